@@ -1,0 +1,5 @@
+#include "OrbCommInterface.h"
+
+OrbCommInterface::OrbCommInterface() = default;
+
+OrbCommInterface::~OrbCommInterface() = default;

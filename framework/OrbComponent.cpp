@@ -1,0 +1,5 @@
+#include "OrbComponent.h"
+
+OrbComponent::OrbComponent() = default;
+
+OrbComponent::~OrbComponent() = default;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "OrbExport.h"
+
+#include <QPluginLoader>
+#include <QString>
+
+class OrbComponent;
+
+// One loaded plug-in library and its component.
+class ORB_FRAMEWORK_EXPORT OrbComponentInternal
+{
+public:
+    OrbComponentInternal();
+    virtual ~OrbComponentInternal();
+
+    OrbComponentInternal(const OrbComponentInternal &) = delete;
+    OrbComponentInternal &operator=(const OrbComponentInternal &) = delete;
+
+    // Loads "<Plugins folder>/<baseName>" as a Qt plug-in. True when the library
+    // is loaded and its root instance is an OrbComponent; any other library is
+    // unloaded again.
+    bool Init(const QString &baseName);
+    // Releases the component and unloads the library, when it is loaded.
+    void Dispose();
+
+    QPluginLoader loader;
+    OrbComponent *component = nullptr;
+};

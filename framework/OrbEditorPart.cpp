@@ -1,0 +1,5 @@
+#include "OrbEditorPart.h"
+
+OrbEditorPart::OrbEditorPart() = default;
+
+OrbEditorPart::~OrbEditorPart() = default;

@@ -1,0 +1,5 @@
+#include "OrbMenuPart.h"
+
+OrbMenuPart::OrbMenuPart() = default;
+
+OrbMenuPart::~OrbMenuPart() = default;

@@ -1,0 +1,5 @@
+#include "OrbStatusWidgetPart.h"
+
+OrbStatusWidgetPart::OrbStatusWidgetPart() = default;
+
+OrbStatusWidgetPart::~OrbStatusWidgetPart() = default;

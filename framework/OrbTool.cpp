@@ -1,0 +1,5 @@
+#include "OrbTool.h"
+
+OrbTool::OrbTool() = default;
+
+OrbTool::~OrbTool() = default;

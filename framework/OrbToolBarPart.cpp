@@ -1,0 +1,5 @@
+#include "OrbToolBarPart.h"
+
+OrbToolBarPart::OrbToolBarPart() = default;
+
+OrbToolBarPart::~OrbToolBarPart() = default;

@@ -1,0 +1,5 @@
+#include "OrbUIEventHandler.h"
+
+OrbUIEventHandler::OrbUIEventHandler() = default;
+
+OrbUIEventHandler::~OrbUIEventHandler() = default;

@@ -1,0 +1,3 @@
+#include "OrbUIEventListener.h"
+
+OrbUIEventListener::~OrbUIEventListener() = default;

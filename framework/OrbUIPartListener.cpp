@@ -1,0 +1,3 @@
+#include "OrbUIPartListener.h"
+
+OrbUIPartListener::~OrbUIPartListener() = default;

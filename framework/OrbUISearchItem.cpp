@@ -1,0 +1,5 @@
+#include "OrbUISearchItem.h"
+
+OrbUISearchItem::OrbUISearchItem() = default;
+
+OrbUISearchItem::~OrbUISearchItem() = default;

@@ -1,0 +1,5 @@
+#include "OrbVariant.h"
+
+OrbVariant::OrbVariant() = default;
+
+OrbVariant::~OrbVariant() = default;
