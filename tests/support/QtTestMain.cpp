@@ -1,6 +1,19 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// Qt's offscreen platform keeps its screen objects until the process ends; LeakSanitizer
+// (sanitizer builds) would report them in every test executable. Leaks of our own objects
+// are still reported: their allocation stacks start in our code.
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QObject::QObject\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
