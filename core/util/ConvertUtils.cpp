@@ -1,0 +1,59 @@
+#include "util/ConvertUtils.h"
+
+#include <QStringList>
+
+namespace {
+
+template <typename T, typename Convert>
+void splitInto(std::vector<T> &out, const QString &text, const QString &separator, Convert convert)
+{
+    out.clear();
+    const QStringList pieces = text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    for (const QString &piece : pieces) {
+        if (!piece.isEmpty())
+            out.push_back(convert(piece));
+    }
+}
+
+} // namespace
+
+quint32 ConvertUtils::StrToInteger(const QString &text, bool decimal)
+{
+    // The decimal flag chose between two 32-bit conversions; unsigned long is
+    // 64 bits here, so both go through toUInt to keep the 32-bit range.
+    Q_UNUSED(decimal);
+    bool ok = false;
+    quint32 value = 0;
+    if (text.contains(QLatin1String("0x")) || text.contains(QLatin1String("0X")))
+        value = text.toUInt(&ok, 16);
+    else
+        value = text.toUInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+double ConvertUtils::StringToFloat(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+void ConvertUtils::StringToVector(std::vector<QString> &out, const QString &text, const QString &separator)
+{
+    splitInto(out, text, separator, [](const QString &piece) { return piece; });
+}
+
+void ConvertUtils::StringToFloatVector(std::vector<float> &out, const QString &text, const QString &separator)
+{
+    splitInto(out, text, separator, [](const QString &piece) { return static_cast<float>(piece.toDouble()); });
+}
+
+void ConvertUtils::StringToIntVector(std::vector<int> &out, const QString &text, const QString &separator)
+{
+    splitInto(out, text, separator, [](const QString &piece) { return piece.toInt(nullptr, 10); });
+}
+
+void ConvertUtils::StringToBoolVector(std::vector<bool> &out, const QString &text, const QString &separator)
+{
+    splitInto(out, text, separator, [](const QString &piece) { return piece.toInt(nullptr, 10) != 0; });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "TbxCoreExport.h"
+
+#include <QString>
+
+#include <vector>
+
+class QSettings;
+
+// Single settings in INI files under the key "/<group>/<key>". An empty file
+// name means "./Config.ini" in the current folder.
+class TBXCORE_EXPORT INIAgent
+{
+public:
+    INIAgent();
+    ~INIAgent();
+
+    // default when enable <= 0 (no file is touched), or when the value is missing or empty.
+    static QString ReadIni(QString group, QString key, QString def, int enable, QString file);
+    static QString ReadIniFromQSettings(const QString &group, const QString &key, const QString &def,
+                                        int enable, const QSettings *settings);
+    static void WriteIni(QString group, QString key, QString value, QString file);
+    // Writes nothing when keys and values differ in length.
+    static void WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values,
+                           QString file);
+};

@@ -1,0 +1,143 @@
+#include "util/QFileDialogEx.h"
+
+#include "util/PathManager.h"
+#include "util/TbxDialogSeam.h"
+#include "util/TbxMessageBox.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const quint32 kMaxMultiOpen = 100;
+
+TbxDialogSeam::Request commonRequest(const QString &suffix, const QString &filter)
+{
+    TbxDialogSeam::Request request;
+    request.kind = TbxDialogSeam::FileDialog;
+    request.acceptMode = QFileDialog::AcceptOpen;
+    request.fileMode = QFileDialog::AnyFile;
+    request.defaultSuffix = suffix;
+    request.startPath = QStringLiteral(".");
+    request.filter = QFileDialogEx::tr(filter.toUtf8().constData());
+    return request;
+}
+
+QString firstSelected(const TbxDialogSeam::Answer &answer)
+{
+    return answer.selected.isEmpty() ? QString() : answer.selected.first();
+}
+
+int dialogResult(const TbxDialogSeam::Answer &answer)
+{
+    return answer.accepted ? 1 : 0;
+}
+
+void saveLastPath(const QString &path)
+{
+    if (!path.isEmpty())
+        PathManager::GetInstance()->SaveLastPath(path);
+}
+
+} // namespace
+
+QFileDialogEx::QFileDialogEx(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QFileDialogEx::~QFileDialogEx() = default;
+
+int QFileDialogEx::CallOpen(const QString &suffix, const QString &filter, QString &path, QFileDialog::FileMode mode)
+{
+    TbxDialogSeam::Request request = commonRequest(suffix, filter);
+    request.fileMode = mode;
+    request.title = QStringLiteral("Import File");
+    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+    path = answer.accepted ? firstSelected(answer) : QString();
+    saveLastPath(path);
+    return dialogResult(answer);
+}
+
+int QFileDialogEx::CallOpenByFilter(const QString &suffix, const QString &filter, QString &path)
+{
+    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(commonRequest(suffix, filter));
+    path = answer.accepted ? firstSelected(answer) : QString();
+    if (!path.isEmpty()) {
+        QString bareSuffix = suffix;
+        bareSuffix.remove(QLatin1Char('.'));
+        if (QFileInfo(path).suffix().toLower() != bareSuffix)
+            path += suffix;
+        saveLastPath(path);
+    }
+    return dialogResult(answer);
+}
+
+int QFileDialogEx::CallMultiOpen(const QString &suffix, const QString &filter, std::vector<QString> &files,
+                                 quint32 maxCount)
+{
+    if (maxCount > kMaxMultiOpen)
+        return -1;
+
+    TbxDialogSeam::Request request = commonRequest(suffix, filter);
+    request.fileMode = QFileDialog::ExistingFiles;
+    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+    if (answer.accepted) {
+        const int selected = answer.selected.size();
+        const int taken = std::min(static_cast<int>(maxCount), selected);
+        for (int i = 0; i < taken; ++i)
+            files.push_back(answer.selected.at(i));
+        if (!files.empty())
+            saveLastPath(files.front());
+        if (static_cast<quint32>(selected) > maxCount) {
+            TbxMessageBox::Warning(
+                QStringLiteral("Waring"),
+                QStringLiteral("The selected files are %1，more than %2 files, only import the first %3 files.")
+                    .arg(selected)
+                    .arg(maxCount)
+                    .arg(maxCount),
+                QMessageBox::Ok);
+        }
+    }
+    return dialogResult(answer);
+}
+
+int QFileDialogEx::CallSave(const QString &suffix, const QString &filter, QString &path)
+{
+    int result = 0;
+    if (!path.isEmpty()) {
+        TbxDialogSeam::Request request;
+        request.kind = TbxDialogSeam::SaveFileName;
+        request.acceptMode = QFileDialog::AcceptSave;
+        request.title = QStringLiteral("Export File");
+        request.startPath = PathManager::GetInstance()->GetLastPath() + path;
+        request.filter = filter;
+        const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+        path = answer.accepted ? firstSelected(answer) : QString();
+    } else {
+        TbxDialogSeam::Request request = commonRequest(suffix, filter);
+        request.acceptMode = QFileDialog::AcceptSave;
+        request.fileMode = QFileDialog::AnyFile;
+        request.startPath = path;
+        const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+        path = answer.accepted ? firstSelected(answer) : QString();
+        result = dialogResult(answer);
+    }
+    saveLastPath(path);
+    return result;
+}
+
+int QFileDialogEx::CallPickFolder(QString &folder)
+{
+    TbxDialogSeam::Request request;
+    request.kind = TbxDialogSeam::FileDialog;
+    request.fileMode = QFileDialog::Directory;
+    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+    if (answer.accepted) {
+        folder = firstSelected(answer);
+        if (!folder.isEmpty())
+            PathManager::GetInstance()->SaveLastPath(folder + QLatin1Char('/'));
+    }
+    return dialogResult(answer);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TbxCoreExport.h"
+
+#include <QFileDialog>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+// Open, save and folder dialogs in one place; every accepted choice is kept as
+// the last folder of PathManager. A dialog result is 1 when accepted, 0 when
+// cancelled. The dialogs run through TbxDialogSeam.
+class TBXCORE_EXPORT QFileDialogEx : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QFileDialogEx(QObject *parent = nullptr);
+    ~QFileDialogEx() override;
+
+    static int CallOpen(const QString &suffix, const QString &filter, QString &path, QFileDialog::FileMode mode);
+    // Appends suffix to the chosen file unless its suffix already matches (case-insensitively).
+    static int CallOpenByFilter(const QString &suffix, const QString &filter, QString &path);
+    // Appends at most maxCount chosen files; -1 without a dialog when maxCount is above 100.
+    static int CallMultiOpen(const QString &suffix, const QString &filter, std::vector<QString> &files,
+                             quint32 maxCount);
+    // With a non-empty path: the platform save dialog starting at the last folder + path,
+    // result 0 whatever the choice (judge by path). With an empty path: a save dialog.
+    static int CallSave(const QString &suffix, const QString &filter, QString &path);
+    // Cancelled leaves folder unchanged.
+    static int CallPickFolder(QString &folder);
+};

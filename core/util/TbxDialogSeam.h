@@ -1,0 +1,67 @@
+#pragma once
+
+#include "TbxCoreExport.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// The one place where file dialogs and message boxes are run. By default the
+// real Qt dialogs are shown; a test installs a responder that answers instead
+// and reads back every request made while it was installed. GUI thread only.
+class TBXCORE_EXPORT TbxDialogSeam
+{
+public:
+    enum Kind {
+        FileDialog,   // a QFileDialog set up from the request and run modally
+        SaveFileName, // the platform save dialog (QFileDialog::getSaveFileName)
+        MessageBox,   // a QMessageBox
+    };
+
+    struct Request {
+        Kind kind = FileDialog;
+        QString title;
+        QString text; // message box text
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+        QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+        QString defaultSuffix;
+        QString filter;    // empty: no name filter
+        QString startPath; // empty: the dialog's default folder
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QWidget *parent = nullptr;
+    };
+
+    struct Answer {
+        bool accepted = false;
+        QStringList selected; // chosen files or folder, in selection order
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+    };
+
+    using Responder = std::function<Answer(const Request &)>;
+
+    // Installs responder (an empty one restores the real dialogs) and clears the record.
+    static void SetResponder(Responder responder);
+    static bool HasResponder();
+    // Requests made since the responder was installed, oldest first.
+    static const std::vector<Request> &Requests();
+
+    static Answer Run(const Request &request);
+
+    // Installs a responder for the lifetime of the guard.
+    class ScopedResponder
+    {
+    public:
+        explicit ScopedResponder(Responder responder) { SetResponder(std::move(responder)); }
+        ~ScopedResponder() { SetResponder(Responder()); }
+        ScopedResponder(const ScopedResponder &) = delete;
+        ScopedResponder &operator=(const ScopedResponder &) = delete;
+    };
+};

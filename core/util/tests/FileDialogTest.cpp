@@ -1,0 +1,226 @@
+#include "util/PathManager.h"
+#include "util/QFileDialogEx.h"
+#include "util/TbxDialogSeam.h"
+#include "util/TbxMessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = TbxDialogSeam::Answer;
+using Request = TbxDialogSeam::Request;
+
+Answer accept(const QStringList &selected)
+{
+    Answer answer;
+    answer.accepted = true;
+    answer.selected = selected;
+    return answer;
+}
+
+// Answers file dialogs with a fixed answer and message boxes with OK.
+TbxDialogSeam::Responder answering(const Answer &fileAnswer)
+{
+    return [fileAnswer](const Request &request) {
+        if (request.kind != TbxDialogSeam::MessageBox)
+            return fileAnswer;
+        Answer answer;
+        answer.accepted = true;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    };
+}
+
+class QFileDialogExTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PathManager::GetInstance()->SaveLastPath(QString()); }
+    void TearDown() override { TbxDialogSeam::SetResponder(TbxDialogSeam::Responder()); }
+};
+
+TEST_F(QFileDialogExTest, MultiOpenRefusesMoreThanHundredWithoutDialog)
+{
+    TbxDialogSeam::SetResponder(answering(accept({QStringLiteral("/d/a.raw")})));
+    std::vector<QString> files;
+    EXPECT_EQ(QFileDialogEx::CallMultiOpen(QStringLiteral(".raw"), QStringLiteral("RAW (*.raw)"), files, 101), -1);
+    EXPECT_TRUE(TbxDialogSeam::Requests().empty());
+    EXPECT_TRUE(files.empty());
+
+    EXPECT_EQ(QFileDialogEx::CallMultiOpen(QStringLiteral(".raw"), QStringLiteral("RAW (*.raw)"), files, 100), 1);
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+    const Request &request = TbxDialogSeam::Requests().front();
+    EXPECT_EQ(request.kind, TbxDialogSeam::FileDialog);
+    EXPECT_EQ(request.fileMode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(request.acceptMode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral(".raw"));
+    EXPECT_EQ(request.filter, QStringLiteral("RAW (*.raw)"));
+    EXPECT_EQ(request.startPath, QStringLiteral("."));
+    EXPECT_EQ(files, std::vector<QString>{QStringLiteral("/d/a.raw")});
+}
+
+TEST_F(QFileDialogExTest, MultiOpenTakesTheFirstMaximumAndWarns)
+{
+    const QStringList chosen = {QStringLiteral("/d/1.raw"), QStringLiteral("/d/2.raw"), QStringLiteral("/d/3.raw"),
+                                QStringLiteral("/d/4.raw"), QStringLiteral("/d/5.raw")};
+    TbxDialogSeam::SetResponder(answering(accept(chosen)));
+    std::vector<QString> files = {QStringLiteral("/earlier/0.raw")};
+    EXPECT_EQ(QFileDialogEx::CallMultiOpen(QString(), QString(), files, 3), 1);
+
+    EXPECT_EQ(files, (std::vector<QString>{QStringLiteral("/earlier/0.raw"), QStringLiteral("/d/1.raw"),
+                                           QStringLiteral("/d/2.raw"), QStringLiteral("/d/3.raw")}));
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/earlier/"));
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 2u);
+    const Request &warning = TbxDialogSeam::Requests().back();
+    EXPECT_EQ(warning.kind, TbxDialogSeam::MessageBox);
+    EXPECT_EQ(warning.icon, QMessageBox::Warning);
+    EXPECT_EQ(warning.title, QStringLiteral("Waring"));
+    EXPECT_EQ(warning.text,
+              QStringLiteral("The selected files are 5\uff0cmore than 3 files, only import the first 3 files."));
+    EXPECT_EQ(warning.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // Exactly the maximum: no warning.
+    TbxDialogSeam::SetResponder(answering(accept(chosen.mid(0, 3))));
+    files.clear();
+    EXPECT_EQ(QFileDialogEx::CallMultiOpen(QString(), QString(), files, 3), 1);
+    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(TbxDialogSeam::Requests().size(), 1u);
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/d/"));
+}
+
+TEST_F(QFileDialogExTest, OpenByFilterAppendsAMissingSuffix)
+{
+    struct Case {
+        const char *chosen;
+        const char *path;
+    };
+    const Case cases[] = {
+        {"/d/a.XML", "/d/a.XML"},
+        {"/d/a.xml", "/d/a.xml"},
+        {"/d/a.txt", "/d/a.txt.xml"},
+        {"/d/a", "/d/a.xml"},
+    };
+    for (const Case &c : cases) {
+        TbxDialogSeam::SetResponder(answering(accept({QString::fromUtf8(c.chosen)})));
+        QString path;
+        EXPECT_EQ(QFileDialogEx::CallOpenByFilter(QStringLiteral(".xml"), QStringLiteral("XML (*.xml)"), path), 1);
+        EXPECT_EQ(path, QString::fromUtf8(c.path)) << c.chosen;
+        EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/d/"));
+        ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+        EXPECT_EQ(TbxDialogSeam::Requests().front().fileMode, QFileDialog::AnyFile);
+        EXPECT_TRUE(TbxDialogSeam::Requests().front().title.isEmpty());
+    }
+
+    TbxDialogSeam::SetResponder(answering(Answer()));
+    QString path = QStringLiteral("old");
+    EXPECT_EQ(QFileDialogEx::CallOpenByFilter(QStringLiteral(".xml"), QString(), path), 0);
+    EXPECT_TRUE(path.isEmpty());
+}
+
+TEST_F(QFileDialogExTest, OpenSetsModeAndTitle)
+{
+    TbxDialogSeam::SetResponder(answering(accept({QStringLiteral("/tables/t.xml")})));
+    QString path;
+    EXPECT_EQ(QFileDialogEx::CallOpen(QStringLiteral("xml"), QStringLiteral("*.xml"), path,
+                                      QFileDialog::ExistingFile),
+              1);
+    EXPECT_EQ(path, QStringLiteral("/tables/t.xml"));
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/tables/"));
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+    EXPECT_EQ(TbxDialogSeam::Requests().front().title, QStringLiteral("Import File"));
+    EXPECT_EQ(TbxDialogSeam::Requests().front().fileMode, QFileDialog::ExistingFile);
+
+    TbxDialogSeam::SetResponder(answering(Answer()));
+    EXPECT_EQ(QFileDialogEx::CallOpen(QString(), QString(), path, QFileDialog::ExistingFile), 0);
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/tables/"));
+}
+
+TEST_F(QFileDialogExTest, SaveWithPathUsesPlatformDialogAndReturnsZero)
+{
+    PathManager::GetInstance()->SaveLastPath(QStringLiteral("/last/"));
+    TbxDialogSeam::SetResponder(answering(accept({QStringLiteral("/chosen/out.bin")})));
+    QString path = QStringLiteral("out.bin");
+    EXPECT_EQ(QFileDialogEx::CallSave(QStringLiteral(".bin"), QStringLiteral("BIN (*.bin)"), path), 0);
+    EXPECT_EQ(path, QStringLiteral("/chosen/out.bin"));
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/chosen/"));
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+    const Request &request = TbxDialogSeam::Requests().front();
+    EXPECT_EQ(request.kind, TbxDialogSeam::SaveFileName);
+    EXPECT_EQ(request.title, QStringLiteral("Export File"));
+    EXPECT_EQ(request.startPath, QStringLiteral("/last/out.bin"));
+    EXPECT_EQ(request.filter, QStringLiteral("BIN (*.bin)"));
+
+    TbxDialogSeam::SetResponder(answering(Answer()));
+    path = QStringLiteral("out.bin");
+    EXPECT_EQ(QFileDialogEx::CallSave(QString(), QString(), path), 0);
+    EXPECT_TRUE(path.isEmpty());
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/chosen/"));
+}
+
+TEST_F(QFileDialogExTest, SaveWithoutPathRunsSaveDialog)
+{
+    TbxDialogSeam::SetResponder(answering(accept({QStringLiteral("/out/new.bin")})));
+    QString path;
+    EXPECT_EQ(QFileDialogEx::CallSave(QStringLiteral(".bin"), QStringLiteral("BIN (*.bin)"), path), 1);
+    EXPECT_EQ(path, QStringLiteral("/out/new.bin"));
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/out/"));
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+    const Request &request = TbxDialogSeam::Requests().front();
+    EXPECT_EQ(request.kind, TbxDialogSeam::FileDialog);
+    EXPECT_EQ(request.acceptMode, QFileDialog::AcceptSave);
+    EXPECT_EQ(request.fileMode, QFileDialog::AnyFile);
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral(".bin"));
+    EXPECT_TRUE(request.startPath.isEmpty());
+}
+
+TEST_F(QFileDialogExTest, PickFolderKeepsTheWholeFolder)
+{
+    TbxDialogSeam::SetResponder(answering(Answer()));
+    QString folder = QStringLiteral("/kept");
+    EXPECT_EQ(QFileDialogEx::CallPickFolder(folder), 0);
+    EXPECT_EQ(folder, QStringLiteral("/kept"));
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("./"));
+
+    TbxDialogSeam::SetResponder(answering(accept({QStringLiteral("/data/raw")})));
+    EXPECT_EQ(QFileDialogEx::CallPickFolder(folder), 1);
+    EXPECT_EQ(folder, QStringLiteral("/data/raw"));
+    EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/data/raw/"));
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+    EXPECT_EQ(TbxDialogSeam::Requests().front().fileMode, QFileDialog::Directory);
+}
+
+TEST(TbxMessageBox, BoxesGoThroughTheSeam)
+{
+    struct Case {
+        QMessageBox::StandardButton (*show)(const QString &, const QString &, QMessageBox::StandardButtons,
+                                            QMessageBox::StandardButton, QWidget *);
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {&TbxMessageBox::Information, QMessageBox::Information},
+        {&TbxMessageBox::Warning, QMessageBox::Warning},
+        {&TbxMessageBox::Error, QMessageBox::Critical},
+        {&TbxMessageBox::Question, QMessageBox::Question},
+    };
+    TbxDialogSeam::ScopedResponder responder([](const Request &) {
+        Answer answer;
+        answer.button = QMessageBox::No;
+        return answer;
+    });
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.show(QStringLiteral("T"), QStringLiteral("text"), QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Yes, nullptr),
+                  QMessageBox::No);
+        const Request &request = TbxDialogSeam::Requests().back();
+        EXPECT_EQ(request.kind, TbxDialogSeam::MessageBox);
+        EXPECT_EQ(request.icon, c.icon);
+        EXPECT_EQ(request.title, QStringLiteral("T"));
+        EXPECT_EQ(request.text, QStringLiteral("text"));
+        EXPECT_EQ(request.defaultButton, QMessageBox::Yes);
+    }
+    EXPECT_EQ(TbxDialogSeam::Requests().size(), 4u);
+    EXPECT_EQ(TbxMessageBox::Question(QStringLiteral("Q"), QStringLiteral("?")), QMessageBox::No);
+    EXPECT_EQ(TbxDialogSeam::Requests().back().buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+#include "xml/TbxXmlDef.h"
+
+#include "util/QStringUtils.h"
+#include "xml/TbxXmlTags.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+#include <tinyxml2.h>
+
+using namespace TbxComm;
+
+namespace {
+
+struct BasicTypeInfo {
+    const char *name;
+    quint32 width;
+    quint32 size;
+    double largest; // largest value of the full width
+};
+
+const BasicTypeInfo kBasicTypes[] = {
+    {"OSAL_BOOL", 32, 4, 2147483647.0},
+    {"OSAL_S8", 8, 1, 127.0},
+    {"OSAL_S16", 16, 2, 32767.0},
+    {"OSAL_S32", 32, 4, 2147483647.0},
+    {"OSAL_S64", 64, 8, 9223372036854775807.0},
+    {"OSAL_SL", 32, 4, 2147483647.0},
+    {"OSAL_U8", 8, 1, 255.0},
+    {"OSAL_U16", 16, 2, 65535.0},
+    {"OSAL_U32", 32, 4, 4294967295.0},
+    {"OSAL_U64", 64, 8, 18446744073709551615.0},
+    {"OSAL_UL", 32, 4, 4294967295.0},
+    {"OSAL_FLOAT", 32, 4, 2147483647.0},
+    {"OSAL_DOUBLE", 64, 8, 9223372036854775807.0},
+    {"OSAL_STRING", 8, 1, 127.0},
+};
+constexpr int kBasicTypeCount = int(sizeof(kBasicTypes) / sizeof(kBasicTypes[0]));
+
+bool IsBasic(TbxDataTypeE type)
+{
+    return type >= 0 && type < kBasicTypeCount;
+}
+
+// Parses an integer in the given base; unreadable text gives 0, or with the fallback a decimal
+// single-precision number.
+double ParseSigned(const QString &text, int base, bool floatFallback)
+{
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok, base);
+    if (ok)
+        return double(v);
+    return (floatFallback && base == 10) ? double(text.toFloat()) : 0.0;
+}
+
+double ParseUnsigned(const QString &text, int base, bool floatFallback)
+{
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok, base);
+    if (ok)
+        return double(v);
+    return (floatFallback && base == 10) ? double(text.toFloat()) : 0.0;
+}
+
+} // namespace
+
+TbxXmlDef::TbxXmlDef(TbxXmlInstance *document)
+    : m_document(document)
+{
+}
+
+TbxXmlDef::~TbxXmlDef() = default;
+
+bool TbxXmlDef::FromXmlElement(const tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return false;
+    m_id = GetAttribute(element, TbxXmlTags::ATTR_ID);
+    m_alias = GetAttribute(element, TbxXmlTags::ATTR_ALIAS);
+    m_comment = GetAttribute(element, TbxXmlTags::ATTR_COMMENT);
+    return !m_id.isEmpty();
+}
+
+bool TbxXmlDef::ToXmlElement(tinyxml2::XMLElement *)
+{
+    return false;
+}
+
+tinyxml2::XMLElement *TbxXmlDef::NewElementWithCommon(tinyxml2::XMLElement *parent, const char *tag) const
+{
+    if (!parent || m_id.isEmpty())
+        return nullptr;
+    tinyxml2::XMLElement *element = parent->GetDocument()->NewElement(tag);
+    SetAttribute(element, TbxXmlTags::ATTR_ID, m_id);
+    if (!m_alias.isEmpty())
+        SetAttribute(element, TbxXmlTags::ATTR_ALIAS, m_alias);
+    if (!m_comment.isEmpty())
+        SetAttribute(element, TbxXmlTags::ATTR_COMMENT, m_comment);
+    return element;
+}
+
+QString TbxXmlDef::AttributeError(const char *name, const QString &text)
+{
+    return QStringLiteral("%1 %2").arg(QLatin1String(name), text);
+}
+
+QString TbxXmlDef::EmptyError(const char *name)
+{
+    return QStringLiteral("%1 empty").arg(QLatin1String(name));
+}
+
+RangeInfo TbxXmlDef::BoundAt(const std::vector<RangeInfo> &bounds, quint32 index, bool lower)
+{
+    if (bounds.empty()) {
+        RangeInfo unbounded;
+        unbounded.value = lower ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
+        return unbounded;
+    }
+    return bounds[index % bounds.size()];
+}
+
+void TbxXmlDef::SetBoundAt(std::vector<RangeInfo> &bounds, quint32 index, double value)
+{
+    if (!bounds.empty())
+        bounds[index % bounds.size()].value = value;
+}
+
+QString TbxXmlDef::AccessTextToWrite(quint64 flags, const QString &readText)
+{
+    const QString letters = ResolveAccessFlag(flags);
+    return letters.isEmpty() ? readText : letters;
+}
+
+QString TbxXmlDef::GetAttribute(const tinyxml2::XMLElement *element, const char *name)
+{
+    if (!element)
+        return QString();
+    const char *value = element->Attribute(name);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+void TbxXmlDef::SetAttribute(tinyxml2::XMLElement *element, const char *name, const QString &value)
+{
+    if (element)
+        element->SetAttribute(name, value.toUtf8().constData());
+}
+
+QString TbxXmlDef::GetText(const tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return QString();
+    const char *text = element->GetText();
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+quint64 TbxXmlDef::ResolveAccessFlag(const QString &text)
+{
+    quint64 flags = 0;
+    if (text.contains(QLatin1String(TbxXmlTags::VAL_ACCESS_READ), Qt::CaseInsensitive))
+        flags |= ACCESS_READ;
+    if (text.contains(QLatin1String(TbxXmlTags::VAL_ACCESS_WRITE), Qt::CaseInsensitive))
+        flags |= ACCESS_WRITE;
+    if (text.contains(QLatin1String(TbxXmlTags::VAL_ACCESS_HIDDEN), Qt::CaseInsensitive))
+        flags |= ACCESS_HIDDEN;
+    return flags;
+}
+
+QString TbxXmlDef::ResolveAccessFlag(quint64 flags)
+{
+    QString text;
+    if (flags & ACCESS_READ)
+        text += QLatin1String(TbxXmlTags::VAL_ACCESS_READ);
+    if (flags & ACCESS_WRITE)
+        text += QLatin1String(TbxXmlTags::VAL_ACCESS_WRITE);
+    if (flags & ACCESS_HIDDEN)
+        text += QLatin1String(TbxXmlTags::VAL_ACCESS_HIDDEN);
+    if (text == QLatin1String(TbxXmlTags::VAL_ACCESS_READ))
+        text += QLatin1String(TbxXmlTags::VAL_ACCESS_ONLY);
+    return text;
+}
+
+TbxDataTypeE TbxXmlDef::GetBasicTypeFromString(const QString &text)
+{
+    for (int i = 0; i < kBasicTypeCount; ++i) {
+        if (text == QLatin1String(kBasicTypes[i].name))
+            return TbxDataTypeE(i);
+    }
+    return TBX_TYPE_NONE;
+}
+
+QString TbxXmlDef::GetBasicTypeName(TbxDataTypeE type)
+{
+    return IsBasic(type) ? QString::fromLatin1(kBasicTypes[type].name) : QString();
+}
+
+quint32 TbxXmlDef::GetTypeWidth(TbxDataTypeE type)
+{
+    return IsBasic(type) ? kBasicTypes[type].width : 0;
+}
+
+quint32 TbxXmlDef::GetTypeSize(TbxDataTypeE type)
+{
+    return IsBasic(type) ? kBasicTypes[type].size : 0;
+}
+
+bool TbxXmlDef::IsIntegralType(TbxDataTypeE type)
+{
+    return IsBasic(type) && type != TBX_TYPE_FLOAT && type != TBX_TYPE_DOUBLE;
+}
+
+bool TbxXmlDef::IsSignedType(TbxDataTypeE type)
+{
+    switch (type) {
+    case TBX_TYPE_S8:
+    case TBX_TYPE_S16:
+    case TBX_TYPE_S32:
+    case TBX_TYPE_S64:
+    case TBX_TYPE_SL:
+    case TBX_TYPE_FLOAT:
+    case TBX_TYPE_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double TbxXmlDef::ConvertValue(TbxDataTypeE type, const QString &text)
+{
+    // Integers are read at full width, so that a bound beyond the type is clamped to its basic range
+    // by the caller rather than wrapped into the type's low bits.
+    const int base = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX)) ? 16 : 10;
+    switch (type) {
+    case TBX_TYPE_BOOL:
+    case TBX_TYPE_S8:
+    case TBX_TYPE_S16:
+    case TBX_TYPE_S32:
+    case TBX_TYPE_S64:
+        return ParseSigned(text, base, false);
+    case TBX_TYPE_SL:
+        return ParseSigned(text, base, true);
+    case TBX_TYPE_U8:
+    case TBX_TYPE_U16:
+    case TBX_TYPE_U32:
+    case TBX_TYPE_U64:
+        return ParseUnsigned(text, base, false);
+    case TBX_TYPE_UL:
+        return ParseUnsigned(text, base, true);
+    default:
+        // Floating-point, string and unknown types read decimal single precision.
+        return double(text.toFloat());
+    }
+}
+
+bool TbxXmlDef::CalBasicRange(TbxDataTypeE type, quint32 bits, RangeInfo &lower, RangeInfo &upper)
+{
+    if (!IsBasic(type) || bits > kBasicTypes[type].width)
+        return false;
+    lower.closed = 1;
+    upper.closed = 1;
+    const bool signedRange = type <= TBX_TYPE_S64 || IsSignedType(type);
+    if (signedRange) {
+        // A one-bit BOOL holds 0 or 1.
+        if (bits == 0 || (type == TBX_TYPE_BOOL && bits == 1)) {
+            lower.value = 0.0;
+            upper.value = 1.0;
+        } else {
+            const double half = std::ldexp(1.0, int(bits) - 1);
+            lower.value = -half;
+            upper.value = half - 1.0;
+        }
+    } else {
+        lower.value = 0.0;
+        upper.value = (bits == kBasicTypes[type].width) ? kBasicTypes[type].largest : std::ldexp(1.0, int(bits)) - 1.0;
+    }
+    return true;
+}
+
+bool TbxXmlDef::CalcSingleRealRange(TbxDataTypeE type, const QString &text, RangeInfo &lower, RangeInfo &upper)
+{
+    const int comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return false;
+    const QString left = text.left(comma).trimmed();
+    const QString right = text.mid(comma + 1).trimmed();
+    if (left.isEmpty() || right.isEmpty())
+        return false;
+
+    const QChar open = left.at(0);
+    if (open == QLatin1Char('('))
+        lower.closed = 0;
+    else if (open == QLatin1Char('['))
+        lower.closed = 1;
+    else
+        return false;
+
+    const QChar close = right.at(right.size() - 1);
+    if (close == QLatin1Char(')'))
+        upper.closed = 0;
+    else if (close == QLatin1Char(']'))
+        upper.closed = 1;
+    else
+        return false;
+    if (right.indexOf(close) != right.size() - 1)
+        return false;
+
+    lower.value = ConvertValue(type, left.mid(1));
+    upper.value = ConvertValue(type, right.left(right.size() - 1));
+    return true;
+}
+
+bool TbxXmlDef::CalcRange(TbxDataTypeE type, quint32 bits, const QString &text, std::vector<RangeInfo> &lowers,
+                          std::vector<RangeInfo> &uppers)
+{
+    RangeInfo basicLower;
+    RangeInfo basicUpper;
+    if (!CalBasicRange(type, bits, basicLower, basicUpper))
+        return false;
+    if (text.isEmpty()) {
+        lowers.push_back(basicLower);
+        uppers.push_back(basicUpper);
+        return true;
+    }
+
+    std::vector<QString> pieces;
+    QStringUtils::StringSplit(text, QString::fromLatin1(TbxXmlTags::SEP_SEMICOLON), pieces);
+    if (pieces.empty())
+        return false;
+    for (const QString &piece : pieces) {
+        RangeInfo lower;
+        RangeInfo upper;
+        if (!CalcSingleRealRange(type, piece, lower, upper))
+            return false;
+        if (lower.value < basicLower.value)
+            lower.value = basicLower.value;
+        if (upper.value > basicUpper.value)
+            upper.value = basicUpper.value;
+        if (lower.value > upper.value)
+            return false;
+        lowers.push_back(lower);
+        uppers.push_back(upper);
+    }
+    return true;
+}
+
+void TbxXmlDef::ResolveFormat(TbxDataTypeE type, const QString &text, quint32 &intBits, quint32 &fracBits)
+{
+    const quint32 width = GetTypeWidth(type);
+    intBits = width;
+    fracBits = 0;
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return;
+    const QString intText = text.left(point).trimmed();
+    const QString fracText = text.mid(point + 1).trimmed();
+    if (intText.isEmpty() || fracText.isEmpty())
+        return;
+    const quint64 i = intText.toUInt();
+    const quint64 f = fracText.toUInt();
+    if (i + f <= width) {
+        intBits = quint32(i);
+        fracBits = quint32(f);
+    }
+}
+
+bool TbxXmlDef::ResolveDisplayCalc(const QString &text, QString &toDisplay, QString &fromDisplay)
+{
+    if (text.isEmpty()) {
+        toDisplay.clear();
+        fromDisplay.clear();
+        return true;
+    }
+    const int semicolon = text.indexOf(QLatin1Char(';'));
+    if (semicolon < 0)
+        return false;
+    toDisplay = text.left(semicolon);
+    fromDisplay = text.mid(semicolon + 1);
+    return true;
+}
+
+bool TbxXmlDef::ResolveCount(QString &text, const std::vector<quint32> &counts)
+{
+    if (counts.empty())
+        return false;
+    QStringList parts;
+    for (quint32 count : counts)
+        parts << QString::number(count, 16);
+    text += parts.join(QLatin1Char(','));
+    return true;
+}
+
+quint32 TbxXmlDef::GetTotalCount(const std::vector<quint32> &counts)
+{
+    quint32 total = 1;
+    for (quint32 count : counts)
+        total *= count;
+    return total;
+}
+
+bool TbxXmlDef::ResolveCountArray(std::vector<quint32> &counts, const QString &text)
+{
+    if (text.isEmpty()) {
+        counts.assign(1, 1);
+        return true;
+    }
+    std::vector<QString> pieces;
+    QStringUtils::StringSplit(text, QString::fromLatin1(TbxXmlTags::SEP_COMMA), pieces);
+    if (pieces.empty())
+        return false;
+    std::vector<quint32> result;
+    quint64 total = 1;
+    for (const QString &piece : pieces) {
+        const quint32 count = piece.toUInt(nullptr, 16);
+        if (count == 0)
+            return false;
+        // An element count beyond 32 bits cannot be laid out.
+        total *= count;
+        if (total > std::numeric_limits<quint32>::max())
+            return false;
+        result.push_back(count);
+    }
+    counts = std::move(result);
+    return true;
+}
+
+bool TbxXmlDef::ResolveSDKCount(std::vector<quint32> &counts, const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    counts.clear();
+    const QStringList pieces = text.split(QLatin1Char(','));
+    for (const QString &piece : pieces)
+        counts.push_back(piece.toUInt(nullptr, 16));
+    return true;
+}
+
+QString TbxXmlDef::FormatNumber(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9223372036854775808.0)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}

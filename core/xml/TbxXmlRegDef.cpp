@@ -1,0 +1,177 @@
+#include "xml/TbxXmlRegDef.h"
+
+#include "xml/TbxXmlTags.h"
+
+#include <tinyxml2.h>
+
+using namespace TbxComm;
+
+TbxXmlRegDef::TbxXmlRegDef(TbxXmlInstance *document)
+    : TbxXmlDef(document)
+{
+}
+
+TbxXmlRegDef::~TbxXmlRegDef() = default;
+
+bool TbxXmlRegDef::FromXmlElement(const tinyxml2::XMLElement *element)
+{
+    if (!TbxXmlDef::FromXmlElement(element))
+        return false;
+
+    m_addressText = GetAttribute(element, TbxXmlTags::ATTR_ADDRESS);
+    if (m_addressText.isEmpty()) {
+        m_lastError = QString::fromLatin1(TbxXmlTags::ATTR_ADDRESS);
+        return false;
+    }
+    m_address = m_addressText.toUInt(nullptr, 16);
+
+    const QString addrTypeText = GetAttribute(element, TbxXmlTags::ATTR_ADDRTYPE);
+    if (!addrTypeText.isEmpty())
+        m_addrType = addrTypeText.toInt();
+
+    if (!ResolveType(element))
+        return false;
+
+    m_accessText = GetAttribute(element, TbxXmlTags::ATTR_ACCESS);
+    if (m_accessText.isEmpty()) {
+        m_lastError = EmptyError(TbxXmlTags::ATTR_ACCESS);
+        return false;
+    }
+    m_access = ResolveAccessFlag(m_accessText);
+    m_radix = GetAttribute(element, TbxXmlTags::ATTR_RADIX) == QLatin1String(TbxXmlTags::VAL_RADIX_HEX) ? 16 : 10;
+
+    const QString countText = GetAttribute(element, TbxXmlTags::ATTR_COUNT);
+    if (!ResolveCountArray(m_counts, countText)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_COUNT, countText);
+        return false;
+    }
+
+    if (!ResolveRange(element))
+        return false;
+    if (IsIntegralType(m_type))
+        ResolveFormat(m_type, GetAttribute(element, TbxXmlTags::ATTR_FORMAT), m_intBits, m_fracBits);
+    return true;
+}
+
+bool TbxXmlRegDef::ResolveType(const tinyxml2::XMLElement *element)
+{
+    const QString typeText = GetAttribute(element, TbxXmlTags::ATTR_TYPE);
+    if (typeText.isEmpty()) {
+        m_lastError = EmptyError(TbxXmlTags::ATTR_TYPE);
+        return false;
+    }
+    m_type = GetBasicTypeFromString(typeText);
+    if (m_type == TBX_TYPE_NONE) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_TYPE, typeText);
+        return false;
+    }
+    return true;
+}
+
+bool TbxXmlRegDef::ResolveRange(const tinyxml2::XMLElement *element)
+{
+    const quint32 width = GetTypeWidth(m_type);
+    quint32 bits = width; // floating-point registers use their full width
+    if (IsIntegralType(m_type)) {
+        const QString lsbText = GetAttribute(element, TbxXmlTags::ATTR_LSB);
+        const QString msbText = GetAttribute(element, TbxXmlTags::ATTR_MSB);
+        m_lsb = lsbText.isEmpty() ? 0 : lsbText.toUInt();
+        m_msb = msbText.isEmpty() ? width - 1 : msbText.toUInt();
+        if (m_msb > width - 1 || m_msb < m_lsb) {
+            m_lastError = QStringLiteral("%1 %2").arg(QLatin1String(TbxXmlTags::ATTR_LSB),
+                                                      QLatin1String(TbxXmlTags::ATTR_MSB));
+            return false;
+        }
+        bits = m_msb - m_lsb + 1;
+    }
+    m_rangeText = GetAttribute(element, TbxXmlTags::ATTR_RANGE);
+    m_lowers.clear();
+    m_uppers.clear();
+    if (!CalcRange(m_type, bits, m_rangeText, m_lowers, m_uppers)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_RANGE, m_rangeText);
+        return false;
+    }
+    return true;
+}
+
+bool TbxXmlRegDef::ResolveRangeAndValue(double value, const QString &typeText)
+{
+    const int tilde = m_rangeText.indexOf(QLatin1String(TbxXmlTags::SEP_TILDE));
+    const QString lsbText = tilde < 0 ? m_rangeText : m_rangeText.left(tilde);
+    const QString msbText = tilde < 0 ? m_rangeText : m_rangeText.mid(tilde + 1);
+    m_lsb = lsbText.toUInt();
+    m_msb = msbText.toUInt();
+    m_type = typeText == QLatin1String(TbxXmlTags::RL_VAL_SIGNED) ? TBX_TYPE_S32 : TBX_TYPE_U32;
+    if (m_msb > 31 || m_msb < m_lsb) {
+        m_lastError = QStringLiteral("%1 or %2 error.").arg(QLatin1String(TbxXmlTags::ATTR_LSB),
+                                                             QLatin1String(TbxXmlTags::ATTR_MSB));
+        return false;
+    }
+    m_lowers.clear();
+    m_uppers.clear();
+    if (!CalcRange(m_type, m_msb - m_lsb + 1, QString(), m_lowers, m_uppers)) {
+        m_lastError = QStringLiteral("%1 %2 error").arg(QLatin1String(TbxXmlTags::ATTR_RANGE), m_rangeText);
+        return false;
+    }
+    m_value = value;
+    return true;
+}
+
+bool TbxXmlRegDef::ToXmlElement(tinyxml2::XMLElement *parent)
+{
+    if (m_counts.empty())
+        return false;
+    tinyxml2::XMLElement *element = NewElementWithCommon(parent, TbxXmlTags::TAG_REGISTER);
+    if (!element)
+        return false;
+    SetAttribute(element, TbxXmlTags::ATTR_ADDRESS, QStringLiteral("0x%1").arg(m_address, 0, 16));
+    if (m_addrType != 1)
+        SetAttribute(element, TbxXmlTags::ATTR_ADDRTYPE, QString::number(m_addrType));
+    SetAttribute(element, TbxXmlTags::ATTR_TYPE, GetBasicTypeName(m_type));
+    SetAttribute(element, TbxXmlTags::ATTR_ACCESS, AccessTextToWrite(m_access, m_accessText));
+    if (m_radix != 10)
+        SetAttribute(element, TbxXmlTags::ATTR_RADIX, QString::number(m_radix));
+    if (m_counts.size() > 1 || m_counts.front() > 1) {
+        QString countText;
+        ResolveCount(countText, m_counts);
+        SetAttribute(element, TbxXmlTags::ATTR_COUNT, countText);
+    }
+    ToXmlElementRange(parent, element);
+    parent->InsertEndChild(element);
+    return true;
+}
+
+void TbxXmlRegDef::ToXmlElementRange(tinyxml2::XMLElement *, tinyxml2::XMLElement *reg)
+{
+    if (!reg)
+        return;
+    const bool integral = IsIntegralType(m_type);
+    if (integral && m_lsb != 0)
+        SetAttribute(reg, TbxXmlTags::ATTR_LSB, QString::number(m_lsb));
+    if (integral && m_msb != GetTypeWidth(m_type) - 1)
+        SetAttribute(reg, TbxXmlTags::ATTR_MSB, QString::number(m_msb));
+    if (!m_rangeText.isEmpty())
+        SetAttribute(reg, TbxXmlTags::ATTR_RANGE, m_rangeText);
+    if (integral && (m_intBits != 0 || m_fracBits != 0))
+        SetAttribute(reg, TbxXmlTags::ATTR_FORMAT, QStringLiteral("%1.%2").arg(m_intBits).arg(m_fracBits));
+}
+
+RangeInfo TbxXmlRegDef::GetMinValue(quint32 index) const
+{
+    return BoundAt(m_lowers, index, true);
+}
+
+RangeInfo TbxXmlRegDef::GetMaxValue(quint32 index) const
+{
+    return BoundAt(m_uppers, index, false);
+}
+
+void TbxXmlRegDef::SetMinValue(double value, quint32 index)
+{
+    SetBoundAt(m_lowers, index, value);
+}
+
+void TbxXmlRegDef::SetMaxValue(double value, quint32 index)
+{
+    SetBoundAt(m_uppers, index, value);
+}
