@@ -24,6 +24,9 @@ public:
     bool Resize(qint64 size);
     void Close();
 
+    // The open file, or null; QTextFile attaches its streams to it.
+    QFile *GetFile() const { return m_file; }
+
 private:
     Q_DISABLE_COPY(QFileEx)
 

@@ -1,7 +1,6 @@
 #include "util/QTextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -27,51 +26,38 @@ QTextFile::~QTextFile()
 bool QTextFile::Open(const QString &path, quint32 mode)
 {
     Close();
-    m_file = new QFile(path);
-    if (!m_file->open(QIODevice::OpenMode(static_cast<int>(mode))))
-        return false;
-    const QFileInfo info(path);
-    m_folder = info.path();
-    m_fileName = info.fileName();
-    m_size = m_file->size();
-    return true;
+    return m_binary.Open(path, mode);
 }
 
 qint64 QTextFile::Seek(qint64 offset, quint32 origin)
 {
-    if (m_file == nullptr)
+    QFile *file = m_binary.GetFile();
+    if (file == nullptr)
         return -1;
     if (origin > 2)
-        return m_file->pos();
-    const qint64 base = origin == 0 ? 0 : (origin == 1 ? m_file->pos() : m_size);
-    qint64 target = 0;
-    if (!__builtin_add_overflow(base, offset, &target) && target >= 0)
-        m_file->seek(target);
-    return m_file->pos();
+        return file->pos();
+    return m_binary.Seek(offset, origin);
 }
 
 bool QTextFile::SeekToBegin()
 {
-    return m_file != nullptr && m_file->seek(0);
+    return m_binary.SeekToBegin();
 }
 
 bool QTextFile::SeekToEnd()
 {
-    return m_file != nullptr && m_file->seek(m_file->size());
+    QFile *file = m_binary.GetFile();
+    return file != nullptr && file->seek(file->size());
 }
 
 qint64 QTextFile::Read(void *buffer, quint32 count)
 {
-    if (m_file == nullptr || buffer == nullptr)
-        return -1;
-    return m_file->read(static_cast<char *>(buffer), count);
+    return m_binary.Read(buffer, count);
 }
 
 qint64 QTextFile::Write(const void *data, quint32 count)
 {
-    if (m_file == nullptr || data == nullptr)
-        return -1;
-    return m_file->write(static_cast<const char *>(data), count);
+    return m_binary.Write(data, count);
 }
 
 bool QTextFile::ReadString(QString &text)
@@ -114,27 +100,23 @@ void QTextFile::Close()
     m_writeStream = nullptr;
     delete m_readStream;
     m_readStream = nullptr;
-    if (m_file == nullptr)
-        return;
-    m_file->close();
-    delete m_file;
-    m_file = nullptr;
+    m_binary.Close();
 }
 
 QTextStream *QTextFile::readStream()
 {
-    if (m_file == nullptr)
+    if (m_binary.GetFile() == nullptr)
         return nullptr;
     if (m_readStream == nullptr)
-        m_readStream = newStream(m_file);
+        m_readStream = newStream(m_binary.GetFile());
     return m_readStream;
 }
 
 QTextStream *QTextFile::writeStream()
 {
-    if (m_file == nullptr)
+    if (m_binary.GetFile() == nullptr)
         return nullptr;
     if (m_writeStream == nullptr)
-        m_writeStream = newStream(m_file);
+        m_writeStream = newStream(m_binary.GetFile());
     return m_writeStream;
 }

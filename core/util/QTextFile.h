@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TbxCoreExport.h"
+#include "util/QFileEx.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -42,10 +43,7 @@ private:
     QTextStream *readStream();
     QTextStream *writeStream();
 
-    QString m_folder;
-    QString m_fileName;
-    qint64 m_size = 0;
-    QFile *m_file = nullptr;
+    QFileEx m_binary;
     QTextStream *m_writeStream = nullptr;
     QTextStream *m_readStream = nullptr;
 };
