@@ -1,5 +1,9 @@
 #include "xml/TbxXmlInstance.h"
 
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
 #include "xml/TbxXmlEnumDef.h"
 #include "xml/TbxXmlFunction.h"
 #include "xml/TbxXmlLink.h"
@@ -7,9 +11,87 @@
 #include "xml/TbxXmlRegDef.h"
 #include "xml/TbxXmlRegGroupDef.h"
 #include "xml/TbxXmlStructDef.h"
+#include "xml/TbxXmlStructMemberDef.h"
 #include "xml/TbxXmlTags.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tinyxml2.h>
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+
 namespace {
+
+const char kLoadFailed[] = "Failed to load Tbx table.\r\nERROR:%1\r\n LOCATION:%2";
+const char kLoadFailed1[] = "Failed to load Tbx table1.\r\nERROR:%1\r\n LOCATION:%2";
+
+bool IsNamed(const XMLElement *element, const char *name)
+{
+    return element && std::strcmp(element->Name(), name) == 0;
+}
+
+QString CannotFind(const char *name)
+{
+    return QStringLiteral("%1 cannot find").arg(QLatin1String(name));
+}
+
+QString ChildError(const QString &id, const QString &error)
+{
+    return QStringLiteral("%1 %2").arg(id, error);
+}
+
+XMLElement *NewTextElement(XMLDocument *document, const char *name, const QString &text)
+{
+    XMLElement *element = document->NewElement(name);
+    element->SetText(text.toUtf8().constData());
+    return element;
+}
+
+// Saved values of floating-point items are written in their shortest exact form so that they
+// read back unchanged; other items keep their value text.
+QString SaveValueText(const TbxRegItem &item)
+{
+    const TbxComm::TbxDataTypeE type = item.GetDataType();
+    if (type != TbxComm::TBX_TYPE_FLOAT && type != TbxComm::TBX_TYPE_DOUBLE)
+        return item.ToValueString();
+    QString text;
+    const quint32 count = item.GetValueNum();
+    for (quint32 i = 0; i < count; ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += TbxXmlDef::FormatNumber(item.GetValue(i));
+    }
+    return text;
+}
+
+// A value truncated toward zero to a 64-bit integer; not-a-number gives 0, beyond the range saturates.
+qint64 TruncToInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(std::trunc(value));
+}
+
+quint64 SaturatedMul(quint64 a, quint64 b)
+{
+    if (a != 0 && b > std::numeric_limits<quint64>::max() / a)
+        return std::numeric_limits<quint64>::max();
+    return a * b;
+}
+
+quint64 SaturatedAdd(quint64 a, quint64 b)
+{
+    return b > std::numeric_limits<quint64>::max() - a ? std::numeric_limits<quint64>::max() : a + b;
+}
 
 template <typename T>
 void DeleteAll(std::vector<T *> &list)
@@ -129,4 +211,822 @@ qint32 TbxXmlInstance::GetPlatform(const QString &text)
     if (text == QLatin1String(TbxXmlTags::VAL_PLATFORM_V8))
         return 1;
     return 0;
+}
+
+std::vector<TbxXmlRegGroupDef *> TbxXmlInstance::TakeRegGroupDefs()
+{
+    std::vector<TbxXmlRegGroupDef *> taken;
+    taken.swap(m_regGroupDefs);
+    m_regGroupIndex.clear();
+    return taken;
+}
+
+bool TbxXmlInstance::TakeFunction(TbxXmlFunction *function)
+{
+    const auto it = std::find(m_functions.begin(), m_functions.end(), function);
+    if (!function || it == m_functions.end())
+        return false;
+    m_functions.erase(it);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading a Tbx table
+// ---------------------------------------------------------------------------
+
+bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
+{
+    if (QFile::encodeName(path).isEmpty()) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file path is invalid. \r\nLOCATION:%1").arg(path);
+        return false;
+    }
+    const QString unreadable =
+        QStringLiteral("Failed to load Tbx table.\r\nERROR:Cannot read from selected file.Maybe this is not int XML "
+                       "format,or used by other application. \r\nLOCATION:%1")
+            .arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = unreadable;
+        return false;
+    }
+    if (file.size() > MAX_FILE_SIZE) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
+        return false;
+    }
+    const QByteArray bytes = file.read(MAX_FILE_SIZE + 1);
+    if (bytes.size() > MAX_FILE_SIZE) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
+        return false;
+    }
+    file.close();
+
+    XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (bytes.isEmpty() || document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
+        m_lastError = unreadable;
+        return false;
+    }
+    const XMLElement *root = document.RootElement();
+    if (!root) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file's format is wrong.\r\nLOCATION:%1").arg(path);
+        return false;
+    }
+    switch (kind) {
+    case TbxComm::XML_TYPE_TBX:
+        return LoadDisposeFromFile(path, root, flags);
+    case TbxComm::XML_TYPE_REGLIST:
+        return LoadRegListFromFile(path, root);
+    }
+    return false;
+}
+
+bool TbxXmlInstance::LoadDisposeFromFile(const QString &path, const XMLElement *root, quint64 flags)
+{
+    const XMLElement *device = root ? root->FirstChildElement() : nullptr;
+    if (!device) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have device information.\r\n LOCATION:%1").arg(path);
+        return false;
+    }
+    const XMLElement *definitions = device->NextSiblingElement();
+    if (!definitions) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have definitions element.\r\n LOCATION:%1").arg(path);
+        return false;
+    }
+    const XMLElement *functions = definitions->NextSiblingElement();
+    if (!functions) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have functions element.\r\n LOCATION:%1").arg(path);
+        return false;
+    }
+    return LoadXMLElement(path, flags, device, definitions, functions);
+}
+
+bool TbxXmlInstance::LoadXMLElement(const QString &path, quint64 flags, const XMLElement *device,
+                                    const XMLElement *definitions, const XMLElement *functions)
+{
+    if (!device || !definitions || !functions)
+        return false;
+    if (flags & LOAD_DEFINITIONS) {
+        if (!ObtainDeviceInfo(device)) {
+            m_lastError = QString::fromLatin1(kLoadFailed).arg(m_lastError, path);
+            return false;
+        }
+        if (!ObtainDefinitions(definitions)) {
+            m_lastError = QString::fromLatin1(kLoadFailed1).arg(m_lastError, path);
+            return false;
+        }
+        if (!ObtainFunctions(functions)) {
+            m_lastError = QString::fromLatin1(kLoadFailed).arg(m_lastError, path);
+            return false;
+        }
+    }
+    // The saved values and the links are found by name after the functions, so that a table
+    // that carries both keeps its links whichever sections are read.
+    if (flags & LOAD_SAVE_DATAS) {
+        const XMLElement *saveDatas = functions->NextSiblingElement(TbxXmlTags::TAG_SAVE_DATAS);
+        if (!saveDatas) {
+            m_lastError = QString::fromLatin1(kLoadFailed).arg(CannotFind(TbxXmlTags::TAG_SAVE_DATAS), path);
+            return false;
+        }
+        if (!ObtainSaveDatas(saveDatas)) {
+            m_lastError = QString::fromLatin1(kLoadFailed).arg(m_lastError, path);
+            return false;
+        }
+    }
+    if (const XMLElement *links = functions->NextSiblingElement(TbxXmlTags::TAG_LINKS)) {
+        if (!ObtainLinks(links)) {
+            m_lastError = QStringLiteral("Linked node contains illegal node                 Will affect the linkage "
+                                         "effect.\r\nERROR:%1\r\n LOCATION:%2")
+                              .arg(m_lastError, path);
+        }
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainDeviceInfo(const XMLElement *element)
+{
+    if (!IsNamed(element, TbxXmlTags::TAG_DEVICE)) {
+        m_lastError = CannotFind(TbxXmlTags::TAG_DEVICE);
+        return false;
+    }
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (IsNamed(child, TbxXmlTags::TAG_PLATFORM)) {
+            m_platform = quint32(GetPlatform(TbxXmlDef::GetText(child)));
+        } else if (IsNamed(child, TbxXmlTags::TAG_FULL_NAME)) {
+            m_fullName = TbxXmlDef::GetText(child);
+        } else if (IsNamed(child, TbxXmlTags::TAG_CODE_NAME)) {
+            m_codeName = TbxXmlDef::GetText(child);
+        } else if (IsNamed(child, TbxXmlTags::TAG_SDK_VERSION)) {
+            m_sdkVersion = TbxXmlDef::GetText(child);
+        } else if (IsNamed(child, TbxXmlTags::TAG_COMM_PROTOCOL)) {
+            m_commProtocol = TbxXmlDef::GetText(child);
+        } else if (IsNamed(child, TbxXmlTags::TAG_ROUTES)) {
+            if (!ObtainRoutes(child))
+                return false;
+        } else if (IsNamed(child, TbxXmlTags::TAG_PARAMETERS)) {
+            if (!ObtainParameters(child))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainRoutes(const XMLElement *element)
+{
+    if (!element)
+        return false;
+    qint32 position = 0;
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const QString id = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_ID);
+        const QString number = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_NUMBER);
+        if (!IsNamed(child, TbxXmlTags::TAG_ROUTE) || id.isEmpty() || number.isEmpty())
+            return false;
+        m_routes.push_back({id, number.toInt()});
+        if (TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_DEFAULT) == QLatin1String(TbxXmlTags::VAL_TRUE))
+            m_defaultRoute = position;
+        ++position;
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainParameters(const XMLElement *element)
+{
+    if (!element)
+        return false;
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const QString key = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_KEY);
+        const QString value = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_VALUE);
+        if (!IsNamed(child, TbxXmlTags::TAG_PARAM) || key.isEmpty() || value.isEmpty())
+            return false;
+        m_parameters.push_back({key, value});
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainDefinitions(const XMLElement *element)
+{
+    if (!IsNamed(element, TbxXmlTags::TAG_DEFINITIONS)) {
+        m_lastError = CannotFind(TbxXmlTags::TAG_DEFINITIONS);
+        return false;
+    }
+    struct Container {
+        const char *name;
+        bool (TbxXmlInstance::*read)(const XMLElement *);
+    };
+    const Container containers[] = {
+        {TbxXmlTags::TAG_MACRO_DEF, &TbxXmlInstance::ObtainMacros},
+        {TbxXmlTags::TAG_ENUM_DEF, &TbxXmlInstance::ObtainEnums},
+        {TbxXmlTags::TAG_STRUCT_DEF, &TbxXmlInstance::ObtainStructs},
+        {TbxXmlTags::TAG_REG_DEF, &TbxXmlInstance::ObtainRegisters},
+    };
+    const XMLElement *child = element->FirstChildElement();
+    for (const Container &container : containers) {
+        if (!IsNamed(child, container.name)) {
+            m_lastError = CannotFind(container.name);
+            return false;
+        }
+        if (!(this->*container.read)(child))
+            return false;
+        child = child->NextSiblingElement();
+    }
+    return true;
+}
+
+namespace {
+
+// Reads one definition per child element and hands each to add; the first failure stops the reading.
+template <typename Def, typename Add, typename Check>
+bool ObtainDefs(TbxXmlInstance *document, const XMLElement *element, QString &lastError, Add add, Check check)
+{
+    if (!element)
+        return false;
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        auto *def = new Def(document);
+        if (!def->FromXmlElement(child)) {
+            lastError = ChildError(def->GetID(), def->GetLastError());
+            delete def;
+            return false;
+        }
+        if (!check(def)) {
+            delete def;
+            return false;
+        }
+        add(def);
+    }
+    return true;
+}
+
+} // namespace
+
+bool TbxXmlInstance::ObtainMacros(const XMLElement *element)
+{
+    return ObtainDefs<TbxXmlMacroDef>(
+        this, element, m_lastError, [this](TbxXmlMacroDef *def) { AddMacroDef(def); },
+        [](const TbxXmlDef *) { return true; });
+}
+
+bool TbxXmlInstance::ObtainEnums(const XMLElement *element)
+{
+    return ObtainDefs<TbxXmlEnumDef>(
+        this, element, m_lastError, [this](TbxXmlEnumDef *def) { AddEnumDef(def); },
+        [](const TbxXmlDef *) { return true; });
+}
+
+bool TbxXmlInstance::ObtainStructs(const XMLElement *element)
+{
+    return ObtainDefs<TbxXmlStructDef>(
+        this, element, m_lastError, [this](TbxXmlStructDef *def) { AddStructDef(def); },
+        [this](const TbxXmlDef *def) { return CheckDefSize(def); });
+}
+
+bool TbxXmlInstance::ObtainRegisters(const XMLElement *element)
+{
+    return ObtainDefs<TbxXmlRegGroupDef>(
+        this, element, m_lastError, [this](TbxXmlRegGroupDef *def) { AddRegGroupDef(def); },
+        [this](const TbxXmlDef *def) { return CheckDefSize(def); });
+}
+
+bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
+{
+    DefBound bound;
+    if (const auto *structDef = dynamic_cast<const TbxXmlStructDef *>(def)) {
+        for (const TbxXmlStructMemberDef *member : structDef->GetMembers()) {
+            const quint64 count = member->GetElementCount();
+            quint64 unitBytes = 4;
+            quint64 unitItems = 1;
+            if (member->GetType() != TbxComm::TBX_TYPE_NONE) {
+                unitBytes = TbxXmlDef::GetTypeSize(member->GetType());
+            } else if (const auto *nested = dynamic_cast<const TbxXmlStructDef *>(member->GetRefDef())) {
+                const DefBound inner = m_defBounds.value(nested);
+                unitBytes = inner.bytes;
+                unitItems = SaturatedMul(count, inner.items);
+            }
+            bound.bytes = SaturatedAdd(bound.bytes, SaturatedMul(count, unitBytes));
+            bound.items = SaturatedAdd(bound.items, unitItems);
+        }
+    } else if (const auto *groupDef = dynamic_cast<const TbxXmlRegGroupDef *>(def)) {
+        for (const TbxXmlRegDef *reg : groupDef->GetRegisters()) {
+            bound.bytes = SaturatedAdd(bound.bytes, SaturatedMul(reg->GetElementCount(), TbxXmlDef::GetTypeSize(reg->GetType())));
+            bound.items = SaturatedAdd(bound.items, 1);
+        }
+    }
+    if (bound.bytes > MAX_DEF_SIZE || bound.items > MAX_DEF_ITEMS) {
+        m_lastError = QStringLiteral("%1 is too large").arg(def->GetID());
+        return false;
+    }
+    if (const auto *structDef = dynamic_cast<const TbxXmlStructDef *>(def))
+        m_defBounds.insert(structDef, bound);
+    return true;
+}
+
+bool TbxXmlInstance::ObtainFunctions(const XMLElement *element)
+{
+    if (!IsNamed(element, TbxXmlTags::TAG_FUNCTIONS)) {
+        m_lastError = CannotFind(TbxXmlTags::TAG_FUNCTIONS);
+        return false;
+    }
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        auto *function = new TbxXmlFunction;
+        if (!function->FromXmlElement(child)) {
+            m_lastError = ChildError(function->GetID(), function->GetLastError());
+            delete function;
+            return false;
+        }
+        AddFunction(function);
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainSaveDatas(const XMLElement *element)
+{
+    if (!IsNamed(element, TbxXmlTags::TAG_SAVE_DATAS)) {
+        m_lastError = CannotFind(TbxXmlTags::TAG_SAVE_DATAS);
+        return false;
+    }
+    m_saveDatas.clear();
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (!IsNamed(child, TbxXmlTags::TAG_SAVE_DATA)) {
+            m_lastError = CannotFind(TbxXmlTags::TAG_SAVE_DATA);
+            return false;
+        }
+        const QString path = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_PATH);
+        if (path.isEmpty()) {
+            m_lastError = CannotFind(TbxXmlTags::ATTR_PATH);
+            return false;
+        }
+        const QString value = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_VALUE);
+        if (value.isEmpty()) {
+            m_lastError = CannotFind(TbxXmlTags::ATTR_VALUE);
+            return false;
+        }
+        InsertSaveData(path, value);
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainLinks(const XMLElement *element)
+{
+    if (!IsNamed(element, TbxXmlTags::TAG_LINKS))
+        return false;
+    for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        auto *link = new TbxXmlLink;
+        if (!link->FromXmlElement(child)) {
+            m_lastError = QStringLiteral("%1").arg(link->GetLastError());
+            delete link;
+            return false;
+        }
+        AddLink(link);
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainIndentify(const XMLElement *)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading a register list
+// ---------------------------------------------------------------------------
+
+bool TbxXmlInstance::LoadRegListFromFile(const QString &path, const XMLElement *root)
+{
+    const XMLElement *version = root ? root->FirstChildElement() : nullptr;
+    if (!version) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have version information.\r\n LOCATION:%1").arg(path);
+        return false;
+    }
+    const char *versionText = version->GetText();
+    if (!versionText || std::strcmp(versionText, TbxXmlTags::RL_VAL_VERSION) != 0) {
+        m_lastError = QStringLiteral("ERROR : Version not match\r\n LOCATION:%1").arg(path);
+        return false;
+    }
+    m_sdkVersion = QString::fromUtf8(versionText);
+
+    const XMLElement *name = version->NextSiblingElement();
+    const XMLElement *identification = name ? name->NextSiblingElement() : nullptr;
+    if (!IsNamed(name, TbxXmlTags::RL_TAG_NAME) || !identification) {
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have chipname information.\r\n LOCATION:%1").arg(path);
+        return false;
+    }
+    if (name->GetText())
+        m_fullName = TbxXmlDef::GetText(name);
+    ObtainIndentify(identification);
+
+    const XMLElement *first = identification->NextSiblingElement();
+    if (!first)
+        return true;
+    if (!ObtainElement(first)) {
+        m_lastError = QString::fromLatin1(kLoadFailed1).arg(m_lastError, path);
+        return false;
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainElement(const XMLElement *firstModule)
+{
+    for (const XMLElement *module = firstModule; module; module = module->NextSiblingElement()) {
+        if (!IsNamed(module, TbxXmlTags::RL_TAG_MODULE))
+            continue;
+        auto *function = new TbxXmlFunction;
+        for (const XMLElement *child = module->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (IsNamed(child, TbxXmlTags::RL_TAG_NAME)) {
+                function->SetID(TbxXmlDef::GetText(child));
+                function->SetType(TbxXmlFunction::KIND_REG_API_MPI);
+                function->SetImage(1);
+                function->SetSelectedImage(1);
+                function->SetModule(QString());
+            } else if (IsNamed(child, TbxXmlTags::RL_TAG_GROUP)) {
+                QString groupId;
+                if (!ObtainRegGroupDef(child, function->GetID(), groupId)) {
+                    delete function;
+                    return false;
+                }
+                function->AddContent(groupId);
+            }
+        }
+        AddFunction(function);
+    }
+    return true;
+}
+
+bool TbxXmlInstance::ObtainRegGroupDef(const XMLElement *group, const QString &moduleName, QString &groupId)
+{
+    if (!group)
+        return false;
+    auto *def = new TbxXmlRegGroupDef(this);
+    QString id = moduleName;
+    for (const XMLElement *child = group->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (IsNamed(child, TbxXmlTags::RL_TAG_NAME)) {
+            const QString name = TbxXmlDef::GetText(child);
+            id += name;
+            def->SetID(id);
+            def->SetAlias(name.toUpper());
+            def->SetRadix(TbxComm::RADIX_DEC);
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_ITEM)) {
+            if (!ObtainRegister(child, def)) {
+                delete def;
+                return false;
+            }
+        }
+    }
+    def->CalcRegGroupSizes();
+    // Repeat until no earlier group has the ID, so that every group of the list is found by its own ID.
+    QString unique = def->GetID();
+    while (m_regGroupIndex.contains(unique))
+        unique += QLatin1Char('_');
+    def->SetID(unique);
+    AddRegGroupDef(def);
+    groupId = unique;
+    return true;
+}
+
+bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *group)
+{
+    if (!item || !group)
+        return false;
+    auto *reg = new TbxXmlRegDef(this);
+    QString typeText;
+    double value = 0.0;
+    for (const XMLElement *child = item->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const QString text = TbxXmlDef::GetText(child);
+        if (IsNamed(child, TbxXmlTags::RL_TAG_NAME)) {
+            reg->SetID(text.toUpper());
+            reg->SetAlias(text);
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_VALUE)) {
+            value = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX)) ? double(text.toUInt(nullptr, 16))
+                                                                             : text.toDouble();
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_TYPE)) {
+            reg->SetAddressType(text == QLatin1String(TbxXmlTags::RL_VAL_PHYSIC) ? 0 : 1);
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_SIGNED)) {
+            typeText = text;
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_HEX)) {
+            reg->SetRadix(text.toInt());
+            if (reg->GetRadix() == TbxComm::RADIX_HEX)
+                group->SetRadix(TbxComm::RADIX_HEX);
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_ADDR)) {
+            ParseAddress(reg, text);
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_RANGE)) {
+            reg->SetRangeText(text);
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_PROPETY)) {
+            reg->SetAccessFlag(TbxXmlDef::ResolveAccessFlag(text));
+        } else if (IsNamed(child, TbxXmlTags::RL_TAG_DESCRIPTION)) {
+            reg->SetComment(text);
+        }
+    }
+    if (!reg->ResolveRangeAndValue(value, typeText)) {
+        m_lastError += reg->GetLastError();
+        delete reg;
+        return false;
+    }
+    group->AddRegister(reg);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+bool TbxXmlInstance::SaveToFile(const QString &path, TbxComm::XmlTypeE kind, const std::vector<TbxRegPage *> *pages)
+{
+    if (QFile::encodeName(path).isEmpty())
+        return false;
+    XMLDocument document;
+    document.InsertEndChild(document.NewDeclaration());
+    bool built = false;
+    switch (kind) {
+    case TbxComm::XML_TYPE_TBX:
+        built = SaveDisposeToFile(&document);
+        break;
+    case TbxComm::XML_TYPE_REGLIST:
+        built = SaveRegListToFile(&document, pages);
+        break;
+    }
+    if (!built)
+        return false;
+
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    document.Print(&printer);
+    const qint64 size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(printer.CStr(), size) != size || !file.commit()) {
+        file.cancelWriting();
+        m_lastError = QStringLiteral("Failed to save file.");
+        return false;
+    }
+    return true;
+}
+
+bool TbxXmlInstance::SaveDisposeToFile(XMLDocument *document)
+{
+    if (!document)
+        return false;
+    XMLElement *root = document->NewElement(TbxXmlTags::TAG_ROOT);
+    root->SetAttribute(TbxXmlTags::ATTR_VERSION, TbxXmlTags::VAL_VERSION);
+    // The root is attached to the document first so that its elements belong to it while they are built.
+    document->InsertEndChild(root);
+    bool result = FillDeviceInfo(root) && FillDefinitions(root) && FillFunctions(root);
+    if (result) {
+        FillSaveDatas(root);
+        result = FillLinks(root);
+    }
+    if (!result)
+        document->DeleteNode(root);
+    return result;
+}
+
+bool TbxXmlInstance::FillDeviceInfo(XMLElement *parent)
+{
+    if (!parent)
+        return false;
+    XMLDocument *document = parent->GetDocument();
+    XMLElement *device = document->NewElement(TbxXmlTags::TAG_DEVICE);
+    if (m_platform == 1)
+        device->InsertEndChild(NewTextElement(document, TbxXmlTags::TAG_PLATFORM, QLatin1String(TbxXmlTags::VAL_PLATFORM_V8)));
+    else if (m_platform == 2)
+        device->InsertEndChild(NewTextElement(document, TbxXmlTags::TAG_PLATFORM, QLatin1String(TbxXmlTags::VAL_PLATFORM_UD)));
+    const std::pair<const char *, const QString *> texts[] = {
+        {TbxXmlTags::TAG_FULL_NAME, &m_fullName},
+        {TbxXmlTags::TAG_CODE_NAME, &m_codeName},
+        {TbxXmlTags::TAG_SDK_VERSION, &m_sdkVersion},
+        {TbxXmlTags::TAG_COMM_PROTOCOL, &m_commProtocol},
+    };
+    for (const auto &text : texts) {
+        if (!text.second->isEmpty())
+            device->InsertEndChild(NewTextElement(document, text.first, *text.second));
+    }
+    FillRoutes(device);
+    FillParameters(device);
+    parent->InsertEndChild(device);
+    return true;
+}
+
+bool TbxXmlInstance::FillRoutes(XMLElement *parent)
+{
+    if (!parent || m_routes.empty())
+        return true;
+    XMLElement *routes = parent->GetDocument()->NewElement(TbxXmlTags::TAG_ROUTES);
+    for (size_t i = 0; i < m_routes.size(); ++i) {
+        XMLElement *route = parent->GetDocument()->NewElement(TbxXmlTags::TAG_ROUTE);
+        TbxXmlDef::SetAttribute(route, TbxXmlTags::ATTR_ID, m_routes[i].id);
+        TbxXmlDef::SetAttribute(route, TbxXmlTags::ATTR_NUMBER, QString::number(m_routes[i].number));
+        if (qint64(i) == m_defaultRoute)
+            route->SetAttribute(TbxXmlTags::ATTR_DEFAULT, TbxXmlTags::VAL_TRUE);
+        routes->InsertEndChild(route);
+    }
+    parent->InsertEndChild(routes);
+    return true;
+}
+
+bool TbxXmlInstance::FillParameters(XMLElement *parent)
+{
+    if (!parent || m_parameters.empty())
+        return true;
+    XMLElement *parameters = parent->GetDocument()->NewElement(TbxXmlTags::TAG_PARAMETERS);
+    for (const ParamInfo &parameter : m_parameters) {
+        XMLElement *param = parent->GetDocument()->NewElement(TbxXmlTags::TAG_PARAM);
+        TbxXmlDef::SetAttribute(param, TbxXmlTags::ATTR_KEY, parameter.key);
+        TbxXmlDef::SetAttribute(param, TbxXmlTags::ATTR_VALUE, parameter.value);
+        parameters->InsertEndChild(param);
+    }
+    parent->InsertEndChild(parameters);
+    return true;
+}
+
+namespace {
+
+// Appends a container named name holding every definition's element; on the first refusal nothing is appended.
+template <typename Def>
+bool FillContainer(XMLElement *parent, const char *name, const std::vector<Def *> &defs)
+{
+    if (!parent)
+        return false;
+    XMLElement *container = parent->GetDocument()->NewElement(name);
+    parent->InsertEndChild(container);
+    for (Def *def : defs) {
+        if (!def->ToXmlElement(container)) {
+            parent->GetDocument()->DeleteNode(container);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TbxXmlInstance::FillDefinitions(XMLElement *parent)
+{
+    if (!parent)
+        return false;
+    XMLElement *definitions = parent->GetDocument()->NewElement(TbxXmlTags::TAG_DEFINITIONS);
+    parent->InsertEndChild(definitions);
+    if (!FillMacros(definitions) || !FillEnums(definitions) || !FillStructs(definitions) || !FillRegisters(definitions)) {
+        parent->GetDocument()->DeleteNode(definitions);
+        return false;
+    }
+    return true;
+}
+
+bool TbxXmlInstance::FillMacros(XMLElement *parent)
+{
+    return FillContainer(parent, TbxXmlTags::TAG_MACRO_DEF, m_macroDefs);
+}
+
+bool TbxXmlInstance::FillEnums(XMLElement *parent)
+{
+    return FillContainer(parent, TbxXmlTags::TAG_ENUM_DEF, m_enumDefs);
+}
+
+bool TbxXmlInstance::FillStructs(XMLElement *parent)
+{
+    return FillContainer(parent, TbxXmlTags::TAG_STRUCT_DEF, m_structDefs);
+}
+
+bool TbxXmlInstance::FillRegisters(XMLElement *parent)
+{
+    return FillContainer(parent, TbxXmlTags::TAG_REG_DEF, m_regGroupDefs);
+}
+
+bool TbxXmlInstance::FillFunctions(XMLElement *parent)
+{
+    return FillContainer(parent, TbxXmlTags::TAG_FUNCTIONS, m_functions);
+}
+
+bool TbxXmlInstance::FillLinks(XMLElement *parent)
+{
+    return FillContainer(parent, TbxXmlTags::TAG_LINKS, m_links);
+}
+
+XMLElement *TbxXmlInstance::FillSaveDatas(XMLElement *parent)
+{
+    if (!parent)
+        return nullptr;
+    XMLDocument *document = parent->GetDocument();
+    XMLElement *saveDatas = document->NewElement(TbxXmlTags::TAG_SAVE_DATAS);
+    auto append = [&](const QString &path, const QString &value) {
+        XMLElement *saveData = document->NewElement(TbxXmlTags::TAG_SAVE_DATA);
+        TbxXmlDef::SetAttribute(saveData, TbxXmlTags::ATTR_PATH, path);
+        TbxXmlDef::SetAttribute(saveData, TbxXmlTags::ATTR_VALUE, value);
+        saveDatas->InsertEndChild(saveData);
+    };
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    if (manager->GetDocument() == this) {
+        for (TbxRegPage *page : manager->pages) {
+            if (page->GetModule() == QLatin1String(TbxXmlTags::VAL_EMPTY_TEMPLATE))
+                continue;
+            for (TbxRegGroup *group : page->GetGroups()) {
+                for (TbxRegItem *item : group->GetItems())
+                    append(QStringLiteral("%1.%2").arg(group->GetID(), item->GetName()), SaveValueText(*item));
+            }
+        }
+    } else {
+        for (auto it = m_saveDatas.cbegin(); it != m_saveDatas.cend(); ++it)
+            append(it.key(), it.value());
+    }
+    parent->InsertEndChild(saveDatas);
+    return saveDatas;
+}
+
+bool TbxXmlInstance::FillIndentify(XMLElement *, XMLDocument *)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing a register list
+// ---------------------------------------------------------------------------
+
+bool TbxXmlInstance::SaveRegListToFile(XMLDocument *document, const std::vector<TbxRegPage *> *pages)
+{
+    if (!document)
+        return false;
+    XMLElement *root = document->NewElement(TbxXmlTags::RL_TAG_CHIP);
+    document->InsertEndChild(root);
+    root->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_VERSION, QLatin1String(TbxXmlTags::RL_VAL_VERSION)));
+    root->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, TbxDebugManager::getInstance()->GetDeviceFullName()));
+    XMLElement *identification = document->NewElement(TbxXmlTags::RL_TAG_IDENTIFICATION_LIST);
+    root->InsertEndChild(identification);
+    FillIndentify(identification, document);
+    FillElement(root, document, pages);
+    return true;
+}
+
+bool TbxXmlInstance::FillElement(XMLElement *root, XMLDocument *document, const std::vector<TbxRegPage *> *pages)
+{
+    if (!root || !document)
+        return false;
+    const std::vector<TbxRegPage *> &list = pages ? *pages : TbxDebugManager::getInstance()->pages;
+    for (TbxRegPage *page : list) {
+        if (!page || page->GetType() != TbxXmlFunction::KIND_REG_API_MPI)
+            continue;
+        XMLElement *module = document->NewElement(TbxXmlTags::RL_TAG_MODULE);
+        root->InsertEndChild(module);
+        module->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, page->GetID()));
+        FillRegGroupDef(module, document, page);
+    }
+    return true;
+}
+
+bool TbxXmlInstance::FillRegGroupDef(XMLElement *module, XMLDocument *document, TbxRegPage *page)
+{
+    if (!module || !document || !page)
+        return false;
+    const QString pageId = page->GetID();
+    for (TbxRegGroup *group : page->GetGroups()) {
+        XMLElement *groupElement = document->NewElement(TbxXmlTags::RL_TAG_GROUP);
+        module->InsertEndChild(groupElement);
+        QString name = group->GetID();
+        if (name.isEmpty())
+            continue;
+        if (name.contains(pageId))
+            name.remove(0, pageId.size());
+        groupElement->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, name));
+        FillRegister(groupElement, document, group);
+    }
+    return true;
+}
+
+bool TbxXmlInstance::FillRegister(XMLElement *group, XMLDocument *document, TbxRegGroup *regGroup)
+{
+    if (!group || !document || !regGroup)
+        return false;
+    for (TbxRegItem *item : regGroup->GetItems()) {
+        XMLElement *element = document->NewElement(TbxXmlTags::RL_TAG_ITEM);
+        group->InsertEndChild(element);
+        const std::pair<const char *, QString> children[] = {
+            {TbxXmlTags::RL_TAG_NAME, m_platform == 2 ? item->GetDisplayName() : item->GetName()},
+            {TbxXmlTags::RL_TAG_VALUE, FillRegValue(item)},
+            {TbxXmlTags::RL_TAG_TYPE, QLatin1String(item->GetAddressType() != 0 ? TbxXmlTags::RL_VAL_VIRTUAL
+                                                                                 : TbxXmlTags::RL_VAL_PHYSIC)},
+            {TbxXmlTags::RL_TAG_HEX, QString::number(item->GetRadix())},
+            {TbxXmlTags::RL_TAG_SIGNED, QLatin1String(item->GetDataType() == TbxComm::TBX_TYPE_U32
+                                                          ? TbxXmlTags::RL_VAL_UNSIGNED
+                                                          : TbxXmlTags::RL_VAL_SIGNED)},
+            {TbxXmlTags::RL_TAG_ADDR, QString::asprintf("0x%X", item->GetAddress())},
+            {TbxXmlTags::RL_TAG_RANGE, item->GetRange()},
+            {TbxXmlTags::RL_TAG_PROPETY, TbxXmlDef::ResolveAccessFlag(item->GetAccessFlag()).toLower()},
+            {TbxXmlTags::RL_TAG_DESCRIPTION, item->GetComment()},
+        };
+        for (const auto &child : children)
+            element->InsertEndChild(NewTextElement(document, child.first, child.second));
+    }
+    return true;
+}
+
+QString TbxXmlInstance::FillRegValue(const TbxRegItem *item) const
+{
+    if (!item)
+        return QString();
+    const qint64 value = TruncToInt64(item->GetValue(0));
+    if (item->GetDataType() == TbxComm::TBX_TYPE_S32) {
+        const quint32 width = item->GetMSB() >= item->GetLSB() ? item->GetMSB() - item->GetLSB() + 1 : 1;
+        if (width <= 16) {
+            quint64 bits = quint64(value);
+            if (bits & (quint64(1) << (width - 1)))
+                bits |= ~quint64(0) << width;
+            const qint32 low = width <= 8 ? qint32(qint8(quint8(bits))) : qint32(qint16(quint16(bits)));
+            return QString::number(low);
+        }
+        return QString::number(qint32(quint32(quint64(value))));
+    }
+    const quint32 word = quint32(quint64(value));
+    return word <= 254 ? QString::asprintf("0x%02x", word) : QString::asprintf("0x%x", word);
 }

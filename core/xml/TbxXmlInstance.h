@@ -8,6 +8,14 @@
 #include <QString>
 #include <vector>
 
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}
+
+class TbxRegGroup;
+class TbxRegItem;
+class TbxRegPage;
 class TbxXmlDef;
 class TbxXmlMacroDef;
 class TbxXmlEnumDef;
@@ -17,13 +25,29 @@ class TbxXmlRegDef;
 class TbxXmlFunction;
 class TbxXmlLink;
 
-// The in-memory table document: device information, definitions, functions, links and saved values.
-// It owns every definition, function and link in its lists. The lists keep the order in which their
-// entries were added; they are changed only through the Add/Clear operations, which keep the ID
-// indexes behind QueryDef and QueryMacroDef in step.
+// The in-memory table document: device information, definitions, functions, links and saved values,
+// read from and written to a Tbx table XML or the older register-list XML.
+//
+// Ownership: the document owns every definition, function and link in its lists and deletes them when
+// it is destroyed. The lists keep the order in which their entries were added; they are changed only
+// through the Add/Clear/Take operations, which keep the ID indexes behind QueryDef and QueryMacroDef in
+// step. TakeRegGroupDefs and TakeFunction unlist entries without destroying them: from then on the
+// caller owns what it took and deletes it once nothing points at it any more (the table manager keeps
+// them until its pages are gone).
 class TBXCORE_EXPORT TbxXmlInstance
 {
 public:
+    // Load flags.
+    enum : quint64 {
+        LOAD_DEFINITIONS = 1, // device information, definitions and functions
+        LOAD_SAVE_DATAS = 4,  // saved values
+    };
+    // Largest table file read; largest byte image of one structure or register group, and most items
+    // one structure expands into (arrays of structures count once per element).
+    static constexpr qint64 MAX_FILE_SIZE = 256ll * 1024 * 1024;
+    static constexpr quint64 MAX_DEF_SIZE = 16ull * 1024 * 1024;
+    static constexpr quint64 MAX_DEF_ITEMS = 1ull << 20;
+
     struct RouteInfo {
         QString id;
         qint32 number = 0;
@@ -50,11 +74,16 @@ public:
     void AddRegGroupDef(TbxXmlRegGroupDef *def);
     // Deletes every register group definition (the register list).
     void ClearRegGroupDefs();
+    // Empties the register list without destroying its definitions; the caller owns the returned ones.
+    std::vector<TbxXmlRegGroupDef *> TakeRegGroupDefs();
 
     const std::vector<TbxXmlFunction *> &GetFunctions() const { return m_functions; }
     const std::vector<TbxXmlLink *> &GetLinks() const { return m_links; }
     void AddFunction(TbxXmlFunction *function);
     void AddLink(TbxXmlLink *link);
+    // Removes the first occurrence of function from the list without destroying it; the caller owns it
+    // from then on. False (and nothing changes) when it is not listed.
+    bool TakeFunction(TbxXmlFunction *function);
     // Deletes every link record; nothing else changes.
     void Reset();
 
@@ -97,7 +126,67 @@ public:
     // 2 for "UD", 1 for "V8", else 0.
     static qint32 GetPlatform(const QString &text);
 
+    // Reading. Each returns false on failure and leaves its message in the last error; what was read
+    // before a failure stays in the document.
+    bool LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind);
+    bool LoadDisposeFromFile(const QString &path, const tinyxml2::XMLElement *root, quint64 flags);
+    bool LoadXMLElement(const QString &path, quint64 flags, const tinyxml2::XMLElement *device,
+                        const tinyxml2::XMLElement *definitions, const tinyxml2::XMLElement *functions);
+    bool ObtainDeviceInfo(const tinyxml2::XMLElement *element);
+    bool ObtainRoutes(const tinyxml2::XMLElement *element);
+    bool ObtainParameters(const tinyxml2::XMLElement *element);
+    bool ObtainDefinitions(const tinyxml2::XMLElement *element);
+    bool ObtainMacros(const tinyxml2::XMLElement *element);
+    bool ObtainEnums(const tinyxml2::XMLElement *element);
+    bool ObtainStructs(const tinyxml2::XMLElement *element);
+    bool ObtainRegisters(const tinyxml2::XMLElement *element);
+    bool ObtainFunctions(const tinyxml2::XMLElement *element);
+    bool ObtainSaveDatas(const tinyxml2::XMLElement *element);
+    bool ObtainLinks(const tinyxml2::XMLElement *element);
+    bool ObtainIndentify(const tinyxml2::XMLElement *element);
+
+    // Register-list reading.
+    bool LoadRegListFromFile(const QString &path, const tinyxml2::XMLElement *root);
+    bool ObtainElement(const tinyxml2::XMLElement *firstModule);
+    bool ObtainRegGroupDef(const tinyxml2::XMLElement *group, const QString &moduleName, QString &groupId);
+    bool ObtainRegister(const tinyxml2::XMLElement *item, TbxXmlRegGroupDef *group);
+
+    // Writing. The file is replaced atomically: a failed save leaves the earlier file whole.
+    // pages is used by the register-list kind only; none means the table manager's pages.
+    bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind, const std::vector<TbxRegPage *> *pages = nullptr);
+    bool SaveDisposeToFile(tinyxml2::XMLDocument *document);
+    bool FillDeviceInfo(tinyxml2::XMLElement *parent);
+    bool FillRoutes(tinyxml2::XMLElement *parent);
+    bool FillParameters(tinyxml2::XMLElement *parent);
+    bool FillDefinitions(tinyxml2::XMLElement *parent);
+    bool FillMacros(tinyxml2::XMLElement *parent);
+    bool FillEnums(tinyxml2::XMLElement *parent);
+    bool FillStructs(tinyxml2::XMLElement *parent);
+    bool FillRegisters(tinyxml2::XMLElement *parent);
+    bool FillFunctions(tinyxml2::XMLElement *parent);
+    // The saved values: the live values of the table manager's pages when this is the manager's
+    // document, else this document's own saved-value map.
+    tinyxml2::XMLElement *FillSaveDatas(tinyxml2::XMLElement *parent);
+    bool FillLinks(tinyxml2::XMLElement *parent);
+    bool FillIndentify(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document);
+
+    // Register-list writing.
+    bool SaveRegListToFile(tinyxml2::XMLDocument *document, const std::vector<TbxRegPage *> *pages = nullptr);
+    bool FillElement(tinyxml2::XMLElement *root, tinyxml2::XMLDocument *document,
+                     const std::vector<TbxRegPage *> *pages);
+    bool FillRegGroupDef(tinyxml2::XMLElement *module, tinyxml2::XMLDocument *document, TbxRegPage *page);
+    bool FillRegister(tinyxml2::XMLElement *group, tinyxml2::XMLDocument *document, TbxRegGroup *regGroup);
+    // The register-list value text of the item's first value.
+    QString FillRegValue(const TbxRegItem *item) const;
+
 private:
+    struct DefBound {
+        quint64 bytes = 0;
+        quint64 items = 0;
+    };
+    // Refuses a structure or register group whose byte image or item count would be absurdly large.
+    bool CheckDefSize(const TbxXmlDef *def);
+
     std::vector<TbxXmlMacroDef *> m_macroDefs;
     std::vector<TbxXmlEnumDef *> m_enumDefs;
     std::vector<TbxXmlStructDef *> m_structDefs;
@@ -120,4 +209,6 @@ private:
     QHash<QString, TbxXmlEnumDef *> m_enumIndex;
     QHash<QString, TbxXmlStructDef *> m_structIndex;
     QHash<QString, TbxXmlRegGroupDef *> m_regGroupIndex;
+    // Byte image bound of every structure checked so far, for nested structures.
+    QHash<const TbxXmlStructDef *, DefBound> m_defBounds;
 };

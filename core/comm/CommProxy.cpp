@@ -1,0 +1,464 @@
+#include "comm/CommProxy.h"
+
+#include "comm/CommRequest.h"
+#include "comm/CommUnit.h"
+#include "comm/Communicator.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
+#include "util/TbxLogger.h"
+#include "xml/TbxBitCodec.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr unsigned CMD_READ_ITEM = 0;
+constexpr unsigned CMD_WRITE_ITEM = 1;
+constexpr unsigned CMD_READ_ARRAY = 8;
+constexpr unsigned CMD_WRITE_ARRAY = 9;
+constexpr unsigned CMD_READ_GROUP = 10;
+constexpr unsigned CMD_WRITE_GROUP = 11;
+
+bool IsSerialPlatform()
+{
+    return TbxDebugManager::getInstance()->GetDevicePlatform() == 2;
+}
+
+QString GroupDescription(const TbxRegGroup &group)
+{
+    const TbxRegPage *page = group.GetPage();
+    return QStringLiteral("%1/%2").arg(page ? page->GetID() : QString(), group.GetName());
+}
+
+QString ItemDescription(const TbxRegItem &item)
+{
+    const TbxRegGroup *group = item.GetGroup();
+    return QStringLiteral("%1/%2").arg(group ? group->GetID() : QString(), item.GetName());
+}
+
+void PutWord32(unsigned char *bytes, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+int TimeLimitMs(const CommRequest *request)
+{
+    const unsigned interval = request->getExElapse();
+    if (interval == 0)
+        return CommUnit::DEFAULT_TIME_LIMIT_MS;
+    return int(std::min<unsigned>(interval, unsigned(INT_MAX)));
+}
+
+template <typename Entry, typename Key>
+bool Contains(const std::vector<Entry> &entries, const Key *key)
+{
+    return std::any_of(entries.begin(), entries.end(), [key](const Entry &entry) { return entry.first == key; });
+}
+
+template <typename Entry>
+void RemoveRequest(std::vector<Entry> &entries, const CommRequest *request)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [request](const Entry &entry) { return entry.second == request; }),
+                  entries.end());
+}
+
+std::vector<double> ValuesOf(const TbxRegItem &item)
+{
+    std::vector<double> values(item.GetValueNum());
+    for (quint32 i = 0; i < values.size(); ++i)
+        values[i] = item.GetValue(i);
+    return values;
+}
+
+void Restore(TbxRegItem &item, const std::vector<double> &values)
+{
+    if (values.size() == item.GetValueNum())
+        item.FromRecord(values.data());
+}
+
+} // namespace
+
+CommProxy CommProxy::instance;
+
+CommProxy *CommProxy::getInstance()
+{
+    return &instance;
+}
+
+CommProxy::CommProxy()
+{
+    CommRequest::SetProxyFinishHandler(&CommProxy::FinishHandler);
+}
+
+CommProxy::~CommProxy()
+{
+    CommRequest::SetProxyFinishHandler(nullptr);
+}
+
+void CommProxy::FinishHandler(CommRequest *request)
+{
+    instance.NotifyFinish(request);
+}
+
+bool CommProxy::IsCommReady() const
+{
+    return Communicator::GetInstance()->GetState() == Communicator::STATE_CONNECTED;
+}
+
+bool CommProxy::IsGroupPending(const TbxRegGroup *group) const
+{
+    return Contains(m_groups, group);
+}
+
+bool CommProxy::IsItemPending(const TbxRegItem *item) const
+{
+    return Contains(m_items, item);
+}
+
+bool CommProxy::Queue(CommRequest *request)
+{
+    if (Communicator::GetInstance()->AddRequest(request))
+        return true;
+    Discard(request);
+    return false;
+}
+
+void CommProxy::Discard(CommRequest *request)
+{
+    RemoveRequest(m_groups, request);
+    RemoveRequest(m_items, request);
+    if (request->IsProxyCreate())
+        delete request;
+}
+
+void CommProxy::ReadDataGroup(TbxRegGroup &group, bool notify)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (IsGroupPending(&group))
+        return;
+    auto *request = new CommRequest(CommRequest::TYPE_READ, nullptr, true, notify);
+    request->SetProxyCreate(true);
+    request->SetCmdCode(CMD_READ_GROUP);
+    request->SetAddress(group.GetReadAddr());
+    request->SetValidateLength(group.GetByteSize());
+    request->SetDescription(GroupDescription(group));
+    if (IsSerialPlatform()) {
+        request->SetPktType(CommRequest::PKT_SERIAL);
+        const OrbBuffer<unsigned char> *readInfo = group.GetReadInfo();
+        if (readInfo->data && readInfo->count)
+            request->SetReadInfo(readInfo->data, readInfo->count);
+    }
+    m_groups.emplace_back(&group, request);
+    Queue(request);
+}
+
+void CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (IsGroupPending(&group))
+        return;
+    // A request of its creator that is still queued or running is left alone.
+    if (request && request->GetState() != CommRequest::STATE_IDLE)
+        return;
+    if (!request) {
+        request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
+        request->SetProxyCreate(true);
+    }
+    request->SetAddress(group.GetWriteAddr());
+    request->SetCmdCode(CMD_WRITE_GROUP);
+    request->SetDescription(GroupDescription(group));
+    if (!request->SetSendLength(group.GetByteSize())) {
+        if (request->IsProxyCreate())
+            delete request;
+        return;
+    }
+    if (IsSerialPlatform())
+        request->SetPktType(CommRequest::PKT_SERIAL);
+    group.ToBuffer(request->GetSendBuffer(), request->GetSendLength());
+    m_groups.emplace_back(&group, request);
+    Queue(request);
+}
+
+void CommProxy::ReadDataItem(TbxRegItem &item, bool notify)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (IsItemPending(&item))
+        return;
+    const quint32 bytes = item.GetDataBytes();
+    auto *request = new CommRequest(CommRequest::TYPE_READ, nullptr, true, notify);
+    request->SetProxyCreate(true);
+    request->SetCmdCode(item.GetValueNum() > 1 ? CMD_READ_ARRAY : CMD_READ_ITEM);
+    request->SetAddress(item.GetAddress());
+    request->SetAddressType(static_cast<char>(item.GetAddressType()));
+    request->SetValidateLength(bytes);
+    request->AddRecvPackage(bytes);
+    if (IsSerialPlatform())
+        request->SetPktType(CommRequest::PKT_SERIAL);
+    request->SetDescription(ItemDescription(item));
+    m_items.emplace_back(&item, request);
+    Queue(request);
+}
+
+void CommProxy::WriteDataItem(TbxRegItem &item)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (IsItemPending(&item))
+        return;
+    const quint32 lsb = item.GetLSB();
+    const quint32 msb = item.GetMSB();
+    auto *request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
+    request->SetProxyCreate(true);
+    if (IsSerialPlatform()) {
+        if (msb >= lsb && msb - lsb + 1 <= 31)
+            ReadDataItem(item, false);
+        request->SetPktType(CommRequest::PKT_SERIAL);
+    }
+    request->SetAddress(item.GetAddress());
+    request->SetAddressType(static_cast<char>(item.GetAddressType()));
+    request->SetCmdCode(item.GetValueNum() > 1 ? CMD_WRITE_ARRAY : CMD_WRITE_ITEM);
+    if (!request->SetSendLength(item.GetDataBytes())) {
+        delete request;
+        return;
+    }
+    // The item's bytes start at its byte offset in its group image; the payload holds them alone.
+    const quint32 offset = item.GetByteOffset();
+    std::vector<unsigned char> image(size_t(offset) + request->GetSendLength(), 0);
+    item.ToBytes(image.data(), image.size());
+    std::copy(image.begin() + offset, image.end(), request->GetSendBuffer());
+    unsigned char placement[8];
+    PutWord32(placement, lsb);
+    PutWord32(placement + 4, msb);
+    request->SetParameter(0, placement, sizeof(placement));
+    request->SetDescription(ItemDescription(item));
+    m_items.emplace_back(&item, request);
+    Queue(request);
+}
+
+void CommProxy::WriteDataGroupWhenFree(TbxRegGroup &group)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!IsGroupPending(&group)) {
+        WriteDataGroup(group, nullptr);
+        return;
+    }
+    GroupRewrite rewrite;
+    rewrite.group = &group;
+    for (const TbxRegItem *item : group.GetItems())
+        rewrite.values.push_back(ValuesOf(*item));
+    const auto it = std::find_if(m_groupRewrites.begin(), m_groupRewrites.end(),
+                                 [&group](const GroupRewrite &entry) { return entry.group == &group; });
+    if (it == m_groupRewrites.end())
+        m_groupRewrites.push_back(std::move(rewrite));
+    else
+        *it = std::move(rewrite);
+}
+
+void CommProxy::WriteDataItemWhenFree(TbxRegItem &item)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!IsItemPending(&item)) {
+        WriteDataItem(item);
+        return;
+    }
+    ItemRewrite rewrite{&item, ValuesOf(item)};
+    const auto it = std::find_if(m_itemRewrites.begin(), m_itemRewrites.end(),
+                                 [&item](const ItemRewrite &entry) { return entry.item == &item; });
+    if (it == m_itemRewrites.end())
+        m_itemRewrites.push_back(std::move(rewrite));
+    else
+        *it = std::move(rewrite);
+}
+
+bool CommProxy::IsFinish(TbxRegGroup &group)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return !IsGroupPending(&group);
+}
+
+bool CommProxy::IsFinish(TbxRegItem &item)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return !IsItemPending(&item);
+}
+
+int CommProxy::PendingTimeLimit(const TbxRegGroup *group, const TbxRegItem *item) const
+{
+    int limit = 0;
+    for (const GroupEntry &entry : m_groups) {
+        if (group && entry.first == group)
+            limit = std::max(limit, TimeLimitMs(entry.second));
+    }
+    for (const ItemEntry &entry : m_items) {
+        if (item && entry.first == item)
+            limit = std::max(limit, TimeLimitMs(entry.second));
+    }
+    return limit;
+}
+
+bool CommProxy::Wait(TbxRegGroup *group, TbxRegItem *item, unsigned long microseconds, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    int limit = timeoutMs;
+    for (;;) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_lock);
+            const bool pending = group ? IsGroupPending(group) : IsItemPending(item);
+            if (!pending)
+                return true;
+            if (limit <= 0)
+                limit = PendingTimeLimit(group, item);
+        }
+        if (timer.elapsed() >= limit) {
+            const QString name = group ? GroupDescription(*group) : ItemDescription(*item);
+            const QString text = QStringLiteral("Timed out waiting for %1 to finish.").arg(name);
+            SetLastError(text);
+            TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, text + QLatin1Char('\n'));
+            return false;
+        }
+        QThread::usleep(microseconds);
+    }
+}
+
+bool CommProxy::WaitFinish(TbxRegGroup &group, unsigned long microseconds, int timeoutMs)
+{
+    return Wait(&group, nullptr, microseconds, timeoutMs);
+}
+
+bool CommProxy::WaitFinish(TbxRegItem &item, unsigned long microseconds, int timeoutMs)
+{
+    return Wait(nullptr, &item, microseconds, timeoutMs);
+}
+
+void CommProxy::NotifyFinish(CommRequest *request)
+{
+    if (!request)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        const bool success = request->GetLastResult() == CommRequest::RESULT_SUCCESS;
+        const unsigned code = request->GetCmdCode();
+        const OrbBuffer<unsigned char> *package = request->GetRecvPackageCount() ? request->GetRecvPackage(0) : nullptr;
+
+        TbxRegGroup *group = nullptr;
+        bool groupDecoded = false;
+        const auto groupEntry = std::find_if(m_groups.begin(), m_groups.end(),
+                                             [request](const GroupEntry &entry) { return entry.second == request; });
+        if (groupEntry != m_groups.end()) {
+            group = groupEntry->first;
+            if (group && code == CMD_READ_GROUP && success && package && package->data) {
+                if (package->count == group->GetByteSize()) {
+                    group->FromBuffer(package->data, package->count, request->IsNotify());
+                    groupDecoded = true;
+                } else
+                    TbxLogger::getInstance()->AddLog(
+                        ORB_LOG_ERROR, QStringLiteral("%1: received %2 bytes, expected %3.\n")
+                                           .arg(request->GetDescription())
+                                           .arg(package->count)
+                                           .arg(group->GetByteSize()));
+            }
+            RemoveRequest(m_groups, request);
+        }
+
+        TbxRegItem *item = nullptr;
+        bool itemDecoded = false;
+        const auto itemEntry = std::find_if(m_items.begin(), m_items.end(),
+                                            [request](const ItemEntry &entry) { return entry.second == request; });
+        if (itemEntry != m_items.end()) {
+            item = itemEntry->first;
+            if (item && success && (code == CMD_READ_ITEM || code == CMD_READ_ARRAY) && package && package->data) {
+                if (package->count == item->GetDataBytes()) {
+                    item->FromBytes(package->data, package->count, request->IsNotify());
+                    itemDecoded = true;
+                } else
+                    TbxLogger::getInstance()->AddLog(
+                        ORB_LOG_ERROR, QStringLiteral("%1: received %2 bytes, expected %3.\n")
+                                           .arg(request->GetDescription())
+                                           .arg(package->count)
+                                           .arg(item->GetDataBytes()));
+            }
+            RemoveRequest(m_items, request);
+        }
+
+        // A write that waited for this transfer goes out now, with the values it was asked to write.
+        if (group && !IsGroupPending(group)) {
+            const auto it = std::find_if(m_groupRewrites.begin(), m_groupRewrites.end(),
+                                         [group](const GroupRewrite &entry) { return entry.group == group; });
+            if (it != m_groupRewrites.end()) {
+                const GroupRewrite rewrite = std::move(*it);
+                m_groupRewrites.erase(it);
+                if (groupDecoded && rewrite.values.size() == group->GetItems().size()) {
+                    for (size_t i = 0; i < rewrite.values.size(); ++i)
+                        Restore(*group->GetItems()[i], rewrite.values[i]);
+                    group->NotifyChange();
+                }
+                if (IsCommReady())
+                    WriteDataGroup(*group, nullptr);
+            }
+        }
+        if (item && !IsItemPending(item)) {
+            const auto it = std::find_if(m_itemRewrites.begin(), m_itemRewrites.end(),
+                                         [item](const ItemRewrite &entry) { return entry.item == item; });
+            if (it != m_itemRewrites.end()) {
+                const ItemRewrite rewrite = std::move(*it);
+                m_itemRewrites.erase(it);
+                if (itemDecoded)
+                    Restore(*item, rewrite.values);
+                if (IsCommReady())
+                    WriteDataItem(*item);
+            }
+        }
+    }
+    if (request->IsProxyCreate())
+        delete request;
+    else
+        emit request->requestStateChanged();
+}
+
+void CommProxy::Reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_groups.clear();
+    m_items.clear();
+    m_groupRewrites.clear();
+    m_itemRewrites.clear();
+}
+
+bool CommProxy::WriteOnlyCmd(int address)
+{
+    // Not tracked as pending; the proxy deletes it when it completes.
+    auto *request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
+    request->SetProxyCreate(true);
+    request->SetCmdCode(CMD_WRITE_GROUP);
+    request->SetAddress(static_cast<unsigned>(address));
+    request->SetPktType(CommRequest::PKT_SERIAL);
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return Queue(request);
+}
+
+bool CommProxy::SetValToBuffer(double value, const TbxComm::RegData &placement, unsigned char *buffer)
+{
+    if (placement.type >= TbxComm::TBX_TYPE_STRING || placement.type < TbxComm::TBX_TYPE_BOOL)
+        return false;
+    return TbxBitCodec::SetValToBuffer(value, placement, buffer, TbxBitCodec::GetByteCount(placement.type));
+}
+
+QString CommProxy::GetLastError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_lastError;
+}
+
+void CommProxy::SetLastError(const QString &text)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_lastError = text;
+}

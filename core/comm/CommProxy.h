@@ -1,0 +1,92 @@
+#pragma once
+
+#include "TbxCoreExport.h"
+#include "xml/TbxCommTypes.h"
+
+#include <QString>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class CommRequest;
+class TbxRegGroup;
+class TbxRegItem;
+
+// Turns the register model's reads and writes into board requests, keeps the groups and items
+// whose request is in flight, and decodes completed reads into them.
+class TBXCORE_EXPORT CommProxy
+{
+public:
+    static CommProxy *getInstance();
+
+    CommProxy();
+    virtual ~CommProxy();
+    CommProxy(const CommProxy &) = delete;
+    CommProxy &operator=(const CommProxy &) = delete;
+
+    bool IsCommReady() const;
+
+    void ReadDataGroup(TbxRegGroup &group, bool notify);
+    // request may be null; a request handed in stays its creator's and is never deleted here.
+    void WriteDataGroup(TbxRegGroup &group, CommRequest *request);
+    void ReadDataItem(TbxRegItem &item, bool notify);
+    void WriteDataItem(TbxRegItem &item);
+    // Write now, or as soon as the pending transfer of the group (item) has completed. The values
+    // the group (item) holds now are the ones written: a read completing meanwhile does not replace them.
+    void WriteDataGroupWhenFree(TbxRegGroup &group);
+    void WriteDataItemWhenFree(TbxRegItem &item);
+
+    bool IsFinish(TbxRegGroup &group);
+    bool IsFinish(TbxRegItem &item);
+    // Waits until no request of the group (item) is pending, checking after every sleep of
+    // microseconds. Gives up after timeoutMs, or when it is 0 after the pending request's own
+    // time limit; false then, with the last error set and a log line. Never call it on the
+    // communication worker.
+    bool WaitFinish(TbxRegGroup &group, unsigned long microseconds, int timeoutMs = 0);
+    bool WaitFinish(TbxRegItem &item, unsigned long microseconds, int timeoutMs = 0);
+
+    // Completion of a request issued by the proxy (on the communication worker).
+    void NotifyFinish(CommRequest *request);
+    // Forgets every pending group and item without touching their requests.
+    void Reset();
+    bool WriteOnlyCmd(int address);
+
+    static bool SetValToBuffer(double value, const TbxComm::RegData &placement, unsigned char *buffer);
+
+    QString GetLastError() const;
+
+    static CommProxy instance;
+
+private:
+    using GroupEntry = std::pair<TbxRegGroup *, CommRequest *>;
+    using ItemEntry = std::pair<TbxRegItem *, CommRequest *>;
+    // A write waiting for a pending transfer, with the values to write (one list per item).
+    struct GroupRewrite {
+        TbxRegGroup *group = nullptr;
+        std::vector<std::vector<double>> values;
+    };
+    struct ItemRewrite {
+        TbxRegItem *item = nullptr;
+        std::vector<double> values;
+    };
+
+    static void FinishHandler(CommRequest *request);
+    bool IsGroupPending(const TbxRegGroup *group) const;
+    bool IsItemPending(const TbxRegItem *item) const;
+    // Longest time limit of the group's (item's) pending requests, in milliseconds.
+    int PendingTimeLimit(const TbxRegGroup *group, const TbxRegItem *item) const;
+    bool Wait(TbxRegGroup *group, TbxRegItem *item, unsigned long microseconds, int timeoutMs);
+    // Hands a request to the communicator; on refusal removes its entry and deletes it when the proxy made it.
+    bool Queue(CommRequest *request);
+    void Discard(CommRequest *request);
+    void SetLastError(const QString &text);
+
+    std::vector<GroupEntry> m_groups;
+    std::vector<ItemEntry> m_items;
+    std::vector<GroupRewrite> m_groupRewrites;
+    std::vector<ItemRewrite> m_itemRewrites;
+    // Recursive: a slot connected directly to a decoded item may ask the proxy again.
+    mutable std::recursive_mutex m_lock;
+    QString m_lastError;
+};

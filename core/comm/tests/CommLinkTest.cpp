@@ -1,0 +1,648 @@
+// The communicator end to end: LinkNetwork over TCP and LinkSerial over a
+// pseudo-terminal, each against the board emulator.
+
+#include "CommTestSupport.h"
+
+#include "BoardEmulator.h"
+#include "EmulatorPty.h"
+#include "EmulatorTcpServer.h"
+
+#include "comm/Communicator.h"
+#include "util/TbxDialogSeam.h"
+
+#include <QTcpServer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using CommTest::DrainLog;
+using CommTest::WaitFor;
+
+namespace {
+
+// Short enough to keep the suite fast, long enough for a loaded machine.
+constexpr unsigned TIME_LIMIT_MS = 400;
+const QString DESCRIPTION = QStringLiteral("Test");
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+QByteArray Pattern(int size, int seed)
+{
+    QByteArray bytes(size, 0);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((seed * 31 + i * 7) & 0xFF);
+    return bytes;
+}
+
+QByteArray Package(CommRequest &request, unsigned index)
+{
+    OrbBuffer<unsigned char> *package = request.GetRecvPackage(index);
+    return package ? QByteArray(reinterpret_cast<char *>(package->data), int(package->count)) : QByteArray();
+}
+
+std::unique_ptr<CommRequest> MakeRequest(CommRequest::Type type, unsigned code, unsigned address,
+                                         const QByteArray &payload = QByteArray(), unsigned expected = 0)
+{
+    auto request = std::make_unique<CommRequest>(type, nullptr, false, true);
+    request->SetCmdCode(code);
+    request->SetAddress(address);
+    request->SetDescription(DESCRIPTION);
+    request->SetSendInterval(TIME_LIMIT_MS);
+    if (!payload.isEmpty()) {
+        request->SetSendLength(unsigned(payload.size()));
+        memcpy(request->GetSendBuffer(), payload.constData(), size_t(payload.size()));
+    }
+    if (expected)
+        request->SetValidateLength(expected);
+    return request;
+}
+
+// Records every state the communicator reports, in the thread that reports it.
+class StateRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    StateRecorder()
+    {
+        connect(Communicator::GetInstance(), SIGNAL(StateChanged(bool)), this, SLOT(OnStateChanged(bool)),
+                Qt::DirectConnection);
+    }
+
+    QList<int> States() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_states;
+    }
+
+private slots:
+    void OnStateChanged(bool)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_states.append(Communicator::GetInstance()->GetState());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<int> m_states;
+};
+
+} // namespace
+
+class CommLink : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        CommInterfaceManager::GetInstance()->ScanInterfaces();
+        Communicator::GetInstance()->Initialize(CommTest::TAG);
+    }
+
+    void SetUp() override { DrainLog(); }
+
+    void TearDown() override
+    {
+        Communicator *comm = Communicator::GetInstance();
+        if (comm->GetState() == Communicator::STATE_CONNECTED) {
+            EXPECT_TRUE(WaitFor([comm]() { return comm->IsReadFinished(); }));
+            EXPECT_TRUE(comm->Close()) << qPrintable(comm->GetLaseErrorMessage());
+        }
+        EXPECT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        comm->SetAsyncProcLimit(10);
+        server.Stop();
+        pty.Stop();
+    }
+
+    bool OpenWith(const QString &name, const QString &parameter, unsigned number)
+    {
+        backend = CommTest::FindBackend(name);
+        Communicator *comm = Communicator::GetInstance();
+        if (!backend || !comm->SetInterface(backend, 0) || !comm->Open(parameter, number))
+            return false;
+        return WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+    }
+
+    bool OpenNetwork() { return server.Start() && OpenWith(QStringLiteral("Network"), QStringLiteral("127.0.0.1"), server.Port()); }
+    bool OpenSerial() { return pty.Start() && OpenWith(QStringLiteral("Serial Port"), pty.SlavePath(), 0); }
+
+    // Queues the request and waits, as its owner would, for its end.
+    bool Run(CommRequest &request)
+    {
+        RequestWatcher watcher(&request);
+        if (!Communicator::GetInstance()->AddRequest(&request))
+            return false;
+        return watcher.WaitFinished();
+    }
+
+    QString Line(const char *level, const QString &text) const
+    {
+        return QStringLiteral("[%1 %2] [%3] [%4] %5\n")
+            .arg(backend->GetName(), backend->GetConnectionString(), DESCRIPTION, QLatin1String(level), text);
+    }
+
+    // A write then a read of the same register works: the link is usable.
+    void ExpectLinkWorks(CommRequest::PktType type = CommRequest::PKT_SINGLE)
+    {
+        const QByteArray data = Pattern(4, 99);
+        auto write = MakeRequest(CommRequest::TYPE_WRITE, 1, 0x7000, data);
+        auto read = MakeRequest(CommRequest::TYPE_READ, 0, 0x7000, QByteArray(), 4);
+        write->SetPktType(type);
+        read->SetPktType(type);
+        ASSERT_TRUE(Run(*write));
+        EXPECT_EQ(write->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        EXPECT_EQ(Package(*read, 0), data);
+    }
+
+    BoardEmulator board;
+    EmulatorTcpServer server{&board};
+    EmulatorPty pty{&board};
+    CommInterface *backend = nullptr;
+};
+
+TEST_F(CommLink, NetworkReadsBackWhatWasWritten)
+{
+    ASSERT_TRUE(OpenNetwork());
+    struct Case {
+        unsigned writeCode;
+        unsigned readCode;
+        char addressType;
+    };
+    for (const Case &c : {Case{11, 10, 1}, Case{1, 0, 1}, Case{9, 8, 2}}) {
+        const unsigned address = 0x2000 + c.writeCode;
+        const QByteArray data = Pattern(12, int(c.writeCode));
+        auto write = MakeRequest(CommRequest::TYPE_WRITE, c.writeCode, address, data);
+        write->SetAddressType(c.addressType);
+        auto read = MakeRequest(CommRequest::TYPE_READ, c.readCode, address, QByteArray(), 12);
+        read->SetAddressType(c.addressType);
+        DrainLog();
+        ASSERT_TRUE(Run(*write));
+        EXPECT_EQ(write->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        EXPECT_EQ(board.Register(c.addressType, address), data);
+        EXPECT_EQ(write->GetRecvPackageCount(), 0u);
+        const QString p = QStringLiteral("[0x%1][%2] ").arg(address, 8, 16, QLatin1Char(' ')).arg(c.writeCode);
+        const QString r = QString::asprintf("[0x%8X][%u] ", address, c.writeCode);
+        const QStringList expected = {
+            Line("INFO", p + "Create connection..."),   Line("INFO", p + "Sending request..."),
+            Line("INFO", "Total Packet length: 140"),   Line("INFO", "Operation length: 12"),
+            Line("INFO", r + "Receving response..."),   Line("INFO", r + "Receving response..."),
+            Line("INFO", p + "Communication finished."),
+        };
+        EXPECT_EQ(DrainLog(), expected);
+
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        ASSERT_EQ(read->GetRecvPackageCount(), 1u);
+        EXPECT_EQ(Package(*read, 0), data);
+        const EmulatorPacket seen = board.Packets().last();
+        EXPECT_EQ(seen.command, c.readCode);
+        EXPECT_EQ(seen.addressType, c.addressType);
+        EXPECT_EQ(seen.length, 12u);
+        EXPECT_TRUE(seen.checksumOk);
+    }
+}
+
+TEST_F(CommLink, NetworkPacketBytes)
+{
+    ASSERT_TRUE(OpenNetwork());
+    auto empty = MakeRequest(CommRequest::TYPE_WRITE, 11, 0x100);
+    const unsigned char param[2] = {0x5A, 0xA5};
+    empty->SetParameter(62, param, 2);
+    ASSERT_TRUE(Run(*empty));
+
+    // The bytes as the protocol lays them out: length 120, header, byte sum.
+    uchar e[128] = {};
+    qToLittleEndian<quint64>(120, e);
+    memcpy(e + 8, "ZXTB", 4);
+    qToLittleEndian<quint32>(11, e + 8 + 36);
+    qToLittleEndian<quint16>(1, e + 8 + 40);
+    qToLittleEndian<quint32>(0x100, e + 8 + 44);
+    e[8 + 52 + 62] = 0x5A;
+    e[8 + 52 + 63] = 0xA5;
+    quint32 sum = 0;
+    for (int i = 0; i < 124; ++i)
+        sum += e[i];
+    qToLittleEndian<quint32>(sum, e + 124);
+    const QByteArray expected(reinterpret_cast<const char *>(e), 128);
+    ASSERT_EQ(board.PacketCount(), 1);
+    EXPECT_EQ(board.Packets().first().raw, expected);
+
+    auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 256);
+    ASSERT_TRUE(Run(*read));
+    const EmulatorPacket seen = board.Packets().last();
+    EXPECT_EQ(seen.raw.size(), 128);
+    EXPECT_EQ(seen.lengthField, 120u);
+    EXPECT_EQ(seen.length, 256u);
+    EXPECT_EQ(Package(*read, 0), QByteArray(256, 0));
+}
+
+TEST_F(CommLink, BoardErrorsReachTheCommunicationLog)
+{
+    ASSERT_TRUE(OpenNetwork());
+    struct Case {
+        EmulatorReply reply;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {EmulatorReply::Status(0xE0), "Magic error."},
+        {EmulatorReply::Status(0xE1), "Command checksum error."},
+        {EmulatorReply::Status(0xE2), "Device not matched."},
+        {EmulatorReply::Status(0xE3), "Version not matched."},
+        {EmulatorReply::Status(0xE4), "Invalid command code."},
+        {EmulatorReply::Status(0xE5), "Invalid address type."},
+        {EmulatorReply::Status(0xE6), "The length of data is not matched."},
+        {EmulatorReply::Status(0xE7), "The board failed to process the request."},
+        {EmulatorReply::Message("busy"), "busy"},
+        {EmulatorReply::Status(0x42), "Unknown response received."},
+    };
+    for (const Case &c : cases) {
+        board.QueueReply(c.reply);
+        auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        DrainLog();
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED) << qPrintable(c.text);
+        EXPECT_TRUE(DrainLog().contains(Line("ERROR", "[0x     100][10] " + c.text))) << qPrintable(c.text);
+    }
+    ExpectLinkWorks();
+}
+
+TEST_F(CommLink, HeartbeatsAndPackageCounts)
+{
+    ASSERT_TRUE(OpenNetwork());
+    board.SetRegister(1, 0x100, Pattern(8, 1));
+    EmulatorReply heartbeats;
+    heartbeats.heartbeats = 3;
+    board.QueueReply(heartbeats);
+    auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    ASSERT_TRUE(Run(*read));
+    EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    EXPECT_EQ(Package(*read, 0), Pattern(8, 1));
+    EXPECT_EQ(DrainLog().count(Line("INFO", "[0x     100][10] Receving heartbeat...")), 3);
+
+    const QList<QByteArray> three = {Pattern(5, 2), Pattern(1, 3), Pattern(8, 4)};
+    board.QueueReply(EmulatorReply::Packages(three));
+    ASSERT_TRUE(Run(*read));
+    EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    ASSERT_EQ(read->GetRecvPackageCount(), 3u);
+    EXPECT_EQ(read->GetRecvFrameCnt(), 3u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_EQ(Package(*read, i), three.at(int(i)));
+
+    board.QueueReply(EmulatorReply::Packages({}));
+    DrainLog();
+    ASSERT_TRUE(Run(*read));
+    EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    EXPECT_EQ(read->GetRecvPackageCount(), 0u);
+    EXPECT_TRUE(DrainLog().contains(Line("INFO", "[0x     100][10] 0 package(s) of data to receive.")));
+}
+
+TEST_F(CommLink, BadPackagesFailTheRequest)
+{
+    ASSERT_TRUE(OpenNetwork());
+    EmulatorReply tooMany;
+    tooMany.useCount = true;
+    tooMany.count = 70000;
+    struct Case {
+        EmulatorReply reply;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {EmulatorReply::BadPackage(EmulatorReply::PACKAGE_BAD_CHECKSUM), "(Pack 1/1) Checksum not matched."},
+        {EmulatorReply::BadPackage(EmulatorReply::PACKAGE_TINY), "(Pack 1/1) The data length is not large enough."},
+        {EmulatorReply::BadPackage(EmulatorReply::PACKAGE_OVERSIZED),
+         "(Pack 1/1) The package is larger than expected. Received: 24 uchars, Allowed: 8 uchars"},
+        {EmulatorReply::BadPackage(EmulatorReply::PACKAGE_SHORT),
+         "(Pack 1/1) The received package's length is incorrect. Received: 0 uchars, Need: 8 uchars"},
+        {tooMany, "The board announced 70000 packages, more than the 65536 a reply may carry."},
+    };
+    for (const Case &c : cases) {
+        board.QueueReply(c.reply);
+        auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        DrainLog();
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED) << qPrintable(c.text);
+        EXPECT_TRUE(DrainLog().contains(Line("ERROR", "[0x     100][10] " + c.text))) << qPrintable(c.text);
+    }
+    ExpectLinkWorks();
+}
+
+TEST_F(CommLink, SilenceAndDroppedConnectionFailWithinTheTimeLimit)
+{
+    ASSERT_TRUE(OpenNetwork());
+    for (const EmulatorReply &reply : {EmulatorReply::Silence(), EmulatorReply::Drop()}) {
+        board.QueueReply(reply);
+        auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        DrainLog();
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED);
+        const QStringList log = DrainLog();
+        EXPECT_TRUE(log.contains(Line("ERROR", "[0x     100][10] Socket has stoped.")));
+        EXPECT_TRUE(log.contains(Line("ERROR", "[0x     100][10] Unknown response received.")));
+        ExpectLinkWorks();
+    }
+}
+
+TEST_F(CommLink, TwelveNetworkRequestsRunTenAtATime)
+{
+    ASSERT_TRUE(OpenNetwork());
+    board.SetHoldReplies(true);
+    std::vector<std::unique_ptr<CommRequest>> requests;
+    std::vector<std::unique_ptr<RequestWatcher>> watchers;
+    for (int i = 0; i < 12; ++i) {
+        board.SetRegister(1, 0x800 + i, Pattern(8, i));
+        requests.push_back(MakeRequest(CommRequest::TYPE_READ, 10, 0x800 + i, QByteArray(), 8));
+        requests.back()->SetSendInterval(10000);
+        watchers.push_back(std::make_unique<RequestWatcher>(requests.back().get()));
+        ASSERT_TRUE(Communicator::GetInstance()->AddRequest(requests.back().get()));
+    }
+    ASSERT_TRUE(WaitFor([this]() { return board.HeldCount() == 10; }));
+    board.SetHoldReplies(false);
+    server.ReleaseHeld();
+    for (auto &watcher : watchers)
+        ASSERT_TRUE(watcher->WaitFinished());
+    EXPECT_EQ(board.MaxHeld(), 10);
+    EXPECT_EQ(board.PacketCount(), 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(requests[size_t(i)]->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        EXPECT_EQ(Package(*requests[size_t(i)], 0), Pattern(8, i));
+    }
+}
+
+TEST_F(CommLink, ThreeFrameTransferCarriesTheRunningSum)
+{
+    ASSERT_TRUE(OpenNetwork());
+    board.SetStreamCommand(50);
+    const QList<QByteArray> chunks = {Pattern(16, 1), Pattern(20, 2), Pattern(24, 3)};
+    auto stream = MakeRequest(CommRequest::TYPE_WRITE, 50, 0x9000, chunks.at(0));
+    stream->SetPktType(CommRequest::PKT_FIRST_FRAME);
+    stream->SetTotalLength(60);
+    stream->SetFrameCnt(2);
+    RequestWatcher watcher(stream.get());
+    int next = 1;
+    watcher.onIntermediate = [&](CommRequest *request) {
+        // The unit has handed the request over: write enable is clear.
+        ASSERT_FALSE(request->IsWriteEnable());
+        ASSERT_LT(next, chunks.size());
+        const QByteArray &chunk = chunks.at(next++);
+        request->SetSendLength(unsigned(chunk.size()));
+        memcpy(request->GetSendBuffer(), chunk.constData(), size_t(chunk.size()));
+        request->SetPktType(CommRequest::PKT_RAW_FRAME);
+        request->SetWriteEnable(true);
+    };
+    ASSERT_TRUE(Communicator::GetInstance()->AddRequest(stream.get()));
+    ASSERT_TRUE(watcher.WaitFinished());
+    EXPECT_EQ(stream->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    EXPECT_EQ(watcher.intermediate.load(), 2);
+
+    ASSERT_EQ(board.PacketCount(), 1);
+    const EmulatorPacket seen = board.Packets().first();
+    EXPECT_EQ(seen.lengthField, 180u);
+    EXPECT_EQ(seen.length, 16u);
+    EXPECT_EQ(seen.payload, chunks.at(0) + chunks.at(1) + chunks.at(2));
+    ASSERT_EQ(seen.raw.size(), 124 + 60 + 4);
+    const quint32 sent = qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(seen.raw.constData()) + 184);
+    EXPECT_EQ(sent, BoardEmulator::ByteSum(seen.raw.left(184)));
+    EXPECT_TRUE(seen.checksumOk);
+}
+
+TEST_F(CommLink, LargeReadHandsOverEachPackage)
+{
+    ASSERT_TRUE(OpenNetwork());
+    const QList<QByteArray> three = {Pattern(6, 1), Pattern(7, 2), Pattern(8, 3)};
+    auto large = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    large->SetBeLarge(true);
+    RequestWatcher watcher(large.get());
+    QList<QByteArray> taken;
+    watcher.onIntermediate = [&](CommRequest *request) {
+        ASSERT_FALSE(request->IsReadEnable());
+        ASSERT_EQ(request->GetRecvPackageCount(), 1u); // only the newest is kept
+        taken.append(Package(*request, 0));
+        request->SetReadEnable(true);
+    };
+    board.QueueReply(EmulatorReply::Packages(three));
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(comm->AddRequest(large.get()));
+    ASSERT_TRUE(watcher.WaitFinished(1));
+    EXPECT_EQ(large->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    EXPECT_EQ(watcher.intermediate.load(), 2);
+    EXPECT_EQ(taken, three.mid(0, 2));
+    ASSERT_EQ(large->GetRecvPackageCount(), 1u);
+    EXPECT_EQ(Package(*large, 0), three.at(2));
+
+    // An owner that cancels instead of taking the package ends the read.
+    watcher.onIntermediate = [](CommRequest *request) { request->SetCanceled(true); };
+    board.QueueReply(EmulatorReply::Packages(three));
+    ASSERT_TRUE(comm->AddRequest(large.get()));
+    ASSERT_TRUE(watcher.WaitFinished(2));
+    EXPECT_EQ(large->GetLastResult(), CommRequest::RESULT_CANCELED);
+}
+
+TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
+{
+    Communicator *comm = Communicator::GetInstance();
+    auto request = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    EXPECT_FALSE(comm->AddRequest(request.get()));
+    EXPECT_EQ(comm->GetLaseErrorMessage(), "Communication is not ready. Please make the connection up and try again.");
+    EXPECT_FALSE(comm->Close());
+    EXPECT_EQ(comm->GetLaseErrorMessage(), "Communication is not active.");
+    {
+        TbxDialogSeam::ScopedResponder answer([](const TbxDialogSeam::Request &) {
+            TbxDialogSeam::Answer ok;
+            ok.button = QMessageBox::Ok;
+            return ok;
+        });
+        EXPECT_FALSE(comm->CheckRunningAndWarn());
+        ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+        EXPECT_EQ(TbxDialogSeam::Requests().front().title, "Error");
+        EXPECT_EQ(TbxDialogSeam::Requests().front().text, "The communicator is not ready.");
+        EXPECT_EQ(TbxDialogSeam::Requests().front().icon, QMessageBox::Critical);
+    }
+    ASSERT_TRUE(comm->SetInterface(nullptr, 0));
+    EXPECT_FALSE(comm->Open("127.0.0.1", 1));
+    EXPECT_EQ(comm->GetLaseErrorMessage(), "No interface set. Please choose an communication interface and then try again.");
+
+    ASSERT_TRUE(OpenNetwork());
+    EXPECT_TRUE(comm->CheckRunningAndWarn());
+    EXPECT_FALSE(comm->Open("127.0.0.1", server.Port()));
+    EXPECT_EQ(comm->GetLaseErrorMessage(),
+              "Communication is still active. Please shut down the current connection and then try again.");
+    EXPECT_FALSE(comm->SetInterface(backend, 0));
+
+    auto raw = MakeRequest(CommRequest::TYPE_WRITE, 11, 0x100, Pattern(4, 1));
+    raw->SetPktType(CommRequest::PKT_RAW_FRAME);
+    EXPECT_FALSE(comm->AddRequest(raw.get()));
+    EXPECT_EQ(comm->GetLaseErrorMessage(), "The request being added has no packet to send: its packet type does not start a transfer.");
+    raw->SetPktType(CommRequest::PKT_FIRST_FRAME);
+    EXPECT_FALSE(comm->AddRequest(raw.get()));
+
+    comm->SetAsyncProcLimit(1);
+    board.SetHoldReplies(true);
+    std::vector<std::unique_ptr<CommRequest>> requests;
+    std::vector<std::unique_ptr<RequestWatcher>> watchers;
+    for (int i = 0; i < 3; ++i) {
+        requests.push_back(MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8));
+        requests.back()->SetSendInterval(10000);
+        watchers.push_back(std::make_unique<RequestWatcher>(requests.back().get()));
+        ASSERT_TRUE(comm->AddRequest(requests.back().get()));
+    }
+    EXPECT_FALSE(comm->AddRequest(requests.front().get()));
+    EXPECT_EQ(comm->GetLaseErrorMessage(), "The request being added is not in IDLE state.");
+    ASSERT_TRUE(WaitFor([this]() { return board.HeldCount() == 1; }));
+    EXPECT_FALSE(comm->Close());
+    EXPECT_EQ(comm->GetLaseErrorMessage(),
+              "Processing list is not empty, please wait until all requests being processed.Remain 2 and 1");
+    EXPECT_FALSE(comm->IsReadFinished());
+    board.SetHoldReplies(false);
+    server.ReleaseHeld();
+    for (auto &watcher : watchers)
+        ASSERT_TRUE(watcher->WaitFinished());
+    // A request is told once and may then be added again.
+    EXPECT_TRUE(Run(*requests.front()));
+}
+
+TEST_F(CommLink, FailedOpenAndLostBoard)
+{
+    QTcpServer unused;
+    ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = unused.serverPort();
+    unused.close();
+
+    StateRecorder recorder;
+    Communicator *comm = Communicator::GetInstance();
+    backend = CommTest::FindBackend(QStringLiteral("Network"));
+    ASSERT_TRUE(comm->SetInterface(backend, 0));
+    ASSERT_TRUE(comm->Open(QStringLiteral("127.0.0.1"), deadPort));
+    ASSERT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    EXPECT_EQ(recorder.States(), (QList<int>{Communicator::STATE_OPENING, Communicator::STATE_CLOSED}));
+    EXPECT_TRUE(DrainLog().contains(
+        QStringLiteral("Connected to [127.0.0.1(%1)] failed.Failed to connect network! socket: 0\n").arg(deadPort)));
+
+    ASSERT_TRUE(OpenNetwork());
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("Connected to [127.0.0.1(%1)] successfully.\n").arg(server.Port())));
+    server.Stop();
+    auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    ASSERT_TRUE(Run(*read));
+    EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED);
+    EXPECT_TRUE(DrainLog().contains(Line("ERROR", "[0x     100][10] Failed to create connection.")));
+    // The unit's close is refused while it is still listed: the link stays open.
+    EXPECT_EQ(comm->GetLaseErrorMessage(),
+              "Processing list is not empty, please wait until all requests being processed.Remain 0 and 1");
+    EXPECT_EQ(comm->GetState(), Communicator::STATE_CONNECTED);
+}
+
+TEST_F(CommLink, SerialFramingOverAPseudoTerminal)
+{
+    ASSERT_TRUE(OpenSerial());
+    auto write0 = MakeRequest(CommRequest::TYPE_WRITE, 0, 0xAABBCCDD, Bytes({0x10, 0x11, 0x12, 0x13}));
+    write0->SetPktType(CommRequest::PKT_SERIAL);
+    ASSERT_TRUE(Run(*write0));
+    EXPECT_EQ(write0->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    // Head: 'Z' 'L' 54 56 00 60, body length 12, head sum; body: code, address, payload; body sum.
+    const QByteArray golden = Bytes({'Z',  'L',  0x54, 0x56, 0x00, 0x60, 12,   0,    0xBC, 0x01, 0,    0,    0,    0,
+                                     0,    0,    0xDD, 0xCC, 0xBB, 0xAA, 0x10, 0x11, 0x12, 0x13, 0x54, 0x03, 0,    0});
+    ASSERT_EQ(board.PacketCount(), 1);
+    EXPECT_EQ(board.Packets().first().raw, golden);
+
+    struct Case {
+        unsigned writeCode;
+        unsigned readCode;
+        CommRequest::PktType type;
+    };
+    for (const Case &c : {Case{1, 0, CommRequest::PKT_SERIAL}, Case{11, 10, CommRequest::PKT_SERIAL},
+                          Case{9, 8, CommRequest::PKT_SINGLE}}) {
+        const unsigned address = 0x3000 + c.writeCode;
+        const QByteArray data = Pattern(8, int(c.writeCode));
+        auto write = MakeRequest(CommRequest::TYPE_WRITE, c.writeCode, address, data);
+        auto read = MakeRequest(CommRequest::TYPE_READ, c.readCode, address, QByteArray(), 8);
+        write->SetPktType(c.type);
+        read->SetPktType(c.type);
+        ASSERT_TRUE(Run(*write));
+        EXPECT_EQ(write->GetLastResult(), CommRequest::RESULT_SUCCESS) << c.writeCode;
+        EXPECT_EQ(board.Register(1, address), data) << c.writeCode;
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS) << c.readCode;
+        EXPECT_EQ(Package(*read, 0), data) << c.readCode;
+    }
+}
+
+TEST_F(CommLink, SerialFaultsFailAndTheLinkRecovers)
+{
+    ASSERT_TRUE(OpenSerial());
+    board.SetRegister(1, 0x3000, Pattern(4, 5));
+    struct Case {
+        CommRequest::Type type;
+        EmulatorReply reply;
+        quint8 ack;
+        QString text;
+    };
+    const QString p = QStringLiteral("[0x    3000][0] ");
+    const std::vector<Case> cases = {
+        {CommRequest::TYPE_READ, EmulatorReply(), 0x55, p + "Serial Port ack(85)) error."},
+        {CommRequest::TYPE_READ, EmulatorReply::Status(0xB4), 0xA0, "Recv timeout."},
+        {CommRequest::TYPE_READ, EmulatorReply::Status(0x42), 0xA0, "Unknown response received."},
+        {CommRequest::TYPE_READ, EmulatorReply::BadPackage(EmulatorReply::PACKAGE_BAD_CHECKSUM), 0xA0,
+         p + "Checksum not matched."},
+        {CommRequest::TYPE_READ, EmulatorReply::Silence(), 0xA0, "ReadFile Time Out. "},
+        {CommRequest::TYPE_WRITE, EmulatorReply::Silence(), 0xA0, "ReadFile Time Out. "},
+        {CommRequest::TYPE_WRITE, EmulatorReply::Status(0xC0), 0xA0, "Unknown response received."},
+    };
+    for (const Case &c : cases) {
+        board.SetSerialAck(c.ack);
+        board.QueueReply(c.reply);
+        auto request = MakeRequest(c.type, 0, 0x3000, c.type == CommRequest::TYPE_WRITE ? Pattern(4, 6) : QByteArray(),
+                                   c.type == CommRequest::TYPE_READ ? 4 : 0);
+        request->SetPktType(CommRequest::PKT_SERIAL);
+        DrainLog();
+        ASSERT_TRUE(Run(*request));
+        EXPECT_EQ(request->GetLastResult(), CommRequest::RESULT_FAILED) << qPrintable(c.text);
+        EXPECT_TRUE(DrainLog().contains(Line("ERROR", c.text))) << qPrintable(c.text);
+        board.SetSerialAck(0xA0);
+        ExpectLinkWorks(CommRequest::PKT_SERIAL);
+        board.SetRegister(1, 0x3000, Pattern(4, 5));
+    }
+}
+
+TEST_F(CommLink, SerialRequestAddedWhileOneRunsIsRefused)
+{
+    ASSERT_TRUE(OpenSerial());
+    board.SetHoldReplies(true);
+    auto running = MakeRequest(CommRequest::TYPE_WRITE, 1, 0x3000, Pattern(4, 1));
+    running->SetPktType(CommRequest::PKT_SERIAL);
+    running->SetSendInterval(5000);
+    auto later = MakeRequest(CommRequest::TYPE_WRITE, 1, 0x3004, Pattern(4, 2));
+    later->SetPktType(CommRequest::PKT_SERIAL);
+    RequestWatcher watcher(running.get());
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(comm->AddRequest(running.get()));
+    ASSERT_TRUE(WaitFor([&]() { return running->GetState() == CommRequest::STATE_RUNNING; }));
+    DrainLog();
+    QList<OrbLogLevel> levels;
+    EXPECT_FALSE(comm->AddRequest(later.get()));
+    const QStringList log = DrainLog(&levels);
+    const int line = log.indexOf("The communication is busy, please wait.\n");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(levels.at(line), ORB_LOG_ERROR);
+    EXPECT_EQ(later->GetState(), CommRequest::STATE_IDLE);
+
+    ASSERT_TRUE(WaitFor([this]() { return board.HeldCount() == 1; }));
+    board.SetHoldReplies(false);
+    board.ReleaseHeld();
+    ASSERT_TRUE(watcher.WaitFinished());
+    EXPECT_EQ(running->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    ASSERT_TRUE(Run(*later));
+    EXPECT_EQ(later->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    EXPECT_EQ(board.Register(1, 0x3004), Pattern(4, 2));
+}
+
+#include "CommLinkTest.moc"

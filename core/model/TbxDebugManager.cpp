@@ -1,0 +1,549 @@
+#include "model/TbxDebugManager.h"
+
+#include "comm/Communicator.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegLink.h"
+#include "model/TbxRegPage.h"
+#include "names/TbxNameTables.h"
+#include "util/TbxLogger.h"
+#include "xml/TbxXmlFunction.h"
+#include "xml/TbxXmlLink.h"
+#include "xml/TbxXmlRegGroupDef.h"
+#include "xml/TbxXmlTags.h"
+
+#include <QFile>
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace {
+
+// Chip features by TbxSupportUiTypeE value, one column per chip of TBX_PLUGIN_SUPPORT_CHIPS
+// (KV520, CHIP6, KV510, CHIP3, CHIP4, CHIP7, CHIP5, CHIP2, CHIP9A, KV530, CHIP14).
+constexpr int kFeatureCount = TbxComm::SUPPORT_UI_LAST + 1;
+constexpr bool kFeatureTable[kFeatureCount][TBX_PLUGIN_SUPPORT_CHIP_COUNT] = {
+    /*  0 */ {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1},
+    /*  1 */ {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+    /*  2 */ {1, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1},
+    /*  3 */ {0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+    /*  4 */ {0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1},
+    /*  5 */ {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+    /*  6 */ {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+    /*  7 */ {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+    /*  8 */ {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1},
+    /*  9 */ {1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0},
+    /* 10 */ {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1},
+    /* 11 */ {1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1},
+    /* 12 */ {1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0},
+    /* 13 */ {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1},
+    /* 14 */ {1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0},
+    /* 15 */ {1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 1},
+    /* 16 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* 17 */ {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1},
+    /* 18 */ {1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0},
+    /* 19 */ {0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+    /* 20 */ {0, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1},
+    /* 21 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1},
+    /* 22 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+};
+
+const char kLegacyRoot[] = "SAVE_V1";
+const char kLegacyGroup[] = "GROUP";
+
+int HexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+bool IsEmptyTemplate(const QString &module, Qt::CaseSensitivity cs)
+{
+    return module.compare(TBX_MODULE_EMPTY_TEMPLATE, cs) == 0;
+}
+
+} // namespace
+
+TbxDebugManager TbxDebugManager::instance;
+
+TbxDebugManager::TbxDebugManager() = default;
+
+// The process is ending: the lists are released, their pages, links and document are not.
+TbxDebugManager::~TbxDebugManager() = default;
+
+TbxXmlDef *TbxDebugManager::QueryDef(const QString &id) const
+{
+    return m_document ? m_document->QueryDef(id) : nullptr;
+}
+
+TbxXmlMacroDef *TbxDebugManager::QueryMacroDef(const QString &id) const
+{
+    return m_document ? m_document->QueryMacroDef(id) : nullptr;
+}
+
+QString TbxDebugManager::QuerySaveData(const QString &path) const
+{
+    return m_document ? m_document->QuerySaveData(path) : QString();
+}
+
+qint32 TbxDebugManager::GetDevicePlatform() const
+{
+    return m_document ? static_cast<qint32>(m_document->GetDevicePlatform()) : 0;
+}
+
+QString TbxDebugManager::GetDeviceFullName() const
+{
+    return m_document ? m_document->GetFullName() : QString();
+}
+
+QString TbxDebugManager::GetDeviceCodeName() const
+{
+    return m_document ? m_document->GetCodeName() : QString();
+}
+
+QString TbxDebugManager::GetSDKVersion() const
+{
+    return m_document ? m_document->GetSDKVersion() : QString();
+}
+
+QString TbxDebugManager::GetCommProtocol() const
+{
+    return m_document ? m_document->GetCommProtocol() : QString();
+}
+
+const std::vector<TbxXmlInstance::RouteInfo> *TbxDebugManager::GetRoutes() const
+{
+    return m_document ? &m_document->GetRoutes() : nullptr;
+}
+
+const std::vector<TbxXmlInstance::ParamInfo> *TbxDebugManager::GetParameters() const
+{
+    return m_document ? &m_document->GetParameters() : nullptr;
+}
+
+qint32 TbxDebugManager::GetDefaultRouteIndex() const
+{
+    return m_document ? m_document->GetDefaultRoute() : 0;
+}
+
+bool TbxDebugManager::IsSupport(TbxComm::TbxSupportUiTypeE type) const
+{
+    if (type < TbxComm::SUPPORT_UI_FIRST || type > TbxComm::SUPPORT_UI_LAST)
+        return false;
+    const QString codeName = GetDeviceCodeName();
+    for (int chip = 0; chip < TBX_PLUGIN_SUPPORT_CHIP_COUNT; ++chip) {
+        if (TBX_PLUGIN_SUPPORT_CHIPS[chip] == codeName)
+            return kFeatureTable[type][chip];
+    }
+    return false;
+}
+
+bool TbxDebugManager::IsPlugInSupport(const QString &pluginName) const
+{
+    return TbxIsPlugInSupport(pluginName, GetDeviceCodeName());
+}
+
+// ---------------------------------------------------------------------------
+// Loading and saving
+// ---------------------------------------------------------------------------
+
+void TbxDebugManager::DeleteLinks()
+{
+    for (TbxRegLink *link : m_links)
+        delete link;
+    m_links.clear();
+}
+
+bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
+{
+    if (m_document) {
+        m_document->Reset();
+        DeleteLinks();
+    } else {
+        m_document = new TbxXmlInstance();
+    }
+    if (!m_document->LoadFromFile(path, flags, kind)) {
+        lastError = m_document->GetLastError();
+        return false;
+    }
+
+    bool buildLinks = false;
+    if (flags & 1u) {
+        // Copy: building a page never changes the function list, but stay safe if it did.
+        const std::vector<TbxXmlFunction *> functions = m_document->GetFunctions();
+        for (TbxXmlFunction *function : functions) {
+            if (kind == TbxComm::XML_TYPE_REGLIST && function->GetType() == TbxXmlFunction::KIND_EXTERNAL)
+                continue;
+            auto *page = new TbxRegPage();
+            if (!page->FromFunction(*function)) {
+                lastError = QStringLiteral("%1 %2").arg(page->GetID(), page->GetLastError());
+                delete page;
+                return false;
+            }
+            pages.push_back(page);
+        }
+        buildLinks = true;
+    } else if (flags == 4u) {
+        buildLinks = true;
+    }
+
+    if (buildLinks) {
+        for (TbxXmlLink *record : m_document->GetLinks()) {
+            auto *link = new TbxRegLink();
+            if (!link->FromLink(*record)) {
+                lastError = link->GetLastError();
+                delete link;
+                return false;
+            }
+            m_links.push_back(link);
+        }
+    }
+
+    if (pages.empty())
+        return false;
+    if (flags & 4u) {
+        for (TbxRegPage *page : pages)
+            page->FromSaveData();
+    }
+    return true;
+}
+
+bool TbxDebugManager::SaveToFile(const QString &path, TbxComm::XmlTypeE kind)
+{
+    if (!m_document) {
+        lastError = QStringLiteral("Load a Tbx Table first!");
+        return false;
+    }
+    if (!m_document->SaveToFile(path, kind, nullptr)) {
+        lastError = m_document->GetLastError();
+        return false;
+    }
+    return true;
+}
+
+bool TbxDebugManager::LoadLegacy(const QString &path)
+{
+    const QByteArray localPath = QFile::encodeName(path);
+    if (localPath.isEmpty()) {
+        lastError = QStringLiteral("Failed to load Tbx table.\n\n ERROR: The file path is invalid.\nLOCATION:%1\n").arg(path);
+        return false;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(localPath.constData()) != tinyxml2::XML_SUCCESS) {
+        lastError = QStringLiteral("Failed to load Tbx table.\n\n ERROR: Cannot read from selected file.Maybe this is "
+                                   "not int XML format,or used by other application. \nLOCATION:%1\n")
+                        .arg(path);
+        return false;
+    }
+    const tinyxml2::XMLElement *root = document.FirstChildElement();
+    if (!root || QLatin1String(root->Name()) != QLatin1String(kLegacyRoot)) {
+        lastError = QStringLiteral("The input data file's format is wrong.");
+        return false;
+    }
+    return CheckGroups(root);
+}
+
+bool TbxDebugManager::CheckGroups(const tinyxml2::XMLElement *root)
+{
+    if (!root)
+        return false;
+    for (const tinyxml2::XMLElement *element = root->FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        if (QLatin1String(element->Name()) != QLatin1String(kLegacyGroup)) {
+            lastError = QStringLiteral("The input data file must have a group of data.");
+            return false;
+        }
+        const char *id = element->Attribute(TbxXmlTags::ATTR_ID);
+        if (!id) {
+            lastError = QStringLiteral("The input data file must have ID code.");
+            return false;
+        }
+        TbxRegGroup *group = QueryGroup(QString::fromUtf8(id));
+        if (!group)
+            continue;
+        const char *rawText = element->GetText();
+        if (!rawText) {
+            lastError = QStringLiteral("group(%1) must have value.").arg(group->GetID());
+            return false;
+        }
+        const QString text = QString::fromUtf8(rawText);
+        const quint32 size = group->GetByteSize();
+        if (quint64(text.size()) != 2ull * size)
+            continue;
+        std::vector<unsigned char> bytes;
+        if (size != 0) {
+            try {
+                bytes.resize(size);
+            } catch (const std::bad_alloc &) {
+                bytes.clear();
+            }
+        }
+        if (bytes.empty()) {
+            lastError = QStringLiteral("alloc buffer failed.");
+            return false;
+        }
+        for (quint32 i = 0; i < size; ++i) {
+            const int high = HexDigit(text[int(2 * i)]);
+            const int low = HexDigit(text[int(2 * i + 1)]);
+            bytes[i] = (high < 0 || low < 0) ? 0 : static_cast<unsigned char>(high * 16 + low);
+        }
+        group->FromBuffer(bytes.data(), bytes.size(), true);
+    }
+    return true;
+}
+
+bool TbxDebugManager::LoadSaveDatas(const QString &path)
+{
+    const QByteArray localPath = QFile::encodeName(path);
+    if (localPath.isEmpty()) {
+        lastError = QStringLiteral("Failed to load AI tuning data.\r\nERROR:The file path is invalid. \r\nLOCATION:%1").arg(path);
+        return false;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(localPath.constData()) != tinyxml2::XML_SUCCESS) {
+        lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:Cannot read from selected file.Maybe this "
+                                   "is not int XML format,or used by other application. \r\nLOCATION:%1")
+                        .arg(path);
+        return false;
+    }
+    const tinyxml2::XMLElement *root = document.FirstChildElement();
+    if (!root) {
+        lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:The input data file's format is "
+                                   "wrong.\r\nLOCATION:%1")
+                        .arg(path);
+        return false;
+    }
+    if (!m_document || QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS))
+        return false;
+    return LoadSaveDataElement(root);
+}
+
+bool TbxDebugManager::LoadSaveDataElement(const tinyxml2::XMLElement *root)
+{
+    if (!root)
+        return false;
+    // Every value is applied first; each group touched is then written once.
+    std::vector<TbxRegGroup *> touched;
+    bool result = true;
+    for (const tinyxml2::XMLElement *element = root->FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        const QString pathText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_PATH));
+        const QString valueText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_VALUE));
+        if (QLatin1String(element->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATA) || pathText.isEmpty()
+            || valueText.isEmpty() || !pathText.contains(QLatin1Char('.'))) {
+            result = false;
+            break;
+        }
+        const int dot = pathText.indexOf(QLatin1Char('.'));
+        TbxRegGroup *group = QueryGroup(pathText.left(dot));
+        TbxRegItem *item = group ? group->QueryItem(pathText.mid(dot + 1)) : nullptr;
+        if (!item)
+            continue;
+        item->FromValueString(valueText);
+        if (std::find(touched.begin(), touched.end(), group) == touched.end())
+            touched.push_back(group);
+    }
+    for (TbxRegGroup *group : touched)
+        group->WriteGroupWhenFree();
+    return result;
+}
+
+void TbxDebugManager::Reset()
+{
+    for (TbxRegPage *page : pages)
+        delete page;
+    pages.clear();
+    for (TbxRegPage *page : m_detachedPages)
+        delete page;
+    m_detachedPages.clear();
+    DeleteLinks();
+    m_firing.clear();
+    delete m_document;
+    m_document = nullptr;
+    for (TbxXmlFunction *function : m_detachedFunctions)
+        delete function;
+    m_detachedFunctions.clear();
+    for (TbxXmlRegGroupDef *def : m_detachedRegGroupDefs)
+        delete def;
+    m_detachedRegGroupDefs.clear();
+}
+
+void TbxDebugManager::ClearRegList()
+{
+    if (!m_document)
+        return;
+    for (TbxXmlRegGroupDef *def : m_document->TakeRegGroupDefs())
+        m_detachedRegGroupDefs.push_back(def);
+    for (size_t i = pages.size(); i-- > 0;) {
+        TbxRegPage *page = pages[i];
+        if (page->GetType() == TbxXmlFunction::KIND_EXTERNAL)
+            continue;
+        if (TbxXmlFunction *function = page->GetFunction()) {
+            if (m_document->TakeFunction(function))
+                m_detachedFunctions.push_back(function);
+        }
+        pages.erase(pages.begin() + std::ptrdiff_t(i));
+        m_detachedPages.push_back(page);
+    }
+}
+
+void TbxDebugManager::ReadAll()
+{
+    if (!m_document)
+        return;
+    for (TbxRegPage *page : pages) {
+        if (!IsEmptyTemplate(page->GetModule(), Qt::CaseSensitive))
+            page->ReadPage(true);
+    }
+}
+
+void TbxDebugManager::WriteAll()
+{
+    if (!m_document)
+        return;
+    for (TbxRegPage *page : pages) {
+        if (!IsEmptyTemplate(page->GetModule(), Qt::CaseSensitive))
+            page->WritePage(true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Links
+// ---------------------------------------------------------------------------
+
+bool TbxDebugManager::TriggerLinks(TbxRegItem &item)
+{
+    // A cascade runs every item's links once: an item met again in its own chain is skipped.
+    if (std::find(m_firing.begin(), m_firing.end(), &item) != m_firing.end())
+        return true;
+    if (int(m_firing.size()) >= MAX_LINK_DEPTH) {
+        TbxLogger::getInstance()->AddLog(
+            ORB_LOG_WARNING, QStringLiteral("Link chain stopped at %1: too deep.\n").arg(item.GetName()));
+        return true;
+    }
+    m_firing.push_back(&item);
+    RunLinks(item);
+    m_firing.pop_back();
+    return true;
+}
+
+void TbxDebugManager::RunLinks(TbxRegItem &item)
+{
+    // Actions may not add or remove links; iterate over the list as it is now.
+    const std::vector<TbxRegLink *> links = m_links;
+    for (TbxRegLink *link : links) {
+        if (link->GetPublisherItem() == &item && link->CalConditon()) {
+            link->DoAction();
+            link->DoAction1(0);
+            continue;
+        }
+        if (link->GetParamCount() != 3)
+            continue;
+        for (int j = 0; j < link->GetListCount(); ++j) {
+            const std::vector<TbxRegItem *> &publishers = link->GetPublishers();
+            if (size_t(j) < publishers.size() && publishers[size_t(j)] == &item && link->CalConditon()) {
+                link->DoAction();
+                link->DoAction1(j);
+            }
+        }
+    }
+}
+
+bool TbxDebugManager::IsPublisher(TbxRegItem &item) const
+{
+    return std::any_of(m_links.begin(), m_links.end(),
+                       [&item](const TbxRegLink *link) { return link->GetPublisherItem() == &item; });
+}
+
+void TbxDebugManager::CancelSelectAll()
+{
+    for (TbxRegPage *page : pages) {
+        for (TbxRegGroup *group : page->GetGroups()) {
+            for (TbxRegItem *item : group->GetItems())
+                item->SetSelected(false);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Look-ups
+// ---------------------------------------------------------------------------
+
+TbxRegPage *TbxDebugManager::QueryPage(const QString &pageId) const
+{
+    for (TbxRegPage *page : pages) {
+        if (page->GetID().compare(pageId, Qt::CaseInsensitive) == 0)
+            return page;
+    }
+    return nullptr;
+}
+
+TbxRegPage *TbxDebugManager::QueryRegPage(const QString &pageId) const
+{
+    for (TbxRegPage *page : pages) {
+        if (page->GetID().compare(pageId, Qt::CaseInsensitive) == 0
+            && !IsEmptyTemplate(page->GetModule(), Qt::CaseInsensitive))
+            return page;
+    }
+    return nullptr;
+}
+
+bool TbxDebugManager::IsRegPageImport() const
+{
+    return std::any_of(pages.begin(), pages.end(), [](const TbxRegPage *page) {
+        return !IsEmptyTemplate(page->GetModule(), Qt::CaseInsensitive);
+    });
+}
+
+TbxRegGroup *TbxDebugManager::QueryGroup(const QString &groupId) const
+{
+    for (TbxRegPage *page : pages) {
+        if (TbxRegGroup *group = page->QueryGroup(groupId))
+            return group;
+    }
+    return nullptr;
+}
+
+TbxRegGroup *TbxDebugManager::QueryGroup(const QString &pageId, const QString &groupId) const
+{
+    TbxRegPage *page = QueryPage(pageId);
+    return page ? page->QueryGroup(groupId) : nullptr;
+}
+
+TbxRegItem *TbxDebugManager::QueryItem(const QString &pageId, const QString &groupId, const QString &itemName) const
+{
+    TbxRegPage *page = QueryPage(pageId);
+    return page ? page->QueryItem(groupId, itemName) : nullptr;
+}
+
+TbxRegItem *TbxDebugManager::QueryItem(const QString &path) const
+{
+    const int first = path.indexOf(QLatin1Char('.'));
+    if (first < 0)
+        return nullptr;
+    const int second = path.indexOf(QLatin1Char('.'), first + 1);
+    if (second < 0)
+        return nullptr;
+    return QueryItem(path.left(first), path.mid(first + 1, second - first - 1), path.mid(second + 1));
+}
+
+QString TbxDebugManager::GetDialogTitle(const QString &title) const
+{
+    QString text = title;
+    const int bracket = text.lastIndexOf(QLatin1Char('['));
+    if (bracket >= 0)
+        text.truncate(bracket);
+    text = text.trimmed();
+    const bool connected = Communicator::GetInstance()->GetState() == Communicator::STATE_CONNECTED;
+    return text + QStringLiteral("  [") + (connected ? connectionText : QStringLiteral("disconnect"))
+        + QLatin1Char(']');
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "TbxCoreExport.h"
+#include "model/TbxSupportUiType.h"
+#include "xml/TbxCommTypes.h"
+#include "xml/TbxXmlInstance.h"
+
+#include <QString>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+class TbxRegGroup;
+class TbxRegItem;
+class TbxRegLink;
+class TbxRegPage;
+class TbxXmlDef;
+class TbxXmlFunction;
+class TbxXmlMacroDef;
+class TbxXmlRegGroupDef;
+
+// The process-wide owner of the loaded Tbx table: the document, the pages built from its
+// functions and the run-time links built from its link records.
+class TBXCORE_EXPORT TbxDebugManager
+{
+public:
+    static TbxDebugManager instance;
+    static TbxDebugManager *getInstance() { return &instance; }
+
+    // Deepest chain of links one change may run (a link met again in its own chain is skipped).
+    static constexpr int MAX_LINK_DEPTH = 32;
+
+    TbxDebugManager();
+    virtual ~TbxDebugManager();
+    TbxDebugManager(const TbxDebugManager &) = delete;
+    TbxDebugManager &operator=(const TbxDebugManager &) = delete;
+
+    // Public data read and written directly by the main program.
+    std::vector<TbxRegPage *> pages;
+    QString lastError;
+    QString connectionText;
+
+    bool LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind);
+    bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind);
+    bool LoadLegacy(const QString &path);
+    bool CheckGroups(const tinyxml2::XMLElement *root);
+    bool LoadSaveDatas(const QString &path);
+    bool LoadSaveDataElement(const tinyxml2::XMLElement *root);
+    // Destroys pages, links and document, and whatever ClearRegList detached.
+    void Reset();
+    void ClearRegList();
+    void ReadAll();
+    void WriteAll();
+    bool TriggerLinks(TbxRegItem &item);
+    bool IsPublisher(TbxRegItem &item) const;
+    void CancelSelectAll();
+
+    bool QueryActiveInstance() const { return m_document != nullptr; }
+    TbxXmlInstance *GetDocument() const { return m_document; }
+    const std::vector<TbxRegLink *> &GetLinks() const { return m_links; }
+
+    TbxRegPage *QueryPage(const QString &pageId) const;
+    TbxRegPage *QueryRegPage(const QString &pageId) const;
+    bool IsRegPageImport() const;
+    TbxRegGroup *QueryGroup(const QString &groupId) const;
+    TbxRegGroup *QueryGroup(const QString &pageId, const QString &groupId) const;
+    TbxRegItem *QueryItem(const QString &pageId, const QString &groupId, const QString &itemName) const;
+    TbxRegItem *QueryItem(const QString &path) const;
+    TbxXmlDef *QueryDef(const QString &id) const;
+    TbxXmlMacroDef *QueryMacroDef(const QString &id) const;
+    QString QuerySaveData(const QString &path) const;
+
+    // Device information of the loaded table; empty texts and 0 while no table is loaded.
+    // Also read by the communication threads for every request header.
+    qint32 GetDevicePlatform() const;
+    QString GetDeviceFullName() const;
+    QString GetDeviceCodeName() const;
+    QString GetSDKVersion() const;
+    QString GetCommProtocol() const;
+    const std::vector<TbxXmlInstance::RouteInfo> *GetRoutes() const;
+    const std::vector<TbxXmlInstance::ParamInfo> *GetParameters() const;
+    qint32 GetDefaultRouteIndex() const;
+
+    bool IsSupport(TbxComm::TbxSupportUiTypeE type) const;
+    bool IsPlugInSupport(const QString &pluginName) const;
+    QString GetDialogTitle(const QString &title) const;
+
+protected:
+    TbxXmlInstance *m_document = nullptr;
+    std::vector<TbxRegLink *> m_links;
+
+private:
+    void DeleteLinks();
+    void RunLinks(TbxRegItem &item);
+
+    // Detached by ClearRegList; kept until Reset, since views may still point at them.
+    std::vector<TbxRegPage *> m_detachedPages;
+    std::vector<TbxXmlFunction *> m_detachedFunctions;
+    std::vector<TbxXmlRegGroupDef *> m_detachedRegGroupDefs;
+    // Items whose links are running, innermost last.
+    std::vector<TbxRegItem *> m_firing;
+};

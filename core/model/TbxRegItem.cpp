@@ -1,0 +1,757 @@
+#include "model/TbxRegItem.h"
+
+#include "comm/CommProxy.h"
+#include "model/ModifyRecorder.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegPage.h"
+#include "util/ConvertUtils.h"
+#include "util/TbxLogger.h"
+#include "xml/TbxBitCodec.h"
+#include "xml/TbxXmlEnumDef.h"
+#include "xml/TbxXmlEnumItemDef.h"
+#include "xml/TbxXmlRegDef.h"
+#include "xml/TbxXmlStructMemberDef.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+using namespace TbxComm;
+
+namespace {
+
+// Guards the value lists and raw words of every item and the bound changes made through items:
+// the communication worker decodes into items while the GUI thread reads and edits them.
+std::mutex &ValueLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+using ValueGuard = std::lock_guard<std::mutex>;
+
+// Items whose range update is running on this thread (a dependency met again is not followed).
+thread_local std::set<const TbxRegItem *> t_rangeUpdates;
+
+const QStringList &EmptyTitles()
+{
+    static const QStringList empty;
+    return empty;
+}
+
+quint32 Dimension(const std::vector<quint32> &counts, size_t fromEnd)
+{
+    return counts.size() >= fromEnd ? counts[counts.size() - fromEnd] : 1u;
+}
+
+void RegisterMetaTypes()
+{
+    static const int id = qRegisterMetaType<TbxRegItem *>("TbxRegItem*");
+    Q_UNUSED(id);
+}
+
+} // namespace
+
+TbxRegItem::TbxRegItem(TbxRegGroup &group, const QString &name, const QString &displayName, quint32 byteOffset)
+    : m_displayName(displayName)
+    , m_name(name)
+    , m_group(&group)
+    , m_byteOffset(byteOffset)
+{
+    RegisterMetaTypes();
+}
+
+TbxRegItem::TbxRegItem()
+{
+    RegisterMetaTypes();
+}
+
+TbxRegItem::~TbxRegItem() = default;
+
+const QStringList &TbxRegItem::GetTitles(int list) const
+{
+    return (list >= 0 && list < 3) ? m_titles[list] : EmptyTitles();
+}
+
+void TbxRegItem::SetPosition(long row, long column)
+{
+    m_row = row;
+    m_column = column;
+}
+
+// ---------------------------------------------------------------------------
+// Definition accessors
+// ---------------------------------------------------------------------------
+
+quint32 TbxRegItem::GetAddress() const
+{
+    return m_reg ? m_reg->GetAddress() : 0;
+}
+
+QString TbxRegItem::GetAddressStr() const
+{
+    return m_reg ? m_reg->GetAddressText() : QString();
+}
+
+quint32 TbxRegItem::GetLSB() const
+{
+    return m_reg ? m_reg->GetLSB() : 0;
+}
+
+quint32 TbxRegItem::GetMSB() const
+{
+    return m_reg ? m_reg->GetMSB() : 0;
+}
+
+void TbxRegItem::SetLSB(quint32 lsb)
+{
+    if (m_reg)
+        m_reg->SetLSB(lsb);
+}
+
+void TbxRegItem::SetMSB(quint32 msb)
+{
+    if (m_reg)
+        m_reg->SetMSB(msb);
+}
+
+int TbxRegItem::GetAddressType() const
+{
+    return m_reg ? m_reg->GetAddressType() : 1;
+}
+
+quint64 TbxRegItem::GetAccessFlag() const
+{
+    if (m_member)
+        return m_member->GetAccessFlag();
+    return m_reg ? m_reg->GetAccessFlag() : 0;
+}
+
+TbxDataTypeE TbxRegItem::GetDataType() const
+{
+    if (m_member)
+        return m_enum ? TBX_TYPE_SL : m_member->GetType();
+    return m_reg ? m_reg->GetType() : TBX_TYPE_NONE;
+}
+
+int TbxRegItem::GetDefaultRadix() const
+{
+    if (m_member)
+        return m_member->GetRadix();
+    return m_reg ? m_reg->GetRadix() : -1;
+}
+
+QString TbxRegItem::GetRange() const
+{
+    if (m_member)
+        return m_member->GetRangeText();
+    return m_reg ? m_reg->GetRangeText() : QString();
+}
+
+QString TbxRegItem::GetRangeDepend() const
+{
+    return m_member ? m_member->GetRangeDepend() : QString();
+}
+
+QString TbxRegItem::GetDisplayCalc() const
+{
+    return m_member ? m_member->GetDisplayCalc() : QString();
+}
+
+QString TbxRegItem::GetDisplayReflect() const
+{
+    return m_member ? m_member->GetDisplayReflect() : QString();
+}
+
+QString TbxRegItem::GetAdditional() const
+{
+    return m_member ? m_member->GetAdditional() : QString();
+}
+
+bool TbxRegItem::NeedSwitchDisplay() const
+{
+    return m_member && m_member->NeedSwitchDisplay();
+}
+
+QString TbxRegItem::GetComment() const
+{
+    return m_def ? m_def->GetComment() : QString();
+}
+
+RangeInfo TbxRegItem::GetMinValue(quint32 index) const
+{
+    if (m_member)
+        return m_member->GetMinValue(index);
+    if (m_reg)
+        return m_reg->GetMinValue(index);
+    return RangeInfo();
+}
+
+RangeInfo TbxRegItem::GetMaxValue(quint32 index) const
+{
+    if (m_member)
+        return m_member->GetMaxValue(index);
+    if (m_reg)
+        return m_reg->GetMaxValue(index);
+    return RangeInfo();
+}
+
+void TbxRegItem::SetMinValue(double value, int index)
+{
+    if (index < 0)
+        return;
+    ValueGuard lock(ValueLock());
+    if (m_member)
+        m_member->SetMinValue(value, quint32(index));
+    else if (m_reg)
+        m_reg->SetMinValue(value, quint32(index));
+}
+
+void TbxRegItem::SetMaxValue(double value, int index)
+{
+    if (index < 0)
+        return;
+    ValueGuard lock(ValueLock());
+    if (m_member)
+        m_member->SetMaxValue(value, quint32(index));
+    else if (m_reg)
+        m_reg->SetMaxValue(value, quint32(index));
+}
+
+quint32 TbxRegItem::GetDimNum() const
+{
+    if (m_member)
+        return Dimension(m_member->GetCounts(), 3);
+    return m_reg ? Dimension(m_reg->GetCounts(), 3) : 1u;
+}
+
+quint32 TbxRegItem::GetRowNum() const
+{
+    if (m_member)
+        return Dimension(m_member->GetCounts(), 2);
+    return m_reg ? Dimension(m_reg->GetCounts(), 2) : 1u;
+}
+
+quint32 TbxRegItem::GetColNum() const
+{
+    if (m_member)
+        return Dimension(m_member->GetCounts(), 1);
+    return m_reg ? Dimension(m_reg->GetCounts(), 1) : 1u;
+}
+
+void TbxRegItem::GetSDKCount(quint32 &a, quint32 &b, quint32 &c) const
+{
+    a = b = c = 1;
+    if (!m_member)
+        return;
+    const std::vector<quint32> &sdk = m_member->GetSDKCounts();
+    if (sdk.size() > 2) {
+        a = sdk[0];
+        b = sdk[1];
+        c = sdk[2];
+    }
+}
+
+quint32 TbxRegItem::GetEnumCount() const
+{
+    if (!m_enum)
+        return 0;
+    return quint32(static_cast<const TbxXmlEnumDef *>(m_member->GetRefDef())->GetItems().size());
+}
+
+QString TbxRegItem::GetEnumString(quint32 index) const
+{
+    if (index >= GetEnumCount())
+        return QString();
+    return static_cast<const TbxXmlEnumDef *>(m_member->GetRefDef())->GetItems()[index]->GetID();
+}
+
+double TbxRegItem::GetEnumValue(quint32 index) const
+{
+    if (index >= GetEnumCount())
+        return 0.0;
+    return static_cast<const TbxXmlEnumDef *>(m_member->GetRefDef())->GetItems()[index]->GetValue();
+}
+
+quint32 TbxRegItem::GetByteNum() const
+{
+    return TbxBitCodec::GetByteCount(GetDataType());
+}
+
+quint32 TbxRegItem::GetDataBytes() const
+{
+    return m_count * GetByteNum();
+}
+
+bool TbxRegItem::IsSigned() const
+{
+    switch (GetDataType()) {
+    case TBX_TYPE_S8:
+    case TBX_TYPE_S16:
+    case TBX_TYPE_S32:
+    case TBX_TYPE_S64:
+    case TBX_TYPE_SL:
+    case TBX_TYPE_FLOAT:
+    case TBX_TYPE_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TbxRegItem::GetRadix() const
+{
+    const int groupRadix = m_group ? m_group->GetRadix() : -1;
+    return groupRadix != -1 ? groupRadix : GetDefaultRadix();
+}
+
+double TbxRegItem::GetValue(quint32 index) const
+{
+    ValueGuard lock(ValueLock());
+    return index < m_values.size() ? m_values[index] : 0.0;
+}
+
+double TbxRegItem::GetOldValue(quint32 index) const
+{
+    ValueGuard lock(ValueLock());
+    return index < m_oldValues.size() ? m_oldValues[index] : 0.0;
+}
+
+quint32 TbxRegItem::GetValueNum() const
+{
+    // The lists are sized once by FromXmlDef and never resized afterwards.
+    return quint32(m_values.size());
+}
+
+quint32 TbxRegItem::GetRegRawValue() const
+{
+    ValueGuard lock(ValueLock());
+    return m_rawWord;
+}
+
+QString TbxRegItem::GetPath() const
+{
+    const TbxRegPage *page = m_group ? m_group->GetPage() : nullptr;
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(page ? page->GetID() : QString(), m_group ? m_group->GetID() : QString(), m_name);
+}
+
+// ---------------------------------------------------------------------------
+// Values
+// ---------------------------------------------------------------------------
+
+void TbxRegItem::CheckValue(double &value, quint32 index) const
+{
+    ValueGuard lock(ValueLock());
+    CheckValueLocked(value, index);
+}
+
+void TbxRegItem::CheckValueLocked(double &value, quint32 index) const
+{
+    const TbxDataTypeE type = GetDataType();
+    const double step = (type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE) ? 0.001 : 1.0;
+    const RangeInfo lower = GetMinValue(index);
+    const RangeInfo upper = GetMaxValue(index);
+    if (value > upper.value)
+        value = upper.value;
+    if (value < lower.value)
+        value = lower.value;
+    if (!lower.closed && value == lower.value)
+        value += step;
+    else if (!upper.closed && value == upper.value)
+        value -= step;
+}
+
+void TbxRegItem::SetValue(double value, int index, bool keepOld)
+{
+    ValueGuard lock(ValueLock());
+    if (index < 0 || size_t(index) >= m_values.size())
+        return;
+    if (GetDataType() != TBX_TYPE_STRING)
+        CheckValueLocked(value, quint32(index));
+    if (keepOld)
+        m_oldValues[index] = m_values[index];
+    m_values[index] = value;
+}
+
+void TbxRegItem::SetOldValue(double value, quint32 index)
+{
+    ValueGuard lock(ValueLock());
+    if (index >= m_oldValues.size())
+        return;
+    CheckValueLocked(value, index);
+    m_oldValues[index] = value;
+}
+
+void TbxRegItem::RefeshOldValue()
+{
+    ValueGuard lock(ValueLock());
+    m_oldValues = m_values;
+}
+
+void TbxRegItem::FromRecord(const double *values)
+{
+    if (values) {
+        ValueGuard lock(ValueLock());
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            m_oldValues[i] = m_values[i];
+            m_values[i] = values[i];
+        }
+    }
+    NotifyChange();
+}
+
+void TbxRegItem::NotifyChange()
+{
+    emit ItemChangeNotify();
+    emit ItemChangeNotify(this);
+}
+
+// ---------------------------------------------------------------------------
+// Byte images
+// ---------------------------------------------------------------------------
+
+RegData TbxRegItem::Placement() const
+{
+    RegData placement;
+    if (m_reg) {
+        placement.type = m_reg->GetType();
+        placement.lsb = m_reg->GetLSB();
+        placement.msb = m_reg->GetMSB();
+    } else if (m_enum) {
+        // Enumerations are stored as signed 32-bit words.
+        placement.type = TBX_TYPE_SL;
+        placement.lsb = 0;
+        placement.msb = 31;
+    } else if (m_member) {
+        placement.type = m_member->GetType();
+        placement.lsb = m_member->GetBitOffset();
+        placement.msb = m_member->GetBitOffset() + m_member->GetBits() - 1;
+        if (m_member->GetBits() == 0)
+            placement.type = TBX_TYPE_NONE;
+    }
+    return placement;
+}
+
+size_t TbxRegItem::ImpliedImageSize() const
+{
+    const size_t own = size_t(m_byteOffset) + GetDataBytes();
+    const size_t groupSize = m_group ? m_group->GetByteSize() : 0;
+    return std::max(own, groupSize);
+}
+
+bool TbxRegItem::ToBytes(unsigned char *image)
+{
+    return ToBytes(image, ImpliedImageSize());
+}
+
+bool TbxRegItem::ToBytes(unsigned char *image, size_t size)
+{
+    if (!m_member && !m_reg)
+        return false;
+    const RegData placement = Placement();
+    const size_t elementSize = GetByteNum();
+    ValueGuard lock(ValueLock());
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        const size_t offset = size_t(m_byteOffset) + i * elementSize;
+        if (!image || offset + elementSize > size)
+            return false;
+        if (!TbxBitCodec::SetValToBuffer(m_values[i], placement, image + offset, size - offset))
+            return false;
+    }
+    return true;
+}
+
+bool TbxRegItem::FromBytes(const unsigned char *image, bool notify)
+{
+    return FromBytes(image, ImpliedImageSize(), notify);
+}
+
+bool TbxRegItem::FromBytes(const unsigned char *image, size_t size, bool notify)
+{
+    if (!m_member && !m_reg)
+        return false;
+    const RegData placement = Placement();
+    const size_t elementSize = GetByteNum();
+    {
+        ValueGuard lock(ValueLock());
+        if (m_reg) {
+            if (!image)
+                return false;
+            m_rawWord = m_byteOffset < size ? TbxBitCodec::ReadWord32(image + m_byteOffset, size - m_byteOffset) : 0;
+        }
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            const size_t offset = size_t(m_byteOffset) + i * elementSize;
+            double value = 0.0;
+            if (!image || offset + elementSize > size
+                || !TbxBitCodec::GetValFromBuffer(value, placement.type, image + offset, size - offset, placement.lsb,
+                                                  placement.msb))
+                return false;
+            m_oldValues[i] = m_values[i];
+            m_values[i] = value;
+            CheckValueLocked(m_values[i], quint32(i));
+        }
+    }
+    if (notify)
+        NotifyChange();
+    return true;
+}
+
+bool TbxRegItem::GetValFromBuffer(double &value, TbxDataTypeE type, const unsigned char *buffer, quint32 lsb,
+                                  quint32 msb)
+{
+    const quint32 wide = (type == TBX_TYPE_S64 || type == TBX_TYPE_U64 || type == TBX_TYPE_DOUBLE) ? 8u : 4u;
+    return TbxBitCodec::GetValFromBuffer(value, type, buffer, wide, lsb, msb);
+}
+
+bool TbxRegItem::SetValToBuffer(double value, const RegData &placement, unsigned char *buffer)
+{
+    return TbxBitCodec::SetValToBuffer(value, placement, buffer, TbxBitCodec::GetByteCount(placement.type));
+}
+
+// ---------------------------------------------------------------------------
+// Changes made through the user interface
+// ---------------------------------------------------------------------------
+
+void TbxRegItem::OnValueChange(bool autoWrite, QWidget *widget)
+{
+    TbxDebugManager::getInstance()->TriggerLinks(*this);
+    if (autoWrite)
+        TriggerAutoWrite();
+
+    SModifyDetail detail;
+    {
+        ValueGuard lock(ValueLock());
+        if (m_values.empty() || m_oldValues.empty())
+            return;
+        detail.newValues = new double[m_count];
+        detail.oldValues = new double[m_count];
+        for (quint32 i = 0; i < m_count; ++i) {
+            detail.newValues[i] = i < m_values.size() ? m_values[i] : 0.0;
+            detail.oldValues[i] = i < m_oldValues.size() ? m_oldValues[i] : 0.0;
+        }
+    }
+    detail.widget = widget ? widget : m_ownWidget;
+    detail.item = this;
+    ModifyRecorder::getInstance()->Record(detail);
+}
+
+void TbxRegItem::TriggerAutoWrite()
+{
+    CommProxy *proxy = CommProxy::getInstance();
+    if (!proxy->IsCommReady())
+        return;
+    if (m_member) {
+        if (m_group && proxy->WaitFinish(*m_group, 100))
+            proxy->WriteDataGroup(*m_group, nullptr);
+    } else if (m_reg) {
+        if (proxy->WaitFinish(*this, 100))
+            proxy->WriteDataItem(*this);
+    }
+}
+
+bool TbxRegItem::ResolveReference(const QString &piece, double &result)
+{
+    const QStringList parts = piece.split(QLatin1Char(','));
+    if (parts.size() < 3)
+        return false;
+    TbxRegItem *item = TbxDebugManager::getInstance()->QueryItem(parts[0]);
+    if (!item) {
+        TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, QStringLiteral("update range:find item error:%1").arg(parts[0]));
+        return false;
+    }
+    if (parts.last() == QLatin1String("R") && item->GetGroup()) {
+        TbxRegGroup &group = *item->GetGroup();
+        CommProxy *proxy = CommProxy::getInstance();
+        if (proxy->IsCommReady())
+            group.ReadGroup(true);
+        // A register group reads its registers one by one: wait for the referenced one as well.
+        if (!proxy->WaitFinish(group, 1) || !proxy->WaitFinish(*item, 1))
+            return false;
+    }
+    result = item->GetValue(0) * parts[1].toDouble() + parts[2].toDouble();
+    return true;
+}
+
+bool TbxRegItem::UpdateRange()
+{
+    const QStringList pieces = GetRangeDepend().split(QLatin1Char(';'));
+    if (pieces.size() < 2)
+        return false;
+    if (t_rangeUpdates.count(this)) {
+        TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, QStringLiteral("update range:dependency cycle:%1").arg(m_name));
+        return false;
+    }
+    t_rangeUpdates.insert(this);
+    double lower = 0.0;
+    double upper = 0.0;
+    const bool resolved = ResolveReference(pieces[0], lower) && ResolveReference(pieces[1], upper);
+    t_rangeUpdates.erase(this);
+    if (!resolved)
+        return false;
+    SetMinValue(lower, 0);
+    SetMaxValue(upper, 0);
+    SetValue(GetValue(0), 0, false);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Definition
+// ---------------------------------------------------------------------------
+
+bool TbxRegItem::FromXmlDef(TbxXmlDef &def)
+{
+    m_def = &def;
+    m_member = dynamic_cast<TbxXmlStructMemberDef *>(&def);
+    m_reg = m_member ? nullptr : dynamic_cast<TbxXmlRegDef *>(&def);
+    m_enum = false;
+    double initial = 0.0;
+    if (m_member) {
+        ResolveTitle(m_member->GetTitle());
+        m_byteOffset += m_member->GetByteOffset();
+        m_count = m_member->GetElementCount();
+        m_enum = m_member->GetType() == TBX_TYPE_NONE && dynamic_cast<TbxXmlEnumDef *>(m_member->GetRefDef());
+    } else if (m_reg) {
+        m_count = m_reg->GetElementCount();
+        initial = m_reg->GetValue();
+    } else {
+        return false;
+    }
+    ValueGuard lock(ValueLock());
+    m_values.clear();
+    m_oldValues.clear();
+    m_values.reserve(m_count);
+    m_oldValues.reserve(m_count);
+    for (quint32 i = 0; i < m_count; ++i) {
+        double value = initial;
+        CheckValueLocked(value, i);
+        m_values.push_back(value);
+        m_oldValues.push_back(value);
+    }
+    return true;
+}
+
+bool TbxRegItem::ResolveTitle(const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    const int first = text.indexOf(QLatin1Char(';'));
+    if (first < 0) {
+        ParseTitles(m_titles[0], text);
+        return true;
+    }
+    ParseTitles(m_titles[0], text.left(first));
+    const int second = text.indexOf(QLatin1Char(';'), first + 1);
+    if (second < 0) {
+        ParseTitles(m_titles[1], text.mid(first + 1));
+        return true;
+    }
+    ParseTitles(m_titles[1], text.mid(first + 1, second - first - 1));
+    ParseTitles(m_titles[2], text.mid(second + 1));
+    return true;
+}
+
+void TbxRegItem::ParseTitles(QStringList &titles, const QString &text)
+{
+    QString rest = text;
+    const int open = rest.indexOf(QLatin1Char('('));
+    if (open >= 0)
+        rest = rest.mid(open + 1);
+    const int close = rest.indexOf(QLatin1Char(')'));
+    if (close >= 0)
+        rest = rest.left(close);
+    while (!rest.isEmpty()) {
+        const int comma = rest.indexOf(QLatin1Char(','));
+        if (comma < 0) {
+            titles.append(rest);
+            break;
+        }
+        titles.append(rest.left(comma));
+        rest = rest.mid(comma + 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Value texts
+// ---------------------------------------------------------------------------
+
+QString TbxRegItem::FormatValue(double value) const
+{
+    const TbxDataTypeE type = GetDataType();
+    if (type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE)
+        return QString::asprintf("%f", value);
+    return QString::asprintf("%.0f", value);
+}
+
+QString TbxRegItem::ToValueString() const
+{
+    std::vector<double> values;
+    {
+        ValueGuard lock(ValueLock());
+        values = m_values;
+    }
+    QString text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += FormatValue(values[i]);
+    }
+    return text;
+}
+
+bool TbxRegItem::FromValueString(const QString &text)
+{
+    std::vector<QString> pieces;
+    ConvertUtils::StringToVector(pieces, text, QStringLiteral(","));
+    if (pieces.size() != GetValueNum())
+        return false;
+    std::vector<double> parsed;
+    parsed.reserve(pieces.size());
+    for (const QString &piece : pieces) {
+        bool ok = false;
+        double value = 0.0;
+        if (piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            value = double(piece.mid(2).toUInt(&ok, 16));
+        else
+            value = piece.toDouble(&ok);
+        if (!ok)
+            return false;
+        parsed.push_back(value);
+    }
+    for (size_t i = 0; i < parsed.size(); ++i)
+        SetValue(parsed[i], int(i), false);
+    NotifyChange();
+    return true;
+}
+
+QString TbxRegItem::ToStructString() const
+{
+    quint32 d0 = 1;
+    quint32 d1 = 1;
+    quint32 d2 = 1;
+    GetSDKCount(d0, d1, d2);
+    std::vector<double> values;
+    {
+        ValueGuard lock(ValueLock());
+        values = m_values;
+    }
+    auto valueAt = [&values](size_t index) { return index < values.size() ? values[index] : 0.0; };
+
+    QString total;
+    for (quint32 i0 = 0; i0 < d0; ++i0) {
+        QString block;
+        for (quint32 i1 = 0; i1 < d1; ++i1) {
+            QString row;
+            for (quint32 i2 = 0; i2 < d2; ++i2) {
+                const size_t index = (size_t(i0) * d1 + i1) * d2 + i2;
+                row += FormatValue(valueAt(index)) + QLatin1Char(',');
+            }
+            block += d2 >= 2 ? QStringLiteral("{%1},").arg(row) : row;
+        }
+        total += d1 >= 2 ? QStringLiteral("{%1},").arg(block) : block;
+    }
+    return d0 >= 2 ? QStringLiteral("{%1},").arg(total) : total;
+}

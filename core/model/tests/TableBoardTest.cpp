@@ -1,0 +1,180 @@
+#include "CommLinkFixture.h"
+#include "ModelTables.h"
+
+#include "model/TbxRegLink.h"
+
+#include <algorithm>
+
+namespace {
+
+// A loaded fixture table whose pages talk to the emulated board over TCP.
+class TableBoard : public BoardLink
+{
+protected:
+    void SetUp() override
+    {
+        BoardLink::SetUp();
+        ASSERT_TRUE(Connect());
+    }
+
+    void TearDown() override
+    {
+        BoardLink::TearDown();
+        Communicator::GetInstance()->SetAsyncProcLimit(10);
+        manager->Reset();
+    }
+
+    bool Load(const std::string &links = std::string()) { return files.Load(FixtureTable(links)); }
+    TbxRegItem *Item(const char *path) { return manager->QueryItem(QString::fromLatin1(path)); }
+    TbxRegGroup *Group(const char *id) { return manager->QueryGroup(QString::fromLatin1(id)); }
+
+    bool Idle(int packets)
+    {
+        Communicator *comm = Communicator::GetInstance();
+        return WaitUntil([this, comm, packets]() { return board.PacketCount() >= packets && comm->IsReadFinished(); });
+    }
+
+    QList<quint32> Addresses() const
+    {
+        QList<quint32> addresses;
+        for (const EmulatorPacket &packet : board.Packets())
+            addresses.append(packet.address);
+        return addresses;
+    }
+
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    TableFiles files;
+};
+
+TEST_F(TableBoard, PagesReadTheirGroupsAndFollowLinkedPagesOnce)
+{
+    ASSERT_TRUE(Load());
+    TbxRegPage *wdr = manager->QueryPage(QStringLiteral("WDR"));
+    TbxRegPage *pub = manager->QueryPage(QStringLiteral("Pub Attr"));
+    wdr->linkedPage = pub;
+    pub->linkedPage = wdr; // a cycle
+    board.SetRegister(1, 0x200, QByteArray::fromHex("05002c0101020300"));
+
+    wdr->ReadPage(false);
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(Commands(), (QList<quint32>{10, 10}));
+    EXPECT_EQ(Addresses(), (QList<quint32>{0x200, 0x100})) << "the ignored group is skipped";
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 5.0);
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.stCfg.u16Str")->GetValue(0), 300.0);
+
+    board.ClearPackets();
+    pub->WritePage(false);
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(Commands(), (QList<quint32>{11, 11}));
+    EXPECT_EQ(Addresses(), (QList<quint32>{0x100, 0x200}));
+
+    board.ClearPackets();
+    wdr->ReadPage(true);
+    ASSERT_TRUE(Idle(1));
+    EXPECT_EQ(Addresses(), QList<quint32>{0x200});
+}
+
+TEST_F(TableBoard, ReadAllSkipsOnlyTheEmptyTemplateModule)
+{
+    ASSERT_TRUE(Load());
+    Communicator::GetInstance()->SetAsyncProcLimit(1);
+    manager->ReadAll();
+    ASSERT_TRUE(Idle(7));
+    EXPECT_EQ(Addresses(), (QList<quint32>{0x100, 0x200, 0x300, 0x400, 0x4000, 0x4004, 0x700}));
+    EXPECT_EQ(Commands(), (QList<quint32>{10, 10, 10, 10, 0, 0, 10}));
+}
+
+TEST_F(TableBoard, EditsWithAutoWriteWriteTheirGroupOrRegister)
+{
+    ASSERT_TRUE(Load());
+    TbxRegItem *a = Item("Links.LNK_S.u16A");
+    a->SetValue(0x0234, 0, true);
+    a->OnValueChange(true, nullptr);
+    ASSERT_TRUE(Idle(1));
+    EXPECT_EQ(board.Packets().last().command, 11u);
+    EXPECT_EQ(board.Register(1, 0x300, 2), QByteArray::fromHex("3402"));
+
+    TbxRegItem *r1 = Item("Links.REGS.R1");
+    r1->SetValue(0xA0B0C0D0, 0, true);
+    r1->OnValueChange(true, nullptr);
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(board.Packets().last().command, 1u);
+    EXPECT_EQ(board.Register(1, 0x4000, 4), QByteArray::fromHex("d0c0b0a0"));
+}
+
+TEST_F(TableBoard, TheWriteActionWritesThePublishersGroupFirst)
+{
+    ASSERT_TRUE(Load(Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B", "ACTION_TYPE_WRITE",
+                          "LNK2_S,WDR_ATTR_S,NOPE_S")));
+    Communicator::GetInstance()->SetAsyncProcLimit(1);
+    TbxRegItem *a = Item("Links.LNK_S.u16A");
+    a->SetValue(7, 0, true);
+    a->OnValueChange(false, nullptr);
+    ASSERT_TRUE(Idle(3));
+    EXPECT_EQ(Commands(), (QList<quint32>{11, 11, 11}));
+    EXPECT_EQ(Addresses(), (QList<quint32>{0x300, 0x400, 0x200}));
+}
+
+TEST_F(TableBoard, SavedValueFilesWriteEachTouchedGroupOnce)
+{
+    ASSERT_TRUE(Load());
+    const QString path = files.Write(QStringLiteral("datas.xml"),
+                                     "<SAVE_DATAS>" + Save("LNK_S.u16A", "12") + Save("LNK2_S.u16X", "3")
+                                         + Save("LNK_S.u16B", "13") + "</SAVE_DATAS>");
+    ASSERT_TRUE(manager->LoadSaveDatas(path));
+    ASSERT_TRUE(Idle(2));
+    QList<quint32> addresses = Addresses();
+    std::sort(addresses.begin(), addresses.end());
+    EXPECT_EQ(addresses, (QList<quint32>{0x300, 0x400}));
+    EXPECT_EQ(board.Register(1, 0x300, 4), QByteArray::fromHex("0c000d00"));
+
+    // A group whose transfer is pending is written when that transfer has ended.
+    board.ClearPackets();
+    board.SetHoldReplies(true);
+    Group("LNK_S")->ReadGroup(true);
+    ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 1; }));
+    ASSERT_TRUE(manager->LoadSaveDatas(files.Write(QStringLiteral("later.xml"),
+                                                   "<SAVE_DATAS>" + Save("LNK_S.u16A", "40") + "</SAVE_DATAS>")));
+    EXPECT_EQ(board.PacketCount(), 1);
+    board.SetHoldReplies(false);
+    server.ReleaseHeld();
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(Commands(), (QList<quint32>{10, 11}));
+    EXPECT_EQ(board.Register(1, 0x300, 2), QByteArray::fromHex("2800"));
+    EXPECT_EQ(Item("Links.LNK_S.u16A")->GetValue(0), 40.0);
+}
+
+TEST_F(TableBoard, RangeDependenciesMarkedRReadTheBoardFirst)
+{
+    ASSERT_TRUE(Load());
+    QByteArray image(int(Group("LNK_S")->GetByteSize()), 0);
+    image[0] = char(40); // u16A
+    board.SetRegister(1, 0x300, image);
+    TbxRegItem *dependent = Item("Links.LNK_S.u16Dep3"); // its upper bound depends on itself
+    ASSERT_TRUE(dependent->FromValueString("20"));
+    EXPECT_TRUE(dependent->UpdateRange());
+    EXPECT_EQ(Commands(), QList<quint32>{10});
+    EXPECT_EQ(dependent->GetMinValue(0).value, 40.0);
+    EXPECT_EQ(dependent->GetMaxValue(0).value, 500.0) << "the read brought the item's own value 0";
+    EXPECT_EQ(dependent->GetValue(0), 40.0);
+}
+
+TEST_F(TableBoard, NarrowRegisterWritesOnTheSerialPlatformReadFirst)
+{
+    ASSERT_TRUE(Load());
+    manager->GetDocument()->SetDevicePlatform(2);
+    Communicator::GetInstance()->SetAsyncProcLimit(1);
+    CommProxy *proxy = CommProxy::getInstance();
+    TbxRegItem *narrow = Item("Links.REGS.R2"); // bits 0..3
+    TbxRegItem *wide = Item("Links.REGS.R1");   // bits 0..31
+    proxy->WriteDataItem(*narrow);
+    ASSERT_TRUE(Idle(2));
+    proxy->WriteDataItem(*wide);
+    ASSERT_TRUE(Idle(3));
+    EXPECT_EQ(Commands(), (QList<quint32>{0, 1, 1}));
+    EXPECT_EQ(Addresses(), (QList<quint32>{0x4004, 0x4004, 0x4000}));
+    for (const EmulatorPacket &packet : board.Packets())
+        EXPECT_EQ(packet.framing, EmulatorPacket::SERIAL);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "ModelTables.h"
+#include "ModelTestUtil.h"
+
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegLink.h"
+#include "model/TbxRegPage.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class TableManager : public ::testing::Test
+{
+protected:
+    void TearDown() override { manager->Reset(); }
+
+    TbxRegItem *Item(const char *path) { return manager->QueryItem(QString::fromLatin1(path)); }
+
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    TableFiles files;
+};
+
+TEST_F(TableManager, LoadingBuildsOnePagePerFunctionTheLinksAndAppliesSavedValues)
+{
+    const std::string saves = Save("WDR_ATTR_S.u8Mode", "1") + Save("WDR_ATTR_S.stCfg.au8Lut", "1,2,3")
+        + Save("ISP_PUB_ATTR_S.enMode", "1") + Save("LNK_S.nothing", "5") + Save("WDR_ATTR_S.u8Mode", "2");
+    const std::string firstLink = Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B", "ACTION_TYPE_ENABLE");
+    const std::string links = firstLink + Link("LNK_S.u16B", "CONDITION_TYPE_ANY", "LNK_S.u8Flag", "ACTION_TYPE_ENABLE");
+    ASSERT_TRUE(files.Load(FixtureTable(links, saves))) << qPrintable(manager->lastError);
+
+    ASSERT_EQ(manager->pages.size(), 5u);
+    const char *ids[] = {"Pub Attr", "WDR", "Links", "Nest", "Template"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(manager->pages[i]->GetID(), QString::fromLatin1(ids[i]));
+    EXPECT_EQ(manager->GetLinks().size(), 2u);
+    EXPECT_TRUE(manager->QueryActiveInstance());
+    EXPECT_EQ(manager->GetDeviceCodeName(), QStringLiteral("KV530"));
+    EXPECT_EQ(manager->GetSDKVersion(), QStringLiteral("V2.0.1"));
+    EXPECT_EQ(manager->GetDevicePlatform(), 0);
+
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 1.0) << "the first saved value of a path wins";
+    EXPECT_EQ(ValuesOf(*Item("WDR.WDR_ATTR_S.stCfg.au8Lut")), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Item("Pub Attr.ISP_PUB_ATTR_S.enMode")->GetValue(0), 1.0);
+    EXPECT_TRUE(manager->IsPublisher(*Item("Links.LNK_S.u16A")));
+    EXPECT_FALSE(manager->IsPublisher(*Item("Links.LNK_S.u8Flag")));
+
+    // A reload with flags 4 keeps the pages, rebuilds the links and applies the new file's values.
+    TbxRegPage *first = manager->pages.front();
+    const QString second = files.Write(QStringLiteral("values.xml"), FixtureTable(firstLink, Save("WDR_ATTR_S.u8Mode", "7")));
+    ASSERT_TRUE(manager->LoadFromFile(second, 4, TbxComm::XML_TYPE_TBX)) << qPrintable(manager->lastError);
+    EXPECT_EQ(manager->pages.size(), 5u);
+    EXPECT_EQ(manager->pages.front(), first);
+    EXPECT_EQ(manager->GetLinks().size(), 1u);
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 7.0);
+}
+
+TEST_F(TableManager, FlagsWithoutDefinitionsOrSavedValuesBuildNoTable)
+{
+    ASSERT_TRUE(files.Load(FixtureTable(std::string(), Save("WDR_ATTR_S.u8Mode", "9")), 1));
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 0.0) << "saved values need flag 4";
+
+    for (quint64 flags : {0u, 2u, 4u}) {
+        manager->Reset();
+        manager->lastError = QStringLiteral("before");
+        const QString path = files.Write(QStringLiteral("flags.xml"), FixtureTable());
+        EXPECT_FALSE(manager->LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX)) << flags;
+        EXPECT_TRUE(manager->pages.empty());
+        EXPECT_EQ(manager->lastError, QStringLiteral("before")) << flags;
+    }
+}
+
+TEST_F(TableManager, APageThatCannotBeBuiltFailsTheLoadAndTheEarlierPagesStay)
+{
+    const std::string bad = R"(<FUNCTION ID="Broken" TYPE="REG_API_MPI"><CONTENTS><CONTENT>LNK2_S</CONTENT>)"
+                            R"(<CONTENT>NOPE_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>)";
+    EXPECT_FALSE(files.Load(FixtureTable(std::string(), std::string(), "KV530", bad)));
+    EXPECT_EQ(manager->lastError, QStringLiteral("Broken cannot find NOPE_S"));
+    EXPECT_EQ(manager->pages.size(), 5u);
+    EXPECT_TRUE(manager->QueryActiveInstance());
+}
+
+TEST_F(TableManager, LookUpsFollowTheirLetterCaseRules)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    EXPECT_EQ(manager->QueryPage(QStringLiteral("pub attr")), manager->pages[0]);
+    EXPECT_EQ(manager->QueryGroup(QStringLiteral("isp_pub_attr_s")), nullptr);
+    EXPECT_EQ(manager->QueryGroup(QStringLiteral("Links"), QStringLiteral("REGS"))->GetItems().size(), 2u);
+    EXPECT_EQ(manager->QueryItem(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"),
+                                 QStringLiteral("stSnsSize.u32Width")),
+              Item("Pub Attr.ISP_PUB_ATTR_S.stSnsSize.u32Width"));
+    EXPECT_NE(Item("Pub Attr.ISP_PUB_ATTR_S.stSnsSize.u32Width"), nullptr);
+    EXPECT_EQ(Item("Pub Attr.ISP_PUB_ATTR_S"), nullptr);
+    EXPECT_EQ(manager->QueryRegPage(QStringLiteral("template")), nullptr);
+    EXPECT_EQ(manager->QueryRegPage(QStringLiteral("nest")), nullptr);
+    EXPECT_EQ(manager->QueryRegPage(QStringLiteral("links")), manager->pages[2]);
+    EXPECT_TRUE(manager->IsRegPageImport());
+    EXPECT_EQ(Item("Links.LNK_S.u16A")->GetPath(), QStringLiteral("Links / LNK_S / u16A"));
+
+    Item("Links.LNK_S.u16A")->SetSelected(true);
+    manager->pages[2]->GetGroup(0u)->SetSelected(true);
+    manager->CancelSelectAll();
+    EXPECT_FALSE(Item("Links.LNK_S.u16B")->IsSelected());
+    EXPECT_TRUE(manager->TriggerLinks(*Item("Links.LNK_S.u16A")));
+}
+
+TEST_F(TableManager, NoTableAnswersEmptyValues)
+{
+    manager->Reset();
+    EXPECT_FALSE(manager->QueryActiveInstance());
+    EXPECT_EQ(manager->GetDeviceCodeName(), QString());
+    EXPECT_EQ(manager->GetRoutes(), nullptr);
+    EXPECT_EQ(manager->QueryDef(QStringLiteral("LNK_S")), nullptr);
+    EXPECT_FALSE(manager->SaveToFile(files.dir.filePath(QStringLiteral("none.xml")), TbxComm::XML_TYPE_TBX));
+    EXPECT_EQ(manager->lastError, QStringLiteral("Load a Tbx Table first!"));
+    for (int value = 0; value <= 22; ++value)
+        EXPECT_FALSE(manager->IsSupport(TbxComm::TbxSupportUiTypeE(value)));
+    EXPECT_FALSE(manager->IsPlugInSupport(QStringLiteral("Tbx Capture Tool")));
+}
+
+TEST_F(TableManager, ChipFeaturesAndToolsFollowTheCodeName)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    struct Feature {
+        const char *chip;
+        int value;
+        bool supported;
+    };
+    const Feature features[] = {
+        {"KV530", 21, true}, {"KV530", 22, false}, {"KV530", 9, false}, {"CHIP14", 22, true},
+        {"CHIP14", 14, false}, {"kv530", 21, false}, {"CHIP6", 11, false}, {"KV510", 11, false},
+        {"CHIP3", 12, true}, {"CHIP4", 12, true}, {"CHIP7", 19, true}, {"CHIP5", 0, false},
+        {"KV520", 16, false}, {"category1", 0, false}, {"KV530", 23, false}, {"KV530", -1, false},
+    };
+    for (const Feature &f : features) {
+        manager->GetDocument()->SetCodeName(QString::fromLatin1(f.chip));
+        EXPECT_EQ(manager->IsSupport(TbxComm::TbxSupportUiTypeE(f.value)), f.supported) << f.chip << " " << f.value;
+    }
+    struct Tool {
+        const char *chip;
+        const char *tool;
+        bool offered;
+    };
+    const Tool tools[] = {
+        {"CHIP5", "Tbx 3A  Analyser", true}, {"KV530", "Tbx 3A Analyser", false},
+        {"CHIP14", "Tbx FMU Tool", true},     {"KV530", "Tbx FMU Tool", false},
+        {"CHIP6", "Abx Capture Tool", false}, {"CHIP4", "Abx Capture Tool", true},
+        {"CHIP99", "Tbx Capture Tool", false}, {"KV530", "tbx capture tool", false},
+    };
+    for (const Tool &t : tools) {
+        manager->GetDocument()->SetCodeName(QString::fromLatin1(t.chip));
+        EXPECT_EQ(manager->IsPlugInSupport(QString::fromLatin1(t.tool)), t.offered) << t.chip << " " << t.tool;
+    }
+}
+
+TEST_F(TableManager, DialogTitlesCarryTheConnectionState)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Capture Tool", "Capture Tool  [disconnect]"},
+        {"  Capture Tool  [127.0.0.1:5555]", "Capture Tool  [disconnect]"},
+        {"A [x] B [y]", "A [x] B  [disconnect]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(manager->GetDialogTitle(QString::fromLatin1(c.first)), QString::fromLatin1(c.second));
+}
+
+TEST_F(TableManager, LegacyGroupImagesOfExactLengthAreApplied)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    TbxRegGroup *wdr = manager->QueryGroup(QStringLiteral("WDR_ATTR_S"));
+    ASSERT_EQ(wdr->GetByteSize(), 8u);
+    QSignalSpy changed(wdr, SIGNAL(GroupNotifyChange()));
+    const QString good = files.Write(QStringLiteral("legacy.xml"),
+                                     // A pair that is no hexadecimal number gives 0.
+                                     "<SAVE_V1><GROUP ID=\"WDR_ATTR_S\">01002C01010203zz</GROUP>"
+                                     "<GROUP ID=\"UNKNOWN_S\">00</GROUP>"
+                                     "<GROUP ID=\"LNK2_S\">0102</GROUP>"        // exact: applied
+                                     "<GROUP ID=\"ISP_PUB_ATTR_S\">0102</GROUP>" // short: skipped
+                                     "<GROUP ID=\"LNK2_S\">010203</GROUP>"      // long: skipped
+                                     "</SAVE_V1>");
+    ASSERT_TRUE(manager->LoadLegacy(good)) << qPrintable(manager->lastError);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 1.0);
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.stCfg.u16Str")->GetValue(0), 300.0);
+    EXPECT_EQ(ValuesOf(*Item("WDR.WDR_ATTR_S.stCfg.au8Lut")), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Item("Links.LNK2_S.u16X")->GetValue(0), double(0x0201));
+
+    struct Refused {
+        const char *text;
+        const char *error;
+    };
+    const Refused refused[] = {
+        {"<SAVE_V2/>", "The input data file's format is wrong."},
+        {"<SAVE_V1><ITEM ID=\"WDR_ATTR_S\">00</ITEM></SAVE_V1>", "The input data file must have a group of data."},
+        {"<SAVE_V1><GROUP>00</GROUP></SAVE_V1>", "The input data file must have ID code."},
+        {"<SAVE_V1><GROUP ID=\"WDR_ATTR_S\"/></SAVE_V1>", "group(WDR_ATTR_S) must have value."},
+    };
+    for (const Refused &r : refused) {
+        EXPECT_FALSE(manager->LoadLegacy(files.Write(QStringLiteral("refused.xml"), r.text))) << r.text;
+        EXPECT_EQ(manager->lastError, QString::fromLatin1(r.error));
+    }
+    const QString missing = files.dir.filePath(QStringLiteral("missing.xml"));
+    EXPECT_FALSE(manager->LoadLegacy(missing));
+    EXPECT_TRUE(manager->lastError.startsWith(QStringLiteral("Failed to load Tbx table.\n\n ERROR: Cannot read")));
+    EXPECT_TRUE(manager->lastError.endsWith(QStringLiteral("LOCATION:") + missing + QLatin1Char('\n')));
+}
+
+TEST_F(TableManager, SavedValueFilesApplyEveryValueTheyName)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    const QString path = files.Write(QStringLiteral("datas.xml"),
+                                     "<SAVE_DATAS>" + Save("LNK_S.u16A", "12") + Save("NOPE_S.x", "1")
+                                         + Save("LNK_S.u16B", "13") + "</SAVE_DATAS>");
+    EXPECT_TRUE(manager->LoadSaveDatas(path));
+    EXPECT_EQ(Item("Links.LNK_S.u16A")->GetValue(0), 12.0);
+    EXPECT_EQ(Item("Links.LNK_S.u16B")->GetValue(0), 13.0);
+
+    manager->lastError = QStringLiteral("kept");
+    EXPECT_FALSE(manager->LoadSaveDatas(files.Write(QStringLiteral("root.xml"), "<SAVE_DATA/>")));
+    EXPECT_EQ(manager->lastError, QStringLiteral("kept"));
+    EXPECT_FALSE(manager->LoadSaveDatas(
+        files.Write(QStringLiteral("bad.xml"), "<SAVE_DATAS>" + Save("LNK_S.u16C", "4") + Save("nodot", "1") + "</SAVE_DATAS>")));
+    EXPECT_EQ(Item("Links.LNK_S.u16C")->GetValue(0), 4.0) << "values before a failure stay applied";
+    EXPECT_FALSE(manager->LoadSaveDatas(files.Write(QStringLiteral("text.txt"), "not xml <")));
+    EXPECT_TRUE(manager->lastError.startsWith(QStringLiteral("Failed to load  AI tuning data.\r\nERROR:Cannot read")));
+}
+
+TEST_F(TableManager, SavingKeepsTheLiveValues)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    ASSERT_TRUE(Item("Links.LNK_S.au16Grid")->FromValueString("1,2,3,4"));
+    ASSERT_TRUE(Item("Template.TPL_S.u8T")->FromValueString("9"));
+    const QString path = files.dir.filePath(QStringLiteral("saved.xml"));
+    ASSERT_TRUE(manager->SaveToFile(path, TbxComm::XML_TYPE_TBX)) << qPrintable(manager->lastError);
+    manager->Reset();
+    ASSERT_TRUE(manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX)) << qPrintable(manager->lastError);
+    EXPECT_EQ(ValuesOf(*Item("Links.LNK_S.au16Grid")), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(Item("Template.TPL_S.u8T")->GetValue(0), 0.0) << "EmptyTemplate pages keep no values";
+}
+
+TEST_F(TableManager, RegisterListsImportIntoTheLoadedTable)
+{
+    const std::string list = "<Chip><version>1</version><name>Chip A</name><IdentificationList/>"
+                             "<Module><name>AE</name><group><name>_ATTR</name><item><name>Gain</name>"
+                             "<value>0x10</value><type>virtual</type><hex>16</hex><signed>unsigned</signed>"
+                             "<addr>0x8000</addr><range>0~7</range><propety>rw</propety></item></group></Module>"
+                             "</Chip>";
+    const QString path = files.Write(QStringLiteral("list.xml"), list);
+
+    // Without detaching, every function of kind 0 gets a page again.
+    ASSERT_TRUE(files.Load(FixtureTable(Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B", "ACTION_TYPE_HIDE"))));
+    ASSERT_TRUE(manager->LoadFromFile(path, 1, TbxComm::XML_TYPE_REGLIST)) << qPrintable(manager->lastError);
+    EXPECT_EQ(manager->pages.size(), 9u);
+    EXPECT_TRUE(manager->GetLinks().empty());
+
+    // Detaching first leaves the pages of kind 1, and the import adds its own.
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    TbxRegPage *links = manager->QueryPage(QStringLiteral("Links"));
+    manager->ClearRegList();
+    ASSERT_EQ(manager->pages.size(), 2u);
+    EXPECT_EQ(manager->pages[0]->GetID(), QStringLiteral("Nest"));
+    EXPECT_EQ(manager->QueryDef(QStringLiteral("REGS")), nullptr);
+    EXPECT_NE(manager->QueryDef(QStringLiteral("LNK_S")), nullptr);
+    EXPECT_EQ(links->QueryItem(QStringLiteral("REGS"), QStringLiteral("R1"))->GetAddress(), 0x4000u)
+        << "detached pages keep their definitions";
+    ASSERT_TRUE(manager->LoadFromFile(path, 1, TbxComm::XML_TYPE_REGLIST)) << qPrintable(manager->lastError);
+    ASSERT_EQ(manager->pages.size(), 3u);
+    TbxRegItem *gain = manager->QueryItem(QStringLiteral("AE.AE_ATTR.GAIN"));
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->GetValue(0), 16.0);
+    EXPECT_EQ(gain->GetAddress(), 0x8000u);
+    EXPECT_EQ(gain->GetDisplayName(), QStringLiteral("Gain"));
+}
+
+TEST_F(TableManager, RangeDependenciesTakeTheirBoundsFromOtherItems)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    ASSERT_TRUE(Item("Links.LNK_S.u16A")->FromValueString("100"));
+    TbxRegItem *dependent = Item("Links.LNK_S.u16Dep");
+    EXPECT_TRUE(dependent->UpdateRange());
+    EXPECT_EQ(dependent->GetMinValue(0).value, 100.0);
+    EXPECT_EQ(dependent->GetMaxValue(0).value, 210.0);
+    EXPECT_EQ(dependent->GetValue(0), 100.0);
+    TbxRegItem *malformed = Item("Links.LNK_S.u16Dep2");
+    EXPECT_FALSE(malformed->UpdateRange());
+    EXPECT_EQ(malformed->GetMaxValue(0).value, 1000.0);
+}
+
+} // namespace

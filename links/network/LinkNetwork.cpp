@@ -1,0 +1,161 @@
+// The TCP connection back-end: every request unit gets a connection of its own.
+
+#include "comm/CommBackendApi.h"
+
+#include <QNetworkProxy>
+#include <QString>
+#include <QTcpSocket>
+
+#include <climits>
+#include <mutex>
+
+#define LINK_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr int OPEN_WAIT_MS = 5000;
+constexpr int CONNECT_WAIT_MS = 1500;
+constexpr int READ_WAIT_MS = 50000;
+constexpr int WRITE_WAIT_MS = 1000;
+constexpr int DISCONNECT_WAIT_MS = 1000;
+
+// One connection handed out as a handle: the socket and the waits of its request.
+struct Connection {
+    QTcpSocket *socket = nullptr;
+    int readWaitMs = READ_WAIT_MS;
+    int writeWaitMs = WRITE_WAIT_MS;
+};
+
+std::mutex g_connectionMutex; // socket creation; also guards the target
+std::mutex g_textMutex;       // connection and error texts
+QString g_host;
+qint32 g_port = 0;
+QString g_connectionText;
+QString g_errorText;
+
+void SetError(const QString &text)
+{
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    g_errorText = text;
+}
+
+QTcpSocket *NewSocket()
+{
+    auto *socket = new QTcpSocket();
+    socket->setProxy(QNetworkProxy(QNetworkProxy::NoProxy, QString(), 0, QString(), QString()));
+    return socket;
+}
+
+Connection *FromHandle(quint64 handle) { return reinterpret_cast<Connection *>(quintptr(handle)); }
+
+} // namespace
+
+LINK_EXPORT QString GetName() { return QStringLiteral("Network"); }
+
+LINK_EXPORT int OpenWithParam(const QString &host, unsigned int port)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_connectionMutex);
+        g_host = host;
+        g_port = qint32(port);
+    }
+    QTcpSocket *socket = NewSocket();
+    socket->connectToHost(host, quint16(port & 0xFFFFu), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    const bool connected = socket->waitForConnected(OPEN_WAIT_MS);
+    if (!connected)
+        SetError(QStringLiteral("Failed to connect network! socket: %1").arg(int(socket->error())));
+    socket->abort();
+    socket->close();
+    delete socket;
+    {
+        std::lock_guard<std::mutex> lock(g_textMutex);
+        g_connectionText = QStringLiteral("%1(%2)").arg(host).arg(port);
+    }
+    return connected ? 1 : 0;
+}
+
+LINK_EXPORT quint64 CreateConnection(unsigned int allowance)
+{
+    std::lock_guard<std::mutex> lock(g_connectionMutex);
+    QTcpSocket *socket = NewSocket();
+    socket->connectToHost(g_host, quint16(quint32(g_port) & 0xFFFFu), QIODevice::ReadWrite,
+                          QAbstractSocket::AnyIPProtocol);
+    if (!socket->waitForConnected(CommBackendApi::EffectiveWaitMs(allowance, CONNECT_WAIT_MS))) {
+        SetError(QStringLiteral("Failed to connect network!"));
+        delete socket;
+        return 0;
+    }
+    auto *connection = new Connection;
+    connection->socket = socket;
+    connection->readWaitMs = CommBackendApi::EffectiveWaitMs(allowance, READ_WAIT_MS);
+    connection->writeWaitMs = CommBackendApi::EffectiveWaitMs(allowance, WRITE_WAIT_MS);
+    return quint64(quintptr(connection));
+}
+
+LINK_EXPORT int Read(quint64 handle, unsigned char *buffer, qint64 length)
+{
+    Connection *connection = FromHandle(handle);
+    if (!connection || !buffer || length <= 0)
+        return 0;
+    QTcpSocket *socket = connection->socket;
+    const qint64 wanted = qMin<qint64>(length, INT_MAX);
+    qint64 total = 0;
+    if (socket->bytesAvailable() > 0) {
+        const qint64 got = socket->read(reinterpret_cast<char *>(buffer), wanted);
+        if (got < 0)
+            return -1;
+        total = got;
+    }
+    if (total < wanted) {
+        const bool arrived = socket->waitForReadyRead(connection->readWaitMs);
+        if (arrived || socket->bytesAvailable() > 0) {
+            const qint64 got = socket->read(reinterpret_cast<char *>(buffer) + total, wanted - total);
+            if (got > 0)
+                total += got;
+            else if (got < 0 && total == 0)
+                return -1;
+        }
+    }
+    return int(total);
+}
+
+LINK_EXPORT qint64 Write(quint64 handle, const unsigned char *bytes, qint64 length)
+{
+    Connection *connection = FromHandle(handle);
+    if (!connection || !bytes || length <= 0)
+        return 0;
+    QTcpSocket *socket = connection->socket;
+    const qint64 written = socket->write(reinterpret_cast<const char *>(bytes), length);
+    // Whatever is not flushed now goes out during the next waits on the socket.
+    socket->waitForBytesWritten(connection->writeWaitMs);
+    return written;
+}
+
+LINK_EXPORT qint64 ReleaseConnection(quint64 handle)
+{
+    Connection *connection = FromHandle(handle);
+    if (!connection)
+        return 0;
+    QTcpSocket *socket = connection->socket;
+    socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->waitForDisconnected(DISCONNECT_WAIT_MS);
+    socket->close();
+    delete socket;
+    delete connection;
+    return 1;
+}
+
+LINK_EXPORT int Close() { return 1; }
+
+LINK_EXPORT QString GetConnectionString()
+{
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    return g_connectionText;
+}
+
+LINK_EXPORT QString GetErrorString()
+{
+    std::lock_guard<std::mutex> lock(g_textMutex);
+    return g_errorText;
+}
