@@ -49,6 +49,7 @@ protected:
 TEST_F(TableBoard, PagesReadTheirGroupsAndFollowLinkedPagesOnce)
 {
     ASSERT_TRUE(Load());
+    Communicator::GetInstance()->SetAsyncProcLimit(1); // the board sees the requests in their order
     TbxRegPage *wdr = manager->QueryPage(QStringLiteral("WDR"));
     TbxRegPage *pub = manager->QueryPage(QStringLiteral("Pub Attr"));
     wdr->linkedPage = pub;
@@ -157,6 +158,14 @@ TEST_F(TableBoard, RangeDependenciesMarkedRReadTheBoardFirst)
     EXPECT_EQ(dependent->GetMinValue(0).value, 40.0);
     EXPECT_EQ(dependent->GetMaxValue(0).value, 500.0) << "the read brought the item's own value 0";
     EXPECT_EQ(dependent->GetValue(0), 40.0);
+}
+
+TEST_F(TableBoard, DialogTitlesShowTheConnectionWhileConnected)
+{
+    manager->connectionText = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+    EXPECT_EQ(manager->GetDialogTitle(QStringLiteral("Capture Tool  [disconnect]")),
+              QStringLiteral("Capture Tool  [") + manager->connectionText + QLatin1Char(']'));
+    manager->connectionText.clear();
 }
 
 TEST_F(TableBoard, NarrowRegisterWritesOnTheSerialPlatformReadFirst)
