@@ -8,6 +8,7 @@ packages=(
   libqwt-qt5-dev libopencv-dev libeigen3-dev libtinyxml2-dev
   python3-dev python3-numpy python3-scipy python3-csaps
   libgtest-dev googletest
+  libbenchmark-dev
 )
 
 missing=()

@@ -249,14 +249,23 @@ bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::X
         m_lastError = unreadable;
         return false;
     }
+    // Read in pieces up to the bound: the reported size may be 0 (a pipe) or change while reading.
+    const QString tooLarge = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
     if (file.size() > MAX_FILE_SIZE) {
-        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
+        m_lastError = tooLarge;
         return false;
     }
-    const QByteArray bytes = file.read(MAX_FILE_SIZE + 1);
-    if (bytes.size() > MAX_FILE_SIZE) {
-        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
-        return false;
+    QByteArray bytes;
+    bytes.reserve(int(file.size()));
+    for (;;) {
+        const QByteArray piece = file.read(std::min<qint64>(1 << 20, MAX_FILE_SIZE + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+        if (bytes.size() > MAX_FILE_SIZE) {
+            m_lastError = tooLarge;
+            return false;
+        }
     }
     file.close();
 
@@ -501,6 +510,11 @@ bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
             }
             bound.bytes = SaturatedAdd(bound.bytes, SaturatedMul(count, unitBytes));
             bound.items = SaturatedAdd(bound.items, unitItems);
+            // The SDK dimensions shape the same elements for display and export.
+            quint64 sdkElements = 1;
+            for (quint32 dimension : member->GetSDKCounts())
+                sdkElements = SaturatedMul(sdkElements, dimension);
+            bound.bytes = std::max(bound.bytes, sdkElements);
         }
     } else if (const auto *groupDef = dynamic_cast<const TbxXmlRegGroupDef *>(def)) {
         for (const TbxXmlRegDef *reg : groupDef->GetRegisters()) {

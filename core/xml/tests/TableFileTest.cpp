@@ -138,6 +138,8 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
         {"COUNT=\"21\"", "COUNT=\"FFFFFFFF\"", 1, false, kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S is too large"), "%1")},
         {"ACCESS=\"RW\" COUNT=\"2\"", "ACCESS=\"RW\" COUNT=\"100000\"", 1, false,
          kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S is too large"), "%1")},
+        {"SDK_COUNT=\"3,b\"", "SDK_COUNT=\"FFFFFFFF,FFFFFFFF\"", 1, false,
+         kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S is too large"), "%1")},
         {"COUNT=\"4\"/>", "COUNT=\"10000000\"/>", 1, false, kLoadFailed1.arg(QStringLiteral("AE_REGS is too large"), "%1")},
         // Saved values.
         {"VALUE=\"1920\"", "VALUE=\"\"", 5, false, kLoadFailed.arg(QStringLiteral("VALUE cannot find"), "%1")},
@@ -155,8 +157,9 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
         TbxXmlInstance doc;
         EXPECT_EQ(doc.LoadFromFile(path, c.flags, XML_TYPE_TBX), c.loads) << c.from;
         EXPECT_EQ(doc.GetLastError(), QString(c.error).replace(QStringLiteral("%1"), path)) << c.from;
-        if (c.error.startsWith(QStringLiteral("Linked")))
+        if (c.error.startsWith(QStringLiteral("Linked"))) {
             EXPECT_EQ(doc.GetLinks().size(), 1u);
+        }
     }
 }
 
@@ -261,13 +264,15 @@ TEST(TableFile, AFailedSaveLeavesTheEarlierFileWhole)
     EXPECT_EQ(ReadFileBytes(path), QByteArray("earlier contents"));
 
     // A file that cannot be written.
-    EXPECT_FALSE(doc.SaveToFile(files.Path(QStringLiteral("no/such/folder/table.xml")), XML_TYPE_TBX));
-    EXPECT_EQ(doc.GetLastError(), QStringLiteral("Failed to save file."));
-    EXPECT_FALSE(doc.SaveToFile(QString(), XML_TYPE_TBX));
-
-    // A successful save replaces the file and leaves nothing else behind.
     TbxXmlInstance good;
     ASSERT_TRUE(good.LoadFromFile(DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX));
+    EXPECT_FALSE(good.SaveToFile(files.Path(QStringLiteral("no/such/folder/table.xml")), XML_TYPE_TBX));
+    EXPECT_EQ(good.GetLastError(), QStringLiteral("Failed to save file."));
+    good.SetLastError(QString());
+    EXPECT_FALSE(good.SaveToFile(QString(), XML_TYPE_TBX));
+    EXPECT_TRUE(good.GetLastError().isEmpty());
+
+    // A successful save replaces the file and leaves nothing else behind.
     ASSERT_TRUE(good.SaveToFile(path, XML_TYPE_TBX));
     EXPECT_TRUE(ReadFileBytes(path).contains("</Tbx_XML>"));
     EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("table.xml")});

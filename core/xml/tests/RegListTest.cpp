@@ -1,0 +1,218 @@
+#include "TableFileTestUtil.h"
+
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
+
+#include <tinyxml2.h>
+
+using TbxComm::XML_TYPE_REGLIST;
+
+namespace {
+
+QByteArray PatchedList(const char *from, const char *to)
+{
+    QByteArray text = DataBytes("reglist.xml");
+    EXPECT_TRUE(text.contains(from)) << from;
+    return text.replace(from, to);
+}
+
+// Child texts of one written register-list "item", in document order.
+QStringList ItemTexts(const tinyxml2::XMLElement *item)
+{
+    QStringList texts;
+    for (const tinyxml2::XMLElement *c = item ? item->FirstChildElement() : nullptr; c; c = c->NextSiblingElement())
+        texts << QStringLiteral("%1=%2").arg(QLatin1String(c->Name()), TbxXmlDef::GetText(c));
+    return texts;
+}
+
+class RegListManager : public ::testing::Test
+{
+protected:
+    void TearDown() override { manager->Reset(); }
+
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    TempFiles files;
+};
+
+} // namespace
+
+TEST(RegList, ModulesBecomeFunctionsAndGroupsGetUniqueIds)
+{
+    TbxXmlInstance doc;
+    ASSERT_TRUE(doc.LoadFromFile(DataPath("reglist.xml"), 1, XML_TYPE_REGLIST)) << doc.GetLastError();
+    EXPECT_EQ(doc.GetSDKVersion(), QStringLiteral("1"));
+    EXPECT_EQ(doc.GetFullName(), QStringLiteral("KV530 register list"));
+
+    ASSERT_EQ(doc.GetFunctions().size(), 2u);
+    const TbxXmlFunction *ae = doc.GetFunctions()[0];
+    EXPECT_EQ(ae->GetID(), QStringLiteral("AE"));
+    EXPECT_EQ(ae->GetType(), TbxXmlFunction::KIND_REG_API_MPI);
+    EXPECT_EQ(ae->GetImage(), 1);
+    // "_ATTR_", "_ATTR", "_ATTR": the last one must not take the ID of the first.
+    EXPECT_EQ(ae->GetContents(), (std::vector<QString>{"AE_ATTR_", "AE_ATTR", "AE_ATTR__"}));
+    EXPECT_EQ(doc.GetFunctions()[1]->GetContents(), std::vector<QString>{"AWB_GAIN"});
+
+    const auto *attr = dynamic_cast<TbxXmlRegGroupDef *>(doc.QueryDef(QStringLiteral("AE_ATTR")));
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(attr->GetAlias(), QStringLiteral("_ATTR"));
+    EXPECT_EQ(attr->GetRadix(), 16);
+    EXPECT_EQ(doc.QueryDef(QStringLiteral("AE_ATTR__"))->GetID(), QStringLiteral("AE_ATTR__"));
+    EXPECT_EQ(dynamic_cast<TbxXmlRegGroupDef *>(doc.QueryDef(QStringLiteral("AE_ATTR__")))->GetRadix(), 10);
+
+    struct Reg {
+        const char *id, *alias;
+        double value;
+        int addrType;
+        TbxComm::TbxDataTypeE type;
+        quint32 address, lsb, msb;
+        quint64 access;
+    };
+    const Reg regs[] = {
+        {"GAIN", "Gain", 31, 0, TbxComm::TBX_TYPE_U32, 0x20001000, 0, 7, 3},
+        {"OFFSET", "Offset", -3, 1, TbxComm::TBX_TYPE_S32, 0x20001004, 8, 15, 1},
+    };
+    ASSERT_EQ(attr->GetRegisters().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const TbxXmlRegDef *r = attr->GetRegisters()[i];
+        EXPECT_EQ(r->GetID(), QLatin1String(regs[i].id));
+        EXPECT_EQ(r->GetAlias(), QLatin1String(regs[i].alias));
+        EXPECT_EQ(r->GetValue(), regs[i].value) << regs[i].id;
+        EXPECT_EQ(r->GetAddressType(), regs[i].addrType) << regs[i].id;
+        EXPECT_EQ(r->GetType(), regs[i].type) << regs[i].id;
+        EXPECT_EQ(r->GetAddress(), regs[i].address) << regs[i].id;
+        EXPECT_EQ(r->GetLSB(), regs[i].lsb);
+        EXPECT_EQ(r->GetMSB(), regs[i].msb);
+        EXPECT_EQ(r->GetAccessFlag(), regs[i].access) << regs[i].id;
+    }
+    EXPECT_EQ(attr->GetRegisters()[0]->GetComment(), QStringLiteral("analog gain"));
+    EXPECT_EQ(attr->GetSize(), 8u);
+    // "1F" has no "0x" and is no decimal number.
+    EXPECT_EQ(dynamic_cast<TbxXmlRegGroupDef *>(doc.QueryDef(QStringLiteral("AE_ATTR__")))->GetRegisters()[0]->GetValue(), 0.0);
+}
+
+TEST(RegList, BadListsFailWithTheirMessage)
+{
+    const QString chipName = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have chipname information.\r\n LOCATION:%1");
+    const QString mismatch = QStringLiteral("ERROR : Version not match\r\n LOCATION:%1");
+    struct Case {
+        const char *from;
+        const char *to;
+        bool loads;
+        QString error;
+    };
+    const Case cases[] = {
+        {"<version>1</version>", "<version>1.0</version>", false, mismatch},
+        {"<version>1</version>", "<version/>", false, mismatch},
+        {"<name>KV530 register list</name>", "<chip>KV530</chip>", false, chipName},
+        {"<range>0~7</range>", "<range>9~3</range>", false,
+         QStringLiteral("Failed to load Tbx table1.\r\nERROR:LSB or MSB error.\r\n LOCATION:%1")},
+        {"<range>0~31</range>", "<range>0~32</range>", false,
+         QStringLiteral("Failed to load Tbx table1.\r\nERROR:LSB or MSB error.\r\n LOCATION:%1")},
+    };
+    TempFiles files;
+    for (const Case &c : cases) {
+        const QString path = files.Write(QStringLiteral("list.xml"), PatchedList(c.from, c.to));
+        TbxXmlInstance doc;
+        EXPECT_EQ(doc.LoadFromFile(path, 1, XML_TYPE_REGLIST), c.loads) << c.to;
+        EXPECT_EQ(doc.GetLastError(), c.error.arg(path)) << c.to;
+    }
+
+    struct Whole {
+        const char *text;
+        bool loads;
+        QString error;
+    };
+    const Whole wholes[] = {
+        {"<Chip/>", false,
+         QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have version information.\r\n LOCATION:%1")},
+        {"<Chip><version>1</version><name>x</name></Chip>", false, chipName},
+        {"<Chip><version>1</version><name>x</name><IdentificationList/></Chip>", true, QString()},
+    };
+    for (const Whole &w : wholes) {
+        const QString path = files.Write(QStringLiteral("whole.xml"), QByteArray(w.text));
+        TbxXmlInstance doc;
+        EXPECT_EQ(doc.LoadFromFile(path, 1, XML_TYPE_REGLIST), w.loads) << w.text;
+        EXPECT_EQ(doc.GetLastError(), w.error.arg(path)) << w.text;
+        EXPECT_TRUE(doc.GetFunctions().empty());
+    }
+}
+
+TEST(RegList, ValueTextsOfTheWrittenList)
+{
+    TbxXmlInstance doc;
+    tinyxml2::XMLDocument xml;
+    ASSERT_EQ(xml.Parse("<GROUP ID=\"G\">"
+                        "<REGISTER ID=\"S8\" ADDRESS=\"0\" TYPE=\"OSAL_S32\" ACCESS=\"RW\" LSB=\"0\" MSB=\"7\"/>"
+                        "<REGISTER ID=\"S4\" ADDRESS=\"0\" TYPE=\"OSAL_S32\" ACCESS=\"RW\" LSB=\"4\" MSB=\"7\"/>"
+                        "<REGISTER ID=\"S16\" ADDRESS=\"0\" TYPE=\"OSAL_S32\" ACCESS=\"RW\" MSB=\"15\"/>"
+                        "<REGISTER ID=\"S32\" ADDRESS=\"0\" TYPE=\"OSAL_S32\" ACCESS=\"RW\"/>"
+                        "<REGISTER ID=\"U32\" ADDRESS=\"0\" TYPE=\"OSAL_U32\" ACCESS=\"RW\"/>"
+                        "</GROUP>"),
+              tinyxml2::XML_SUCCESS);
+    auto *def = new TbxXmlRegGroupDef(&doc);
+    ASSERT_TRUE(def->FromXmlElement(xml.RootElement()));
+    doc.AddRegGroupDef(def);
+    TbxRegPage page;
+    TbxRegGroup group(page);
+    ASSERT_TRUE(group.FromXmlDef(*def));
+
+    struct Case {
+        int item;
+        double value;
+        const char *text;
+    };
+    // Values are set unclamped, as undo and redo do.
+    const Case cases[] = {
+        {0, -56, "-56"}, {0, 200, "-56"}, {0, 127.9, "127"}, {1, 12, "-4"}, {2, -56, "-56"}, {2, 40000, "-25536"},
+        {3, -56, "-56"}, {3, -2.9, "-2"}, {4, 5, "0x05"},    {4, 254, "0xfe"}, {4, 255, "0xff"}, {4, 4096, "0x1000"},
+        {4, -1, "0xffffffff"},
+    };
+    for (const Case &c : cases) {
+        TbxRegItem *item = group.GetItems()[size_t(c.item)];
+        item->FromRecord(&c.value);
+        EXPECT_EQ(doc.FillRegValue(item), QLatin1String(c.text)) << item->GetName() << " " << c.value;
+    }
+}
+
+TEST_F(RegListManager, TheLivePagesAreWrittenAndReadBack)
+{
+    ASSERT_TRUE(manager->LoadFromFile(DataPath("reglist.xml"), 1, XML_TYPE_REGLIST)) << manager->lastError;
+    ASSERT_EQ(manager->pages.size(), 2u);
+    const QString path = files.Path(QStringLiteral("written.xml"));
+    ASSERT_TRUE(manager->SaveToFile(path, XML_TYPE_REGLIST)) << manager->lastError;
+
+    tinyxml2::XMLDocument xml;
+    ASSERT_EQ(xml.LoadFile(path.toUtf8().constData()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement *root = xml.RootElement();
+    EXPECT_STREQ(root->Name(), "Chip");
+    EXPECT_STREQ(root->FirstChildElement("version")->GetText(), "1");
+    EXPECT_STREQ(root->FirstChildElement("name")->GetText(), "KV530 register list");
+    const tinyxml2::XMLElement *module = root->FirstChildElement("Module");
+    const tinyxml2::XMLElement *attr = module->FirstChildElement("group")->NextSiblingElement("group");
+    EXPECT_STREQ(attr->FirstChildElement("name")->GetText(), "_ATTR");
+    const tinyxml2::XMLElement *gain = attr->FirstChildElement("item");
+    EXPECT_EQ(ItemTexts(gain), (QStringList{"name=GAIN", "value=0x1f", "type=physic", "hex=16", "signed=unsigned",
+                                            "addr=0x20001000", "range=0~7", "propety=rw", "description=analog gain"}));
+    EXPECT_EQ(ItemTexts(gain->NextSiblingElement("item")),
+              (QStringList{"name=OFFSET", "value=-3", "type=virtual", "hex=16", "signed=signed", "addr=0x20001004",
+                           "range=8~15", "propety=ro", "description=black offset"}));
+
+    // Platform 2 writes the names as the list spelled them.
+    const QString named = files.Path(QStringLiteral("named.xml"));
+    manager->GetDocument()->SetDevicePlatform(2);
+    ASSERT_TRUE(manager->SaveToFile(named, XML_TYPE_REGLIST));
+    EXPECT_TRUE(ReadFileBytes(named).contains("<name>Gain</name>"));
+    manager->GetDocument()->SetDevicePlatform(0);
+
+    // The written list reads back into the same groups and values and is written the same again.
+    const std::vector<QString> contents = manager->GetDocument()->GetFunctions()[0]->GetContents();
+    manager->Reset();
+    ASSERT_TRUE(manager->LoadFromFile(path, 1, XML_TYPE_REGLIST)) << manager->lastError;
+    EXPECT_EQ(manager->GetDocument()->GetFunctions()[0]->GetContents(), contents);
+    const QString again = files.Path(QStringLiteral("again.xml"));
+    ASSERT_TRUE(manager->SaveToFile(again, XML_TYPE_REGLIST));
+    EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(path));
+
+}
