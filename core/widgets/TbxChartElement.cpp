@@ -1,0 +1,5 @@
+#include "widgets/TbxChartElement.h"
+
+TbxChartElement::TbxChartElement() = default;
+
+TbxChartElement::~TbxChartElement() = default;

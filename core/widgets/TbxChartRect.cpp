@@ -1,0 +1,5 @@
+#include "widgets/TbxChartRect.h"
+
+TbxChartRect::TbxChartRect() = default;
+
+TbxChartRect::~TbxChartRect() = default;
