@@ -1,0 +1,341 @@
+#include "ngview/TbxRegPageLayoutNG.h"
+
+#include "ngview/TbxNgLayoutHost.h"
+#include "ngview/TbxNgValueText.h"
+#include "ngview/TbxRegControlNG.h"
+#include "ngview/TbxRegUIModelPageNG.h"
+#include "shared/TbxLayoutVocabulary.h"
+
+#include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
+
+#include "OrbPlatform.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kParas[] = "PARAS";
+const char kPara[] = "PARA";
+const char kName[] = "NAME";
+const char kRegions[] = "REGIONS";
+const char kHide[] = "HIDE";
+const char kExportName[] = "EXPORT_NAME";
+const QString kLayoutFolder = QStringLiteral("3DNR");
+
+QString Attribute(const tinyxml2::XMLElement &element, const char *name)
+{
+    const char *value = element.Attribute(name);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+bool IsNamed(const tinyxml2::XMLElement &element, const char *name)
+{
+    return element.Name() && std::strcmp(element.Name(), name) == 0;
+}
+
+// C strtoul with base 0 on the attribute; 0 when absent.
+quint32 UnsignedAttribute(const tinyxml2::XMLElement &element, const char *name)
+{
+    const char *value = element.Attribute(name);
+    return value ? quint32(std::strtoul(value, nullptr, 0)) : 0u;
+}
+
+int DecimalOrZero(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+TbxRegPageLayoutNG::TbxRegPageLayoutNG(TbxRegPage *owner)
+    : page(owner)
+{
+}
+
+TbxRegPageLayoutNG::~TbxRegPageLayoutNG()
+{
+    for (TbxRegUIModelPageNG *model : models)
+        delete model;
+    for (TbxRegControlNG *cell : controls)
+        delete cell;
+}
+
+QString TbxRegPageLayoutNG::LayoutPath(const QString &templateFolder) const
+{
+    return OrbPlatform::JoinPath(OrbPlatform::JoinPath(templateFolder, kLayoutFolder),
+                                 QueryParameter(TBX_LAYOUT_PARAM_XML_FILE_NAME));
+}
+
+bool TbxRegPageLayoutNG::LoadLayout()
+{
+    const TbxNgLayoutHost *host = TbxNgLayoutHost::Current();
+    return LoadLayout(host ? host->GetTemplateFolder() : QString());
+}
+
+bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
+{
+    errorText.clear();
+    const QString path = LayoutPath(templateFolder);
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    const tinyxml2::XMLError loaded = document.LoadFile(QFile::encodeName(path).constData());
+    if (loaded != tinyxml2::XML_SUCCESS) {
+        errorText = QStringLiteral("Failed to load %1 XML definition file error(%2)!").arg(path).arg(int(loaded));
+        return false;
+    }
+    const tinyxml2::XMLElement *root = document.FirstChildElement();
+    if (!root) {
+        errorText = QStringLiteral("The XML file definition is not correct.");
+        return false;
+    }
+    const tinyxml2::XMLElement *modelsElement = root->FirstChildElement();
+    if (!modelsElement) {
+        errorText = QStringLiteral("The input data file's must have MODELS element.");
+        return false;
+    }
+    if (!IsNamed(*modelsElement, TBX_LAYOUT_MODELS)) {
+        errorText = QStringLiteral("cannot indexOf %1").arg(QLatin1String(TBX_LAYOUT_MODELS));
+        return false;
+    }
+
+    for (const tinyxml2::XMLElement *child = modelsElement->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        auto *model = new TbxRegUIModelPageNG(this);
+        if (!model->FromXmlElement(*child, errorText)) {
+            delete model;
+            return false;
+        }
+        models.push_back(model);
+    }
+
+    const tinyxml2::XMLElement *layoutElement = modelsElement->NextSiblingElement();
+    if (!layoutElement) {
+        errorText = QStringLiteral("The input data file's must have LAYOUT element.");
+        return false;
+    }
+    rowDef = Attribute(*layoutElement, TBX_LAYOUT_ROWDEF);
+    colDef = Attribute(*layoutElement, TBX_LAYOUT_COLDEF);
+
+    QString exportName;
+    int number = 0;
+    for (const tinyxml2::XMLElement *child = layoutElement->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        auto *cell = new TbxRegControlNG;
+        if (!ReadControl(*child, ++number, *cell)) {
+            delete cell;
+            return false;
+        }
+        if (!cell->exportName.isEmpty())
+            exportName = cell->exportName;
+        else
+            cell->exportName = exportName;
+        controls.push_back(cell);
+    }
+
+    if (const tinyxml2::XMLElement *parasElement = root->FirstChildElement(kParas))
+        ReadParas(*parasElement);
+    return true;
+}
+
+bool TbxRegPageLayoutNG::ReadControl(const tinyxml2::XMLElement &element, int number, TbxRegControlNG &cell)
+{
+    const QString where = QStringLiteral("CONTROL %1 of the layout").arg(number);
+    if (!IsNamed(element, TBX_LAYOUT_CONTROL)) {
+        errorText = QStringLiteral("The element <%1> of the layout is not a CONTROL.")
+                        .arg(QString::fromUtf8(element.Name() ? element.Name() : ""));
+        return false;
+    }
+    const QString type = Attribute(element, TBX_LAYOUT_TYPE);
+    if (type == TBX_LAYOUT_TYPE_LABEL) {
+        cell.type = TBX_NG_CONTROL_LABEL;
+        cell.text = Attribute(element, TBX_LAYOUT_STRING);
+        if (cell.text.isEmpty()) {
+            errorText = QStringLiteral("%1: a Label needs a STRING.").arg(where);
+            return false;
+        }
+        cell.hidden = Attribute(element, kHide) == QLatin1String("TRUE");
+        cell.exportName = Attribute(element, kExportName);
+        if (cell.exportName.isEmpty()) {
+            cell.exportName = cell.text;
+            cell.exportName.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+        }
+    } else if (type == TBX_LAYOUT_TYPE_EDIT || type == TBX_LAYOUT_TYPE_CHECK) {
+        cell.type = type == TBX_LAYOUT_TYPE_EDIT ? TBX_NG_CONTROL_EDIT : TBX_NG_CONTROL_CHECK;
+        const QString group = Attribute(element, TBX_LAYOUT_GROUP);
+        cell.group = group.isEmpty() ? 0 : DecimalOrZero(group);
+        cell.bind = Attribute(element, TBX_LAYOUT_BIND);
+        if (cell.bind.isEmpty()) {
+            errorText = QStringLiteral("%1: a %2 cell needs a BIND.").arg(where, type);
+            return false;
+        }
+        cell.index = UnsignedAttribute(element, TBX_LAYOUT_INDEX);
+        if (cell.type == TBX_NG_CONTROL_EDIT) {
+            cell.minText = Attribute(element, TBX_LAYOUT_MIN);
+            cell.maxText = Attribute(element, TBX_LAYOUT_MAX);
+            cell.allowEdit = Attribute(element, TBX_LAYOUT_ALLOWEDIT);
+            cell.bgColor = Attribute(element, TBX_LAYOUT_BGCOLOR);
+        }
+    } else {
+        errorText = QStringLiteral("%1: the TYPE \"%2\" is not Label, Edit or Check.").arg(where, type);
+        return false;
+    }
+
+    const QString location = Attribute(element, TBX_LAYOUT_LOCATION);
+    const int comma = location.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        errorText = QStringLiteral("%1: the LOCATION \"%2\" is not \"row,column\".").arg(where, location);
+        return false;
+    }
+    cell.row = DecimalOrZero(location.left(comma));
+    cell.column = DecimalOrZero(location.mid(comma + 1));
+    return true;
+}
+
+void TbxRegPageLayoutNG::ReadParas(const tinyxml2::XMLElement &element)
+{
+    structName = Attribute(element, kName);
+    for (const tinyxml2::XMLElement *child = element.FirstChildElement(kPara); child;
+         child = child->NextSiblingElement(kPara)) {
+        TbxRegParaNG para;
+        para.name = Attribute(*child, kName);
+        std::vector<int> numbers;
+        for (const QString &piece : Attribute(*child, kRegions).split(QLatin1Char(',')))
+            numbers.push_back(DecimalOrZero(piece));
+        for (size_t r = 0; r + 4 <= numbers.size(); r += 4) {
+            const int firstRow = std::min(numbers[r], numbers[r + 2]);
+            const int lastRow = std::max(numbers[r], numbers[r + 2]);
+            const int firstColumn = std::min(numbers[r + 1], numbers[r + 3]);
+            const int lastColumn = std::max(numbers[r + 1], numbers[r + 3]);
+            for (TbxRegControlNG *cell : controls) {
+                if (cell->type == TBX_NG_CONTROL_LABEL || cell->row < firstRow || cell->row > lastRow
+                    || cell->column < firstColumn || cell->column > lastColumn)
+                    continue;
+                std::vector<TbxRegControlNG *> &cells = para.cellsByName[cell->exportName];
+                if (cells.empty())
+                    para.regionNames.append(cell->exportName);
+                cells.push_back(cell);
+            }
+        }
+        paras.push_back(para);
+    }
+}
+
+int TbxRegPageLayoutNG::GetModelCount() const
+{
+    return int(models.size());
+}
+
+TbxRegUIModelPageNG *TbxRegPageLayoutNG::GetModel(int index) const
+{
+    return index >= 0 && index < GetModelCount() ? models[size_t(index)] : nullptr;
+}
+
+TbxRegUIModelPageNG *TbxRegPageLayoutNG::GetOtherModel(const TbxRegUIModelPageNG *model) const
+{
+    for (TbxRegUIModelPageNG *candidate : models) {
+        if (candidate != model)
+            return candidate;
+    }
+    return nullptr;
+}
+
+TbxRegUIModelPageNG *TbxRegPageLayoutNG::FindModel(const QString &id) const
+{
+    for (TbxRegUIModelPageNG *model : models) {
+        if (model->id == id)
+            return model;
+    }
+    return nullptr;
+}
+
+int TbxRegPageLayoutNG::GetControlCount() const
+{
+    return int(controls.size());
+}
+
+TbxRegControlNG *TbxRegPageLayoutNG::GetControl(int index) const
+{
+    return index >= 0 && index < GetControlCount() ? controls[size_t(index)] : nullptr;
+}
+
+QString TbxRegPageLayoutNG::QueryParameter(const QString &name) const
+{
+    return page ? page->QueryParameter(name) : QString();
+}
+
+TbxRegGroup *TbxRegPageLayoutNG::GetGroup(const QString &id) const
+{
+    return page ? page->GetGroup(id) : nullptr;
+}
+
+bool TbxRegPageLayoutNG::HasExportStruct() const
+{
+    return !paras.empty() && models.size() > 1;
+}
+
+QString TbxRegPageLayoutNG::Struct2Str() const
+{
+    QString text;
+    for (const TbxRegUIModelPageNG *model : models)
+        text += ModelText(*model);
+    return text;
+}
+
+QString TbxRegPageLayoutNG::ModelText(const TbxRegUIModelPageNG &model) const
+{
+    const int count = model.GetDataSetCount();
+    if (count == 0)
+        return QString();
+    const bool automatic = model.maxDataSet == 16;
+    QString title = QStringLiteral("Manual 3DNR");
+    QString text;
+    if (automatic) {
+        text += structName + QStringLiteral("_auto_iso = {");
+        for (int i = 0; i < count; ++i)
+            text += model.GetIsoText(i) + QLatin1Char(',');
+        text += QStringLiteral("};\n");
+    }
+    for (int i = 0; i < count; ++i) {
+        if (automatic)
+            title = QStringLiteral("Auto 3DNR, iso = ") + model.GetIsoText(i);
+        text += QStringLiteral("// ") + title + QLatin1Char('\n') + structName + QStringLiteral(" = {\n");
+        for (const TbxRegParaNG &para : paras) {
+            text += QStringLiteral("    // ") + para.name + QStringLiteral(" Para\n");
+            text += QStringLiteral("    .") + para.name.toLower() + QStringLiteral("Param = {\n");
+            for (const QString &region : para.regionNames) {
+                const auto found = para.cellsByName.find(region);
+                if (found == para.cellsByName.end())
+                    continue;
+                QString values;
+                bool any = false;
+                for (const TbxRegControlNG *cell : found->second) {
+                    const TbxRegItem *item = model.QueryItem(cell->group, cell->bind, i);
+                    if (!item)
+                        continue;
+                    values += TbxNgValueText::Format(item->GetValue(cell->index)) + QLatin1Char(',');
+                    any = true;
+                }
+                // A parameter without any value would be an empty initialiser: leave it out.
+                if (!any)
+                    continue;
+                if (found->second.size() > 1)
+                    values = QLatin1Char('{') + values + QStringLiteral("},");
+                text += QStringLiteral("        .") + region + QStringLiteral(" = ") + values + QLatin1Char('\n');
+            }
+            text += QStringLiteral("    },\n");
+        }
+        text += QStringLiteral("};\n");
+    }
+    static const QRegularExpression trailingComma(QStringLiteral(",([\\s\\n]*\\})"));
+    text.replace(trailingComma, QStringLiteral("\\1"));
+    return text;
+}

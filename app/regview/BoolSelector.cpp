@@ -1,0 +1,128 @@
+#include "regview/BoolSelector.h"
+
+#include "regview/TbxValueEditCycle.h"
+
+#include "model/ModifyRecorder.h"
+#include "model/TbxRegItem.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QRadioButton>
+
+class Ui_BoolSelector
+{
+public:
+    QGridLayout *gridLayout = nullptr;
+    QRadioButton *rbEnable = nullptr;
+    QRadioButton *rbDisable = nullptr;
+
+    void setupUi(QWidget *top)
+    {
+        if (top->objectName().isEmpty())
+            top->setObjectName(QStringLiteral("BoolSelector"));
+        top->resize(320, 30);
+        top->setMinimumSize(140, 30);
+        top->setMaximumSize(320, 30);
+        QFont font;
+        font.setFamily(QStringLiteral("Arial"));
+        top->setFont(font);
+        gridLayout = new QGridLayout(top);
+        gridLayout->setObjectName(QStringLiteral("gridLayout"));
+        gridLayout->setContentsMargins(4, 4, 4, 4);
+        rbEnable = new QRadioButton(top);
+        rbEnable->setObjectName(QStringLiteral("rbEnable"));
+        rbEnable->setMinimumSize(60, 22);
+        rbEnable->setMaximumSize(153, 22);
+        rbEnable->setFont(font);
+        gridLayout->addWidget(rbEnable, 0, 0);
+        rbDisable = new QRadioButton(top);
+        rbDisable->setObjectName(QStringLiteral("rbDisable"));
+        rbDisable->setMinimumSize(62, 22);
+        rbDisable->setMaximumSize(153, 22);
+        rbDisable->setFont(font);
+        gridLayout->addWidget(rbDisable, 0, 1);
+        top->setWindowTitle(QStringLiteral("Form"));
+        rbEnable->setText(QStringLiteral("Enable"));
+        rbDisable->setText(QStringLiteral("Disable"));
+    }
+};
+
+BoolSelector::BoolSelector(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui_BoolSelector)
+{
+    ui->setupUi(this);
+    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+}
+
+BoolSelector::~BoolSelector()
+{
+    delete ui;
+}
+
+void BoolSelector::BindItem(TbxRegItem *item)
+{
+    m_item = item;
+    connect(ui->rbEnable, SIGNAL(clicked(bool)), this, SLOT(OnBnClickedButtonTrue(bool)));
+    connect(ui->rbDisable, SIGNAL(clicked(bool)), this, SLOT(OnBnClickedButtonFalse(bool)));
+    if (m_item)
+        connect(m_item, SIGNAL(ItemChangeNotify()), this, SLOT(OnBindDataValueChanged()));
+    connect(ModifyRecorder::getInstance(), SIGNAL(ModifyRec(TbxRegItem &, const double *)), this,
+            SLOT(OnTbxMsgModifyRec(TbxRegItem &, const double *)));
+    UpdateDisplay();
+}
+
+void BoolSelector::UpdateDisplay()
+{
+    if (!m_item)
+        return;
+    if (TbxValueEditCycle::TruncToInt64(m_item->GetValue(0)) < 1) {
+        ui->rbDisable->setChecked(true);
+        ui->rbEnable->setChecked(false);
+    } else {
+        ui->rbEnable->setChecked(true);
+        ui->rbDisable->setChecked(false);
+    }
+}
+
+void BoolSelector::DisableEdit()
+{
+    ui->rbEnable->setEnabled(false);
+    ui->rbDisable->setEnabled(false);
+}
+
+void BoolSelector::SetCtrlFont(const QFont &font)
+{
+    ui->rbEnable->setFont(font);
+    ui->rbDisable->setFont(font);
+}
+
+void BoolSelector::Change(double value)
+{
+    if (!m_item)
+        return;
+    TbxValueEditCycle::CommitChange(*m_item, value, 0, false);
+    UpdateDisplay();
+}
+
+void BoolSelector::OnBnClickedButtonTrue(bool check)
+{
+    if (check)
+        Change(1.0);
+}
+
+void BoolSelector::OnBnClickedButtonFalse(bool check)
+{
+    if (check)
+        Change(0.0);
+}
+
+void BoolSelector::OnTbxMsgModifyRec(TbxRegItem &item, const double *value)
+{
+    TbxValueEditCycle::ApplyRecord(m_item, item, value);
+}
+
+void BoolSelector::OnBindDataValueChanged()
+{
+    UpdateDisplay();
+}
