@@ -1,0 +1,312 @@
+#include "toolkit/CIEColor.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const float kSrgbToXyz[9] = {0.4124564f, 0.3575761f, 0.1804375f, 0.2126729f, 0.7151522f,
+                             0.0721750f, 0.0193339f, 0.1191920f, 0.9503041f};
+const float kXyzToSrgb[9] = {3.2404542f, -1.5371385f, -0.4985314f, -0.9692660f, 1.8760108f,
+                             0.0415560f, 0.0556434f, -0.2040259f, 1.0572252f};
+const float kWideToXyz[9] = {0.6369580f, 0.1446169f, 0.1688810f, 0.2627002f, 0.6779981f,
+                             0.0593017f, 0.0f, 0.0280727f, 1.0609851f};
+const float kXyzToWide[9] = {1.7166512f, -0.3556708f, -0.2533663f, -0.6666844f, 1.6164812f,
+                             0.0157685f, 0.0176399f, -0.0427706f, 0.9421031f};
+
+const float kXn = 0.950456f;
+const float kZn = 1.088754f;
+const float kEpsilon = 0.008856f;
+const float kKappa = 903.3f;
+const float kOneThird = 1.0f / 3.0f;
+const float kPi = 3.1415927f;
+const float kPow25To7 = 6103515625.0f;
+
+bool IsWideGamut(ColorBase::CcModeE mode)
+{
+    return mode == 3 || mode == 4;
+}
+
+float Compand(float t)
+{
+    if (t > kEpsilon)
+        return static_cast<float>(std::pow(static_cast<double>(t), static_cast<double>(kOneThird)));
+    return (kKappa * t + 16.0f) / 116.0f;
+}
+
+double CompandD(double t)
+{
+    if (t > static_cast<double>(kEpsilon))
+        return std::pow(t, static_cast<double>(kOneThird));
+    return (static_cast<double>(kKappa) * t + 16.0) / 116.0;
+}
+
+float PowF(float base, float exponent)
+{
+    return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
+}
+
+float SqrtF(float v)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(v)));
+}
+
+float Linearise(float v, bool wide)
+{
+    if (wide)
+        return v <= 0.08145f ? v / 4.5f : PowF((v + 0.0993f) / 1.0993f, 2.222f);
+    return v <= 0.04045f ? v / 12.92f : PowF((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float Encode(float c, bool wide)
+{
+    if (wide)
+        return c <= 0.0181f ? 4.5f * c : 1.0993f * PowF(c, 0.45f) - 0.0993f;
+    return c <= 0.0031308f ? 12.92f * c : 1.055f * PowF(c, 1.0f / 2.4f) - 0.055f;
+}
+
+float Clamp01(float v)
+{
+    if (v > 1.0f)
+        return 1.0f;
+    if (v < 0.0f)
+        return 0.0f;
+    return v;
+}
+
+float Deg2Rad(float deg)
+{
+    return deg * kPi / 180.0f;
+}
+
+float CosDeg(float deg)
+{
+    return static_cast<float>(std::cos(static_cast<double>(Deg2Rad(deg))));
+}
+
+float SinDeg(float deg)
+{
+    return static_cast<float>(std::sin(static_cast<double>(Deg2Rad(deg))));
+}
+
+float HueDegrees(float b, float a)
+{
+    float h = static_cast<float>(std::atan2(static_cast<double>(b), static_cast<double>(a)));
+    h = h * 180.0f / kPi;
+    return h - 360.0f * static_cast<float>(std::floor(static_cast<double>(h / 360.0f)));
+}
+
+// CIEDE2000 with kL = kC = kH = 1; first without the lightness term, second full.
+std::pair<float, float> Ciede2000(float L1, float a1, float b1, float L2, float a2, float b2)
+{
+    const float dL = L2 - L1;
+    const float Lmean = (L1 + L2) / 2.0f;
+    const float C1 = SqrtF(a1 * a1 + b1 * b1);
+    const float C2 = SqrtF(a2 * a2 + b2 * b2);
+    const float Cmean = (C1 + C2) / 2.0f;
+
+    const float Cmean7 = PowF(Cmean, 7.0f);
+    const float G = 0.5f * (1.0f - SqrtF(Cmean7 / (Cmean7 + kPow25To7)));
+    const float a1p = (1.0f + G) * a1;
+    const float a2p = (1.0f + G) * a2;
+    const float C1p = SqrtF(a1p * a1p + b1 * b1);
+    const float C2p = SqrtF(a2p * a2p + b2 * b2);
+    const float dC = C2p - C1p;
+    const float Cpmean = (C1p + C2p) / 2.0f;
+
+    const float h1p = HueDegrees(b1, a1p);
+    const float h2p = HueDegrees(b2, a2p);
+    float dh = 0.0f;
+    float hmean = 0.0f;
+    CIEColor::Cie2000Value(h1p, h2p, dh, hmean);
+
+    const float dH = 2.0f * SqrtF(C1p * C2p) * SinDeg(dh / 2.0f);
+    const float T = 1.0f - 0.17f * CosDeg(hmean - 30.0f) + 0.24f * CosDeg(2.0f * hmean)
+        + 0.32f * CosDeg(3.0f * hmean + 6.0f) - 0.20f * CosDeg(4.0f * hmean - 63.0f);
+    const float Ld = (Lmean - 50.0f) * (Lmean - 50.0f);
+    const float SL = 1.0f + 0.015f * Ld / SqrtF(20.0f + Ld);
+    const float SC = 1.0f + 0.045f * Cpmean;
+    const float SH = 1.0f + 0.015f * Cpmean * T;
+
+    const float Cpmean7 = PowF(Cpmean, 7.0f);
+    const float e = (hmean - 275.0f) / 25.0f;
+    const float rot = 60.0f * static_cast<float>(std::exp(static_cast<double>(-(e * e))));
+    const float RT = -2.0f * SqrtF(Cpmean7 / (Cpmean7 + kPow25To7)) * SinDeg(rot);
+
+    const float c = dC / SC;
+    const float h = dH / SH;
+    const float l = dL / SL;
+    const float chroma = SqrtF(c * c + h * h + RT * c * h);
+    const float full = SqrtF(l * l + c * c + h * h + RT * c * h);
+    return {chroma, full};
+}
+
+void ScaleMeasured(float ratio, float &a, float &b)
+{
+    if (std::fabs(ratio) > 0.001f) {
+        a /= ratio;
+        b /= ratio;
+    } else {
+        a = 0.0f;
+        b = 0.0f;
+    }
+}
+
+} // namespace
+
+CIEColor::CIEColor() = default;
+
+CIEColor::~CIEColor() = default;
+
+void CIEColor::ApplyPrecision(float &value, int digits)
+{
+    const float scale = static_cast<float>(std::pow(10.0, digits));
+    if (scale < 0.001f)
+        return;
+    const float scaled = value * scale + 0.5f;
+    // Values whose scaled form has no int representation stay as they are.
+    if (!(std::fabs(scaled) < 2147483520.0f))
+        return;
+    value = static_cast<float>(static_cast<int>(scaled)) / scale;
+}
+
+float CIEColor::CalXyz4Rgb2Lab(ColorBase::CcModeE mode, unsigned &row, float r, float g, float b)
+{
+    if (row > 6)
+        return 0.0f;
+    const float *m = IsWideGamut(mode) ? kWideToXyz : kSrgbToXyz;
+    const float v = m[row] * r + m[row + 1] * g + m[row + 2] * b;
+    row += 3;
+    return v;
+}
+
+float CIEColor::CalRgb4Lab2Rgb(ColorBase::CcModeE mode, unsigned &row, float x, float y, float z)
+{
+    if (row > 6)
+        return 0.0f;
+    const float *m = IsWideGamut(mode) ? kXyzToWide : kXyzToSrgb;
+    const float v = m[row] * x + m[row + 1] * y + m[row + 2] * z;
+    row += 3;
+    return v;
+}
+
+void CIEColor::Rgb2LabColor(ColorBase::CcRgbS rgb, float &L, float &a, float &b, ColorBase::CcModeE mode)
+{
+    const bool wide = IsWideGamut(mode);
+    const float r = Linearise(rgb.r, wide);
+    const float g = Linearise(rgb.g, wide);
+    const float bl = Linearise(rgb.b, wide);
+    unsigned row = 0;
+    const float X = CalXyz4Rgb2Lab(mode, row, r, g, bl);
+    const float Y = CalXyz4Rgb2Lab(mode, row, r, g, bl);
+    const float Z = CalXyz4Rgb2Lab(mode, row, r, g, bl);
+    const float fx = Compand(X / kXn);
+    const float fy = Compand(Y);
+    const float fz = Compand(Z / kZn);
+    L = 116.0f * fy - 16.0f;
+    a = 500.0f * (fx - fy);
+    b = 200.0f * (fy - fz);
+}
+
+void CIEColor::Lab2RgbColor(ColorBase::CcLabS lab, float &r, float &g, float &b, ColorBase::CcModeE mode)
+{
+    const float fy = (lab.L + 16.0f) / 116.0f;
+    const float fx = lab.a / 500.0f + fy;
+    const float fz = fy - lab.b / 200.0f;
+    const float fx3 = PowF(fx, 3.0f);
+    const float fz3 = PowF(fz, 3.0f);
+    const float xr = fx3 > kEpsilon ? fx3 : (116.0f * fx - 16.0f) / kKappa;
+    const float yr = lab.L > 7.9996252f ? PowF(fy, 3.0f) : lab.L / kKappa;
+    const float zr = fz3 > kEpsilon ? fz3 : (116.0f * fz - 16.0f) / kKappa;
+    const float X = kXn * xr;
+    const float Z = kZn * zr;
+    unsigned row = 0;
+    const float R = CalRgb4Lab2Rgb(mode, row, X, yr, Z);
+    const float G = CalRgb4Lab2Rgb(mode, row, X, yr, Z);
+    const float B = CalRgb4Lab2Rgb(mode, row, X, yr, Z);
+    const bool wide = IsWideGamut(mode);
+    r = Clamp01(Encode(R, wide));
+    g = Clamp01(Encode(G, wide));
+    b = Clamp01(Encode(B, wide));
+}
+
+void CIEColor::Rgb2labByTool(const RgbDataS &rgb, double *L, double *a, double *b)
+{
+    const TUNEBENCH::rgb c{rgb.r, rgb.g, rgb.b};
+    TUNEBENCH::Rgb2labByTool(c, L, a, b);
+}
+
+std::pair<float, float> CIEColor::Cie1976Uncorr(ColorBase::CcLabS reference, float L, float a, float b)
+{
+    const float dL = L - reference.L;
+    const float da = a - reference.a;
+    const float db = b - reference.b;
+    return {SqrtF(da * da + db * db), SqrtF(dL * dL + da * da + db * db)};
+}
+
+float CIEColor::Cie1976Corr(float aRef, float bRef, float aMeas, float bMeas, float ratio)
+{
+    ScaleMeasured(ratio, aMeas, bMeas);
+    const float da = aMeas - aRef;
+    const float db = bMeas - bRef;
+    return SqrtF(da * da + db * db);
+}
+
+float CIEColor::Cie2000Value(float h1, float h2, float &deltaHue, float &meanHue)
+{
+    const float d = h2 - h1;
+    const float s = h1 + h2;
+    if (std::fabs(d) <= 180.0f) {
+        deltaHue = d;
+        meanHue = s / 2.0f;
+    } else {
+        deltaHue = d > 180.0f ? d - 360.0f : d + 360.0f;
+        meanHue = (s + 360.0f) / 2.0f;
+    }
+    return deltaHue;
+}
+
+std::pair<float, float> CIEColor::Cie2000Uncorr(ColorBase::CcLabS reference, float L, float a, float b)
+{
+    return Ciede2000(reference.L, reference.a, reference.b, L, a, b);
+}
+
+float CIEColor::Cie2000Corr(float aRef, float bRef, float aMeas, float bMeas, float ratio)
+{
+    ScaleMeasured(ratio, aMeas, bMeas);
+    return Ciede2000(0.0f, aRef, bRef, 0.0f, aMeas, bMeas).first;
+}
+
+namespace TUNEBENCH {
+
+void Rgb2labByTool(const rgb &c, double *L, double *a, double *b)
+{
+    const double X = kSrgbToXyz[0] * c.r + kSrgbToXyz[1] * c.g + kSrgbToXyz[2] * c.b;
+    const double Y = kSrgbToXyz[3] * c.r + kSrgbToXyz[4] * c.g + kSrgbToXyz[5] * c.b;
+    const double Z = kSrgbToXyz[6] * c.r + kSrgbToXyz[7] * c.g + kSrgbToXyz[8] * c.b;
+    const double fx = CompandD(X / static_cast<double>(kXn));
+    const double fy = CompandD(Y);
+    const double fz = CompandD(Z / static_cast<double>(kZn));
+    if (L)
+        *L = 116.0 * fy - 16.0;
+    if (a)
+        *a = 500.0 * (fx - fy);
+    if (b)
+        *b = 200.0 * (fy - fz);
+}
+
+double Srgb2rgb(double v)
+{
+    if (v < static_cast<double>(0.04045f))
+        return v / static_cast<double>(12.92f);
+    return std::pow((v + static_cast<double>(0.055f)) / static_cast<double>(1.055f), static_cast<double>(2.4f));
+}
+
+double Rgb2srgb(double v)
+{
+    if (v < static_cast<double>(0.00304f))
+        return static_cast<double>(12.92f) * v;
+    return static_cast<double>(1.055f) * std::pow(v, static_cast<double>(1.0f / 2.4f)) - static_cast<double>(0.055f);
+}
+
+} // namespace TUNEBENCH

@@ -1,0 +1,165 @@
+#include "toolkit/CIEColor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ColorBase;
+
+namespace {
+
+struct DeltaCase {
+    CcLabS ref;
+    CcLabS meas;
+    float full2000;
+    float chroma2000; // < 0: not checked
+};
+
+} // namespace
+
+TEST(CIEColorTest, Ciede2000OnReferencePairs)
+{
+    const DeltaCase cases[] = {
+        {{50, 2.6772f, -79.7751f}, {50, 0, -82.7485f}, 2.0425f, -1},
+        {{50, 0, 0}, {50, -1, 2}, 2.3669f, -1},
+        {{50, 2.5f, 0}, {56, -27, -3}, 31.9030f, 31.3615f},
+        {{61.37f, 32.88f, 55.16f}, {61.37f, 32.88f, 55.16f}, 0.0f, 0.0f},
+        {{50, 0, 0}, {50, 0, 0}, 0.0f, 0.0f},
+    };
+    for (const DeltaCase &c : cases) {
+        const auto d = CIEColor::Cie2000Uncorr(c.ref, c.meas.L, c.meas.a, c.meas.b);
+        EXPECT_NEAR(d.second, c.full2000, 1e-3) << c.meas.L << " " << c.meas.a << " " << c.meas.b;
+        if (c.chroma2000 >= 0) {
+            EXPECT_NEAR(d.first, c.chroma2000, 1e-3);
+        }
+    }
+    // The corrected form with ratio 1 is the value without lightness.
+    const auto d = CIEColor::Cie2000Uncorr({50, 2.5f, 0}, 56, -27, -3);
+    EXPECT_NEAR(CIEColor::Cie2000Corr(2.5f, 0, -27, -3, 1.0f), d.first, 1e-4);
+}
+
+TEST(CIEColorTest, Cie1976OnPairs)
+{
+    struct Case {
+        CcLabS ref;
+        CcLabS meas;
+        float chroma;
+        float full;
+    };
+    const Case cases[] = {
+        {{50, 0, 0}, {50, 3, 4}, 5.0f, 5.0f},
+        {{40, 1, 1}, {52, 1, 1}, 0.0f, 12.0f},
+        {{50, 10, -10}, {47, 13, -6}, 5.0f, std::sqrt(34.0f)},
+    };
+    for (const Case &c : cases) {
+        const auto d = CIEColor::Cie1976Uncorr(c.ref, c.meas.L, c.meas.a, c.meas.b);
+        EXPECT_NEAR(d.first, c.chroma, 1e-5);
+        EXPECT_NEAR(d.second, c.full, 1e-5);
+    }
+    // Measured chroma divided by the ratio; a ratio near 0 drops the measured pair.
+    EXPECT_NEAR(CIEColor::Cie1976Corr(3, 4, 6, 8, 2.0f), 0.0f, 1e-6);
+    EXPECT_NEAR(CIEColor::Cie1976Corr(3, 4, 6, 8, 0.0005f), 5.0f, 1e-6);
+}
+
+TEST(CIEColorTest, HueDifferenceAndMean)
+{
+    const float cases[][4] = {{350, 10, 20, 360}, {10, 350, -20, 360}, {300, 100, 160, 380}, {0, 180, 180, 90}};
+    for (const auto &c : cases) {
+        float dh = 0;
+        float mean = 0;
+        CIEColor::Cie2000Value(c[0], c[1], dh, mean);
+        EXPECT_FLOAT_EQ(dh, c[2]);
+        EXPECT_FLOAT_EQ(mean, c[3]);
+    }
+}
+
+TEST(CIEColorTest, WhitePointLab)
+{
+    struct Case {
+        CcModeE mode;
+        float a;
+        float b;
+    };
+    const Case cases[] = {{CC_MODE_SRGB, 0.0024f, -0.0046f}, {CC_MODE_BT2020, 0.0000f, -0.0186f}};
+    for (const Case &c : cases) {
+        float L = 0, a = 0, b = 0;
+        CIEColor::Rgb2LabColor({1, 1, 1}, L, a, b, c.mode);
+        EXPECT_NEAR(L, 100.0f, 1e-3);
+        EXPECT_NEAR(a, c.a, 1e-4);
+        EXPECT_NEAR(b, c.b, 1e-4);
+    }
+}
+
+TEST(CIEColorTest, RgbLabRoundTripsInBothSpaces)
+{
+    for (CcModeE mode : {CC_MODE_SRGB, CC_MODE_BT2020, CC_MODE_BT2020_ALT}) {
+        for (float r = 0.0f; r <= 1.0f; r += 0.125f) {
+            for (float g = 0.0f; g <= 1.0f; g += 0.125f) {
+                for (float b = 0.0f; b <= 1.0f; b += 0.125f) {
+                    float L = 0, la = 0, lb = 0;
+                    CIEColor::Rgb2LabColor({r, g, b}, L, la, lb, mode);
+                    float r2 = -1, g2 = -1, b2 = -1;
+                    CIEColor::Lab2RgbColor({L, la, lb}, r2, g2, b2, mode);
+                    ASSERT_NEAR(r2, r, 1e-3) << mode << " " << r << " " << g << " " << b;
+                    ASSERT_NEAR(g2, g, 1e-3);
+                    ASSERT_NEAR(b2, b, 1e-3);
+                }
+            }
+        }
+    }
+}
+
+TEST(CIEColorTest, LabToRgbRoundTripAndGamutClamp)
+{
+    // Lab to RGB to Lab for colours inside the sRGB gamut.
+    const CcLabS inside[] = {{50, 10, -10}, {75, -20, 30}, {30, 5, 5}, {90, 0, 0}};
+    for (const CcLabS &lab : inside) {
+        float r = 0, g = 0, b = 0;
+        CIEColor::Lab2RgbColor(lab, r, g, b, CC_MODE_SRGB);
+        float L = 0, a = 0, bb = 0;
+        CIEColor::Rgb2LabColor({r, g, b}, L, a, bb, CC_MODE_SRGB);
+        EXPECT_NEAR(L, lab.L, 0.02);
+        EXPECT_NEAR(a, lab.a, 0.02);
+        EXPECT_NEAR(bb, lab.b, 0.02);
+    }
+    // Colours outside the gamut: the offending channels end at exactly 0 or 1.
+    float r = 0.5f, g = 0.5f, b = 0.5f;
+    CIEColor::Lab2RgbColor({60, -120, 100}, r, g, b, CC_MODE_SRGB);
+    EXPECT_EQ(r, 0.0f);
+    EXPECT_GT(g, 0.0f);
+    EXPECT_LT(g, 1.0f);
+    EXPECT_EQ(b, 0.0f);
+    CIEColor::Lab2RgbColor({100, 0, -80}, r, g, b, CC_MODE_SRGB);
+    EXPECT_GT(r, 0.0f);
+    EXPECT_EQ(g, 1.0f);
+    EXPECT_EQ(b, 1.0f);
+}
+
+TEST(CIEColorTest, PrecisionAndTransferFunctions)
+{
+    const float cases[][3] = {{0.123456f, 4, 0.1235f}, {-0.12346f, 4, -0.1234f}, {0.75f, -4, 0.75f}, {2.5f, 0, 3.0f}};
+    for (const auto &c : cases) {
+        float v = c[0];
+        CIEColor::ApplyPrecision(v, static_cast<int>(c[1]));
+        EXPECT_FLOAT_EQ(v, c[2]);
+    }
+    float huge = 3e30f;
+    CIEColor::ApplyPrecision(huge, 4);
+    EXPECT_EQ(huge, 3e30f);
+
+    EXPECT_NEAR(TUNEBENCH::Rgb2srgb(0.003), 0.03876, 1e-5);
+    EXPECT_NEAR(TUNEBENCH::Rgb2srgb(0.00305), 1.055 * std::pow(0.00305, 1 / 2.4) - 0.055, 1e-6);
+    for (double v : {0.0, 0.02, 0.2, 0.5, 1.0})
+        EXPECT_NEAR(TUNEBENCH::Rgb2srgb(TUNEBENCH::Srgb2rgb(v)), v, 1e-4);
+
+    // Linear RGB to Lab: white, and the member form equal to the free form.
+    double L = 0, a = 0, b = 0;
+    TUNEBENCH::Rgb2labByTool(TUNEBENCH::rgb{1, 1, 1}, &L, &a, &b);
+    EXPECT_NEAR(L, 100.0, 1e-3);
+    double L2 = 0, a2 = 0, b2 = 0;
+    CIEColor::Rgb2labByTool({0.2, 0.4, 0.6}, &L2, &a2, &b2);
+    TUNEBENCH::Rgb2labByTool(TUNEBENCH::rgb{0.2, 0.4, 0.6}, &L, &a, &b);
+    EXPECT_EQ(L, L2);
+    EXPECT_EQ(a, a2);
+    EXPECT_EQ(b, b2);
+}
