@@ -66,8 +66,6 @@ void TbxRegCheckNG::OnBnClicked(bool click)
     Q_UNUSED(click)
     if (m_item) {
         const double value = isChecked() ? 1.0 : 0.0;
-        // The undo record holds the whole item as it was before the click.
-        m_item->RefeshOldValue();
         TbxValueEditCycle::CommitChange(*m_item, value, m_index, true);
     }
     UpdateValue();

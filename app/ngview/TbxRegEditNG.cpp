@@ -111,8 +111,6 @@ void TbxRegEditNG::Commit(double value)
     const double old = GetValue();
     if (value == old)
         return;
-    // The undo record holds the whole item as it was before the change.
-    m_item->RefeshOldValue();
     TbxValueEditCycle::CommitChange(*m_item, value, m_index, true);
 }
 

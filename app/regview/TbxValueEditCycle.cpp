@@ -9,6 +9,8 @@
 
 void TbxValueEditCycle::CommitChange(TbxRegItem &item, double value, int index, bool notify)
 {
+    // The undo record holds the whole item as it was before this change, every element included.
+    item.RefeshOldValue();
     item.SetValue(value, index, true);
     item.OnValueChange(TbxRWPanelHost::IsAutoWrite(), nullptr);
     if (notify)

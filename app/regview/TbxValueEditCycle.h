@@ -9,7 +9,7 @@ class TbxRegItem;
 class TbxValueEditCycle
 {
 public:
-    // Writes value into element index (the item keeps the value from before as its old value),
+    // Writes value into element index (the item keeps all its values from before as its old values),
     // runs the item's change handling with the current auto-write flag (links, board write,
     // one undo record) and, with notify, tells every bound view.
     static void CommitChange(TbxRegItem &item, double value, int index, bool notify);

@@ -1,5 +1,6 @@
 #include "RegviewTestSupport.h"
 
+#include "regview/TbxValueEditCycle.h"
 #include "regview/ValueEdit.h"
 #include "widgets/SliderSp.h"
 
@@ -259,6 +260,21 @@ TEST_F(ValueEditTest, TwoEditsThenUndoRestoresTheFirstEdit)
     recorder->Redo();
     EXPECT_EQ(item->GetValue(0), 9.0);
     EXPECT_EQ(Text(edit)->text(), QStringLiteral("9"));
+}
+
+TEST_F(ValueEditTest, UndoOfAnElementEditRestoresEveryElementAsItWas)
+{
+    // A change that reached the item without a record (a board read) must not be undone
+    // to a stale value by the next element edit's undo.
+    TbxRegItem *item = Item("Matrix.MAT_S.au8Plain");
+    ASSERT_NE(item, nullptr);
+    m_row = Row(item); // its editor applies the undo steps
+    TbxValueEditCycle::CommitChange(*item, 5, 0, true);
+    item->SetValue(7, 1, false);
+    TbxValueEditCycle::CommitChange(*item, 6, 0, true);
+    ModifyRecorder::getInstance()->Undo();
+    EXPECT_EQ(item->GetValue(0), 5.0);
+    EXPECT_EQ(item->GetValue(1), 7.0);
 }
 
 TEST_F(ValueEditTest, ReadOnlyItemsTakeNoInput)
