@@ -1,0 +1,229 @@
+#include "AlgLibTestSupport.h"
+
+#include <string.h>
+
+#include <vector>
+
+using namespace algtest;
+
+namespace {
+
+struct Params {
+    int width = -1;
+    int height = -1;
+    char name[8] = "old";
+    double gain = 0.0;
+    short level = 0;
+    float ratio = 0.0f;
+};
+
+struct Table {
+    Params p;
+    std::vector<CFG_MAP_S> map;
+    Table()
+    {
+        map = {
+            {"Width", &p.width, CFG_TYPE_INT, 1920.9, 1, 0.0, 4096.0, 0},
+            {"Height", &p.height, CFG_TYPE_INT, 1080.0, 2, 16.0, 0.0, 0},
+            {"Name", p.name, CFG_TYPE_STRING, 0.0, 0, 0.0, 0.0, sizeof(p.name)},
+            {"Gain", &p.gain, CFG_TYPE_DOUBLE, 1.5, 1, 1.0, 8.0, 0},
+            {"Level", &p.level, CFG_TYPE_SHORT, 3.7, 3, 0.0, 100.0, 0},
+            {"Ratio", &p.ratio, CFG_TYPE_FLOAT, 0.1, 2, 0.0, 0.0, 0},
+            {nullptr, nullptr, 0, 0.0, 0, 0.0, 0.0, 0},
+        };
+    }
+    int Parse(const char *text, std::string *out = nullptr)
+    {
+        std::vector<char> buf(text, text + strlen(text) + 1);
+        int ret = 0;
+        const std::string printed = CaptureStdout(
+            [&] { ret = ParseContent(&p, map.data(), buf.data(), static_cast<uint32_t>(buf.size())); });
+        if (out != nullptr)
+            *out = printed;
+        return ret;
+    }
+    int Run(std::vector<std::string> args, std::string *out = nullptr)
+    {
+        args.insert(args.begin(), "program");
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        int ret = 0;
+        const std::string printed = CaptureStdout(
+            [&] { ret = Configure(&p, map.data(), static_cast<int>(args.size()), argv.data()); });
+        if (out != nullptr)
+            *out = printed;
+        return ret;
+    }
+};
+
+const char kNotRecognized[] = "not recognized";
+
+} // namespace
+
+TEST(AlgLibCfg, ParsesStatements)
+{
+    struct Case {
+        const char *text;
+        int result;
+        int width;
+        const char *name;
+        size_t notRecognized;
+    };
+    const Case cases[] = {
+        {"Width = 1920\n", CFG_OK, 1920, "old", 0},
+        {"Width=1920\nName = b\n", CFG_OK, -1, "b", 1},
+        {"width = 640", CFG_OK, 640, "old", 0},
+        {"Name = \"a b\"\n", CFG_OK, -1, "a b", 0},
+        {"Foo = 3\nWidth = 640\n", CFG_OK, 640, "old", 3},
+        {"Width = 640\r\nName = abc\r\n", CFG_OK, 640, "abc", 0},
+        {"# comment = 5\nWidth = 7 # trailing\n", CFG_OK, 7, "old", 0},
+        {"Name = abcdefghij\n", CFG_OK, -1, "abcdefg", 0},
+        {"Width = 12\nName =", CFG_OK, 12, "", 0},
+        {"Width = abc\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width : 5\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Name = x\nWidth =", CFG_STOP_ERROR, -1, "x", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Table t;
+        std::string out;
+        EXPECT_EQ(c.result, t.Parse(c.text, &out));
+        EXPECT_EQ(c.width, t.p.width);
+        EXPECT_STREQ(c.name, t.p.name);
+        EXPECT_EQ(c.notRecognized, Count(out, kNotRecognized));
+    }
+    Table t;
+    std::string out;
+    EXPECT_EQ(CFG_OK, t.Parse("Gain = 2.25\nLevel = -4\nRatio = 0.5\n", &out));
+    EXPECT_DOUBLE_EQ(2.25, t.p.gain);
+    EXPECT_EQ(-4, t.p.level);
+    EXPECT_FLOAT_EQ(0.5f, t.p.ratio);
+    EXPECT_EQ(3u, Count(out, "."));
+
+    // Text above 10000 bytes is ignored.
+    const std::string longText = "Width = 5\n" + std::string(10000, ' ');
+    EXPECT_EQ(CFG_OK, t.Parse(longText.c_str()));
+    EXPECT_EQ(-1, t.p.width);
+}
+
+TEST(AlgLibCfg, ConfigureAppliesFilesAndArguments)
+{
+    QTemporaryDir dir;
+    const QString cfg = dir.filePath("a.cfg");
+    ASSERT_TRUE(WriteAll(cfg, "Width = 800\r\nName = \"x y\"\r\n"));
+    const std::string cfgPath = QFile::encodeName(cfg).toStdString();
+
+    Table t;
+    std::string out;
+    EXPECT_EQ(CFG_OK, t.Run({"-f", cfgPath, "-p", "Height=480"}, &out));
+    EXPECT_EQ(800, t.p.width);
+    EXPECT_EQ(480, t.p.height);
+    EXPECT_STREQ("x y", t.p.name);
+    EXPECT_NE(std::string::npos, out.find("Setting Default Parameters...\n"));
+    EXPECT_NE(std::string::npos, out.find("Parsing Configfile " + cfgPath));
+    EXPECT_NE(std::string::npos, out.find("Parameter Width = 800\n"));
+
+    // Arguments after one -p are joined without a separator.
+    Table joined;
+    EXPECT_EQ(CFG_OK, joined.Run({"-p", "Width=640", "Height=480"}, &out));
+    EXPECT_NE(std::string::npos, out.find("'Width = 640Height = 480'"));
+    EXPECT_EQ(640, joined.p.width);
+    EXPECT_EQ(1080, joined.p.height); // the default
+    EXPECT_EQ(1u, Count(out, kNotRecognized));
+    Table separate;
+    EXPECT_EQ(CFG_OK, separate.Run({"-p", "Width=640", "-P", "Height=480"}));
+    EXPECT_EQ(480, separate.p.height);
+
+    // A file above 10000 bytes changes nothing; an unreadable one ends the walk early.
+    const QString big = dir.filePath("big.cfg");
+    ASSERT_TRUE(WriteAll(big, QByteArray("Width = 5\n") + QByteArray(10000, '#')));
+    Table bigFile;
+    EXPECT_EQ(CFG_OK, bigFile.Run({"-f", QFile::encodeName(big).toStdString()}));
+    EXPECT_EQ(1920, bigFile.p.width);
+    Table missing;
+    EXPECT_EQ(CFG_OK, missing.Run({"-f", "/nonexistent/x.cfg", "-p", "Width=1"}, &out));
+    EXPECT_NE(std::string::npos, out.find("Cannot open configuration file /nonexistent/x.cfg."));
+    EXPECT_EQ(1920, missing.p.width);
+}
+
+TEST(AlgLibCfg, ConfigureStopRequests)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int result;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"-v"}, CFG_STOP_VERSION, 0},
+        {{"-h"}, CFG_STOP_HELP, -1},
+        {{"-p", "Width=1", "-help"}, CFG_STOP_HELP, -1},
+        {{"-x"}, CFG_STOP_ERROR, 300},
+        {{"-p", "Width=1", "-f"}, CFG_STOP_ERROR, 300},
+        {{"-p", "Width=abc"}, CFG_STOP_ERROR, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Table t;
+        std::string out;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.result, t.Run(c.args, &out));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.exitCode, CFG_ExitCode(c.result));
+        if (c.result == CFG_STOP_VERSION) {
+            EXPECT_TRUE(out.empty());
+        }
+        EXPECT_EQ(c.result == CFG_STOP_HELP, err.find("## Options") != std::string::npos);
+    }
+    EXPECT_EQ(CFG_OK, Configure(nullptr, nullptr, 3, nullptr));
+}
+
+TEST(AlgLibCfg, DefaultsLimitsAndListing)
+{
+    Table t;
+    EXPECT_EQ(-1, InitParams(t.map.data()));
+    EXPECT_EQ(1920, t.p.width); // truncated toward zero
+    EXPECT_EQ(3, t.p.level);
+    EXPECT_FLOAT_EQ(0.1f, t.p.ratio);
+    EXPECT_STREQ("old", t.p.name);
+    EXPECT_EQ(-1, TestParams(t.map.data(), nullptr));
+
+    struct Case {
+        const char *text;
+        int offset;
+        int result;
+    };
+    const Case cases[] = {
+        {"Width = 5000", 0, CFG_STOP_ERROR}, // kind 1: [0, 4096]
+        {"Height = 15", 0, CFG_STOP_ERROR},  // kind 2: at least 16
+        {"Gain = 0.5", 0, CFG_STOP_ERROR},   // kind 1 on a double
+        {"Level = -3", 0, CFG_STOP_ERROR},   // kind 3: [0 - offset, 100]
+        {"Level = -3", 3, -1},
+        {"Level = 101", 3, CFG_STOP_ERROR},
+        {"Ratio = -1", 0, CFG_STOP_ERROR},   // kind 2 on a float
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        Table v;
+        InitParams(v.map.data());
+        ASSERT_EQ(CFG_OK, v.Parse(c.text));
+        std::string out = CaptureStdout([&] { EXPECT_EQ(c.result, TestParams(v.map.data(), &c.offset)); });
+        EXPECT_EQ(c.result == CFG_STOP_ERROR, out.find("Error in input parameter") != std::string::npos);
+    }
+
+    // A range of [0, 0] accepts only 0.
+    int value = 0;
+    CFG_MAP_S zero[] = {{"Z", &value, CFG_TYPE_INT, 0.0, 1, 0.0, 0.0, 0}, {nullptr, nullptr, 0, 0.0, 0, 0.0, 0.0, 0}};
+    EXPECT_EQ(-1, TestParams(zero, nullptr));
+    value = 1;
+    CaptureStdout([&] { EXPECT_EQ(CFG_STOP_ERROR, TestParams(zero, nullptr)); });
+
+    std::string out = CaptureStdout([&] { EXPECT_EQ(6, DisplayParams(t.map.data(), "Title")); });
+    EXPECT_NE(std::string::npos, out.find(std::string(54, '*') + "\n*Title*\n"));
+    EXPECT_NE(std::string::npos, out.find("Parameter Gain = 1.5000000000\n"));
+    EXPECT_NE(std::string::npos, out.find("Parameter Ratio = 0.10\n"));
+    t.map[3].pPlace = nullptr;
+    CaptureStdout([&] { EXPECT_EQ(-1, DisplayParams(t.map.data(), "")); });
+    EXPECT_EQ(-1, DisplayParams(nullptr, ""));
+}

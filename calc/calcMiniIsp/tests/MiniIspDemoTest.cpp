@@ -1,0 +1,165 @@
+#include "isp_minsys_fw.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DemoRun {
+    int exitCode = -100;
+    QByteArray out;
+};
+
+DemoRun RunDemo(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(MINIISP_DEMO_PATH), args);
+    DemoRun r;
+    if (!p.waitForFinished(30000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -200;
+    r.out = p.readAllStandardOutput();
+    return r;
+}
+
+/* A Bayer RGGB mosaic of one colour: R sites 3000, G sites 2000, B sites 1000 (12 bits). */
+QByteArray BayerFrame(int w, int h)
+{
+    QByteArray b;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int pos = (x & 1) + 2 * (y & 1);
+            const uint16_t v = pos == 0 ? 3000 : pos == 3 ? 1000 : 2000;
+            b.append(static_cast<char>(v & 0xFF));
+            b.append(static_cast<char>(v >> 8));
+        }
+    return b;
+}
+
+bool Write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(MiniIspDemo, TurnsBayerRawIntoFrameFileAndBitmap)
+{
+    QTemporaryDir dir;
+    const int w = 8, h = 6;
+    const QString raw = dir.filePath("in put.raw");
+    ASSERT_TRUE(Write(raw, BayerFrame(w, h) + BayerFrame(w, h)));
+    const QString yuv = dir.filePath("out.yuv");
+    const QString bmp = dir.filePath("out.bmp");
+    const QString cfg = dir.filePath("demo.cfg");
+    const QString text = QStringLiteral(
+                             "# demo run\r\n"
+                             "InFile = \"%1\"\r\n"
+                             "Outfiledm = \"%2\"\r\n"
+                             "BmpOutfiledm = \"%3\"\r\n"
+                             "Width = %4\r\nHeight = %5\r\n"
+                             "BitDepthIn = 12\r\nBitDepthOut = 12\r\nBitDepthPrc = 12\r\n"
+                             "RawFormat = 1\r\nRawArr = 0\r\nGammaMode = 0\r\n"
+                             "bBmpEnable = 1\r\nbBLCEnable = 1\r\n"
+                             "OffsetR = 200\r\nOffsetGr = 200\r\nOffsetGb = 200\r\nOffsetB = 200\r\n")
+                             .arg(raw, yuv, bmp)
+                             .arg(w)
+                             .arg(h);
+    ASSERT_TRUE(Write(cfg, text.toUtf8()));
+
+    const DemoRun r = RunDemo({"-f", cfg, "-p", "FrmNum=2"});
+    ASSERT_EQ(0, r.exitCode) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("This is a quick demosaic algorithm structure"));
+    EXPECT_TRUE(r.out.contains("2 frame ok"));
+
+    // A 4:4:4 frame file holds its first plane only: the red samples, two bytes each.
+    const QByteArray frames = Read(yuv);
+    ASSERT_EQ(2 * w * h * 2, frames.size());
+    auto sample = [&](int frame, int x, int y) {
+        const int at = ((frame * h + y) * w + x) * 2;
+        return static_cast<uint8_t>(frames[at]) | static_cast<uint8_t>(frames[at + 1]) << 8;
+    };
+    EXPECT_EQ(2800, sample(0, 3, 2)); // black level 200 subtracted, linear curve
+    EXPECT_EQ(2800, sample(1, 4, 3));
+    EXPECT_EQ(0, sample(0, 0, 0));
+    EXPECT_EQ(0, sample(1, w - 1, 2));
+
+    QImage image(bmp);
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(QSize(w, h), image.size());
+    EXPECT_EQ(QColor(2800 >> 4, 1800 >> 4, 800 >> 4), image.pixelColor(3, 2));
+    EXPECT_EQ(QColor(175, 112, 50), image.pixelColor(w - 2, h - 2));
+    EXPECT_EQ(QColor(0, 0, 0), image.pixelColor(0, 0));
+    EXPECT_EQ(QColor(0, 0, 0), image.pixelColor(w - 1, h - 1));
+    EXPECT_EQ(54 + 24 * h, Read(bmp).size()); // rows of 24 bytes, no colour table
+}
+
+TEST(MiniIspDemo, NoFramesWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("in.raw");
+    ASSERT_TRUE(Write(raw, BayerFrame(4, 4)));
+    const DemoRun r = RunDemo({"-p", "InFile=" + raw, "-p", "Outfiledm=" + dir.filePath("o.yuv"), "-p",
+                           "BmpOutfiledm=" + dir.filePath("o.bmp"), "-p", "Width=4", "-p", "Height=4", "-p",
+                           "FrmNum=0"});
+    ASSERT_EQ(0, r.exitCode) << r.out.constData();
+    EXPECT_TRUE(QFile::exists(dir.filePath("o.yuv")));
+    EXPECT_EQ(0, QFile(dir.filePath("o.yuv")).size());
+    EXPECT_EQ(0, QFile(dir.filePath("o.bmp")).size());
+}
+
+TEST(MiniIspDemo, ExitCodes)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char *printed;
+    };
+    const Case cases[] = {
+        {{"-v"}, 0, ""},
+        {{"-x"}, 300 & 0xFF, "Error in command line, ac 1, around string '-x'"},
+        {{"-p", "Width=abc"}, 300 & 0xFF, "Expected numerical value for Parameter of Width"},
+        {{"-p", "InFile=" + dir.filePath("missing.raw")}, 0xFF, "\"Failed to open input file\""},
+        {{"-h"}, 0xFF, ""},
+    };
+    for (const Case &c : cases) {
+        const DemoRun r = RunDemo(c.args);
+        EXPECT_EQ(c.exitCode, r.exitCode) << c.args.join(' ').toStdString();
+        if (c.printed[0] == '\0') {
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+        } else {
+            EXPECT_TRUE(r.out.contains(c.printed)) << r.out.constData();
+        }
+    }
+}
+
+TEST(MiniIspDemo, ParameterTableDefaults)
+{
+    EXPECT_EQ(-1, InitParams(MinSysMap));
+    EXPECT_EQ(1920, stMinSysInput.Width);
+    EXPECT_EQ(1080, stMinSysInput.Height);
+    EXPECT_EQ(12, stMinSysInput.BitDepthPrc);
+    EXPECT_EQ(1, stMinSysInput.FrmNum);
+    EXPECT_EQ(0, stMinSysParam.GammaMode);
+    int n = 0;
+    while (MinSysMap[n].pszName != nullptr)
+        ++n;
+    EXPECT_EQ(20, n);
+    EXPECT_STREQ("InFile", MinSysMap[0].pszName);
+    EXPECT_STREQ("GammaMode", MinSysMap[19].pszName);
+    EXPECT_EQ(255, MinSysMap[0].s32CharSize);
+}
