@@ -1,0 +1,13 @@
+#pragma once
+
+#include "shell/ActionButton.h"
+
+// Help tool bar: the program's information.
+class TbxAboutAction : public ActionButton
+{
+    Q_OBJECT
+
+public:
+    explicit TbxAboutAction(QWidget *parent = nullptr);
+    ~TbxAboutAction() override;
+};

@@ -1,0 +1,302 @@
+#include "shell/TbxMainWindow.h"
+
+#include "ui_TbxMainWindow.h"
+
+#include "shell/TbxConnToolBar.h"
+#include "shell/TbxConnToolBarPart.h"
+#include "shell/TbxFuncToolBar.h"
+#include "shell/TbxFuncToolBarPart.h"
+#include "shell/TbxHelpToolBarPart.h"
+#include "shell/TbxLogViewer.h"
+#include "shell/TbxLogViewerPart.h"
+#include "shell/TbxMenuToolBar.h"
+#include "shell/TbxMenuToolBarPart.h"
+#include "shell/TbxPluginsToolBarPart.h"
+#include "shell/TbxRegRWAction.h"
+#include "shell/TbxSettingToolBarPart.h"
+#include "shell/TbxTableArea.h"
+#include "shell/TbxTableAreaPart.h"
+#include "shell/TbxTuningTool.h"
+
+#include "shared/TbxTableFileDefs.h"
+
+#include "model/TbxDebugManager.h"
+#include "util/PathManager.h"
+
+#include "OrbComponentManager.h"
+#include "OrbEditorPart.h"
+#include "OrbToolBarPart.h"
+#include "OrbToolManager.h"
+#include "OrbUIManager.h"
+#include "OrbViewPart.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QToolBar>
+
+const char *const TbxMainWindow::REG_EDITOR_PART = "com.orb.app.regeditor";
+
+namespace {
+
+Qt::DockWidgetArea DockArea(qint32 code)
+{
+    switch (code) {
+    case 1:
+        return Qt::TopDockWidgetArea;
+    case 2:
+        return Qt::RightDockWidgetArea;
+    case 3:
+        return Qt::BottomDockWidgetArea;
+    default:
+        return Qt::LeftDockWidgetArea;
+    }
+}
+
+} // namespace
+
+TbxMainWindow::TbxMainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::TbxMainWindowClass)
+{
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Tunebench"));
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    OrbUIManager::getInstance()->partListener = this;
+    ui->statusBar->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/PageTitle.bmp);"));
+    ui->viewActionBar->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/ToolBar.bmp);"));
+    ui->statusBar->showMessage(QStringLiteral("Ready"));
+}
+
+TbxMainWindow::~TbxMainWindow()
+{
+    OrbUIManager *manager = OrbUIManager::getInstance();
+    if (manager->partListener == this)
+        manager->partListener = nullptr;
+    // The tool-bar parts are not the UI manager's to delete; their tool bars are the
+    // window's children and go with it.
+    const QList<OrbAbstractPart *> toolBarParts{menuPart, pluginsPart, connPart, funcPart, settingPart, helpPart};
+    for (OrbAbstractPart *part : toolBarParts) {
+        if (!part)
+            continue;
+        manager->parts.removeAll(part);
+        part->widget = nullptr;
+        delete part;
+    }
+    delete ui;
+}
+
+QString TbxMainWindow::GetAppFolder()
+{
+    PathManager::GetInstance()->InitPaths();
+    return PathManager::GetInstance()->GetRootPath();
+}
+
+void TbxMainWindow::ReadTemplates()
+{
+    templateFolders.clear();
+    const QString base = GetAppFolder() + TBX_TEMPLATES_FOLDER + QLatin1Char('/');
+    templateFolders = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &folder : qAsConst(templateFolders)) {
+        QStringList files;
+        const QStringList entries = QDir(base + folder).entryList(QDir::Files, QDir::Name);
+        for (const QString &entry : entries) {
+            if (entry.endsWith(TBX_TABLE_FILE_EXTENSION))
+                files.append(entry);
+        }
+        templates.insert(folder, files);
+    }
+}
+
+const QStringList *TbxMainWindow::GetTemplateFiles(const QString &folder) const
+{
+    const auto found = templates.constFind(folder);
+    return found == templates.constEnd() ? nullptr : &found.value();
+}
+
+void TbxMainWindow::SetUp()
+{
+    ReadTemplates();
+    ui->viewActionBar->addWidget(new QLabel(QStringLiteral("Views : "), ui->viewActionBar));
+    CreateParts();
+
+    if (TbxTuningTool *tool = TbxTuningTool::Current()) {
+        tool->menuToolBar = qobject_cast<TbxMenuToolBar *>(menuPart->widget);
+        tool->connToolBar = qobject_cast<TbxConnToolBar *>(connPart->widget);
+        tool->funcToolBar = qobject_cast<TbxFuncToolBar *>(funcPart->widget);
+        pluginsPart->Refresh();
+        tool->tableArea = qobject_cast<TbxTableArea *>(tableAreaPart->widget);
+    }
+}
+
+void TbxMainWindow::CreateParts()
+{
+    OrbUIManager *manager = OrbUIManager::getInstance();
+    menuPart = new TbxMenuToolBarPart();
+    manager->AddPart(menuPart);
+    pluginsPart = new TbxPluginsToolBarPart();
+    manager->AddPart(pluginsPart);
+    connPart = new TbxConnToolBarPart();
+    manager->AddPart(connPart);
+    funcPart = new TbxFuncToolBarPart();
+    manager->AddPart(funcPart);
+    settingPart = new TbxSettingToolBarPart();
+    manager->AddPart(settingPart);
+    helpPart = new TbxHelpToolBarPart();
+    manager->AddPart(helpPart);
+    tableAreaPart = new TbxTableAreaPart();
+    manager->AddPart(tableAreaPart);
+
+    // The raw register editor's part joins here once it exists; its dock follows the register action.
+    auto *funcBar = qobject_cast<TbxFuncToolBar *>(funcPart->widget);
+    if (funcBar && funcBar->regAction)
+        connect(funcBar->regAction, SIGNAL(ShowRegEditor(bool)), this, SLOT(OnAppearRegEditor(bool)));
+
+    logViewerPart = new TbxLogViewerPart();
+    manager->AddPart(logViewerPart);
+}
+
+void TbxMainWindow::OnPartAdded(OrbAbstractPart *part)
+{
+    if (!part)
+        return;
+    if (dynamic_cast<OrbToolBarPart *>(part)) {
+        if (part->CreateWidget()) {
+            if (auto *bar = qobject_cast<QToolBar *>(part->widget))
+                addToolBar(Qt::TopToolBarArea, bar);
+        }
+        return;
+    }
+    auto *view = dynamic_cast<OrbViewPart *>(part);
+    if (!view || !view->CreateWidget())
+        return;
+
+    auto *dock = new QDockWidget(view->title, nullptr);
+    dock->setObjectName(view->name);
+    dock->setWidget(view->widget);
+    addDockWidget(DockArea(view->dockArea), dock);
+    view->container = dock;
+
+    if (view->name == QLatin1String(REG_EDITOR_PART)) {
+        regEditorPart = view;
+        regEditorDock = dock;
+        dock->hide();
+        return;
+    }
+    if (auto *logViewer = qobject_cast<TbxLogViewer *>(view->widget)) {
+        connect(logViewer, SIGNAL(ErrorOccured()), this, SLOT(OnAppearLog()));
+        logDockIndex = docks.size();
+        dock->hide();
+    }
+    docks.append(dock);
+    if (QAction *toggle = view->GetToggleAction())
+        ui->viewActionBar->addAction(toggle);
+}
+
+void TbxMainWindow::OnPartFocused(OrbAbstractPart *part, QWidget *widget)
+{
+    if (auto *editor = dynamic_cast<OrbEditorPart *>(part))
+        editor->FocusWidget(widget);
+}
+
+void TbxMainWindow::OnPartRemoved(OrbAbstractPart *part)
+{
+    if (!part)
+        return;
+    if (dynamic_cast<OrbToolBarPart *>(part)) {
+        if (auto *bar = qobject_cast<QToolBar *>(part->widget))
+            removeToolBar(bar);
+        return;
+    }
+    auto *view = dynamic_cast<OrbViewPart *>(part);
+    auto *dock = view ? qobject_cast<QDockWidget *>(view->container) : nullptr;
+    if (!dock)
+        return;
+    if (QAction *toggle = view->GetToggleAction())
+        ui->viewActionBar->removeAction(toggle);
+    if (view->widget && dock->widget() == view->widget) {
+        dock->setWidget(nullptr);
+        view->widget->setParent(nullptr);
+    }
+    removeDockWidget(dock);
+    view->container = nullptr;
+    if (dock == regEditorDock)
+        regEditorDock = nullptr;
+}
+
+void TbxMainWindow::OnAppearLog()
+{
+    if (logDockIndex < docks.size())
+        docks.at(logDockIndex)->show();
+}
+
+void TbxMainWindow::OnAppearRegEditor(bool show)
+{
+    if (regEditorDock)
+        regEditorDock->setVisible(show);
+}
+
+void TbxMainWindow::ReloadPlugins()
+{
+    OrbComponentManager::getInstance()->UnloadComponents();
+    if (pluginsPart) {
+        pluginsPart->Refresh();
+        OrbComponentManager::getInstance()->ScanComponents();
+        pluginsPart->Refresh();
+    } else {
+        OrbComponentManager::getInstance()->ScanComponents();
+    }
+}
+
+void TbxMainWindow::UnloadPlugins()
+{
+    OrbComponentManager::getInstance()->UnloadComponents();
+}
+
+void TbxMainWindow::SetCentralView(QWidget *view, QWidget *panel)
+{
+    if (panel && panel != ui->widgetRWPanel) {
+        QWidget *previous = ui->widgetRWPanel;
+        if (QLayoutItem *replaced = ui->gridMain->replaceWidget(previous, panel, Qt::FindChildrenRecursively)) {
+            delete replaced;
+            // The placeholder stays alive but out of sight.
+            previous->hide();
+            ui->widgetRWPanel = panel;
+        }
+    }
+    if (QLayoutItem *item = ui->gridRegPage->itemAtPosition(0, 0)) {
+        ui->gridRegPage->removeItem(item);
+        delete item;
+    }
+    if (view)
+        ui->gridRegPage->addWidget(view, 0, 0);
+    update();
+}
+
+void TbxMainWindow::paintEvent(QPaintEvent *event)
+{
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    QMainWindow::paintEvent(event);
+}
+
+void TbxMainWindow::showEvent(QShowEvent *event)
+{
+    if (OrbToolManager::getInstance()->currentTool)
+        setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    QMainWindow::showEvent(event);
+}
+
+void TbxMainWindow::closeEvent(QCloseEvent *event)
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (tool && tool->session.AskSaveSession() != 1) {
+        event->ignore();
+        return;
+    }
+    OrbComponentManager::getInstance()->UnloadComponents();
+    if (tool)
+        tool->Deactivate();
+    event->accept();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "OrbUIPartListener.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace Ui {
+class TbxMainWindowClass;
+}
+
+class TbxConnToolBarPart;
+class TbxFuncToolBarPart;
+class TbxHelpToolBarPart;
+class TbxLogViewerPart;
+class TbxMenuToolBarPart;
+class TbxPluginsToolBarPart;
+class TbxSettingToolBarPart;
+class TbxTableAreaPart;
+
+// The top-level window and the UI manager's part listener: tool bars at the top, view
+// parts in docks, the read/write panel above the current page view in the middle.
+class TbxMainWindow : public QMainWindow, public OrbUIPartListener
+{
+    Q_OBJECT
+
+public:
+    // Name of the raw register editor's part; its dock is shown from the function tool bar only.
+    static const char *const REG_EDITOR_PART;
+
+    explicit TbxMainWindow(QWidget *parent = nullptr);
+    ~TbxMainWindow() override;
+
+    // Template lists, the parts with their tool bars and docks, the tool's widgets.
+    void SetUp();
+    void ReloadPlugins();
+    void UnloadPlugins();
+    // The application folder, ending with the separator.
+    QString GetAppFolder();
+    // The template files of one template folder; null when there is no such folder.
+    const QStringList *GetTemplateFiles(const QString &folder) const;
+    void SetCentralView(QWidget *view, QWidget *panel);
+
+    void OnPartAdded(OrbAbstractPart *part) override;
+    void OnPartFocused(OrbAbstractPart *part, QWidget *widget) override;
+    void OnPartRemoved(OrbAbstractPart *part) override;
+
+    // The window's form; its widgets are children of the window.
+    Ui::TbxMainWindowClass *ui = nullptr;
+    QStringList templateFolders;
+    QMap<QString, QStringList> templates;
+    // Folder of the chosen template's platform, set by the dialogs that open a template.
+    QString templateFolder;
+
+    TbxConnToolBarPart *connPart = nullptr;
+    TbxHelpToolBarPart *helpPart = nullptr;
+    TbxMenuToolBarPart *menuPart = nullptr;
+    TbxFuncToolBarPart *funcPart = nullptr;
+    TbxSettingToolBarPart *settingPart = nullptr;
+    TbxPluginsToolBarPart *pluginsPart = nullptr;
+    TbxLogViewerPart *logViewerPart = nullptr;
+    OrbAbstractPart *regEditorPart = nullptr;
+    TbxTableAreaPart *tableAreaPart = nullptr;
+
+    QWidget *regEditorDock = nullptr;
+    int logDockIndex = 0;
+    QList<QWidget *> docks;
+
+public slots:
+    void OnAppearLog();
+    void OnAppearRegEditor(bool show);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ReadTemplates();
+    void CreateParts();
+};

@@ -1,0 +1,50 @@
+#include "shell/TbxPluginSelectCombo.h"
+
+#include "model/TbxDebugManager.h"
+
+#include "OrbComponent.h"
+#include "OrbComponentInternal.h"
+#include "OrbComponentManager.h"
+
+#include <QWidget>
+
+const char *const TbxPluginSelectCombo::FIRST_ENTRY = "<Select an Extra Component>";
+
+TbxPluginSelectCombo::TbxPluginSelectCombo(QWidget *parent)
+    : ActionComBox(parent)
+{
+    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+}
+
+TbxPluginSelectCombo::~TbxPluginSelectCombo() = default;
+
+void TbxPluginSelectCombo::Fill()
+{
+    QStringList names{QLatin1String(FIRST_ENTRY)};
+    for (OrbComponentInternal *record : OrbComponentManager::getInstance()->components) {
+        if (record && record->component && TbxDebugManager::getInstance()->IsPlugInSupport(record->component->name))
+            names.append(record->component->name);
+    }
+    clear();
+    insertItems(0, names);
+    setMaxVisibleItems(names.size());
+    setCurrentIndex(0);
+}
+
+void TbxPluginSelectCombo::OnInterfaceSelectionChanged(int index)
+{
+    if (index <= 0)
+        return;
+    const QString chosen = currentText();
+    const QList<OrbComponentInternal *> records = OrbComponentManager::getInstance()->components;
+    for (int i = index - 1; i < records.size(); ++i) {
+        OrbComponent *component = records.at(i) ? records.at(i)->component : nullptr;
+        if (!component || component->name != chosen)
+            continue;
+        if (QWidget *window = component->GetMainWidget(this)) {
+            window->showNormal();
+            window->activateWindow();
+        }
+    }
+    setCurrentIndex(0);
+}

@@ -1,0 +1,45 @@
+#include "shell/TbxProgram.h"
+
+#include "shell/TbxMainWindow.h"
+#include "shell/TbxTuningTool.h"
+
+#include "OrbComponentManager.h"
+#include "OrbToolManager.h"
+#include "OrbUIManager.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+const char *const TbxProgram::APPLICATION_VERSION = "1.1.48.10";
+
+void TbxProgram::PrepareEnvironment()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+}
+
+int TbxProgram::Run(QApplication &app)
+{
+    QCoreApplication::addLibraryPath(QStringLiteral("./Plugins"));
+    QCoreApplication::setApplicationVersion(QLatin1String(APPLICATION_VERSION));
+
+    int code = 0;
+    {
+        TbxMainWindow window(nullptr);
+        // The tool lives until the process ends.
+        auto *tool = new TbxTuningTool();
+        OrbToolManager::getInstance()->tools.append(tool);
+        OrbToolManager::getInstance()->SwitchTool(0);
+        OrbComponentManager::getInstance()->ScanComponents();
+        window.SetUp();
+        window.show();
+        code = app.exec();
+
+        OrbUIManager::getInstance()->RemoveAllParts();
+        OrbUIManager::getInstance()->RemoveAllEventHandlers();
+        OrbComponentManager::getInstance()->UnloadComponents();
+        OrbToolManager::getInstance()->UnloadTools();
+    }
+    return code;
+}

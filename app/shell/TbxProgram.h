@@ -1,0 +1,16 @@
+#pragma once
+
+class QApplication;
+
+// The main program's start-up and shutdown in their fixed order.
+class TbxProgram
+{
+public:
+    static const char *const APPLICATION_VERSION;
+
+    // Before the application object exists: high-DPI scaling on, rounded scale factors.
+    static void PrepareEnvironment();
+    // Main window, tuning tool, plug-ins, parts; the event loop; then the framework torn
+    // down. Returns the event loop's code.
+    static int Run(QApplication &app);
+};

@@ -1,0 +1,255 @@
+#include "shell/TbxTuningSession.h"
+
+#include "ngview/TbxRegViewNG.h"
+#include "regview/TbxRWPanel.h"
+#include "regview/TbxRegPageView.h"
+#include "shell/TbxFuncToolBar.h"
+#include "shell/TbxMainWindow.h"
+#include "shell/TbxMenuToolBar.h"
+#include "shell/TbxTableArea.h"
+#include "shell/TbxTuningTool.h"
+
+#include "shared/TbxTableFileDefs.h"
+
+#include "comm/CommProxy.h"
+#include "model/ModifyRecorder.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegPage.h"
+#include "util/QFileDialogEx.h"
+#include "util/TbxLogger.h"
+#include "util/TbxMessageBox.h"
+
+#include <QDateTime>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+
+const QString kQuestionTitle = QStringLiteral("Tunebench");
+const QString kErrorTitle = QStringLiteral("Error");
+const QString kCloseQuestion = QStringLiteral(
+    "This action will close the Tbx table that already opened.Are you sure to open this new table?");
+const QString kCreateQuestion = QStringLiteral("Do you want to create a new Tbx Table use this configuration?Create "
+                                               "a new Tbx Table click Yes. Only load save data click No.");
+const QString kSaveQuestion = QStringLiteral("Do you want to save this tuning session as a data file?");
+
+constexpr quint64 kLoadDefinitions = 1;
+constexpr quint64 kLoadSavedValues = 4;
+
+void ShowManagerError()
+{
+    TbxMessageBox::Error(kErrorTitle, TbxDebugManager::getInstance()->lastError);
+}
+
+} // namespace
+
+TbxTuningSession::TbxTuningSession() = default;
+
+TbxTuningSession::~TbxTuningSession() = default;
+
+QString TbxTuningSession::ProposedFileName(const QString &fullName, const QString &sdkVersion, const QString &stamp)
+{
+    return QStringLiteral("%1_V%2_%3.xml")
+        .arg(QString::fromLatin1(fullName.toLatin1()), QString::fromLatin1(sdkVersion.toLatin1()), stamp);
+}
+
+bool TbxTuningSession::ConfirmClose()
+{
+    return TbxMessageBox::Question(kQuestionTitle, kCloseQuestion, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool TbxTuningSession::LoadNewTable(const QString &path, quint64 flags, bool fromDataFile)
+{
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    if (!manager->LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX)) {
+        const QString error = manager->lastError;
+        manager->Reset();
+        manager->lastError = error;
+        ShowManagerError();
+        return false;
+    }
+    ShowLoadedTable();
+    valuesFromFile = fromDataFile;
+    ShowFirstPage();
+    return true;
+}
+
+bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
+{
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    if (!fromDataFile) {
+        if (manager->QueryActiveInstance()) {
+            if (!ConfirmClose() || AskSaveSession() != 1)
+                return false;
+            CloseTable();
+        }
+        return LoadNewTable(path, kLoadDefinitions, false);
+    }
+
+    if (manager->QueryActiveInstance()) {
+        const QMessageBox::StandardButton answer = TbxMessageBox::Question(
+            kQuestionTitle, kCreateQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::No) {
+            if (!manager->LoadFromFile(path, kLoadSavedValues, TbxComm::XML_TYPE_TBX)) {
+                ShowManagerError();
+                return false;
+            }
+            valuesFromFile = true;
+            ShowFirstPage();
+            return true;
+        }
+        if (answer != QMessageBox::Yes)
+            return false;
+        if (!ConfirmClose() || AskSaveSession() != 1)
+            return false;
+        CloseTable();
+    }
+    return LoadNewTable(path, kLoadDefinitions | kLoadSavedValues, true);
+}
+
+int TbxTuningSession::AskSaveSession()
+{
+    const QMessageBox::StandardButton answer = TbxMessageBox::Question(
+        kQuestionTitle, kSaveQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return 1;
+    if (answer != QMessageBox::Yes)
+        return QMessageBox::Cancel;
+
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    QString path = ProposedFileName(manager->GetDeviceFullName(), manager->GetSDKVersion(),
+                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    QFileDialogEx::CallSave(TBX_TABLE_FILE_EXTENSION, TBX_TABLE_FILE_FILTER, path);
+    if (path.isEmpty())
+        return QMessageBox::Cancel;
+    // A session that could not be written stays open: the caller stops.
+    if (!manager->SaveToFile(path, TbxComm::XML_TYPE_TBX)) {
+        ShowManagerError();
+        return QMessageBox::Cancel;
+    }
+    return 1;
+}
+
+void TbxTuningSession::CloseTable()
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (tool && tool->mainWindow)
+        tool->mainWindow->UnloadPlugins();
+    CommProxy::getInstance()->Reset();
+    currentPage = nullptr;
+    if (tool)
+        tool->HideCurrentView();
+
+    while (!views.empty()) {
+        QWidget *view = views.front().second;
+        views.erase(views.begin());
+        delete view;
+    }
+
+    TbxDebugManager::getInstance()->Reset();
+    if (tool && tool->tableArea)
+        tool->tableArea->Clear();
+    if (tool && tool->rwPanel) {
+        tool->rwPanel->ShowPageTitle(false);
+        tool->rwPanel->hide();
+    }
+    ModifyRecorder::getInstance()->ReSet();
+    if (tool && tool->menuToolBar)
+        tool->menuToolBar->SetSaveEnabled(false);
+    if (tool && tool->funcToolBar)
+        tool->funcToolBar->SetBinEnabled(false);
+}
+
+void TbxTuningSession::ShowLoadedTable()
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (!tool)
+        return;
+    if (tool->tableArea)
+        tool->tableArea->LoadTable();
+    if (tool->rwPanel) {
+        // A panel not yet placed in the window is shown when the first page view places it.
+        if (tool->rwPanel->parentWidget())
+            tool->rwPanel->show();
+        tool->rwPanel->EnableTableButtons();
+    }
+    if (tool->menuToolBar)
+        tool->menuToolBar->SetSaveEnabled(true);
+    if (tool->funcToolBar)
+        tool->funcToolBar->SetBinEnabled(true);
+}
+
+QWidget *TbxTuningSession::FindView(TbxRegPage *page) const
+{
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if (it->first == page)
+            return it->second;
+    }
+    return nullptr;
+}
+
+QWidget *TbxTuningSession::CreateView(TbxRegPage *page)
+{
+    if (!page)
+        return nullptr;
+    const int type = page->GetType();
+    if (type != 0 && type != 1)
+        return nullptr;
+    if (type == 1 && page->GetModule() == TBX_MODULE_REG_NG) {
+        TbxTuningTool *tool = TbxTuningTool::Current();
+        QString error;
+        QWidget *view = TbxRegViewNG::Create(page, tool ? tool->mainWindow : nullptr, error);
+        if (!view) {
+            TbxMessageBox::Error(kErrorTitle, error);
+            return nullptr;
+        }
+        views.emplace_back(page, view);
+        return view;
+    }
+    // Curve pages show in the classic view until the curve views exist.
+    auto *view = new TbxRegPageView(nullptr);
+    view->SetRegPage(page);
+    view->CreateGroupViews();
+    views.emplace_back(page, view);
+    return view;
+}
+
+void TbxTuningSession::ShowPage(TbxRegPage *page, bool activate)
+{
+    if (!page)
+        return;
+    TbxRegPage *previous = currentPage;
+    QWidget *view = FindView(page);
+    if (!view) {
+        view = CreateView(page);
+        if (!view)
+            return;
+        TbxLogger::getInstance()->AddLog(ORB_LOG_INFO,
+                                         QStringLiteral("Creat %1 view successfully.\n").arg(page->GetID()));
+    }
+
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (activate) {
+        currentPage = page;
+        if (tool)
+            tool->ShowView(view, page->GetID());
+    }
+    ModifyRecorder::getInstance()->Initialize(*view);
+
+    if (!valuesFromFile && tool && tool->settings.pageRead && page != previous) {
+        TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Loading data for %1.\n").arg(page->GetID()));
+        page->ReadPage(false);
+    }
+}
+
+void TbxTuningSession::ShowFirstPage()
+{
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    if (!manager->pages.empty())
+        ShowPage(currentPage ? currentPage : manager->pages.front(), true);
+
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (tool && tool->settings.autoRead && CommProxy::getInstance()->IsCommReady() && !valuesFromFile)
+        manager->ReadAll();
+}

@@ -1,0 +1,139 @@
+#include "shell/TbxTuningTool.h"
+
+#include "regview/TbxRWPanel.h"
+#include "shell/TbxMainWindow.h"
+#include "shell/TbxMenuToolBar.h"
+
+#include "comm/Communicator.h"
+#include "model/ModifyRecorder.h"
+#include "util/TbxLogger.h"
+
+#include "OrbToolManager.h"
+#include "OrbUIManager.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+// Packet tag written into every request header: "ZXTB", lowest byte first.
+constexpr int kPacketTag = 'Z' | ('X' << 8) | ('T' << 16) | ('B' << 24);
+
+// Polls cond every millisecond until it holds or the deadline has passed.
+bool WaitFor(const std::function<bool()> &cond, QElapsedTimer &clock, int deadlineMs)
+{
+    while (!cond()) {
+        if (clock.elapsed() >= deadlineMs)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace
+
+TbxTuningTool::TbxTuningTool()
+{
+    name = QStringLiteral("Tunebench");
+    version = QStringLiteral("5.0.0");
+    Communicator::GetInstance()->Initialize(kPacketTag);
+    connect(ModifyRecorder::getInstance(), SIGNAL(UndoStatusChanged(bool)), this, SLOT(OnReceiveCanUndo(bool)));
+    connect(ModifyRecorder::getInstance(), SIGNAL(RedoStatusChanged(bool)), this, SLOT(OnReceiveCanRedo(bool)));
+}
+
+TbxTuningTool::~TbxTuningTool() = default;
+
+TbxTuningTool *TbxTuningTool::Current()
+{
+    return dynamic_cast<TbxTuningTool *>(OrbToolManager::getInstance()->currentTool);
+}
+
+bool TbxTuningTool::Activate()
+{
+    mainWindow = dynamic_cast<TbxMainWindow *>(OrbUIManager::getInstance()->partListener);
+    settings.Load();
+    rwPanel = new TbxRWPanel(nullptr);
+    return true;
+}
+
+void TbxTuningTool::Deactivate()
+{
+    Communicator *comm = Communicator::GetInstance();
+    if (comm->GetState() != Communicator::STATE_CONNECTED)
+        return;
+
+    // Requests still in flight would make the close refuse; give them until the deadline.
+    QElapsedTimer clock;
+    clock.start();
+    WaitFor([comm]() { return comm->IsReadFinished(); }, clock, CLOSE_DEADLINE_MS);
+    if (!comm->Close()) {
+        TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, comm->GetLaseErrorMessage() + QLatin1Char('\n'));
+        return;
+    }
+    if (!WaitFor([comm]() { return comm->GetState() != Communicator::STATE_CLOSING; }, clock, CLOSE_DEADLINE_MS))
+        TbxLogger::getInstance()->AddLog(
+            ORB_LOG_ERROR,
+            QStringLiteral("The board link did not close within %1 ms.\n").arg(CLOSE_DEADLINE_MS));
+}
+
+TbxRWPanel *TbxTuningTool::GetRWPanel() const
+{
+    return rwPanel;
+}
+
+TbxRegPage *TbxTuningTool::GetCurrentPage() const
+{
+    return session.currentPage;
+}
+
+QString TbxTuningTool::GetTemplateFolder() const
+{
+    return mainWindow ? mainWindow->templateFolder : QString();
+}
+
+void TbxTuningTool::ShowView(QWidget *view, const QString &title)
+{
+    if (!view)
+        return;
+    if (view == currentView) {
+        view->update();
+        return;
+    }
+    if (currentView)
+        currentView->hide();
+    currentView = view;
+
+    if (rwPanel) {
+        rwPanel->ShowPageTitle(true);
+        rwPanel->EnableTableButtons();
+        rwPanel->SetPageTitle(title);
+        rwPanel->EnablePageButtons();
+    }
+    // Placed before it is shown, so that a new view never appears as a window of its own.
+    if (mainWindow)
+        mainWindow->SetCentralView(view, rwPanel);
+    view->show();
+    view->update();
+}
+
+void TbxTuningTool::HideCurrentView()
+{
+    if (currentView)
+        currentView->hide();
+    currentView = nullptr;
+}
+
+void TbxTuningTool::OnReceiveCanUndo(bool can)
+{
+    if (menuToolBar)
+        menuToolBar->SetUndoEnabled(can);
+}
+
+void TbxTuningTool::OnReceiveCanRedo(bool can)
+{
+    if (menuToolBar)
+        menuToolBar->SetRedoEnabled(can);
+}

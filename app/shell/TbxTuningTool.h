@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shell/TbxShellSettings.h"
+#include "shell/TbxTuningSession.h"
+
+#include "ngview/TbxNgLayoutHost.h"
+#include "regview/TbxRWPanelHost.h"
+
+#include "OrbTool.h"
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class TbxConnToolBar;
+class TbxFuncToolBar;
+class TbxMainWindow;
+class TbxMenuToolBar;
+class TbxRWPanel;
+class TbxRegPage;
+class TbxTableArea;
+
+// The main program's only tool: the hub through which the modules reach the session,
+// the read/write panel, the main window, its tool bars and the shell settings. The
+// register views reach its panel and current page, the layout-driven views the
+// template folder, through the host interfaces.
+class TbxTuningTool : public QObject, public OrbTool, public TbxRWPanelHost, public TbxNgLayoutHost
+{
+    Q_OBJECT
+
+public:
+    // Longest time the tool waits for the board link to finish and close when it is deactivated.
+    static constexpr int CLOSE_DEADLINE_MS = 5000;
+
+    TbxTuningTool();
+    ~TbxTuningTool() override;
+
+    // The tool manager's current tool as the tuning tool; null when it is none.
+    static TbxTuningTool *Current();
+
+    bool Activate() override;
+    void Deactivate() override;
+
+    TbxRWPanel *GetRWPanel() const override;
+    TbxRegPage *GetCurrentPage() const override;
+    QString GetTemplateFolder() const override;
+
+    void ShowView(QWidget *view, const QString &title);
+    void HideCurrentView();
+
+    TbxMainWindow *mainWindow = nullptr;
+    TbxShellSettings settings;
+    TbxTuningSession session;
+    TbxFuncToolBar *funcToolBar = nullptr;
+    TbxMenuToolBar *menuToolBar = nullptr;
+    TbxConnToolBar *connToolBar = nullptr;
+    TbxRWPanel *rwPanel = nullptr;
+    TbxTableArea *tableArea = nullptr;
+    QString deviceName;
+    QWidget *currentView = nullptr;
+
+public slots:
+    void OnReceiveCanUndo(bool can);
+    void OnReceiveCanRedo(bool can);
+};

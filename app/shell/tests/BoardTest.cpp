@@ -1,0 +1,181 @@
+// The shell against the emulated board over TCP: connect, read all, save, reload, close.
+
+#include "ShellTestSupport.h"
+
+#include "shell/TbxBoardConnectAction.h"
+#include "shell/TbxBoardDisconnectAction.h"
+#include "shell/TbxConnToolBar.h"
+#include "shell/TbxMenuToolBar.h"
+#include "shell/TbxOpenAction.h"
+#include "shell/TbxSaveAction.h"
+
+#include "BoardEmulator.h"
+#include "EmulatorTcpServer.h"
+
+#include "comm/CommInterface.h"
+#include "comm/CommInterfaceManager.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class BoardTest : public ShellFixture
+{
+protected:
+    void TearDown() override
+    {
+        Communicator *comm = Communicator::GetInstance();
+        if (comm->GetState() == Communicator::STATE_CONNECTED) {
+            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
+            comm->Close();
+        }
+        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        ShellFixture::TearDown();
+        server.Stop();
+    }
+
+    // Selects the network back-end through the connection tool bar and opens the link.
+    bool Connect()
+    {
+        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
+        int index = -1;
+        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
+            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
+                index = int(i);
+        }
+        if (index < 0 || !server.Start())
+            return false;
+        tool->connToolBar->SelectInterface(index);
+        Communicator *comm = Communicator::GetInstance();
+        if (!comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
+            return false;
+        TbxDebugManager::getInstance()->connectionText = QStringLiteral("127.0.0.1");
+        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+    }
+
+    QList<quint32> Commands() const
+    {
+        QList<quint32> codes;
+        for (const EmulatorPacket &packet : board.Packets())
+            codes.append(packet.command);
+        return codes;
+    }
+
+    BoardEmulator board;
+    EmulatorTcpServer server{&board};
+};
+
+TEST_F(BoardTest, ConnectReadAllSaveAndReload)
+{
+    // The board holds a width of 1280 and a frame rate of 25 in the public attributes.
+    QByteArray pub(20, '\0');
+    pub[4] = char(0x00);
+    pub[5] = char(0x05);
+    pub[12] = char(25);
+    board.SetRegister(1, 0x1100, pub);
+
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(tool->connToolBar->connectAction->isEnabled());
+    EXPECT_TRUE(WaitUntil([this]() { return tool->connToolBar->disconnectAction->isEnabled(); }));
+    window->show();
+    window->repaint();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tunebench  [127.0.0.1]"));
+
+    // A new table read from the board as soon as it is open.
+    tool->settings.autoRead = true;
+    OpenTemplate();
+    TbxRegItem *width = Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"));
+    TbxRegItem *rate =
+        Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32FrameRate"));
+    ASSERT_TRUE(width && rate);
+    EXPECT_TRUE(WaitUntil([width, rate]() { return width->GetValue(0) == 1280 && rate->GetValue(0) == 25; }));
+    Communicator *comm = Communicator::GetInstance();
+    EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
+    // Structure groups are read whole (10), registers one by one (0); the "Bin" page is never read.
+    EXPECT_TRUE(Commands().contains(10u));
+    EXPECT_TRUE(Commands().contains(0u));
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("board.xml"));
+    {
+        DialogScript script;
+        script.File(saved).Box(QStringLiteral("Save file successfully."), QMessageBox::Ok);
+        QTest::mouseClick(tool->menuToolBar->saveAction, Qt::LeftButton);
+        EXPECT_TRUE(script.Done());
+    }
+    tool->session.CloseTable();
+    EXPECT_FALSE(TbxDebugManager::getInstance()->QueryActiveInstance());
+
+    // Reloaded as a data file: the board's values come back without another read.
+    board.ClearPackets();
+    {
+        DialogScript script;
+        script.File(saved).Box(QStringLiteral("Load file successfully."), QMessageBox::Ok);
+        QTest::mouseClick(tool->menuToolBar->openAction, Qt::LeftButton);
+        EXPECT_TRUE(script.Done());
+    }
+    width = Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->GetValue(0), 1280.0);
+    QTest::qWait(50);
+    EXPECT_EQ(board.PacketCount(), 0);
+
+    // Deactivation closes the link.
+    tool->Deactivate();
+    EXPECT_EQ(comm->GetState(), Communicator::STATE_CLOSED);
+    EXPECT_TRUE(WaitUntil([this]() { return tool->connToolBar->connectAction->isEnabled(); }));
+    EXPECT_FALSE(tool->connToolBar->disconnectAction->isEnabled());
+}
+
+TEST_F(BoardTest, PageReadFollowsTheSettingAndSkipsTheCurrentPage)
+{
+    ASSERT_TRUE(Connect());
+    OpenTemplate();
+    tool->settings.pageRead = true;
+    TbxRegPage *wb = TbxDebugManager::getInstance()->QueryPage(QStringLiteral("WB Attr"));
+    tool->session.ShowPage(wb, true);
+    Communicator *comm = Communicator::GetInstance();
+    EXPECT_TRUE(WaitUntil([this]() { return board.PacketCount() == 1; }));
+    EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
+    ASSERT_EQ(board.Packets().size(), 1);
+    EXPECT_EQ(board.Packets().front().command, 10u);
+    EXPECT_EQ(board.Packets().front().address, 0x1300u);
+
+    // Showing the current page again reads nothing.
+    tool->session.ShowPage(wb, true);
+    QTest::qWait(50);
+    EXPECT_EQ(board.PacketCount(), 1);
+}
+
+TEST_F(BoardTest, DeactivationGivesUpAtItsDeadlineWhileRequestsHang)
+{
+    ASSERT_TRUE(Connect());
+    OpenTemplate();
+    board.SetHoldReplies(true);
+    TbxDebugManager::getInstance()->ReadAll();
+    DrainLog();
+
+    tool->Deactivate();
+    EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CONNECTED);
+    const QString refusal = QStringLiteral("Processing list is not empty");
+    bool logged = false;
+    std::pair<QString, OrbLogLevel> entry;
+    while (TbxLogger::getInstance()->GetLog(entry))
+        logged = logged || (entry.second == ORB_LOG_ERROR && entry.first.contains(refusal));
+    EXPECT_TRUE(logged);
+
+    board.SetHoldReplies(false);
+    server.ReleaseHeld();
+}
+
+TEST_F(BoardTest, DisconnectWhileNotConnectedShowsTheCommunicatorError)
+{
+    DialogScript script;
+    script.Box(QStringLiteral("Communication is not active."), QMessageBox::Ok);
+    tool->connToolBar->disconnectAction->OnClickButton();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Requests().front().title, QStringLiteral("Error"));
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// The program's start-up and shutdown order, run in the test process with its own event loop.
+// This executable's Plugins folder holds two test plug-ins: "Tbx Capture Tool", which the
+// chip KV530 supports, and "Tbx FMU Tool", which it does not.
+
+#include "ShellTestSupport.h"
+
+#include "shell/TbxPluginSelectCombo.h"
+#include "shell/TbxPluginsToolBar.h"
+#include "shell/TbxProgram.h"
+
+#include "BoardEmulator.h"
+#include "EmulatorTcpServer.h"
+
+#include "comm/CommInterface.h"
+#include "comm/CommInterfaceManager.h"
+
+#include "OrbComponent.h"
+#include "OrbComponentInternal.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+const char *const kCapture = "Tbx Capture Tool";
+const char *const kFmu = "Tbx FMU Tool";
+
+int Count(const char *prefix, const char *name)
+{
+    return qApp->property((QByteArray(prefix) + name).constData()).toInt();
+}
+
+TbxMainWindow *Window()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<TbxMainWindow *>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+QStringList SelectorEntries(TbxMainWindow *window)
+{
+    QStringList entries;
+    auto *bar = window->findChild<TbxPluginsToolBar *>();
+    for (int i = 0; bar && i < bar->selector->count(); ++i)
+        entries.append(bar->selector->itemText(i));
+    return entries;
+}
+
+TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
+{
+    BoardEmulator board;
+    EmulatorTcpServer server(&board);
+    ASSERT_TRUE(server.Start());
+
+    QStringList before;
+    QStringList after;
+    bool windowShown = false;
+    QWidget *pluginWindow = nullptr;
+    int loadedAtStart = 0;
+    QTimer::singleShot(0, [&]() {
+        TbxMainWindow *window = Window();
+        TbxTuningTool *tool = TbxTuningTool::Current();
+        if (!window || !tool) {
+            QCoreApplication::exit(-1);
+            return;
+        }
+        windowShown = window->isVisible();
+        loadedAtStart = OrbComponentManager::getInstance()->components.size();
+        before = SelectorEntries(window);
+
+        // A table follows its chip in the selector once the plug-ins are reloaded.
+        DialogScript none;
+        tool->session.OpenTable(TemplatePath(), false);
+        window->ReloadPlugins();
+        after = SelectorEntries(window);
+        auto *selector = window->findChild<TbxPluginsToolBar *>()->selector;
+        selector->setCurrentIndex(1);
+        pluginWindow = window->findChild<QWidget *>(QStringLiteral("window_Tbx Capture Tool"));
+        if (!pluginWindow) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QStringLiteral("window_Tbx Capture Tool"))
+                    pluginWindow = widget;
+            }
+        }
+        if (pluginWindow && !pluginWindow->isVisible())
+            pluginWindow = nullptr;
+
+        // The board link stays open until the program ends.
+        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
+        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
+            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
+                Communicator::GetInstance()->SetInterface(manager->GetInterface(i), i);
+        }
+        Communicator *comm = Communicator::GetInstance();
+        comm->Open(QStringLiteral("127.0.0.1"), server.Port());
+        WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+        QCoreApplication::exit(7);
+    });
+
+    EXPECT_EQ(TbxProgram::Run(*qApp), 7);
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.1.48.10"));
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(loadedAtStart, 2);
+    EXPECT_EQ(before, QStringList{QStringLiteral("<Select an Extra Component>")});
+    EXPECT_EQ(after, (QStringList{QStringLiteral("<Select an Extra Component>"), QLatin1String(kCapture)}));
+    EXPECT_NE(pluginWindow, nullptr);
+
+    // Every load was released exactly once, the link is closed and the parts are gone.
+    for (const char *name : {kCapture, kFmu}) {
+        EXPECT_EQ(Count("load_", name), 2) << name;
+        EXPECT_EQ(Count("release_", name), 2) << name;
+    }
+    EXPECT_TRUE(OrbComponentManager::getInstance()->components.isEmpty());
+    EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
+    EXPECT_TRUE(OrbUIManager::getInstance()->parts.isEmpty());
+    EXPECT_EQ(Window(), nullptr);
+    server.Stop();
+}
+
+TEST(ProgramTest, ClosingTheWindowUnloadsThePlugInsOnce)
+{
+    int loaded = 0;
+    QTimer::singleShot(0, [&]() {
+        loaded = OrbComponentManager::getInstance()->components.size();
+        DialogScript script;
+        script.Box(QStringLiteral("save this tuning session"), QMessageBox::No);
+        if (TbxMainWindow *window = Window())
+            window->close();
+    });
+    EXPECT_EQ(TbxProgram::Run(*qApp), 0);
+    EXPECT_EQ(loaded, 2);
+    for (const char *name : {kCapture, kFmu}) {
+        EXPECT_EQ(Count("load_", name), 1) << name;
+        EXPECT_EQ(Count("release_", name), 1) << name;
+    }
+    EXPECT_TRUE(OrbComponentManager::getInstance()->components.isEmpty());
+}
+
+} // namespace
