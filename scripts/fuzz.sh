@@ -1,31 +1,96 @@
 #!/usr/bin/env bash
-# Builds the table-loader fuzz target with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
-# libFuzzer) in a build folder of its own and runs it for a bounded time.
-#   scripts/fuzz.sh [seconds]     (default 60; FUZZ_BUILD_DIR overrides the folder "build-fuzz")
+# Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
+# libFuzzer) in a build folder of its own and runs one of them, or each in turn, for a
+# bounded time.
+#   scripts/fuzz.sh [table|reply|all] [seconds]   (default: table, 60 seconds per target)
+#   scripts/fuzz.sh <seconds>                      (the table loader)
+# Targets: table - the table loader (tbx_table_fuzz); reply - the board reply parser of the
+# communication unit (tbx_reply_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz".
 set -euo pipefail
 cd "$(dirname "$0")/.."
+TARGET=table
+if [[ $# -gt 0 && ! $1 =~ ^[0-9]+$ ]]; then
+  TARGET=$1
+  shift
+fi
 SECONDS_TO_RUN=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 
+case "$TARGET" in
+  table | reply) targets=("$TARGET") ;;
+  all) targets=(table reply) ;;
+  *)
+    echo "unknown fuzz target '$TARGET' (table, reply or all)" >&2
+    exit 2
+    ;;
+esac
+if [[ ! $SECONDS_TO_RUN =~ ^[0-9]+$ ]]; then
+  echo "the run time must be a number of seconds, not '$SECONDS_TO_RUN'" >&2
+  exit 2
+fi
+
+executables=()
+for t in "${targets[@]}"; do executables+=("tbx_${t}_fuzz"); done
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTUNEBENCH_FUZZ=ON -DTUNEBENCH_SANITIZE=ON -DTUNEBENCH_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target tbx_table_fuzz
-
-# Seeds: the fixture tables; the first byte picks the kind (bit 0) and the load flags (bits 1-2).
-corpus="$BUILD_DIR/fuzz/corpus"
-artifacts="$BUILD_DIR/fuzz/artifacts"
-mkdir -p "$corpus" "$artifacts"
-for table in core/xml/tests/data/*.xml; do
-  name=$(basename "$table" .xml)
-  if grep -q "<Chip>" "$table"; then kinds="1"; else kinds="0 2 4"; fi
-  for k in $kinds; do
-    { printf "\\x$(printf '%02x' "$k")"; cat "$table"; } > "$corpus/seed-$name-$k"
-  done
-done
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${executables[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$BUILD_DIR/bin/tbx_table_fuzz" "$corpus" \
-  -dict=fuzz/tbx_table.dict -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 \
-  -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts/"
+
+# Seeds: the fixture tables; the first byte picks the kind (bit 0) and the load flags (bits 1-2).
+run_table() {
+  local corpus="$BUILD_DIR/fuzz/corpus" artifacts="$BUILD_DIR/fuzz/artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  local table name kinds k
+  for table in core/xml/tests/data/*.xml; do
+    name=$(basename "$table" .xml)
+    if grep -q "<Chip>" "$table"; then kinds="1"; else kinds="0 2 4"; fi
+    for k in $kinds; do
+      { printf "\\x$(printf '%02x' "$k")"; cat "$table"; } > "$corpus/seed-$name-$k"
+    done
+  done
+  "$BUILD_DIR/bin/tbx_table_fuzz" "$corpus" \
+    -dict=fuzz/tbx_table.dict -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 \
+    -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts/"
+}
+
+# Seeds: well-formed replies. Each seed is mode, command, expected length (LE16), reply bytes;
+# see fuzz/ReplyParseFuzz.cpp for the mode and command bits.
+run_reply() {
+  local corpus="$BUILD_DIR/fuzz/reply-corpus" artifacts="$BUILD_DIR/fuzz/reply-artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  seed() {
+    local name=$1 out="" b
+    shift
+    for b in "$@"; do out+="\\x$b"; done
+    printf "$out" > "$corpus/seed-$name"
+  }
+  # A package of 8 data bytes (1 to 8) with its byte sum 36.
+  local pkg="0c 00 00 00 01 02 03 04 05 06 07 08 24 00 00 00"
+  local data="01 02 03 04 05 06 07 08 24 00 00 00"
+  seed read-one 09 00 08 00 b0 $pkg
+  seed read-three 09 00 08 00 d0 03 00 00 00 $pkg $pkg $pkg
+  seed read-none 09 00 08 00 d0 00 00 00 00
+  seed large-three 19 00 08 00 d0 03 00 00 00 $pkg $pkg $pkg
+  seed large-cancel 99 00 08 00 d0 03 00 00 00 $pkg $pkg $pkg
+  seed heartbeats 09 00 08 00 c0 c0 c0 b0 $pkg
+  seed board-error 09 00 08 00 e3
+  seed message 09 00 08 00 ee 62 75 73 79 00
+  seed write 00 01 00 00 b0
+  seed send-chunked 0a 18 00 00 b0 $pkg
+  seed read-error 49 00 08 00 b0 0c 00 00 00 01 02
+  seed serial-port-read 25 00 08 00 a0 b0 $data
+  seed serial-link-read 05 00 08 00 00 $data
+  seed serial-write 24 03 00 00 a0 b0
+  "$BUILD_DIR/bin/tbx_reply_fuzz" "$corpus" \
+    -dict=fuzz/reply.dict -max_total_time="$SECONDS_TO_RUN" -max_len=8192 -timeout=10 \
+    -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -close_fd_mask=1 \
+    -artifact_prefix="$artifacts/"
+}
+
+for t in "${targets[@]}"; do
+  echo "== fuzzing $t for $SECONDS_TO_RUN s"
+  "run_$t"
+done
