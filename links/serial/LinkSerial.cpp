@@ -97,6 +97,7 @@ LINK_EXPORT int OpenWithParam(const QString &name, unsigned int number)
         g_connectionText = name;
     }
     if (g_open.load()) {
+        ioctl(g_fd, TIOCNXCL); // the exclusive flag outlives our handle otherwise
         ::close(g_fd);
         g_fd = -1;
         g_open.store(false);
@@ -224,6 +225,9 @@ LINK_EXPORT int Close()
     if (!g_open.load())
         return 1;
     const bool purged = tcflush(g_fd, TCIOFLUSH) == 0;
+    // Give up exclusive use first: Linux keeps the flag while any other handle is open,
+    // and a later open by a non-root user would fail with EBUSY.
+    ioctl(g_fd, TIOCNXCL);
     const bool closed = ::close(g_fd) == 0;
     if (!closed)
         return 0;

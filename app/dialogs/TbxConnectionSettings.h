@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+// What the connection dialog and the start-up guide share: the connection settings in
+// the default settings file (group "Communication"), the remembered network addresses,
+// the address check and the serial port list.
+class TbxConnectionSettings
+{
+public:
+    // Remembered network addresses (address, port), most recent first.
+    using AddressHistory = std::vector<std::pair<QString, int>>;
+
+    static constexpr int HISTORY_LIMIT = 20;
+    static constexpr quint32 DEFAULT_PORT = 4321;
+    // Whole-text ECMAScript pattern of a dotted IPv4 address.
+    static const char *const IPV4_PATTERN;
+
+    // "CommWay" as an index into a list of count entries; 0 when stored out of range.
+    static int ReadCommWay(int count);
+    // "NetworkSet0" .. "NetworkSet19" appended to history; values without ":" and
+    // repeated addresses are skipped.
+    static void LoadAddressHistory(AddressHistory &history);
+    // "CommWay", at most HISTORY_LIMIT addresses, "SerialPort" and "UvcDevice".
+    static void SaveSettings(int commWay, const AddressHistory &history, int serialPort, int uvcDevice);
+    static bool ReadRememberFlag();
+    static void WriteRememberFlag(bool remember);
+    // Splits "address:port" at the first ":"; false when there is none.
+    static bool SplitAddress(const QString &text, QString &address, int &port);
+    // Moves address to the front of history with the new port.
+    static void PutFirst(AddressHistory &history, const QString &address, int port);
+    static bool IsValidAddress(const QString &address);
+    // Unsigned decimal; 0 when the text does not convert.
+    static quint32 PortFromText(const QString &text);
+    // Names of the serial ports present; logs an error when there is none.
+    static QStringList SerialPortNames();
+};

@@ -1,0 +1,121 @@
+#include "dialogs/TbxNewTableDlg.h"
+
+#include "ui_TbxNewTableDlg.h"
+
+#include "dialogs/TbxTemplateChoice.h"
+
+#include "shared/TbxSettingsKeys.h"
+#include "shell/TbxConnToolBar.h"
+#include "shell/TbxMainWindow.h"
+#include "shell/TbxTuningTool.h"
+
+#include "util/INIAgent.h"
+
+#include <QPalette>
+
+namespace {
+
+int ReadSelection(const QString &key)
+{
+    return INIAgent::ReadIni(TBX_INI_GROUP_GENERAL, key, QStringLiteral("-1"), 1, QString()).toInt();
+}
+
+void WriteSelection(const QString &key, int index)
+{
+    INIAgent::WriteIni(TBX_INI_GROUP_GENERAL, key, QString::number(index), QString());
+}
+
+} // namespace
+
+TbxNewTableDlg::TbxNewTableDlg(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::TbxNewTableDlg)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setPalette(QPalette(QColor(229, 234, 242)));
+    InitDialog();
+}
+
+TbxNewTableDlg::~TbxNewTableDlg()
+{
+    delete ui;
+}
+
+void TbxNewTableDlg::InitDialog()
+{
+    setWindowTitle(QStringLiteral("Create a new Tbx Table"));
+    FillPlatforms();
+    const int chip = ReadSelection(TBX_INI_KEY_CHIP_SEL);
+    if (chip < ui->comChip->count())
+        ui->comChip->setCurrentIndex(chip);
+    FillTemplates();
+    const int temp = ReadSelection(TBX_INI_KEY_TEMP_SEL);
+    if (temp < ui->comXml->count())
+        ui->comXml->setCurrentIndex(temp);
+
+    connect(ui->btnOk, SIGNAL(released()), this, SLOT(OnBnClickedOK()));
+    connect(ui->btnCancel, SIGNAL(released()), this, SLOT(OnBnClickedCancel()));
+    connect(ui->comXml, SIGNAL(currentIndexChanged(int)), this, SLOT(OnSelchangeComboNewtableTemplate(int)));
+    connect(ui->comChip, SIGNAL(currentIndexChanged(int)), this, SLOT(OnCbnSelchangeComboSelectAChip(int)));
+}
+
+void TbxNewTableDlg::FillPlatforms()
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    const QStringList folders = (tool && tool->mainWindow) ? tool->mainWindow->templateFolders : QStringList();
+    for (const QString &folder : folders)
+        ui->comChip->addItem(TbxTemplateChoice::PlatformText(folder));
+    if (folders.isEmpty())
+        ui->comChip->setEnabled(false);
+}
+
+void TbxNewTableDlg::FillTemplates()
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    const QStringList *files =
+        (tool && tool->mainWindow) ? tool->mainWindow->GetTemplateFiles(ui->comChip->currentText()) : nullptr;
+    if (!files)
+        return;
+    for (const QString &file : *files)
+        ui->comXml->addItem(TbxTemplateChoice::TemplateText(file));
+    if (ui->comXml->count() > 0) {
+        const int preselected = ui->comXml->findText(tool->deviceName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ui->comXml->setCurrentIndex(preselected >= 0 ? preselected : 0);
+    }
+    ui->comXml->setEnabled(ui->comXml->count() > 0);
+}
+
+void TbxNewTableDlg::OnCbnSelchangeComboSelectAChip(int)
+{
+    WriteSelection(TBX_INI_KEY_CHIP_SEL, ui->comChip->currentIndex());
+    ui->comXml->clear();
+    FillTemplates();
+}
+
+void TbxNewTableDlg::OnSelchangeComboNewtableTemplate(int)
+{
+    WriteSelection(TBX_INI_KEY_TEMP_SEL, ui->comXml->currentIndex());
+}
+
+void TbxNewTableDlg::OnBnClickedOK()
+{
+    const QString platform = ui->comChip->currentText();
+    const QString templateName = ui->comXml->currentText();
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (!templateName.isEmpty() && tool) {
+        if (TbxTemplateChoice::OpenTemplate(tool, platform, templateName)) {
+            if (tool->connToolBar)
+                tool->connToolBar->SelectInterface(-1);
+            if (tool->mainWindow)
+                tool->mainWindow->ReloadPlugins();
+        }
+        tool->deviceName = templateName;
+    }
+    accept();
+}
+
+void TbxNewTableDlg::OnBnClickedCancel()
+{
+    reject();
+}

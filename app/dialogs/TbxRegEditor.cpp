@@ -1,0 +1,394 @@
+#include "dialogs/TbxRegEditor.h"
+
+#include "ui_TbxRegEditor.h"
+
+#include "dialogs/TbxRequestRelease.h"
+
+#include "comm/CommRequest.h"
+#include "comm/Communicator.h"
+#include "model/TbxDebugManager.h"
+#include "util/ConvertUtils.h"
+#include "util/TbxMessageBox.h"
+
+#include "boundscheck.h"
+
+#include <QIntValidator>
+#include <QtEndian>
+
+namespace {
+
+constexpr int kHighestBit = 31;
+constexpr int kRepeatDelayMs = 300;
+constexpr int kRepeatIntervalMs = 50;
+
+// The low n bits set (n from 0 to 32).
+quint64 LowBits(int n)
+{
+    return (quint64(1) << n) - 1;
+}
+
+// Hexadecimal with an optional "0x"; 0 when the text does not convert.
+quint32 ParseHex(const QString &text)
+{
+    QString digits = text.trimmed();
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        digits.remove(0, 2);
+    bool ok = false;
+    const quint32 number = digits.toUInt(&ok, 16);
+    return ok ? number : 0;
+}
+
+} // namespace
+
+TbxRegEditor::TbxRegEditor(QWidget *parent)
+    : QWidget(parent)
+    , readRequest(new CommRequest(CommRequest::TYPE_READ, this, false, true))
+    , writeRequest(new CommRequest(CommRequest::TYPE_WRITE, this, false, true))
+    , ui(new Ui::TbxRegEditor)
+{
+    readRequest->SetCmdCode(0);
+    readRequest->SetDescription(QStringLiteral("TbxTuner"));
+    writeRequest->SetCmdCode(1);
+    writeRequest->SetDescription(QStringLiteral("TbxTuner"));
+
+    ui->setupUi(this);
+    for (int bit = 0; bit <= kHighestBit; ++bit)
+        bits[bit] = findChild<QCheckBox *>(QStringLiteral("regVal%1").arg(bit));
+
+    ui->editAddr->setText(HexText(address));
+    ui->editVal->setText(HexText(value));
+    ui->editLsb->setText(QStringLiteral("0"));
+    ui->editMsb->setText(QStringLiteral("0"));
+    ui->editLsb->setValidator(new QIntValidator(0, kHighestBit, ui->editLsb));
+    ui->editMsb->setValidator(new QIntValidator(0, kHighestBit, ui->editMsb));
+    ui->sliderLsb->setRange(0, kHighestBit);
+    ui->sliderMsb->setRange(0, kHighestBit);
+    ui->sliderLsb->setValue(0);
+    ui->sliderMsb->setValue(0);
+    for (QPushButton *button : {ui->btnUp, ui->btnDown}) {
+        button->setAutoRepeat(true);
+        button->setAutoRepeatDelay(kRepeatDelayMs);
+        button->setAutoRepeatInterval(kRepeatIntervalMs);
+    }
+    ui->rbPhy->setChecked(true);
+    ui->rbVir->setChecked(false);
+    ComputeRange();
+
+    for (QCheckBox *box : bits) {
+        if (box)
+            connect(box, SIGNAL(clicked()), this, SLOT(OnButtonBitsDown()));
+    }
+    connect(ui->editAddr, SIGNAL(textChanged(QString)), this, SLOT(OnEnChangeEditRegEditorAddress(QString)));
+    connect(ui->editVal, SIGNAL(textChanged(QString)), this, SLOT(OnEnChangeEditRegEditorValue(QString)));
+    connect(ui->editAddr, SIGNAL(editingFinished()), this, SLOT(OnEndEditRegEditorAddress()));
+    connect(ui->editVal, SIGNAL(editingFinished()), this, SLOT(OnEndRegEditorValue()));
+    connect(ui->btnRead, SIGNAL(released()), this, SLOT(OnBnClickedButtonRegEditorRead()));
+    connect(ui->btnWrite, SIGNAL(released()), this, SLOT(OnBnClickedButtonRegEditorWrite()));
+    connect(readRequest, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommReadEnd()));
+    connect(writeRequest, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommWriteEnd()));
+    connect(ui->sliderLsb, SIGNAL(valueChanged(int)), this, SLOT(OnLsbSliderMove(int)));
+    connect(ui->sliderMsb, SIGNAL(valueChanged(int)), this, SLOT(OnMsbSliderMove(int)));
+    connect(ui->cbSigned, SIGNAL(clicked()), this, SLOT(OnSetSigned()));
+    connect(ui->editValue, SIGNAL(editingFinished()), this, SLOT(OnValueChanged()));
+    connect(ui->btnUp, SIGNAL(released()), this, SLOT(OnValueUp()));
+    connect(ui->btnDown, SIGNAL(released()), this, SLOT(OnValueDown()));
+    connect(ui->editLsb, SIGNAL(editingFinished()), this, SLOT(OnEditLsbFinish()));
+    connect(ui->editMsb, SIGNAL(editingFinished()), this, SLOT(OnEditMsbFinish()));
+    connect(ui->btnUpAddr, SIGNAL(released()), this, SLOT(OnBtnAddrUp()));
+    connect(ui->btnDownAddr, SIGNAL(released()), this, SLOT(OnBtnAddrDown()));
+    connect(ui->btnUpVal, SIGNAL(released()), this, SLOT(OnBtnValUp()));
+    connect(ui->btnDownVal, SIGNAL(released()), this, SLOT(OnBtnValDown()));
+}
+
+TbxRegEditor::~TbxRegEditor()
+{
+    TbxRequestRelease::Release(readRequest);
+    TbxRequestRelease::Release(writeRequest);
+    delete ui;
+}
+
+QString TbxRegEditor::HexText(quint32 number)
+{
+    return QString::asprintf("0x%.8X", number);
+}
+
+void TbxRegEditor::OnEnChangeEditRegEditorAddress(QString text)
+{
+    address = ConvertUtils::StrToInteger(text, true);
+}
+
+void TbxRegEditor::OnEnChangeEditRegEditorValue(QString text)
+{
+    value = ParseHex(text);
+    RefreshBits();
+    RefreshField();
+}
+
+void TbxRegEditor::OnEndEditRegEditorAddress()
+{
+    ui->editAddr->setText(HexText(address));
+}
+
+void TbxRegEditor::OnEndRegEditorValue()
+{
+    ui->editVal->setText(HexText(value));
+}
+
+void TbxRegEditor::OnBtnAddrUp()
+{
+    ui->editAddr->setText(HexText(address + 1));
+}
+
+void TbxRegEditor::OnBtnAddrDown()
+{
+    ui->editAddr->setText(HexText(address - 1));
+}
+
+void TbxRegEditor::OnBtnValUp()
+{
+    ui->editVal->setText(HexText(value + 1));
+}
+
+void TbxRegEditor::OnBtnValDown()
+{
+    ui->editVal->setText(HexText(value - 1));
+}
+
+void TbxRegEditor::OnButtonBitsDown()
+{
+    quint32 rebuilt = 0;
+    for (int bit = 0; bit <= kHighestBit; ++bit) {
+        if (bits[bit] && bits[bit]->isChecked())
+            rebuilt |= quint32(1) << bit;
+    }
+    ui->editVal->setText(HexText(rebuilt));
+    RefreshField();
+    OnBnClickedButtonRegEditorWrite();
+}
+
+bool TbxRegEditor::CheckAlignment() const
+{
+    if ((address & 3u) == 0)
+        return true;
+    TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("The address must be 4 bytes aligned."));
+    return false;
+}
+
+void TbxRegEditor::PrepareRequest(CommRequest *request) const
+{
+    request->SetAddressType(ui->rbVir->isChecked() ? 1 : 0);
+    request->SetAddress(address);
+    request->SetPktType(TbxDebugManager::getInstance()->GetDevicePlatform() == 2 ? CommRequest::PKT_SERIAL
+                                                                                 : CommRequest::PKT_SINGLE);
+    const quint32 lowBit = qToLittleEndian<quint32>(0);
+    const quint32 highBit = qToLittleEndian<quint32>(kHighestBit);
+    request->SetParameter(0, &lowBit, sizeof(lowBit));
+    request->SetParameter(4, &highBit, sizeof(highBit));
+}
+
+void TbxRegEditor::EnableTransferWidgets(bool enable)
+{
+    ui->editVal->setEnabled(enable);
+    ui->editAddr->setEnabled(enable);
+    ui->btnRead->setEnabled(enable);
+    ui->btnWrite->setEnabled(enable);
+    for (QCheckBox *box : bits) {
+        if (box)
+            box->setEnabled(enable);
+    }
+}
+
+void TbxRegEditor::OnBnClickedButtonRegEditorRead()
+{
+    if (!CheckAlignment())
+        return;
+    Communicator *comm = Communicator::GetInstance();
+    if (comm->GetState() != Communicator::STATE_CONNECTED)
+        return;
+    readRequest->SetValidateLength(4);
+    PrepareRequest(readRequest);
+    if (comm->AddRequest(readRequest))
+        EnableTransferWidgets(false);
+}
+
+void TbxRegEditor::OnBnClickedButtonRegEditorWrite()
+{
+    Communicator *comm = Communicator::GetInstance();
+    if (comm->GetState() != Communicator::STATE_CONNECTED)
+        return;
+    if (!CheckAlignment())
+        return;
+    if (writeRequest->GetState() != CommRequest::STATE_IDLE)
+        return;
+    if (!writeRequest->SetSendLength(4))
+        return;
+    const quint32 bytes = qToLittleEndian<quint32>(value);
+    if (memcpy_s(writeRequest->GetSendBuffer(), writeRequest->GetSendLength(), &bytes, sizeof(bytes)) != 0)
+        return;
+    PrepareRequest(writeRequest);
+    if (comm->AddRequest(writeRequest))
+        EnableTransferWidgets(false);
+}
+
+void TbxRegEditor::ShowFailure(CommRequest *request)
+{
+    TbxMessageBox::Error(QStringLiteral("Error"),
+                         QString::asprintf("Failed to operate on register: 0x%.8X.", request->GetAddress()));
+}
+
+void TbxRegEditor::OnTbxCommReadEnd()
+{
+    EnableTransferWidgets(true);
+    // A failed read may have left a partial or unchecked package: the value is kept.
+    if (readRequest->GetLastResult() != CommRequest::RESULT_SUCCESS) {
+        ShowFailure(readRequest);
+        return;
+    }
+    OrbBuffer<unsigned char> *package = readRequest->GetRecvPackage(0);
+    if (!package || !package->data || package->count < 4)
+        return;
+    quint32 bytes = 0;
+    if (memcpy_s(&bytes, sizeof(bytes), package->data, sizeof(bytes)) != 0) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("An exception occurred[CMemUtils::SafeMemCpy_s]"));
+        return;
+    }
+    ui->editVal->setText(HexText(qFromLittleEndian<quint32>(bytes)));
+    RefreshField();
+}
+
+void TbxRegEditor::OnTbxCommWriteEnd()
+{
+    EnableTransferWidgets(true);
+    if (writeRequest->GetLastResult() != CommRequest::RESULT_SUCCESS)
+        ShowFailure(writeRequest);
+}
+
+void TbxRegEditor::RefreshBits()
+{
+    for (int bit = 0; bit <= kHighestBit; ++bit) {
+        if (bits[bit])
+            bits[bit]->setChecked((value >> bit) & 1u);
+    }
+}
+
+void TbxRegEditor::ComputeRange()
+{
+    const int width = ui->sliderMsb->value() - ui->sliderLsb->value();
+    if (ui->cbSigned->isChecked()) {
+        fieldMin = qint32(-(qint64(1) << width));
+        fieldMax = qint32((qint64(1) << width) - 1);
+    } else {
+        fieldMin = 0;
+        fieldMax = qint32(quint32(LowBits(width + 1)));
+    }
+}
+
+void TbxRegEditor::RefreshField()
+{
+    const int lsb = ui->sliderLsb->value();
+    const int msb = ui->sliderMsb->value();
+    const int width = msb - lsb;
+    if (!ui->cbSigned->isChecked()) {
+        ui->editValue->setText(QString::number((quint64(value) >> lsb) & LowBits(width + 1)));
+        return;
+    }
+    const qint64 magnitude = qint64((quint64(value) >> lsb) & LowBits(width));
+    const bool negative = (value >> msb) & 1u;
+    ui->editValue->setText(QString::number(negative ? magnitude + fieldMin : magnitude));
+}
+
+void TbxRegEditor::ApplyField(qint64 field)
+{
+    const int lsb = ui->sliderLsb->value();
+    const int msb = ui->sliderMsb->value();
+    const int width = msb - lsb;
+    quint64 updated = value;
+    if (!ui->cbSigned->isChecked()) {
+        const quint64 mask = LowBits(width + 1);
+        updated = (updated & ~(mask << lsb)) | ((quint64(field) & mask) << lsb);
+    } else {
+        const quint64 mask = LowBits(width);
+        const quint64 sign = quint64(1) << msb;
+        const quint64 magnitude = quint64(field >= 0 ? field : field - fieldMin) & mask;
+        updated = (updated & ~((mask << lsb) | sign)) | (magnitude << lsb) | (field < 0 ? sign : 0);
+    }
+    ui->editVal->setText(HexText(quint32(updated)));
+}
+
+void TbxRegEditor::StepField(int step)
+{
+    const QString text = ui->editValue->text();
+    bool ok = false;
+    qint64 field = 0;
+    if (ui->cbSigned->isChecked()) {
+        field = text.toInt(&ok);
+        field = ok ? field + step : step;
+        if (field < fieldMin)
+            field = fieldMax;
+        else if (field > fieldMax)
+            field = fieldMin;
+    } else {
+        field = text.toUInt(&ok);
+        field = ok ? field + step : step;
+        const qint64 highest = qint64(quint32(fieldMax));
+        if (field < 0)
+            field = highest;
+        else if (field > highest)
+            field = 0;
+    }
+    ui->editValue->setText(QString::number(field));
+    ApplyField(field);
+}
+
+void TbxRegEditor::OnValueChanged()
+{
+    StepField(0);
+}
+
+void TbxRegEditor::OnValueUp()
+{
+    StepField(1);
+    OnBnClickedButtonRegEditorWrite();
+}
+
+void TbxRegEditor::OnValueDown()
+{
+    StepField(-1);
+    OnBnClickedButtonRegEditorWrite();
+}
+
+void TbxRegEditor::OnLsbSliderMove(int position)
+{
+    ui->editLsb->setText(QString::number(position));
+    if (ui->sliderMsb->value() < position)
+        ui->sliderMsb->setValue(position);
+    ComputeRange();
+    RefreshField();
+}
+
+void TbxRegEditor::OnMsbSliderMove(int position)
+{
+    ui->editMsb->setText(QString::number(position));
+    if (ui->sliderLsb->value() > position)
+        ui->sliderLsb->setValue(position);
+    ComputeRange();
+    RefreshField();
+}
+
+void TbxRegEditor::OnEditLsbFinish()
+{
+    ui->sliderLsb->setValue(ui->editLsb->text().toInt());
+    ui->editLsb->setText(QString::number(ui->sliderLsb->value()));
+}
+
+void TbxRegEditor::OnEditMsbFinish()
+{
+    ui->sliderMsb->setValue(ui->editMsb->text().toInt());
+    ui->editMsb->setText(QString::number(ui->sliderMsb->value()));
+}
+
+void TbxRegEditor::OnSetSigned()
+{
+    ComputeRange();
+    RefreshField();
+}

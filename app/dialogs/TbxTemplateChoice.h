@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class TbxMainWindow;
+class TbxTuningTool;
+
+// How the start-up guide and the new table dialog show template folders and files and
+// turn a choice into the template's path.
+class TbxTemplateChoice
+{
+public:
+    // The text after the last separator of a template folder entry.
+    static QString PlatformText(const QString &folder);
+    // A file name without separator loses its ".xml"; an entry with one is shown whole.
+    static QString TemplateText(const QString &file);
+    // <application folder>Templates/<platform>
+    static QString PlatformFolder(TbxMainWindow *window, const QString &platform);
+    // <application folder>Templates/<platform>/<template>.xml
+    static QString TemplatePath(TbxMainWindow *window, const QString &platform, const QString &templateName);
+    // Records the platform folder in the main window and opens the template as a new
+    // table; true when a table was loaded.
+    static bool OpenTemplate(TbxTuningTool *tool, const QString &platform, const QString &templateName);
+};

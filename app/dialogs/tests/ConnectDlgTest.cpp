@@ -1,0 +1,304 @@
+// The connection dialog and the start-up guide: their start state from ./Config.ini,
+// the address check, and connecting to the emulated board.
+
+#include "DialogTestSupport.h"
+
+#include "dialogs/TbxConnectDlg.h"
+#include "dialogs/TbxConnectionSettings.h"
+#include "dialogs/TbxGuideDlg.h"
+#include "dialogs/TbxNewTableDlg.h"
+
+#include "util/INIAgent.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+template <typename T>
+T *Child(QWidget *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+QStringList Items(QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+QString Ini(const QString &group, const QString &key)
+{
+    return INIAgent::ReadIni(group, key, QString(), 1, QString());
+}
+
+using ConnectDialogTest = DialogShellTest;
+
+struct StartCase {
+    const char *name;
+    const char *ini;          // content of ./Config.ini ("[%General]" is how Qt stores the group "General"); null: no file
+    int type;                 // expected index of the connection type
+    QStringList addresses;    // remembered addresses listed
+    const char *address;      // the address box's text
+    const char *port;         // the port field
+    int guideChip;            // the guide's platform and template indexes
+    int guideTemplate;
+    bool guideNotShow;        // "Do not show this dialog ..." checked
+    int newTableChip;         // the new table dialog's platform index
+};
+
+TEST_F(ConnectDialogTest, StartStateFollowsTheSettingsFile)
+{
+    ASSERT_EQ(BackendIndex(QStringLiteral("Network")), 0);
+    ASSERT_EQ(BackendIndex(QStringLiteral("Serial Port")), 1);
+    ASSERT_EQ(window->templateFolders, QStringList{QStringLiteral("KV530")});
+
+    const StartCase cases[] = {
+        {"no file", nullptr, 0, {}, "", "4321", -1, -1, false, -1},
+        {"type -1", "[Communication]\nCommWay=-1\n", 0, {}, "", "4321", -1, -1, false, -1},
+        {"type out of range", "[Communication]\nCommWay=2\n", 0, {}, "", "4321", -1, -1, false, -1},
+        {"serial type", "[Communication]\nCommWay=1\n", 1, {}, "", "4321", -1, -1, false, -1},
+        {"same address twice",
+         "[Communication]\nRemember=1\nNetworkSet0=10.0.0.1:1000\nNetworkSet1=10.0.0.1:2000\n"
+         "NetworkSet2= 10.0.0.2 : 3000\n",
+         0, {"10.0.0.1", "10.0.0.2"}, "10.0.0.1", "1000", -1, -1, false, -1},
+        {"hexadecimal port",
+         "[Communication]\nRemember=1\nNetworkSet0=10.0.0.3:0x10E1\n[%General]\nChipSel=0\nTempSel=0\n", 0,
+         {"10.0.0.3"}, "10.0.0.3", "4321", 0, 0, false, 0},
+        {"entry without colon", "[Communication]\nRemember=1\nNetworkSet0=10.0.0.4\nNetworkSet1=10.0.0.5:1111\n", 0,
+         {"10.0.0.5"}, "10.0.0.5", "1111", -1, -1, false, -1},
+        {"remember 0",
+         "[Communication]\nRemember=0\nNetworkSet0=10.0.0.6:1234\n[%General]\nChipSel=0\nTempSel=0\n", 0,
+         {"10.0.0.6"}, "", "4321", -1, -1, false, 0},
+        {"chip beyond the list", "[Communication]\nRemember=1\n[%General]\nChipSel=7\nTempSel=0\n", 0, {}, "",
+         "4321", -1, -1, false, 0},
+        {"true as a word",
+         "[Communication]\nRemember=true\nNetworkSet0=10.0.0.7:1234\n[%General]\nShowGuideDlg=true\nChipSel=0\n",
+         0, {"10.0.0.7"}, "", "4321", -1, -1, true, 0},
+    };
+
+    int n = 0;
+    for (const StartCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = work.filePath(QStringLiteral("case%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        if (c.ini)
+            WriteText(QStringLiteral("Config.ini"), c.ini);
+        tool->settings.Load();
+
+        TbxConnectDlg connect(nullptr);
+        auto *type = Child<QComboBox>(&connect, "comType");
+        auto *net = Child<QComboBox>(&connect, "comNet");
+        EXPECT_EQ(type->currentIndex(), c.type);
+        EXPECT_EQ(Items(net), c.addresses);
+        EXPECT_EQ(net->currentText(), QLatin1String(c.address));
+        EXPECT_EQ(Child<QLineEdit>(&connect, "edPort")->text(), QLatin1String(c.port));
+        EXPECT_TRUE(Child<QCheckBox>(&connect, "cbRemember")->isChecked());
+        const bool network = c.type == 0;
+        EXPECT_EQ(net->isVisibleTo(&connect), network);
+        EXPECT_EQ(Child<QComboBox>(&connect, "comUart")->isVisibleTo(&connect), !network);
+        EXPECT_FALSE(Child<QComboBox>(&connect, "comUvc")->isVisibleTo(&connect));
+        EXPECT_EQ(Child<QLabel>(&connect, "lbTpye")->text(),
+                  network ? QStringLiteral("IP Address :") : QStringLiteral("Serial Port :"));
+
+        TbxGuideDlg guide(nullptr);
+        EXPECT_EQ(Child<QComboBox>(&guide, "comType")->currentIndex(), c.type);
+        EXPECT_EQ(Child<QComboBox>(&guide, "comNet")->currentText(), QLatin1String(c.address));
+        EXPECT_EQ(Child<QComboBox>(&guide, "comChip")->currentIndex(), c.guideChip);
+        EXPECT_EQ(Child<QComboBox>(&guide, "comXml")->currentIndex(), c.guideTemplate);
+        EXPECT_EQ(Child<QCheckBox>(&guide, "cbNotShow")->isChecked(), c.guideNotShow);
+        EXPECT_TRUE(Child<QCheckBox>(&guide, "cbRemember")->isChecked());
+
+        TbxNewTableDlg table(nullptr);
+        EXPECT_EQ(Child<QComboBox>(&table, "comChip")->currentIndex(), c.newTableChip);
+        EXPECT_EQ(Child<QComboBox>(&table, "comXml")->count(), c.newTableChip < 0 ? 0 : 1);
+
+        // Opening the dialogs writes nothing.
+        EXPECT_EQ(QFile::exists(QStringLiteral("Config.ini")), c.ini != nullptr);
+    }
+}
+
+TEST(ConnectionSettingsTest, Ipv4PatternMatchesTheWholeText)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"192.168.0.1", true},  {"127.0.0.1", true},   {"255.255.255.255", true}, {"01.2.3.4", true},
+        {"0.0.0.0", true},      {"256.1.1.1", false},  {"001.2.3.4", false},      {"", false},
+        {" 1.2.3.4", false},    {"1.2.3.4 ", false},   {"1.2.3", false},          {"1.2.3.4.5", false},
+        {"1.2.3.a", false},     {"1..2.3", false},     {"300.2.3.4", false},      {"1.2.3.249", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TbxConnectionSettings::IsValidAddress(QLatin1String(c.first)), c.second) << c.first;
+}
+
+TEST_F(ConnectDialogTest, InvalidAddressIsRefusedAfterTheChoicesAreStored)
+{
+    TbxConnectDlg dialog(nullptr);
+    Child<QComboBox>(&dialog, "comNet")->setEditText(QStringLiteral("256.1.1.1"));
+    SeamScript script;
+    QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
+    EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | The IP address is not valid!\n")});
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
+    EXPECT_EQ(Ini(QStringLiteral("Communication"), QStringLiteral("CommWay")), QStringLiteral("0"));
+    EXPECT_TRUE(Ini(QStringLiteral("Communication"), QStringLiteral("NetworkSet0")).isEmpty());
+}
+
+TEST_F(ConnectDialogTest, ConnectsToTheBoardAndRemembersTheAddressFirst)
+{
+    ASSERT_TRUE(server.Start());
+    {
+        QSettings ini(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Communication/Remember"), QStringLiteral("1"));
+        ini.setValue(QStringLiteral("Communication/NetworkSet0"), QStringLiteral("10.0.0.9:1"));
+        ini.setValue(QStringLiteral("Communication/NetworkSet1"), QStringLiteral("127.0.0.1:2"));
+    }
+
+    TbxConnectDlg dialog(nullptr);
+    auto *net = Child<QComboBox>(&dialog, "comNet");
+    ASSERT_EQ(Items(net), (QStringList{"10.0.0.9", "127.0.0.1"}));
+    net->setCurrentIndex(1);
+    Child<QLineEdit>(&dialog, "edPort")->setText(QString::number(server.Port()));
+    SeamScript script;
+    QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
+    EXPECT_TRUE(script.Boxes().isEmpty()) << script.Boxes().join('\n').toStdString();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
+    EXPECT_EQ(comm->GetCurInterfaceIdx(), 0u);
+    EXPECT_EQ(TbxDebugManager::getInstance()->connectionText, QStringLiteral("127.0.0.1"));
+    window->show();
+    window->repaint();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tunebench  [127.0.0.1]"));
+
+    const QString group = QStringLiteral("Communication");
+    EXPECT_EQ(Ini(group, QStringLiteral("NetworkSet0")), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    EXPECT_EQ(Ini(group, QStringLiteral("NetworkSet1")), QStringLiteral("10.0.0.9:1"));
+    EXPECT_EQ(Ini(group, QStringLiteral("Remember")), QStringLiteral("1"));
+    EXPECT_EQ(Ini(group, QStringLiteral("CommWay")), QStringLiteral("0"));
+
+    // The next opening starts with the address just used.
+    TbxConnectDlg again(nullptr);
+    EXPECT_EQ(Child<QComboBox>(&again, "comNet")->currentText(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(Child<QLineEdit>(&again, "edPort")->text(), QString::number(server.Port()));
+
+    // A second opening while connected is refused with the communicator's text.
+    SeamScript refused;
+    QTest::mouseClick(Child<QPushButton>(&again, "btnConnect"), Qt::LeftButton);
+    ASSERT_EQ(refused.Boxes().size(), 1);
+    EXPECT_TRUE(refused.Boxes().front().startsWith(QStringLiteral("Error | Communication is still active.")));
+    EXPECT_EQ(again.result(), int(QDialog::Rejected));
+}
+
+TEST_F(ConnectDialogTest, UncheckedRememberKeepsTheHistoryAndTwentyEntriesAreSaved)
+{
+    ASSERT_TRUE(server.Start());
+    {
+        QSettings ini(QStringLiteral("Config.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Communication/Remember"), QStringLiteral("1"));
+        for (int i = 0; i < 20; ++i)
+            ini.setValue(QStringLiteral("Communication/NetworkSet%1").arg(i), QStringLiteral("10.0.1.%1:%1").arg(i));
+    }
+    const QString group = QStringLiteral("Communication");
+    {
+        TbxConnectDlg dialog(nullptr);
+        Child<QComboBox>(&dialog, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
+        Child<QLineEdit>(&dialog, "edPort")->setText(QString::number(server.Port()));
+        Child<QCheckBox>(&dialog, "cbRemember")->setChecked(false);
+        SeamScript script;
+        QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    EXPECT_EQ(Ini(group, QStringLiteral("Remember")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(group, QStringLiteral("NetworkSet0")), QStringLiteral("10.0.1.0:0"));
+    {
+        TbxConnectDlg next(nullptr);
+        EXPECT_TRUE(Child<QComboBox>(&next, "comNet")->currentText().isEmpty());
+    }
+
+    // Remembered again: the new address goes first and the oldest falls off the end.
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
+    ASSERT_TRUE(comm->Close());
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    {
+        TbxConnectDlg dialog(nullptr);
+        Child<QComboBox>(&dialog, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
+        Child<QLineEdit>(&dialog, "edPort")->setText(QString::number(server.Port()));
+        SeamScript script;
+        QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    EXPECT_EQ(Ini(group, QStringLiteral("NetworkSet0")), QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+    EXPECT_EQ(Ini(group, QStringLiteral("NetworkSet19")), QStringLiteral("10.0.1.18:18"));
+}
+
+TEST_F(ConnectDialogTest, GuideConnectsAndOpensTheChosenTemplate)
+{
+    ASSERT_TRUE(server.Start());
+    TbxGuideDlg guide(nullptr);
+    auto *chip = Child<QComboBox>(&guide, "comChip");
+    auto *xml = Child<QComboBox>(&guide, "comXml");
+    chip->setCurrentIndex(0);
+    // The stored template index (none yet: -1) applies to the refilled list.
+    EXPECT_EQ(xml->count(), 1);
+    EXPECT_EQ(xml->currentIndex(), -1);
+    xml->setCurrentIndex(0);
+    ASSERT_EQ(xml->currentText(), QStringLiteral("base"));
+    Child<QComboBox>(&guide, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
+    Child<QLineEdit>(&guide, "edPort")->setText(QString::number(server.Port()));
+    Child<QCheckBox>(&guide, "cbNotShow")->setChecked(true);
+
+    SeamScript script;
+    QTest::mouseClick(Child<QPushButton>(&guide, "btnOk"), Qt::LeftButton);
+    EXPECT_EQ(guide.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(script.Boxes().isEmpty()) << script.Boxes().join('\n').toStdString();
+    EXPECT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance());
+    EXPECT_EQ(tool->deviceName, QStringLiteral("base"));
+    EXPECT_TRUE(window->templateFolder.endsWith(QStringLiteral("Templates/KV530")));
+    Communicator *comm = Communicator::GetInstance();
+    EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
+
+    EXPECT_FALSE(tool->settings.showGuide);
+    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("ShowGuideDlg")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("ChipSel")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("TempSel")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("Communication"), QStringLiteral("NetworkSet0")),
+              QStringLiteral("127.0.0.1:%1").arg(server.Port()));
+}
+
+TEST_F(ConnectDialogTest, GuideCloseSavesNothingAndAFailedOpenLoadsNoTable)
+{
+    {
+        TbxGuideDlg guide(nullptr);
+        Child<QCheckBox>(&guide, "cbNotShow")->setChecked(true);
+        QTest::mouseClick(Child<QPushButton>(&guide, "btnClose"), Qt::LeftButton);
+        EXPECT_EQ(guide.result(), int(QDialog::Rejected));
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Config.ini")));
+    EXPECT_TRUE(tool->settings.showGuide);
+
+    // Connected already: the guide's own opening fails and no template is loaded.
+    ASSERT_TRUE(Connect());
+    TbxGuideDlg guide(nullptr);
+    Child<QComboBox>(&guide, "comChip")->setCurrentIndex(0);
+    Child<QComboBox>(&guide, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
+    SeamScript script;
+    QTest::mouseClick(Child<QPushButton>(&guide, "btnOk"), Qt::LeftButton);
+    ASSERT_EQ(script.Boxes().size(), 1);
+    EXPECT_TRUE(script.Boxes().front().startsWith(QStringLiteral("Error | Communication is still active.")));
+    EXPECT_EQ(guide.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(TbxDebugManager::getInstance()->QueryActiveInstance());
+}
+
+} // namespace
