@@ -1,5 +1,6 @@
 #include "regview/BoolSelector.h"
 
+#include "regview/EditorForm.h"
 #include "regview/TbxValueEditCycle.h"
 
 #include "model/ModifyRecorder.h"
@@ -18,17 +19,8 @@ public:
 
     void setupUi(QWidget *top)
     {
-        if (top->objectName().isEmpty())
-            top->setObjectName(QStringLiteral("BoolSelector"));
-        top->resize(320, 30);
-        top->setMinimumSize(140, 30);
-        top->setMaximumSize(320, 30);
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        top->setFont(font);
-        gridLayout = new QGridLayout(top);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setContentsMargins(4, 4, 4, 4);
+        gridLayout = SetUpEditorForm(top, "BoolSelector");
+        const QFont font = top->font();
         rbEnable = new QRadioButton(top);
         rbEnable->setObjectName(QStringLiteral("rbEnable"));
         rbEnable->setMinimumSize(60, 22);

@@ -1,5 +1,6 @@
 #include "regview/ListSelector.h"
 
+#include "regview/EditorForm.h"
 #include "regview/TbxValueEditCycle.h"
 #include "widgets/ComboxSp.h"
 
@@ -17,17 +18,8 @@ public:
 
     void setupUi(QWidget *top)
     {
-        if (top->objectName().isEmpty())
-            top->setObjectName(QStringLiteral("ListSelector"));
-        top->resize(320, 30);
-        top->setMinimumSize(140, 30);
-        top->setMaximumSize(320, 30);
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        top->setFont(font);
-        gridLayout = new QGridLayout(top);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setContentsMargins(4, 4, 4, 4);
+        gridLayout = SetUpEditorForm(top, "ListSelector");
+        const QFont font = top->font();
         comboBox = new ComboxSp(top);
         comboBox->setObjectName(QStringLiteral("comboBox"));
         comboBox->setMinimumSize(130, 22);

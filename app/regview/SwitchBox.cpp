@@ -1,5 +1,6 @@
 #include "regview/SwitchBox.h"
 
+#include "regview/EditorForm.h"
 #include "regview/TbxValueEditCycle.h"
 
 #include "model/ModifyRecorder.h"
@@ -19,17 +20,8 @@ public:
 
     void setupUi(QWidget *top)
     {
-        if (top->objectName().isEmpty())
-            top->setObjectName(QStringLiteral("SwitchBox"));
-        top->resize(320, 30);
-        top->setMinimumSize(140, 30);
-        top->setMaximumSize(320, 30);
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        top->setFont(font);
-        gridLayout = new QGridLayout(top);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setContentsMargins(4, 4, 4, 4);
+        gridLayout = SetUpEditorForm(top, "SwitchBox");
+        const QFont font = top->font();
         checkBox = new QCheckBox(top);
         checkBox->setObjectName(QStringLiteral("checkBox"));
         checkBox->setMinimumSize(30, 22);
