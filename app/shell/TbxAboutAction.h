@@ -10,4 +10,7 @@ class TbxAboutAction : public ActionButton
 public:
     explicit TbxAboutAction(QWidget *parent = nullptr);
     ~TbxAboutAction() override;
+
+public slots:
+    void OnClickButton();
 };

@@ -10,4 +10,7 @@ class TbxBoardConnectAction : public ActionButton
 public:
     explicit TbxBoardConnectAction(QWidget *parent = nullptr);
     ~TbxBoardConnectAction() override;
+
+public slots:
+    void OnClickButton();
 };

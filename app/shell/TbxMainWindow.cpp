@@ -2,6 +2,10 @@
 
 #include "ui_TbxMainWindow.h"
 
+#include "dialogs/TbxGuideDlg.h"
+#include "dialogs/TbxRegEditor.h"
+#include "dialogs/TbxRegEditorPart.h"
+
 #include "shell/TbxConnToolBar.h"
 #include "shell/TbxConnToolBarPart.h"
 #include "shell/TbxFuncToolBar.h"
@@ -35,8 +39,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QToolBar>
-
-const char *const TbxMainWindow::REG_EDITOR_PART = "com.orb.app.regeditor";
 
 namespace {
 
@@ -128,6 +130,11 @@ void TbxMainWindow::SetUp()
         tool->funcToolBar = qobject_cast<TbxFuncToolBar *>(funcPart->widget);
         pluginsPart->Refresh();
         tool->tableArea = qobject_cast<TbxTableArea *>(tableAreaPart->widget);
+
+        if (tool->settings.showGuide) {
+            TbxGuideDlg guide(nullptr);
+            guide.exec();
+        }
     }
 }
 
@@ -149,7 +156,9 @@ void TbxMainWindow::CreateParts()
     tableAreaPart = new TbxTableAreaPart();
     manager->AddPart(tableAreaPart);
 
-    // The raw register editor's part joins here once it exists; its dock follows the register action.
+    regEditorPart = new TbxRegEditorPart();
+    manager->AddPart(regEditorPart);
+    // The editor's dock follows the function tool bar's register action.
     auto *funcBar = qobject_cast<TbxFuncToolBar *>(funcPart->widget);
     if (funcBar && funcBar->regAction)
         connect(funcBar->regAction, SIGNAL(ShowRegEditor(bool)), this, SLOT(OnAppearRegEditor(bool)));
@@ -179,8 +188,7 @@ void TbxMainWindow::OnPartAdded(OrbAbstractPart *part)
     addDockWidget(DockArea(view->dockArea), dock);
     view->container = dock;
 
-    if (view->name == QLatin1String(REG_EDITOR_PART)) {
-        regEditorPart = view;
+    if (qobject_cast<TbxRegEditor *>(view->widget)) {
         regEditorDock = dock;
         dock->hide();
         return;

@@ -18,6 +18,7 @@ class TbxHelpToolBarPart;
 class TbxLogViewerPart;
 class TbxMenuToolBarPart;
 class TbxPluginsToolBarPart;
+class TbxRegEditorPart;
 class TbxSettingToolBarPart;
 class TbxTableAreaPart;
 
@@ -28,13 +29,11 @@ class TbxMainWindow : public QMainWindow, public OrbUIPartListener
     Q_OBJECT
 
 public:
-    // Name of the raw register editor's part; its dock is shown from the function tool bar only.
-    static const char *const REG_EDITOR_PART;
-
     explicit TbxMainWindow(QWidget *parent = nullptr);
     ~TbxMainWindow() override;
 
-    // Template lists, the parts with their tool bars and docks, the tool's widgets.
+    // Template lists, the parts with their tool bars and docks, the tool's widgets, and the
+    // start-up guide when the settings ask for it.
     void SetUp();
     void ReloadPlugins();
     void UnloadPlugins();
@@ -52,7 +51,8 @@ public:
     Ui::TbxMainWindowClass *ui = nullptr;
     QStringList templateFolders;
     QMap<QString, QStringList> templates;
-    // Folder of the chosen template's platform, set by the dialogs that open a template.
+    // Folder of the chosen template (application folder, "Templates/", its folder name), set
+    // by the dialogs that open a template; empty until one is chosen.
     QString templateFolder;
 
     TbxConnToolBarPart *connPart = nullptr;
@@ -62,7 +62,7 @@ public:
     TbxSettingToolBarPart *settingPart = nullptr;
     TbxPluginsToolBarPart *pluginsPart = nullptr;
     TbxLogViewerPart *logViewerPart = nullptr;
-    OrbAbstractPart *regEditorPart = nullptr;
+    TbxRegEditorPart *regEditorPart = nullptr;
     TbxTableAreaPart *tableAreaPart = nullptr;
 
     QWidget *regEditorDock = nullptr;

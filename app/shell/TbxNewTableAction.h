@@ -10,4 +10,7 @@ class TbxNewTableAction : public ActionButton
 public:
     explicit TbxNewTableAction(QWidget *parent = nullptr);
     ~TbxNewTableAction() override;
+
+public slots:
+    void OnClickButton();
 };

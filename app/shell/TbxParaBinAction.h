@@ -10,4 +10,7 @@ class TbxParaBinAction : public ActionButton
 public:
     explicit TbxParaBinAction(QWidget *parent = nullptr);
     ~TbxParaBinAction() override;
+
+public slots:
+    void OnClickButton();
 };

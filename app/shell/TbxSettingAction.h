@@ -10,4 +10,7 @@ class TbxSettingAction : public ActionButton
 public:
     explicit TbxSettingAction(QWidget *parent = nullptr);
     ~TbxSettingAction() override;
+
+public slots:
+    void OnClickButton();
 };

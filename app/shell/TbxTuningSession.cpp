@@ -150,6 +150,8 @@ void TbxTuningSession::CloseTable()
     TbxDebugManager::getInstance()->Reset();
     if (tool && tool->tableArea)
         tool->tableArea->Clear();
+    if (tool)
+        tool->ShowBinaryDialog(false);
     if (tool && tool->rwPanel) {
         tool->rwPanel->ShowPageTitle(false);
         tool->rwPanel->hide();

@@ -6,6 +6,9 @@
 
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegPage.h"
+#include "util/ConvertUtils.h"
 #include "util/TbxLogger.h"
 
 #include "OrbToolManager.h"
@@ -21,6 +24,17 @@ namespace {
 
 // Packet tag written into every request header: "ZXTB", lowest byte first.
 constexpr int kPacketTag = 'Z' | ('X' << 8) | ('T' << 16) | ('B' << 24);
+
+const QString kBinPage = QStringLiteral("Bin");
+const QString kImportAddr = QStringLiteral("import_addr");
+const QString kImportLen = QStringLiteral("import_len");
+const QString kExportAddr = QStringLiteral("export_addr");
+const QString kExportLen = QStringLiteral("export_len");
+
+quint32 PageNumber(const TbxRegPage *page, const QString &key)
+{
+    return ConvertUtils::StrToInteger(page->QueryParameter(key), true);
+}
 
 // Polls cond every millisecond until it holds or the deadline has passed.
 bool WaitFor(const std::function<bool()> &cond, QElapsedTimer &clock, int deadlineMs)
@@ -61,6 +75,12 @@ bool TbxTuningTool::Activate()
 
 void TbxTuningTool::Deactivate()
 {
+    CloseLink();
+    binaryDialog.close();
+}
+
+void TbxTuningTool::CloseLink()
+{
     Communicator *comm = Communicator::GetInstance();
     if (comm->GetState() != Communicator::STATE_CONNECTED)
         return;
@@ -92,6 +112,30 @@ TbxRegPage *TbxTuningTool::GetCurrentPage() const
 QString TbxTuningTool::GetTemplateFolder() const
 {
     return mainWindow ? mainWindow->templateFolder : QString();
+}
+
+void TbxTuningTool::ShowBinaryDialog(bool show)
+{
+    if (!show) {
+        binaryDialog.hide();
+        return;
+    }
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    const TbxRegPage *page = manager->QueryPage(kBinPage);
+    if (!page)
+        return;
+    const quint32 importAddr = PageNumber(page, kImportAddr);
+    const quint32 importLen = PageNumber(page, kImportLen);
+    const quint32 exportAddr = PageNumber(page, kExportAddr);
+    const quint32 exportLen = PageNumber(page, kExportLen);
+    binaryDialog.SetPlatform(manager->GetDevicePlatform());
+    binaryDialog.SetAddresses(importAddr, importLen, exportAddr, exportLen);
+
+    if (binaryDialog.isMinimized())
+        binaryDialog.showNormal();
+    binaryDialog.show();
+    binaryDialog.activateWindow();
+    binaryDialog.raise();
 }
 
 void TbxTuningTool::ShowView(QWidget *view, const QString &title)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/ParaFirmDlg.h"
 #include "shell/TbxShellSettings.h"
 #include "shell/TbxTuningSession.h"
 
@@ -45,6 +46,10 @@ public:
     TbxRegPage *GetCurrentPage() const override;
     QString GetTemplateFolder() const override;
 
+    // With show true: the "Bin" page's addresses and the device platform given to the binary
+    // parameter dialog, which is then shown and raised; nothing without such a page.
+    // With show false: the dialog is hidden.
+    void ShowBinaryDialog(bool show);
     void ShowView(QWidget *view, const QString &title);
     void HideCurrentView();
 
@@ -58,8 +63,13 @@ public:
     TbxTableArea *tableArea = nullptr;
     QString deviceName;
     QWidget *currentView = nullptr;
+    ParaFirmDlg binaryDialog;
 
 public slots:
     void OnReceiveCanUndo(bool can);
     void OnReceiveCanRedo(bool can);
+
+private:
+    // Closes a connected board link, waiting up to the deadline for it to be idle and closed.
+    void CloseLink();
 };

@@ -20,6 +20,8 @@
 
 #include "ui_TbxMainWindow.h"
 
+#include "dialogs/TbxRegEditor.h"
+
 #include "shell/TbxBoardConnectAction.h"
 #include "shell/TbxBoardDisconnectAction.h"
 #include "shell/TbxParaBinAction.h"
@@ -50,7 +52,8 @@ TEST_F(MainWindowTest, PartsToolBarsAndDocksStandInPlace)
     EXPECT_EQ(PartNames(), (QStringList{"com.orb.app.menutoolbar", "com.orb.app.chipselecttoolbar",
                                         "com.orb.app.conntoolbar", "com.orb.app.functoolbar",
                                         "com.orb.app.Settoolbar", "com.orb.app.helptoolbar",
-                                        "com.orb.app.tablearea", "com.orb.app.logviewer"}));
+                                        "com.orb.app.tablearea", "com.orb.app.regeditor",
+                                        "com.orb.app.logviewer"}));
     QStringList bars;
     for (QToolBar *bar : window->findChildren<QToolBar *>()) {
         if (bar != window->ui->viewActionBar && window->toolBarArea(bar) == Qt::TopToolBarArea)
@@ -70,6 +73,16 @@ TEST_F(MainWindowTest, PartsToolBarsAndDocksStandInPlace)
     EXPECT_EQ(window->logDockIndex, 1);
     EXPECT_TRUE(window->ui->viewActionBar->actions().contains(tableDock->toggleViewAction()));
     EXPECT_TRUE(window->ui->viewActionBar->actions().contains(logDock->toggleViewAction()));
+
+    // The register editor is docked at the top, hidden and without a views action.
+    auto *editorDock = qobject_cast<QDockWidget *>(window->regEditorDock);
+    ASSERT_NE(editorDock, nullptr);
+    EXPECT_EQ(editorDock->windowTitle(), QStringLiteral("Register Bar"));
+    EXPECT_EQ(window->dockWidgetArea(editorDock), Qt::TopDockWidgetArea);
+    EXPECT_TRUE(editorDock->isHidden());
+    EXPECT_NE(qobject_cast<TbxRegEditor *>(editorDock->widget()), nullptr);
+    EXPECT_FALSE(window->docks.contains(editorDock));
+    EXPECT_FALSE(window->ui->viewActionBar->actions().contains(editorDock->toggleViewAction()));
 
     EXPECT_EQ(tool->menuToolBar, window->findChild<TbxMenuToolBar *>());
     EXPECT_EQ(tool->tableArea, window->findChild<TbxTableArea *>());
@@ -140,11 +153,14 @@ TEST_F(MainWindowTest, RegisterButtonTogglesAndRestoresItsLook)
     TbxRegRWAction *action = tool->funcToolBar->regAction;
     const QString normal = action->styleSheet();
     QSignalSpy spy(action, SIGNAL(ShowRegEditor(bool)));
+    window->show();
     QTest::mouseClick(action, Qt::LeftButton);
     EXPECT_EQ(action->styleSheet(),
               QStringLiteral("QPushButton{border-image: url(:/tunebench/res/ToolBar_RE_DOWN.bmp)}"));
+    EXPECT_TRUE(window->regEditorDock->isVisible());
     QTest::mouseClick(action, Qt::LeftButton);
     EXPECT_EQ(action->styleSheet(), normal);
+    EXPECT_FALSE(window->regEditorDock->isVisible());
     ASSERT_EQ(spy.count(), 2);
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_FALSE(spy.at(1).at(0).toBool());

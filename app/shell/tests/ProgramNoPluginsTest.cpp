@@ -15,6 +15,8 @@ namespace {
 TEST(ProgramNoPluginsTest, StartsWithAnEmptySelector)
 {
     QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Plugins")).removeRecursively();
+    WorkFolder work;
+    StoreShowGuide(false);
     int entries = -1;
     bool opened = false;
     QTimer::singleShot(0, [&]() {

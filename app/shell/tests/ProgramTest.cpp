@@ -1,6 +1,7 @@
 // The program's start-up and shutdown order, run in the test process with its own event loop.
 // This executable's Plugins folder holds two test plug-ins: "Tbx Capture Tool", which the
-// chip KV530 supports, and "Tbx FMU Tool", which it does not.
+// chip KV530 supports, and "Tbx FMU Tool", which it does not; its Templates folder holds the
+// sample template.
 
 #include "ShellTestSupport.h"
 
@@ -18,6 +19,10 @@
 #include "OrbComponentInternal.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -50,6 +55,8 @@ QStringList SelectorEntries(TbxMainWindow *window)
 
 TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
 {
+    WorkFolder work;
+    StoreShowGuide(false);
     BoardEmulator board;
     EmulatorTcpServer server(&board);
     ASSERT_TRUE(server.Start());
@@ -59,7 +66,9 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
     bool windowShown = false;
     QWidget *pluginWindow = nullptr;
     int loadedAtStart = 0;
+    QWidget *modal = nullptr;
     QTimer::singleShot(0, [&]() {
+        modal = QApplication::activeModalWidget();
         TbxMainWindow *window = Window();
         TbxTuningTool *tool = TbxTuningTool::Current();
         if (!window || !tool) {
@@ -102,6 +111,7 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
     EXPECT_EQ(TbxProgram::Run(*qApp), 7);
     EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.1.48.10"));
     EXPECT_TRUE(windowShown);
+    EXPECT_EQ(modal, nullptr);
     EXPECT_EQ(loadedAtStart, 2);
     EXPECT_EQ(before, QStringList{QStringLiteral("<Select an Extra Component>")});
     EXPECT_EQ(after, (QStringList{QStringLiteral("<Select an Extra Component>"), QLatin1String(kCapture)}));
@@ -121,6 +131,8 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
 
 TEST(ProgramTest, ClosingTheWindowUnloadsThePlugInsOnce)
 {
+    WorkFolder work;
+    StoreShowGuide(false);
     int loaded = 0;
     QTimer::singleShot(0, [&]() {
         loaded = OrbComponentManager::getInstance()->components.size();
@@ -136,6 +148,62 @@ TEST(ProgramTest, ClosingTheWindowUnloadsThePlugInsOnce)
         EXPECT_EQ(Count("release_", name), 1) << name;
     }
     EXPECT_TRUE(OrbComponentManager::getInstance()->components.isEmpty());
+}
+
+// Without stored settings the guide runs before the window is shown; the link it opens and
+// the template it chooses are there once the window is up.
+TEST(ProgramTest, StartUpGuideConnectsAndOpensTheChosenTemplate)
+{
+    WorkFolder work;
+    BoardEmulator board;
+    EmulatorTcpServer server(&board);
+    ASSERT_TRUE(server.Start());
+    const quint16 port = server.Port();
+
+    bool hiddenDuringGuide = false;
+    ModalAnswer guide("TbxGuideDlg", [&](QDialog *dialog) {
+        TbxMainWindow *window = Window();
+        hiddenDuringGuide = window && !window->isVisible();
+        auto *type = dialog->findChild<QComboBox *>(QStringLiteral("comType"));
+        type->setCurrentIndex(type->findText(QStringLiteral("Network")));
+        dialog->findChild<QComboBox *>(QStringLiteral("comNet"))->setEditText(QStringLiteral("127.0.0.1"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edPort"))->setText(QString::number(port));
+        dialog->findChild<QComboBox *>(QStringLiteral("comChip"))->setCurrentIndex(0);
+        auto *xml = dialog->findChild<QComboBox *>(QStringLiteral("comXml"));
+        xml->setCurrentIndex(xml->findText(QStringLiteral("base")));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+    });
+
+    bool tableLoaded = false;
+    QString templateFolder;
+    QString expectedFolder;
+    QString deviceName;
+    WhenReady shown(
+        []() {
+            TbxMainWindow *window = Window();
+            return window && window->isVisible() && !QApplication::activeModalWidget()
+                   && Communicator::GetInstance()->GetState() == Communicator::STATE_CONNECTED;
+        },
+        [&]() {
+            TbxMainWindow *window = Window();
+            tableLoaded = TbxDebugManager::getInstance()->QueryActiveInstance();
+            templateFolder = window->templateFolder;
+            expectedFolder = window->GetAppFolder() + QStringLiteral("Templates/KV530");
+            deviceName = TbxTuningTool::Current()->deviceName;
+            DialogScript script;
+            script.Box(QStringLiteral("save this tuning session"), QMessageBox::No);
+            window->close();
+        });
+
+    EXPECT_EQ(TbxProgram::Run(*qApp), 0);
+    EXPECT_TRUE(guide.Answered());
+    EXPECT_TRUE(hiddenDuringGuide);
+    EXPECT_TRUE(shown.Ran());
+    EXPECT_TRUE(tableLoaded);
+    EXPECT_EQ(templateFolder, expectedFolder);
+    EXPECT_EQ(deviceName, QStringLiteral("base"));
+    EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
+    server.Stop();
 }
 
 } // namespace

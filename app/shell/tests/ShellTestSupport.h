@@ -1,7 +1,8 @@
 #pragma once
 
 // Fixtures of the shell tests: the whole shell as the program entry builds it, dialogs
-// answered from a script, the sample template and waits that pump events.
+// answered from a script, modal dialogs answered while they run, the sample template and
+// waits that pump events.
 
 #include "regview/TbxRWPanel.h"
 #include "shell/TbxMainWindow.h"
@@ -13,6 +14,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
+#include "util/INIAgent.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxLogger.h"
 
@@ -20,15 +22,21 @@
 #include "OrbToolManager.h"
 #include "OrbUIManager.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 inline QString TemplatePath()
 {
@@ -52,6 +60,117 @@ inline bool WaitUntil(const std::function<bool()> &cond, int ms = 10000)
         QThread::msleep(1);
     }
     return true;
+}
+
+// Runs then once cond holds, checking every few milliseconds while an event loop turns
+// (also a modal dialog's); gives up after ms with a test failure. Cancel() stops it.
+class WhenReady
+{
+public:
+    WhenReady(std::function<bool()> cond, std::function<void()> then, int ms = 10000)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->cond = std::move(cond);
+        m_state->then = std::move(then);
+        m_state->clock.start();
+        m_state->deadline = ms;
+        Schedule(m_state);
+    }
+    ~WhenReady() { Cancel(); }
+    WhenReady(const WhenReady &) = delete;
+    WhenReady &operator=(const WhenReady &) = delete;
+
+    void Cancel() { m_state->stopped = true; }
+    bool Ran() const { return m_state->ran; }
+
+private:
+    struct State {
+        std::function<bool()> cond;
+        std::function<void()> then;
+        QElapsedTimer clock;
+        int deadline = 0;
+        bool stopped = false;
+        bool ran = false;
+    };
+
+    static void Schedule(const std::shared_ptr<State> &state)
+    {
+        QTimer::singleShot(5, [state]() {
+            if (state->stopped)
+                return;
+            if (state->cond()) {
+                state->stopped = true;
+                state->ran = true;
+                state->then();
+                return;
+            }
+            if (state->clock.elapsed() > state->deadline) {
+                state->stopped = true;
+                ADD_FAILURE() << "the awaited state did not come";
+                return;
+            }
+            Schedule(state);
+        });
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// Answers the next modal dialog that is run: answer gets it once it is the active modal
+// widget. A dialog of another class than className is rejected and fails the test.
+class ModalAnswer
+{
+public:
+    ModalAnswer(const char *className, std::function<void(QDialog *)> answer, int ms = 10000)
+        : m_wait([]() { return qobject_cast<QDialog *>(QApplication::activeModalWidget()) != nullptr; },
+                 [this, className, answer]() {
+                     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                     m_className = QLatin1String(dialog->metaObject()->className());
+                     if (m_className != QLatin1String(className)) {
+                         ADD_FAILURE() << "unexpected modal dialog " << m_className.toStdString();
+                         dialog->reject();
+                         return;
+                     }
+                     answer(dialog);
+                 },
+                 ms)
+    {
+    }
+
+    bool Answered() const { return m_wait.Ran(); }
+    QString ClassName() const { return m_className; }
+
+private:
+    QString m_className;
+    WhenReady m_wait;
+};
+
+// A fresh current folder for one test, so that "./Config.ini" starts absent; restored after.
+class WorkFolder
+{
+public:
+    WorkFolder()
+        : m_previous(QDir::currentPath())
+    {
+        EXPECT_TRUE(m_folder.isValid());
+        QDir::setCurrent(m_folder.path());
+    }
+    ~WorkFolder() { QDir::setCurrent(m_previous); }
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    QString Path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
+// Stores the show-guide flag in "./Config.ini", as the preferences do.
+inline void StoreShowGuide(bool show)
+{
+    INIAgent::WriteIni(QStringLiteral("General"), QStringLiteral("ShowGuideDlg"),
+                       show ? QStringLiteral("1") : QStringLiteral("0"), QString());
 }
 
 inline void DrainLog()
@@ -156,6 +275,7 @@ protected:
         OrbToolManager::getInstance()->SwitchTool(0);
         tool->settings.autoRead = false;
         tool->settings.pageRead = false;
+        tool->settings.showGuide = false;
         OrbComponentManager::getInstance()->ScanComponents();
         window->SetUp();
     }
@@ -188,6 +308,8 @@ protected:
         ASSERT_EQ(none.Unexpected(), 0);
     }
 
+    // Settings written by the dialogs land in a folder of this test's own.
+    WorkFolder work;
     TbxMainWindow *window = nullptr;
     TbxTuningTool *tool = nullptr;
 };

@@ -1,0 +1,210 @@
+// The tool-bar actions and the dialogs they run, against the emulated board. This
+// executable's folder holds the table templates, as the program's folder does.
+
+#include "ShellTestSupport.h"
+
+#include "ngview/TbxRegViewNG.h"
+#include "shell/TbxAboutAction.h"
+#include "shell/TbxBoardConnectAction.h"
+#include "shell/TbxBoardDisconnectAction.h"
+#include "shell/TbxConnToolBar.h"
+#include "shell/TbxFuncToolBar.h"
+#include "shell/TbxMenuToolBar.h"
+#include "shell/TbxNewTableAction.h"
+#include "shell/TbxParaBinAction.h"
+#include "shell/TbxSettingAction.h"
+
+#include "BoardEmulator.h"
+#include "EmulatorTcpServer.h"
+
+#include "comm/CommInterface.h"
+#include "comm/CommInterfaceManager.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+template <typename T>
+T *Child(QWidget *parent, const char *name)
+{
+    T *widget = parent->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+void Click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+class ToolBarActionsTest : public ShellFixture
+{
+protected:
+    void TearDown() override
+    {
+        Communicator *comm = Communicator::GetInstance();
+        if (comm->GetState() == Communicator::STATE_CONNECTED) {
+            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
+            comm->Close();
+        }
+        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        ShellFixture::TearDown();
+        server.Stop();
+    }
+
+    bool Connect()
+    {
+        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
+        int index = -1;
+        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
+            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
+                index = int(i);
+        }
+        if (index < 0 || !server.Start())
+            return false;
+        tool->connToolBar->SelectInterface(index);
+        Communicator *comm = Communicator::GetInstance();
+        if (!comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
+            return false;
+        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+    }
+
+    BoardEmulator board;
+    EmulatorTcpServer server{&board};
+};
+
+TEST_F(ToolBarActionsTest, NewTableSetsTheTemplateFolderAndTheLayoutPageLoads)
+{
+    ASSERT_EQ(window->templateFolders, QStringList{QStringLiteral("KV530")});
+    EXPECT_TRUE(window->templateFolder.isEmpty());
+
+    DialogScript none;
+    ModalAnswer answer("TbxNewTableDlg", [](QDialog *dialog) {
+        Child<QComboBox>(dialog, "comChip")->setCurrentIndex(0);
+        EXPECT_EQ(Child<QComboBox>(dialog, "comXml")->currentText(), QStringLiteral("base"));
+        Click(Child<QPushButton>(dialog, "btnOk"));
+    });
+    Click(tool->menuToolBar->newTableAction);
+    ASSERT_TRUE(answer.Answered());
+    ASSERT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance());
+    EXPECT_EQ(window->templateFolder, window->GetAppFolder() + QStringLiteral("Templates/KV530"));
+    EXPECT_EQ(tool->GetTemplateFolder(), window->templateFolder);
+
+    // The layout file is found in the chosen template's folder.
+    TbxRegPage *page = TbxDebugManager::getInstance()->QueryPage(QStringLiteral("3DNR X"));
+    ASSERT_NE(page, nullptr);
+    tool->session.ShowPage(page, true);
+    EXPECT_NE(qobject_cast<TbxRegViewNG *>(tool->session.FindView(page)), nullptr);
+    EXPECT_EQ(tool->currentView, tool->session.FindView(page));
+    EXPECT_EQ(none.Unexpected(), 0);
+}
+
+TEST_F(ToolBarActionsTest, ConnectRunsTheDialogAndDisablesItsButtonAfterAccept)
+{
+    ASSERT_TRUE(server.Start());
+    TbxConnToolBar *bar = tool->connToolBar;
+    {
+        ModalAnswer cancel("TbxConnectDlg", [](QDialog *dialog) { Click(Child<QPushButton>(dialog, "btnCancel")); });
+        Click(bar->connectAction);
+        EXPECT_TRUE(cancel.Answered());
+    }
+    EXPECT_TRUE(bar->connectAction->isEnabled());
+    EXPECT_FALSE(tool->settings.autoRead);
+
+    DialogScript none;
+    const quint16 port = server.Port();
+    ModalAnswer answer("TbxConnectDlg", [port](QDialog *dialog) {
+        auto *type = Child<QComboBox>(dialog, "comType");
+        type->setCurrentIndex(type->findText(QStringLiteral("Network")));
+        Child<QComboBox>(dialog, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
+        Child<QLineEdit>(dialog, "edPort")->setText(QString::number(port));
+        Click(Child<QPushButton>(dialog, "btnConnect"));
+    });
+    Click(bar->connectAction);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_FALSE(bar->connectAction->isEnabled());
+    // The settings are read again: without stored options every flag is set.
+    EXPECT_TRUE(tool->settings.autoRead);
+
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
+    EXPECT_TRUE(WaitUntil([bar]() { return bar->disconnectAction->isEnabled(); }));
+    EXPECT_FALSE(bar->connectAction->isEnabled());
+    EXPECT_EQ(none.Unexpected(), 0);
+}
+
+TEST_F(ToolBarActionsTest, SettingAndAboutButtonsRunTheirDialogs)
+{
+    const struct {
+        QWidget *button;
+        const char *dialogClass;
+    } cases[] = {
+        {window->findChild<TbxSettingAction *>(), "ConfigDlg"},
+        {window->findChild<TbxAboutAction *>(), "TbxAboutDialog"},
+    };
+    for (const auto &entry : cases) {
+        ASSERT_NE(entry.button, nullptr) << entry.dialogClass;
+        ModalAnswer answer(entry.dialogClass, [](QDialog *dialog) { dialog->reject(); });
+        Click(entry.button);
+        EXPECT_TRUE(answer.Answered()) << entry.dialogClass;
+        EXPECT_EQ(answer.ClassName(), QLatin1String(entry.dialogClass));
+    }
+}
+
+TEST_F(ToolBarActionsTest, BinaryButtonGivesTheDialogTheBinPage)
+{
+    ParaFirmDlg &dialog = tool->binaryDialog;
+    tool->ShowBinaryDialog(true);
+    EXPECT_FALSE(dialog.isVisible());
+
+    ASSERT_TRUE(Connect());
+    OpenTemplate();
+    TbxParaBinAction *action = tool->funcToolBar->binAction;
+    ASSERT_TRUE(action->isEnabled());
+    Click(action);
+    EXPECT_TRUE(dialog.isVisible());
+    // The sample template's platform has the evolution version.
+    ASSERT_EQ(TbxDebugManager::getInstance()->GetDevicePlatform(), 1);
+    EXPECT_TRUE(Child<QRadioButton>(&dialog, "rbEvo")->isChecked());
+
+    // The export reads the block that the "Bin" page names.
+    const QByteArray image(4096, '\x5a');
+    board.SetScript(18, EmulatorReply::Packages({image}));
+    const QString target = QDir(work.Path()).filePath(QStringLiteral("export.bin"));
+    {
+        DialogScript script;
+        script.File(target).Box(QStringLiteral("Successfully exported"), QMessageBox::Ok);
+        Click(Child<QPushButton>(&dialog, "btnExport"));
+        ASSERT_TRUE(WaitUntil([&script]() { return script.Done(); }));
+    }
+    ASSERT_FALSE(board.Packets().isEmpty());
+    const EmulatorPacket asked = board.Packets().last();
+    EXPECT_EQ(asked.command, 18u);
+    EXPECT_EQ(asked.address, 0x3000u);
+    EXPECT_EQ(asked.length, 4096u);
+
+    // Asked for again while minimised, it comes back as a normal window.
+    dialog.showMinimized();
+    Click(action);
+    EXPECT_FALSE(dialog.isMinimized());
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Closing the table hides it; deactivating the tool closes it and the link.
+    {
+        DialogScript none;
+        tool->session.CloseTable();
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    OpenTemplate();
+    tool->ShowBinaryDialog(true);
+    ASSERT_TRUE(dialog.isVisible());
+    tool->Deactivate();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
+}
+
+} // namespace
