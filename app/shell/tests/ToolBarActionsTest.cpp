@@ -3,6 +3,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "ngview/TbxRegPageNG.h"
 #include "ngview/TbxRegViewNG.h"
 #include "shell/TbxAboutAction.h"
 #include "shell/TbxBoardConnectAction.h"
@@ -98,9 +99,16 @@ TEST_F(ToolBarActionsTest, NewTableSetsTheTemplateFolderAndTheLayoutPageLoads)
     TbxRegPage *page = TbxDebugManager::getInstance()->QueryPage(QStringLiteral("3DNR X"));
     ASSERT_NE(page, nullptr);
     tool->session.ShowPage(page, true);
-    EXPECT_NE(qobject_cast<TbxRegViewNG *>(tool->session.FindView(page)), nullptr);
-    EXPECT_EQ(tool->currentView, tool->session.FindView(page));
+    auto *view = qobject_cast<TbxRegViewNG *>(tool->session.FindView(page));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(tool->currentView, view);
     EXPECT_EQ(none.Unexpected(), 0);
+    // The sample layout's rows and columns give its cells room on the page.
+    const QList<TbxRegPageNG *> ngPages = view->findChildren<TbxRegPageNG *>();
+    ASSERT_FALSE(ngPages.isEmpty());
+    EXPECT_EQ(ngPages.first()->GetWidgets().size(), 6u);
+    for (QWidget *cell : ngPages.first()->GetWidgets())
+        EXPECT_FALSE(cell->minimumSize().isEmpty());
 }
 
 TEST_F(ToolBarActionsTest, ConnectRunsTheDialogAndDisablesItsButtonAfterAccept)
