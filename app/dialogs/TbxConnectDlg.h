@@ -1,10 +1,12 @@
 #pragma once
 
-#include "dialogs/TbxConnectionSettings.h"
+#include "dialogs/TbxConnectionWidgets.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace Ui {
 class TbxConnectDlg;
@@ -30,21 +32,7 @@ public slots:
 
 private:
     void InitDialog();
-    void FillInterfaces();
-    void LoadAddressHistory();
-    void SaveSettings();
-    void WriteRememberFlag();
-    bool ReadRememberFlag();
-    void RememberAddress(QString text);
-    void FillUvcDevices();
-    void RefreshSerialPorts();
-    void ShowConnectionWidgets(QString type);
-    void SelectRememberedAddress();
 
-    QString ipAddress;
-    quint32 port = 0;
-    TbxConnectionSettings::AddressHistory addressHistory;
-    QStringList serialPorts;
-    QStringList uvcDevices;
     Ui::TbxConnectDlg *ui = nullptr;
+    std::unique_ptr<TbxConnectionWidgets> connection;
 };

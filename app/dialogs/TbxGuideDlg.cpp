@@ -6,14 +6,9 @@
 
 #include "shared/TbxDialogDefs.h"
 #include "shared/TbxSettingsKeys.h"
-#include "shell/TbxConnToolBar.h"
 #include "shell/TbxMainWindow.h"
 #include "shell/TbxTuningTool.h"
 
-#include "comm/CommInterface.h"
-#include "comm/CommInterfaceManager.h"
-#include "comm/Communicator.h"
-#include "model/TbxDebugManager.h"
 #include "util/INIAgent.h"
 #include "util/TbxMessageBox.h"
 
@@ -30,13 +25,13 @@ int ReadSelection(const QString &key)
 
 TbxGuideDlg::TbxGuideDlg(QWidget *parent)
     : QDialog(parent)
-    , port(0)
     , ui(new Ui::TbxGuideDlg)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
+    connection = std::make_unique<TbxConnectionWidgets>(ui->comType, ui->lbType, ui->comNet, ui->lbPort, ui->edPort,
+                                                        ui->comUart, ui->comUvc, ui->cbRemember);
     setPalette(QPalette(QColor(229, 234, 242)));
-    port = TbxConnectionSettings::DEFAULT_PORT;
     InitDialog();
 }
 
@@ -62,11 +57,14 @@ void TbxGuideDlg::InitDialog()
     connect(ui->btnClose, SIGNAL(released()), this, SLOT(OnBnClickedClose()));
 
     ui->comNet->clear();
-    ui->edPort->setText(QString::number(port));
+    ui->edPort->setText(QString::number(connection->port));
 
-    FillInterfaces();
-    ShowConnectionWidgets(QString());
-    SelectRememberedAddress();
+    if (connection->FillInterfaces()) {
+        ui->comChip->setCurrentIndex(-1);
+        ui->comXml->setCurrentIndex(-1);
+    }
+    connection->ShowConnectionWidgets(QString());
+    connection->SelectRememberedAddress();
 
     TbxTuningTool *tool = TbxTuningTool::Current();
     ui->cbNotShow->setChecked(tool && !tool->settings.showGuide);
@@ -75,10 +73,7 @@ void TbxGuideDlg::InitDialog()
 
 void TbxGuideDlg::FillPlatforms()
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    const QStringList folders = (tool && tool->mainWindow) ? tool->mainWindow->templateFolders : QStringList();
-    for (const QString &folder : folders)
-        ui->comChip->addItem(TbxTemplateChoice::PlatformText(folder));
+    TbxTemplateChoice::AddPlatforms(ui->comChip);
     const int chip = ReadSelection(TBX_INI_KEY_CHIP_SEL);
     if (ui->comChip->count() == 0)
         ui->comChip->setEnabled(false);
@@ -88,13 +83,8 @@ void TbxGuideDlg::FillPlatforms()
 
 void TbxGuideDlg::FillTemplates()
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    const QStringList *files =
-        (tool && tool->mainWindow) ? tool->mainWindow->GetTemplateFiles(ui->comChip->currentText()) : nullptr;
-    if (!files)
+    if (!TbxTemplateChoice::AddTemplates(ui->comXml, ui->comChip->currentText()))
         return;
-    for (const QString &file : *files)
-        ui->comXml->addItem(TbxTemplateChoice::TemplateText(file));
     const int temp = ReadSelection(TBX_INI_KEY_TEMP_SEL);
     if (ui->comXml->count() == 0) {
         ui->comXml->setEnabled(false);
@@ -104,125 +94,14 @@ void TbxGuideDlg::FillTemplates()
     }
 }
 
-void TbxGuideDlg::FillInterfaces()
-{
-    CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
-    const unsigned count = manager->GetInterfaceCount();
-    if (count == 0)
-        return;
-    for (unsigned i = 0; i < count; ++i) {
-        CommInterface *backend = manager->GetInterface(i);
-        if (!backend)
-            return;
-        ui->comType->addItem(backend->GetName());
-    }
-    ui->comType->setCurrentIndex(TbxConnectionSettings::ReadCommWay(ui->comType->count()));
-
-    LoadAddressHistory();
-    for (const auto &entry : addressHistory)
-        ui->comNet->addItem(entry.first);
-
-    if (!ReadRememberFlag()) {
-        ui->comNet->setCurrentIndex(-1);
-        ui->comChip->setCurrentIndex(-1);
-        ui->comXml->setCurrentIndex(-1);
-    } else if (!addressHistory.empty()) {
-        ui->comNet->setCurrentIndex(0);
-        ui->edPort->setText(QString::number(addressHistory.front().second));
-    }
-
-    ui->comUart->setCurrentIndex(0);
-    FillUvcDevices();
-    ui->comUvc->setCurrentIndex(0);
-}
-
-void TbxGuideDlg::LoadAddressHistory()
-{
-    TbxConnectionSettings::LoadAddressHistory(addressHistory);
-}
-
 void TbxGuideDlg::SaveSettings()
 {
-    TbxConnectionSettings::SaveSettings(ui->comType->currentIndex(), addressHistory, ui->comUart->currentIndex(),
-                                        ui->comUvc->currentIndex());
+    connection->SaveSettings();
     TbxTuningTool *tool = TbxTuningTool::Current();
     if (!tool)
         return;
     tool->settings.showGuide = !ui->cbNotShow->isChecked();
     tool->settings.Save();
-}
-
-void TbxGuideDlg::WriteRememberFlag()
-{
-    TbxConnectionSettings::WriteRememberFlag(ui->cbRemember->isChecked());
-}
-
-bool TbxGuideDlg::ReadRememberFlag()
-{
-    return TbxConnectionSettings::ReadRememberFlag();
-}
-
-void TbxGuideDlg::RememberAddress(QString text)
-{
-    WriteRememberFlag();
-    QString address;
-    int addressPort = 0;
-    if (!ui->cbRemember->isChecked() || !TbxConnectionSettings::SplitAddress(text, address, addressPort))
-        return;
-    TbxConnectionSettings::PutFirst(addressHistory, address, addressPort);
-    SaveSettings();
-}
-
-void TbxGuideDlg::FillUvcDevices()
-{
-    if (!TBX_UVC_DEVICE_ID.isEmpty())
-        ui->comUvc->addItem(TBX_UVC_DEVICE_ID);
-}
-
-void TbxGuideDlg::RefreshSerialPorts()
-{
-    ui->comUart->clear();
-    serialPorts.clear();
-    serialPorts = TbxConnectionSettings::SerialPortNames();
-    ui->comUart->addItems(serialPorts);
-}
-
-void TbxGuideDlg::ShowConnectionWidgets(QString type)
-{
-    if (type.isEmpty())
-        type = ui->comType->currentText();
-    if (type == TBX_CONN_KIND_NETWORK) {
-        ui->lbType->setText(QStringLiteral("IP Address :"));
-        ui->comNet->show();
-        ui->lbPort->show();
-        ui->edPort->show();
-        ui->comUart->hide();
-        ui->comUvc->hide();
-    } else if (type == TBX_CONN_KIND_SERIAL_PORT) {
-        ui->lbType->setText(QStringLiteral("Serial Port :"));
-        ui->comNet->hide();
-        ui->lbPort->hide();
-        ui->edPort->hide();
-        ui->comUart->show();
-        ui->comUvc->hide();
-        RefreshSerialPorts();
-    } else if (type == TBX_CONN_KIND_UVC) {
-        ui->lbType->setText(QStringLiteral("Uvc Device :"));
-        ui->comNet->hide();
-        ui->lbPort->hide();
-        ui->edPort->hide();
-        ui->comUart->hide();
-        ui->comUvc->show();
-    }
-}
-
-void TbxGuideDlg::SelectRememberedAddress()
-{
-    const int index = ui->comNet->currentIndex();
-    if (index < 0 || index >= int(addressHistory.size()))
-        return;
-    ipAddress = addressHistory[size_t(index)].first;
-    port = quint32(addressHistory[size_t(index)].second);
 }
 
 void TbxGuideDlg::SaveSelections()
@@ -236,14 +115,14 @@ void TbxGuideDlg::SaveSelections()
 
 void TbxGuideDlg::OnCbnSelchangeComboCommway(const QString &type)
 {
-    ShowConnectionWidgets(type);
+    connection->ShowConnectionWidgets(type);
 }
 
 void TbxGuideDlg::OnCbnSelchangeComboCommip(int cur)
 {
     if (cur == -1)
         return;
-    SelectRememberedAddress();
+    connection->SelectRememberedAddress();
 }
 
 void TbxGuideDlg::OnCbnSelchangeComboLoadChip(int cur)
@@ -267,33 +146,28 @@ void TbxGuideDlg::OnBnClickedOk()
     unsigned number = 0;
     const QString type = ui->comType->currentText();
     if (type == TBX_CONN_KIND_NETWORK) {
-        ipAddress = ui->comNet->currentText();
-        port = TbxConnectionSettings::PortFromText(ui->edPort->text());
+        connection->ipAddress = ui->comNet->currentText();
+        connection->port = TbxConnectionSettings::PortFromText(ui->edPort->text());
+        const QString &ipAddress = connection->ipAddress;
         if (!TbxConnectionSettings::IsValidAddress(ipAddress)) {
             TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The IP address is not valid!\n"));
             return;
         }
-        RememberAddress(ipAddress + TBX_NETWORK_ADDRESS_SEPARATOR + QString::number(port));
+        if (connection->RememberAddress(ipAddress + TBX_NETWORK_ADDRESS_SEPARATOR + QString::number(connection->port)))
+            SaveSettings();
         text = ipAddress;
-        number = port;
+        number = connection->port;
     } else if (type == TBX_CONN_KIND_SERIAL_PORT) {
-        WriteRememberFlag();
+        connection->WriteRememberFlag();
         text = ui->comUart->currentText();
     } else if (type == TBX_CONN_KIND_UVC) {
         text = ui->comUvc->currentText();
     }
 
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    if (tool && tool->connToolBar)
-        tool->connToolBar->SelectInterface(ui->comType->currentIndex());
-
-    Communicator *comm = Communicator::GetInstance();
-    if (!comm->Open(text, number)) {
-        TbxMessageBox::Error(QStringLiteral("Error"), comm->GetLaseErrorMessage());
+    if (!connection->OpenLink(text, number))
         return;
-    }
-    TbxDebugManager::getInstance()->connectionText = text;
 
+    TbxTuningTool *tool = TbxTuningTool::Current();
     const QString templateName = ui->comXml->currentText();
     if (!templateName.isEmpty() && tool) {
         if (TbxTemplateChoice::OpenTemplate(tool, ui->comChip->currentText(), templateName) && tool->mainWindow)

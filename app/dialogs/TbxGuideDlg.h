@@ -1,10 +1,12 @@
 #pragma once
 
-#include "dialogs/TbxConnectionSettings.h"
+#include "dialogs/TbxConnectionWidgets.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace Ui {
 class TbxGuideDlg;
@@ -30,23 +32,11 @@ public slots:
 
 private:
     void InitDialog();
-    void FillInterfaces();
-    void LoadAddressHistory();
     void SaveSettings();
-    void WriteRememberFlag();
-    bool ReadRememberFlag();
-    void RememberAddress(QString text);
-    void FillUvcDevices();
-    void RefreshSerialPorts();
-    void ShowConnectionWidgets(QString type);
-    void SelectRememberedAddress();
     void FillPlatforms();
     void FillTemplates();
     void SaveSelections();
 
-    quint32 port = 0;
-    QString ipAddress;
-    TbxConnectionSettings::AddressHistory addressHistory;
-    QStringList serialPorts;
     Ui::TbxGuideDlg *ui = nullptr;
+    std::unique_ptr<TbxConnectionWidgets> connection;
 };

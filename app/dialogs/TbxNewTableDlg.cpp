@@ -62,25 +62,18 @@ void TbxNewTableDlg::InitDialog()
 
 void TbxNewTableDlg::FillPlatforms()
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    const QStringList folders = (tool && tool->mainWindow) ? tool->mainWindow->templateFolders : QStringList();
-    for (const QString &folder : folders)
-        ui->comChip->addItem(TbxTemplateChoice::PlatformText(folder));
-    if (folders.isEmpty())
+    if (TbxTemplateChoice::AddPlatforms(ui->comChip) == 0)
         ui->comChip->setEnabled(false);
 }
 
 void TbxNewTableDlg::FillTemplates()
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    const QStringList *files =
-        (tool && tool->mainWindow) ? tool->mainWindow->GetTemplateFiles(ui->comChip->currentText()) : nullptr;
-    if (!files)
+    if (!TbxTemplateChoice::AddTemplates(ui->comXml, ui->comChip->currentText()))
         return;
-    for (const QString &file : *files)
-        ui->comXml->addItem(TbxTemplateChoice::TemplateText(file));
     if (ui->comXml->count() > 0) {
-        const int preselected = ui->comXml->findText(tool->deviceName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // A template list exists only while there is a tool with a main window.
+        const QString &deviceName = TbxTuningTool::Current()->deviceName;
+        const int preselected = ui->comXml->findText(deviceName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ui->comXml->setCurrentIndex(preselected >= 0 ? preselected : 0);
     }
     ui->comXml->setEnabled(ui->comXml->count() > 0);

@@ -6,6 +6,7 @@
 
 #include "util/PathManager.h"
 
+#include <QComboBox>
 #include <QDir>
 
 namespace {
@@ -30,6 +31,26 @@ QString TbxTemplateChoice::TemplateText(const QString &file)
     if (file.contains(QDir::separator()))
         return file;
     return file.left(file.size() - TBX_TABLE_FILE_EXTENSION.size());
+}
+
+int TbxTemplateChoice::AddPlatforms(QComboBox *box)
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    const QStringList folders = (tool && tool->mainWindow) ? tool->mainWindow->templateFolders : QStringList();
+    for (const QString &folder : folders)
+        box->addItem(PlatformText(folder));
+    return folders.size();
+}
+
+bool TbxTemplateChoice::AddTemplates(QComboBox *box, const QString &platform)
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    const QStringList *files = (tool && tool->mainWindow) ? tool->mainWindow->GetTemplateFiles(platform) : nullptr;
+    if (!files)
+        return false;
+    for (const QString &file : *files)
+        box->addItem(TemplateText(file));
+    return true;
 }
 
 QString TbxTemplateChoice::PlatformFolder(TbxMainWindow *window, const QString &platform)

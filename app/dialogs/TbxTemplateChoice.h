@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QComboBox;
 class TbxMainWindow;
 class TbxTuningTool;
 
@@ -14,6 +15,11 @@ public:
     static QString PlatformText(const QString &folder);
     // A file name without separator loses its ".xml"; an entry with one is shown whole.
     static QString TemplateText(const QString &file);
+    // Adds the main window's template folders to box; the number added.
+    static int AddPlatforms(QComboBox *box);
+    // Adds the templates of platform to box; false when the main window has no list
+    // for it.
+    static bool AddTemplates(QComboBox *box, const QString &platform);
     // <application folder>Templates/<platform>
     static QString PlatformFolder(TbxMainWindow *window, const QString &platform);
     // <application folder>Templates/<platform>/<template>.xml
