@@ -15,7 +15,12 @@ namespace {
 const size_t kInlineMatchBytes = 2048;
 const size_t kMaxMatchBytes = 256 * 1024;
 const size_t kStackBaseBytes = 16 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer builds use several times larger frames.
+const size_t kStackPerTextByte = 8192;
+#else
 const size_t kStackPerTextByte = 2048;
+#endif
 
 // Latin-1 bytes of text, cut at the first NUL.
 std::string latin1Bytes(const QString &text)
