@@ -389,13 +389,28 @@ void TbxRegUIModelPageNG::CopyDataSetFrom(TbxRegUIModelPageNG *source, int dataS
     }
 }
 
-void TbxRegUIModelPageNG::SaveToSlot(int slot, int dataSet)
+bool TbxRegUIModelPageNG::DataSetBlock(size_t group, int slot, int dataSet, quint32 size, quint32 &offset,
+                                       quint32 &block) const
+{
+    const quint32 head = paramNumItems[group]->GetDataBytes() + isoItems[group]->GetDataBytes();
+    if (head > size || saveSlots[slot][group]->count < size)
+        return false;
+    block = (size - head) / quint32(maxDataSet);
+    offset = head + quint32(dataSet) * block;
+    return true;
+}
+
+void TbxRegUIModelPageNG::CopySlot(int slot, int dataSet, bool save)
 {
     if (slot < 0 || slot > 1)
         return;
     if (!IsMulti()) {
-        for (TbxRegGroup *group : groups)
-            group->ToBuffer(unsigned(slot));
+        for (TbxRegGroup *group : groups) {
+            if (save)
+                group->ToBuffer(unsigned(slot));
+            else
+                group->FromBuffer(unsigned(slot));
+        }
         return;
     }
     if (dataSet < 0 || dataSet >= maxDataSet)
@@ -407,41 +422,28 @@ void TbxRegUIModelPageNG::SaveToSlot(int slot, int dataSet)
         if (size == 0 || !image.data)
             return;
         group->ToBuffer(image.data);
-        const quint32 head = paramNumItems[i]->GetDataBytes() + isoItems[i]->GetDataBytes();
-        if (head > size || saveSlots[slot][i]->count < size)
+        quint32 offset = 0;
+        quint32 block = 0;
+        if (!DataSetBlock(i, slot, dataSet, size, offset, block))
             return;
-        const quint32 block = (size - head) / quint32(maxDataSet);
-        const quint32 offset = head + quint32(dataSet) * block;
-        std::memcpy(saveSlots[slot][i]->data + offset, image.data + offset, block);
+        unsigned char *slotData = saveSlots[slot][i]->data + offset;
+        if (save) {
+            std::memcpy(slotData, image.data + offset, block);
+        } else {
+            std::memcpy(image.data + offset, slotData, block);
+            group->FromBuffer(image.data, true);
+        }
     }
+}
+
+void TbxRegUIModelPageNG::SaveToSlot(int slot, int dataSet)
+{
+    CopySlot(slot, dataSet, true);
 }
 
 void TbxRegUIModelPageNG::LoadFromSlot(int slot, int dataSet)
 {
-    if (slot < 0 || slot > 1)
-        return;
-    if (!IsMulti()) {
-        for (TbxRegGroup *group : groups)
-            group->FromBuffer(unsigned(slot));
-        return;
-    }
-    if (dataSet < 0 || dataSet >= maxDataSet)
-        return;
-    for (size_t i = 0; i < groups.size() && i < saveSlots[slot].size(); ++i) {
-        TbxRegGroup *group = groups[i];
-        const quint32 size = group->GetByteSize();
-        OrbBuffer<unsigned char> image(size);
-        if (size == 0 || !image.data)
-            return;
-        group->ToBuffer(image.data);
-        const quint32 head = paramNumItems[i]->GetDataBytes() + isoItems[i]->GetDataBytes();
-        if (head > size || saveSlots[slot][i]->count < size)
-            return;
-        const quint32 block = (size - head) / quint32(maxDataSet);
-        const quint32 offset = head + quint32(dataSet) * block;
-        std::memcpy(image.data + offset, saveSlots[slot][i]->data + offset, block);
-        group->FromBuffer(image.data, true);
-    }
+    CopySlot(slot, dataSet, false);
 }
 
 bool TbxRegUIModelPageNG::ExportFile(const QString &path, QString &error, int dataSet, int kind)

@@ -87,6 +87,11 @@ public:
     TbxNgTextKind textKind = TBX_NG_TEXT_NONE;
 
 private:
+    // Offset and length of one data set's bytes in group's image; false when the image is too small.
+    bool DataSetBlock(size_t group, int slot, int dataSet, quint32 size, quint32 &offset, quint32 &block) const;
+    // Saves the data set's bytes to the slot (save) or loads them back into the groups.
+    void CopySlot(int slot, int dataSet, bool save);
+
     // The value cells of the layout, one per distinct (group, bind, element).
     std::vector<const TbxRegControlNG *> ValueCells() const;
     void MoveDataSet(int from, int to);
