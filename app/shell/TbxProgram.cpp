@@ -36,10 +36,15 @@ int TbxProgram::Run(QApplication &app)
         window.show();
         code = app.exec();
 
-        OrbUIManager::getInstance()->RemoveAllParts();
-        OrbUIManager::getInstance()->RemoveAllEventHandlers();
-        OrbComponentManager::getInstance()->UnloadComponents();
-        OrbToolManager::getInstance()->UnloadTools();
+        ShutDown();
     }
     return code;
+}
+
+void TbxProgram::ShutDown()
+{
+    OrbUIManager::getInstance()->RemoveAllParts();
+    OrbUIManager::getInstance()->RemoveAllEventHandlers();
+    OrbComponentManager::getInstance()->UnloadComponents();
+    OrbToolManager::getInstance()->UnloadTools();
 }

@@ -13,4 +13,7 @@ public:
     // Main window, tuning tool, plug-ins, parts; the event loop; then the framework torn
     // down. Returns the event loop's code.
     static int Run(QApplication &app);
+    // The exit order while the main window still exists: parts and event handlers removed,
+    // plug-ins released and unloaded, tools deactivated.
+    static void ShutDown();
 };

@@ -7,6 +7,7 @@
 #include "regview/TbxRWPanel.h"
 #include "shell/TbxConnToolBar.h"
 #include "shell/TbxMainWindow.h"
+#include "shell/TbxProgram.h"
 #include "shell/TbxTuningTool.h"
 
 #include "BoardEmulator.h"
@@ -168,10 +169,7 @@ protected:
         if (TbxDebugManager::getInstance()->QueryActiveInstance())
             tool->session.CloseTable();
         QPointer<QWidget> panel = tool->rwPanel;
-        OrbUIManager::getInstance()->RemoveAllParts();
-        OrbUIManager::getInstance()->RemoveAllEventHandlers();
-        OrbComponentManager::getInstance()->UnloadComponents();
-        OrbToolManager::getInstance()->UnloadTools();
+        TbxProgram::ShutDown();
         delete window;
         delete panel.data();
         OrbToolManager::getInstance()->tools.clear();
