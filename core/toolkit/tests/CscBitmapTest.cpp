@@ -130,10 +130,12 @@ protected:
         return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
     }
 
-    void ExpectBitmap(const QString &path)
+    // Each test writes its own file: the tests run in parallel over one tmp folder.
+    void ExpectBitmap(const QString &name)
     {
+        const QString path = TbxYUVData::CreateBmpFromYCbCr(name, head, luma, chroma);
         ASSERT_FALSE(path.isEmpty()) << TbxYUVData::GetLastError().toStdString();
-        EXPECT_EQ(path, PathManager::GetInstance()->GetTmpPath() + QStringLiteral("csc.bmp"));
+        EXPECT_EQ(path, PathManager::GetInstance()->GetTmpPath() + name);
         EXPECT_EQ(QFile(path).size(), 54 + 2 * 20);
         const QImage image(path);
         ASSERT_EQ(image.size(), QSize(6, 2));
@@ -161,7 +163,7 @@ TEST_F(CscBitmap, ConvertsWithTheMatrixReadFromTheBoard)
 {
     ASSERT_TRUE(Connect());
     board.SetRegister(1, 0x900, CscBytes());
-    ExpectBitmap(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("csc.bmp"), head, luma, chroma));
+    ExpectBitmap(QStringLiteral("csc_board.bmp"));
     bool groupRead = false;
     for (const EmulatorPacket &packet : board.Packets())
         groupRead = groupRead || (packet.command == 10 && packet.address == 0x900);
@@ -196,7 +198,7 @@ TEST_F(CscBitmap, WithoutALinkUsesTheValuesLastRead)
     ASSERT_NE(item, nullptr);
     for (int k = 0; k < 15; ++k)
         item->SetValue(kCsc[k], k, false);
-    ExpectBitmap(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("csc.bmp"), head, luma, chroma));
+    ExpectBitmap(QStringLiteral("csc_last_read.bmp"));
 }
 
 TEST_F(CscBitmap, RefusesFramesItCannotWrite)
@@ -213,6 +215,6 @@ TEST_F(CscBitmap, RefusesFramesItCannotWrite)
     EXPECT_EQ(QFile(PathManager::GetInstance()->GetTmpPath() + QStringLiteral("e.bmp")).size(), 54);
     // A table without the colour-space group.
     TbxDebugManager::getInstance()->Reset();
-    EXPECT_TRUE(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("csc.bmp"), head, luma, chroma).isEmpty());
+    EXPECT_TRUE(TbxYUVData::CreateBmpFromYCbCr(QStringLiteral("csc_no_group.bmp"), head, luma, chroma).isEmpty());
     EXPECT_FALSE(TbxYUVData::GetLastError().isEmpty());
 }
