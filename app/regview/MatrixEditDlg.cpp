@@ -191,7 +191,7 @@ bool MatrixEditDlg::InitDialog()
     ui->btnSum->setVisible(HasSumMarker() || HasCcmMarker());
     InitDimensions();
     setWindowTitle((IsWritable() ? QStringLiteral("Edit Matrix - [%1]") : QStringLiteral("View Matrix - [%1]"))
-                       .arg(m_item->GetName()));
+                       .arg(m_item->GetDisplayName()));
     ui->title->setText(m_item->GetPath());
     connect(ui->btnImport, SIGNAL(released()), this, SLOT(OnBnClickedButtonMatrixImport()), Qt::UniqueConnection);
     connect(ui->btnExport, SIGNAL(released()), this, SLOT(OnBnClickedButtonMatrixExport()), Qt::UniqueConnection);

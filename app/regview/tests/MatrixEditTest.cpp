@@ -91,7 +91,8 @@ TEST_F(MatrixEditTest, SlicesShowWithTheirTitles)
         values.push_back(i);
     SetValues(item, values);
     MatrixEditDlg *dialog = Open("Matrix.MAT_S.au8Cube");
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Matrix - [au8Cube]"));
+    // The title names the item as its row does; the path line keeps the item's name.
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Matrix - [Cube]"));
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Matrix / MAT_S / au8Cube"));
     QComboBox *slices = dialog->findChild<QComboBox *>(QStringLiteral("comDeimesion"));
     ASSERT_EQ(slices->count(), 2);
