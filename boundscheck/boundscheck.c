@@ -182,6 +182,7 @@ typedef struct {
     size_t length;        /* characters from start up to and including the conversion */
     int suppressed;       /* "%*..." */
     long width;           /* -1 when none is given */
+    int wide;             /* an "l" length modifier ("%ls", "%lc", "%l[" store wchar_t) */
     char conversion;      /* 's', 'c', '[', 'n', 'd', ... or 0 at the end of the format */
 } ScanDirective;
 
@@ -191,6 +192,7 @@ static const char *next_directive(const char *fmt, ScanDirective *d)
     d->start = fmt;
     d->suppressed = 0;
     d->width = -1;
+    d->wide = 0;
     d->conversion = 0;
     const char *p = fmt;
     for (;;) {
@@ -214,8 +216,11 @@ static const char *next_directive(const char *fmt, ScanDirective *d)
     if (*p >= '0' && *p <= '9') {
         d->width = strtol(p, (char **)&p, 10);
     }
-    while (*p && strchr("hljztLq", *p))
+    while (*p && strchr("hljztLq", *p)) {
+        if (*p == 'l')
+            d->wide = 1;
         ++p;
+    }
     d->conversion = *p;
     if (*p == '[') {
         ++p;
@@ -311,6 +316,11 @@ int sscanf_s(const char *buffer, const char *format, ...)
             continue;
         }
         int isText = d.conversion == 's' || d.conversion == '[' || d.conversion == 'c';
+        if (isText && d.wide) {
+            /* wide texts would not fit the byte buffers sized here */
+            result = assigned;
+            break;
+        }
         void *target = d.suppressed ? NULL : va_arg(ap, void *);
         size_t size = (isText && !d.suppressed) ? va_arg(ap, size_t) : 0;
         if (isText && !d.suppressed && (target == NULL || size == 0)) {

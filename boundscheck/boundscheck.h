@@ -46,7 +46,8 @@ int vsnprintf_s(char *dest, size_t destMax, size_t count, const char *format, va
 
 /* Like sscanf, but every "%s", "%c" and "%[" argument is followed by the size
  * (size_t) of its buffer. Input that does not fit its buffer stops the scan;
- * that buffer is left empty and the number of items assigned so far is returned. */
+ * that buffer is left empty and the number of items assigned so far is returned.
+ * Wide text conversions ("%ls", "%lc", "%l[") stop the scan the same way. */
 int sscanf_s(const char *buffer, const char *format, ...);
 
 errno_t fopen_s(FILE **file, const char *fileName, const char *mode);

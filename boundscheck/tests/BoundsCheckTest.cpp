@@ -149,6 +149,13 @@ TEST(BoundsCheckScan, RefusesTextLongerThanItsBuffer)
 
     char two[2];
     EXPECT_EQ(sscanf_s("abc", "%3c", two, sizeof two), 0) << "a %c width larger than the buffer";
+
+    // Wide conversions would store wchar_t into byte buffers.
+    for (const char *format : {"%d %ls", "%d %lc", "%d %l[a-z]"}) {
+        char text[8] = {'q', 0};
+        EXPECT_EQ(sscanf_s("5 abc", format, &a, text, sizeof text), 1) << format;
+        EXPECT_STREQ(text, "q") << format;
+    }
 }
 
 TEST(BoundsCheckScan, MatchingAndInputFailures)
