@@ -67,15 +67,22 @@ void OrbCommManager::RegisterInterface(OrbCommInterface *commInterface)
 void OrbCommManager::Start()
 {
     OrbCommInterface *current = currentInterface.loadAcquire();
-    if (state.loadAcquire() != STATE_STOPPED || !current)
+    if (!current)
         return;
-    if (current->Prepare())
-        QtConcurrent::run(this, &OrbCommManager::StartImpl);
+    // The start is claimed by moving the state to 1 at once, so that a second
+    // Start before the worker runs is ignored; the signal comes from the worker.
+    if (!state.testAndSetOrdered(STATE_STOPPED, STATE_STARTING))
+        return;
+    if (!current->Prepare()) {
+        state.storeRelease(STATE_STOPPED);
+        return;
+    }
+    QtConcurrent::run(this, &OrbCommManager::StartImpl);
 }
 
 void OrbCommManager::StartImpl()
 {
-    SetState(STATE_STARTING);
+    emit CommStateChanged(STATE_STOPPED, STATE_STARTING);
     OrbCommInterface *current = currentInterface.loadAcquire();
     if (current && current->Open()) {
         SetState(STATE_RUNNING);
@@ -89,14 +96,17 @@ void OrbCommManager::StartImpl()
 
 void OrbCommManager::Stop()
 {
-    if (state.loadAcquire() != STATE_RUNNING || !currentInterface.loadAcquire())
+    if (!currentInterface.loadAcquire())
+        return;
+    // Claimed like a start: a second Stop before the worker runs is ignored.
+    if (!state.testAndSetOrdered(STATE_RUNNING, STATE_STOPPING))
         return;
     QtConcurrent::run(this, &OrbCommManager::StopImpl);
 }
 
 void OrbCommManager::StopImpl()
 {
-    SetState(STATE_STOPPING);
+    emit CommStateChanged(STATE_RUNNING, STATE_STOPPING);
     if (OrbCommInterface *current = currentInterface.loadAcquire())
         current->Close();
     SetState(STATE_STOPPED);

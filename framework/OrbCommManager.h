@@ -40,8 +40,10 @@ public:
     void RegisterInterface(OrbCommInterface *commInterface);
 
     // Opens the current interface on the global thread pool (state 0 only).
+    // The state moves to 1 before Start returns, so a second Start is ignored.
     void Start();
-    // Closes the current interface on the global thread pool (state 2 only).
+    // Closes the current interface on the global thread pool (state 2 only);
+    // likewise moves the state to 3 before it returns.
     void Stop();
 
     // Hands requests to the running interface; otherwise logs (when log is set)

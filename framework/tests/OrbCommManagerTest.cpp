@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,12 @@ public:
 
 using Changes = std::vector<std::pair<int, int>>;
 
+void RecordStates(OrbCommManager &manager, StateRecorder &recorder)
+{
+    QObject::connect(&manager, SIGNAL(CommStateChanged(OrbCommManager::State, OrbCommManager::State)),
+                     &recorder, SLOT(OnStateChanged(OrbCommManager::State, OrbCommManager::State)));
+}
+
 bool WaitForChanges(const StateRecorder &recorder, size_t count)
 {
     return QTest::qWaitFor([&] { return recorder.changes.size() >= count; }, kDeadlineMs);
@@ -143,8 +151,7 @@ TEST(OrbCommManager, StartAndStopRunOnThePoolAndProcessRequestsWhileRunning)
 {
     OrbCommManager manager;
     StateRecorder recorder;
-    QObject::connect(&manager, SIGNAL(CommStateChanged(OrbCommManager::State, OrbCommManager::State)),
-                     &recorder, SLOT(OnStateChanged(OrbCommManager::State, OrbCommManager::State)));
+    RecordStates(manager, recorder);
     TestInterface channel("channel");
     manager.RegisterInterface(&channel);
 
@@ -188,12 +195,65 @@ TEST(OrbCommManager, StartAndStopRunOnThePoolAndProcessRequestsWhileRunning)
     ASSERT_TRUE(WaitForChanges(recorder, 8));
 }
 
+// Open and Close wait until the test lets them go.
+class GatedInterface : public TestInterface
+{
+public:
+    using TestInterface::TestInterface;
+
+    bool Open() override
+    {
+        WaitForGate();
+        return TestInterface::Open();
+    }
+    void Close() override
+    {
+        WaitForGate();
+        TestInterface::Close();
+    }
+
+    std::atomic<bool> gate {false};
+
+private:
+    void WaitForGate()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeadlineMs);
+        while (!gate.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+TEST(OrbCommManager, ASecondStartOrStopBeforeTheWorkerRunsIsIgnored)
+{
+    OrbCommManager manager;
+    StateRecorder recorder;
+    RecordStates(manager, recorder);
+    GatedInterface channel("gated");
+    manager.RegisterInterface(&channel);
+    manager.SetCurrentIntferface(0);
+
+    manager.Start();
+    manager.Start();
+    channel.gate = true;
+    ASSERT_TRUE(WaitForChanges(recorder, 2));
+    EXPECT_EQ(channel.prepared, 1);
+    EXPECT_EQ(channel.opened, 1);
+
+    channel.gate = false;
+    manager.Stop();
+    manager.Stop();
+    channel.gate = true;
+    ASSERT_TRUE(WaitForChanges(recorder, 4));
+    EXPECT_EQ(channel.closed, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(recorder.changes, Changes({{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+}
+
 TEST(OrbCommManager, AFailedOpenReturnsToStoppedAndForgetsTheInterface)
 {
     OrbCommManager manager;
     StateRecorder recorder;
-    QObject::connect(&manager, SIGNAL(CommStateChanged(OrbCommManager::State, OrbCommManager::State)),
-                     &recorder, SLOT(OnStateChanged(OrbCommManager::State, OrbCommManager::State)));
+    RecordStates(manager, recorder);
     TestInterface broken("broken", false);
     manager.RegisterInterface(&broken);
     manager.SetCurrentIntferface(0);
