@@ -38,10 +38,11 @@ TEST(OrbFrameworkLibrary, ExportsOnlyItsOwnApi)
     EXPECT_TRUE(symbols.contains(QStringLiteral("MB_CRC32(unsigned char const*, unsigned int)")));
 
     // The framework's classes and functions (with their type information and
-    // tables), the linker's section markers, and what sanitizer builds add.
+    // tables), the linker's section markers, and what sanitizer builds add
+    // (UndefinedBehaviorSanitizer emits the type information of Qt bases).
     const QRegularExpression allowed(QStringLiteral(
         "^((typeinfo for |typeinfo name for |vtable for )?Orb|MB_CRC32\\(|_edata$|_end$|__bss_start$|_init$|_fini$"
-        "|__odr_asan|__asan|__ubsan|__tsan)"));
+        "|__odr_asan|__asan|__ubsan|__tsan|typeinfo (name )?for Q[A-Z])"));
     for (const QString &symbol : symbols)
         EXPECT_TRUE(allowed.match(symbol).hasMatch()) << symbol.toStdString();
 }
