@@ -435,12 +435,7 @@ bool CommUnit::CheckChecksum(const OrbBuffer<unsigned char> &package, const QStr
 
 int CommUnit::ReceivePackages(quint32 count)
 {
-    m_request->SetRecvFrameCnt(count);
-    Log(m_prefix + QString::asprintf("%u package(s) of data to receive.", count), ORB_LOG_LOWEST);
-    if (count == 0)
-        return CommRequest::RESULT_SUCCESS;
-    if (count == 0xFFFFFFFFu)
-        return CommRequest::RESULT_FAILED;
+    // Also the count 0xFFFFFFFF, which fails the request: no package is read.
     if (count > MAX_PACKAGE_COUNT) {
         Log(m_prefix + QStringLiteral("The board announced %1 packages, more than the %2 a reply may carry.")
                            .arg(count)
@@ -448,6 +443,10 @@ int CommUnit::ReceivePackages(quint32 count)
             ORB_LOG_ERROR);
         return CommRequest::RESULT_FAILED;
     }
+    m_request->SetRecvFrameCnt(count);
+    Log(m_prefix + QString::asprintf("%u package(s) of data to receive.", count), ORB_LOG_LOWEST);
+    if (count == 0)
+        return CommRequest::RESULT_SUCCESS;
     const bool large = m_request->IsLargeData();
     const int limit = TimeLimitMs();
     for (quint32 k = 1; k <= count; ++k) {

@@ -204,6 +204,10 @@ EmulatorOutput BoardEmulator::AnswerNetwork(const EmulatorPacket &packet)
         output.drop = true;
         return output;
     }
+    if (reply.after == EmulatorReply::AFTER_KEEP_WORKING) {
+        output.beat = true;
+        return output;
+    }
     QByteArray &out = output.bytes;
     out.append(QByteArray(reply.heartbeats, char(STATUS_HEARTBEAT)));
 
@@ -260,6 +264,7 @@ EmulatorOutput BoardEmulator::AnswerSerial(const EmulatorPacket &packet, bool se
     const EmulatorReply reply = TakeReply(packet.command, scripted);
     if (reply.after != EmulatorReply::AFTER_NOTHING) {
         output.drop = reply.after == EmulatorReply::AFTER_DROP;
+        output.beat = reply.after == EmulatorReply::AFTER_KEEP_WORKING;
         return output;
     }
     QByteArray &out = output.bytes;

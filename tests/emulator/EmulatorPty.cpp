@@ -20,6 +20,7 @@ constexpr int POLL_MS = 10;
 // A packet that stops arriving for this long is dropped.
 constexpr int STALL_RESET_MS = 2000;
 constexpr int WRITE_WAIT_MS = 2000;
+constexpr int BEAT_MS = 20;
 
 } // namespace
 
@@ -92,7 +93,13 @@ void EmulatorPty::Loop()
     QList<QByteArray> held;
     quint64 generation = m_board->ReleaseGeneration();
     auto lastInput = std::chrono::steady_clock::now();
+    bool beating = false;
+    auto nextBeat = lastInput;
     while (!m_stop.load()) {
+        if (beating && std::chrono::steady_clock::now() >= nextBeat) {
+            nextBeat = std::chrono::steady_clock::now() + std::chrono::milliseconds(BEAT_MS);
+            WriteAll(QByteArray(1, char(0xC0)));
+        }
         if (m_board->ReleaseGeneration() != generation) {
             generation = m_board->ReleaseGeneration();
             m_board->NoteHeld(-held.size());
@@ -113,8 +120,13 @@ void EmulatorPty::Loop()
         if (got <= 0)
             continue;
         lastInput = std::chrono::steady_clock::now();
+        beating = false; // the host has moved on
         const QList<EmulatorOutput> outputs = session.Feed(QByteArray(buffer, int(got)));
         for (const EmulatorOutput &output : outputs) {
+            if (output.beat) {
+                beating = true;
+                nextBeat = lastInput;
+            }
             // A serial line cannot be dropped: a drop is silence here.
             if (output.hold) {
                 held.append(output.bytes);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int POLL_MS = 10;
 constexpr int SEND_WAIT_MS = 5000;
+constexpr int BEAT_MS = 20;
+const QByteArray HEARTBEAT(1, char(0xC0));
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
@@ -130,6 +132,10 @@ bool EmulatorTcpServer::Serve(Client &client)
         return true;
     const QList<EmulatorOutput> outputs = client.session->Feed(QByteArray(buffer, int(got)));
     for (const EmulatorOutput &output : outputs) {
+        if (output.beat) {
+            client.beating = true;
+            client.nextBeat = std::chrono::steady_clock::now();
+        }
         if (output.hold) {
             client.held.append(Held{output.bytes, output.drop});
             m_board->NoteHeld(1);
@@ -141,6 +147,15 @@ bool EmulatorTcpServer::Serve(Client &client)
             return false;
     }
     return true;
+}
+
+bool EmulatorTcpServer::Beat(Client &client)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!client.beating || now < client.nextBeat)
+        return true;
+    client.nextBeat = now + std::chrono::milliseconds(BEAT_MS);
+    return SendAll(client.fd, HEARTBEAT);
 }
 
 void EmulatorTcpServer::Loop()
@@ -160,6 +175,10 @@ void EmulatorTcpServer::Loop()
                     }
                 }
             }
+        }
+        for (Client &client : m_clients) {
+            if (client.fd >= 0 && !Beat(client))
+                CloseClient(client);
         }
         std::vector<pollfd> slots;
         slots.push_back(pollfd {m_listen, POLLIN, 0});

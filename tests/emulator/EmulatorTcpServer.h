@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -38,12 +39,16 @@ private:
         int fd = -1;
         std::unique_ptr<EmulatorSession> session;
         QList<Held> held;
+        bool beating = false;
+        std::chrono::steady_clock::time_point nextBeat;
     };
 
     void Loop();
     void Accept();
     // False when the client is gone (closed or dropped).
     bool Serve(Client &client);
+    // Sends the heartbeats that are due; false when the client is gone.
+    bool Beat(Client &client);
     bool SendAll(int fd, const QByteArray &bytes);
     void CloseClient(Client &client);
 

@@ -40,6 +40,7 @@ struct EmulatorReply {
         AFTER_NOTHING,
         AFTER_SILENCE, // nothing at all is sent
         AFTER_DROP,    // the connection is closed instead of a reply
+        AFTER_KEEP_WORKING, // heartbeats without end, never a status
     };
 
     int heartbeats = 0;           // 0xC0 bytes before the status
@@ -86,6 +87,12 @@ struct EmulatorReply {
         reply.after = AFTER_DROP;
         return reply;
     }
+    static EmulatorReply KeepWorking()
+    {
+        EmulatorReply reply;
+        reply.after = AFTER_KEEP_WORKING;
+        return reply;
+    }
     static EmulatorReply BadPackage(Package kind)
     {
         EmulatorReply reply;
@@ -99,4 +106,5 @@ struct EmulatorOutput {
     QByteArray bytes;
     bool drop = false; // close the connection after the bytes
     bool hold = false; // keep the bytes until the emulator releases held replies
+    bool beat = false; // send heartbeats from now on until the connection ends (serial: until the next input)
 };

@@ -10,11 +10,16 @@
 #include "comm/Communicator.h"
 #include "util/TbxDialogSeam.h"
 
+#include <QElapsedTimer>
+#include <QRunnable>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -313,6 +318,9 @@ TEST_F(CommLink, BadPackagesFailTheRequest)
     EmulatorReply tooMany;
     tooMany.useCount = true;
     tooMany.count = 70000;
+    EmulatorReply invalidCount;
+    invalidCount.useCount = true;
+    invalidCount.count = 0xFFFFFFFFu;
     struct Case {
         EmulatorReply reply;
         QString text;
@@ -325,6 +333,7 @@ TEST_F(CommLink, BadPackagesFailTheRequest)
         {EmulatorReply::BadPackage(EmulatorReply::PACKAGE_SHORT),
          "(Pack 1/1) The received package's length is incorrect. Received: 0 uchars, Need: 8 uchars"},
         {tooMany, "The board announced 70000 packages, more than the 65536 a reply may carry."},
+        {invalidCount, "The board announced 4294967295 packages, more than the 65536 a reply may carry."},
     };
     for (const Case &c : cases) {
         board.QueueReply(c.reply);
@@ -446,6 +455,69 @@ TEST_F(CommLink, LargeReadHandsOverEachPackage)
     ASSERT_TRUE(comm->AddRequest(large.get()));
     ASSERT_TRUE(watcher.WaitFinished(2));
     EXPECT_EQ(large->GetLastResult(), CommRequest::RESULT_CANCELED);
+}
+
+TEST_F(CommLink, WaitsForTheBoardOrTheOwnerEndAtTheTimeLimit)
+{
+    ASSERT_TRUE(OpenNetwork());
+    board.SetStreamCommand(50);
+    const QString p = QStringLiteral("[0x     100][10] ");
+    struct Case {
+        const char *name;
+        std::function<void(CommRequest &)> setUp; // the request and the board's reply
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"a board that only sends heartbeats",
+         [this](CommRequest &) { board.QueueReply(EmulatorReply::KeepWorking()); },
+         p + "The board kept working beyond the time limit."},
+        {"an owner that never provides the next frame",
+         [](CommRequest &request) {
+             request.SetCmdCode(50);
+             request.SetType(CommRequest::TYPE_WRITE);
+             request.SetSendLength(8);
+             request.SetPktType(CommRequest::PKT_FIRST_FRAME);
+             request.SetTotalLength(24);
+             request.SetFrameCnt(2);
+         },
+         "[0x     100][50] The next frame was not provided in time."},
+        {"an owner that never takes a package of a large read",
+         [this](CommRequest &request) {
+             request.SetBeLarge(true);
+             board.QueueReply(EmulatorReply::Packages({Pattern(8, 1), Pattern(8, 2), Pattern(8, 3)}));
+         },
+         p + "(Pack 2/3) The previous package was not taken in time."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        c.setUp(*request);
+        DrainLog();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(Run(*request));
+        EXPECT_LT(clock.elapsed(), 10 * qint64(TIME_LIMIT_MS));
+        EXPECT_EQ(request->GetLastResult(), CommRequest::RESULT_FAILED);
+        EXPECT_TRUE(DrainLog().contains(Line("ERROR", c.text)));
+    }
+    ExpectLinkWorks();
+}
+
+TEST_F(CommLink, BoardTrafficDoesNotWaitForTheGlobalThreadPool)
+{
+    ASSERT_TRUE(OpenNetwork());
+    // Every thread of the global pool is taken until the link has been used.
+    QThreadPool *global = QThreadPool::globalInstance();
+    std::atomic<bool> release{false};
+    for (int i = 0; i < global->maxThreadCount(); ++i) {
+        global->start(QRunnable::create([&release]() {
+            while (!release.load())
+                QThread::msleep(1);
+        }));
+    }
+    ExpectLinkWorks();
+    release.store(true);
+    global->waitForDone();
 }
 
 TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
