@@ -505,6 +505,9 @@ TEST_F(CommLink, WaitsForTheBoardOrTheOwnerEndAtTheTimeLimit)
 
 TEST_F(CommLink, BoardTrafficDoesNotWaitForTheGlobalThreadPool)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "Qt's thread pool is not instrumented: its own locking shows as races";
+#endif
     ASSERT_TRUE(OpenNetwork());
     // Every thread of the global pool is taken until the link has been used.
     QThreadPool *global = QThreadPool::globalInstance();
@@ -659,9 +662,8 @@ TEST_F(CommLink, SerialFaultsFailAndTheLinkRecovers)
         QString text;
     };
     const QString p = QStringLiteral("[0x    3000][0] ");
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {CommRequest::TYPE_READ, EmulatorReply(), 0x55, p + "Serial Port ack(85)) error."},
-        {CommRequest::TYPE_READ, EmulatorReply::Status(0xB4), 0xA0, "Recv timeout."},
         {CommRequest::TYPE_READ, EmulatorReply::Status(0x42), 0xA0, "Unknown response received."},
         {CommRequest::TYPE_READ, EmulatorReply::BadPackage(EmulatorReply::PACKAGE_BAD_CHECKSUM), 0xA0,
          p + "Checksum not matched."},
@@ -669,6 +671,11 @@ TEST_F(CommLink, SerialFaultsFailAndTheLinkRecovers)
         {CommRequest::TYPE_WRITE, EmulatorReply::Silence(), 0xA0, "ReadFile Time Out. "},
         {CommRequest::TYPE_WRITE, EmulatorReply::Status(0xC0), 0xA0, "Unknown response received."},
     };
+    const char *const statusTexts[8] = {"Magic error.",   "Command checksum error.", "Invalid command code.",
+                                        "Recv timeout.",  "unknown error.",          "rx error",
+                                        "tx error",       "Version not matched."};
+    for (int i = 0; i < 8; ++i)
+        cases.push_back({CommRequest::TYPE_READ, EmulatorReply::Status(0xB1 + i), 0xA0, statusTexts[i]});
     for (const Case &c : cases) {
         board.SetSerialAck(c.ack);
         board.QueueReply(c.reply);
