@@ -4,7 +4,6 @@
 
 #include "shared/TbxDialogDefs.h"
 
-#include "util/TbxMessageBox.h"
 
 #include <QIntValidator>
 #include <QPalette>
@@ -73,10 +72,8 @@ void TbxConnectDlg::OnBnClickedOk()
     const QString type = ui->comType->currentText();
     if (type == TBX_CONN_KIND_NETWORK) {
         const QString &ipAddress = connection->ipAddress;
-        if (!TbxConnectionSettings::IsValidAddress(ipAddress)) {
-            TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The IP address is not valid!\n"));
+        if (!connection->CheckNetworkTarget())
             return;
-        }
         if (connection->RememberAddress(ipAddress + TBX_NETWORK_ADDRESS_SEPARATOR + QString::number(connection->port)))
             connection->SaveSettings();
         text = ipAddress;

@@ -101,6 +101,11 @@ bool TbxConnectionSettings::IsValidAddress(const QString &address)
     return regex.Init(QString::fromLatin1(IPV4_PATTERN)) && regex.Match(address);
 }
 
+bool TbxConnectionSettings::IsValidPort(quint32 port)
+{
+    return port != 0 && port <= HIGHEST_PORT;
+}
+
 quint32 TbxConnectionSettings::PortFromText(const QString &text)
 {
     bool ok = false;

@@ -17,6 +17,7 @@ public:
 
     static constexpr int HISTORY_LIMIT = 20;
     static constexpr quint32 DEFAULT_PORT = 4321;
+    static constexpr quint32 HIGHEST_PORT = 65535;
     // Whole-text ECMAScript pattern of a dotted IPv4 address.
     static const char *const IPV4_PATTERN;
 
@@ -34,6 +35,8 @@ public:
     // Moves address to the front of history with the new port.
     static void PutFirst(AddressHistory &history, const QString &address, int port);
     static bool IsValidAddress(const QString &address);
+    // A TCP port: 1 to 65535 (a larger number would reach another port).
+    static bool IsValidPort(quint32 port);
     // Unsigned decimal; 0 when the text does not convert.
     static quint32 PortFromText(const QString &text);
     // Names of the serial ports present; logs an error when there is none.

@@ -128,6 +128,19 @@ void TbxConnectionWidgets::WriteRememberFlag()
     TbxConnectionSettings::WriteRememberFlag(rememberBox->isChecked());
 }
 
+bool TbxConnectionWidgets::CheckNetworkTarget() const
+{
+    if (!TbxConnectionSettings::IsValidAddress(ipAddress)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The IP address is not valid!\n"));
+        return false;
+    }
+    if (!TbxConnectionSettings::IsValidPort(port)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The port is not valid!\n"));
+        return false;
+    }
+    return true;
+}
+
 bool TbxConnectionWidgets::RememberAddress(const QString &text)
 {
     WriteRememberFlag();

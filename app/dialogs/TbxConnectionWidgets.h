@@ -29,6 +29,9 @@ public:
     void SelectRememberedAddress();
     void SaveSettings();
     void WriteRememberFlag();
+    // Checks the network address and port; shows the error and returns false when
+    // either is refused.
+    bool CheckNetworkTarget() const;
     // Writes the remember flag and, when it is set, puts "address:port" first in the
     // history; true when the history changed and the settings are to be saved.
     bool RememberAddress(const QString &text);

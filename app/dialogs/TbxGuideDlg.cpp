@@ -10,7 +10,6 @@
 #include "shell/TbxTuningTool.h"
 
 #include "util/INIAgent.h"
-#include "util/TbxMessageBox.h"
 
 #include <QPalette>
 
@@ -149,10 +148,8 @@ void TbxGuideDlg::OnBnClickedOk()
         connection->ipAddress = ui->comNet->currentText();
         connection->port = TbxConnectionSettings::PortFromText(ui->edPort->text());
         const QString &ipAddress = connection->ipAddress;
-        if (!TbxConnectionSettings::IsValidAddress(ipAddress)) {
-            TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The IP address is not valid!\n"));
+        if (!connection->CheckNetworkTarget())
             return;
-        }
         if (connection->RememberAddress(ipAddress + TBX_NETWORK_ADDRESS_SEPARATOR + QString::number(connection->port)))
             SaveSettings();
         text = ipAddress;

@@ -142,15 +142,35 @@ TEST(ConnectionSettingsTest, Ipv4PatternMatchesTheWholeText)
 
 TEST_F(ConnectDialogTest, InvalidAddressIsRefusedAfterTheChoicesAreStored)
 {
-    TbxConnectDlg dialog(nullptr);
-    Child<QComboBox>(&dialog, "comNet")->setEditText(QStringLiteral("256.1.1.1"));
-    SeamScript script;
-    QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
-    EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | The IP address is not valid!\n")});
-    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-    EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
-    EXPECT_EQ(Ini(QStringLiteral("Communication"), QStringLiteral("CommWay")), QStringLiteral("0"));
-    EXPECT_TRUE(Ini(QStringLiteral("Communication"), QStringLiteral("NetworkSet0")).isEmpty());
+    // A port beyond 65535 would reach another port: it is refused like a bad address.
+    const struct {
+        const char *address;
+        const char *port;
+        const char *message;
+    } cases[] = {
+        {"256.1.1.1", "4321", "Error | The IP address is not valid!\n"},
+        {"127.0.0.1", "65536", "Error | The port is not valid!\n"},
+        {"127.0.0.1", "70000", "Error | The port is not valid!\n"},
+        {"127.0.0.1", "", "Error | The port is not valid!\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.port);
+        const auto refused = [&c](QDialog &dialog, const char *button) {
+            Child<QComboBox>(&dialog, "comNet")->setEditText(QLatin1String(c.address));
+            Child<QLineEdit>(&dialog, "edPort")->setText(QLatin1String(c.port));
+            SeamScript script;
+            QTest::mouseClick(Child<QPushButton>(&dialog, button), Qt::LeftButton);
+            EXPECT_EQ(script.Boxes(), QStringList{QLatin1String(c.message)});
+            EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+        };
+        TbxConnectDlg dialog(nullptr);
+        refused(dialog, "btnConnect");
+        TbxGuideDlg guide(nullptr);
+        refused(guide, "btnOk");
+        EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
+        EXPECT_EQ(Ini(QStringLiteral("Communication"), QStringLiteral("CommWay")), QStringLiteral("0"));
+        EXPECT_TRUE(Ini(QStringLiteral("Communication"), QStringLiteral("NetworkSet0")).isEmpty());
+    }
 }
 
 TEST_F(ConnectDialogTest, ConnectsToTheBoardAndRemembersTheAddressFirst)
