@@ -328,8 +328,10 @@ void TbxRegEditor::StepField(int step)
         else if (field > fieldMax)
             field = fieldMin;
     } else {
-        field = text.toUInt(&ok);
-        field = ok ? field + step : step;
+        // Read wide, so that a typed negative number counts as below the range; bounded
+        // well outside the 32-bit range so that adding the step cannot overflow.
+        const qint64 typed = qBound(-(qint64(1) << 33), text.toLongLong(&ok), qint64(1) << 33);
+        field = ok ? typed + step : step;
         const qint64 highest = qint64(quint32(fieldMax));
         if (field < 0)
             field = highest;

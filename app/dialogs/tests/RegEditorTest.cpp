@@ -216,6 +216,15 @@ TEST_F(RegEditorTest, FieldArithmetic)
     Finish("editValue", QStringLiteral("9"));
     EXPECT_EQ(Edit("editValue")->text(), QStringLiteral("-8"));
     EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0x00000080"));
+
+    // In an unsigned field a typed negative number lies below the range: it wraps to the top.
+    Field(4, 7, false);
+    Finish("editValue", QStringLiteral("-3"));
+    EXPECT_EQ(Edit("editValue")->text(), QStringLiteral("15"));
+    EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0x000000F0"));
+    Field(0, 31, false);
+    Finish("editValue", QStringLiteral("-1"));
+    EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0xFFFFFFFF"));
 }
 
 TEST(RegEditorPartTest, PartCreatesTheEditorDockedAtTheTop)
