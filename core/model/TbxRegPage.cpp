@@ -99,7 +99,15 @@ bool TbxRegPage::FromFunction(TbxXmlFunction &function)
             return false;
         }
         auto *group = new TbxRegGroup(*this);
-        if (!group->FromXmlDef(*def) || !group->AllocBuffers()) {
+        if (!group->FromXmlDef(*def)) {
+            delete group;
+            return false;
+        }
+        // A definition without bytes (a register group without registers, a structure whose bit
+        // fields overrun their storage unit) cannot be transferred; the load names it.
+        if (!group->AllocBuffers()) {
+            m_lastError = group->GetByteSize() == 0 ? QStringLiteral("%1 cannot be laid out").arg(content)
+                                                    : QStringLiteral("%1 alloc buffer failed.").arg(content);
             delete group;
             return false;
         }

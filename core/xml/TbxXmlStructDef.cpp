@@ -16,16 +16,18 @@ quint64 RoundUp(quint64 value, quint64 alignment)
     return alignment == 0 ? value : (value + alignment - 1) / alignment * alignment;
 }
 
-// Size and alignment of one element of a member that is not a basic type.
-void ReferencedUnit(const TbxXmlStructMemberDef *member, quint64 &size, quint32 &alignment)
+// Size and alignment of one element of a member that is not a basic type; false when it names a
+// structure whose own layout stopped (size 0), which would place the members after it over its bytes.
+bool ReferencedUnit(const TbxXmlStructMemberDef *member, quint64 &size, quint32 &alignment)
 {
     if (const auto *nested = dynamic_cast<const TbxXmlStructDef *>(member->GetRefDef())) {
         size = nested->GetSize();
         alignment = std::max<quint32>(nested->GetAlignment(), 1);
-    } else {
-        size = 4;
-        alignment = 4;
+        return size != 0;
     }
+    size = 4;
+    alignment = 4;
+    return true;
 }
 
 constexpr quint64 kMaxSize = std::numeric_limits<quint32>::max();
@@ -125,7 +127,10 @@ bool TbxXmlStructDef::CalcStructSizes()
         } else {
             quint64 unitSize = 0;
             quint32 unitAlignment = 0;
-            ReferencedUnit(member, unitSize, unitAlignment);
+            if (!ReferencedUnit(member, unitSize, unitAlignment)) {
+                m_alignment = std::max(alignment, unitAlignment);
+                return false;
+            }
             offset = RoundUp(offset, unitAlignment);
             member->SetByteOffset(quint32(std::min(offset, kMaxSize)));
             offset += count * unitSize;
@@ -158,8 +163,9 @@ bool TbxXmlStructDef::CalcUnionSizes()
         if (type != TBX_TYPE_NONE) {
             unitSize = GetTypeSize(type);
             unitAlignment = GetTypeSize(type);
-        } else {
-            ReferencedUnit(member, unitSize, unitAlignment);
+        } else if (!ReferencedUnit(member, unitSize, unitAlignment)) {
+            m_alignment = std::max(alignment, unitAlignment);
+            return false;
         }
         size = std::max(size, member->GetElementCount() * unitSize);
         alignment = std::max(alignment, unitAlignment);

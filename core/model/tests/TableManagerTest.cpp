@@ -80,6 +80,29 @@ TEST_F(TableManager, APageThatCannotBeBuiltFailsTheLoadAndTheEarlierPagesStay)
     EXPECT_TRUE(manager->QueryActiveInstance());
 }
 
+TEST_F(TableManager, ContentsWithoutALayoutAreNamedInTheLoadError)
+{
+    const std::string broken = R"(<STRUCT ID="BROKEN_S"><MEMBER ID="a" TYPE="OSAL_U32" ACCESS="RW" BITS="8"/>)"
+                               R"(<MEMBER ID="b" TYPE="OSAL_U16" ACCESS="RW"/></STRUCT>)";
+    const struct {
+        std::string structs, groups, content;
+    } cases[] = {
+        {broken, "", "BROKEN_S"},
+        {broken + R"(<STRUCT ID="OUTER_S"><MEMBER ID="in" TYPE="BROKEN_S" ACCESS="RW"/>)"
+                  R"(<MEMBER ID="c" TYPE="OSAL_U8" ACCESS="RW"/></STRUCT>)",
+         "", "OUTER_S"},
+        {"", R"(<GROUP ID="NO_REGS"/>)", "NO_REGS"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string table = R"(<Tbx_XML><DEVICE/><DEFINITIONS><MACRO_DEF/><ENUM_DEF/><STRUCT_DEF>)" + c.structs
+            + "</STRUCT_DEF><REG_DEF>" + c.groups + R"(</REG_DEF></DEFINITIONS><FUNCTIONS><FUNCTION ID="P" TYPE="REG_API_MPI">)"
+            + "<CONTENTS><CONTENT>" + c.content + "</CONTENT></CONTENTS><PARAMETERS/></FUNCTION></FUNCTIONS></Tbx_XML>";
+        EXPECT_FALSE(files.Load(table, 1));
+        EXPECT_EQ(manager->lastError, QString::fromStdString("P " + c.content + " cannot be laid out"));
+    }
+}
+
 TEST_F(TableManager, LookUpsFollowTheirLetterCaseRules)
 {
     ASSERT_TRUE(files.Load(FixtureTable()));

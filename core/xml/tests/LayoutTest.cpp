@@ -18,6 +18,9 @@ std::string Member(const char *id, const char *type, const char *extra = "")
     return std::string("<MEMBER ID=\"") + id + "\" TYPE=\"" + type + "\" ACCESS=\"RW\" " + extra + "/>";
 }
 
+// Its second bit field overruns the storage unit: its layout stops with size 0.
+const std::string kBroken = "<STRUCT ID=\"BROKEN\">" + Member("a", "OSAL_U32", "BITS=\"8\"") + Member("b", "OSAL_U32") +
+    "</STRUCT>";
 const std::string kInner = "<STRUCT ID=\"INNER\">" + Member("x", "OSAL_U8") + Member("y", "OSAL_U32") + "</STRUCT>";
 
 struct LayoutCase {
@@ -78,6 +81,13 @@ TEST(Layout, StructuresUnionsAndNesting)
          "<STRUCT ID=\"S\">" + Member("a", "OSAL_U32", "BITS=\"8\"") + Member("b", "OSAL_U32") +
              Member("c", "OSAL_U8") + "</STRUCT>",
          0, 4, {{0, 0}, {0, 8}, {0, 0}}},
+        {"a structure holding one whose layout stopped stops as well",
+         kBroken + "<STRUCT ID=\"S\">" + Member("a", "OSAL_U8") + Member("in", "BROKEN") + Member("b", "OSAL_U8") +
+             "</STRUCT>",
+         0, 4, {{0, 0}, {0, 0}, {0, 0}}},
+        {"so does a union",
+         kBroken + "<STRUCT ID=\"U\" UNION=\"TRUE\">" + Member("k", "OSAL_U8") + Member("in", "BROKEN") + "</STRUCT>",
+         0, 4, {{0, 0}, {0, 0}}},
     };
 
     for (const LayoutCase &c : cases) {
