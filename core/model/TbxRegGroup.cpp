@@ -11,6 +11,9 @@
 
 #include "boundscheck.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 TbxRegGroup::TbxRegGroup(TbxRegPage &page)
     : m_page(&page)
 {
@@ -345,4 +348,21 @@ void TbxRegGroup::FromSaveData()
             item->FromValueString(text);
     }
     emit GroupNotifyChange();
+}
+
+void TbxRegGroup::HoldRangeRead()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    ++m_rangeReads;
+    // Posted after the read's notifications, so it runs once they have been delivered.
+    const QPointer<TbxRegGroup> self(this);
+    QMetaObject::invokeMethod(
+        application,
+        [self]() {
+            if (self)
+                --self->m_rangeReads;
+        },
+        Qt::QueuedConnection);
 }

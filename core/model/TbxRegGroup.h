@@ -7,6 +7,7 @@
 #include "OrbBuffer.h"
 
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -86,6 +87,12 @@ public:
     bool ResolveRegItem(TbxXmlRegGroupDef &groupDef);
     void FromSaveData();
 
+    // A read made for a range dependency: until the event loop has delivered the change
+    // notifications it queued, range updates of this group's items do not read it again
+    // (a dependency on the item's own group, or a cycle of them, would read without end).
+    void HoldRangeRead();
+    bool IsRangeReadQueued() const { return m_rangeReads > 0; }
+
 signals:
     void GroupNotifyChange();
 
@@ -102,4 +109,5 @@ private:
     TbxXmlDef *m_def = nullptr;
     TbxXmlStructDef *m_struct = nullptr;
     TbxXmlRegGroupDef *m_regGroup = nullptr;
+    std::atomic<int> m_rangeReads{0};
 };

@@ -553,7 +553,7 @@ void TbxRegItem::TriggerAutoWrite()
     }
 }
 
-bool TbxRegItem::ResolveReference(const QString &piece, double &result)
+bool TbxRegItem::ResolveReference(const QString &piece, bool readBoard, double &result)
 {
     const QStringList parts = piece.split(QLatin1Char(','));
     if (parts.size() < 3)
@@ -563,13 +563,17 @@ bool TbxRegItem::ResolveReference(const QString &piece, double &result)
         TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, QStringLiteral("update range:find item error:%1").arg(parts[0]));
         return false;
     }
-    if (parts.last() == QLatin1String("R") && item->GetGroup()) {
+    if (readBoard && parts.last() == QLatin1String("R") && item->GetGroup()) {
         TbxRegGroup &group = *item->GetGroup();
         CommProxy *proxy = CommProxy::getInstance();
-        if (proxy->IsCommReady())
+        const bool read = proxy->IsCommReady();
+        if (read)
             group.ReadGroup(true);
         // A register group reads its registers one by one: wait for the referenced one as well.
-        if (!proxy->WaitFinish(group, 1) || !proxy->WaitFinish(*item, 1))
+        const bool finished = proxy->WaitFinish(group, 1) && proxy->WaitFinish(*item, 1);
+        if (read)
+            group.HoldRangeRead();
+        if (!finished)
             return false;
     }
     result = item->GetValue(0) * parts[1].toDouble() + parts[2].toDouble();
@@ -588,7 +592,10 @@ bool TbxRegItem::UpdateRange()
     t_rangeUpdates.insert(this);
     double lower = 0.0;
     double upper = 0.0;
-    const bool resolved = ResolveReference(pieces[0], lower) && ResolveReference(pieces[1], upper);
+    // The values of a group just read for a range dependency are taken as they are.
+    const bool readBoard = !(m_group && m_group->IsRangeReadQueued());
+    const bool resolved =
+        ResolveReference(pieces[0], readBoard, lower) && ResolveReference(pieces[1], readBoard, upper);
     t_rangeUpdates.erase(this);
     if (!resolved)
         return false;

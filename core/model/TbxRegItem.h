@@ -136,7 +136,7 @@ private:
     TbxComm::RegData Placement() const;
     size_t ImpliedImageSize() const;
     void CheckValueLocked(double &value, quint32 index) const;
-    bool ResolveReference(const QString &piece, double &result);
+    bool ResolveReference(const QString &piece, bool readBoard, double &result);
     QString FormatValue(double value) const;
 
     QString m_displayName;

@@ -160,6 +160,31 @@ TEST_F(TableBoard, RangeDependenciesMarkedRReadTheBoardFirst)
     EXPECT_EQ(dependent->GetValue(0), 40.0);
 }
 
+TEST_F(TableBoard, AReadForARangeDependencyIsNotRepeatedByItsOwnNotification)
+{
+    ASSERT_TRUE(Load());
+    TbxRegItem *dependent = Item("Links.LNK_S.u16Dep3"); // reads its own group first
+    // As a value editor does: every change of the item updates its range.
+    QObject editor;
+    int updates = 0;
+    QObject::connect(dependent, qOverload<>(&TbxRegItem::ItemChangeNotify), &editor, [&]() {
+        ++updates;
+        dependent->UpdateRange();
+    });
+    EXPECT_TRUE(dependent->UpdateRange());
+    ASSERT_TRUE(WaitUntil([&]() { return updates >= 1; }));
+    ASSERT_TRUE(Idle(1));
+    EXPECT_EQ(Commands(), QList<quint32>{10}) << "the read's notification must not start another read";
+    EXPECT_EQ(updates, 1);
+
+    // Once that read's notifications are delivered, a change of its own reads the board again.
+    QCoreApplication::processEvents();
+    dependent->NotifyChange();
+    ASSERT_TRUE(WaitUntil([&]() { return updates >= 3; }));
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(Commands(), (QList<quint32>{10, 10}));
+}
+
 TEST_F(TableBoard, DialogTitlesShowTheConnectionWhileConnected)
 {
     manager->connectionText = QStringLiteral("127.0.0.1:%1").arg(server.Port());
