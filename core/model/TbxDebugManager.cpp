@@ -7,6 +7,7 @@
 #include "model/TbxRegPage.h"
 #include "names/TbxNameTables.h"
 #include "util/TbxLogger.h"
+#include "xml/TbxXmlDef.h"
 #include "xml/TbxXmlFunction.h"
 #include "xml/TbxXmlLink.h"
 #include "xml/TbxXmlRegGroupDef.h"
@@ -56,14 +57,8 @@ const char kLegacyGroup[] = "GROUP";
 
 int HexDigit(QChar c)
 {
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
+    const int digit = TbxXmlDef::DigitValue(c);
+    return digit < 16 ? digit : -1;
 }
 
 bool IsEmptyTemplate(const QString &module, Qt::CaseSensitivity cs)

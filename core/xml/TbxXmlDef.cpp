@@ -4,7 +4,9 @@
 #include "xml/TbxXmlTags.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tinyxml2.h>
@@ -43,24 +45,53 @@ bool IsBasic(TbxDataTypeE type)
     return type >= 0 && type < kBasicTypeCount;
 }
 
-// Parses an integer in the given base; unreadable text gives 0, or with the fallback a decimal
-// single-precision number.
-double ParseSigned(const QString &text, int base, bool floatFallback)
+// The leading integer of a text, as the C library's integer conversions read it: blanks, a
+// sign, "0x" in base 16, then digits of the base; whatever follows is ignored. No digits give 0;
+// beyond 64 bits the value saturates. A minus sign makes an unsigned reading 0.
+double LeadingInteger(const QString &text, int base, bool unsignedType)
 {
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok, base);
-    if (ok)
-        return double(v);
-    return (floatFallback && base == 10) ? double(text.toFloat()) : 0.0;
+    const int n = text.size();
+    int i = 0;
+    while (i < n && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    if (base == 16 && i + 1 < n && text[i] == QLatin1Char('0')
+        && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X')))
+        i += 2;
+    constexpr quint64 kMax = std::numeric_limits<quint64>::max();
+    quint64 magnitude = 0;
+    bool digits = false;
+    for (; i < n; ++i) {
+        const int digit = TbxXmlDef::DigitValue(text[i]);
+        if (digit < 0 || digit >= base)
+            break;
+        digits = true;
+        const bool overflow = magnitude > (kMax - quint64(digit)) / quint64(base);
+        magnitude = overflow ? kMax : magnitude * quint64(base) + quint64(digit);
+    }
+    if (!digits || (negative && unsignedType))
+        return 0.0;
+    if (unsignedType)
+        return double(magnitude);
+    constexpr quint64 kSignedMax = quint64(std::numeric_limits<qint64>::max());
+    if (negative)
+        return magnitude > kSignedMax ? -9223372036854775808.0 : -double(qint64(magnitude));
+    return double(std::min(magnitude, kSignedMax));
 }
 
-double ParseUnsigned(const QString &text, int base, bool floatFallback)
+// The leading decimal number of a text, as the C library reads a floating-point number, in single precision.
+double LeadingFloat(const QString &text, bool *integral = nullptr)
 {
-    bool ok = false;
-    const qulonglong v = text.toULongLong(&ok, base);
-    if (ok)
-        return double(v);
-    return (floatFallback && base == 10) ? double(text.toFloat()) : 0.0;
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    if (integral)
+        *integral = match.capturedRef(2).isEmpty() && match.capturedRef(3).isEmpty()
+            && !match.capturedRef(1).startsWith(QLatin1Char('.'));
+    return double(match.captured(0).trimmed().toFloat());
 }
 
 } // namespace
@@ -236,19 +267,24 @@ double TbxXmlDef::ConvertValue(TbxDataTypeE type, const QString &text)
     case TBX_TYPE_S16:
     case TBX_TYPE_S32:
     case TBX_TYPE_S64:
-        return ParseSigned(text, base, false);
-    case TBX_TYPE_SL:
-        return ParseSigned(text, base, true);
+        return LeadingInteger(text, base, false);
     case TBX_TYPE_U8:
     case TBX_TYPE_U16:
     case TBX_TYPE_U32:
     case TBX_TYPE_U64:
-        return ParseUnsigned(text, base, false);
-    case TBX_TYPE_UL:
-        return ParseUnsigned(text, base, true);
+        return LeadingInteger(text, base, true);
+    case TBX_TYPE_SL:
+    case TBX_TYPE_UL: {
+        // Hexadecimal and whole decimal numbers are read as integers, decimal fractions in single precision.
+        bool integral = false;
+        const double value = LeadingFloat(text, &integral);
+        if (base == 16 || integral)
+            return LeadingInteger(text, base, type == TBX_TYPE_UL);
+        return value;
+    }
     default:
         // Floating-point, string and unknown types read decimal single precision.
-        return double(text.toFloat());
+        return LeadingFloat(text);
     }
 }
 
@@ -439,4 +475,16 @@ QString TbxXmlDef::FormatNumber(double value)
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9223372036854775808.0)
         return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+int TbxXmlDef::DigitValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'z')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'Z')
+        return u - 'A' + 10;
+    return -1;
 }

@@ -67,6 +67,8 @@ public:
 
     // Number text written into the table: whole numbers as integers, others in their shortest exact form.
     static QString FormatNumber(double value);
+    // The value of a digit of bases up to 36 (0-9, then a-z or A-Z); -1 for any other character.
+    static int DigitValue(QChar c);
 
     // UTF-8 attribute and text access; a missing attribute or text reads as empty.
     static QString GetAttribute(const tinyxml2::XMLElement *element, const char *name);

@@ -27,7 +27,17 @@ TEST(ValueSyntax, ConvertValueByType)
     };
     const Case cases[] = {
         {TBX_TYPE_U16, "0x10", 16},
-        {TBX_TYPE_U16, "1F", 0},
+        // As the C library reads numbers: the leading number counts, what follows is ignored.
+        {TBX_TYPE_U16, "1F", 1},
+        {TBX_TYPE_U16, "4095.0", 4095},
+        {TBX_TYPE_S32, " -7 mV", -7},
+        {TBX_TYPE_U16, "0x1Fg", 31},
+        {TBX_TYPE_SL, "2.5e1x", 25},
+        {TBX_TYPE_UL, "12.0", 12},
+        {TBX_TYPE_FLOAT, "1.0f", 1},
+        {TBX_TYPE_DOUBLE, ".5", 0.5},
+        {TBX_TYPE_U64, "99999999999999999999999", 18446744073709551615.0},
+        {TBX_TYPE_S64, "-99999999999999999999999", -9223372036854775808.0},
         // Integers are read at full width; the range clamps them later.
         {TBX_TYPE_U8, "300", 300},
         {TBX_TYPE_U8, "-5", 0},
