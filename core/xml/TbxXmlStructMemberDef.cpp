@@ -5,6 +5,7 @@
 #include "xml/TbxXmlInstance.h"
 #include "xml/TbxXmlTags.h"
 
+#include <algorithm>
 #include <tinyxml2.h>
 
 using namespace TbxComm;
@@ -101,13 +102,19 @@ bool TbxXmlStructMemberDef::ResolveDataRange(const tinyxml2::XMLElement *element
     m_uppers.clear();
 
     if (m_type == TBX_TYPE_NONE) {
-        // An enumeration with items bounds the member by its first and last item; others leave it unbounded.
+        // An enumeration with items bounds the member by its smallest and largest item (its first and
+        // last when they ascend), so that no item of an unordered enumeration is refused; others leave
+        // the member unbounded.
         const auto *enumDef = dynamic_cast<const TbxXmlEnumDef *>(m_refDef);
         if (enumDef && !enumDef->GetItems().empty()) {
             RangeInfo lower;
             RangeInfo upper;
             lower.value = enumDef->GetItems().front()->GetValue();
-            upper.value = enumDef->GetItems().back()->GetValue();
+            upper.value = lower.value;
+            for (const TbxXmlEnumItemDef *item : enumDef->GetItems()) {
+                lower.value = std::min(lower.value, item->GetValue());
+                upper.value = std::max(upper.value, item->GetValue());
+            }
             m_lowers.push_back(lower);
             m_uppers.push_back(upper);
         }

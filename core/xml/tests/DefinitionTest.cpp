@@ -359,13 +359,22 @@ TEST(Definitions, MemberTypesBoundsAndDimensions)
         return member;
     };
 
-    // An enumeration bounds the member by its first and last item, whatever RANGE says.
+    // An ascending enumeration bounds the member by its first and last item, whatever RANGE says.
     auto mode = read("TYPE=\"MODE_E\" RANGE=\"[5,9]\"");
     EXPECT_EQ(mode->GetType(), TBX_TYPE_NONE);
     ASSERT_EQ(mode->GetLowerBounds().size(), 1u);
     EXPECT_EQ(mode->GetMinValue(0).value, 0);
     EXPECT_EQ(mode->GetMaxValue(7).value, 3);
     EXPECT_EQ(mode->GetRangeText(), QStringLiteral("[5,9]"));
+    // Items out of order: the bounds span the smallest to the largest, so every item is allowed.
+    XmlFragment unordered("<ENUM ID=\"ODD_E\"><ENUM_ITEM ID=\"A\" VALUE=\"4\"/><ENUM_ITEM ID=\"B\" VALUE=\"9\"/>"
+                          "<ENUM_ITEM ID=\"C\" VALUE=\"1\"/></ENUM>");
+    auto *odd = new TbxXmlEnumDef(&defs.document);
+    ASSERT_TRUE(odd->FromXmlElement(unordered.root()));
+    defs.document.AddEnumDef(odd);
+    auto oddMember = read("TYPE=\"ODD_E\"");
+    EXPECT_EQ(oddMember->GetMinValue(0).value, 1);
+    EXPECT_EQ(oddMember->GetMaxValue(0).value, 9);
 
     // No items, or a structure: no bounds, and the value is unbounded.
     for (const char *type : {"TYPE=\"EMPTY_E\"", "TYPE=\"INNER\""}) {
