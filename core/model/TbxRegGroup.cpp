@@ -151,12 +151,25 @@ void TbxRegGroup::ToBuffer(unsigned char *image)
     ToBuffer(image, GetByteSize());
 }
 
+size_t TbxRegGroup::ImageOffset(const TbxRegItem &item) const
+{
+    // A register is transferred alone from offset 0; in the group's image (save slots, data files)
+    // each register keeps its own bytes, at its place in the group's layout.
+    if (!m_regGroup)
+        return 0;
+    const auto *reg = dynamic_cast<const TbxXmlRegDef *>(item.GetXmlDef());
+    return reg ? reg->GetByteOffset() : 0;
+}
+
 void TbxRegGroup::ToBuffer(unsigned char *image, size_t size)
 {
     if (!image)
         return;
-    for (TbxRegItem *item : m_items)
-        item->ToBytes(image, size);
+    for (TbxRegItem *item : m_items) {
+        const size_t offset = ImageOffset(*item);
+        if (offset < size)
+            item->ToBytes(image + offset, size - offset);
+    }
 }
 
 void TbxRegGroup::FromBuffer(const unsigned char *image, bool notify)
@@ -168,8 +181,11 @@ void TbxRegGroup::FromBuffer(const unsigned char *image, size_t size, bool notif
 {
     if (!image)
         return;
-    for (TbxRegItem *item : m_items)
-        item->FromBytes(image, size, notify);
+    for (TbxRegItem *item : m_items) {
+        const size_t offset = ImageOffset(*item);
+        if (offset < size)
+            item->FromBytes(image + offset, size - offset, notify);
+    }
     if (notify)
         emit GroupNotifyChange();
 }

@@ -99,6 +99,9 @@ signals:
 private:
     Q_DISABLE_COPY(TbxRegGroup)
 
+    // Where the item's bytes start in the group's byte image.
+    size_t ImageOffset(const TbxRegItem &item) const;
+
     bool m_selected = false;
     OrbBuffer<unsigned char> m_readInfo;
     long m_row = 0;

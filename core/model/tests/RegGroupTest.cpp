@@ -91,6 +91,22 @@ TEST(RegGroup, RegisterGroupsHoldOneItemPerRegisterAtOffsetZero)
     EXPECT_EQ(group.GetReadAddr(), 0u);
     EXPECT_EQ(group.GetByteSize(), 7u);
     EXPECT_EQ(group.GetVisibleItemNum(), 2u);
+
+    // In the group's image (save slots, data files) each register has bytes of its own.
+    const std::vector<TbxRegItem *> &items = group.GetItems();
+    items[0]->SetValue(0x12, 0, false);
+    items[1]->SetValue(0x3456789A, 0, false);
+    items[2]->SetValue(0xBCDE, 0, false);
+    group.ToBuffer(0u);
+    const unsigned char expected[7] = {0x12, 0x9A, 0x78, 0x56, 0x34, 0xDE, 0xBC};
+    EXPECT_EQ(std::vector<unsigned char>(group.GetBuffer(0)->data, group.GetBuffer(0)->data + 7),
+              std::vector<unsigned char>(expected, expected + 7));
+    for (TbxRegItem *item : items)
+        item->SetValue(0, 0, false);
+    group.FromBuffer(0u);
+    EXPECT_EQ(items[0]->GetValue(0), 0x12);
+    EXPECT_EQ(items[1]->GetValue(0), 0x3456789A);
+    EXPECT_EQ(items[2]->GetValue(0), 0xBCDE);
 }
 
 TEST(RegGroup, SaveSlotsKeepAndRestoreValues)
