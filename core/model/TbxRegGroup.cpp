@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+
 TbxRegGroup::TbxRegGroup(TbxRegPage &page)
     : m_page(&page)
 {
@@ -165,7 +167,15 @@ void TbxRegGroup::ToBuffer(unsigned char *image, size_t size)
 {
     if (!image)
         return;
-    for (TbxRegItem *item : m_items) {
+    std::vector<TbxRegItem *> order;
+    if (m_sharedBytes) {
+        // Of union members sharing bytes, the one changed last wins, as in C.
+        order = m_items;
+        std::stable_sort(order.begin(), order.end(), [](const TbxRegItem *a, const TbxRegItem *b) {
+            return a->GetChangeSequence() < b->GetChangeSequence();
+        });
+    }
+    for (TbxRegItem *item : m_sharedBytes ? order : m_items) {
         const size_t offset = ImageOffset(*item);
         if (offset < size)
             item->ToBytes(image + offset, size - offset);
@@ -280,8 +290,10 @@ bool TbxRegGroup::FromXmlDef(TbxXmlDef &def)
     m_def = &def;
     m_struct = dynamic_cast<TbxXmlStructDef *>(&def);
     m_regGroup = m_struct ? nullptr : dynamic_cast<TbxXmlRegGroupDef *>(&def);
-    if (m_struct)
+    if (m_struct) {
+        m_sharedBytes = m_struct->IsUnion();
         return ResolveStructMember(*m_struct, QString(), QString(), 0);
+    }
     if (m_regGroup)
         return ResolveRegItem(*m_regGroup);
     return false;
@@ -309,6 +321,8 @@ bool TbxRegGroup::ResolveMember(TbxXmlStructMemberDef &member, quint32 byteOffse
                                 const QString &displayPath)
 {
     if (auto *nested = dynamic_cast<TbxXmlStructDef *>(member.GetRefDef())) {
+        if (nested->IsUnion())
+            m_sharedBytes = true;
         byteOffset += member.GetByteOffset();
         const quint32 count = member.GetElementCount();
         if (!member.GetCounts().empty() && count != 1)

@@ -113,4 +113,6 @@ private:
     TbxXmlStructDef *m_struct = nullptr;
     TbxXmlRegGroupDef *m_regGroup = nullptr;
     std::atomic<int> m_rangeReads{0};
+    // Some items share bytes (union members): the image is then encoded in the order of change.
+    bool m_sharedBytes = false;
 };

@@ -36,6 +36,12 @@ using ValueGuard = std::lock_guard<std::mutex>;
 // Items whose range update is running on this thread (a dependency met again is not followed).
 thread_local std::set<const TbxRegItem *> t_rangeUpdates;
 
+quint64 NextChangeSequence()
+{
+    static std::atomic<quint64> sequence{0};
+    return ++sequence;
+}
+
 const QStringList &EmptyTitles()
 {
     static const QStringList empty;
@@ -375,6 +381,7 @@ void TbxRegItem::SetValue(double value, int index, bool keepOld)
     if (keepOld)
         m_oldValues[index] = m_values[index];
     m_values[index] = value;
+    m_changeSequence = NextChangeSequence();
 }
 
 void TbxRegItem::SetOldValue(double value, quint32 index)
@@ -400,6 +407,7 @@ void TbxRegItem::FromRecord(const double *values)
             m_oldValues[i] = m_values[i];
             m_values[i] = values[i];
         }
+        m_changeSequence = NextChangeSequence();
     }
     NotifyChange();
 }
@@ -494,6 +502,7 @@ bool TbxRegItem::FromBytes(const unsigned char *image, size_t size, bool notify)
             m_values[i] = value;
             CheckValueLocked(m_values[i], quint32(i));
         }
+        m_changeSequence = NextChangeSequence();
     }
     if (notify)
         NotifyChange();

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -89,6 +90,9 @@ public:
     double GetOldValue(quint32 index) const;
     quint32 GetValueNum() const;
     quint32 GetRegRawValue() const;
+    // Grows with every change of the values (edits, records, decodes) across all items: of two
+    // items sharing bytes (union members), the one changed last is encoded last.
+    quint64 GetChangeSequence() const { return m_changeSequence; }
     QString GetPath() const;
 
     // Values.
@@ -157,4 +161,5 @@ private:
     std::vector<double> m_oldValues;
     quint32 m_byteOffset = 0;
     quint32 m_rawWord = 0xFFFFFFFFu;
+    std::atomic<quint64> m_changeSequence{0};
 };

@@ -109,6 +109,31 @@ TEST(RegGroup, RegisterGroupsHoldOneItemPerRegisterAtOffsetZero)
     EXPECT_EQ(items[2]->GetValue(0), 0xBCDE);
 }
 
+TEST(RegGroup, TheUnionMemberChangedLastIsWrittenLast)
+{
+    Definitions defs;
+    defs.Struct("<STRUCT ID=\"RAW_U\" UNION=\"TRUE\">"
+                "<MEMBER ID=\"au8Raw\" TYPE=\"OSAL_U8\" COUNT=\"2\" ACCESS=\"RW\"/>"
+                "<MEMBER ID=\"u16Word\" TYPE=\"OSAL_U16\" ACCESS=\"RW\"/></STRUCT>");
+    TbxXmlStructDef *holder = defs.Struct("<STRUCT ID=\"HOLD_S\"><MEMBER ID=\"u8Mode\" TYPE=\"OSAL_U8\" ACCESS=\"RW\"/>"
+                                          "<MEMBER ID=\"unRaw\" TYPE=\"RAW_U\" ACCESS=\"RW\"/></STRUCT>");
+    TbxRegGroup &group = defs.Group(*holder);
+    ASSERT_EQ(group.GetByteSize(), 4u);
+    unsigned char image[4] = {7, 0, 1, 2};
+    group.FromBuffer(image, false);
+    TbxRegItem *raw = group.QueryItem(QStringLiteral("unRaw.au8Raw"));
+    TbxRegItem *word = group.QueryItem(QStringLiteral("unRaw.u16Word"));
+    ASSERT_TRUE(raw && word);
+    EXPECT_EQ(word->GetValue(0), 0x0201);
+
+    raw->SetValue(9, 0, true);
+    group.ToBuffer(image);
+    EXPECT_EQ(std::vector<unsigned char>(image, image + 4), (std::vector<unsigned char>{7, 0, 9, 2}));
+    word->SetValue(0x0304, 0, true);
+    group.ToBuffer(image);
+    EXPECT_EQ(std::vector<unsigned char>(image, image + 4), (std::vector<unsigned char>{7, 0, 4, 3}));
+}
+
 TEST(RegGroup, SaveSlotsKeepAndRestoreValues)
 {
     Definitions defs;
