@@ -12,6 +12,9 @@
 
 namespace {
 
+// Largest scaled copy of the whole image drawn, in widget areas.
+const qint64 kMaxCopyViews = 4;
+
 // Truncation toward zero that stays defined for values beyond the int range.
 int truncToInt(double value)
 {
@@ -229,8 +232,26 @@ void ImageViewer::DrawImage(QPainter &painter)
 {
     if (!HasUsableImage() || m_rcImage.isEmpty())
         return;
-    const QImage scaled = m_pImage->scaled(m_rcImage.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(m_rcImage.topLeft(), scaled);
+    const qint64 copyArea = static_cast<qint64>(m_rcImage.width()) * m_rcImage.height();
+    const qint64 viewArea = static_cast<qint64>(std::max(1, width())) * std::max(1, height());
+    if (copyArea <= kMaxCopyViews * viewArea) {
+        const QImage scaled = m_pImage->scaled(m_rcImage.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.drawImage(m_rcImage.topLeft(), scaled);
+        return;
+    }
+    // Zoomed far in, a scaled copy of the whole image would take many times the widget's memory
+    // (or fail to allocate): only the part inside the widget is drawn, scaled as it is painted.
+    const QRect visible = m_rcImage.intersected(rect());
+    if (visible.isEmpty())
+        return;
+    const double sx = static_cast<double>(m_pImage->width()) / m_rcImage.width();
+    const double sy = static_cast<double>(m_pImage->height()) / m_rcImage.height();
+    const QRectF source((visible.left() - m_rcImage.left()) * sx, (visible.top() - m_rcImage.top()) * sy,
+                        visible.width() * sx, visible.height() * sy);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(visible), *m_pImage, source);
+    painter.restore();
 }
 
 void ImageViewer::DrawOnImage(QPainter *painter)

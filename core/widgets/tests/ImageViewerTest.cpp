@@ -320,6 +320,25 @@ TEST(ImageViewer, AssistLinesOnlyInFixedModeWithBothFlags)
     }
 }
 
+TEST(ImageViewer, ZoomedFarInStillShowsTheImage)
+{
+    // At scale 100 a 1000 x 1000 image spans 100001 x 100001 widget pixels, far more than a
+    // scaled copy of the whole image could hold; the widget shows image columns 498 to 501.
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            image.setPixel(x, y, x < 500 ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+    ImageViewer viewer;
+    viewer.resize(400, 300);
+    viewer.SetScaleMode(ImageViewer::SCALE_MODE_VIEW);
+    viewer.SetParams(ImageViewer::SCALE_METHOD_ADD, 0.25f, 100.0f, 0.25f);
+    viewer.SetImage(&image, false);
+    viewer.SetScale(100.0f, false);
+    const QImage shot = viewer.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(100, 150)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(shot.pixel(300, 150)), QColor(255, 255, 0));
+}
+
 TEST(ImageViewer, RepaintRequestsFromThePaintStepAreDropped)
 {
     QWidget window;
