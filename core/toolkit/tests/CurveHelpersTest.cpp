@@ -1,4 +1,5 @@
 #include "toolkit/GammaUtils.h"
+#include "toolkit/TbxCore.h"
 #include "toolkit/TbxImage.h"
 
 #include <QFile>
@@ -138,4 +139,10 @@ TEST(CurveHelpersTest, BitmapHeaderAndByteRounding)
     const int want[] = {254, 255, 0, -1, -1};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(TbxImage::Double2RGB(in[i]), want[i]);
+}
+
+TEST(CurveHelpersTest, LibraryClassIsExported)
+{
+    const TbxCore library;
+    (void)library;
 }

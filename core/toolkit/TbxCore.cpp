@@ -1,0 +1,3 @@
+#include "toolkit/TbxCore.h"
+
+TbxCore::TbxCore() = default;
