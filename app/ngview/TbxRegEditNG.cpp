@@ -13,11 +13,12 @@ namespace {
 
 const QColor kDefaultBackground(255, 255, 255, 255);
 
+// "nan" and "inf" count as no number: they would reach the board as a wrong value.
 double NumberOrZero(const QString &text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 } // namespace

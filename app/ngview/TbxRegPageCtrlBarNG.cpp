@@ -11,6 +11,7 @@
 #include "ui_TbxRegPageCtrlBarNG.h"
 
 #include <algorithm>
+#include <cmath>
 
 TbxRegPageCtrlBarNG::TbxRegPageCtrlBarNG(QWidget *parent)
     : QWidget(parent)
@@ -189,7 +190,7 @@ void TbxRegPageCtrlBarNG::OnEndEditSignature()
         return;
     bool ok = false;
     double value = ui->editIso->text().toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
         value = 0.0;
     const int dataSet = m_model->curDataSet;
     // Leaving the field without a change is no edit.

@@ -16,6 +16,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <set>
 
@@ -733,7 +734,8 @@ bool TbxRegItem::FromValueString(const QString &text)
             value = double(piece.mid(2).toUInt(&ok, 16));
         else
             value = piece.toDouble(&ok);
-        if (!ok)
+        // "nan" and "inf" are no values a register can hold.
+        if (!ok || !std::isfinite(value))
             return false;
         parsed.push_back(value);
     }

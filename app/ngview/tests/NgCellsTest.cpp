@@ -77,6 +77,8 @@ TEST_F(NgCells, TypedValuesAreLimitedAndRecordedWhenTheyChange)
         {"300", true, 200, 2}, // limited by MAX, committed on focus loss
         {"200", false, 200, 2}, // unchanged: no record
         {"12", true, 12, 3},
+        {"nan", false, 0, 4}, // "nan" and "inf" are no numbers either
+        {"inf", true, 0, 4},
     };
     for (const Typed &c : cases) {
         edit.selectAll();
@@ -89,13 +91,13 @@ TEST_F(NgCells, TypedValuesAreLimitedAndRecordedWhenTheyChange)
         EXPECT_EQ(edit.text(), QString::number(c.stored)) << c.text;
         EXPECT_EQ(Records(), c.records) << c.text;
     }
-    EXPECT_EQ(notified.count(), 3);
+    EXPECT_EQ(notified.count(), 4);
 
     ModifyRecorder::getInstance()->Undo();
-    EXPECT_EQ(X()->GetValue(0), 200.0);
-    EXPECT_EQ(edit.text(), QStringLiteral("200"));
-    ModifyRecorder::getInstance()->Redo();
+    EXPECT_EQ(X()->GetValue(0), 12.0);
     EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    ModifyRecorder::getInstance()->Redo();
+    EXPECT_EQ(edit.text(), QStringLiteral("0"));
 }
 
 TEST_F(NgCells, StepsStayInsideTheLimits)

@@ -309,6 +309,12 @@ TEST_F(NgView, EditingAnIsoValueSortsRecordsAndFollowsTheDataSet)
     EXPECT_EQ(Isos(3), (std::vector<double>{100, 200, 400}));
     EXPECT_EQ(XValues(3), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(NgValues(Item("G", "astP[0].stB.au8Z")), (std::vector<double>{1, 2, 3}));
+
+    // "nan" is no number: the threshold becomes 0, as for any other text.
+    Click(0, 2);
+    Bar()->ui->editIso->setText(QStringLiteral("nan"));
+    emit Bar()->ui->editIso->editingFinished();
+    EXPECT_EQ(Isos(3), (std::vector<double>{0, 100, 200}));
 }
 
 TEST_F(NgView, TheManualBarOffersTheAutoDataSetsToCopy)

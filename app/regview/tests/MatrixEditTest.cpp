@@ -277,6 +277,8 @@ TEST_F(MatrixEditTest, ExportThenImportRoundTripsAndAWrongCountIsRefused)
         {" 3 , 4 , 5 ", false, -0.5, 0},
         {"6", false, -0.5, 0},
         {"7,x", false, -0.5, 0},
+        {"nan,1", false, -0.5, 0},
+        {"1,-inf", false, -0.5, 0},
         {"0x8,\n9", true, 8, 9},
     };
     for (const ImportCase &c : cases) {
