@@ -29,6 +29,7 @@ const char kRegions[] = "REGIONS";
 const char kHide[] = "HIDE";
 const char kExportName[] = "EXPORT_NAME";
 const QString kLayoutFolder = QStringLiteral("3DNR");
+constexpr int kGridLines = 4096;
 
 QString Attribute(const tinyxml2::XMLElement &element, const char *name)
 {
@@ -197,6 +198,13 @@ bool TbxRegPageLayoutNG::ReadControl(const tinyxml2::XMLElement &element, int nu
     }
     cell.row = DecimalOrZero(location.left(comma));
     cell.column = DecimalOrZero(location.mid(comma + 1));
+    // The page builds a grid line for every row and column up to the cell's own.
+    if (cell.row >= kGridLines || cell.column >= kGridLines) {
+        errorText = QStringLiteral("%1: the LOCATION \"%2\" lies beyond row or column %3.")
+                        .arg(where, location)
+                        .arg(kGridLines - 1);
+        return false;
+    }
     return true;
 }
 
