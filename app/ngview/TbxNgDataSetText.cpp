@@ -4,6 +4,7 @@
 #include "ngview/TbxRegControlNG.h"
 #include "ngview/TbxRegPageLayoutNG.h"
 #include "ngview/TbxRegUIModelPageNG.h"
+#include "regview/TbxRegViewDefs.h"
 #include "shared/TbxLayoutVocabulary.h"
 
 #include "model/TbxRegGroup.h"
@@ -36,11 +37,17 @@ bool Below(const TbxRegItem &item, const QString &path)
 }
 
 // Every non-empty line of the file, LF or CR LF ended.
-bool ReadLines(const QString &path, QStringList &lines)
+bool ReadLines(const QString &path, QStringList &lines, QString &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Failed to open file: %1").arg(path);
         return false;
+    }
+    if (file.size() > TBX_MAX_TEXT_FILE_BYTES) {
+        error = QStringLiteral("The file is too large: %1").arg(path);
+        return false;
+    }
     const QString text = QString::fromUtf8(file.readAll());
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -300,10 +307,8 @@ QString TbxNgDataSetText::MemberText(const TbxRegUIModelPageNG &model, int group
 bool TbxNgDataSetText::Import(TbxRegUIModelPageNG &model, const QString &path, QString &error, int dataSet)
 {
     QStringList lines;
-    if (!ReadLines(path, lines)) {
-        error = QStringLiteral("Failed to open file: %1").arg(path);
+    if (!ReadLines(path, lines, error))
         return false;
-    }
     model.textKind = TBX_NG_TEXT_NONE;
     return dataSet == -1 ? ImportAll(model, lines, error) : ImportOne(model, lines, error, dataSet);
 }
@@ -367,14 +372,24 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
         model.SetDataSetCount(0);
         return true;
     }
+    // Every section is checked before any value changes, so a file that does not fit leaves the
+    // data sets as they were.
+    const bool iqDebug = model.textKind == TBX_NG_TEXT_IQ_DEBUG;
+    std::vector<QStringList> structValues(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) {
-        model.SetIso(sections[i].first, int(i), false, nullptr);
-        const bool applied = model.textKind == TBX_NG_TEXT_IQ_DEBUG ? ApplyIqDebug(model, sections[i].second, int(i))
-                                                                    : ApplyStruct(model, sections[i].second, int(i));
-        if (!applied) {
+        const bool fits = iqDebug ? ApplyIqDebug(model, sections[i].second, int(i), false)
+                                  : StructValues(model, sections[i].second, int(i), structValues[i]);
+        if (!fits) {
             error = kMismatch;
             return false;
         }
+    }
+    for (size_t i = 0; i < sections.size(); ++i) {
+        model.SetIso(sections[i].first, int(i), false, nullptr);
+        if (iqDebug)
+            ApplyIqDebug(model, sections[i].second, int(i), true);
+        else
+            ApplyStructValues(model, structValues[i], int(i));
     }
     model.SetDataSetCount(int(sections.size()));
     return true;
@@ -391,17 +406,20 @@ bool TbxNgDataSetText::ImportOne(TbxRegUIModelPageNG &model, const QStringList &
     bool applied = false;
     if (text.contains(QLatin1Char('|'))) {
         model.textKind = TBX_NG_TEXT_IQ_DEBUG;
-        applied = ApplyIqDebug(model, text, dataSet);
+        applied = ApplyIqDebug(model, text, dataSet, false) && ApplyIqDebug(model, text, dataSet, true);
     } else if (text.contains(QLatin1Char(','))) {
         model.textKind = TBX_NG_TEXT_STRUCT;
-        applied = ApplyStruct(model, text, dataSet);
+        QStringList values;
+        applied = StructValues(model, text, dataSet, values);
+        if (applied)
+            ApplyStructValues(model, values, dataSet);
     }
     if (!applied)
         error = kMismatch;
     return applied;
 }
 
-bool TbxNgDataSetText::ApplyIqDebug(TbxRegUIModelPageNG &model, const QString &block, int dataSet)
+bool TbxNgDataSetText::ApplyIqDebug(TbxRegUIModelPageNG &model, const QString &block, int dataSet, bool write)
 {
     if (model.IsMulti() && (dataSet < 0 || dataSet >= model.maxDataSet))
         return false;
@@ -416,12 +434,15 @@ bool TbxNgDataSetText::ApplyIqDebug(TbxRegUIModelPageNG &model, const QString &b
         TbxRegItem *item = model.QueryItem(cell->group, cell->bind, dataSet);
         if (!item || next >= pieces.size())
             return false;
-        item->SetValue(TbxNgValueText::Parse(pieces[next++]), int(cell->index), false);
+        const double value = TbxNgValueText::Parse(pieces[next++]);
+        if (write)
+            item->SetValue(value, int(cell->index), false);
     }
     return true;
 }
 
-bool TbxNgDataSetText::ApplyStruct(TbxRegUIModelPageNG &model, const QString &block, int dataSet)
+bool TbxNgDataSetText::StructValues(const TbxRegUIModelPageNG &model, const QString &block, int dataSet,
+                                    QStringList &values)
 {
     if (model.IsMulti() && (dataSet < 0 || dataSet >= model.maxDataSet))
         return false;
@@ -440,7 +461,7 @@ bool TbxNgDataSetText::ApplyStruct(TbxRegUIModelPageNG &model, const QString &bl
 
     text.remove(QLatin1Char('\n'));
     text.replace(QLatin1Char('{'), QLatin1Char(',')).replace(QLatin1Char('}'), QLatin1Char(','));
-    QStringList values;
+    values.clear();
     for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int equals = piece.lastIndexOf(QLatin1Char('='));
         const QString kept = equals <= 0 ? piece : piece.mid(equals + 1);
@@ -463,7 +484,11 @@ bool TbxNgDataSetText::ApplyStruct(TbxRegUIModelPageNG &model, const QString &bl
                                 QMessageBox::Yes | QMessageBox::No);
         return false;
     }
+    return true;
+}
 
+void TbxNgDataSetText::ApplyStructValues(TbxRegUIModelPageNG &model, const QStringList &values, int dataSet)
+{
     int next = 0;
     for (int n = int(model.groups.size()) - 1; n >= 0; --n) {
         TbxRegGroup *group = model.groups[size_t(n)];
@@ -478,5 +503,4 @@ bool TbxNgDataSetText::ApplyStruct(TbxRegUIModelPageNG &model, const QString &bl
             item->NotifyChange();
         group->WriteGroup(nullptr);
     }
-    return true;
 }

@@ -21,9 +21,14 @@ public:
     static QString StructText(const TbxRegUIModelPageNG &model, int dataSet);
     static QString MemberText(const TbxRegUIModelPageNG &model, int group, int dataSet);
 
-    // Applying the values of one data set's text; false when it does not fit the model.
-    static bool ApplyIqDebug(TbxRegUIModelPageNG &model, const QString &block, int dataSet);
-    static bool ApplyStruct(TbxRegUIModelPageNG &model, const QString &block, int dataSet);
+    // Whether one data set's table fits the cells; with write the values are also applied.
+    static bool ApplyIqDebug(TbxRegUIModelPageNG &model, const QString &block, int dataSet, bool write);
+    // The values of one data set's struct text, in order; false (after its message) when they do
+    // not fit the model.
+    static bool StructValues(const TbxRegUIModelPageNG &model, const QString &block, int dataSet,
+                             QStringList &values);
+    // Applies checked struct values to the data set and writes its groups.
+    static void ApplyStructValues(TbxRegUIModelPageNG &model, const QStringList &values, int dataSet);
 
 private:
     static bool ImportAll(TbxRegUIModelPageNG &model, const QStringList &lines, QString &error);

@@ -11,6 +11,7 @@
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -546,6 +547,11 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     if (path.isEmpty())
         return;
     QTextFile file;
+    if (QFileInfo(path).size() > TBX_MAX_TEXT_FILE_BYTES) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The file format does not match!\n"),
+                             QMessageBox::Ok);
+        return;
+    }
     if (!file.Open(path, QIODevice::ReadOnly | QIODevice::Text)) {
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Cannot load matrix data from the selected file!\n"),
                              QMessageBox::Ok);

@@ -20,3 +20,6 @@ static const QString MATRIX_CCM_MARKER = QStringLiteral("ccm");
 // Matrix text import and export dialogs.
 static const QString MATRIX_FILE_FILTER = QStringLiteral("Matrix Text Files (*.txt);;All Files (*.*)");
 static const QString MATRIX_FILE_SUFFIX = QStringLiteral(".txt");
+
+// Largest matrix or data-set text file read; larger files are refused before reading.
+constexpr qint64 TBX_MAX_TEXT_FILE_BYTES = 256 * 1024 * 1024;

@@ -1,5 +1,7 @@
 #include "NgFixture.h"
 
+#include "regview/TbxRegViewDefs.h"
+
 #include <string>
 
 namespace {
@@ -204,6 +206,46 @@ TEST_F(NgText, WholeFileImportsCheckHeaderCountAndSections)
     ASSERT_TRUE(Auto()->ExportFile(File(QStringLiteral("none.txt")), error, -1, 2));
     EXPECT_EQ(NgReadFile(File(QStringLiteral("none.txt"))),
               QByteArray("[static_threednr_struct_type]\nThreeDNRCount            = \"0\"\nIsoThresh                = \""));
+}
+
+TEST_F(NgText, FilesThatDoNotFitChangeNothing)
+{
+    WorkedExample();
+    const QByteArray table = "Strength |5    |Mode |1    |\r\nTable    |1    |2    |3    |\r\n";
+    const QByteArray shortTable = "Strength |6    |Mode |1    |\r\nTable    |1    |\r\n";
+    const QByteArray structText = ".astP[0] = {\n    .stA = {.u8X = 5, .u8Y = 1},\n    .stB = {\n        .au8Z = {1, 2, 3}\n}\n";
+    struct Case {
+        const char *name;
+        QByteArray text;
+        int dataSet;
+    };
+    const std::vector<Case> cases = {
+        {"second table short", "[static_threednr_iq_debug_type]\nThreeDNRCount = \"2\"\n;ISO 300\n3DnrParam_ISO_0th = \\\n"
+                                   + table + ";ISO 400\n3DnrParam_ISO_1th = \\\n" + shortTable,
+         -1},
+        {"second struct short", "[static_threednr_struct_type]\nThreeDNRCount = \"2\"\n;ISO 300\n3DnrParam_ISO_0th = \\\n"
+                                    + structText + ";ISO 400\n3DnrParam_ISO_1th = \\\n.astP[1] = {\n    .stA = {.u8X = 5}\n",
+         -1},
+        {"one short table", shortTable, 0},
+    };
+    for (const Case &c : cases) {
+        TbxDialogSeam::SetResponder(NgAnswer(QString(), QMessageBox::Yes));
+        ASSERT_TRUE(NgWriteFile(File(QStringLiteral("short.txt")), c.text));
+        EXPECT_FALSE(Auto()->ImportFile(File(QStringLiteral("short.txt")), error, c.dataSet)) << c.name;
+        EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.")) << c.name;
+        EXPECT_EQ(Isos(2), (std::vector<double>{100, 200})) << c.name;
+        EXPECT_EQ(XValues(2), (std::vector<double>{1, 3})) << c.name;
+        EXPECT_EQ(NgValues(Item("G", "astP[0].stB.au8Z")), (std::vector<double>{7, 8, 9})) << c.name;
+        EXPECT_EQ(Auto()->GetDataSetCount(), 2) << c.name;
+    }
+
+    // A file too large to be a data-set file is refused before it is read.
+    QFile huge(File(QStringLiteral("huge.txt")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(TBX_MAX_TEXT_FILE_BYTES + 1));
+    huge.close();
+    EXPECT_FALSE(Auto()->ImportFile(huge.fileName(), error, -1));
+    EXPECT_EQ(error, QStringLiteral("The file is too large: %1").arg(huge.fileName()));
 }
 
 TEST_F(NgText, StructBlocksThatDoNotFitAskAndFail)
