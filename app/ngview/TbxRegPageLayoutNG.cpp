@@ -125,6 +125,14 @@ bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
     }
     rowDef = Attribute(*layoutElement, TBX_LAYOUT_ROWDEF);
     colDef = Attribute(*layoutElement, TBX_LAYOUT_COLDEF);
+    for (const QString *definition : {&rowDef, &colDef}) {
+        if (definition->count(QLatin1Char(',')) >= kGridLines) {
+            errorText = QStringLiteral("The LAYOUT %1 has more than %2 parts.")
+                            .arg(QLatin1String(definition == &rowDef ? TBX_LAYOUT_ROWDEF : TBX_LAYOUT_COLDEF))
+                            .arg(kGridLines);
+            return false;
+        }
+    }
 
     QString exportName;
     int number = 0;
