@@ -31,6 +31,10 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 
+#include <climits>
+#include <map>
+#include <set>
+
 namespace {
 
 const QString kFindAddressPart = QStringLiteral("com.orb.app.findaddr");
@@ -61,6 +65,35 @@ TbxRegPage *PageOf(TbxNotify *object)
 bool Matches(const QString &name, const QString &keyword)
 {
     return name.toLower().contains(keyword.toLower());
+}
+
+QString CurveNameKey(int tab, int curve)
+{
+    return QString::asprintf("Curve_name%d.%d", tab, curve);
+}
+
+// The (tab, curve) pairs that have a name parameter, in order. Walking these instead of every curve a count
+// announces keeps a huge count in the table from stalling the search.
+std::map<int, std::set<int>> NamedCurves(const TbxRegPage &page)
+{
+    static const QString prefix = QStringLiteral("Curve_name");
+    std::map<int, std::set<int>> named;
+    for (const auto &parameter : page.GetParameters()) {
+        const QString &key = parameter.first;
+        if (!key.startsWith(prefix))
+            continue;
+        const QStringRef rest = key.midRef(prefix.size());
+        const int dot = rest.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            continue;
+        bool tabOk = false;
+        bool curveOk = false;
+        const int tab = rest.left(dot).toInt(&tabOk);
+        const int curve = rest.mid(dot + 1).toInt(&curveOk);
+        if (tabOk && curveOk && tab >= 0 && curve >= 0 && key == CurveNameKey(tab, curve))
+            named[tab].insert(curve);
+    }
+    return named;
 }
 
 TbxTuningSession *Session()
@@ -200,10 +233,16 @@ void TbxTableArea::SearchPages(const QString &keyword)
             std::vector<QString> counts;
             QStringUtils::StringSplit(page->QueryParameter(kCurveCountKey), QStringLiteral(","), counts);
             const bool withParams = !page->QueryParameter(kCurveParamsKey).isEmpty();
-            for (size_t tab = 0; tab < counts.size(); ++tab) {
+            const std::map<int, std::set<int>> named = NamedCurves(*page);
+            for (size_t tab = 0; tab < counts.size() && tab <= size_t(INT_MAX); ++tab) {
+                const auto names = named.find(int(tab));
+                if (names == named.end())
+                    continue;
                 const int curves = counts[tab].trimmed().toInt();
-                for (int curve = 0; curve < curves; ++curve) {
-                    const QString name = page->QueryParameter(QString::asprintf("Curve_name%d.%d", int(tab), curve));
+                for (int curve : names->second) {
+                    if (curve >= curves)
+                        break;
+                    const QString name = page->QueryParameter(CurveNameKey(int(tab), curve));
                     if (!Matches(name, keyword))
                         continue;
                     const int shownTab = withParams ? int(tab) : int(tab) + 1;

@@ -123,6 +123,46 @@ TEST_F(TableAreaTest, SearchFindsPageCurveGroupAndItemInOrderAndWraps)
     EXPECT_EQ(Hits().size(), 4);
 }
 
+TEST_F(TableAreaTest, CurveHitsFollowTheCountsPerTabAndTheParamsSwitch)
+{
+    QFile source(TemplatePath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    const QByteArray gammaParams = "<PARAM KEY=\"Curve_num\" VALUE=\"1\"/>";
+    ASSERT_TRUE(original.contains(gammaParams));
+
+    // Tab 2 announces a huge count; only the names that exist are looked at. Curve 1.3 lies beyond its tab's count.
+    QByteArray curves = "<PARAM KEY=\"Curve_num\" VALUE=\"2,3,2000000000\"/>";
+    for (const char *key : {"0.0", "0.1", "1.0", "1.1", "1.2", "1.3", "2.7"})
+        curves += QByteArray("<PARAM KEY=\"Curve_name") + key + "\" VALUE=\"Knee zed\"/>";
+    const struct {
+        const char *extra;
+        QStringList hits;
+    } cases[] = {
+        {"", {"page:Gamma@1,0", "page:Gamma@1,1", "page:Gamma@2,0", "page:Gamma@2,1", "page:Gamma@2,2",
+              "page:Gamma@3,7"}},
+        {"<PARAM KEY=\"params\" VALUE=\"x\"/>",
+         {"page:Gamma@0,0", "page:Gamma@0,1", "page:Gamma@1,0", "page:Gamma@1,1", "page:Gamma@1,2",
+          "page:Gamma@2,7"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.extra);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("curves.xml"));
+        QFile table(path);
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write(QByteArray(original).replace(gammaParams, curves + c.extra));
+        table.close();
+
+        tool->session.CloseTable();
+        DialogScript script;
+        ASSERT_TRUE(tool->session.OpenTable(path, false));
+        area->ui->editSearch->clear();
+        Search(QStringLiteral("ZED"));
+        EXPECT_EQ(Hits(), c.hits);
+    }
+}
+
 TEST_F(TableAreaTest, ItemHitShowsItsPageAndSelectsIt)
 {
     DialogScript script;
