@@ -14,6 +14,7 @@
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -176,8 +177,9 @@ void ParaFirmDlg::OnBnClickedButtonFirmImport()
     if (path.isEmpty())
         return;
 
+    // Only a plain file: opening a pipe or device would wait on whatever feeds it.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         Fail(QStringLiteral("Read file data error!\n"));
         return;
     }
@@ -225,6 +227,10 @@ void ParaFirmDlg::OnBnClickedButtonFirmExport()
     }
     if (exportLen == 0) {
         Fail(QStringLiteral("The length of the BIN data to export is not set.\n"));
+        return;
+    }
+    if (exportLen > quint64(MAX_IMPORT_BYTES)) {
+        Fail(QStringLiteral("The length of the BIN data to export is larger than %1 bytes.\n").arg(MAX_IMPORT_BYTES));
         return;
     }
     QFileDialogEx::CallSave(TBX_BIN_FILE_SUFFIX, TBX_BIN_FILE_FILTER, path);

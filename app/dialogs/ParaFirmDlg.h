@@ -18,7 +18,7 @@ class ParaFirmDlg : public QDialog
     Q_OBJECT
 
 public:
-    // Largest file accepted for an import.
+    // Largest file accepted for an import; also the largest block an export asks for.
     static constexpr qint64 MAX_IMPORT_BYTES = 256 * 1024 * 1024;
 
     explicit ParaFirmDlg(QWidget *parent = nullptr);

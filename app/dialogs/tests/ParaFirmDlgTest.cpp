@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Le32(qint32 value)
@@ -195,14 +197,25 @@ TEST_F(ParaFirmDlgTest, ShortOrMissingReplyWritesNoFile)
     const QString blocked = work.filePath(QStringLiteral("no/such/folder/x.bin"));
     EXPECT_EQ(Run("btnExport", blocked), QStringList{QStringLiteral("Warning | Failed to write BIN data to the file!")});
 
-    // A length of 0 is refused before anything is asked.
-    dialog->SetAddresses(0x2000, 0, 0x3000, 0);
-    SeamScript script;
-    const int before = board.PacketCount();
-    QTest::mouseClick(Child<QPushButton>("btnExport"), Qt::LeftButton);
-    EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | The length of the BIN data to export is not set.\n")});
-    EXPECT_EQ(script.FileDialogs(), 0);
-    EXPECT_EQ(board.PacketCount(), before);
+    // A length of 0, or one beyond the transfer limit, is refused before anything is asked.
+    const struct {
+        quint32 length;
+        const char *box;
+    } refused[] = {
+        {0, "Error | The length of the BIN data to export is not set.\n"},
+        {quint32(ParaFirmDlg::MAX_IMPORT_BYTES) + 1, "Error | The length of the BIN data to export is larger than 268435456 bytes.\n"},
+        {0xFFFFFFFFu, "Error | The length of the BIN data to export is larger than 268435456 bytes.\n"},
+    };
+    for (const auto &c : refused) {
+        dialog->SetAddresses(0x2000, 0, 0x3000, c.length);
+        SeamScript script;
+        const int before = board.PacketCount();
+        QTest::mouseClick(Child<QPushButton>("btnExport"), Qt::LeftButton);
+        EXPECT_EQ(script.Boxes(), QStringList{QLatin1String(c.box)}) << c.length;
+        EXPECT_EQ(script.FileDialogs(), 0);
+        EXPECT_EQ(board.PacketCount(), before);
+        EXPECT_FALSE(Busy());
+    }
 }
 
 TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
@@ -229,6 +242,9 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(ParaFirmDlg::MAX_IMPORT_BYTES + 1));
     }
+    // A pipe nobody writes to is refused, not waited on.
+    const QString pipe = work.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case {
         QString path;
         quint32 length;
@@ -236,6 +252,7 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
     };
     const Case cases[] = {
         {work.filePath(QStringLiteral("missing.bin")), 0, QStringLiteral("Error | Read file data error!\n")},
+        {pipe, 0, QStringLiteral("Error | Read file data error!\n")},
         {wrongSize, 1024, QStringLiteral("Error | The file size is not match with the length requested.\n")},
         {empty, 0, QStringLiteral("Error | Failed to allocate.\n")},
         {huge, 0, QStringLiteral("Error | The file is larger than 268435456 bytes.\n")},

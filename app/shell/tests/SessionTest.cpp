@@ -232,6 +232,38 @@ TEST_F(SessionTest, FailedLoadLeavesNoTableAndShowsTheError)
     EXPECT_FALSE(TbxDebugManager::getInstance()->QueryActiveInstance());
 }
 
+TEST_F(SessionTest, BrokenDataFileForTheValuesOnlyLeavesTheTableAsItWas)
+{
+    QFile source(MakeDataFile());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    const QByteArray broken[] = {whole.left(whole.size() / 2), whole.left(whole.indexOf("SAVE_DATAS") + 12),
+                                 QByteArray("not a table"), QByteArray()};
+    Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"))
+        ->SetValue(77, 0, true);
+    const auto views = tool->session.views;
+    TbxRegPage *first = TbxDebugManager::getInstance()->pages.front();
+    for (const QByteArray &bytes : broken) {
+        SCOPED_TRACE(bytes.size());
+        const QString path = dir.filePath(QStringLiteral("broken_data.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        DialogScript script;
+        script.Box(kCreate, QMessageBox::No).Box(QString(), QMessageBox::Ok);
+        EXPECT_FALSE(tool->session.OpenTable(path, true));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Requests().back().title, QStringLiteral("Error"));
+        EXPECT_FALSE(script.Requests().back().text.isEmpty());
+        ASSERT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance());
+        EXPECT_EQ(TbxDebugManager::getInstance()->pages.front(), first);
+        EXPECT_EQ(tool->session.views, views);
+        EXPECT_EQ(Width(), 77.0);
+    }
+}
+
 TEST_F(SessionTest, ProposedNamesCarryDeviceVersionAndTime)
 {
     EXPECT_EQ(TbxTuningSession::ProposedFileName(QStringLiteral("KV530"), QStringLiteral("1.0"),
