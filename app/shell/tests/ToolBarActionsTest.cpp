@@ -22,10 +22,14 @@
 #include "comm/CommInterfaceManager.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -213,6 +217,66 @@ TEST_F(ToolBarActionsTest, BinaryButtonGivesTheDialogTheBinPage)
     tool->Deactivate();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(Communicator::GetInstance()->GetState(), Communicator::STATE_CLOSED);
+}
+
+TEST_F(ToolBarActionsTest, BinPageNumbersAreHexOrDecimalAndAbsentOnesAreZero)
+{
+    QFile source(TemplatePath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray table = source.readAll();
+    const int begin = table.indexOf("<PARAM KEY=\"import_addr\"");
+    const int end = table.indexOf("</PARAMETERS>", begin);
+    ASSERT_TRUE(begin > 0 && end > begin);
+    table.replace(begin, end - begin,
+                  "<PARAM KEY=\"import_addr\" VALUE=\"0x1000\"/><PARAM KEY=\"import_len\" VALUE=\"4096\"/>");
+    const QString path = QDir(work.Path()).filePath(QStringLiteral("bin_page.xml"));
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(table);
+    copy.close();
+
+    ASSERT_TRUE(Connect());
+    {
+        DialogScript none;
+        ASSERT_TRUE(tool->session.OpenTable(path, false));
+    }
+    tool->ShowBinaryDialog(true);
+    ParaFirmDlg &dialog = tool->binaryDialog;
+    ASSERT_TRUE(dialog.isVisible());
+
+    // import_len 4096: a file of another size is refused, one of 4096 bytes goes to 0x1000.
+    const QString small = QDir(work.Path()).filePath(QStringLiteral("small.bin"));
+    const QString exact = QDir(work.Path()).filePath(QStringLiteral("exact.bin"));
+    for (const auto &file : {std::make_pair(small, 1000), std::make_pair(exact, 4096)}) {
+        QFile out(file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(file.second, '\x11'));
+    }
+    {
+        DialogScript script;
+        script.File(small).Box(QStringLiteral("The file size is not match with the length requested.\n"),
+                               QMessageBox::Ok);
+        Click(Child<QPushButton>(&dialog, "btnImport"));
+        EXPECT_TRUE(script.Done());
+    }
+    board.SetScript(19, EmulatorReply());
+    {
+        DialogScript script;
+        script.File(exact).Box(QStringLiteral("Successfully imported"), QMessageBox::Ok);
+        Click(Child<QPushButton>(&dialog, "btnImport"));
+        ASSERT_TRUE(WaitUntil([&script]() { return script.Done(); }));
+    }
+    ASSERT_FALSE(board.Packets().isEmpty());
+    EXPECT_EQ(board.Packets().last().command, 19u);
+    EXPECT_EQ(board.Packets().last().address, 0x1000u);
+    EXPECT_EQ(board.Packets().last().length, 4096u);
+
+    // No export_len: the export is refused before anything is asked.
+    DialogScript script;
+    script.Box(QStringLiteral("The length of the BIN data to export is not set.\n"), QMessageBox::Ok);
+    Click(Child<QPushButton>(&dialog, "btnExport"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Requests().size(), 1u);
 }
 
 } // namespace
