@@ -57,13 +57,14 @@ void TbxLogPage::OnShowNewLog()
         lineCount = 0;
     }
 
-    // The whole queue goes into the view as one block: one layout pass however long the burst.
+    // The queue goes into the view as one block: one layout pass however long the burst. A producer that
+    // logs faster than this drains cannot hold the tick, since a tick takes a bounded number of entries.
     QString block;
     int errors = 0;
     int lines = 0;
     std::pair<QString, OrbLogLevel> entry;
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy/MM/dd hh:mm:ss]"));
-    while (TbxLogger::getInstance()->GetLog(entry)) {
+    while (lines < LINES_PER_TICK && TbxLogger::getInstance()->GetLog(entry)) {
         block += FormatLine(entry.second, entry.first, time);
         ++lines;
         if (entry.second == ORB_LOG_ERROR)

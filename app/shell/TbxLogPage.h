@@ -20,6 +20,8 @@ public:
     static constexpr int TICK_MS = 50;
     // A page that has shown more lines than this is emptied at the start of the next tick.
     static constexpr int LINE_LIMIT = 20000;
+    // Entries shown by one tick; a flood of entries waits for the next ticks instead of stalling the GUI.
+    static constexpr int LINES_PER_TICK = 10000;
 
     explicit TbxLogPage(QWidget *parent = nullptr);
     ~TbxLogPage() override;

@@ -96,6 +96,22 @@ TEST_F(LogPageTest, PageIsEmptiedAfterTheLineLimitAndClearKeepsTheCount)
     EXPECT_TRUE(page.ui->edLogs->toPlainText().contains(QStringLiteral("kept line")));
 }
 
+TEST_F(LogPageTest, FloodIsShownOverSeveralTicksWithoutLosingEntries)
+{
+    TbxLogPage page;
+    const int total = TbxLogPage::LINES_PER_TICK + 1;
+    for (int i = 0; i < total; ++i)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("flood %1").arg(i));
+    page.OnShowNewLog();
+    EXPECT_EQ(page.lineCount, TbxLogPage::LINES_PER_TICK);
+    EXPECT_FALSE(page.ui->edLogs->toPlainText().contains(QStringLiteral("flood %1").arg(total - 1)));
+    page.OnShowNewLog();
+    EXPECT_EQ(page.lineCount, total);
+    EXPECT_TRUE(page.ui->edLogs->toPlainText().contains(QStringLiteral("flood %1").arg(total - 1)));
+    std::pair<QString, OrbLogLevel> entry;
+    EXPECT_FALSE(TbxLogger::getInstance()->GetLog(entry));
+}
+
 TEST_F(LogPageTest, WithoutAutoScrollTheScrollPositionStays)
 {
     TbxLogPage page;
