@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -124,11 +125,15 @@ bool TbxRegLink::GetLinerNumbers(std::vector<TbxRegItem *> &items, const QString
         if (TbxRegItem *item = GetLinkerItems(path))
             items.push_back(item);
     } else {
+        // One missing item already leaves the list short of the count, so the
+        // walk ends there: a huge count costs no more than the items that exist.
         for (int i = 0; i < count; ++i) {
             QString itemPath = path;
             itemPath.replace(kListMarker, QString::number(i));
-            if (TbxRegItem *item = GetLinkerItems(itemPath))
-                items.push_back(item);
+            TbxRegItem *item = GetLinkerItems(itemPath);
+            if (!item)
+                break;
+            items.push_back(item);
         }
     }
     return int(items.size()) == count;
@@ -501,12 +506,13 @@ void TbxRegLink::VencExROIAttrAlignAtcion()
     if (GetParamCount() == 0 || !HoldsValue(m_publisher))
         return;
     const qint64 align = Param(0).toLongLong();
-    if (align == 0)
+    const double value = std::trunc(ValueOf(m_publisher));
+    if (align == 0 || !std::isfinite(value))
         return;
-    const qint64 value = qint64(std::trunc(ValueOf(m_publisher)));
-    const qint64 rest = std::llabs(value % align);
+    // In floating point, so that no value of the item overflows an integer.
+    const double rest = std::fabs(std::fmod(value, double(align)));
     if (rest != 0)
-        m_publisher->SetValue(double(value > 0 ? value - rest : value + rest), 0, false);
+        m_publisher->SetValue(value > 0 ? value - rest : value + rest, 0, false);
     m_publisher->NotifyChange();
 }
 
@@ -527,9 +533,11 @@ void TbxRegLink::FPNCalibrateNumberAtcion()
     const double value = std::trunc(ValueOf(m_publisher));
     double power = 0.0;
     if (value >= 1) {
-        power = 1.0;
-        while (power * 2 <= value)
-            power *= 2;
+        // The exponent gives the power directly; an infinite value takes the largest one.
+        int exponent = std::numeric_limits<double>::max_exponent;
+        if (std::isfinite(value))
+            std::frexp(value, &exponent);
+        power = std::ldexp(1.0, exponent - 1);
     }
     m_publisher->SetValue(power, 0, false);
     m_publisher->NotifyChange();

@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -136,6 +137,12 @@ TEST_F(RegLink, ConditionsAndActionsOnATableOfCases)
          {"u8Mx", "3"}, {{"u8Mx", "5"}}},
         {"3DNR mode 0", Link("LNK_S.u8Mx", any, "LNK_S.u8Nr", "ACTION_TYPE_MXMABW_VAL_CHANGE_EQUAL", "0,0,0"),
          {{"u8Nr", "1"}}, {"u8Mx", "7"}, {{"u8Mx", "4"}}},
+        {"frames 0", Link("LNK_S.u32Frames", any, "LNK_S.u32Frames", "ACTION_TYPE_FPN_FRAMENUM"), {},
+         {"u32Frames", "0"}, {{"u32Frames", "0"}}},
+        {"frames at the top of the range", Link("LNK_S.u32Frames", any, "LNK_S.u32Frames", "ACTION_TYPE_FPN_FRAMENUM"),
+         {}, {"u32Frames", "4294967295"}, {{"u32Frames", "2147483648"}}},
+        {"an empty condition never fires", Link("LNK_S.u16A", "", "LNK_S.u16B", "ACTION_TYPE_RANGE_LESS_THAN"),
+         {{"u16B", "10"}}, {"u16A", "10"}, {{"u16B", "10"}}},
         {"hide does nothing", Link("LNK_S.u16A", any, "LNK_S.u16B", "ACTION_TYPE_HIDE"), {{"u16B", "3"}},
          {"u16A", "9"}, {{"u16B", "3"}}},
     };
@@ -178,6 +185,9 @@ TEST_F(RegLink, LinksAreBuiltOrRefusedWhenTheTableLoads)
         {"fisheye without a publisher list",
          Link("LNK_S.u8Mount0", any, "LNK_S.u8View", "ACTION_TYPE_FISHEYE_MOUNT_VIEW"),
          "Publisher can't be empty or not found."},
+        {"a list count far beyond the items that exist",
+         Link("LNK_S.u8Mount[%d]", any, "LNK_S.u8View", "ACTION_TYPE_VAL_CHANGE_EQUAL", "0,0,2000000000"),
+         "Publisher can't be empty or not found."},
         {"3DNR without its three parameters", Link("LNK_S.u8Mx", any, "LNK_S.u8Nr", "ACTION_TYPE_MXMABW_VAL_CHANGE_EQUAL", "1"),
          "Parameter can't be empty or not found."},
     };
@@ -194,6 +204,31 @@ TEST_F(RegLink, LinksAreBuiltOrRefusedWhenTheTableLoads)
     // The centre starts at half the size, which its range starts at.
     ASSERT_TRUE(files.Load(FixtureTable(Link("LNK_S.u16Center", any, "LNK_S.u16Size", "ACTION_TYPE_CENTER_COOR"))));
     EXPECT_EQ(Item("u16Center")->GetValue(0), 320.0);
+}
+
+TEST_F(RegLink, ValuesBeyondEveryIntegerEndTheirActions)
+{
+    // Values decoded from a board bypass the range checks; the actions must still end.
+    const std::string any = "CONDITION_TYPE_ANY";
+    struct Case {
+        const char *action;
+        const char *params;
+        double value;
+        double after;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case &c : {Case{"ACTION_TYPE_FPN_FRAMENUM", "", inf, 4294967295.0},
+                          Case{"ACTION_TYPE_ALIGN", "16", 1e300, 1e300}, Case{"ACTION_TYPE_ALIGN", "-1", -inf, -inf}}) {
+        SCOPED_TRACE(c.action);
+        ASSERT_TRUE(files.Load(FixtureTable(Link("LNK_S.u32Frames", any, "LNK_S.u32Frames", c.action, c.params))));
+        TbxRegItem *item = Item("u32Frames");
+        item->FromRecord(&c.value);
+        ASSERT_EQ(manager->GetLinks().size(), 1u);
+        TbxRegLink *link = manager->GetLinks().front();
+        link->DoAction();
+        link->DoAction1(0);
+        EXPECT_EQ(item->GetValue(0), c.after);
+    }
 }
 
 TEST_F(RegLink, LinksThatFeedEachOtherStopAfterOneRound)
