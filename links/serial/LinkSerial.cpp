@@ -30,6 +30,7 @@ constexpr int NAME_LIMIT = 15;
 constexpr int READ_BUDGET_MS = 5000;
 constexpr int WRITE_BUDGET_MS = 5000;
 constexpr int STOP_WAIT_STEPS = 1001;
+constexpr qint64 BYTES_PER_MS = 11;
 
 std::mutex g_portMutex; // the port: open, read, write and close
 std::mutex g_textMutex; // connection and error texts
@@ -53,6 +54,14 @@ int RemainingMs(Clock::time_point start, int budgetMs)
 }
 
 void PauseAfterError() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+// A transfer's budget: the standard wait (or the request's shorter allowance)
+// plus the time the bytes take on the line at 115200 baud, about 11 bytes a millisecond.
+int TransferBudgetMs(int standardMs, qint64 bytes)
+{
+    const qint64 lineMs = qMin<qint64>(bytes, INT_MAX) / BYTES_PER_MS;
+    return int(qMin<qint64>(CommBackendApi::EffectiveWaitMs(g_allowance.load(), standardMs) + lineMs, INT_MAX));
+}
 
 // "ttyUSB0" names /dev/ttyUSB0; a full /dev path is taken as it is.
 QString DevicePath(const QString &name)
@@ -138,7 +147,7 @@ LINK_EXPORT int Read(quint64 handle, unsigned char *buffer, qint64 length)
         SetError(QStringLiteral("Failed to ClearCommError. "));
         return 0;
     }
-    const int budget = CommBackendApi::EffectiveWaitMs(g_allowance.load(), READ_BUDGET_MS);
+    const int budget = TransferBudgetMs(READ_BUDGET_MS, wanted);
     qint64 total = 0;
     for (;;) {
         const int remaining = RemainingMs(start, budget);
@@ -192,7 +201,7 @@ LINK_EXPORT qint64 Write(quint64 handle, const unsigned char *bytes, qint64 leng
     if (length <= 0 || !bytes)
         return 0;
     const auto start = Clock::now();
-    const int budget = CommBackendApi::EffectiveWaitMs(g_allowance.load(), WRITE_BUDGET_MS);
+    const int budget = TransferBudgetMs(WRITE_BUDGET_MS, length);
     qint64 written = 0;
     while (written < length) {
         const int remaining = RemainingMs(start, budget);

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
@@ -114,6 +118,22 @@ TEST(CommBinding, SerialBackendOnAPseudoTerminal)
     EXPECT_EQ(serial->ReadData(handle, in, 6), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ReadData:nRecvThisTime 0\n");
     EXPECT_EQ(serial->GetErrorString(), "ReadFile Time Out. ");
+
+    // A package that takes longer on the line than the allowance: the budget
+    // grows with the bytes' transfer time at 115200 baud (4 s for these).
+    const int large = 44000;
+    std::thread feeder([master, large]() {
+        const std::vector<char> piece(4000, 0x5A);
+        for (int sent = 0; sent < large; sent += int(piece.size())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (write(master, piece.data(), piece.size()) != ssize_t(piece.size()))
+                return;
+        }
+    });
+    std::vector<unsigned char> package(large, 0);
+    EXPECT_EQ(serial->ReadData(handle, package.data(), large), large);
+    feeder.join();
+    EXPECT_EQ(package.back(), 0x5A);
 
     EXPECT_EQ(serial->ReleaseConnection(handle), 1);
     EXPECT_EQ(serial->ReleaseInterface(), 1);
