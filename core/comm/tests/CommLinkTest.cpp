@@ -621,8 +621,12 @@ TEST_F(CommLink, SerialFramingOverAPseudoTerminal)
     ASSERT_TRUE(OpenSerial());
     auto write0 = MakeRequest(CommRequest::TYPE_WRITE, 0, 0xAABBCCDD, Bytes({0x10, 0x11, 0x12, 0x13}));
     write0->SetPktType(CommRequest::PKT_SERIAL);
+    DrainLog();
     ASSERT_TRUE(Run(*write0));
     EXPECT_EQ(write0->GetLastResult(), CommRequest::RESULT_SUCCESS);
+    const QStringList log = DrainLog();
+    EXPECT_TRUE(log.contains(Line("INFO", "Total Packet length: 28")));
+    EXPECT_TRUE(log.contains(Line("INFO", "Operation length: 12")));
     // Head: 'Z' 'L' 54 56 00 60, body length 12, head sum; body: code, address, payload; body sum.
     const QByteArray golden = Bytes({'Z',  'L',  0x54, 0x56, 0x00, 0x60, 12,   0,    0xBC, 0x01, 0,    0,    0,    0,
                                      0,    0,    0xDD, 0xCC, 0xBB, 0xAA, 0x10, 0x11, 0x12, 0x13, 0x54, 0x03, 0,    0});
@@ -689,6 +693,60 @@ TEST_F(CommLink, SerialFaultsFailAndTheLinkRecovers)
         board.SetSerialAck(0xA0);
         ExpectLinkWorks(CommRequest::PKT_SERIAL);
         board.SetRegister(1, 0x3000, Pattern(4, 5));
+    }
+}
+
+TEST_F(CommLink, SerialStatusesDependOnTheBackend)
+{
+    const QByteArray data = Pattern(4, 7);
+    QByteArray dataAndSum = data;
+    BoardEmulator::AppendU32(dataAndSum, BoardEmulator::ByteSum(data));
+    EmulatorReply doneAndOk = EmulatorReply::Status(0xD0);
+    doneAndOk.message = Bytes({0xE0});
+    EmulatorReply doneAndOther = EmulatorReply::Status(0xD0);
+    doneAndOther.message = Bytes({0x11});
+    EmulatorReply otherWithData = EmulatorReply::Status(0x00);
+    otherWithData.message = dataAndSum;
+    struct Case {
+        bool serial;
+        CommRequest::Type type;
+        EmulatorReply reply; // status -1: the emulator's own answer (0xB0)
+        bool ok;
+    };
+    const Case cases[] = {
+        {true, CommRequest::TYPE_WRITE, doneAndOk, true},
+        {true, CommRequest::TYPE_WRITE, doneAndOther, false},
+        {true, CommRequest::TYPE_WRITE, EmulatorReply::Status(0x37), true},
+        {true, CommRequest::TYPE_READ, otherWithData, false},
+        {false, CommRequest::TYPE_READ, EmulatorReply(), false},
+        {false, CommRequest::TYPE_READ, otherWithData, true},
+        {false, CommRequest::TYPE_WRITE, EmulatorReply(), true},
+    };
+    Communicator *comm = Communicator::GetInstance();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.serial ? "serial" : "network") << " type " << c.type << " status "
+                                        << c.reply.status);
+        if (comm->GetState() == Communicator::STATE_CONNECTED && (backend->GetName() == "Serial Port") != c.serial) {
+            ASSERT_TRUE(comm->Close());
+            ASSERT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        }
+        if (comm->GetState() != Communicator::STATE_CONNECTED) {
+            ASSERT_TRUE(c.serial ? OpenSerial() : OpenNetwork());
+        }
+        board.SetRegister(1, 0x3000, data);
+        board.QueueReply(c.reply);
+        const bool write = c.type == CommRequest::TYPE_WRITE;
+        auto request = MakeRequest(c.type, write ? 1 : 0, 0x3000, write ? data : QByteArray(), write ? 0 : 4);
+        request->SetPktType(CommRequest::PKT_SERIAL);
+        DrainLog();
+        ASSERT_TRUE(Run(*request));
+        EXPECT_EQ(request->GetLastResult(), c.ok ? CommRequest::RESULT_SUCCESS : CommRequest::RESULT_FAILED);
+        if (c.ok && !write) {
+            EXPECT_EQ(Package(*request, 0), data);
+        }
+        if (!c.ok) {
+            EXPECT_TRUE(DrainLog().contains(Line("ERROR", "Unknown response received.")));
+        }
     }
 }
 
