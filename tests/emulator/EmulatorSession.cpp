@@ -37,7 +37,9 @@ EmulatorSession::EmulatorSession(BoardEmulator *board, bool serialTransport)
 
 void EmulatorSession::Reset()
 {
-    if (m_phase == PHASE_DEAD)
+    // A connection that sent garbage stays dead; a serial line cannot be
+    // dropped, so it starts afresh once its sender has given up.
+    if (m_phase == PHASE_DEAD && !m_serialTransport)
         return;
     m_buffer.clear();
     m_phase = PHASE_IDLE;
@@ -110,7 +112,11 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
         m_packet = EmulatorPacket();
         m_packet.framing = EmulatorPacket::NETWORK;
         m_packet.lengthField = qFromLittleEndian<quint64>(reinterpret_cast<const uchar *>(m_buffer.constData()));
-        if (m_packet.lengthField < HEADER_AND_SUM || m_packet.lengthField > MAX_PACKET) {
+        ParseHeader(m_buffer.mid(LENGTH_FIELD, HEADER), m_packet);
+        // A first frame's chunk lies within the total it announces.
+        const bool stream = m_board->IsStreamCommand(m_packet.command);
+        if (m_packet.lengthField < HEADER_AND_SUM || m_packet.lengthField > MAX_PACKET
+            || (stream && m_packet.length > m_packet.lengthField - HEADER_AND_SUM)) {
             m_phase = PHASE_DEAD;
             m_buffer.clear();
             EmulatorOutput output;
@@ -118,8 +124,7 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
             outputs.append(output);
             return false;
         }
-        ParseHeader(m_buffer.mid(LENGTH_FIELD, HEADER), m_packet);
-        if (m_board->IsStreamCommand(m_packet.command)) {
+        if (stream) {
             m_need = LENGTH_FIELD + HEADER + quint64(m_packet.length);
         } else {
             m_need = LENGTH_FIELD + m_packet.lengthField;

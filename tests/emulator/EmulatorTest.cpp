@@ -83,3 +83,24 @@ TEST(Emulator, AnswersSerialFramingWithAcknowledge)
     EXPECT_EQ(out.first().bytes, QByteArray("\x55", 1));
     EXPECT_TRUE(session.IsIdle());
 }
+
+TEST(Emulator, GarbageEndsTheConnectionOrWaitsForTheSerialLineToRest)
+{
+    BoardEmulator board;
+    board.SetStreamCommand(50);
+    QByteArray huge = NetworkPacket(10, 0, 0, QByteArray());
+    qToLittleEndian<quint64>(quint64(1) << 40, reinterpret_cast<uchar *>(huge.data()));
+    QByteArray chunkBeyondTotal = NetworkPacket(50, 0, 0x80000000u, QByteArray());
+    for (const QByteArray &garbage : {huge, chunkBeyondTotal}) {
+        for (bool serial : {false, true}) {
+            EmulatorSession session(&board, serial);
+            QList<EmulatorOutput> out = session.Feed(garbage);
+            ASSERT_EQ(out.size(), 1);
+            EXPECT_TRUE(out.first().drop);
+            session.Reset();
+            out = session.Feed(NetworkPacket(11, 0x40, 1, QByteArray(1, 'x')));
+            // Only the serial line answers again, once it has rested.
+            EXPECT_EQ(out.size(), serial ? 1 : 0);
+        }
+    }
+}
