@@ -264,3 +264,12 @@ LINK_EXPORT void StopComm()
     for (int step = 0; step < STOP_WAIT_STEPS && g_stopRequest.load() != 0; ++step)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// The library's class: empty, without members or callers.
+class __attribute__((visibility("default"))) LinkSerial
+{
+public:
+    LinkSerial();
+};
+
+LinkSerial::LinkSerial() = default;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -58,16 +59,35 @@ TEST(CommBinding, ScanKeepsOnlyLibrariesWithAllNineFunctions)
 
 TEST(CommBinding, BackendsExportTheNineFunctions)
 {
-    for (const char *file : {"libLinkSerial.so", "libLinkNetwork.so", "libLinkPartial.so"}) {
-        void *library = dlopen(QFile::encodeName(ComponentPath(file)).constData(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
+    struct Case {
+        const char *file;
+        QStringList extra; // exported besides the entry points
+        int entries;
+    };
+    const Case cases[] = {
+        {"libLinkSerial.so", {"StopComm", "LinkSerial::LinkSerial()"}, 9},
+        {"libLinkNetwork.so", {}, 9},
+        {"libLinkPartial.so", {}, 8},
+    };
+    // What the linker and sanitizer builds add.
+    const QRegularExpression linker(QStringLiteral("^(_edata|_end|__bss_start|_init|_fini|__odr_asan.*|__asan.*|__ubsan.*|__tsan.*)$"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QProcess nm;
+        nm.start(QStringLiteral(COMM_TEST_NM), {"-D", "--defined-only", "-C", "--format=just-symbols", ComponentPath(c.file)});
+        ASSERT_TRUE(nm.waitForFinished(60000));
+        ASSERT_EQ(nm.exitCode(), 0);
+        QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        symbols.removeDuplicates(); // a constructor has two entries
         int found = 0;
         for (const char *name : CommBackendApi::ENTRY_NAMES)
-            found += dlsym(library, name) != nullptr ? 1 : 0;
-        EXPECT_EQ(found, QByteArray(file) == "libLinkPartial.so" ? 8 : 9) << file;
+            found += symbols.removeAll(QLatin1String(name)) == 1 ? 1 : 0;
+        EXPECT_EQ(found, c.entries);
+        for (const QString &extra : c.extra)
+            EXPECT_EQ(symbols.removeAll(extra), 1) << extra.toStdString();
         // Internals stay hidden.
-        EXPECT_EQ(dlsym(library, "SetError"), nullptr);
-        dlclose(library);
+        for (const QString &symbol : symbols)
+            EXPECT_TRUE(linker.match(symbol).hasMatch()) << symbol.toStdString();
     }
 }
 
