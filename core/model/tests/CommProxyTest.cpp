@@ -94,10 +94,15 @@ TEST_F(CommProxyTest, RegisterGroupsTransferEachRegisterWithItemCommands)
     board.SetRegister(1, 0x2100, Bytes({1, 0, 2, 0, 3, 0, 4, 0}));
     QSignalSpy arrayChanged(&array, SIGNAL(ItemChangeNotify(TbxRegItem *)));
 
+    TakeLogLines();
     group.ReadGroup(false);
     CommProxy *proxy = CommProxy::getInstance();
     ASSERT_TRUE(proxy->WaitFinish(reg, 100));
     ASSERT_TRUE(proxy->WaitFinish(array, 100));
+    // Item requests are named by their group's ID and their own name.
+    const QStringList log = TakeLogLines();
+    EXPECT_EQ(log.filter(QStringLiteral("] [RG/R] [INFO] [0x    2000][0] Communication finished.")).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("] [RG/A] [INFO] [0x    2100][8] Communication finished.")).size(), 1);
     EXPECT_EQ(reg.GetValue(0), double(0xA5));
     EXPECT_EQ(reg.GetRegRawValue(), 0x0A50u);
     EXPECT_EQ(ValuesOf(array), (std::vector<double>{1, 2, 3, 4}));
@@ -126,12 +131,26 @@ TEST_F(CommProxyTest, PackagesOfAnotherSizeAreNotDecoded)
     ASSERT_TRUE(Connect());
     TbxRegGroup &group = Structure();
     ASSERT_TRUE(group.QueryItem("u8C")->FromValueString("5"));
-    board.QueueReply(EmulatorReply::Packages({QByteArray(4, char(1))}));
-    group.ReadGroup(true);
-    ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(group, 100));
-    EXPECT_EQ(group.QueryItem("u8C")->GetValue(0), 5.0);
-    EXPECT_EQ(group.QueryItem("u32A")->GetValue(0), 0.0);
-    EXPECT_EQ(TakeLogLines().filter(QStringLiteral("received 4 bytes, expected 12.")).size(), 1);
+    board.SetRegister(1, 0x1000, kImage);
+    struct Case {
+        EmulatorReply reply;
+        QString text; // a line of the log
+    };
+    const Case cases[] = {
+        {EmulatorReply::Packages({QByteArray(4, char(1))}), "received 4 bytes, expected 12."},
+        {EmulatorReply::Status(0xE7), "[/ATTR_S] [ERROR] [0x    1000][10] The board failed to process the request."},
+        {EmulatorReply::BadPackage(EmulatorReply::PACKAGE_BAD_CHECKSUM), "[/ATTR_S] [ERROR] [0x    1000][10] (Pack 1/1) Checksum not matched."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        board.QueueReply(c.reply);
+        group.ReadGroup(true);
+        ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(group, 100));
+        EXPECT_TRUE(CommProxy::getInstance()->IsFinish(group));
+        EXPECT_EQ(group.QueryItem("u8C")->GetValue(0), 5.0);
+        EXPECT_EQ(group.QueryItem("u32A")->GetValue(0), 0.0);
+        EXPECT_EQ(TakeLogLines().filter(c.text).size(), 1);
+    }
 }
 
 TEST_F(CommProxyTest, ResetForgetsRequestsInFlight)
