@@ -55,13 +55,25 @@ int RemainingMs(Clock::time_point start, int budgetMs)
 
 void PauseAfterError() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
-// A transfer's budget: the standard wait (or the request's shorter allowance)
-// plus the time the bytes take on the line at 115200 baud, about 11 bytes a millisecond.
-int TransferBudgetMs(int standardMs, qint64 bytes)
-{
-    const qint64 lineMs = qMin<qint64>(bytes, INT_MAX) / BYTES_PER_MS;
-    return int(qMin<qint64>(CommBackendApi::EffectiveWaitMs(g_allowance.load(), standardMs) + lineMs, INT_MAX));
-}
+// The time a transfer may take: the standard wait (or the request's shorter
+// allowance) plus the time its bytes take on the line at 115200 baud, about
+// 11 bytes a millisecond; and the standard wait again as the longest pause
+// between two pieces, so that a silent line fails as soon as a short transfer would.
+struct TransferClock {
+    Clock::time_point start = Clock::now();
+    Clock::time_point progress = start;
+    int totalMs = 0;
+    int pauseMs = 0;
+
+    TransferClock(int standardMs, qint64 bytes)
+    {
+        pauseMs = CommBackendApi::EffectiveWaitMs(g_allowance.load(), standardMs);
+        const qint64 lineMs = qMin<qint64>(bytes, INT_MAX) / BYTES_PER_MS;
+        totalMs = int(qMin<qint64>(pauseMs + lineMs, INT_MAX));
+    }
+    int RemainingMs() const { return qMin(::RemainingMs(start, totalMs), ::RemainingMs(progress, pauseMs)); }
+    void Progress() { progress = Clock::now(); }
+};
 
 // "ttyUSB0" names /dev/ttyUSB0; a full /dev path is taken as it is.
 QString DevicePath(const QString &name)
@@ -139,7 +151,6 @@ LINK_EXPORT int Read(quint64 handle, unsigned char *buffer, qint64 length)
 {
     Q_UNUSED(handle)
     std::lock_guard<std::mutex> lock(g_portMutex);
-    const auto start = Clock::now();
     if (length <= 0 || !buffer)
         return 0;
     const qint64 wanted = qMin<qint64>(length, INT_MAX);
@@ -147,10 +158,10 @@ LINK_EXPORT int Read(quint64 handle, unsigned char *buffer, qint64 length)
         SetError(QStringLiteral("Failed to ClearCommError. "));
         return 0;
     }
-    const int budget = TransferBudgetMs(READ_BUDGET_MS, wanted);
+    TransferClock clock(READ_BUDGET_MS, wanted);
     qint64 total = 0;
     for (;;) {
-        const int remaining = RemainingMs(start, budget);
+        const int remaining = clock.RemainingMs();
         if (remaining <= 0)
             return 0; // bytes received so far are discarded
         pollfd slot {g_fd, POLLIN, 0};
@@ -176,6 +187,7 @@ LINK_EXPORT int Read(quint64 handle, unsigned char *buffer, qint64 length)
             total += got;
             if (total == wanted)
                 return int(total);
+            clock.Progress();
             continue;
         }
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
@@ -200,11 +212,10 @@ LINK_EXPORT qint64 Write(quint64 handle, const unsigned char *bytes, qint64 leng
     }
     if (length <= 0 || !bytes)
         return 0;
-    const auto start = Clock::now();
-    const int budget = TransferBudgetMs(WRITE_BUDGET_MS, length);
+    TransferClock clock(WRITE_BUDGET_MS, length);
     qint64 written = 0;
     while (written < length) {
-        const int remaining = RemainingMs(start, budget);
+        const int remaining = clock.RemainingMs();
         if (remaining <= 0)
             break;
         pollfd slot {g_fd, POLLOUT, 0};
@@ -214,9 +225,10 @@ LINK_EXPORT qint64 Write(quint64 handle, const unsigned char *bytes, qint64 leng
         if (ready <= 0 || !(slot.revents & POLLOUT))
             break;
         const ssize_t sent = ::write(g_fd, bytes + written, size_t(length - written));
-        if (sent > 0)
+        if (sent > 0) {
             written += sent;
-        else if (sent < 0 && errno != EAGAIN && errno != EINTR)
+            clock.Progress();
+        } else if (sent < 0 && errno != EAGAIN && errno != EINTR)
             break;
     }
     return written;

@@ -6,6 +6,7 @@
 #include "EmulatorTcpServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -154,6 +155,13 @@ TEST(CommBinding, SerialBackendOnAPseudoTerminal)
     EXPECT_EQ(serial->ReadData(handle, package.data(), large), large);
     feeder.join();
     EXPECT_EQ(package.back(), 0x5A);
+    // A silent line fails after the allowance, not after the transfer time.
+    QElapsedTimer silent;
+    silent.start();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(serial->ReadData(handle, package.data(), large), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_LT(silent.elapsed(), 10000);
 
     EXPECT_EQ(serial->ReleaseConnection(handle), 1);
     EXPECT_EQ(serial->ReleaseInterface(), 1);
