@@ -604,7 +604,8 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
         QStringLiteral("Connected to [127.0.0.1(%1)] failed.Failed to connect network! socket: 0\n").arg(deadPort)));
 
     ASSERT_TRUE(OpenNetwork());
-    EXPECT_TRUE(DrainLog().contains(QStringLiteral("Connected to [127.0.0.1(%1)] successfully.\n").arg(server.Port())));
+    const quint16 port = server.Port();
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("Connected to [127.0.0.1(%1)] successfully.\n").arg(port)));
     server.Stop();
     auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
     ASSERT_TRUE(Run(*read));
@@ -614,6 +615,17 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
     EXPECT_EQ(comm->GetLaseErrorMessage(),
               "Processing list is not empty, please wait until all requests being processed.Remain 0 and 1");
     EXPECT_EQ(comm->GetState(), Communicator::STATE_CONNECTED);
+
+    ASSERT_TRUE(WaitFor([comm]() { return comm->IsReadFinished(); }));
+    ASSERT_TRUE(comm->Close());
+    ASSERT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    EXPECT_EQ(recorder.States().mid(recorder.States().size() - 2),
+              (QList<int>{Communicator::STATE_CLOSING, Communicator::STATE_CLOSED}));
+    QList<OrbLogLevel> levels;
+    const QStringList log = DrainLog(&levels);
+    const int closed = log.indexOf(QStringLiteral("Close [127.0.0.1(%1)] successfully.\n").arg(port));
+    ASSERT_GE(closed, 0);
+    EXPECT_EQ(levels.at(closed), ORB_LOG_INFO);
 }
 
 TEST_F(CommLink, SerialFramingOverAPseudoTerminal)
