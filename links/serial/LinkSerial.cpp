@@ -245,16 +245,16 @@ LINK_EXPORT int Close()
     std::lock_guard<std::mutex> lock(g_portMutex);
     if (!g_open.load())
         return 1;
-    const bool purged = tcflush(g_fd, TCIOFLUSH) == 0;
+    // A device that has gone away cannot be purged; the port is closed all the same.
+    tcflush(g_fd, TCIOFLUSH);
     // Give up exclusive use first: Linux keeps the flag while any other handle is open,
     // and a later open by a non-root user would fail with EBUSY.
     ioctl(g_fd, TIOCNXCL);
-    const bool closed = ::close(g_fd) == 0;
-    if (!closed)
-        return 0;
+    const bool closed = ::close(g_fd) == 0 || errno == EINTR;
+    // The descriptor is released whatever close reports: it is never closed twice.
     g_fd = -1;
     g_open.store(false);
-    return purged ? 1 : 0;
+    return closed ? 1 : 0;
 }
 
 LINK_EXPORT QString GetConnectionString()

@@ -170,6 +170,15 @@ TEST(CommBinding, SerialBackendOnAPseudoTerminal)
     EXPECT_EQ(serial->WriteData(1, &byte, 1), 0);
     close(master);
     close(slave);
+
+    // The device goes away while the port is open (an adapter unplugged).
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ASSERT_EQ(serial->InitInterface(QString::fromLocal8Bit(name), 0), 1);
+    close(master);
+    close(slave);
+    EXPECT_EQ(serial->WriteData(1, &byte, 1), 0);
+    EXPECT_EQ(serial->GetErrorString(), "Failed to PurgeComm.");
+    EXPECT_EQ(serial->ReleaseInterface(), 1);
 }
 
 TEST(CommBinding, NetworkBackendTargets)
