@@ -15,6 +15,23 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kColourEntries = 256;
 constexpr uint32_t kMaxImageBytes = 8191;
 
+/* Row pitch for a width of at most 16384 pixels. Pixels of less than a byte (1 and 4 bits) are
+ * counted in bits, so that their rows are not taken as empty. */
+int32_t RowStride(int32_t byteCnt, uint32_t bitCount, int32_t width)
+{
+    if (byteCnt == 0)
+        return static_cast<int32_t>((static_cast<int64_t>(bitCount) * width + 31) / 32 * 4);
+    return (byteCnt * width + 3) & ~3;
+}
+
+/* Bytes of pixels in one row, without its padding. */
+int32_t RowBytes(int32_t byteCnt, uint32_t bitCount, int32_t width)
+{
+    if (byteCnt == 0)
+        return static_cast<int32_t>((static_cast<int64_t>(bitCount) * width + 7) / 8);
+    return byteCnt * width;
+}
+
 /* Row pitch of a bitmap, or -1 when it cannot be computed. */
 int32_t Stride(const algBITMAP_S *pstBitmap)
 {
@@ -24,7 +41,8 @@ int32_t Stride(const algBITMAP_S *pstBitmap)
     ALG_CHECK(pstBitmap->m_s32ByteCnt <= 128, -1);
     if (pstBitmap->m_pstBMI->bmiHeader.biWidth < 0 || pstBitmap->m_s32ByteCnt < 0)
         return -1;
-    return (pstBitmap->m_s32ByteCnt * pstBitmap->m_pstBMI->bmiHeader.biWidth + 3) & ~3;
+    return RowStride(pstBitmap->m_s32ByteCnt, pstBitmap->m_pstBMI->bmiHeader.biBitCount,
+                     pstBitmap->m_pstBMI->bmiHeader.biWidth);
 }
 
 void FreeOwned(algBITMAP_S *pstBitmap)
@@ -270,7 +288,9 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
     const int64_t rows = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
     if (header.biWidth <= 0 || header.biWidth > 16384 || rows == 0 || rows > 16384)
         return -1;
-    const uint64_t stride = static_cast<uint64_t>((byteCnt * header.biWidth + 3) & ~3);
+    const uint64_t stride = static_cast<uint64_t>(RowStride(byteCnt, header.biBitCount, header.biWidth));
+    if (stride == 0)
+        return -1;
 
     BITMAPINFO *bmi = static_cast<BITMAPINFO *>(calloc(1, sizeof(BITMAPINFO)));
     if (bmi == nullptr)
@@ -457,7 +477,8 @@ int32_t ALG_LIB_BMP_GetAlign(const algBITMAP_S *pstBitmap)
     const int32_t s32Stride = Stride(pstBitmap);
     if (s32Stride < 0)
         return -1;
-    return s32Stride - pstBitmap->m_pstBMI->bmiHeader.biWidth * pstBitmap->m_s32ByteCnt;
+    return s32Stride - RowBytes(pstBitmap->m_s32ByteCnt, pstBitmap->m_pstBMI->bmiHeader.biBitCount,
+                                pstBitmap->m_pstBMI->bmiHeader.biWidth);
 }
 
 BITMAPINFO *ALG_LIB_BMP_GetBitmapInfoAddress(const algBITMAP_S *pstBitmap)
@@ -494,8 +515,9 @@ uint8_t *ALG_LIB_BMP_GetPixelAddress(const algBITMAP_S *pstBitmap, uint32_t u32X
     ALG_CHECK(pstBitmap->m_pu8Bits != ALG_NULL, nullptr);
     const BITMAPINFOHEADER_S &h = pstBitmap->m_pstBMI->bmiHeader;
     const int32_t s32Stride = Stride(pstBitmap);
+    /* A byte column past the row (pixels of less than a byte) is out of range too. */
     if (h.biWidth <= 0 || h.biHeight <= 0 || s32Stride < 0 || u32X >= static_cast<uint32_t>(h.biWidth)
-        || u32Y >= static_cast<uint32_t>(h.biHeight)) {
+        || u32X >= static_cast<uint32_t>(s32Stride) || u32Y >= static_cast<uint32_t>(h.biHeight)) {
         ALG_MSG("Attempt to get out of range pixel address");
         return nullptr;
     }

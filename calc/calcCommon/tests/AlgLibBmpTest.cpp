@@ -280,3 +280,32 @@ TEST(AlgLibBmp, OutOfRangePixelAddress)
     EXPECT_NE(std::string::npos, out.find("\"Attempt to get out of range pixel address\""));
     EXPECT_EQ(nullptr, ALG_LIB_BMP_GetPixelAddress(bmp.get(), 0, 2));
 }
+
+TEST(AlgLibBmp, SubBytePixelsKeepTheirRows)
+{
+    QTemporaryDir dir;
+    // 4 bits a pixel, 5 pixels: 3 bytes of pixels padded to 4 a row.
+    const QByteArray pixels = Bytes({0x12, 0x34, 0x50, 0, 0x67, 0x89, 0xA0, 0});
+    const QString path = dir.filePath("four.bmp");
+    ASSERT_TRUE(WriteAll(path, WinBmp(5, 2, 4, 0, GreyTable(16), pixels)));
+    Bitmap bmp;
+    ASSERT_EQ(0, ALG_LIB_BMP_LoadFromPath(bmp.get(), QFile::encodeName(path).constData()));
+    EXPECT_EQ(4, ALG_LIB_BMP_GetStride(bmp.get()));
+    EXPECT_EQ(1, ALG_LIB_BMP_GetAlign(bmp.get()));
+    EXPECT_EQ(0x67, *ALG_LIB_BMP_GetPixelAddress(bmp.get(), 0, 0));
+    CaptureStdout([&] { EXPECT_EQ(nullptr, ALG_LIB_BMP_GetPixelAddress(bmp.get(), 4, 0)); });
+
+    // Saved back, the file keeps its pixel bytes.
+    const QString copy = dir.filePath("copy.bmp");
+    ASSERT_EQ(0, ALG_LIB_BMP_SaveToPath(bmp.get(), QFile::encodeName(copy).constData()));
+    const QByteArray file = ReadAll(copy);
+    ASSERT_EQ(54 + 64 + 8, file.size());
+    EXPECT_EQ(pixels, file.right(8));
+
+    // Pixels of no size at all are refused.
+    const QString empty = dir.filePath("zero.bmp");
+    ASSERT_TRUE(WriteAll(empty, WinBmp(5, 2, 0, 2, GreyTable(2), pixels)));
+    Bitmap none;
+    EXPECT_EQ(-1, ALG_LIB_BMP_LoadFromPath(none.get(), QFile::encodeName(empty).constData()));
+    EXPECT_EQ(nullptr, none->m_pstBMI);
+}
