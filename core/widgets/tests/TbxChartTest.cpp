@@ -5,9 +5,12 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
+#include <QTextItem>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -34,6 +37,67 @@ public:
 
 private:
     int &m_deleted;
+};
+
+// Records the texts painted on it and where their baselines start.
+class TextRecorder : public QPaintDevice
+{
+public:
+    struct Text {
+        QString text;
+        QPointF at;
+    };
+    QList<Text> texts;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 300;
+        case PdmHeight:
+            return 200;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        case PdmNumColors:
+            return 0x7FFFFFFF;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 50;
+        default:
+            return 96; // resolutions
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(TextRecorder &owner)
+            : m_owner(owner)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            m_owner.texts.append({item.text(), painter()->transform().map(p)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecorder &m_owner;
+    };
+    mutable Engine m_engine{*this};
 };
 
 const ChartParamsS kAxes{0.0f, 100.0f, 0.0f, 50.0f, 5, 5};
@@ -221,3 +285,31 @@ TEST(TbxChart, PaintsWithoutAxesOrDivisions)
 }
 
 } // namespace
+
+TEST(TbxChart, ScaleLabelsFollowTheFormatAndCentreUnderTheirPositions)
+{
+    ProbeChart chart;
+    chart.resize(300, 200);
+    chart.Initialize(false, kAxes);
+    TextRecorder recorder;
+    chart.render(&recorder);
+    const QRect plot = chart.plot();
+
+    QStringList drawn;
+    for (const TextRecorder::Text &t : recorder.texts)
+        drawn << t.text;
+    const QStringList xLabels{"0.0", "20.0", "40.0", "60.0", "80.0", "100.0"};
+    const QStringList yLabels{"0.0", "10.0", "20.0", "30.0", "40.0", "50.0"};
+    EXPECT_EQ(drawn.mid(0, 12), xLabels + yLabels);
+
+    // The first X label is centred under the plot's left edge.
+    const QFontMetrics metrics{QFont()};
+    ASSERT_FALSE(recorder.texts.isEmpty());
+    EXPECT_EQ(recorder.texts.front().at.x(), plot.left() - metrics.boundingRect(QStringLiteral("0.0")).width() / 2);
+
+    // The left margin is measured on the Y values with two significant digits.
+    int widest = 0;
+    for (const char *v : {"0", "10", "20", "30", "40", "50"})
+        widest = std::max(widest, metrics.boundingRect(QString::fromLatin1(v)).width());
+    EXPECT_EQ(plot.left(), widest + 12);
+}
