@@ -32,6 +32,14 @@ bool FramePacking::CheckLines(quint64 offset, quint64 count, quint64 pitch, quin
 {
     if (count == 0)
         return true;
+    // Even lines of no bytes (a width of 0, or below one packing group) cannot outnumber the
+    // buffer's bytes: such a line count only comes from a broken header and would be walked
+    // line by line.
+    if (count > len) {
+        error = QStringLiteral("The %2 %1 lines outnumber the %3 bytes of the buffer.")
+                    .arg(QLatin1String(what)).arg(count).arg(len);
+        return false;
+    }
     if (pitch < lineBytes) {
         error = QStringLiteral("The %1 lines of %2 bytes do not fit their row length of %3 bytes.")
                     .arg(QLatin1String(what)).arg(lineBytes).arg(pitch);

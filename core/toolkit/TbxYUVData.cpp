@@ -375,7 +375,8 @@ bool TbxYUVData::Save420p8bit(QFileEx &f, const YUVHead *h, const uchar *data, q
         if (!WriteAll(f, data + i * h->lumaRowLength, h->width))
             return false;
     }
-    if (h->width < 2)
+    // No chroma lines: nothing more to write (and no line buffer for a width never checked).
+    if (h->width < 2 || height / 2 == 0)
         return true;
     const quint32 half = h->width / 2;
     std::vector<uchar> line(half);
@@ -400,6 +401,9 @@ bool TbxYUVData::Save420sp10bit(QFileEx &f, const YUVHead *h, const uchar *packe
     const quint64 width = h->width;
     if (!CheckSemiPlanar(h, Packed10LineBytes(width), len))
         return false;
+    // Without lines the width was never checked against the buffer: allocate nothing for it.
+    if (h->height == 0)
+        return true;
     std::vector<quint16> samples(width, 0);
     std::vector<uchar> bytes(2 * width);
     const quint64 height = h->height;

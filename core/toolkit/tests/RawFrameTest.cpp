@@ -229,6 +229,10 @@ TEST_F(RawFrames, InconsistentDescriptionsAreRefused)
              const BasicInfo i{64, 50, 0, 1};
              return TbxRawData::Compress10bit(&i, samples.data(), data.data(), 4096, 4096);
          }},
+        {"empty lines outnumbering the buffer", [&] {
+             const BasicInfo i{0, 4000000000u, 0, 0};
+             return TbxRawData::Align8bit(&i, data.data(), data.data() + 2048, 2048, 2048);
+         }},
         {"capture buffer without a header", [&] {
              return TbxRawData::AlignBuffer(data.data(), 151, data.data() + 2048, 2048);
          }},

@@ -356,6 +356,12 @@ TEST_F(YuvFrames, InconsistentHeadersAreRefusedBeforeAnyByteMoves)
                  return TbxYUVData::Save420sp10bit(f, &h, data.data(), 4096);
              });
          }},
+        {"writer: empty lines outnumbering the buffer", [&] {
+             return write([&](QFileEx &f) {
+                 const YUVHead h = Head(0, 4000000000u, 0, 0, 0, 3);
+                 return TbxYUVData::Save420p8bit(f, &h, data.data(), 4096);
+             });
+         }},
         {"writer: no header", [&] {
              return write([&](QFileEx &f) { return TbxYUVData::BufferToFile(f, data.data(), 31, false); });
          }},
@@ -395,5 +401,12 @@ TEST_F(YuvFrames, InconsistentHeadersAreRefusedBeforeAnyByteMoves)
         EXPECT_FALSE(c.call()) << c.what;
         EXPECT_FALSE(TbxYUVData::GetLastError().isEmpty()) << c.what;
         EXPECT_EQ(std::count(data.begin(), data.end(), 0x77), 4096) << c.what;
+    }
+    // A frame without lines writes nothing, whatever its width claims.
+    for (auto save : {&TbxYUVData::Save420p8bit, &TbxYUVData::Save420sp10bit}) {
+        EXPECT_TRUE(write([&](QFileEx &f) {
+            const YUVHead h = Head(4000000000u, 0, 0, 0, 0, 3);
+            return save(f, &h, data.data(), 4096);
+        }));
     }
 }
