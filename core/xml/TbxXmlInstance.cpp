@@ -149,6 +149,7 @@ void TbxXmlInstance::AddRegGroupDef(TbxXmlRegGroupDef *def)
 void TbxXmlInstance::ClearRegGroupDefs()
 {
     m_regGroupIndex.clear();
+    m_idSuffixes.clear();
     DeleteAll(m_regGroupDefs);
 }
 
@@ -218,6 +219,7 @@ std::vector<TbxXmlRegGroupDef *> TbxXmlInstance::TakeRegGroupDefs()
     std::vector<TbxXmlRegGroupDef *> taken;
     taken.swap(m_regGroupDefs);
     m_regGroupIndex.clear();
+    m_idSuffixes.clear();
     return taken;
 }
 
@@ -507,6 +509,7 @@ bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
                 const DefBound inner = m_defBounds.value(nested);
                 unitBytes = inner.bytes;
                 unitItems = SaturatedMul(count, inner.items);
+                bound.depth = std::max(bound.depth, inner.depth + 1);
             }
             bound.bytes = SaturatedAdd(bound.bytes, SaturatedMul(count, unitBytes));
             bound.items = SaturatedAdd(bound.items, unitItems);
@@ -524,6 +527,10 @@ bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
     }
     if (bound.bytes > MAX_DEF_SIZE || bound.items > MAX_DEF_ITEMS) {
         m_lastError = QStringLiteral("%1 is too large").arg(def->GetID());
+        return false;
+    }
+    if (bound.depth > MAX_DEF_DEPTH) {
+        m_lastError = QStringLiteral("%1 is nested too deeply").arg(def->GetID());
         return false;
     }
     if (const auto *structDef = dynamic_cast<const TbxXmlStructDef *>(def))
@@ -684,9 +691,19 @@ bool TbxXmlInstance::ObtainRegGroupDef(const XMLElement *group, const QString &m
     }
     def->CalcRegGroupSizes();
     // Repeat until no earlier group has the ID, so that every group of the list is found by its own ID.
-    QString unique = def->GetID();
-    while (m_regGroupIndex.contains(unique))
+    const QString readId = def->GetID();
+    int suffix = m_idSuffixes.value(readId, 0);
+    QString unique = readId + QString(suffix, QLatin1Char('_'));
+    while (m_regGroupIndex.contains(unique) && suffix < MAX_ID_SUFFIX) {
         unique += QLatin1Char('_');
+        ++suffix;
+    }
+    if (m_regGroupIndex.contains(unique)) {
+        m_lastError = QStringLiteral("Too many groups named %1").arg(readId);
+        delete def;
+        return false;
+    }
+    m_idSuffixes.insert(readId, suffix);
     def->SetID(unique);
     AddRegGroupDef(def);
     groupId = unique;

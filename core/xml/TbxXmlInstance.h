@@ -42,11 +42,15 @@ public:
         LOAD_DEFINITIONS = 1, // device information, definitions and functions
         LOAD_SAVE_DATAS = 4,  // saved values
     };
-    // Largest table file read; largest byte image of one structure or register group, and most items
-    // one structure expands into (arrays of structures count once per element).
+    // Largest table file read; largest byte image of one structure or register group, most items
+    // one structure expands into (arrays of structures count once per element), and deepest
+    // nesting of structures within a structure (the structure itself counts as one level).
     static constexpr qint64 MAX_FILE_SIZE = 256ll * 1024 * 1024;
     static constexpr quint64 MAX_DEF_SIZE = 16ull * 1024 * 1024;
     static constexpr quint64 MAX_DEF_ITEMS = 1ull << 20;
+    static constexpr quint32 MAX_DEF_DEPTH = 64;
+    // Most "_" appended to one register-list group ID to make it unique.
+    static constexpr int MAX_ID_SUFFIX = 256;
 
     struct RouteInfo {
         QString id;
@@ -183,8 +187,9 @@ private:
     struct DefBound {
         quint64 bytes = 0;
         quint64 items = 0;
+        quint32 depth = 1;
     };
-    // Refuses a structure or register group whose byte image or item count would be absurdly large.
+    // Refuses a structure or register group whose byte image, item count or nesting would be absurdly large.
     bool CheckDefSize(const TbxXmlDef *def);
 
     std::vector<TbxXmlMacroDef *> m_macroDefs;
@@ -209,6 +214,9 @@ private:
     QHash<QString, TbxXmlEnumDef *> m_enumIndex;
     QHash<QString, TbxXmlStructDef *> m_structIndex;
     QHash<QString, TbxXmlRegGroupDef *> m_regGroupIndex;
+    // Register-list group ID as read -> "_" appended to the last group of that ID; the index only
+    // grows between two clears, so the search for a free ID goes on from there.
+    QHash<QString, int> m_idSuffixes;
     // Byte image bound of every structure checked so far, for nested structures.
     QHash<const TbxXmlStructDef *, DefBound> m_defBounds;
 };

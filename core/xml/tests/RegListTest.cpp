@@ -139,6 +139,32 @@ TEST(RegList, BadListsFailWithTheirMessage)
     }
 }
 
+TEST(RegList, RepeatedGroupNamesAreBounded)
+{
+    // A module with `count` groups of the same name; the last of them gets the longest ID.
+    auto list = [](int count) {
+        QByteArray text = "<Chip><version>1</version><name>x</name><IdentificationList/><Module><name>M</name>";
+        for (int i = 0; i < count; ++i)
+            text += "<group><name>_G</name><item><name>r</name><range>0~7</range></item></group>";
+        return text + "</Module></Chip>";
+    };
+    TempFiles files;
+    const int most = TbxXmlInstance::MAX_ID_SUFFIX;
+    TbxXmlInstance loads;
+    ASSERT_TRUE(loads.LoadFromFile(files.Write(QStringLiteral("most.xml"), list(most + 1)), 1, XML_TYPE_REGLIST))
+        << loads.GetLastError();
+    const std::vector<QString> &contents = loads.GetFunctions()[0]->GetContents();
+    ASSERT_EQ(contents.size(), size_t(most + 1));
+    EXPECT_EQ(contents[2], QStringLiteral("M_G__"));
+    EXPECT_EQ(contents.back(), QStringLiteral("M_G") + QString(most, QLatin1Char('_')));
+
+    const QString path = files.Write(QStringLiteral("too-many.xml"), list(most + 2));
+    TbxXmlInstance refused;
+    EXPECT_FALSE(refused.LoadFromFile(path, 1, XML_TYPE_REGLIST));
+    EXPECT_EQ(refused.GetLastError(),
+              QStringLiteral("Failed to load Tbx table1.\r\nERROR:Too many groups named M_G\r\n LOCATION:%1").arg(path));
+}
+
 TEST(RegList, ValueTextsOfTheWrittenList)
 {
     TbxXmlInstance doc;

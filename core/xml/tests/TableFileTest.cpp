@@ -163,6 +163,31 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
     }
 }
 
+TEST(TableFile, StructuresNestedTooDeeplyAreRefused)
+{
+    // A chain of structures, each holding the one before it: the last one nests `levels` deep.
+    auto chain = [](int levels) {
+        QByteArray text = "<STRUCT ID=\"N1\"><MEMBER ID=\"v\" TYPE=\"OSAL_U8\" ACCESS=\"RW\"/></STRUCT>";
+        for (int i = 2; i <= levels; ++i)
+            text += QStringLiteral("<STRUCT ID=\"N%1\"><MEMBER ID=\"m\" TYPE=\"N%2\" ACCESS=\"RW\"/></STRUCT>")
+                        .arg(i)
+                        .arg(i - 1)
+                        .toUtf8();
+        return "<STRUCT_DEF>" + text;
+    };
+    TempFiles files;
+    const int deepest = int(TbxXmlInstance::MAX_DEF_DEPTH);
+    TbxXmlInstance loads;
+    EXPECT_TRUE(loads.LoadFromFile(files.Write(QStringLiteral("deepest.xml"), Patched("<STRUCT_DEF>", chain(deepest))), 1,
+                                   XML_TYPE_TBX))
+        << loads.GetLastError();
+
+    const QString path = files.Write(QStringLiteral("too-deep.xml"), Patched("<STRUCT_DEF>", chain(deepest + 1)));
+    TbxXmlInstance refused;
+    EXPECT_FALSE(refused.LoadFromFile(path, 1, XML_TYPE_TBX));
+    EXPECT_EQ(refused.GetLastError(), kLoadFailed1.arg(QStringLiteral("N%1 is nested too deeply").arg(deepest + 1), path));
+}
+
 TEST(TableFile, UnreadableFilesFailWithTheirMessage)
 {
     TempFiles files;
