@@ -2,10 +2,10 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
 # libFuzzer) in a build folder of its own and runs one of them, or each in turn, for a
 # bounded time.
-#   scripts/fuzz.sh [table|reply|all] [seconds]   (default: table, 60 seconds per target)
+#   scripts/fuzz.sh [table|model|reply|all] [seconds]   (default: table, 60 seconds per target)
 #   scripts/fuzz.sh <seconds>                      (the table loader)
-# Targets: table - the table loader (tbx_table_fuzz); reply - the board reply parser of the
-# communication unit (tbx_reply_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz".
+# Targets: table - the table loader (tbx_table_fuzz); model - the table manager with saved
+# values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGET=table
@@ -17,10 +17,10 @@ SECONDS_TO_RUN=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 
 case "$TARGET" in
-  table | reply) targets=("$TARGET") ;;
-  all) targets=(table reply) ;;
+  table | model | reply) targets=("$TARGET") ;;
+  all) targets=(table model reply) ;;
   *)
-    echo "unknown fuzz target '$TARGET' (table, reply or all)" >&2
+    echo "unknown fuzz target '$TARGET' (table, model, reply or all)" >&2
     exit 2
     ;;
 esac
@@ -52,6 +52,26 @@ run_table() {
     done
   done
   "$BUILD_DIR/bin/tbx_table_fuzz" "$corpus" \
+    -dict=fuzz/tbx_table.dict -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 \
+    -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts/"
+}
+
+# Seeds: each fixture table, a NUL byte and its own saved values, or a "SAVE_V1" image.
+run_model() {
+  local corpus="$BUILD_DIR/fuzz/model-corpus" artifacts="$BUILD_DIR/fuzz/model-artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  local table name k
+  for table in core/xml/tests/data/*.xml; do
+    grep -q "<Chip>" "$table" && continue
+    name=$(basename "$table" .xml)
+    for k in 0 2 4; do
+      { printf "\\x$(printf '%02x' "$k")"; cat "$table"; printf '\0'
+        sed -n '/<SAVE_DATAS>/,/<\/SAVE_DATAS>/p' "$table"; } > "$corpus/seed-$name-$k"
+    done
+    { printf '\x00'; cat "$table"; printf '\0<SAVE_V1><GROUP ID="AE_REGS">0102030405060708</GROUP></SAVE_V1>'; } \
+      > "$corpus/seed-$name-v1"
+  done
+  "$BUILD_DIR/bin/tbx_model_fuzz" "$corpus" \
     -dict=fuzz/tbx_table.dict -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts/"
 }

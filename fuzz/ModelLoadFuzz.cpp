@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the table manager: a table, then a saved-values file applied to it.
+// The first byte chooses the kind of table and the load flags; the rest up to the first NUL
+// byte is the table, what follows it the saved values ("SAVE_DATAS" or "SAVE_V1"). What loads
+// is saved, loaded and saved again.
+#include "FuzzInput.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
+
+#include <cstring>
+
+namespace {
+
+// An item's value text read back into it may clamp once; from then on it must not change.
+void RoundTripValues(TbxDebugManager &manager)
+{
+    for (TbxRegPage *page : manager.pages) {
+        for (TbxRegGroup *group : page->GetGroups()) {
+            for (TbxRegItem *item : group->GetItems()) {
+                item->FromValueString(item->ToValueString());
+                const QString text = item->ToValueString();
+                if (!item->FromValueString(text) || item->ToValueString() != text)
+                    __builtin_trap();
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1 || !FuzzFolder().isValid())
+        return 0;
+    const TbxComm::XmlTypeE kind = FuzzKind(data[0]);
+    const quint64 flags = FuzzFlags(data[0]);
+
+    const char *table = reinterpret_cast<const char *>(data + 1);
+    const void *nul = std::memchr(table, 0, size - 1);
+    const size_t tableSize = nul ? size_t(static_cast<const char *>(nul) - table) : size - 1;
+    const char *values = nul ? static_cast<const char *>(nul) + 1 : table + tableSize;
+    const size_t valuesSize = size - 1 - tableSize - (nul ? 1 : 0);
+
+    const QString tablePath = FuzzFolder().filePath(QStringLiteral("table.xml"));
+    const QString valuesPath = FuzzFolder().filePath(QStringLiteral("values.xml"));
+    if (!FuzzWriteFile(tablePath, table, tableSize) || !FuzzWriteFile(valuesPath, values, valuesSize))
+        return 0;
+
+    TbxDebugManager &manager = *TbxDebugManager::getInstance();
+    if (manager.LoadFromFile(tablePath, flags, kind)) {
+        manager.LoadSaveDatas(valuesPath);
+        manager.LoadLegacy(valuesPath);
+        RoundTripValues(manager);
+        // What was saved loads again and saves to the same bytes: nothing is lost on the way.
+        const QString saved = FuzzFolder().filePath(QStringLiteral("saved.xml"));
+        const QString again = FuzzFolder().filePath(QStringLiteral("again.xml"));
+        if (manager.SaveToFile(saved, kind)) {
+            manager.Reset();
+            const quint64 everything = TbxXmlInstance::LOAD_DEFINITIONS | TbxXmlInstance::LOAD_SAVE_DATAS;
+            if (manager.LoadFromFile(saved, everything, kind) && manager.SaveToFile(again, kind)
+                && FuzzReadFile(saved) != FuzzReadFile(again))
+                __builtin_trap();
+        }
+    }
+    manager.Reset();
+    return 0;
+}
