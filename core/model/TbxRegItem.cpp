@@ -725,6 +725,8 @@ bool TbxRegItem::FromValueString(const QString &text)
     ConvertUtils::StringToVector(pieces, text, QStringLiteral(","));
     if (pieces.size() != GetValueNum())
         return false;
+    const TbxDataTypeE type = GetDataType();
+    const bool floating = type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE;
     std::vector<double> parsed;
     parsed.reserve(pieces.size());
     for (const QString &piece : pieces) {
@@ -734,8 +736,9 @@ bool TbxRegItem::FromValueString(const QString &text)
             value = double(piece.mid(2).toUInt(&ok, 16));
         else
             value = piece.toDouble(&ok);
-        // "nan" and "inf" are no values a register can hold.
-        if (!ok || !std::isfinite(value))
+        // On an integer item "nan" or "inf" would pass the range checks and reach the board as an
+        // arbitrary word; a floating-point register can really hold them.
+        if (!ok || (!floating && !std::isfinite(value)))
             return false;
         parsed.push_back(value);
     }

@@ -87,7 +87,7 @@ TEST(RegItem, ValueTextsOnATableOfCases)
         {"TYPE=\"OSAL_DOUBLE\" RANGE=\"[0,1]\"", "1e-7", true, {1e-7}, "0.000000"},
         {"TYPE=\"OSAL_S16\"", "-12", true, {-12}, "-12"},
         {"TYPE=\"OSAL_U8\" COUNT=\"2\"", "1,nan", false, {0, 0}, "0,0"},
-        {"TYPE=\"OSAL_FLOAT\" RANGE=\"[0,1]\"", "NaN", false, {0}, "0.000000"},
+        {"TYPE=\"OSAL_S32\"", "NaN", false, {0}, "0"},
         {"TYPE=\"OSAL_U8\" RANGE=\"[0,100]\"", "inf", true, {100}, "100"},
     };
     for (const TextCase &c : cases) {
