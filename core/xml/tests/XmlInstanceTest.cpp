@@ -1,6 +1,8 @@
 #include "XmlTestUtil.h"
 
 #include <QStringList>
+#include <string>
+#include <vector>
 
 #include "xml/TbxXmlEnumDef.h"
 #include "xml/TbxXmlInstance.h"
@@ -135,4 +137,36 @@ TEST(XmlInstance, ResetDeletesOnlyTheLinks)
     EXPECT_TRUE(document.GetLinks().empty());
     EXPECT_EQ(document.GetMacroDefs().size(), 1u);
     EXPECT_EQ(document.GetCodeName(), QStringLiteral("KV530"));
+}
+
+TEST(XmlInstance, RoutesTakeTheLastDefaultAndWriteItBack)
+{
+    struct Case {
+        const char *routes;
+        std::vector<qint32> numbers;
+        qint32 defaultRoute;
+        std::string written; // ROUTES as saved
+    };
+    const Case cases[] = {
+        {"<ROUTE ID=\"a\" NUMBER=\"1\" DEFAULT=\"TRUE\"/><ROUTE ID=\"b\" NUMBER=\"-3\" DEFAULT=\"TRUE\"/>", {1, -3}, 1,
+         "<ROUTES><ROUTE ID=\"a\" NUMBER=\"1\"/><ROUTE ID=\"b\" NUMBER=\"-3\" DEFAULT=\"TRUE\"/></ROUTES>"},
+        {"<ROUTE ID=\"a\" NUMBER=\"abc\"/><ROUTE ID=\"b\" NUMBER=\"2\" DEFAULT=\"true\"/>", {0, 2}, 0,
+         "<ROUTES><ROUTE ID=\"a\" NUMBER=\"0\" DEFAULT=\"TRUE\"/><ROUTE ID=\"b\" NUMBER=\"2\"/></ROUTES>"},
+    };
+    for (const Case &c : cases) {
+        XmlFragment fragment(std::string("<DEVICE><ROUTES>") + c.routes + "</ROUTES></DEVICE>");
+        TbxXmlInstance document;
+        ASSERT_TRUE(document.ObtainDeviceInfo(fragment.root())) << c.routes;
+        std::vector<qint32> numbers;
+        for (const TbxXmlInstance::RouteInfo &route : document.GetRoutes())
+            numbers.push_back(route.number);
+        EXPECT_EQ(numbers, c.numbers) << c.routes;
+        EXPECT_EQ(document.GetDefaultRoute(), c.defaultRoute) << c.routes;
+
+        XmlSink sink;
+        ASSERT_TRUE(document.FillDeviceInfo(sink.parent));
+        tinyxml2::XMLPrinter printer(nullptr, true);
+        sink.first()->FirstChildElement("ROUTES")->Accept(&printer);
+        EXPECT_EQ(std::string(printer.CStr()), c.written) << c.routes;
+    }
 }
