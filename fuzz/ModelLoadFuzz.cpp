@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the table manager: a table, then a saved-values file applied to it.
 // The first byte chooses the kind of table and the load flags; the rest up to the first NUL
 // byte is the table, what follows it the saved values ("SAVE_DATAS" or "SAVE_V1"). What loads
-// is saved, loaded and saved again.
+// is saved, loaded and saved again, twice.
 #include "FuzzInput.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
@@ -25,6 +25,14 @@ void RoundTripValues(TbxDebugManager &manager)
             }
         }
     }
+}
+
+// The saved-values section of a saved Tbx table (empty for a register list).
+QByteArray SavedValues(const QByteArray &table)
+{
+    const int start = table.indexOf("<SAVE_DATAS");
+    const int end = table.indexOf("</SAVE_DATAS>");
+    return (start < 0 || end < start) ? QByteArray() : table.mid(start, end - start);
 }
 
 } // namespace
@@ -52,15 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         manager.LoadSaveDatas(valuesPath);
         manager.LoadLegacy(valuesPath);
         RoundTripValues(manager);
-        // What was saved loads again and saves to the same bytes: nothing is lost on the way.
+        // Saved values load again exactly; the first save may drop what does not read back (an
+        // unreadable FORMAT, say), from then on saving a loaded table gives the same bytes.
+        const quint64 everything = TbxXmlInstance::LOAD_DEFINITIONS | TbxXmlInstance::LOAD_SAVE_DATAS;
         const QString saved = FuzzFolder().filePath(QStringLiteral("saved.xml"));
         const QString again = FuzzFolder().filePath(QStringLiteral("again.xml"));
+        const QString third = FuzzFolder().filePath(QStringLiteral("third.xml"));
         if (manager.SaveToFile(saved, kind)) {
             manager.Reset();
-            const quint64 everything = TbxXmlInstance::LOAD_DEFINITIONS | TbxXmlInstance::LOAD_SAVE_DATAS;
-            if (manager.LoadFromFile(saved, everything, kind) && manager.SaveToFile(again, kind)
-                && FuzzReadFile(saved) != FuzzReadFile(again))
-                __builtin_trap();
+            if (manager.LoadFromFile(saved, everything, kind) && manager.SaveToFile(again, kind)) {
+                if (SavedValues(FuzzReadFile(saved)) != SavedValues(FuzzReadFile(again)))
+                    __builtin_trap();
+                manager.Reset();
+                if (manager.LoadFromFile(again, everything, kind) && manager.SaveToFile(third, kind)
+                    && FuzzReadFile(again) != FuzzReadFile(third))
+                    __builtin_trap();
+            }
         }
     }
     manager.Reset();

@@ -1,4 +1,6 @@
-// Feeds arbitrary bytes to the table loader as a file, and saves and reloads what loaded.
+// Feeds arbitrary bytes to the table loader as a file. What loads is saved and loaded again; the
+// first save may drop what does not read back (an unreadable FORMAT, say), from then on saving a
+// loaded table must give the same bytes.
 // The first byte chooses the kind of file and the load flags; the rest is the file.
 #include "FuzzInput.h"
 #include "xml/TbxXmlInstance.h"
@@ -18,9 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!document.LoadFromFile(input, flags, kind))
         return 0;
     const QString saved = FuzzFolder().filePath(QStringLiteral("saved.xml"));
-    if (document.SaveToFile(saved, kind)) {
-        TbxXmlInstance reread;
-        reread.LoadFromFile(saved, flags, kind);
-    }
+    const QString again = FuzzFolder().filePath(QStringLiteral("again.xml"));
+    const QString third = FuzzFolder().filePath(QStringLiteral("third.xml"));
+    if (!document.SaveToFile(saved, kind))
+        return 0;
+    TbxXmlInstance second;
+    if (!second.LoadFromFile(saved, flags, kind) || !second.SaveToFile(again, kind))
+        return 0;
+    TbxXmlInstance last;
+    if (last.LoadFromFile(again, flags, kind) && last.SaveToFile(third, kind)
+        && FuzzReadFile(again) != FuzzReadFile(third))
+        __builtin_trap();
     return 0;
 }
