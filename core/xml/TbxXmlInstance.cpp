@@ -725,6 +725,9 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_VALUE)) {
             value = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX)) ? double(text.toUInt(nullptr, 16))
                                                                              : text.toDouble();
+            // Registers hold integers: "nan" is no number for them.
+            if (std::isnan(value))
+                value = 0.0;
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_TYPE)) {
             reg->SetAddressType(text == QLatin1String(TbxXmlTags::RL_VAL_PHYSIC) ? 0 : 1);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_SIGNED)) {

@@ -92,6 +92,20 @@ TEST(RegList, ModulesBecomeFunctionsAndGroupsGetUniqueIds)
     EXPECT_EQ(dynamic_cast<TbxXmlRegGroupDef *>(doc.QueryDef(QStringLiteral("AE_ATTR__")))->GetRegisters()[0]->GetValue(), 0.0);
 }
 
+TEST(RegList, RegisterValueTexts)
+{
+    const std::pair<const char *, double> cases[] = {{"0x1F", 31}, {"1F", 0}, {"-3", -3}, {"2.5", 2.5}, {"nan", 0}};
+    TempFiles files;
+    for (const auto &c : cases) {
+        const QByteArray text = QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module>"
+                                           "<name>M</name><group><name>_G</name><item><name>r</name><value>")
+            + c.first + "</value><range>0~7</range></item></group></Module></Chip>";
+        TbxXmlInstance doc;
+        ASSERT_TRUE(doc.LoadFromFile(files.Write(QStringLiteral("value.xml"), text), 1, XML_TYPE_REGLIST)) << c.first;
+        EXPECT_EQ(doc.GetRegGroupDefs()[0]->GetRegisters()[0]->GetValue(), c.second) << c.first;
+    }
+}
+
 TEST(RegList, BadListsFailWithTheirMessage)
 {
     const QString chipName = QStringLiteral("Failed to load Tbx table.\r\nERROR:The input data file must have chipname information.\r\n LOCATION:%1");
