@@ -8,6 +8,8 @@
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
 
+#include <QSet>
+
 #include <cstring>
 
 namespace {
@@ -33,6 +35,21 @@ QByteArray SavedValues(const QByteArray &table)
     const int start = table.indexOf("<SAVE_DATAS");
     const int end = table.indexOf("</SAVE_DATAS>");
     return (start < 0 || end < start) ? QByteArray() : table.mid(start, end - start);
+}
+
+// Two groups of one ID (one structure on two pages, say) save under the same paths, and the first
+// value of a path is the one that loads.
+bool PathsUnique(const QByteArray &values)
+{
+    QSet<QByteArray> paths;
+    for (int at = values.indexOf("PATH=\""); at >= 0; at = values.indexOf("PATH=\"", at + 1)) {
+        const int end = values.indexOf('"', at + 6);
+        const QByteArray path = values.mid(at + 6, end - at - 6);
+        if (end < 0 || paths.contains(path))
+            return false;
+        paths.insert(path);
+    }
+    return true;
 }
 
 } // namespace
@@ -69,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (manager.SaveToFile(saved, kind)) {
             manager.Reset();
             if (manager.LoadFromFile(saved, everything, kind) && manager.SaveToFile(again, kind)) {
-                if (SavedValues(FuzzReadFile(saved)) != SavedValues(FuzzReadFile(again)))
+                const QByteArray values = SavedValues(FuzzReadFile(saved));
+                if (PathsUnique(values) && values != SavedValues(FuzzReadFile(again)))
                     __builtin_trap();
                 manager.Reset();
                 if (manager.LoadFromFile(again, everything, kind) && manager.SaveToFile(third, kind)

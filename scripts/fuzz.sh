@@ -56,14 +56,18 @@ run_table() {
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts/"
 }
 
-# Seeds: each fixture table, a NUL byte and its own saved values, or a "SAVE_V1" image.
+# Seeds: each fixture table, a NUL byte and its own saved values, or a "SAVE_V1" image; the
+# register list as it is.
 run_model() {
   local corpus="$BUILD_DIR/fuzz/model-corpus" artifacts="$BUILD_DIR/fuzz/model-artifacts"
   mkdir -p "$corpus" "$artifacts"
   local table name k
   for table in core/xml/tests/data/*.xml; do
-    grep -q "<Chip>" "$table" && continue
     name=$(basename "$table" .xml)
+    if grep -q "<Chip>" "$table"; then
+      { printf '\x03'; cat "$table"; } > "$corpus/seed-$name"
+      continue
+    fi
     for k in 0 2 4; do
       { printf "\\x$(printf '%02x' "$k")"; cat "$table"; printf '\0'
         sed -n '/<SAVE_DATAS>/,/<\/SAVE_DATAS>/p' "$table"; } > "$corpus/seed-$name-$k"
