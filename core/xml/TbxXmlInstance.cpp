@@ -150,6 +150,8 @@ void TbxXmlInstance::ClearRegGroupDefs()
 {
     m_regGroupIndex.clear();
     m_idSuffixes.clear();
+    for (const TbxXmlRegGroupDef *def : m_regGroupDefs)
+        m_defBounds.remove(def);
     DeleteAll(m_regGroupDefs);
 }
 
@@ -220,6 +222,8 @@ std::vector<TbxXmlRegGroupDef *> TbxXmlInstance::TakeRegGroupDefs()
     taken.swap(m_regGroupDefs);
     m_regGroupIndex.clear();
     m_idSuffixes.clear();
+    for (const TbxXmlRegGroupDef *def : taken)
+        m_defBounds.remove(def);
     return taken;
 }
 
@@ -533,8 +537,25 @@ bool TbxXmlInstance::CheckDefSize(const TbxXmlDef *def)
         m_lastError = QStringLiteral("%1 is nested too deeply").arg(def->GetID());
         return false;
     }
-    if (const auto *structDef = dynamic_cast<const TbxXmlStructDef *>(def))
-        m_defBounds.insert(structDef, bound);
+    m_defBounds.insert(def, bound);
+    return true;
+}
+
+bool TbxXmlInstance::CheckTableSize()
+{
+    quint64 items = 0;
+    quint64 bytes = 0;
+    for (const TbxXmlFunction *function : m_functions) {
+        for (const QString &content : function->GetContents()) {
+            const DefBound bound = m_defBounds.value(QueryDef(content), DefBound{0, 0, 0});
+            items = SaturatedAdd(items, bound.items);
+            bytes = SaturatedAdd(bytes, bound.bytes);
+        }
+    }
+    if (items > MAX_TABLE_ITEMS || bytes > MAX_TABLE_SIZE) {
+        m_lastError = QStringLiteral("The table is too large");
+        return false;
+    }
     return true;
 }
 
@@ -553,7 +574,7 @@ bool TbxXmlInstance::ObtainFunctions(const XMLElement *element)
         }
         AddFunction(function);
     }
-    return true;
+    return CheckTableSize();
 }
 
 bool TbxXmlInstance::ObtainSaveDatas(const XMLElement *element)

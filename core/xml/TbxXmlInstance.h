@@ -49,6 +49,10 @@ public:
     static constexpr quint64 MAX_DEF_SIZE = 16ull * 1024 * 1024;
     static constexpr quint64 MAX_DEF_ITEMS = 1ull << 20;
     static constexpr quint32 MAX_DEF_DEPTH = 64;
+    // Most items and bytes the pages of one table may hold together (a function may list one
+    // structure many times).
+    static constexpr quint64 MAX_TABLE_ITEMS = 1ull << 22;
+    static constexpr quint64 MAX_TABLE_SIZE = 128ull * 1024 * 1024;
     // Most "_" appended to one register-list group ID to make it unique.
     static constexpr int MAX_ID_SUFFIX = 256;
 
@@ -191,6 +195,8 @@ private:
     };
     // Refuses a structure or register group whose byte image, item count or nesting would be absurdly large.
     bool CheckDefSize(const TbxXmlDef *def);
+    // Refuses a table whose pages would together exceed the table bounds.
+    bool CheckTableSize();
 
     std::vector<TbxXmlMacroDef *> m_macroDefs;
     std::vector<TbxXmlEnumDef *> m_enumDefs;
@@ -217,6 +223,6 @@ private:
     // Register-list group ID as read -> "_" appended to the last group of that ID; the index only
     // grows between two clears, so the search for a free ID goes on from there.
     QHash<QString, int> m_idSuffixes;
-    // Byte image bound of every structure checked so far, for nested structures.
-    QHash<const TbxXmlStructDef *, DefBound> m_defBounds;
+    // Bounds of every structure and register group checked so far, for nested structures and pages.
+    QHash<const TbxXmlDef *, DefBound> m_defBounds;
 };

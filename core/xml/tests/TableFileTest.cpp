@@ -188,6 +188,35 @@ TEST(TableFile, StructuresNestedTooDeeplyAreRefused)
     EXPECT_EQ(refused.GetLastError(), kLoadFailed1.arg(QStringLiteral("N%1 is nested too deeply").arg(deepest + 1), path));
 }
 
+TEST(TableFile, TablesWhosePagesHoldTooMuchAreRefused)
+{
+    // ITEMS expands into 2^20 - 1 items of one byte, BYTES into one item of 16 MiB.
+    auto table = [](const char *content, int times) {
+        QByteArray contents;
+        for (int i = 0; i < times; ++i)
+            contents += QByteArray("<CONTENT>") + content + "</CONTENT>";
+        return "<Tbx_XML><DEVICE/><DEFINITIONS><MACRO_DEF/><ENUM_DEF/><STRUCT_DEF>"
+               "<STRUCT ID=\"ONE\"><MEMBER ID=\"v\" TYPE=\"OSAL_U8\" ACCESS=\"RW\"/></STRUCT>"
+               "<STRUCT ID=\"ITEMS\"><MEMBER ID=\"a\" TYPE=\"ONE\" ACCESS=\"RW\" COUNT=\"FFFFF\"/></STRUCT>"
+               "<STRUCT ID=\"BYTES\"><MEMBER ID=\"x\" TYPE=\"OSAL_U8\" ACCESS=\"RW\" COUNT=\"1000000\"/></STRUCT>"
+               "</STRUCT_DEF><REG_DEF/></DEFINITIONS><FUNCTIONS><FUNCTION ID=\"P\" TYPE=\"REG_API_MPI\"><CONTENTS>"
+            + contents + "</CONTENTS><PARAMETERS/></FUNCTION></FUNCTIONS></Tbx_XML>";
+    };
+    struct Case {
+        const char *content;
+        int times;
+        bool loads;
+    };
+    const Case cases[] = {{"ITEMS", 4, true}, {"ITEMS", 5, false}, {"BYTES", 8, true}, {"BYTES", 9, false}};
+    TempFiles files;
+    for (const Case &c : cases) {
+        const QString path = files.Write(QStringLiteral("pages.xml"), table(c.content, c.times));
+        TbxXmlInstance doc;
+        EXPECT_EQ(doc.LoadFromFile(path, 1, XML_TYPE_TBX), c.loads) << c.content << " " << c.times;
+        EXPECT_EQ(doc.GetLastError(), c.loads ? QString() : kLoadFailed.arg(QStringLiteral("The table is too large"), path));
+    }
+}
+
 TEST(TableFile, UnreadableFilesFailWithTheirMessage)
 {
     TempFiles files;
