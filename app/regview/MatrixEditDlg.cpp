@@ -546,10 +546,13 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     QFileDialogEx::CallOpen(MATRIX_FILE_SUFFIX, MATRIX_FILE_FILTER, path, QFileDialog::ExistingFile);
     if (path.isEmpty())
         return;
-    QTextFile file;
-    if (QFileInfo(path).size() > TBX_MAX_TEXT_FILE_BYTES) {
+    auto refuseFormat = []() {
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The file format does not match!\n"),
                              QMessageBox::Ok);
+    };
+    QTextFile file;
+    if (QFileInfo(path).size() > TBX_MAX_TEXT_FILE_BYTES) {
+        refuseFormat();
         return;
     }
     if (!file.Open(path, QIODevice::ReadOnly | QIODevice::Text)) {
@@ -562,11 +565,15 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     while (file.ReadString(piece))
         text += WithoutBlanks(piece);
     file.Close();
+    // A matrix file holds numbers only: "nan" and "inf" are refused even where the element could store them.
+    if (text.contains(QLatin1String("nan"), Qt::CaseInsensitive) || text.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
+        refuseFormat();
+        return;
+    }
     // The undo record of the import holds the values from just before it.
     m_item->RefeshOldValue();
     if (!m_item->FromValueString(text)) {
-        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The file format does not match!\n"),
-                             QMessageBox::Ok);
+        refuseFormat();
         return;
     }
     m_item->OnValueChange(TbxRWPanelHost::IsAutoWrite(), nullptr);

@@ -736,9 +736,8 @@ bool TbxRegItem::FromValueString(const QString &text)
             value = double(piece.mid(2).toUInt(&ok, 16));
         else
             value = piece.toDouble(&ok);
-        // On an integer item "nan" or "inf" would pass the range checks and reach the board as an
-        // arbitrary word; a floating-point register can really hold them.
-        if (!ok || (!floating && !std::isfinite(value)))
+        // On an integer item "nan" would pass every range check and reach the board as an arbitrary word.
+        if (!ok || (std::isnan(value) && !floating))
             return false;
         parsed.push_back(value);
     }
