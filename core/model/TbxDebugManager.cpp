@@ -158,8 +158,51 @@ void TbxDebugManager::DeleteLinks()
     m_links.clear();
 }
 
+bool TbxDebugManager::ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kind)
+{
+    // The file is read and its links are built aside; only a complete load replaces the open
+    // table's saved values and links, so a file that fails leaves the table as it was.
+    TbxXmlInstance scratch;
+    if (!scratch.LoadFromFile(path, TbxXmlInstance::LOAD_SAVE_DATAS, kind)) {
+        lastError = scratch.GetLastError();
+        return false;
+    }
+    std::vector<TbxXmlLink *> records = scratch.TakeLinks();
+    std::vector<TbxRegLink *> links;
+    for (TbxXmlLink *record : records) {
+        auto *link = new TbxRegLink();
+        if (!link->FromLink(*record)) {
+            lastError = link->GetLastError();
+            delete link;
+            for (TbxRegLink *built : links)
+                delete built;
+            for (TbxXmlLink *taken : records)
+                delete taken;
+            return false;
+        }
+        links.push_back(link);
+    }
+
+    m_document->Reset();
+    for (TbxXmlLink *record : records)
+        m_document->AddLink(record);
+    m_document->ClearSaveDatas();
+    const QMap<QString, QString> &saveDatas = scratch.GetSaveDatas();
+    for (auto it = saveDatas.cbegin(); it != saveDatas.cend(); ++it)
+        m_document->InsertSaveData(it.key(), it.value());
+    DeleteLinks();
+    m_links = std::move(links);
+    if (pages.empty())
+        return false;
+    for (TbxRegPage *page : pages)
+        page->FromSaveData();
+    return true;
+}
+
 bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind)
 {
+    if (m_document && flags == TbxXmlInstance::LOAD_SAVE_DATAS && kind == TbxComm::XML_TYPE_TBX)
+        return ReloadSaveDatas(path, kind);
     if (m_document) {
         m_document->Reset();
         DeleteLinks();

@@ -92,6 +92,8 @@ protected:
     std::vector<TbxRegLink *> m_links;
 
 private:
+    // A flags 4 load into the open table; a failure changes nothing.
+    bool ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kind);
     void DeleteLinks();
     void RunLinks(TbxRegItem &item);
 

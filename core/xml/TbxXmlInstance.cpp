@@ -172,6 +172,13 @@ void TbxXmlInstance::Reset()
     DeleteAll(m_links);
 }
 
+std::vector<TbxXmlLink *> TbxXmlInstance::TakeLinks()
+{
+    std::vector<TbxXmlLink *> taken;
+    taken.swap(m_links);
+    return taken;
+}
+
 bool TbxXmlInstance::InsertSaveData(const QString &path, const QString &value)
 {
     if (m_saveDatas.contains(path))

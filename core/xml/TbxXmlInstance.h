@@ -94,6 +94,8 @@ public:
     bool TakeFunction(TbxXmlFunction *function);
     // Deletes every link record; nothing else changes.
     void Reset();
+    // Empties the link list without destroying its records; the caller owns the returned ones.
+    std::vector<TbxXmlLink *> TakeLinks();
 
     const std::vector<RouteInfo> &GetRoutes() const { return m_routes; }
     const std::vector<ParamInfo> &GetParameters() const { return m_parameters; }

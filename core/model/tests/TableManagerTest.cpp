@@ -6,9 +6,16 @@
 #include "model/TbxRegLink.h"
 #include "model/TbxRegPage.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class TableManager : public ::testing::Test
 {
@@ -53,6 +60,39 @@ TEST_F(TableManager, LoadingBuildsOnePagePerFunctionTheLinksAndAppliesSavedValue
     EXPECT_EQ(manager->pages.front(), first);
     EXPECT_EQ(manager->GetLinks().size(), 1u);
     EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 7.0);
+}
+
+TEST_F(TableManager, ASavedValueReloadThatFailsKeepsTheOpenTable)
+{
+    const std::string link = Link("LNK_S.u16A", "CONDITION_TYPE_ANY", "LNK_S.u16B", "ACTION_TYPE_ENABLE");
+    const std::string table = FixtureTable(link, Save("WDR_ATTR_S.u8Mode", "3"));
+    ASSERT_TRUE(files.Load(table)) << qPrintable(manager->lastError);
+    const QString saved = files.dir.filePath(QStringLiteral("saved.xml"));
+    ASSERT_TRUE(manager->SaveToFile(saved, TbxComm::XML_TYPE_TBX));
+
+    const std::string other = FixtureTable(
+        Link("LNK_S.u16B", "CONDITION_TYPE_ANY", "LNK_S.u16A", "ACTION_TYPE_ENABLE"), Save("WDR_ATTR_S.u8Mode", "7"));
+    const struct {
+        const char *label;
+        std::string text;
+    } cases[] = {
+        {"truncated", other.substr(0, other.find("<LINKS>") + 12)},
+        {"no saved values", table.substr(0, table.find("<SAVE_DATAS>")) + "</Tbx_XML>"},
+        {"a link to nothing",
+         FixtureTable(Link("LNK_S.gone", "CONDITION_TYPE_ANY", "LNK_S.u16A", "ACTION_TYPE_ENABLE"),
+                      Save("WDR_ATTR_S.u8Mode", "7"))},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(manager->LoadFromFile(files.Write(QStringLiteral("bad.xml"), c.text), 4, TbxComm::XML_TYPE_TBX))
+            << c.label;
+        EXPECT_FALSE(manager->lastError.isEmpty()) << c.label;
+        EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 3.0) << c.label;
+        ASSERT_EQ(manager->GetLinks().size(), 1u) << c.label;
+        EXPECT_TRUE(manager->IsPublisher(*Item("Links.LNK_S.u16A"))) << c.label;
+        const QString again = files.dir.filePath(QStringLiteral("again.xml"));
+        ASSERT_TRUE(manager->SaveToFile(again, TbxComm::XML_TYPE_TBX));
+        EXPECT_EQ(ReadBytes(again), ReadBytes(saved)) << c.label;
+    }
 }
 
 TEST_F(TableManager, FlagsWithoutDefinitionsOrSavedValuesBuildNoTable)
