@@ -15,6 +15,7 @@
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
+#include "xml/TbxXmlInstance.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
@@ -59,6 +60,16 @@ bool TbxTuningSession::ConfirmClose()
            == QMessageBox::Yes;
 }
 
+bool TbxTuningSession::CheckTableFile(const QString &path, quint64 flags)
+{
+    // Read aside before the open table is closed, so that a file that cannot be read leaves it open.
+    TbxXmlInstance document;
+    if (document.LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX))
+        return true;
+    TbxMessageBox::Error(kErrorTitle, document.GetLastError());
+    return false;
+}
+
 bool TbxTuningSession::LoadNewTable(const QString &path, quint64 flags, bool fromDataFile)
 {
     TbxDebugManager *manager = TbxDebugManager::getInstance();
@@ -80,7 +91,7 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
     TbxDebugManager *manager = TbxDebugManager::getInstance();
     if (!fromDataFile) {
         if (manager->QueryActiveInstance()) {
-            if (!ConfirmClose() || AskSaveSession() != 1)
+            if (!ConfirmClose() || AskSaveSession() != 1 || !CheckTableFile(path, kLoadDefinitions))
                 return false;
             CloseTable();
         }
@@ -101,7 +112,7 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
         }
         if (answer != QMessageBox::Yes)
             return false;
-        if (!ConfirmClose() || AskSaveSession() != 1)
+        if (!ConfirmClose() || AskSaveSession() != 1 || !CheckTableFile(path, kLoadDefinitions | kLoadSavedValues))
             return false;
         CloseTable();
     }

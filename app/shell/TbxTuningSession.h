@@ -39,5 +39,7 @@ public:
 
 private:
     bool LoadNewTable(const QString &path, quint64 flags, bool fromDataFile);
+    // Whether the file loads with these flags; else its error is shown.
+    bool CheckTableFile(const QString &path, quint64 flags);
     bool ConfirmClose();
 };

@@ -160,6 +160,38 @@ INSTANTIATE_TEST_SUITE_P(
                  false, false, kTemplateWidth}),
     CaseName<OpenCase>);
 
+TEST_F(SessionTest, ANewTableThatCannotBeReadLeavesTheOpenTableOpen)
+{
+    const QString data = MakeDataFile();
+    QFile file(data);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString truncated = dir.filePath(QStringLiteral("truncated.xml"));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+
+    for (const bool fromDataFile : {false, true}) {
+        TbxRegPage *before = TbxDebugManager::getInstance()->pages.front();
+        Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"))
+            ->SetValue(640, 0, true);
+        DialogScript script;
+        if (fromDataFile)
+            script.Box(kCreate, QMessageBox::Yes);
+        script.Box(kClose, QMessageBox::Yes)
+            .Box(kSave, QMessageBox::No)
+            .Box(QStringLiteral("Failed to load Tbx table."), QMessageBox::Ok);
+        EXPECT_FALSE(tool->session.OpenTable(truncated, fromDataFile)) << fromDataFile;
+        EXPECT_TRUE(script.Done()) << fromDataFile;
+        ASSERT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance()) << fromDataFile;
+        EXPECT_EQ(TbxDebugManager::getInstance()->pages.front(), before) << fromDataFile;
+        EXPECT_EQ(Width(), 640.0) << fromDataFile;
+        EXPECT_FALSE(tool->session.views.empty()) << fromDataFile;
+    }
+}
+
 TEST_F(SessionTest, OnlyTheValuesKeepViewsAndDoNotReadThePage)
 {
     const QString data = MakeDataFile();
