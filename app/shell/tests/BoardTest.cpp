@@ -13,10 +13,13 @@
 #include "EmulatorTcpServer.h"
 
 #include "comm/CommInterface.h"
+#include "model/TbxRegGroup.h"
 #include "comm/CommInterfaceManager.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,88 @@ TEST_F(BoardTest, ConnectReadAllSaveAndReload)
     EXPECT_EQ(comm->GetState(), Communicator::STATE_CLOSED);
     EXPECT_TRUE(WaitUntil([this]() { return tool->connToolBar->connectAction->isEnabled(); }));
     EXPECT_FALSE(tool->connToolBar->disconnectAction->isEnabled());
+}
+
+TEST_F(BoardTest, SavedValuesLoadedIntoAFreshTemplateReachTheBoardAsSet)
+{
+    OpenTemplate();
+    const struct {
+        const char *page, *group, *item;
+        double value;
+        int index;
+    } edits[] = {
+        {"Pub Attr", "ISP_PUB_ATTR_S", "u32Width", 3840, 0},
+        {"Pub Attr", "ISP_PUB_ATTR_S", "enOpType", 1, 0},
+        {"Exposure Attr", "ISP_EXPOSURE_ATTR_S", "fCompensation", -1.5, 0},
+        {"Exposure Attr", "ISP_EXPOSURE_ATTR_S", "au8Weight", 15, 14},
+        {"WB Attr", "ISP_WB_ATTR_S", "u16BGain", 4095, 0},
+        {"Sensor Registers", "AE_REGS", "AE_SHUTTER", 0xFFFFF, 0},
+        {"Sensor Registers", "BLC_REGS", "BLC_B", 0x800, 0},
+        {"3DNR X", "ISP_NR_AUTO_S", "au32Iso", 3276800, 1},
+        {"3DNR X", "ISP_NR_AUTO_S", "astParam[1].u16Threshold", 1023, 0},
+    };
+    for (const auto &e : edits) {
+        TbxRegItem *item =
+            Item(QString::fromLatin1(e.page), QString::fromLatin1(e.group), QString::fromLatin1(e.item));
+        ASSERT_NE(item, nullptr) << e.item;
+        item->SetValue(e.value, e.index, true);
+    }
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("set.xml"));
+    ASSERT_TRUE(TbxDebugManager::getInstance()->SaveToFile(saved, TbxComm::XML_TYPE_TBX));
+    auto values = []() {
+        std::vector<double> all;
+        for (TbxRegPage *page : TbxDebugManager::getInstance()->pages) {
+            if (page->GetModule() == QLatin1String("EmptyTemplate"))
+                continue;
+            for (TbxRegGroup *group : page->GetGroups()) {
+                for (TbxRegItem *item : group->GetItems()) {
+                    for (quint32 i = 0; i < item->GetElementCount(); ++i)
+                        all.push_back(item->GetValue(i));
+                }
+            }
+        }
+        return all;
+    };
+    const std::vector<double> expected = values();
+
+    // The saved values into a fresh template, then written to the board whole.
+    tool->session.CloseTable();
+    OpenTemplate();
+    {
+        DialogScript script;
+        script.Box(QStringLiteral("create a new Tbx Table use this configuration"), QMessageBox::No);
+        ASSERT_TRUE(tool->session.OpenTable(saved, true));
+    }
+    ASSERT_TRUE(Connect());
+    Communicator *comm = Communicator::GetInstance();
+    TbxDebugManager::getInstance()->WriteAll();
+    // Each structure group's byte image, as the board must hold it.
+    std::vector<std::pair<quint32, QByteArray>> images;
+    for (TbxRegPage *page : TbxDebugManager::getInstance()->pages) {
+        if (page->GetModule() == QLatin1String("EmptyTemplate"))
+            continue;
+        for (TbxRegGroup *group : page->GetGroups()) {
+            if (group->IsRegGroup())
+                continue;
+            QByteArray image(int(group->GetByteSize()), '\0');
+            group->ToBuffer(reinterpret_cast<unsigned char *>(image.data()), size_t(image.size()));
+            images.emplace_back(group->GetWriteAddr(), image);
+        }
+    }
+    ASSERT_EQ(images.size(), 7u);
+    EXPECT_TRUE(WaitUntil([&]() {
+        return comm->IsReadFinished() && std::all_of(images.begin(), images.end(), [&](const auto &image) {
+                   return board.Register(1, image.first, image.second.size()) == image.second;
+               });
+    }));
+
+    // Read back into another fresh template: the board holds every value as set.
+    tool->session.CloseTable();
+    OpenTemplate();
+    TbxDebugManager::getInstance()->ReadAll();
+    EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
+    EXPECT_TRUE(WaitUntil([&]() { return values() == expected; }));
 }
 
 TEST_F(BoardTest, PageReadFollowsTheSettingAndSkipsTheCurrentPage)
