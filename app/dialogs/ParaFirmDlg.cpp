@@ -216,6 +216,8 @@ void ParaFirmDlg::OnBnClickedButtonFirmImport()
     FillParameters(writeRequest);
     if (Communicator::GetInstance()->AddRequest(writeRequest))
         EnterBusy();
+    else
+        Fail(QStringLiteral("Failed to import BIN data to the board!\n"));
 }
 
 void ParaFirmDlg::OnBnClickedButtonFirmExport()
@@ -244,6 +246,8 @@ void ParaFirmDlg::OnBnClickedButtonFirmExport()
     exportPath = path;
     if (Communicator::GetInstance()->AddRequest(readRequest))
         EnterBusy();
+    else
+        Fail(QStringLiteral("Failed to export BIN data from the board!\n"));
 }
 
 void ParaFirmDlg::OnTbxCommWriteEnd()

@@ -207,8 +207,11 @@ void TbxRegEditor::OnBnClickedButtonRegEditorRead()
         return;
     readRequest->SetValidateLength(4);
     PrepareRequest(readRequest);
+    // A refused request (a serial line busy with another transfer) is a failure too.
     if (comm->AddRequest(readRequest))
         EnableTransferWidgets(false);
+    else
+        ShowFailure(readRequest);
 }
 
 void TbxRegEditor::OnBnClickedButtonRegEditorWrite()
@@ -226,8 +229,11 @@ void TbxRegEditor::OnBnClickedButtonRegEditorWrite()
     if (memcpy_s(writeRequest->GetSendBuffer(), writeRequest->GetSendLength(), &bytes, sizeof(bytes)) != 0)
         return;
     PrepareRequest(writeRequest);
+    // A refused request (a serial line busy with another transfer) is a failure too.
     if (comm->AddRequest(writeRequest))
         EnableTransferWidgets(false);
+    else
+        ShowFailure(writeRequest);
 }
 
 void TbxRegEditor::ShowFailure(CommRequest *request)
@@ -245,8 +251,10 @@ void TbxRegEditor::OnTbxCommReadEnd()
         return;
     }
     OrbBuffer<unsigned char> *package = readRequest->GetRecvPackage(0);
-    if (!package || !package->data || package->count < 4)
+    if (!package || !package->data || package->count < 4) {
+        ShowFailure(readRequest);
         return;
+    }
     quint32 bytes = 0;
     if (memcpy_s(&bytes, sizeof(bytes), package->data, sizeof(bytes)) != 0) {
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("An exception occurred[CMemUtils::SafeMemCpy_s]"));

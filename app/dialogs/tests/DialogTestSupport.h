@@ -11,11 +11,13 @@
 #include "shell/TbxTuningTool.h"
 
 #include "BoardEmulator.h"
+#include "EmulatorPty.h"
 #include "EmulatorTcpServer.h"
 
 #include "comm/CommInterface.h"
 #include "comm/CommInterfaceManager.h"
 #include "comm/CommProxy.h"
+#include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
@@ -179,6 +181,7 @@ protected:
         ModifyRecorder::getInstance()->ReSet();
         CommProxy::getInstance()->Reset();
         server.Stop();
+        pty.Stop();
         DrainLog();
         QDir::setCurrent(previousFolder);
     }
@@ -207,6 +210,27 @@ protected:
         return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
     }
 
+    // Opens the link through the serial back-end on the emulated board's pseudo-terminal and
+    // starts a read that the board never answers, so the line stays busy for the read's wait.
+    bool ConnectSerialAndKeepBusy()
+    {
+        const int index = BackendIndex(QStringLiteral("Serial Port"));
+        if (index < 0 || !pty.Start())
+            return false;
+        tool->connToolBar->SelectInterface(index);
+        Communicator *comm = Communicator::GetInstance();
+        if (!comm->Open(pty.SlavePath(), 0)
+            || !WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }))
+            return false;
+        board.QueueReply(EmulatorReply::Silence());
+        silent.SetCmdCode(0);
+        silent.SetAddress(0x100);
+        silent.SetValidateLength(4);
+        silent.SetPktType(CommRequest::PKT_SERIAL);
+        silent.SetSendInterval(500);
+        return comm->AddRequest(&silent) && WaitUntil([this]() { return board.PacketCount() == 1; });
+    }
+
     void OpenTemplate()
     {
         SeamScript none;
@@ -220,4 +244,6 @@ protected:
     TbxTuningTool *tool = nullptr;
     BoardEmulator board;
     EmulatorTcpServer server{&board};
+    EmulatorPty pty{&board};
+    CommRequest silent{CommRequest::TYPE_READ, nullptr, false, true};
 };

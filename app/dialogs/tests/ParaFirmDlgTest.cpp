@@ -279,6 +279,22 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
     EXPECT_EQ(board.PacketCount(), 0);
 }
 
+TEST_F(ParaFirmDlgTest, TransfersRefusedByABusySerialLineAreReported)
+{
+    OpenTemplate();
+    SetUpFromTable();
+    ASSERT_TRUE(ConnectSerialAndKeepBusy());
+    const QString source = work.filePath(QStringLiteral("image.bin"));
+    WriteText(source, Random(64));
+    EXPECT_EQ(Run("btnImport", source), QStringList{kImportFailed});
+    const QString target = work.filePath(QStringLiteral("export.bin"));
+    EXPECT_EQ(Run("btnExport", target), QStringList{kExportFailed});
+    EXPECT_FALSE(Busy());
+    EXPECT_TRUE(Child<QPushButton>("btnImport")->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(board.PacketCount(), 1);
+}
+
 TEST_F(ParaFirmDlgTest, VersionChoiceFollowsThePlatform)
 {
     struct Case {

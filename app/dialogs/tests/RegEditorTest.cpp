@@ -141,6 +141,19 @@ TEST_F(RegEditorTest, RefusalsAndFailuresShowTheirMessages)
     EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | Failed to operate on register: 0x00000200.")});
 }
 
+TEST_F(RegEditorTest, TransfersRefusedByABusySerialLineAreReported)
+{
+    ASSERT_TRUE(ConnectSerialAndKeepBusy());
+    Finish("editAddr", QStringLiteral("0x200"));
+    SeamScript script;
+    Click("btnRead");
+    Click("btnWrite");
+    const QString failed = QStringLiteral("Error | Failed to operate on register: 0x00000200.");
+    EXPECT_EQ(script.Boxes(), (QStringList{failed, failed}));
+    EXPECT_TRUE(Child<QPushButton>(QStringLiteral("btnRead"))->isEnabled());
+    EXPECT_EQ(board.PacketCount(), 1);
+}
+
 TEST_F(RegEditorTest, TextFieldsAndSteps)
 {
     Finish("editAddr", QStringLiteral("1000"));
