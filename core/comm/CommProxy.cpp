@@ -125,7 +125,17 @@ bool CommProxy::IsItemPending(const TbxRegItem *item) const
 
 bool CommProxy::Queue(CommRequest *request)
 {
-    if (Communicator::GetInstance()->AddRequest(request))
+    Communicator *comm = Communicator::GetInstance();
+    // A serial line refuses requests while a transfer runs: a write waits for it, up to its own
+    // time limit, so that the values set reach the board.
+    if (request->GetType() == CommRequest::TYPE_WRITE && comm->IsSerialBusy()) {
+        QElapsedTimer waiting;
+        waiting.start();
+        const int limit = TimeLimitMs(request);
+        while (comm->IsSerialBusy() && waiting.elapsed() < limit)
+            QThread::msleep(1);
+    }
+    if (comm->AddRequest(request))
         return true;
     Discard(request);
     return false;

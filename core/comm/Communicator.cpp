@@ -144,6 +144,11 @@ bool Communicator::IsReadFinished() const
     return m_waiting.isEmpty() && m_processing.isEmpty();
 }
 
+bool Communicator::IsSerialBusy() const
+{
+    return m_busy.load() && IsSerialBackend();
+}
+
 bool Communicator::ProcessCommUnitFinish(CommRequest *request) const
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);

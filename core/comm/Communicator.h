@@ -52,6 +52,8 @@ public:
     QString GetConnectionText() const;
 
     bool IsReadFinished() const;
+    // True while a unit runs on the serial back-end; AddRequest refuses requests meanwhile.
+    bool IsSerialBusy() const;
     bool ProcessCommUnitFinish(CommRequest *request) const;
     void NotifyCommBusyStatus(bool busy);
     void serialBeginCheck(int &value);

@@ -11,6 +11,7 @@
 
 #include "comm/CommInterface.h"
 #include "comm/CommInterfaceManager.h"
+#include "comm/CommRequest.h"
 #include "model/TbxRegGroup.h"
 
 #include <QLineEdit>
@@ -238,6 +239,32 @@ TEST_F(TuningFlowTest, SerialSessionReadsAllAndWritesEdits)
     }));
     ASSERT_TRUE(Idle(1));
     EXPECT_EQ(shutter->GetValue(0), 0x777);
+}
+
+TEST_F(TuningFlowTest, SerialEditWhileATransferRunsReachesTheBoard)
+{
+    ASSERT_TRUE(Connect(true));
+    OpenTemplate();
+    tool->session.ShowPage(TbxDebugManager::getInstance()->QueryPage(QStringLiteral("Pub Attr")), true);
+    TbxRegItem *width = Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"));
+    ASSERT_NE(width, nullptr);
+
+    // A transfer that the board leaves unanswered keeps the line busy for its short wait.
+    CommRequest silent(CommRequest::TYPE_READ, nullptr, false, true);
+    silent.SetCmdCode(0);
+    silent.SetAddress(0x100);
+    silent.SetValidateLength(4);
+    silent.SetPktType(CommRequest::PKT_SERIAL);
+    silent.SetSendInterval(500);
+    board.QueueReply(EmulatorReply::Silence());
+    ASSERT_TRUE(Communicator::GetInstance()->AddRequest(&silent));
+    ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 1; }));
+
+    Type(width, QStringLiteral("1600"));
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(board.Packets().back().command, 11u);
+    EXPECT_EQ(BoardValue(width), 1600u);
+    EXPECT_EQ(width->GetValue(0), 1600.0);
 }
 
 TEST_F(TuningFlowTest, BitFieldWriteOnPlatformTwoKeepsTheValueSet)
