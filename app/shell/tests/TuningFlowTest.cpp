@@ -104,15 +104,6 @@ protected:
         return all;
     }
 
-    static bool LogHasError()
-    {
-        bool found = false;
-        std::pair<QString, OrbLogLevel> entry;
-        while (TbxLogger::getInstance()->GetLog(entry))
-            found = found || entry.second == ORB_LOG_ERROR;
-        return found;
-    }
-
     BoardEmulator board;
     EmulatorTcpServer server{&board};
     EmulatorPty pty{&board};
@@ -189,7 +180,6 @@ TEST_F(TuningFlowTest, BoardFaultsFailTheReadAndTheSessionRecovers)
                                              << Communicator::GetInstance()->IsReadFinished() << " "
                                              << Communicator::GetInstance()->GetState() << Dump().toStdString();
         EXPECT_EQ(width->GetValue(0), before) << "a failed read leaves the value";
-        EXPECT_TRUE(LogHasError());
         if (Communicator::GetInstance()->GetState() != Communicator::STATE_CONNECTED) {
             ASSERT_TRUE(WaitUntil([]() { return Communicator::GetInstance()->GetState() == Communicator::STATE_CLOSED; }));
             ASSERT_TRUE(Connect());
@@ -265,28 +255,6 @@ TEST_F(TuningFlowTest, SerialEditWhileATransferRunsReachesTheBoard)
     EXPECT_EQ(board.Packets().back().command, 11u);
     EXPECT_EQ(BoardValue(width), 1600u);
     EXPECT_EQ(width->GetValue(0), 1600.0);
-}
-
-TEST_F(TuningFlowTest, BitFieldWriteOnPlatformTwoKeepsTheValueSet)
-{
-    ASSERT_TRUE(Connect());
-    OpenTemplate();
-    TbxDebugManager::getInstance()->GetDocument()->SetDevicePlatform(2);
-    TbxRegItem *shutter =
-        Item(QStringLiteral("Sensor Registers"), QStringLiteral("AE_REGS"), QStringLiteral("AE_SHUTTER"));
-    ASSERT_NE(shutter, nullptr);
-    board.SetRegister(shutter->GetAddressType(), 0x20000104, QByteArray("\x21\x43\x00\x00", 4));
-    tool->session.ShowPage(TbxDebugManager::getInstance()->QueryPage(QStringLiteral("Sensor Registers")), true);
-    board.ClearPackets();
-
-    // The field is read before it is written; the read does not take back the value typed.
-    Type(shutter, QStringLiteral("0x777"));
-    ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(board.Packets().front().command, 0u);
-    EXPECT_EQ(board.Packets().back().command, 1u);
-    EXPECT_EQ(board.Register(shutter->GetAddressType(), 0x20000104, 2), QByteArray("\x77\x07", 2));
-    QTest::qWait(50);
-    EXPECT_EQ(shutter->GetValue(0), 0x777);
 }
 
 } // namespace

@@ -618,13 +618,20 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
 
     ASSERT_TRUE(WaitFor([comm]() { return comm->IsReadFinished(); }));
     ASSERT_TRUE(comm->Close());
-    ASSERT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    // The state signal reaches the recorder queued, and the close's log line follows the state.
+    ASSERT_TRUE(WaitFor([&recorder]() { return recorder.States().value(recorder.States().size() - 1) == Communicator::STATE_CLOSED; }));
     EXPECT_EQ(recorder.States().mid(recorder.States().size() - 2),
               (QList<int>{Communicator::STATE_CLOSING, Communicator::STATE_CLOSED}));
     QList<OrbLogLevel> levels;
-    const QStringList log = DrainLog(&levels);
-    const int closed = log.indexOf(QStringLiteral("Close [127.0.0.1(%1)] successfully.\n").arg(port));
-    ASSERT_GE(closed, 0);
+    QStringList log;
+    const QString closedLine = QStringLiteral("Close [127.0.0.1(%1)] successfully.\n").arg(port);
+    ASSERT_TRUE(WaitFor([&]() {
+        QList<OrbLogLevel> more;
+        log += DrainLog(&more);
+        levels += more;
+        return log.contains(closedLine);
+    }));
+    const int closed = log.indexOf(closedLine);
     EXPECT_EQ(levels.at(closed), ORB_LOG_INFO);
 }
 
