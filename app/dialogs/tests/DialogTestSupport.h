@@ -197,31 +197,31 @@ protected:
         return -1;
     }
 
-    // Opens the link to the emulated board through the network back-end.
-    bool Connect()
+    // Selects the back-end named backend and opens the link with the given target.
+    bool OpenLink(const QString &backend, const QString &target, unsigned number)
     {
-        const int index = BackendIndex(QStringLiteral("Network"));
-        if (index < 0 || !server.Start())
+        const int index = BackendIndex(backend);
+        if (index < 0)
             return false;
         tool->connToolBar->SelectInterface(index);
         Communicator *comm = Communicator::GetInstance();
-        if (!comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+        return comm->Open(target, number)
+               && WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+    }
+
+    // Opens the link to the emulated board through the network back-end.
+    bool Connect()
+    {
+        return server.Start() && OpenLink(QStringLiteral("Network"), QStringLiteral("127.0.0.1"), server.Port());
     }
 
     // Opens the link through the serial back-end on the emulated board's pseudo-terminal and
     // starts a read that the board never answers, so the line stays busy for the read's wait.
     bool ConnectSerialAndKeepBusy()
     {
-        const int index = BackendIndex(QStringLiteral("Serial Port"));
-        if (index < 0 || !pty.Start())
+        if (!pty.Start() || !OpenLink(QStringLiteral("Serial Port"), pty.SlavePath(), 0))
             return false;
-        tool->connToolBar->SelectInterface(index);
         Communicator *comm = Communicator::GetInstance();
-        if (!comm->Open(pty.SlavePath(), 0)
-            || !WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }))
-            return false;
         board.QueueReply(EmulatorReply::Silence());
         silent.SetCmdCode(0);
         silent.SetAddress(0x100);

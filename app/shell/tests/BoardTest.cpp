@@ -28,12 +28,7 @@ class BoardTest : public ShellFixture
 protected:
     void TearDown() override
     {
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
-            comm->Close();
-        }
-        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        CloseBoardLink();
         ShellFixture::TearDown();
         server.Stop();
     }

@@ -63,6 +63,17 @@ inline bool WaitUntil(const std::function<bool()> &cond, int ms = 10000)
     return true;
 }
 
+// Ends a board link a test opened: waits for the reads in flight (at most readWaitMs), then closes.
+inline void CloseBoardLink(int readWaitMs = 10000)
+{
+    Communicator *comm = Communicator::GetInstance();
+    if (comm->GetState() == Communicator::STATE_CONNECTED) {
+        EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }, readWaitMs));
+        comm->Close();
+    }
+    EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+}
+
 // Runs then once cond holds, checking every few milliseconds while an event loop turns
 // (also a modal dialog's); gives up after ms with a test failure. Cancel() stops it.
 class WhenReady

@@ -25,12 +25,7 @@ class TuningFlowTest : public ShellFixture
 protected:
     void TearDown() override
     {
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }, 40000));
-            comm->Close();
-        }
-        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        CloseBoardLink(40000);
         ShellFixture::TearDown();
         server.Stop();
     }
