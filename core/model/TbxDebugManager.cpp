@@ -18,6 +18,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -158,6 +159,19 @@ void TbxDebugManager::DeleteLinks()
     m_links.clear();
 }
 
+bool TbxDebugManager::BuildLinks(const std::vector<TbxXmlLink *> &records, std::vector<TbxRegLink *> &links)
+{
+    for (TbxXmlLink *record : records) {
+        auto link = std::make_unique<TbxRegLink>();
+        if (!link->FromLink(*record)) {
+            lastError = link->GetLastError();
+            return false;
+        }
+        links.push_back(link.release());
+    }
+    return true;
+}
+
 bool TbxDebugManager::ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kind)
 {
     // The file is read and its links are built aside; only a complete load replaces the open
@@ -169,18 +183,10 @@ bool TbxDebugManager::ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kin
     }
     std::vector<TbxXmlLink *> records = scratch.TakeLinks();
     std::vector<TbxRegLink *> links;
-    for (TbxXmlLink *record : records) {
-        auto *link = new TbxRegLink();
-        if (!link->FromLink(*record)) {
-            lastError = link->GetLastError();
-            delete link;
-            for (TbxRegLink *built : links)
-                delete built;
-            for (TbxXmlLink *taken : records)
-                delete taken;
-            return false;
-        }
-        links.push_back(link);
+    if (!BuildLinks(records, links)) {
+        qDeleteAll(links);
+        qDeleteAll(records);
+        return false;
     }
 
     m_document->Reset();
@@ -234,17 +240,8 @@ bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::
         buildLinks = true;
     }
 
-    if (buildLinks) {
-        for (TbxXmlLink *record : m_document->GetLinks()) {
-            auto *link = new TbxRegLink();
-            if (!link->FromLink(*record)) {
-                lastError = link->GetLastError();
-                delete link;
-                return false;
-            }
-            m_links.push_back(link);
-        }
-    }
+    if (buildLinks && !BuildLinks(m_document->GetLinks(), m_links))
+        return false;
 
     if (pages.empty())
         return false;

@@ -94,6 +94,9 @@ protected:
 private:
     // A flags 4 load into the open table; a failure changes nothing.
     bool ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kind);
+    // Builds a link for every record, appended to links; false (with its error) at the first
+    // record that does not fit the table, leaving the links built before it in links.
+    bool BuildLinks(const std::vector<TbxXmlLink *> &records, std::vector<TbxRegLink *> &links);
     void DeleteLinks();
     void RunLinks(TbxRegItem &item);
 

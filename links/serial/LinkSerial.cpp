@@ -20,7 +20,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#define LINK_EXPORT extern "C" __attribute__((visibility("default")))
+#define LINK_VISIBLE __attribute__((visibility("default")))
+#define LINK_EXPORT extern "C" LINK_VISIBLE
 
 namespace {
 
@@ -278,7 +279,7 @@ LINK_EXPORT void StopComm()
 }
 
 // The library's class: empty, without members or callers.
-class __attribute__((visibility("default"))) LinkSerial
+class LINK_VISIBLE LinkSerial
 {
 public:
     LinkSerial();
