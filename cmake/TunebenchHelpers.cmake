@@ -16,3 +16,25 @@ endfunction()
 function(tb_test_output_dir test_name out_var)
   set(${out_var} ${CMAKE_CURRENT_BINARY_DIR}/${test_name} PARENT_SCOPE)
 endfunction()
+
+# tb_test_app_folder(<test-name> [BACKENDS] [TEMPLATES])
+# Fills the test's application folder as the program's own is filled: the connection
+# back-ends in components/ and the table templates in Templates/.
+function(tb_test_app_folder name)
+  cmake_parse_arguments(ARG "BACKENDS;TEMPLATES" "" "" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir})
+  if(ARG_BACKENDS)
+    list(APPEND commands
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/components
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:LinkSerial> $<TARGET_FILE:LinkNetwork> ${dir}/components)
+  endif()
+  if(ARG_TEMPLATES)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Templates ${dir}/Templates)
+  endif()
+  add_custom_target(${name}_app_folder ${commands} VERBATIM)
+  if(ARG_BACKENDS)
+    add_dependencies(${name}_app_folder LinkSerial LinkNetwork)
+  endif()
+  add_dependencies(${name} ${name}_app_folder)
+endfunction()

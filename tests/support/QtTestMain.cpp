@@ -14,6 +14,15 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
            "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
 
+// Qt 5 as the distribution ships it is not built with ThreadSanitizer (thread sanitizer
+// builds): the synchronisation inside a few of its out-of-line functions cannot be seen.
+// Reports that come from there alone are left out; everything else stands.
+extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n" // QThread's own wait and wake at thread end
+           "race:QString::operator=\n";            // reference count of shared text data
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

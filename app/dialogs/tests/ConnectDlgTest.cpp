@@ -2,6 +2,7 @@
 // the address check, and connecting to the emulated board.
 
 #include "DialogTestSupport.h"
+#include "TestChild.h"
 
 #include "dialogs/TbxConnectDlg.h"
 #include "dialogs/TbxConnectionSettings.h"
@@ -19,14 +20,6 @@
 #include <QTest>
 
 namespace {
-
-template <typename T>
-T *Child(QWidget *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 QStringList Items(QComboBox *box)
 {
@@ -89,7 +82,7 @@ TEST_F(ConnectDialogTest, StartStateFollowsTheSettingsFile)
     int n = 0;
     for (const StartCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = work.filePath(QStringLiteral("case%1").arg(n++));
+        const QString folder = work.FilePath(QStringLiteral("case%1").arg(n++));
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QDir::setCurrent(folder));
         if (c.ini)
@@ -158,9 +151,9 @@ TEST_F(ConnectDialogTest, InvalidAddressIsRefusedAfterTheChoicesAreStored)
         const auto refused = [&c](QDialog &dialog, const char *button) {
             Child<QComboBox>(&dialog, "comNet")->setEditText(QLatin1String(c.address));
             Child<QLineEdit>(&dialog, "edPort")->setText(QLatin1String(c.port));
-            SeamScript script;
+            DialogAnswers script;
             QTest::mouseClick(Child<QPushButton>(&dialog, button), Qt::LeftButton);
-            EXPECT_EQ(script.Boxes(), QStringList{QLatin1String(c.message)});
+            EXPECT_EQ(script.Messages(" | "), QStringList{QLatin1String(c.message)});
             EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
         };
         TbxConnectDlg dialog(nullptr);
@@ -188,9 +181,9 @@ TEST_F(ConnectDialogTest, ConnectsToTheBoardAndRemembersTheAddressFirst)
     ASSERT_EQ(Items(net), (QStringList{"10.0.0.9", "127.0.0.1"}));
     net->setCurrentIndex(1);
     Child<QLineEdit>(&dialog, "edPort")->setText(QString::number(server.Port()));
-    SeamScript script;
+    DialogAnswers script;
     QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
-    EXPECT_TRUE(script.Boxes().isEmpty()) << script.Boxes().join('\n').toStdString();
+    EXPECT_TRUE(script.Messages(" | ").isEmpty()) << script.Messages(" | ").join('\n').toStdString();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 
     Communicator *comm = Communicator::GetInstance();
@@ -213,10 +206,10 @@ TEST_F(ConnectDialogTest, ConnectsToTheBoardAndRemembersTheAddressFirst)
     EXPECT_EQ(Child<QLineEdit>(&again, "edPort")->text(), QString::number(server.Port()));
 
     // A second opening while connected is refused with the communicator's text.
-    SeamScript refused;
+    DialogAnswers refused;
     QTest::mouseClick(Child<QPushButton>(&again, "btnConnect"), Qt::LeftButton);
-    ASSERT_EQ(refused.Boxes().size(), 1);
-    EXPECT_TRUE(refused.Boxes().front().startsWith(QStringLiteral("Error | Communication is still active.")));
+    ASSERT_EQ(refused.Messages(" | ").size(), 1);
+    EXPECT_TRUE(refused.Messages(" | ").front().startsWith(QStringLiteral("Error | Communication is still active.")));
     EXPECT_EQ(again.result(), int(QDialog::Rejected));
 }
 
@@ -235,7 +228,7 @@ TEST_F(ConnectDialogTest, UncheckedRememberKeepsTheHistoryAndTwentyEntriesAreSav
         Child<QComboBox>(&dialog, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
         Child<QLineEdit>(&dialog, "edPort")->setText(QString::number(server.Port()));
         Child<QCheckBox>(&dialog, "cbRemember")->setChecked(false);
-        SeamScript script;
+        DialogAnswers script;
         QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     }
@@ -255,7 +248,7 @@ TEST_F(ConnectDialogTest, UncheckedRememberKeepsTheHistoryAndTwentyEntriesAreSav
         TbxConnectDlg dialog(nullptr);
         Child<QComboBox>(&dialog, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
         Child<QLineEdit>(&dialog, "edPort")->setText(QString::number(server.Port()));
-        SeamScript script;
+        DialogAnswers script;
         QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     }
@@ -279,10 +272,10 @@ TEST_F(ConnectDialogTest, GuideConnectsAndOpensTheChosenTemplate)
     Child<QLineEdit>(&guide, "edPort")->setText(QString::number(server.Port()));
     Child<QCheckBox>(&guide, "cbNotShow")->setChecked(true);
 
-    SeamScript script;
+    DialogAnswers script;
     QTest::mouseClick(Child<QPushButton>(&guide, "btnOk"), Qt::LeftButton);
     EXPECT_EQ(guide.result(), int(QDialog::Accepted));
-    EXPECT_TRUE(script.Boxes().isEmpty()) << script.Boxes().join('\n').toStdString();
+    EXPECT_TRUE(script.Messages(" | ").isEmpty()) << script.Messages(" | ").join('\n').toStdString();
     EXPECT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance());
     EXPECT_EQ(tool->deviceName, QStringLiteral("base"));
     EXPECT_TRUE(window->templateFolder.endsWith(QStringLiteral("Templates/KV530")));
@@ -313,10 +306,10 @@ TEST_F(ConnectDialogTest, GuideCloseSavesNothingAndAFailedOpenLoadsNoTable)
     TbxGuideDlg guide(nullptr);
     Child<QComboBox>(&guide, "comChip")->setCurrentIndex(0);
     Child<QComboBox>(&guide, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
-    SeamScript script;
+    DialogAnswers script;
     QTest::mouseClick(Child<QPushButton>(&guide, "btnOk"), Qt::LeftButton);
-    ASSERT_EQ(script.Boxes().size(), 1);
-    EXPECT_TRUE(script.Boxes().front().startsWith(QStringLiteral("Error | Communication is still active.")));
+    ASSERT_EQ(script.Messages(" | ").size(), 1);
+    EXPECT_TRUE(script.Messages(" | ").front().startsWith(QStringLiteral("Error | Communication is still active.")));
     EXPECT_EQ(guide.result(), int(QDialog::Rejected));
     EXPECT_FALSE(TbxDebugManager::getInstance()->QueryActiveInstance());
 }

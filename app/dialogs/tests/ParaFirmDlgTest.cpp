@@ -80,11 +80,11 @@ protected:
     // Clicks the button and waits for the transfer's message box; returns every box shown.
     QStringList Run(const char *button, const QString &file)
     {
-        SeamScript script;
+        DialogAnswers script;
         script.File(file);
         QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton);
-        WaitUntil([&script]() { return !script.Boxes().isEmpty(); });
-        return script.Boxes();
+        WaitUntil([&script]() { return !script.Messages(" | ").isEmpty(); });
+        return script.Messages(" | ");
     }
 
     ParaFirmDlg *dialog = nullptr;
@@ -106,18 +106,18 @@ TEST_F(ParaFirmDlgTest, ImportAndExportRoundTripThroughTheBoard)
     EXPECT_FALSE(Busy());
 
     const QByteArray image = Random(4096);
-    const QString source = work.filePath(QStringLiteral("image.bin"));
+    const QString source = work.FilePath(QStringLiteral("image.bin"));
     WriteText(source, image);
     board.SetScript(19, EmulatorReply());
     QStringList boxes;
     {
-        SeamScript script;
+        DialogAnswers script;
         script.File(source);
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
         EXPECT_TRUE(Busy());
         EXPECT_FALSE(Child<QPushButton>("btnExport")->isEnabled());
-        ASSERT_TRUE(WaitUntil([&script]() { return !script.Boxes().isEmpty(); }));
-        boxes = script.Boxes();
+        ASSERT_TRUE(WaitUntil([&script]() { return !script.Messages(" | ").isEmpty(); }));
+        boxes = script.Messages(" | ");
     }
     EXPECT_FALSE(Busy());
     EXPECT_TRUE(Child<QPushButton>("btnExport")->isEnabled());
@@ -132,7 +132,7 @@ TEST_F(ParaFirmDlgTest, ImportAndExportRoundTripThroughTheBoard)
 
     // Read back over a longer file: exactly the board's bytes remain.
     board.SetScript(18, EmulatorReply::Packages({sent.payload}));
-    const QString target = work.filePath(QStringLiteral("export.bin"));
+    const QString target = work.FilePath(QStringLiteral("export.bin"));
     WriteText(target, QByteArray(6000, 'x'));
     EXPECT_EQ(Run("btnExport", target), QStringList{kExported});
     EXPECT_EQ(ReadBytes(target), image);
@@ -148,9 +148,9 @@ TEST_F(ParaFirmDlgTest, EveryErrorReplyIsReportedAndLeavesTheFileAlone)
     ASSERT_TRUE(Connect());
     OpenTemplate();
     SetUpFromTable();
-    const QString source = work.filePath(QStringLiteral("image.bin"));
+    const QString source = work.FilePath(QStringLiteral("image.bin"));
     WriteText(source, Random(512));
-    const QString target = work.filePath(QStringLiteral("export.bin"));
+    const QString target = work.FilePath(QStringLiteral("export.bin"));
     WriteText(target, "kept");
 
     QList<EmulatorReply> replies;
@@ -180,7 +180,7 @@ TEST_F(ParaFirmDlgTest, ShortOrMissingReplyWritesNoFile)
     ASSERT_TRUE(Connect());
     OpenTemplate();
     SetUpFromTable();
-    const QString target = work.filePath(QStringLiteral("short.bin"));
+    const QString target = work.FilePath(QStringLiteral("short.bin"));
 
     board.QueueReply(EmulatorReply::Packages({QByteArray(100, 'a')}));
     const QStringList shortBoxes = Run("btnExport", target);
@@ -194,7 +194,7 @@ TEST_F(ParaFirmDlgTest, ShortOrMissingReplyWritesNoFile)
 
     // A target that cannot be written: reported, nothing claimed.
     board.SetScript(18, EmulatorReply::Packages({QByteArray(4096, 'b')}));
-    const QString blocked = work.filePath(QStringLiteral("no/such/folder/x.bin"));
+    const QString blocked = work.FilePath(QStringLiteral("no/such/folder/x.bin"));
     EXPECT_EQ(Run("btnExport", blocked), QStringList{QStringLiteral("Warning | Failed to write BIN data to the file!")});
 
     // A length of 0, or one beyond the transfer limit, is refused before anything is asked.
@@ -208,10 +208,10 @@ TEST_F(ParaFirmDlgTest, ShortOrMissingReplyWritesNoFile)
     };
     for (const auto &c : refused) {
         dialog->SetAddresses(0x2000, 0, 0x3000, c.length);
-        SeamScript script;
+        DialogAnswers script;
         const int before = board.PacketCount();
         QTest::mouseClick(Child<QPushButton>("btnExport"), Qt::LeftButton);
-        EXPECT_EQ(script.Boxes(), QStringList{QLatin1String(c.box)}) << c.length;
+        EXPECT_EQ(script.Messages(" | "), QStringList{QLatin1String(c.box)}) << c.length;
         EXPECT_EQ(script.FileDialogs(), 0);
         EXPECT_EQ(board.PacketCount(), before);
         EXPECT_FALSE(Busy());
@@ -222,28 +222,28 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
 {
     // Not connected: both directions refuse at once.
     {
-        SeamScript script;
+        DialogAnswers script;
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
         QTest::mouseClick(Child<QPushButton>("btnExport"), Qt::LeftButton);
-        EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Error | Communication is not ready.\n"), QStringLiteral("Error | Communication is not ready.\n")}));
+        EXPECT_EQ(script.Messages(" | "), (QStringList{QStringLiteral("Error | Communication is not ready.\n"), QStringLiteral("Error | Communication is not ready.\n")}));
         EXPECT_EQ(script.FileDialogs(), 0);
     }
     ASSERT_TRUE(Connect());
     board.SetScript(19, EmulatorReply());
     dialog->SetAddresses(0x2000, 1024, 0x3000, 4096);
 
-    const QString wrongSize = work.filePath(QStringLiteral("wrong.bin"));
+    const QString wrongSize = work.FilePath(QStringLiteral("wrong.bin"));
     WriteText(wrongSize, QByteArray(1000, 'w'));
-    const QString empty = work.filePath(QStringLiteral("empty.bin"));
+    const QString empty = work.FilePath(QStringLiteral("empty.bin"));
     WriteText(empty, QByteArray());
-    const QString huge = work.filePath(QStringLiteral("huge.bin"));
+    const QString huge = work.FilePath(QStringLiteral("huge.bin"));
     {
         QFile file(huge);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(ParaFirmDlg::MAX_IMPORT_BYTES + 1));
     }
     // A pipe nobody writes to is refused, not waited on.
-    const QString pipe = work.filePath(QStringLiteral("pipe.bin"));
+    const QString pipe = work.FilePath(QStringLiteral("pipe.bin"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case {
         QString path;
@@ -251,7 +251,7 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
         QString box;
     };
     const Case cases[] = {
-        {work.filePath(QStringLiteral("missing.bin")), 0, QStringLiteral("Error | Read file data error!\n")},
+        {work.FilePath(QStringLiteral("missing.bin")), 0, QStringLiteral("Error | Read file data error!\n")},
         {pipe, 0, QStringLiteral("Error | Read file data error!\n")},
         {wrongSize, 1024, QStringLiteral("Error | The file size is not match with the length requested.\n")},
         {empty, 0, QStringLiteral("Error | Failed to allocate.\n")},
@@ -260,10 +260,10 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         dialog->SetAddresses(0x2000, c.length, 0x3000, 4096);
-        SeamScript script;
+        DialogAnswers script;
         script.File(c.path);
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
-        EXPECT_EQ(script.Boxes(), QStringList{c.box});
+        EXPECT_EQ(script.Messages(" | "), QStringList{c.box});
         EXPECT_FALSE(Busy());
     }
 
@@ -271,10 +271,10 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
     const QString sysfs = QStringLiteral("/sys/devices/system/cpu/online");
     if (QFileInfo(sysfs).size() > ReadBytes(sysfs).size() && !ReadBytes(sysfs).isEmpty()) {
         dialog->SetAddresses(0x2000, 0, 0x3000, 4096);
-        SeamScript script;
+        DialogAnswers script;
         script.File(sysfs);
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
-        EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | Read file failed.\n")});
+        EXPECT_EQ(script.Messages(" | "), QStringList{QStringLiteral("Error | Read file failed.\n")});
     }
     EXPECT_EQ(board.PacketCount(), 0);
 }
@@ -284,10 +284,10 @@ TEST_F(ParaFirmDlgTest, TransfersRefusedByABusySerialLineAreReported)
     OpenTemplate();
     SetUpFromTable();
     ASSERT_TRUE(ConnectSerialAndKeepBusy());
-    const QString source = work.filePath(QStringLiteral("image.bin"));
+    const QString source = work.FilePath(QStringLiteral("image.bin"));
     WriteText(source, Random(64));
     EXPECT_EQ(Run("btnImport", source), QStringList{kImportFailed});
-    const QString target = work.filePath(QStringLiteral("export.bin"));
+    const QString target = work.FilePath(QStringLiteral("export.bin"));
     EXPECT_EQ(Run("btnExport", target), QStringList{kExportFailed});
     EXPECT_FALSE(Busy());
     EXPECT_TRUE(Child<QPushButton>("btnImport")->isEnabled());

@@ -104,19 +104,19 @@ TEST_F(RegEditorTest, RefusalsAndFailuresShowTheirMessages)
 {
     // Not connected: nothing happens at all.
     {
-        SeamScript script;
+        DialogAnswers script;
         Click("btnRead");
         Click("btnWrite");
-        EXPECT_TRUE(script.Boxes().isEmpty());
+        EXPECT_TRUE(script.Messages(" | ").isEmpty());
     }
     ASSERT_TRUE(Connect());
     {
-        SeamScript script;
+        DialogAnswers script;
         Click("btnUpAddr");
         EXPECT_EQ(Edit("editAddr")->text(), QStringLiteral("0x00000001"));
         Click("btnRead");
         Click("btnWrite");
-        EXPECT_EQ(script.Boxes(), (QStringList{QStringLiteral("Warning | The address must be 4 bytes aligned."), QStringLiteral("Warning | The address must be 4 bytes aligned.")}));
+        EXPECT_EQ(script.Messages(" | "), (QStringList{QStringLiteral("Warning | The address must be 4 bytes aligned."), QStringLiteral("Warning | The address must be 4 bytes aligned.")}));
         EXPECT_EQ(board.PacketCount(), 0);
     }
 
@@ -127,29 +127,29 @@ TEST_F(RegEditorTest, RefusalsAndFailuresShowTheirMessages)
                                      EmulatorReply::BadPackage(EmulatorReply::PACKAGE_BAD_CHECKSUM)};
     for (const EmulatorReply &reply : replies) {
         board.QueueReply(reply);
-        SeamScript script;
+        DialogAnswers script;
         Click("btnRead");
-        ASSERT_TRUE(WaitUntil([&script]() { return !script.Boxes().isEmpty(); }));
-        EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | Failed to operate on register: 0x00000200.")});
+        ASSERT_TRUE(WaitUntil([&script]() { return !script.Messages(" | ").isEmpty(); }));
+        EXPECT_EQ(script.Messages(" | "), QStringList{QStringLiteral("Error | Failed to operate on register: 0x00000200.")});
         EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0x00000011"));
         EXPECT_TRUE(Edit("editVal")->isEnabled());
     }
     board.QueueReply(EmulatorReply::Status(0xE1));
-    SeamScript script;
+    DialogAnswers script;
     Click("btnWrite");
-    ASSERT_TRUE(WaitUntil([&script]() { return !script.Boxes().isEmpty(); }));
-    EXPECT_EQ(script.Boxes(), QStringList{QStringLiteral("Error | Failed to operate on register: 0x00000200.")});
+    ASSERT_TRUE(WaitUntil([&script]() { return !script.Messages(" | ").isEmpty(); }));
+    EXPECT_EQ(script.Messages(" | "), QStringList{QStringLiteral("Error | Failed to operate on register: 0x00000200.")});
 }
 
 TEST_F(RegEditorTest, TransfersRefusedByABusySerialLineAreReported)
 {
     ASSERT_TRUE(ConnectSerialAndKeepBusy());
     Finish("editAddr", QStringLiteral("0x200"));
-    SeamScript script;
+    DialogAnswers script;
     Click("btnRead");
     Click("btnWrite");
     const QString failed = QStringLiteral("Error | Failed to operate on register: 0x00000200.");
-    EXPECT_EQ(script.Boxes(), (QStringList{failed, failed}));
+    EXPECT_EQ(script.Messages(" | "), (QStringList{failed, failed}));
     EXPECT_TRUE(Child<QPushButton>(QStringLiteral("btnRead"))->isEnabled());
     EXPECT_EQ(board.PacketCount(), 1);
 }

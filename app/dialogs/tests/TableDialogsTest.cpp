@@ -1,6 +1,7 @@
 // The new table dialog and the preferences dialog.
 
 #include "DialogTestSupport.h"
+#include "TestChild.h"
 
 #include "dialogs/ConfigDlg.h"
 #include "dialogs/TbxNewTableDlg.h"
@@ -14,14 +15,6 @@
 #include <QTest>
 
 namespace {
-
-template <typename T>
-T *Child(QWidget *dialog, const char *name)
-{
-    T *widget = dialog->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
 
 QString General(const char *key)
 {
@@ -44,10 +37,10 @@ TEST_F(TableDialogsTest, NewTableOpensTheChosenTemplateAndRemembersTheChoice)
     EXPECT_EQ(General("ChipSel"), QStringLiteral("0"));
     EXPECT_EQ(General("TempSel"), QStringLiteral("0"));
 
-    SeamScript script;
+    DialogAnswers script;
     QTest::mouseClick(Child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
-    EXPECT_TRUE(script.Boxes().isEmpty()) << script.Boxes().join('\n').toStdString();
+    EXPECT_TRUE(script.Messages(" | ").isEmpty()) << script.Messages(" | ").join('\n').toStdString();
     EXPECT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance());
     EXPECT_EQ(tool->deviceName, QStringLiteral("base"));
     EXPECT_EQ(window->templateFolder, window->GetAppFolder() + QStringLiteral("Templates/KV530"));

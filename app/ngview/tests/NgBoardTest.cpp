@@ -7,37 +7,22 @@
 #include "ngview/TbxRegPageNG.h"
 #include "ngview/TbxRegViewNG.h"
 
-#include "BoardEmulator.h"
-#include "EmulatorTcpServer.h"
-#include "comm/CommInterface.h"
-#include "comm/CommInterfaceManager.h"
+#include "DialogAnswers.h"
+#include "EmulatorLink.h"
+#include "TestWait.h"
+
 #include "comm/CommProxy.h"
 #include "comm/Communicator.h"
 
 #include "ui_TbxRegPageCtrlBarNG.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <functional>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()> &cond, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 constexpr quint32 kGroupAddress = 0x800;
 
@@ -45,17 +30,13 @@ constexpr quint32 kGroupAddress = 0x800;
 class NgBoard : public NgTable
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        CommInterfaceManager::GetInstance()->ScanInterfaces();
-        Communicator::GetInstance()->Initialize('Z' | ('X' << 8) | ('T' << 16) | ('B' << 24));
-    }
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
 
     void SetUp() override
     {
         NgTable::SetUp();
         CommProxy::getInstance()->Reset();
-        TbxDialogSeam::SetResponder(NgAnswer(QString()));
+        TbxDialogSeam::SetResponder(AnswerAll(QString()));
         ASSERT_TRUE(Connect());
         tool.SetAutoWrite(true);
         QString error;
@@ -66,32 +47,13 @@ protected:
 
     void TearDown() override
     {
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
-            comm->Close();
-        }
-        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
-        server.Stop();
+        link.Close();
         CommProxy::getInstance()->Reset();
         view.reset();
         NgTable::TearDown();
     }
 
-    bool Connect()
-    {
-        CommInterfaceManager *interfaces = CommInterfaceManager::GetInstance();
-        CommInterface *backend = nullptr;
-        for (unsigned i = 0; i < interfaces->GetInterfaceCount(); ++i) {
-            if (interfaces->GetInterface(i)->GetName() == QLatin1String("Network"))
-                backend = interfaces->GetInterface(i);
-        }
-        Communicator *comm = Communicator::GetInstance();
-        if (!backend || !server.Start() || !comm->SetInterface(backend, 0)
-            || !comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
-    }
+    bool Connect() { return link.OpenNetwork(); }
 
     // The group's byte image with the given data sets, the model left as it was.
     QByteArray Image(const std::function<void()> &fill)
@@ -131,8 +93,8 @@ protected:
         return qobject_cast<TbxRegEditNG *>(view->GetContainer()->GetPage()->GetWidgets()[size_t(widget)]);
     }
 
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
+    EmulatorLink link;
+    BoardEmulator &board = link.board;
     std::unique_ptr<TbxRegViewNG> view;
     TbxRegGroup *group = nullptr;
 };
@@ -196,7 +158,7 @@ TEST_F(NgBoard, AnImportIsWrittenEvenWithoutAutoWrite)
     QString error;
     ASSERT_TRUE(view->GetLayout()->GetModel(0)->ExportFile(path, error, 0, 1)) << error.toStdString();
     SetDataSet(0, 100, 0, 0, {0, 0, 0});
-    TbxDialogSeam::SetResponder(NgAnswer(path));
+    TbxDialogSeam::SetResponder(AnswerAll(path));
     emit view->GetContainer()->GetBar()->ui->btnImport->released();
     ASSERT_TRUE(Written(1));
     EXPECT_EQ(BoardValue(Item("G", "astP[0].stB.au8Z"), 2), 9.0);

@@ -13,7 +13,7 @@ protected:
     {
         NgTable::SetUp();
         ASSERT_TRUE(LoadLayout()) << layout->errorText.toStdString();
-        TbxDialogSeam::SetResponder(NgAnswer(QString()));
+        TbxDialogSeam::SetResponder(AnswerAll(QString()));
     }
 
     QString File(const QString &name) const { return dir.filePath(name); }
@@ -74,7 +74,7 @@ protected:
         rtPage = manager->QueryPage(QStringLiteral("3DNRX Round Trip"));
         ASSERT_NE(rtPage, nullptr);
         ASSERT_TRUE(LoadLayout(rtPage)) << layout->errorText.toStdString();
-        TbxDialogSeam::SetResponder(NgAnswer(QString()));
+        TbxDialogSeam::SetResponder(AnswerAll(QString()));
     }
 
     TbxRegItem *Rt(const QString &name) const { return rtPage->GetGroup(QStringLiteral("RG"))->QueryItem(name); }
@@ -229,7 +229,7 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
         {"one short table", shortTable, 0},
     };
     for (const Case &c : cases) {
-        TbxDialogSeam::SetResponder(NgAnswer(QString(), QMessageBox::Yes));
+        TbxDialogSeam::SetResponder(AnswerAll(QString(), QMessageBox::Yes));
         ASSERT_TRUE(NgWriteFile(File(QStringLiteral("short.txt")), c.text));
         EXPECT_FALSE(Auto()->ImportFile(File(QStringLiteral("short.txt")), error, c.dataSet)) << c.name;
         EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.")) << c.name;
@@ -266,7 +266,7 @@ TEST_F(NgText, StructBlocksThatDoNotFitAskAndFail)
          "The imported file's number count is not match with exported file, Please confirm the data is correct."},
     };
     for (const Case &c : cases) {
-        TbxDialogSeam::SetResponder(NgAnswer(QString(), QMessageBox::Yes));
+        TbxDialogSeam::SetResponder(AnswerAll(QString(), QMessageBox::Yes));
         ASSERT_TRUE(NgWriteFile(File(QStringLiteral("s.txt")), c.text));
         EXPECT_FALSE(Auto()->ImportFile(File(QStringLiteral("s.txt")), error, 0)) << c.name;
         EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.")) << c.name;

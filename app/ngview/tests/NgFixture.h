@@ -6,12 +6,13 @@
 #include "regview/TbxRWPanel.h"
 #include "regview/TbxRWPanelHost.h"
 
+#include "DialogAnswers.h"
+
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
-#include "util/TbxDialogSeam.h"
 
 #include "OrbTool.h"
 #include "OrbToolManager.h"
@@ -165,20 +166,3 @@ protected:
     std::unique_ptr<TbxRegPageLayoutNG> layout;
     QTemporaryDir dir;
 };
-
-// Answers every file dialog with the given path and every message box with button; records all.
-inline TbxDialogSeam::Responder NgAnswer(const QString &path, QMessageBox::StandardButton button = QMessageBox::Ok)
-{
-    return [path, button](const TbxDialogSeam::Request &request) {
-        TbxDialogSeam::Answer answer;
-        if (request.kind == TbxDialogSeam::MessageBox) {
-            answer.accepted = true;
-            answer.button = button;
-        } else {
-            answer.accepted = !path.isEmpty();
-            if (!path.isEmpty())
-                answer.selected << path;
-        }
-        return answer;
-    };
-}

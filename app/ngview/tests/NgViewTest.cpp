@@ -44,7 +44,7 @@ protected:
         SetDataSet(0, 100, 1, 1, {1, 2, 3});
         SetDataSet(1, 200, 2, 0, {4, 5, 6});
         SetDataSet(2, 400, 3, 1, {7, 8, 9});
-        TbxDialogSeam::SetResponder(NgAnswer(QString()));
+        TbxDialogSeam::SetResponder(AnswerAll(QString()));
     }
 
     void TearDown() override
@@ -436,7 +436,7 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
 {
     ASSERT_TRUE(Build());
     const QString path = dir.filePath(QStringLiteral("all.txt"));
-    TbxDialogSeam::SetResponder(NgAnswer(path));
+    TbxDialogSeam::SetResponder(AnswerAll(path));
     TbxNgTextKindDlg::SetResponder([]() { return 2; });
     emit Bar()->ui->btnExportAll->released();
     const std::vector<TbxDialogSeam::Request> requests = TbxDialogSeam::Requests();
@@ -451,7 +451,7 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
     EXPECT_TRUE(NgReadFile(path).startsWith("[static_threednr_struct_type]\nThreeDNRCount            = \"3\"\n"));
 
     // From the tree: every data set, a name without ALL_.
-    TbxDialogSeam::SetResponder(NgAnswer(dir.filePath(QStringLiteral("tree"))));
+    TbxDialogSeam::SetResponder(AnswerAll(dir.filePath(QStringLiteral("tree"))));
     TbxNgTextKindDlg::SetResponder([]() { return 1; });
     ASSERT_TRUE(Command(0, -1, QStringLiteral("Export")));
     const QString treeName = TbxDialogSeam::Requests()[0].startPath;
@@ -462,7 +462,7 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
     // Import of all data sets through the bar.
     SetDataSet(1, 200, 0, 0, {0, 0, 0});
     SetCount(1);
-    TbxDialogSeam::SetResponder(NgAnswer(path));
+    TbxDialogSeam::SetResponder(AnswerAll(path));
     emit Bar()->ui->btnImportAll->released();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].text, QStringLiteral("Successfully import the 3DNR text file."));
@@ -471,12 +471,12 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
 
     // A failed import shows the model's error; cancelled dialogs do nothing.
     ASSERT_TRUE(NgWriteFile(dir.filePath(QStringLiteral("bad.txt")), "nothing"));
-    TbxDialogSeam::SetResponder(NgAnswer(dir.filePath(QStringLiteral("bad.txt"))));
+    TbxDialogSeam::SetResponder(AnswerAll(dir.filePath(QStringLiteral("bad.txt"))));
     emit Bar()->ui->btnImportAll->released();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].title, QStringLiteral("Error"));
     EXPECT_EQ(Boxes()[0].text, QStringLiteral("The file format error."));
-    TbxDialogSeam::SetResponder(NgAnswer(QString()));
+    TbxDialogSeam::SetResponder(AnswerAll(QString()));
     emit Bar()->ui->btnImport->released();
     TbxNgTextKindDlg::SetResponder([]() { return -1; });
     emit Bar()->ui->btnExport->released();

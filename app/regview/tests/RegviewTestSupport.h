@@ -4,8 +4,10 @@
 #include "regview/TbxRWPanelHost.h"
 #include "regview/TbxRegFieldView.h"
 
-#include "comm/CommInterface.h"
-#include "comm/CommInterfaceManager.h"
+#include "DialogAnswers.h"
+#include "EmulatorLink.h"
+#include "TestWait.h"
+
 #include "comm/CommProxy.h"
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"
@@ -13,39 +15,16 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
-#include "util/TbxDialogSeam.h"
-#include "util/TbxLogger.h"
-
-#include "BoardEmulator.h"
-#include "EmulatorTcpServer.h"
 
 #include "OrbTool.h"
 #include "OrbToolManager.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-
-// Pumps events until cond holds or ms have passed.
-inline bool WaitUntil(const std::function<bool()> &cond, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 inline QByteArray LittleEndian(quint64 value, int bytes)
 {
@@ -66,41 +45,6 @@ public:
 
     TbxRWPanel *panel = nullptr;
     TbxRegPage *page = nullptr;
-};
-
-// Message boxes and file dialogs answered by the test; every request is recorded.
-class DialogAnswers
-{
-public:
-    DialogAnswers()
-        : m_guard([this](const TbxDialogSeam::Request &request) {
-              TbxDialogSeam::Answer answer;
-              answer.button = QMessageBox::Ok;
-              if (request.kind != TbxDialogSeam::MessageBox && !file.isEmpty()) {
-                  answer.accepted = true;
-                  answer.selected = QStringList{file};
-              }
-              return answer;
-          })
-    {
-    }
-
-    // Texts of the message boxes shown so far.
-    QStringList Messages() const
-    {
-        QStringList texts;
-        for (const TbxDialogSeam::Request &request : TbxDialogSeam::Requests()) {
-            if (request.kind == TbxDialogSeam::MessageBox)
-                texts << request.title + QStringLiteral(": ") + request.text;
-        }
-        return texts;
-    }
-
-    // The file a file dialog answers with; empty cancels.
-    QString file;
-
-private:
-    TbxDialogSeam::ScopedResponder m_guard;
 };
 
 // The fixture table loaded, a host tool with its panel current, an empty undo record.
@@ -155,11 +99,7 @@ protected:
 class RegviewBoardTest : public RegviewTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        CommInterfaceManager::GetInstance()->ScanInterfaces();
-        Communicator::GetInstance()->Initialize('Z' | ('X' << 8) | ('T' << 16) | ('B' << 24));
-    }
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
 
     void SetUp() override
     {
@@ -170,31 +110,12 @@ protected:
 
     void TearDown() override
     {
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
-            comm->Close();
-        }
-        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
-        server.Stop();
+        link.Close();
         CommProxy::getInstance()->Reset();
         RegviewTest::TearDown();
     }
 
-    bool Connect()
-    {
-        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
-        CommInterface *backend = nullptr;
-        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
-            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
-                backend = manager->GetInterface(i);
-        }
-        Communicator *comm = Communicator::GetInstance();
-        if (!backend || !server.Start() || !comm->SetInterface(backend, 0)
-            || !comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
-    }
+    bool Connect() { return link.OpenNetwork(); }
 
     // Waits until the board has received count packets and the communicator is idle.
     bool Idle(int count)
@@ -229,8 +150,8 @@ protected:
         board.SetRegister(1, groupAddress, block);
     }
 
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
+    EmulatorLink link;
+    BoardEmulator &board = link.board;
 };
 
 

@@ -9,12 +9,7 @@
 #include "shell/TbxOpenAction.h"
 #include "shell/TbxSaveAction.h"
 
-#include "BoardEmulator.h"
-#include "EmulatorTcpServer.h"
-
-#include "comm/CommInterface.h"
 #include "model/TbxRegGroup.h"
-#include "comm/CommInterfaceManager.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,45 +18,20 @@
 
 namespace {
 
-class BoardTest : public ShellFixture
+class BoardTest : public ShellBoardHarness
 {
 protected:
-    void TearDown() override
-    {
-        CloseBoardLink();
-        ShellFixture::TearDown();
-        server.Stop();
-    }
-
     // Selects the network back-end through the connection tool bar and opens the link.
     bool Connect()
     {
-        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
-        int index = -1;
-        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
-            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
-                index = int(i);
-        }
-        if (index < 0 || !server.Start())
-            return false;
-        tool->connToolBar->SelectInterface(index);
-        Communicator *comm = Communicator::GetInstance();
-        if (!comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
-            return false;
-        TbxDebugManager::getInstance()->connectionText = QStringLiteral("127.0.0.1");
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+        const EmulatorLink::Select onToolBar = SelectOnToolBar();
+        return link.OpenNetwork([onToolBar](int index) {
+            TbxDebugManager::getInstance()->connectionText = QStringLiteral("127.0.0.1");
+            return onToolBar(index);
+        });
     }
 
-    QList<quint32> Commands() const
-    {
-        QList<quint32> codes;
-        for (const EmulatorPacket &packet : board.Packets())
-            codes.append(packet.command);
-        return codes;
-    }
-
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
+    QList<quint32> Commands() const { return link.Commands(); }
 };
 
 TEST_F(BoardTest, ConnectReadAllSaveAndReload)

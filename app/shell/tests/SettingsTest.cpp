@@ -7,9 +7,9 @@
 #include "comm/Communicator.h"
 #include "util/INIAgent.h"
 
-#include <QDir>
+#include "WorkFolder.h"
+
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,8 @@ const QString kFile = QStringLiteral("./Config.ini");
 class SettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-    }
-    void TearDown() override
-    {
-        SelectBackend(0);
-        QDir::setCurrent(previous);
-    }
+    void SetUp() override { ASSERT_TRUE(folder.IsValid()); }
+    void TearDown() override { SelectBackend(0); }
 
     static void SelectBackend(unsigned index)
     {
@@ -46,8 +37,7 @@ protected:
         return QSettings(kFile, QSettings::IniFormat).value(key).toString();
     }
 
-    QTemporaryDir folder;
-    QString previous;
+    WorkFolder folder;
 };
 
 TEST_F(SettingsTest, MissingFileGivesAllFlagsTrue)

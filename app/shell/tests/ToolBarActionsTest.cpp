@@ -2,6 +2,7 @@
 // executable's folder holds the table templates, as the program's folder does.
 
 #include "ShellTestSupport.h"
+#include "TestChild.h"
 
 #include "ngview/TbxRegPageNG.h"
 #include "ngview/TbxRegViewNG.h"
@@ -15,12 +16,6 @@
 #include "shell/TbxParaBinAction.h"
 #include "shell/TbxSettingAction.h"
 
-#include "BoardEmulator.h"
-#include "EmulatorTcpServer.h"
-
-#include "comm/CommInterface.h"
-#include "comm/CommInterfaceManager.h"
-
 #include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
@@ -33,48 +28,15 @@
 
 namespace {
 
-template <typename T>
-T *Child(QWidget *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-}
-
 void Click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton);
 }
 
-class ToolBarActionsTest : public ShellFixture
+class ToolBarActionsTest : public ShellBoardHarness
 {
 protected:
-    void TearDown() override
-    {
-        CloseBoardLink();
-        ShellFixture::TearDown();
-        server.Stop();
-    }
-
-    bool Connect()
-    {
-        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
-        int index = -1;
-        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
-            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
-                index = int(i);
-        }
-        if (index < 0 || !server.Start())
-            return false;
-        tool->connToolBar->SelectInterface(index);
-        Communicator *comm = Communicator::GetInstance();
-        if (!comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
-    }
-
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
+    bool Connect() { return link.OpenNetwork(SelectOnToolBar()); }
 };
 
 TEST_F(ToolBarActionsTest, NewTableSetsTheTemplateFolderAndTheLayoutPageLoads)

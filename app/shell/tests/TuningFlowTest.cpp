@@ -5,12 +5,6 @@
 
 #include "regview/ValueEdit.h"
 
-#include "BoardEmulator.h"
-#include "EmulatorPty.h"
-#include "EmulatorTcpServer.h"
-
-#include "comm/CommInterface.h"
-#include "comm/CommInterfaceManager.h"
 #include "comm/CommRequest.h"
 #include "model/TbxRegGroup.h"
 
@@ -20,34 +14,18 @@
 
 namespace {
 
-class TuningFlowTest : public ShellFixture
+class TuningFlowTest : public ShellBoardHarness
 {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        CloseBoardLink(40000);
-        ShellFixture::TearDown();
-        server.Stop();
+        ShellBoardHarness::SetUp();
+        readWaitMs = 40000;
     }
 
     bool Connect(bool serial = false)
     {
-        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
-        const QLatin1String name(serial ? "Serial Port" : "Network");
-        int index = -1;
-        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
-            if (manager->GetInterface(i)->GetName() == name)
-                index = int(i);
-        }
-        if (index < 0)
-            return false;
-        if (serial ? (pty.SlavePath().isEmpty() && !pty.Start()) : (!server.Port() && !server.Start()))
-            return false;
-        Communicator *comm = Communicator::GetInstance();
-        if (!comm->SetInterface(manager->GetInterface(unsigned(index)), unsigned(index))
-            || !comm->Open(serial ? pty.SlavePath() : QStringLiteral("127.0.0.1"), serial ? 0 : server.Port()))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+        return serial ? link.OpenSerial(SelectAtListIndex()) : link.OpenNetwork(SelectAtListIndex());
     }
 
     // Waits until the board has received count packets and nothing is in flight.
@@ -98,10 +76,6 @@ protected:
             all += QString::number(entry.second) + QLatin1Char(' ') + entry.first;
         return all;
     }
-
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
-    EmulatorPty pty{&board};
 };
 
 TEST_F(TuningFlowTest, EditsUndoRedoAndPageWritesReachTheBoard)

@@ -33,7 +33,7 @@ QString ComponentPath(const QString &file)
 CommInterface *Bound(const QString &name)
 {
     CommInterfaceManager::GetInstance()->ScanInterfaces();
-    return CommTest::FindBackend(name);
+    return EmulatorLink::FindBackend(name);
 }
 
 } // namespace

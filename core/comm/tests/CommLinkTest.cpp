@@ -3,10 +3,6 @@
 
 #include "CommTestSupport.h"
 
-#include "BoardEmulator.h"
-#include "EmulatorPty.h"
-#include "EmulatorTcpServer.h"
-
 #include "comm/Communicator.h"
 #include "util/TbxDialogSeam.h"
 
@@ -23,9 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-using CommTest::DrainLog;
-using CommTest::WaitFor;
 
 namespace {
 
@@ -107,34 +100,20 @@ private:
 class CommLink : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        CommInterfaceManager::GetInstance()->ScanInterfaces();
-        Communicator::GetInstance()->Initialize(CommTest::TAG);
-    }
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
 
     void SetUp() override { DrainLog(); }
 
     void TearDown() override
     {
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitFor([comm]() { return comm->IsReadFinished(); }));
-            EXPECT_TRUE(comm->Close()) << qPrintable(comm->GetLaseErrorMessage());
-        }
-        EXPECT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
-        comm->SetAsyncProcLimit(10);
-        server.Stop();
-        pty.Stop();
+        link.Close();
+        Communicator::GetInstance()->SetAsyncProcLimit(10);
     }
 
     bool OpenWith(const QString &name, const QString &parameter, unsigned number)
     {
-        backend = CommTest::FindBackend(name);
-        Communicator *comm = Communicator::GetInstance();
-        if (!backend || !comm->SetInterface(backend, 0) || !comm->Open(parameter, number))
-            return false;
-        return WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
+        backend = EmulatorLink::FindBackend(name);
+        return link.Open(name, parameter, number, EmulatorLink::Select(), EmulatorLink::WAIT_MS);
     }
 
     bool OpenNetwork() { return server.Start() && OpenWith(QStringLiteral("Network"), QStringLiteral("127.0.0.1"), server.Port()); }
@@ -170,9 +149,10 @@ protected:
         EXPECT_EQ(Package(*read, 0), data);
     }
 
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
-    EmulatorPty pty{&board};
+    EmulatorLink link;
+    BoardEmulator &board = link.board;
+    EmulatorTcpServer &server = link.server;
+    EmulatorPty &pty = link.pty;
     CommInterface *backend = nullptr;
 };
 
@@ -375,7 +355,7 @@ TEST_F(CommLink, TwelveNetworkRequestsRunTenAtATime)
         watchers.push_back(std::make_unique<RequestWatcher>(requests.back().get()));
         ASSERT_TRUE(Communicator::GetInstance()->AddRequest(requests.back().get()));
     }
-    ASSERT_TRUE(WaitFor([this]() { return board.HeldCount() == 10; }));
+    ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 10; }));
     board.SetHoldReplies(false);
     server.ReleaseHeld();
     for (auto &watcher : watchers)
@@ -573,7 +553,7 @@ TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
     }
     EXPECT_FALSE(comm->AddRequest(requests.front().get()));
     EXPECT_EQ(comm->GetLaseErrorMessage(), "The request being added is not in IDLE state.");
-    ASSERT_TRUE(WaitFor([this]() { return board.HeldCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 1; }));
     EXPECT_FALSE(comm->Close());
     EXPECT_EQ(comm->GetLaseErrorMessage(),
               "Processing list is not empty, please wait until all requests being processed.Remain 2 and 1");
@@ -595,10 +575,10 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
 
     StateRecorder recorder;
     Communicator *comm = Communicator::GetInstance();
-    backend = CommTest::FindBackend(QStringLiteral("Network"));
+    backend = EmulatorLink::FindBackend(QStringLiteral("Network"));
     ASSERT_TRUE(comm->SetInterface(backend, 0));
     ASSERT_TRUE(comm->Open(QStringLiteral("127.0.0.1"), deadPort));
-    ASSERT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
     EXPECT_EQ(recorder.States(), (QList<int>{Communicator::STATE_OPENING, Communicator::STATE_CLOSED}));
     EXPECT_TRUE(DrainLog().contains(
         QStringLiteral("Connected to [127.0.0.1(%1)] failed.Failed to connect network! socket: 0\n").arg(deadPort)));
@@ -616,16 +596,16 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
               "Processing list is not empty, please wait until all requests being processed.Remain 0 and 1");
     EXPECT_EQ(comm->GetState(), Communicator::STATE_CONNECTED);
 
-    ASSERT_TRUE(WaitFor([comm]() { return comm->IsReadFinished(); }));
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
     ASSERT_TRUE(comm->Close());
     // The state signal reaches the recorder queued, and the close's log line follows the state.
-    ASSERT_TRUE(WaitFor([&recorder]() { return recorder.States().value(recorder.States().size() - 1) == Communicator::STATE_CLOSED; }));
+    ASSERT_TRUE(WaitUntil([&recorder]() { return recorder.States().value(recorder.States().size() - 1) == Communicator::STATE_CLOSED; }));
     EXPECT_EQ(recorder.States().mid(recorder.States().size() - 2),
               (QList<int>{Communicator::STATE_CLOSING, Communicator::STATE_CLOSED}));
     QList<OrbLogLevel> levels;
     QStringList log;
     const QString closedLine = QStringLiteral("Close [127.0.0.1(%1)] successfully.\n").arg(port);
-    ASSERT_TRUE(WaitFor([&]() {
+    ASSERT_TRUE(WaitUntil([&]() {
         QList<OrbLogLevel> more;
         log += DrainLog(&more);
         levels += more;
@@ -747,7 +727,7 @@ TEST_F(CommLink, SerialStatusesDependOnTheBackend)
                                         << c.reply.status);
         if (comm->GetState() == Communicator::STATE_CONNECTED && (backend->GetName() == "Serial Port") != c.serial) {
             ASSERT_TRUE(comm->Close());
-            ASSERT_TRUE(WaitFor([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+            ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
         }
         if (comm->GetState() != Communicator::STATE_CONNECTED) {
             ASSERT_TRUE(c.serial ? OpenSerial() : OpenNetwork());
@@ -781,7 +761,7 @@ TEST_F(CommLink, SerialRequestAddedWhileOneRunsIsRefused)
     RequestWatcher watcher(running.get());
     Communicator *comm = Communicator::GetInstance();
     ASSERT_TRUE(comm->AddRequest(running.get()));
-    ASSERT_TRUE(WaitFor([&]() { return running->GetState() == CommRequest::STATE_RUNNING; }));
+    ASSERT_TRUE(WaitUntil([&]() { return running->GetState() == CommRequest::STATE_RUNNING; }));
     DrainLog();
     QList<OrbLogLevel> levels;
     EXPECT_FALSE(comm->AddRequest(later.get()));
@@ -791,7 +771,7 @@ TEST_F(CommLink, SerialRequestAddedWhileOneRunsIsRefused)
     EXPECT_EQ(levels.at(line), ORB_LOG_ERROR);
     EXPECT_EQ(later->GetState(), CommRequest::STATE_IDLE);
 
-    ASSERT_TRUE(WaitFor([this]() { return board.HeldCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 1; }));
     board.SetHoldReplies(false);
     board.ReleaseHeld();
     ASSERT_TRUE(watcher.WaitFinished());

@@ -94,13 +94,13 @@ TEST_F(CommProxyTest, RegisterGroupsTransferEachRegisterWithItemCommands)
     board.SetRegister(1, 0x2100, Bytes({1, 0, 2, 0, 3, 0, 4, 0}));
     QSignalSpy arrayChanged(&array, SIGNAL(ItemChangeNotify(TbxRegItem *)));
 
-    TakeLogLines();
+    DrainLog();
     group.ReadGroup(false);
     CommProxy *proxy = CommProxy::getInstance();
     ASSERT_TRUE(proxy->WaitFinish(reg, 100));
     ASSERT_TRUE(proxy->WaitFinish(array, 100));
     // Item requests are named by their group's ID and their own name.
-    const QStringList log = TakeLogLines();
+    const QStringList log = DrainLog();
     EXPECT_EQ(log.filter(QStringLiteral("] [RG/R] [INFO] [0x    2000][0] Communication finished.")).size(), 1);
     EXPECT_EQ(log.filter(QStringLiteral("] [RG/A] [INFO] [0x    2100][8] Communication finished.")).size(), 1);
     EXPECT_EQ(reg.GetValue(0), double(0xA5));
@@ -149,7 +149,7 @@ TEST_F(CommProxyTest, PackagesOfAnotherSizeAreNotDecoded)
         EXPECT_TRUE(CommProxy::getInstance()->IsFinish(group));
         EXPECT_EQ(group.QueryItem("u8C")->GetValue(0), 5.0);
         EXPECT_EQ(group.QueryItem("u32A")->GetValue(0), 0.0);
-        EXPECT_EQ(TakeLogLines().filter(c.text).size(), 1);
+        EXPECT_EQ(DrainLog().filter(c.text).size(), 1);
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(CommProxyTest, WaitingForAPendingGroupEndsAtItsDeadline)
     CommProxy *proxy = CommProxy::getInstance();
     EXPECT_FALSE(proxy->WaitFinish(group, 100, 150));
     EXPECT_TRUE(proxy->GetLastError().startsWith(QStringLiteral("Timed out waiting for")));
-    EXPECT_TRUE(TakeLogLines().filter(QStringLiteral("Timed out waiting for")).size() == 1);
+    EXPECT_TRUE(DrainLog().filter(QStringLiteral("Timed out waiting for")).size() == 1);
     board.SetHoldReplies(false);
     server.ReleaseHeld();
     EXPECT_TRUE(proxy->WaitFinish(group, 100));

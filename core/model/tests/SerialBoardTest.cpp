@@ -4,8 +4,6 @@
 #include "CommLinkFixture.h"
 #include "ModelTables.h"
 
-#include "EmulatorPty.h"
-
 #include <QSignalSpy>
 
 namespace {
@@ -58,16 +56,12 @@ QByteArray U32(quint32 value)
 class SerialBoard : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        CommInterfaceManager::GetInstance()->ScanInterfaces();
-        Communicator::GetInstance()->Initialize('Z' | ('X' << 8) | ('T' << 16) | ('B' << 24));
-    }
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
 
     void SetUp() override
     {
         CommProxy::getInstance()->Reset();
-        TakeLogLines();
+        DrainLog();
         ASSERT_TRUE(files.Load(SERIAL_TABLE)) << qPrintable(manager->lastError);
         ASSERT_EQ(manager->GetDevicePlatform(), 2);
         page = manager->QueryPage(QStringLiteral("Serial"));
@@ -75,36 +69,17 @@ protected:
         ASSERT_EQ(page->GetGroups().size(), 1u);
         group = page->GetGroups().front();
         ASSERT_EQ(group->GetByteSize(), 16u);
-        ASSERT_TRUE(pty.Start());
         ASSERT_TRUE(Open());
     }
 
     void TearDown() override
     {
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }, DEADLINE_MS));
-            comm->Close();
-        }
-        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }, DEADLINE_MS));
-        pty.Stop();
+        link.Close(DEADLINE_MS, DEADLINE_MS);
         CommProxy::getInstance()->Reset();
         manager->Reset();
     }
 
-    bool Open()
-    {
-        CommInterfaceManager *interfaces = CommInterfaceManager::GetInstance();
-        CommInterface *backend = nullptr;
-        for (unsigned i = 0; i < interfaces->GetInterfaceCount(); ++i) {
-            if (interfaces->GetInterface(i)->GetName() == QLatin1String("Serial Port"))
-                backend = interfaces->GetInterface(i);
-        }
-        Communicator *comm = Communicator::GetInstance();
-        if (!backend || !comm->SetInterface(backend, 0) || !comm->Open(pty.SlavePath(), 0))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }, DEADLINE_MS);
-    }
+    bool Open() { return link.OpenSerial(EmulatorLink::Select(), DEADLINE_MS); }
 
     // The board has seen the packets and the group's transfer has been decoded.
     bool Transferred(int packets)
@@ -128,8 +103,8 @@ protected:
         EXPECT_EQ(ValuesOf(*Item("au16Lut")), lut);
     }
 
-    BoardEmulator board;
-    EmulatorPty pty{&board};
+    EmulatorLink link;
+    BoardEmulator &board = link.board;
     TbxDebugManager *manager = TbxDebugManager::getInstance();
     TableFiles files;
     TbxRegPage *page = nullptr;

@@ -1,9 +1,9 @@
 #include "ToolkitTables.h"
 
-#include "BoardEmulator.h"
-#include "EmulatorTcpServer.h"
-#include "comm/CommInterface.h"
-#include "comm/CommInterfaceManager.h"
+#include "EmulatorLink.h"
+#include "TestLog.h"
+#include "TestWait.h"
+
 #include "comm/CommProxy.h"
 #include "comm/Communicator.h"
 #include "model/TbxRegGroup.h"
@@ -11,41 +11,14 @@
 #include "toolkit/TbxImage.h"
 #include "toolkit/TbxYUVData.h"
 #include "util/PathManager.h"
-#include "util/TbxLogger.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
-
-bool WaitUntil(const std::function<bool()> &cond, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!cond()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-QStringList TakeLogLines()
-{
-    QStringList lines;
-    std::pair<QString, OrbLogLevel> entry;
-    while (TbxLogger::getInstance()->GetLog(entry))
-        lines.append(entry.first);
-    return lines;
-}
 
 // Colour-space matrix rows: three coefficients in thousandths, then two offsets.
 const qint32 kCsc[15] = {2000, 0, 0, -10, 16, 0, 1000, 500, 4, 128, 0, 0, 1000, -3, 128};
@@ -78,8 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         PathManager::GetInstance()->InitPaths();
-        CommInterfaceManager::GetInstance()->ScanInterfaces();
-        Communicator::GetInstance()->Initialize('Z' | ('X' << 8) | ('T' << 16) | ('B' << 24));
+        EmulatorLink::Prepare();
     }
 
     void SetUp() override
@@ -87,7 +59,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         CommProxy::getInstance()->Reset();
         TbxYUVData::SetCscReadTimeout(0);
-        TakeLogLines();
+        DrainLog();
         ASSERT_TRUE(LoadTable(dir, CscTable(std::string())));
         // Frame: rows of 6 bytes (18 pixel bytes, padded to 20), two lines.
         head = TbxYUVData::YUVHead{5, 2, 6, 6, 0, 0, 3, 0};
@@ -101,34 +73,13 @@ protected:
 
     void TearDown() override
     {
-        board.SetHoldReplies(false);
-        server.ReleaseHeld();
-        Communicator *comm = Communicator::GetInstance();
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
-            comm->Close();
-        }
-        EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
-        server.Stop();
+        link.Close();
         CommProxy::getInstance()->Reset();
         TbxYUVData::SetCscReadTimeout(0);
         TbxDebugManager::getInstance()->Reset();
     }
 
-    bool Connect()
-    {
-        CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
-        CommInterface *backend = nullptr;
-        for (unsigned i = 0; i < manager->GetInterfaceCount(); ++i) {
-            if (manager->GetInterface(i)->GetName() == QLatin1String("Network"))
-                backend = manager->GetInterface(i);
-        }
-        Communicator *comm = Communicator::GetInstance();
-        if (!backend || !server.Start() || !comm->SetInterface(backend, 0)
-            || !comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
-            return false;
-        return WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; });
-    }
+    bool Connect() { return link.OpenNetwork(); }
 
     // Each test writes its own file: the tests run in parallel over one tmp folder.
     void ExpectBitmap(const QString &name)
@@ -150,8 +101,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    BoardEmulator board;
-    EmulatorTcpServer server{&board};
+    EmulatorLink link;
+    BoardEmulator &board = link.board;
+    EmulatorTcpServer &server = link.server;
     TbxYUVData::YUVHead head{};
     OrbBuffer<uchar> luma;
     OrbBuffer<uchar> chroma;
@@ -187,7 +139,7 @@ TEST_F(CscBitmap, TimesOutWhenTheBoardIsSilent)
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(TbxYUVData::GetLastError().isEmpty());
     EXPECT_FALSE(QFile::exists(PathManager::GetInstance()->GetTmpPath() + QStringLiteral("silent.bmp")));
-    const QStringList log = TakeLogLines();
+    const QStringList log = DrainLog();
     EXPECT_TRUE(log.join(QString()).contains(QStringLiteral("isp_csc_attr"))) << log.join(QString()).toStdString();
 }
 

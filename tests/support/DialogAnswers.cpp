@@ -1,0 +1,77 @@
+#include "DialogAnswers.h"
+
+namespace {
+
+TbxDialogSeam::Answer Choose(const QString &path)
+{
+    TbxDialogSeam::Answer answer;
+    answer.accepted = !path.isEmpty();
+    if (answer.accepted)
+        answer.selected << path;
+    return answer;
+}
+
+TbxDialogSeam::Answer Press(QMessageBox::StandardButton button)
+{
+    TbxDialogSeam::Answer answer;
+    answer.accepted = true;
+    answer.button = button;
+    return answer;
+}
+
+} // namespace
+
+DialogAnswers::DialogAnswers()
+    : m_guard([this](const TbxDialogSeam::Request &request) { return Answer(request); })
+{
+}
+
+DialogAnswers &DialogAnswers::File(const QString &path)
+{
+    m_files.push_back(path);
+    return *this;
+}
+
+QStringList DialogAnswers::Messages(const QString &separator) const
+{
+    QStringList texts;
+    for (const TbxDialogSeam::Request &request : Boxes())
+        texts << request.title + separator + request.text;
+    return texts;
+}
+
+std::vector<TbxDialogSeam::Request> DialogAnswers::Boxes() const
+{
+    std::vector<TbxDialogSeam::Request> boxes;
+    for (const TbxDialogSeam::Request &request : TbxDialogSeam::Requests()) {
+        if (request.kind == TbxDialogSeam::MessageBox)
+            boxes.push_back(request);
+    }
+    return boxes;
+}
+
+int DialogAnswers::FileDialogs() const
+{
+    int count = 0;
+    for (const TbxDialogSeam::Request &request : TbxDialogSeam::Requests())
+        count += request.kind != TbxDialogSeam::MessageBox ? 1 : 0;
+    return count;
+}
+
+TbxDialogSeam::Answer DialogAnswers::Answer(const TbxDialogSeam::Request &request)
+{
+    if (request.kind == TbxDialogSeam::MessageBox)
+        return Press(button);
+    if (m_files.empty())
+        return Choose(file);
+    const QString path = m_files.front();
+    m_files.pop_front();
+    return Choose(path);
+}
+
+TbxDialogSeam::Responder AnswerAll(const QString &path, QMessageBox::StandardButton button)
+{
+    return [path, button](const TbxDialogSeam::Request &request) {
+        return request.kind == TbxDialogSeam::MessageBox ? Press(button) : Choose(path);
+    };
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "util/TbxDialogSeam.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+// Answers every message box and file dialog from a script, in order. A request that the
+// script does not expect is answered with Cancel (or a cancelled dialog), counted and
+// fails the test. Installed for the object's lifetime.
+class DialogScript
+{
+public:
+    DialogScript();
+
+    // The next message box; its text must contain textPart.
+    DialogScript &Box(const QString &textPart, QMessageBox::StandardButton button);
+    // The next file dialog chooses path; an empty path cancels it.
+    DialogScript &File(const QString &path);
+
+    bool Done() const;
+    int Unexpected() const;
+    const std::vector<TbxDialogSeam::Request> &Requests() const;
+    // Texts of the message boxes shown so far.
+    QStringList BoxTexts() const;
+
+private:
+    struct Step {
+        bool file;
+        QString textPart;
+        QMessageBox::StandardButton button;
+        QString path;
+    };
+
+    TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request);
+
+    std::deque<Step> m_steps;
+    int m_unexpected = 0;
+    TbxDialogSeam::ScopedResponder m_guard;
+};
