@@ -14,6 +14,7 @@
 #include "comm/CommProxy.h"
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
@@ -40,7 +41,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int TAG = 'Z' | ('X' << 8) | ('T' << 16) | ('B' << 24);
 constexpr int kGroups = 64;
 constexpr int kGroupBytes = 64;
 constexpr quint32 kMiB = 1024u * 1024u;
@@ -173,13 +173,13 @@ struct BoardLink {
         interfaces->ScanInterfaces();
         CommInterface *backend = nullptr;
         for (unsigned i = 0; i < interfaces->GetInterfaceCount(); ++i) {
-            if (interfaces->GetInterface(i)->GetName() == QLatin1String("Network"))
+            if (interfaces->GetInterface(i)->GetName() == QLatin1String(TbxProtocol::BACKEND_NETWORK))
                 backend = interfaces->GetInterface(i);
         }
         if (!backend)
             return Fail(QStringLiteral("no network back-end in components/"));
         Communicator *comm = Communicator::GetInstance();
-        comm->Initialize(TAG);
+        comm->Initialize(TbxProtocol::PROGRAM_TAG);
         if (!server.Start() || !plain.Start())
             return Fail(QStringLiteral("cannot listen on 127.0.0.1"));
         if (!comm->SetInterface(backend, 0) || !comm->Open(QStringLiteral("127.0.0.1"), server.Port()))
@@ -322,7 +322,7 @@ void BM_LargeRead(benchmark::State &state)
     const double plain = PlainLargeReadSeconds();
 
     CommRequest request(CommRequest::TYPE_READ, nullptr, false, true);
-    request.SetCmdCode(10);
+    request.SetCmdCode(TbxProtocol::CMD_READ_GROUP);
     request.SetAddress(0x100);
     request.SetValidateLength(kLargePackage);
     request.SetBeLarge(true);

@@ -3,6 +3,7 @@
 // chosen result once they are used up.
 
 #include "comm/CommBackendApi.h"
+#include "comm/TbxProtocol.h"
 
 #include <QString>
 
@@ -33,7 +34,7 @@ LINK_EXPORT void SetReply(const unsigned char *bytes, qint64 size, int chunk, in
     g_serialName = serialName != 0;
 }
 
-LINK_EXPORT QString GetName() { return g_serialName ? QStringLiteral("Serial Port") : QStringLiteral("Fuzz"); }
+LINK_EXPORT QString GetName() { return g_serialName ? QString::fromLatin1(TbxProtocol::BACKEND_SERIAL_PORT) : QStringLiteral("Fuzz"); }
 
 LINK_EXPORT int OpenWithParam(const QString &, unsigned int) { return 1; }
 

@@ -8,6 +8,7 @@
 
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
 #include "util/QFileDialogEx.h"
@@ -40,9 +41,9 @@ ParaFirmDlg::ParaFirmDlg(QWidget *parent)
     , readRequest(new CommRequest(CommRequest::TYPE_READ, this, false, true))
     , ui(new Ui::ParaFirmDlg)
 {
-    writeRequest->SetCmdCode(19);
+    writeRequest->SetCmdCode(TbxProtocol::CMD_WRITE_BINARY);
     writeRequest->SetDescription(QStringLiteral("TbxTuner"));
-    readRequest->SetCmdCode(18);
+    readRequest->SetCmdCode(TbxProtocol::CMD_READ_BINARY);
     readRequest->SetDescription(QStringLiteral("TbxTuner"));
 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
@@ -80,9 +81,9 @@ void ParaFirmDlg::SetAddresses(quint32 importAddress, quint32 importLength, quin
 
 void ParaFirmDlg::SetPlatform(int platform)
 {
-    evolution = platform == 1 ? 1 : 0;
-    regular = platform == 0 ? 1 : 0;
-    ui->rbEvo->setEnabled(platform == 1);
+    evolution = platform == TbxComm::PLATFORM_V8 ? 1 : 0;
+    regular = platform == TbxComm::PLATFORM_NONE ? 1 : 0;
+    ui->rbEvo->setEnabled(platform == TbxComm::PLATFORM_V8);
     RefreshControls();
 }
 

@@ -6,6 +6,7 @@
 
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "util/ConvertUtils.h"
 #include "util/TbxMessageBox.h"
@@ -46,9 +47,9 @@ TbxRegEditor::TbxRegEditor(QWidget *parent)
     , writeRequest(new CommRequest(CommRequest::TYPE_WRITE, this, false, true))
     , ui(new Ui::TbxRegEditor)
 {
-    readRequest->SetCmdCode(0);
+    readRequest->SetCmdCode(TbxProtocol::CMD_READ_ITEM);
     readRequest->SetDescription(QStringLiteral("TbxTuner"));
-    writeRequest->SetCmdCode(1);
+    writeRequest->SetCmdCode(TbxProtocol::CMD_WRITE_ITEM);
     writeRequest->SetDescription(QStringLiteral("TbxTuner"));
 
     ui->setupUi(this);
@@ -178,7 +179,7 @@ void TbxRegEditor::PrepareRequest(CommRequest *request) const
 {
     request->SetAddressType(ui->rbVir->isChecked() ? 1 : 0);
     request->SetAddress(address);
-    request->SetPktType(TbxDebugManager::getInstance()->GetDevicePlatform() == 2 ? CommRequest::PKT_SERIAL
+    request->SetPktType(TbxDebugManager::getInstance()->GetDevicePlatform() == TbxProtocol::PLATFORM_SERIAL ? CommRequest::PKT_SERIAL
                                                                                  : CommRequest::PKT_SINGLE);
     const quint32 lowBit = qToLittleEndian<quint32>(0);
     const quint32 highBit = qToLittleEndian<quint32>(kHighestBit);

@@ -2,12 +2,14 @@
 
 // Constants of single dialogs: every including module keeps its own copy.
 
+#include "comm/TbxProtocol.h"
+
 #include <QString>
 
 // Connection dialog and start-up guide: connection kinds, compared exactly with
 // the name a discovered back-end reports.
-static const QString TBX_CONN_KIND_NETWORK = QStringLiteral("Network");
-static const QString TBX_CONN_KIND_SERIAL_PORT = QStringLiteral("Serial Port");
+static const QString TBX_CONN_KIND_NETWORK = QLatin1String(TbxProtocol::BACKEND_NETWORK);
+static const QString TBX_CONN_KIND_SERIAL_PORT = QLatin1String(TbxProtocol::BACKEND_SERIAL_PORT);
 static const QString TBX_CONN_KIND_UVC = QStringLiteral("UVC");
 // Separator between host and port of a remembered network address.
 static const QString TBX_NETWORK_ADDRESS_SEPARATOR = QStringLiteral(":");

@@ -5,6 +5,7 @@
 #include "shell/TbxMenuToolBar.h"
 
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
@@ -21,9 +22,6 @@
 #include <functional>
 
 namespace {
-
-// Packet tag written into every request header: "ZXTB", lowest byte first.
-constexpr int kPacketTag = 'Z' | ('X' << 8) | ('T' << 16) | ('B' << 24);
 
 const QString kBinPage = QStringLiteral("Bin");
 const QString kImportAddr = QStringLiteral("import_addr");
@@ -53,7 +51,7 @@ TbxTuningTool::TbxTuningTool()
 {
     name = QStringLiteral("Tunebench");
     version = QStringLiteral("5.0.0");
-    Communicator::GetInstance()->Initialize(kPacketTag);
+    Communicator::GetInstance()->Initialize(TbxProtocol::PROGRAM_TAG);
     connect(ModifyRecorder::getInstance(), SIGNAL(UndoStatusChanged(bool)), this, SLOT(OnReceiveCanUndo(bool)));
     connect(ModifyRecorder::getInstance(), SIGNAL(RedoStatusChanged(bool)), this, SLOT(OnReceiveCanRedo(bool)));
 }

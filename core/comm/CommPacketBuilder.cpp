@@ -1,18 +1,17 @@
 #include "comm/CommPacketBuilder.h"
 
 #include "comm/CommRequest.h"
+#include "comm/TbxProtocol.h"
 #include "xml/TbxBitCodec.h"
 
 #include "boundscheck.h"
 
 #include <QtEndian>
 
+using namespace TbxProtocol;
+
 namespace {
 
-constexpr quint64 SINGLE_OVERHEAD = 128;    // length field, header, byte sum
-constexpr quint64 FIRST_FRAME_OVERHEAD = 124; // length field, header
-constexpr quint64 LENGTH_FIELD_BASE = 120;  // header and byte sum behind the length field
-constexpr quint32 MAX_SERIAL_BODY = 0xFFFF;
 constexpr quint32 MAX_BUFFER = 0xFFFFFFFFu;
 
 void PutU16(unsigned char *at, quint16 value) { qToLittleEndian<quint16>(value, at); }
@@ -22,11 +21,11 @@ void PutU64(unsigned char *at, quint64 value) { qToLittleEndian<quint64>(value, 
 bool PutName(unsigned char *field, const QString &name)
 {
     const QByteArray bytes = name.toUtf8();
-    if (bytes.size() > int(CommPacketBuilder::NAME_FIELD_SIZE))
+    if (bytes.size() > int(NAME_FIELD_SIZE))
         return false;
     if (bytes.isEmpty())
         return true;
-    return memcpy_s(field, CommPacketBuilder::NAME_FIELD_SIZE, bytes.constData(), size_t(bytes.size())) == EOK;
+    return memcpy_s(field, NAME_FIELD_SIZE, bytes.constData(), size_t(bytes.size())) == EOK;
 }
 
 // Copies count bytes to offset of the packet, refusing anything that does not fit.
@@ -59,14 +58,16 @@ bool CommPacketBuilder::BuildHeader(CommRequest &request, const Identity &identi
     if (!header)
         return false;
     memset_s(header, HEADER_SIZE, 0, HEADER_SIZE);
-    PutU32(header + 0, quint32(identity.tag));
-    if (!PutName(header + 4, identity.codeName) || !PutName(header + 20, identity.sdkVersion))
+    PutU32(header + HEADER_TAG_OFFSET, quint32(identity.tag));
+    if (!PutName(header + HEADER_CODE_NAME_OFFSET, identity.codeName)
+        || !PutName(header + HEADER_SDK_VERSION_OFFSET, identity.sdkVersion))
         return false;
-    PutU32(header + 36, request.GetCmdCode());
-    PutU16(header + 40, quint16(qint16(static_cast<signed char>(request.GetAddressType()))));
-    PutU32(header + 44, request.GetAddress());
-    PutU32(header + 48, OperationLength(request));
-    return memcpy_s(header + 52, HEADER_SIZE - 52, request.GetParametersBuffer(), CommRequest::PARAMETER_SIZE)
+    PutU32(header + HEADER_COMMAND_OFFSET, request.GetCmdCode());
+    PutU16(header + HEADER_ADDRESS_TYPE_OFFSET, quint16(qint16(static_cast<signed char>(request.GetAddressType()))));
+    PutU32(header + HEADER_ADDRESS_OFFSET, request.GetAddress());
+    PutU32(header + HEADER_LENGTH_OFFSET, OperationLength(request));
+    return memcpy_s(header + HEADER_PARAMETERS_OFFSET, HEADER_SIZE - HEADER_PARAMETERS_OFFSET,
+                    request.GetParametersBuffer(), CommRequest::PARAMETER_SIZE)
            == EOK;
 }
 
@@ -76,12 +77,12 @@ bool CommPacketBuilder::BuildSingle(CommRequest &request, const Identity &identi
     if (!Allocate(packet, payload + SINGLE_OVERHEAD))
         return false;
     PutU64(packet.data, payload + LENGTH_FIELD_BASE);
-    if (!BuildHeader(request, identity, packet.data + 8)
-        || !PutBytes(packet, FIRST_FRAME_OVERHEAD, request.GetSendBuffer(), payload)) {
+    if (!BuildHeader(request, identity, packet.data + LENGTH_FIELD_SIZE)
+        || !PutBytes(packet, PAYLOAD_OFFSET, request.GetSendBuffer(), payload)) {
         packet.Free();
         return false;
     }
-    const quint64 summed = FIRST_FRAME_OVERHEAD + payload;
+    const quint64 summed = PAYLOAD_OFFSET + payload;
     PutU32(packet.data + summed, TbxBitCodec::CalcCheckSum(packet.data, quint32(summed)));
     return true;
 }
@@ -90,11 +91,11 @@ bool CommPacketBuilder::BuildFirstFrame(CommRequest &request, const Identity &id
                                         OrbBuffer<unsigned char> &packet)
 {
     const quint64 chunk = request.GetSendLength();
-    if (!Allocate(packet, chunk + FIRST_FRAME_OVERHEAD))
+    if (!Allocate(packet, chunk + PAYLOAD_OFFSET))
         return false;
     PutU64(packet.data, request.GetTotalLength() + LENGTH_FIELD_BASE);
-    if (!BuildHeader(request, identity, packet.data + 8)
-        || !PutBytes(packet, FIRST_FRAME_OVERHEAD, request.GetSendBuffer(), chunk)) {
+    if (!BuildHeader(request, identity, packet.data + LENGTH_FIELD_SIZE)
+        || !PutBytes(packet, PAYLOAD_OFFSET, request.GetSendBuffer(), chunk)) {
         packet.Free();
         return false;
     }
@@ -106,7 +107,7 @@ bool CommPacketBuilder::BuildRawFrame(CommRequest &request, OrbBuffer<unsigned c
 {
     const quint64 chunk = request.GetSendLength();
     const bool last = request.GetFramrCnt() == 1;
-    if (!Allocate(packet, chunk + (last ? 4 : 0)))
+    if (!Allocate(packet, chunk + (last ? CHECKSUM_SIZE : 0)))
         return false;
     if (!PutBytes(packet, 0, request.GetSendBuffer(), chunk)) {
         packet.Free();
@@ -127,15 +128,15 @@ qint64 CommPacketBuilder::SerialBodyLength(CommRequest &request)
 {
     const quint64 payload = request.GetSendLength();
     switch (request.GetCmdCode()) {
-    case 0:
-    case 1:
+    case CMD_READ_ITEM:
+    case CMD_WRITE_ITEM:
         return qint64(payload + 8);
-    case 2:
+    case CMD_ADDRESS_LIST:
         return qint64(4ull * request.GetAddressNum() + 4);
-    case 3:
+    case CMD_PLAIN_DATA:
         return qint64(payload + 4);
-    case 10:
-    case 11:
+    case CMD_READ_GROUP:
+    case CMD_WRITE_GROUP:
         return qint64(payload + request.GetReadInfo()->count + 4);
     default:
         return -1;
@@ -150,18 +151,16 @@ bool CommPacketBuilder::BuildSerial(CommRequest &request, const QString &codeNam
     if (body <= 0 || body > qint64(MAX_SERIAL_BODY))
         return false;
     const quint32 n = quint32(body);
-    if (!Allocate(packet, quint64(n) + SERIAL_HEAD_SIZE + 4))
+    if (!Allocate(packet, quint64(n) + SERIAL_HEAD_SIZE + CHECKSUM_SIZE))
         return false;
 
     unsigned char *head = packet.data;
-    head[0] = 'Z';
-    head[1] = codeName == QLatin1String("category5") ? 'X' : 'L';
-    head[2] = 0x54;
-    head[3] = 0x56;
-    head[4] = 0x00;
-    head[5] = 0x60;
-    PutU16(head + 6, quint16(n));
-    PutU32(head + 8, TbxBitCodec::CalcCheckSum(head, 8));
+    head[0] = SERIAL_HEAD_START;
+    head[1] = codeName == QLatin1String(CODE_NAME_CATEGORY5) ? SERIAL_VARIANT_CATEGORY5 : SERIAL_VARIANT_OTHER;
+    for (quint32 i = 0; i < sizeof(SERIAL_HEAD_FIXED); ++i)
+        head[SERIAL_FIXED_OFFSET + i] = SERIAL_HEAD_FIXED[i];
+    PutU16(head + SERIAL_LENGTH_OFFSET, quint16(n));
+    PutU32(head + SERIAL_HEAD_SUM_OFFSET, TbxBitCodec::CalcCheckSum(head, SERIAL_HEAD_SUM_OFFSET));
 
     // The body is built within its own N bytes, so a part that does not fit fails.
     OrbBuffer<unsigned char> bodyBuffer;
@@ -186,22 +185,22 @@ bool CommPacketBuilder::BuildSerial(CommRequest &request, const QString &codeNam
     bool ok = true;
     const unsigned code = request.GetCmdCode();
     switch (code) {
-    case 0:
-    case 1:
+    case CMD_READ_ITEM:
+    case CMD_WRITE_ITEM:
         ok = putWord(code) && putWord(request.GetAddress())
              && putBytes(request.GetSendBuffer(), request.GetSendLength());
         break;
-    case 2:
+    case CMD_ADDRESS_LIST:
         ok = putWord(code);
         for (unsigned i = 0; ok && i < request.GetAddressNum(); ++i)
             ok = putWord(request.GetnAddress()[i]);
         ok = ok && putBytes(request.GetSendBuffer(), request.GetSendLength());
         break;
-    case 3:
+    case CMD_PLAIN_DATA:
         ok = putWord(code) && putBytes(request.GetSendBuffer(), request.GetSendLength());
         break;
-    case 10:
-    case 11:
+    case CMD_READ_GROUP:
+    case CMD_WRITE_GROUP:
         ok = putWord(request.GetAddress()) && putBytes(request.GetReadInfo()->data, request.GetReadInfo()->count)
              && putBytes(request.GetSendBuffer(), request.GetSendLength());
         break;

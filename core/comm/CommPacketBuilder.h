@@ -14,10 +14,6 @@ class CommRequest;
 class CommPacketBuilder
 {
 public:
-    static constexpr quint32 HEADER_SIZE = 116;
-    static constexpr quint32 SERIAL_HEAD_SIZE = 12;
-    static constexpr quint32 NAME_FIELD_SIZE = 16;
-
     // What the request header carries besides the request itself.
     struct Identity {
         qint32 tag = 0;

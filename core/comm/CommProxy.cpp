@@ -3,6 +3,7 @@
 #include "comm/CommRequest.h"
 #include "comm/CommUnit.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
@@ -16,18 +17,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+using namespace TbxProtocol;
 
-constexpr unsigned CMD_READ_ITEM = 0;
-constexpr unsigned CMD_WRITE_ITEM = 1;
-constexpr unsigned CMD_READ_ARRAY = 8;
-constexpr unsigned CMD_WRITE_ARRAY = 9;
-constexpr unsigned CMD_READ_GROUP = 10;
-constexpr unsigned CMD_WRITE_GROUP = 11;
+namespace {
 
 bool IsSerialPlatform()
 {
-    return TbxDebugManager::getInstance()->GetDevicePlatform() == 2;
+    return TbxDebugManager::getInstance()->GetDevicePlatform() == TbxProtocol::PLATFORM_SERIAL;
 }
 
 QString GroupDescription(const TbxRegGroup &group)

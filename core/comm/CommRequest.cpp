@@ -1,5 +1,7 @@
 #include "comm/CommRequest.h"
 
+#include "comm/TbxProtocol.h"
+
 #include "boundscheck.h"
 
 #include <QDebug>
@@ -195,7 +197,7 @@ void CommRequest::EndNotification()
 
 void CommRequest::NotifyFinish()
 {
-    if (m_proxy && (m_cmdCode == 2 || m_cmdCode == 3 || m_binData)) {
+    if (m_proxy && (m_cmdCode == TbxProtocol::CMD_ADDRESS_LIST || m_cmdCode == TbxProtocol::CMD_PLAIN_DATA || m_binData)) {
         SetState(STATE_IDLE);
         return;
     }

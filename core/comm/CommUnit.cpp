@@ -4,6 +4,7 @@
 #include "comm/CommPacketBuilder.h"
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "xml/TbxBitCodec.h"
 
@@ -14,9 +15,11 @@
 #include <climits>
 #include <thread>
 
+using namespace TbxProtocol;
+
 namespace {
 
-const char *const BOARD_ERRORS[8] = {
+const char *const BOARD_ERRORS[STATUS_ERROR_LAST - STATUS_ERROR_FIRST + 1] = {
     "Magic error.",
     "Command checksum error.",
     "Device not matched.",
@@ -28,7 +31,7 @@ const char *const BOARD_ERRORS[8] = {
 };
 
 // Texts of the serial error statuses 0xB1 to 0xB8.
-const char *const SERIAL_ERRORS[8] = {
+const char *const SERIAL_ERRORS[SERIAL_ERROR_LAST - SERIAL_ERROR_FIRST + 1] = {
     "Magic error.",
     "Command checksum error.",
     "Invalid command code.",
@@ -39,15 +42,7 @@ const char *const SERIAL_ERRORS[8] = {
     "Version not matched.",
 };
 
-constexpr unsigned char STATUS_SUCCESS = 0xB0;
-constexpr unsigned char STATUS_HEARTBEAT = 0xC0;
-constexpr unsigned char STATUS_PACKAGES = 0xD0;
-constexpr unsigned char STATUS_MESSAGE = 0xEE;
-constexpr unsigned char SERIAL_ACK = 0xA0;
-constexpr quint32 MESSAGE_LIMIT = 64;
 constexpr int FRAME_PAUSE_MS = 50;
-
-const QString SERIAL_PORT_NAME = QStringLiteral("Serial Port");
 
 CommPacketBuilder::Identity CurrentIdentity()
 {
@@ -82,7 +77,7 @@ int CommUnit::TimeLimitMs() const
     return int(qMin<unsigned>(interval, unsigned(INT_MAX)));
 }
 
-bool CommUnit::IsSerialPort() const { return m_backend->GetName() == SERIAL_PORT_NAME; }
+bool CommUnit::IsSerialPort() const { return m_backend->GetName() == QLatin1String(BACKEND_SERIAL_PORT); }
 
 quint32 CommUnit::MaxPackageBytes() const
 {
@@ -115,7 +110,7 @@ void CommUnit::Run()
     const unsigned code = m_request->GetCmdCode();
     const unsigned count = m_request->GetAddressNum();
     const unsigned first = count > 0 ? m_request->GetnAddress()[0] : 0;
-    if (code == 2 || code == 3) {
+    if (code == CMD_ADDRESS_LIST || code == CMD_PLAIN_DATA) {
         const unsigned last = count > 0 ? m_request->GetnAddress()[count - 1] : 0;
         m_prefix = QStringLiteral("from [0x%1] to [0x%2][%3]")
                        .arg(first, 8, 16, QLatin1Char(' '))
@@ -195,7 +190,7 @@ bool CommUnit::Send(int &result)
             Log(buildFailure, ORB_LOG_ERROR);
             return false;
         }
-        LogBuilt(quint64(m_request->GetSendLength()) + 128, CommPacketBuilder::OperationLength(*m_request));
+        LogBuilt(quint64(m_request->GetSendLength()) + SINGLE_OVERHEAD, CommPacketBuilder::OperationLength(*m_request));
         return WritePacket("Failed to send request to the board.");
     case CommRequest::PKT_SERIAL:
         if (!CommPacketBuilder::BuildSerial(*m_request, TbxDebugManager::getInstance()->GetDeviceCodeName(),
@@ -203,7 +198,7 @@ bool CommUnit::Send(int &result)
             Log(buildFailure, ORB_LOG_ERROR);
             return false;
         }
-        LogBuilt(m_packet.count, m_packet.count - CommPacketBuilder::SERIAL_HEAD_SIZE - 4);
+        LogBuilt(m_packet.count, m_packet.count - SERIAL_HEAD_SIZE - CHECKSUM_SIZE);
         return SendSerial();
     case CommRequest::PKT_FIRST_FRAME:
         if (m_request->GetFramrCnt() > 0) {
@@ -222,7 +217,7 @@ bool CommUnit::Send(int &result)
 
 bool CommUnit::SendSerial()
 {
-    const quint32 head = CommPacketBuilder::SERIAL_HEAD_SIZE;
+    const quint32 head = SERIAL_HEAD_SIZE;
     if (m_backend->WriteData(m_handle, m_packet.data, head) != qint64(head)) {
         Log(m_prefix + QStringLiteral("Failed to send head to the board."), ORB_LOG_ERROR);
         return false;
@@ -280,7 +275,7 @@ int CommUnit::SendFrames()
             return CommRequest::RESULT_FAILED;
         }
         if (type == CommRequest::PKT_FIRST_FRAME)
-            LogBuilt(m_request->GetTotalLength() + 128, CommPacketBuilder::OperationLength(*m_request));
+            LogBuilt(m_request->GetTotalLength() + SINGLE_OVERHEAD, CommPacketBuilder::OperationLength(*m_request));
         if (!WritePacket("Failed to send request to the board."))
             return CommRequest::RESULT_FAILED;
         if (type == CommRequest::PKT_FIRST_FRAME) {
@@ -329,8 +324,8 @@ bool CommUnit::ReadStatus(quint32 &count)
     }
 
     Log(r + QStringLiteral("Receving response..."), ORB_LOG_INFO);
-    if (status >= 0xE0 && status <= 0xE7) {
-        Log(r + QLatin1String(BOARD_ERRORS[status - 0xE0]), ORB_LOG_ERROR);
+    if (status >= STATUS_ERROR_FIRST && status <= STATUS_ERROR_LAST) {
+        Log(r + QLatin1String(BOARD_ERRORS[status - STATUS_ERROR_FIRST]), ORB_LOG_ERROR);
         return false;
     }
     if (status == STATUS_MESSAGE) {
@@ -356,9 +351,9 @@ bool CommUnit::ReadStatus(quint32 &count)
     if (status == STATUS_SUCCESS)
         return true;
     if (status == STATUS_PACKAGES) {
-        unsigned char bytes[4] = {};
-        if (m_backend->ReadData(m_handle, bytes, 4) != 4) {
-            count = 0xFFFFFFFFu;
+        unsigned char bytes[PACKAGE_COUNT_SIZE] = {};
+        if (m_backend->ReadData(m_handle, bytes, PACKAGE_COUNT_SIZE) != PACKAGE_COUNT_SIZE) {
+            count = PACKAGE_COUNT_INVALID;
             Log(r + QStringLiteral("Failed to get the package count."), ORB_LOG_ERROR);
             return false;
         }
@@ -385,7 +380,7 @@ bool CommUnit::ReadSerialStatus()
         bool ok = byte != STATUS_HEARTBEAT;
         if (byte == STATUS_PACKAGES) {
             unsigned char second = 0;
-            ok = m_backend->ReadData(m_handle, &second, 1) == 1 && second == 0xE0;
+            ok = m_backend->ReadData(m_handle, &second, 1) == 1 && second == SERIAL_WRITE_SECOND;
         }
         if (!ok)
             Log(QStringLiteral("Unknown response received."), ORB_LOG_ERROR);
@@ -407,8 +402,8 @@ bool CommUnit::ReadSerialStatus()
         Log(QStringLiteral("Read error."), ORB_LOG_ERROR);
         return false;
     }
-    if (byte >= 0xB1 && byte <= 0xB8) {
-        Log(QLatin1String(SERIAL_ERRORS[byte - 0xB1]), ORB_LOG_ERROR);
+    if (byte >= SERIAL_ERROR_FIRST && byte <= SERIAL_ERROR_LAST) {
+        Log(QLatin1String(SERIAL_ERRORS[byte - SERIAL_ERROR_FIRST]), ORB_LOG_ERROR);
         return false;
     }
     const bool ok = IsSerialPort() ? byte == STATUS_SUCCESS : byte != STATUS_SUCCESS;
@@ -419,8 +414,8 @@ bool CommUnit::ReadSerialStatus()
 
 bool CommUnit::CheckChecksum(const OrbBuffer<unsigned char> &package, const QString &prefix)
 {
-    unsigned char bytes[4] = {};
-    if (m_backend->ReadData(m_handle, bytes, 4) < 4)
+    unsigned char bytes[CHECKSUM_SIZE] = {};
+    if (m_backend->ReadData(m_handle, bytes, CHECKSUM_SIZE) < CHECKSUM_SIZE)
         Log(prefix + QStringLiteral("Failed to get the package checksum."), ORB_LOG_ERROR);
     const quint32 received = qFromLittleEndian<quint32>(bytes);
     const quint32 calculated = TbxBitCodec::CalcCheckSum(package.data, package.count);
@@ -467,17 +462,17 @@ int CommUnit::ReceivePackages(quint32 count)
             }
         }
 
-        unsigned char lengthBytes[4] = {};
-        if (m_backend->ReadData(m_handle, lengthBytes, 4) != 4) {
+        unsigned char lengthBytes[PACKAGE_LENGTH_SIZE] = {};
+        if (m_backend->ReadData(m_handle, lengthBytes, PACKAGE_LENGTH_SIZE) != PACKAGE_LENGTH_SIZE) {
             Log(q + QStringLiteral("Failed to get the receiving package's length."), ORB_LOG_ERROR);
             return CommRequest::RESULT_FAILED;
         }
         const quint32 length = qFromLittleEndian<quint32>(lengthBytes);
-        if (length <= 4) {
+        if (length <= PACKAGE_LENGTH_SIZE) {
             Log(q + QStringLiteral("The data length is not large enough."), ORB_LOG_ERROR);
             return CommRequest::RESULT_FAILED;
         }
-        const quint32 dataLength = length - 4;
+        const quint32 dataLength = length - PACKAGE_LENGTH_SIZE;
         if (dataLength > MaxPackageBytes()) {
             Log(q + QStringLiteral("The package is larger than expected. Received: %1 uchars, Allowed: %2 uchars")
                         .arg(dataLength)

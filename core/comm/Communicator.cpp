@@ -3,6 +3,7 @@
 #include "comm/CommInterface.h"
 #include "comm/CommRequest.h"
 #include "comm/CommUnit.h"
+#include "comm/TbxProtocol.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
@@ -14,8 +15,8 @@
 
 namespace {
 
-const QString SERIAL_PORT_NAME = QStringLiteral("Serial Port");
-const QString NETWORK_NAME = QStringLiteral("Network");
+const QLatin1String SERIAL_PORT_NAME(TbxProtocol::BACKEND_SERIAL_PORT);
+const QLatin1String NETWORK_NAME(TbxProtocol::BACKEND_NETWORK);
 
 const char *const TEXT_NO_INTERFACE = "No interface set. Please choose an communication interface and then try again.";
 const char *const TEXT_STILL_ACTIVE =

@@ -30,6 +30,13 @@ enum XmlTypeE : qint32 {
     XML_TYPE_REGLIST = 1,
 };
 
+// Device platform of a table ("PLATFORM" of its DEVICE): it decides the board framing.
+enum TbxDevicePlatformE : qint32 {
+    PLATFORM_NONE = 0,
+    PLATFORM_V8 = 1,
+    PLATFORM_UD = 2,
+};
+
 // Display radix of a definition: unset, decimal or hexadecimal.
 enum TbxDataRadixE : qint32 {
     RADIX_UNSET = -1,

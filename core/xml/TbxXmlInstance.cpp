@@ -217,10 +217,10 @@ void TbxXmlInstance::ParseAddress(TbxXmlRegDef *reg, const QString &text) const
 qint32 TbxXmlInstance::GetPlatform(const QString &text)
 {
     if (text == QLatin1String(TbxXmlTags::VAL_PLATFORM_UD))
-        return 2;
+        return TbxComm::PLATFORM_UD;
     if (text == QLatin1String(TbxXmlTags::VAL_PLATFORM_V8))
-        return 1;
-    return 0;
+        return TbxComm::PLATFORM_V8;
+    return TbxComm::PLATFORM_NONE;
 }
 
 std::vector<TbxXmlRegGroupDef *> TbxXmlInstance::TakeRegGroupDefs()
@@ -841,9 +841,9 @@ bool TbxXmlInstance::FillDeviceInfo(XMLElement *parent)
         return false;
     XMLDocument *document = parent->GetDocument();
     XMLElement *device = document->NewElement(TbxXmlTags::TAG_DEVICE);
-    if (m_platform == 1)
+    if (m_platform == TbxComm::PLATFORM_V8)
         device->InsertEndChild(NewTextElement(document, TbxXmlTags::TAG_PLATFORM, QLatin1String(TbxXmlTags::VAL_PLATFORM_V8)));
-    else if (m_platform == 2)
+    else if (m_platform == TbxComm::PLATFORM_UD)
         device->InsertEndChild(NewTextElement(document, TbxXmlTags::TAG_PLATFORM, QLatin1String(TbxXmlTags::VAL_PLATFORM_UD)));
     const std::pair<const char *, const QString *> texts[] = {
         {TbxXmlTags::TAG_FULL_NAME, &m_fullName},
@@ -1054,7 +1054,7 @@ bool TbxXmlInstance::FillRegister(XMLElement *group, XMLDocument *document, TbxR
         XMLElement *element = document->NewElement(TbxXmlTags::RL_TAG_ITEM);
         group->InsertEndChild(element);
         const std::pair<const char *, QString> children[] = {
-            {TbxXmlTags::RL_TAG_NAME, m_platform == 2 ? item->GetDisplayName() : item->GetName()},
+            {TbxXmlTags::RL_TAG_NAME, m_platform == TbxComm::PLATFORM_UD ? item->GetDisplayName() : item->GetName()},
             {TbxXmlTags::RL_TAG_VALUE, FillRegValue(item)},
             {TbxXmlTags::RL_TAG_TYPE, QLatin1String(item->GetAddressType() != 0 ? TbxXmlTags::RL_VAL_VIRTUAL
                                                                                  : TbxXmlTags::RL_VAL_PHYSIC)},

@@ -1,6 +1,7 @@
 // The TCP connection back-end: every request unit gets a connection of its own.
 
 #include "comm/CommBackendApi.h"
+#include "comm/TbxProtocol.h"
 
 #include <QNetworkProxy>
 #include <QString>
@@ -50,7 +51,7 @@ Connection *FromHandle(quint64 handle) { return reinterpret_cast<Connection *>(q
 
 } // namespace
 
-LINK_EXPORT QString GetName() { return QStringLiteral("Network"); }
+LINK_EXPORT QString GetName() { return QString::fromLatin1(TbxProtocol::BACKEND_NETWORK); }
 
 LINK_EXPORT int OpenWithParam(const QString &host, unsigned int port)
 {

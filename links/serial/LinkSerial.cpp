@@ -2,6 +2,7 @@
 // process, raw 8N1 at 115200 baud without flow control.
 
 #include "comm/CommBackendApi.h"
+#include "comm/TbxProtocol.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -101,7 +102,7 @@ void ConfigurePort(int fd)
 
 } // namespace
 
-LINK_EXPORT QString GetName() { return QStringLiteral("Serial Port"); }
+LINK_EXPORT QString GetName() { return QString::fromLatin1(TbxProtocol::BACKEND_SERIAL_PORT); }
 
 LINK_EXPORT int OpenWithParam(const QString &name, unsigned int number)
 {

@@ -4,6 +4,8 @@
 #include "EmulatorPty.h"
 #include "EmulatorTcpServer.h"
 
+#include "comm/TbxProtocol.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,8 +19,8 @@ class CommInterface;
 class EmulatorLink
 {
 public:
-    // "ZXTB" as the program passes it to Communicator::Initialize.
-    static constexpr int TAG = 'Z' | ('X' << 8) | ('T' << 16) | ('B' << 24);
+    // The packet tag as the program passes it to Communicator::Initialize.
+    static constexpr int TAG = TbxProtocol::PROGRAM_TAG;
     static constexpr int WAIT_MS = 10000;
 
     // Puts the back-end of that list index in place; true when it took it.
