@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config ninja-build
   qtbase5-dev libqt5serialport5-dev
   libqwt-qt5-dev libopencv-dev libeigen3-dev libtinyxml2-dev
-  python3-dev python3-numpy python3-scipy python3-csaps
+  python3-dev python3-numpy python3-scipy python3-csaps cython3 python3-pytest
   libgtest-dev googletest
   libbenchmark-dev
 )

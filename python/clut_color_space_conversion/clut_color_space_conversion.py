@@ -1,0 +1,139 @@
+"""Colour-space conversions of the Python colour computations.
+
+CIE L*a*b* with the toolkit's D65 white, to and from gamma-encoded RGB in
+0..1 with the sRGB (IEC 61966-2-1) or the BT.2020 primaries and transfer
+curves, and RGB to hue, saturation and value. Every function takes an array
+whose last axis holds the three components (one colour of shape (3,), a
+1 x 3 row, N x 3 rows, ...) and keeps the leading axes.
+"""
+import numpy as np
+
+# The toolkit's D65 white (X, Y, Z with Y = 1).
+WHITE_XYZ = np.array([0.950456, 1.0, 1.088754])
+
+# CIE 1976 L*a*b*: f(t) = t^(1/3) above (6/29)^3, linear below.
+_DELTA = 6.0 / 29.0
+
+SRGB_PRIMARIES = ((0.64, 0.33), (0.30, 0.60), (0.15, 0.06))
+BT2020_PRIMARIES = ((0.708, 0.292), (0.170, 0.797), (0.131, 0.046))
+
+# sRGB transfer curve: 12.92 L up to 0.0031308, else 1.055 L^(1/2.4) - 0.055.
+_SRGB_BREAK = 0.0031308
+# BT.2020 transfer curve (12-bit constants): 4.5 L below beta, else alpha L^0.45 - (alpha - 1).
+_BT2020_ALPHA = 1.09929682680944
+_BT2020_BETA = 0.018053968510807
+
+
+def rgb_to_xyz_matrix(primaries, white_xyz=WHITE_XYZ):
+    """The matrix from linear RGB to XYZ whose RGB (1, 1, 1) is the white."""
+    columns = np.array([[x / y, 1.0, (1.0 - x - y) / y] for x, y in primaries]).T
+    scale = np.linalg.solve(columns, white_xyz)
+    return columns * scale
+
+
+_SRGB_TO_XYZ = rgb_to_xyz_matrix(SRGB_PRIMARIES)
+_XYZ_TO_SRGB = np.linalg.inv(_SRGB_TO_XYZ)
+_BT2020_TO_XYZ = rgb_to_xyz_matrix(BT2020_PRIMARIES)
+_XYZ_TO_BT2020 = np.linalg.inv(_BT2020_TO_XYZ)
+
+
+def _components(values):
+    array = np.asarray(values, dtype=np.float64)
+    if array.ndim == 0 or array.shape[-1] != 3:
+        raise ValueError("expected an array whose last axis holds 3 components, got shape %s"
+                         % (array.shape,))
+    return array
+
+
+def srgb_encode(linear):
+    linear = np.asarray(linear, dtype=np.float64)
+    return np.where(linear <= _SRGB_BREAK, 12.92 * linear,
+                    1.055 * np.power(np.maximum(linear, _SRGB_BREAK), 1.0 / 2.4) - 0.055)
+
+
+def srgb_decode(encoded):
+    encoded = np.asarray(encoded, dtype=np.float64)
+    return np.where(encoded <= 12.92 * _SRGB_BREAK, encoded / 12.92,
+                    np.power((np.maximum(encoded, 12.92 * _SRGB_BREAK) + 0.055) / 1.055, 2.4))
+
+
+def bt2020_encode(linear):
+    linear = np.asarray(linear, dtype=np.float64)
+    return np.where(linear < _BT2020_BETA, 4.5 * linear,
+                    _BT2020_ALPHA * np.power(np.maximum(linear, _BT2020_BETA), 0.45) - (_BT2020_ALPHA - 1.0))
+
+
+def bt2020_decode(encoded):
+    encoded = np.asarray(encoded, dtype=np.float64)
+    knee = 4.5 * _BT2020_BETA
+    return np.where(encoded < knee, encoded / 4.5,
+                    np.power((np.maximum(encoded, knee) + _BT2020_ALPHA - 1.0) / _BT2020_ALPHA, 1.0 / 0.45))
+
+
+def xyz_to_lab(xyz):
+    t = _components(xyz) / WHITE_XYZ
+    f = np.where(t > _DELTA ** 3, np.cbrt(t), t / (3.0 * _DELTA ** 2) + 4.0 / 29.0)
+    lab = np.empty_like(f)
+    lab[..., 0] = 116.0 * f[..., 1] - 16.0
+    lab[..., 1] = 500.0 * (f[..., 0] - f[..., 1])
+    lab[..., 2] = 200.0 * (f[..., 1] - f[..., 2])
+    return lab
+
+
+def lab_to_xyz(lab):
+    lab = _components(lab)
+    fy = (lab[..., 0] + 16.0) / 116.0
+    f = np.stack([fy + lab[..., 1] / 500.0, fy, fy - lab[..., 2] / 200.0], axis=-1)
+    t = np.where(f > _DELTA, f ** 3, 3.0 * _DELTA ** 2 * (f - 4.0 / 29.0))
+    return t * WHITE_XYZ
+
+
+def _lab_to_rgb(lab, xyz_to_rgb, encode):
+    linear = lab_to_xyz(lab) @ xyz_to_rgb.T
+    return encode(np.clip(linear, 0.0, 1.0))
+
+
+def _rgb_to_lab(rgb, decode, rgb_to_xyz):
+    linear = decode(np.clip(_components(rgb), 0.0, 1.0))
+    return xyz_to_lab(linear @ rgb_to_xyz.T)
+
+
+def lab2rgb_srgb(lab):
+    """L*a*b* to sRGB in 0..1, clipped to the gamut."""
+    return _lab_to_rgb(lab, _XYZ_TO_SRGB, srgb_encode)
+
+
+def rgb2lab_srgb(rgb):
+    """sRGB in 0..1 (clipped) to L*a*b*."""
+    return _rgb_to_lab(rgb, srgb_decode, _SRGB_TO_XYZ)
+
+
+def lab2rgb_2020(lab):
+    """L*a*b* to BT.2020 RGB in 0..1, clipped to the gamut."""
+    return _lab_to_rgb(lab, _XYZ_TO_BT2020, bt2020_encode)
+
+
+def rgb2lab_2020(rgb):
+    """BT.2020 RGB in 0..1 (clipped) to L*a*b*."""
+    return _rgb_to_lab(rgb, bt2020_decode, _BT2020_TO_XYZ)
+
+
+def calc_hsv(rgb):
+    """(hue in degrees in [0, 360), saturation, value) of RGB colours.
+
+    Each element has the shape of the leading axes: a one-element array for a
+    1 x 3 row. A grey has hue 0 and saturation 0.
+    """
+    rgb = _components(rgb)
+    red, green, blue = rgb[..., 0], rgb[..., 1], rgb[..., 2]
+    value = np.max(rgb, axis=-1)
+    chroma = value - np.min(rgb, axis=-1)
+    grey = chroma == 0
+    safe_chroma = np.where(grey, 1.0, chroma)
+    hue = np.where(value == red, ((green - blue) / safe_chroma) % 6.0,
+                   np.where(value == green, (blue - red) / safe_chroma + 2.0,
+                            (red - green) / safe_chroma + 4.0))
+    hue = np.where(grey, 0.0, 60.0 * hue)
+    hue = np.where(hue >= 360.0, hue - 360.0, hue)
+    saturation = np.where(value > 0, chroma / np.where(value > 0, value, 1.0), 0.0)
+    return hue, saturation, value

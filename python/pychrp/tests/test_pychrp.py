@@ -1,0 +1,69 @@
+import math
+
+import numpy as np
+import pytest
+
+from pychrp import chrp
+
+
+def lab_columns(*patches):
+    """Rows L*, a*, b*, one column per (L, a, b) patch."""
+    return np.array(patches, dtype=float).T
+
+
+def test_ratio_of_the_chromas_in_percent():
+    measured = lab_columns((50, 3, 4), (70, -6, 8), (10, 1, 1))
+    reference = lab_columns((20, 6, 8), (90, -6, 8), (10, 2, 2))
+    ratios = chrp(measured, reference, None)
+    assert isinstance(ratios, np.ndarray)
+    assert ratios.tolist() == [50.0, 100.0, 50.0]
+    # L* has no influence.
+    measured[0, :] = 99
+    assert chrp(measured, reference, None).tolist() == [50.0, 100.0, 50.0]
+
+
+@pytest.mark.parametrize("columns,color_cnt,expected_count", [
+    (24, 24, 18),
+    (24, 24.0, 18),
+    (24, np.int64(24), 18),
+    (24, 18, 24),
+    (24, None, 24),
+    (140, 140, 140),
+    (12, 24, 12),  # the slice stops at the end
+])
+def test_a_24_patch_chart_is_rated_on_its_first_18_patches(columns, color_cnt, expected_count):
+    rng = np.random.default_rng(columns)
+    measured = rng.uniform(-60, 60, (3, columns))
+    reference = rng.uniform(-60, 60, (3, columns))
+    ratios = chrp(measured, reference, color_cnt)
+    assert len(ratios) == expected_count
+    expected = [100 * math.hypot(measured[1, i], measured[2, i]) / math.hypot(reference[1, i], reference[2, i])
+                for i in range(expected_count)]
+    assert ratios == pytest.approx(expected, rel=1e-12)
+
+
+def test_the_arguments_are_not_changed():
+    measured = lab_columns((50, 3, 4))
+    reference = lab_columns((50, 6, 8))
+    before = (measured.copy(), reference.copy())
+    chrp(measured, reference, 24)
+    assert np.array_equal(measured, before[0]) and np.array_equal(reference, before[1])
+
+
+def test_a_neutral_reference_gives_infinity_or_nan():
+    measured = lab_columns((50, 3, 4), (50, 0, 0), (50, 3, 4))
+    reference = lab_columns((50, 0, 0), (50, 0, 0), (50, 6, 8))
+    with np.errstate(divide="ignore", invalid="ignore"):
+        ratios = chrp(measured, reference, None)
+    assert math.isinf(ratios[0]) and math.isnan(ratios[1]) and ratios[2] == 50.0
+
+
+@pytest.mark.parametrize("measured,reference,error", [
+    (None, np.zeros((3, 2)), TypeError),
+    ([[1, 2], [3, 4], [5, 6]], np.zeros((3, 2)), TypeError),
+    (np.zeros((2, 2)), np.zeros((3, 2)), IndexError),
+    (np.ones((3, 3)), np.ones((3, 2)), ValueError),
+])
+def test_bad_arrays(measured, reference, error):
+    with pytest.raises(error):
+        chrp(measured, reference, None)

@@ -1,0 +1,161 @@
+import colorsys
+import math
+
+import numpy as np
+import pytest
+
+import pycolorerror
+from clut_color_space_conversion import rgb2lab_srgb
+from pycolorerror import ColorError, calc_color_error
+from pycolordiff import color_diff
+from pychrp import chrp
+
+RECORDS = ("DCab", "DEab", "DHue", "Chrp", "DCabCorr")
+
+
+def chart(count, seed):
+    """Measured and reference Lab columns of count saturated patches."""
+    rng = np.random.default_rng(seed)
+    reference = np.vstack([rng.uniform(30, 80, count), rng.uniform(-50, 50, count), rng.uniform(-50, 50, count)])
+    measured = reference + rng.normal(0, 3, (3, count))
+    return measured, reference
+
+
+def lab_of_hue(hue, saturation=0.6, value=0.8):
+    """Lab of the sRGB colour with the given HSV hue."""
+    return rgb2lab_srgb(colorsys.hsv_to_rgb(hue / 360.0, saturation, value))
+
+
+def statistics(values):
+    values = np.asarray(values, dtype=float)
+    return {"mean": values.mean(), "rms": math.sqrt((values ** 2).mean()), "min": values.min(),
+            "max": values.max(), "std": math.sqrt(((values - values.mean()) ** 2).mean())}
+
+
+def test_the_result_records():
+    assert ColorError.__module__ == "pycolorerror" and type(ColorError) is type and ColorError.__bases__ == (object,)
+    for name in RECORDS:
+        record = getattr(ColorError, name)
+        assert type(record) is type
+        assert record.__qualname__ == "ColorError." + name
+        assert record.__module__ == "pycolorerror"
+
+
+@pytest.mark.parametrize("criterion", ["CIE76", "CIE2000"])
+def test_differences_and_statistics_of_a_24_patch_chart(criterion):
+    measured, reference = chart(24, 1)
+    result = calc_color_error(measured, reference, criterion, [1.0] * 24, "dEab", 24)
+    assert result is ColorError
+    pairs = [color_diff(measured[:, i], reference[:, i], criterion) for i in range(24)]
+    assert ColorError.DEab.patches == [pair[0] for pair in pairs]
+    assert ColorError.DCab.patches == [pair[1] for pair in pairs]
+    assert type(ColorError.DEab.patches) is list and len(ColorError.DHue.patches) == 24
+    ratios = chrp(measured, reference, 24)
+    assert len(ColorError.Chrp.patches) == 18 and np.array_equal(ColorError.Chrp.patches, ratios)
+    for name, values in (("DEab", ColorError.DEab.patches), ("DCab", ColorError.DCab.patches),
+                         ("Chrp", ratios)):
+        record = getattr(ColorError, name)
+        for key, expected in statistics(values).items():
+            assert getattr(record, key) == pytest.approx(expected, rel=1e-12), (name, key)
+    assert ColorError.user == pytest.approx(np.mean(ColorError.DEab.patches), rel=1e-12)
+
+
+def test_chroma_normalisation():
+    # Every measured patch has 125 % of its reference chroma; normalised, the
+    # chroma differences vanish whatever the lightness.
+    _, reference = chart(24, 2)
+    measured = reference.copy()
+    measured[1:, :] *= 1.25
+    measured[0, :] += 7
+    calc_color_error(measured, reference, "CIE76", None, "dEab", 24)
+    assert ColorError.Chrp.mean == pytest.approx(125.0, rel=1e-12)
+    assert len(ColorError.DCabCorr.patches) == 24
+    assert ColorError.DCabCorr.max == pytest.approx(0.0, abs=1e-9)
+    assert min(ColorError.DCab.patches) > 0
+
+
+@pytest.mark.parametrize("measured_hue,reference_hue", [(350, 10), (10, 350), (100, 120), (0, 180)])
+def test_hue_difference_is_the_smaller_angle(measured_hue, reference_hue):
+    measured = np.array([lab_of_hue(measured_hue), lab_of_hue(200)]).T
+    reference = np.array([lab_of_hue(reference_hue), lab_of_hue(200)]).T
+    calc_color_error(measured, reference, "CIE2000", None, "dHue", 2)
+    expected = min(abs(measured_hue - reference_hue), 360 - abs(measured_hue - reference_hue))
+    assert ColorError.DHue.patches[0] == pytest.approx(expected, abs=1e-6)
+    assert ColorError.DHue.patches[1] == pytest.approx(0.0, abs=1e-6)
+
+
+@pytest.mark.parametrize("metric,record", [("dEab", "DEab"), ("dCab", "DCab"), ("dHue", "DHue")])
+def test_weighted_error_of_the_named_metric(metric, record):
+    measured, reference = chart(24, 3)
+    weights = np.linspace(0.5, 2.0, 30)  # more weights than patches: the first 24 count
+    calc_color_error(measured, reference, "CIE2000", weights, metric, 24)
+    errors = np.array(getattr(ColorError, record).patches)
+    assert ColorError.user == pytest.approx(np.sum(errors * weights[:24]) / np.sum(weights[:24]), rel=1e-12)
+
+
+def test_an_unknown_metric_gives_zero():
+    measured, reference = chart(24, 4)
+    calc_color_error(measured, reference, "CIE2000", [1] * 24, "DEab", 24)
+    assert ColorError.user == 0
+
+
+def test_weights_none_keep_the_previous_user_error():
+    measured, reference = chart(24, 5)
+    calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
+    previous = ColorError.user
+    other_measured, _ = chart(24, 6)
+    calc_color_error(other_measured, reference, "CIE76", None, "dEab", 24)
+    assert ColorError.user == previous
+    assert ColorError.DEab.patches == [color_diff(other_measured[:, i], reference[:, i], "CIE76")[0]
+                                       for i in range(24)]
+
+
+@pytest.mark.parametrize("measured_chroma,reference_chroma", [(0.0, 1.0), (0.0, 0.0)])
+def test_a_chroma_mean_of_zero_or_nan_ends_after_the_chroma_statistics(measured_chroma, reference_chroma):
+    measured, reference = chart(24, 7)
+    calc_color_error(measured, reference, "CIE76", None, "dEab", 24)
+    earlier = (ColorError.DCabCorr.patches, ColorError.DCabCorr.mean, ColorError.DCabCorr.max)
+    neutral = measured.copy()
+    neutral[1:, :] = measured_chroma
+    neutral_reference = reference.copy()
+    neutral_reference[1:, :] = reference_chroma
+    with np.errstate(divide="ignore", invalid="ignore"):
+        calc_color_error(neutral, neutral_reference, "CIE76", [1] * 24, "dEab", 24)
+    assert ColorError.user == 0
+    assert (ColorError.DCabCorr.patches, ColorError.DCabCorr.mean, ColorError.DCabCorr.max) == earlier
+
+
+@pytest.mark.parametrize("count", [5, 140])
+def test_corrected_differences_cover_color_cnt_patches(count):
+    measured, reference = chart(count, count)
+    calc_color_error(measured, reference, "CIE2000", [1] * count, "dCab", count)
+    assert len(ColorError.DCabCorr.patches) == count
+    assert ColorError.DCabCorr.mean == pytest.approx(np.mean(ColorError.DCabCorr.patches), rel=1e-12)
+    assert ColorError.DCabCorr.max == max(ColorError.DCabCorr.patches)
+    assert all(value > 0 for value in ColorError.DCabCorr.patches)
+    assert len(ColorError.Chrp.patches) == count
+
+
+def test_a_count_of_zero_fails_in_the_minimum():
+    measured, reference = chart(24, 8)
+    with np.errstate(invalid="ignore"), pytest.warns(RuntimeWarning), pytest.raises(ValueError):
+        calc_color_error(measured, reference, "CIE76", None, "dEab", 0)
+    assert ColorError.DEab.patches == [] and math.isnan(ColorError.DCab.mean) and math.isnan(ColorError.DCab.rms)
+
+
+def test_fewer_weights_than_patches_fail_in_numpy():
+    measured, reference = chart(24, 9)
+    with pytest.raises(ValueError):
+        calc_color_error(measured, reference, "CIE76", [1] * 10, "dEab", 24)
+
+
+def test_the_traceback_names_the_module_function():
+    with pytest.raises(TypeError) as error:
+        calc_color_error(None, None, "CIE76", None, "dEab", 3)
+    names = []
+    tb = error.tb
+    while tb is not None:
+        names.append((tb.tb_frame.f_code.co_filename, tb.tb_frame.f_code.co_name))
+        tb = tb.tb_next
+    assert ("pycolorerror.py", "pycolorerror.calc_color_error") in names
+    assert pycolorerror.np is np

@@ -1,0 +1,43 @@
+"""Colour-error statistics of measured patches against their references.
+
+get_stats keeps the results as class attributes of Stats and its nested
+records and returns the class itself; each call rewrites them. Every statistic
+is taken over the first color_cnt entries of a record's patches.
+"""
+import numpy as np
+from pycolordiff import color_diff
+from pychrp import chrp
+
+
+class Stats:
+    class Dcab:
+        pass
+
+    class DEab:
+        pass
+
+    class Chrp:
+        pass
+
+
+def get_stats(lab_img=None, lab_ref=None, color_error_criterion=None, color_cnt=None):
+    Stats.DEab.patches = [0] * color_cnt
+    Stats.Dcab.patches = [0] * color_cnt
+    for i in range(color_cnt):
+        delta_e_ab, delta_c_ab = color_diff(lab_img[:, i], lab_ref[:, i], color_error_criterion)
+        Stats.DEab.patches[i] = delta_e_ab
+        Stats.Dcab.patches[i] = delta_c_ab
+    for record in (Stats.Dcab, Stats.DEab):
+        record.mean = np.mean(record.patches[0:color_cnt])
+        record.rms = np.mean(np.power(record.patches[0:color_cnt], 2)) ** 0.5
+        record.min = np.min(record.patches[0:color_cnt])
+        record.max = np.max(record.patches[0:color_cnt])
+        record.std = np.std(record.patches[0:color_cnt])
+
+    Stats.Chrp.patches = chrp(lab_img, lab_ref, color_cnt)
+    Stats.Chrp.mean = np.mean(Stats.Chrp.patches[0:color_cnt])
+    Stats.Chrp.rms = np.mean(np.power(Stats.Chrp.patches[0:color_cnt], 2)) ** 0.5
+    Stats.Chrp.min = np.min(Stats.Chrp.patches[0:color_cnt])
+    Stats.Chrp.max = np.max(Stats.Chrp.patches[0:color_cnt])
+    Stats.Chrp.std = np.std(Stats.Chrp.patches[0:color_cnt])
+    return Stats

@@ -1,0 +1,67 @@
+import math
+
+import numpy as np
+import pytest
+
+import pylutstats
+from pylutstats import Stats, get_stats
+from pycolordiff import color_diff
+from pychrp import chrp
+
+
+def chart(count, seed):
+    rng = np.random.default_rng(seed)
+    reference = np.vstack([rng.uniform(30, 80, count), rng.uniform(-50, 50, count), rng.uniform(-50, 50, count)])
+    measured = reference + rng.normal(0, 3, (3, count))
+    return measured, reference
+
+
+def check_statistics(record, values):
+    values = np.asarray(values, dtype=float)
+    assert record.mean == pytest.approx(values.mean(), rel=1e-12)
+    assert record.rms == pytest.approx(math.sqrt((values ** 2).mean()), rel=1e-12)
+    assert record.min == values.min() and record.max == values.max()
+    assert record.std == pytest.approx(math.sqrt(((values - values.mean()) ** 2).mean()), rel=1e-9)
+
+
+def test_the_result_records():
+    assert type(Stats) is type and Stats.__module__ == "pylutstats"
+    for name in ("Dcab", "DEab", "Chrp"):
+        assert getattr(Stats, name).__qualname__ == "Stats." + name
+
+
+@pytest.mark.parametrize("criterion", ["CIE76", "CIE2000"])
+def test_statistics_of_a_24_patch_chart(criterion):
+    measured, reference = chart(24, 11)
+    assert get_stats(measured, reference, criterion, 24) is Stats
+    pairs = [color_diff(measured[:, i], reference[:, i], criterion) for i in range(24)]
+    assert Stats.DEab.patches == [pair[0] for pair in pairs]
+    assert Stats.Dcab.patches == [pair[1] for pair in pairs]
+    assert len(Stats.Chrp.patches) == 18
+    check_statistics(Stats.DEab, Stats.DEab.patches)
+    check_statistics(Stats.Dcab, Stats.Dcab.patches)
+    check_statistics(Stats.Chrp, chrp(measured, reference, 24))
+
+
+def test_more_columns_than_patches():
+    measured, reference = chart(30, 12)
+    get_stats(measured, reference, "CIE2000", 20)
+    assert len(Stats.DEab.patches) == 20
+    # chrp sees every column; the statistics take the first 20 ratios.
+    assert len(Stats.Chrp.patches) == 30
+    check_statistics(Stats.Chrp, chrp(measured, reference, 20)[:20])
+
+
+def test_a_count_of_zero_fails_in_the_minimum():
+    measured, reference = chart(5, 13)
+    with np.errstate(invalid="ignore"), pytest.warns(RuntimeWarning), pytest.raises(ValueError):
+        get_stats(measured, reference, "CIE76", 0)
+    assert math.isnan(Stats.Dcab.mean) and math.isnan(Stats.Dcab.rms)
+
+
+def test_a_difference_that_is_not_a_pair(monkeypatch):
+    measured, reference = chart(4, 14)
+    monkeypatch.setattr(pylutstats, "color_diff", lambda *args: (1.0, 2.0, 3.0))
+    with pytest.raises(ValueError):
+        get_stats(measured, reference, "CIE76", 4)
+    assert Stats.DEab.patches == [0, 0, 0, 0] and Stats.Dcab.patches == [0, 0, 0, 0]
