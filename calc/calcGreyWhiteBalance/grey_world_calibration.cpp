@@ -1,0 +1,258 @@
+#include "grey_world_calibration.h"
+
+#include "awb_numeric.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace greywb {
+
+namespace {
+
+constexpr int kKeyLights = 3;
+constexpr double kFixedPoint = 256.0;
+constexpr double kCurveConstant = 128.0;
+constexpr double kGainDistanceWeight = 0.1;
+// Start of a curve fit whose three-point solution lies outside the valid range.
+constexpr double kDefaultStartA = 0.1875;
+constexpr double kDefaultStartB = 0.640625;
+// Radius and step of the two passes of the gain search: (radius 1, step 1 = radius 2, step 2).
+const double kSearchSchedule[3] = {0.1, 0.02, 0.0078125};
+const double kFixedSchedule[3] = {0.0, 1.0, 0.0};
+
+[[noreturn]] void Refuse(const std::string &why)
+{
+    throw std::invalid_argument("awb_auto_calibrate: " + why);
+}
+
+bool PositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+void CheckLights(const awb_calib_sou &source)
+{
+    const size_t n = source.light_temp.size();
+    if (n < 3)
+        Refuse("at least three lights are needed, got " + std::to_string(n));
+    if (source.light_ratio.size() != n || source.light_weight.size() != n)
+        Refuse("the temperature, ratio and weight lists differ in length (" + std::to_string(n) + ", " +
+               std::to_string(source.light_ratio.size()) + ", " + std::to_string(source.light_weight.size()) + ")");
+    for (size_t i = 0; i < n; ++i) {
+        const std::string light = "light " + std::to_string(i + 1);
+        const std::vector<double> &ratio = source.light_ratio[i];
+        if (ratio.size() < 2)
+            Refuse(light + " has no R/G and B/G pair");
+        if (!PositiveFinite(ratio[0]) || !PositiveFinite(ratio[1]))
+            Refuse(light + " has an R/G or B/G ratio that is not a finite number above 0");
+        if (source.light_temp[i] <= 0)
+            Refuse(light + " has the colour temperature " + std::to_string(source.light_temp[i]) + " K");
+    }
+}
+
+void CheckKeyPositions(const awb_calib_sou &source)
+{
+    const long n = static_cast<long>(source.light_temp.size());
+    for (int i = 0; i < kKeyLights; ++i) {
+        const long position = source.key_light[i];
+        if (position < 1 || position > n)
+            Refuse("key light position " + std::to_string(position) + " is outside 1 to " + std::to_string(n));
+        for (int j = 0; j < i; ++j) {
+            if (source.key_light[j] == position)
+                Refuse("key light position " + std::to_string(position) + " is given twice");
+        }
+    }
+}
+
+void CheckFixedGains(const awb_calib_sou &source)
+{
+    if (source.gain_mode == 1 && (source.fixed_r_gain <= 0 || source.fixed_b_gain <= 0))
+        Refuse("the fixed gains " + std::to_string(source.fixed_r_gain) + " and " +
+               std::to_string(source.fixed_b_gain) + " must be above 0");
+}
+
+KeyLights OrderKeyLights(const awb_calib_sou &source)
+{
+    std::vector<std::vector<int>> keys;
+    for (int i = 0; i < kKeyLights; ++i) {
+        const int position = source.key_light[i] - 1;
+        keys.push_back({source.light_temp[static_cast<size_t>(position)], position});
+    }
+    std::sort(keys.begin(), keys.end(), cmp);
+    return {keys[0][1], keys[1][1], keys[2][1]};
+}
+
+} // namespace
+
+Eigen::MatrixXd CurveFitStart(const Eigen::Vector3d &threePointCurve)
+{
+    const double a = threePointCurve(0), b = threePointCurve(1), c = a + b - 1;
+    Eigen::MatrixXd start(1, 2);
+    if (c >= -1 && c <= 0 && b - c * a > 0)
+        start << a, b;
+    else
+        start << kDefaultStartA, kDefaultStartB;
+    return start;
+}
+
+GreyWorldCalibration::GreyWorldCalibration(const awb_calib_sou &source)
+    : source_(source),
+      shift_([this](double a, double b) { return min_shift(vectors_, a, b); }),
+      mired_([this](double k, double d) { return min_mried(vectors_, k, d); })
+{
+    CheckLights(source);
+    CheckKeyPositions(source);
+    CheckFixedGains(source);
+    keys_ = OrderKeyLights(source);
+
+    const Eigen::Index n = static_cast<Eigen::Index>(source.light_temp.size());
+    vectors_.TEMP_INFO = Eigen::Map<const Eigen::VectorXi>(source.light_temp.data(), n);
+    vectors_.LIGHT_WT = Eigen::Map<const Eigen::VectorXi>(source.light_weight.data(), n);
+    ratios_.resize(n, 2);
+    for (Eigen::Index i = 0; i < n; ++i) {
+        ratios_(i, 0) = source.light_ratio[static_cast<size_t>(i)][0];
+        ratios_(i, 1) = source.light_ratio[static_cast<size_t>(i)][1];
+    }
+
+    Balance(CentreGains());
+    if (vectors_.STATIC_RINFO(keys_.high) == vectors_.STATIC_RINFO(keys_.low))
+        Refuse("the high and the low key light have the same balanced R/G");
+}
+
+awb_calib_res GreyWorldCalibration::Run()
+{
+    const Gains centre = CentreGains();
+    Balance(centre);
+    const Eigen::Vector3d curve = ThreePointCurve();
+    const MiredLine line = KeyLightMiredLine();
+    if (ratios_.rows() == kKeyLights)
+        return ThreeLightResult(centre, curve, line);
+
+    const Candidate best = SearchGains(centre);
+    if (!(best.score < static_cast<double>(ratios_.rows())))
+        Refuse("no gain candidate fits a white-point curve to the lights");
+    // Project the lights as the best gains balance them, then fit the mired line to that.
+    Balance(best.gains);
+    min_shift(vectors_, best.a, best.b);
+    return SearchResult(best, line);
+}
+
+GreyWorldCalibration::Gains GreyWorldCalibration::CentreGains() const
+{
+    if (FixedGains())
+        return {source_.fixed_r_gain / kFixedPoint, source_.fixed_b_gain / kFixedPoint};
+    return {1.0 / ratios_(keys_.middle, 0), 1.0 / ratios_(keys_.middle, 1)};
+}
+
+void GreyWorldCalibration::Balance(const Gains &gains)
+{
+    vectors_.STATIC_RINFO = gains.red * ratios_.col(0);
+    vectors_.STATIC_BINFO = gains.blue * ratios_.col(1);
+}
+
+Eigen::Vector3d GreyWorldCalibration::ThreePointCurve() const
+{
+    const double xH = vectors_.STATIC_RINFO(keys_.high), yH = vectors_.STATIC_BINFO(keys_.high);
+    const double xL = vectors_.STATIC_RINFO(keys_.low), yL = vectors_.STATIC_BINFO(keys_.low);
+    Eigen::Matrix3d system;
+    system << xH, 1, -yH,
+              1, 1, -1,
+              xL, 1, -yL;
+    const Eigen::Vector3d rhs(xH * yH, 1, xL * yL);
+    return system.partialPivLu().solve(rhs);
+}
+
+GreyWorldCalibration::MiredLine GreyWorldCalibration::KeyLightMiredLine() const
+{
+    const double sH = std::sqrt(vectors_.STATIC_RINFO(keys_.high));
+    const double sL = std::sqrt(vectors_.STATIC_RINFO(keys_.low));
+    const double mH = 1000000.0 / vectors_.TEMP_INFO(keys_.high);
+    const double mL = 1000000.0 / vectors_.TEMP_INFO(keys_.low);
+    return {(mH - mL) / (sH - sL), (mL * sH - sL * mH) / (sH - sL)};
+}
+
+GreyWorldCalibration::Candidate GreyWorldCalibration::SearchGains(const Gains &centre)
+{
+    const double *schedule = FixedGains() ? kFixedSchedule : kSearchSchedule;
+    Candidate best{static_cast<double>(ratios_.rows()), centre, 0.0, 0.0};
+    Gains passCentre = centre;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double radius = schedule[pass];
+        const double step = schedule[pass + 1];
+        best.gains = passCentre;
+        for (double w = passCentre.red - radius; w <= passCentre.red + radius; w += step) {
+            for (double v = passCentre.blue - radius; v <= passCentre.blue + radius; v += step) {
+                EvaluateCandidate({w, v}, passCentre, &best);
+                if (FixedGains())
+                    return best;
+            }
+        }
+        passCentre = best.gains;
+    }
+    return best;
+}
+
+void GreyWorldCalibration::EvaluateCandidate(const Gains &trial, const Gains &passCentre, Candidate *best)
+{
+    Balance(trial);
+    const Eigen::MatrixXd fit = fmin(shift_, CurveFitStart(ThreePointCurve()));
+    const double distance = std::fabs(trial.blue - passCentre.blue) + std::fabs(trial.red - passCentre.red);
+    const double score = min_shift(vectors_, fit(0), fit(1)) + kGainDistanceWeight * distance;
+    if (score < best->score)
+        *best = {score, trial, fit(0), fit(1)};
+}
+
+awb_calib_res GreyWorldCalibration::ThreeLightResult(const Gains &gains, const Eigen::Vector3d &curve,
+                                                     const MiredLine &line) const
+{
+    const double scaled[] = {kFixedPoint * gains.red, kFixedPoint * gains.blue, kFixedPoint * curve(0),
+                             kFixedPoint * curve(1), kFixedPoint * curve(2), kFixedPoint * line.k,
+                             kFixedPoint * line.d};
+    for (double value : scaled) {
+        if (!fits_round_double(value))
+            Refuse("the key lights give no finite white-point curve or mired line");
+    }
+    awb_calib_res result{};
+    result.static_r_gain = round_double(scaled[0]);
+    result.static_b_gain = round_double(scaled[1]);
+    result.curve_para[0] = round_double(scaled[2]);
+    result.curve_para[1] = round_double(scaled[3]);
+    result.curve_para[2] = round_double(scaled[4]);
+    result.curve_para[3] = round_double(scaled[5]);
+    result.curve_para[4] = kCurveConstant;
+    result.curve_para[5] = round_double(scaled[6]);
+    return result;
+}
+
+awb_calib_res GreyWorldCalibration::SearchResult(const Candidate &best, const MiredLine &line) const
+{
+    Eigen::MatrixXd start(1, 2);
+    start << line.k, line.d;
+    const Eigen::MatrixXd fit = fmin(mired_, start);
+
+    const double scaled[] = {kFixedPoint * best.gains.red, kFixedPoint * best.gains.blue, kFixedPoint * best.a,
+                             kFixedPoint * best.b, kFixedPoint * (best.a + best.b - 1)};
+    for (double value : scaled) {
+        if (!fits_round_double(value))
+            Refuse("the search gives no finite gains or white-point curve");
+    }
+    // The board takes the slope and the offset as 32-bit integers.
+    if (!fits_round_double(kFixedPoint * fit(0)) || !fits_round_double(kFixedPoint * fit(1)))
+        Refuse("the fitted mired line (slope " + std::to_string(fit(0)) + ", offset " + std::to_string(fit(1)) +
+               ") does not fit the 32-bit curve parameters");
+    awb_calib_res result{};
+    result.static_r_gain = round_double(scaled[0]);
+    result.static_b_gain = round_double(scaled[1]);
+    result.curve_para[0] = round_double(scaled[2]);
+    result.curve_para[1] = round_double(scaled[3]);
+    result.curve_para[2] = round_double(scaled[4]);
+    result.curve_para[3] = kFixedPoint * fit(0);
+    result.curve_para[4] = kCurveConstant;
+    result.curve_para[5] = kFixedPoint * fit(1);
+    return result;
+}
+
+} // namespace greywb
