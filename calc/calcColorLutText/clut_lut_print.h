@@ -34,15 +34,8 @@ typedef struct clut_calibrate_17v1 {
     int16_t red_gain;
 } clut_calibrate_17v1;
 
-/* Input of the C header writer; the same layout as clut_calibrate_17v1. */
-typedef struct clut_calibrate_17v0 {
-    int32_t red_lut[CLUT_NODES_17][CLUT_NODES_17][CLUT_NODES_17];
-    int32_t blue_lut[CLUT_NODES_17][CLUT_NODES_17][CLUT_NODES_17];
-    int32_t green_lut[CLUT_NODES_17][CLUT_NODES_17][CLUT_NODES_17];
-    int16_t blue_gain;
-    int16_t green_gain;
-    int16_t red_gain;
-} clut_calibrate_17v0;
+/* Input of the C header writer: the 17-node record. */
+typedef struct clut_calibrate_17v1 clut_calibrate_17v0;
 
 /* 27-node lattice; the same fields. */
 typedef struct clut_calibrate_27v1 {

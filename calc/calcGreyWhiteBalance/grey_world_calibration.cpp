@@ -208,23 +208,7 @@ void GreyWorldCalibration::EvaluateCandidate(const Gains &trial, const Gains &pa
 awb_calib_res GreyWorldCalibration::ThreeLightResult(const Gains &gains, const Eigen::Vector3d &curve,
                                                      const MiredLine &line) const
 {
-    const double scaled[] = {kFixedPoint * gains.red, kFixedPoint * gains.blue, kFixedPoint * curve(0),
-                             kFixedPoint * curve(1), kFixedPoint * curve(2), kFixedPoint * line.k,
-                             kFixedPoint * line.d};
-    for (double value : scaled) {
-        if (!fits_round_double(value))
-            Refuse("the key lights give no finite white-point curve or mired line");
-    }
-    awb_calib_res result{};
-    result.static_r_gain = round_double(scaled[0]);
-    result.static_b_gain = round_double(scaled[1]);
-    result.curve_para[0] = round_double(scaled[2]);
-    result.curve_para[1] = round_double(scaled[3]);
-    result.curve_para[2] = round_double(scaled[4]);
-    result.curve_para[3] = round_double(scaled[5]);
-    result.curve_para[4] = kCurveConstant;
-    result.curve_para[5] = round_double(scaled[6]);
-    return result;
+    return ComposeResult(gains, curve(0), curve(1), curve(2), line, true);
 }
 
 awb_calib_res GreyWorldCalibration::SearchResult(const Candidate &best, const MiredLine &line) const
@@ -232,26 +216,32 @@ awb_calib_res GreyWorldCalibration::SearchResult(const Candidate &best, const Mi
     Eigen::MatrixXd start(1, 2);
     start << line.k, line.d;
     const Eigen::MatrixXd fit = fmin(mired_, start);
+    return ComposeResult(best.gains, best.a, best.b, best.a + best.b - 1, {fit(0), fit(1)}, false);
+}
 
-    const double scaled[] = {kFixedPoint * best.gains.red, kFixedPoint * best.gains.blue, kFixedPoint * best.a,
-                             kFixedPoint * best.b, kFixedPoint * (best.a + best.b - 1)};
+awb_calib_res GreyWorldCalibration::ComposeResult(const Gains &gains, double a, double b, double c,
+                                                  const MiredLine &line, bool roundLine)
+{
+    // Everything goes to the board as 32-bit integers.
+    const double scaled[] = {kFixedPoint * gains.red, kFixedPoint * gains.blue, kFixedPoint * a,
+                             kFixedPoint * b, kFixedPoint * c, kFixedPoint * line.k, kFixedPoint * line.d};
     for (double value : scaled) {
         if (!fits_round_double(value))
-            Refuse("the search gives no finite gains or white-point curve");
+            Refuse("the lights give gains, a curve or a mired line that are not finite or exceed 32 bits "
+                   "(gains " + std::to_string(gains.red) + ", " + std::to_string(gains.blue) + "; curve " +
+                   std::to_string(a) + ", " + std::to_string(b) + "; mired line " + std::to_string(line.k) +
+                   ", " + std::to_string(line.d) + ")");
     }
-    // The board takes the slope and the offset as 32-bit integers.
-    if (!fits_round_double(kFixedPoint * fit(0)) || !fits_round_double(kFixedPoint * fit(1)))
-        Refuse("the fitted mired line (slope " + std::to_string(fit(0)) + ", offset " + std::to_string(fit(1)) +
-               ") does not fit the 32-bit curve parameters");
+    const auto lineValue = [roundLine](double value) { return roundLine ? round_double(value) : value; };
     awb_calib_res result{};
     result.static_r_gain = round_double(scaled[0]);
     result.static_b_gain = round_double(scaled[1]);
     result.curve_para[0] = round_double(scaled[2]);
     result.curve_para[1] = round_double(scaled[3]);
     result.curve_para[2] = round_double(scaled[4]);
-    result.curve_para[3] = kFixedPoint * fit(0);
+    result.curve_para[3] = lineValue(scaled[5]);
     result.curve_para[4] = kCurveConstant;
-    result.curve_para[5] = kFixedPoint * fit(1);
+    result.curve_para[5] = lineValue(scaled[6]);
     return result;
 }
 

@@ -63,6 +63,10 @@ private:
     void EvaluateCandidate(const Gains &trial, const Gains &passCentre, Candidate *best);
     awb_calib_res ThreeLightResult(const Gains &gains, const Eigen::Vector3d &curve, const MiredLine &line) const;
     awb_calib_res SearchResult(const Candidate &best, const MiredLine &line) const;
+    /* The result record; the mired line rounded when roundLine. Refuses values that are not
+     * finite or do not fit 32 bits once scaled. */
+    static awb_calib_res ComposeResult(const Gains &gains, double a, double b, double c, const MiredLine &line,
+                                       bool roundLine);
 
     const awb_calib_sou &source_;
     Eigen::MatrixX2d ratios_;

@@ -11,22 +11,24 @@ using greywb::min_shift;
 using greywb::shift_score;
 using greywb::WorkingVectors;
 
-Eigen::VectorXd Doubles(std::initializer_list<double> values)
+template <typename Vector, typename Value>
+Vector Of(std::initializer_list<Value> values)
 {
-    Eigen::VectorXd v(static_cast<Eigen::Index>(values.size()));
+    Vector v(static_cast<Eigen::Index>(values.size()));
     Eigen::Index i = 0;
-    for (double value : values)
+    for (Value value : values)
         v(i++) = value;
     return v;
 }
 
+Eigen::VectorXd Doubles(std::initializer_list<double> values)
+{
+    return Of<Eigen::VectorXd>(values);
+}
+
 Eigen::VectorXi Ints(std::initializer_list<int> values)
 {
-    Eigen::VectorXi v(static_cast<Eigen::Index>(values.size()));
-    Eigen::Index i = 0;
-    for (int value : values)
-        v(i++) = value;
-    return v;
+    return Of<Eigen::VectorXi>(values);
 }
 
 WorkingVectors Lights(std::initializer_list<double> r, std::initializer_list<double> b, std::initializer_list<int> w)
