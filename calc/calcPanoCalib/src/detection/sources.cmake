@@ -1,0 +1,3 @@
+# Feature detection and matching of the calibration fixture.
+target_sources(calcPanoCalibCore PRIVATE
+)

@@ -1,0 +1,3 @@
+# Calibration pipelines: model, production and per-set calibration.
+target_sources(calcPanoCalibCore PRIVATE
+)

@@ -1,0 +1,24 @@
+# Tests of the internals link the static library; the export check reads the shared library.
+tb_add_gtest(calcPanoCalibModelTest
+  SOURCES
+    tests/model/ModelTestSupport.h
+    tests/model/CameraParametersTest.cpp
+    tests/model/RotationsTest.cpp
+    tests/model/DerivativeDictTest.cpp
+    tests/model/BackProjectionTest.cpp
+    tests/model/ProjectionTest.cpp
+    tests/model/ProjectionDerivativeTest.cpp
+    tests/model/OpenCvOracleTest.cpp
+    tests/model/ConstraintsTest.cpp
+  LIBS calcPanoCalibCore opencv_calib3d)
+
+tb_add_gtest(calcPanoCalibInterfaceTest
+  SOURCES
+    tests/interface/GeometryUtilsTest.cpp
+    tests/interface/ChessboardTest.cpp
+    tests/interface/TextRoutinesTest.cpp
+    tests/interface/LibraryExportsTest.cpp
+  LIBS calcPanoCalibCore opencv_imgproc Qt5::Core)
+target_compile_definitions(calcPanoCalibInterfaceTest PRIVATE
+  PANO_TEST_NM="${CMAKE_NM}" PANO_CALIB_LIBRARY="$<TARGET_FILE:calcPanoCalib>")
+add_dependencies(calcPanoCalibInterfaceTest calcPanoCalib)
