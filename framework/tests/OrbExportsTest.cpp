@@ -1,34 +1,9 @@
-#include <QProcess>
+#include "ExportedSymbols.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Defined dynamic symbols of a shared library, demangled, one per entry.
-QStringList ExportedSymbols(const QString &library)
-{
-    QProcess nm;
-    nm.start(QStringLiteral(ORB_TEST_NM), {"-D", "--defined-only", "-C", "--format=posix", library});
-    if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0) {
-        ADD_FAILURE() << "nm failed on " << library.toStdString();
-        return {};
-    }
-    QStringList symbols;
-    const QStringList lines = QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    // POSIX format: "<name> <type> <value> [<size>]"; demangled names contain blanks.
-    const QRegularExpression line(QStringLiteral("^(.*) [A-Za-z] [0-9a-fA-F]+( [0-9a-fA-F]*)?$"));
-    for (const QString &text : lines) {
-        const QRegularExpressionMatch match = line.match(text);
-        EXPECT_TRUE(match.hasMatch()) << text.toStdString();
-        if (match.hasMatch())
-            symbols << match.captured(1);
-    }
-    return symbols;
-}
-
-} // namespace
 
 TEST(OrbFrameworkLibrary, ExportsOnlyItsOwnApi)
 {

@@ -18,7 +18,6 @@ tb_add_gtest(calcPanoCalibInterfaceTest
     tests/interface/ChessboardTest.cpp
     tests/interface/TextRoutinesTest.cpp
     tests/interface/LibraryExportsTest.cpp
-  LIBS calcPanoCalibCore opencv_imgproc Qt5::Core)
-target_compile_definitions(calcPanoCalibInterfaceTest PRIVATE
-  PANO_TEST_NM="${CMAKE_NM}" PANO_CALIB_LIBRARY="$<TARGET_FILE:calcPanoCalib>")
+  LIBS calcPanoCalibCore opencv_imgproc tb_test_symbols)
+target_compile_definitions(calcPanoCalibInterfaceTest PRIVATE PANO_CALIB_LIBRARY="$<TARGET_FILE:calcPanoCalib>")
 add_dependencies(calcPanoCalibInterfaceTest calcPanoCalib)

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Defined dynamic symbols of a shared library, demangled, one per entry, as nm reads them.
+// A failing nm is reported as a test failure and gives an empty list.
+QStringList ExportedSymbols(const QString &library);
