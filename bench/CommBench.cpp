@@ -11,7 +11,7 @@
 
 #include "comm/CommInterface.h"
 #include "comm/CommInterfaceManager.h"
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"

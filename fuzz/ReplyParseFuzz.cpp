@@ -12,6 +12,7 @@
 #include "comm/CommInterface.h"
 #include "comm/CommRequest.h"
 #include "comm/CommUnit.h"
+#include "comm/TbxProtocol.h"
 #include "util/TbxLogger.h"
 
 #include <QLibrary>
@@ -118,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     link.setReply(reply, replySize, chunk, (mode & 0x40) ? -1 : 0, (mode & 0x20) ? 1 : 0);
     {
-        CommUnit unit(&link.backend, &request);
+        CommPacketBuilder::Identity identity;
+        identity.tag = TbxProtocol::PROGRAM_TAG;
+        CommUnit unit(&link.backend, &request, identity);
         unit.Run();
         Check(unit.IsFinished());
     }

@@ -2,7 +2,7 @@
 
 #include "regview/TbxRWPanelHost.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
 #include "util/TbxMessageBox.h"

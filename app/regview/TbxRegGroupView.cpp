@@ -4,7 +4,7 @@
 #include "regview/ValueEdit.h"
 #include "widgets/ComboxSp.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxMessageBox.h"

@@ -11,7 +11,7 @@
 
 #include "shared/TbxTableFileDefs.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -248,6 +249,14 @@ void CommRequest::SetValidateLength(unsigned length) { m_validateLength = length
 CommRequest::Result CommRequest::GetLastResult() const { return static_cast<Result>(m_lastResult.load()); }
 void CommRequest::SetLastResult(Result result) { m_lastResult.store(result); }
 unsigned CommRequest::getExElapse() const { return m_sendInterval; }
+
+int CommRequest::TimeLimitMs() const
+{
+    const unsigned interval = getExElapse();
+    if (interval == 0)
+        return DEFAULT_TIME_LIMIT_MS;
+    return int(qMin<unsigned>(interval, unsigned(INT_MAX)));
+}
 void CommRequest::SetSendInterval(unsigned interval) { m_sendInterval = interval; }
 int CommRequest::GetChannel() const { return m_channel; }
 void CommRequest::SetChannel(int channel) { m_channel = channel; }

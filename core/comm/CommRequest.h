@@ -23,6 +23,9 @@ class TBXCORE_EXPORT CommRequest : public OrbCommRequest
     Q_OBJECT
 
 public:
+    // Longest wait of one step of a request without a send interval.
+    static constexpr int DEFAULT_TIME_LIMIT_MS = 30000;
+
     enum Type : qint32 {
         TYPE_WRITE = 0,
         TYPE_READ = 1,
@@ -126,6 +129,8 @@ public:
     Result GetLastResult() const;
     void SetLastResult(Result result);
     unsigned getExElapse() const;
+    // Longest wait of one step of the request: its send interval, or DEFAULT_TIME_LIMIT_MS without one.
+    int TimeLimitMs() const;
     void SetSendInterval(unsigned interval);
     int GetChannel() const;
     void SetChannel(int channel);

@@ -5,7 +5,6 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
-#include "model/TbxDebugManager.h"
 #include "xml/TbxBitCodec.h"
 
 #include <QElapsedTimer>
@@ -44,23 +43,14 @@ const char *const SERIAL_ERRORS[SERIAL_ERROR_LAST - SERIAL_ERROR_FIRST + 1] = {
 
 constexpr int FRAME_PAUSE_MS = 50;
 
-CommPacketBuilder::Identity CurrentIdentity()
-{
-    CommPacketBuilder::Identity identity;
-    identity.tag = Communicator::GetInstance()->GetMagic();
-    TbxDebugManager *table = TbxDebugManager::getInstance();
-    identity.codeName = table->GetDeviceCodeName();
-    identity.sdkVersion = table->GetSDKVersion();
-    return identity;
-}
-
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace
 
-CommUnit::CommUnit(CommInterface *backend, CommRequest *request)
+CommUnit::CommUnit(CommInterface *backend, CommRequest *request, const CommPacketBuilder::Identity &identity)
     : m_backend(backend)
     , m_request(request)
+    , m_identity(identity)
 {
 }
 
@@ -68,14 +58,6 @@ CommUnit::~CommUnit() = default;
 
 CommRequest *CommUnit::GetRequest() const { return m_request; }
 bool CommUnit::IsFinished() const { return m_finished.load(); }
-
-int CommUnit::TimeLimitMs() const
-{
-    const unsigned interval = m_request->getExElapse();
-    if (interval == 0)
-        return DEFAULT_TIME_LIMIT_MS;
-    return int(qMin<unsigned>(interval, unsigned(INT_MAX)));
-}
 
 bool CommUnit::IsSerialPort() const { return m_backend->GetName() == QLatin1String(BACKEND_SERIAL_PORT); }
 
@@ -186,15 +168,14 @@ bool CommUnit::Send(int &result)
     const QString buildFailure = m_prefix + QStringLiteral("Error occurred when try to create sending buffer.");
     switch (m_request->GetPktType()) {
     case CommRequest::PKT_SINGLE:
-        if (!CommPacketBuilder::BuildSingle(*m_request, CurrentIdentity(), m_packet)) {
+        if (!CommPacketBuilder::BuildSingle(*m_request, m_identity, m_packet)) {
             Log(buildFailure, ORB_LOG_ERROR);
             return false;
         }
         LogBuilt(quint64(m_request->GetSendLength()) + SINGLE_OVERHEAD, CommPacketBuilder::OperationLength(*m_request));
         return WritePacket("Failed to send request to the board.");
     case CommRequest::PKT_SERIAL:
-        if (!CommPacketBuilder::BuildSerial(*m_request, TbxDebugManager::getInstance()->GetDeviceCodeName(),
-                                            m_packet)) {
+        if (!CommPacketBuilder::BuildSerial(*m_request, m_identity.codeName, m_packet)) {
             Log(buildFailure, ORB_LOG_ERROR);
             return false;
         }
@@ -243,7 +224,7 @@ bool CommUnit::SendSerial()
 
 int CommUnit::SendFrames()
 {
-    const int limit = TimeLimitMs();
+    const int limit = m_request->TimeLimitMs();
     QElapsedTimer waiting;
     waiting.start();
     for (;;) {
@@ -267,7 +248,7 @@ int CommUnit::SendFrames()
         const CommRequest::PktType type = m_request->GetPktType();
         bool built = false;
         if (type == CommRequest::PKT_FIRST_FRAME)
-            built = CommPacketBuilder::BuildFirstFrame(*m_request, CurrentIdentity(), m_packet);
+            built = CommPacketBuilder::BuildFirstFrame(*m_request, m_identity, m_packet);
         else if (type == CommRequest::PKT_RAW_FRAME)
             built = CommPacketBuilder::BuildRawFrame(*m_request, m_packet);
         if (!built) {
@@ -296,7 +277,7 @@ bool CommUnit::ReadStatus(quint32 &count)
 {
     const QString &r = m_replyPrefix;
     Log(r + QStringLiteral("Receving response..."), ORB_LOG_INFO);
-    const int limit = TimeLimitMs();
+    const int limit = m_request->TimeLimitMs();
     QElapsedTimer waiting;
     waiting.start();
     unsigned char status = STATUS_HEARTBEAT;
@@ -443,7 +424,7 @@ int CommUnit::ReceivePackages(quint32 count)
     if (count == 0)
         return CommRequest::RESULT_SUCCESS;
     const bool large = m_request->IsLargeData();
-    const int limit = TimeLimitMs();
+    const int limit = m_request->TimeLimitMs();
     for (quint32 k = 1; k <= count; ++k) {
         const QString q = m_prefix + QString::asprintf("(Pack %u/%u) ", k, count);
         if (m_request->IsCanceled())

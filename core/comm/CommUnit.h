@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/CommPacketBuilder.h"
+
 #include "OrbBuffer.h"
 #include "OrbLogLevel.h"
 
@@ -14,7 +16,9 @@ class CommRequest;
 class CommUnit
 {
 public:
-    CommUnit(CommInterface *backend, CommRequest *request);
+    // identity: the tag and the loaded table's names as the communicator had them when the
+    // unit was made; the unit never reads the table itself.
+    CommUnit(CommInterface *backend, CommRequest *request, const CommPacketBuilder::Identity &identity);
     virtual ~CommUnit();
 
     void Run();
@@ -26,8 +30,6 @@ public:
     // package such a reply may carry.
     static constexpr quint32 MAX_PACKAGE_COUNT = 65536;
     static constexpr quint32 MAX_PACKAGE_BYTES = 256u * 1024u * 1024u;
-    // The request's time limit when its send interval does not give one.
-    static constexpr int DEFAULT_TIME_LIMIT_MS = 30000;
 
 private:
     CommUnit(const CommUnit &) = delete;
@@ -47,11 +49,11 @@ private:
     void Log(const QString &text, OrbLogLevel level);
     void LogBuilt(quint64 total, quint32 operation);
     quint32 MaxPackageBytes() const;
-    int TimeLimitMs() const;
     bool IsSerialPort() const;
 
     CommInterface *m_backend = nullptr;
     CommRequest *m_request = nullptr;
+    const CommPacketBuilder::Identity m_identity;
     OrbBuffer<unsigned char> m_packet;
     std::atomic<bool> m_finished{false};
     quint64 m_handle = 0;

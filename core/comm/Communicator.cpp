@@ -145,6 +145,32 @@ bool Communicator::IsReadFinished() const
     return m_waiting.isEmpty() && m_processing.isEmpty();
 }
 
+void Communicator::SetBoardIdentity(const BoardIdentity &identity)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_identity = identity;
+}
+
+Communicator::BoardIdentity Communicator::GetBoardIdentity() const
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return m_identity;
+}
+
+bool Communicator::WaitIdle(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!IsReadFinished()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            TbxLogger::getInstance()->AddLog(
+                ORB_LOG_ERROR, QStringLiteral("The board link did not go idle within %1 ms.\n").arg(timeoutMs));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 bool Communicator::IsSerialBusy() const
 {
     return m_busy.load() && IsSerialBackend();
@@ -410,7 +436,11 @@ void Communicator::StartUnits()
                 busyChanged = true;
             }
             request = m_waiting.takeFirst();
-            unit = new CommUnit(backend, request);
+            CommPacketBuilder::Identity identity;
+            identity.tag = m_tag.load();
+            identity.codeName = m_identity.codeName;
+            identity.sdkVersion = m_identity.sdkVersion;
+            unit = new CommUnit(backend, request, identity);
             m_processing.append(unit);
         }
         if (busyChanged)

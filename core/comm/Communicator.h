@@ -30,6 +30,14 @@ public:
         STATE_CLOSING = 3,
     };
 
+    // The loaded table's side of every request: its device code name and SDK version (in each
+    // request header) and its device platform. Empty while no table is open.
+    struct BoardIdentity {
+        QString codeName;
+        QString sdkVersion;
+        qint32 platform = 0;
+    };
+
     Communicator();
     ~Communicator() override;
 
@@ -51,7 +59,14 @@ public:
     QString GetLaseErrorMessage() const;
     QString GetConnectionText() const;
 
+    // Set by the table manager when a table opens or closes; the units made afterwards carry it.
+    void SetBoardIdentity(const BoardIdentity &identity);
+    BoardIdentity GetBoardIdentity() const;
+
     bool IsReadFinished() const;
+    // Waits until no request is queued or running, at most timeoutMs; false (with a log line)
+    // when they did not finish in time.
+    bool WaitIdle(int timeoutMs);
     // True while a unit runs on the serial back-end; AddRequest refuses requests meanwhile.
     bool IsSerialBusy() const;
     bool ProcessCommUnitFinish(CommRequest *request) const;
@@ -100,6 +115,7 @@ private:
     std::atomic<unsigned> m_interfaceIndex{0};
     QList<CommRequest *> m_waiting;
     QList<CommUnit *> m_processing;
+    BoardIdentity m_identity; // under m_queueMutex
 
     // The worker runs on a thread of its own; the open and close tasks and the
     // units run on the communicator's own pool, never on the global one.

@@ -1,10 +1,12 @@
 #include "model/TbxDebugManager.h"
 
 #include "comm/Communicator.h"
+#include "model/CommProxy.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegLink.h"
 #include "model/TbxRegPage.h"
+#include "model/TbxRegPageValues.h"
 #include "names/TbxNameTables.h"
 #include "util/TbxLogger.h"
 #include "xml/TbxXmlDef.h"
@@ -152,6 +154,23 @@ bool TbxDebugManager::IsPlugInSupport(const QString &pluginName) const
 // Loading and saving
 // ---------------------------------------------------------------------------
 
+void TbxDebugManager::DetachFromBoard()
+{
+    Communicator::GetInstance()->WaitIdle(CLOSE_WAIT_MS);
+    CommProxy::getInstance()->Reset();
+}
+
+void TbxDebugManager::PublishIdentity()
+{
+    Communicator::BoardIdentity identity;
+    if (m_document) {
+        identity.codeName = m_document->GetCodeName();
+        identity.sdkVersion = m_document->GetSDKVersion();
+        identity.platform = qint32(m_document->GetDevicePlatform());
+    }
+    Communicator::GetInstance()->SetBoardIdentity(identity);
+}
+
 void TbxDebugManager::DeleteLinks()
 {
     for (TbxRegLink *link : m_links)
@@ -210,12 +229,15 @@ bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::
     if (m_document && flags == TbxXmlInstance::LOAD_SAVE_DATAS && kind == TbxComm::XML_TYPE_TBX)
         return ReloadSaveDatas(path, kind);
     if (m_document) {
+        DetachFromBoard();
         m_document->Reset();
         DeleteLinks();
     } else {
         m_document = new TbxXmlInstance();
     }
-    if (!m_document->LoadFromFile(path, flags, kind)) {
+    const bool loaded = m_document->LoadFromFile(path, flags, kind);
+    PublishIdentity();
+    if (!loaded) {
         lastError = m_document->GetLastError();
         return false;
     }
@@ -258,7 +280,8 @@ bool TbxDebugManager::SaveToFile(const QString &path, TbxComm::XmlTypeE kind)
         lastError = QStringLiteral("Load a Tbx Table first!");
         return false;
     }
-    if (!m_document->SaveToFile(path, kind, nullptr)) {
+    const TbxRegPageValues live(pages);
+    if (!m_document->SaveToFile(path, kind, &live)) {
         lastError = m_document->GetLastError();
         return false;
     }
@@ -394,6 +417,7 @@ bool TbxDebugManager::LoadSaveDataElement(const tinyxml2::XMLElement *root)
 
 void TbxDebugManager::Reset()
 {
+    DetachFromBoard();
     for (TbxRegPage *page : pages)
         delete page;
     pages.clear();
@@ -410,6 +434,7 @@ void TbxDebugManager::Reset()
     for (TbxXmlRegGroupDef *def : m_detachedRegGroupDefs)
         delete def;
     m_detachedRegGroupDefs.clear();
+    PublishIdentity();
 }
 
 void TbxDebugManager::ClearRegList()

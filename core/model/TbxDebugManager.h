@@ -31,6 +31,10 @@ public:
 
     // Deepest chain of links one change may run (a link met again in its own chain is skipped).
     static constexpr int MAX_LINK_DEPTH = 32;
+    // Longest wait of a table close for the board link to go idle. Past it the close goes on:
+    // the requests in flight carry their own copy of the table's names and the proxy forgets
+    // the groups and items they were for, so nothing of the closed table is read.
+    static constexpr int CLOSE_WAIT_MS = 5000;
 
     TbxDebugManager();
     virtual ~TbxDebugManager();
@@ -73,7 +77,7 @@ public:
     QString QuerySaveData(const QString &path) const;
 
     // Device information of the loaded table; empty texts and 0 while no table is loaded.
-    // Also read by the communication threads for every request header.
+    // The communicator gets its own copy whenever a table opens or closes.
     qint32 GetDevicePlatform() const;
     QString GetDeviceFullName() const;
     QString GetDeviceCodeName() const;
@@ -98,6 +102,11 @@ private:
     // record that does not fit the table, leaving the links built before it in links.
     bool BuildLinks(const std::vector<TbxXmlLink *> &records, std::vector<TbxRegLink *> &links);
     void DeleteLinks();
+    // Before the document or pages change: waits (bounded) for the board link to go idle and
+    // forgets the register proxy's pending groups and items, so that no late reply reaches them.
+    void DetachFromBoard();
+    // Hands the loaded table's names and platform (empty without a table) to the communicator.
+    void PublishIdentity();
     void RunLinks(TbxRegItem &item);
 
     // Detached by ClearRegList; kept until Reset, since views may still point at them.

@@ -1,6 +1,6 @@
 #include "model/TbxRegGroup.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"

@@ -1,6 +1,6 @@
 #include "model/TbxRegItem.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"

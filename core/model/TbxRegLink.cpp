@@ -1,6 +1,6 @@
 #include "model/TbxRegLink.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"

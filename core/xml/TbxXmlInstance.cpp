@@ -1,9 +1,5 @@
 #include "xml/TbxXmlInstance.h"
 
-#include "model/TbxDebugManager.h"
-#include "model/TbxRegGroup.h"
-#include "model/TbxRegItem.h"
-#include "model/TbxRegPage.h"
 #include "xml/TbxXmlEnumDef.h"
 #include "xml/TbxXmlFunction.h"
 #include "xml/TbxXmlLink.h"
@@ -50,23 +46,6 @@ XMLElement *NewTextElement(XMLDocument *document, const char *name, const QStrin
     XMLElement *element = document->NewElement(name);
     element->SetText(text.toUtf8().constData());
     return element;
-}
-
-// Saved values of floating-point items are written in their shortest exact form so that they
-// read back unchanged; other items keep their value text.
-QString SaveValueText(const TbxRegItem &item)
-{
-    const TbxComm::TbxDataTypeE type = item.GetDataType();
-    if (type != TbxComm::TBX_TYPE_FLOAT && type != TbxComm::TBX_TYPE_DOUBLE)
-        return item.ToValueString();
-    QString text;
-    const quint32 count = item.GetValueNum();
-    for (quint32 i = 0; i < count; ++i) {
-        if (i > 0)
-            text += QLatin1Char(',');
-        text += TbxXmlDef::FormatNumber(item.GetValue(i));
-    }
-    return text;
 }
 
 // A value truncated toward zero to a 64-bit integer; not-a-number gives 0, beyond the range saturates.
@@ -787,7 +766,7 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
 // Writing
 // ---------------------------------------------------------------------------
 
-bool TbxXmlInstance::SaveToFile(const QString &path, TbxComm::XmlTypeE kind, const std::vector<TbxRegPage *> *pages)
+bool TbxXmlInstance::SaveToFile(const QString &path, TbxComm::XmlTypeE kind, const TbxXmlLiveValues *live)
 {
     if (QFile::encodeName(path).isEmpty())
         return false;
@@ -796,10 +775,10 @@ bool TbxXmlInstance::SaveToFile(const QString &path, TbxComm::XmlTypeE kind, con
     bool built = false;
     switch (kind) {
     case TbxComm::XML_TYPE_TBX:
-        built = SaveDisposeToFile(&document);
+        built = SaveDisposeToFile(&document, live);
         break;
     case TbxComm::XML_TYPE_REGLIST:
-        built = SaveRegListToFile(&document, pages);
+        built = SaveRegListToFile(&document, live);
         break;
     }
     if (!built)
@@ -817,7 +796,7 @@ bool TbxXmlInstance::SaveToFile(const QString &path, TbxComm::XmlTypeE kind, con
     return true;
 }
 
-bool TbxXmlInstance::SaveDisposeToFile(XMLDocument *document)
+bool TbxXmlInstance::SaveDisposeToFile(XMLDocument *document, const TbxXmlLiveValues *live)
 {
     if (!document)
         return false;
@@ -827,7 +806,7 @@ bool TbxXmlInstance::SaveDisposeToFile(XMLDocument *document)
     document->InsertEndChild(root);
     bool result = FillDeviceInfo(root) && FillDefinitions(root) && FillFunctions(root);
     if (result) {
-        FillSaveDatas(root);
+        FillSaveDatas(root, live);
         result = FillLinks(root);
     }
     if (!result)
@@ -957,7 +936,7 @@ bool TbxXmlInstance::FillLinks(XMLElement *parent)
     return FillContainer(parent, TbxXmlTags::TAG_LINKS, m_links);
 }
 
-XMLElement *TbxXmlInstance::FillSaveDatas(XMLElement *parent)
+XMLElement *TbxXmlInstance::FillSaveDatas(XMLElement *parent, const TbxXmlLiveValues *live)
 {
     if (!parent)
         return nullptr;
@@ -969,16 +948,8 @@ XMLElement *TbxXmlInstance::FillSaveDatas(XMLElement *parent)
         TbxXmlDef::SetAttribute(saveData, TbxXmlTags::ATTR_VALUE, value);
         saveDatas->InsertEndChild(saveData);
     };
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    if (manager->GetDocument() == this) {
-        for (TbxRegPage *page : manager->pages) {
-            if (page->GetModule() == QLatin1String(TbxXmlTags::VAL_EMPTY_TEMPLATE))
-                continue;
-            for (TbxRegGroup *group : page->GetGroups()) {
-                for (TbxRegItem *item : group->GetItems())
-                    append(QStringLiteral("%1.%2").arg(group->GetID(), item->GetName()), SaveValueText(*item));
-            }
-        }
+    if (live) {
+        live->ForEachSaveData(append);
     } else {
         for (auto it = m_saveDatas.cbegin(); it != m_saveDatas.cend(); ++it)
             append(it.key(), it.value());
@@ -996,76 +967,70 @@ bool TbxXmlInstance::FillIndentify(XMLElement *, XMLDocument *)
 // Writing a register list
 // ---------------------------------------------------------------------------
 
-bool TbxXmlInstance::SaveRegListToFile(XMLDocument *document, const std::vector<TbxRegPage *> *pages)
+bool TbxXmlInstance::SaveRegListToFile(XMLDocument *document, const TbxXmlLiveValues *live)
 {
     if (!document)
         return false;
     XMLElement *root = document->NewElement(TbxXmlTags::RL_TAG_CHIP);
     document->InsertEndChild(root);
     root->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_VERSION, QLatin1String(TbxXmlTags::RL_VAL_VERSION)));
-    root->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, TbxDebugManager::getInstance()->GetDeviceFullName()));
+    root->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, m_fullName));
     XMLElement *identification = document->NewElement(TbxXmlTags::RL_TAG_IDENTIFICATION_LIST);
     root->InsertEndChild(identification);
     FillIndentify(identification, document);
-    FillElement(root, document, pages);
+    FillElement(root, document, live ? live->RegisterModules() : std::vector<TbxXmlLiveValues::Module>());
     return true;
 }
 
-bool TbxXmlInstance::FillElement(XMLElement *root, XMLDocument *document, const std::vector<TbxRegPage *> *pages)
+bool TbxXmlInstance::FillElement(XMLElement *root, XMLDocument *document,
+                                 const std::vector<TbxXmlLiveValues::Module> &modules)
 {
     if (!root || !document)
         return false;
-    const std::vector<TbxRegPage *> &list = pages ? *pages : TbxDebugManager::getInstance()->pages;
-    for (TbxRegPage *page : list) {
-        if (!page || page->GetType() != TbxXmlFunction::KIND_REG_API_MPI)
-            continue;
+    for (const TbxXmlLiveValues::Module &source : modules) {
         XMLElement *module = document->NewElement(TbxXmlTags::RL_TAG_MODULE);
         root->InsertEndChild(module);
-        module->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, page->GetID()));
-        FillRegGroupDef(module, document, page);
+        module->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, source.name));
+        FillRegGroupDef(module, document, source);
     }
     return true;
 }
 
-bool TbxXmlInstance::FillRegGroupDef(XMLElement *module, XMLDocument *document, TbxRegPage *page)
+bool TbxXmlInstance::FillRegGroupDef(XMLElement *module, XMLDocument *document,
+                                     const TbxXmlLiveValues::Module &source)
 {
-    if (!module || !document || !page)
+    if (!module || !document)
         return false;
-    const QString pageId = page->GetID();
-    for (TbxRegGroup *group : page->GetGroups()) {
+    for (const TbxXmlLiveValues::Group &group : source.groups) {
         XMLElement *groupElement = document->NewElement(TbxXmlTags::RL_TAG_GROUP);
         module->InsertEndChild(groupElement);
-        QString name = group->GetID();
-        if (name.isEmpty())
+        if (group.name.isEmpty())
             continue;
-        if (name.contains(pageId))
-            name.remove(0, pageId.size());
-        groupElement->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, name));
+        groupElement->InsertEndChild(NewTextElement(document, TbxXmlTags::RL_TAG_NAME, group.name));
         FillRegister(groupElement, document, group);
     }
     return true;
 }
 
-bool TbxXmlInstance::FillRegister(XMLElement *group, XMLDocument *document, TbxRegGroup *regGroup)
+bool TbxXmlInstance::FillRegister(XMLElement *group, XMLDocument *document, const TbxXmlLiveValues::Group &source)
 {
-    if (!group || !document || !regGroup)
+    if (!group || !document)
         return false;
-    for (TbxRegItem *item : regGroup->GetItems()) {
+    for (const TbxXmlLiveValues::Register &reg : source.registers) {
         XMLElement *element = document->NewElement(TbxXmlTags::RL_TAG_ITEM);
         group->InsertEndChild(element);
         const std::pair<const char *, QString> children[] = {
-            {TbxXmlTags::RL_TAG_NAME, m_platform == TbxComm::PLATFORM_UD ? item->GetDisplayName() : item->GetName()},
-            {TbxXmlTags::RL_TAG_VALUE, FillRegValue(item)},
-            {TbxXmlTags::RL_TAG_TYPE, QLatin1String(item->GetAddressType() != 0 ? TbxXmlTags::RL_VAL_VIRTUAL
-                                                                                 : TbxXmlTags::RL_VAL_PHYSIC)},
-            {TbxXmlTags::RL_TAG_HEX, QString::number(item->GetRadix())},
-            {TbxXmlTags::RL_TAG_SIGNED, QLatin1String(item->GetDataType() == TbxComm::TBX_TYPE_U32
-                                                          ? TbxXmlTags::RL_VAL_UNSIGNED
-                                                          : TbxXmlTags::RL_VAL_SIGNED)},
-            {TbxXmlTags::RL_TAG_ADDR, QString::asprintf("0x%X", item->GetAddress())},
-            {TbxXmlTags::RL_TAG_RANGE, item->GetRange()},
-            {TbxXmlTags::RL_TAG_PROPETY, TbxXmlDef::ResolveAccessFlag(item->GetAccessFlag()).toLower()},
-            {TbxXmlTags::RL_TAG_DESCRIPTION, item->GetComment()},
+            {TbxXmlTags::RL_TAG_NAME, m_platform == TbxComm::PLATFORM_UD ? reg.displayName : reg.name},
+            {TbxXmlTags::RL_TAG_VALUE, FillRegValue(reg)},
+            {TbxXmlTags::RL_TAG_TYPE,
+             QLatin1String(reg.addressType != 0 ? TbxXmlTags::RL_VAL_VIRTUAL : TbxXmlTags::RL_VAL_PHYSIC)},
+            {TbxXmlTags::RL_TAG_HEX, QString::number(reg.radix)},
+            {TbxXmlTags::RL_TAG_SIGNED, QLatin1String(reg.type == TbxComm::TBX_TYPE_U32 ? TbxXmlTags::RL_VAL_UNSIGNED
+                                                                                        : TbxXmlTags::RL_VAL_SIGNED)},
+            {TbxXmlTags::RL_TAG_ADDR, QString::asprintf("0x%X", reg.address)},
+            {TbxXmlTags::RL_TAG_RANGE, reg.range},
+            {TbxXmlTags::RL_TAG_PROPETY, TbxXmlDef::ResolveAccessFlag(reg.access).toLower()},
+            {TbxXmlTags::RL_TAG_DESCRIPTION, reg.comment},
         };
         for (const auto &child : children)
             element->InsertEndChild(NewTextElement(document, child.first, child.second));
@@ -1073,13 +1038,11 @@ bool TbxXmlInstance::FillRegister(XMLElement *group, XMLDocument *document, TbxR
     return true;
 }
 
-QString TbxXmlInstance::FillRegValue(const TbxRegItem *item) const
+QString TbxXmlInstance::FillRegValue(const TbxXmlLiveValues::Register &reg) const
 {
-    if (!item)
-        return QString();
-    const qint64 value = TruncToInt64(item->GetValue(0));
-    if (item->GetDataType() == TbxComm::TBX_TYPE_S32) {
-        const quint32 width = item->GetMSB() >= item->GetLSB() ? item->GetMSB() - item->GetLSB() + 1 : 1;
+    const qint64 value = TruncToInt64(reg.value);
+    if (reg.type == TbxComm::TBX_TYPE_S32) {
+        const quint32 width = reg.msb >= reg.lsb ? reg.msb - reg.lsb + 1 : 1;
         if (width <= 16) {
             quint64 bits = quint64(value);
             if (bits & (quint64(1) << (width - 1)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TbxCoreExport.h"
+#include "xml/TbxXmlLiveValues.h"
 #include "xml/TbxCommTypes.h"
 
 #include <QHash>
@@ -13,9 +14,6 @@ class XMLDocument;
 class XMLElement;
 }
 
-class TbxRegGroup;
-class TbxRegItem;
-class TbxRegPage;
 class TbxXmlDef;
 class TbxXmlMacroDef;
 class TbxXmlEnumDef;
@@ -162,9 +160,11 @@ public:
     bool ObtainRegister(const tinyxml2::XMLElement *item, TbxXmlRegGroupDef *group);
 
     // Writing. The file is replaced atomically: a failed save leaves the earlier file whole.
-    // pages is used by the register-list kind only; none means the table manager's pages.
-    bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind, const std::vector<TbxRegPage *> *pages = nullptr);
-    bool SaveDisposeToFile(tinyxml2::XMLDocument *document);
+    // live gives the values of the live register model: the saved values of a table and the
+    // registers of a register list. Without it a table keeps this document's own saved values
+    // and a register list has no modules.
+    bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind, const TbxXmlLiveValues *live = nullptr);
+    bool SaveDisposeToFile(tinyxml2::XMLDocument *document, const TbxXmlLiveValues *live = nullptr);
     bool FillDeviceInfo(tinyxml2::XMLElement *parent);
     bool FillRoutes(tinyxml2::XMLElement *parent);
     bool FillParameters(tinyxml2::XMLElement *parent);
@@ -174,20 +174,21 @@ public:
     bool FillStructs(tinyxml2::XMLElement *parent);
     bool FillRegisters(tinyxml2::XMLElement *parent);
     bool FillFunctions(tinyxml2::XMLElement *parent);
-    // The saved values: the live values of the table manager's pages when this is the manager's
-    // document, else this document's own saved-value map.
-    tinyxml2::XMLElement *FillSaveDatas(tinyxml2::XMLElement *parent);
+    // The saved values: the live values when given, else this document's own saved-value map.
+    tinyxml2::XMLElement *FillSaveDatas(tinyxml2::XMLElement *parent, const TbxXmlLiveValues *live = nullptr);
     bool FillLinks(tinyxml2::XMLElement *parent);
     bool FillIndentify(tinyxml2::XMLElement *element, tinyxml2::XMLDocument *document);
 
     // Register-list writing.
-    bool SaveRegListToFile(tinyxml2::XMLDocument *document, const std::vector<TbxRegPage *> *pages = nullptr);
+    bool SaveRegListToFile(tinyxml2::XMLDocument *document, const TbxXmlLiveValues *live = nullptr);
     bool FillElement(tinyxml2::XMLElement *root, tinyxml2::XMLDocument *document,
-                     const std::vector<TbxRegPage *> *pages);
-    bool FillRegGroupDef(tinyxml2::XMLElement *module, tinyxml2::XMLDocument *document, TbxRegPage *page);
-    bool FillRegister(tinyxml2::XMLElement *group, tinyxml2::XMLDocument *document, TbxRegGroup *regGroup);
-    // The register-list value text of the item's first value.
-    QString FillRegValue(const TbxRegItem *item) const;
+                     const std::vector<TbxXmlLiveValues::Module> &modules);
+    bool FillRegGroupDef(tinyxml2::XMLElement *module, tinyxml2::XMLDocument *document,
+                         const TbxXmlLiveValues::Module &source);
+    bool FillRegister(tinyxml2::XMLElement *group, tinyxml2::XMLDocument *document,
+                      const TbxXmlLiveValues::Group &source);
+    // The register-list value text of the register's first value.
+    QString FillRegValue(const TbxXmlLiveValues::Register &reg) const;
 
 private:
     struct DefBound {

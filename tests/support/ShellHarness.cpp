@@ -10,7 +10,7 @@
 #include "shell/TbxTuningTool.h"
 
 #include "comm/CommInterfaceManager.h"
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"

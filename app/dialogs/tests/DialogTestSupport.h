@@ -15,7 +15,7 @@
 #include "TestLog.h"
 #include "TestWait.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"

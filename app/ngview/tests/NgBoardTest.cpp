@@ -11,7 +11,7 @@
 #include "EmulatorLink.h"
 #include "TestWait.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/Communicator.h"
 
 #include "ui_TbxRegPageCtrlBarNG.h"

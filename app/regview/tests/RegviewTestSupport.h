@@ -8,7 +8,7 @@
 #include "EmulatorLink.h"
 #include "TestWait.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"

@@ -16,7 +16,7 @@
 #include "TestWait.h"
 #include "WorkFolder.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/Communicator.h"
 #include "model/ModifyRecorder.h"
 #include "model/TbxDebugManager.h"

@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -564,6 +566,44 @@ TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
         ASSERT_TRUE(watcher->WaitFinished());
     // A request is told once and may then be added again.
     EXPECT_TRUE(Run(*requests.front()));
+}
+
+// Waiting for the link to go idle: at once without requests; until a held reply is released;
+// not beyond its own deadline while a request runs.
+TEST_F(CommLink, WaitIdleWaitsForThePendingRequestsWithinTheirTimeLimits)
+{
+    ASSERT_TRUE(OpenNetwork());
+    Communicator *comm = Communicator::GetInstance();
+    EXPECT_TRUE(comm->WaitIdle(0));
+
+    board.SetHoldReplies(true);
+    auto held = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    RequestWatcher watcher(held.get());
+    ASSERT_TRUE(comm->AddRequest(held.get()));
+    ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 1; }));
+    std::thread releaser([this]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        board.SetHoldReplies(false);
+        server.ReleaseHeld();
+    });
+    EXPECT_TRUE(comm->WaitIdle(10000));
+    releaser.join();
+    EXPECT_TRUE(comm->IsReadFinished());
+    EXPECT_TRUE(watcher.WaitFinished());
+
+    board.QueueReply(EmulatorReply::Silence());
+    auto silent = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    RequestWatcher silentWatcher(silent.get());
+    QElapsedTimer waiting;
+    waiting.start();
+    DrainLog();
+    ASSERT_TRUE(comm->AddRequest(silent.get()));
+    EXPECT_FALSE(comm->WaitIdle(50)) << "the read waits for its reply longer than that";
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("The board link did not go idle within 50 ms.\n")));
+    EXPECT_TRUE(comm->WaitIdle(10000));
+    EXPECT_GE(waiting.elapsed(), qint64(TIME_LIMIT_MS));
+    EXPECT_TRUE(silentWatcher.WaitFinished());
+    EXPECT_EQ(silent->GetLastResult(), CommRequest::RESULT_FAILED);
 }
 
 TEST_F(CommLink, FailedOpenAndLostBoard)

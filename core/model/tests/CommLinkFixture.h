@@ -6,7 +6,7 @@
 #include "TestLog.h"
 #include "TestWait.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/Communicator.h"
 
 #include <QCoreApplication>

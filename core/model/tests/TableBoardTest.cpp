@@ -3,7 +3,11 @@
 
 #include "model/TbxRegLink.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -209,6 +213,43 @@ TEST_F(TableBoard, NarrowRegisterWritesOnTheSerialPlatformReadFirst)
     EXPECT_EQ(Addresses(), (QList<quint32>{0x4004, 0x4004, 0x4000}));
     for (const EmulatorPacket &packet : board.Packets())
         EXPECT_EQ(packet.framing, EmulatorPacket::SERIAL);
+}
+
+// Closing a table while a group read is on the line: the close waits for the reply, which then
+// reaches no group of the closed table, and the next table talks to the board with its own names.
+TEST_F(TableBoard, ClosingTheTableWaitsForTheTransferInFlight)
+{
+    ASSERT_TRUE(Load());
+    Communicator *comm = Communicator::GetInstance();
+    EXPECT_EQ(comm->GetBoardIdentity().codeName, QStringLiteral("KV530"));
+    TbxRegGroup *group = manager->pages.front()->GetGroups().front();
+    board.SetRegister(1, group->GetReadAddr(), QByteArray(int(group->GetByteSize()), char(0x11)));
+    board.SetHoldReplies(true);
+    CommProxy::getInstance()->ReadDataGroup(*group, true);
+    ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 1; }));
+    ASSERT_FALSE(comm->IsReadFinished());
+
+    std::thread releaser([this]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        board.SetHoldReplies(false);
+        server.ReleaseHeld();
+    });
+    QElapsedTimer closing;
+    closing.start();
+    manager->Reset();
+    const qint64 waited = closing.elapsed();
+    releaser.join();
+    EXPECT_TRUE(comm->IsReadFinished()) << "the close returned while the reply was still on its way";
+    EXPECT_GE(waited, 150);
+    EXPECT_TRUE(manager->pages.empty());
+    EXPECT_EQ(comm->GetBoardIdentity().codeName, QString());
+    EXPECT_EQ(comm->GetBoardIdentity().platform, 0);
+
+    ASSERT_TRUE(files.Load(FixtureTable(std::string(), std::string(), "CHIP6")));
+    TbxRegGroup *again = manager->pages.front()->GetGroups().front();
+    again->GetPage()->ReadPage(false);
+    ASSERT_TRUE(Idle(2));
+    EXPECT_EQ(board.Packets().back().codeName, QByteArray("CHIP6"));
 }
 
 } // namespace

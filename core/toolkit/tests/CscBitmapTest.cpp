@@ -4,7 +4,7 @@
 #include "TestLog.h"
 #include "TestWait.h"
 
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 #include "comm/Communicator.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"

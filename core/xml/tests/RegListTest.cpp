@@ -1,5 +1,6 @@
 #include "TableFileTestUtil.h"
 
+#include "model/TbxRegPageValues.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
@@ -212,7 +213,7 @@ TEST(RegList, ValueTextsOfTheWrittenList)
     for (const Case &c : cases) {
         TbxRegItem *item = group.GetItems()[size_t(c.item)];
         item->FromRecord(&c.value);
-        EXPECT_EQ(doc.FillRegValue(item), QLatin1String(c.text)) << item->GetName() << " " << c.value;
+        EXPECT_EQ(doc.FillRegValue(TbxRegPageValues::RegisterOf(*item)), QLatin1String(c.text)) << item->GetName() << " " << c.value;
     }
 }
 

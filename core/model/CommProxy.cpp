@@ -1,7 +1,6 @@
-#include "comm/CommProxy.h"
+#include "model/CommProxy.h"
 
 #include "comm/CommRequest.h"
-#include "comm/CommUnit.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
@@ -42,14 +41,6 @@ void PutWord32(unsigned char *bytes, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-int TimeLimitMs(const CommRequest *request)
-{
-    const unsigned interval = request->getExElapse();
-    if (interval == 0)
-        return CommUnit::DEFAULT_TIME_LIMIT_MS;
-    return int(std::min<unsigned>(interval, unsigned(INT_MAX)));
 }
 
 template <typename Entry, typename Key>
@@ -127,7 +118,7 @@ bool CommProxy::Queue(CommRequest *request)
     if (request->GetType() == CommRequest::TYPE_WRITE && comm->IsSerialBusy()) {
         QElapsedTimer waiting;
         waiting.start();
-        const int limit = TimeLimitMs(request);
+        const int limit = request->TimeLimitMs();
         while (comm->IsSerialBusy() && waiting.elapsed() < limit)
             QThread::msleep(1);
     }
@@ -300,11 +291,11 @@ int CommProxy::PendingTimeLimit(const TbxRegGroup *group, const TbxRegItem *item
     int limit = 0;
     for (const GroupEntry &entry : m_groups) {
         if (group && entry.first == group)
-            limit = std::max(limit, TimeLimitMs(entry.second));
+            limit = std::max(limit, entry.second->TimeLimitMs());
     }
     for (const ItemEntry &entry : m_items) {
         if (item && entry.first == item)
-            limit = std::max(limit, TimeLimitMs(entry.second));
+            limit = std::max(limit, entry.second->TimeLimitMs());
     }
     return limit;
 }

@@ -1,0 +1,3 @@
+#include "xml/TbxXmlLiveValues.h"
+
+TbxXmlLiveValues::~TbxXmlLiveValues() = default;
