@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace synthcap {
 
 namespace {
@@ -40,6 +42,7 @@ bool WriteText(const QString &path, const std::string &text, std::string &error)
 
 std::vector<std::uint8_t> EncodeFrame(const std::vector<std::uint16_t> &samples, int bits)
 {
+    bits = std::clamp(bits, 1, 16);
     std::vector<std::uint8_t> bytes;
     const std::uint16_t mask = static_cast<std::uint16_t>((1u << bits) - 1u);
     if (bits <= 8) {

@@ -1,5 +1,7 @@
 #include "Colorimetry.h"
 
+#include <cmath>
+
 namespace synthcap {
 
 const Vec3 kWhiteD65 = {0.950456, 1.0, 1.088754};
@@ -97,6 +99,10 @@ bool MakeIlluminant(const std::string &name, double cct, Illuminant &out)
 
 Mat3 BradfordAdaptation(const Vec3 &fromWhite, const Vec3 &toWhite)
 {
+    // The same white (up to rounding of its chromaticity) needs no adaptation.
+    if (std::fabs(fromWhite[0] - toWhite[0]) < 1e-12 && std::fabs(fromWhite[1] - toWhite[1]) < 1e-12 &&
+        std::fabs(fromWhite[2] - toWhite[2]) < 1e-12)
+        return Identity3();
     const Vec3 from = Mul(kBradford, fromWhite);
     const Vec3 to = Mul(kBradford, toWhite);
     const Mat3 scale = Diagonal3({to[0] / from[0], to[1] / from[1], to[2] / from[2]});

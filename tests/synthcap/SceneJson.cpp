@@ -1,158 +1,147 @@
 #include "SceneJson.h"
 
-#include "ModelJson.h"
+#include "Colorimetry.h"
+#include "JsonFields.h"
 #include "Presets.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cmath>
 
 namespace synthcap {
 
 namespace {
 
-using json::Reader;
+std::string Path(const std::string &where, const std::string &key) { return where.empty() ? key : where + "." + key; }
 
-QJsonObject ToJson(const NameParts &p)
+bool Fail(std::string &error, const std::string &path, const std::string &what)
 {
-    QJsonObject o;
-    o["prefix"] = QString::fromStdString(p.prefix);
-    o["light"] = p.light;
-    o["cct"] = p.cct;
-    o["iso"] = p.iso;
-    o["role"] = QString::fromStdString(p.role);
-    return o;
+    error = path.empty() ? what : path + ": " + what;
+    return false;
 }
 
-bool FromJson(const QJsonObject &o, NameParts &p, Reader &reader, const std::string &where)
+// The scene a description starts from: a preset's scene or the defaults of its kind.
+bool BaseScene(const QJsonObject &o, SceneSpec &scene, std::string &error, const std::string &where)
 {
-    return reader.Keys(o, {"prefix", "light", "cct", "iso", "role"}, where) &&
-           reader.String(o, "prefix", p.prefix, where) && reader.Bool(o, "light", p.light, where) &&
-           reader.Bool(o, "cct", p.cct, where) && reader.Bool(o, "iso", p.iso, where) &&
-           reader.String(o, "role", p.role, where);
-}
-
-QJsonObject ToJson(const SceneSpec &s)
-{
-    QJsonObject o;
-    o["name"] = QString::fromStdString(s.name);
-    o["nameParts"] = ToJson(s.nameParts);
-    o["format"] = json::ToJson(s.format);
-    o["kind"] = SceneKindName(s.kind);
-    o["light"] = QString::fromStdString(s.light);
-    o["cct"] = s.cct;
-    o["cameraMatrix"] = json::ToArray(s.cameraMatrix);
-    o["exposure"] = s.exposure;
-    QJsonArray patches;
-    for (const PatchColour &p : s.patches)
-        patches.append(json::ToJson(p));
-    o["patches"] = patches;
-    o["flatReflectance"] = s.flatReflectance;
-    o["useFlatSignal"] = s.useFlatSignal;
-    o["flatSignal"] = json::ToArray(s.flatSignal);
-    o["surround"] = s.surround;
-    o["geometry"] = json::ToJson(s.geometry);
-    o["checker"] = json::ToJson(s.checker);
-    o["quadrature"] = s.quadrature;
-    o["iso"] = s.iso;
-    o["seed"] = static_cast<double>(s.seed);
-    o["gain"] = json::ToJson(s.gain);
-    o["black"] = json::ToJson(s.black);
-    o["noise"] = json::ToJson(s.noise);
-    o["aberration"] = json::ToJson(s.aberration);
-    o["ir"] = json::ToJson(s.ir);
-    o["target"] = json::ToJson(s.target);
-    return o;
-}
-
-bool BaseScene(const QJsonObject &o, SceneSpec &scene, Reader &reader, const std::string &where)
-{
-    std::string preset;
-    int index = 0;
-    if (!reader.String(o, "preset", preset, where) || !reader.Int(o, "presetScene", index, where))
-        return false;
-    if (!preset.empty()) {
+    const QJsonValue preset = o.value("preset");
+    const QJsonValue index = o.value("presetScene");
+    if (!preset.isUndefined()) {
+        const std::string name = preset.toString().toStdString();
         std::vector<SceneSpec> scenes;
-        if (!PresetScenes(preset, scenes))
-            return reader.Fail(where + ".preset", "unknown preset '" + preset + "'");
-        if (index < 0 || index >= static_cast<int>(scenes.size()))
-            return reader.Fail(where + ".presetScene", "the preset has " + std::to_string(scenes.size()) + " scenes");
-        scene = scenes[index];
+        if (!preset.isString())
+            return Fail(error, Path(where, "preset"), "expected a preset name");
+        if (!PresetScenes(name, scenes))
+            return Fail(error, Path(where, "preset"), "unknown preset '" + name + "'");
+        const double i = index.isUndefined() ? 0.0 : index.toDouble(-1.0);
+        if (i != std::floor(i) || i < 0 || i >= static_cast<double>(scenes.size()))
+            return Fail(error, Path(where, "presetScene"),
+                        "the preset has " + std::to_string(scenes.size()) + " scenes");
+        scene = scenes[static_cast<size_t>(i)];
         return true;
     }
-    std::string kindName = "chart24";
+    if (!index.isUndefined())
+        return Fail(error, Path(where, "presetScene"), "needs a preset");
     SceneKind kind = SceneKind::Chart24;
-    if (!reader.String(o, "kind", kindName, where))
-        return false;
-    if (!SceneKindFromName(kindName, kind))
-        return reader.Fail(where + ".kind", "expected chart24, chart140, grey24, flat, black or checker");
-    scene = BasicScene(kind, kindName);
+    const QJsonValue kindName = o.value("kind");
+    if (!kindName.isUndefined() &&
+        (!kindName.isString() || !SceneKindFromName(kindName.toString().toStdString(), kind)))
+        return Fail(error, Path(where, "kind"), "expected chart24, chart140, grey24, flat, black or checker");
+    scene = BasicScene(kind, SceneKindName(kind));
     return true;
 }
 
-bool ReadParts(const QJsonObject &o, SceneSpec &s, Reader &reader, const std::string &where)
+// A target's gamma given as "srgb" (the default table) or as a power.
+bool ExpandGamma(QJsonObject &target, std::string &error, const std::string &where)
 {
-    QJsonObject part;
-    const auto section = [&](const char *key, auto &model) {
-        return !o.contains(key) || (reader.Object(o, key, part, where) &&
-                                    json::FromJson(part, model, reader, where + "." + key));
-    };
-    if (o.contains("nameParts") &&
-        (!reader.Object(o, "nameParts", part, where) || !FromJson(part, s.nameParts, reader, where + ".nameParts")))
-        return false;
-    const int bits = s.format.bits;
-    if (!section("format", s.format) || !section("geometry", s.geometry) || !section("checker", s.checker) ||
-        !section("gain", s.gain) || !section("black", s.black) || !section("noise", s.noise) ||
-        !section("aberration", s.aberration) || !section("ir", s.ir) || !section("target", s.target))
-        return false;
-    if (s.format.bits != bits) {
-        const int newBits = s.format.bits;
-        s.format.bits = bits;
-        ChangeBits(s, newBits, !o.contains("black"), !o.contains("noise"));
-    }
-    if (o.contains("patches")) {
-        const QJsonValue v = o.value("patches");
-        if (!v.isArray())
-            return reader.Fail(where + ".patches", "expected an array of patch colours");
-        s.patches.clear();
-        for (const QJsonValue &item : v.toArray()) {
-            PatchColour p;
-            if (!item.isObject())
-                return reader.Fail(where + ".patches", "expected objects with xyz or lab");
-            if (!json::FromJson(item.toObject(), p, reader, where + ".patches"))
-                return false;
-            s.patches.push_back(p);
-        }
+    const QJsonValue g = target.value("gamma");
+    if (g.isString()) {
+        if (g.toString() != "srgb")
+            return Fail(error, Path(where, "gamma"), "expected \"srgb\", a power or a table");
+        target["gamma"] = QJsonArray();
+    } else if (g.isDouble()) {
+        const double power = g.toDouble();
+        if (!(power >= 0.1 && power <= 10.0))
+            return Fail(error, Path(where, "gamma"), "a power must be 0.1 to 10");
+        QJsonArray table;
+        for (int i = 0; i < 1025; ++i)
+            table.append(std::pow(i / 1024.0, 1.0 / power));
+        target["gamma"] = table;
     }
     return true;
 }
 
-bool SceneFromJson(const QJsonObject &o, SceneSpec &s, Reader &reader, const std::string &where)
+// Patch colours given as D65 Lab ("lab": [L, a, b]; IR then defaults to Y).
+bool ExpandLab(QJsonArray &patches, std::string &error, const std::string &where)
 {
-    if (!reader.Keys(o,
-                     {"preset", "presetScene", "name", "nameParts", "format", "kind", "light", "cct", "cameraMatrix",
-                      "exposure", "patches", "flatReflectance", "useFlatSignal", "flatSignal", "surround", "geometry",
-                      "checker", "quadrature", "iso", "seed", "gain", "black", "noise", "aberration", "ir", "target"},
-                     where) ||
-        !BaseScene(o, s, reader, where))
-        return false;
-    std::string kindName = SceneKindName(s.kind);
-    if (!reader.String(o, "kind", kindName, where) || !SceneKindFromName(kindName, s.kind))
-        return reader.Fail(where + ".kind", "expected chart24, chart140, grey24, flat, black or checker");
+    for (int i = 0; i < patches.size(); ++i) {
+        QJsonObject p = patches.at(i).toObject();
+        if (!p.contains("lab"))
+            continue;
+        const QJsonArray lab = p.value("lab").toArray();
+        const std::string path = where + "[" + std::to_string(i) + "].lab";
+        if (lab.size() != 3 || !lab.at(0).isDouble() || !lab.at(1).isDouble() || !lab.at(2).isDouble())
+            return Fail(error, path, "expected L, a, b");
+        const Vec3 xyz = LabToXyz({lab.at(0).toDouble(), lab.at(1).toDouble(), lab.at(2).toDouble()}, kWhiteD65);
+        p.remove("lab");
+        p["xyz"] = QJsonArray{xyz[0], xyz[1], xyz[2]};
+        if (!p.contains("ir"))
+            p["ir"] = xyz[1];
+        patches[i] = p;
+    }
+    return true;
+}
+
+// Shorthands of the scene format turned into the full form.
+bool ExpandShorthands(QJsonObject &o, std::string &error, const std::string &where)
+{
     if (o.contains("cct") && !o.contains("light"))
-        s.light.clear();
+        o["light"] = "";
     if (o.contains("flatSignal") && !o.contains("useFlatSignal"))
-        s.useFlatSignal = true;
-    return reader.String(o, "name", s.name, where) && reader.String(o, "light", s.light, where) &&
-           reader.Number(o, "cct", s.cct, where) &&
-           reader.Fixed(o, "cameraMatrix", s.cameraMatrix.data(), 9, false, where) &&
-           reader.Number(o, "exposure", s.exposure, where) &&
-           reader.Number(o, "flatReflectance", s.flatReflectance, where) &&
-           reader.Bool(o, "useFlatSignal", s.useFlatSignal, where) &&
-           reader.Fixed(o, "flatSignal", s.flatSignal.data(), 4, false, where) &&
-           reader.Number(o, "surround", s.surround, where) && reader.Int(o, "quadrature", s.quadrature, where) &&
-           reader.Int(o, "iso", s.iso, where) && reader.Seed(o, "seed", s.seed, where) &&
-           ReadParts(o, s, reader, where);
+        o["useFlatSignal"] = true;
+    for (const char *part : {"aberration", "target"}) {
+        if (!o.value(part).isObject())
+            continue;
+        QJsonObject section = o.value(part).toObject();
+        if (!section.contains("enabled"))
+            section["enabled"] = true;
+        if (std::string(part) == "target" && !ExpandGamma(section, error, Path(where, part)))
+            return false;
+        o[part] = section;
+    }
+    if (o.value("format").isObject()) {
+        QJsonObject format = o.value("format").toObject();
+        if (format.contains("irPattern") && !format.contains("mosaic"))
+            format["mosaic"] = "rgbir";
+        o["format"] = format;
+    }
+    if (o.value("patches").isArray()) {
+        QJsonArray patches = o.value("patches").toArray();
+        if (!ExpandLab(patches, error, Path(where, "patches")))
+            return false;
+        o["patches"] = patches;
+    }
+    return true;
+}
+
+bool SceneFromJson(QJsonObject o, SceneSpec &scene, std::string &error, const std::string &where)
+{
+    if (!BaseScene(o, scene, error, where))
+        return false;
+    o.remove("preset");
+    o.remove("presetScene");
+    if (!ExpandShorthands(o, error, where))
+        return false;
+    const int bits = scene.format.bits;
+    if (!json::FromJson(o, scene, error, where))
+        return false;
+    if (scene.format.bits != bits) {
+        const int newBits = scene.format.bits;
+        scene.format.bits = bits;
+        ChangeBits(scene, newBits, !o.contains("black"), !o.contains("noise"));
+    }
+    return true;
 }
 
 } // namespace
@@ -162,28 +151,23 @@ bool ScenesFromJson(const std::string &text, std::vector<SceneSpec> &scenes, std
     error.clear();
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &parseError);
-    if (doc.isNull()) {
-        error = "JSON error at offset " + std::to_string(parseError.offset) + ": " +
-                parseError.errorString().toStdString();
-        return false;
-    }
+    if (doc.isNull())
+        return Fail(error, "", "JSON error at offset " + std::to_string(parseError.offset) + ": " +
+                                   parseError.errorString().toStdString());
     QJsonArray items;
     if (doc.isArray())
         items = doc.array();
     else
         items.append(doc.object());
-    if (items.isEmpty()) {
-        error = "no scene in the description";
-        return false;
-    }
-    Reader reader(error);
+    if (items.isEmpty())
+        return Fail(error, "", "no scene in the description");
     std::vector<SceneSpec> out;
     for (int i = 0; i < items.size(); ++i) {
         const std::string where = doc.isArray() ? "[" + std::to_string(i) + "]" : std::string();
         if (!items.at(i).isObject())
-            return reader.Fail(where, "expected a scene object");
+            return Fail(error, where, "expected a scene object");
         SceneSpec scene;
-        if (!SceneFromJson(items.at(i).toObject(), scene, reader, where))
+        if (!SceneFromJson(items.at(i).toObject(), scene, error, where))
             return false;
         out.push_back(scene);
     }
@@ -195,8 +179,8 @@ std::string ScenesToJson(const std::vector<SceneSpec> &scenes)
 {
     QJsonArray items;
     for (const SceneSpec &s : scenes)
-        items.append(ToJson(s));
-    return QJsonDocument(items).toJson(QJsonDocument::Indented).toStdString();
+        items.append(json::ToJson(s));
+    return json::ToText(items);
 }
 
 } // namespace synthcap
