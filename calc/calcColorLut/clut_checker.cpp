@@ -1,0 +1,249 @@
+#include "clut_checker.h"
+
+#include "clut_color.h"
+#include "clut_internal.h"
+
+#include <boundscheck.h>
+
+#include <Eigen/Dense>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <array>
+
+namespace {
+
+/* Neutral patches of the white balance and the output patches, in output order. */
+struct ChartLayout {
+    std::array<int, 3> neutral;
+    std::vector<int> output;
+};
+
+std::vector<int> Ranges(std::initializer_list<std::pair<int, int>> ranges)
+{
+    std::vector<int> patches;
+    for (const auto &range : ranges)
+        for (int p = range.first; p <= range.second; ++p)
+            patches.push_back(p);
+    return patches;
+}
+
+const ChartLayout *LayoutFor(int patchCount)
+{
+    static const ChartLayout chart24{{19, 20, 21}, Ranges({{0, 17}})};
+    static const ChartLayout chart140{{61, 62, 63},
+                                      Ranges({{15, 26}, {29, 40}, {43, 54}, {57, 59}, {66, 68}, {71, 73}, {81, 82},
+                                              {85, 93}, {95, 96}, {99, 107}, {109, 110}, {113, 124}})};
+    if (patchCount == 24)
+        return &chart24;
+    if (patchCount == 140)
+        return &chart140;
+    return nullptr;
+}
+
+/* (row, column) offsets of R, G1, G2 and B within a 2x2 cell. */
+struct BayerSites {
+    int site[4][2];
+};
+
+bool SitesFor(const char (&pattern)[24], BayerSites &sites)
+{
+    static const struct {
+        const char *name;
+        BayerSites sites;
+    } kPatterns[] = {
+        {"rggb", {{{0, 0}, {0, 1}, {1, 0}, {1, 1}}}},
+        {"grbg", {{{0, 1}, {0, 0}, {1, 1}, {1, 0}}}},
+        {"gbrg", {{{1, 0}, {0, 0}, {1, 1}, {0, 1}}}},
+        {"bggr", {{{1, 1}, {0, 1}, {1, 0}, {0, 0}}}},
+    };
+    for (const auto &entry : kPatterns)
+        if (clut_detail::FieldIs(pattern, entry.name)) {
+            sites = entry.sites;
+            return true;
+        }
+    return false;
+}
+
+bool OptionsUsable(const clut_checker_opt_param &opt)
+{
+    return opt.raw_width > 0 && opt.raw_height > 0 && clut_detail::IsMatrix3(opt.ccm, 3) &&
+           clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4);
+}
+
+/* The W x H samples of a headerless 16-bit little-endian RAW file. */
+bool ReadRaw(const clut_checker_opt_param &opt, const char (&path)[1024], std::vector<uint16_t> &samples)
+{
+    if (!clut_detail::FieldTerminated(path, sizeof(path)))
+        return false;
+    FILE *file = nullptr;
+    if (fopen_s(&file, path, "rb") != 0 || file == nullptr)
+        return false;
+    const size_t count = static_cast<size_t>(opt.raw_width) * static_cast<size_t>(opt.raw_height);
+    bool ok = fseeko(file, 0, SEEK_END) == 0;
+    const off_t bytes = ok ? ftello(file) : -1;
+    ok = ok && bytes >= 0 && static_cast<uint64_t>(bytes) / 2 >= count && fseeko(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        samples.resize(count);
+        ok = fread(samples.data(), 2, count, file) == count;
+    }
+    fclose(file);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (uint16_t &s : samples)
+        s = static_cast<uint16_t>((s >> 8) | (s << 8));
+#endif
+    return ok;
+}
+
+/* A RAW rectangle halved onto the half-resolution planes; a first column or row of 0 becomes 1. */
+std::vector<int> HalvedRect(const std::vector<int> &rect)
+{
+    std::vector<int> half = {rect[0] / 2, rect[1] / 2, rect[2] / 2, rect[3] / 2};
+    half[0] = half[0] == 0 ? 1 : half[0];
+    half[1] = half[1] == 0 ? 1 : half[1];
+    return half;
+}
+
+/* The first count RAW rectangles halved; false when one is missing or its halved form reaches
+ * outside the half-resolution planes. */
+bool HalvedRects(const clut_int_rows &rects, int count, int halfWidth, int halfHeight,
+                 std::vector<std::vector<int>> &halved)
+{
+    if (rects.size() < static_cast<size_t>(count))
+        return false;
+    halved.clear();
+    for (int p = 0; p < count; ++p) {
+        if (rects[p].size() < 4)
+            return false;
+        halved.push_back(HalvedRect(rects[p]));
+        if (!clut_detail::RectInside(halved.back(), halfWidth, halfHeight))
+            return false;
+    }
+    return true;
+}
+
+/* Means of the black-corrected, normalised R, G and B planes over the halved rectangles. */
+class RawPlanes
+{
+public:
+    RawPlanes(const clut_checker_opt_param &opt, const BayerSites &sites, const std::vector<uint16_t> &samples)
+        : width_(opt.raw_width), sites_(sites), samples_(samples), black_(static_cast<double>(opt.black_level)),
+          fullScale_(pow(2.0, static_cast<double>(opt.raw_bits)) - 1.0)
+    {
+    }
+
+    Eigen::Vector3d Mean(const std::vector<int> &half) const
+    {
+        double sums[3];
+        const auto pixel = [this](int x, int y, double v[3]) {
+            v[0] = Value(y, x, 0);
+            v[1] = (Value(y, x, 1) + Value(y, x, 2)) * 0.5;
+            v[2] = Value(y, x, 3);
+        };
+        const double n = static_cast<double>(clut_detail::SumRect<double, double>(half, pixel, sums));
+        return Eigen::Vector3d(sums[0] / n, sums[1] / n, sums[2] / n);
+    }
+
+private:
+    double Value(int cellRow, int cellColumn, int plane) const
+    {
+        const size_t row = static_cast<size_t>(2 * cellRow + sites_.site[plane][0]);
+        const size_t column = static_cast<size_t>(2 * cellColumn + sites_.site[plane][1]);
+        return (static_cast<double>(samples_[row * static_cast<size_t>(width_) + column]) - black_) / fullScale_;
+    }
+
+    int width_;
+    BayerSites sites_;
+    const std::vector<uint16_t> &samples_;
+    double black_;
+    double fullScale_;
+};
+
+Eigen::Matrix3d ColourMatrix(const clut_int_rows &ccm)
+{
+    clut_colors c(3, std::vector<double>(3, 0.0));
+    clut_int2double(c, ccm);
+    Eigen::Matrix3d m;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            m(r, k) = c[r][k];
+    return m;
+}
+
+} // namespace
+
+int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checker_input_param &input,
+                            clut_checker_output_param &output)
+{
+    std::vector<double> inverse;
+    if (!OptionsUsable(opt) || !clut_detail::InverseGammaCurve(opt.target_gamma, inverse)) {
+        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma or the RAW size!");
+        return CLUT_BAD_PARAMETERS;
+    }
+    BayerSites sites{};
+    if (!SitesFor(opt.bayer_pattern, sites)) {
+        CLUT_REPORT("bayer_pattern is not rggb, grbg, gbrg or bggr!");
+        return CLUT_BAYER_UNKNOWN;
+    }
+    const Eigen::Matrix3d c = ColourMatrix(opt.ccm);
+
+    cv::Mat image;
+    if (!clut_detail::ReadColourImage(input.image_path, sizeof(input.image_path), image))
+        return CLUT_IMAGE_UNREADABLE;
+    const ChartLayout *layout = LayoutFor(opt.patch_num);
+    if (layout == nullptr)
+        return CLUT_OK;
+    const int n = opt.patch_num;
+
+    clut_colors means;
+    if (!clut_detail::ImagePatchMeans(image, input.image_roi, n, image_type(input.image_path) == 1,
+                                      opt.yuv2rgb_matrix, means)) {
+        CLUT_REPORT("image_roi missing or outside the target image!");
+        return CLUT_ROI_OUTSIDE;
+    }
+    const clut_colors target =
+        clut_detail::ToColourSpace(clut_detail::Linearise(means, inverse), opt.color_space, sizeof(opt.color_space));
+
+    std::vector<std::vector<int>> halved;
+    if (!HalvedRects(input.raw_roi, n, opt.raw_width / 2, opt.raw_height / 2, halved)) {
+        CLUT_REPORT("raw_roi missing or outside the half-resolution RAW planes!");
+        return CLUT_ROI_OUTSIDE;
+    }
+    std::vector<uint16_t> samples;
+    if (!ReadRaw(opt, input.raw_path, samples)) {
+        CLUT_REPORT("raw file cannot be read or holds fewer than raw_width x raw_height samples!");
+        return CLUT_RAW_UNREADABLE;
+    }
+
+    /* Target colours back through the colour matrix, RAW patch means. */
+    const Eigen::Matrix3d cInverse = c.partialPivLu().inverse();
+    const RawPlanes raw(opt, sites, samples);
+    std::vector<Eigen::Vector3d> wanted(static_cast<size_t>(n)), measured(static_cast<size_t>(n));
+    for (int p = 0; p < n; ++p) {
+        wanted[p] = cInverse * Eigen::Vector3d(target[p][0], target[p][1], target[p][2]);
+        measured[p] = raw.Mean(halved[p]);
+    }
+
+    /* White balance on the neutral patches: each gives the gain that matches its RAW ratio
+     * to the ratio of its wanted colour. */
+    double gainR = 0.0, gainB = 0.0;
+    for (int k : layout->neutral) {
+        const Eigen::Vector3d &s = measured[k];
+        const Eigen::Vector3d &t = wanted[k];
+        gainR += (s[1] / s[0]) * t[0] / t[1];
+        gainB += (s[1] / s[2]) * t[2] / t[1];
+    }
+    gainR /= 3.0;
+    gainB /= 3.0;
+
+    clut_colors targetRgb, sourceRgb;
+    for (int p : layout->output) {
+        const Eigen::Vector3d balanced(gainR * measured[p][0], measured[p][1], gainB * measured[p][2]);
+        const Eigen::Vector3d source = c * balanced;
+        targetRgb.push_back({target[p][0], target[p][1], target[p][2]});
+        sourceRgb.push_back({source[0], source[1], source[2]});
+    }
+    clut_detail::StoreClampedPairs(targetRgb, sourceRgb, output.target_rgb, output.source_rgb);
+    return CLUT_OK;
+}

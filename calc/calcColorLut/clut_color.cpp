@@ -1,0 +1,184 @@
+#include "clut_color.h"
+
+#include "clut_internal.h"
+
+#include <boundscheck.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kFittedSize = 1025;
+constexpr int kFittedLast = kFittedSize - 1;
+
+/* Curve position (0 ... 1) of a level, from the first segment that brackets it. */
+double CurvePosition(const std::vector<double> &curve, double x)
+{
+    for (int k = 0; k < kFittedLast; ++k) {
+        const double p = curve[k];
+        const double q = curve[k + 1];
+        if (p <= x && x <= q)
+            return (k * (q - x) / (q - p) + (k + 1) * (x - p) / (q - p)) / kFittedLast;
+    }
+    /* No segment brackets the level: the curve starts above it or ends below it. */
+    return x < curve[0] ? 0.0 : 1.0;
+}
+
+/* Every plane holds rows rows of columns values. */
+template <typename Planes>
+bool PlanesShaped(size_t planes, size_t rows, size_t columns, const Planes &image)
+{
+    if (image.size() != planes)
+        return false;
+    for (const auto &plane : image) {
+        if (plane.size() != rows)
+            return false;
+        for (const auto &row : plane)
+            if (row.size() != columns)
+                return false;
+    }
+    return true;
+}
+
+/* Rows and columns of a three-plane image, taken from plane 0 and its first row. */
+template <typename Planes>
+bool PlaneSize(const Planes &image, size_t &rows, size_t &columns)
+{
+    if (image.size() != 3)
+        return false;
+    rows = image[0].size();
+    columns = rows > 0 ? image[0][0].size() : 0;
+    return PlanesShaped(3, rows, columns, image);
+}
+
+} // namespace
+
+void lut_gamma_fit(std::vector<double> curve, std::vector<double> &fitted)
+{
+    if (curve.size() < static_cast<size_t>(kFittedSize) || fitted.size() < static_cast<size_t>(kFittedSize))
+        return;
+    for (int i = 0; i < kFittedSize; ++i) {
+        const double r = CurvePosition(curve, static_cast<double>(i) / kFittedLast);
+        fitted[i] = r > 0.0 ? r : 0.0;
+    }
+    fitted[0] = 0.0;
+    fitted[kFittedLast] = 1.0;
+}
+
+void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
+{
+    const size_t n = curve.size();
+    if (n < 2 || in.empty() || out.size() < in.size())
+        return;
+    const size_t columns = in[0].size();
+    const double last = static_cast<double>(n - 1);
+    for (size_t r = 0; r < in.size(); ++r) {
+        if (in[r].size() < columns || out[r].size() < columns)
+            continue;
+        for (size_t c = 0; c < columns; ++c) {
+            const double v = in[r][c];
+            if (isnan(v)) {
+                out[r][c] = v;
+                continue;
+            }
+            if (v <= 0.0) {
+                out[r][c] = curve[0];
+                continue;
+            }
+            const double t = v * last;
+            if (!(t < last)) {
+                out[r][c] = 1.0;
+                continue;
+            }
+            const size_t j = static_cast<size_t>(t);
+            out[r][c] = curve[j] + (curve[j + 1] - curve[j]) * (t - static_cast<double>(j));
+        }
+    }
+}
+
+void mean_3d(clut_colors &out, int count, clut_int_rows rects, clut_planes_i planes)
+{
+    if (count <= 0 || rects.size() < static_cast<size_t>(count) || out.size() < static_cast<size_t>(count))
+        return;
+    size_t rows = 0, columns = 0;
+    const bool shaped = PlaneSize(planes, rows, columns);
+    const auto pixel = [&planes](int x, int y, int64_t v[3]) {
+        v[0] = planes[0][y][x];
+        v[1] = planes[1][y][x];
+        v[2] = planes[2][y][x];
+    };
+    for (int p = 0; p < count; ++p) {
+        if (out[p].size() < 3)
+            continue;
+        if (!shaped || !clut_detail::RectInside(rects[p], static_cast<int>(std::min<size_t>(columns, INT32_MAX)),
+                                                static_cast<int>(std::min<size_t>(rows, INT32_MAX)))) {
+            out[p][0] = out[p][1] = out[p][2] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        int64_t sums[3];
+        clut_detail::StoreMeans(sums, clut_detail::SumRect<int64_t, int64_t>(rects[p], pixel, sums), out[p]);
+    }
+}
+
+void clut_rgb2yuv_jpeg(clut_planes_d &out, const clut_colors &matrix, clut_planes_i rgb)
+{
+    size_t rows = 0, columns = 0;
+    if (!clut_detail::IsMatrix3(matrix, 3) || !PlaneSize(rgb, rows, columns) || !PlanesShaped(3, rows, columns, out))
+        return;
+    const clut_detail::FixedMatrix m = clut_detail::ScaledMatrix(matrix, false);
+    for (size_t y = 0; y < rows; ++y)
+        for (size_t x = 0; x < columns; ++x) {
+            const double a[3] = {static_cast<double>(rgb[0][y][x]), static_cast<double>(rgb[1][y][x]),
+                                 static_cast<double>(rgb[2][y][x])};
+            double v[3];
+            clut_detail::RgbToYuv(m, a, v);
+            out[0][y][x] = v[0];
+            out[1][y][x] = v[1];
+            out[2][y][x] = v[2];
+        }
+}
+
+void clut_yuv2rgb_jpeg(clut_planes_i &out, const clut_colors &matrix, clut_planes_d yuv)
+{
+    size_t rows = 0, columns = 0;
+    if (!clut_detail::IsMatrix3(matrix, 4) || !PlaneSize(yuv, rows, columns) || !PlanesShaped(3, rows, columns, out))
+        return;
+    const clut_detail::FixedMatrix m = clut_detail::ScaledMatrix(matrix, true);
+    for (size_t y = 0; y < rows; ++y)
+        for (size_t x = 0; x < columns; ++x) {
+            const double c[3] = {yuv[0][y][x], yuv[1][y][x], yuv[2][y][x]};
+            int v[3];
+            clut_detail::YuvToRgb(m, c, v);
+            out[0][y][x] = v[0];
+            out[1][y][x] = v[1];
+            out[2][y][x] = v[2];
+        }
+}
+
+int image_type(const char *path)
+{
+    if (path == nullptr)
+        return 0;
+    FILE *file = nullptr;
+    if (fopen_s(&file, path, "rb") != 0 || file == nullptr)
+        return 0;
+    unsigned char head[9];
+    const size_t blocks = fread(head, sizeof(head), 1, file);
+    fclose(file);
+    return blocks == 1 && head[0] == 0xFF && head[1] == 0xD8 ? 1 : 0;
+}
+
+void clut_int2double(clut_colors &out, clut_int_rows in)
+{
+    for (size_t i = 0; i < in.size() && i < out.size(); ++i)
+        for (size_t j = 0; j < in[i].size() && j < out[i].size(); ++j) {
+            const uint32_t word = static_cast<uint32_t>(in[i][j]);
+            const int32_t magnitude = static_cast<int32_t>(word & ~UINT32_C(0x8000));
+            const double value = static_cast<double>(magnitude) / 256.0;
+            out[i][j] = (word & UINT32_C(0x8000)) != 0 ? -value : value;
+        }
+}
