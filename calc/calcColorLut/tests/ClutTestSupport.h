@@ -45,10 +45,32 @@ void SetField(char (&field)[Size], const std::string &text)
     memcpy(field, text.data(), std::min(text.size(), Size - 1));
 }
 
-/* Means of a colour list of the 0 ... 1 range encoded through a power curve into 0 ... 255. */
-inline double Encode(double linear, double gamma)
+/* An image of flat patches of 8-bit RGB colours in rows of `columns`, each patch `size`
+ * pixels square; rects are their inner parts (a margin of 3 pixels), counted from 1 with
+ * both ends included. */
+struct Chart {
+    cv::Mat image; /* B, G, R */
+    clut_int_rows rects;
+};
+
+inline Chart MakeChart(const std::vector<std::vector<int>> &rgb, int columns = 6, int size = 16)
 {
-    return 255.0 * pow(linear, 1.0 / gamma);
+    const int rows = (static_cast<int>(rgb.size()) + columns - 1) / columns;
+    Chart chart{cv::Mat(rows * size, columns * size, CV_8UC3, cv::Scalar(0, 0, 0)), {}};
+    for (size_t p = 0; p < rgb.size(); ++p) {
+        const int x = static_cast<int>(p) % columns * size;
+        const int y = static_cast<int>(p) / columns * size;
+        chart.image(cv::Rect(x, y, size, size)).setTo(cv::Scalar(rgb[p][2], rgb[p][1], rgb[p][0]));
+        chart.rects.push_back({x + 4, y + 4, x + size - 3, y + size - 3});
+    }
+    return chart;
+}
+
+/* A few chart colours: primaries, secondaries, greys and skin tones. */
+inline std::vector<std::vector<int>> ChartColours()
+{
+    return {{200, 40, 40}, {40, 180, 60}, {50, 60, 210}, {220, 200, 40}, {190, 60, 170}, {60, 190, 200},
+            {230, 230, 230}, {128, 128, 128}, {40, 40, 40}, {200, 150, 120}, {120, 80, 60}, {90, 120, 160}};
 }
 
 } // namespace cluttest
