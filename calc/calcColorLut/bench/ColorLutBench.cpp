@@ -297,6 +297,7 @@ void CheckerCase(const Shot &shot)
 
 int main(int argc, char **argv)
 {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     const int size = argc > 1 && atoi(argv[1]) >= 2 ? atoi(argv[1]) : 27;
     const bool withQr = !(argc > 2 && strcmp(argv[2], "--no-qr") == 0);
     for (size_t pairs : {18, 81, 300})
