@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rigrender {
@@ -72,9 +73,15 @@ class PoseSearch
 public:
     PoseSearch(const Rig &rig, const JobOptions &options) : rig_(rig), options_(options), random_(options.seed)
     {
+        // By default no farther than where a square still spans 14 px in the image centre of
+        // the camera with the shortest focal length, nor than three board widths.
         const double boardWidth = (options.board.cols + 1) * options.board.squareMm;
-        minDistance_ = options.minDistanceMm > 0.0 ? options.minDistanceMm : 1.2 * boardWidth;
-        maxDistance_ = options.maxDistanceMm > 0.0 ? options.maxDistanceMm : 3.0 * boardWidth;
+        double focal = rig.cameras.empty() ? 0.0 : rig.cameras[0].focalPx;
+        for (const RigCamera &camera : rig.cameras)
+            focal = std::min(focal, camera.focalPx);
+        const double farthest = std::min(3.0 * boardWidth, focal * options.board.squareMm / 14.0);
+        maxDistance_ = options.maxDistanceMm > 0.0 ? options.maxDistanceMm : farthest;
+        minDistance_ = options.minDistanceMm > 0.0 ? options.minDistanceMm : std::min(1.2 * boardWidth, 0.7 * maxDistance_);
     }
 
     // A board pose whose every corner lies well inside every camera of the set.

@@ -31,6 +31,11 @@ const BoardCase kCases[] = {
     {"fisheye off axis", true, 700.0, 30.0, 60.0, 9, 6, 40.0, true},
 };
 
+void PrintTo(const BoardCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 // The camera 0 of a preset at 640 x 480, to keep the test quick.
 Rig testRig(bool fisheye)
 {

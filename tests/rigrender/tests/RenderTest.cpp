@@ -14,8 +14,8 @@ Rig smallFisheye(int cameras = 1)
     std::vector<CameraSpec> specs;
     for (int k = 0; k < cameras; ++k) {
         CameraSpec spec = Rig::fisheye3().cameras[k].spec;
-        spec.width = 240;
-        spec.height = 180;
+        spec.width = 160;
+        spec.height = 120;
         specs.push_back(spec);
     }
     return Rig::fromSpecs(specs);

@@ -48,8 +48,9 @@ struct JobOptions
     Chessboard board;                    // shape and square size; the poses are chosen
     int framesPerCamera = 3;
     int framesPerPair = 2;
-    // Board poses: distance of the board centre from the camera (or pair), 0 picks 1.2 and
-    // 3 board widths; tilt up to maxTiltDeg; every corner at least borderPx inside the image.
+    // Board poses: distance of the board centre from the camera (or pair); 0 picks from 1.2
+    // board widths to where a square spans 14 px (at most 3 board widths). Tilt up to
+    // maxTiltDeg; every corner at least borderPx inside the image.
     double minDistanceMm = 0.0;
     double maxDistanceMm = 0.0;
     double maxTiltDeg = 40.0;
