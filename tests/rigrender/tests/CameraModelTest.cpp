@@ -233,10 +233,7 @@ TEST(CameraModel, DistortionRangeEndsAtTheFirstStationaryPoint)
 
 TEST(RigCamera, PlacementTurnsTheViewAsItsAnglesSay)
 {
-    CameraSpec spec;
-    spec.lens = LensType::Rectilinear;
-    spec.linearity = 1.0;
-    spec.hfovDeg = 90.0;
+    CameraSpec spec = testsupport::rectilinearSpec(800, 600, 90.0);
     const Vec3 forward0 = makeCamera(spec).model.pointingAxis();
     EXPECT_NEAR(forward0.z, -1.0, 1e-12);
 

@@ -137,14 +137,7 @@ TEST(Fixture, GridLineDirectionsPointAlongTheGrid)
 TEST(Fixture, PatchesHaveTheirColourAndAreaShare)
 {
     // A narrow pinhole looks at the equator, where cells are about 55 px wide.
-    CameraSpec spec;
-    spec.width = 400;
-    spec.height = 300;
-    spec.lens = LensType::Rectilinear;
-    spec.linearity = 1.0;
-    spec.hfovDeg = 36.0;
-    spec.rho1 = 0.0;
-    const Rig rig = Rig::fromSpecs({spec});
+    const Rig rig = Rig::fromSpecs({testsupport::rectilinearSpec(400, 300, 36.0)});
     const RigCamera &camera = rig.cameras[0];
 
     Scene scene = Scene::withFixture(1000.0);

@@ -51,12 +51,7 @@ std::string readText(const std::string &path)
 // A small two-camera rectilinear rig, quick to render.
 Rig smallRig()
 {
-    CameraSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.lens = LensType::Rectilinear;
-    spec.linearity = 1.0;
-    spec.hfovDeg = 90.0;
+    CameraSpec spec = testsupport::rectilinearSpec(320, 240, 90.0);
     CameraSpec second = spec;
     spec.yaw = radians(-30.0);
     second.yaw = radians(30.0);
@@ -112,12 +107,7 @@ TEST(Yuv, LumaPlaneIsTheRenderedLuma)
 
 TEST(CalibrationFile, CameraLinesThenParameterLines)
 {
-    CameraSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.lens = LensType::Rectilinear;
-    spec.linearity = 1.0;
-    spec.hfovDeg = 90.0;
+    CameraSpec spec = testsupport::rectilinearSpec(640, 480, 90.0);
     CameraSpec second = spec;
     second.hfovDeg = 190.5;
     second.lens = LensType::FullFrameFisheye;

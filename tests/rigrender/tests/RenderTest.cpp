@@ -26,15 +26,9 @@ bool sameBytes(const cv::Mat &a, const cv::Mat &b)
     return a.size() == b.size() && a.type() == b.type() && cv::countNonZero(a.reshape(1) != b.reshape(1)) == 0;
 }
 
-Rig pinholeCamera(int width = 320, int height = 240)
+Rig pinholeCamera()
 {
-    CameraSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.lens = LensType::Rectilinear;
-    spec.linearity = 1.0;
-    spec.hfovDeg = 90.0;
-    return Rig::fromSpecs({spec});
+    return Rig::fromSpecs({testsupport::rectilinearSpec(320, 240, 90.0)});
 }
 
 } // namespace

@@ -80,4 +80,15 @@ std::vector<Vec2> visiblePoints(const BoardTruth &truth, int camera)
     return points;
 }
 
+CameraSpec rectilinearSpec(int width, int height, double hfovDeg)
+{
+    CameraSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.lens = LensType::Rectilinear;
+    spec.linearity = 1.0;
+    spec.hfovDeg = hfovDeg;
+    return spec;
+}
+
 } // namespace rigrender::testsupport

@@ -32,4 +32,7 @@ double meanCornerError(const std::vector<cv::Point2f> &found, const std::vector<
 
 std::vector<Vec2> visiblePoints(const BoardTruth &truth, int camera);
 
+// A distortion-free rectilinear camera looking along -z.
+CameraSpec rectilinearSpec(int width, int height, double hfovDeg);
+
 } // namespace rigrender::testsupport
