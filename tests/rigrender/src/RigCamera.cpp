@@ -74,8 +74,8 @@ double focalFor(const CameraSpec &spec, double circleRadius)
 
 RigCamera makeCamera(const CameraSpec &spec)
 {
-    if (spec.width < 1 || spec.height < 1)
-        refuse("the image size must be at least 1 x 1");
+    if (spec.width < 1 || spec.height < 1 || spec.width > 16384 || spec.height > 16384)
+        refuse("the image size must lie between 1 x 1 and 16384 x 16384");
     if (!(spec.aspect > 0.0))
         refuse("the aspect ratio must be positive");
     RigCamera camera;

@@ -275,6 +275,8 @@ TEST(RigCamera, ImpossibleSpecificationsAreRefused)
     spec.hfovDeg = 90.0;
     spec.width = 0;
     EXPECT_THROW(makeCamera(spec), std::invalid_argument);
+    spec.width = 100000;
+    EXPECT_THROW(makeCamera(spec), std::invalid_argument);
     EXPECT_THROW(Rig::preset("nonesuch"), std::invalid_argument);
     EXPECT_THROW(Rig::fisheye3().withCameraError(3, 0.1, 0.0), std::invalid_argument);
 }
