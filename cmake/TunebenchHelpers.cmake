@@ -38,3 +38,29 @@ function(tb_test_app_folder name)
   endif()
   add_dependencies(${name} ${name}_app_folder)
 endfunction()
+
+# tb_add_layer_check()
+# The target tb_layer_check runs CheckLayers.cmake over core/ and app/ whenever one of their
+# sources changes; every area library depends on it, so an include against the layer order
+# fails the build. With tests, the check is also the test LayerOrder, and LayerOrderRefuses
+# shows that it refuses an upward include.
+function(tb_add_layer_check)
+  set(check ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  file(GLOB_RECURSE layered CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/core/*.h ${PROJECT_SOURCE_DIR}/core/*.cpp
+    ${PROJECT_SOURCE_DIR}/app/*.h ${PROJECT_SOURCE_DIR}/app/*.cpp)
+  list(FILTER layered EXCLUDE REGEX "/(tests|bench)/")
+  set(stamp ${CMAKE_BINARY_DIR}/layer_check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${check}
+    DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/TunebenchLayers.cmake ${layered}
+    COMMENT "Checking the layer order of core/ and app/"
+    VERBATIM)
+  add_custom_target(tb_layer_check DEPENDS ${stamp})
+  if(TUNEBENCH_BUILD_TESTS)
+    add_test(NAME LayerOrder COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${check})
+    add_test(NAME LayerOrderRefuses
+      COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DWORK_DIR=${CMAKE_BINARY_DIR}/layer_check_refuses
+              -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersRefuses.cmake)
+  endif()
+endfunction()

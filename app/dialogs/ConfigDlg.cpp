@@ -2,7 +2,8 @@
 
 #include "ui_ConfigDlg.h"
 
-#include "shell/TbxTuningTool.h"
+#include "dialogs/TbxDialogHost.h"
+#include "dialogs/TbxShellSettings.h"
 
 ConfigDlg::ConfigDlg(QWidget *parent)
     : QDialog(parent)
@@ -11,10 +12,11 @@ ConfigDlg::ConfigDlg(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
 
-    if (TbxTuningTool *tool = TbxTuningTool::Current()) {
-        ui->cbAutoRead->setChecked(tool->settings.autoRead);
-        ui->cbPageRead->setChecked(tool->settings.pageRead);
-        ui->cbShowGuide->setChecked(tool->settings.showGuide);
+    if (TbxDialogHost *host = TbxDialogHost::Current()) {
+        const TbxShellSettings &settings = host->GetSettings();
+        ui->cbAutoRead->setChecked(settings.autoRead);
+        ui->cbPageRead->setChecked(settings.pageRead);
+        ui->cbShowGuide->setChecked(settings.showGuide);
     }
 
     setWindowTitle(QStringLiteral("Tunebench Configuration"));
@@ -31,11 +33,12 @@ ConfigDlg::~ConfigDlg()
 
 void ConfigDlg::OnClickedOK()
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    if (!tool)
+    TbxDialogHost *host = TbxDialogHost::Current();
+    if (!host)
         return;
-    tool->settings.autoRead = ui->cbAutoRead->isChecked();
-    tool->settings.pageRead = ui->cbPageRead->isChecked();
-    tool->settings.showGuide = ui->cbShowGuide->isChecked();
-    tool->settings.Save();
+    TbxShellSettings &settings = host->GetSettings();
+    settings.autoRead = ui->cbAutoRead->isChecked();
+    settings.pageRead = ui->cbPageRead->isChecked();
+    settings.showGuide = ui->cbShowGuide->isChecked();
+    settings.Save();
 }

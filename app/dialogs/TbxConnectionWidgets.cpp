@@ -2,8 +2,7 @@
 
 #include "shared/TbxDialogDefs.h"
 #include "shared/TbxSettingsKeys.h"
-#include "shell/TbxConnToolBar.h"
-#include "shell/TbxTuningTool.h"
+#include "dialogs/TbxDialogHost.h"
 
 #include "comm/CommInterface.h"
 #include "comm/CommInterfaceManager.h"
@@ -154,9 +153,8 @@ bool TbxConnectionWidgets::RememberAddress(const QString &text)
 
 bool TbxConnectionWidgets::OpenLink(const QString &text, unsigned number)
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    if (tool && tool->connToolBar)
-        tool->connToolBar->SelectInterface(typeBox->currentIndex());
+    if (TbxDialogHost *host = TbxDialogHost::Current())
+        host->SelectInterface(typeBox->currentIndex());
 
     Communicator *comm = Communicator::GetInstance();
     if (!comm->Open(text, number)) {

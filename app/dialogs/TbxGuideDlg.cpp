@@ -6,8 +6,8 @@
 
 #include "shared/TbxDialogDefs.h"
 #include "shared/TbxSettingsKeys.h"
-#include "shell/TbxMainWindow.h"
-#include "shell/TbxTuningTool.h"
+#include "dialogs/TbxDialogHost.h"
+#include "dialogs/TbxShellSettings.h"
 
 #include "util/INIAgent.h"
 
@@ -65,8 +65,8 @@ void TbxGuideDlg::InitDialog()
     connection->ShowConnectionWidgets(QString());
     connection->SelectRememberedAddress();
 
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    ui->cbNotShow->setChecked(tool && !tool->settings.showGuide);
+    TbxDialogHost *host = TbxDialogHost::Current();
+    ui->cbNotShow->setChecked(host && !host->GetSettings().showGuide);
     ui->cbRemember->setChecked(true);
 }
 
@@ -96,11 +96,11 @@ void TbxGuideDlg::FillTemplates()
 void TbxGuideDlg::SaveSettings()
 {
     connection->SaveSettings();
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    if (!tool)
+    TbxDialogHost *host = TbxDialogHost::Current();
+    if (!host)
         return;
-    tool->settings.showGuide = !ui->cbNotShow->isChecked();
-    tool->settings.Save();
+    host->GetSettings().showGuide = !ui->cbNotShow->isChecked();
+    host->GetSettings().Save();
 }
 
 void TbxGuideDlg::SaveSelections()
@@ -164,12 +164,9 @@ void TbxGuideDlg::OnBnClickedOk()
     if (!connection->OpenLink(text, number))
         return;
 
-    TbxTuningTool *tool = TbxTuningTool::Current();
+    TbxDialogHost *host = TbxDialogHost::Current();
     const QString templateName = ui->comXml->currentText();
-    if (!templateName.isEmpty() && tool) {
-        if (TbxTemplateChoice::OpenTemplate(tool, ui->comChip->currentText(), templateName) && tool->mainWindow)
-            tool->mainWindow->ReloadPlugins();
-        tool->deviceName = templateName;
-    }
+    if (!templateName.isEmpty() && host)
+        TbxTemplateChoice::OpenTemplate(*host, ui->comChip->currentText(), templateName);
     accept();
 }

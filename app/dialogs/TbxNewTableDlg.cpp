@@ -5,9 +5,7 @@
 #include "dialogs/TbxTemplateChoice.h"
 
 #include "shared/TbxSettingsKeys.h"
-#include "shell/TbxConnToolBar.h"
-#include "shell/TbxMainWindow.h"
-#include "shell/TbxTuningTool.h"
+#include "dialogs/TbxDialogHost.h"
 
 #include "util/INIAgent.h"
 
@@ -71,8 +69,8 @@ void TbxNewTableDlg::FillTemplates()
     if (!TbxTemplateChoice::AddTemplates(ui->comXml, ui->comChip->currentText()))
         return;
     if (ui->comXml->count() > 0) {
-        // A template list exists only while there is a tool with a main window.
-        const QString &deviceName = TbxTuningTool::Current()->deviceName;
+        // A template list exists only while there is a host with a main window.
+        const QString deviceName = TbxDialogHost::Current()->GetDeviceName();
         const int preselected = ui->comXml->findText(deviceName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ui->comXml->setCurrentIndex(preselected >= 0 ? preselected : 0);
     }
@@ -95,16 +93,9 @@ void TbxNewTableDlg::OnBnClickedOK()
 {
     const QString platform = ui->comChip->currentText();
     const QString templateName = ui->comXml->currentText();
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    if (!templateName.isEmpty() && tool) {
-        if (TbxTemplateChoice::OpenTemplate(tool, platform, templateName)) {
-            if (tool->connToolBar)
-                tool->connToolBar->SelectInterface(-1);
-            if (tool->mainWindow)
-                tool->mainWindow->ReloadPlugins();
-        }
-        tool->deviceName = templateName;
-    }
+    TbxDialogHost *host = TbxDialogHost::Current();
+    if (!templateName.isEmpty() && host)
+        TbxTemplateChoice::OpenTemplate(*host, platform, templateName);
     accept();
 }
 

@@ -1,25 +1,10 @@
 #include "dialogs/TbxTemplateChoice.h"
 
+#include "dialogs/TbxDialogHost.h"
 #include "shared/TbxTableFileDefs.h"
-#include "shell/TbxMainWindow.h"
-#include "shell/TbxTuningTool.h"
-
-#include "util/PathManager.h"
 
 #include <QComboBox>
 #include <QDir>
-
-namespace {
-
-QString AppFolder(TbxMainWindow *window)
-{
-    if (window)
-        return window->GetAppFolder();
-    PathManager::GetInstance()->InitPaths();
-    return PathManager::GetInstance()->GetRootPath();
-}
-
-} // namespace
 
 QString TbxTemplateChoice::PlatformText(const QString &folder)
 {
@@ -35,8 +20,8 @@ QString TbxTemplateChoice::TemplateText(const QString &file)
 
 int TbxTemplateChoice::AddPlatforms(QComboBox *box)
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    const QStringList folders = (tool && tool->mainWindow) ? tool->mainWindow->templateFolders : QStringList();
+    const TbxDialogHost *host = TbxDialogHost::Current();
+    const QStringList folders = host ? host->GetTemplateFolders() : QStringList();
     for (const QString &folder : folders)
         box->addItem(PlatformText(folder));
     return folders.size();
@@ -44,8 +29,8 @@ int TbxTemplateChoice::AddPlatforms(QComboBox *box)
 
 bool TbxTemplateChoice::AddTemplates(QComboBox *box, const QString &platform)
 {
-    TbxTuningTool *tool = TbxTuningTool::Current();
-    const QStringList *files = (tool && tool->mainWindow) ? tool->mainWindow->GetTemplateFiles(platform) : nullptr;
+    const TbxDialogHost *host = TbxDialogHost::Current();
+    const QStringList *files = host ? host->GetTemplateFiles(platform) : nullptr;
     if (!files)
         return false;
     for (const QString &file : *files)
@@ -53,19 +38,19 @@ bool TbxTemplateChoice::AddTemplates(QComboBox *box, const QString &platform)
     return true;
 }
 
-QString TbxTemplateChoice::PlatformFolder(TbxMainWindow *window, const QString &platform)
+QString TbxTemplateChoice::PlatformFolder(const QString &appFolder, const QString &platform)
 {
-    return AppFolder(window) + TBX_TEMPLATES_FOLDER + QDir::separator() + platform;
+    return appFolder + TBX_TEMPLATES_FOLDER + QDir::separator() + platform;
 }
 
-QString TbxTemplateChoice::TemplatePath(TbxMainWindow *window, const QString &platform, const QString &templateName)
+QString TbxTemplateChoice::TemplatePath(const QString &appFolder, const QString &platform, const QString &templateName)
 {
-    return PlatformFolder(window, platform) + QDir::separator() + templateName + TBX_TABLE_FILE_EXTENSION;
+    return PlatformFolder(appFolder, platform) + QDir::separator() + templateName + TBX_TABLE_FILE_EXTENSION;
 }
 
-bool TbxTemplateChoice::OpenTemplate(TbxTuningTool *tool, const QString &platform, const QString &templateName)
+bool TbxTemplateChoice::OpenTemplate(TbxDialogHost &host, const QString &platform, const QString &templateName)
 {
-    if (tool->mainWindow)
-        tool->mainWindow->templateFolder = PlatformFolder(tool->mainWindow, platform);
-    return tool->session.OpenTable(TemplatePath(tool->mainWindow, platform, templateName), false);
+    const QString appFolder = host.GetAppFolder();
+    host.SetTemplateFolder(PlatformFolder(appFolder, platform));
+    return host.OpenTable(TemplatePath(appFolder, platform, templateName), false);
 }

@@ -3,8 +3,7 @@
 #include <QString>
 
 class QComboBox;
-class TbxMainWindow;
-class TbxTuningTool;
+class TbxDialogHost;
 
 // How the start-up guide and the new table dialog show template folders and files and
 // turn a choice into the template's path.
@@ -21,10 +20,10 @@ public:
     // for it.
     static bool AddTemplates(QComboBox *box, const QString &platform);
     // <application folder>Templates/<platform>
-    static QString PlatformFolder(TbxMainWindow *window, const QString &platform);
+    static QString PlatformFolder(const QString &appFolder, const QString &platform);
     // <application folder>Templates/<platform>/<template>.xml
-    static QString TemplatePath(TbxMainWindow *window, const QString &platform, const QString &templateName);
-    // Records the platform folder in the main window and opens the template as a new
-    // table; true when a table was loaded.
-    static bool OpenTemplate(TbxTuningTool *tool, const QString &platform, const QString &templateName);
+    static QString TemplatePath(const QString &appFolder, const QString &platform, const QString &templateName);
+    // Records the platform folder with the host and opens the template as a new table;
+    // true when a table was loaded.
+    static bool OpenTemplate(TbxDialogHost &host, const QString &platform, const QString &templateName);
 };

@@ -1,12 +1,9 @@
 #include "shell/TbxOpenAction.h"
 
-#include "shell/TbxConnToolBar.h"
-#include "shell/TbxMainWindow.h"
 #include "shell/TbxTuningTool.h"
 
 #include "shared/TbxTableFileDefs.h"
 
-#include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
 
@@ -30,9 +27,4 @@ void TbxOpenAction::OnClickButton()
     if (!tool || !tool->session.OpenTable(path, true))
         return;
     TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Load file successfully."));
-    if (tool->connToolBar)
-        tool->connToolBar->SelectInterface(-1);
-    if (tool->mainWindow)
-        tool->mainWindow->ReloadPlugins();
-    tool->deviceName = TbxDebugManager::getInstance()->GetDeviceFullName();
 }

@@ -21,6 +21,7 @@
 #include "util/TbxMessageBox.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -34,9 +35,6 @@ const QString kCreateQuestion = QStringLiteral("Do you want to create a new Tbx 
                                                "a new Tbx Table click Yes. Only load save data click No.");
 const QString kSaveQuestion = QStringLiteral("Do you want to save this tuning session as a data file?");
 
-constexpr quint64 kLoadDefinitions = 1;
-constexpr quint64 kLoadSavedValues = 4;
-
 void ShowManagerError()
 {
     TbxMessageBox::Error(kErrorTitle, TbxDebugManager::getInstance()->lastError);
@@ -44,7 +42,10 @@ void ShowManagerError()
 
 } // namespace
 
-TbxTuningSession::TbxTuningSession() = default;
+TbxTuningSession::TbxTuningSession()
+    : QObject(nullptr)
+{
+}
 
 TbxTuningSession::~TbxTuningSession() = default;
 
@@ -60,20 +61,23 @@ bool TbxTuningSession::ConfirmClose()
            == QMessageBox::Yes;
 }
 
-bool TbxTuningSession::CheckTableFile(const QString &path, quint64 flags)
+std::unique_ptr<TbxXmlInstance> TbxTuningSession::ReadTableFile(const QString &path, quint64 flags)
 {
-    // Read aside before the open table is closed, so that a file that cannot be read leaves it open.
-    TbxXmlInstance document;
-    if (document.LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX))
-        return true;
-    TbxMessageBox::Error(kErrorTitle, document.GetLastError());
-    return false;
+    auto document = std::make_unique<TbxXmlInstance>();
+    if (document->LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX))
+        return document;
+    // Without an open table the error is the table manager's, as for any failed load.
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    if (!manager->QueryActiveInstance())
+        manager->lastError = document->GetLastError();
+    TbxMessageBox::Error(kErrorTitle, document->GetLastError());
+    return nullptr;
 }
 
-bool TbxTuningSession::LoadNewTable(const QString &path, quint64 flags, bool fromDataFile)
+bool TbxTuningSession::ShowNewTable(std::unique_ptr<TbxXmlInstance> document, quint64 flags, bool fromDataFile)
 {
     TbxDebugManager *manager = TbxDebugManager::getInstance();
-    if (!manager->LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX)) {
+    if (!manager->AdoptDocument(std::move(document), flags, TbxComm::XML_TYPE_TBX)) {
         const QString error = manager->lastError;
         manager->Reset();
         manager->lastError = error;
@@ -86,37 +90,54 @@ bool TbxTuningSession::LoadNewTable(const QString &path, quint64 flags, bool fro
     return true;
 }
 
+bool TbxTuningSession::Opened(const QString &name)
+{
+    m_openedName = name;
+    emit TableOpened();
+    return true;
+}
+
+QString TbxTuningSession::OpenedTableName() const
+{
+    return m_openedName;
+}
+
 bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
 {
     TbxDebugManager *manager = TbxDebugManager::getInstance();
-    if (!fromDataFile) {
-        if (manager->QueryActiveInstance()) {
-            if (!ConfirmClose() || AskSaveSession() != 1 || !CheckTableFile(path, kLoadDefinitions))
-                return false;
-            CloseTable();
-        }
-        return LoadNewTable(path, kLoadDefinitions, false);
-    }
-
-    if (manager->QueryActiveInstance()) {
+    quint64 flags = TbxXmlInstance::LOAD_DEFINITIONS;
+    if (fromDataFile && manager->QueryActiveInstance()) {
         const QMessageBox::StandardButton answer = TbxMessageBox::Question(
             kQuestionTitle, kCreateQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::No) {
-            if (!manager->LoadFromFile(path, kLoadSavedValues, TbxComm::XML_TYPE_TBX)) {
+            if (!manager->LoadFromFile(path, TbxXmlInstance::LOAD_SAVE_DATAS, TbxComm::XML_TYPE_TBX)) {
                 ShowManagerError();
                 return false;
             }
             valuesFromFile = true;
             ShowFirstPage();
-            return true;
+            return Opened(manager->GetDeviceFullName());
         }
         if (answer != QMessageBox::Yes)
             return false;
-        if (!ConfirmClose() || AskSaveSession() != 1 || !CheckTableFile(path, kLoadDefinitions | kLoadSavedValues))
-            return false;
-        CloseTable();
     }
-    return LoadNewTable(path, kLoadDefinitions | kLoadSavedValues, true);
+    if (fromDataFile)
+        flags |= TbxXmlInstance::LOAD_SAVE_DATAS;
+    // The file is read once, before the open table is closed, so that a file that cannot be
+    // read leaves it open; the table manager then takes the document over.
+    if (manager->QueryActiveInstance() && (!ConfirmClose() || AskSaveSession() != 1))
+        return false;
+    std::unique_ptr<TbxXmlInstance> document = ReadTableFile(path, flags);
+    if (!document)
+        return false;
+    if (manager->QueryActiveInstance())
+        CloseTable();
+    if (!ShowNewTable(std::move(document), flags, fromDataFile))
+        return false;
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(TBX_TABLE_FILE_EXTENSION))
+        name.chop(TBX_TABLE_FILE_EXTENSION.size());
+    return Opened(fromDataFile ? manager->GetDeviceFullName() : name);
 }
 
 int TbxTuningSession::AskSaveSession()

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QWidget;
 class TbxRegPage;
+class TbxXmlInstance;
 
 // The shell's side of the loaded Tbx table: opening, closing and saving it, and one
 // page view per register page, created on first use and owned until the table closes.
-class TbxTuningSession
+// Every successful open ends with TableOpened.
+class TbxTuningSession : public QObject
 {
+    Q_OBJECT
+
 public:
     TbxTuningSession();
-    ~TbxTuningSession();
+    ~TbxTuningSession() override;
 
     TbxTuningSession(const TbxTuningSession &) = delete;
     TbxTuningSession &operator=(const TbxTuningSession &) = delete;
@@ -30,6 +37,10 @@ public:
     void ShowFirstPage();
     QWidget *CreateView(TbxRegPage *page);
 
+    // The name the shell shows for the table opened last: a template's name, or the device
+    // full name of a data file.
+    QString OpenedTableName() const;
+
     // The proposed file name of a session saved before a table is closed.
     static QString ProposedFileName(const QString &fullName, const QString &sdkVersion, const QString &stamp);
 
@@ -37,9 +48,17 @@ public:
     bool valuesFromFile = false;
     std::vector<std::pair<TbxRegPage *, QWidget *>> views;
 
+signals:
+    void TableOpened();
+
 private:
-    bool LoadNewTable(const QString &path, quint64 flags, bool fromDataFile);
-    // Whether the file loads with these flags; else its error is shown.
-    bool CheckTableFile(const QString &path, quint64 flags);
+    // Reads the file with these flags into a fresh document; null (its error shown) when it
+    // cannot be read. The open table is left as it is.
+    std::unique_ptr<TbxXmlInstance> ReadTableFile(const QString &path, quint64 flags);
+    // Hands the document to the table manager as the new table and shows it.
+    bool ShowNewTable(std::unique_ptr<TbxXmlInstance> document, quint64 flags, bool fromDataFile);
+    bool Opened(const QString &name);
     bool ConfirmClose();
+
+    QString m_openedName;
 };

@@ -1,6 +1,7 @@
 #include "shell/TbxTuningTool.h"
 
 #include "regview/TbxRWPanel.h"
+#include "shell/TbxConnToolBar.h"
 #include "shell/TbxMainWindow.h"
 #include "shell/TbxMenuToolBar.h"
 
@@ -10,6 +11,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
 #include "util/ConvertUtils.h"
+#include "util/PathManager.h"
 #include "util/TbxLogger.h"
 
 #include "OrbToolManager.h"
@@ -54,6 +56,7 @@ TbxTuningTool::TbxTuningTool()
     Communicator::GetInstance()->Initialize(TbxProtocol::PROGRAM_TAG);
     connect(ModifyRecorder::getInstance(), SIGNAL(UndoStatusChanged(bool)), this, SLOT(OnReceiveCanUndo(bool)));
     connect(ModifyRecorder::getInstance(), SIGNAL(RedoStatusChanged(bool)), this, SLOT(OnReceiveCanRedo(bool)));
+    connect(&session, SIGNAL(TableOpened()), this, SLOT(OnTableOpened()));
 }
 
 TbxTuningTool::~TbxTuningTool() = default;
@@ -110,6 +113,59 @@ TbxRegPage *TbxTuningTool::GetCurrentPage() const
 QString TbxTuningTool::GetTemplateFolder() const
 {
     return mainWindow ? mainWindow->templateFolder : QString();
+}
+
+TbxShellSettings &TbxTuningTool::GetSettings()
+{
+    return settings;
+}
+
+QString TbxTuningTool::GetAppFolder() const
+{
+    if (mainWindow)
+        return mainWindow->GetAppFolder();
+    PathManager::GetInstance()->InitPaths();
+    return PathManager::GetInstance()->GetRootPath();
+}
+
+QStringList TbxTuningTool::GetTemplateFolders() const
+{
+    return mainWindow ? mainWindow->templateFolders : QStringList();
+}
+
+const QStringList *TbxTuningTool::GetTemplateFiles(const QString &platform) const
+{
+    return mainWindow ? mainWindow->GetTemplateFiles(platform) : nullptr;
+}
+
+void TbxTuningTool::SetTemplateFolder(const QString &folder)
+{
+    if (mainWindow)
+        mainWindow->templateFolder = folder;
+}
+
+void TbxTuningTool::SelectInterface(int index)
+{
+    if (connToolBar)
+        connToolBar->SelectInterface(index);
+}
+
+QString TbxTuningTool::GetDeviceName() const
+{
+    return deviceName;
+}
+
+bool TbxTuningTool::OpenTable(const QString &path, bool fromDataFile)
+{
+    return session.OpenTable(path, fromDataFile);
+}
+
+void TbxTuningTool::OnTableOpened()
+{
+    SelectInterface(-1);
+    if (mainWindow)
+        mainWindow->ReloadPlugins();
+    deviceName = session.OpenedTableName();
 }
 
 void TbxTuningTool::ShowBinaryDialog(bool show)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "dialogs/ParaFirmDlg.h"
-#include "shell/TbxShellSettings.h"
+#include "dialogs/TbxDialogHost.h"
+#include "dialogs/TbxShellSettings.h"
 #include "shell/TbxTuningSession.h"
 
 #include "ngview/TbxNgLayoutHost.h"
@@ -24,8 +25,13 @@ class TbxTableArea;
 // The main program's only tool: the hub through which the modules reach the session,
 // the read/write panel, the main window, its tool bars and the shell settings. The
 // register views reach its panel and current page, the layout-driven views the
-// template folder, through the host interfaces.
-class TbxTuningTool : public QObject, public OrbTool, public TbxRWPanelHost, public TbxNgLayoutHost
+// template folder and the dialogs the settings, templates and table open, through the
+// host interfaces.
+class TbxTuningTool : public QObject,
+                      public OrbTool,
+                      public TbxRWPanelHost,
+                      public TbxNgLayoutHost,
+                      public TbxDialogHost
 {
     Q_OBJECT
 
@@ -45,6 +51,15 @@ public:
     TbxRWPanel *GetRWPanel() const override;
     TbxRegPage *GetCurrentPage() const override;
     QString GetTemplateFolder() const override;
+
+    TbxShellSettings &GetSettings() override;
+    QString GetAppFolder() const override;
+    QStringList GetTemplateFolders() const override;
+    const QStringList *GetTemplateFiles(const QString &platform) const override;
+    void SetTemplateFolder(const QString &folder) override;
+    void SelectInterface(int index) override;
+    QString GetDeviceName() const override;
+    bool OpenTable(const QString &path, bool fromDataFile) override;
 
     // With show true: the "Bin" page's addresses and the device platform given to the binary
     // parameter dialog, which is then shown and raised; nothing without such a page.
@@ -68,6 +83,9 @@ public:
 public slots:
     void OnReceiveCanUndo(bool can);
     void OnReceiveCanRedo(bool can);
+    // After every table open: the connection tool bar's interface choice, the plug-ins for
+    // the new table's chip and the device name follow the table.
+    void OnTableOpened();
 
 private:
     // Closes a connected board link, waiting up to the deadline for it to be idle and closed.

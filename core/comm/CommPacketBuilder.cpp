@@ -1,4 +1,4 @@
-#include "comm/CommPacketBuilder.h"
+#include "CommPacketBuilder.h"
 
 #include "comm/CommRequest.h"
 #include "comm/TbxProtocol.h"

@@ -1,4 +1,4 @@
-#include "comm/CommTaskPool.h"
+#include "CommTaskPool.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

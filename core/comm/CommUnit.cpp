@@ -1,7 +1,7 @@
-#include "comm/CommUnit.h"
+#include "CommUnit.h"
 
 #include "comm/CommInterface.h"
-#include "comm/CommPacketBuilder.h"
+#include "CommPacketBuilder.h"
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/CommPacketBuilder.h"
+#include "CommPacketBuilder.h"
 
 #include "OrbBuffer.h"
 #include "OrbLogLevel.h"

@@ -2,12 +2,12 @@
 
 #include "comm/CommInterface.h"
 #include "comm/CommRequest.h"
-#include "comm/CommUnit.h"
+#include "CommUnit.h"
 #include "comm/TbxProtocol.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
-#include "comm/CommTaskPool.h"
+#include "CommTaskPool.h"
 
 #include <QStringList>
 

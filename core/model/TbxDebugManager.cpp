@@ -241,24 +241,38 @@ bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::
         lastError = m_document->GetLastError();
         return false;
     }
+    return BuildFromDocument(flags, kind);
+}
 
+bool TbxDebugManager::AdoptDocument(std::unique_ptr<TbxXmlInstance> document, quint64 flags, TbxComm::XmlTypeE kind)
+{
+    if (!document)
+        return false;
+    if (m_document)
+        Reset();
+    m_document = document.release();
+    PublishIdentity();
+    return BuildFromDocument(flags, kind);
+}
+
+bool TbxDebugManager::BuildFromDocument(quint64 flags, TbxComm::XmlTypeE kind)
+{
     bool buildLinks = false;
-    if (flags & 1u) {
+    if (flags & TbxXmlInstance::LOAD_DEFINITIONS) {
         // Copy: building a page never changes the function list, but stay safe if it did.
         const std::vector<TbxXmlFunction *> functions = m_document->GetFunctions();
         for (TbxXmlFunction *function : functions) {
             if (kind == TbxComm::XML_TYPE_REGLIST && function->GetType() == TbxXmlFunction::KIND_EXTERNAL)
                 continue;
-            auto *page = new TbxRegPage();
+            auto page = std::make_unique<TbxRegPage>();
             if (!page->FromFunction(*function)) {
                 lastError = QStringLiteral("%1 %2").arg(page->GetID(), page->GetLastError());
-                delete page;
                 return false;
             }
-            pages.push_back(page);
+            pages.push_back(page.release());
         }
         buildLinks = true;
-    } else if (flags == 4u) {
+    } else if (flags == TbxXmlInstance::LOAD_SAVE_DATAS) {
         buildLinks = true;
     }
 
@@ -267,7 +281,7 @@ bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::
 
     if (pages.empty())
         return false;
-    if (flags & 4u) {
+    if (flags & TbxXmlInstance::LOAD_SAVE_DATAS) {
         for (TbxRegPage *page : pages)
             page->FromSaveData();
     }

@@ -6,6 +6,7 @@
 #include "xml/TbxXmlInstance.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace tinyxml2 {
@@ -47,6 +48,9 @@ public:
     QString connectionText;
 
     bool LoadFromFile(const QString &path, quint64 flags, TbxComm::XmlTypeE kind);
+    // Takes over a document already read with flags (TbxXmlInstance::LOAD_*) while no table is
+    // open, and builds its pages and links as LoadFromFile does; false with lastError set.
+    bool AdoptDocument(std::unique_ptr<TbxXmlInstance> document, quint64 flags, TbxComm::XmlTypeE kind);
     bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind);
     bool LoadLegacy(const QString &path);
     bool CheckGroups(const tinyxml2::XMLElement *root);
@@ -102,6 +106,8 @@ private:
     // record that does not fit the table, leaving the links built before it in links.
     bool BuildLinks(const std::vector<TbxXmlLink *> &records, std::vector<TbxRegLink *> &links);
     void DeleteLinks();
+    // Builds the pages (LOAD_DEFINITIONS), links and saved values of the document just read.
+    bool BuildFromDocument(quint64 flags, TbxComm::XmlTypeE kind);
     // Before the document or pages change: waits (bounded) for the board link to go idle and
     // forgets the register proxy's pending groups and items, so that no late reply reaches them.
     void DetachFromBoard();

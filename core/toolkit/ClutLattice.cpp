@@ -1,4 +1,4 @@
-#include "toolkit/ClutLattice.h"
+#include "ClutLattice.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "toolkit/ClutUtils.h"
 
 #include "toolkit/CIEColor.h"
-#include "toolkit/ClutLattice.h"
+#include "ClutLattice.h"
 #include "toolkit/HsvUtils.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "toolkit/FramePacking.h"
+#include "FramePacking.h"
 
 #include "model/TbxDebugManager.h"
 #include "xml/TbxXmlMacroDef.h"

@@ -1,6 +1,6 @@
 #include "toolkit/TbxRawData.h"
 
-#include "toolkit/FramePacking.h"
+#include "FramePacking.h"
 #include "util/QFileEx.h"
 
 #include <cstring>

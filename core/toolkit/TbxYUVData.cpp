@@ -4,7 +4,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
-#include "toolkit/FramePacking.h"
+#include "FramePacking.h"
 #include "toolkit/GammaUtils.h"
 #include "toolkit/TbxImage.h"
 #include "util/PathManager.h"

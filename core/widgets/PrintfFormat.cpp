@@ -1,4 +1,4 @@
-#include "widgets/PrintfFormat.h"
+#include "PrintfFormat.h"
 
 #include <QByteArray>
 

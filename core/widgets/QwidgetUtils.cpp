@@ -1,7 +1,7 @@
 #include "widgets/QwidgetUtils.h"
 
 #include "util/QRegexEx.h"
-#include "widgets/PrintfFormat.h"
+#include "PrintfFormat.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "widgets/TbxChart.h"
 
-#include "widgets/PrintfFormat.h"
+#include "PrintfFormat.h"
 #include "widgets/TbxChartCurve.h"
 #include "widgets/TbxChartElement.h"
 #include "widgets/TbxChartPoint.h"

@@ -79,10 +79,9 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
         loadedAtStart = OrbComponentManager::getInstance()->components.size();
         before = SelectorEntries(window);
 
-        // A table follows its chip in the selector once the plug-ins are reloaded.
+        // A table follows its chip in the selector: opening it reloads the plug-ins.
         DialogScript none;
         tool->session.OpenTable(TemplatePath(), false);
-        window->ReloadPlugins();
         after = SelectorEntries(window);
         auto *selector = window->findChild<TbxPluginsToolBar *>()->selector;
         selector->setCurrentIndex(1);

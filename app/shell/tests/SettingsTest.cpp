@@ -1,6 +1,6 @@
 // The shell settings record in the default settings file.
 
-#include "shell/TbxShellSettings.h"
+#include "dialogs/TbxShellSettings.h"
 
 #include "comm/CommInterface.h"
 #include "comm/CommInterfaceManager.h"

@@ -1,4 +1,4 @@
-#include "shell/TbxShellSettings.h"
+#include "dialogs/TbxShellSettings.h"
 
 #include "shared/TbxSettingsKeys.h"
 
