@@ -10,6 +10,7 @@
 #include "xml/TbxBitCodec.h"
 #include "xml/TbxXmlEnumDef.h"
 #include "xml/TbxXmlEnumItemDef.h"
+#include "xml/TbxXmlLeafDef.h"
 #include "xml/TbxXmlRegDef.h"
 #include "xml/TbxXmlStructMemberDef.h"
 
@@ -132,30 +133,24 @@ int TbxRegItem::GetAddressType() const
 
 quint64 TbxRegItem::GetAccessFlag() const
 {
-    if (m_member)
-        return m_member->GetAccessFlag();
-    return m_reg ? m_reg->GetAccessFlag() : 0;
+    return m_leaf ? m_leaf->GetAccessFlag() : 0;
 }
 
 TbxDataTypeE TbxRegItem::GetDataType() const
 {
-    if (m_member)
-        return m_enum ? TBX_TYPE_SL : m_member->GetType();
-    return m_reg ? m_reg->GetType() : TBX_TYPE_NONE;
+    if (m_enum)
+        return TBX_TYPE_SL;
+    return m_leaf ? m_leaf->GetType() : TBX_TYPE_NONE;
 }
 
 int TbxRegItem::GetDefaultRadix() const
 {
-    if (m_member)
-        return m_member->GetRadix();
-    return m_reg ? m_reg->GetRadix() : -1;
+    return m_leaf ? m_leaf->GetRadix() : -1;
 }
 
 QString TbxRegItem::GetRange() const
 {
-    if (m_member)
-        return m_member->GetRangeText();
-    return m_reg ? m_reg->GetRangeText() : QString();
+    return m_leaf ? m_leaf->GetRangeText() : QString();
 }
 
 QString TbxRegItem::GetRangeDepend() const
@@ -190,20 +185,12 @@ QString TbxRegItem::GetComment() const
 
 RangeInfo TbxRegItem::GetMinValue(quint32 index) const
 {
-    if (m_member)
-        return m_member->GetMinValue(index);
-    if (m_reg)
-        return m_reg->GetMinValue(index);
-    return RangeInfo();
+    return m_leaf ? m_leaf->GetMinValue(index) : RangeInfo();
 }
 
 RangeInfo TbxRegItem::GetMaxValue(quint32 index) const
 {
-    if (m_member)
-        return m_member->GetMaxValue(index);
-    if (m_reg)
-        return m_reg->GetMaxValue(index);
-    return RangeInfo();
+    return m_leaf ? m_leaf->GetMaxValue(index) : RangeInfo();
 }
 
 void TbxRegItem::SetMinValue(double value, int index)
@@ -211,10 +198,8 @@ void TbxRegItem::SetMinValue(double value, int index)
     if (index < 0)
         return;
     ValueGuard lock(ValueLock());
-    if (m_member)
-        m_member->SetMinValue(value, quint32(index));
-    else if (m_reg)
-        m_reg->SetMinValue(value, quint32(index));
+    if (m_leaf)
+        m_leaf->SetMinValue(value, quint32(index));
 }
 
 void TbxRegItem::SetMaxValue(double value, int index)
@@ -222,31 +207,23 @@ void TbxRegItem::SetMaxValue(double value, int index)
     if (index < 0)
         return;
     ValueGuard lock(ValueLock());
-    if (m_member)
-        m_member->SetMaxValue(value, quint32(index));
-    else if (m_reg)
-        m_reg->SetMaxValue(value, quint32(index));
+    if (m_leaf)
+        m_leaf->SetMaxValue(value, quint32(index));
 }
 
 quint32 TbxRegItem::GetDimNum() const
 {
-    if (m_member)
-        return Dimension(m_member->GetCounts(), 3);
-    return m_reg ? Dimension(m_reg->GetCounts(), 3) : 1u;
+    return m_leaf ? Dimension(m_leaf->GetCounts(), 3) : 1u;
 }
 
 quint32 TbxRegItem::GetRowNum() const
 {
-    if (m_member)
-        return Dimension(m_member->GetCounts(), 2);
-    return m_reg ? Dimension(m_reg->GetCounts(), 2) : 1u;
+    return m_leaf ? Dimension(m_leaf->GetCounts(), 2) : 1u;
 }
 
 quint32 TbxRegItem::GetColNum() const
 {
-    if (m_member)
-        return Dimension(m_member->GetCounts(), 1);
-    return m_reg ? Dimension(m_reg->GetCounts(), 1) : 1u;
+    return m_leaf ? Dimension(m_leaf->GetCounts(), 1) : 1u;
 }
 
 void TbxRegItem::GetSDKCount(quint32 &a, quint32 &b, quint32 &c) const
@@ -426,21 +403,13 @@ void TbxRegItem::NotifyChange()
 RegData TbxRegItem::Placement() const
 {
     RegData placement;
-    if (m_reg) {
-        placement.type = m_reg->GetType();
-        placement.lsb = m_reg->GetLSB();
-        placement.msb = m_reg->GetMSB();
-    } else if (m_enum) {
+    if (m_enum) {
         // Enumerations are stored as signed 32-bit words.
         placement.type = TBX_TYPE_SL;
         placement.lsb = 0;
         placement.msb = 31;
-    } else if (m_member) {
-        placement.type = m_member->GetType();
-        placement.lsb = m_member->GetBitOffset();
-        placement.msb = m_member->GetBitOffset() + m_member->GetBits() - 1;
-        if (m_member->GetBits() == 0)
-            placement.type = TBX_TYPE_NONE;
+    } else if (m_leaf) {
+        placement = m_leaf->GetPlacement();
     }
     return placement;
 }
@@ -459,7 +428,7 @@ bool TbxRegItem::ToBytes(unsigned char *image)
 
 bool TbxRegItem::ToBytes(unsigned char *image, size_t size)
 {
-    if (!m_member && !m_reg)
+    if (!m_leaf)
         return false;
     const RegData placement = Placement();
     const size_t elementSize = GetByteNum();
@@ -481,7 +450,7 @@ bool TbxRegItem::FromBytes(const unsigned char *image, bool notify)
 
 bool TbxRegItem::FromBytes(const unsigned char *image, size_t size, bool notify)
 {
-    if (!m_member && !m_reg)
+    if (!m_leaf)
         return false;
     const RegData placement = Placement();
     const size_t elementSize = GetByteNum();
@@ -622,20 +591,20 @@ bool TbxRegItem::UpdateRange()
 bool TbxRegItem::FromXmlDef(TbxXmlDef &def)
 {
     m_def = &def;
+    m_leaf = dynamic_cast<TbxXmlLeafDef *>(&def);
     m_member = dynamic_cast<TbxXmlStructMemberDef *>(&def);
-    m_reg = m_member ? nullptr : dynamic_cast<TbxXmlRegDef *>(&def);
+    m_reg = dynamic_cast<TbxXmlRegDef *>(&def);
     m_enum = false;
+    if (!m_leaf)
+        return false;
+    m_count = m_leaf->GetElementCount();
     double initial = 0.0;
     if (m_member) {
         ResolveTitle(m_member->GetTitle());
         m_byteOffset += m_member->GetByteOffset();
-        m_count = m_member->GetElementCount();
         m_enum = m_member->GetType() == TBX_TYPE_NONE && dynamic_cast<TbxXmlEnumDef *>(m_member->GetRefDef());
     } else if (m_reg) {
-        m_count = m_reg->GetElementCount();
         initial = m_reg->GetValue();
-    } else {
-        return false;
     }
     ValueGuard lock(ValueLock());
     m_values.clear();

@@ -13,6 +13,7 @@
 class QWidget;
 class TbxRegGroup;
 class TbxXmlDef;
+class TbxXmlLeafDef;
 class TbxXmlRegDef;
 class TbxXmlStructMemberDef;
 
@@ -153,6 +154,9 @@ private:
     long m_row = 0;
     long m_column = 0;
     TbxXmlDef *m_def = nullptr;
+    // The field definition (a register or a structure member), and the one of the two it is
+    // for what only that kind has.
+    TbxXmlLeafDef *m_leaf = nullptr;
     TbxXmlStructMemberDef *m_member = nullptr;
     TbxXmlRegDef *m_reg = nullptr;
     bool m_enum = false;

@@ -7,7 +7,7 @@
 using namespace TbxComm;
 
 TbxXmlRegDef::TbxXmlRegDef(TbxXmlInstance *document)
-    : TbxXmlDef(document)
+    : TbxXmlLeafDef(document)
 {
 }
 
@@ -29,27 +29,10 @@ bool TbxXmlRegDef::FromXmlElement(const tinyxml2::XMLElement *element)
     if (!addrTypeText.isEmpty())
         m_addrType = addrTypeText.toInt();
 
-    if (!ResolveType(element))
-        return false;
-
-    m_accessText = GetAttribute(element, TbxXmlTags::ATTR_ACCESS);
-    if (m_accessText.isEmpty()) {
-        m_lastError = EmptyError(TbxXmlTags::ATTR_ACCESS);
-        return false;
-    }
-    m_access = ResolveAccessFlag(m_accessText);
-    m_radix = GetAttribute(element, TbxXmlTags::ATTR_RADIX) == QLatin1String(TbxXmlTags::VAL_RADIX_HEX) ? 16 : 10;
-
-    const QString countText = GetAttribute(element, TbxXmlTags::ATTR_COUNT);
-    if (!ResolveCountArray(m_counts, countText)) {
-        m_lastError = AttributeError(TbxXmlTags::ATTR_COUNT, countText);
-        return false;
-    }
-
-    if (!ResolveRange(element))
+    if (!ResolveType(element) || !ReadAccessRadixCount(element) || !ResolveRange(element))
         return false;
     if (IsIntegralType(m_type))
-        ResolveFormat(m_type, GetAttribute(element, TbxXmlTags::ATTR_FORMAT), m_intBits, m_fracBits);
+        ReadFormat(element);
     return true;
 }
 
@@ -85,13 +68,7 @@ bool TbxXmlRegDef::ResolveRange(const tinyxml2::XMLElement *element)
         bits = m_msb - m_lsb + 1;
     }
     m_rangeText = GetAttribute(element, TbxXmlTags::ATTR_RANGE);
-    m_lowers.clear();
-    m_uppers.clear();
-    if (!CalcRange(m_type, bits, m_rangeText, m_lowers, m_uppers)) {
-        m_lastError = AttributeError(TbxXmlTags::ATTR_RANGE, m_rangeText);
-        return false;
-    }
-    return true;
+    return ReadBounds(bits);
 }
 
 bool TbxXmlRegDef::ResolveRangeAndValue(double value, const QString &typeText)
@@ -128,14 +105,8 @@ bool TbxXmlRegDef::ToXmlElement(tinyxml2::XMLElement *parent)
     if (m_addrType != 1)
         SetAttribute(element, TbxXmlTags::ATTR_ADDRTYPE, QString::number(m_addrType));
     SetAttribute(element, TbxXmlTags::ATTR_TYPE, GetBasicTypeName(m_type));
-    SetAttribute(element, TbxXmlTags::ATTR_ACCESS, AccessTextToWrite(m_access, m_accessText));
-    if (m_radix != 10)
-        SetAttribute(element, TbxXmlTags::ATTR_RADIX, QString::number(m_radix));
-    if (m_counts.size() > 1 || m_counts.front() > 1) {
-        QString countText;
-        ResolveCount(countText, m_counts);
-        SetAttribute(element, TbxXmlTags::ATTR_COUNT, countText);
-    }
+    WriteAccessRadix(element);
+    WriteCount(element);
     ToXmlElementRange(parent, element);
     parent->InsertEndChild(element);
     return true;
@@ -153,25 +124,14 @@ void TbxXmlRegDef::ToXmlElementRange(tinyxml2::XMLElement *, tinyxml2::XMLElemen
     if (!m_rangeText.isEmpty())
         SetAttribute(reg, TbxXmlTags::ATTR_RANGE, m_rangeText);
     if (integral && (m_intBits != 0 || m_fracBits != 0))
-        SetAttribute(reg, TbxXmlTags::ATTR_FORMAT, QStringLiteral("%1.%2").arg(m_intBits).arg(m_fracBits));
+        WriteFormat(reg);
 }
 
-RangeInfo TbxXmlRegDef::GetMinValue(quint32 index) const
+RegData TbxXmlRegDef::GetPlacement() const
 {
-    return BoundAt(m_lowers, index, true);
-}
-
-RangeInfo TbxXmlRegDef::GetMaxValue(quint32 index) const
-{
-    return BoundAt(m_uppers, index, false);
-}
-
-void TbxXmlRegDef::SetMinValue(double value, quint32 index)
-{
-    SetBoundAt(m_lowers, index, value);
-}
-
-void TbxXmlRegDef::SetMaxValue(double value, quint32 index)
-{
-    SetBoundAt(m_uppers, index, value);
+    RegData placement;
+    placement.type = m_type;
+    placement.lsb = m_lsb;
+    placement.msb = m_msb;
+    return placement;
 }

@@ -11,7 +11,7 @@
 using namespace TbxComm;
 
 TbxXmlStructMemberDef::TbxXmlStructMemberDef(TbxXmlInstance *document)
-    : TbxXmlDef(document)
+    : TbxXmlLeafDef(document)
 {
 }
 
@@ -21,24 +21,9 @@ bool TbxXmlStructMemberDef::FromXmlElement(const tinyxml2::XMLElement *element)
 {
     if (!TbxXmlDef::FromXmlElement(element))
         return false;
-    if (!ResolveDataType(element))
+    if (!ResolveDataType(element) || !ReadAccessRadixCount(element))
         return false;
-
-    m_accessText = GetAttribute(element, TbxXmlTags::ATTR_ACCESS);
-    if (m_accessText.isEmpty()) {
-        m_lastError = EmptyError(TbxXmlTags::ATTR_ACCESS);
-        return false;
-    }
-    m_access = ResolveAccessFlag(m_accessText);
-
-    m_radix = GetAttribute(element, TbxXmlTags::ATTR_RADIX) == QLatin1String(TbxXmlTags::VAL_RADIX_HEX) ? 16 : 10;
     m_title = GetAttribute(element, TbxXmlTags::ATTR_TITLE);
-
-    const QString countText = GetAttribute(element, TbxXmlTags::ATTR_COUNT);
-    if (!ResolveCountArray(m_counts, countText)) {
-        m_lastError = AttributeError(TbxXmlTags::ATTR_COUNT, countText);
-        return false;
-    }
     m_sdkCountText = GetAttribute(element, TbxXmlTags::ATTR_SDK_COUNT);
     if (!ResolveSDKCount(m_sdkCounts, m_sdkCountText))
         m_sdkCounts = m_counts;
@@ -49,7 +34,7 @@ bool TbxXmlStructMemberDef::FromXmlElement(const tinyxml2::XMLElement *element)
         return false;
 
     if (m_type != TBX_TYPE_NONE)
-        ResolveFormat(m_type, GetAttribute(element, TbxXmlTags::ATTR_FORMAT), m_intBits, m_fracBits);
+        ReadFormat(element);
 
     m_additional = GetAttribute(element, TbxXmlTags::ATTR_ADDITIONAL);
     const QString displayText = GetAttribute(element, TbxXmlTags::ATTR_DISPLAYCALC);
@@ -120,11 +105,7 @@ bool TbxXmlStructMemberDef::ResolveDataRange(const tinyxml2::XMLElement *element
         }
         return true;
     }
-    if (!CalcRange(m_type, m_bits, m_rangeText, m_lowers, m_uppers)) {
-        m_lastError = AttributeError(TbxXmlTags::ATTR_RANGE, m_rangeText);
-        return false;
-    }
-    return true;
+    return ReadBounds(m_bits);
 }
 
 bool TbxXmlStructMemberDef::ToXmlElement(tinyxml2::XMLElement *parent)
@@ -136,16 +117,10 @@ bool TbxXmlStructMemberDef::ToXmlElement(tinyxml2::XMLElement *parent)
         return false;
 
     SetAttribute(element, TbxXmlTags::ATTR_TYPE, m_refDef ? m_refDef->GetID() : GetBasicTypeName(m_type));
-    SetAttribute(element, TbxXmlTags::ATTR_ACCESS, AccessTextToWrite(m_access, m_accessText));
-    if (m_radix != 10)
-        SetAttribute(element, TbxXmlTags::ATTR_RADIX, QString::number(m_radix));
+    WriteAccessRadix(element);
     if (!m_title.isEmpty())
         SetAttribute(element, TbxXmlTags::ATTR_TITLE, m_title);
-    if (m_counts.size() > 1 || m_counts.front() > 1) {
-        QString countText;
-        ResolveCount(countText, m_counts);
-        SetAttribute(element, TbxXmlTags::ATTR_COUNT, countText);
-    }
+    WriteCount(element);
     if (!m_sdkCountText.isEmpty())
         SetAttribute(element, TbxXmlTags::ATTR_SDK_COUNT, m_sdkCountText);
     ToXmlElementRange(parent, element);
@@ -173,26 +148,15 @@ bool TbxXmlStructMemberDef::ToXmlElementRange(tinyxml2::XMLElement *, tinyxml2::
     const bool writeFormat = IsIntegralType(m_type) ? (m_intBits != 0 || m_fracBits != 0)
                                                     : (basic && (m_intBits != width || m_fracBits != 0));
     if (writeFormat)
-        SetAttribute(member, TbxXmlTags::ATTR_FORMAT, QStringLiteral("%1.%2").arg(m_intBits).arg(m_fracBits));
+        WriteFormat(member);
     return true;
 }
 
-RangeInfo TbxXmlStructMemberDef::GetMinValue(quint32 index) const
+RegData TbxXmlStructMemberDef::GetPlacement() const
 {
-    return BoundAt(m_lowers, index, true);
-}
-
-RangeInfo TbxXmlStructMemberDef::GetMaxValue(quint32 index) const
-{
-    return BoundAt(m_uppers, index, false);
-}
-
-void TbxXmlStructMemberDef::SetMinValue(double value, quint32 index)
-{
-    SetBoundAt(m_lowers, index, value);
-}
-
-void TbxXmlStructMemberDef::SetMaxValue(double value, quint32 index)
-{
-    SetBoundAt(m_uppers, index, value);
+    RegData placement;
+    placement.type = m_bits == 0 ? TBX_TYPE_NONE : m_type;
+    placement.lsb = m_bitOffset;
+    placement.msb = m_bitOffset + m_bits - 1;
+    return placement;
 }

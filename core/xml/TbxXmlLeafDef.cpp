@@ -1,0 +1,88 @@
+#include "xml/TbxXmlLeafDef.h"
+
+#include "xml/TbxXmlTags.h"
+
+#include <tinyxml2.h>
+
+using namespace TbxComm;
+
+TbxXmlLeafDef::TbxXmlLeafDef(TbxXmlInstance *document)
+    : TbxXmlDef(document)
+{
+}
+
+TbxXmlLeafDef::~TbxXmlLeafDef() = default;
+
+bool TbxXmlLeafDef::ReadAccessRadixCount(const tinyxml2::XMLElement *element)
+{
+    m_accessText = GetAttribute(element, TbxXmlTags::ATTR_ACCESS);
+    if (m_accessText.isEmpty()) {
+        m_lastError = EmptyError(TbxXmlTags::ATTR_ACCESS);
+        return false;
+    }
+    m_access = ResolveAccessFlag(m_accessText);
+    m_radix = GetAttribute(element, TbxXmlTags::ATTR_RADIX) == QLatin1String(TbxXmlTags::VAL_RADIX_HEX) ? 16 : 10;
+    const QString countText = GetAttribute(element, TbxXmlTags::ATTR_COUNT);
+    if (!ResolveCountArray(m_counts, countText)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_COUNT, countText);
+        return false;
+    }
+    return true;
+}
+
+bool TbxXmlLeafDef::ReadBounds(quint32 bits)
+{
+    m_lowers.clear();
+    m_uppers.clear();
+    if (!CalcRange(m_type, bits, m_rangeText, m_lowers, m_uppers)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_RANGE, m_rangeText);
+        return false;
+    }
+    return true;
+}
+
+void TbxXmlLeafDef::ReadFormat(const tinyxml2::XMLElement *element)
+{
+    ResolveFormat(m_type, GetAttribute(element, TbxXmlTags::ATTR_FORMAT), m_intBits, m_fracBits);
+}
+
+void TbxXmlLeafDef::WriteAccessRadix(tinyxml2::XMLElement *element) const
+{
+    SetAttribute(element, TbxXmlTags::ATTR_ACCESS, AccessTextToWrite(m_access, m_accessText));
+    if (m_radix != 10)
+        SetAttribute(element, TbxXmlTags::ATTR_RADIX, QString::number(m_radix));
+}
+
+void TbxXmlLeafDef::WriteCount(tinyxml2::XMLElement *element) const
+{
+    if (m_counts.size() > 1 || m_counts.front() > 1) {
+        QString countText;
+        ResolveCount(countText, m_counts);
+        SetAttribute(element, TbxXmlTags::ATTR_COUNT, countText);
+    }
+}
+
+void TbxXmlLeafDef::WriteFormat(tinyxml2::XMLElement *element) const
+{
+    SetAttribute(element, TbxXmlTags::ATTR_FORMAT, QStringLiteral("%1.%2").arg(m_intBits).arg(m_fracBits));
+}
+
+RangeInfo TbxXmlLeafDef::GetMinValue(quint32 index) const
+{
+    return BoundAt(m_lowers, index, true);
+}
+
+RangeInfo TbxXmlLeafDef::GetMaxValue(quint32 index) const
+{
+    return BoundAt(m_uppers, index, false);
+}
+
+void TbxXmlLeafDef::SetMinValue(double value, quint32 index)
+{
+    SetBoundAt(m_lowers, index, value);
+}
+
+void TbxXmlLeafDef::SetMaxValue(double value, quint32 index)
+{
+    SetBoundAt(m_uppers, index, value);
+}
