@@ -1,0 +1,41 @@
+#pragma once
+
+// Shared steps of the colour-matrix library tests. Each test runs in its own process (CTest),
+// so each starts its own interpreter.
+
+#include "ccm_calib.h"
+
+#include <string>
+
+namespace ccmtest {
+
+// The fixture module folder of that name (tests/fixtures/<name>).
+std::string FixtureFolder(const std::string &name);
+
+// A start-up statement that puts folder first on the module path and writes no byte code.
+std::string PathStatement(const std::string &folder);
+
+// Starts the interpreter with the program's Python folder (the real modules) on its path.
+void StartWithProgramModules();
+
+struct CalcOutcome {
+    int32_t code = -1;
+    ccm_user_res result{};
+    std::string errors; // everything written to standard error during the call
+};
+
+// calc_ccm on the patches and options with standard error captured.
+CalcOutcome CaptureCalc(const double *patches, const ccm_user_data &options);
+
+// Patches whose first value is first and all others 1.
+const double *PatchesStartingWith(double first);
+
+// Options filled with plain values: sRGB, identity ramps, weights 1, user_wb 256.
+ccm_user_data PlainOptions();
+
+bool IsDefault(const ccm_user_res &result);
+
+// Every field of actual equals that of expected.
+void ExpectResult(const ccm_user_res &actual, const ccm_user_res &expected);
+
+} // namespace ccmtest

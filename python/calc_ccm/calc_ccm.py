@@ -1,0 +1,374 @@
+"""Colour correction matrix (CCM) of a 24-patch colour-checker chart.
+
+calc_ccm(patches, options) fits the CCM that brings the measured sensor colours
+of the chart patches closest to their reference L*a*b* values. The model of
+one patch p (R, G, B on the 8-bit scale):
+
+    linear = e * diag(wb_r, 1, wb_b) * p / 255     (linear sensor RGB)
+    out    = clip(CCM * linear, 0, 1)
+    coded  = isp_gamma(out)                        (identity when user_gamma is 0)
+    light  = display_gamma^-1(coded)
+    Lab    = Lab of light in the sRGB or BT.2020 primaries
+
+Every row of the CCM sums to 1, so the unknowns are its six off-diagonal
+coefficients, the exposure e when auto_gain is set and the gains wb_r and
+wb_b when auto_wb_gain is set (otherwise user_wb / 256 and e = 1).
+
+The fit starts from the grey-patch gains and a least-squares CCM in linear
+light, then refines all unknowns to the smallest weighted mean of the chosen
+difference ("CIE2000" or "CIE76"; "dEab" or "dCab") by iteratively reweighted
+least squares. Of the start and the refined unknowns, the one with the smaller
+error, as pycolorerror measures it, is returned. Without a metric (None) the
+least-squares start is the result.
+
+The result is ([three rows of three], e, 1.0, 1.0, [wb_r, wb_b]). Input that
+cannot be used raises CcmInputError (a ValueError) naming what is wrong.
+"""
+import math
+import numbers
+
+import numpy as np
+from scipy import optimize
+
+import clut_color_space_conversion as colour_space
+from pycolorerror import calc_color_error
+from pystaticwb import calc_static_wb
+
+PATCH_COUNT = 24
+GAMMA_LENGTH = 1025
+# The grey row of the chart: white to black.
+GREY_PATCHES = list(range(18, 24))
+# The grey patches whose gains pystaticwb weighs (the black patch has weight 0).
+WEIGHED_GREY_PATCHES = list(range(18, 23))
+
+OPTION_KEYS = ("color_space", "auto_gain", "isp_gamma_file", "display_gamma_file", "lab_ref",
+               "color_error_criterion", "color_error_metric", "color_patch_weights", "auto_wb_gain",
+               "user_wb", "user_gamma")
+RGB_TO_XYZ = {
+    "sRGB": colour_space.rgb_to_xyz_matrix(colour_space.SRGB_PRIMARIES),
+    "BT2020": colour_space.rgb_to_xyz_matrix(colour_space.BT2020_PRIMARIES),
+}
+CRITERIA = ("CIE2000", "CIE76")
+METRICS = ("dEab", "dCab")
+
+# Search box of the refinement.
+OFF_DIAGONAL_LIMIT = 8.0
+EXPOSURE_RANGE = (1e-3, 1e3)
+GAIN_RANGE = (1e-2, 1e2)
+# Bounded effort of the refinement: reweighting rounds, least-squares iterations per round,
+# and the relative gain in the mean difference below which the rounds stop.
+REFINE_ROUNDS = 12
+REFINE_ITERATIONS = 40
+REFINE_TOLERANCE = 1e-3
+# Differences below this count as this much when a round reweighs the patches.
+ERROR_FLOOR = 1e-3
+
+_GRID = np.linspace(0.0, 1.0, GAMMA_LENGTH)
+# Off-diagonal positions (row, column) in the order of the unknowns.
+_OFF_DIAGONAL = [(0, 1), (0, 2), (1, 0), (1, 2), (2, 0), (2, 1)]
+
+
+class CcmInputError(ValueError):
+    """The patches or the options cannot be used for a CCM fit."""
+
+
+def calc_ccm(patches=None, options=None):
+    problem = CcmProblem(patches, options)
+    start = problem.start()
+    if problem.metric is None:
+        return problem.result(start)
+    return problem.result(min((start, problem.refine(start)), key=problem.final_error))
+
+
+def cie2000_components(lab, reference):
+    """Three components per row whose Euclidean norm is the CIEDE2000 difference of the two
+    colours (kL = kC = kH = 1), the first being the lightness term: the cross term
+    RT * dC * dH is folded into the last two. Rows of lab and reference are L*, a*, b*."""
+    l_1, a_1, b_1 = lab.T
+    l_2, a_2, b_2 = reference.T
+    mean_chroma = (np.sqrt(a_1 ** 2 + b_1 ** 2) + np.sqrt(a_2 ** 2 + b_2 ** 2)) / 2.0
+    power = mean_chroma ** 7
+    g_factor = 1.0 + (1.0 - np.sqrt(power / (power + 25.0 ** 7))) / 2.0
+    a_1 = a_1 * g_factor
+    a_2 = a_2 * g_factor
+    chroma_1 = np.sqrt(a_1 ** 2 + b_1 ** 2)
+    chroma_2 = np.sqrt(a_2 ** 2 + b_2 ** 2)
+    hue_1 = np.arctan2(b_1, a_1) * 180.0 / math.pi % 360.0
+    hue_2 = np.arctan2(b_2, a_2) * 180.0 / math.pi % 360.0
+    near = np.abs(hue_1 - hue_2) <= 180.0
+    hue_step = np.where(near, hue_2 - hue_1, np.where(hue_2 < hue_1, hue_2 - hue_1 + 360.0,
+                                                      hue_2 - hue_1 - 360.0))
+    mean_hue = np.where(near, (hue_1 + hue_2) / 2.0, (hue_1 + hue_2 + 360.0) / 2.0)
+    delta_hue = 2.0 * np.sqrt(chroma_1 * chroma_2) * np.sin(np.radians(hue_step) / 2.0)
+    mean_chroma = (chroma_1 + chroma_2) / 2.0
+    hue_weight = (1.0 - 0.17 * np.cos(np.radians(mean_hue - 30.0)) + 0.24 * np.cos(np.radians(2.0 * mean_hue))
+                  + 0.32 * np.cos(np.radians(3.0 * mean_hue + 6.0))
+                  - 0.2 * np.cos(np.radians(4.0 * mean_hue - 63.0)))
+    lightness_offset = ((l_1 + l_2) / 2.0 - 50.0) ** 2
+    scale_l = 1.0 + 0.015 * lightness_offset / np.sqrt(20.0 + lightness_offset)
+    scale_c = 1.0 + 0.045 * mean_chroma
+    scale_h = 1.0 + 0.015 * mean_chroma * hue_weight
+    power = mean_chroma ** 7
+    rotation = -2.0 * np.sqrt(power / (power + 25.0 ** 7)) \
+        * np.sin(np.radians(60.0 * np.exp(-((mean_hue - 275.0) / 25.0) ** 2)))
+    term_l = (l_2 - l_1) / scale_l
+    term_c = (chroma_2 - chroma_1) / scale_c
+    term_h = delta_hue / scale_h
+    return np.stack([term_l, term_c + rotation * term_h / 2.0,
+                     np.sqrt(1.0 - rotation ** 2 / 4.0) * term_h], axis=1)
+
+
+# ----------------------------------------------------------------------------- input checks
+
+def _number_array(value, shape, name):
+    try:
+        array = np.array(value, dtype=np.float64)
+    except (TypeError, ValueError) as error:
+        raise CcmInputError("%s must hold numbers only (%s)" % (name, error)) from None
+    if array.shape != shape:
+        raise CcmInputError("%s must have the shape %s, not %s" % (name, shape, array.shape))
+    if not np.all(np.isfinite(array)):
+        raise CcmInputError("%s holds a value that is not finite" % name)
+    return array
+
+
+def _choice(options, key, allowed, allow_none=False):
+    value = options[key]
+    if value is None and allow_none:
+        return None
+    if value not in allowed:
+        raise CcmInputError("%s must be one of %s, not %r" % (key, ", ".join(allowed), value))
+    return value
+
+
+def _flag(options, key):
+    value = options[key]
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise CcmInputError("%s must be an integer (1 on, 0 off), not %r" % (key, value))
+    return value != 0
+
+
+def _gamma_table(options, key):
+    table = _number_array(options[key], (GAMMA_LENGTH,), key)
+    if np.any(table < 0.0) or np.any(table > 1.0):
+        raise CcmInputError("%s must hold values from 0 to 1" % key)
+    if np.any(np.diff(table) < 0.0):
+        raise CcmInputError("%s must not decrease" % key)
+    if table[-1] <= table[0]:
+        raise CcmInputError("%s must rise from its first to its last value" % key)
+    return table
+
+
+def _options(options):
+    if not isinstance(options, dict):
+        raise CcmInputError("the options must be a dictionary, not %s" % type(options).__name__)
+    missing = [key for key in OPTION_KEYS if key not in options]
+    if missing:
+        raise CcmInputError("the options lack the keys %s" % ", ".join(missing))
+    return options
+
+
+# ----------------------------------------------------------------------------- the unknowns
+
+class Solution:
+    """One set of values of the unknowns: the CCM, the exposure and the gains."""
+
+    def __init__(self, ccm, exposure, gains):
+        self.ccm = np.asarray(ccm, dtype=np.float64)
+        self.exposure = float(exposure)
+        self.gains = np.asarray(gains, dtype=np.float64)
+
+
+class Unknowns:
+    """Packs a Solution into the vector of free values and back."""
+
+    def __init__(self, auto_gain, auto_wb, user_gains):
+        self.auto_gain = auto_gain
+        self.auto_wb = auto_wb
+        self.user_gains = user_gains
+
+    def pack(self, solution):
+        values = [solution.ccm[row, column] for row, column in _OFF_DIAGONAL]
+        if self.auto_gain:
+            values.append(solution.exposure)
+        if self.auto_wb:
+            values.extend(solution.gains)
+        return np.array(values)
+
+    def unpack(self, values):
+        ccm = np.zeros((3, 3))
+        for value, (row, column) in zip(values[:6], _OFF_DIAGONAL):
+            ccm[row, column] = value
+        ccm[np.diag_indices(3)] = 1.0 - ccm.sum(axis=1)
+        rest = list(values[6:])
+        exposure = rest.pop(0) if self.auto_gain else 1.0
+        gains = np.array(rest[:2]) if self.auto_wb else self.user_gains
+        return Solution(ccm, exposure, gains)
+
+    def bounds(self):
+        low = [-OFF_DIAGONAL_LIMIT] * 6
+        high = [OFF_DIAGONAL_LIMIT] * 6
+        if self.auto_gain:
+            low.append(EXPOSURE_RANGE[0])
+            high.append(EXPOSURE_RANGE[1])
+        if self.auto_wb:
+            low.extend([GAIN_RANGE[0]] * 2)
+            high.extend([GAIN_RANGE[1]] * 2)
+        return np.array(low), np.array(high)
+
+
+# ----------------------------------------------------------------------------- the problem
+
+class CcmProblem:
+    """The checked inputs of one fit, the patch model and the fitting steps."""
+
+    def __init__(self, patches, options):
+        options = _options(options)
+        self.patches = _number_array(patches, (PATCH_COUNT, 3), "patches")
+        if np.any(self.patches < 0.0):
+            raise CcmInputError("patches must not be negative")
+        self.lab_ref = _number_array(options["lab_ref"], (PATCH_COUNT, 3), "lab_ref")
+        weights = _number_array(options["color_patch_weights"], (PATCH_COUNT,), "color_patch_weights")
+        if np.any(weights < 0.0):
+            raise CcmInputError("color_patch_weights must not be negative")
+        self.active = np.flatnonzero(weights > 0.0)
+        if self.active.size < 3:
+            raise CcmInputError("at least 3 patches need a weight above 0, %d have one" % self.active.size)
+        self.weights = weights[self.active]
+        if not np.any(self.patches[self.active] > 0.0):
+            raise CcmInputError("the weighted patches are all black")
+        self.color_space = _choice(options, "color_space", tuple(RGB_TO_XYZ))
+        self.metric = _choice(options, "color_error_metric", METRICS, allow_none=True)
+        self.criterion = _choice(options, "color_error_criterion", CRITERIA, allow_none=self.metric is None)
+        self.isp_gamma = _gamma_table(options, "isp_gamma_file") if _flag(options, "user_gamma") else None
+        self.display_gamma = _gamma_table(options, "display_gamma_file")
+        auto_wb = _flag(options, "auto_wb_gain")
+        user_gains = _number_array(options["user_wb"], (2,), "user_wb") / 256.0
+        if not auto_wb and np.any(user_gains <= 0.0):
+            raise CcmInputError("user_wb must hold two gains above 0")
+        self.unknowns = Unknowns(_flag(options, "auto_gain"), auto_wb, user_gains)
+        self.rgb_to_xyz = RGB_TO_XYZ[self.color_space]
+        self.sensor = self.patches[self.active] / 255.0
+        self.reference = self.lab_ref[self.active]
+
+    # The patch model ------------------------------------------------------------------------
+
+    def lab(self, solution):
+        """Lab of the active patches on the display."""
+        gains = np.array([solution.gains[0], 1.0, solution.gains[1]])
+        out = np.clip((solution.exposure * self.sensor * gains) @ solution.ccm.T, 0.0, 1.0)
+        coded = out if self.isp_gamma is None else np.interp(out, _GRID, self.isp_gamma)
+        light = np.interp(coded, self.display_gamma, _GRID)
+        return colour_space.xyz_to_lab(light @ self.rgb_to_xyz.T)
+
+    def target_out(self):
+        """The CCM output (before the ISP gamma) that shows each reference colour exactly, and
+        whether the display can show it at all."""
+        light = colour_space.lab_to_xyz(self.reference) @ np.linalg.inv(self.rgb_to_xyz).T
+        shown = np.all((light >= 0.0) & (light <= 1.0), axis=1)
+        coded = np.interp(np.clip(light, 0.0, 1.0), _GRID, self.display_gamma)
+        out = coded if self.isp_gamma is None else np.interp(coded, self.isp_gamma, _GRID)
+        return out, shown
+
+    # The fitting steps ----------------------------------------------------------------------
+
+    def start_gains(self):
+        if not self.unknowns.auto_wb:
+            return self.unknowns.user_gains
+        usable = all(index in self.active for index in WEIGHED_GREY_PATCHES) \
+            and np.all(self.patches[WEIGHED_GREY_PATCHES] > 0.0)
+        if not usable:
+            return np.ones(2)
+        gains = calc_static_wb(self.patches.tolist())
+        return np.array([gains[0], gains[3]], dtype=np.float64)
+
+    def start(self):
+        """Grey-patch gains and the weighted least-squares CCM in linear light (rows summing
+        to 1, times the exposure when that is free)."""
+        gains = self.start_gains()
+        linear = self.sensor * np.array([gains[0], 1.0, gains[1]])
+        target, shown = self.target_out()
+        use = shown if np.count_nonzero(shown) >= 3 else np.ones_like(shown)
+        linear, target, scale = linear[use], target[use], np.sqrt(self.weights[use])
+        count = linear.shape[0]
+        free = 7 if self.unknowns.auto_gain else 6
+        design = np.zeros((3 * count, free))
+        values = np.zeros(3 * count)
+        for position, (row, column) in enumerate(_OFF_DIAGONAL):
+            design[row * count:(row + 1) * count, position] = linear[:, column] - linear[:, row]
+        for row in range(3):
+            rows = slice(row * count, (row + 1) * count)
+            if self.unknowns.auto_gain:
+                design[rows, 6] = linear[:, row]
+                values[rows] = target[:, row]
+            else:
+                values[rows] = target[:, row] - linear[:, row]
+        weight = np.tile(scale, 3)
+        fitted = np.linalg.lstsq(design * weight[:, None], values * weight, rcond=None)[0]
+        exposure = fitted[6] if self.unknowns.auto_gain else 1.0
+        if not (np.isfinite(exposure) and exposure > 0.0):
+            exposure = 1.0
+        offsets = np.zeros((3, 3))
+        for value, (row, column) in zip(fitted[:6], _OFF_DIAGONAL):
+            offsets[row, column] = value / exposure
+        offsets[np.diag_indices(3)] = 1.0 - offsets.sum(axis=1)
+        return Solution(offsets, exposure, gains)
+
+    def _inside(self, values):
+        low, high = self.unknowns.bounds()
+        margin = 1e-9 * (high - low)
+        return np.clip(values, low + margin, high - margin)
+
+    def differences(self, values):
+        """Colour-difference components of the active patches (rows) for the unknowns."""
+        lab = self.lab(self.unknowns.unpack(values))
+        if self.criterion == "CIE76":
+            parts = lab - self.reference
+        else:
+            parts = cie2000_components(lab, self.reference)
+        return parts[:, 1:] if self.metric == "dCab" else parts
+
+    def mean_difference(self, values):
+        """Per-patch differences and their weighted mean, for the unknowns."""
+        errors = np.linalg.norm(self.differences(values), axis=1)
+        return errors, float(np.dot(errors, self.weights) / self.weights.sum())
+
+    def refine(self, solution):
+        """Iteratively reweighted least squares of the difference components: each round weighs
+        a patch by its weight over its last difference, so that the rounds approach the
+        smallest weighted mean difference. Returns the best round."""
+        values = self._inside(self.unknowns.pack(solution))
+        bounds = self.unknowns.bounds()
+        errors, best_error = self.mean_difference(values)
+        best = values
+        patch_weights = self.weights
+        for _ in range(REFINE_ROUNDS):
+            scale = np.sqrt(patch_weights / patch_weights.sum())[:, None]
+            values = optimize.least_squares(lambda v: (self.differences(v) * scale).ravel(), values,
+                                            bounds=bounds, method="trf", x_scale="jac",
+                                            max_nfev=REFINE_ITERATIONS).x
+            errors, error = self.mean_difference(values)
+            gain = best_error - error
+            if error < best_error:
+                best, best_error = values, error
+            if gain <= REFINE_TOLERANCE * best_error:
+                break
+            patch_weights = self.weights / np.maximum(errors, ERROR_FLOOR)
+        return self.unknowns.unpack(best)
+
+    def final_error(self, solution):
+        """The weighted mean difference of the active patches as pycolorerror measures it."""
+        lab = self.lab(solution)
+        with np.errstate(divide="ignore", invalid="ignore"):
+            result = calc_color_error(lab.T, self.reference.T, self.criterion, self.weights.tolist(),
+                                      self.metric, lab.shape[0])
+        errors = result.DEab.patches if self.metric == "dEab" else result.DCab.patches
+        error = float(np.dot(errors, self.weights) / self.weights.sum())
+        return error if math.isfinite(error) else math.inf
+
+    def result(self, solution):
+        if not (np.all(np.isfinite(solution.ccm)) and math.isfinite(solution.exposure)
+                and np.all(np.isfinite(solution.gains))):
+            raise CcmInputError("the patches give no finite CCM")
+        rows = [[float(value) for value in row] for row in solution.ccm]
+        return rows, float(solution.exposure), 1.0, 1.0, [float(gain) for gain in solution.gains]
