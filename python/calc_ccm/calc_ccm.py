@@ -36,9 +36,8 @@ from pystaticwb import calc_static_wb
 
 PATCH_COUNT = 24
 GAMMA_LENGTH = 1025
-# The grey row of the chart: white to black.
-GREY_PATCHES = list(range(18, 24))
-# The grey patches whose gains pystaticwb weighs (the black patch has weight 0).
+# The grey patches of the chart whose gains pystaticwb weighs (white to the darkest grey; the
+# black patch has weight 0).
 WEIGHED_GREY_PATCHES = list(range(18, 23))
 
 OPTION_KEYS = ("color_space", "auto_gain", "isp_gamma_file", "display_gamma_file", "lab_ref",
