@@ -3,6 +3,8 @@
 #include "clut_color.h"
 #include "clut_lab.h"
 
+#include "SynthCapture.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <Eigen/Dense>
@@ -14,65 +16,74 @@
 
 #include <math.h>
 
-#include <random>
 
 using namespace cluttest;
 
 namespace {
 
-const char *const kPatterns[] = {"rggb", "grbg", "gbrg", "bggr"};
-
-/* Site offsets (row, column) of R, G1, G2, B in a 2x2 cell. */
-const int kSites[4][4][2] = {
-    {{0, 0}, {0, 1}, {1, 0}, {1, 1}},
-    {{0, 1}, {0, 0}, {1, 1}, {1, 0}},
-    {{1, 0}, {0, 0}, {1, 1}, {0, 1}},
-    {{1, 1}, {0, 1}, {1, 0}, {0, 0}},
-};
-
-const int kBits = 12;
-const int kBlack = 256;
+const char *const kPatterns[] = {"rggb", "grbg", "gbrg", "bggr"}; /* the renderer's Bayer orders 0 ... 3 */
 const double kGainR = 1.9, kGainB = 1.55;
 
-/* A register-format colour matrix (256 is 1.0, bit 15 the sign). */
-clut_int_rows Ccm()
+/* The colour matrix of the shots: rows summing to 1, every value a multiple of 1/256. */
+const double kCcm[3][3] = {{1.5, -0.25, -0.25}, {-0.25, 1.5, -0.25}, {-0.125, -0.375, 1.5}};
+
+clut_int_rows RegisterCcm()
 {
-    const auto word = [](double v) { return v < 0 ? 0x8000 | int(lround(-v * 256)) : int(lround(v * 256)); };
-    const double m[3][3] = {{1.6, -0.4, -0.2}, {-0.3, 1.5, -0.2}, {-0.1, -0.5, 1.6}};
     clut_int_rows rows(3, std::vector<int>(3));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            rows[r][c] = word(m[r][c]);
+            rows[r][c] = kCcm[r][c] < 0 ? 0x8000 | int(lround(-kCcm[r][c] * 256)) : int(lround(kCcm[r][c] * 256));
     return rows;
 }
 
-/* Chart colours (8-bit RGB): distinct, moderately saturated chromatic patches and greys on the
- * neutral patches of the layout. */
-std::vector<std::vector<int>> ChartColours(int patches, unsigned seed)
+/* The matrix of a linear colour function, from its images of the unit vectors. */
+template <typename Function>
+Eigen::Matrix3d MatrixOf(Function f)
 {
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<int> level(70, 200);
-    std::vector<std::vector<int>> colours;
-    for (int p = 0; p < patches; ++p) {
-        const bool neutral = patches == 24 ? p >= 18 : (p < 15 || (p >= 60 && p <= 64) || p >= 125);
-        if (neutral) {
-            const int v = 60 + (p * 37) % 170;
-            colours.push_back({v, v, v});
-        } else {
-            const int base = level(generator);
-            colours.push_back({std::min(255, base + level(generator) / 4), base, std::max(0, base - level(generator) / 4)});
-            std::shuffle(colours.back().begin(), colours.back().end(), generator);
-        }
+    Eigen::Matrix3d m;
+    for (int c = 0; c < 3; ++c) {
+        synthcap::Vec3 unit{};
+        unit[size_t(c)] = 1.0;
+        const synthcap::Vec3 column = f(unit);
+        for (int r = 0; r < 3; ++r)
+            m(r, c) = column[size_t(r)];
     }
-    return colours;
+    return m;
 }
 
-/* A chart shot: a BMP target image and a RAW whose cells hold the target's decoded colours
- * taken back through the colour matrix and divided by known white-balance gains. */
+/* The sensor of the shots: camera RGB = D C^-1 S XYZ, where S takes XYZ to the linear colours
+ * of the calibration's colour space (linear sRGB, or the library's sRGB -> Lab -> BT.2020 path,
+ * linear inside the gamut) and D divides R and B by the white-balance gains. The calibration
+ * then has to bring back exactly the target colours. */
+synthcap::Mat3 CameraMatrix(const char *space)
+{
+    const Eigen::Matrix3d toSrgb = MatrixOf([](const synthcap::Vec3 &xyz) { return synthcap::XyzToLinearSrgb(xyz); });
+    Eigen::Matrix3d toSpace = Eigen::Matrix3d::Identity();
+    if (strcmp(space, "2020") == 0)
+        toSpace = MatrixOf([](const synthcap::Vec3 &rgb) {
+            clut_colors lab(1, std::vector<double>(3)), out = lab;
+            clut_rgb2lab_srgb(lab, {{rgb[0], rgb[1], rgb[2]}});
+            clut_lab2rgb_2020(out, lab);
+            return synthcap::Vec3{out[0][0], out[0][1], out[0][2]};
+        });
+    Eigen::Matrix3d ccm;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            ccm(r, c) = kCcm[r][c];
+    const Eigen::Matrix3d camera =
+        Eigen::Vector3d(1.0 / kGainR, 1.0, 1.0 / kGainB).asDiagonal() * ccm.inverse() * toSpace * toSrgb;
+    synthcap::Mat3 m{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m[size_t(r * 3 + c)] = camera(r, c);
+    return m;
+}
+
+/* A chart shot: the rendered RAW, its BMP target image and the calibration's records. */
 struct ChartShot {
     clut_checker_opt_param opt;
     clut_checker_input_param input;
-    std::vector<std::vector<int>> colours;
+    synthcap::CaptureTruth truth;
 };
 
 class CheckerTest : public testing::Test
@@ -82,69 +93,60 @@ protected:
 
     std::string Path(const std::string &name) const { return dir_.path().toStdString() + "/" + name; }
 
+    /* Renders a chart of 24 or 140 patches without noise, its target image driving the RAW;
+     * with oddSize the RAW is stored one column and one row larger (the extra samples are
+     * never to be read). */
     ChartShot Render(int patches, int pattern, const char *space, bool oddSize = false)
     {
-        ChartShot shot;
-        shot.colours = ChartColours(patches, unsigned(patches * 10 + pattern));
-        const Chart chart = MakeChart(shot.colours, patches == 24 ? 6 : 14, 12);
-        const std::string image = Path("target" + std::to_string(patches) + ".bmp");
-        EXPECT_TRUE(cv::imwrite(image, chart.image));
+        synthcap::SceneSpec scene = synthcap::BasicScene(
+            patches == 24 ? synthcap::SceneKind::Chart24 : synthcap::SceneKind::Chart140, "checker");
+        scene.name = "checker" + std::to_string(patches) + "_" + kPatterns[pattern];
+        scene.format.bayer = pattern;
+        scene.noise.enabled = false;
+        scene.exposure = 1.0;
+        scene.cameraMatrix = CameraMatrix(space);
+        scene.target.enabled = true;
+        scene.target.format = "bmp";
+        scene.target.drivesRaw = true;
+        const synthcap::Capture capture = synthcap::MustRender(scene);
+        synthcap::WrittenFiles files;
+        std::string error;
+        EXPECT_TRUE(synthcap::WriteCapture(capture, dir_.path().toStdString(), files, error)) << error;
 
+        ChartShot shot;
+        shot.truth = capture.truth;
         clut_checker_opt_param &opt = shot.opt;
         opt.patch_num = patches;
         SetField(opt.color_space, space);
         SetField(opt.bayer_pattern, kPatterns[pattern]);
-        opt.raw_width = 2 * chart.image.cols + (oddSize ? 1 : 0);
-        opt.raw_height = 2 * chart.image.rows + (oddSize ? 1 : 0);
-        opt.raw_bits = kBits;
+        opt.raw_width = capture.format.width;
+        opt.raw_height = capture.format.height;
+        opt.raw_bits = capture.format.bits;
         opt.isp_gamma = EncodingCurve(2.4);
-        opt.target_gamma = EncodingCurve(2.2, 1023.0);
-        opt.black_level = kBlack;
-        opt.ccm = Ccm();
+        opt.target_gamma = capture.truth.target.gamma;
+        opt.black_level = int(lround(capture.truth.black.levels[0]));
+        opt.ccm = RegisterCcm();
         opt.yuv2rgb_matrix = JfifInverse();
-
-        /* What the entry will want for every pixel: the decoded colour, linear, in the colour space. */
-        const cv::Mat decoded = cv::imread(image, cv::IMREAD_COLOR);
-        clut_colors linear;
-        for (int y = 0; y < decoded.rows; ++y)
-            for (int x = 0; x < decoded.cols; ++x) {
-                const cv::Vec3b bgr = decoded.at<cv::Vec3b>(y, x);
-                linear.push_back({pow(bgr[2] / 255.0, 2.2), pow(bgr[1] / 255.0, 2.2), pow(bgr[0] / 255.0, 2.2)});
-            }
-        if (strcmp(space, "2020") == 0) {
-            clut_colors lab(linear.size(), std::vector<double>(3));
-            clut_rgb2lab_srgb(lab, linear);
-            clut_lab2rgb_2020(linear, lab);
+        SetField(shot.input.raw_path, files.raw);
+        SetField(shot.input.image_path, files.target);
+        for (const synthcap::PatchTruth &patch : capture.truth.patches) {
+            const synthcap::Rect &r = patch.rect;
+            shot.input.image_roi.push_back({r.left + 1, r.top + 1, r.right + 1, r.bottom + 1});
+            /* Halved, these cover whole 2 x 2 cells inside the patch's inner part. */
+            shot.input.raw_roi.push_back({r.left + 3, r.top + 3, r.right + 1, r.bottom + 1});
         }
-        clut_colors c(3, std::vector<double>(3));
-        clut_int2double(c, opt.ccm);
-        Eigen::Matrix3d matrix;
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k)
-                matrix(r, k) = c[r][k];
-        const Eigen::Matrix3d inverse = matrix.inverse();
-
-        std::vector<uint16_t> samples(size_t(opt.raw_width) * opt.raw_height, 65535); /* odd edges: never read */
-        const auto put = [&](int row, int column, double value) {
-            const double dn = std::round(value * ((1 << kBits) - 1) + kBlack);
-            samples[size_t(row) * opt.raw_width + column] = uint16_t(std::max(0.0, std::min(65535.0, dn)));
-        };
-        for (int y = 0; y < decoded.rows; ++y)
-            for (int x = 0; x < decoded.cols; ++x) {
-                const std::vector<double> &t = linear[size_t(y) * decoded.cols + x];
-                const Eigen::Vector3d sensor = inverse * Eigen::Vector3d(t[0], t[1], t[2]);
-                const double values[4] = {sensor[0] / kGainR, sensor[1], sensor[1], sensor[2] / kGainB};
-                for (int s = 0; s < 4; ++s)
-                    put(2 * y + kSites[pattern][s][0], 2 * x + kSites[pattern][s][1], values[s]);
-            }
-        const std::string raw = Path("chart" + std::to_string(patches) + ".raw");
-        WriteRaw(raw, samples);
-
-        SetField(shot.input.raw_path, raw);
-        SetField(shot.input.image_path, image);
-        shot.input.image_roi = chart.rects;
-        for (const auto &rect : chart.rects)
-            shot.input.raw_roi.push_back({2 * rect[0], 2 * rect[1], 2 * rect[2] + 1, 2 * rect[3] + 1});
+        if (oddSize) {
+            const int w = opt.raw_width, h = opt.raw_height;
+            std::vector<uint16_t> samples(size_t(w + 1) * (h + 1), 65535);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    samples[size_t(y) * (w + 1) + x] = capture.frames[0][size_t(y) * w + x];
+            opt.raw_width = w + 1;
+            opt.raw_height = h + 1;
+            const std::string raw = Path("odd.raw");
+            WriteRaw(raw, samples);
+            SetField(shot.input.raw_path, raw);
+        }
         return shot;
     }
 
@@ -162,6 +164,16 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+/* Output rows of the chart table: patches 0 ... 17, or the 81 chromatic patches of 140. */
+std::vector<int> OutputPatches(int patches)
+{
+    std::vector<int> rows;
+    for (int p = 0; p < patches; ++p)
+        if (patches == 24 ? p < 18 : synthcap::IsChromatic140(p))
+            rows.push_back(p);
+    return rows;
+}
 
 } // namespace
 
@@ -186,6 +198,16 @@ TEST_F(CheckerTest, RecoversTheTargetColoursForEveryLayout)
                         largest = std::max(largest, fabs(out.source_rgb[r][k] - out.target_rgb[r][k]));
                 }
                 EXPECT_LE(largest, 2e-3);
+                /* The targets are the chart's colours as the renderer knows them. */
+                if (strcmp(space, "sRGB") == 0) {
+                    const std::vector<int> patchOf = OutputPatches(patches);
+                    ASSERT_EQ(patchOf.size(), rows);
+                    for (size_t r = 0; r < rows; ++r)
+                        for (int k = 0; k < 3; ++k)
+                            EXPECT_NEAR(out.target_rgb[r][k],
+                                        std::min(1.0, std::max(0.0, shot.truth.patches[patchOf[r]].srgbLinear[k])),
+                                        2e-3);
+                }
             }
 }
 
@@ -194,15 +216,11 @@ TEST_F(CheckerTest, OutputRowsFollowTheChartTable)
     const ChartShot shot = Render(140, 0, "sRGB");
     clut_checker_output_param out;
     ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_OK);
-    const auto linear = [&](int patch, int k) { return pow(shot.colours[patch][k] / 255.0, 2.2); };
+    const auto linear = [&](int patch, int k) { return shot.truth.patches[size_t(patch)].srgbLinear[size_t(k)]; };
     for (const auto &row : {std::pair<int, int>{0, 15}, {12, 29}, {36, 57}, {80, 124}})
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(out.target_rgb[row.first][k], linear(row.second, k), 1e-3) << row.first;
-
-    const ChartShot small = Render(24, 3, "sRGB");
-    ASSERT_EQ(clut_matrix_cal_checker(small.opt, small.input, out), CLUT_OK);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(out.target_rgb[17][k], pow(small.colours[17][k] / 255.0, 2.2), 1e-3);
+            EXPECT_NEAR(out.target_rgb[size_t(row.first)][k], linear(row.second, k), 2e-3) << row.first;
+    EXPECT_GT(fabs(linear(29, 0) - linear(28, 0)) + fabs(linear(29, 1) - linear(28, 1)), 0.01);
 }
 
 TEST_F(CheckerTest, ColourSpaceAndPatchCountsOutsideTheTable)
@@ -270,7 +288,7 @@ TEST_F(CheckerTest, UnreadableInputsAndRectanglesOutsideAreRefused)
     refused(shot, CLUT_BAYER_UNKNOWN);
 
     shot = good;
-    shot.input.image_roi[5][2] = 6 * 12 + 1;
+    shot.input.image_roi[5][2] = good.opt.raw_width + 1;
     refused(shot, CLUT_ROI_OUTSIDE);
     shot = good;
     shot.input.raw_roi[23][3] = good.opt.raw_height + 2; /* halved: one row beyond the planes */
@@ -298,15 +316,15 @@ TEST_F(CheckerTest, UnreadableInputsAndRectanglesOutsideAreRefused)
 
 TEST_F(CheckerTest, HalvedRectangleStartingAtZeroStartsAtOne)
 {
-    /* Patch 0 sits in the top-left corner: (1, 1, ...) halves to (0, 0, ...), read from 1. */
+    /* (1, 1, 9, 9) halves to (0, 0, 4, 4) and is read as (1, 1, 4, 4), like (2, 2, 9, 9). */
     ChartShot shot = Render(24, 0, "sRGB");
-    clut_checker_output_param reference, out;
-    ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, reference), CLUT_OK);
-    shot.input.raw_roi[0] = {1, 1, 17, 17}; /* cells 1 ... 8 of the first patch */
-    shot.input.image_roi[0] = {1, 1, 8, 8};
-    ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_OK);
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(out.source_rgb[0][k], reference.source_rgb[0][k], 2e-3);
-        EXPECT_NEAR(out.target_rgb[0][k], reference.target_rgb[0][k], 1e-12);
-    }
+    clut_checker_output_param fromZero, fromOne;
+    shot.input.raw_roi[0] = {1, 1, 9, 9};
+    ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, fromZero), CLUT_OK);
+    shot.input.raw_roi[0] = {2, 2, 9, 9};
+    ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, fromOne), CLUT_OK);
+    EXPECT_EQ(fromZero.source_rgb, fromOne.source_rgb);
+    /* (1, 1, 1, 1) halves to a rectangle ending in column 0: outside. */
+    shot.input.raw_roi[0] = {1, 1, 1, 1};
+    EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, fromZero), CLUT_ROI_OUTSIDE);
 }
