@@ -171,6 +171,36 @@ Eigen::Matrix3d ColourMatrix(const clut_int_rows &ccm)
     return m;
 }
 
+/* White balance on the neutral patches: each gives the red (blue) gain that matches its RAW
+ * ratio to the ratio of its wanted colour; the gains are the means of the three. */
+Eigen::Vector2d WhiteBalanceGains(const ChartLayout &layout, const std::vector<Eigen::Vector3d> &measured,
+                                  const std::vector<Eigen::Vector3d> &wanted)
+{
+    double gainR = 0.0, gainB = 0.0;
+    for (int k : layout.neutral) {
+        const Eigen::Vector3d &s = measured[k];
+        const Eigen::Vector3d &t = wanted[k];
+        gainR += (s[1] / s[0]) * t[0] / t[1];
+        gainB += (s[1] / s[2]) * t[2] / t[1];
+    }
+    return Eigen::Vector2d(gainR / 3.0, gainB / 3.0);
+}
+
+/* The output patches: the target colour, and the balanced RAW mean through the colour matrix. */
+void StoreOutput(const ChartLayout &layout, const Eigen::Matrix3d &c, const Eigen::Vector2d &gains,
+                 const std::vector<Eigen::Vector3d> &measured, const clut_colors &target,
+                 clut_checker_output_param &output)
+{
+    clut_colors targetRgb, sourceRgb;
+    for (int p : layout.output) {
+        const Eigen::Vector3d balanced(gains[0] * measured[p][0], measured[p][1], gains[1] * measured[p][2]);
+        const Eigen::Vector3d source = c * balanced;
+        targetRgb.push_back({target[p][0], target[p][1], target[p][2]});
+        sourceRgb.push_back({source[0], source[1], source[2]});
+    }
+    clut_detail::StoreClampedPairs(targetRgb, sourceRgb, output.target_rgb, output.source_rgb);
+}
+
 } // namespace
 
 int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checker_input_param &input,
@@ -225,25 +255,7 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
         measured[p] = raw.Mean(halved[p]);
     }
 
-    /* White balance on the neutral patches: each gives the gain that matches its RAW ratio
-     * to the ratio of its wanted colour. */
-    double gainR = 0.0, gainB = 0.0;
-    for (int k : layout->neutral) {
-        const Eigen::Vector3d &s = measured[k];
-        const Eigen::Vector3d &t = wanted[k];
-        gainR += (s[1] / s[0]) * t[0] / t[1];
-        gainB += (s[1] / s[2]) * t[2] / t[1];
-    }
-    gainR /= 3.0;
-    gainB /= 3.0;
-
-    clut_colors targetRgb, sourceRgb;
-    for (int p : layout->output) {
-        const Eigen::Vector3d balanced(gainR * measured[p][0], measured[p][1], gainB * measured[p][2]);
-        const Eigen::Vector3d source = c * balanced;
-        targetRgb.push_back({target[p][0], target[p][1], target[p][2]});
-        sourceRgb.push_back({source[0], source[1], source[2]});
-    }
-    clut_detail::StoreClampedPairs(targetRgb, sourceRgb, output.target_rgb, output.source_rgb);
+    const Eigen::Vector2d gains = WhiteBalanceGains(*layout, measured, wanted);
+    StoreOutput(*layout, c, gains, measured, target, output);
     return CLUT_OK;
 }

@@ -3,7 +3,8 @@
 // 1. The lattice fit of the LUT calibration (L = 27 by default) with 18, 81 and 300 colour
 //    pairs plus the 39 grey anchors, against a plain least-squares solve of the same system:
 //    the rows W'/sqrt(N) and sqrt(lambda) Q stacked and solved by Eigen's SparseQR. Reports
-//    time, peak memory and the largest node difference.
+//    time, peak memory and the largest node difference. The least-squares solve grows about
+//    with the cube of the node count (20 s at L = 13, hours at L = 27): --no-qr leaves it out.
 // 2. The chart calibration on a 4000 x 3000 capture (BMP and JPEG target), against OpenCV:
 //    imread, cvtColor to YCrCb and back, the RAW read and demosaiced with cvtColor, cv::mean
 //    over the rectangles.
@@ -185,23 +186,21 @@ void FitCase(size_t pairs, int size, bool withQr)
         printf("\n");
         return;
     }
+    // The nodes of the fit, then the least-squares solve (its time and memory) compared with them.
+    clut_table_d t0 = Table(size), t1 = Table(size), t2 = Table(size);
+    std::vector<double> errors;
+    const lr_model model(3, size - 1, sources, targets, lambda, t0, t1, t2, errors, size, int(pairs));
+    const std::vector<double> fitted[3] = {Nodes(t0, size), Nodes(t1, size), Nodes(t2, size)};
     const Measure qr = InChild([&] {
-        clut_table_d t0 = Table(size), t1 = Table(size), t2 = Table(size);
-        std::vector<double> errors;
-        const lr_model model(3, size - 1, sources, targets, lambda, t0, t1, t2, errors, size, int(pairs));
-        const clut_table_d *tables[3] = {&t0, &t1, &t2};
         const std::vector<std::vector<double>> reference = QrNodes(sources, targets, size, lambda);
         double largest = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const std::vector<double> nodes = Nodes(*tables[k], size);
-            for (size_t n = 0; n < nodes.size(); ++n)
-                largest = std::max(largest, fabs(nodes[n] - reference[size_t(k)][n]));
-        }
+        for (int k = 0; k < 3; ++k)
+            for (size_t n = 0; n < fitted[k].size(); ++n)
+                largest = std::max(largest, fabs(fitted[k][n] - reference[size_t(k)][n]));
         return largest;
     });
-    const Measure qrOnly = InChild([&] { return QrNodes(sources, targets, size, lambda)[0][0]; });
-    printf("  | SparseQR: %8.2f s  %7.1f MiB  | time ratio %.3f  | largest node difference %.2e\n", qrOnly.seconds,
-           qrOnly.peakMiB, fit.seconds / qrOnly.seconds, qr.value);
+    printf("  | SparseQR: %8.2f s  %7.1f MiB  | time ratio %.3f  | largest node difference %.2e\n", qr.seconds,
+           qr.peakMiB, fit.seconds / qr.seconds, qr.value);
 }
 
 // A 24-patch chart shot of 4000 x 3000: target image and a RGGB RAW of the same size.
