@@ -178,6 +178,15 @@ TEST_F(ImageEntryTest, JpegMeansTakeTheYuvRoundTrip)
     /* The BMP side is the plain image: the grey patch of 128 stays 128, the JPEG one is lifted. */
     EXPECT_NEAR(out.target_rgb[7][1], pow(128 / 255.0, 2.2), 1e-3);
     EXPECT_GT(out.source_rgb[7][1], pow(145 / 255.0, 2.2));
+
+    /* The HSL entry chooses the same way. */
+    clut_hsl_opt_param hsl = HslOptions("sRGB", 0, 1.0, 1.0);
+    hsl.yuv2rgb_matrix = opt.yuv2rgb_matrix;
+    clut_hsl_output_param fromJpeg, fromBmp;
+    ASSERT_EQ(clut_matrix_cal_hsl(hsl, HslInput("chart.jpg"), fromJpeg), CLUT_OK);
+    ASSERT_EQ(clut_matrix_cal_hsl(hsl, HslInput("chart.bmp"), fromBmp), CLUT_OK);
+    ExpectListsNear(fromJpeg.source_rgb, out.source_rgb, 1e-12);
+    ExpectListsNear(fromBmp.source_rgb, out.target_rgb, 1e-12);
 }
 
 TEST_F(ImageEntryTest, PairFailuresLeaveTheOutput)
