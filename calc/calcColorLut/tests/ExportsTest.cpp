@@ -1,28 +1,9 @@
-#include <QProcess>
+#include "ExportedSymbols.h"
+
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringList>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-/* Names (without their argument lists) of the defined dynamic symbols of a library, demangled. */
-QSet<QString> ExportedNames(const QString &library)
-{
-    QProcess nm;
-    nm.start(QStringLiteral(CLUT_TEST_NM), {"-D", "--defined-only", "-C", "--format=just-symbols", library});
-    if (!nm.waitForFinished(60000) || nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0) {
-        ADD_FAILURE() << "nm failed on " << library.toStdString();
-        return {};
-    }
-    QSet<QString> names;
-    for (const QString &symbol : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-        names.insert(symbol.left(symbol.indexOf('(')).trimmed());
-    return names;
-}
-
-} // namespace
 
 TEST(ColorLutLibrary, ExportsItsEntryPointsAndNothingElse)
 {
@@ -39,9 +20,11 @@ TEST(ColorLutLibrary, ExportsItsEntryPointsAndNothingElse)
     /* What the linker and sanitizer builds add. */
     const QRegularExpression tooling(QStringLiteral("^(_edata|_end|__bss_start|_init|_fini)$|^__(asan|ubsan|tsan|odr_asan)"));
     QSet<QString> exported;
-    for (const QString &name : ExportedNames(QStringLiteral(CLUT_LIBRARY)))
+    for (const QString &symbol : ExportedSymbols(QStringLiteral(CLUT_LIBRARY))) {
+        const QString name = symbol.left(symbol.indexOf('(')).trimmed(); /* without the argument list */
         if (!tooling.match(name).hasMatch())
             exported.insert(name);
+    }
     for (const QString &name : expected)
         EXPECT_TRUE(exported.contains(name)) << "missing: " << name.toStdString();
     for (const QString &name : exported)
