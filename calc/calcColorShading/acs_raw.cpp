@@ -1,0 +1,140 @@
+#include "acs_internal.h"
+
+#include "boundscheck.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <string.h>
+
+#include <new>
+#include <vector>
+
+namespace acs {
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE *file) const { fclose(file); }
+};
+
+/* Offsets (row, column) inside a 2 x 2 cell of R, upper-row G, lower-row G and B. */
+constexpr int kCellOffsets[4][4][2] = {
+    {{0, 0}, {0, 1}, {1, 0}, {1, 1}}, /* RGGB */
+    {{0, 1}, {0, 0}, {1, 1}, {1, 0}}, /* GRBG */
+    {{1, 0}, {0, 0}, {1, 1}, {0, 1}}, /* GBRG */
+    {{1, 1}, {0, 1}, {1, 0}, {0, 0}}, /* BGGR */
+};
+
+bool IsRawBit(int bits)
+{
+    return bits == 8 || bits == 10 || bits == 12 || bits == 14 || bits == 16;
+}
+
+} // namespace
+
+Plane AllocPlane(const isp_acs_calibration_cfg *cfg)
+{
+    Plane plane(new (std::nothrow) double[PlaneSize(cfg)]);
+    if (!plane)
+        printf("malloc failed!\n");
+    return plane;
+}
+
+int isp_acs_check_cfg(const isp_acs_calibration_cfg *cfg)
+{
+    static const char *const kName = "isp_acs_check_cfg";
+    if (cfg->bayer < 0 || cfg->bayer > 3) {
+        ACS_REPORT(kName, "%s: LINE: %d invalid value of bayer\n");
+        return -1;
+    }
+    if (!IsRawBit(cfg->raw_bit)) {
+        ACS_REPORT(kName, "%s: LINE: %d invalid value of raw_bit\n");
+        return -1;
+    }
+    if (cfg->img_width < 120 || cfg->img_width > 8192) {
+        ACS_REPORT(kName, "%s: LINE: %d invalid value of img_width\n");
+        return -1;
+    }
+    if (cfg->img_height < 120 || cfg->img_height > 8192) {
+        ACS_REPORT(kName, "%s: LINE: %d invalid value of img_height\n");
+        return -1;
+    }
+    if (cfg->img_width % 4 != 0 || cfg->img_height % 4 != 0) {
+        ACS_REPORT(kName, "%s: LINE: %d img_width/img_height must be divided exactly by 4!\n");
+        return -1;
+    }
+    for (int32_t level : cfg->black_level) {
+        if (level < 0 || level > 4095) {
+            ACS_REPORT(kName, "%s: LINE: %d invalid value of black level\n");
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double *g, double *b)
+{
+    const char *path = cfg->raw_path[slot];
+    FILE *opened = nullptr;
+    if (strnlen(path, ACS_PATH_LEN) >= ACS_PATH_LEN || fopen_s(&opened, path, "rb") != 0 || opened == nullptr) {
+        printf("fopen failed!\n");
+        return -1;
+    }
+    std::unique_ptr<FILE, FileCloser> file(opened);
+
+    const int width = cfg->img_width;
+    const int cols = PlaneCols(cfg);
+    std::vector<uint8_t> rows;
+    try {
+        rows.resize(static_cast<size_t>(width) * 2 * sizeof(uint16_t));
+    } catch (const std::bad_alloc &) {
+        printf("malloc failed!\n");
+        return -1;
+    }
+    const int(*offsets)[2] = kCellOffsets[cfg->bayer];
+    const int32_t *black = cfg->black_level;
+    for (int row = 0; row < PlaneRows(cfg); ++row) {
+        // A file shorter than its frame is refused rather than read with undefined samples.
+        if (fread(rows.data(), 1, rows.size(), file.get()) != rows.size())
+            return -1;
+        auto sample = [&](int channel, int col) {
+            const size_t index = static_cast<size_t>(offsets[channel][0]) * width + 2 * col + offsets[channel][1];
+            const int value = rows[2 * index] | (rows[2 * index + 1] << 8);
+            const int corrected = value - black[channel];
+            return static_cast<double>(corrected < 1 ? 1 : corrected);
+        };
+        const size_t base = static_cast<size_t>(row) * cols;
+        for (int col = 0; col < cols; ++col) {
+            if (r != nullptr)
+                r[base + col] = sample(0, col);
+            g[base + col] = (sample(1, col) + sample(2, col)) / 2.0;
+            if (b != nullptr)
+                b[base + col] = sample(3, col);
+        }
+    }
+    return 0;
+}
+
+void acs_smooth_map(const isp_acs_calibration_cfg *cfg, double *map)
+{
+    const int rows = PlaneRows(cfg);
+    const int cols = PlaneCols(cfg);
+    const int k1 = static_cast<int>(cols * 0.05);
+    const int k2 = static_cast<int>(cols * 0.05 * 0.5);
+    cv::Mat plane(rows, cols, CV_64F, map);
+    cv::Mat wide;
+    cv::Mat narrow;
+    cv::blur(plane, wide, cv::Size(k1, k1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    cv::blur(plane, narrow, cv::Size(k2, k2), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    for (int row = 0; row < rows; ++row) {
+        const bool borderRow = row <= k1 || row >= rows - k1;
+        const double *w = wide.ptr<double>(row);
+        const double *n = narrow.ptr<double>(row);
+        double *out = plane.ptr<double>(row);
+        for (int col = 0; col < cols; ++col)
+            out[col] = (borderRow || col <= k1 || col >= cols - k1) ? n[col] : w[col];
+    }
+}
+
+} // namespace acs

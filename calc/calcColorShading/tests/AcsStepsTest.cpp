@@ -1,0 +1,168 @@
+// The configuration check, the version, and single steps of the colour shading calibration.
+
+#include "AcsTestScene.h"
+
+#include <opencv2/core.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+using namespace acstest;
+
+namespace {
+
+TEST(AcsVersion, CopiesItsText)
+{
+    char text[256];
+    memset(text, 'x', sizeof(text));
+    EXPECT_EQ(mpi_isp_acs_version(text), 0);
+    EXPECT_STREQ(text, "V1.0.0");
+    EXPECT_EQ(mpi_isp_acs_version(nullptr), -1);
+}
+
+TEST(AcsCheck, ReportsTheFirstFailedRule)
+{
+    struct Case {
+        const char *name;
+        std::function<void(isp_acs_calibration_cfg &)> change;
+        const char *message; // null: the check passes and the read fails
+    };
+    const std::vector<Case> cases = {
+        {"valid", [](isp_acs_calibration_cfg &) {}, nullptr},
+        {"bayer 4", [](isp_acs_calibration_cfg &c) { c.bayer = 4; }, "invalid value of bayer\n"},
+        {"bayer -1", [](isp_acs_calibration_cfg &c) { c.bayer = -1; }, "invalid value of bayer\n"},
+        {"bayer and raw_bit", [](isp_acs_calibration_cfg &c) { c.bayer = 5; c.raw_bit = 9; }, "invalid value of bayer\n"},
+        {"raw_bit 9", [](isp_acs_calibration_cfg &c) { c.raw_bit = 9; }, "invalid value of raw_bit\n"},
+        {"width 8192", [](isp_acs_calibration_cfg &c) { c.img_width = 8192; }, nullptr},
+        {"width 8196", [](isp_acs_calibration_cfg &c) { c.img_width = 8196; }, "invalid value of img_width\n"},
+        {"width 118", [](isp_acs_calibration_cfg &c) { c.img_width = 118; }, "invalid value of img_width\n"},
+        {"width 122", [](isp_acs_calibration_cfg &c) { c.img_width = 122; },
+         "img_width/img_height must be divided exactly by 4!\n"},
+        {"height 116", [](isp_acs_calibration_cfg &c) { c.img_height = 116; }, "invalid value of img_height\n"},
+        {"height 8200", [](isp_acs_calibration_cfg &c) { c.img_height = 8200; }, "invalid value of img_height\n"},
+        {"height 126", [](isp_acs_calibration_cfg &c) { c.img_height = 126; },
+         "img_width/img_height must be divided exactly by 4!\n"},
+        {"black 4095", [](isp_acs_calibration_cfg &c) { c.black_level[2] = 4095; }, nullptr},
+        {"black 4096", [](isp_acs_calibration_cfg &c) { c.black_level[3] = 4096; }, "invalid value of black level\n"},
+    };
+    for (const Case &c : cases) {
+        isp_acs_calibration_cfg cfg = {};
+        cfg.raw_bit = 12;
+        cfg.img_width = 160;
+        cfg.img_height = 120;
+        cfg.y_light_type[0] = 1;
+        cfg.y_light_type[1] = 2;
+        snprintf(cfg.raw_path[1], sizeof(cfg.raw_path[1]), "/nonexistent/tunebench/a.raw");
+        snprintf(cfg.raw_path[2], sizeof(cfg.raw_path[2]), "/nonexistent/tunebench/d50.raw");
+        c.change(cfg);
+        isp_cmos_acs acs = {};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, &acs), -1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.message == nullptr) {
+            EXPECT_EQ(out, "fopen failed!\nread raw files failed!\n") << c.name;
+        } else {
+            EXPECT_EQ(out.rfind("isp_acs_check_cfg: LINE: ", 0), 0u) << c.name << ": " << out;
+            EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
+        }
+    }
+}
+
+TEST(AcsCheck, NullArgumentsAreReported)
+{
+    isp_acs_calibration_cfg cfg = {};
+    isp_cmos_acs acs = {};
+    isp_acs_light_coordinate coordinate = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mpi_isp_acs_calibration(nullptr, &acs, &coordinate), -1);
+    EXPECT_EQ(mpi_isp_acs_calibration(&cfg, &acs, nullptr), -1);
+    EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, nullptr), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("mpi_isp_acs_calibration: LINE: "), std::string::npos);
+    EXPECT_NE(out.find("mpi_isp_y_shading_calibration: LINE: "), std::string::npos);
+    EXPECT_NE(out.find("acs_table is null pointer!\n"), std::string::npos);
+}
+
+// A sample below its black level counts as 1: R is 5 above black left of the middle and
+// below black right of it, G 1000 above black everywhere; the map is normalised at the
+// centre element (left of the middle), so the right part of the R/G map reads 1/5.
+TEST(AcsSingleLightAverage, ClampsSamplesBelowTheBlackLevelToOne)
+{
+    ScratchFolder scratch;
+    const int width = 400;
+    const int height = 120;
+    std::vector<uint16_t> frame(width * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool red = (y & 1) == 0 && (x & 1) == 0; // RGGB
+            const bool blue = (y & 1) == 1 && (x & 1) == 1;
+            uint16_t value = 1100;
+            if (red)
+                value = x < width / 2 ? 105 : 40;
+            else if (blue)
+                value = 600;
+            frame[y * width + x] = value;
+        }
+    }
+    const std::string path = scratch.Path() + "/red.raw";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(frame.data()), frame.size() * 2);
+
+    isp_acs_calibration_cfg cfg = {};
+    cfg.raw_bit = 12;
+    cfg.img_width = width;
+    cfg.img_height = height;
+    for (int &level : cfg.black_level)
+        level = 100;
+    cfg.light_valid[ACS_LIGHT_D65] = 1;
+    snprintf(cfg.raw_path[ACS_LIGHT_D65], sizeof(cfg.raw_path[0]), "%s", path.c_str());
+    const int cols = width / 2;
+    const int rows = height / 2;
+    std::vector<double> rg(cols * rows), bg(cols * rows), g(cols * rows);
+    acs_light_avg avg[ACS_LIGHT_NUM] = {};
+    avg[ACS_LIGHT_D65] = {rg.data(), bg.data(), g.data()};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(acs_single_light_average(&cfg, avg, ACS_LIGHT_NUM), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "processing 3 image!\n");
+    for (int row = 0; row < rows; ++row) {
+        EXPECT_DOUBLE_EQ(rg[row * cols + 0], 1.0);
+        EXPECT_NEAR(rg[row * cols + cols - 1], 0.2, 1e-12);
+        EXPECT_NEAR(bg[row * cols + cols / 2], 1.0, 1e-12);
+        EXPECT_NEAR(g[row * cols + 7], 1.0, 1e-12);
+    }
+}
+
+TEST(AcsResampleMap, SamplesTheNodesAtTheStepSumsLessOne)
+{
+    isp_lsc_grid_step grid = {};
+    grid.grid_num_x = 33;
+    grid.grid_num_y = 33;
+    for (int k = 1; k < 33; ++k) {
+        grid.x_step[k] = 30;
+        grid.y_step[k] = (k <= 2 || k >= 31) ? 16 : 17;
+    }
+    cv::Mat mapX;
+    cv::Mat mapY;
+    ASSERT_EQ(resample_image_map(mapX, mapY, &grid), 0);
+    ASSERT_EQ(mapX.type(), CV_32F);
+    ASSERT_EQ(mapX.rows, 33);
+    ASSERT_EQ(mapX.cols, 33);
+    EXPECT_EQ(mapX.at<float>(5, 0), 0.0f);
+    EXPECT_EQ(mapX.at<float>(5, 1), 29.0f);
+    EXPECT_EQ(mapX.at<float>(0, 32), 959.0f);
+    EXPECT_EQ(mapY.at<float>(0, 7), 0.0f);
+    EXPECT_EQ(mapY.at<float>(1, 7), 15.0f);
+    EXPECT_EQ(mapY.at<float>(3, 7), 48.0f);
+    EXPECT_EQ(mapY.at<float>(32, 0), 539.0f);
+    grid.grid_num_y = 17;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(resample_image_map(mapX, mapY, &grid), -1);
+    EXPECT_EQ(resample_image_map(mapX, mapY, nullptr), -1);
+    testing::internal::GetCapturedStdout();
+}
+
+} // namespace

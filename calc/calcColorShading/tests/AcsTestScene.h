@@ -1,0 +1,73 @@
+#pragma once
+
+// Flat-field RAW frames for the colour shading calibration, rendered with known surfaces:
+// per light an R/G fall-off (Q t + 1 - t) P_rg, a B/G fall-off of the same form and a G
+// vignetting, with t = (model strength) x kStrengthUnit so that the light's position in
+// the model family is known.
+
+#include "acs_calibration.h"
+
+#include <string>
+#include <vector>
+
+namespace acstest {
+
+constexpr double kStrengthUnit = 0.3;
+
+struct SceneLight {
+    int slot;
+    int rgModel;        // model number the light's R/G fall-off corresponds to
+    int bgModel;        // same for B/G
+    double vignetting;  // G falls to 1 - vignetting at the corners
+};
+
+class AcsScene
+{
+public:
+    AcsScene(int width, int height, int bayer, std::string folder);
+
+    // Plane coordinates (one per 2 x 2 cell); every surface is 1.0 at the plane centre.
+    double ProfRg(double u, double v) const;
+    double ProfBg(double u, double v) const;
+    double QRg(double u, double v) const;
+    double QBg(double u, double v) const;
+    double Vignetting(double amount, double u, double v) const;
+    double RhoSquared(double u, double v) const;
+
+    // Model strengths of the configuration's defaults (-0.5 + 0.1 i and 0.15 i).
+    static double RgStrength(int model) { return -0.5 + 0.1 * model; }
+    static double BgStrength(int model) { return 0.15 * model; }
+
+    // Writes one RAW per light (flat = every sample of a frame equal) and fills the
+    // configuration; slots not listed are absent.
+    isp_acs_calibration_cfg Render(const std::vector<SceneLight> &lights, bool flat = false) const;
+    // The file of a slot, as Render names it.
+    std::string RawPath(int slot) const;
+
+    int width;
+    int height;
+    int bayer;
+    int blackLevel[4] = {64, 60, 62, 66};
+
+private:
+    void WriteRaw(const SceneLight &light, bool flat) const;
+
+    std::string folder;
+    double centreU;
+    double centreV;
+    double cornerSquared;
+};
+
+// A fresh empty folder below the system's temporary folder, removed with the object.
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    const std::string &Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+} // namespace acstest
