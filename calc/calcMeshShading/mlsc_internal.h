@@ -1,0 +1,41 @@
+#pragma once
+
+/* Helpers shared by the source files of calcMeshShading; hidden from its exports. */
+
+#include "mlsc_calib.h"
+
+#include <stddef.h>
+#include <stdio.h>
+
+/* A diagnostic line that opens with the reporting function's name and the source line. */
+#define MLSC_REPORT(func, fmt, ...) printf(fmt, func, __LINE__, ##__VA_ARGS__)
+
+namespace mlsc {
+
+constexpr int kTrimWindow = 400; /* largest node window: 20 x 20 cells */
+
+/* Mesh nodes per side: 17 for chip kinds 3 and 5, else 33. */
+inline int GridNodes(uint32_t chipType) { return (chipType == 3 || chipType == 5) ? 17 : 33; }
+
+/* Row and column offset of channel c inside a cell. */
+inline int RowOffset(uint32_t channel, uint32_t bayer) { return static_cast<int>(((channel ^ bayer) >> 1) & 1); }
+inline int ColOffset(uint32_t channel, uint32_t bayer) { return static_cast<int>((channel ^ bayer) & 1); }
+
+/* Mean of the sorted values[m / 10 .. 9m / 10 - 1]; 0 when fewer than two values. Sorts
+ * the values. */
+uint32_t TrimmedMean(uint32_t *values, int count);
+
+/* 0 when the configuration is usable, else -1 after its diagnostic. */
+int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg);
+
+/* The symmetric mesh of the frame, and its half-interval widths into the table. */
+void BuildGrid(const mlsc_calib_cfg *cfg, lsc_grid_step_xy *grid, mlsc_calib_table *table);
+
+/* Node levels of one channel, row-major. */
+int get_lsc_data_channel(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid,
+                         uint32_t channel, uint32_t *levels);
+
+/* Node positions in cells (prefix sums of the steps). */
+void NodePositions(const uint32_t *steps, int nodes, int *positions);
+
+} // namespace mlsc

@@ -1,0 +1,438 @@
+// Mesh shading calibration on flat fields rendered with known fall-offs.
+
+#include "mlsc_calib.h"
+
+#include "FlatFieldScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using shadingtest::FlatField;
+
+namespace {
+
+mlsc_calib_cfg Config(const FlatField &scene, uint32_t meshScale, uint32_t chipType = 0)
+{
+    mlsc_calib_cfg cfg = {};
+    cfg.chip_type = chipType;
+    cfg.bayer = static_cast<uint32_t>(scene.bayer);
+    cfg.raw_bit = static_cast<uint32_t>(scene.rawBit);
+    cfg.img_width = static_cast<uint16_t>(scene.width);
+    cfg.img_height = static_cast<uint16_t>(scene.height);
+    cfg.mesh_scale = meshScale;
+    for (int c = 0; c < 4; ++c)
+        cfg.black_level[c] = static_cast<uint16_t>(scene.channel[c].black);
+    return cfg;
+}
+
+// Per channel: its own level, centre and depth; corners fall to about 50 %.
+FlatField ShadedField(int width, int height, int bayer)
+{
+    FlatField scene;
+    scene.width = width;
+    scene.height = height;
+    scene.bayer = bayer;
+    scene.noise = 12.0;
+    scene.seed = 7 + bayer;
+    const double levels[4] = {2400, 3000, 2950, 1900};
+    const double depths[4] = {0.5, 0.45, 0.47, 0.42};
+    const int blacks[4] = {200, 210, 205, 190};
+    for (int c = 0; c < 4; ++c) {
+        scene.channel[c].level = levels[c];
+        scene.channel[c].depth = depths[c];
+        scene.channel[c].black = blacks[c];
+        scene.channel[c].centreX = width / 2.0 + 16 * (c - 1.5);
+        scene.channel[c].centreY = height / 2.0 - 10 * (c - 1.5);
+    }
+    return scene;
+}
+
+struct Calibrated {
+    mlsc_calib_table table = {};
+    std::string out;
+    int result = 0;
+};
+
+Calibrated Calibrate(const std::vector<uint16_t> &frame, const mlsc_calib_cfg &cfg)
+{
+    Calibrated c;
+    testing::internal::CaptureStdout();
+    c.result = mpi_isp_mlsc_calibration(frame.data(), &cfg, &c.table);
+    c.out = testing::internal::GetCapturedStdout();
+    return c;
+}
+
+class MeshFlatteningTest : public ::testing::TestWithParam<std::tuple<int, uint32_t>>
+{
+};
+
+TEST_P(MeshFlatteningTest, CorrectedBlocksMatchTheCentre)
+{
+    const auto [bayer, meshScale] = GetParam();
+    const FlatField scene = ShadedField(1280, 960, bayer);
+    const std::vector<uint16_t> frame = scene.Render();
+    const mlsc_calib_cfg cfg = Config(scene, meshScale);
+    Calibrated cal = Calibrate(frame, cfg);
+    ASSERT_EQ(cal.result, 0) << cal.out;
+    EXPECT_EQ(cal.out.find("WARNING"), std::string::npos) << cal.out;
+    EXPECT_EQ(cal.table.mesh_scale, meshScale);
+
+    std::vector<uint16_t> corrected(frame.size());
+    ASSERT_EQ(mpi_isp_mlsc_correction(frame.data(), corrected.data(), &cfg, &cal.table), 0);
+
+    const int cellCols = scene.width / 2;
+    const int cellRows = scene.height / 2;
+    const int ringX = cal.table.x_grid_width[0];
+    const int ringY = cal.table.y_grid_width[0];
+    const int block = 32;
+    for (int c = 0; c < 4; ++c) {
+        const int cx = cellCols / 2 - block / 2;
+        const int cy = cellRows / 2 - block / 2;
+        const double centre = shadingtest::BlockMean(corrected, scene, c, cx, cy, cx + block, cy + block);
+        for (int y0 = 0; y0 + block <= cellRows; y0 += block) {
+            for (int x0 = 0; x0 + block <= cellCols; x0 += block) {
+                const bool inRing = x0 < ringX || y0 < ringY || x0 + block > cellCols - ringX ||
+                                    y0 + block > cellRows - ringY;
+                const double mean = shadingtest::BlockMean(corrected, scene, c, x0, y0, x0 + block, y0 + block);
+                EXPECT_NEAR(mean / centre, 1.0, inRing ? 0.025 : 0.01)
+                    << "channel " << c << " block at cell " << x0 << "," << y0;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBayerOrder, MeshFlatteningTest,
+                         ::testing::Values(std::make_tuple(0, 1u), std::make_tuple(1, 5u), std::make_tuple(2, 1u),
+                                           std::make_tuple(3, 6u)));
+
+TEST(MeshGrid, IntervalWidthsShareEachHalfOfTheFrame)
+{
+    struct Case {
+        int width;
+        int height;
+        uint32_t chip;
+        std::vector<uint16_t> x;
+        std::vector<uint16_t> y;
+    };
+    const std::vector<Case> cases = {
+        {1920, 1080, 0, std::vector<uint16_t>(16, 30), {16, 16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17, 17}},
+        {120, 88, 1, {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2}},
+        {1920, 1080, 3, std::vector<uint16_t>(8, 60), {33, 33, 34, 34, 34, 34, 34, 34}},
+    };
+    for (const Case &c : cases) {
+        FlatField scene;
+        scene.width = c.width;
+        scene.height = c.height;
+        scene.channel[0].depth = scene.channel[1].depth = scene.channel[2].depth = scene.channel[3].depth = 0.0;
+        const std::vector<uint16_t> frame = scene.Render();
+        mlsc_calib_table table;
+        memset(&table, 0xCD, sizeof(table));
+        const mlsc_calib_table before = table;
+        const mlsc_calib_cfg cfg = Config(scene, 0, c.chip);
+        ASSERT_EQ(mpi_isp_mlsc_calibration(frame.data(), &cfg, &table), 0);
+        for (size_t k = 0; k < 16; ++k) {
+            EXPECT_EQ(table.x_grid_width[k], k < c.x.size() ? c.x[k] : before.x_grid_width[k]) << c.width << " " << k;
+            EXPECT_EQ(table.y_grid_width[k], k < c.y.size() ? c.y[k] : before.y_grid_width[k]) << c.height << " " << k;
+        }
+        // 17-node chips fill 289 gains per plane and leave the rest as it was.
+        const size_t nodes = c.x.size() == 8 ? 289 : 1089;
+        for (size_t i = 0; i < 1089; ++i) {
+            if (i < nodes)
+                EXPECT_EQ(table.r_gain[i], 512) << i;
+            else
+                EXPECT_EQ(table.b_gain[i], before.b_gain[i]) << i;
+        }
+        EXPECT_EQ(memcmp(table.bnr_r_gain, before.bnr_r_gain, sizeof(table.bnr_r_gain) * 4), 0);
+    }
+}
+
+TEST(MeshGains, FlatFramesStoreUnityInEveryScale)
+{
+    FlatField scene;
+    scene.width = 320;
+    scene.height = 240;
+    for (auto &channel : scene.channel) {
+        channel.depth = 0.0;
+        channel.black = 100;
+    }
+    const std::vector<uint16_t> frame = scene.Render();
+    for (uint32_t scale = 0; scale < 8; ++scale) {
+        Calibrated cal = Calibrate(frame, Config(scene, scale));
+        ASSERT_EQ(cal.result, 0);
+        EXPECT_EQ(cal.out, "");
+        const uint16_t unity = scale <= 3 ? static_cast<uint16_t>(1 << (9 - scale)) : 0;
+        for (int i = 0; i < 1089; ++i) {
+            ASSERT_EQ(cal.table.r_gain[i], unity) << scale;
+            ASSERT_EQ(cal.table.gr_gain[i], unity) << scale;
+            ASSERT_EQ(cal.table.gb_gain[i], unity) << scale;
+            ASSERT_EQ(cal.table.b_gain[i], unity) << scale;
+        }
+    }
+}
+
+// A frame flat at 2000 except a dark patch that only the top-left node's window sees:
+// the largest gain is 2000 over the patch level.
+std::vector<uint16_t> PatchFrame(int patchLevel)
+{
+    std::vector<uint16_t> frame(320 * 240, 2000);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            frame[y * 320 + x] = static_cast<uint16_t>(patchLevel);
+    return frame;
+}
+
+TEST(MeshGains, WarnsWhenTheLargestGainExceedsTheScale)
+{
+    struct Case {
+        uint32_t scale;
+        int patch;
+        const char *expected; // after "WARNING:\nmax gain = <gain>\n"; null: no warning
+    };
+    const std::vector<Case> cases = {
+        {0, 571, "please set mesh scale to 1\n"},
+        {5, 800, nullptr},
+        {0, 400, "please set mesh scale to 2\n"},
+        {2, 200, "please set mesh scale to 3\n"},
+        {4, 200, "please set mesh scale to 3\n"},
+        {4, 800, "please set mesh scale to 5\n"},
+        {5, 500, "please set mesh scale to 6\n"},
+        {6, 300, "please set mesh scale to 7\n"},
+        {0, 100, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
+        {7, 100, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
+        {3, 0, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
+    };
+    FlatField scene;
+    scene.width = 320;
+    scene.height = 240;
+    for (const Case &c : cases) {
+        const std::vector<uint16_t> frame = PatchFrame(c.patch);
+        Calibrated cal = Calibrate(frame, Config(scene, c.scale));
+        ASSERT_EQ(cal.result, 0);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(cal.out, "") << c.scale << "/" << c.patch;
+            continue;
+        }
+        char gain[64];
+        snprintf(gain, sizeof(gain), "%f", c.patch == 0 ? INFINITY : 2000.0f / static_cast<float>(c.patch));
+        EXPECT_EQ(cal.out, std::string("WARNING:\nmax gain = ") + gain + "\n" + c.expected) << c.scale << "/" << c.patch;
+        if (c.patch == 0) {
+            // The dark node gets the largest code, the others unity.
+            EXPECT_EQ(cal.table.r_gain[0], 1023);
+            EXPECT_EQ(cal.table.r_gain[500], 64);
+        }
+    }
+}
+
+TEST(MeshCheck, ReportsTheFirstFailedRule)
+{
+    struct Case {
+        const char *name;
+        std::function<void(mlsc_calib_cfg &)> change;
+        const char *line; // null: passes
+    };
+    const std::vector<Case> cases = {
+        {"valid", [](mlsc_calib_cfg &) {}, nullptr},
+        {"chip 6", [](mlsc_calib_cfg &c) { c.chip_type = 6; }, "isp_mlsc_check_cfg: LINE: %d invalid chip name!\n"},
+        {"bayer and raw_bit", [](mlsc_calib_cfg &c) { c.bayer = 4; c.raw_bit = 11; },
+         "isp_mlsc_check_cfg: LINE: %d invalid value of bayer\n"},
+        {"raw_bit 11", [](mlsc_calib_cfg &c) { c.raw_bit = 11; }, "isp_mlsc_check_cfg: LINE: %d invalid value of raw_bit\n"},
+        {"width 116", [](mlsc_calib_cfg &c) { c.img_width = 116; }, "isp_mlsc_check_cfg: LINE: %d invalid value of img_width\n"},
+        {"width 8196", [](mlsc_calib_cfg &c) { c.img_width = 8196; },
+         "isp_mlsc_check_cfg: LINE: %d invalid value of img_width\n"},
+        {"height 84", [](mlsc_calib_cfg &c) { c.img_height = 84; },
+         "isp_mlsc_check_cfg: LINE: %d invalid value of img_height\n"},
+        {"width 322", [](mlsc_calib_cfg &c) { c.img_width = 322; },
+         "isp_mlsc_check_cfg: LINE: %d img_width/img_height must be divided exactly by 4!\n"},
+        {"scale 8", [](mlsc_calib_cfg &c) { c.mesh_scale = 8; }, "isp_mlsc_check_cfg: LINE: %d invalid value of mesh_scale\n"},
+        {"black 4096", [](mlsc_calib_cfg &c) { c.black_level[2] = 4096; },
+         "isp_mlsc_check_cfg: LINE: %d invalid value of black level\n"},
+        {"fisheye 2", [](mlsc_calib_cfg &c) { c.fish_eye_flag = 2; },
+         "isp_mlsc_check_cfg_fisheye: LINE: %d fish_eye_flag is illegal parameter\n"},
+        {"fisheye chip 5", [](mlsc_calib_cfg &c) { c.fish_eye_flag = 1; c.chip_type = 5; },
+         "isp_mlsc_check_cfg_fisheye: LINE:%d unsupported chip type for fisheye calibration!\n"},
+        {"fisheye centre", [](mlsc_calib_cfg &c) { c.fish_eye_flag = 1; c.center_x = 119; c.center_y = 120; c.radius = 300; },
+         "isp_mlsc_check_cfg_fisheye: LINE:%d invalid value of center_x/center_y\n"},
+        {"fisheye row", [](mlsc_calib_cfg &c) { c.fish_eye_flag = 1; c.center_x = 160; c.center_y = 87; c.radius = 300; },
+         "isp_mlsc_check_cfg_fisheye: LINE:%d invalid value of center_x/center_y\n"},
+        {"fisheye radius", [](mlsc_calib_cfg &c) { c.fish_eye_flag = 1; c.center_x = 160; c.center_y = 120; c.radius = 119; },
+         "isp_mlsc_check_cfg_fisheye: LINE:%d invalid value of radius\n"},
+        {"normal mode ignores the circle", [](mlsc_calib_cfg &c) { c.center_x = 1; c.radius = 9000; }, nullptr},
+    };
+    FlatField scene;
+    scene.width = 320;
+    scene.height = 240;
+    const std::vector<uint16_t> frame(8192 * 4, 1000);
+    for (const Case &c : cases) {
+        mlsc_calib_cfg cfg = Config(scene, 0);
+        c.change(cfg);
+        mlsc_calib_table table = {};
+        testing::internal::CaptureStdout();
+        // A frame of 320 x 240 samples is enough for every configuration that passes.
+        const int result = c.line == nullptr ? mpi_isp_mlsc_calibration(scene.Render().data(), &cfg, &table)
+                                             : mpi_isp_mlsc_calibration(frame.data(), &cfg, &table);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.line == nullptr) {
+            EXPECT_EQ(result, 0) << c.name << ": " << out;
+            continue;
+        }
+        EXPECT_EQ(result, -1) << c.name;
+        int line = 0;
+        const std::string format = c.line;
+        const std::string head = format.substr(0, format.find("%d"));
+        ASSERT_EQ(out.rfind(head, 0), 0u) << c.name << ": " << out;
+        ASSERT_EQ(sscanf(out.c_str() + head.size(), "%d", &line), 1) << c.name;
+        char expected[256];
+        snprintf(expected, sizeof(expected), c.line, line);
+        EXPECT_EQ(out, expected) << c.name;
+    }
+}
+
+TEST(MeshCheck, MissingArgumentsAreReportedInOrder)
+{
+    FlatField scene;
+    scene.width = 320;
+    scene.height = 240;
+    const std::vector<uint16_t> frame = scene.Render();
+    mlsc_calib_cfg cfg = Config(scene, 0);
+    mlsc_calib_table table = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mpi_isp_mlsc_calibration(nullptr, &cfg, &table), -1);
+    EXPECT_EQ(mpi_isp_mlsc_calibration(frame.data(), nullptr, &table), -1);
+    EXPECT_EQ(mpi_isp_mlsc_calibration(frame.data(), &cfg, nullptr), -1);
+    EXPECT_EQ(lsc_generate_grid_info(frame.data(), &cfg, nullptr, &table), -1);
+    EXPECT_EQ(rlsc_generate_gain_info(frame.data(), nullptr, &table), -1);
+    EXPECT_EQ(lsc_fisheye_calibration(nullptr, &cfg, nullptr, &table), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> expected = {
+        "mpi_isp_mlsc_calibration: LINE: ", " data_in is null pointer!\n",
+        "isp_mlsc_check_cfg: LINE: ", " mlsc_cfg is null pointer!\n",
+        "mpi_isp_mlsc_calibration: LINE: ", " mlsc_table is null pointer!\n",
+        "lsc_generate_grid_info: LINE: ", " data/mlsc_cfg/lsc_grid_step_xy/mlsc_table is NULL pointer !\n",
+        "input ptr null!\n", "input ptr null!\n"};
+    size_t at = 0;
+    for (const std::string &piece : expected) {
+        const size_t found = out.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << piece << " in " << out;
+        at = found + piece.size();
+    }
+}
+
+TEST(MeshRadialGains, ChipKindsTwoAndFourProfileTheFallOff)
+{
+    for (uint32_t chip : {2u, 4u}) {
+        FlatField scene = ShadedField(1280, 960, 1);
+        for (auto &channel : scene.channel)
+            channel.centreX = channel.centreY = -1.0; // the profile is taken about the frame centre
+        const std::vector<uint16_t> frame = scene.Render();
+        Calibrated cal = Calibrate(frame, Config(scene, 1, chip));
+        ASSERT_EQ(cal.result, 0) << cal.out;
+        const uint16_t *gains[4] = {cal.table.bnr_r_gain, cal.table.bnr_gr_gain, cal.table.bnr_gb_gain,
+                                    cal.table.bnr_b_gain};
+        const double halfDiagonal = std::hypot(640.0, 480.0);
+        for (int c = 0; c < 4; ++c) {
+            // 4.12 fixed point, the centre at unity; node k at radius sqrt(k / 128) of the
+            // half diagonal (window effects near the corner allowed for).
+            EXPECT_NEAR(gains[c][0], 4096, 41) << c;
+            for (int k = 8; k <= 120; k += 16) {
+                const double r = std::sqrt(k / 128.0) * halfDiagonal;
+                const double expected = 4096.0 / scene.FallOff(c, 640.0 + r * 0.8, 480.0 + r * 0.6);
+                EXPECT_NEAR(gains[c][k] / expected, 1.0, 0.02) << "channel " << c << " node " << k;
+            }
+        }
+    }
+    // Other chip kinds leave the radial gains alone.
+    FlatField scene = ShadedField(320, 240, 0);
+    mlsc_calib_table table;
+    memset(&table, 0x77, sizeof(table));
+    const std::vector<uint16_t> frame = scene.Render();
+    const mlsc_calib_cfg cfg = Config(scene, 1, 1);
+    ASSERT_EQ(mpi_isp_mlsc_calibration(frame.data(), &cfg, &table), 0);
+    EXPECT_EQ(table.bnr_b_gain[128], 0x7777);
+}
+
+// A bright disc on black: after the radius search, calibration and correction the disc is
+// flat inside 0.8 of its radius.
+TEST(MeshFisheye, FlattensTheImageCircle)
+{
+    FlatField scene = ShadedField(1280, 960, 2);
+    const double radius = 440.0;
+    for (auto &channel : scene.channel) {
+        channel.centreX = channel.centreY = -1.0;
+        channel.depth = 0.35;
+    }
+    std::vector<uint16_t> frame = scene.Render();
+    for (int y = 0; y < scene.height; ++y) {
+        for (int x = 0; x < scene.width; ++x) {
+            if (std::hypot(x - 640.0, y - 480.0) > radius)
+                frame[y * scene.width + x] = static_cast<uint16_t>(scene.channel[FlatField::Code(2, x, y)].black);
+        }
+    }
+    mlsc_calib_cfg cfg = Config(scene, 1, 0);
+    cfg.fish_eye_flag = 1;
+    cfg.center_x = 640;
+    cfg.center_y = 480;
+    cfg.radius = static_cast<uint16_t>(radius);
+    const std::vector<uint16_t> original = frame;
+    Calibrated cal = Calibrate(frame, cfg);
+    ASSERT_EQ(cal.result, 0) << cal.out;
+    EXPECT_EQ(frame, original); // the caller's frame is not touched
+    std::vector<uint16_t> corrected(frame.size());
+    ASSERT_EQ(mpi_isp_mlsc_correction(frame.data(), corrected.data(), &cfg, &cal.table), 0);
+
+    const int block = 8;
+    const double limit = 0.8 * radius / 2.0; // in cells
+    for (int c = 0; c < 4; ++c) {
+        const double centre = shadingtest::BlockMean(corrected, scene, c, 320 - 4, 240 - 4, 320 + 4, 240 + 4);
+        for (int y0 = 0; y0 + block <= 480; y0 += block) {
+            for (int x0 = 0; x0 + block <= 640; x0 += block) {
+                const double far = std::max({std::hypot(x0 - 320.0, y0 - 240.0), std::hypot(x0 + block - 320.0, y0 - 240.0),
+                                             std::hypot(x0 - 320.0, y0 + block - 240.0),
+                                             std::hypot(x0 + block - 320.0, y0 + block - 240.0)});
+                if (far > limit)
+                    continue;
+                const double mean = shadingtest::BlockMean(corrected, scene, c, x0, y0, x0 + block, y0 + block);
+                EXPECT_NEAR(mean / centre, 1.0, 0.02) << "channel " << c << " block " << x0 << "," << y0;
+            }
+        }
+    }
+}
+
+TEST(MeshFisheye, RefusesRadiiTooSmallForTheSearch)
+{
+    FlatField scene;
+    scene.width = 640;
+    scene.height = 480;
+    const std::vector<uint16_t> frame = scene.Render();
+    for (uint16_t radius : {120, 150, 199}) {
+        mlsc_calib_cfg cfg = Config(scene, 0);
+        cfg.fish_eye_flag = 1;
+        cfg.center_x = 320;
+        cfg.center_y = 240;
+        cfg.radius = radius;
+        Calibrated cal = Calibrate(frame, cfg);
+        EXPECT_EQ(cal.result, -1) << radius;
+        EXPECT_EQ(cal.out, "radius is too small!\nthere are some errors in lsc_fisheye_calibration()!\n") << radius;
+    }
+    mlsc_calib_cfg cfg = Config(scene, 0);
+    cfg.fish_eye_flag = 1;
+    cfg.center_x = 320;
+    cfg.center_y = 240;
+    cfg.radius = 200;
+    EXPECT_EQ(Calibrate(frame, cfg).result, 0);
+}
+
+TEST(MeshVersion, WritesItsText)
+{
+    char text[128];
+    memset(text, 'x', sizeof(text));
+    EXPECT_EQ(mpi_isp_mlsc_version(text), 0);
+    EXPECT_STREQ(text, "V4.6.1");
+    EXPECT_EQ(mpi_isp_mlsc_version(nullptr), -1);
+}
+
+} // namespace
