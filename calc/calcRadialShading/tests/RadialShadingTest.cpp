@@ -1,0 +1,361 @@
+// Radial shading calibration on flat fields rendered with a known radial fall-off, and the
+// correction's arithmetic.
+
+#include "rlsc_calib.h"
+
+#include "FlatFieldScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using shadingtest::FlatField;
+
+namespace {
+
+rlsc_calib_cfg Config(const FlatField &scene, uint16_t scale)
+{
+    rlsc_calib_cfg cfg = {};
+    cfg.bayer = static_cast<uint32_t>(scene.bayer);
+    cfg.raw_bit = static_cast<uint32_t>(scene.rawBit);
+    cfg.img_width = static_cast<uint16_t>(scene.width);
+    cfg.img_height = static_cast<uint16_t>(scene.height);
+    cfg.radial_scale = scale;
+    for (int c = 0; c < 4; ++c)
+        cfg.blc_offset[c] = static_cast<uint16_t>(scene.channel[c].black);
+    return cfg;
+}
+
+FlatField RadialField(int width, int height, int bayer)
+{
+    FlatField scene;
+    scene.width = width;
+    scene.height = height;
+    scene.bayer = bayer;
+    scene.noise = 6.0;
+    scene.seed = 40 + bayer;
+    const double levels[4] = {2200, 3000, 3050, 1800};
+    const double depths[4] = {0.5, 0.42, 0.44, 0.38};
+    const int blacks[4] = {240, 250, 245, 230};
+    for (int c = 0; c < 4; ++c) {
+        scene.channel[c].level = levels[c];
+        scene.channel[c].depth = depths[c];
+        scene.channel[c].black = blacks[c];
+    }
+    return scene;
+}
+
+int Calibrate(const std::vector<uint16_t> &frame, const rlsc_calib_cfg &cfg, rlsc_calib_table *table, std::string *out)
+{
+    testing::internal::CaptureStdout();
+    const int result = mpi_isp_rlsc_calibration(frame.data(), &cfg, table);
+    *out = testing::internal::GetCapturedStdout();
+    return result;
+}
+
+class RadialFlatteningTest : public ::testing::TestWithParam<std::tuple<int, int, int, uint16_t>>
+{
+};
+
+TEST_P(RadialFlatteningTest, CorrectedFrameIsFlatPerChannel)
+{
+    const auto [width, height, bayer, scale] = GetParam();
+    const FlatField scene = RadialField(width, height, bayer);
+    const std::vector<uint16_t> frame = scene.Render();
+    const rlsc_calib_cfg cfg = Config(scene, scale);
+    rlsc_calib_table table = {};
+    std::string out;
+    ASSERT_EQ(Calibrate(frame, cfg, &table, &out), 0) << out;
+    EXPECT_EQ(table.center_x, width / 2);
+    EXPECT_EQ(table.center_y, height / 2);
+    EXPECT_EQ(table.radial_scale, scale);
+
+    std::vector<uint16_t> corrected(frame.size());
+    ASSERT_EQ(mpi_isp_rlsc_correction(frame.data(), corrected.data(), &cfg, &table), 0);
+    const int cols = width / 2;
+    const int rows = height / 2;
+    const int block = 16;
+    for (int c = 0; c < 4; ++c) {
+        const double centre =
+            shadingtest::BlockMean(corrected, scene, c, cols / 2 - block / 2, rows / 2 - block / 2, cols / 2 + block / 2,
+                                   rows / 2 + block / 2);
+        for (int y0 = 0; y0 + block <= rows; y0 += block) {
+            for (int x0 = 0; x0 + block <= cols; x0 += block) {
+                const double mean = shadingtest::BlockMean(corrected, scene, c, x0, y0, x0 + block, y0 + block);
+                EXPECT_NEAR(mean / centre, 1.0, 0.01) << "channel " << c << " block at cell " << x0 << "," << y0;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesAndOrders, RadialFlatteningTest,
+                         ::testing::Values(std::make_tuple(640, 480, 0, uint16_t(3)),
+                                           std::make_tuple(640, 480, 3, uint16_t(9)),
+                                           std::make_tuple(1280, 960, 1, uint16_t(3)),
+                                           std::make_tuple(1920, 1080, 2, uint16_t(6))));
+
+TEST(RadialCalibration, AutomaticCentreOfAFullHdFrame)
+{
+    FlatField scene;
+    scene.width = 1920;
+    scene.height = 1080;
+    for (auto &channel : scene.channel)
+        channel.depth = 0.0;
+    const std::vector<uint16_t> frame = scene.Render();
+    for (uint16_t scale : {0, 3, 6, 7, 13}) {
+        rlsc_calib_cfg cfg = Config(scene, scale);
+        cfg.center_x = 100; // ignored with manual_enable 0
+        cfg.end_x = 7;
+        rlsc_calib_table table = {};
+        std::string out;
+        ASSERT_EQ(Calibrate(frame, cfg, &table, &out), 0) << out;
+        EXPECT_EQ(table.center_x, 960);
+        EXPECT_EQ(table.center_y, 540);
+        EXPECT_EQ(table.off_center, 1770);
+        // A flat frame has unity at every node.
+        const uint16_t unity = scale <= 6 ? static_cast<uint16_t>(1 << (15 - scale)) : 0;
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < 129; ++i)
+                ASSERT_EQ(table.gain[c][i], unity) << "scale " << scale;
+    }
+}
+
+TEST(RadialCalibration, ManualRadiusMustReachTheLeastLength)
+{
+    FlatField scene;
+    scene.width = 1280;
+    scene.height = 960;
+    const std::vector<uint16_t> frame = scene.Render();
+    rlsc_calib_cfg cfg = Config(scene, 3);
+    cfg.manual_enable = 1;
+    cfg.center_x = 640;
+    cfg.center_y = 480;
+    // 240^2 + 272^2 = 131584; 190^2 + 309^2 = 131581 is the largest sum of two squares below.
+    cfg.end_x = 640 + 240;
+    cfg.end_y = 480 - 272;
+    rlsc_calib_table table = {};
+    std::string out;
+    ASSERT_EQ(Calibrate(frame, cfg, &table, &out), 0) << out;
+    EXPECT_EQ(table.off_center, 16320);
+    EXPECT_EQ(table.center_x, 640);
+
+    cfg.end_x = 640 - 190;
+    cfg.end_y = 480 + 309;
+    memset(&table, 0x44, sizeof(table));
+    const rlsc_calib_table before = table;
+    EXPECT_EQ(Calibrate(frame, cfg, &table, &out), -1);
+    EXPECT_EQ(memcmp(&table, &before, sizeof(table)), 0);
+    const std::vector<std::string> lines = {"get_rlsc_data_channel: LINE: ", " radius is too small !\n",
+                                            "get_rlsc_data: LINE: ", " get_lsc_data of R channel failure !\n",
+                                            "get rlsc data fails!\n", "mpi_isp_rlsc_calibration: LINE: ",
+                                            " radial shading calibration error!\n"};
+    size_t at = 0;
+    for (const std::string &line : lines) {
+        at = out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in " << out;
+    }
+}
+
+// A window that holds no usable cell is left out of its node; a node with none gets the
+// largest gain code.
+TEST(RadialCalibration, NodesWithoutSamplesGetTheClampedLargestGain)
+{
+    FlatField scene;
+    scene.width = 640;
+    scene.height = 480;
+    for (auto &channel : scene.channel) {
+        channel.depth = 0.0;
+        channel.level = 1000;
+    }
+    std::vector<uint16_t> frame = scene.Render();
+    rlsc_calib_cfg cfg = Config(scene, 3);
+    // Centre at the top-left corner, end point at the bottom right: the outer nodes' points
+    // all lie outside the frame.
+    cfg.manual_enable = 1;
+    cfg.center_x = 0;
+    cfg.center_y = 0;
+    cfg.end_x = 1200;
+    cfg.end_y = 900;
+    rlsc_calib_table table = {};
+    std::string out;
+    ASSERT_EQ(Calibrate(frame, cfg, &table, &out), 0) << out;
+    EXPECT_EQ(table.gain[0][10], 4096);
+    EXPECT_EQ(table.gain[0][128], 65535); // 1000 x 4096 clamped
+    cfg.radial_scale = 9;
+    ASSERT_EQ(Calibrate(frame, cfg, &table, &out), 0) << out;
+    EXPECT_EQ(table.gain[1][10], 0);
+    EXPECT_EQ(table.gain[1][128], 65535);
+}
+
+TEST(RadialCheck, ReportsTheFirstFailedRule)
+{
+    struct Case {
+        const char *name;
+        std::function<void(rlsc_calib_cfg &)> change;
+        const char *message; // null: passes
+    };
+    const std::vector<Case> cases = {
+        {"valid", [](rlsc_calib_cfg &) {}, nullptr},
+        {"width 642", [](rlsc_calib_cfg &c) { c.img_width = 642; }, "Invalid img_width:642, width must be a muliple of 4!\n"},
+        {"height 482", [](rlsc_calib_cfg &c) { c.img_height = 482; c.img_width = 3; },
+         "Invalid img_width:3, width must be a muliple of 4!\n"},
+        {"height 482 alone", [](rlsc_calib_cfg &c) { c.img_height = 482; },
+         "Invalid img_height:482, height must be a muliple of 4!\n"},
+        {"width 116", [](rlsc_calib_cfg &c) { c.img_width = 116; }, "isp_rlsc_check_cfg: LINE: "},
+        {"width 16384", [](rlsc_calib_cfg &c) { c.img_width = 16384; }, "invalid value of img_width\n"},
+        {"height 116", [](rlsc_calib_cfg &c) { c.img_height = 116; }, "invalid value of img_height\n"},
+        {"odd centre", [](rlsc_calib_cfg &c) { c.center_y = 241; }, "Center_x/y must be multiples of 2!\n"},
+        {"scale 13", [](rlsc_calib_cfg &c) { c.radial_scale = 13; }, nullptr},
+        {"scale 14", [](rlsc_calib_cfg &c) { c.radial_scale = 14; },
+         "Invalid radial_scale:14, mesh_scale must be smaller than 14!\n"},
+        {"raw_bit 9", [](rlsc_calib_cfg &c) { c.raw_bit = 9; }, "Invalid raw_bit type:9!\n"},
+        {"raw_bit 18", [](rlsc_calib_cfg &c) { c.raw_bit = 18; }, "Invalid raw_bit type:18!\n"},
+        {"raw_bit 6", [](rlsc_calib_cfg &c) { c.raw_bit = 6; }, "Invalid raw_bit type:6!\n"},
+        {"bayer 4", [](rlsc_calib_cfg &c) { c.bayer = 4; }, "Invalid bayer type:4!\n"},
+        {"black 4096", [](rlsc_calib_cfg &c) { c.blc_offset[2] = 4096; }, "Invalid blc offset:1, 2, 4096, 4!\n"},
+    };
+    FlatField scene;
+    scene.width = 640;
+    scene.height = 480;
+    const std::vector<uint16_t> frame = scene.Render();
+    for (const Case &c : cases) {
+        rlsc_calib_cfg cfg = Config(scene, 3);
+        cfg.blc_offset[0] = 1;
+        cfg.blc_offset[1] = 2;
+        cfg.blc_offset[2] = 3;
+        cfg.blc_offset[3] = 4;
+        c.change(cfg);
+        rlsc_calib_table table = {};
+        std::vector<uint16_t> out(frame.size(), 9);
+        testing::internal::CaptureStdout();
+        const int calibrated = c.message == nullptr ? mpi_isp_rlsc_calibration(frame.data(), &cfg, &table)
+                                                    : mpi_isp_rlsc_calibration(frame.data(), &cfg, nullptr);
+        const int corrected = mpi_isp_rlsc_correction(frame.data(), out.data(), &cfg, &table);
+        const std::string text = testing::internal::GetCapturedStdout();
+        if (c.message == nullptr) {
+            EXPECT_EQ(calibrated, 0) << c.name << ": " << text;
+            EXPECT_EQ(corrected, 0) << c.name << ": " << text;
+            continue;
+        }
+        EXPECT_EQ(calibrated, -1) << c.name;
+        EXPECT_EQ(corrected, -1) << c.name;
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.name << ": " << text;
+        // One line per call: the first failed rule only.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << c.name << ": " << text;
+        EXPECT_EQ(out, std::vector<uint16_t>(frame.size(), 9)) << c.name;
+    }
+}
+
+TEST(RadialCheck, MissingArgumentsAreReported)
+{
+    FlatField scene;
+    const std::vector<uint16_t> frame = scene.Render();
+    std::vector<uint16_t> out(frame.size());
+    rlsc_calib_cfg cfg = Config(scene, 3);
+    rlsc_calib_table table = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mpi_isp_rlsc_calibration(nullptr, nullptr, &table), -1);
+    EXPECT_EQ(mpi_isp_rlsc_calibration(frame.data(), nullptr, &table), -1);
+    EXPECT_EQ(mpi_isp_rlsc_calibration(frame.data(), &cfg, nullptr), -1);
+    EXPECT_EQ(mpi_isp_rlsc_correction(frame.data(), nullptr, &cfg, &table), -1);
+    EXPECT_EQ(isp_radial_shading_calibration(frame.data(), nullptr, &table), -1);
+    isp_rlsc_correction(frame.data(), out.data(), &cfg, nullptr);
+    const std::string text = testing::internal::GetCapturedStdout();
+    const std::vector<std::string> lines = {
+        "mpi_isp_rlsc_calibration: LINE: ", " data_in is null pointer!\n",
+        "isp_rlsc_check_cfg: LINE: ", " rlsc_cfg is null pointer!\n",
+        "mpi_isp_rlsc_calibration: LINE: ", " rlsc_table is null pointer!\n",
+        "mpi_isp_rlsc_correction: LINE: ", " data_in/data_out is null pointer!\n",
+        "isp_radial_shading_calibration: LINE: ", " rlsc_cfg is null pointer!\n",
+        "isp_rlsc_correction: LINE: ", " rlsc_table is null pointer!\n"};
+    size_t at = 0;
+    for (const std::string &line : lines) {
+        at = text.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in " << text;
+    }
+}
+
+// A linear table rising from unity: the correction interpolates in the squared radius.
+TEST(RadialCorrection, AppliesTheInterpolatedGainAroundTheConfiguredCentre)
+{
+    FlatField scene;
+    scene.width = 640;
+    scene.height = 480;
+    rlsc_calib_cfg cfg = Config(scene, 3);
+    cfg.blc_offset[0] = cfg.blc_offset[1] = cfg.blc_offset[2] = cfg.blc_offset[3] = 100;
+    rlsc_calib_table table = {};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 129; ++i)
+            table.gain[c][i] = static_cast<uint16_t>(4096 + 32 * i);
+    table.center_x = 2; // not read
+    table.off_center = 1;
+    std::vector<uint16_t> frame(640 * 480, 1100);
+    frame[0] = 50; // below black: stays at black
+    std::vector<uint16_t> out(frame.size());
+    ASSERT_EQ(mpi_isp_rlsc_correction(frame.data(), out.data(), &cfg, &table), 0);
+    const int64_t r2Max = 320 * 320 + 240 * 240;
+    const int64_t off = (int64_t(1) << 31) / r2Max;
+    for (int row : {240, 250, 300, 479}) {
+        for (int col : {320, 330, 500, 639}) {
+            const int64_t r2 = int64_t(col - 320) * (col - 320) + int64_t(row - 240) * (row - 240);
+            const int64_t pos = (r2 * off * 128) >> 19;
+            const int64_t idx = std::min<int64_t>(pos >> 12, 128);
+            const int64_t g = 4096 + 32 * idx + (((pos & 4095) * (idx < 128 ? 32 : 0)) >> 12);
+            const int64_t expected = 1000 + (((g - 4096) * 1000) >> 12) + 100;
+            EXPECT_EQ(out[row * 640 + col], expected) << row << "," << col;
+        }
+    }
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[240 * 640 + 320], 1100);
+
+    // The same table about a manual centre; beyond its radius samples keep max(sample, black).
+    cfg.manual_enable = 1;
+    cfg.center_x = 100;
+    cfg.center_y = 100;
+    cfg.end_x = 100;
+    cfg.end_y = 500;
+    ASSERT_EQ(mpi_isp_rlsc_correction(frame.data(), out.data(), &cfg, &table), 0);
+    EXPECT_EQ(out[100 * 640 + 100], 1100);
+    EXPECT_GT(out[100 * 640 + 300], 1100);
+    EXPECT_EQ(out[479 * 640 + 639], 1100); // beyond the radius
+    EXPECT_EQ(out[0], 100);
+
+    // A falling table takes the floor of the interpolation; codes below unity do nothing.
+    for (int i = 0; i < 129; ++i)
+        table.gain[0][i] = static_cast<uint16_t>(8192 - 16 * i);
+    cfg.manual_enable = 0;
+    frame.assign(frame.size(), 4095);
+    ASSERT_EQ(mpi_isp_rlsc_correction(frame.data(), out.data(), &cfg, &table), 0);
+    EXPECT_EQ(out[240 * 640 + 320], 4095); // clamped to 12 bits
+}
+
+TEST(RadialCorrection, RefusesACentreThatIsItsOwnEndPoint)
+{
+    FlatField scene;
+    const std::vector<uint16_t> frame = scene.Render();
+    std::vector<uint16_t> out(frame.size(), 3);
+    rlsc_calib_cfg cfg = Config(scene, 3);
+    cfg.manual_enable = 1;
+    cfg.center_x = cfg.end_x = 200;
+    cfg.center_y = cfg.end_y = 100;
+    rlsc_calib_table table = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mpi_isp_rlsc_correction(frame.data(), out.data(), &cfg, &table), -1);
+    isp_rlsc_correction(frame.data(), out.data(), &cfg, &table);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::vector<uint16_t>(frame.size(), 3));
+}
+
+TEST(RadialVersion, WritesItsText)
+{
+    char text[128];
+    memset(text, 'x', sizeof(text));
+    EXPECT_EQ(mpi_isp_rlsc_version(text), 0);
+    EXPECT_STREQ(text, "V1.4.1");
+    EXPECT_EQ(mpi_isp_rlsc_version(nullptr), -1);
+}
+
+} // namespace
