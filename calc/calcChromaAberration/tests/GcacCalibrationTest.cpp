@@ -1,0 +1,236 @@
+// The calibration on a checker whose R and B are its G magnified about the centre.
+
+#include "gcac.h"
+
+#include "CheckerScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using gcactest::CheckerScene;
+
+namespace {
+
+gcac_calib_cfg Defaults(const CheckerScene &scene, int mode)
+{
+    gcac_calib_cfg cfg = {};
+    cfg.aspect_ratio = 1.0f;
+    cfg.wb_auto = 1;
+    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
+    cfg.weight_en = 1;
+    cfg.dir_thr = 4;
+    cfg.red_scale = 1;
+    cfg.blue_scale = 1;
+    cfg.edge_var_thr = 2000;
+    cfg.var_map_thd = 2000;
+    cfg.calib_mode = mode;
+    cfg.width = scene.width;
+    cfg.height = scene.height;
+    cfg.bit_depth = 12;
+    cfg.ite_times = 100;
+    cfg.blc_enable = 1;
+    for (int32_t &level : cfg.black_level)
+        level = scene.black;
+    cfg.bayer = scene.bayer;
+    return cfg;
+}
+
+int Calibrate(const std::vector<uint16_t> &frame, gcac_calib_cfg *cfg, std::string *out = nullptr)
+{
+    testing::internal::CaptureStdout();
+    const int result = gcac_calib(frame.data(), cfg);
+    const std::string text = testing::internal::GetCapturedStdout();
+    if (out != nullptr)
+        *out = text;
+    return result;
+}
+
+// The horizontal displacement the cost's model gives for (A, B, C) at column k of the
+// middle row: D = A + (B r + C r^2 / 256) / 256, dx = -hor_coord D / 4096.
+double ModelDisplacement(const gcac_buffer &b, int width, int height, int k, const int16_t p[3])
+{
+    const size_t at = static_cast<size_t>(height / 2) * width + k;
+    const double d = p[0] + (p[1] * static_cast<double>(b.radius[at]) + p[2] * static_cast<double>(b.radius_sq[at])) / 256.0;
+    return -b.hor_coord[k] * d / 4096.0;
+}
+
+void ExpectDisplacementsRecovered(const CheckerScene &scene, gcac_calib_cfg cfg, const char *what)
+{
+    // The model's coordinates and radii of this frame.
+    gcac_buffer b = {};
+    ASSERT_EQ(allocate_buffer(&b, scene.width, scene.height, scene.width + 2, scene.height + 2), 0);
+    const std::vector<uint16_t> frame = scene.Render();
+    ASSERT_EQ(gcac_interp(frame.data(), &b, scene.width, scene.height, &cfg), 0);
+    for (double fraction : {0.3, 0.6, 0.9}) {
+        for (int side : {-1, 1}) {
+            const int k = static_cast<int>(std::lround(scene.CentreX() - 0.5 + side * fraction * scene.CentreX()));
+            const double red = ModelDisplacement(b, scene.width, scene.height, k, cfg.result.param_red);
+            const double blue = ModelDisplacement(b, scene.width, scene.height, k, cfg.result.param_blue);
+            const double trueRed = scene.DisplacementX(scene.redShift, k);
+            const double trueBlue = scene.DisplacementX(scene.blueShift, k);
+            EXPECT_GT(red * trueRed, 0.0) << what << " red sign at " << fraction * side;
+            EXPECT_GT(blue * trueBlue, 0.0) << what << " blue sign at " << fraction * side;
+            EXPECT_NEAR(red, trueRed, 0.25) << what << " red at " << fraction * side;
+            EXPECT_NEAR(blue, trueBlue, 0.25) << what << " blue at " << fraction * side;
+        }
+    }
+    clear_buffer(&b);
+}
+
+TEST(GcacCalibration, EdgeStartValuesRecoverTheMagnification)
+{
+    CheckerScene scene;
+    const std::vector<uint16_t> frame = scene.Render();
+    gcac_calib_cfg cfg = Defaults(scene, 0);
+    std::string out;
+    ASSERT_EQ(Calibrate(frame, &cfg, &out), 0) << out;
+    // The start values were estimated from the edges and written back.
+    EXPECT_TRUE(cfg.init_red[0] != 0 || cfg.init_red[1] != 0 || cfg.init_red[2] != 0);
+    EXPECT_TRUE(cfg.init_blue[0] != 0 || cfg.init_blue[1] != 0 || cfg.init_blue[2] != 0);
+    EXPECT_EQ(cfg.result.hor_coordinate, scene.width / 2 - 1);
+    EXPECT_EQ(cfg.result.ver_coordinate, scene.height / 2 - 1);
+    ExpectDisplacementsRecovered(scene, cfg, "mode 0");
+}
+
+TEST(GcacCalibration, PresetStartValuesRecoverTheMagnification)
+{
+    for (int bayer : {1, 2}) {
+        CheckerScene scene;
+        scene.bayer = bayer;
+        scene.redShift = 1.8;
+        scene.blueShift = 2.2;
+        const std::vector<uint16_t> frame = scene.Render();
+        gcac_calib_cfg cfg = Defaults(scene, 1);
+        const int32_t red[3] = {-29, -4, 22};
+        const int32_t blue[3] = {7, 20, -26};
+        memcpy(cfg.init_red, red, sizeof(red));
+        memcpy(cfg.init_blue, blue, sizeof(blue));
+        ASSERT_EQ(Calibrate(frame, &cfg), 0);
+        EXPECT_EQ(memcmp(cfg.init_red, red, sizeof(red)), 0); // kept in this mode
+        ExpectDisplacementsRecovered(scene, cfg, bayer == 1 ? "mode 1 GRBG" : "mode 1 GBRG");
+    }
+}
+
+TEST(GcacCalibration, RefusesChangedDefaults)
+{
+    CheckerScene scene;
+    scene.width = 64;
+    scene.height = 48;
+    const std::vector<uint16_t> frame = scene.Render();
+    struct Case {
+        void (*change)(gcac_calib_cfg &);
+    };
+    const std::vector<Case> cases = {
+        {[](gcac_calib_cfg &c) { c.dir_thr = 5; }},       {[](gcac_calib_cfg &c) { c.aspect_ratio = 1.5f; }},
+        {[](gcac_calib_cfg &c) { c.wb_auto = 0; }},       {[](gcac_calib_cfg &c) { c.wb_gain[1] = 255; }},
+        {[](gcac_calib_cfg &c) { c.weight_en = 0; }},     {[](gcac_calib_cfg &c) { c.red_scale = 2; }},
+        {[](gcac_calib_cfg &c) { c.blue_scale = 0; }},
+    };
+    for (const Case &c : cases) {
+        gcac_calib_cfg cfg = Defaults(scene, 1);
+        c.change(cfg);
+        const gcac_calib_cfg before = cfg;
+        std::string out;
+        EXPECT_EQ(Calibrate(frame, &cfg, &out), -1);
+        EXPECT_EQ(out, "Default parameter setting is incorrect, please check with User Manual!\n"
+                       "Input GCAC parameter is wrong!!\n");
+        EXPECT_EQ(memcmp(&cfg, &before, sizeof(cfg)), 0);
+    }
+    std::string out;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(gcac_calib(nullptr, nullptr), -1);
+    EXPECT_EQ(gcac_calib(frame.data(), nullptr), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Input GCAC data is invalid!\nInput GCAC parameter is wrong!!\n");
+}
+
+TEST(GcacCalibration, NoDisplacementGivesZeroStartValuesAndResults)
+{
+    CheckerScene scene;
+    scene.redShift = 0.0;
+    scene.blueShift = 0.0;
+    const std::vector<uint16_t> frame = scene.Render();
+    gcac_calib_cfg cfg = Defaults(scene, 0);
+    ASSERT_EQ(Calibrate(frame, &cfg), 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(cfg.init_red[k], 0);
+        EXPECT_EQ(cfg.init_blue[k], 0);
+        EXPECT_EQ(cfg.result.param_red[k], 0);
+        EXPECT_EQ(cfg.result.param_blue[k], 0);
+    }
+}
+
+TEST(GcacCalibration, StartValueEdgeCases)
+{
+    CheckerScene scene;
+    scene.width = 128;
+    scene.height = 96;
+    const std::vector<uint16_t> frame = scene.Render();
+
+    // Preset zeros: that colour's results are 0 without a search.
+    gcac_calib_cfg cfg = Defaults(scene, 1);
+    cfg.init_blue[0] = 30;
+    ASSERT_EQ(Calibrate(frame, &cfg), 0);
+    EXPECT_EQ(cfg.result.param_red[0], 0);
+    EXPECT_EQ(cfg.result.param_red[1], 0);
+    EXPECT_EQ(cfg.result.param_red[2], 0);
+
+    // One iteration: the best of the four start vertices, rounded.
+    cfg = Defaults(scene, 1);
+    cfg.ite_times = 1;
+    cfg.init_red[0] = 10;
+    cfg.init_red[1] = 3;
+    cfg.init_red[2] = -2;
+    ASSERT_EQ(Calibrate(frame, &cfg), 0);
+    EXPECT_TRUE(cfg.result.param_red[0] == 10 || cfg.result.param_red[0] == 11) << cfg.result.param_red[0];
+    EXPECT_EQ(cfg.result.param_red[1], 3);
+    EXPECT_EQ(cfg.result.param_red[2], -2);
+
+    // Results are clamped to -256..255.
+    cfg = Defaults(scene, 1);
+    cfg.ite_times = 1;
+    cfg.init_red[0] = -400;
+    cfg.init_blue[0] = 900;
+    ASSERT_EQ(Calibrate(frame, &cfg), 0);
+    EXPECT_EQ(cfg.result.param_red[0], -256);
+    EXPECT_EQ(cfg.result.param_blue[0], 255);
+
+    // Below the edge threshold no sample column is listed: the estimate fails.
+    cfg = Defaults(scene, 0);
+    cfg.var_map_thd = 1999;
+    std::string out;
+    EXPECT_EQ(Calibrate(frame, &cfg, &out), -1);
+    EXPECT_NE(out.find("No edge column"), std::string::npos) << out;
+}
+
+// Nine pixels across: every cost is -1, and the search keeps its start.
+TEST(GcacCalibration, TinyFramesKeepTheStartValues)
+{
+    CheckerScene scene;
+    scene.width = 9;
+    scene.height = 12;
+    const std::vector<uint16_t> frame = scene.Render();
+    gcac_calib_cfg cfg = Defaults(scene, 1);
+    const int32_t red[3] = {5, 6, 7};
+    memcpy(cfg.init_red, red, sizeof(red));
+    ASSERT_EQ(Calibrate(frame, &cfg), 0);
+    EXPECT_EQ(cfg.result.param_red[0], 5);
+    EXPECT_EQ(cfg.result.param_red[1], 6);
+    EXPECT_EQ(cfg.result.param_red[2], 7);
+}
+
+TEST(GcacVersion, BoundedText)
+{
+    char text[16];
+    memset(text, 'x', sizeof(text));
+    EXPECT_EQ(gcac_version(text, sizeof(text)), 0);
+    EXPECT_STREQ(text, "V4.4.1");
+    EXPECT_EQ(gcac_version(text, 4), 0);
+    EXPECT_STREQ(text, "V4.");
+    EXPECT_EQ(gcac_version(nullptr, 16), -1);
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The block's correction model and the preview.
+
+#include "gcac.h"
+
+#include "CheckerScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using gcactest::CheckerScene;
+
+namespace {
+
+gcac_calib_cfg Defaults(const CheckerScene &scene)
+{
+    gcac_calib_cfg cfg = {};
+    cfg.aspect_ratio = 1.0f;
+    cfg.wb_auto = 1;
+    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
+    cfg.weight_en = 1;
+    cfg.dir_thr = 4;
+    cfg.red_scale = 1;
+    cfg.blue_scale = 1;
+    cfg.edge_var_thr = 2000;
+    cfg.var_map_thd = 2000;
+    cfg.calib_mode = 1;
+    cfg.width = scene.width;
+    cfg.height = scene.height;
+    cfg.ite_times = 100;
+    cfg.blc_enable = 1;
+    for (int32_t &level : cfg.black_level)
+        level = scene.black;
+    cfg.bayer = scene.bayer;
+    cfg.init_red[0] = -29;
+    cfg.init_red[1] = -4;
+    cfg.init_red[2] = 22;
+    cfg.init_blue[0] = 7;
+    cfg.init_blue[1] = 20;
+    cfg.init_blue[2] = -26;
+    return cfg;
+}
+
+struct Planes {
+    std::vector<uint16_t> r, g, b;
+    gcac_rgb_planes p;
+    explicit Planes(size_t n) : r(n, 0xAAAA), g(n, 0xAAAA), b(n, 0xAAAA), p{r.data(), g.data(), b.data()} {}
+};
+
+// Mean offset of R edges against G edges on rows near the middle, between 0.5 and 0.95
+// of the half width on both sides (outward positive).
+double MeanEdgeOffset(const CheckerScene &scene, const Planes &planes)
+{
+    const int w = scene.width;
+    const double level = (scene.low + scene.high) / 2.0;
+    double sum = 0.0;
+    int count = 0;
+    for (int y = scene.height / 2 - 2; y <= scene.height / 2 + 2; ++y) {
+        std::vector<double> r(w), g(w);
+        for (int x = 0; x < w; ++x) {
+            r[x] = planes.r[y * w + x];
+            g[x] = planes.g[y * w + x];
+        }
+        for (int x = 2; x + 2 < w; ++x) {
+            const double distance = std::fabs(x + 0.5 - scene.CentreX()) / scene.CentreX();
+            if (distance < 0.5 || distance > 0.95)
+                continue;
+            if ((g[x] - level) * (g[x + 1] - level) >= 0)
+                continue; // no G edge between x and x + 1
+            const double gEdge = gcactest::CrossingNear(g, x, x + 1, level);
+            const double rEdge = gcactest::CrossingNear(r, x - 4, x + 5, level);
+            if (rEdge < 0)
+                continue;
+            sum += (rEdge - gEdge) * (x > w / 2 ? 1 : -1);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+TEST(GcacCorrection, RemovesMostOfTheRedOffset)
+{
+    CheckerScene scene;
+    scene.low = 400 - scene.black;
+    const std::vector<uint16_t> frame = scene.Render();
+    gcac_calib_cfg cfg = Defaults(scene);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(gcac_calib(frame.data(), &cfg), 0);
+    testing::internal::GetCapturedStdout();
+
+    Planes corrected(frame.size());
+    ASSERT_EQ(gcac_cor(frame.data(), &corrected.p, &cfg), 0);
+    for (size_t i = 0; i < frame.size(); ++i)
+        ASSERT_LE(std::max({corrected.r[i], corrected.g[i], corrected.b[i]}), 4095);
+
+    // The same frame through the model with no displacement shows the injected offset.
+    gcac_calib_cfg none = cfg;
+    memset(none.result.param_red, 0, sizeof(none.result.param_red));
+    memset(none.result.param_blue, 0, sizeof(none.result.param_blue));
+    Planes uncorrected(frame.size());
+    ASSERT_EQ(gcac_cor(frame.data(), &uncorrected.p, &none), 0);
+
+    const double before = MeanEdgeOffset(scene, uncorrected);
+    const double after = MeanEdgeOffset(scene, corrected);
+    EXPECT_GT(before, 1.0); // R lies outside G by about 1 to 2 pixels there
+    EXPECT_LE(std::fabs(after), before / 3.0) << "before " << before << " after " << after;
+}
+
+// With every parameter 0 the red output at an R site is the R sample itself.
+TEST(GcacCorrection, ZeroParametersKeepTheSamplesOnTheirLattice)
+{
+    for (int bayer = 0; bayer < 4; ++bayer) {
+        CheckerScene scene;
+        scene.width = 64;
+        scene.height = 48;
+        scene.bayer = bayer;
+        const std::vector<uint16_t> frame = scene.Render();
+        gcac_calib_cfg cfg = Defaults(scene);
+        cfg.wb_auto = 0; // gains of 1.0
+        cfg.result.hor_norm_shift = cfg.result.ver_norm_shift = 3;
+        cfg.result.hor_norm_factor = cfg.result.ver_norm_factor = 31;
+        Planes out(frame.size());
+        ASSERT_EQ(gcac_cor(frame.data(), &out.p, &cfg), 0);
+        for (int y = 1; y < scene.height - 1; ++y) {
+            for (int x = 1; x < scene.width - 1; ++x) {
+                const int code = bayer ^ (((y & 1) << 1) | (x & 1));
+                const int i = y * scene.width + x;
+                const uint16_t *plane = code == 0 ? out.r.data() : code == 3 ? out.b.data() : out.g.data();
+                ASSERT_EQ(plane[i], frame[i] - scene.black) << bayer << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(GcacCorrection, RefusesWhatItCannotCorrect)
+{
+    CheckerScene scene;
+    scene.width = 64;
+    scene.height = 48;
+    const std::vector<uint16_t> frame = scene.Render();
+    gcac_calib_cfg cfg = Defaults(scene);
+    cfg.result.hor_norm_shift = cfg.result.ver_norm_shift = 3;
+    cfg.result.hor_norm_factor = cfg.result.ver_norm_factor = 31;
+    Planes out(frame.size());
+    ASSERT_EQ(gcac_cor(frame.data(), &out.p, &cfg), 0);
+    // A normalisation that puts the corner beyond the block's range.
+    gcac_calib_cfg far = cfg;
+    far.result.hor_norm_shift = 0;
+    far.result.hor_norm_factor = 255;
+    EXPECT_EQ(gcac_cor(frame.data(), &out.p, &far), -1);
+    // Too few rows or columns for the lattice reads.
+    gcac_calib_cfg small = cfg;
+    small.height = 7;
+    EXPECT_EQ(gcac_cor(frame.data(), &out.p, &small), -1);
+    small = cfg;
+    small.width = 3;
+    EXPECT_EQ(gcac_cor(frame.data(), &out.p, &small), -1);
+    small.width = 4;
+    small.height = 8;
+    EXPECT_EQ(gcac_cor(frame.data(), &out.p, &small), 0);
+    EXPECT_EQ(gcac_cor(nullptr, &out.p, &cfg), -1);
+    EXPECT_EQ(gcac_cor(frame.data(), nullptr, &cfg), -1);
+}
+
+struct Picture {
+    std::vector<uint8_t> planes[3];
+    algVIDEO_FRAME_S frame = {};
+    Picture(size_t n)
+    {
+        for (int k = 0; k < 3; ++k) {
+            planes[k].assign(n, 0x5A);
+            frame.pVirAddr[k] = planes[k].data();
+        }
+    }
+};
+
+TEST(GcacPreview, ToneCurveEndsAndMiddle)
+{
+    const size_t n = 4 * 3;
+    struct Case {
+        uint16_t value;
+        uint8_t first; // byte of plane 0
+    };
+    // 0 maps to 1; 4095 saturates; 2048 lies just past entry 128 (3012 / 4095).
+    for (const Case &c : std::vector<Case>{{0, 1}, {4095, 255}, {2048, 188}}) {
+        std::vector<uint16_t> r(n, c.value), g(n, c.value), b(n, c.value);
+        gcac_rgb_planes planes{r.data(), g.data(), b.data()};
+        Picture picture(n);
+        ASSERT_EQ(bmp_show(&planes, &picture.frame, 4, 3), 0);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_EQ(picture.planes[0][i], c.first) << c.value;
+        if (c.value != 2048) {
+            for (int k = 1; k < 3; ++k)
+                EXPECT_EQ(picture.planes[k][0], c.first) << c.value << " plane " << k;
+        }
+    }
+    // A ramp gives a rising curve.
+    std::vector<uint16_t> ramp(4096);
+    for (int i = 0; i < 4096; ++i)
+        ramp[i] = static_cast<uint16_t>(i);
+    gcac_rgb_planes planes{ramp.data(), ramp.data(), ramp.data()};
+    Picture picture(4096);
+    ASSERT_EQ(bmp_show(&planes, &picture.frame, 4096, 1), 0);
+    for (int i = 1; i < 4096; ++i)
+        ASSERT_GE(picture.planes[0][i], picture.planes[0][i - 1]) << i;
+}
+
+TEST(GcacPreview, RefusesMissingArgumentsBeforeWriting)
+{
+    std::vector<uint16_t> r(12, 100);
+    gcac_rgb_planes planes{r.data(), r.data(), r.data()};
+    Picture picture(12);
+    EXPECT_EQ(bmp_show(&planes, &picture.frame, 4, 0), -1);
+    EXPECT_EQ(bmp_show(&planes, &picture.frame, 0, 3), -1);
+    EXPECT_EQ(bmp_show(nullptr, &picture.frame, 4, 3), -1);
+    gcac_rgb_planes missing{r.data(), nullptr, r.data()};
+    EXPECT_EQ(bmp_show(&missing, &picture.frame, 4, 3), -1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(picture.planes[k], std::vector<uint8_t>(12, 0x5A));
+}
+
+} // namespace
