@@ -64,3 +64,12 @@ function(tb_add_layer_check)
               -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersRefuses.cmake)
   endif()
 endfunction()
+
+# tb_export_only(<target> <version script>)
+# Links a shared library with a linker version script that names its exported entry points
+# and makes everything else local (template instantiations of the standard library would
+# otherwise be exported as weak symbols).
+function(tb_export_only target script)
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
