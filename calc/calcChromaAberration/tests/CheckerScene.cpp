@@ -4,72 +4,45 @@
 
 namespace gcactest {
 
-namespace {
-
-// Integral of a +-1 square wave of the given half period from 0 to u.
-double SquareIntegral(double u, double period)
+synthcap::SceneSpec CheckerScene::Spec() const
 {
-    const double k = std::floor(u / period);
-    const double r = u - k * period;
-    return (static_cast<long long>(k) % 2 == 0) ? r : period - r;
+    synthcap::SceneSpec scene = synthcap::BasicScene(synthcap::SceneKind::Checker, "checker");
+    scene.name = "checker";
+    scene.format.width = width;
+    scene.format.height = height;
+    scene.format.bayer = bayer;
+    scene.checker.square = square;
+    scene.checker.blurSigma = blurSigma;
+    scene.checker.originX = width / 2.0 + phaseX;
+    scene.noise.enabled = noise;
+    scene.black.bowl = 0.0;
+    scene.black.obRows = 0;
+    for (int c = 0; c < 4; ++c)
+        scene.black.levels[c] = black;
+    const double norm = synthcap::HalfDiagonal(width, height);
+    scene.aberration.enabled = redShift != 0.0 || blueShift != 0.0;
+    scene.aberration.red = {redShift * norm / (width / 2.0)};
+    scene.aberration.blue = {blueShift * norm / (width / 2.0)};
+    return scene;
 }
 
-// Integral of SquareIntegral from 0 to u: a period of two squares adds period^2.
-double SquareIntegral2(double u, double period)
+synthcap::Capture CheckerScene::Render() const
 {
-    const double pairs = std::floor(u / (2 * period));
-    const double r = u - pairs * 2 * period;
-    const double part = r <= period ? r * r / 2 : period * period / 2 + 2 * period * (r - period) - (r * r - period * period) / 2;
-    return pairs * period * period + part;
+    return synthcap::MustRender(Spec());
 }
 
-// Mean over [a, b] of the square wave, box-blurred over `blur` first.
-double SquareMean(double a, double b, double period, double blur)
+double TrueDisplacementX(const synthcap::CaptureTruth &truth, int colour, int x)
 {
-    if (blur <= 0.0)
-        return (SquareIntegral(b, period) - SquareIntegral(a, period)) / (b - a);
-    const double h = blur / 2;
-    const double sum = SquareIntegral2(b + h, period) - SquareIntegral2(b - h, period) - SquareIntegral2(a + h, period) +
-                       SquareIntegral2(a - h, period);
-    return sum / (blur * (b - a));
-}
-
-} // namespace
-
-double CheckerScene::ChartMean(double x0, double x1, double y0, double y1) const
-{
-    // The chart starts a square at the centre row shifted by half a square, so that the
-    // middle row runs through square centres.
-    const double offsetY = CentreY() + period / 2.0 + phaseY + 8 * period;
-    const double offsetX = phaseX + 8 * period;
-    const double product =
-        SquareMean(x0 + offsetX, x1 + offsetX, period, blur) * SquareMean(y0 + offsetY, y1 + offsetY, period, blur);
-    return low + (high - low) * (1.0 + product) / 2.0;
-}
-
-std::vector<uint16_t> CheckerScene::Render() const
-{
-    std::vector<uint16_t> frame(static_cast<size_t>(width) * height);
-    const double cx = CentreX();
-    const double cy = CentreY();
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int code = bayer ^ (((y & 1) << 1) | (x & 1));
-            double m = 1.0;
-            if (code == 0)
-                m = Magnification(redShift);
-            else if (code == 3)
-                m = Magnification(blueShift);
-            const double value = ChartMean(cx + (x - cx) / m, cx + (x + 1 - cx) / m, cy + (y - cy) / m, cy + (y + 1 - cy) / m);
-            frame[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>(std::lround(value) + black);
-        }
-    }
-    return frame;
+    const double dx = x + 0.5 - truth.format.width / 2.0;
+    const double dy = 0.5; // the middle row's centre lies half a pixel below the frame centre
+    const double r = std::hypot(dx, dy);
+    const double d = colour == 0 ? truth.DisplacementR(r) : truth.DisplacementB(r);
+    return d * dx / r;
 }
 
 double CrossingNear(const std::vector<double> &profile, int from, int to, double level)
 {
-    for (int i = from; i < to && i + 1 < static_cast<int>(profile.size()); ++i) {
+    for (int i = std::max(from, 0); i < to && i + 1 < static_cast<int>(profile.size()); ++i) {
         const double a = profile[i] - level;
         const double b = profile[i + 1] - level;
         if (a == 0.0)

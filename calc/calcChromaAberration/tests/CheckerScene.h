@@ -1,9 +1,11 @@
 #pragma once
 
-// A 12-bit Bayer frame of a checker chart whose R and B planes are the G plane magnified
-// about the frame centre: the R sample of pixel p sees the chart at c + (p - c) / mR, so R
-// features lie (mR - 1) |p - c| farther out than in G (B likewise). Samples are area
-// integrals of the chart over each pixel.
+// Checker charts with lateral chromatic aberration, rendered by the synthetic-capture
+// library: R and B imaged farther out than G by dR(r) = redShift r / (W / 2) and
+// dB(r) = blueShift r / (W / 2) (a magnification about the frame centre, redShift pixels at
+// the left and right edges), edges softened by the lens, default sensor noise.
+
+#include "SynthCapture.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,27 +16,22 @@ struct CheckerScene {
     int width = 512;
     int height = 384;
     int bayer = 0;
-    double period = 24.0;   // checker square edge, pixels
-    double phaseX = 5.0;    // chart offset, pixels
-    double phaseY = 0.0;    // 0: the middle row crosses the middle of a square
-    double low = 400.0;
-    double high = 3200.0;
-    int black = 64;
-    double blur = 3.0;      // width of a box blur of the chart's edges (the lens), pixels; 0: sharp
-    double redShift = 2.0;  // outward displacement of R at the left and right edges, pixels
+    int square = 24;
+    double phaseX = 5.0;    // square corner this far right of the centre column
+    double blurSigma = 1.0; // lens blur, pixels
+    double redShift = 2.0;
     double blueShift = 1.5;
+    int black = 64;
+    bool noise = true;
 
     double CentreX() const { return width / 2.0; }
-    double CentreY() const { return height / 2.0; }
-    double Magnification(double shift) const { return 1.0 + shift / CentreX(); }
-
-    // Outward displacement of a colour at pixel centre (x + 0.5, y + 0.5), pixels.
-    double DisplacementX(double shift, double x) const { return (Magnification(shift) - 1.0) * (x + 0.5 - CentreX()); }
-
-    // Mean of the chart over [x0, x1] x [y0, y1] (chart coordinates).
-    double ChartMean(double x0, double x1, double y0, double y1) const;
-    std::vector<uint16_t> Render() const;
+    synthcap::SceneSpec Spec() const;
+    synthcap::Capture Render() const;
 };
+
+// The true horizontal displacement of R (colour 0) or B (2) at pixel x of the middle row,
+// outward positive on each side.
+double TrueDisplacementX(const synthcap::CaptureTruth &truth, int colour, int x);
 
 // Position where a profile crosses level between columns from and to (linear between
 // samples); negative when there is none.

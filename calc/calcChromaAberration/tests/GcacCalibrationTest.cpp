@@ -63,15 +63,16 @@ void ExpectDisplacementsRecovered(const CheckerScene &scene, gcac_calib_cfg cfg,
     // The model's coordinates and radii of this frame.
     gcac_buffer b = {};
     ASSERT_EQ(allocate_buffer(&b, scene.width, scene.height, scene.width + 2, scene.height + 2), 0);
-    const std::vector<uint16_t> frame = scene.Render();
+    const synthcap::Capture capture = scene.Render();
+    const std::vector<uint16_t> &frame = capture.frames[0];
     ASSERT_EQ(gcac_interp(frame.data(), &b, scene.width, scene.height, &cfg), 0);
     for (double fraction : {0.3, 0.6, 0.9}) {
         for (int side : {-1, 1}) {
             const int k = static_cast<int>(std::lround(scene.CentreX() - 0.5 + side * fraction * scene.CentreX()));
             const double red = ModelDisplacement(b, scene.width, scene.height, k, cfg.result.param_red);
             const double blue = ModelDisplacement(b, scene.width, scene.height, k, cfg.result.param_blue);
-            const double trueRed = scene.DisplacementX(scene.redShift, k);
-            const double trueBlue = scene.DisplacementX(scene.blueShift, k);
+            const double trueRed = gcactest::TrueDisplacementX(capture.truth, 0, k);
+            const double trueBlue = gcactest::TrueDisplacementX(capture.truth, 2, k);
             EXPECT_GT(red * trueRed, 0.0) << what << " red sign at " << fraction * side;
             EXPECT_GT(blue * trueBlue, 0.0) << what << " blue sign at " << fraction * side;
             EXPECT_NEAR(red, trueRed, 0.25) << what << " red at " << fraction * side;
@@ -84,7 +85,7 @@ void ExpectDisplacementsRecovered(const CheckerScene &scene, gcac_calib_cfg cfg,
 TEST(GcacCalibration, EdgeStartValuesRecoverTheMagnification)
 {
     CheckerScene scene;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
     gcac_calib_cfg cfg = Defaults(scene, 0);
     std::string out;
     ASSERT_EQ(Calibrate(frame, &cfg, &out), 0) << out;
@@ -103,7 +104,7 @@ TEST(GcacCalibration, PresetStartValuesRecoverTheMagnification)
         scene.bayer = bayer;
         scene.redShift = 1.8;
         scene.blueShift = 2.2;
-        const std::vector<uint16_t> frame = scene.Render();
+        const std::vector<uint16_t> frame = scene.Render().frames[0];
         gcac_calib_cfg cfg = Defaults(scene, 1);
         const int32_t red[3] = {-29, -4, 22};
         const int32_t blue[3] = {7, 20, -26};
@@ -120,7 +121,7 @@ TEST(GcacCalibration, RefusesChangedDefaults)
     CheckerScene scene;
     scene.width = 64;
     scene.height = 48;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
     struct Case {
         void (*change)(gcac_calib_cfg &);
     };
@@ -149,10 +150,13 @@ TEST(GcacCalibration, RefusesChangedDefaults)
 
 TEST(GcacCalibration, NoDisplacementGivesZeroStartValuesAndResults)
 {
+    // Without noise and with soft edges, the R, G and B edges coincide within 1/16 pixel.
     CheckerScene scene;
     scene.redShift = 0.0;
     scene.blueShift = 0.0;
-    const std::vector<uint16_t> frame = scene.Render();
+    scene.noise = false;
+    scene.blurSigma = 1.5;
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
     gcac_calib_cfg cfg = Defaults(scene, 0);
     ASSERT_EQ(Calibrate(frame, &cfg), 0);
     for (int k = 0; k < 3; ++k) {
@@ -168,7 +172,7 @@ TEST(GcacCalibration, StartValueEdgeCases)
     CheckerScene scene;
     scene.width = 128;
     scene.height = 96;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
 
     // Preset zeros: that colour's results are 0 without a search.
     gcac_calib_cfg cfg = Defaults(scene, 1);
@@ -212,7 +216,9 @@ TEST(GcacCalibration, TinyFramesKeepTheStartValues)
     CheckerScene scene;
     scene.width = 9;
     scene.height = 12;
-    const std::vector<uint16_t> frame = scene.Render();
+    std::vector<uint16_t> frame(9 * 12);
+    for (int i = 0; i < 9 * 12; ++i)
+        frame[i] = static_cast<uint16_t>(((i % 9) / 3 + (i / 9) / 3) % 2 ? 3000 : 500);
     gcac_calib_cfg cfg = Defaults(scene, 1);
     const int32_t red[3] = {5, 6, 7};
     memcpy(cfg.init_red, red, sizeof(red));

@@ -49,13 +49,18 @@ struct Planes {
     explicit Planes(size_t n) : r(n, 0xAAAA), g(n, 0xAAAA), b(n, 0xAAAA), p{r.data(), g.data(), b.data()} {}
 };
 
-// Mean offset of R edges against G edges on rows near the middle, between 0.5 and 0.95
-// of the half width on both sides (outward positive).
-double MeanEdgeOffset(const CheckerScene &scene, const Planes &planes)
+struct EdgeOffset {
+    double measured = 0.0; // mean R edge position less G edge position, outward positive
+    double injected = 0.0; // mean true R displacement at the same edges
+};
+
+// R edges against G edges on rows near the middle, between 0.5 and 0.95 of the half width
+// on both sides; each edge at the middle of its G plateaus.
+EdgeOffset MeanEdgeOffset(const CheckerScene &scene, const synthcap::CaptureTruth &truth, const Planes &planes)
 {
     const int w = scene.width;
-    const double level = (scene.low + scene.high) / 2.0;
     double sum = 0.0;
+    double injected = 0.0;
     int count = 0;
     for (int y = scene.height / 2 - 2; y <= scene.height / 2 + 2; ++y) {
         std::vector<double> r(w), g(w);
@@ -63,10 +68,11 @@ double MeanEdgeOffset(const CheckerScene &scene, const Planes &planes)
             r[x] = planes.r[y * w + x];
             g[x] = planes.g[y * w + x];
         }
-        for (int x = 2; x + 2 < w; ++x) {
+        for (int x = 8; x + 9 < w; ++x) {
             const double distance = std::fabs(x + 0.5 - scene.CentreX()) / scene.CentreX();
             if (distance < 0.5 || distance > 0.95)
                 continue;
+            const double level = (g[x - 8] + g[x + 9]) / 2.0;
             if ((g[x] - level) * (g[x + 1] - level) >= 0)
                 continue; // no G edge between x and x + 1
             const double gEdge = gcactest::CrossingNear(g, x, x + 1, level);
@@ -74,17 +80,23 @@ double MeanEdgeOffset(const CheckerScene &scene, const Planes &planes)
             if (rEdge < 0)
                 continue;
             sum += (rEdge - gEdge) * (x > w / 2 ? 1 : -1);
+            injected += std::fabs(gcactest::TrueDisplacementX(truth, 0, x));
             ++count;
         }
     }
-    return count > 0 ? sum / count : 0.0;
+    EdgeOffset offset;
+    if (count > 0) {
+        offset.measured = sum / count;
+        offset.injected = injected / count;
+    }
+    return offset;
 }
 
 TEST(GcacCorrection, RemovesMostOfTheRedOffset)
 {
     CheckerScene scene;
-    scene.low = 400 - scene.black;
-    const std::vector<uint16_t> frame = scene.Render();
+    const synthcap::Capture capture = scene.Render();
+    const std::vector<uint16_t> &frame = capture.frames[0];
     gcac_calib_cfg cfg = Defaults(scene);
     testing::internal::CaptureStdout();
     ASSERT_EQ(gcac_calib(frame.data(), &cfg), 0);
@@ -102,10 +114,15 @@ TEST(GcacCorrection, RemovesMostOfTheRedOffset)
     Planes uncorrected(frame.size());
     ASSERT_EQ(gcac_cor(frame.data(), &uncorrected.p, &none), 0);
 
-    const double before = MeanEdgeOffset(scene, uncorrected);
-    const double after = MeanEdgeOffset(scene, corrected);
-    EXPECT_GT(before, 1.0); // R lies outside G by about 1 to 2 pixels there
-    EXPECT_LE(std::fabs(after), before / 3.0) << "before " << before << " after " << after;
+    const EdgeOffset before = MeanEdgeOffset(scene, capture.truth, uncorrected);
+    const EdgeOffset after = MeanEdgeOffset(scene, capture.truth, corrected);
+    // R lies outside G by 1 to 2 pixels there; the G detail the model adds to R pulls the
+    // uncorrected edges part of the way already.
+    EXPECT_GT(before.injected, 1.0);
+    EXPECT_GT(before.measured, 0.5);
+    EXPECT_LE(std::fabs(after.measured), before.injected / 3.0)
+        << "injected " << before.injected << " uncorrected " << before.measured << " corrected " << after.measured;
+    EXPECT_LT(std::fabs(after.measured), before.measured);
 }
 
 // With every parameter 0 the red output at an R site is the R sample itself.
@@ -116,15 +133,16 @@ TEST(GcacCorrection, ZeroParametersKeepTheSamplesOnTheirLattice)
         scene.width = 64;
         scene.height = 48;
         scene.bayer = bayer;
-        const std::vector<uint16_t> frame = scene.Render();
+        const std::vector<uint16_t> frame = scene.Render().frames[0];
         gcac_calib_cfg cfg = Defaults(scene);
         cfg.wb_auto = 0; // gains of 1.0
         cfg.result.hor_norm_shift = cfg.result.ver_norm_shift = 3;
         cfg.result.hor_norm_factor = cfg.result.ver_norm_factor = 31;
         Planes out(frame.size());
         ASSERT_EQ(gcac_cor(frame.data(), &out.p, &cfg), 0);
-        for (int y = 1; y < scene.height - 1; ++y) {
-            for (int x = 1; x < scene.width - 1; ++x) {
+        // The two last rows and columns read their lattice neighbours (the reads stay inside).
+        for (int y = 1; y < scene.height - 2; ++y) {
+            for (int x = 1; x < scene.width - 2; ++x) {
                 const int code = bayer ^ (((y & 1) << 1) | (x & 1));
                 const int i = y * scene.width + x;
                 const uint16_t *plane = code == 0 ? out.r.data() : code == 3 ? out.b.data() : out.g.data();
@@ -139,7 +157,7 @@ TEST(GcacCorrection, RefusesWhatItCannotCorrect)
     CheckerScene scene;
     scene.width = 64;
     scene.height = 48;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
     gcac_calib_cfg cfg = Defaults(scene);
     cfg.result.hor_norm_shift = cfg.result.ver_norm_shift = 3;
     cfg.result.hor_norm_factor = cfg.result.ver_norm_factor = 31;

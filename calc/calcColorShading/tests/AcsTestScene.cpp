@@ -1,5 +1,7 @@
 #include "AcsTestScene.h"
 
+#include "SynthCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -59,33 +61,60 @@ void AcsScene::WriteRaw(const SceneLight &light, bool flat) const
 {
     const double tRg = RgStrength(light.rgModel) * kStrengthUnit;
     const double tBg = BgStrength(light.bgModel) * kStrengthUnit;
+    synthcap::SceneSpec scene = synthcap::BasicScene(synthcap::SceneKind::Flat, "acs");
+    scene.name = "light" + std::to_string(light.slot);
+    scene.format.width = width;
+    scene.format.height = height;
+    scene.format.bayer = bayer;
+    scene.noise.enabled = false;
+    scene.exposure = 0.6;
+    scene.seed = static_cast<std::uint64_t>(light.slot + 1);
+    scene.black.bowl = 0.0;
+    scene.black.obRows = 0;
+    for (int c = 0; c < 4; ++c)
+        scene.black.levels[c] = blackLevel[c];
     // Per-light white balance: the centre normalisation takes it out again.
-    const double redGain = 0.6 + 0.05 * light.slot;
-    const double blueGain = 1.4 - 0.05 * light.slot;
-    std::vector<uint16_t> frame(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double u = x / 2;
-            const double v = y / 2;
-            const int channelCode = bayer ^ (((y & 1) << 1) | (x & 1)); // 0 R, 1 Gr, 2 Gb, 3 B
-            double value = 12000.0;
-            if (!flat) {
-                const double g = 12000.0 * Vignetting(light.vignetting, u, v);
-                value = g;
-                if (channelCode == 0)
-                    value = g * redGain * (QRg(u, v) * tRg + 1.0 - tRg) * ProfRg(u, v);
-                else if (channelCode == 3)
-                    value = g * blueGain * (QBg(u, v) * tBg + 1.0 - tBg) * ProfBg(u, v);
+    scene.useFlatSignal = true;
+    scene.flatSignal = flat ? synthcap::Vec4{1.0, 1.0, 1.0, 0.0}
+                            : synthcap::Vec4{0.6 + 0.05 * light.slot, 1.0, 1.4 - 0.05 * light.slot, 0.0};
+    if (!flat) {
+        // The surfaces as gain maps with a node every 8 pixels; plane element (u, v) is
+        // centred on pixel position (2u + 1, 2v + 1).
+        synthcap::GainModel &gain = scene.gain;
+        gain.kind = synthcap::GainModel::Kind::Map;
+        gain.mapCols = width / 8 + 1;
+        gain.mapRows = height / 8 + 1;
+        for (int c = 0; c < 4; ++c)
+            gain.map[c].resize(static_cast<size_t>(gain.mapCols) * gain.mapRows);
+        for (int i = 0; i < gain.mapRows; ++i) {
+            for (int j = 0; j < gain.mapCols; ++j) {
+                const double u = (8.0 * j - 1.0) / 2.0;
+                const double v = (8.0 * i - 1.0) / 2.0;
+                const double g = Vignetting(light.vignetting, u, v);
+                const size_t at = static_cast<size_t>(i) * gain.mapCols + j;
+                gain.map[0][at] = g * (QRg(u, v) * tRg + 1.0 - tRg) * ProfRg(u, v);
+                gain.map[1][at] = g;
+                gain.map[2][at] = g;
+                gain.map[3][at] = g * (QBg(u, v) * tBg + 1.0 - tBg) * ProfBg(u, v);
             }
-            // Black levels go by role: R, the G of the upper row, the G of the lower row, B.
-            const int role = channelCode == 0 ? 0 : channelCode == 3 ? 3 : ((y & 1) ? 2 : 1);
-            frame[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>(std::lround(value) + blackLevel[role]);
         }
     }
-    FILE *file = fopen(RawPath(light.slot).c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(fwrite(frame.data(), sizeof(uint16_t), frame.size(), file), frame.size());
-    fclose(file);
+    const synthcap::Capture capture = synthcap::MustRender(scene);
+    for (const synthcap::PatchTruth &patch : capture.truth.patches)
+        ASSERT_FALSE(patch.clipped);
+    synthcap::WrittenFiles files;
+    std::string error;
+    ASSERT_TRUE(synthcap::WriteCapture(capture, folder, files, error)) << error;
+    ASSERT_EQ(files.raw, RawPath(light.slot));
+    // Black levels of the calibration by role: R, the G of the upper row, the G of the lower row, B.
+    for (int x = 0; x < 2; ++x) {
+        const int upper = capture.truth.Channel(x, 0);
+        const int lower = capture.truth.Channel(x, 1);
+        if (upper == 1 || upper == 2)
+            upperGreen = upper;
+        if (lower == 1 || lower == 2)
+            lowerGreen = lower;
+    }
 }
 
 isp_acs_calibration_cfg AcsScene::Render(const std::vector<SceneLight> &lights, bool flat) const
@@ -97,8 +126,6 @@ isp_acs_calibration_cfg AcsScene::Render(const std::vector<SceneLight> &lights, 
     cfg.img_height = height;
     cfg.grid_num_x = 33;
     cfg.grid_num_y = 33;
-    for (int c = 0; c < 4; ++c)
-        cfg.black_level[c] = blackLevel[c];
     cfg.model_ar_min = -0.5;
     cfg.model_ar_step = 0.1;
     cfg.model_ab_min = 0.0;
@@ -110,6 +137,10 @@ isp_acs_calibration_cfg AcsScene::Render(const std::vector<SceneLight> &lights, 
         cfg.light_valid[light.slot] = 1;
         snprintf(cfg.raw_path[light.slot], sizeof(cfg.raw_path[light.slot]), "%s", RawPath(light.slot).c_str());
     }
+    cfg.black_level[0] = blackLevel[0];
+    cfg.black_level[1] = blackLevel[upperGreen];
+    cfg.black_level[2] = blackLevel[lowerGreen];
+    cfg.black_level[3] = blackLevel[3];
     return cfg;
 }
 

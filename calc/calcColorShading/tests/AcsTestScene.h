@@ -1,9 +1,9 @@
 #pragma once
 
-// Flat-field RAW frames for the colour shading calibration, rendered with known surfaces:
-// per light an R/G fall-off (Q t + 1 - t) P_rg, a B/G fall-off of the same form and a G
-// vignetting, with t = (model strength) x kStrengthUnit so that the light's position in
-// the model family is known.
+// Flat-field RAW frames for the colour shading calibration, rendered by the synthetic-capture
+// library with known gain surfaces: per light an R/G fall-off (Q t + 1 - t) P_rg, a B/G
+// fall-off of the same form and a G vignetting, with t = (model strength) x kStrengthUnit
+// so that the light's position in the model family is known.
 
 #include "acs_calibration.h"
 
@@ -47,12 +47,14 @@ public:
     int width;
     int height;
     int bayer;
-    int blackLevel[4] = {64, 60, 62, 66};
+    int blackLevel[4] = {64, 60, 62, 66}; // by channel: R, Gr, Gb, B
 
 private:
     void WriteRaw(const SceneLight &light, bool flat) const;
 
     std::string folder;
+    mutable int upperGreen = 1; // channel of the G in the upper row of a cell
+    mutable int lowerGreen = 2;
     double centreU;
     double centreV;
     double cornerSquared;

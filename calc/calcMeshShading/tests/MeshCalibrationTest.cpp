@@ -2,7 +2,7 @@
 
 #include "mlsc_calib.h"
 
-#include "FlatFieldScene.h"
+#include "ShadingScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,44 +12,55 @@
 #include <string>
 #include <vector>
 
-using shadingtest::FlatField;
+using shadingtest::FlatScene;
 
 namespace {
 
-mlsc_calib_cfg Config(const FlatField &scene, uint32_t meshScale, uint32_t chipType = 0)
+mlsc_calib_cfg Config(int width, int height, int bayer, uint32_t meshScale, uint32_t chipType = 0,
+                      const uint16_t black[4] = nullptr)
 {
     mlsc_calib_cfg cfg = {};
     cfg.chip_type = chipType;
-    cfg.bayer = static_cast<uint32_t>(scene.bayer);
-    cfg.raw_bit = static_cast<uint32_t>(scene.rawBit);
-    cfg.img_width = static_cast<uint16_t>(scene.width);
-    cfg.img_height = static_cast<uint16_t>(scene.height);
+    cfg.bayer = static_cast<uint32_t>(bayer);
+    cfg.raw_bit = 12;
+    cfg.img_width = static_cast<uint16_t>(width);
+    cfg.img_height = static_cast<uint16_t>(height);
     cfg.mesh_scale = meshScale;
-    for (int c = 0; c < 4; ++c)
-        cfg.black_level[c] = static_cast<uint16_t>(scene.channel[c].black);
+    for (int c = 0; c < 4 && black != nullptr; ++c)
+        cfg.black_level[c] = black[c];
     return cfg;
 }
 
-// Per channel: its own level, centre and depth; corners fall to about 50 %.
-FlatField ShadedField(int width, int height, int bayer)
+mlsc_calib_cfg Config(const FlatScene &scene, uint32_t meshScale, uint32_t chipType = 0)
 {
-    FlatField scene;
+    uint16_t black[4];
+    for (int c = 0; c < 4; ++c)
+        black[c] = static_cast<uint16_t>(scene.channel[c].black);
+    return Config(scene.width, scene.height, scene.bayer, meshScale, chipType, black);
+}
+
+// Per channel its own centre, depth and black level; the corners fall to about 50 %.
+FlatScene ShadedField(int width, int height, int bayer)
+{
+    FlatScene scene;
     scene.width = width;
     scene.height = height;
     scene.bayer = bayer;
-    scene.noise = 12.0;
     scene.seed = 7 + bayer;
-    const double levels[4] = {2400, 3000, 2950, 1900};
-    const double depths[4] = {0.5, 0.45, 0.47, 0.42};
-    const int blacks[4] = {200, 210, 205, 190};
+    const double fallOffs[4] = {-0.46, -0.42, -0.44, -0.4};
+    const double blacks[4] = {200, 210, 205, 190};
     for (int c = 0; c < 4; ++c) {
-        scene.channel[c].level = levels[c];
-        scene.channel[c].depth = depths[c];
+        scene.channel[c].fallOff = fallOffs[c];
         scene.channel[c].black = blacks[c];
         scene.channel[c].centreX = width / 2.0 + 16 * (c - 1.5);
         scene.channel[c].centreY = height / 2.0 - 10 * (c - 1.5);
     }
     return scene;
+}
+
+std::vector<uint16_t> FlatFrame(int width, int height, uint16_t value)
+{
+    return std::vector<uint16_t>(static_cast<size_t>(width) * height, value);
 }
 
 struct Calibrated {
@@ -74,8 +85,9 @@ class MeshFlatteningTest : public ::testing::TestWithParam<std::tuple<int, uint3
 TEST_P(MeshFlatteningTest, CorrectedBlocksMatchTheCentre)
 {
     const auto [bayer, meshScale] = GetParam();
-    const FlatField scene = ShadedField(1280, 960, bayer);
-    const std::vector<uint16_t> frame = scene.Render();
+    const FlatScene scene = ShadedField(1280, 960, bayer);
+    const synthcap::Capture capture = scene.Render();
+    const std::vector<uint16_t> &frame = capture.frames[0];
     const mlsc_calib_cfg cfg = Config(scene, meshScale);
     Calibrated cal = Calibrate(frame, cfg);
     ASSERT_EQ(cal.result, 0) << cal.out;
@@ -93,12 +105,12 @@ TEST_P(MeshFlatteningTest, CorrectedBlocksMatchTheCentre)
     for (int c = 0; c < 4; ++c) {
         const int cx = cellCols / 2 - block / 2;
         const int cy = cellRows / 2 - block / 2;
-        const double centre = shadingtest::BlockMean(corrected, scene, c, cx, cy, cx + block, cy + block);
+        const double centre = shadingtest::BlockMean(corrected, capture.truth, c, cx, cy, cx + block, cy + block);
         for (int y0 = 0; y0 + block <= cellRows; y0 += block) {
             for (int x0 = 0; x0 + block <= cellCols; x0 += block) {
                 const bool inRing = x0 < ringX || y0 < ringY || x0 + block > cellCols - ringX ||
                                     y0 + block > cellRows - ringY;
-                const double mean = shadingtest::BlockMean(corrected, scene, c, x0, y0, x0 + block, y0 + block);
+                const double mean = shadingtest::BlockMean(corrected, capture.truth, c, x0, y0, x0 + block, y0 + block);
                 EXPECT_NEAR(mean / centre, 1.0, inRing ? 0.025 : 0.01)
                     << "channel " << c << " block at cell " << x0 << "," << y0;
             }
@@ -125,15 +137,11 @@ TEST(MeshGrid, IntervalWidthsShareEachHalfOfTheFrame)
         {1920, 1080, 3, std::vector<uint16_t>(8, 60), {33, 33, 34, 34, 34, 34, 34, 34}},
     };
     for (const Case &c : cases) {
-        FlatField scene;
-        scene.width = c.width;
-        scene.height = c.height;
-        scene.channel[0].depth = scene.channel[1].depth = scene.channel[2].depth = scene.channel[3].depth = 0.0;
-        const std::vector<uint16_t> frame = scene.Render();
+        const std::vector<uint16_t> frame = FlatFrame(c.width, c.height, 1000);
         mlsc_calib_table table;
         memset(&table, 0xCD, sizeof(table));
         const mlsc_calib_table before = table;
-        const mlsc_calib_cfg cfg = Config(scene, 0, c.chip);
+        const mlsc_calib_cfg cfg = Config(c.width, c.height, 0, 0, c.chip);
         ASSERT_EQ(mpi_isp_mlsc_calibration(frame.data(), &cfg, &table), 0);
         for (size_t k = 0; k < 16; ++k) {
             EXPECT_EQ(table.x_grid_width[k], k < c.x.size() ? c.x[k] : before.x_grid_width[k]) << c.width << " " << k;
@@ -153,16 +161,10 @@ TEST(MeshGrid, IntervalWidthsShareEachHalfOfTheFrame)
 
 TEST(MeshGains, FlatFramesStoreUnityInEveryScale)
 {
-    FlatField scene;
-    scene.width = 320;
-    scene.height = 240;
-    for (auto &channel : scene.channel) {
-        channel.depth = 0.0;
-        channel.black = 100;
-    }
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = FlatFrame(320, 240, 1100);
+    const uint16_t black[4] = {100, 100, 100, 100};
     for (uint32_t scale = 0; scale < 8; ++scale) {
-        Calibrated cal = Calibrate(frame, Config(scene, scale));
+        Calibrated cal = Calibrate(frame, Config(320, 240, 0, scale, 0, black));
         ASSERT_EQ(cal.result, 0);
         EXPECT_EQ(cal.out, "");
         const uint16_t unity = scale <= 3 ? static_cast<uint16_t>(1 << (9 - scale)) : 0;
@@ -206,12 +208,9 @@ TEST(MeshGains, WarnsWhenTheLargestGainExceedsTheScale)
         {7, 100, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
         {3, 0, "max gain is too large, please set meshscale to 3 to reduce loss\n"},
     };
-    FlatField scene;
-    scene.width = 320;
-    scene.height = 240;
     for (const Case &c : cases) {
         const std::vector<uint16_t> frame = PatchFrame(c.patch);
-        Calibrated cal = Calibrate(frame, Config(scene, c.scale));
+        Calibrated cal = Calibrate(frame, Config(320, 240, 0, c.scale));
         ASSERT_EQ(cal.result, 0);
         if (c.expected == nullptr) {
             EXPECT_EQ(cal.out, "") << c.scale << "/" << c.patch;
@@ -263,17 +262,15 @@ TEST(MeshCheck, ReportsTheFirstFailedRule)
          "isp_mlsc_check_cfg_fisheye: LINE:%d invalid value of radius\n"},
         {"normal mode ignores the circle", [](mlsc_calib_cfg &c) { c.center_x = 1; c.radius = 9000; }, nullptr},
     };
-    FlatField scene;
-    scene.width = 320;
-    scene.height = 240;
+    const std::vector<uint16_t> valid = FlatFrame(320, 240, 1000);
     const std::vector<uint16_t> frame(8192 * 4, 1000);
     for (const Case &c : cases) {
-        mlsc_calib_cfg cfg = Config(scene, 0);
+        mlsc_calib_cfg cfg = Config(320, 240, 0, 0);
         c.change(cfg);
         mlsc_calib_table table = {};
         testing::internal::CaptureStdout();
         // A frame of 320 x 240 samples is enough for every configuration that passes.
-        const int result = c.line == nullptr ? mpi_isp_mlsc_calibration(scene.Render().data(), &cfg, &table)
+        const int result = c.line == nullptr ? mpi_isp_mlsc_calibration(valid.data(), &cfg, &table)
                                              : mpi_isp_mlsc_calibration(frame.data(), &cfg, &table);
         const std::string out = testing::internal::GetCapturedStdout();
         if (c.line == nullptr) {
@@ -294,11 +291,8 @@ TEST(MeshCheck, ReportsTheFirstFailedRule)
 
 TEST(MeshCheck, MissingArgumentsAreReportedInOrder)
 {
-    FlatField scene;
-    scene.width = 320;
-    scene.height = 240;
-    const std::vector<uint16_t> frame = scene.Render();
-    mlsc_calib_cfg cfg = Config(scene, 0);
+    const std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
+    mlsc_calib_cfg cfg = Config(320, 240, 0, 0);
     mlsc_calib_table table = {};
     testing::internal::CaptureStdout();
     EXPECT_EQ(mpi_isp_mlsc_calibration(nullptr, &cfg, &table), -1);
@@ -325,11 +319,11 @@ TEST(MeshCheck, MissingArgumentsAreReportedInOrder)
 TEST(MeshRadialGains, ChipKindsTwoAndFourProfileTheFallOff)
 {
     for (uint32_t chip : {2u, 4u}) {
-        FlatField scene = ShadedField(1280, 960, 1);
+        FlatScene scene = ShadedField(1280, 960, 1);
         for (auto &channel : scene.channel)
             channel.centreX = channel.centreY = -1.0; // the profile is taken about the frame centre
-        const std::vector<uint16_t> frame = scene.Render();
-        Calibrated cal = Calibrate(frame, Config(scene, 1, chip));
+        const synthcap::Capture capture = scene.Render();
+        Calibrated cal = Calibrate(capture.frames[0], Config(scene, 1, chip));
         ASSERT_EQ(cal.result, 0) << cal.out;
         const uint16_t *gains[4] = {cal.table.bnr_r_gain, cal.table.bnr_gr_gain, cal.table.bnr_gb_gain,
                                     cal.table.bnr_b_gain};
@@ -340,16 +334,17 @@ TEST(MeshRadialGains, ChipKindsTwoAndFourProfileTheFallOff)
             EXPECT_NEAR(gains[c][0], 4096, 41) << c;
             for (int k = 8; k <= 120; k += 16) {
                 const double r = std::sqrt(k / 128.0) * halfDiagonal;
-                const double expected = 4096.0 / scene.FallOff(c, 640.0 + r * 0.8, 480.0 + r * 0.6);
+                const double expected = 4096.0 / capture.truth.GainAt(c, static_cast<int>(640.0 + r * 0.8),
+                                                                     static_cast<int>(480.0 + r * 0.6));
                 EXPECT_NEAR(gains[c][k] / expected, 1.0, 0.02) << "channel " << c << " node " << k;
             }
         }
     }
     // Other chip kinds leave the radial gains alone.
-    FlatField scene = ShadedField(320, 240, 0);
+    const FlatScene scene = ShadedField(320, 240, 0);
     mlsc_calib_table table;
     memset(&table, 0x77, sizeof(table));
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
     const mlsc_calib_cfg cfg = Config(scene, 1, 1);
     ASSERT_EQ(mpi_isp_mlsc_calibration(frame.data(), &cfg, &table), 0);
     EXPECT_EQ(table.bnr_b_gain[128], 0x7777);
@@ -359,17 +354,18 @@ TEST(MeshRadialGains, ChipKindsTwoAndFourProfileTheFallOff)
 // flat inside 0.8 of its radius.
 TEST(MeshFisheye, FlattensTheImageCircle)
 {
-    FlatField scene = ShadedField(1280, 960, 2);
+    FlatScene scene = ShadedField(1280, 960, 2);
     const double radius = 440.0;
     for (auto &channel : scene.channel) {
         channel.centreX = channel.centreY = -1.0;
-        channel.depth = 0.35;
+        channel.fallOff = -0.8; // the circle's rim at about 75 %
     }
-    std::vector<uint16_t> frame = scene.Render();
+    const synthcap::Capture capture = scene.Render();
+    std::vector<uint16_t> frame = capture.frames[0];
     for (int y = 0; y < scene.height; ++y) {
         for (int x = 0; x < scene.width; ++x) {
-            if (std::hypot(x - 640.0, y - 480.0) > radius)
-                frame[y * scene.width + x] = static_cast<uint16_t>(scene.channel[FlatField::Code(2, x, y)].black);
+            if (std::hypot(x + 0.5 - 640.0, y + 0.5 - 480.0) > radius)
+                frame[y * scene.width + x] = static_cast<uint16_t>(capture.truth.BlackAt(capture.truth.Channel(x, y), x, y));
         }
     }
     mlsc_calib_cfg cfg = Config(scene, 1, 0);
@@ -387,7 +383,7 @@ TEST(MeshFisheye, FlattensTheImageCircle)
     const int block = 8;
     const double limit = 0.8 * radius / 2.0; // in cells
     for (int c = 0; c < 4; ++c) {
-        const double centre = shadingtest::BlockMean(corrected, scene, c, 320 - 4, 240 - 4, 320 + 4, 240 + 4);
+        const double centre = shadingtest::BlockMean(corrected, capture.truth, c, 320 - 4, 240 - 4, 320 + 4, 240 + 4);
         for (int y0 = 0; y0 + block <= 480; y0 += block) {
             for (int x0 = 0; x0 + block <= 640; x0 += block) {
                 const double far = std::max({std::hypot(x0 - 320.0, y0 - 240.0), std::hypot(x0 + block - 320.0, y0 - 240.0),
@@ -395,7 +391,7 @@ TEST(MeshFisheye, FlattensTheImageCircle)
                                              std::hypot(x0 + block - 320.0, y0 + block - 240.0)});
                 if (far > limit)
                     continue;
-                const double mean = shadingtest::BlockMean(corrected, scene, c, x0, y0, x0 + block, y0 + block);
+                const double mean = shadingtest::BlockMean(corrected, capture.truth, c, x0, y0, x0 + block, y0 + block);
                 EXPECT_NEAR(mean / centre, 1.0, 0.02) << "channel " << c << " block " << x0 << "," << y0;
             }
         }
@@ -404,12 +400,9 @@ TEST(MeshFisheye, FlattensTheImageCircle)
 
 TEST(MeshFisheye, RefusesRadiiTooSmallForTheSearch)
 {
-    FlatField scene;
-    scene.width = 640;
-    scene.height = 480;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
     for (uint16_t radius : {120, 150, 199}) {
-        mlsc_calib_cfg cfg = Config(scene, 0);
+        mlsc_calib_cfg cfg = Config(640, 480, 0, 0);
         cfg.fish_eye_flag = 1;
         cfg.center_x = 320;
         cfg.center_y = 240;
@@ -418,7 +411,7 @@ TEST(MeshFisheye, RefusesRadiiTooSmallForTheSearch)
         EXPECT_EQ(cal.result, -1) << radius;
         EXPECT_EQ(cal.out, "radius is too small!\nthere are some errors in lsc_fisheye_calibration()!\n") << radius;
     }
-    mlsc_calib_cfg cfg = Config(scene, 0);
+    mlsc_calib_cfg cfg = Config(640, 480, 0, 0);
     cfg.fish_eye_flag = 1;
     cfg.center_x = 320;
     cfg.center_y = 240;

@@ -3,7 +3,7 @@
 
 #include "mlsc_calib.h"
 
-#include "FlatFieldScene.h"
+#include "SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ struct Mesh {
     // node-to-node noise, as calibrated tables are.
     void SmoothGains(uint64_t seed, int low, int high)
     {
-        shadingtest::Noise rng(seed);
+        synthcap::SeededRandom rng(seed);
         const double centre = (nodes - 1) / 2.0;
         for (int c = 0; c < 4; ++c) {
             for (int i = 0; i < nodes; ++i) {
@@ -101,7 +101,7 @@ struct Mesh {
 
     void RandomGains(uint64_t seed, int low, int high)
     {
-        shadingtest::Noise rng(seed);
+        synthcap::SeededRandom rng(seed);
         for (int c = 0; c < 4; ++c)
             for (int n = 0; n < 1089; ++n)
                 Plane(c)[n] = static_cast<uint16_t>(low + (high - low) * rng.Uniform());
@@ -110,7 +110,7 @@ struct Mesh {
 
 std::vector<uint16_t> RandomFrame(int width, int height, uint64_t seed, int low, int high)
 {
-    shadingtest::Noise rng(seed);
+    synthcap::SeededRandom rng(seed);
     std::vector<uint16_t> frame(static_cast<size_t>(width) * height);
     for (uint16_t &v : frame)
         v = static_cast<uint16_t>(low + (high - low) * rng.Uniform());

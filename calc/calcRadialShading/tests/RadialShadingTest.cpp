@@ -3,7 +3,7 @@
 
 #include "rlsc_calib.h"
 
-#include "FlatFieldScene.h"
+#include "ShadingScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,40 +12,51 @@
 #include <string>
 #include <vector>
 
-using shadingtest::FlatField;
+using shadingtest::FlatScene;
 
 namespace {
 
-rlsc_calib_cfg Config(const FlatField &scene, uint16_t scale)
+rlsc_calib_cfg Config(int width, int height, int bayer, uint16_t scale, const uint16_t black[4] = nullptr)
 {
     rlsc_calib_cfg cfg = {};
-    cfg.bayer = static_cast<uint32_t>(scene.bayer);
-    cfg.raw_bit = static_cast<uint32_t>(scene.rawBit);
-    cfg.img_width = static_cast<uint16_t>(scene.width);
-    cfg.img_height = static_cast<uint16_t>(scene.height);
+    cfg.bayer = static_cast<uint32_t>(bayer);
+    cfg.raw_bit = 12;
+    cfg.img_width = static_cast<uint16_t>(width);
+    cfg.img_height = static_cast<uint16_t>(height);
     cfg.radial_scale = scale;
-    for (int c = 0; c < 4; ++c)
-        cfg.blc_offset[c] = static_cast<uint16_t>(scene.channel[c].black);
+    for (int c = 0; c < 4 && black != nullptr; ++c)
+        cfg.blc_offset[c] = black[c];
     return cfg;
 }
 
-FlatField RadialField(int width, int height, int bayer)
+rlsc_calib_cfg Config(const FlatScene &scene, uint16_t scale)
 {
-    FlatField scene;
+    uint16_t black[4];
+    for (int c = 0; c < 4; ++c)
+        black[c] = static_cast<uint16_t>(scene.channel[c].black);
+    return Config(scene.width, scene.height, scene.bayer, scale, black);
+}
+
+// A radial fall-off about the frame centre per channel, the corners at about 50 %.
+FlatScene RadialField(int width, int height, int bayer)
+{
+    FlatScene scene;
     scene.width = width;
     scene.height = height;
     scene.bayer = bayer;
-    scene.noise = 6.0;
     scene.seed = 40 + bayer;
-    const double levels[4] = {2200, 3000, 3050, 1800};
-    const double depths[4] = {0.5, 0.42, 0.44, 0.38};
-    const int blacks[4] = {240, 250, 245, 230};
+    const double fallOffs[4] = {-0.5, -0.42, -0.44, -0.38};
+    const double blacks[4] = {240, 250, 245, 230};
     for (int c = 0; c < 4; ++c) {
-        scene.channel[c].level = levels[c];
-        scene.channel[c].depth = depths[c];
+        scene.channel[c].fallOff = fallOffs[c];
         scene.channel[c].black = blacks[c];
     }
     return scene;
+}
+
+std::vector<uint16_t> FlatFrame(int width, int height, uint16_t value)
+{
+    return std::vector<uint16_t>(static_cast<size_t>(width) * height, value);
 }
 
 int Calibrate(const std::vector<uint16_t> &frame, const rlsc_calib_cfg &cfg, rlsc_calib_table *table, std::string *out)
@@ -63,8 +74,9 @@ class RadialFlatteningTest : public ::testing::TestWithParam<std::tuple<int, int
 TEST_P(RadialFlatteningTest, CorrectedFrameIsFlatPerChannel)
 {
     const auto [width, height, bayer, scale] = GetParam();
-    const FlatField scene = RadialField(width, height, bayer);
-    const std::vector<uint16_t> frame = scene.Render();
+    const FlatScene scene = RadialField(width, height, bayer);
+    const synthcap::Capture capture = scene.Render();
+    const std::vector<uint16_t> &frame = capture.frames[0];
     const rlsc_calib_cfg cfg = Config(scene, scale);
     rlsc_calib_table table = {};
     std::string out;
@@ -80,11 +92,11 @@ TEST_P(RadialFlatteningTest, CorrectedFrameIsFlatPerChannel)
     const int block = 16;
     for (int c = 0; c < 4; ++c) {
         const double centre =
-            shadingtest::BlockMean(corrected, scene, c, cols / 2 - block / 2, rows / 2 - block / 2, cols / 2 + block / 2,
+            shadingtest::BlockMean(corrected, capture.truth, c, cols / 2 - block / 2, rows / 2 - block / 2, cols / 2 + block / 2,
                                    rows / 2 + block / 2);
         for (int y0 = 0; y0 + block <= rows; y0 += block) {
             for (int x0 = 0; x0 + block <= cols; x0 += block) {
-                const double mean = shadingtest::BlockMean(corrected, scene, c, x0, y0, x0 + block, y0 + block);
+                const double mean = shadingtest::BlockMean(corrected, capture.truth, c, x0, y0, x0 + block, y0 + block);
                 EXPECT_NEAR(mean / centre, 1.0, 0.01) << "channel " << c << " block at cell " << x0 << "," << y0;
             }
         }
@@ -99,14 +111,9 @@ INSTANTIATE_TEST_SUITE_P(FramesAndOrders, RadialFlatteningTest,
 
 TEST(RadialCalibration, AutomaticCentreOfAFullHdFrame)
 {
-    FlatField scene;
-    scene.width = 1920;
-    scene.height = 1080;
-    for (auto &channel : scene.channel)
-        channel.depth = 0.0;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = FlatFrame(1920, 1080, 1000);
     for (uint16_t scale : {0, 3, 6, 7, 13}) {
-        rlsc_calib_cfg cfg = Config(scene, scale);
+        rlsc_calib_cfg cfg = Config(1920, 1080, 0, scale);
         cfg.center_x = 100; // ignored with manual_enable 0
         cfg.end_x = 7;
         rlsc_calib_table table = {};
@@ -125,11 +132,8 @@ TEST(RadialCalibration, AutomaticCentreOfAFullHdFrame)
 
 TEST(RadialCalibration, ManualRadiusMustReachTheLeastLength)
 {
-    FlatField scene;
-    scene.width = 1280;
-    scene.height = 960;
-    const std::vector<uint16_t> frame = scene.Render();
-    rlsc_calib_cfg cfg = Config(scene, 3);
+    const std::vector<uint16_t> frame = FlatFrame(1280, 960, 1000);
+    rlsc_calib_cfg cfg = Config(1280, 960, 0, 3);
     cfg.manual_enable = 1;
     cfg.center_x = 640;
     cfg.center_y = 480;
@@ -163,15 +167,8 @@ TEST(RadialCalibration, ManualRadiusMustReachTheLeastLength)
 // largest gain code.
 TEST(RadialCalibration, NodesWithoutSamplesGetTheClampedLargestGain)
 {
-    FlatField scene;
-    scene.width = 640;
-    scene.height = 480;
-    for (auto &channel : scene.channel) {
-        channel.depth = 0.0;
-        channel.level = 1000;
-    }
-    std::vector<uint16_t> frame = scene.Render();
-    rlsc_calib_cfg cfg = Config(scene, 3);
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
+    rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
     // Centre at the top-left corner, end point at the bottom right: the outer nodes' points
     // all lie outside the frame.
     cfg.manual_enable = 1;
@@ -217,12 +214,9 @@ TEST(RadialCheck, ReportsTheFirstFailedRule)
         {"bayer 4", [](rlsc_calib_cfg &c) { c.bayer = 4; }, "Invalid bayer type:4!\n"},
         {"black 4096", [](rlsc_calib_cfg &c) { c.blc_offset[2] = 4096; }, "Invalid blc offset:1, 2, 4096, 4!\n"},
     };
-    FlatField scene;
-    scene.width = 640;
-    scene.height = 480;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
     for (const Case &c : cases) {
-        rlsc_calib_cfg cfg = Config(scene, 3);
+        rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
         cfg.blc_offset[0] = 1;
         cfg.blc_offset[1] = 2;
         cfg.blc_offset[2] = 3;
@@ -251,10 +245,9 @@ TEST(RadialCheck, ReportsTheFirstFailedRule)
 
 TEST(RadialCheck, MissingArgumentsAreReported)
 {
-    FlatField scene;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
     std::vector<uint16_t> out(frame.size());
-    rlsc_calib_cfg cfg = Config(scene, 3);
+    rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
     rlsc_calib_table table = {};
     testing::internal::CaptureStdout();
     EXPECT_EQ(mpi_isp_rlsc_calibration(nullptr, nullptr, &table), -1);
@@ -281,10 +274,7 @@ TEST(RadialCheck, MissingArgumentsAreReported)
 // A linear table rising from unity: the correction interpolates in the squared radius.
 TEST(RadialCorrection, AppliesTheInterpolatedGainAroundTheConfiguredCentre)
 {
-    FlatField scene;
-    scene.width = 640;
-    scene.height = 480;
-    rlsc_calib_cfg cfg = Config(scene, 3);
+    rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
     cfg.blc_offset[0] = cfg.blc_offset[1] = cfg.blc_offset[2] = cfg.blc_offset[3] = 100;
     rlsc_calib_table table = {};
     for (int c = 0; c < 4; ++c)
@@ -334,10 +324,9 @@ TEST(RadialCorrection, AppliesTheInterpolatedGainAroundTheConfiguredCentre)
 
 TEST(RadialCorrection, RefusesACentreThatIsItsOwnEndPoint)
 {
-    FlatField scene;
-    const std::vector<uint16_t> frame = scene.Render();
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
     std::vector<uint16_t> out(frame.size(), 3);
-    rlsc_calib_cfg cfg = Config(scene, 3);
+    rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
     cfg.manual_enable = 1;
     cfg.center_x = cfg.end_x = 200;
     cfg.center_y = cfg.end_y = 100;

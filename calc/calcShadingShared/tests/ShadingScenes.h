@@ -1,0 +1,78 @@
+#pragma once
+
+// Flat fields for the lens-shading tests, rendered by the synthetic-capture library: a
+// sensor signal given directly per colour, a radial gain surface per channel
+// (1 + c rho^2, rho the distance from the channel's centre over half the frame diagonal),
+// black levels per channel and the default photon-transfer noise. Header-only.
+
+#include "SynthCapture.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace shadingtest {
+
+struct FlatChannel {
+    double fallOff = -0.45; // c of 1 + c rho^2
+    double centreX = -1.0;  // pixels; -1: the frame centre
+    double centreY = -1.0;
+    double black = 200.0;
+};
+
+struct FlatScene {
+    int width = 640;
+    int height = 480;
+    int bayer = 0;
+    int bits = 12;
+    bool noise = true;
+    std::uint64_t seed = 1;
+    std::array<double, 3> signal{0.8, 1.0, 0.65}; // R, G, B relative to the G of the exposure
+    std::array<FlatChannel, 4> channel{};        // R, Gr, Gb, B
+
+    synthcap::SceneSpec Spec() const
+    {
+        synthcap::SceneSpec scene = synthcap::BasicScene(synthcap::SceneKind::Flat, "flat");
+        scene.name = "flat";
+        scene.format.width = width;
+        scene.format.height = height;
+        scene.format.bayer = bayer;
+        synthcap::ChangeBits(scene, bits);
+        scene.useFlatSignal = true;
+        scene.flatSignal = {signal[0], signal[1], signal[2], 0.0};
+        scene.exposure = 0.8;
+        scene.seed = seed;
+        scene.noise.enabled = noise;
+        scene.gain.kind = synthcap::GainModel::Kind::Radial;
+        for (int c = 0; c < 4; ++c) {
+            scene.gain.radial[c] = {channel[c].centreX, channel[c].centreY, {channel[c].fallOff}};
+            scene.black.levels[c] = channel[c].black;
+        }
+        scene.black.bowl = 0.0;
+        scene.black.obRows = 0;
+        return scene;
+    }
+
+    synthcap::Capture Render() const { return synthcap::MustRender(Spec()); }
+};
+
+// Mean of channel c's samples less the true black over the cells [x0, x1) x [y0, y1)
+// (a cell is a 2 x 2 block of pixels).
+inline double BlockMean(const std::vector<std::uint16_t> &frame, const synthcap::CaptureTruth &truth, int c, int x0,
+                        int y0, int x1, int y1)
+{
+    const int width = truth.format.width;
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 2 * y0; y < 2 * y1; ++y) {
+        for (int x = 2 * x0; x < 2 * x1; ++x) {
+            if (truth.Channel(x, y) != c)
+                continue;
+            sum += frame[static_cast<size_t>(y) * width + x] - truth.BlackAt(c, x, y);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+} // namespace shadingtest
