@@ -116,6 +116,16 @@ void FillCalibration(const isp_acs_calibration_cfg *cfg, const acs_light_fusion 
     coordinate->light_coord[ACS_LIGHT_NUM] = {index[63], index[31]};
 }
 
+/* A working copy of the caller's record, so that results reach the caller only once every
+ * step has succeeded; null (after "malloc failed!") when it cannot be made. */
+std::unique_ptr<isp_cmos_acs> WorkingCopy(const isp_cmos_acs *acs)
+{
+    std::unique_ptr<isp_cmos_acs> copy(new (std::nothrow) isp_cmos_acs(*acs));
+    if (!copy)
+        printf("malloc failed!\n");
+    return copy;
+}
+
 int ColourCalibration(const isp_acs_calibration_cfg *cfg, isp_cmos_acs *acs, isp_acs_light_coordinate *coordinate)
 {
     CalibrationMaps maps;
@@ -136,13 +146,8 @@ int ColourCalibration(const isp_acs_calibration_cfg *cfg, isp_cmos_acs *acs, isp
     isp_lsc_grid_step grid = {};
     acs_calc_grid_step(cfg, &grid);
 
-    // Results go to the caller's records only once every step has succeeded.
-    std::unique_ptr<isp_cmos_acs> result(new (std::nothrow) isp_cmos_acs(*acs));
-    if (!result) {
-        printf("malloc failed!\n");
-        return -1;
-    }
-    if (resample_image(cfg, &fusion, &grid, result.get()) != 0)
+    std::unique_ptr<isp_cmos_acs> result = WorkingCopy(acs);
+    if (!result || resample_image(cfg, &fusion, &grid, result.get()) != 0)
         return -1;
     isp_acs_light_coordinate points = {};
     FillCalibration(cfg, fusion, index, result.get(), &points);
@@ -163,12 +168,8 @@ int YShadingCalibration(const isp_acs_calibration_cfg *cfg, isp_cmos_acs *acs)
         return -1;
     isp_lsc_grid_step grid = {};
     acs_calc_grid_step(cfg, &grid);
-    std::unique_ptr<isp_cmos_acs> result(new (std::nothrow) isp_cmos_acs(*acs));
-    if (!result) {
-        printf("malloc failed!\n");
-        return -1;
-    }
-    if (resample_y_image(cfg, high.get(), low.get(), &grid, result.get()) != 0)
+    std::unique_ptr<isp_cmos_acs> result = WorkingCopy(acs);
+    if (!result || resample_y_image(cfg, high.get(), low.get(), &grid, result.get()) != 0)
         return -1;
     acs->acs_y_shading_lut = result->acs_y_shading_lut;
     acs->acs_calib_param.light_type_g_high = highType;

@@ -2,6 +2,7 @@
 
 #include "boundscheck.h"
 #include "calc_grid_step.h"
+#include "radial_profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,19 +83,6 @@ int MeasureChannels(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_g
 }
 
 } // namespace
-
-uint32_t TrimmedMean(uint32_t *values, int count)
-{
-    std::sort(values, values + count);
-    const int a = count / 10;
-    const int b = 9 * count / 10;
-    if (a >= b)
-        return 0;
-    uint64_t sum = 0;
-    for (int i = a; i < b; ++i)
-        sum += values[i];
-    return static_cast<uint32_t>(sum / static_cast<uint64_t>(b - a));
-}
 
 int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg)
 {
@@ -225,7 +213,7 @@ int get_lsc_data_channel(const uint16_t *data, const mlsc_calib_cfg *cfg, const 
                     values[count++] = value < 0 ? 0 : static_cast<uint32_t>(value);
                 }
             }
-            levels[i * grid->grid_num_x + j] = TrimmedMean(values, count);
+            levels[i * grid->grid_num_x + j] = radialprofile::TrimmedMean(values, static_cast<size_t>(count));
         }
     }
     return 0;

@@ -21,10 +21,6 @@ inline int GridNodes(uint32_t chipType) { return (chipType == 3 || chipType == 5
 inline int RowOffset(uint32_t channel, uint32_t bayer) { return static_cast<int>(((channel ^ bayer) >> 1) & 1); }
 inline int ColOffset(uint32_t channel, uint32_t bayer) { return static_cast<int>((channel ^ bayer) & 1); }
 
-/* Mean of the sorted values[m / 10 .. 9m / 10 - 1]; 0 when fewer than two values. Sorts
- * the values. */
-uint32_t TrimmedMean(uint32_t *values, int count);
-
 /* 0 when the configuration is usable, else -1 after its diagnostic. */
 int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg);
 

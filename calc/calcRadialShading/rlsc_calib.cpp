@@ -1,6 +1,7 @@
 #include "rlsc_calib.h"
 
 #include "boundscheck.h"
+#include "radial_profile.h"
 
 #include <stdio.h>
 
@@ -83,56 +84,6 @@ inline uint32_t ChannelAt(uint32_t bayer, int64_t row, int64_t col)
     return bayer ^ static_cast<uint32_t>(((row & 1) << 1) | (col & 1));
 }
 
-/* Mean of the sorted values[k / 10 .. 9k / 10 - 1]; 0 when fewer than two values. */
-uint32_t TrimmedMean(std::vector<uint32_t> &values)
-{
-    // An exchange sort, as the windows hold at most 100 values.
-    const size_t k = values.size();
-    for (size_t i = 0; i + 1 < k; ++i)
-        for (size_t j = i + 1; j < k; ++j)
-            if (values[j] < values[i])
-                std::swap(values[i], values[j]);
-    const size_t k1 = k / 10;
-    const size_t k2 = 9 * k / 10;
-    if (k1 >= k2)
-        return 0;
-    uint64_t sum = 0;
-    for (size_t i = k1; i < k2; ++i)
-        sum += values[i];
-    return static_cast<uint32_t>(sum / (k2 - k1));
-}
-
-/* Trimmed mean of channel ch over the cells of a w-pixel window at (x, y) that lie within
- * the calibrated radius. */
-uint32_t rlsc_point_level(const uint16_t *data, const rlsc_calib_cfg *cfg, const Geometry &geometry, int64_t x,
-                          int64_t y, int window, uint32_t ch, uint32_t black, std::vector<uint32_t> &values)
-{
-    const int64_t width = cfg->img_width;
-    const int64_t height = cfg->img_height;
-    if (x < 0 || x >= width || y < 0 || y >= height)
-        return 0;
-    const int64_t h = window / 2;
-    const int64_t y0 = std::max<int64_t>(0, y - h);
-    const int64_t y1 = std::min<int64_t>(y + h, height - 1);
-    const int64_t x0 = std::max<int64_t>(0, x - h);
-    const int64_t x1 = std::min<int64_t>(x + h, width - 1);
-    if (y1 <= y0)
-        return 0;
-    const uint32_t code = cfg->bayer ^ ch;
-    const int64_t rowOffset = (code >> 1) & 1;
-    const int64_t colOffset = code & 1;
-    values.clear();
-    for (int64_t row = y0 + (y0 & 1); row < y1; row += 2) {
-        for (int64_t col = x0 + (x0 & 1); col < x1; col += 2) {
-            if (SquaredDistance(col, row, geometry.cx, geometry.cy) > geometry.radiusSquared)
-                continue;
-            const int64_t sample = data[(row + rowOffset) * width + col + colOffset];
-            values.push_back(static_cast<uint32_t>(std::max<int64_t>(0, sample - black)));
-        }
-    }
-    return TrimmedMean(values);
-}
-
 int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint32_t ch, uint32_t black,
                           uint32_t *profile)
 {
@@ -150,15 +101,20 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
         RLSC_REPORT(kName, "%s: LINE: %d radius is too small !\n");
         return -1;
     }
-    const Geometry geometry{cx, cy, radiusSquared};
+    const radialprofile::ProfileFrame frame{data, cfg->img_width, cfg->img_height, cfg->img_width, cfg->bayer, cx, cy,
+                                            radiusSquared};
+    std::vector<uint32_t> values;
+    values.reserve(100);
+    // rlsc_point_level: the trimmed window mean of the channel inside the radius.
+    auto rlsc_point_level = [&](int64_t x, int64_t y, int window) {
+        return radialprofile::PointLevel(frame, x, y, window, ch, black, values);
+    };
     const uint32_t step = radiusSquared / 128;
     const float root = static_cast<float>(std::sqrt(static_cast<double>(radiusSquared)));
     const float ux = static_cast<float>(dx) / root;
     const float uy = static_cast<float>(dy) / root;
-    std::vector<uint32_t> values;
-    values.reserve(100);
 
-    profile[0] = rlsc_point_level(data, cfg, geometry, cx, cy, kCentreWindow, ch, black, values);
+    profile[0] = rlsc_point_level(cx, cy, kCentreWindow);
     int half = 10;
     int previousHalf = 10;
     int64_t previousX = cx;
@@ -177,7 +133,7 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
         uint64_t sum = 0;
         uint32_t count = 0;
         for (int k = 0; k < 4; ++k) {
-            const uint32_t level = rlsc_point_level(data, cfg, geometry, px[k], py[k], 2 * half, ch, black, values);
+            const uint32_t level = rlsc_point_level(px[k], py[k], 2 * half);
             if (level != 0) {
                 sum += level;
                 ++count;
@@ -189,16 +145,6 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
         previousY = py[0];
     }
     return 0;
-}
-
-uint32_t rlsc_gain_to_fixed(uint32_t value, uint32_t maximum, uint32_t scale)
-{
-    const float gain = value == 0 ? static_cast<float>(maximum) : static_cast<float>(maximum) / static_cast<float>(value);
-    const float code = scale <= 6 ? std::trunc(gain * std::ldexp(1.0f, 15 - static_cast<int>(scale)))
-                                  : std::trunc((gain - 1.0f) * std::ldexp(1.0f, 23 - static_cast<int>(scale)));
-    if (!(code > 0.0f))
-        return 0;
-    return code > 65535.0f ? 65535u : static_cast<uint32_t>(code);
 }
 
 int get_rlsc_data(const uint16_t *data, const rlsc_calib_cfg *cfg, uint32_t *profiles)
@@ -283,7 +229,7 @@ int isp_radial_shading_calibration(const uint16_t *data_in, const rlsc_calib_cfg
         const uint32_t *profile = profiles.get() + ch * RLSC_NODES;
         const uint32_t maximum = *std::max_element(profile, profile + RLSC_NODES);
         for (int i = 0; i < RLSC_NODES; ++i)
-            gains[ch * RLSC_NODES + i] = rlsc_gain_to_fixed(profile[i], maximum, scale);
+            gains[ch * RLSC_NODES + i] = radialprofile::GainCode(profile[i], maximum, scale);
     }
     const uint32_t radiusSquared = SquaredDistance(cfg->center_x, cfg->center_y, cfg->end_x, cfg->end_y);
     table->radial_scale = static_cast<uint8_t>(scale);

@@ -4,6 +4,8 @@
 
 #include "gcac.h"
 
+#include "GcacTestConfig.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -32,17 +34,7 @@ const std::vector<uint16_t> &Frame()
 
 gcac_calib_cfg Config()
 {
-    gcac_calib_cfg cfg = {};
-    cfg.aspect_ratio = 1.0f;
-    cfg.wb_auto = 1;
-    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
-    cfg.weight_en = 1;
-    cfg.dir_thr = 4;
-    cfg.red_scale = 1;
-    cfg.blue_scale = 1;
-    cfg.calib_mode = 1;
-    cfg.width = kWidth;
-    cfg.height = kHeight;
+    gcac_calib_cfg cfg = gcactest::DefaultConfig(kWidth, kHeight, 0, 0, 1);
     cfg.ite_times = 1;
     cfg.init_red[0] = -29;
     cfg.init_blue[0] = 7;

@@ -3,6 +3,7 @@
 #include "gcac.h"
 
 #include "CheckerScene.h"
+#include "GcacTestConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,7 @@ namespace {
 
 gcac_calib_cfg Defaults(const CheckerScene &scene, int mode)
 {
-    gcac_calib_cfg cfg = {};
-    cfg.aspect_ratio = 1.0f;
-    cfg.wb_auto = 1;
-    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
-    cfg.weight_en = 1;
-    cfg.dir_thr = 4;
-    cfg.red_scale = 1;
-    cfg.blue_scale = 1;
-    cfg.edge_var_thr = 2000;
-    cfg.var_map_thd = 2000;
-    cfg.calib_mode = mode;
-    cfg.width = scene.width;
-    cfg.height = scene.height;
-    cfg.bit_depth = 12;
-    cfg.ite_times = 100;
-    cfg.blc_enable = 1;
-    for (int32_t &level : cfg.black_level)
-        level = scene.black;
-    cfg.bayer = scene.bayer;
-    return cfg;
+    return gcactest::DefaultConfig(scene.width, scene.height, scene.bayer, scene.black, mode);
 }
 
 int Calibrate(const std::vector<uint16_t> &frame, gcac_calib_cfg *cfg, std::string *out = nullptr)

@@ -3,6 +3,7 @@
 #include "gcac.h"
 
 #include "CheckerScene.h"
+#include "GcacTestConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,14 @@ using gcactest::CheckerScene;
 
 namespace {
 
+// Manual mode with the calibration tool's preset start values.
 gcac_calib_cfg Defaults(const CheckerScene &scene)
 {
-    gcac_calib_cfg cfg = {};
-    cfg.aspect_ratio = 1.0f;
-    cfg.wb_auto = 1;
-    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
-    cfg.weight_en = 1;
-    cfg.dir_thr = 4;
-    cfg.red_scale = 1;
-    cfg.blue_scale = 1;
-    cfg.edge_var_thr = 2000;
-    cfg.var_map_thd = 2000;
-    cfg.calib_mode = 1;
-    cfg.width = scene.width;
-    cfg.height = scene.height;
-    cfg.ite_times = 100;
-    cfg.blc_enable = 1;
-    for (int32_t &level : cfg.black_level)
-        level = scene.black;
-    cfg.bayer = scene.bayer;
-    cfg.init_red[0] = -29;
-    cfg.init_red[1] = -4;
-    cfg.init_red[2] = 22;
-    cfg.init_blue[0] = 7;
-    cfg.init_blue[1] = 20;
-    cfg.init_blue[2] = -26;
+    gcac_calib_cfg cfg = gcactest::DefaultConfig(scene.width, scene.height, scene.bayer, scene.black, 1);
+    const int32_t red[3] = {-29, -4, 22};
+    const int32_t blue[3] = {7, 20, -26};
+    memcpy(cfg.init_red, red, sizeof(red));
+    memcpy(cfg.init_blue, blue, sizeof(blue));
     return cfg;
 }
 

@@ -3,6 +3,8 @@
 
 #include "gcac.h"
 
+#include "GcacTestConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,23 +15,7 @@ namespace {
 
 gcac_calib_cfg Defaults(int width, int height, int bayer = 0)
 {
-    gcac_calib_cfg cfg = {};
-    cfg.aspect_ratio = 1.0f;
-    cfg.wb_auto = 1;
-    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
-    cfg.weight_en = 1;
-    cfg.dir_thr = 4;
-    cfg.red_scale = 1;
-    cfg.blue_scale = 1;
-    cfg.edge_var_thr = 2000;
-    cfg.var_map_thd = 2000;
-    cfg.width = width;
-    cfg.height = height;
-    cfg.bit_depth = 12;
-    cfg.ite_times = 100;
-    cfg.blc_enable = 1;
-    cfg.bayer = bayer;
-    return cfg;
+    return gcactest::DefaultConfig(width, height, bayer, 0, 0);
 }
 
 struct Buffer {

@@ -1,0 +1,60 @@
+#include "radial_profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace radialprofile {
+
+uint32_t TrimmedMean(uint32_t *values, size_t count)
+{
+    std::sort(values, values + count);
+    const size_t low = count / 10;
+    const size_t high = 9 * count / 10;
+    if (low >= high)
+        return 0;
+    uint64_t sum = 0;
+    for (size_t i = low; i < high; ++i)
+        sum += values[i];
+    return static_cast<uint32_t>(sum / (high - low));
+}
+
+uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
+                    std::vector<uint32_t> &scratch)
+{
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+        return 0;
+    // A window wider than the frame samples the same cells as the frame itself.
+    const int64_t half = std::min(window / 2, std::max(frame.width, frame.height));
+    const int64_t rowBegin = std::max<int64_t>(y - half, 0);
+    const int64_t rowEnd = std::min(y + half, frame.height - 1);
+    const int64_t colBegin = std::max<int64_t>(x - half, 0);
+    const int64_t colEnd = std::min(x + half, frame.width - 1);
+    const uint32_t code = (frame.bayer & 3) ^ (channel & 3);
+    const int64_t rowOffset = (code >> 1) & 1;
+    const int64_t colOffset = code & 1;
+    scratch.clear();
+    for (int64_t row = rowBegin + (rowBegin & 1); row < rowEnd; row += 2) {
+        for (int64_t col = colBegin + (colBegin & 1); col < colEnd; col += 2) {
+            const int64_t dx = col - frame.centreX;
+            const int64_t dy = row - frame.centreY;
+            if (static_cast<uint64_t>(dx * dx + dy * dy) > frame.radiusSquared)
+                continue;
+            const int64_t sample =
+                static_cast<int64_t>(frame.data[(row + rowOffset) * frame.stride + col + colOffset]) - black;
+            scratch.push_back(static_cast<uint32_t>(std::clamp<int64_t>(sample, 0, 65535)));
+        }
+    }
+    return TrimmedMean(scratch.data(), scratch.size());
+}
+
+uint32_t GainCode(uint32_t level, uint32_t largest, uint32_t scale)
+{
+    const float gain = level == 0 ? static_cast<float>(largest) : static_cast<float>(largest) / static_cast<float>(level);
+    const float code = scale <= 6 ? std::trunc(gain * std::ldexp(1.0f, 15 - static_cast<int>(scale)))
+                                  : std::trunc((gain - 1.0f) * std::ldexp(1.0f, 23 - static_cast<int>(scale)));
+    if (!(code > 0.0f))
+        return 0;
+    return code > 65535.0f ? 65535u : static_cast<uint32_t>(code);
+}
+
+} // namespace radialprofile

@@ -1,0 +1,43 @@
+#pragma once
+
+/* The radial brightness profile shared by the mesh library's noise-reduction gains and the
+ * radial shading library: trimmed window means of one Bayer channel and the gain codes
+ * made from them. Compiled into each user (CMake object library calcRadialProfile) and
+ * hidden there. */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+namespace radialprofile {
+
+/* Mean of the sorted values[k / 10 .. 9k / 10 - 1] (10 % trimmed at each end), integer
+ * division; 0 for fewer than two values. Sorts the values. */
+uint32_t TrimmedMean(uint32_t *values, size_t count);
+
+/* A Bayer frame with the circle the profile is measured in. */
+struct ProfileFrame {
+    const uint16_t *data;
+    int64_t width;
+    int64_t height;
+    int64_t stride; /* samples per row */
+    uint32_t bayer; /* low 2 bits used */
+    int64_t centreX;
+    int64_t centreY;
+    uint64_t radiusSquared;
+};
+
+/* Trimmed mean of channel `channel` (its sample less black, at least 0) over the 2 x 2 cells
+ * whose even top-left corner lies in the window of `window` pixels around (x, y) (from
+ * max(p - window / 2, 0) up to min(p + window / 2, size - 1), exclusive) and within the
+ * circle; 0 for a point outside the frame. */
+uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
+                    std::vector<uint32_t> &scratch);
+
+/* Gain code of a level against the channel's largest level: gain = largest / level
+ * (largest for a level of 0); for scale s of 6 or less gain x 2^(15 - s), above 6
+ * (gain - 1) x 2^(23 - s); truncated, at most 65535. */
+uint32_t GainCode(uint32_t level, uint32_t largest, uint32_t scale);
+
+} // namespace radialprofile
