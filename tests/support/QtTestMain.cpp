@@ -20,7 +20,14 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
 extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n" // QThread's own wait and wake at thread end
-           "race:QString::operator=\n";            // reference count of shared text data
+           "race:QString::operator=\n"             // reference count of shared text data
+           // A signal queued from a worker thread travels as an event that the worker allocates
+           // and posts under Qt's event-queue lock and the GUI thread delivers or drops under
+           // the same lock; the lock cannot be seen, so the event's memory looks shared.
+           "race:QCoreApplicationPrivate::sendPostedEvents\n"
+           "race:QCoreApplication::removePostedEvents\n"
+           "race:QObject::event\n"
+           "race:QMetaType::destroy\n"; // the event's copy of a queued argument
 }
 
 int main(int argc, char **argv)
