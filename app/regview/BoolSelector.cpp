@@ -1,43 +1,14 @@
 #include "regview/BoolSelector.h"
 
-#include "regview/EditorForm.h"
+#include "ui_BoolSelector.h"
+
 #include "regview/TbxValueEditCycle.h"
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
 
 #include <QFont>
-#include <QGridLayout>
 #include <QRadioButton>
-
-class Ui_BoolSelector
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    QRadioButton *rbEnable = nullptr;
-    QRadioButton *rbDisable = nullptr;
-
-    void setupUi(QWidget *top)
-    {
-        gridLayout = SetUpEditorForm(top, "BoolSelector");
-        const QFont font = top->font();
-        rbEnable = new QRadioButton(top);
-        rbEnable->setObjectName(QStringLiteral("rbEnable"));
-        rbEnable->setMinimumSize(60, 22);
-        rbEnable->setMaximumSize(153, 22);
-        rbEnable->setFont(font);
-        gridLayout->addWidget(rbEnable, 0, 0);
-        rbDisable = new QRadioButton(top);
-        rbDisable->setObjectName(QStringLiteral("rbDisable"));
-        rbDisable->setMinimumSize(62, 22);
-        rbDisable->setMaximumSize(153, 22);
-        rbDisable->setFont(font);
-        gridLayout->addWidget(rbDisable, 0, 1);
-        top->setWindowTitle(QStringLiteral("Form"));
-        rbEnable->setText(QStringLiteral("Enable"));
-        rbDisable->setText(QStringLiteral("Disable"));
-    }
-};
 
 BoolSelector::BoolSelector(QWidget *parent)
     : QWidget(parent)

@@ -1,35 +1,13 @@
 #include "regview/ListSelector.h"
 
-#include "regview/EditorForm.h"
+#include "ui_ListSelector.h"
+
 #include "regview/TbxValueEditCycle.h"
 #include "widgets/ComboxSp.h"
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
 
-#include <QFont>
-#include <QGridLayout>
-
-class Ui_ListSelector
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    ComboxSp *comboBox = nullptr;
-
-    void setupUi(QWidget *top)
-    {
-        gridLayout = SetUpEditorForm(top, "ListSelector");
-        const QFont font = top->font();
-        comboBox = new ComboxSp(top);
-        comboBox->setObjectName(QStringLiteral("comboBox"));
-        comboBox->setMinimumSize(130, 22);
-        comboBox->setMaximumSize(312, 22);
-        comboBox->setFont(font);
-        comboBox->setStyleSheet(QString());
-        gridLayout->addWidget(comboBox, 0, 0);
-        top->setWindowTitle(QStringLiteral("Form"));
-    }
-};
 
 ListSelector::ListSelector(QWidget *parent)
     : QWidget(parent)

@@ -1,5 +1,7 @@
 #include "regview/MatrixEditButton.h"
 
+#include "ui_MatrixEditButton.h"
+
 #include "regview/MatrixEditDlg.h"
 #include "regview/TbxRegViewDefs.h"
 #include "regview/TbxValueEditCycle.h"
@@ -7,46 +9,14 @@
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
 
-#include <QFont>
-#include <QGridLayout>
 #include <QPushButton>
-
-class Ui_MatrixEditButton
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    QPushButton *pushButton = nullptr;
-
-    void setupUi(QWidget *top)
-    {
-        if (top->objectName().isEmpty())
-            top->setObjectName(QStringLiteral("MatrixEditButton"));
-        top->resize(255, 30);
-        top->setMinimumSize(80, 28);
-        top->setMaximumSize(320, 30);
-        gridLayout = new QGridLayout(top);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setContentsMargins(4, 3, 4, 3);
-        pushButton = new QPushButton(top);
-        pushButton->setObjectName(QStringLiteral("pushButton"));
-        pushButton->setMinimumSize(50, 22);
-        pushButton->setMaximumSize(312, 22);
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        pushButton->setFont(font);
-        pushButton->setStyleSheet(QString());
-        pushButton->setAutoDefault(false);
-        gridLayout->addWidget(pushButton, 0, 0);
-        top->setWindowTitle(QStringLiteral("Form"));
-        pushButton->setText(MATRIX_EDIT_CAPTION);
-    }
-};
 
 MatrixEditButton::MatrixEditButton(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui_MatrixEditButton)
 {
     ui->setupUi(this);
+    ui->pushButton->setText(MATRIX_EDIT_CAPTION);
     setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
 }
 

@@ -1,6 +1,7 @@
 #include "regview/SwitchBox.h"
 
-#include "regview/EditorForm.h"
+#include "ui_SwitchBox.h"
+
 #include "regview/TbxValueEditCycle.h"
 
 #include "model/ModifyRecorder.h"
@@ -8,33 +9,6 @@
 
 #include <QCheckBox>
 #include <QFont>
-#include <QGridLayout>
-#include <QSpacerItem>
-
-class Ui_SwitchBox
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    QCheckBox *checkBox = nullptr;
-    QSpacerItem *horizontalSpacer = nullptr;
-
-    void setupUi(QWidget *top)
-    {
-        gridLayout = SetUpEditorForm(top, "SwitchBox");
-        const QFont font = top->font();
-        checkBox = new QCheckBox(top);
-        checkBox->setObjectName(QStringLiteral("checkBox"));
-        checkBox->setMinimumSize(30, 22);
-        checkBox->setMaximumSize(30, 22);
-        checkBox->setFont(font);
-        gridLayout->addWidget(checkBox, 0, 0);
-        horizontalSpacer = new QSpacerItem(273, 19, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        gridLayout->addItem(horizontalSpacer, 0, 1);
-        top->setWindowTitle(QStringLiteral("Form"));
-        checkBox->setToolTip(QStringLiteral("[0,1]"));
-        checkBox->setText(QStringLiteral("0"));
-    }
-};
 
 SwitchBox::SwitchBox(QWidget *parent)
     : QWidget(parent)

@@ -1,11 +1,12 @@
 #include "regview/TbxRegPageView.h"
 
+#include "ui_TbxRegPageView.h"
+
 #include "regview/TbxRegGroupView.h"
 
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegPage.h"
 
-#include <QGridLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,48 +18,6 @@ namespace {
 constexpr int kGap = 10;
 
 } // namespace
-
-class Ui_TbxRegPageView
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    QScrollArea *scrollArea = nullptr;
-    QWidget *scrollAreaWidgetContents = nullptr;
-    QGridLayout *gridLayout_2 = nullptr;
-    QWidget *widget = nullptr;
-
-    void setupUi(QWidget *view)
-    {
-        if (view->objectName().isEmpty())
-            view->setObjectName(QStringLiteral("TbxRegPageView"));
-        view->resize(1118, 585);
-        gridLayout = new QGridLayout(view);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setSpacing(0);
-        gridLayout->setContentsMargins(0, 0, 0, 0);
-        scrollArea = new QScrollArea(view);
-        scrollArea->setObjectName(QStringLiteral("scrollArea"));
-        scrollArea->setMaximumSize(16777215, 1677215);
-        scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        scrollArea->setWidgetResizable(true);
-        scrollAreaWidgetContents = new QWidget();
-        scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-        scrollAreaWidgetContents->setGeometry(0, 0, 1116, 583);
-        scrollAreaWidgetContents->setMaximumSize(16777215, 16777215);
-        gridLayout_2 = new QGridLayout(scrollAreaWidgetContents);
-        gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
-        gridLayout_2->setSpacing(0);
-        gridLayout_2->setContentsMargins(0, 0, 10, 0);
-        widget = new QWidget(scrollAreaWidgetContents);
-        widget->setObjectName(QStringLiteral("widget"));
-        widget->setMinimumSize(0, 0);
-        gridLayout_2->addWidget(widget, 0, 0, 1, 1);
-        scrollArea->setWidget(scrollAreaWidgetContents);
-        gridLayout->addWidget(scrollArea, 0, 0, 1, 1);
-        view->setWindowTitle(QStringLiteral("Form"));
-    }
-};
 
 TbxRegPageView::TbxRegPageView(QWidget *parent)
     : QWidget(parent)
