@@ -1,5 +1,7 @@
 #include "regview/MatrixEditDlg.h"
 
+#include "ui_MatrixEditDlg.h"
+
 #include "regview/TbxRWPanelHost.h"
 #include "regview/TbxRegViewDefs.h"
 #include "regview/TbxValueEditCycle.h"
@@ -59,91 +61,6 @@ QString WithoutBlanks(QString text)
 }
 
 } // namespace
-
-class Ui_MatrixEditDlg
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    QLabel *title = nullptr;
-    QTableWidget *tableWidget = nullptr;
-    QHBoxLayout *horizontalLayout = nullptr;
-    QPushButton *btnSum = nullptr;
-    QSpacerItem *horizontalSpacer = nullptr;
-    QLabel *label = nullptr;
-    QComboBox *comDeimesion = nullptr;
-    QPushButton *btnImport = nullptr;
-    QPushButton *btnExport = nullptr;
-
-    void setupUi(QDialog *dialog)
-    {
-        if (dialog->objectName().isEmpty())
-            dialog->setObjectName(QStringLiteral("MatrixEditDlg"));
-        dialog->resize(603, 334);
-        dialog->setStyleSheet(QString());
-        gridLayout = new QGridLayout(dialog);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        QFont titleFont = font;
-        titleFont.setPointSize(11);
-        title = new QLabel(dialog);
-        title->setObjectName(QStringLiteral("title"));
-        title->setFont(titleFont);
-        gridLayout->addWidget(title, 0, 0);
-        tableWidget = new QTableWidget(dialog);
-        tableWidget->setObjectName(QStringLiteral("tableWidget"));
-        tableWidget->setStyleSheet(QStringLiteral("QHeaderView::section {\n"
-                                                  "     color: black;\n"
-                                                  "     background-color: rgb(166, 205, 255);\n"
-                                                  "     border-radius:0px;\n"
-                                                  "     border-color: rgb(166, 205, 255);\n"
-                                                  "} "));
-        tableWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        tableWidget->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
-        tableWidget->setShowGrid(true);
-        tableWidget->setSortingEnabled(false);
-        tableWidget->setCornerButtonEnabled(false);
-        gridLayout->addWidget(tableWidget, 1, 0);
-        horizontalLayout = new QHBoxLayout();
-        horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-        btnSum = new QPushButton(dialog);
-        btnSum->setObjectName(QStringLiteral("btnSum"));
-        btnSum->setMinimumSize(95, 0);
-        btnSum->setMaximumSize(95, 16777215);
-        btnSum->setFont(font);
-        btnSum->setAutoDefault(false);
-        horizontalLayout->addWidget(btnSum);
-        horizontalSpacer = new QSpacerItem(40, 19, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        horizontalLayout->addItem(horizontalSpacer);
-        label = new QLabel(dialog);
-        label->setObjectName(QStringLiteral("label"));
-        label->setFont(font);
-        horizontalLayout->addWidget(label);
-        comDeimesion = new QComboBox(dialog);
-        comDeimesion->setObjectName(QStringLiteral("comDeimesion"));
-        comDeimesion->setFont(font);
-        comDeimesion->setEditable(true);
-        horizontalLayout->addWidget(comDeimesion);
-        btnImport = new QPushButton(dialog);
-        btnImport->setObjectName(QStringLiteral("btnImport"));
-        btnImport->setFont(font);
-        btnImport->setAutoDefault(false);
-        horizontalLayout->addWidget(btnImport);
-        btnExport = new QPushButton(dialog);
-        btnExport->setObjectName(QStringLiteral("btnExport"));
-        btnExport->setFont(font);
-        btnExport->setAutoDefault(false);
-        horizontalLayout->addWidget(btnExport);
-        gridLayout->addLayout(horizontalLayout, 2, 0);
-
-        dialog->setWindowTitle(QStringLiteral("Dialog"));
-        title->setText(QStringLiteral("title"));
-        btnSum->setText(QStringLiteral("Show Summary"));
-        label->setText(QStringLiteral("Dimesion :"));
-        btnImport->setText(QStringLiteral("Import"));
-        btnExport->setText(QStringLiteral("Export"));
-    }
-};
 
 MatrixEditDlg::MatrixEditDlg(QWidget *parent)
     : QDialog(parent)

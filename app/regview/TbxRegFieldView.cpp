@@ -1,5 +1,7 @@
 #include "regview/TbxRegFieldView.h"
 
+#include "ui_TbxRegFieldView.h"
+
 #include "regview/BoolSelector.h"
 #include "regview/ListSelector.h"
 #include "regview/MatrixEditButton.h"
@@ -33,123 +35,6 @@ bool NamesDefinition(const TbxRegItem &item)
 }
 
 } // namespace
-
-class Ui_TbxRegFieldView
-{
-public:
-    QAction *actionCopyRegisterName = nullptr;
-    QAction *actionReadPage = nullptr;
-    QAction *actionWritePage = nullptr;
-    QGridLayout *gridLayout = nullptr;
-    QPushButton *oldValue = nullptr;
-    QWidget *widget_3 = nullptr;
-    QWidget *widget = nullptr;
-    QGridLayout *areaCtrl = nullptr;
-    QLineEdit *itemName = nullptr;
-    QWidget *widget_2 = nullptr;
-    QLabel *icon = nullptr;
-    QPushButton *itemNameT = nullptr;
-    QPushButton *btnWrite = nullptr;
-
-    void setupUi(QWidget *row)
-    {
-        if (row->objectName().isEmpty())
-            row->setObjectName(QStringLiteral("TbxRegFieldView"));
-        row->resize(550, 29);
-        row->setMinimumSize(290, 29);
-        row->setMaximumSize(687, 100);
-        row->setStyleSheet(QString());
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        actionCopyRegisterName = new QAction(row);
-        actionCopyRegisterName->setObjectName(QStringLiteral("actionCopyRegisterName"));
-        actionReadPage = new QAction(row);
-        actionReadPage->setObjectName(QStringLiteral("actionReadPage"));
-        actionWritePage = new QAction(row);
-        actionWritePage->setObjectName(QStringLiteral("actionWritePage"));
-        gridLayout = new QGridLayout(row);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setSpacing(0);
-        gridLayout->setContentsMargins(0, 0, 0, 0);
-
-        icon = new QLabel(row);
-        icon->setObjectName(QStringLiteral("icon"));
-        icon->setMinimumSize(33, 29);
-        icon->setMaximumSize(33, 29);
-        icon->setStyleSheet(QStringLiteral("border-image: url(:/tunebench/res/RegFieldView_NORMAL_Icon.bmp);"));
-        gridLayout->addWidget(icon, 1, 0);
-
-        itemName = new QLineEdit(row);
-        itemName->setObjectName(QStringLiteral("itemName"));
-        itemName->setMinimumSize(190, 0);
-        itemName->setMaximumSize(190, 29);
-        itemName->setFont(font);
-        itemName->setStyleSheet(QLatin1String(kNameNormalStyle));
-        itemName->setReadOnly(true);
-        gridLayout->addWidget(itemName, 1, 1);
-
-        itemNameT = new QPushButton(row);
-        itemNameT->setObjectName(QStringLiteral("itemNameT"));
-        itemNameT->setMinimumSize(0, 29);
-        itemNameT->setMaximumSize(0, 29);
-        QFont smallFont;
-        smallFont.setFamily(QStringLiteral("Arial"));
-        smallFont.setPointSize(8);
-        itemNameT->setFont(smallFont);
-        itemNameT->setStyleSheet(QStringLiteral("text-align: left;"));
-        gridLayout->addWidget(itemNameT, 1, 2);
-
-        widget_2 = Separator(row, "widget_2");
-        gridLayout->addWidget(widget_2, 1, 3);
-
-        widget = new QWidget(row);
-        widget->setObjectName(QStringLiteral("widget"));
-        widget->setMinimumSize(80, 29);
-        widget->setMaximumSize(600, 29);
-        widget->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/RegFieldView_CONTROL_Bg.bmp);"));
-        areaCtrl = new QGridLayout(widget);
-        areaCtrl->setObjectName(QStringLiteral("areaCtrl"));
-        areaCtrl->setSpacing(0);
-        areaCtrl->setContentsMargins(0, 0, 0, 0);
-        gridLayout->addWidget(widget, 1, 4);
-
-        btnWrite = new QPushButton(row);
-        btnWrite->setObjectName(QStringLiteral("btnWrite"));
-        btnWrite->setMinimumSize(22, 22);
-        btnWrite->setMaximumSize(22, 22);
-        btnWrite->setFont(font);
-        gridLayout->addWidget(btnWrite, 1, 5);
-
-        oldValue = new QPushButton(row);
-        oldValue->setObjectName(QStringLiteral("oldValue"));
-        oldValue->setMinimumSize(70, 22);
-        oldValue->setMaximumSize(70, 22);
-        oldValue->setFont(font);
-        gridLayout->addWidget(oldValue, 1, 6);
-
-        widget_3 = Separator(row, "widget_3");
-        gridLayout->addWidget(widget_3, 1, 7);
-
-        row->setWindowTitle(QStringLiteral("Form"));
-        actionCopyRegisterName->setText(QStringLiteral("CopyRegisterName"));
-        actionReadPage->setText(QStringLiteral("ReadPage"));
-        actionWritePage->setText(QStringLiteral("WritePage"));
-        itemName->setText(QStringLiteral("name"));
-        itemNameT->setText(QStringLiteral("name"));
-        btnWrite->setText(QStringLiteral("W"));
-    }
-
-private:
-    static QWidget *Separator(QWidget *parent, const char *name)
-    {
-        auto *separator = new QWidget(parent);
-        separator->setObjectName(QLatin1String(name));
-        separator->setMinimumSize(1, 0);
-        separator->setMaximumSize(1, 16777215);
-        separator->setStyleSheet(QStringLiteral("border-image: url(:/tunebench/res/RegFieldView_Sep.bmp);"));
-        return separator;
-    }
-};
 
 TbxRegFieldView::TbxRegFieldView(QWidget *parent)
     : QWidget(parent)

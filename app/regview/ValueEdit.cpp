@@ -1,5 +1,7 @@
 #include "regview/ValueEdit.h"
 
+#include "ui_ValueEdit.h"
+
 #include "regview/TbxValueEditCycle.h"
 #include "widgets/SliderSp.h"
 
@@ -18,17 +20,6 @@
 using TbxComm::RangeInfo;
 
 namespace {
-
-QString StepButtonStyle(const char *base, bool lastBreak)
-{
-    QString style = QStringLiteral("QPushButton{border-image: url(:/tunebench/res/%1.bmp)}\n"
-                                   "QPushButton:hover{border-image: url(:/tunebench/res/%1_Hover.bmp)}\n"
-                                   "QPushButton:pressed{border-image: url(:/tunebench/res/%1_Press.bmp)}")
-                        .arg(QLatin1String(base));
-    if (lastBreak)
-        style += QLatin1Char('\n');
-    return style;
-}
 
 // The number a typed text holds: a leading "0x"/"0X" selects hexadecimal digits, a leading
 // "-" is kept; the scan stops at the first character that cannot belong to the number.
@@ -68,88 +59,6 @@ bool ConversionOperand(const QString &text, QChar op, int &operand)
 }
 
 } // namespace
-
-class Ui_ValueEdit
-{
-public:
-    QGridLayout *gridLayout = nullptr;
-    QWidget *widget = nullptr;
-    QGridLayout *gridLayout_2 = nullptr;
-    QLineEdit *lineEdit = nullptr;
-    QPushButton *btnUp = nullptr;
-    QPushButton *btnDown = nullptr;
-    SliderSp *horizontalSlider = nullptr;
-
-    void setupUi(QWidget *top)
-    {
-        if (top->objectName().isEmpty())
-            top->setObjectName(QStringLiteral("ValueEdit"));
-        top->resize(320, 30);
-        top->setMinimumSize(140, 28);
-        top->setMaximumSize(320, 30);
-        QFont font;
-        font.setFamily(QStringLiteral("Arial"));
-        top->setFont(font);
-        top->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
-        gridLayout = new QGridLayout(top);
-        gridLayout->setObjectName(QStringLiteral("gridLayout"));
-        gridLayout->setSpacing(0);
-        gridLayout->setContentsMargins(4, 3, 4, 3);
-        widget = new QWidget(top);
-        widget->setObjectName(QStringLiteral("widget"));
-        widget->setMinimumSize(40, 22);
-        widget->setMaximumSize(150, 22);
-        widget->setStyleSheet(QString());
-        gridLayout_2 = new QGridLayout(widget);
-        gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
-        gridLayout_2->setHorizontalSpacing(4);
-        gridLayout_2->setVerticalSpacing(1);
-        gridLayout_2->setContentsMargins(0, 0, 1, 0);
-        lineEdit = new QLineEdit(widget);
-        lineEdit->setObjectName(QStringLiteral("lineEdit"));
-        lineEdit->setMinimumSize(0, 22);
-        lineEdit->setMaximumSize(100, 22);
-        QFont editFont;
-        editFont.setFamily(QStringLiteral("Arial"));
-        editFont.setPointSize(11);
-        lineEdit->setFont(editFont);
-        lineEdit->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
-        lineEdit->setFrame(false);
-        lineEdit->setCursorPosition(0);
-        lineEdit->setDragEnabled(false);
-        lineEdit->setClearButtonEnabled(false);
-        gridLayout_2->addWidget(lineEdit, 0, 0, 2, 1);
-        btnUp = StepButton(widget, "btnUp", StepButtonStyle("RegFieldView_Up", true));
-        gridLayout_2->addWidget(btnUp, 0, 1);
-        btnDown = StepButton(widget, "btnDown", StepButtonStyle("RegFieldView_Down", false));
-        gridLayout_2->addWidget(btnDown, 1, 1);
-        gridLayout->addWidget(widget, 0, 0);
-        horizontalSlider = new SliderSp(top);
-        horizontalSlider->setObjectName(QStringLiteral("horizontalSlider"));
-        horizontalSlider->setMinimumSize(20, 22);
-        horizontalSlider->setMaximumSize(655555, 22);
-        horizontalSlider->setPageStep(1);
-        horizontalSlider->setTracking(true);
-        horizontalSlider->setOrientation(Qt::Horizontal);
-        gridLayout->addWidget(horizontalSlider, 0, 1);
-        top->setWindowTitle(QStringLiteral("Form"));
-    }
-
-private:
-    static QPushButton *StepButton(QWidget *parent, const char *name, const QString &style)
-    {
-        auto *button = new QPushButton(parent);
-        button->setObjectName(QLatin1String(name));
-        button->setMinimumSize(19, 10);
-        button->setMaximumSize(19, 10);
-        button->setIconSize(QSize(17, 9));
-        button->setAutoDefault(false);
-        button->setFlat(false);
-        button->setDefault(false);
-        button->setStyleSheet(style);
-        return button;
-    }
-};
 
 ValueEdit::ValueEdit(QWidget *parent)
     : QWidget(parent)
