@@ -17,24 +17,35 @@ function(tb_test_output_dir test_name out_var)
   set(${out_var} ${CMAKE_CURRENT_BINARY_DIR}/${test_name} PARENT_SCOPE)
 endfunction()
 
-# tb_test_app_folder(<test-name> [BACKENDS] [TEMPLATES])
+# tb_test_app_folder(<test-name> [BACKENDS] [TEMPLATES] [COLOR_MATRIX <target>] [PYTHON])
 # Fills the test's application folder as the program's own is filled: the connection
-# back-ends in components/ and the table templates in Templates/.
+# back-ends in components/, the table templates in Templates/, the colour-matrix library
+# (target's file as libcalcColorMatrix.so) and the program's Python folder python39/.
 function(tb_test_app_folder name)
-  cmake_parse_arguments(ARG "BACKENDS;TEMPLATES" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "BACKENDS;TEMPLATES;PYTHON" "COLOR_MATRIX" "" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir})
+  set(built)
   if(ARG_BACKENDS)
     list(APPEND commands
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/components
       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:LinkSerial> $<TARGET_FILE:LinkNetwork> ${dir}/components)
+    list(APPEND built LinkSerial LinkNetwork)
   endif()
   if(ARG_TEMPLATES)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/Templates ${dir}/Templates)
   endif()
+  if(ARG_COLOR_MATRIX)
+    list(APPEND commands
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${ARG_COLOR_MATRIX}> ${dir}/libcalcColorMatrix.so)
+    list(APPEND built ${ARG_COLOR_MATRIX})
+  endif()
+  if(ARG_PYTHON)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E create_symlink ${TUNEBENCH_BIN_DIR}/python39 ${dir}/python39)
+  endif()
   add_custom_target(${name}_app_folder ${commands} VERBATIM)
-  if(ARG_BACKENDS)
-    add_dependencies(${name}_app_folder LinkSerial LinkNetwork)
+  if(built)
+    add_dependencies(${name}_app_folder ${built})
   endif()
   add_dependencies(${name} ${name}_app_folder)
 endfunction()
