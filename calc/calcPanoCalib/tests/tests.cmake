@@ -21,3 +21,13 @@ tb_add_gtest(calcPanoCalibInterfaceTest
   LIBS calcPanoCalibCore opencv_imgproc tb_test_symbols)
 target_compile_definitions(calcPanoCalibInterfaceTest PRIVATE PANO_CALIB_LIBRARY="$<TARGET_FILE:calcPanoCalib>")
 add_dependencies(calcPanoCalibInterfaceTest calcPanoCalib)
+
+tb_add_gtest(calcPanoCalibFilesTest
+  SOURCES
+    tests/interface/FileTestSupport.h
+    tests/interface/TextNumbersTest.cpp
+    tests/interface/KeyValueCalFileTest.cpp
+    tests/interface/PtCalReaderTest.cpp
+    tests/interface/PtProjectionTest.cpp
+    tests/interface/ImageInputTest.cpp
+  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs)

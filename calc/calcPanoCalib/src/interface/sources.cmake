@@ -1,5 +1,6 @@
 # Interface: calibration utility routines (geometry helpers, chessboards, file-name order,
-# quoted configuration values).
+# quoted configuration values), the calibration files behind the cal interface (key-value
+# files and PTGui projects) and camera image input.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.h
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.cpp
@@ -9,4 +10,23 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/file_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quoted_value.h
   ${CMAKE_CURRENT_LIST_DIR}/quoted_value.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_numbers.h
+  ${CMAKE_CURRENT_LIST_DIR}/text_numbers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cal.h
+  ${CMAKE_CURRENT_LIST_DIR}/cal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/camera_info.h
+  ${CMAKE_CURRENT_LIST_DIR}/helix360_cal_file.h
+  ${CMAKE_CURRENT_LIST_DIR}/helix360_cal_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pt_lens.h
+  ${CMAKE_CURRENT_LIST_DIR}/pt_lens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pt_image.h
+  ${CMAKE_CURRENT_LIST_DIR}/pt_cal.h
+  ${CMAKE_CURRENT_LIST_DIR}/pt_cal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pt_projection.h
+  ${CMAKE_CURRENT_LIST_DIR}/pt_projection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_input.h
+  ${CMAKE_CURRENT_LIST_DIR}/image_input.cpp
 )
+target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths opencv_imgcodecs)
+# Like the internal library, the file helpers export nothing from the shared library.
+target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:calcFilePaths>")

@@ -1,0 +1,108 @@
+#include "atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace calcfiles;
+
+namespace {
+
+std::string make_folder(const std::string &name)
+{
+    const std::string folder = "atomic_" + name + "_" + std::to_string(::getpid());
+    ::mkdir(folder.c_str(), 0777);
+    return folder;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int entries(const std::string &folder)
+{
+    int count = 0;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *entry = ::readdir(dir))
+            if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// Limits the size of files this process writes; writes beyond it fail with EFBIG instead of
+// raising SIGXFSZ. Undone on destruction.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(AtomicFile, WritesNewAndReplacesExistingFiles)
+{
+    const std::string folder = make_folder("write");
+    const std::string path = folder + "/rig.cal";
+    ASSERT_TRUE(write_file_atomically(path, "first\r\n"));
+    EXPECT_EQ(read_file(path), "first\r\n");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(write_file_atomically(folder + "\\rig.cal", std::string("second\0line", 11)));
+    EXPECT_EQ(read_file(path), std::string("second\0line", 11));
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(folder), 1); // no temporary file left
+}
+
+TEST(AtomicFile, FailedWriteKeepsTheOldFile)
+{
+    const std::string folder = make_folder("full");
+    const std::string path = folder + "/rig.cal";
+    ASSERT_TRUE(write_file_atomically(path, "old contents"));
+    std::string reason;
+    {
+        FileSizeLimit limit(16);
+        EXPECT_FALSE(write_file_atomically(path, std::string(4096, 'x'), &reason));
+    }
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(read_file(path), "old contents");
+    EXPECT_EQ(entries(folder), 1);
+}
+
+TEST(AtomicFile, RefusesPathsThatCannotBeWritten)
+{
+    const std::string folder = make_folder("refuse");
+    EXPECT_FALSE(write_file_atomically(folder + "/no/such/folder/rig.cal", "x"));
+    EXPECT_FALSE(write_file_atomically(folder, "x")); // a folder is not replaced by a file
+    EXPECT_EQ(entries(folder), 0);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Tokens and leading numbers of the calibration texts.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace panocalib {
+
+// The whitespace-separated tokens of line (blanks, tabs, carriage returns and the other
+// characters of isspace in the C locale).
+std::vector<std::string_view> split_tokens(std::string_view line);
+
+// The decimal number at the start of text: an optional sign and digits, with a decimal point
+// and an exponent for the floating-point form; the rest of text is ignored. Text that does not
+// begin with a number reads as 0. Independent of the process's locale. A floating-point value
+// too large for a double reads as infinity, an integer outside int as the nearest int.
+double leading_double(std::string_view text);
+int leading_int(std::string_view text);
+
+// value truncated toward zero, held within int's range (not-a-number gives 0).
+int truncate_to_int(double value);
+
+// The lines of a text file, without their line feeds and without the carriage return of a
+// CR LF line end. Returns false when the file cannot be opened.
+bool read_text_lines(const std::string &path, std::vector<std::string> &lines);
+
+} // namespace panocalib

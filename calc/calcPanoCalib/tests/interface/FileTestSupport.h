@@ -1,0 +1,64 @@
+#pragma once
+
+// Files and console output of the calibration-file and image-input tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace panotest {
+
+// A fresh folder for the running test below the working folder, removed with the object.
+class TestFolder
+{
+public:
+    TestFolder()
+    {
+        const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::absolute(std::string("files_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TestFolder(const TestFolder &) = delete;
+    TestFolder &operator=(const TestFolder &) = delete;
+
+    std::string file(const std::string &name) const { return (path_ / name).string(); }
+    std::string folder() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void write_bytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+inline std::string read_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// What body prints on standard output.
+inline std::string console_of(const std::function<void()> &body)
+{
+    testing::internal::CaptureStdout();
+    body();
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace panotest
