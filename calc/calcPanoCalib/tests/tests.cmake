@@ -24,10 +24,10 @@ add_dependencies(calcPanoCalibInterfaceTest calcPanoCalib)
 
 tb_add_gtest(calcPanoCalibFilesTest
   SOURCES
-    tests/interface/FileTestSupport.h
+    tests/interface/InterfaceTestSupport.h
     tests/interface/TextNumbersTest.cpp
     tests/interface/KeyValueCalFileTest.cpp
     tests/interface/PtCalReaderTest.cpp
     tests/interface/PtProjectionTest.cpp
     tests/interface/ImageInputTest.cpp
-  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs)
+  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting)

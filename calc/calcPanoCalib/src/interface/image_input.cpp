@@ -65,11 +65,7 @@ public:
     // The Y plane; false after the message for a file that ends too early.
     bool read_luma(cv::Mat &luma)
     {
-        std::vector<std::uint8_t> samples;
-        if (!read(layout_.luma_samples, samples))
-            return false;
-        luma = cv::Mat(height_, width_, CV_8U, samples.data()).clone();
-        return true;
+        return whole_in_file(layout_.luma_samples) && read_plane(luma, height_, width_, 1, 0);
     }
 
     // The Y plane and the U and V planes at their own size; false after the message for a
@@ -77,44 +73,59 @@ public:
     bool read_frame(cv::Mat &luma, cv::Mat &u, cv::Mat &v)
     {
         const std::size_t plane = layout_.chroma_plane();
-        std::vector<std::uint8_t> samples;
-        if (!read(layout_.luma_samples + 2 * plane, samples))
+        const int rows = int(layout_.chroma_rows), cols = int(layout_.chroma_width);
+        if (!whole_in_file(layout_.luma_samples + 2 * plane) || !read_plane(luma, height_, width_, 1, 0))
             return false;
-        luma = cv::Mat(height_, width_, CV_8U, samples.data()).clone();
-        u.create(int(layout_.chroma_rows), int(layout_.chroma_width), CV_8U);
-        v.create(int(layout_.chroma_rows), int(layout_.chroma_width), CV_8U);
-        const std::uint8_t *chroma = samples.data() + layout_.luma_samples;
-        for (std::size_t k = 0; k < plane; ++k) {
-            u.data[k] = layout_.semi_planar ? chroma[2 * k] : chroma[k];
-            v.data[k] = layout_.semi_planar ? chroma[2 * k + 1] : chroma[plane + k];
+        if (!layout_.semi_planar)
+            return read_plane(u, rows, cols, 1, layout_.luma_samples) &&
+                   read_plane(v, rows, cols, 1, layout_.luma_samples + plane);
+        cv::Mat pairs;
+        if (!read_plane(pairs, rows, cols, 2, layout_.luma_samples))
+            return false;
+        u.create(rows, cols, CV_8U);
+        v.create(rows, cols, CV_8U);
+        if (plane > 0) {
+            cv::Mat planes[] = {u, v};
+            cv::split(pairs, planes);
         }
         return true;
     }
 
 private:
-    // count samples from the start of the file, checked against the file's size first so that
-    // a short file costs no buffer.
-    bool read(std::size_t count, std::vector<std::uint8_t> &samples)
+    // Whether the file holds count samples, when its size is known: a short file is reported
+    // before any plane is allocated.
+    bool whole_in_file(std::size_t count) const
     {
         const long long bytes = file_bytes(file_);
         if (bytes >= 0 && std::size_t(bytes) / layout_.sample_bytes < count) {
             report_end(std::size_t(bytes) / layout_.sample_bytes);
             return false;
         }
-        std::vector<std::uint8_t> raw(count * layout_.sample_bytes);
-        const std::size_t got = std::fread(raw.data(), 1, raw.size(), file_) / layout_.sample_bytes;
-        if (got < count) {
-            report_end(got);
-            return false;
-        }
-        if (layout_.sample_bytes == 1) {
-            samples = std::move(raw);
+        return true;
+    }
+
+    // The next rows x cols x channels samples into plane, 8 bits each; before is the number
+    // of samples of the frame ahead of them.
+    bool read_plane(cv::Mat &plane, int rows, int cols, int channels, std::size_t before)
+    {
+        plane.create(rows, cols, CV_8UC(channels));
+        const std::size_t count = plane.total() * std::size_t(channels);
+        if (count == 0)
             return true;
+        std::size_t got = 0;
+        if (layout_.sample_bytes == 1) {
+            got = std::fread(plane.data, 1, count, file_);
+        } else {
+            cv::Mat words(rows, cols, CV_8UC(2 * channels));
+            got = std::fread(words.data, 1, 2 * count, file_) / 2;
+            for (std::size_t k = 0; k < got; ++k) {
+                const unsigned word = unsigned(words.data[2 * k]) | (unsigned(words.data[2 * k + 1]) << 8);
+                plane.data[k] = std::uint8_t((word >> 2) & 0xFF);
+            }
         }
-        samples.resize(count);
-        for (std::size_t k = 0; k < count; ++k) {
-            const unsigned word = unsigned(raw[2 * k]) | (unsigned(raw[2 * k + 1]) << 8);
-            samples[k] = std::uint8_t((word >> 2) & 0xFF);
+        if (got < count) {
+            report_end(before + got);
+            return false;
         }
         return true;
     }

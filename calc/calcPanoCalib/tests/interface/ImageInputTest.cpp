@@ -1,4 +1,4 @@
-#include "FileTestSupport.h"
+#include "InterfaceTestSupport.h"
 
 #include "interface/image_input.h"
 

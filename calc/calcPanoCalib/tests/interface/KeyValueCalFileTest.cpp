@@ -1,4 +1,5 @@
-#include "FileTestSupport.h"
+#include "FileSizeLimit.h"
+#include "InterfaceTestSupport.h"
 
 #include "../model/ModelTestSupport.h"
 
@@ -8,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
-#include <sys/resource.h>
 
 using namespace panocalib;
+using calcfiles::test_support::FileSizeLimit;
 using panotest::console_of;
 using panotest::read_bytes;
 using panotest::TestFolder;
@@ -43,29 +43,6 @@ PointBlock block_of(const std::vector<Eigen::MatrixXd> &matrices)
         block[m] = matrices[m];
     return block;
 }
-
-// The file size limit of the process, set for one scope; writes beyond it fail with EFBIG.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "FileTestSupport.h"
+#include "InterfaceTestSupport.h"
 
 #include "interface/cal.h"
 #include "interface/pt_cal.h"
@@ -10,22 +10,16 @@
 
 using namespace panocalib;
 using panotest::console_of;
+using panotest::radians;
 using panotest::TestFolder;
 using panotest::write_bytes;
 
 namespace {
 
-const double kPi = 3.141592653589793;
-
-double radians(double degrees)
-{
-    return degrees * kPi / 180.0;
-}
-
 // Angles as the reader stores them: a tenth of a nanodegree added.
 double angle(double degrees)
 {
-    return (degrees + 1e-10) * kPi / 180.0;
+    return (degrees + 1e-10) * pt_pi / 180.0;
 }
 
 struct Loaded {
@@ -92,7 +86,7 @@ TEST(PtCalReader, ScriptFormImage)
     EXPECT_EQ(loaded.project->panorama_size()[0], 4000.0);
     EXPECT_EQ(loaded.project->panorama_size()[1], 2000.0);
     EXPECT_EQ(loaded.project->panorama_projection(), 2);
-    EXPECT_DOUBLE_EQ(loaded.project->panorama_hfov(), 2.0 * kPi);
+    EXPECT_DOUBLE_EQ(loaded.project->panorama_hfov(), 2.0 * pt_pi);
 
     const pt_image &image = loaded.project->images()[0];
     EXPECT_EQ(image.size, Eigen::Vector2d(1920.0, 1080.0));
@@ -138,7 +132,7 @@ TEST(PtCalReader, DefaultsFromTheDummyImage)
     ASSERT_EQ(plain.project->cam_count(), 2u);
     EXPECT_EQ(plain.project->images()[0].size, Eigen::Vector2d(-1.0, -1.0));
     EXPECT_EQ(plain.project->images()[0].projection, 2.0);
-    EXPECT_EQ(plain.project->images()[0].hfov, 2.0 * kPi);
+    EXPECT_EQ(plain.project->images()[0].hfov, 2.0 * pt_pi);
     EXPECT_EQ(plain.project->images()[1].size, Eigen::Vector2d(30.0, 20.0));
 }
 
@@ -155,7 +149,7 @@ TEST(PtCalReader, ProjectFormReferencesAndCarriedValues)
 
     // The first "i" line takes projection, field of view and angles from the defaults.
     EXPECT_EQ(images[0].projection, 2.0);
-    EXPECT_EQ(images[0].hfov, 2.0 * kPi);
+    EXPECT_EQ(images[0].hfov, 2.0 * pt_pi);
     EXPECT_EQ(images[0].yaw, 0.0);
 
     // Later lines keep the previous line's projection, field of view and angles, and start
@@ -170,7 +164,7 @@ TEST(PtCalReader, ProjectFormReferencesAndCarriedValues)
     EXPECT_EQ(third.radial(3), 1.0);
     EXPECT_EQ(third.shift, Eigen::Vector2d::Zero());
     EXPECT_EQ(third.shear, Eigen::Vector2d::Zero());
-    EXPECT_EQ(third.hfov, 2.0 * kPi);
+    EXPECT_EQ(third.hfov, 2.0 * pt_pi);
 
     const pt_image &second = images[1];
     EXPECT_EQ(second.radial, Eigen::Vector4d(0.01, -0.02, 0.03, 1.0 - (0.01 - 0.02 + 0.03)));
@@ -327,10 +321,10 @@ TEST(PtLens, ScalePointsRadially)
         0.0, -3.0, -1.0, 9.0;     // behind the camera
     const Eigen::MatrixXd image = scale_points_radially(points, 2.0);
     ASSERT_EQ(image.cols(), 2);
-    EXPECT_NEAR(image(0, 0), kPi / 2.0, 1e-15);
+    EXPECT_NEAR(image(0, 0), pt_pi / 2.0, 1e-15);
     EXPECT_EQ(image(0, 1), 0.0);
     EXPECT_EQ(image.row(1), Eigen::RowVector2d(0.0, 0.0));
-    EXPECT_NEAR(image(2, 1), -2.0 * (kPi - std::atan(3.0)), 1e-14);
+    EXPECT_NEAR(image(2, 1), -2.0 * (pt_pi - std::atan(3.0)), 1e-14);
 }
 
 TEST(PtLens, RealRootsOfDegenerateOrBrokenPolynomials)

@@ -1,4 +1,4 @@
-#include "FileTestSupport.h"
+#include "InterfaceTestSupport.h"
 
 #include "interface/helix360_cal_file.h"
 #include "interface/pt_cal.h"
@@ -16,17 +16,11 @@
 
 using namespace panocalib;
 using panotest::console_of;
+using panotest::radians;
 using panotest::TestFolder;
 using panotest::write_bytes;
 
 namespace {
-
-const double kPi = 3.141592653589793;
-
-double radians(double degrees)
-{
-    return degrees * kPi / 180.0;
-}
 
 std::unique_ptr<pt_cal> project_of(const std::string &text)
 {
@@ -48,7 +42,7 @@ Eigen::MatrixXd directions_about(const Eigen::Vector3d &axis, double max_angle, 
         // Uniform over the cap: cos(angle) uniform in [cos(max_angle), 1].
         const double c = 1.0 - unit(random) * (1.0 - std::cos(max_angle));
         const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
-        const double azimuth = 2.0 * kPi * unit(random);
+        const double azimuth = 2.0 * pt_pi * unit(random);
         directions.row(i) = (c * axis + s * (std::cos(azimuth) * u + std::sin(azimuth) * w)).transpose();
     }
     return directions;
@@ -237,7 +231,7 @@ TEST(PtProjection, LensProjectionEdgeCases)
     // Beyond the radial polynomial's limit radii grow by 1000: c = -0.5 turns at the
     // normalised radius 1.5, here 150 pixels (the lens is 200 high).
     const auto limited = project_of(std::string(panorama) + "i w800 h200 f3 v180 c-0.5\n");
-    const double focal = 800.0 / kPi;
+    const double focal = 800.0 / pt_pi;
     Eigen::MatrixXd inside(1, 3), outside(1, 3);
     inside << std::sin(0.2), 0.0, -std::cos(0.2);
     outside << std::sin(0.8), 0.0, -std::cos(0.8);
@@ -253,7 +247,7 @@ TEST(PtProjection, RadiusTheRadialPolynomialDoesNotReach)
     const auto project = project_of("p w3600 h1800 f2 v360\ni w800 h600 f3 v180 a-0.1\n");
     Eigen::MatrixXd pixel(1, 2);
     pixel << 399.5 + 2.0 * 300.0, 299.5;
-    const double focal = 800.0 / kPi;
+    const double focal = 800.0 / pt_pi;
     const double theta = 2.0 * 300.0 * 1000.0 / focal;
     const Eigen::RowVector3d camera(std::sin(theta), 0.0, std::cos(theta));
     const Eigen::RowVector3d expected = camera * project->images()[0].rotation.inverse().transpose();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Files and console output of the calibration-file and image-input tests.
+// Files, console output and angles of the calibration-file and image-input tests.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,11 @@
 #include <string>
 
 namespace panotest {
+
+inline double radians(double degrees)
+{
+    return degrees * 3.141592653589793 / 180.0;
+}
 
 // A fresh folder for the running test below the working folder, removed with the object.
 class TestFolder
