@@ -30,4 +30,5 @@ tb_add_gtest(calcPanoCalibFilesTest
     tests/interface/PtCalReaderTest.cpp
     tests/interface/PtProjectionTest.cpp
     tests/interface/ImageInputTest.cpp
-  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting)
+    tests/interface/RigRenderFilesTest.cpp
+  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender)
