@@ -1,0 +1,88 @@
+#pragma once
+
+#include "storage/CalibRoi.h"
+#include "storage/TextDataItem.h"
+
+#include <QString>
+#include <QVector>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLAttribute;
+class XMLElement;
+} // namespace tinyxml2
+
+// The settings of one calibration manager in the calibration project: the manager
+// registers its variables once, each under an attribute name and a type code, and the
+// storage writes them as attributes of the manager's project element and reads them
+// back. It also carries the text form of the colour-checker region record.
+//
+// A subclass derives from QObject first and CTextDataStorage second, sets its element
+// name and registers its settings in its constructor, in attribute order. An override of
+// SaveToXml or LoadFromXml calls the base operation first, then handles its own children.
+class CTextDataStorage
+{
+public:
+    CTextDataStorage();
+    virtual ~CTextDataStorage();
+    CTextDataStorage(const CTextDataStorage &) = delete;
+    CTextDataStorage &operator=(const CTextDataStorage &) = delete;
+
+    // Writes every registered setting as an attribute of element (replacing one of the
+    // same name in place, else appending it). Nothing for a null element.
+    virtual void SaveToXml(tinyxml2::XMLElement *element);
+    // Reads every registered setting whose attribute is present; the others keep their
+    // values. False only for a null element.
+    virtual bool LoadFromXml(const tinyxml2::XMLElement *element);
+
+    // Takes ownership of item and appends it to the registered settings.
+    void AddItem(TextDataItem *item);
+    // Registration with the type code taken from the variable.
+    void AddItem(const QString &name, quint16 &variable);
+    void AddItem(const QString &name, bool &variable);
+    void AddItem(const QString &name, qint32 &variable);
+    void AddItem(const QString &name, double &variable);
+    void AddItem(const QString &name, QString &variable);
+    void AddItem(const QString &name, QVector<qint32> &variable);
+    void AddItem(const QString &name, QVector<float> &variable);
+    template <std::size_t N>
+    void AddItem(const QString &name, double (&variable)[N])
+    {
+        AddItem(new TextDataItem(name, TEXT_DATA_DOUBLE_ARRAY, variable, static_cast<qint32>(sizeof(variable))));
+    }
+
+    // The name of this storage's element in the project ("CCM", "MLSC", ...).
+    const QString &GetName() const { return m_name; }
+    const std::vector<std::unique_ptr<TextDataItem>> &GetItems() const { return m_items; }
+
+    // Writes a region record as the attributes "SizeX", "SizeY", "Coarse", "Set" and one
+    // "RectSel<i>" per patch (24 with only24, else 140). Nothing when a pointer is null.
+    static void SaveRoiToXml(const CALIB_ROI_S *roi, tinyxml2::XMLElement *element, bool only24);
+    // Reads a region record written by SaveRoiToXml for an image of width x height pixels.
+    // False for a null record or element or an empty image size, and with "RectSel input
+    // error." in error when a rectangle text ends before its first number. only24 is not
+    // needed: the rectangles are taken as they come.
+    static bool LoadRoiFromXml(CALIB_ROI_S *roi, const tinyxml2::XMLElement *element, quint32 width,
+                               quint32 height, bool only24, QString *error);
+    // Reads the rectangles from first onward (whatever their names, at most 140): each is
+    // clipped to the image (a null rectangle stays null) and gives its entry's centre and
+    // size; the enabled flags of the entries read follow the adjust mode. True without
+    // rectangles.
+    static bool ParseRoiRects(CALIB_ROI_S *roi, quint32 width, quint32 height, const tinyxml2::XMLAttribute *first,
+                              QString *error);
+    static bool ParseRoiRectsFrom(CALIB_ROI_S *roi, const tinyxml2::XMLElement *element, quint32 width,
+                                  quint32 height, const tinyxml2::XMLAttribute *first, QString *error);
+
+    // The first element called name in the tree under and including root (pre-order,
+    // document order); null when none or without a root.
+    static const tinyxml2::XMLElement *FindXmlElement(const tinyxml2::XMLElement *root, const QString &name);
+
+protected:
+    QString m_name;
+
+private:
+    std::vector<std::unique_ptr<TextDataItem>> m_items;
+};

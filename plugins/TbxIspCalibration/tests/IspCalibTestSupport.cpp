@@ -1,0 +1,133 @@
+#include "IspCalibTestSupport.h"
+
+#include "modules/TbxCalibModuleOrders.h"
+#include "modules/TbxCalibModuleRegistry.h"
+#include "startup/TbxCalibStartup.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The plug-in's single objects for the whole test run, as a loaded plug-in has them.
+class CalibStartupEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { m_startup = std::make_unique<TbxCalibStartup>(); }
+    void TearDown() override { m_startup.reset(); }
+
+private:
+    std::unique_ptr<TbxCalibStartup> m_startup;
+};
+
+::testing::Environment *const g_startup = ::testing::AddGlobalTestEnvironment(new CalibStartupEnvironment());
+
+} // namespace
+
+RAW_OPTIONS_S OptionsOf(const synthcap::SensorFormat &format)
+{
+    RAW_OPTIONS_S options;
+    options.set = true;
+    options.width = static_cast<quint32>(format.width);
+    options.height = static_cast<quint32>(format.height);
+    options.bits = format.bits == 10 ? 0 : (format.bits == 12 ? 1 : 2);
+    options.bayer = format.bayer;
+    options.irPattern = -1;
+    return options;
+}
+
+QString WriteRaw(const synthcap::SceneSpec &scene, const QString &folder, synthcap::Capture *capture)
+{
+    synthcap::Capture rendered;
+    std::string error;
+    if (!synthcap::Render(scene, rendered, error)) {
+        ADD_FAILURE() << "render: " << error;
+        return QString();
+    }
+    synthcap::WrittenFiles files;
+    if (!synthcap::WriteCapture(rendered, folder.toStdString(), files, error)) {
+        ADD_FAILURE() << "write: " << error;
+        return QString();
+    }
+    if (capture)
+        *capture = std::move(rendered);
+    return QString::fromStdString(files.raw);
+}
+
+synthcap::SceneSpec SmallScene(synthcap::SceneKind kind, const std::string &name, int width, int height)
+{
+    synthcap::SceneSpec scene = synthcap::BasicScene(kind, name);
+    scene.name = name;
+    scene.format.width = width;
+    scene.format.height = height;
+    scene.noise.enabled = false;
+    return scene;
+}
+
+RecordingStorage::RecordingStorage(const QString &name)
+{
+    m_name = name;
+    AddItem(QStringLiteral("Count"), count);
+    AddItem(QStringLiteral("Gain"), gain);
+    AddItem(QStringLiteral("Tag"), tag);
+}
+
+QMap<QString, int> ModuleRecorder::Features()
+{
+    using namespace TbxCalibModuleOrders;
+    return {{RGBIR, 19}, {RLSC, 9}, {CAC, 12}, {DYNABLC, 21}, {LocalBLC, 22}};
+}
+
+QStringList ModuleRecorder::AllKeys()
+{
+    return TbxCalibModuleOrders::PageCreation;
+}
+
+ModuleRecorder::ModuleRecorder(const QStringList &keys)
+    : m_keys(keys)
+{
+    const QMap<QString, int> features = Features();
+    for (const QString &key : keys) {
+        m_storages[key] = std::make_unique<RecordingStorage>(key);
+        RecordingStorage *storage = m_storages[key].get();
+        TbxCalibModule module;
+        module.key = key;
+        module.tabText = key == TbxCalibModuleOrders::DYNABLC ? QStringLiteral("DynaBLC") : key;
+        module.feature = features.value(key, -1);
+        module.createPage = [this, key]() -> QWidget * {
+            calls << QStringLiteral("create:") + key;
+            if (key == failingPage)
+                return nullptr;
+            auto *page = new QWidget();
+            page->setObjectName(key);
+            return page;
+        };
+        module.enableControls = [this, key](QWidget *, bool enable) {
+            calls << QStringLiteral("enable%1:").arg(enable ? 1 : 0) + key;
+        };
+        module.storage = [storage]() -> CTextDataStorage * { return storage; };
+        module.removeRaw = [this, key](TbxCalibRaw *) { calls << QStringLiteral("removeRaw:") + key; };
+        module.pageRemoveRaw = [this, key](QWidget *, TbxCalibRaw *) { calls << QStringLiteral("pageRemoveRaw:") + key; };
+        if (key == TbxCalibModuleOrders::NR)
+            module.beforeProjectLoad = [this, key](QWidget *) { calls << QStringLiteral("beforeProjectLoad:") + key; };
+        TbxCalibModuleRegistry::GetInstance()->Register(module);
+    }
+}
+
+ModuleRecorder::~ModuleRecorder()
+{
+    for (const QString &key : m_keys)
+        TbxCalibModuleRegistry::GetInstance()->Unregister(key);
+}
+
+QStringList ModuleRecorder::Keys(const QString &hook) const
+{
+    QStringList keys;
+    const QString prefix = hook + QLatin1Char(':');
+    for (const QString &call : calls) {
+        if (call.startsWith(prefix))
+            keys << call.mid(prefix.size());
+    }
+    return keys;
+}

@@ -1,0 +1,149 @@
+#include "window/TbxCalibProject.h"
+
+#include "model/TbxDebugManager.h"
+#include "rawlist/TbxCalibManager.h"
+#include "storage/CTextDataStorage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <tinyxml2.h>
+
+#include <cstring>
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+
+namespace {
+
+const char kRootName[] = "ISPCalibConfig";
+const char kCommonName[] = "CommonConfig";
+const char kSpecificName[] = "SpecificCalibConfig";
+
+bool IsNamed(const XMLElement *element, const char *name)
+{
+    return QString::fromUtf8(element->Name()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+QString MissingNode(const char *node, const QString &path)
+{
+    return QStringLiteral("Failed to load ISP configuration file.\n\nERROR:Missing required XML %1 node.Maybe it is "
+                          "not a XML file used for ISP Calibration Tool.\nLOCATION:%2.")
+        .arg(QLatin1String(node), path);
+}
+
+} // namespace
+
+QString TbxCalibProject::ProposedFileName(const QString &chip, const QDateTime &time)
+{
+    return QStringLiteral("%1_ISPCalibration_%2.xml").arg(chip, time.toString(QStringLiteral("yyyyMMddhhmmss")));
+}
+
+std::unique_ptr<XMLDocument> TbxCalibProject::Build(const std::vector<CTextDataStorage *> &storages)
+{
+    auto document = std::make_unique<XMLDocument>();
+    document->InsertEndChild(document->NewDeclaration());
+    XMLElement *root = document->NewElement(kRootName);
+    const TbxDebugManager *table = TbxDebugManager::getInstance();
+    root->SetAttribute("Version", table->GetSDKVersion().toUtf8().constData());
+    root->SetAttribute("ChipVersion", table->GetDeviceFullName().toUtf8().constData());
+    document->InsertEndChild(root);
+
+    XMLElement *common = document->NewElement(kCommonName);
+    root->InsertEndChild(common);
+    TbxCalibManager::GetInstance()->SaveToXml(common);
+
+    XMLElement *specific = document->NewElement(kSpecificName);
+    root->InsertEndChild(specific);
+    for (CTextDataStorage *storage : storages) {
+        if (!storage)
+            continue;
+        XMLElement *element = document->NewElement(storage->GetName().toUtf8().constData());
+        specific->InsertEndChild(element);
+        storage->SaveToXml(element);
+    }
+    return document;
+}
+
+bool TbxCalibProject::Write(const XMLDocument &document, const QString &path, QString &error)
+{
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    document.Print(&printer);
+    const qint64 size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(printer.CStr(), size) != size || !file.flush() || file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<XMLDocument> TbxCalibProject::NewDocument()
+{
+    return std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+}
+
+bool TbxCalibProject::Read(const QString &path, XMLDocument &document, QString &message)
+{
+    if (document.LoadFile(QFile::encodeName(path).constData()) != tinyxml2::XML_SUCCESS) {
+        message = QStringLiteral("Cannot read from selected file. Maybe this file is not in XML format,or used by other "
+                                 "applications.\nXML Error At row %1.")
+                      .arg(document.ErrorLineNum());
+        return false;
+    }
+    if (!document.FirstChildElement()) {
+        message = QStringLiteral("Cannot analyse root element from the XML file!");
+        return false;
+    }
+    return true;
+}
+
+bool TbxCalibProject::CheckRoot(const XMLElement *root, const QString &path, QString &message)
+{
+    if (!root || !IsNamed(root, kRootName)) {
+        message = MissingNode("root", path);
+        return false;
+    }
+    const XMLElement *common = root->FirstChildElement();
+    if (!common) {
+        message = QStringLiteral("Cannot analyse CommonConfig element from the XML file!");
+        return false;
+    }
+    if (!IsNamed(common, kCommonName)) {
+        message = MissingNode("root", path);
+        return false;
+    }
+    const XMLElement *specific = common->NextSiblingElement();
+    if (!specific) {
+        message = QStringLiteral("Cannot analyse SpecificCalibConfig element from the XML file!");
+        return false;
+    }
+    if (!IsNamed(specific, kSpecificName)) {
+        message = MissingNode(kSpecificName, path);
+        return false;
+    }
+    return true;
+}
+
+void TbxCalibProject::ApplySpecificConfig(const XMLDocument &document, const std::vector<CTextDataStorage *> &storages)
+{
+    const XMLElement *specific = CTextDataStorage::FindXmlElement(document.FirstChildElement(), QLatin1String(kSpecificName));
+    if (!specific)
+        return;
+    for (const XMLElement *element = specific->FirstChildElement(); element; element = element->NextSiblingElement()) {
+        for (CTextDataStorage *storage : storages) {
+            if (storage && std::strcmp(storage->GetName().toUtf8().constData(), element->Name()) == 0)
+                storage->LoadFromXml(element);
+        }
+    }
+}

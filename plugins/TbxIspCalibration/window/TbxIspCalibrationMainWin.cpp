@@ -1,0 +1,400 @@
+#include "window/TbxIspCalibrationMainWin.h"
+
+#include "ui_TbxIspCalibrationMainWin.h"
+
+#include "common/TbxCalibConstants.h"
+#include "modules/TbxCalibModuleOrders.h"
+#include "modules/TbxCalibModuleRegistry.h"
+#include "rawlist/TbxCalibManager.h"
+#include "rawlist/TbxCalibMatlabCaller.h"
+#include "rawlist/TbxCalibRaw.h"
+#include "window/TbxCalibProject.h"
+
+#include "model/TbxDebugManager.h"
+#include "util/QFileDialogEx.h"
+#include "util/TbxMessageBox.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+#include <QIcon>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTableWidget>
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+
+namespace {
+
+// Short scene names of the RAW table, by scene index.
+const QStringList RawSceneNames = {
+    QStringLiteral("CC24"),
+    QStringLiteral("CC140"),
+    QStringLiteral("Black"),
+    QStringLiteral("Flat"),
+};
+
+struct ColumnSpec
+{
+    const char *header;
+    int width;
+};
+
+const ColumnSpec kColumns[TbxIspCalibrationMainWin::COLUMN_COUNT] = {
+    {"", 14}, {"Tag", 87}, {"Scene", 44}, {"PV", 27}, {"Temp.", 48}, {"CR", 40}, {"Del", 28},
+};
+
+const char kTitleError[] = "Error";
+const char kTitleInformation[] = "Information";
+
+TbxCalibManager *Manager()
+{
+    return TbxCalibManager::GetInstance();
+}
+
+const TbxCalibModule *Module(const QString &key)
+{
+    const TbxCalibModuleRegistry *registry = TbxCalibModuleRegistry::GetInstance();
+    return registry ? registry->Find(key) : nullptr;
+}
+
+QTableWidgetItem *IconItem(const QString &icon)
+{
+    auto *item = new QTableWidgetItem(QIcon(icon), QString());
+    item->setFlags(Qt::ItemIsEnabled);
+    return item;
+}
+
+} // namespace
+
+TbxIspCalibrationMainWin::TbxIspCalibrationMainWin(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::TbxIspCalibrationMainWin>())
+{
+    m_ui->setupUi(this);
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    m_rawTable = m_ui->rawTableWidget;
+    if (!InitCalibPages())
+        return;
+    UpdateRawOptionsText();
+    InitConnections();
+    TbxCalibMatlabCaller::GetInstance()->Start();
+}
+
+TbxIspCalibrationMainWin::~TbxIspCalibrationMainWin()
+{
+    Manager()->Reset();
+}
+
+QWidget *TbxIspCalibrationMainWin::Page(const QString &key) const
+{
+    return m_pages.value(key, nullptr);
+}
+
+bool TbxIspCalibrationMainWin::CreatePages()
+{
+    for (const QString &key : TbxCalibModuleOrders::PageCreation) {
+        const TbxCalibModule *module = Module(key);
+        if (!module || !module->createPage)
+            continue;
+        QWidget *page = module->createPage();
+        if (!page)
+            return false;
+        // Owned by the window; a tab takes it over when it is shown.
+        page->setParent(this, Qt::Widget);
+        page->hide();
+        m_pages.insert(key, page);
+    }
+    return true;
+}
+
+bool TbxIspCalibrationMainWin::InitCalibPages()
+{
+    if (!CreatePages())
+        return false;
+    const TbxDebugManager *table = TbxDebugManager::getInstance();
+    for (const QString &key : TbxCalibModuleOrders::Tabs) {
+        const TbxCalibModule *module = Module(key);
+        QWidget *page = Page(key);
+        if (!module || !page)
+            continue;
+        if (module->feature >= 0 && !table->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(module->feature)))
+            continue;
+        m_ui->tabCalibWidget->addTab(page, module->tabText);
+        page->show();
+        if (module->storage)
+            m_storages.push_back(module->storage());
+    }
+    return true;
+}
+
+void TbxIspCalibrationMainWin::InitConnections()
+{
+    TbxCalibManager *manager = Manager();
+    connect(manager, SIGNAL(LoadXmlConfigFinish(const tinyxml2::XMLDocument *)), this,
+            SLOT(OnLoadCalibRawFinish(const tinyxml2::XMLDocument *)));
+
+    m_rawTable->setColumnCount(COLUMN_COUNT);
+    QStringList headers;
+    for (const ColumnSpec &column : kColumns)
+        headers << QString::fromLatin1(column.header);
+    m_rawTable->setHorizontalHeaderLabels(headers);
+    QHeaderView *header = m_rawTable->horizontalHeader();
+    header->setMinimumSectionSize(kColumns[0].width);
+    for (int column = 0; column < COLUMN_COUNT; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        m_rawTable->setColumnWidth(column, kColumns[column].width);
+    }
+    connect(m_rawTable, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnItemEdit(QTableWidgetItem *)));
+
+    for (auto page = m_pages.constBegin(); page != m_pages.constEnd(); ++page) {
+        const TbxCalibModule *module = Module(page.key());
+        if (module && module->createdRawSignal)
+            connect(page.value(), module->createdRawSignal, this, SLOT(OnCreatedTempRAW(TbxCalibRaw *)));
+    }
+
+    TbxCalibMatlabCaller *caller = TbxCalibMatlabCaller::GetInstance();
+    connect(caller, SIGNAL(InitMatlabBegin()), this, SLOT(InitMatlabBeginFinished()));
+    connect(caller, SIGNAL(InitMatlabEnd()), this, SLOT(InitMatlabEndFinished()));
+    connect(manager, SIGNAL(NotifyBusy()), this, SLOT(OnNotifyBusy()));
+}
+
+void TbxIspCalibrationMainWin::UpdateRawOptionsText()
+{
+    const RAW_OPTIONS_S &options = Manager()->m_rawOptions;
+    const bool plainBayer = options.irPattern < 0 || options.irPattern >= RgbIrPatternCount;
+    QString components;
+    if (plainBayer)
+        components = options.bayer >= 0 && options.bayer < BayerPatternCount ? BayerPatternNames[options.bayer] : QString();
+    else
+        components = RgbIrPatternNames[options.irPattern];
+    m_ui->edRawOptions->setText(QStringLiteral("Size: %1 x %2, Data width: %3bits, Components: %4")
+                                    .arg(options.width)
+                                    .arg(options.height)
+                                    .arg(TbxCalibRawFormat::BitDepth(options.bits))
+                                    .arg(components));
+}
+
+void TbxIspCalibrationMainWin::EnableControls(bool enable)
+{
+    const QList<TbxCalibRaw *> &raws = Manager()->m_raws;
+    m_ui->btnOpenRaw->setEnabled(enable);
+    m_ui->btnLoad->setEnabled(enable);
+    m_ui->btnSave->setEnabled(enable);
+    m_ui->btnOptions->setEnabled(enable && raws.isEmpty());
+    const bool onlyUnlit = std::all_of(raws.begin(), raws.end(), [](const TbxCalibRaw *raw) {
+        return raw && (raw->GetScene() == TbxCalibRaw::SCENE_BLACK || raw->GetScene() == TbxCalibRaw::SCENE_FLAT);
+    });
+    m_ui->btnBLSettings->setEnabled(enable && onlyUnlit);
+    m_ui->btnBLCalib->setEnabled(enable && onlyUnlit);
+    for (const QString &key : TbxCalibModuleOrders::EnableControls) {
+        const TbxCalibModule *module = Module(key);
+        QWidget *page = Page(key);
+        if (module && page && module->enableControls)
+            module->enableControls(page, enable);
+    }
+}
+
+void TbxIspCalibrationMainWin::UpdateStatus()
+{
+    if (m_initialising) {
+        m_ui->labStatus->setText(QStringLiteral("Initializing..."));
+        m_ui->progressBar->show();
+    } else if (Manager()->GetBusyCount() < 1) {
+        m_ui->labStatus->setText(QStringLiteral("Ready."));
+        EnableControls(true);
+        m_ui->progressBar->hide();
+    } else {
+        m_ui->labStatus->setText(QStringLiteral("Busy..."));
+        EnableControls(false);
+        m_ui->progressBar->show();
+    }
+}
+
+void TbxIspCalibrationMainWin::InitMatlabBeginFinished()
+{
+    m_initialising = true;
+    Manager()->IncreaseBusy();
+    UpdateStatus();
+}
+
+void TbxIspCalibrationMainWin::InitMatlabEndFinished()
+{
+    m_initialising = false;
+    Manager()->DecreaseBusy();
+    UpdateStatus();
+}
+
+void TbxIspCalibrationMainWin::OnNotifyBusy()
+{
+    UpdateStatus();
+}
+
+void TbxIspCalibrationMainWin::paintEvent(QPaintEvent *event)
+{
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    QMainWindow::paintEvent(event);
+}
+
+void TbxIspCalibrationMainWin::InsertRawRow(int row, TbxCalibRaw *raw)
+{
+    if (!raw)
+        return;
+    // Each item put into the table passes through OnItemEdit: the checked box selects the
+    // RAW and the temperature cell applies (and clamps) its temperature.
+    m_rawTable->insertRow(row);
+    auto *select = new QTableWidgetItem();
+    select->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    select->setCheckState(Qt::Checked);
+    m_rawTable->setItem(row, COL_SELECT, select);
+    m_rawTable->setItem(row, COL_TAG, new QTableWidgetItem(raw->GetName()));
+    const int scene = raw->GetScene();
+    auto *sceneItem = new QTableWidgetItem(RawSceneNames.value(scene, QString::number(scene)));
+    sceneItem->setFlags(Qt::ItemIsEnabled);
+    m_rawTable->setItem(row, COL_SCENE, sceneItem);
+    m_rawTable->setItem(row, COL_PREVIEW, IconItem(QStringLiteral(":/res/roi.ico")));
+    m_rawTable->setItem(row, COL_TEMPERATURE, new QTableWidgetItem(QString::number(raw->GetTemperature())));
+    m_rawTable->setItem(row, COL_CORRECT, IconItem(QStringLiteral(":/res/correct.ico")));
+    m_rawTable->setItem(row, COL_DELETE, IconItem(QStringLiteral(":/res/del.ico")));
+}
+
+void TbxIspCalibrationMainWin::RebuildRawRows()
+{
+    m_rawTable->setRowCount(0);
+    const QList<TbxCalibRaw *> &raws = Manager()->m_raws;
+    for (int row = 0; row < raws.size() && raws.at(row); ++row)
+        InsertRawRow(row, raws.at(row));
+}
+
+void TbxIspCalibrationMainWin::OnItemEdit(QTableWidgetItem *item)
+{
+    if (!item)
+        return;
+    TbxCalibRaw *raw = Manager()->m_raws.value(item->row(), nullptr);
+    if (!raw)
+        return;
+    switch (item->column()) {
+    case COL_SELECT:
+        raw->SetSelected(item->checkState() != Qt::Unchecked);
+        break;
+    case COL_TEMPERATURE: {
+        raw->SetTemperature(item->text().toInt(nullptr, 10));
+        const QSignalBlocker blocker(m_rawTable);
+        item->setText(QString::number(raw->GetTemperature()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TbxIspCalibrationMainWin::OnCreatedTempRAW(TbxCalibRaw *pRAW)
+{
+    if (!pRAW)
+        return;
+    TbxCalibManager *manager = Manager();
+    if (manager->m_raws.contains(pRAW))
+        return;
+    manager->AddRaw(pRAW);
+    InsertRawRow(manager->m_raws.size() - 1, pRAW);
+}
+
+void TbxIspCalibrationMainWin::RemoveRawEverywhere(TbxCalibRaw *raw)
+{
+    for (const TbxCalibModuleOrders::RemovalStep &step : TbxCalibModuleOrders::WindowRemoval) {
+        const TbxCalibModule *module = Module(step.key);
+        if (!module)
+            continue;
+        if (step.page) {
+            QWidget *page = Page(step.key);
+            if (page && module->pageRemoveRaw)
+                module->pageRemoveRaw(page, raw);
+        } else if (module->removeRaw) {
+            module->removeRaw(raw);
+        }
+    }
+    Manager()->RemoveRaw(raw);
+}
+
+void TbxIspCalibrationMainWin::OnSaveISPCalibCfg()
+{
+    QString path = TbxCalibProject::ProposedFileName(TbxDebugManager::getInstance()->GetDeviceCodeName(),
+                                                     QDateTime::currentDateTime());
+    QFileDialogEx::CallSave(SceneFileSuffix, SceneFileFilter, path);
+    if (path.isEmpty())
+        return;
+    const std::unique_ptr<tinyxml2::XMLDocument> document = TbxCalibProject::Build(m_storages);
+    QString error;
+    if (!TbxCalibProject::Write(*document, path, error)) {
+        TbxMessageBox::Error(QLatin1String(kTitleError),
+                             QStringLiteral("Failed to save the configuration of Isp calibration to '%1':\n%2")
+                                 .arg(path, error));
+        return;
+    }
+    TbxMessageBox::Information(QLatin1String(kTitleInformation),
+                               QStringLiteral("Save the configuration of Isp calibration successfully. "));
+}
+
+void TbxIspCalibrationMainWin::OnLoadISPCalibCfg()
+{
+    if (m_loadingDocument)
+        return; // a load is still importing its RAWs
+    QString path;
+    QFileDialogEx::CallOpen(SceneFileSuffix, SceneFileFilter, path, QFileDialog::ExistingFile);
+    if (path.isEmpty())
+        return;
+    std::unique_ptr<tinyxml2::XMLDocument> document = TbxCalibProject::NewDocument();
+    bool loading = TbxCalibProject::Read(path, *document, m_loadMessage);
+    if (loading) {
+        for (auto page = m_pages.constBegin(); page != m_pages.constEnd(); ++page) {
+            const TbxCalibModule *module = Module(page.key());
+            if (module && module->beforeProjectLoad)
+                module->beforeProjectLoad(page.value());
+        }
+        // The import reads the document until it ends in OnLoadCalibRawFinish.
+        m_loadingDocument = std::move(document);
+        loading = ParseProjectRoot(m_loadingDocument->FirstChildElement(), path);
+        if (!loading)
+            m_loadingDocument.reset();
+    }
+    if (!loading)
+        TbxMessageBox::Error(QLatin1String(kTitleError), m_loadMessage);
+}
+
+bool TbxIspCalibrationMainWin::ParseProjectRoot(const tinyxml2::XMLElement *root, const QString &path)
+{
+    if (!TbxCalibProject::CheckRoot(root, path, m_loadMessage))
+        return false;
+    EnableControls(false);
+    TbxCalibManager *manager = Manager();
+    if (!manager->LoadFromXml(root)) {
+        m_loadMessage = manager->m_errorText;
+        EnableControls(true);
+        return false;
+    }
+    return true;
+}
+
+void TbxIspCalibrationMainWin::OnLoadCalibRawFinish(const tinyxml2::XMLDocument *xmlDoc)
+{
+    Manager()->DecreaseBusy();
+    EnableControls(true);
+    if (!xmlDoc)
+        return;
+    RebuildRawRows();
+    TbxCalibProject::ApplySpecificConfig(*xmlDoc, m_storages);
+    if (m_loadingDocument.get() == xmlDoc)
+        m_loadingDocument.reset();
+    UpdateRawOptionsText();
+    ShowImportErrors();
+    TbxMessageBox::Information(QLatin1String(kTitleInformation),
+                               QStringLiteral("Load the configuration of Isp calibration successfully."),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+}
+
+void TbxIspCalibrationMainWin::ShowImportErrors()
+{
+    for (const QString &message : Manager()->m_importErrors)
+        TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
+}
