@@ -32,3 +32,13 @@ tb_add_gtest(calcPanoCalibFilesTest
     tests/interface/ImageInputTest.cpp
     tests/interface/RigRenderFilesTest.cpp
   LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender)
+
+tb_add_gtest(calcPanoCalibDetectionTest
+  SOURCES
+    tests/detection/SyntheticImages.h
+    tests/detection/SyntheticImages.cpp
+    tests/detection/CornerFeaturesTest.cpp
+    tests/detection/RenderedFixture.h
+    tests/detection/RenderedFixture.cpp
+    tests/detection/RenderedFixtureTest.cpp
+  LIBS calcPanoCalibCore opencv_imgproc tunebench_rigrender)
