@@ -38,6 +38,9 @@ tb_add_gtest(calcPanoCalibDetectionTest
     tests/detection/SyntheticImages.h
     tests/detection/SyntheticImages.cpp
     tests/detection/CornerFeaturesTest.cpp
+    tests/detection/QuadFinderTest.cpp
+    tests/detection/QuadBrightnessTest.cpp
+    tests/detection/DebugDrawingsTest.cpp
     tests/detection/RenderedFixture.h
     tests/detection/RenderedFixture.cpp
     tests/detection/RenderedFixtureTest.cpp
