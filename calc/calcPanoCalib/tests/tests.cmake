@@ -45,3 +45,10 @@ tb_add_gtest(calcPanoCalibDetectionTest
     tests/detection/RenderedFixture.cpp
     tests/detection/RenderedFixtureTest.cpp
   LIBS calcPanoCalibCore opencv_imgproc tunebench_rigrender)
+
+# Fixture feature benchmarks on rendered fixtures (built with the tests, which bring the
+# renderer; run by hand).
+add_executable(calcPanoCalibFixtureBench bench/FixtureFeatureBench.cpp)
+target_link_libraries(calcPanoCalibFixtureBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
+                                                        opencv_imgproc opencv_flann)
+set_target_properties(calcPanoCalibFixtureBench PROPERTIES AUTOMOC OFF)

@@ -15,8 +15,6 @@ struct ScaleBlock {
     std::array<cv::Mat, 16> ring; // views into padded, each the size of the image
     cv::Mat cross_mean;           // the image filtered with the mean kernel
     cv::Mat box_mean;             // (2r + 1) x (2r + 1) box filter of the image
-    cv::Mat sum_a, sum_b, term;   // terms of the ring sums
-    cv::Mat sum_response, difference_response, mean_response;
     cv::Mat response;             // raw response, 32-bit
     cv::Mat thresholded;          // response where above the threshold, else 0; 32-bit
     cv::Mat thresholded64;        // the result: thresholded without isolated pixels, 64-bit

@@ -47,34 +47,42 @@ void find_isolated_pixels(const cv::Mat &thresholded, ScaleBlock &block)
     cv::bitwise_and(block.isolated, block.sides, block.isolated);
 }
 
+// R = SR - DR - 16 MR, row by row over the ring views:
+//   SR = sum over k = 0, 1, 2 of |S(k) + S(k + 8) - S(k + 4) - S(k + 12)| (opposite samples
+//        against the samples a quarter turn away: large on a checker corner),
+//   DR = sum over k = 0 .. 6 of |S(k) - S(k + 8)| (opposite samples against each other: large
+//        on a single edge),
+//   MR = |box mean - cross mean| (large on a blob).
+void combine_ring_samples(ScaleBlock &block)
+{
+    const std::array<cv::Mat, 16> &ring = block.ring;
+    const int rows = ring[0].rows, cols = ring[0].cols;
+    block.response.create(rows, cols, CV_32FC1);
+    std::array<const float *, 16> s;
+    for (int y = 0; y < rows; ++y) {
+        for (int i = 0; i < 16; ++i)
+            s[i] = ring[i].ptr<float>(y);
+        const float *box = block.box_mean.ptr<float>(y), *cross = block.cross_mean.ptr<float>(y);
+        float *out = block.response.ptr<float>(y);
+        for (int x = 0; x < cols; ++x) {
+            float sum = 0.0f, difference = 0.0f;
+            for (int k = 0; k < 3; ++k)
+                sum += std::abs((s[k][x] + s[k + 8][x]) - (s[k + 4][x] + s[k + 12][x]));
+            for (int k = 0; k < 7; ++k)
+                difference += std::abs(s[k][x] - s[k + 8][x]);
+            out[x] = (sum - difference) - 16.0f * std::abs(box[x] - cross[x]);
+        }
+    }
+}
+
 } // namespace
 
 cv::Mat ring_response(const cv::Mat &image, int r, ScaleBlock &block)
 {
     sample_ring(image, r, block);
-    const std::array<cv::Mat, 16> &s = block.ring;
-
-    // Opposite samples against the samples a quarter turn away: large on a checker corner.
-    for (int k = 0; k < 3; ++k) {
-        cv::add(s[k], s[k + 8], block.sum_a);
-        cv::add(s[k + 4], s[k + 12], block.sum_b);
-        cv::absdiff(block.sum_a, block.sum_b, k == 0 ? block.sum_response : block.term);
-        if (k > 0)
-            cv::add(block.sum_response, block.term, block.sum_response);
-    }
-    // Opposite samples against each other: large on a single edge.
-    for (int k = 0; k < 7; ++k) {
-        cv::absdiff(s[k], s[k + 8], k == 0 ? block.difference_response : block.term);
-        if (k > 0)
-            cv::add(block.difference_response, block.term, block.difference_response);
-    }
-    // Local mean against the wider mean: large on a blob.
     cv::blur(image, block.box_mean, cv::Size(2 * r + 1, 2 * r + 1), cv::Point(-1, -1), cv::BORDER_REFLECT_101);
     cv::filter2D(image, block.cross_mean, CV_32F, block.mean_kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REFLECT_101);
-    cv::absdiff(block.box_mean, block.cross_mean, block.mean_response);
-
-    cv::subtract(block.sum_response, block.difference_response, block.response);
-    cv::scaleAdd(block.mean_response, -16.0, block.response, block.response);
+    combine_ring_samples(block);
     cv::threshold(block.response, block.thresholded, kResponseThreshold, 0.0, cv::THRESH_TOZERO);
 
     find_isolated_pixels(block.thresholded, block);

@@ -68,28 +68,32 @@ RenderedFixture renderFixture(const std::string &name, const CameraSpec &spec)
     return view;
 }
 
-CameraSpec fisheyeSpec()
+namespace {
+
+// The first camera of a preset rig, placed as there, at 1280 x 960.
+CameraSpec firstCameraAt1280(const Rig &preset)
 {
-    CameraSpec spec = Rig::fisheye4().cameras[0].spec;
+    CameraSpec spec = preset.cameras[0].spec;
     spec.width = 1280;
     spec.height = 960;
     return spec;
+}
+
+} // namespace
+
+CameraSpec fisheyeSpec()
+{
+    return firstCameraAt1280(Rig::fisheye4());
 }
 
 CameraSpec wideFisheyeSpec()
 {
-    CameraSpec spec = Rig::fisheye3().cameras[0].spec;
-    spec.width = 1280;
-    spec.height = 960;
-    return spec;
+    return firstCameraAt1280(Rig::fisheye3());
 }
 
 CameraSpec pinholeSpec()
 {
-    CameraSpec spec = Rig::pinhole2().cameras[0].spec;
-    spec.width = 1280;
-    spec.height = 960;
-    return spec;
+    return firstCameraAt1280(Rig::pinhole2());
 }
 
 std::vector<panocalib::FixtureFeature> detectFeatures(const cv::Mat &grey)

@@ -51,7 +51,7 @@ private:
 // renderer's default blur and noise.
 RenderedFixture renderFixture(const std::string &name, const rigrender::CameraSpec &spec);
 
-// 1280 x 960 cameras looking at the horizon: the lenses of the four-camera fisheye preset
+// 1280 x 960 cameras looking at the horizon, with the lenses of the four-camera fisheye preset
 // (equidistant, 160 degrees), of the three-camera preset (190 degrees; it sees the fixture up
 // to high latitudes, where the grid lines cross at down to 37 degrees) and of the
 // rectilinear preset (90 degrees, barrel distortion).
