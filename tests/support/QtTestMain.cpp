@@ -35,7 +35,10 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QCoreApplication::removePostedEvents\n"
            "race:QObject::event\n"
-           "race:QMetaType::destroy\n"; // the event's copy of a queued argument
+           "race:QMetaType::destroy\n" // the event's copy of a queued argument
+           // Qt's own copies and moves inside its containers (the posted-event list among them)
+           // are made under those unseen locks too.
+           "called_from_lib:libQt5Core.so.5\n";
 }
 
 int main(int argc, char **argv)
