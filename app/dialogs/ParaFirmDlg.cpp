@@ -12,11 +12,11 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -262,14 +262,7 @@ void ParaFirmDlg::OnTbxCommWriteEnd()
 
 bool ParaFirmDlg::WriteExportFile(const unsigned char *data, quint32 length) const
 {
-    QSaveFile file(exportPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return TbxAtomicWriter::Write(exportPath, QByteArray(reinterpret_cast<const char *>(data), int(length)));
 }
 
 void ParaFirmDlg::OnTbxCommReadEnd()

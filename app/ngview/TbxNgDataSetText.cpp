@@ -9,11 +9,11 @@
 
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <utility>
@@ -88,11 +88,6 @@ QString PlatformItemName(const QString (&names)[TBX_LAYOUT_PLATFORM_COUNT], int 
 
 bool TbxNgDataSetText::Export(TbxRegUIModelPageNG &model, const QString &path, QString &error, int dataSet, int kind)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Failed to open or create file: %1").arg(path);
-        return false;
-    }
     const bool iqDebug = kind == TBX_NG_TEXT_IQ_DEBUG;
     model.textKind = iqDebug ? TBX_NG_TEXT_IQ_DEBUG : TBX_NG_TEXT_STRUCT;
 
@@ -110,10 +105,8 @@ bool TbxNgDataSetText::Export(TbxRegUIModelPageNG &model, const QString &path, Q
     };
 
     if (dataSet != -1) {
-        if (!writeDataSet(dataSet)) {
-            file.cancelWriting();
+        if (!writeDataSet(dataSet))
             return false;
-        }
     } else {
         const int count = model.GetDataSetCount();
         text += iqDebug ? kIqDebugKind : kStructKind;
@@ -125,19 +118,17 @@ bool TbxNgDataSetText::Export(TbxRegUIModelPageNG &model, const QString &path, Q
             text += i + 1 < count ? QStringLiteral(", ") : QStringLiteral("\"\n\n");
         }
         for (int i = 0; i < count; ++i) {
-            if (!writeDataSet(i)) {
-                file.cancelWriting();
+            if (!writeDataSet(i))
                 return false;
-            }
         }
     }
 
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const TbxAtomicWriter::Status status = TbxAtomicWriter::Save(path, text.toUtf8());
+    if (status == TbxAtomicWriter::OPEN_FAILED)
+        error = QStringLiteral("Failed to open or create file: %1").arg(path);
+    else if (status == TbxAtomicWriter::WRITE_FAILED)
         error = QStringLiteral("Failed to write file: %1").arg(path);
-        return false;
-    }
-    return true;
+    return status == TbxAtomicWriter::WRITTEN;
 }
 
 bool TbxNgDataSetText::IqDebugText(const TbxRegUIModelPageNG &model, int dataSet, QString &text, QString &error)

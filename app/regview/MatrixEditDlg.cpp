@@ -9,6 +9,7 @@
 #include "model/TbxRegItem.h"
 #include "util/QFileDialogEx.h"
 #include "util/QTextFile.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpacerItem>
 #include <QTableWidget>
 
@@ -431,22 +431,15 @@ void MatrixEditDlg::OnBnClickedButtonMatrixExport()
     QFileDialogEx::CallSave(MATRIX_FILE_SUFFIX, MATRIX_FILE_FILTER, path);
     if (path.isEmpty())
         return;
-    // Written atomically: a failed export never leaves a truncated file behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Cannot save matrix data to the selected file!"),
-                             QMessageBox::Ok);
-        return;
-    }
     const quint64 bytes =
         quint64(m_item->GetDimNum()) * m_item->GetRowNum() * m_item->GetColNum() * m_item->GetByteNum();
     if (bytes < 1) {
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Unknown error."), QMessageBox::Ok);
-        file.commit();
         return;
     }
-    file.write(WithoutNegativeZero(m_item->ToValueString()).toLatin1());
-    if (!file.commit()) {
+    // Written atomically: a failed export never leaves a truncated file behind.
+    const QByteArray text = WithoutNegativeZero(m_item->ToValueString()).toLatin1();
+    if (!TbxAtomicWriter::Write(path, text)) {
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Cannot save matrix data to the selected file!"),
                              QMessageBox::Ok);
         return;

@@ -17,7 +17,7 @@
 #include "names/TbxNameTables.h"
 #include "util/QFileDialogEx.h"
 #include "util/QStringUtils.h"
-#include "util/QTextFile.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 
 #include "OrbAbstractPart.h"
@@ -441,11 +441,7 @@ void TbxTableArea::OnExportAll()
     if (path.isEmpty())
         return;
 
-    QTextFile file;
-    if (!file.Open(path, QIODevice::WriteOnly)) {
-        TbxMessageBox::Error(kErrorTitle, QStringLiteral("Open file error: ") + path);
-        return;
-    }
+    QString text;
     TbxTuningSession *session = Session();
     for (TbxRegPage *page : TbxDebugManager::getInstance()->pages) {
         if (!page)
@@ -462,10 +458,12 @@ void TbxTableArea::OnExportAll()
             }
             auto *ngView = qobject_cast<TbxRegViewNG *>(view);
             if (ngView && ngView->GetLayout() && ngView->GetLayout()->HasExportStruct())
-                file.WriteString(ngView->GetLayout()->Struct2Str());
+                text += ngView->GetLayout()->Struct2Str();
         } else if (page->HasExportSturct()) {
-            file.WriteString(page->Sturct2Str());
+            text += page->Sturct2Str();
         }
     }
-    file.Close();
+    // The whole export replaces the file at once; a failed write keeps the old file.
+    if (!TbxAtomicWriter::Write(path, text.toUtf8()))
+        TbxMessageBox::Error(kErrorTitle, QStringLiteral("Open file error: ") + path);
 }

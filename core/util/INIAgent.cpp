@@ -1,6 +1,14 @@
 #include "util/INIAgent.h"
 
+#include "util/TbxAtomicWriter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -10,6 +18,59 @@ const QString kKeyPattern = QStringLiteral("/%1/%2");
 QString settingsFile(const QString &file)
 {
     return file.isEmpty() ? kDefaultIniFile : file;
+}
+
+bool readWhole(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        bytes.clear();
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// QSettings keeps parsed files and reads one again only when its size or its time
+// (in milliseconds) changed: the new file is made newer than the one it replaced.
+void keepNewer(const QString &path, const QDateTime &before)
+{
+    if (!before.isValid() || QFileInfo(path).lastModified() > before)
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(before.addMSecs(1), QFileDevice::FileModificationTime);
+}
+
+// QSettings edits a scratch copy of the file; the result then replaces the file through
+// the checked writer, since QSettings' own save can lose the file on a full disk
+// without a status.
+bool updateSettings(const QString &file, const std::function<void(QSettings &)> &change)
+{
+    const QString path = settingsFile(file);
+    QByteArray bytes;
+    if (!readWhole(path, bytes))
+        return false;
+    const QTemporaryDir scratchFolder;
+    if (!scratchFolder.isValid())
+        return false;
+    const QString scratch = scratchFolder.filePath(QStringLiteral("settings.ini"));
+    if (!TbxAtomicWriter::Write(scratch, bytes))
+        return false;
+    {
+        QSettings settings(scratch, QSettings::IniFormat);
+        change(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+    }
+    const QDateTime before = QFileInfo(path).lastModified();
+    if (!readWhole(scratch, bytes) || !TbxAtomicWriter::Write(path, bytes))
+        return false;
+    keepNewer(path, before);
+    return true;
 }
 
 } // namespace
@@ -35,20 +96,19 @@ QString INIAgent::ReadIniFromQSettings(const QString &group, const QString &key,
     return text.isEmpty() ? def : text;
 }
 
-void INIAgent::WriteIni(QString group, QString key, QString value, QString file)
+bool INIAgent::WriteIni(QString group, QString key, QString value, QString file)
 {
-    QSettings settings(settingsFile(file), QSettings::IniFormat);
-    settings.setValue(kKeyPattern.arg(group, key), value);
+    return updateSettings(file, [&](QSettings &settings) { settings.setValue(kKeyPattern.arg(group, key), value); });
 }
 
-void INIAgent::WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values,
-                          QString file)
+bool INIAgent::WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values, QString file)
 {
     if (keys.size() != values.size())
-        return;
-    QSettings settings(settingsFile(file), QSettings::IniFormat);
-    settings.beginGroup(group);
-    for (size_t i = 0; i < keys.size(); ++i)
-        settings.setValue(keys[i], values[i]);
-    settings.endGroup();
+        return false;
+    return updateSettings(file, [&](QSettings &settings) {
+        settings.beginGroup(group);
+        for (size_t i = 0; i < keys.size(); ++i)
+            settings.setValue(keys[i], values[i]);
+        settings.endGroup();
+    });
 }

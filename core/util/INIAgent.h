@@ -20,8 +20,10 @@ public:
     static QString ReadIni(QString group, QString key, QString def, int enable, QString file);
     static QString ReadIniFromQSettings(const QString &group, const QString &key, const QString &def,
                                         int enable, const QSettings *settings);
-    static void WriteIni(QString group, QString key, QString value, QString file);
+    // The writes replace the file as a whole and return false, leaving it as it was, when
+    // it cannot be read or written (a full disk).
+    static bool WriteIni(QString group, QString key, QString value, QString file);
     // Writes nothing when keys and values differ in length.
-    static void WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values,
+    static bool WriteGroup(QString group, std::vector<QString> keys, std::vector<QString> values,
                            QString file);
 };

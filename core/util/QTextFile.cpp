@@ -94,13 +94,22 @@ void QTextFile::WriteLine(const QString &text)
         *stream << text << Qt::endl << QStringLiteral("\r\n") << Qt::endl;
 }
 
-void QTextFile::Close()
+bool QTextFile::Close()
 {
+    bool written = true;
+    if (m_writeStream != nullptr) {
+        m_writeStream->flush();
+        written = m_writeStream->status() == QTextStream::Ok;
+    }
+    QFile *file = m_binary.GetFile();
+    if (file != nullptr && file->isWritable())
+        written = file->flush() && file->error() == QFileDevice::NoError && written;
     delete m_writeStream;
     m_writeStream = nullptr;
     delete m_readStream;
     m_readStream = nullptr;
     m_binary.Close();
+    return written;
 }
 
 QTextStream *QTextFile::readStream()

@@ -35,7 +35,8 @@ public:
     // Writes text, "\n", "\r\n", "\n" and flushes.
     void WriteLine(const QString &text);
 
-    void Close();
+    // Flushes what was written; false when any write or the flush failed (a full disk).
+    bool Close();
 
 private:
     Q_DISABLE_COPY(QTextFile)

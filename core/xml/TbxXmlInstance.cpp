@@ -10,8 +10,9 @@
 #include "xml/TbxXmlStructMemberDef.h"
 #include "xml/TbxXmlTags.h"
 
+#include "util/TbxAtomicWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -787,9 +788,7 @@ bool TbxXmlInstance::SaveToFile(const QString &path, TbxComm::XmlTypeE kind, con
     tinyxml2::XMLPrinter printer(nullptr, false);
     document.Print(&printer);
     const qint64 size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(printer.CStr(), size) != size || !file.commit()) {
-        file.cancelWriting();
+    if (!TbxAtomicWriter::Write(path, QByteArray(printer.CStr(), int(size)))) {
         m_lastError = QStringLiteral("Failed to save file.");
         return false;
     }

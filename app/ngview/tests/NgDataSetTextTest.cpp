@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "NgFixture.h"
 
 #include "regview/TbxRegViewDefs.h"
@@ -292,6 +293,19 @@ TEST_F(NgText, FailedFilesNameThePathAndLeaveTheOldFile)
     EXPECT_FALSE(Auto()->ExportFile(kept, error, 16, 1)) << "data set 16 has no items";
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(NgReadFile(kept), QByteArray("old"));
+}
+
+TEST_F(NgText, AnExportOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    WorkedExample();
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QString kept = disk.Place(QStringLiteral("kept.txt"), "old");
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_FALSE(Auto()->ExportFile(kept, error, -1, 1));
+    EXPECT_EQ(error, QStringLiteral("Failed to write file: %1").arg(kept));
+    EXPECT_EQ(disk.Read(QStringLiteral("kept.txt")), QByteArray("old"));
+    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("kept.txt")});
 }
 
 TEST_F(NgText, StructInitialiserOfAllModels)

@@ -1,5 +1,7 @@
 #include "AlgLibTestSupport.h"
 
+#include "FullDisk.h"
+
 #include <string.h>
 
 #include <vector>
@@ -308,4 +310,27 @@ TEST(AlgLibBmp, SubBytePixelsKeepTheirRows)
     Bitmap none;
     EXPECT_EQ(-1, ALG_LIB_BMP_LoadFromPath(none.get(), QFile::encodeName(empty).constData()));
     EXPECT_EQ(nullptr, none->m_pstBMI);
+}
+
+TEST(AlgLibBmp, SaveOnAFullDiskFailsAndKeepsTheOldFile)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QByteArray old(17, 'o');
+    const QString path = disk.Place(QStringLiteral("old.bmp"), old);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Bitmap bmp;
+    ASSERT_EQ(0, ALG_LIB_BMP_Create(bmp.get(), 64, 64));
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_EQ(-1, ALG_LIB_BMP_SaveToPath(bmp.get(), QFile::encodeName(path).constData()));
+    EXPECT_EQ(old, disk.Read(QStringLiteral("old.bmp")));
+    EXPECT_EQ(QStringList{QStringLiteral("old.bmp")}, disk.Entries());
+
+    disk.Release();
+    ASSERT_EQ(0, ALG_LIB_BMP_SaveToPath(bmp.get(), QFile::encodeName(path).constData()));
+    EXPECT_EQ(54 + 64 * 64 * 3, disk.Read(QStringLiteral("old.bmp")).size());
+    EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+              QFile::permissions(path) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    EXPECT_EQ(QStringList{QStringLiteral("old.bmp")}, disk.Entries());
 }

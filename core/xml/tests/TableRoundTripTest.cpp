@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "TableFileTestUtil.h"
 
 #include "model/TbxDebugManager.h"
@@ -115,4 +116,20 @@ TEST_F(ManagerRoundTrip, ATableOpenedWithoutItsValuesKeepsItsLinks)
     // The template page contributes no saved values; every item of the others does.
     EXPECT_EQ(reread.GetSaveDatas().size(), 22);
     EXPECT_EQ(reread.QuerySaveData(QStringLiteral("ISP_PUB_ATTR_S.stSnsSize.u32Width")), QStringLiteral("0"));
+}
+
+TEST(TableRoundTrip, ASaveOnAFullDiskFailsAndKeepsTheOldTable)
+{
+    TbxXmlInstance table;
+    ASSERT_TRUE(table.LoadFromFile(DataPath("sample_kv530.xml"), 5, XML_TYPE_TBX)) << table.GetLastError();
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QByteArray old = "<TBX VERSION=\"1\"/>";
+    const QString path = disk.Place(QStringLiteral("table.xml"), old);
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_FALSE(table.SaveToFile(path, XML_TYPE_TBX));
+    EXPECT_EQ(table.GetLastError(), QStringLiteral("Failed to save file."));
+    EXPECT_EQ(disk.Read(QStringLiteral("table.xml")), old);
+    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("table.xml")});
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TbxCoreExport.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a file as a whole: the bytes go to a temporary file beside it, which is
+// written, flushed and checked before it takes the file's place. On any failure the
+// temporary file is dropped and the old file keeps its bytes.
+class TBXCORE_EXPORT TbxAtomicWriter
+{
+public:
+    enum Status { WRITTEN, OPEN_FAILED, WRITE_FAILED };
+
+    // Tells a file that cannot be created from one that could not be written.
+    static Status Save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // error (optional) receives the device's error text on failure.
+    static bool Write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+};

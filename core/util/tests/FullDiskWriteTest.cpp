@@ -1,0 +1,110 @@
+// Every writer that replaces a file reports a full disk and leaves the old file whole.
+#include "util/INIAgent.h"
+#include "util/QTextFile.h"
+#include "util/TbxAtomicWriter.h"
+
+#include "FullDisk.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QByteArray kOldIni = "[Action.0]\nAutoRead=1\nPageRead=0\n";
+
+struct WriterCase {
+    const char *name;
+    QByteArray old;
+    // Writes into the file at path; true when the writer reports success.
+    std::function<bool(const QString &path)> write;
+};
+
+class FullDiskWriteTest : public ::testing::TestWithParam<WriterCase>
+{
+};
+
+TEST_P(FullDiskWriteTest, ReportsFailureAndKeepsTheOldFile)
+{
+    const WriterCase &c = GetParam();
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QString path = disk.Place(QStringLiteral("target"), c.old);
+    ASSERT_TRUE(disk.Fill());
+
+    EXPECT_FALSE(c.write(path));
+    EXPECT_EQ(disk.Read(QStringLiteral("target")), c.old);
+    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("target")});
+}
+
+TEST_P(FullDiskWriteTest, WritesWhenThereIsRoom)
+{
+    const WriterCase &c = GetParam();
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QString path = disk.Place(QStringLiteral("target"), c.old);
+
+    EXPECT_TRUE(c.write(path));
+    EXPECT_NE(disk.Read(QStringLiteral("target")), c.old);
+    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("target")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, FullDiskWriteTest,
+    ::testing::Values(
+        WriterCase{"AtomicWriter", "seventeen bytes..",
+                   [](const QString &path) { return TbxAtomicWriter::Write(path, QByteArray(40, 'x')); }},
+        WriterCase{"IniValue", kOldIni,
+                   [](const QString &path) {
+                       return INIAgent::WriteIni(QStringLiteral("Action.0"), QStringLiteral("AutoRead"),
+                                                 QStringLiteral("0"), path);
+                   }},
+        WriterCase{"IniGroup", kOldIni,
+                   [](const QString &path) {
+                       return INIAgent::WriteGroup(QStringLiteral("Communication"),
+                                                   {QStringLiteral("Port"), QStringLiteral("Baud")},
+                                                   {QStringLiteral("COM1"), QStringLiteral("115200")}, path);
+                   }}),
+    [](const ::testing::TestParamInfo<WriterCase> &info) { return std::string(info.param.name); });
+
+TEST(FullDiskWrite, IniWriteKeepsTheOtherSettings)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QString path = disk.Place(QStringLiteral("Config.ini"), kOldIni);
+    // Values of one length, written within a millisecond, each read back.
+    for (const char *value : {"4", "5", "6", "7"}) {
+        ASSERT_TRUE(INIAgent::WriteIni(QStringLiteral("Action.0"), QStringLiteral("AutoRead"),
+                                       QLatin1String(value), path));
+        EXPECT_EQ(INIAgent::ReadIni(QStringLiteral("Action.0"), QStringLiteral("AutoRead"), QString(), 1, path),
+                  QLatin1String(value));
+    }
+    EXPECT_EQ(INIAgent::ReadIni(QStringLiteral("Action.0"), QStringLiteral("PageRead"), QString(), 1, path),
+              QStringLiteral("0"));
+}
+
+TEST(FullDiskWrite, TextFileCloseReportsTheLostWrite)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    ASSERT_TRUE(disk.Fill());
+    QTextFile file;
+    ASSERT_TRUE(file.Open(disk.FilePath(QStringLiteral("export.h")), QIODevice::WriteOnly));
+    file.WriteString(QStringLiteral("typedef struct { int a; } S;\n"));
+    EXPECT_FALSE(file.Close());
+}
+
+TEST(FullDiskWrite, TextFileCloseSucceedsWithRoom)
+{
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    QTextFile file;
+    ASSERT_TRUE(file.Open(disk.FilePath(QStringLiteral("export.h")), QIODevice::WriteOnly));
+    file.WriteString(QStringLiteral("int a;\n"));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(disk.Read(QStringLiteral("export.h")), QByteArray("int a;\n"));
+}
+
+} // namespace
