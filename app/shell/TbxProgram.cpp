@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 
 const char *const TbxProgram::APPLICATION_VERSION = "1.1.48.10";
 
@@ -19,9 +20,17 @@ void TbxProgram::PrepareEnvironment()
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 }
 
+void TbxProgram::RestrictLibraryPaths()
+{
+    // Never a relative folder: Qt would resolve it against the current folder and load
+    // what a folder the program was started from holds.
+    QCoreApplication::setLibraryPaths(
+        {QCoreApplication::applicationDirPath(), QLibraryInfo::location(QLibraryInfo::PluginsPath)});
+}
+
 int TbxProgram::Run(QApplication &app)
 {
-    QCoreApplication::addLibraryPath(QStringLiteral("./Plugins"));
+    RestrictLibraryPaths();
     QCoreApplication::setApplicationVersion(QLatin1String(APPLICATION_VERSION));
 
     int code = 0;

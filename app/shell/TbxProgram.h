@@ -10,6 +10,8 @@ public:
 
     // Before the application object exists: high-DPI scaling on, rounded scale factors.
     static void PrepareEnvironment();
+    // Qt loads its plug-ins from the executable's folder and Qt's own folder only.
+    static void RestrictLibraryPaths();
     // Main window, tuning tool, plug-ins, parts; the event loop; then the framework torn
     // down. Returns the event loop's code.
     static int Run(QApplication &app);

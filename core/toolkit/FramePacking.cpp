@@ -1,11 +1,19 @@
 #include "FramePacking.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/QFileEx.h"
 #include "xml/TbxXmlMacroDef.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <limits>
+#include <new>
 
 namespace {
 
 const quint32 kDefaultAlignment = 32;
+const quint64 kMax32 = std::numeric_limits<quint32>::max();
 
 } // namespace
 
@@ -27,6 +35,46 @@ quint64 FramePacking::RoundUp(quint64 value, quint64 alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 
+quint64 FramePacking::Product(quint64 a, quint64 b)
+{
+    quint64 product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<quint64>::max() : product;
+}
+
+bool FramePacking::FileHolds(QFileEx &f, quint64 count)
+{
+    const QFile *file = f.GetFile();
+    if (file == nullptr)
+        return false;
+    const qint64 left = file->size() - file->pos();
+    return left >= 0 && count <= quint64(left);
+}
+
+std::unique_ptr<quint16[]> FramePacking::ReadSamples16(QFileEx &f, quint64 count, QString &error)
+{
+    const quint64 bytes = Product(count, 2);
+    if (bytes > kMax32) {
+        error = QStringLiteral("The frame is too large to read.");
+        return nullptr;
+    }
+    if (!FileHolds(f, bytes)) {
+        error = QStringLiteral("The frame file ends before the frame does.");
+        return nullptr;
+    }
+    std::unique_ptr<quint16[]> samples(new (std::nothrow) quint16[count + 1]);
+    if (!samples) {
+        error = QStringLiteral("Out of memory.");
+        return nullptr;
+    }
+    if (bytes > 0 && f.Read(samples.get(), quint32(bytes)) != qint64(bytes)) {
+        error = QStringLiteral("The frame file ends before the frame does.");
+        return nullptr;
+    }
+    for (quint64 k = 0; k < count; ++k)
+        samples[k] = qFromLittleEndian(samples[k]);
+    return samples;
+}
+
 bool FramePacking::CheckLines(quint64 offset, quint64 count, quint64 pitch, quint64 lineBytes, quint64 len,
                               const char *what, QString &error)
 {
@@ -45,7 +93,8 @@ bool FramePacking::CheckLines(quint64 offset, quint64 count, quint64 pitch, quin
                     .arg(QLatin1String(what)).arg(lineBytes).arg(pitch);
         return false;
     }
-    const quint64 end = offset + (count - 1) * pitch + lineBytes;
+    const quint64 span = Product(count - 1, pitch);
+    const quint64 end = span > len || offset > len ? len + 1 : offset + span + lineBytes;
     if (end > len) {
         error = QStringLiteral("The %1 lines need %2 bytes, the buffer holds %3.")
                     .arg(QLatin1String(what)).arg(end).arg(len);

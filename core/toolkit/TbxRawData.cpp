@@ -96,13 +96,13 @@ bool ReadLines(const TbxRawData::BasicInfo *i, QFileEx &f, uchar *data, quint32 
 {
     if (i == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
-    const quint64 stride = Stride64(i);
-    if (stride == 0)
+    if (!ValidDepth(i))
         return Fail(QStringLiteral("Unknown bit depth code %1.").arg(i->bitDepth));
+    const quint64 stride = Stride64(i);
+    if (i->width == 0 || i->height == 0 || FramePacking::Product(stride, i->height) > len)
+        return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (i->rowLength == stride)
         return ReadAll(f, data, len);
-    if (i->height == 0 || stride * i->height > len)
-        return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (i->rowLength > stride)
         return Fail(QStringLiteral("The file's lines of %1 bytes are longer than the stride of %2 bytes.")
                         .arg(i->rowLength).arg(stride));
@@ -120,29 +120,21 @@ bool ReadPacked(const TbxRawData::BasicInfo *i, QFileEx &f, uchar *data, quint32
 {
     if (i == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
-    const quint64 stride = Stride64(i);
-    if (stride == 0)
+    if (!ValidDepth(i))
         return Fail(QStringLiteral("Unknown bit depth code %1.").arg(i->bitDepth));
+    const quint64 stride = Stride64(i);
+    if (i->width == 0 || i->height == 0 || FramePacking::Product(stride, i->height) > len)
+        return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (i->rowLength == stride)
         return ReadAll(f, data, len);
-    if (stride * i->height > len)
-        return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (i->rowLength != 2ull * i->width)
         return Fail(QStringLiteral("The file's row length of %1 bytes fits neither the packed nor the 16-bit layout.")
                         .arg(i->rowLength));
     const quint64 bytes = 2ull * i->width * i->height;
-    if (bytes > kMax32)
-        return Fail(QStringLiteral("The frame is too large to read."));
-    std::unique_ptr<quint16[]> samples(new (std::nothrow) quint16[bytes / 2 + 1]);
+    QString error;
+    std::unique_ptr<quint16[]> samples = FramePacking::ReadSamples16(f, bytes / 2, error);
     if (!samples)
-        return Fail(QStringLiteral("Out of memory."));
-    std::unique_ptr<uchar[]> raw(new (std::nothrow) uchar[bytes + 1]);
-    if (!raw)
-        return Fail(QStringLiteral("Out of memory."));
-    if (!ReadAll(f, raw.get(), bytes))
-        return false;
-    for (quint64 k = 0; k < bytes / 2; ++k)
-        samples[k] = static_cast<quint16>(raw[2 * k] | (raw[2 * k + 1] << 8));
+        return Fail(error);
     return pack(i, samples.get(), data, static_cast<quint32>(bytes), len);
 }
 
@@ -163,7 +155,7 @@ quint32 TbxRawData::CalcNonCompactFrameSize(const BasicInfo *i)
 
 quint32 TbxRawData::CalcCompactFrameSize(const BasicInfo *i)
 {
-    return i == nullptr ? 0 : To32(Stride64(i) * i->height);
+    return i == nullptr ? 0 : To32(FramePacking::Product(Stride64(i), i->height));
 }
 
 bool TbxRawData::Align8bit(const BasicInfo *i, const uchar *packed, uchar *out, quint32 packedLen, quint32 outLen)

@@ -111,6 +111,22 @@ bool Check(quint64 offset, quint64 count, quint64 pitch, quint64 lineBytes, quin
     return Fail(error);
 }
 
+// Bytes of a 4:2:0 semi-planar frame of height lines of stride bytes, saturated.
+quint64 Semiplanar420Size(quint64 stride, quint64 height)
+{
+    return FramePacking::Product(FramePacking::Product(stride, height), 3) / 2;
+}
+
+// The packed 10-bit lines of a semi-planar frame inside a buffer of len bytes.
+bool CheckPacked420sp10bit(const TbxYUVData::YUVHead *h, quint64 len)
+{
+    const quint64 height = h->height;
+    const quint64 chromaLines = height > 1 ? height / 2 : 0;
+    const quint64 lineBytes = Packed10LineBytes(h->width);
+    return Check(0, height, h->lumaRowLength, lineBytes, len, "luma")
+        && Check(height * h->lumaRowLength, chromaLines, h->chromaRowLength, lineBytes, len, "chroma");
+}
+
 // The semi-planar writers' condition: the buffer holds height luma lines and height / 2
 // chroma lines of their row lengths, each line at least width bytes long.
 bool CheckSemiPlanar(const TbxYUVData::YUVHead *h, quint64 lineBytes, quint64 len)
@@ -296,7 +312,7 @@ bool CheckConvert(const TbxYUVData::YUVHead *h, quint64 lumaPitch, quint64 chrom
         return false;
     if (chroma && !Check(chromaStart, (height + 1) / 2, chromaPitch, width + (width & 1), srcLen, "chroma"))
         return false;
-    if (height * RgbRowBytes(width) > outLen)
+    if (FramePacking::Product(height, RgbRowBytes(width)) > outLen)
         return Fail(QStringLiteral("The pixel buffer of %1 bytes is shorter than %2 lines of %3 bytes.")
                         .arg(outLen).arg(height).arg(RgbRowBytes(width)));
     return true;
@@ -316,7 +332,7 @@ quint32 TbxYUVData::CalcNonCompactFrameSize(const YUVHead *h)
     if (h == nullptr)
         return 0;
     if (h->pixelFormat == 3 && h->compactMode == 2)
-        return To32(Stride64(h) * h->height);
+        return To32(FramePacking::Product(Stride64(h), h->height));
     const quint64 w = Is10Bit(h) ? 2ull * h->width : h->width;
     return To32(FrameSize(h, w));
 }
@@ -326,7 +342,7 @@ quint32 TbxYUVData::CalcCompactFrameSize(const YUVHead *h)
     if (h == nullptr)
         return 0;
     if (h->pixelFormat == 3 && h->compactMode == 2)
-        return To32(Stride64(h) * h->height);
+        return To32(FramePacking::Product(Stride64(h), h->height));
     return To32(FrameSize(h, Stride64(h)));
 }
 
@@ -432,11 +448,11 @@ bool TbxYUVData::Read420sp8bit(const YUVHead *h, QFileEx &f, uchar *data, quint3
     if (h == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
     const quint64 stride = Stride64(h);
+    const quint64 height = h->height;
+    if (h->width == 0 || height == 0 || Semiplanar420Size(stride, height) > len)
+        return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (h->lumaRowLength == stride)
         return ReadAll(f, data, len);
-    const quint64 height = h->height;
-    if (height == 0 || stride * height * 3 / 2 > len)
-        return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (h->lumaRowLength > stride || (height > 1 && h->chromaRowLength > stride))
         return Fail(QStringLiteral("The file's lines are longer than the frame's stride of %1 bytes.").arg(stride));
     for (quint64 i = 0; i < height; ++i) {
@@ -455,8 +471,8 @@ bool TbxYUVData::Read420sp8bit(const YUVHead *h, QFileEx &f, uchar *data, quint3
 
 bool TbxYUVData::Read400n8bit(const YUVHead &h, QFileEx &f, uchar &data, quint32 len)
 {
-    const quint64 size = Stride64(&h) * h.height;
-    if (size > len)
+    const quint64 size = FramePacking::Product(Stride64(&h), h.height);
+    if (h.width == 0 || h.height == 0 || size > len)
         return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     return ReadAll(f, &data, size);
 }
@@ -465,15 +481,17 @@ bool TbxYUVData::Read420p8bit(const YUVHead &h, QFileEx &f, uchar &data, quint32
 {
     const quint64 stride = Stride64(&h);
     const quint64 height = h.height;
-    const quint64 lumaSize = stride * height;
-    if (stride * height * 3 / 2 > len)
+    const quint64 lumaSize = FramePacking::Product(stride, height);
+    if (h.width == 0 || height == 0 || Semiplanar420Size(stride, height) > len)
         return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (h.width > stride)
         return Fail(QStringLiteral("The frame's width exceeds its stride."));
+    const quint64 blockSize = lumaSize / 2;
+    if (!FramePacking::FileHolds(f, lumaSize + blockSize))
+        return Fail(QStringLiteral("The frame file ends before the frame does."));
     uchar *out = &data;
     if (!ReadAll(f, out, lumaSize))
         return false;
-    const quint64 blockSize = lumaSize / 2;
     std::unique_ptr<uchar[]> block(new (std::nothrow) uchar[blockSize ? blockSize : 1]);
     if (!block)
         return Fail(QStringLiteral("Out of memory."));
@@ -500,26 +518,20 @@ bool TbxYUVData::Read420sp10bit(const YUVHead *h, QFileEx &f, uchar *data, quint
     if (h == nullptr || data == nullptr)
         return Fail(QStringLiteral("No frame."));
     const quint64 stride = Stride64(h);
-    if (h->lumaRowLength == stride)
-        return ReadAll(f, data, len);
     const quint64 width = h->width;
     const quint64 height = h->height;
-    if (stride * height * 3 / 2 > len)
+    if (width == 0 || height == 0 || Semiplanar420Size(stride, height) > len)
         return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
+    if (h->lumaRowLength == stride)
+        return ReadAll(f, data, len);
     if (h->lumaRowLength != 2 * width)
         return Fail(QStringLiteral("The file's row length of %1 bytes fits neither the packed nor the 16-bit layout.")
                         .arg(h->lumaRowLength));
-    const quint64 sampleBytes = width * height * 3;
-    if (sampleBytes > kMax32)
-        return Fail(QStringLiteral("The frame is too large to read."));
-    std::unique_ptr<quint16[]> samples(new (std::nothrow) quint16[sampleBytes / 2 + 1]);
+    const quint64 sampleBytes = FramePacking::Product(width * height, 3);
+    QString error;
+    std::unique_ptr<quint16[]> samples = FramePacking::ReadSamples16(f, sampleBytes / 2, error);
     if (!samples)
-        return Fail(QStringLiteral("Out of memory."));
-    std::vector<uchar> raw(sampleBytes);
-    if (!ReadAll(f, raw.data(), sampleBytes))
-        return false;
-    for (quint64 k = 0; k < sampleBytes / 2; ++k)
-        samples[k] = static_cast<quint16>(raw[2 * k] | (raw[2 * k + 1] << 8));
+        return Fail(error);
     return Compress420sp10bit(h, samples.get(), data, static_cast<quint32>(sampleBytes), len);
 }
 
@@ -576,10 +588,8 @@ bool TbxYUVData::Align420sp10bit(const YUVHead *h, const uchar *packed, quint16 
     const quint64 width = h->width;
     const quint64 height = h->height;
     const quint64 chromaLines = height > 1 ? height / 2 : 0;
-    const quint64 lineBytes = Packed10LineBytes(width);
     const quint64 chromaStart = height * h->lumaRowLength;
-    if (!Check(0, height, h->lumaRowLength, lineBytes, packedLen, "luma")
-        || !Check(chromaStart, chromaLines, h->chromaRowLength, lineBytes, packedLen, "chroma"))
+    if (!CheckPacked420sp10bit(h, packedLen))
         return false;
     if (width * (height + chromaLines) * 2 > samplesLen)
         return Fail(QStringLiteral("The sample buffer of %1 bytes is shorter than the frame.").arg(samplesLen));
@@ -690,9 +700,13 @@ bool TbxYUVData::YUVtoRGB(VideoStandard s, bool limitedRange, const YUVHead *h, 
         Convert420Any(c, h->width, h->height, BytePairs16{yuv}, width, width * height, width, out);
         return true;
     }
-    const quint64 tempBytes = width * height * 3;
+    const quint64 tempBytes = FramePacking::Product(width * height, 3);
     if (tempBytes > kMax32)
         return Fail(QStringLiteral("The frame is too large to convert."));
+    // The input and the output are measured against the header before the samples' block
+    // is allocated.
+    if (!CheckPacked420sp10bit(h, yuvLen) || !CheckConvert(h, width, width * height, width, tempBytes / 2, outLen, true))
+        return false;
     std::unique_ptr<quint16[]> temp(new (std::nothrow) quint16[tempBytes / 2 + 1]());
     if (!temp)
         return Fail(QStringLiteral("Out of memory."));
