@@ -2,10 +2,11 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
 # libFuzzer) in a build folder of its own and runs one of them, or each in turn, for a
 # bounded time.
-#   scripts/fuzz.sh [table|model|reply|all] [seconds]   (default: table, 60 seconds per target)
+#   scripts/fuzz.sh [table|model|reply|frame|all] [seconds]   (default: table, 60 seconds per target)
 #   scripts/fuzz.sh <seconds>                      (the table loader)
 # Targets: table - the table loader (tbx_table_fuzz); model - the table manager with saved
-# values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz".
+# values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz); frame - the frame file readers of the
+# toolkit and of calcCommon (tbx_frame_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGET=table
@@ -17,10 +18,10 @@ SECONDS_TO_RUN=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 
 case "$TARGET" in
-  table | model | reply) targets=("$TARGET") ;;
-  all) targets=(table model reply) ;;
+  table | model | reply | frame) targets=("$TARGET") ;;
+  all) targets=(table model reply frame) ;;
   *)
-    echo "unknown fuzz target '$TARGET' (table, model, reply or all)" >&2
+    echo "unknown fuzz target '$TARGET' (table, model, reply, frame or all)" >&2
     exit 2
     ;;
 esac
@@ -112,6 +113,28 @@ run_reply() {
     -dict=fuzz/reply.dict -max_total_time="$SECONDS_TO_RUN" -max_len=8192 -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -close_fd_mask=1 \
     -artifact_prefix="$artifacts/"
+}
+
+# Seeds: a small frame for each reader. The first byte picks the reader (0 YUV file, 1 RAW
+# file, 2 YUV conversion, 3-5 calcCommon's YUV, RAW and bitmap readers); see
+# fuzz/FrameReadFuzz.cpp. The malloc limit catches a reader that allocates for a size the
+# file does not hold.
+run_frame() {
+  local corpus="$BUILD_DIR/fuzz/frame-corpus" artifacts="$BUILD_DIR/fuzz/frame-artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
+  head8() { local out="" v; for v in "$@"; do out+=$(le32 "$v"); done; printf "$out"; }
+  { printf '\x00'; head8 16 4 16 16 0 0 3 0; head -c 96 /dev/zero; } > "$corpus/seed-yuv-sp8"
+  { printf '\x00'; head8 16 4 32 32 0 1 3 0; head -c 192 /dev/zero; } > "$corpus/seed-yuv-sp10"
+  { printf '\x00'; head8 16 4 16 16 0 0 1 0; head -c 96 /dev/zero; } > "$corpus/seed-yuv-planar"
+  { printf '\x01'; head8 16 4 32 1 0 0 0 0; head -c 128 /dev/zero; } > "$corpus/seed-raw-10"
+  { printf '\x02'; head8 16 4 20 20 0 1 3 0; head -c 120 /dev/zero; } > "$corpus/seed-convert-10"
+  { printf '\x03\x10\x04\x00\x08\x08\x00\x00\x00'; head -c 96 /dev/zero; } > "$corpus/seed-alg-yuv"
+  { printf '\x04\x10\x04\x00\x0a\x10\x00\x00\x00'; head -c 128 /dev/zero; } > "$corpus/seed-alg-raw"
+  { printf '\x05\x00\x00\x00\x00\x00\x00\x00\x00'; } > "$corpus/seed-alg-bmp"
+  "$BUILD_DIR/bin/tbx_frame_fuzz" "$corpus" \
+    -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 \
+    -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$artifacts/"
 }
 
 for t in "${targets[@]}"; do

@@ -10,6 +10,7 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
@@ -36,19 +37,41 @@ bool Below(const TbxRegItem &item, const QString &path)
                                      : name == path;
 }
 
-// Every non-empty line of the file, LF or CR LF ended.
-bool ReadLines(const QString &path, QStringList &lines, QString &error)
+// What a valid file of the model can hold: each item's name, its elements' numbers and the
+// section lines, over every group the model covers.
+qint64 TextBound(const TbxRegUIModelPageNG &model)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    constexpr qint64 kBytesPerElement = 48;
+    constexpr qint64 kBytesPerItem = 64;
+    constexpr qint64 kSlack = 64 * 1024;
+    qint64 bound = kSlack + qint64(model.maxDataSet + 1) * kBytesPerItem;
+    for (const TbxRegGroup *group : model.groups) {
+        if (!group)
+            continue;
+        for (const TbxRegItem *item : group->GetItems()) {
+            if (item)
+                bound += 2 * item->GetName().size() + kBytesPerItem + kBytesPerElement * item->GetElementCount();
+        }
+    }
+    return std::min(bound, TBX_MAX_TEXT_FILE_BYTES);
+}
+
+// Every non-empty line of the file, LF or CR LF ended.
+bool ReadLines(const TbxRegUIModelPageNG &model, const QString &path, QStringList &lines, QString &error)
+{
+    QByteArray bytes;
+    switch (TbxBoundedRead::Read(path, TextBound(model), bytes)) {
+    case TbxBoundedRead::OPEN_FAILED:
         error = QStringLiteral("Failed to open file: %1").arg(path);
         return false;
-    }
-    if (file.size() > TBX_MAX_TEXT_FILE_BYTES) {
+    case TbxBoundedRead::TOO_LARGE:
         error = QStringLiteral("The file is too large: %1").arg(path);
         return false;
+    case TbxBoundedRead::READ:
+        break;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(bytes);
+    bytes.clear();
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -298,7 +321,7 @@ QString TbxNgDataSetText::MemberText(const TbxRegUIModelPageNG &model, int group
 bool TbxNgDataSetText::Import(TbxRegUIModelPageNG &model, const QString &path, QString &error, int dataSet)
 {
     QStringList lines;
-    if (!ReadLines(path, lines, error))
+    if (!ReadLines(model, path, lines, error))
         return false;
     model.textKind = TBX_NG_TEXT_NONE;
     return dataSet == -1 ? ImportAll(model, lines, error) : ImportOne(model, lines, error, dataSet);

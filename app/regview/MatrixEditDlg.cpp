@@ -8,7 +8,7 @@
 
 #include "model/TbxRegItem.h"
 #include "util/QFileDialogEx.h"
-#include "util/QTextFile.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
@@ -25,6 +25,7 @@
 #include <QSpacerItem>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -34,6 +35,15 @@ namespace {
 
 const QColor kHeaderColor(166, 205, 255);
 const QColor kSumColor(210, 255, 210);
+
+// What a valid matrix file of the item can hold: a number and its separators per element.
+qint64 MatrixTextBound(const TbxRegItem &item)
+{
+    constexpr qint64 kBytesPerElement = 64;
+    constexpr qint64 kSlack = 4096;
+    const qint64 elements = qint64(item.GetDimNum()) * item.GetRowNum() * item.GetColNum();
+    return std::min(kSlack + kBytesPerElement * elements, TBX_MAX_TEXT_FILE_BYTES);
+}
 
 // "-0" and "-0.000000" are written without their sign.
 QString WithoutNegativeZero(const QString &values)
@@ -460,21 +470,20 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The file format does not match!\n"),
                              QMessageBox::Ok);
     };
-    QTextFile file;
-    if (QFileInfo(path).size() > TBX_MAX_TEXT_FILE_BYTES) {
-        refuseFormat();
-        return;
-    }
-    if (!file.Open(path, QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray bytes;
+    switch (TbxBoundedRead::Read(path, MatrixTextBound(*m_item), bytes)) {
+    case TbxBoundedRead::OPEN_FAILED:
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Cannot load matrix data from the selected file!\n"),
                              QMessageBox::Ok);
         return;
+    case TbxBoundedRead::TOO_LARGE:
+        refuseFormat();
+        return;
+    case TbxBoundedRead::READ:
+        break;
     }
-    QString text;
-    QString piece;
-    while (file.ReadString(piece))
-        text += WithoutBlanks(piece);
-    file.Close();
+    const QString text = WithoutBlanks(QString::fromUtf8(bytes));
+    bytes.clear();
     // A matrix file holds numbers only: "nan" and "inf" are refused even where the element could store them.
     if (text.contains(QLatin1String("nan"), Qt::CaseInsensitive) || text.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {
         refuseFormat();
@@ -482,7 +491,13 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     }
     // The undo record of the import holds the values from just before it.
     m_item->RefeshOldValue();
-    if (!m_item->FromValueString(text)) {
+    bool parsed = false;
+    try {
+        parsed = m_item->FromValueString(text);
+    } catch (const std::bad_alloc &) {
+        parsed = false;
+    }
+    if (!parsed) {
         refuseFormat();
         return;
     }

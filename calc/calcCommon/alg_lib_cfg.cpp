@@ -2,9 +2,14 @@
 
 #include "boundscheck.h"
 
+#include <errno.h>
+#include <float.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+
+#include <cmath>
 
 namespace {
 
@@ -115,14 +120,66 @@ uint32_t Tokenise(char *text, uint32_t length, char **tokens)
     return count;
 }
 
+/* A whole number at full width, refused when it does not fit [lo, hi]. Text after the
+ * number is ignored, as a scan of "%d" ignores it. */
+bool ParseInteger(const char *value, long long lo, long long hi, long long *out)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long long v = strtoll(value, &end, 10);
+    if (end == value || errno == ERANGE || v < lo || v > hi)
+        return false;
+    *out = v;
+    return true;
+}
+
+/* A finite number that fits [-max, max]; NaN and infinities are refused. */
+bool ParseReal(const char *value, double max, double *out)
+{
+    char *end = nullptr;
+    const double v = strtod(value, &end);
+    if (end == value || !std::isfinite(v) || std::fabs(v) > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+/* Parses the value for the entry's type and stores it; false (nothing stored) when it is
+ * no number of that type. */
+bool StoreNumber(const CFG_MAP_S &entry, const char *value)
+{
+    long long whole = 0;
+    double real = 0.0;
+    switch (entry.s32Type) {
+    case CFG_TYPE_INT:
+        if (!ParseInteger(value, INT_MIN, INT_MAX, &whole))
+            return false;
+        *static_cast<int *>(entry.pPlace) = static_cast<int>(whole);
+        return true;
+    case CFG_TYPE_SHORT:
+        if (!ParseInteger(value, SHRT_MIN, SHRT_MAX, &whole))
+            return false;
+        *static_cast<short *>(entry.pPlace) = static_cast<short>(whole);
+        return true;
+    case CFG_TYPE_DOUBLE:
+        if (!ParseReal(value, DBL_MAX, &real))
+            return false;
+        *static_cast<double *>(entry.pPlace) = real;
+        return true;
+    case CFG_TYPE_FLOAT:
+        if (!ParseReal(value, FLT_MAX, &real))
+            return false;
+        *static_cast<float *>(entry.pPlace) = static_cast<float>(real);
+        return true;
+    default:
+        return false;
+    }
+}
+
 /* Stores one value; CFG_OK or CFG_STOP_ERROR after the message. */
 int StoreValue(const CFG_MAP_S &entry, const char *value)
 {
-    int got = 0;
     switch (entry.s32Type) {
-    case CFG_TYPE_INT:
-        got = value != nullptr ? sscanf_s(value, "%d", static_cast<int *>(entry.pPlace)) : 0;
-        break;
     case CFG_TYPE_STRING: {
         char *dst = static_cast<char *>(entry.pPlace);
         if (entry.s32CharSize <= 0)
@@ -134,20 +191,16 @@ int StoreValue(const CFG_MAP_S &entry, const char *value)
         strncpy_s(dst, static_cast<size_t>(entry.s32CharSize), value, static_cast<size_t>(entry.s32CharSize) - 1);
         return CFG_OK;
     }
+    case CFG_TYPE_INT:
     case CFG_TYPE_DOUBLE:
-        got = value != nullptr ? sscanf_s(value, "%lf", static_cast<double *>(entry.pPlace)) : 0;
-        break;
     case CFG_TYPE_SHORT:
-        got = value != nullptr ? sscanf_s(value, "%hd", static_cast<short *>(entry.pPlace)) : 0;
-        break;
     case CFG_TYPE_FLOAT:
-        got = value != nullptr ? sscanf_s(value, "%f", static_cast<float *>(entry.pPlace)) : 0;
         break;
     default:
         printf("Unknown value type in the map definition of configfile.h");
         return CFG_STOP_ERROR;
     }
-    if (got != 1) {
+    if (value == nullptr || !StoreNumber(entry, value)) {
         printf(" Parsing error: Expected numerical value for Parameter of %s, found '%s'.\n", entry.pszName,
                value != nullptr ? value : "");
         return CFG_STOP_ERROR;

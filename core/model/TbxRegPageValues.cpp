@@ -5,7 +5,6 @@
 #include "model/TbxRegPage.h"
 #include "xml/TbxXmlDef.h"
 #include "xml/TbxXmlFunction.h"
-#include "xml/TbxXmlTags.h"
 
 TbxRegPageValues::TbxRegPageValues(const std::vector<TbxRegPage *> &pages)
     : m_pages(pages)
@@ -15,8 +14,6 @@ TbxRegPageValues::TbxRegPageValues(const std::vector<TbxRegPage *> &pages)
 void TbxRegPageValues::ForEachSaveData(const SaveDataSink &sink) const
 {
     for (const TbxRegPage *page : m_pages) {
-        if (page->GetModule() == QLatin1String(TbxXmlTags::VAL_EMPTY_TEMPLATE))
-            continue;
         for (const TbxRegGroup *group : page->GetGroups()) {
             for (const TbxRegItem *item : group->GetItems())
                 sink(QStringLiteral("%1.%2").arg(group->GetID(), item->GetName()), SaveValueText(*item));

@@ -81,8 +81,9 @@ double LeadingInteger(const QString &text, int base, bool unsignedType)
     return double(std::min(magnitude, kSignedMax));
 }
 
-// The leading decimal number of a text, as the C library reads a floating-point number, in single precision.
-double LeadingFloat(const QString &text, bool *integral = nullptr)
+// The leading decimal number of a text, as the C library reads a floating-point number, in
+// single precision unless asked for double.
+double LeadingFloat(const QString &text, bool *integral = nullptr, bool doublePrecision = false)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
     const QRegularExpressionMatch match = number.match(text);
@@ -91,7 +92,8 @@ double LeadingFloat(const QString &text, bool *integral = nullptr)
     if (integral)
         *integral = match.capturedRef(2).isEmpty() && match.capturedRef(3).isEmpty()
             && !match.capturedRef(1).startsWith(QLatin1Char('.'));
-    return double(match.captured(0).trimmed().toFloat());
+    const QString digits = match.captured(0).trimmed();
+    return doublePrecision ? digits.toDouble() : double(digits.toFloat());
 }
 
 } // namespace
@@ -282,8 +284,10 @@ double TbxXmlDef::ConvertValue(TbxDataTypeE type, const QString &text)
             return LeadingInteger(text, base, type == TBX_TYPE_UL);
         return value;
     }
+    case TBX_TYPE_DOUBLE:
+        return LeadingFloat(text, nullptr, true);
     default:
-        // Floating-point, string and unknown types read decimal single precision.
+        // Single precision, string and unknown types read decimal single precision.
         return LeadingFloat(text);
     }
 }

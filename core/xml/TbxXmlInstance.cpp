@@ -434,6 +434,17 @@ bool TbxXmlInstance::ObtainDefinitions(const XMLElement *element)
 
 namespace {
 
+// Whether element has more than limit child elements; counts no further than that.
+bool MemberElementsExceed(const XMLElement *element, quint64 limit)
+{
+    quint64 count = 0;
+    for (const XMLElement *member = element->FirstChildElement(); member; member = member->NextSiblingElement()) {
+        if (++count > limit)
+            return true;
+    }
+    return false;
+}
+
 // Reads one definition per child element and hands each to add; the first failure stops the reading.
 template <typename Def, typename Add, typename Check>
 bool ObtainDefs(TbxXmlInstance *document, const XMLElement *element, QString &lastError, Add add, Check check)
@@ -441,6 +452,11 @@ bool ObtainDefs(TbxXmlInstance *document, const XMLElement *element, QString &la
     if (!element)
         return false;
     for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        // A definition with more members than any may hold is refused before they are built.
+        if (MemberElementsExceed(child, TbxXmlInstance::MAX_DEF_ITEMS)) {
+            lastError = QStringLiteral("%1 is too large").arg(QString::fromUtf8(child->Attribute(TbxXmlTags::ATTR_ID)));
+            return false;
+        }
         auto *def = new Def(document);
         if (!def->FromXmlElement(child)) {
             lastError = ChildError(def->GetID(), def->GetLastError());

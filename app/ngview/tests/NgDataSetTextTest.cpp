@@ -247,6 +247,16 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
     huge.close();
     EXPECT_FALSE(Auto()->ImportFile(huge.fileName(), error, -1));
     EXPECT_EQ(error, QStringLiteral("The file is too large: %1").arg(huge.fileName()));
+
+    // So are a large file below that and a never-ending one, once they hold more than a
+    // file of the model can.
+    ASSERT_TRUE(huge.resize(150 * 1024 * 1024));
+    const QString endless = File(QStringLiteral("endless.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    for (const QString &path : {huge.fileName(), endless}) {
+        EXPECT_FALSE(Auto()->ImportFile(path, error, -1));
+        EXPECT_EQ(error, QStringLiteral("The file is too large: %1").arg(path));
+    }
 }
 
 TEST_F(NgText, StructBlocksThatDoNotFitAskAndFail)

@@ -301,6 +301,25 @@ TEST_F(MatrixEditTest, ExportThenImportRoundTripsAndAWrongCountIsRefused)
         }
     }
 
+    // A large file and a never-ending one stop with the format message once they hold more
+    // than a file of the item can.
+    const QString large = dir.filePath(QStringLiteral("large.txt"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(150 * 1024 * 1024));
+    }
+    const QString endless = dir.filePath(QStringLiteral("endless.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    for (const QString &path : {large, endless}) {
+        answers.file = path;
+        const int shown = answers.Messages().size();
+        Button(dialog, "btnImport")->click();
+        ASSERT_EQ(answers.Messages().size(), shown + 1) << path.toStdString();
+        EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The file format does not match!\n"));
+        EXPECT_EQ(item->GetValue(0), 8.0) << path.toStdString();
+    }
+
     // An import is one undo step back to the values before it.
     ModifyRecorder::getInstance()->Undo();
     EXPECT_EQ(item->GetValue(0), -0.5);

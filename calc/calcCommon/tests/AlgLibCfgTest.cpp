@@ -84,6 +84,11 @@ TEST(AlgLibCfg, ParsesStatements)
         {"Width = abc\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width : 5\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Name = x\nWidth =", CFG_STOP_ERROR, -1, "x", 0},
+        // Numbers are read at full width: no wrapping into the type.
+        {"Width = 4294967297\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = -2147483649\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = 99999999999999999999\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = 2147483647\n", CFG_OK, 2147483647, "old", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,6 +106,21 @@ TEST(AlgLibCfg, ParsesStatements)
     EXPECT_EQ(-4, t.p.level);
     EXPECT_FLOAT_EQ(0.5f, t.p.ratio);
     EXPECT_EQ(3u, Count(out, "."));
+
+    // Shorts, doubles and floats refuse what they cannot hold, NaN and infinities.
+    for (const char *text : {"Level = 65537", "Level = 32768", "Level = -32769", "Gain = nan", "Gain = NAN",
+                             "Gain = inf", "Gain = -infinity", "Gain = 1e400", "Ratio = nan", "Ratio = 1e39",
+                             "Ratio = -inf"}) {
+        SCOPED_TRACE(text);
+        Table refused;
+        std::string refusal;
+        EXPECT_EQ(CFG_STOP_ERROR, refused.Parse(text, &refusal));
+        EXPECT_NE(std::string::npos, refusal.find("Parsing error: Expected numerical value for Parameter of"))
+            << refusal;
+    }
+    EXPECT_EQ(CFG_OK, t.Parse("Level = 32767\nGain = 1e308\n"));
+    EXPECT_EQ(32767, t.p.level);
+    EXPECT_DOUBLE_EQ(1e308, t.p.gain);
 
     // Text above 10000 bytes is ignored.
     const std::string longText = "Width = 5\n" + std::string(10000, ' ');

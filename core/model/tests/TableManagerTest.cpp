@@ -298,7 +298,7 @@ TEST_F(TableManager, SavingKeepsTheLiveValues)
     manager->Reset();
     ASSERT_TRUE(manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX)) << qPrintable(manager->lastError);
     EXPECT_EQ(ValuesOf(*Item("Links.LNK_S.au16Grid")), (std::vector<double>{1, 2, 3, 4}));
-    EXPECT_EQ(Item("Template.TPL_S.u8T")->GetValue(0), 0.0) << "EmptyTemplate pages keep no values";
+    EXPECT_EQ(Item("Template.TPL_S.u8T")->GetValue(0), 9.0) << "EmptyTemplate pages keep their values too";
 }
 
 TEST_F(TableManager, RegisterListsImportIntoTheLoadedTable)

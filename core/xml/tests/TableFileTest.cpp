@@ -379,3 +379,15 @@ TEST(TableFile, DetachedDefinitionsAndFunctionsBelongToTheCaller)
     for (TbxXmlRegGroupDef *def : taken)
         delete def;
 }
+
+TEST(TableFile, AStructureWithTooManyMembersIsRefusedBeforeTheyAreBuilt)
+{
+    // Members that would not even read as members: the count alone refuses the structure.
+    const QByteArray members = QByteArray("<M/>").repeated(int(TbxXmlInstance::MAX_DEF_ITEMS) + 1);
+    const QByteArray text = Patched("<MEMBER ID=\"u32Height\"", (members + "<MEMBER ID=\"u32Height\"").constData());
+    TempFiles files;
+    const QString path = files.Write(QStringLiteral("big.xml"), text);
+    TbxXmlInstance doc;
+    EXPECT_FALSE(doc.LoadFromFile(path, 1, XML_TYPE_TBX));
+    EXPECT_EQ(doc.GetLastError(), kLoadFailed1.arg(QStringLiteral("ISP_SIZE_S is too large"), path));
+}

@@ -59,7 +59,9 @@ TEST(ValueSyntax, ConvertValueByType)
         // Floating types read decimal single precision only.
         {TBX_TYPE_FLOAT, "0x10", 0},
         {TBX_TYPE_FLOAT, "-1.5", -1.5},
-        {TBX_TYPE_DOUBLE, "0.1", double(0.1f)},
+        {TBX_TYPE_DOUBLE, "0.1", 0.1},
+        {TBX_TYPE_DOUBLE, "2.2000000000000006", 2.2000000000000006},
+        {TBX_TYPE_FLOAT, "0.1", double(0.1f)},
         {TBX_TYPE_STRING, "12", 12},
     };
     for (const Case &c : cases)
