@@ -441,6 +441,12 @@ void TbxTableArea::OnExportAll()
     if (path.isEmpty())
         return;
 
+    // The whole export replaces the file at once; a failed write keeps the old file.
+    TbxAtomicWriter file(path);
+    if (!file.Open()) {
+        TbxMessageBox::Error(kErrorTitle, QStringLiteral("Open file error: ") + path);
+        return;
+    }
     QString text;
     TbxTuningSession *session = Session();
     for (TbxRegPage *page : TbxDebugManager::getInstance()->pages) {
@@ -463,7 +469,6 @@ void TbxTableArea::OnExportAll()
             text += page->Sturct2Str();
         }
     }
-    // The whole export replaces the file at once; a failed write keeps the old file.
-    if (!TbxAtomicWriter::Write(path, text.toUtf8()))
-        TbxMessageBox::Error(kErrorTitle, QStringLiteral("Open file error: ") + path);
+    if (!file.Commit(text.toUtf8()))
+        TbxMessageBox::Error(kErrorTitle, QStringLiteral("Write file error: ") + path);
 }

@@ -4,12 +4,12 @@
 
 namespace {
 
-TbxAtomicWriter::Status Fail(QSaveFile &file, QString *error, TbxAtomicWriter::Status status)
+bool Fail(QSaveFile &file, QString *error)
 {
     if (error)
         *error = file.errorString();
     file.cancelWriting();
-    return status;
+    return false;
 }
 
 } // namespace
@@ -21,17 +21,41 @@ bool TbxAtomicWriter::Write(const QString &path, const QByteArray &bytes, QStrin
 
 TbxAtomicWriter::Status TbxAtomicWriter::Save(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(file, error, OPEN_FAILED);
+    TbxAtomicWriter writer(path);
+    if (!writer.Open(error))
+        return OPEN_FAILED;
+    return writer.Commit(bytes, error) ? WRITTEN : WRITE_FAILED;
+}
+
+TbxAtomicWriter::TbxAtomicWriter(const QString &path)
+    : m_file(std::make_unique<QSaveFile>(path))
+{
+}
+
+TbxAtomicWriter::~TbxAtomicWriter()
+{
+    if (m_file->isOpen())
+        m_file->cancelWriting();
+}
+
+bool TbxAtomicWriter::Open(QString *error)
+{
+    return m_file->isOpen() || m_file->open(QIODevice::WriteOnly) || Fail(*m_file, error);
+}
+
+bool TbxAtomicWriter::Commit(const QByteArray &bytes, QString *error)
+{
+    QSaveFile &file = *m_file;
+    if (!file.isOpen())
+        return false;
     // commit() alone can report success when its last flush fails (a full disk): the
     // write, the flush and the device's error are checked before it.
     if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
-        return Fail(file, error, WRITE_FAILED);
+        return Fail(file, error);
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
-        return WRITE_FAILED;
+        return false;
     }
-    return WRITTEN;
+    return true;
 }

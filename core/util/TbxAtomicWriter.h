@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QSaveFile;
+
 // Replaces a file as a whole: the bytes go to a temporary file beside it, which is
 // written, flushed and checked before it takes the file's place. On any failure the
 // temporary file is dropped and the old file keeps its bytes.
@@ -17,4 +21,18 @@ public:
     static Status Save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
     // error (optional) receives the device's error text on failure.
     static bool Write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+    // In two steps, for a caller that reports a file it cannot create before it builds the
+    // content: Open() creates the temporary file, Commit() writes and replaces the file.
+    explicit TbxAtomicWriter(const QString &path);
+    ~TbxAtomicWriter();
+    TbxAtomicWriter(const TbxAtomicWriter &) = delete;
+    TbxAtomicWriter &operator=(const TbxAtomicWriter &) = delete;
+
+    bool Open(QString *error = nullptr);
+    // Without a successful Open() nothing is written.
+    bool Commit(const QByteArray &bytes, QString *error = nullptr);
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
 };

@@ -1,5 +1,6 @@
 // The table tree, its search and "Export All".
 
+#include "FullDisk.h"
 #include "ShellTestSupport.h"
 
 #include "shell/TbxTableArea.h"
@@ -239,6 +240,23 @@ TEST_F(TableAreaTest, ExportToAnUnwritablePathReportsIt)
     area->OnExportAll();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(script.Requests().back().title, QStringLiteral("Error"));
+}
+
+TEST_F(TableAreaTest, ExportOnAFullDiskReportsItAndKeepsTheOldFile)
+{
+    tool->session.CloseTable();
+    window->templateFolder = QStringLiteral(SHELL_TEMPLATES_DIR "/KV530");
+    DialogScript script;
+    ASSERT_TRUE(tool->session.OpenTable(TemplatePath(), true));
+    FullDisk disk;
+    ASSERT_TRUE(disk.IsValid());
+    const QString path = disk.Place(QStringLiteral("all.h"), "seventeen bytes..");
+    ASSERT_TRUE(disk.Fill());
+    script.File(path).Box(QStringLiteral("Write file error: ") + path, QMessageBox::Ok);
+    area->OnExportAll();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(disk.Read(QStringLiteral("all.h")), QByteArray("seventeen bytes.."));
+    EXPECT_EQ(disk.Entries(), QStringList{QStringLiteral("all.h")});
 }
 
 TEST_F(TableAreaTest, RestoreClearsTheKeywordAndCollapsesTheTree)
