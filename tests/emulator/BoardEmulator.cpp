@@ -1,5 +1,7 @@
 #include "BoardEmulator.h"
 
+#include <algorithm>
+
 #include <QtEndian>
 
 namespace {
@@ -113,6 +115,12 @@ void BoardEmulator::SetHoldReplies(bool hold)
     m_hold = hold;
 }
 
+void BoardEmulator::SetReplyDelay(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replyDelayMs = ms;
+}
+
 void BoardEmulator::ReleaseHeld() { m_releaseGeneration.fetch_add(1); }
 quint64 BoardEmulator::ReleaseGeneration() const { return m_releaseGeneration.load(); }
 
@@ -182,6 +190,8 @@ EmulatorOutput BoardEmulator::Answer(const EmulatorPacket &packet, bool serialTr
     EmulatorOutput output = packet.framing == EmulatorPacket::SERIAL ? AnswerSerial(packet, serialTransport)
                                                                      : AnswerNetwork(packet);
     output.hold = output.hold || (m_hold && !output.bytes.isEmpty());
+    if (!output.bytes.isEmpty())
+        output.delayMs = std::max(output.delayMs, m_replyDelayMs);
     return output;
 }
 
@@ -210,6 +220,8 @@ EmulatorOutput BoardEmulator::AnswerNetwork(const EmulatorPacket &packet)
     }
     QByteArray &out = output.bytes;
     out.append(QByteArray(reply.heartbeats, char(STATUS_HEARTBEAT)));
+    output.delayMs = reply.workMs;
+    output.beatWhileDelayed = reply.workMs > 0;
 
     int status = reply.status;
     if (status < 0) {
@@ -267,6 +279,7 @@ EmulatorOutput BoardEmulator::AnswerSerial(const EmulatorPacket &packet, bool se
         output.beat = reply.after == EmulatorReply::AFTER_KEEP_WORKING;
         return output;
     }
+    output.delayMs = reply.workMs; // a serial board sends no heartbeats meanwhile
     QByteArray &out = output.bytes;
     out.append(QByteArray(reply.heartbeats, char(STATUS_HEARTBEAT)));
     if (reply.status >= 0) {

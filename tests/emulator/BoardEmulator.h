@@ -41,6 +41,9 @@ public:
     // A packet tag other than this one is answered with 0xE0; 0 accepts any.
     void SetExpectedTag(quint32 tag);
 
+    // A slow board: every answer goes out this long after its packet (0: at once).
+    void SetReplyDelay(int ms);
+
     // While set, every answer is kept by its transport until ReleaseHeld.
     void SetHoldReplies(bool hold);
     void ReleaseHeld();
@@ -77,6 +80,7 @@ private:
     bool m_serialGroupReads = false;
     quint32 m_expectedTag = 0;
     bool m_hold = false;
+    int m_replyDelayMs = 0;
     std::atomic<quint64> m_releaseGeneration{0};
     std::atomic<int> m_held{0};
     std::atomic<int> m_maxHeld{0};

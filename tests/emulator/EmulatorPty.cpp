@@ -1,6 +1,7 @@
 #include "EmulatorPty.h"
 
 #include "BoardEmulator.h"
+#include "EmulatorOutbox.h"
 #include "EmulatorSession.h"
 
 #include <QList>
@@ -90,6 +91,7 @@ bool EmulatorPty::WriteAll(const QByteArray &bytes)
 void EmulatorPty::Loop()
 {
     EmulatorSession session(m_board, true);
+    EmulatorOutbox outbox;
     QList<QByteArray> held;
     quint64 generation = m_board->ReleaseGeneration();
     auto lastInput = std::chrono::steady_clock::now();
@@ -106,6 +108,10 @@ void EmulatorPty::Loop()
             for (const QByteArray &bytes : held)
                 WriteAll(bytes);
             held.clear();
+        }
+        for (const EmulatorOutbox::Send &send : outbox.Take()) {
+            if (!send.bytes.isEmpty())
+                WriteAll(send.bytes);
         }
         pollfd slot {m_master, POLLIN, 0};
         const int ready = ::poll(&slot, 1, POLL_MS);
@@ -131,8 +137,8 @@ void EmulatorPty::Loop()
             if (output.hold) {
                 held.append(output.bytes);
                 m_board->NoteHeld(1);
-            } else if (!output.bytes.isEmpty()) {
-                WriteAll(output.bytes);
+            } else {
+                outbox.Push(output);
             }
         }
     }

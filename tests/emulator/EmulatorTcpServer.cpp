@@ -141,9 +141,17 @@ bool EmulatorTcpServer::Serve(Client &client)
             m_board->NoteHeld(1);
             continue;
         }
-        if (!output.bytes.isEmpty() && !SendAll(client.fd, output.bytes))
+        client.outbox.Push(output);
+    }
+    return Flush(client);
+}
+
+bool EmulatorTcpServer::Flush(Client &client)
+{
+    for (const EmulatorOutbox::Send &send : client.outbox.Take()) {
+        if (!send.bytes.isEmpty() && !SendAll(client.fd, send.bytes))
             return false;
-        if (output.drop)
+        if (send.drop)
             return false;
     }
     return true;
@@ -152,6 +160,8 @@ bool EmulatorTcpServer::Serve(Client &client)
 bool EmulatorTcpServer::Beat(Client &client)
 {
     const auto now = std::chrono::steady_clock::now();
+    if (!Flush(client))
+        return false;
     if (!client.beating || now < client.nextBeat)
         return true;
     client.nextBeat = now + std::chrono::milliseconds(BEAT_MS);

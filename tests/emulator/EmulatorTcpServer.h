@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "EmulatorOutbox.h"
+
 class BoardEmulator;
 class EmulatorSession;
 
@@ -39,6 +41,7 @@ private:
         int fd = -1;
         std::unique_ptr<EmulatorSession> session;
         QList<Held> held;
+        EmulatorOutbox outbox;
         bool beating = false;
         std::chrono::steady_clock::time_point nextBeat;
     };
@@ -47,8 +50,9 @@ private:
     void Accept();
     // False when the client is gone (closed or dropped).
     bool Serve(Client &client);
-    // Sends the heartbeats that are due; false when the client is gone.
+    // Sends the heartbeats and the delayed answers that are due; false when the client is gone.
     bool Beat(Client &client);
+    bool Flush(Client &client);
     bool SendAll(int fd, const QByteArray &bytes);
     void CloseClient(Client &client);
 

@@ -2,6 +2,7 @@
 // hand from the protocol description.
 
 #include "BoardEmulator.h"
+#include "EmulatorOutbox.h"
 #include "EmulatorSession.h"
 
 #include <QtEndian>
@@ -104,3 +105,46 @@ TEST(Emulator, GarbageEndsTheConnectionOrWaitsForTheSerialLineToRest)
         }
     }
 }
+
+namespace {
+
+TEST(EmulatorOutbox, LateAnswersGoOutInTurnWithHeartbeatsWhileWorking)
+{
+    using Clock = EmulatorOutbox::Clock;
+    const Clock::time_point start = Clock::now();
+    auto at = [start](int ms) { return start + std::chrono::milliseconds(ms); };
+    EmulatorOutbox outbox;
+    EmulatorOutput working;
+    working.bytes = QByteArray("A");
+    working.delayMs = 100;
+    working.beatWhileDelayed = true;
+    EmulatorOutput prompt;
+    prompt.bytes = QByteArray("B");
+    outbox.Push(working, start);
+    outbox.Push(prompt, start);
+
+    QList<EmulatorOutbox::Send> sends = outbox.Take(at(0));
+    ASSERT_EQ(sends.size(), 1);
+    EXPECT_EQ(sends.first().bytes, QByteArray(1, char(0xC0)));
+    EXPECT_TRUE(outbox.Take(at(5)).isEmpty()) << "one heartbeat per beat interval";
+    EXPECT_EQ(outbox.Take(at(30)).size(), 1);
+    // The answer behind the working one waits for it.
+    sends = outbox.Take(at(100));
+    ASSERT_EQ(sends.size(), 2);
+    EXPECT_EQ(sends.at(0).bytes, QByteArray("A"));
+    EXPECT_EQ(sends.at(1).bytes, QByteArray("B"));
+    EXPECT_TRUE(outbox.IsEmpty());
+}
+
+TEST(EmulatorOutbox, ASlowBoardDelaysEveryAnswer)
+{
+    BoardEmulator board;
+    board.SetReplyDelay(40);
+    EmulatorSession session(&board, false);
+    const QList<EmulatorOutput> outputs = session.Feed(NetworkPacket(10, 0x100, 4, QByteArray()));
+    ASSERT_EQ(outputs.size(), 1);
+    EXPECT_EQ(outputs.first().delayMs, 40);
+    EXPECT_FALSE(outputs.first().beatWhileDelayed);
+}
+
+} // namespace

@@ -53,6 +53,7 @@ struct EmulatorReply {
     Package package = PACKAGE_NORMAL;
     After after = AFTER_NOTHING;
     bool noPackages = false;      // a status alone, also for a read
+    int workMs = 0;               // heartbeats for this long before the reply (network framing)
 
     static EmulatorReply Status(int status)
     {
@@ -93,6 +94,12 @@ struct EmulatorReply {
         reply.after = AFTER_KEEP_WORKING;
         return reply;
     }
+    static EmulatorReply Working(int ms)
+    {
+        EmulatorReply reply;
+        reply.workMs = ms;
+        return reply;
+    }
     static EmulatorReply BadPackage(Package kind)
     {
         EmulatorReply reply;
@@ -107,4 +114,6 @@ struct EmulatorOutput {
     bool drop = false; // close the connection after the bytes
     bool hold = false; // keep the bytes until the emulator releases held replies
     bool beat = false; // send heartbeats from now on until the connection ends (serial: until the next input)
+    int delayMs = 0;   // send the bytes this long after the packet arrived
+    bool beatWhileDelayed = false; // heartbeats meanwhile
 };
