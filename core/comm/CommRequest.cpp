@@ -257,6 +257,11 @@ int CommRequest::TimeLimitMs() const
         return DEFAULT_TIME_LIMIT_MS;
     return int(qMin<unsigned>(interval, unsigned(INT_MAX)));
 }
+int CommRequest::CompletionLimitMs() const
+{
+    return int(qMin<qint64>(2 * qint64(TimeLimitMs()), INT_MAX));
+}
+
 void CommRequest::SetSendInterval(unsigned interval) { m_sendInterval = interval; }
 int CommRequest::GetChannel() const { return m_channel; }
 void CommRequest::SetChannel(int channel) { m_channel = channel; }

@@ -130,7 +130,12 @@ public:
     void SetLastResult(Result result);
     unsigned getExElapse() const;
     // Longest wait of one step of the request: its send interval, or DEFAULT_TIME_LIMIT_MS without one.
+    // The back-end is given it as its allowance, so none of its waits is longer; heartbeats keep the
+    // board's work alive up to it.
     int TimeLimitMs() const;
+    // Longest a running request can take: the board's work up to its limit, then one more wait of
+    // the back-end. Who waits for a request waits at least this long.
+    int CompletionLimitMs() const;
     void SetSendInterval(unsigned interval);
     int GetChannel() const;
     void SetChannel(int channel);

@@ -104,10 +104,13 @@ void CommUnit::Run()
     m_replyPrefix = QString::asprintf("[0x%8X][%d] ", first, int(code));
 
     Log(m_prefix + QStringLiteral("Create connection..."), ORB_LOG_INFO);
-    m_handle = m_backend->CreateConnection(m_request->getExElapse());
+    m_handle = m_backend->CreateConnection(unsigned(m_request->TimeLimitMs()));
     if (m_handle == 0) {
         Log(m_prefix + QStringLiteral("Failed to create connection."), ORB_LOG_ERROR);
-        Communicator::GetInstance()->Close();
+        // The unit itself is still listed, so the link cannot close now: it closes once idle.
+        Communicator *comm = Communicator::GetInstance();
+        comm->Close();
+        comm->CloseWhenIdle();
         m_request->SetLastResult(CommRequest::RESULT_FAILED);
         m_finished.store(true);
         return;

@@ -113,17 +113,27 @@ bool CommProxy::IsItemPending(const TbxRegItem *item) const
 bool CommProxy::Queue(CommRequest *request)
 {
     Communicator *comm = Communicator::GetInstance();
-    // A serial line refuses requests while a transfer runs: a write waits for it, up to its own
-    // time limit, so that the values set reach the board.
-    if (request->GetType() == CommRequest::TYPE_WRITE && comm->IsSerialBusy()) {
-        QElapsedTimer waiting;
-        waiting.start();
-        const int limit = request->TimeLimitMs();
+    // A serial line refuses requests while a transfer runs: reads and writes wait for it, up to
+    // their own time limit, so that every page read and every value set reaches the board.
+    QElapsedTimer waiting;
+    waiting.start();
+    const int limit = request->TimeLimitMs();
+    for (;;) {
         while (comm->IsSerialBusy() && waiting.elapsed() < limit)
             QThread::msleep(1);
+        if (comm->IsSerialBusy()) {
+            TbxLogger::getInstance()->AddLog(
+                ORB_LOG_ERROR, QStringLiteral("%1: the serial line stayed busy for %2 ms; the request was not sent.\n")
+                                   .arg(request->GetDescription())
+                                   .arg(limit));
+            break;
+        }
+        if (comm->AddRequest(request))
+            return true;
+        // Refused because a transfer started in between: wait for that one as well.
+        if (!comm->IsSerialBusy() || waiting.elapsed() >= limit)
+            break;
     }
-    if (comm->AddRequest(request))
-        return true;
     Discard(request);
     return false;
 }
@@ -184,11 +194,8 @@ void CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
     Queue(request);
 }
 
-void CommProxy::ReadDataItem(TbxRegItem &item, bool notify)
+CommRequest *CommProxy::NewItemRead(TbxRegItem &item, bool notify)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (IsItemPending(&item))
-        return;
     const quint32 bytes = item.GetDataBytes();
     auto *request = new CommRequest(CommRequest::TYPE_READ, nullptr, true, notify);
     request->SetProxyCreate(true);
@@ -200,6 +207,15 @@ void CommProxy::ReadDataItem(TbxRegItem &item, bool notify)
     if (IsSerialPlatform())
         request->SetPktType(CommRequest::PKT_SERIAL);
     request->SetDescription(ItemDescription(item));
+    return request;
+}
+
+void CommProxy::ReadDataItem(TbxRegItem &item, bool notify)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (IsItemPending(&item))
+        return;
+    CommRequest *request = NewItemRead(item, notify);
     m_items.emplace_back(&item, request);
     Queue(request);
 }
@@ -213,11 +229,6 @@ void CommProxy::WriteDataItem(TbxRegItem &item)
     const quint32 msb = item.GetMSB();
     auto *request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
     request->SetProxyCreate(true);
-    if (IsSerialPlatform()) {
-        if (msb >= lsb && msb - lsb + 1 <= 31)
-            ReadDataItem(item, false);
-        request->SetPktType(CommRequest::PKT_SERIAL);
-    }
     request->SetAddress(item.GetAddress());
     request->SetAddressType(static_cast<char>(item.GetAddressType()));
     request->SetCmdCode(item.GetValueNum() > 1 ? CMD_WRITE_ARRAY : CMD_WRITE_ITEM);
@@ -235,8 +246,56 @@ void CommProxy::WriteDataItem(TbxRegItem &item)
     PutWord32(placement + 4, msb);
     request->SetParameter(0, placement, sizeof(placement));
     request->SetDescription(ItemDescription(item));
+    if (IsSerialPlatform()) {
+        request->SetPktType(CommRequest::PKT_SERIAL);
+        // The serial body carries no field placement: the whole word goes out, read from the
+        // board first so that every bit outside the field keeps the board's value.
+        if (msb >= lsb && msb - lsb + 1 <= 31) {
+            CommRequest *read = NewItemRead(item, false);
+            m_mergedWrites.push_back(MergedWrite{&item, read, request});
+            m_items.emplace_back(&item, read);
+            if (!Queue(read)) {
+                m_mergedWrites.pop_back();
+                delete request;
+            }
+            return;
+        }
+    }
     m_items.emplace_back(&item, request);
     Queue(request);
+}
+
+bool CommProxy::FinishMergedRead(CommRequest *request)
+{
+    const auto merged = std::find_if(m_mergedWrites.begin(), m_mergedWrites.end(),
+                                     [request](const MergedWrite &entry) { return entry.read == request; });
+    if (merged == m_mergedWrites.end())
+        return false;
+    const MergedWrite entry = *merged;
+    m_mergedWrites.erase(merged);
+    const bool tracked = std::any_of(m_items.begin(), m_items.end(),
+                                     [request](const ItemEntry &item) { return item.second == request; });
+    RemoveRequest(m_items, request);
+    const OrbBuffer<unsigned char> *package = request->GetRecvPackageCount() ? request->GetRecvPackage(0) : nullptr;
+    const quint32 bytes = entry.write->GetSendLength();
+    const bool read = request->GetLastResult() == CommRequest::RESULT_SUCCESS && package && package->data
+                      && package->count == bytes;
+    if (!tracked || !read || !IsCommReady()) {
+        if (tracked)
+            TbxLogger::getInstance()->AddLog(
+                ORB_LOG_ERROR, QStringLiteral("%1: the register could not be read before the write; nothing was written.\n")
+                                   .arg(request->GetDescription()));
+        delete entry.write;
+        return true;
+    }
+    const quint32 offset = entry.item->GetByteOffset();
+    std::vector<unsigned char> image(size_t(offset) + bytes, 0);
+    std::copy(package->data, package->data + bytes, image.begin() + offset);
+    entry.item->ToBytes(image.data(), image.size());
+    std::copy(image.begin() + offset, image.end(), entry.write->GetSendBuffer());
+    m_items.emplace_back(entry.item, entry.write);
+    Queue(entry.write);
+    return true;
 }
 
 void CommProxy::WriteDataGroupWhenFree(TbxRegGroup &group)
@@ -291,11 +350,11 @@ int CommProxy::PendingTimeLimit(const TbxRegGroup *group, const TbxRegItem *item
     int limit = 0;
     for (const GroupEntry &entry : m_groups) {
         if (group && entry.first == group)
-            limit = std::max(limit, entry.second->TimeLimitMs());
+            limit = std::max(limit, entry.second->CompletionLimitMs());
     }
     for (const ItemEntry &entry : m_items) {
         if (item && entry.first == item)
-            limit = std::max(limit, entry.second->TimeLimitMs());
+            limit = std::max(limit, entry.second->CompletionLimitMs());
     }
     return limit;
 }
@@ -319,6 +378,7 @@ bool CommProxy::Wait(TbxRegGroup *group, TbxRegItem *item, unsigned long microse
             const QString text = QStringLiteral("Timed out waiting for %1 to finish.").arg(name);
             SetLastError(text);
             TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, text + QLatin1Char('\n'));
+            CancelPending(group, item);
             return false;
         }
         QThread::usleep(microseconds);
@@ -341,6 +401,10 @@ void CommProxy::NotifyFinish(CommRequest *request)
         return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
+        if (FinishMergedRead(request)) {
+            delete request;
+            return;
+        }
         const bool success = request->GetLastResult() == CommRequest::RESULT_SUCCESS;
         const unsigned code = request->GetCmdCode();
         const OrbBuffer<unsigned char> *package = request->GetRecvPackageCount() ? request->GetRecvPackage(0) : nullptr;
@@ -386,38 +450,67 @@ void CommProxy::NotifyFinish(CommRequest *request)
         }
 
         // A write that waited for this transfer goes out now, with the values it was asked to write.
-        if (group && !IsGroupPending(group)) {
-            const auto it = std::find_if(m_groupRewrites.begin(), m_groupRewrites.end(),
-                                         [group](const GroupRewrite &entry) { return entry.group == group; });
-            if (it != m_groupRewrites.end()) {
-                const GroupRewrite rewrite = std::move(*it);
-                m_groupRewrites.erase(it);
-                if (groupDecoded && rewrite.values.size() == group->GetItems().size()) {
-                    for (size_t i = 0; i < rewrite.values.size(); ++i)
-                        Restore(*group->GetItems()[i], rewrite.values[i]);
-                    group->NotifyChange();
-                }
-                if (IsCommReady())
-                    WriteDataGroup(*group, nullptr);
-            }
-        }
-        if (item && !IsItemPending(item)) {
-            const auto it = std::find_if(m_itemRewrites.begin(), m_itemRewrites.end(),
-                                         [item](const ItemRewrite &entry) { return entry.item == item; });
-            if (it != m_itemRewrites.end()) {
-                const ItemRewrite rewrite = std::move(*it);
-                m_itemRewrites.erase(it);
-                if (itemDecoded)
-                    Restore(*item, rewrite.values);
-                if (IsCommReady())
-                    WriteDataItem(*item);
-            }
-        }
+        if (group && !IsGroupPending(group))
+            SendRewrite(group, nullptr, groupDecoded);
+        if (item && !IsItemPending(item))
+            SendRewrite(nullptr, item, itemDecoded);
     }
     if (request->IsProxyCreate())
         delete request;
     else
         emit request->requestStateChanged();
+}
+
+void CommProxy::SendRewrite(TbxRegGroup *group, TbxRegItem *item, bool decoded)
+{
+    if (group) {
+        const auto it = std::find_if(m_groupRewrites.begin(), m_groupRewrites.end(),
+                                     [group](const GroupRewrite &entry) { return entry.group == group; });
+        if (it == m_groupRewrites.end())
+            return;
+        const GroupRewrite rewrite = std::move(*it);
+        m_groupRewrites.erase(it);
+        if (decoded && rewrite.values.size() == group->GetItems().size()) {
+            for (size_t i = 0; i < rewrite.values.size(); ++i)
+                Restore(*group->GetItems()[i], rewrite.values[i]);
+            group->NotifyChange();
+        }
+        if (IsCommReady())
+            WriteDataGroup(*group, nullptr);
+        return;
+    }
+    const auto it = std::find_if(m_itemRewrites.begin(), m_itemRewrites.end(),
+                                 [item](const ItemRewrite &entry) { return entry.item == item; });
+    if (it == m_itemRewrites.end())
+        return;
+    const ItemRewrite rewrite = std::move(*it);
+    m_itemRewrites.erase(it);
+    if (decoded)
+        Restore(*item, rewrite.values);
+    if (IsCommReady())
+        WriteDataItem(*item);
+}
+
+void CommProxy::CancelPending(TbxRegGroup *group, TbxRegItem *item)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    // The requests stay with the communicator until their units end; their completion then finds
+    // no entry and decodes nothing.
+    for (const GroupEntry &entry : m_groups) {
+        if (group && entry.first == group)
+            entry.second->SetCanceled(true);
+    }
+    for (const ItemEntry &entry : m_items) {
+        if (item && entry.first == item)
+            entry.second->SetCanceled(true);
+    }
+    m_groups.erase(std::remove_if(m_groups.begin(), m_groups.end(),
+                                  [group](const GroupEntry &entry) { return group && entry.first == group; }),
+                   m_groups.end());
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                                 [item](const ItemEntry &entry) { return item && entry.first == item; }),
+                  m_items.end());
+    SendRewrite(group, item, false);
 }
 
 void CommProxy::Reset()
@@ -427,6 +520,10 @@ void CommProxy::Reset()
     m_items.clear();
     m_groupRewrites.clear();
     m_itemRewrites.clear();
+    // The reads stay with the communicator and are deleted as they complete; their writes never go out.
+    for (const MergedWrite &entry : m_mergedWrites)
+        delete entry.write;
+    m_mergedWrites.clear();
 }
 
 bool CommProxy::WriteOnlyCmd(int address)

@@ -40,9 +40,10 @@ public:
     bool IsFinish(TbxRegGroup &group);
     bool IsFinish(TbxRegItem &item);
     // Waits until no request of the group (item) is pending, checking after every sleep of
-    // microseconds. Gives up after timeoutMs, or when it is 0 after the pending request's own
-    // time limit; false then, with the last error set and a log line. Never call it on the
-    // communication worker.
+    // microseconds. Gives up after timeoutMs, or when it is 0 after the longest the pending
+    // request can take; false then, with the last error set and a log line, and the request is
+    // cancelled: its late reply is not decoded, and a write asked for meanwhile goes out. Never
+    // call it on the communication worker.
     bool WaitFinish(TbxRegGroup &group, unsigned long microseconds, int timeoutMs = 0);
     bool WaitFinish(TbxRegItem &item, unsigned long microseconds, int timeoutMs = 0);
 
@@ -70,22 +71,36 @@ private:
         TbxRegItem *item = nullptr;
         std::vector<double> values;
     };
+    // A serial bit-field write waiting for the board's word: the read, then the write that
+    // carries the word with the field's bits replaced.
+    struct MergedWrite {
+        TbxRegItem *item = nullptr;
+        CommRequest *read = nullptr;
+        CommRequest *write = nullptr;
+    };
 
     static void FinishHandler(CommRequest *request);
     bool IsGroupPending(const TbxRegGroup *group) const;
     bool IsItemPending(const TbxRegItem *item) const;
-    // Longest time limit of the group's (item's) pending requests, in milliseconds.
+    // Longest completion limit of the group's (item's) pending requests, in milliseconds.
     int PendingTimeLimit(const TbxRegGroup *group, const TbxRegItem *item) const;
+    // Forgets the group's (item's) pending requests and sends a write that waited for them.
+    void CancelPending(TbxRegGroup *group, TbxRegItem *item);
+    void SendRewrite(TbxRegGroup *group, TbxRegItem *item, bool decoded);
     bool Wait(TbxRegGroup *group, TbxRegItem *item, unsigned long microseconds, int timeoutMs);
     // Hands a request to the communicator; on refusal removes its entry and deletes it when the proxy made it.
     bool Queue(CommRequest *request);
     void Discard(CommRequest *request);
     void SetLastError(const QString &text);
+    CommRequest *NewItemRead(TbxRegItem &item, bool notify);
+    // Completes a merged write's read; false when the request is not one.
+    bool FinishMergedRead(CommRequest *request);
 
     std::vector<GroupEntry> m_groups;
     std::vector<ItemEntry> m_items;
     std::vector<GroupRewrite> m_groupRewrites;
     std::vector<ItemRewrite> m_itemRewrites;
+    std::vector<MergedWrite> m_mergedWrites;
     // Recursive: a slot connected directly to a decoded item may ask the proxy again.
     mutable std::recursive_mutex m_lock;
     QString m_lastError;

@@ -523,12 +523,16 @@ void TbxRegItem::TriggerAutoWrite()
     CommProxy *proxy = CommProxy::getInstance();
     if (!proxy->IsCommReady())
         return;
+    // A transfer still pending is waited for as long as it can take; one that outlasts that is
+    // cancelled by the wait, and the user's value goes out all the same.
     if (m_member) {
-        if (m_group && proxy->WaitFinish(*m_group, 100))
+        if (m_group) {
+            proxy->WaitFinish(*m_group, 100);
             proxy->WriteDataGroup(*m_group, nullptr);
+        }
     } else if (m_reg) {
-        if (proxy->WaitFinish(*this, 100))
-            proxy->WriteDataItem(*this);
+        proxy->WaitFinish(*this, 100);
+        proxy->WriteDataItem(*this);
     }
 }
 

@@ -224,6 +224,62 @@ TEST_F(CommProxyTest, RequestsOfTheirCreatorAreNeverDeleted)
     EXPECT_EQ(Commands(), QList<quint32>{11});
 }
 
+TEST_F(CommProxyTest, AReplyLaterThanTheWaitIsCancelledAndTheNextWriteGoesOut)
+{
+    ASSERT_TRUE(Connect());
+    TbxRegGroup &group = Structure();
+    board.SetRegister(1, 0x1000, kImage);
+    CommProxy *proxy = CommProxy::getInstance();
+    board.SetHoldReplies(true);
+    group.ReadGroup(true);
+    ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 1; }));
+    ASSERT_TRUE(group.QueryItem("u8D")->FromValueString("77"));
+    group.WriteGroupWhenFree();
+    EXPECT_FALSE(proxy->WaitFinish(group, 100, 150));
+    EXPECT_TRUE(proxy->GetLastError().startsWith(QStringLiteral("Timed out waiting for")));
+
+    // The write asked for meanwhile goes out at once; the late reply then changes nothing.
+    board.SetHoldReplies(false);
+    ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 2; }));
+    EXPECT_EQ(Commands(), (QList<quint32>{10, 11}));
+    server.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([]() { return Communicator::GetInstance()->IsReadFinished(); }));
+    ASSERT_TRUE(proxy->WaitFinish(group, 100));
+    EXPECT_EQ(group.QueryItem("u32A")->GetValue(0), 0.0) << "the cancelled read is not decoded";
+    EXPECT_EQ(group.QueryItem("u8D")->GetValue(0), 77.0);
+    EXPECT_EQ(board.Register(1, 0x1100, 12).at(9), char(77));
+
+    // And a later write of the user goes out as well.
+    ASSERT_TRUE(group.QueryItem("u8D")->FromValueString("78"));
+    group.WriteGroup();
+    ASSERT_TRUE(proxy->WaitFinish(group, 100));
+    EXPECT_EQ(board.Register(1, 0x1100, 12).at(9), char(78));
+}
+
+TEST_F(CommProxyTest, HeartbeatsKeepAJobAliveUpToTheRequestsLimit)
+{
+    ASSERT_TRUE(Connect());
+    TbxRegGroup &group = Structure();
+    CommProxy *proxy = CommProxy::getInstance();
+    struct Case {
+        unsigned limitMs;
+        CommRequest::Result result;
+    };
+    // The board works for 600 ms, heartbeating: a limit beyond that lets it finish.
+    for (const Case &c : {Case{2000, CommRequest::RESULT_SUCCESS}, Case{200, CommRequest::RESULT_FAILED}}) {
+        SCOPED_TRACE(c.limitMs);
+        CommRequest job(CommRequest::TYPE_WRITE, nullptr, true, true);
+        job.SetSendInterval(c.limitMs);
+        board.QueueReply(EmulatorReply::Working(600));
+        DrainLog();
+        proxy->WriteDataGroup(group, &job);
+        ASSERT_TRUE(proxy->WaitFinish(group, 100)) << "the model waits as long as the request can take";
+        EXPECT_EQ(job.GetLastResult(), c.result);
+        const bool overrun = !DrainLog().filter(QStringLiteral("The board kept working beyond the time limit.")).isEmpty();
+        EXPECT_EQ(overrun, c.result == CommRequest::RESULT_FAILED);
+    }
+}
+
 TEST_F(CommProxyTest, StringsAreNotPlacedIntoBuffers)
 {
     unsigned char bytes[4] = {1, 2, 3, 4};

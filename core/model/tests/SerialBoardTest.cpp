@@ -4,7 +4,11 @@
 #include "CommLinkFixture.h"
 #include "ModelTables.h"
 
+#include "comm/CommRequest.h"
+
 #include <QSignalSpy>
+
+#include <cstdio>
 
 namespace {
 
@@ -33,9 +37,21 @@ const char SERIAL_TABLE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
         <MEMBER ID="au16Lut" TYPE="OSAL_U16" COUNT="3" ACCESS="RW"/>
       </STRUCT>
     </STRUCT_DEF>
-    <REG_DEF/>
+    <REG_DEF>
+      <GROUP ID="FIELDS">
+        <REGISTER ID="low" ADDRESS="0x900" TYPE="OSAL_U32" LSB="0" MSB="11" ACCESS="RW"/>
+        <REGISTER ID="middle" ADDRESS="0x904" TYPE="OSAL_U32" LSB="10" MSB="21" ACCESS="RW"/>
+        <REGISTER ID="high" ADDRESS="0x908" TYPE="OSAL_U32" LSB="20" MSB="31" ACCESS="RW"/>
+        <REGISTER ID="bit" ADDRESS="0x90c" TYPE="OSAL_U32" LSB="17" MSB="17" ACCESS="RW"/>
+        <REGISTER ID="byte" ADDRESS="0x910" TYPE="OSAL_U32" LSB="8" MSB="15" ACCESS="RW"/>
+      </GROUP>
+    </REG_DEF>
   </DEFINITIONS>
   <FUNCTIONS>
+    <FUNCTION ID="Fields" TYPE="REG_API_MPI">
+      <CONTENTS><CONTENT>FIELDS</CONTENT></CONTENTS>
+      <PARAMETERS/>
+    </FUNCTION>
     <FUNCTION ID="Serial" TYPE="REG_API_MPI">
       <CONTENTS><CONTENT>SER_ATTR_S</CONTENT></CONTENTS>
       <PARAMETERS/>
@@ -45,6 +61,33 @@ const char SERIAL_TABLE[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <LINKS/>
 </Tbx_XML>
 )";
+
+constexpr int PAGE_COUNT = 13;
+constexpr quint32 PAGE_ADDRESS = 0x1000;
+
+// A "UD" table of PAGE_COUNT pages, each with one structure of one word at its own address.
+std::string PagesTable()
+{
+    std::string structs;
+    std::string functions;
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        const std::string n = std::to_string(i);
+        char address[16];
+        std::snprintf(address, sizeof(address), "0x%x", unsigned(PAGE_ADDRESS + 16 * i));
+        structs += "<STRUCT ID=\"P" + n + "_S\" ADDRESS=\"" + address + "\"><MEMBER ID=\"u32Value\" TYPE=\"OSAL_U32\" ACCESS=\"RW\"/></STRUCT>";
+        functions += "<FUNCTION ID=\"Page" + n + "\" TYPE=\"REG_API_MPI\"><CONTENTS><CONTENT>P" + n
+                     + "_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>";
+    }
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<Tbx_XML VERSION="5.0">
+  <DEVICE><PLATFORM>UD</PLATFORM><FULL_NAME>Pages</FULL_NAME><CODE_NAME>KV530</CODE_NAME><SDK_VERSION>V2.0.1</SDK_VERSION></DEVICE>
+  <DEFINITIONS><MACRO_DEF/><ENUM_DEF/><STRUCT_DEF>)"
+           + structs + R"(</STRUCT_DEF><REG_DEF/></DEFINITIONS>
+  <FUNCTIONS>)" + functions + R"(</FUNCTIONS>
+  <SAVE_DATAS/><LINKS/>
+</Tbx_XML>
+)";
+}
 
 QByteArray U32(quint32 value)
 {
@@ -189,6 +232,116 @@ TEST_F(SerialBoard, TheLinkOpensAgainAfterClose)
     page->ReadPage(false);
     ASSERT_TRUE(Transferred(1));
     ExpectValues(5, 10, -1, {3, 4, 5});
+}
+
+TEST_F(SerialBoard, AFieldWriteKeepsEveryOtherBitOfTheBoardWord)
+{
+    constexpr quint32 BOARD_WORD = 0xabcd1234u;
+    struct Case {
+        const char *name;
+        quint32 address;
+        quint32 lsb;
+        quint32 msb;
+        quint32 value;
+    };
+    const Case cases[] = {
+        {"low", 0x900, 0, 11, 0x5a0},
+        {"middle", 0x904, 10, 21, 0x987},
+        {"high", 0x908, 20, 31, 0x001},
+        {"bit", 0x90c, 17, 17, 0},
+        {"byte", 0x910, 8, 15, 0xee},
+    };
+    TbxRegPage *fields = manager->QueryPage(QStringLiteral("Fields"));
+    ASSERT_NE(fields, nullptr);
+    TbxRegGroup *registers = fields->GetGroups().front();
+    CommProxy *proxy = CommProxy::getInstance();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        board.SetRegister(SERIAL_ADDRESS_TYPE, c.address, U32(BOARD_WORD));
+        board.ClearPackets();
+        TbxRegItem *item = registers->QueryItem(QString::fromLatin1(c.name));
+        ASSERT_NE(item, nullptr);
+        item->SetValue(c.value, 0, true);
+        proxy->WriteDataItem(*item);
+        ASSERT_TRUE(proxy->WaitFinish(*item, 100, DEADLINE_MS));
+        const quint32 mask = quint32((quint64(1) << (c.msb - c.lsb + 1)) - 1) << c.lsb;
+        EXPECT_EQ(board.Register(SERIAL_ADDRESS_TYPE, c.address), U32((BOARD_WORD & ~mask) | (c.value << c.lsb)));
+        EXPECT_EQ(link.Commands(), (QList<quint32>{0, 1})) << "the word is read, then written whole";
+        EXPECT_EQ(item->GetValue(0), double(c.value)) << "the item shows what was written";
+    }
+}
+
+TEST_F(SerialBoard, AFieldWriteWhoseReadFailsWritesNothing)
+{
+    TbxRegGroup *registers = manager->QueryPage(QStringLiteral("Fields"))->GetGroups().front();
+    TbxRegItem *item = registers->QueryItem(QStringLiteral("low"));
+    board.SetRegister(SERIAL_ADDRESS_TYPE, 0x900, U32(0xabcd1234u));
+    board.QueueReply(EmulatorReply::BadPackage(EmulatorReply::PACKAGE_BAD_CHECKSUM));
+    item->SetValue(0x5a0, 0, true);
+    DrainLog();
+    CommProxy::getInstance()->WriteDataItem(*item);
+    ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(*item, 100, DEADLINE_MS));
+    EXPECT_EQ(board.Register(SERIAL_ADDRESS_TYPE, 0x900), U32(0xabcd1234u));
+    EXPECT_EQ(link.Commands(), QList<quint32>{0});
+    EXPECT_EQ(DrainLog().filter(QStringLiteral("could not be read before the write; nothing was written")).size(), 1);
+}
+
+TEST_F(SerialBoard, ReadsWaitBehindARunningTransferOfASlowBoard)
+{
+    ASSERT_TRUE(files.Load(PagesTable())) << qPrintable(manager->lastError);
+    ASSERT_EQ(int(manager->pages.size()), PAGE_COUNT);
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        board.SetRegister(SERIAL_ADDRESS_TYPE, PAGE_ADDRESS + 16 * i, U32(100 + i));
+    board.SetReplyDelay(15);
+    Communicator *comm = Communicator::GetInstance();
+    auto value = [this](int page) {
+        return manager->pages[size_t(page)]->GetGroups().front()->QueryItem(QStringLiteral("u32Value"))->GetValue(0);
+    };
+    auto allRead = [this, comm](int packets) {
+        return WaitUntil([this, comm, packets]() { return board.PacketCount() >= packets && comm->IsReadFinished(); },
+                         DEADLINE_MS);
+    };
+
+    // The last page's read runs while the others are asked for: they wait for it.
+    DrainLog();
+    manager->pages[PAGE_COUNT - 1]->ReadPage(true);
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsSerialBusy(); }, DEADLINE_MS));
+    manager->ReadAll();
+    ASSERT_TRUE(allRead(PAGE_COUNT));
+    EXPECT_EQ(board.PacketCount(), PAGE_COUNT) << "every page is read once";
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        EXPECT_EQ(value(i), 100.0 + i) << "page " << i;
+
+    // A page read while another page is still being read.
+    board.ClearPackets();
+    board.SetRegister(SERIAL_ADDRESS_TYPE, PAGE_ADDRESS, U32(7));
+    board.SetRegister(SERIAL_ADDRESS_TYPE, PAGE_ADDRESS + 16 * 5, U32(8));
+    manager->pages[0]->ReadPage(true);
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsSerialBusy(); }, DEADLINE_MS));
+    manager->pages[5]->ReadPage(true);
+    ASSERT_TRUE(allRead(2));
+    EXPECT_EQ(value(0), 7.0);
+    EXPECT_EQ(value(5), 8.0);
+    EXPECT_TRUE(DrainLog().filter(QStringLiteral("busy")).isEmpty());
+}
+
+TEST_F(SerialBoard, ARequestWhoseLimitPassesBehindATransferFailsWithItsLine)
+{
+    ASSERT_TRUE(files.Load(PagesTable())) << qPrintable(manager->lastError);
+    board.SetRegister(SERIAL_ADDRESS_TYPE, PAGE_ADDRESS, U32(1));
+    board.SetReplyDelay(800);
+    Communicator *comm = Communicator::GetInstance();
+    manager->pages[0]->ReadPage(true);
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsSerialBusy(); }, DEADLINE_MS));
+    DrainLog();
+    TbxRegGroup &other = *manager->pages[1]->GetGroups().front();
+    CommRequest request(CommRequest::TYPE_WRITE, nullptr, true, true);
+    request.SetSendInterval(100);
+    CommProxy::getInstance()->WriteDataGroup(other, &request);
+    EXPECT_EQ(DrainLog().filter(QStringLiteral("Page1/P1_S: the serial line stayed busy for 100 ms; the request was not sent.")).size(), 1);
+    EXPECT_TRUE(CommProxy::getInstance()->IsFinish(other));
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }, DEADLINE_MS));
+    EXPECT_EQ(board.PacketCount(), 1);
 }
 
 } // namespace
