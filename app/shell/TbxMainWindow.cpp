@@ -24,6 +24,7 @@
 
 #include "shared/TbxTableFileDefs.h"
 
+#include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
 
@@ -38,6 +39,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -70,6 +73,30 @@ TbxMainWindow::TbxMainWindow(QWidget *parent)
     ui->statusBar->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/PageTitle.bmp);"));
     ui->viewActionBar->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/ToolBar.bmp);"));
     ui->statusBar->showMessage(QStringLiteral("Ready"));
+    FitToScreen();
+    connect(Communicator::GetInstance(), SIGNAL(StateChanged(bool)), this, SLOT(OnLinkStateChanged()));
+}
+
+void TbxMainWindow::FitToScreen()
+{
+    const QScreen *display = screen();
+    if (!display)
+        return;
+    // The window manager's frame and title bar come around the window: room is left for them.
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect available = display->availableGeometry();
+    const QSize room = available.size() - QSize(2 * border, title + 2 * border);
+    const QSize fitted = size().boundedTo(room.expandedTo(minimumSize()));
+    if (fitted != size())
+        resize(fitted);
+    if (!available.contains(geometry()))
+        move(available.topLeft());
+}
+
+void TbxMainWindow::OnLinkStateChanged()
+{
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
 }
 
 TbxMainWindow::~TbxMainWindow()

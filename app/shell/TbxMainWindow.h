@@ -72,6 +72,8 @@ public:
 public slots:
     void OnAppearLog();
     void OnAppearRegEditor(bool show);
+    // The title shows the link as it is now, whoever changed it.
+    void OnLinkStateChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,6 +81,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Keeps the form's size, but never more than the screen's available area.
+    void FitToScreen();
     void ReadTemplates();
     void CreateParts();
 };

@@ -222,6 +222,7 @@ bool Communicator::Open(const QString &parameter, unsigned number)
         SetLastError(QLatin1String(TEXT_STILL_ACTIVE));
         return false;
     }
+    m_closeWhenIdle.store(false);
     emit StateChanged(false);
     const QString text = QStringLiteral("%1,%2").arg(parameter).arg(number);
     {
@@ -291,6 +292,11 @@ bool Communicator::Close()
     emit StateChanged(false);
     Pool()->Start([]() { CloseImpl(); });
     return true;
+}
+
+void Communicator::CloseWhenIdle()
+{
+    m_closeWhenIdle.store(true);
 }
 
 void Communicator::CloseImpl()
@@ -378,6 +384,11 @@ void Communicator::ExecuteImpl()
         const int state = self.m_state.load();
         if (state == STATE_CONNECTED || state == STATE_CLOSING) {
             self.Sweep();
+            if (state == STATE_CONNECTED && self.m_closeWhenIdle.load() && self.IsReadFinished()) {
+                self.m_closeWhenIdle.store(false);
+                self.Close();
+                continue;
+            }
             if (state == STATE_CONNECTED)
                 self.StartUnits();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -77,6 +77,8 @@ public:
     // Open and close return at once; the outcome arrives as StateChanged.
     bool Open(const QString &parameter, unsigned number);
     bool Close();
+    // The board cannot be reached: the link closes as soon as no request is queued or running.
+    void CloseWhenIdle();
     // Queues an idle request while connected; never blocks.
     bool AddRequest(CommRequest *request);
 
@@ -112,6 +114,7 @@ private:
     std::atomic<int> m_channel{0};
     QString m_connectionText;
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_closeWhenIdle{false};
     std::atomic<unsigned> m_interfaceIndex{0};
     QList<CommRequest *> m_waiting;
     QList<CommUnit *> m_processing;

@@ -9,6 +9,7 @@
 #include "shell/TbxOpenAction.h"
 #include "shell/TbxSaveAction.h"
 
+#include "comm/Communicator.h"
 #include "model/TbxRegGroup.h"
 
 #include <QTemporaryDir>
@@ -217,6 +218,25 @@ TEST_F(BoardTest, DeactivationGivesUpAtItsDeadlineWhileRequestsHang)
 
     board.SetHoldReplies(false);
     server.ReleaseHeld();
+}
+
+TEST_F(BoardTest, TheShownConnectionFollowsALinkTheBoardHasLeft)
+{
+    ASSERT_TRUE(Connect());
+    window->show();
+    EXPECT_TRUE(WaitUntil([this]() { return window->windowTitle() == QStringLiteral("Tunebench  [127.0.0.1]"); }));
+    EXPECT_TRUE(WaitUntil([this]() { return tool->connToolBar->disconnectAction->isEnabled(); }));
+
+    // The board goes away; the next request cannot reach it and the link closes.
+    server.Stop();
+    OpenTemplate();
+    TbxDebugManager::getInstance()->ReadAll();
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    EXPECT_TRUE(WaitUntil([this]() { return window->windowTitle() == QStringLiteral("Tunebench  [disconnect]"); }))
+        << window->windowTitle().toStdString();
+    EXPECT_TRUE(WaitUntil([this]() { return tool->connToolBar->connectAction->isEnabled(); }));
+    EXPECT_FALSE(tool->connToolBar->disconnectAction->isEnabled());
 }
 
 TEST_F(BoardTest, DisconnectWhileNotConnectedShowsTheCommunicatorError)

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTest>
 #include <QDockWidget>
 #include <QFile>
@@ -94,7 +95,14 @@ TEST_F(MainWindowTest, PartsToolBarsAndDocksStandInPlace)
 TEST_F(MainWindowTest, FormSizesAndTitle)
 {
     EXPECT_EQ(window->objectName(), QStringLiteral("TbxMainWindowClass"));
-    EXPECT_EQ(window->size(), QSize(1300, 740));
+    // The form's 1300 x 740, within the screen's available area (the offscreen screen is smaller).
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry()));
+    if (available.width() >= 1400 && available.height() >= 840) {
+        EXPECT_EQ(window->size(), QSize(1300, 740));
+    } else {
+        EXPECT_LT(window->height(), 740);
+    }
     EXPECT_EQ(window->minimumSize(), QSize(800, 480));
     EXPECT_EQ(window->ui->widgetRWPanel->maximumHeight(), 65);
     EXPECT_FALSE(window->ui->viewActionBar->isMovable());

@@ -630,14 +630,9 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
     auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
     ASSERT_TRUE(Run(*read));
     EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED);
-    EXPECT_TRUE(DrainLog().contains(Line("ERROR", "[0x     100][10] Failed to create connection.")));
-    // The unit's close is refused while it is still listed: the link stays open.
+    // The unit's own close is refused while it is still listed; the link closes once it has ended.
     EXPECT_EQ(comm->GetLaseErrorMessage(),
               "Processing list is not empty, please wait until all requests being processed.Remain 0 and 1");
-    EXPECT_EQ(comm->GetState(), Communicator::STATE_CONNECTED);
-
-    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
-    ASSERT_TRUE(comm->Close());
     // The state signal reaches the recorder queued, and the close's log line follows the state.
     ASSERT_TRUE(WaitUntil([&recorder]() { return recorder.States().value(recorder.States().size() - 1) == Communicator::STATE_CLOSED; }));
     EXPECT_EQ(recorder.States().mid(recorder.States().size() - 2),
@@ -651,6 +646,7 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
         levels += more;
         return log.contains(closedLine);
     }));
+    EXPECT_TRUE(log.contains(Line("ERROR", "[0x     100][10] Failed to create connection.")));
     const int closed = log.indexOf(closedLine);
     EXPECT_EQ(levels.at(closed), ORB_LOG_INFO);
 }
