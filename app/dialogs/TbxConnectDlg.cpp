@@ -3,6 +3,7 @@
 #include "ui_TbxConnectDlg.h"
 
 #include "shared/TbxDialogDefs.h"
+#include "util/TbxFormFit.h"
 
 
 #include <QIntValidator>
@@ -18,6 +19,7 @@ TbxConnectDlg::TbxConnectDlg(QWidget *parent)
                                                         ui->comUart, ui->comUvc, ui->cbRemember);
     setPalette(QPalette(QColor(229, 234, 242)));
     InitDialog();
+    TbxFormFit::WidenToTexts(*this);
 }
 
 TbxConnectDlg::~TbxConnectDlg()
@@ -80,10 +82,7 @@ void TbxConnectDlg::OnBnClickedOk()
         number = connection->port;
     } else if (type == TBX_CONN_KIND_SERIAL_PORT) {
         connection->WriteRememberFlag();
-        const QStringList &serialPorts = connection->SerialPorts();
-        const int index = ui->comUart->currentIndex();
-        if (index >= 0 && index < serialPorts.size())
-            text = serialPorts.at(index);
+        text = connection->SerialPortText();
     } else if (type == TBX_CONN_KIND_UVC) {
         const QStringList &uvcDevices = connection->UvcDevices();
         const int index = ui->comUvc->currentIndex();

@@ -51,7 +51,7 @@ void TbxConnectionSettings::LoadAddressHistory(AddressHistory &history)
 }
 
 void TbxConnectionSettings::SaveSettings(int commWay, const AddressHistory &history, int serialPort,
-                                         int uvcDevice)
+                                         const QString &serialPortName, int uvcDevice)
 {
     Write(TBX_INI_KEY_COMM_WAY, QString::number(commWay));
     for (int i = 0; i < int(history.size()) && i < HISTORY_LIMIT; ++i) {
@@ -61,7 +61,13 @@ void TbxConnectionSettings::SaveSettings(int commWay, const AddressHistory &hist
                   + QString::number(quint32(entry.second)));
     }
     Write(TBX_INI_KEY_SERIAL_PORT, QString::number(serialPort));
+    Write(TBX_INI_KEY_SERIAL_PORT_NAME, serialPortName.trimmed());
     Write(TBX_INI_KEY_UVC_DEVICE, QString::number(uvcDevice));
+}
+
+QString TbxConnectionSettings::ReadSerialPortName()
+{
+    return Read(TBX_INI_KEY_SERIAL_PORT_NAME, QString()).trimmed();
 }
 
 bool TbxConnectionSettings::ReadRememberFlag()

@@ -26,8 +26,11 @@ public:
     // "NetworkSet0" .. "NetworkSet19" appended to history; values without ":" and
     // repeated addresses are skipped.
     static void LoadAddressHistory(AddressHistory &history);
-    // "CommWay", at most HISTORY_LIMIT addresses, "SerialPort" and "UvcDevice".
-    static void SaveSettings(int commWay, const AddressHistory &history, int serialPort, int uvcDevice);
+    // "CommWay", at most HISTORY_LIMIT addresses, "SerialPort" (the index in the list),
+    // "SerialPortName" (the port as chosen or typed) and "UvcDevice".
+    static void SaveSettings(int commWay, const AddressHistory &history, int serialPort,
+                             const QString &serialPortName, int uvcDevice);
+    static QString ReadSerialPortName();
     static bool ReadRememberFlag();
     static void WriteRememberFlag(bool remember);
     // Splits "address:port" at the first ":"; false when there is none.

@@ -56,7 +56,13 @@ bool TbxConnectionWidgets::FillInterfaces()
         portEdit->setText(QString::number(addressHistory.front().second));
     }
 
+    // A port the system does not list (a USB adapter it misses, a pseudo-terminal) can be typed.
+    serialBox->setEditable(true);
+    serialBox->setInsertPolicy(QComboBox::NoInsert);
     serialBox->setCurrentIndex(0);
+    const QString remembered = TbxConnectionSettings::ReadSerialPortName();
+    if (!remembered.isEmpty())
+        serialBox->setEditText(remembered);
     FillUvcDevices();
     uvcBox->setCurrentIndex(0);
     return forgotten;
@@ -72,10 +78,18 @@ void TbxConnectionWidgets::FillUvcDevices()
 
 void TbxConnectionWidgets::RefreshSerialPorts()
 {
+    const QString chosen = SerialPortText();
     serialBox->clear();
     serialPorts.clear();
     serialPorts = TbxConnectionSettings::SerialPortNames();
     serialBox->addItems(serialPorts);
+    if (!chosen.isEmpty())
+        serialBox->setEditText(chosen);
+}
+
+QString TbxConnectionWidgets::SerialPortText() const
+{
+    return serialBox->currentText().trimmed();
 }
 
 void TbxConnectionWidgets::ShowConnectionWidgets(QString kind)
@@ -118,8 +132,8 @@ void TbxConnectionWidgets::SelectRememberedAddress()
 
 void TbxConnectionWidgets::SaveSettings()
 {
-    TbxConnectionSettings::SaveSettings(typeBox->currentIndex(), addressHistory, serialBox->currentIndex(),
-                                        uvcBox->currentIndex());
+    TbxConnectionSettings::SaveSettings(typeBox->currentIndex(), addressHistory, serialPorts.indexOf(SerialPortText()),
+                                        SerialPortText(), uvcBox->currentIndex());
 }
 
 void TbxConnectionWidgets::WriteRememberFlag()

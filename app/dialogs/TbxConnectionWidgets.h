@@ -40,6 +40,8 @@ public:
     bool OpenLink(const QString &text, unsigned number);
 
     const QStringList &SerialPorts() const { return serialPorts; }
+    // The serial port chosen from the list or typed (a device name or path).
+    QString SerialPortText() const;
     const QStringList &UvcDevices() const { return uvcDevices; }
 
     QString ipAddress;

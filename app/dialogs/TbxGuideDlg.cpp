@@ -9,6 +9,7 @@
 #include "dialogs/TbxDialogHost.h"
 #include "dialogs/TbxShellSettings.h"
 
+#include "util/TbxFormFit.h"
 #include "util/INIAgent.h"
 
 #include <QPalette>
@@ -32,6 +33,7 @@ TbxGuideDlg::TbxGuideDlg(QWidget *parent)
                                                         ui->comUart, ui->comUvc, ui->cbRemember);
     setPalette(QPalette(QColor(229, 234, 242)));
     InitDialog();
+    TbxFormFit::WidenToTexts(*this);
 }
 
 TbxGuideDlg::~TbxGuideDlg()
@@ -156,7 +158,7 @@ void TbxGuideDlg::OnBnClickedOk()
         number = connection->port;
     } else if (type == TBX_CONN_KIND_SERIAL_PORT) {
         connection->WriteRememberFlag();
-        text = ui->comUart->currentText();
+        text = connection->SerialPortText();
     } else if (type == TBX_CONN_KIND_UVC) {
         text = ui->comUvc->currentText();
     }

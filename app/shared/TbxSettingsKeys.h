@@ -17,6 +17,8 @@ static const QString TBX_INI_KEY_COMM_WAY = QStringLiteral("CommWay");
 static const QString TBX_INI_KEY_NETWORK_SET = QStringLiteral("NetworkSet");
 // Index of the chosen serial port; written on connect, not read back.
 static const QString TBX_INI_KEY_SERIAL_PORT = QStringLiteral("SerialPort");
+// The serial port last used, as listed or as typed (a device name or path).
+static const QString TBX_INI_KEY_SERIAL_PORT_NAME = QStringLiteral("SerialPortName");
 // Index of the chosen USB video device; written on connect, not read back.
 static const QString TBX_INI_KEY_UVC_DEVICE = QStringLiteral("UvcDevice");
 // Whether the network address is remembered; default "0".

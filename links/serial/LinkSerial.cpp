@@ -77,10 +77,12 @@ struct TransferClock {
     void Progress() { progress = Clock::now(); }
 };
 
-// "ttyUSB0" names /dev/ttyUSB0; a full /dev path is taken as it is.
+bool IsPath(const QString &name) { return name.startsWith(QLatin1Char('/')); }
+
+// "ttyUSB0" names /dev/ttyUSB0; a path (such as /dev/pts/3) is taken as it is.
 QString DevicePath(const QString &name)
 {
-    if (name.startsWith(QLatin1String("/dev/")))
+    if (IsPath(name))
         return name;
     return QStringLiteral("/dev/") + name;
 }
@@ -107,8 +109,7 @@ LINK_EXPORT QString GetName() { return QString::fromLatin1(TbxProtocol::BACKEND_
 LINK_EXPORT int OpenWithParam(const QString &name, unsigned int number)
 {
     Q_UNUSED(number)
-    const bool fullPath = name.startsWith(QLatin1String("/dev/"));
-    if ((!fullPath && name.size() > NAME_LIMIT) || name.isEmpty())
+    if (name.isEmpty() || (!IsPath(name) && name.size() > NAME_LIMIT))
         return 0;
     const QByteArray path = QFile::encodeName(DevicePath(name));
     if (path.size() >= PATH_MAX)
