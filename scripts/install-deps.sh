@@ -9,6 +9,7 @@ packages=(
   python3-dev python3-numpy python3-scipy python3-csaps cython3 python3-pytest
   libgtest-dev googletest
   libbenchmark-dev
+  xvfb xauth
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "dialogs/TbxDialogHost.h"
 #include "dialogs/TbxShellSettings.h"
+#include "util/TbxFormFit.h"
 
 ConfigDlg::ConfigDlg(QWidget *parent)
     : QDialog(parent)
@@ -11,6 +12,7 @@ ConfigDlg::ConfigDlg(QWidget *parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
+    TbxFormFit::WidenToTexts(*this);
 
     if (TbxDialogHost *host = TbxDialogHost::Current()) {
         const TbxShellSettings &settings = host->GetSettings();

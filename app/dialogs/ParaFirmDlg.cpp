@@ -11,6 +11,7 @@
 #include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFormFit.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
@@ -49,6 +50,7 @@ ParaFirmDlg::ParaFirmDlg(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     ui->setupUi(this);
+    TbxFormFit::WidenToTexts(*this);
     ui->labelNotice->hide();
     ui->cbIsp->setChecked(true);
 

@@ -7,6 +7,7 @@
 #include "shared/TbxSettingsKeys.h"
 #include "dialogs/TbxDialogHost.h"
 
+#include "util/TbxFormFit.h"
 #include "util/INIAgent.h"
 
 #include <QPalette>
@@ -33,6 +34,7 @@ TbxNewTableDlg::TbxNewTableDlg(QWidget *parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setPalette(QPalette(QColor(229, 234, 242)));
     InitDialog();
+    TbxFormFit::WidenToTexts(*this);
 }
 
 TbxNewTableDlg::~TbxNewTableDlg()

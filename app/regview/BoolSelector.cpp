@@ -1,5 +1,7 @@
 #include "regview/BoolSelector.h"
 
+#include "shared/TbxStyleSheets.h"
+
 #include "ui_BoolSelector.h"
 
 #include "regview/TbxValueEditCycle.h"
@@ -15,7 +17,7 @@ BoolSelector::BoolSelector(QWidget *parent)
     , ui(new Ui_BoolSelector)
 {
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+    setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
 }
 
 BoolSelector::~BoolSelector()

@@ -1,5 +1,7 @@
 #include "regview/ListSelector.h"
 
+#include "shared/TbxStyleSheets.h"
+
 #include "ui_ListSelector.h"
 
 #include "regview/TbxValueEditCycle.h"
@@ -14,7 +16,7 @@ ListSelector::ListSelector(QWidget *parent)
     , ui(new Ui_ListSelector)
 {
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+    setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
 }
 
 ListSelector::~ListSelector()

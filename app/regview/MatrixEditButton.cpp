@@ -1,5 +1,7 @@
 #include "regview/MatrixEditButton.h"
 
+#include "shared/TbxStyleSheets.h"
+
 #include "ui_MatrixEditButton.h"
 
 #include "regview/MatrixEditDlg.h"
@@ -17,7 +19,7 @@ MatrixEditButton::MatrixEditButton(QWidget *parent)
 {
     ui->setupUi(this);
     ui->pushButton->setText(MATRIX_EDIT_CAPTION);
-    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+    setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
 }
 
 MatrixEditButton::~MatrixEditButton()

@@ -1,5 +1,7 @@
 #include "regview/SwitchBox.h"
 
+#include "shared/TbxStyleSheets.h"
+
 #include "ui_SwitchBox.h"
 
 #include "regview/TbxValueEditCycle.h"
@@ -15,7 +17,7 @@ SwitchBox::SwitchBox(QWidget *parent)
     , ui(new Ui_SwitchBox)
 {
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+    setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
     ui->checkBox->setChecked(false);
     SetStateText(false);
 }

@@ -1,5 +1,7 @@
 #include "regview/ValueEdit.h"
 
+#include "shared/TbxStyleSheets.h"
+
 #include "ui_ValueEdit.h"
 
 #include "regview/TbxValueEditCycle.h"
@@ -66,7 +68,7 @@ ValueEdit::ValueEdit(QWidget *parent)
 {
     m_rawDisplay = true;
     ui->setupUi(this);
-    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+    setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
 }
 
 ValueEdit::~ValueEdit()

@@ -1,5 +1,7 @@
 #include "shell/TbxPluginSelectCombo.h"
 
+#include "shared/TbxStyleSheets.h"
+
 #include "model/TbxDebugManager.h"
 
 #include "OrbComponent.h"
@@ -13,7 +15,7 @@ const char *const TbxPluginSelectCombo::FIRST_ENTRY = "<Select an Extra Componen
 TbxPluginSelectCombo::TbxPluginSelectCombo(QWidget *parent)
     : ActionComBox(parent)
 {
-    setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/null.bmp);"));
+    setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
 }
 
 TbxPluginSelectCombo::~TbxPluginSelectCombo() = default;

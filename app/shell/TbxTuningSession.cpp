@@ -142,6 +142,9 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
 
 int TbxTuningSession::AskSaveSession()
 {
+    // Without a table there is nothing to save and nothing to ask.
+    if (!TbxDebugManager::getInstance()->QueryActiveInstance())
+        return 1;
     const QMessageBox::StandardButton answer = TbxMessageBox::Question(
         kQuestionTitle, kSaveQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)

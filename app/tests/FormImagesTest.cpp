@@ -17,7 +17,7 @@ namespace {
 
 const QString kPrefix = QStringLiteral(":/tunebench/res/");
 
-// Style sheets that name these two on purpose draw no image at all.
+// No resource of these names exists: the widgets without a background say so instead of naming them.
 const QStringList kNeverPresent = {QStringLiteral("null.bmp"), QStringLiteral("nullptr.bmp")};
 
 bool IsBitmap24(const QString &path)
@@ -90,8 +90,6 @@ TEST(FormImages, EveryImageNamedInTheSourcesLoads)
     ASSERT_TRUE(names.contains(QStringLiteral("ToolBar.bmp")));
     ASSERT_TRUE(names.contains(QStringLiteral("RegFieldView_NAME_Bg.bmp")));
     for (const QString &name : qAsConst(names)) {
-        if (kNeverPresent.contains(name))
-            continue;
         const QString path = kPrefix + name;
         EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
         EXPECT_TRUE(IsBitmap24(path)) << path.toStdString();

@@ -11,6 +11,7 @@
 
 #include "util/INIAgent.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -312,6 +313,70 @@ TEST_F(ConnectDialogTest, GuideCloseSavesNothingAndAFailedOpenLoadsNoTable)
     EXPECT_TRUE(script.Messages(" | ").front().startsWith(QStringLiteral("Error | Communication is still active.")));
     EXPECT_EQ(guide.result(), int(QDialog::Rejected));
     EXPECT_FALSE(TbxDebugManager::getInstance()->QueryActiveInstance());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectDialogTest, TextsOfTheDialogsHaveTheRoomTheyNeed)
+{
+    TbxGuideDlg guide(nullptr);
+    TbxConnectDlg dialog(nullptr);
+    auto *notShow = Child<QCheckBox>(&guide, "cbNotShow");
+    EXPECT_EQ(notShow->text(), QStringLiteral("Do not show this dialog when start Tunebench"));
+    EXPECT_GE(notShow->width(), notShow->sizeHint().width());
+    for (QDialog *form : {static_cast<QDialog *>(&guide), static_cast<QDialog *>(&dialog)}) {
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            const int room = button->parentWidget()->contentsRect().right() + 1 - button->x();
+            EXPECT_GE(button->width(), std::min(button->sizeHint().width(), room))
+                << button->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(ConnectDialogTest, ATypedSerialPortPathConnectsAndIsRemembered)
+{
+    ASSERT_TRUE(link.pty.Start());
+    const QString path = link.pty.SlavePath();
+    const int serial = BackendIndex(QStringLiteral("Serial Port"));
+    Communicator *comm = Communicator::GetInstance();
+    {
+        TbxConnectDlg dialog(nullptr);
+        Child<QComboBox>(&dialog, "comType")->setCurrentIndex(serial);
+        auto *uart = Child<QComboBox>(&dialog, "comUart");
+        ASSERT_TRUE(uart->isEditable());
+        uart->setEditText(path);
+        DialogAnswers script;
+        QTest::mouseClick(Child<QPushButton>(&dialog, "btnConnect"), Qt::LeftButton);
+        EXPECT_TRUE(script.Messages(" | ").isEmpty()) << script.Messages(" | ").join('\n').toStdString();
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
+    EXPECT_EQ(comm->GetCurInterfaceIdx(), unsigned(serial));
+    EXPECT_EQ(Ini(QStringLiteral("Communication"), QStringLiteral("SerialPortName")), path);
+
+    // The board answers over the line the typed path named.
+    CommRequest read(CommRequest::TYPE_READ, nullptr, false, true);
+    board.SetRegister(1, 0x40, QByteArray::fromHex("0a0b0c0d"));
+    read.SetCmdCode(0);
+    read.SetAddress(0x40);
+    read.SetValidateLength(4);
+    read.SetPktType(CommRequest::PKT_SERIAL);
+    ASSERT_TRUE(comm->AddRequest(&read));
+    ASSERT_TRUE(WaitUntil([&read]() { return read.GetLastResult() != CommRequest::RESULT_NOT_EXECUTED && Communicator::GetInstance()->IsReadFinished(); }));
+    EXPECT_EQ(read.GetLastResult(), CommRequest::RESULT_SUCCESS);
+
+    ASSERT_TRUE(comm->Close());
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+    // The guide starts with the port typed last, and connects through it as well.
+    TbxGuideDlg guide(nullptr);
+    Child<QComboBox>(&guide, "comType")->setCurrentIndex(serial);
+    EXPECT_EQ(Child<QComboBox>(&guide, "comUart")->currentText(), path);
+    DialogAnswers script;
+    QTest::mouseClick(Child<QPushButton>(&guide, "btnOk"), Qt::LeftButton);
+    EXPECT_EQ(guide.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
 }
 
 } // namespace

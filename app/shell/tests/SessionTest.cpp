@@ -13,6 +13,7 @@
 #include "ui_TbxMainWindow.h"
 #include "ui_TbxTableArea.h"
 
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -113,7 +114,8 @@ TEST_P(SessionOpenTest, QuestionPathsWithATableLoaded)
 {
     const OpenCase &c = GetParam();
     const QString data = MakeDataFile();
-    TbxRegPage *before = TbxDebugManager::getInstance()->pages.front();
+    // Observes the page's end: a new page may be given the freed page's address.
+    const QPointer<TbxRegPage> before = TbxDebugManager::getInstance()->pages.front();
     tool->session.ShowPage(TbxDebugManager::getInstance()->QueryPage(QStringLiteral("WB Attr")), true);
 
     DialogScript script;
@@ -126,7 +128,7 @@ TEST_P(SessionOpenTest, QuestionPathsWithATableLoaded)
     EXPECT_TRUE(script.Done()) << c.label;
     EXPECT_EQ(script.Unexpected(), 0) << c.label;
     ASSERT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance()) << c.label;
-    EXPECT_EQ(TbxDebugManager::getInstance()->pages.front() != before, c.replaced) << c.label;
+    EXPECT_EQ(before.isNull(), c.replaced) << c.label;
     EXPECT_EQ(Width(), c.width) << c.label;
     if (c.savePath) {
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("saved.xml")))) << c.label;
@@ -274,7 +276,7 @@ TEST_F(SessionTest, BrokenDataFileForTheValuesOnlyLeavesTheTableAsItWas)
     Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"))
         ->SetValue(77, 0, true);
     const auto views = tool->session.views;
-    TbxRegPage *first = TbxDebugManager::getInstance()->pages.front();
+    const QPointer<TbxRegPage> first = TbxDebugManager::getInstance()->pages.front();
     for (const QByteArray &bytes : broken) {
         SCOPED_TRACE(bytes.size());
         const QString path = dir.filePath(QStringLiteral("broken_data.xml"));
@@ -290,7 +292,8 @@ TEST_F(SessionTest, BrokenDataFileForTheValuesOnlyLeavesTheTableAsItWas)
         EXPECT_EQ(script.Requests().back().title, QStringLiteral("Error"));
         EXPECT_FALSE(script.Requests().back().text.isEmpty());
         ASSERT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance());
-        EXPECT_EQ(TbxDebugManager::getInstance()->pages.front(), first);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(TbxDebugManager::getInstance()->pages.front(), first.data());
         EXPECT_EQ(tool->session.views, views);
         EXPECT_EQ(Width(), 77.0);
     }
@@ -361,5 +364,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseTest,
                                            CloseCase{"dialog cancelled", QMessageBox::Yes, 2, false},
                                            CloseCase{"save failed", QMessageBox::Yes, 3, false}),
                          CaseName<CloseCase>);
+
+TEST_F(SessionTest, ClosingWithoutATableAsksNothing)
+{
+    ASSERT_FALSE(TbxDebugManager::getInstance()->QueryActiveInstance());
+    window->show();
+    DialogScript script;
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(script.Requests().empty()) << script.Requests().front().text.toStdString();
+}
 
 } // namespace

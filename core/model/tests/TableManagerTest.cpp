@@ -6,6 +6,7 @@
 #include "model/TbxRegLink.h"
 #include "model/TbxRegPage.h"
 
+#include <QPointer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -53,11 +54,12 @@ TEST_F(TableManager, LoadingBuildsOnePagePerFunctionTheLinksAndAppliesSavedValue
     EXPECT_FALSE(manager->IsPublisher(*Item("Links.LNK_S.u8Flag")));
 
     // A reload with flags 4 keeps the pages, rebuilds the links and applies the new file's values.
-    TbxRegPage *first = manager->pages.front();
+    const QPointer<TbxRegPage> first = manager->pages.front();
     const QString second = files.Write(QStringLiteral("values.xml"), FixtureTable(firstLink, Save("WDR_ATTR_S.u8Mode", "7")));
     ASSERT_TRUE(manager->LoadFromFile(second, 4, TbxComm::XML_TYPE_TBX)) << qPrintable(manager->lastError);
     EXPECT_EQ(manager->pages.size(), 5u);
-    EXPECT_EQ(manager->pages.front(), first);
+    ASSERT_FALSE(first.isNull()) << "the page outlives the reload";
+    EXPECT_EQ(manager->pages.front(), first.data());
     EXPECT_EQ(manager->GetLinks().size(), 1u);
     EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 7.0);
 }
