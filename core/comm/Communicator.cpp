@@ -176,6 +176,8 @@ bool Communicator::IsSerialBusy() const
     return m_busy.load() && IsSerialBackend();
 }
 
+bool Communicator::IsSerialLink() const { return IsSerialBackend(); }
+
 bool Communicator::ProcessCommUnitFinish(CommRequest *request) const
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);

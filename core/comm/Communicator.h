@@ -69,6 +69,8 @@ public:
     bool WaitIdle(int timeoutMs);
     // True while a unit runs on the serial back-end; AddRequest refuses requests meanwhile.
     bool IsSerialBusy() const;
+    // True while the selected back-end is the serial port.
+    bool IsSerialLink() const;
     bool ProcessCommUnitFinish(CommRequest *request) const;
     void NotifyCommBusyStatus(bool busy);
     void serialBeginCheck(int &value);

@@ -248,9 +248,12 @@ void CommProxy::WriteDataItem(TbxRegItem &item)
     request->SetDescription(ItemDescription(item));
     if (IsSerialPlatform()) {
         request->SetPktType(CommRequest::PKT_SERIAL);
-        // The serial body carries no field placement: the whole word goes out, read from the
-        // board first so that every bit outside the field keeps the board's value.
-        if (msb >= lsb && msb - lsb + 1 <= 31) {
+        const bool field = msb >= lsb && msb - lsb + 1 <= 31;
+        // The serial port's body carries no field placement: the whole word goes out, read from
+        // the board first so that every bit outside the field keeps the board's value.
+        if (field && !Communicator::GetInstance()->IsSerialLink())
+            ReadDataItem(item, false);
+        if (field && Communicator::GetInstance()->IsSerialLink()) {
             CommRequest *read = NewItemRead(item, false);
             m_mergedWrites.push_back(MergedWrite{&item, read, request});
             m_items.emplace_back(&item, read);
