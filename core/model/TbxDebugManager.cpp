@@ -233,7 +233,7 @@ bool TbxDebugManager::LoadFromFile(const QString &path, quint64 flags, TbxComm::
         m_document->Reset();
         DeleteLinks();
     } else {
-        m_document = new TbxXmlInstance();
+        m_document = std::make_unique<TbxXmlInstance>();
     }
     const bool loaded = m_document->LoadFromFile(path, flags, kind);
     PublishIdentity();
@@ -250,7 +250,7 @@ bool TbxDebugManager::AdoptDocument(std::unique_ptr<TbxXmlInstance> document, qu
         return false;
     if (m_document)
         Reset();
-    m_document = document.release();
+    m_document = std::move(document);
     PublishIdentity();
     return BuildFromDocument(flags, kind);
 }
@@ -435,18 +435,11 @@ void TbxDebugManager::Reset()
     for (TbxRegPage *page : pages)
         delete page;
     pages.clear();
-    for (TbxRegPage *page : m_detachedPages)
-        delete page;
     m_detachedPages.clear();
     DeleteLinks();
     m_firing.clear();
-    delete m_document;
-    m_document = nullptr;
-    for (TbxXmlFunction *function : m_detachedFunctions)
-        delete function;
+    m_document.reset();
     m_detachedFunctions.clear();
-    for (TbxXmlRegGroupDef *def : m_detachedRegGroupDefs)
-        delete def;
     m_detachedRegGroupDefs.clear();
     PublishIdentity();
 }
@@ -456,17 +449,17 @@ void TbxDebugManager::ClearRegList()
     if (!m_document)
         return;
     for (TbxXmlRegGroupDef *def : m_document->TakeRegGroupDefs())
-        m_detachedRegGroupDefs.push_back(def);
+        m_detachedRegGroupDefs.emplace_back(def);
     for (size_t i = pages.size(); i-- > 0;) {
         TbxRegPage *page = pages[i];
         if (page->GetType() == TbxXmlFunction::KIND_EXTERNAL)
             continue;
         if (TbxXmlFunction *function = page->GetFunction()) {
             if (m_document->TakeFunction(function))
-                m_detachedFunctions.push_back(function);
+                m_detachedFunctions.emplace_back(function);
         }
         pages.erase(pages.begin() + std::ptrdiff_t(i));
-        m_detachedPages.push_back(page);
+        m_detachedPages.emplace_back(page);
     }
 }
 

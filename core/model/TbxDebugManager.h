@@ -66,7 +66,7 @@ public:
     void CancelSelectAll();
 
     bool QueryActiveInstance() const { return m_document != nullptr; }
-    TbxXmlInstance *GetDocument() const { return m_document; }
+    TbxXmlInstance *GetDocument() const { return m_document.get(); }
     const std::vector<TbxRegLink *> &GetLinks() const { return m_links; }
 
     TbxRegPage *QueryPage(const QString &pageId) const;
@@ -96,7 +96,7 @@ public:
     QString GetDialogTitle(const QString &title) const;
 
 protected:
-    TbxXmlInstance *m_document = nullptr;
+    std::unique_ptr<TbxXmlInstance> m_document;
     std::vector<TbxRegLink *> m_links;
 
 private:
@@ -116,9 +116,10 @@ private:
     void RunLinks(TbxRegItem &item);
 
     // Detached by ClearRegList; kept until Reset, since views may still point at them.
-    std::vector<TbxRegPage *> m_detachedPages;
-    std::vector<TbxXmlFunction *> m_detachedFunctions;
-    std::vector<TbxXmlRegGroupDef *> m_detachedRegGroupDefs;
+    std::vector<std::unique_ptr<TbxXmlFunction>> m_detachedFunctions;
+    std::vector<std::unique_ptr<TbxXmlRegGroupDef>> m_detachedRegGroupDefs;
+    // Declared last so that detached pages go before the definitions they were built from.
+    std::vector<std::unique_ptr<TbxRegPage>> m_detachedPages;
     // Items whose links are running, innermost last.
     std::vector<TbxRegItem *> m_firing;
 };
