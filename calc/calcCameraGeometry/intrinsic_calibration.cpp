@@ -1,0 +1,529 @@
+// Camera intrinsics from a folder of chessboard photographs: detection on a reduced image with
+// sub-pixel refinement at full size, calibration, re-projection errors and image coverage.
+
+#include "camera_calib.h"
+#include "camera_calib_steps.h"
+
+#include "boundscheck.h"
+#include "calib_files.h"
+#include "message_text.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using camgeom::MessageText;
+
+constexpr uint32_t kMinBoardDim = 3;
+constexpr uint32_t kMaxBoardDim = 1024;
+constexpr int kFastCheckedImages = 3;
+constexpr int kFastCheckFailuresToStop = 2;
+constexpr int kFindFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE | cv::CALIB_CB_FAST_CHECK;
+constexpr double kFullHdArea = 2073600.0;
+constexpr int kMaxFactor = 4;
+constexpr double kMinFocal = 64.0;
+constexpr double kMaxFocal = 1173417.0;
+constexpr double kMinPrincipalShare = 0.35f; // the guess bounds are single-precision shares
+constexpr double kMaxPrincipalShare = 0.65f;
+
+constexpr int kOk = 0;
+constexpr int kCannotRead = 2;
+constexpr int kInvalidDirectory = 4;
+constexpr int kInvalidGuess = 6;
+constexpr int kNoBoard = 8;
+constexpr int kInconsistent = -1;
+
+/* Reduction factor of the chessboard search, from the image area relative to 1920 x 1080. */
+int ReductionFactor(int width, int height)
+{
+    const int64_t q = (int64_t(width) * height - 1) / static_cast<int64_t>(kFullHdArea);
+    const int f = static_cast<int>(std::pow(2.0, std::pow(static_cast<double>(q), 0.25)));
+    return std::clamp(f, 1, kMaxFactor);
+}
+
+bool InRange(double v, double lo, double hi)
+{
+    return v >= lo && v <= hi;
+}
+
+int CheckIntrinsicGuess(const camera_calib_intrinsic_param &guess, camera_calib_intrinsic_param &result,
+                        uint32_t width, uint32_t height)
+{
+    const double fx = guess.focal_lengths[0];
+    const double fy = guess.focal_lengths[1];
+    const double cx = guess.dPrincipalPoint[0];
+    const double cy = guess.dPrincipalPoint[1];
+    const double minX = kMinPrincipalShare * width;
+    const double maxX = kMaxPrincipalShare * width;
+    const double minY = kMinPrincipalShare * height;
+    const double maxY = kMaxPrincipalShare * height;
+    bool valid = true;
+    if (!InRange(fx, kMinFocal, kMaxFocal) || !InRange(fy, kMinFocal, kMaxFocal)) {
+        printf("\nERROR:While bUseIntrinsicGuess is true,                focal_lengths[0](now = %4.2f) must be [%d, %d],"
+               "                focal_lengths[1](now = %4.2f) must  be [%d, %d]! Please check!! \n",
+               fx, int(kMinFocal), int(kMaxFocal), fy, int(kMinFocal), int(kMaxFocal));
+        valid = false;
+    }
+    if (!InRange(cx, minX, maxX) || !InRange(cy, minY, maxY)) {
+        printf("\nERROR:While bUseIntrinsicGuess is true,                 dPrincipalPoint[0](now = %4.2f) must  be "
+               "[%4.2f, %4.2f],                 dPrincipalPoint[1](now = %4.2f) must  be [%4.2f, %4.2f], !Please "
+               "check!! \n",
+               cx, minX, maxX, cy, minY, maxY);
+        valid = false;
+    }
+    if (valid)
+        return kOk;
+    MessageText(result.message, sizeof(result.message))
+        .Write("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n");
+    return kInvalidGuess;
+}
+
+/* Four points around the board, its outer corners moved outward by one square diagonally. */
+std::vector<cv::Point> MaskPolygon(const std::vector<cv::Point2f> &c, const camera_calib_cb_dim &dim, int width,
+                                   int height)
+{
+    const size_t w = dim.u32Width;
+    const size_t h = dim.u32Height;
+    const size_t n = w * h;
+    const size_t pairs[4][2] = {{0, w + 1}, {w - 1, 2 * w - 2}, {n - 1, (h - 1) * w - 2}, {n - w, (h - 2) * w + 1}};
+    std::vector<cv::Point> polygon;
+    for (const auto &pair : pairs) {
+        cv::Point2f p = 2.0 * c[pair[0]] - c[pair[1]];
+        clamp_value(p, width, height);
+        polygon.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    return polygon;
+}
+
+struct BoardSet {
+    std::vector<std::vector<cv::Point3f>> objectPoints;
+    std::vector<std::vector<cv::Point2f>> imagePoints;
+    std::vector<int> imageIndex;
+
+    int Count() const { return static_cast<int>(imagePoints.size()); }
+};
+
+/* One call of the calibration, phase by phase. */
+class IntrinsicCalibration
+{
+public:
+    IntrinsicCalibration(const camera_calib_opt_param &options, const camera_calib_intrinsic_param &guess,
+                         camera_calib_intrinsic_param &result, camera_calib_measurement &measurement)
+        : m_options(options), m_guess(guess), m_result(result), m_measurement(measurement),
+          m_message(result.message, sizeof(result.message)),
+          m_boardSize(static_cast<int>(options.stCbDim.u32Width), static_cast<int>(options.stCbDim.u32Height))
+    {
+    }
+
+    int Run();
+
+private:
+    int Detect();
+    int ReadImage(int index, cv::Mat &colour);
+    int StartImageSet(const cv::Mat &colour);
+    void SearchBoards(int index, const cv::Mat &grey, cv::Mat &reduced, std::vector<cv::Point2f> corners,
+                      bool found);
+    int AddBoard(int index, const cv::Mat &grey, cv::Mat &reduced, std::vector<cv::Point2f> corners);
+    void Calibrate();
+    int Evaluate();
+    void Summarise();
+
+    const camera_calib_opt_param &m_options;
+    const camera_calib_intrinsic_param &m_guess;
+    camera_calib_intrinsic_param &m_result;
+    camera_calib_measurement &m_measurement;
+    MessageText m_message;
+    cv::Size m_boardSize;
+
+    std::vector<std::string> m_files;
+    std::vector<cv::Point3f> m_template;
+    BoardSet m_boards;
+    cv::Size m_imageSize;     // of the first image
+    cv::Size m_lastImageSize; // of the last image read
+    int m_factor = 1;
+    int m_fastCheckFailures = 0;
+    bool m_inconsistent = false;
+    cv::Mat m_drawing;
+    cv::Mat m_coverage;
+
+    cv::Mat m_cameraMatrix;
+    cv::Mat m_distCoeffs;
+    std::vector<cv::Mat> m_rvecs;
+    std::vector<cv::Mat> m_tvecs;
+    std::vector<double> m_cornerErrors;
+    std::vector<double> m_boardErrors;
+    double m_quadrantReach[4] = {0, 0, 0, 0};
+};
+
+int IntrinsicCalibration::Run()
+{
+    if (get_files_name(m_options.image_dir, ".jpg", m_files) != 0) {
+        m_message.Write("Error: image directory is invalid...\n");
+        return kInvalidDirectory;
+    }
+    const int detected = Detect();
+    if (detected != kOk)
+        return detected;
+    range_cover_cal(m_boards.imagePoints, m_lastImageSize.width, m_lastImageSize.height, m_options.stCbDim,
+                    &m_result);
+    printf("%s", m_result.message);
+    if (m_boards.Count() == 0 || m_fastCheckFailures >= kFastCheckFailuresToStop) {
+        printf("\n!!ERROR: Cannot find chessboard [%d,%d]. Please check the chessboard dim config\n\n",
+               m_options.stCbDim.u32Width, m_options.stCbDim.u32Height);
+        m_message.Append("\nERROR: Cannot find chessboard [%d,%d]. Please check the chessboard dim config\n\n",
+                         m_options.stCbDim.u32Width, m_options.stCbDim.u32Height);
+        return kNoBoard;
+    }
+    Calibrate();
+    const int evaluated = Evaluate();
+    if (evaluated != kOk)
+        return evaluated;
+    Summarise();
+    camera_calib_mat2struct(m_cameraMatrix, m_distCoeffs, &m_result);
+    return kOk;
+}
+
+int IntrinsicCalibration::ReadImage(int index, cv::Mat &colour)
+{
+    const std::string &path = m_files[index];
+    colour = cv::imread(path, cv::IMREAD_COLOR);
+    if (colour.empty()) {
+        printf("Error: Cannot open calibration image:%s.\n", path.c_str());
+        m_message.Write("Error: Cannot open calibration image:%s.\n", path.c_str());
+        return kCannotRead;
+    }
+    if (index > 0 && colour.size() != m_imageSize) {
+        printf("Error: image size of %s differs from the first image.\n", path.c_str());
+        m_message.Write("Error: image size of %s differs from the first image.\n", path.c_str());
+        return kCannotRead;
+    }
+    m_lastImageSize = colour.size();
+    return kOk;
+}
+
+/* First image: the image size, the reduction factor, the guess check, the coverage image and the
+ * object-point template. */
+int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
+{
+    m_imageSize = colour.size();
+    m_result.image_width = static_cast<uint32_t>(m_imageSize.width);
+    m_result.image_height = static_cast<uint32_t>(m_imageSize.height);
+    m_factor = ReductionFactor(m_imageSize.width, m_imageSize.height);
+    printf("\nimage=%d x %d,factor = %d\n", m_imageSize.width, m_imageSize.height, m_factor);
+    const int guess = check_input_param2(&m_options, &m_guess, &m_result, m_result.image_width, m_result.image_height);
+    if (guess != kOk)
+        return guess;
+    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
+    push_chessborad_to_vector(m_options.stCbDim, m_template);
+    return kOk;
+}
+
+int IntrinsicCalibration::Detect()
+{
+    for (int index = 0; index < static_cast<int>(m_files.size()); ++index) {
+        const std::string &path = m_files[index];
+        cv::Mat colour;
+        int status = ReadImage(index, colour);
+        if (status == kOk && index == 0)
+            status = StartImageSet(colour);
+        if (status != kOk)
+            return status;
+        cv::Mat grey;
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+        cv::Mat reduced;
+        cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
+                   cv::INTER_LINEAR);
+        m_drawing = colour.clone();
+        if (m_fastCheckFailures >= kFastCheckFailuresToStop)
+            break;
+
+        std::vector<cv::Point2f> corners;
+        bool found = false;
+        const bool fastChecked = index < kFastCheckedImages;
+        if (fastChecked) {
+            found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
+            if (!found) {
+                printf("\tError: Unable to find all the chessboards in the fast checked image.Fi=%d, %s  Please check "
+                       "chessboard number config. \n",
+                       index, path.c_str());
+                m_message.Append("Error: chessboards not fully found in image:%s.\n\n", path.c_str());
+                ++m_fastCheckFailures;
+                continue;
+            }
+        }
+        // The fast check searched the same image with the same flags: its board is the first one.
+        SearchBoards(index, grey, reduced, corners, fastChecked);
+        if (m_inconsistent)
+            return kInconsistent;
+    }
+    return kOk;
+}
+
+void IntrinsicCalibration::SearchBoards(int index, const cv::Mat &grey, cv::Mat &reduced,
+                                        std::vector<cv::Point2f> corners, bool found)
+{
+    int boardsInImage = 0;
+    while (m_boards.Count() < CAMERA_CALIB_MAX_BOARDS) {
+        if (!found)
+            found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
+        if (!found) {
+            if (boardsInImage == 0) {
+                printf("\tError: Unable to find all the chessboards in the image.Only get Fi=%d,%d/%d chessboards!%s\n",
+                       index, m_boards.Count(), CAMERA_CALIB_MAX_BOARDS, m_files[index].c_str());
+                m_message.Append("Warning: chessboards not fully found in image:%s.\n", m_files[index].c_str());
+            }
+            return;
+        }
+        if (AddBoard(index, grey, reduced, corners) != kOk) {
+            m_inconsistent = true;
+            return;
+        }
+        ++boardsInImage;
+        found = false;
+    }
+}
+
+int IntrinsicCalibration::AddBoard(int index, const cv::Mat &grey, cv::Mat &reduced, std::vector<cv::Point2f> corners)
+{
+    const int board = m_boards.Count();
+    if (corners.size() != m_template.size())
+        return kInconsistent;
+    if (board != CAMERA_CALIB_MAX_BOARDS - 1) {
+        const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
+                                                           m_imageSize.height);
+        cv::fillConvexPoly(reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+    }
+    for (cv::Point2f &c : corners)
+        c *= static_cast<float>(m_factor);
+    cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
+                     cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
+    printf("FI:%d,Chessboard %d Finished.!%s \n", index, board, m_files[index].c_str());
+    m_boards.objectPoints.push_back(m_template);
+    m_boards.imagePoints.push_back(corners);
+    m_boards.imageIndex.push_back(index);
+    cv::drawChessboardCorners(m_drawing, m_boardSize, corners, true);
+    cv::drawChessboardCorners(m_coverage, m_boardSize, corners, true);
+    return kOk;
+}
+
+void IntrinsicCalibration::Calibrate()
+{
+    int flags = 0;
+    camera_calib_inputpara2mat(&m_options, &m_guess, m_cameraMatrix, m_distCoeffs, flags);
+    cv::calibrateCamera(m_boards.objectPoints, m_boards.imagePoints, m_imageSize, m_cameraMatrix, m_distCoeffs,
+                        m_rvecs, m_tvecs, flags,
+                        cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 1e-9));
+    std::cout << "start Evaluating\u2026\u2026\u2026\u2026\u2026\u2026\n";
+    std::cout << "\t every image error\uff1a\n";
+}
+
+int IntrinsicCalibration::Evaluate()
+{
+    const cv::Point2f centre(static_cast<float>(m_imageSize.width / 2), static_cast<float>(m_imageSize.height / 2));
+    const double n = static_cast<double>(m_template.size());
+    std::string debugName;
+    int shownImage = -1;
+    for (int k = 0; k < m_boards.Count(); ++k) {
+        std::vector<cv::Point2f> projected;
+        cv::projectPoints(m_boards.objectPoints[k], m_rvecs[k], m_tvecs[k], m_cameraMatrix, m_distCoeffs, projected);
+        const int index = m_boards.imageIndex[k];
+        if (index != shownImage) {
+            m_drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
+            if (m_drawing.empty()) {
+                printf("Error: Cannot open calibration image:%s.\n", m_files[index].c_str());
+                return kInvalidDirectory;
+            }
+            shownImage = index;
+            get_file_log_name(m_files[index], debugName);
+        }
+        const std::vector<cv::Point2f> &detected = m_boards.imagePoints[k];
+        cv::drawChessboardCorners(m_drawing, m_boardSize, detected, true);
+        for (size_t j = 0; j < detected.size(); ++j) {
+            m_cornerErrors.push_back(cv::norm(detected[j] - projected[j]));
+            const cv::Point2f d = detected[j] - centre;
+            const int quadrant = 2 * (d.x >= 0) + (d.y >= 0);
+            m_quadrantReach[quadrant] = std::max(m_quadrantReach[quadrant], std::sqrt(double(d.x) * d.x + double(d.y) * d.y));
+            const cv::Point at(cvRound(projected[j].x), cvRound(projected[j].y));
+            cv::circle(m_drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+            cv::circle(m_drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+            cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
+            cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
+        }
+        const double error = cv::norm(detected, projected, cv::NORM_L2) / n;
+        const double deviation = cv::norm(detected, projected, cv::NORM_INF);
+        m_boardErrors.push_back(error);
+        std::cout << k << ":\trepj_err_avr=" << error << ",\trepj_err_max=" << deviation << std::endl;
+        m_measurement.max_reproj_error = std::max(m_measurement.max_reproj_error, deviation);
+        camgeom::WriteDebugImage(debugName, m_drawing);
+    }
+    return kOk;
+}
+
+void IntrinsicCalibration::Summarise()
+{
+    camgeom::WriteDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+    std::sort(m_cornerErrors.begin(), m_cornerErrors.end(), std::greater<double>());
+    const float scale = std::sqrt(static_cast<float>(kFullHdArea) / m_imageSize.width / m_imageSize.height);
+    const size_t worst = std::min(m_cornerErrors.size(), static_cast<size_t>(0.1 * m_cornerErrors.size() + 1));
+    double worstSum = 0.0;
+    for (size_t i = 0; i < worst; ++i)
+        worstSum += m_cornerErrors[i];
+    m_measurement.top_error_norm = worstSum / static_cast<double>(worst) * scale;
+    m_measurement.max_error_norm = m_cornerErrors.front() * scale;
+    const int halfDiagonal = static_cast<int>(
+        0.5 * std::sqrt(double(m_imageSize.height) * m_imageSize.height + double(m_imageSize.width) * m_imageSize.width));
+    for (int i = 0; i < 4; ++i)
+        m_measurement.quadrant_cover[i] = m_quadrantReach[i] / halfDiagonal;
+
+    double errorSum = 0.0;
+    for (double e : m_boardErrors)
+        errorSum += e;
+    const double average = errorSum / static_cast<double>(m_boardErrors.size());
+    std::cout << std::endl << "avr error new:" << m_measurement.top_error_norm << std::endl;
+    std::cout << "\nFour quadrants Confidence =\uff1a";
+    for (int i = 0; i < 4; ++i)
+        printf(i == 0 ? "%2.2f%%" : ",%2.2f%%", m_measurement.quadrant_cover[i]);
+    std::cout << "Total average error\uff1a" << average << "pixel" << std::endl;
+    m_measurement.avr_reproj_error = average;
+    m_measurement.total_match_pts = m_options.stCbDim.u32Width * m_options.stCbDim.u32Height
+                                    * static_cast<uint32_t>(m_boards.Count());
+}
+
+} // namespace
+
+extern "C" {
+
+int camera_calib_get_version(char *buf)
+{
+    return snprintf_s(buf, 8, 7, "%s", "V1.3.6") > 0 ? 0 : 6;
+}
+
+int check_input_param(const camera_calib_opt_param *options, camera_calib_intrinsic_param *result,
+                      camera_calib_measurement *measurement)
+{
+    if (options == nullptr || result == nullptr || measurement == nullptr)
+        return kInconsistent;
+    const uint32_t w = options->stCbDim.u32Width;
+    const uint32_t h = options->stCbDim.u32Height;
+    if (w < kMinBoardDim || w > kMaxBoardDim || h < kMinBoardDim || h > kMaxBoardDim) {
+        printf("\nERROR:stCbDim.u32Width or stCbDim.u32Height (%d,%d)must be [%d,%d] in %s!Please check!!\n", w, h,
+               kMinBoardDim, kMaxBoardDim, "check_input_param");
+        MessageText(result->message, sizeof(result->message))
+            .Append("Error: stCbDim (%d,%d)must be in the range of [%d,%d]!Please check!!.\n", w, h, kMinBoardDim,
+                    kMaxBoardDim);
+        return kNoBoard;
+    }
+    memset_s(result, sizeof(*result), 0, sizeof(*result));
+    memset_s(measurement, sizeof(*measurement), 0, sizeof(*measurement));
+    return kOk;
+}
+
+int check_input_param2(const camera_calib_opt_param *options, const camera_calib_intrinsic_param *guess,
+                       camera_calib_intrinsic_param *result, uint32_t width, uint32_t height)
+{
+    if (options == nullptr || guess == nullptr || result == nullptr)
+        return kInconsistent;
+    return options->bUseIntrinsicGuess ? CheckIntrinsicGuess(*guess, *result, width, height) : kOk;
+}
+
+int push_chessborad_to_vector(const camera_calib_cb_dim &dim, std::vector<cv::Point3f> &points)
+{
+    points.clear();
+    for (uint32_t i = 0; i < dim.u32Height; ++i)
+        for (uint32_t j = 0; j < dim.u32Width; ++j)
+            points.emplace_back(static_cast<float>(j), static_cast<float>(i), 0.0f);
+    return 0;
+}
+
+int camera_calib_inputpara2mat(const camera_calib_opt_param *options, const camera_calib_intrinsic_param *guess,
+                               cv::Mat &camera_matrix, cv::Mat &dist_coeffs, int &flags)
+{
+    camera_matrix = cv::Mat::eye(3, 3, CV_64F);
+    dist_coeffs = cv::Mat::zeros(1, 5, CV_64F);
+    flags = cv::CALIB_ZERO_TANGENT_DIST;
+    if (options == nullptr || guess == nullptr)
+        return kInconsistent;
+    double *d = dist_coeffs.ptr<double>();
+    const int distIndex[3] = {0, 1, 4}; // k1, k2, k3 in OpenCV's (k1, k2, p1, p2, k3)
+    if (options->bUseIntrinsicGuess) {
+        flags |= cv::CALIB_USE_INTRINSIC_GUESS;
+        camera_matrix.at<double>(0, 0) = guess->focal_lengths[0];
+        camera_matrix.at<double>(1, 1) = guess->focal_lengths[1];
+        camera_matrix.at<double>(0, 2) = guess->dPrincipalPoint[0];
+        camera_matrix.at<double>(1, 2) = guess->dPrincipalPoint[1];
+        for (int i = 0; i < 3; ++i)
+            d[distIndex[i]] = guess->dist_coeffs[i];
+    }
+    const bool fixed[3] = {options->fix_k1, options->fix_k2, options->fix_k3};
+    const int fixFlags[3] = {cv::CALIB_FIX_K1, cv::CALIB_FIX_K2, cv::CALIB_FIX_K3};
+    for (int i = 0; i < 3; ++i) {
+        if (fixed[i]) {
+            flags |= fixFlags[i];
+            d[distIndex[i]] = guess->dist_coeffs[i];
+        }
+    }
+    // Coefficients the model leaves out are held at zero.
+    int firstOmitted = 3;
+    if (options->distortion_model == 0)
+        firstOmitted = 0;
+    else if (options->distortion_model == 1)
+        firstOmitted = 1;
+    else if (options->distortion_model == 3)
+        firstOmitted = 2;
+    for (int i = firstOmitted; i < 3; ++i) {
+        flags |= fixFlags[i];
+        d[distIndex[i]] = 0.0;
+    }
+    return kOk;
+}
+
+int camera_calib_mat2struct(const cv::Mat &camera_matrix, const cv::Mat &dist_coeffs,
+                            camera_calib_intrinsic_param *result)
+{
+    if (result == nullptr || camera_matrix.rows != 3 || camera_matrix.cols != 3 || camera_matrix.type() != CV_64F
+        || dist_coeffs.total() < 5 || dist_coeffs.type() != CV_64F)
+        return kInconsistent;
+    result->focal_lengths[0] = camera_matrix.at<double>(0, 0);
+    result->focal_lengths[1] = camera_matrix.at<double>(1, 1);
+    result->dPrincipalPoint[0] = camera_matrix.at<double>(0, 2);
+    result->dPrincipalPoint[1] = camera_matrix.at<double>(1, 2);
+    const double *d = dist_coeffs.ptr<double>();
+    result->dist_coeffs[0] = d[0];
+    result->dist_coeffs[1] = d[1];
+    result->dist_coeffs[2] = d[4];
+    return kOk;
+}
+
+int camera_calib_get_intrinsic_params(const camera_calib_opt_param *options, const camera_calib_intrinsic_param *guess,
+                                      camera_calib_intrinsic_param *result, camera_calib_measurement *measurement)
+{
+    if (options == nullptr || guess == nullptr || result == nullptr || measurement == nullptr) {
+        printf("camera_calib_get_intrinsic_params: missing record\n");
+        return kInconsistent;
+    }
+    const int checked = check_input_param(options, result, measurement);
+    if (checked != kOk)
+        return checked;
+    // The folder name is taken up to its terminator or the end of its field.
+    camera_calib_opt_param terminated = *options;
+    terminated.image_dir[sizeof(terminated.image_dir) - 1] = '\0';
+    try {
+        return IntrinsicCalibration(terminated, *guess, *result, *measurement).Run();
+    } catch (const std::exception &e) {
+        printf("camera_calib_get_intrinsic_params: %s\n", e.what());
+        MessageText(result->message, sizeof(result->message)).Append("Error: %s\n", e.what());
+        return kInconsistent;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,375 @@
+// LDC v3: a lens data sheet (image heights over field angles) fitted to an odd polynomial in
+// tan(angle), turned into fixed-point attributes and validated against the board's GDC model.
+
+#include "camera_calib.h"
+#include "gdc_ldc.h"
+
+#include "boundscheck.h"
+#include "fixed_point.h"
+#include "ldc_final_scale.h"
+#include "message_text.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using camgeom::Clamp;
+using camgeom::RoundToI32;
+
+constexpr int kMaxSamples = 1000;
+constexpr int kMinSamples = 4;
+constexpr double kPi = 3.141593; // the lens sheets' angles are converted with this value
+constexpr int kScaleSearchFailed = 10;
+constexpr int kDataError = 10;
+
+const char kDataErrorText[] = "ERROR: wrong txt data file or repeat height data. please check!\n";
+const char kNoConvergenceText[] = "ERROR: scale cannot converged. please check lens calibration parameters "
+                                  "(pixelsize, image HW or txt data file)\n\n";
+
+struct LensSamples {
+    std::vector<double> tangents;
+    std::vector<double> heights;
+};
+
+/* The table's |tan(angle)| and |height|; false for a zero, repeated or non-finite height, a
+ * non-finite angle, or a count outside 4..1000. */
+bool ReadLensSamples(const camera_calib_ldcv3_intrinsic_param &in, LensSamples &samples)
+{
+    if (in.count <= 0 || in.count > kMaxSamples)
+        return false;
+    bool repeating = false;
+    for (int i = 0; i < in.count; ++i) {
+        const double t = std::fabs(std::tan(in.angles[i] * kPi / 180.0));
+        const double h = std::fabs(in.heights[i]);
+        if (h == 0.0 || !std::isfinite(h) || !std::isfinite(t))
+            return false;
+        repeating = repeating || std::find(samples.heights.begin(), samples.heights.end(), h) != samples.heights.end();
+        samples.tangents.push_back(t);
+        samples.heights.push_back(h);
+    }
+    return in.count >= kMinSamples && !repeating;
+}
+
+/* Least squares of h = A1 t + A3 t^3 + A5 t^5 + A7 t^7. */
+cv::Vec4d FitOddPolynomial(const LensSamples &samples)
+{
+    const int n = static_cast<int>(samples.heights.size());
+    cv::Mat design(n, 4, CV_64F);
+    cv::Mat heights(n, 1, CV_64F);
+    for (int i = 0; i < n; ++i) {
+        const double t = samples.tangents[i];
+        design.at<double>(i, 0) = t;
+        design.at<double>(i, 1) = std::pow(t, 3);
+        design.at<double>(i, 2) = std::pow(t, 5);
+        design.at<double>(i, 3) = std::pow(t, 7);
+        heights.at<double>(i) = samples.heights[i];
+    }
+    cv::Mat coefficients;
+    cv::solve(design, heights, coefficients, cv::DECOMP_SVD);
+    return {coefficients.at<double>(0), coefficients.at<double>(1), coefficients.at<double>(2),
+            coefficients.at<double>(3)};
+}
+
+void FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
+{
+    const double m = a[0] == 0.0 ? 1.0 : a[0];
+    const double k1 = std::clamp(a[0] == 0.0 ? a[1] : a[1] / a[0], -16.0, 16.0);
+    const double k2 = std::clamp(a[2] / m, -16.0, 16.0);
+    const double k3 = std::clamp(a[3] / m, -16.0, 16.0);
+
+    memset_s(&out, sizeof(out), 0, sizeof(out));
+    double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
+    if (in.pixel_size != 0.0)
+        focal /= in.pixel_size;
+    out.focal_len_x = RoundToI32(focal);
+    out.focal_len_y = out.focal_len_x;
+    out.coord_shift_x = static_cast<int32_t>((in.image_width * 100u) >> 1);
+    out.coord_shift_y = static_cast<int32_t>((in.image_height * 100u) >> 1);
+    out.src_calibration_ratio[0] = 100000;
+    out.src_calibration_ratio[1] = RoundToI32(k1 * 100000.0);
+    out.src_calibration_ratio[2] = RoundToI32(k2 * 100000.0);
+    out.src_calibration_ratio[3] = RoundToI32(k3 * 100000.0);
+}
+
+/* Percent-of-100000 coefficient in Q13. */
+int64_t ToQ13(int32_t value)
+{
+    const int64_t magnitude = (std::llabs(value) * 8192 + 50000) / 100000;
+    return value > 0 ? magnitude : -magnitude;
+}
+
+/* The source and destination coefficient blended by the source weight maxDu (Q15). */
+int32_t Blend(int32_t source, int32_t destination, int32_t maxDu)
+{
+    return static_cast<int32_t>((ToQ13(source) * maxDu + ToQ13(destination) * (32768 - int64_t(maxDu))) / 32768);
+}
+
+gdc_pointquery_cfg QueryConfig(const gdc_fw_comm_param &comm, const gdc_fw_ldc_exp_param &fw)
+{
+    gdc_pointquery_cfg cfg{};
+    cfg.width = comm.width;
+    cfg.height = comm.height;
+    cfg.query_width = comm.query_width;
+    cfg.query_height = comm.query_height;
+    cfg.range_width = comm.range_width;
+    cfg.range_height = comm.range_height;
+    cfg.persp_enable = 0;
+    cfg.flip_mode = 2;
+    for (int i = 0; i < 2; ++i) {
+        cfg.focal_q2[i] = fw.focal_q2[i];
+        cfg.center_q2[i] = fw.center_q2[i];
+        cfg.inv_focal[i] = fw.inv_focal[i];
+        cfg.offset[i] = fw.offset[i];
+        cfg.table_r2_limit[i] = fw.table_r2_limit[i];
+        cfg.scale_q13[i] = fw.scale_q13[i];
+    }
+    cfg.out_shift = fw.out_shift;
+    cfg.kinv_dec_bits = fw.kinv_dec_bits;
+    std::copy(fw.poly0, fw.poly0 + 3, cfg.poly0);
+    std::copy(fw.poly1, fw.poly1 + 4, cfg.poly1);
+    cfg.junction_r2 = fw.junction_r2;
+    for (int r = 0; r < 3; ++r)
+        std::copy(fw.table[r], fw.table[r] + 4, cfg.table[r]);
+    cfg.stage1_enable = fw.stage1_enable;
+    cfg.stage2_enable = fw.stage2_enable;
+    return cfg;
+}
+
+struct ReferencePoints {
+    kz_point centre;
+    kz_point farCorner;
+    kz_point horizontalEdge;
+    kz_point verticalEdge;
+};
+
+ReferencePoints ReferencePointsOf(const gdc_ldc_v3_attr &attr, const gdc_fw_comm_param &comm)
+{
+    const int32_t w = comm.range_width;
+    const int32_t h = comm.range_height;
+    const int32_t cx = (attr.coord_shift_x + 50) / 100;
+    const int32_t cy = (attr.coord_shift_y + 50) / 100;
+    const bool rightNearer = cx > (w - 1) - cx;
+    const bool bottomNearer = cy > (h - 1) - cy;
+    const int32_t nearX = rightNearer ? w - 1 : 0;
+    const int32_t farX = rightNearer ? 0 : w - 1;
+    const int32_t nearY = bottomNearer ? h - 1 : 0;
+    const int32_t farY = bottomNearer ? 0 : h - 1;
+    return {{cx, cy}, {farX, farY}, {nearX, cy}, {cx, nearY}};
+}
+
+float Ratio(int32_t now, int32_t before)
+{
+    return before == 0 ? 1.0f : static_cast<float>(now) / static_cast<float>(before);
+}
+
+/* The final scale of one axis: two thirds of the searched scale s, moved back towards s by the
+ * attribute's ratio (100 gives s). */
+float FinalScale(float s, int32_t ratio)
+{
+    const float b = static_cast<float>(2.0 * s / 3.0);
+    return b + (s - b) * static_cast<float>(ratio) / 100.0f;
+}
+
+/* Searches the x and y scales that make the corrected border meet the source border, then puts
+ * them into the firmware's inverse focal lengths and offsets. 0, 10 or -1. */
+int ScaleConfiguration(const gdc_ldc_v3_attr &attr, const gdc_fw_comm_param &comm, gdc_fw_ldc_exp_param &fw)
+{
+    gdc_pointquery_cfg cfg = QueryConfig(comm, fw);
+    const ReferencePoints points = ReferencePointsOf(attr, comm);
+    float factor = 1.0f;
+    const float e0 = boarder_error_with_scale(&cfg, {1.0f, 2}, points.centre, points.farCorner, &factor);
+
+    float sx = 1.0f;
+    float sy = 1.0f;
+    if (e0 <= 0.0f) {
+        const int32_t before = cfg.inv_focal[0];
+        const int result = cal_scale_with_bi_search(&cfg, 2, points.farCorner, points.centre, {0.5f, 0.0f});
+        if (result != 0)
+            return result;
+        sx = sy = Ratio(cfg.inv_focal[0], before);
+    } else {
+        const int32_t inv[2] = {cfg.inv_focal[0], cfg.inv_focal[1]};
+        const int32_t offset[2] = {cfg.offset[0], cfg.offset[1]};
+        int result = cal_scale_with_bi_search(&cfg, 0, points.horizontalEdge, points.centre, {0.5f, -0.5f});
+        if (result != 0)
+            return result;
+        sx = Ratio(cfg.inv_focal[0], inv[0]);
+        for (int i = 0; i < 2; ++i) {
+            cfg.inv_focal[i] = inv[i];
+            cfg.offset[i] = offset[i];
+        }
+        result = cal_scale_with_bi_search(&cfg, 1, points.verticalEdge, points.centre, {0.5f, -0.5f});
+        if (result != 0)
+            return result;
+        sy = Ratio(cfg.inv_focal[1], inv[1]);
+    }
+
+    int32_t ratioX = attr.x_ratio;
+    int32_t ratioY = attr.y_ratio;
+    if (attr.aspect) {
+        sx = sy = std::min(sx, sy);
+        ratioX = ratioY = attr.xy_ratio;
+    }
+    return camgeom::ApplyFinalScale(fw, FinalScale(sx, ratioX), FinalScale(sy, ratioY));
+}
+
+void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &attr, gdc_fw_comm_param &fwComm,
+                            gdc_fw_ldc_exp_param &fw)
+{
+    fwComm = {};
+    fwComm.type = 7;
+    fwComm.width = fwComm.query_width = fwComm.range_width = static_cast<int32_t>(comm.width);
+    fwComm.height = fwComm.query_height = fwComm.range_height = static_cast<int32_t>(comm.height);
+
+    fw = {};
+    fw.out_shift = 2;
+    fw.kinv_dec_bits = 26;
+    const int32_t focal[2] = {attr.focal_len_x, attr.focal_len_y};
+    const int32_t shift[2] = {attr.coord_shift_x, attr.coord_shift_y};
+    for (int i = 0; i < 2; ++i) {
+        fw.focal_q2[i] = static_cast<int32_t>(Clamp((4 * int64_t(focal[i]) + 50) / 100, 0, 0x1ffff));
+        fw.center_q2[i] = static_cast<int32_t>(Clamp((4 * int64_t(shift[i]) + 50) / 100, 0, 0x3fff));
+        fw.inv_focal[i] = static_cast<int32_t>(Clamp(int64_t(6710886400) / focal[i], 0, 0xfffff));
+        fw.offset[i] = static_cast<int32_t>(Clamp(-(int64_t(shift[i]) * (int64_t(1) << 26)) / focal[i], -0x1fffffff, 0));
+        fw.scale_q13[i] = 8192;
+    }
+    for (int i = 0; i < 3; ++i)
+        fw.poly0[i] = Blend(attr.src_calibration_ratio[1 + i], attr.dst_calibration_ratio[1 + i], attr.max_du);
+    for (int i = 0; i < 4; ++i)
+        fw.poly1[i] = Blend(attr.src_calibration_ratio[4 + i], attr.dst_calibration_ratio[4 + i], attr.max_du);
+    const int64_t junction = attr.dst_jun_pt;
+    fw.junction_r2 = static_cast<int32_t>((junction * junction * 4096 + 5000000000LL) / 10000000000LL);
+    fw.stage1_enable = 0;
+    fw.stage2_enable = 1;
+}
+
+} // namespace
+
+extern "C" {
+
+int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in, camera_calib_dis_param *out)
+{
+    if (in == nullptr || in->angles == nullptr || in->heights == nullptr)
+        return 1;
+    if (out == nullptr)
+        return -1;
+    LensSamples samples;
+    if (!ReadLensSamples(*in, samples)) {
+        camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
+        return kDataError;
+    }
+    try {
+        FillAttributes(*in, FitOddPolynomial(samples), *out);
+    } catch (const std::exception &e) {
+        printf("camera_calib_convert_ldcv3_para: %s\n", e.what());
+        camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
+        return kDataError;
+    }
+    const int result = mpi_gdc_add_ldc_v3_task(in, out);
+    if (result != 0) {
+        if (result == kScaleSearchFailed)
+            camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kNoConvergenceText);
+        printf("mpi_gdc_add_ldc_v3_task fail!!\n");
+        return result;
+    }
+    return 0;
+}
+
+int mpi_gdc_add_ldc_v3_task(const camera_calib_ldcv3_intrinsic_param *intrinsics, const camera_calib_dis_param *dis)
+{
+    if (intrinsics == nullptr || dis == nullptr)
+        return 1;
+    gdc_ldc_v3_attr attr{};
+    attr.aspect = true;
+    attr.x_ratio = attr.y_ratio = attr.xy_ratio = 100;
+    attr.focal_len_x = dis->focal_len_x;
+    attr.focal_len_y = dis->focal_len_y;
+    attr.coord_shift_x = dis->coord_shift_x;
+    attr.coord_shift_y = dis->coord_shift_y;
+    std::copy(dis->src_calibration_ratio, dis->src_calibration_ratio + 4, attr.src_calibration_ratio);
+    attr.src_jun_pt = 3200000;
+    attr.dst_calibration_ratio[0] = 100000;
+    attr.dst_jun_pt = 3200000;
+    attr.max_du = 0x8000;
+    const gdc_comm_cfg comm{intrinsics->image_width, intrinsics->image_height};
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    const int result = gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
+    if (result != 0)
+        printf("gdc_ldc_exp_cfg fail!!\n");
+    return result;
+}
+
+int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr, gdc_fw_comm_param *fw_comm,
+                    gdc_fw_ldc_exp_param *fw_ldc)
+{
+    if (comm == nullptr || attr == nullptr || fw_comm == nullptr || fw_ldc == nullptr)
+        return 1;
+    if (attr->focal_len_x <= 0 || attr->focal_len_y <= 0) {
+        printf("The focal length of the lens must be above 0 (now %d, %d)\n", attr->focal_len_x, attr->focal_len_y);
+        return -1;
+    }
+    FillFirmwareParameters(*comm, *attr, *fw_comm, *fw_ldc);
+    return ScaleConfiguration(*attr, *fw_comm, *fw_ldc);
+}
+
+int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_point border, kz_point centre,
+                             ldc_scale_convg_cond window)
+{
+    if (cfg == nullptr)
+        return kScaleSearchFailed;
+    constexpr int kMaxCorrections = 100;
+    float factor = 1.0f;
+    float error = boarder_error_with_scale(cfg, {1.0f, direction}, centre, border, &factor);
+    for (int corrections = 0;; ++corrections) {
+        if (corrections <= kMaxCorrections && window.lower <= error && error < window.upper)
+            return 0;
+        if (corrections > kMaxCorrections) {
+            printf("scale: %f in direction %d, boarder_error: %f, scale cannot converge within 100 iterations, "
+                   "please check lens calibration parameters...\n",
+                   factor, direction, error);
+            return kScaleSearchFailed;
+        }
+        error = boarder_error_with_scale(cfg, {factor, direction}, centre, border, &factor);
+    }
+}
+
+float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_point centre, kz_point border,
+                               float *factor)
+{
+    if (cfg == nullptr)
+        return 0.0f;
+    for (int i = 0; i < 2; ++i) {
+        cfg->inv_focal[i] = camgeom::TruncToI32(static_cast<float>(cfg->inv_focal[i]) * info.scale);
+        cfg->offset[i] = camgeom::TruncToI32(static_cast<float>(cfg->offset[i]) * info.scale);
+    }
+    kz_point q{0, 0};
+    bool clamped = false;
+    gdc_coor_convert_ldc_expert(&q, border, &clamped, cfg);
+
+    const int64_t dx = std::llabs(int64_t(border.x) - centre.x);
+    const int64_t dy = std::llabs(int64_t(border.y) - centre.y);
+    const float ex = static_cast<float>(16 * dx - std::llabs(int64_t(q.x) - 16 * int64_t(centre.x))) * 0.0625f;
+    const float ey = static_cast<float>(16 * dy - std::llabs(int64_t(q.y) - 16 * int64_t(centre.y))) * 0.0625f;
+    const float factorX = static_cast<float>(dx) / (static_cast<float>(dx) - ex);
+    const float factorY = static_cast<float>(dy) / (static_cast<float>(dy) - ey);
+    float error = ex;
+    float ratio = factorX;
+    if (info.direction == 1) {
+        error = ey;
+        ratio = factorY;
+    } else if (info.direction == 2) {
+        error = std::max(ex, ey);
+    }
+    if (factor != nullptr)
+        *factor = ratio;
+    return error;
+}
+
+} // extern "C"

@@ -1,0 +1,224 @@
+// The intrinsic calibration's refusals, limits and options, on small rendered sets.
+
+#include "camera_calib.h"
+
+#include "ChessboardRenderer.h"
+#include "TestFolder.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+using namespace camgeomtest;
+
+namespace {
+
+PinholeCamera SmallCamera()
+{
+    PinholeCamera c;
+    c.width = 1280;
+    c.height = 720;
+    c.fx = c.fy = 900.0;
+    c.cx = 642.0;
+    c.cy = 357.0;
+    c.k1 = -0.1;
+    c.k2 = 0.02;
+    return c;
+}
+
+class IntrinsicCases : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_work.IsValid());
+        m_folder = m_work.FilePath("photos");
+        std::filesystem::create_directory(m_folder);
+        m_options.stCbDim = {9, 6};
+        m_options.distortion_model = 7;
+        SetPath(m_folder);
+    }
+
+    void SetPath(const std::string &path) { snprintf(m_options.image_dir, sizeof(m_options.image_dir), "%s", path.c_str()); }
+
+    std::string Photo(const std::string &name) const { return m_folder + "/" + name; }
+
+    void WriteView(const std::string &name, const std::vector<BoardPose> &boards, uint32_t seed = 3)
+    {
+        RenderOptions options;
+        options.seed = seed;
+        ASSERT_TRUE(WriteJpeg(Photo(name), m_renderer.Render(boards, m_board, options)));
+    }
+
+    // `count` covering views of the small camera, skipping the first `skip`.
+    void WriteViews(int count, int skip = 0)
+    {
+        const std::vector<BoardPose> views = CoveringViews(m_renderer, m_board, skip + count);
+        ASSERT_EQ(skip + count, static_cast<int>(views.size()));
+        for (int i = skip; i < skip + count; ++i) {
+            char name[32];
+            snprintf(name, sizeof(name), "view_%02d.jpg", i);
+            WriteView(name, {views[i]}, static_cast<uint32_t>(i));
+        }
+    }
+
+    int Calibrate() { return camera_calib_get_intrinsic_params(&m_options, &m_guess, &m_result, &m_measurement); }
+    std::string Message() const { return m_result.message; }
+
+    TestFolder m_work;
+    std::string m_folder;
+    ChessboardRenderer m_renderer{SmallCamera()};
+    Chessboard m_board;
+    camera_calib_opt_param m_options{};
+    camera_calib_intrinsic_param m_guess{};
+    camera_calib_intrinsic_param m_result{};
+    camera_calib_measurement m_measurement{};
+};
+
+} // namespace
+
+TEST_F(IntrinsicCases, ChessboardSizeIsCheckedBeforeAnyRead)
+{
+    std::ofstream(Photo("broken.jpg")) << "not a picture";
+    struct Case {
+        uint32_t w, h;
+        int code;
+    };
+    for (const Case &c : {Case{2, 6, 8}, Case{9, 1025, 8}, Case{1025, 6, 8}, Case{3, 3, 2}, Case{1024, 3, 2}}) {
+        m_options.stCbDim = {c.w, c.h};
+        m_result = {};
+        m_measurement.max_reproj_error = 5.0;
+        EXPECT_EQ(c.code, Calibrate()) << c.w << "x" << c.h;
+        if (c.code == 8) {
+            char expected[128];
+            snprintf(expected, sizeof(expected), "Error: stCbDim (%u,%u)must be in the range of [3,1024]!Please check!!.\n",
+                     c.w, c.h);
+            EXPECT_EQ(expected, Message());
+            EXPECT_EQ(5.0, m_measurement.max_reproj_error); // nothing cleared
+        } else {
+            EXPECT_EQ("Error: Cannot open calibration image:" + Photo("broken.jpg") + ".\n", Message());
+            EXPECT_EQ(0.0, m_measurement.max_reproj_error);
+        }
+    }
+}
+
+TEST_F(IntrinsicCases, AFullMessageIsCutAtItsLastCharacter)
+{
+    m_options.stCbDim = {2, 2};
+    memset(m_result.message, 'x', 2040);
+    EXPECT_EQ(8, Calibrate());
+    EXPECT_EQ(2047u, strlen(m_result.message));
+}
+
+TEST_F(IntrinsicCases, AFolderWithoutJpegFilesIsInvalid)
+{
+    std::ofstream(Photo("view.png")) << "x";
+    m_result.focal_lengths[0] = 3.0;
+    EXPECT_EQ(4, Calibrate());
+    EXPECT_EQ("Error: image directory is invalid...\n", Message());
+    EXPECT_EQ(0.0, m_result.focal_lengths[0]);
+}
+
+TEST_F(IntrinsicCases, AMissingPathFindsNoBoardAndWarnsOfEverything)
+{
+    SetPath(m_work.FilePath("absent"));
+    EXPECT_EQ(8, Calibrate());
+    const std::string text = Message();
+    for (const char *part : {"Missing image containing large chessboard", "Missing image containing medium chessboard",
+                             "Missing image containing small chessboard",
+                             "Warning: The chessboards do not cover the boundary area:\n", "leftup(-", "rightup(-",
+                             "leftdown(-", "rightdown(-",
+                             "\nERROR: Cannot find chessboard [9,6]. Please check the chessboard dim config\n\n"})
+        EXPECT_NE(std::string::npos, text.find(part)) << part;
+}
+
+TEST_F(IntrinsicCases, AnImageOfAnotherSizeIsRefused)
+{
+    WriteViews(1);
+    cv::imwrite(Photo("view_99.jpg"), cv::Mat(480, 640, CV_8UC1, cv::Scalar(100)));
+    EXPECT_EQ(2, Calibrate());
+    EXPECT_EQ("Error: image size of " + Photo("view_99.jpg") + " differs from the first image.\n", Message());
+    EXPECT_EQ(1280u, m_result.image_width);
+    EXPECT_EQ(0.0, m_result.focal_lengths[0]);
+}
+
+TEST_F(IntrinsicCases, AGuessOutsideItsRangeIsRefusedOnlyWhenUsed)
+{
+    WriteViews(6);
+    m_guess.focal_lengths[0] = m_guess.focal_lengths[1] = 900.0;
+    m_guess.dPrincipalPoint[0] = 0.34 * 1280;
+    m_guess.dPrincipalPoint[1] = 0.5 * 720;
+    m_options.bUseIntrinsicGuess = true;
+    EXPECT_EQ(6, Calibrate());
+    EXPECT_EQ("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n", Message());
+    EXPECT_EQ(1280u, m_result.image_width);
+    EXPECT_EQ(0u, m_measurement.total_match_pts);
+
+    m_options.bUseIntrinsicGuess = false;
+    EXPECT_EQ(0, Calibrate()) << Message();
+    EXPECT_NEAR(900.0, m_result.focal_lengths[0], 9.0);
+}
+
+TEST_F(IntrinsicCases, TwoBoardsInOneImage)
+{
+    const PinholeCamera &c = m_renderer.Camera();
+    const BoardPose left = PoseAt(c, m_board, c.cx - 0.24 * c.width, c.cy, 0.36, 10, -15, 0);
+    const BoardPose right = PoseAt(c, m_board, c.cx + 0.24 * c.width, c.cy, 0.36, -10, 15, 0);
+    ASSERT_TRUE(m_renderer.Fits(left, m_board, 4.0) && m_renderer.Fits(right, m_board, 4.0));
+    WriteView("pair.jpg", {left, right});
+    WriteViews(4);
+    ASSERT_EQ(0, Calibrate()) << Message();
+    EXPECT_EQ(54u * 6, m_measurement.total_match_pts);
+
+    // The photograph's debug image shows both boards: drawn colour in each half.
+    const cv::Mat debug = cv::imread(m_work.FilePath("tmp/pair.jpg"), cv::IMREAD_COLOR);
+    ASSERT_FALSE(debug.empty());
+    for (const cv::Rect half : {cv::Rect(0, 0, 640, 720), cv::Rect(640, 0, 640, 720)}) {
+        std::vector<cv::Mat> channels;
+        cv::split(debug(half), channels);
+        cv::Mat colour;
+        cv::absdiff(channels[0], channels[2], colour);
+        EXPECT_GT(cv::countNonZero(colour > 60), 500);
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_work.FilePath("tmp/photos.png")));
+}
+
+TEST_F(IntrinsicCases, DistortionModelsHoldTheCoefficientsTheyLeaveOut)
+{
+    WriteViews(8, 6); // medium and small boards only
+    struct Case {
+        uint32_t model;
+        int fitted; // k1..k(fitted) may be non-zero
+    };
+    for (const Case &c : {Case{0, 0}, Case{1, 1}, Case{3, 2}, Case{7, 3}}) {
+        m_options.distortion_model = c.model;
+        ASSERT_EQ(0, Calibrate()) << c.model << Message();
+        for (int i = 0; i < 3; ++i) {
+            if (i < c.fitted)
+                EXPECT_NE(0.0, m_result.dist_coeffs[i]) << c.model << " k" << i + 1;
+            else
+                EXPECT_EQ(0.0, m_result.dist_coeffs[i]) << c.model << " k" << i + 1;
+        }
+    }
+    EXPECT_NEAR(-0.1, m_result.dist_coeffs[0], 0.01);
+    EXPECT_NE(std::string::npos, Message().find("Warning: Missing image containing large chessboard"));
+}
+
+TEST_F(IntrinsicCases, TwoFailedFastChecksEndTheRun)
+{
+    WriteView("view_a.jpg", {});
+    WriteViews(1);
+    WriteView("view_b.jpg", {});
+    WriteView("view_c.jpg", {CoveringViews(m_renderer, m_board, 3)[2]});
+    // view_00 holds a board; view_a and view_b (the second and third image) hold none.
+    std::filesystem::rename(Photo("view_00.jpg"), Photo("view_0.jpg"));
+    EXPECT_EQ(8, Calibrate());
+    const std::string text = Message();
+    EXPECT_NE(std::string::npos, text.find("Error: chessboards not fully found in image:" + Photo("view_a.jpg")));
+    EXPECT_NE(std::string::npos, text.find("Error: chessboards not fully found in image:" + Photo("view_b.jpg")));
+    EXPECT_NE(std::string::npos, text.find("Cannot find chessboard [9,6]"));
+    EXPECT_EQ(0u, m_measurement.total_match_pts);
+}

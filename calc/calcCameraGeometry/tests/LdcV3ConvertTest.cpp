@@ -1,0 +1,233 @@
+// LDC v3 conversion of generated lens tables, its data checks, and the firmware parameters.
+
+#include "camera_calib.h"
+#include "gdc_ldc.h"
+#include "ldc_final_scale.h"
+
+#include "LensTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace camgeomtest;
+
+namespace {
+
+struct Conversion {
+    LensTable table;
+    camera_calib_ldcv3_intrinsic_param in{};
+    camera_calib_dis_param out{};
+
+    Conversion(const LensTable &t, double pixelSize, uint32_t w = 1920, uint32_t h = 1080) : table(t)
+    {
+        in.heights = table.heights.data();
+        in.angles = table.angles.data();
+        in.count = static_cast<int32_t>(table.heights.size());
+        in.pixel_size = pixelSize;
+        in.image_width = w;
+        in.image_height = h;
+    }
+    int Run() { return camera_calib_convert_ldcv3_para(&in, &out); }
+};
+
+const char kDataError[] = "ERROR: wrong txt data file or repeat height data. please check!\n";
+
+} // namespace
+
+TEST(LdcV3Conversion, AGeneratedTableGivesItsLens)
+{
+    Conversion c(MakeLensTable(1.8, -0.12345, 0.01234, 60.0, 120), 2.0);
+    ASSERT_EQ(0, c.Run()) << c.out.message;
+    EXPECT_EQ(90000, c.out.focal_len_x); // round(1.8 x 100000 / 2.0)
+    EXPECT_EQ(90000, c.out.focal_len_y);
+    EXPECT_EQ(96000, c.out.coord_shift_x);
+    EXPECT_EQ(54000, c.out.coord_shift_y);
+    const int32_t row[4] = {100000, -12345, 1234, 0};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(row[i], c.out.src_calibration_ratio[i]) << i;
+    for (int i = 4; i < 8; ++i)
+        EXPECT_EQ(0, c.out.src_calibration_ratio[i]);
+    for (int v : c.out.dst_calibration_ratio)
+        EXPECT_EQ(0, v);
+    EXPECT_EQ(0, c.out.max_du);
+    EXPECT_STREQ("", c.out.message);
+}
+
+TEST(LdcV3Conversion, DataErrorsWriteOnlyTheMessage)
+{
+    struct Case {
+        const char *what;
+        std::vector<double> heights;
+        std::vector<double> angles;
+    };
+    const LensTable big = MakeLensTable(1.8, -0.1, 0.0, 60.0, 1001);
+    const Case cases[] = {
+        {"three rows", {1.0, 2.0, 3.0}, {10, 20, 30}},
+        {"a repeat", {1.0, 2.0, 2.0, 3.0}, {10, 20, 25, 30}},
+        {"a repeat of opposite sign", {1.0, -2.0, 2.0, 3.0}, {10, 20, 25, 30}},
+        {"a zero height", {1.0, 2.0, 0.0, 3.0, 4.0}, {10, 20, 25, 30, 40}},
+        {"1001 rows", big.heights, big.angles},
+        {"a height that is no number", {1.0, NAN, 2.0, 3.0}, {10, 20, 25, 30}},
+    };
+    for (const Case &k : cases) {
+        Conversion c({k.heights, k.angles}, 2.0);
+        memset(&c.out, 0x33, sizeof(c.out));
+        EXPECT_EQ(10, c.Run()) << k.what;
+        EXPECT_STREQ(kDataError, c.out.message) << k.what;
+        EXPECT_EQ(0x33333333, c.out.focal_len_x) << k.what;
+    }
+    Conversion none(MakeLensTable(1.8, -0.1, 0.0, 60.0, 10), 2.0);
+    for (int count : {0, -1}) {
+        none.in.count = count;
+        EXPECT_EQ(10, none.Run()) << count;
+    }
+    Conversion four({{1.0, 2.0, 3.0, 4.0}, {10, 20, 30, 40}}, 2.0);
+    four.Run();
+    EXPECT_STRNE(kDataError, four.out.message) << "four distinct heights proceed";
+    EXPECT_NE(0, four.out.focal_len_x);
+}
+
+TEST(LdcV3Conversion, MissingColumnsAreRefusedUntouched)
+{
+    Conversion c(MakeLensTable(1.8, -0.1, 0.0, 60.0, 10), 2.0);
+    memset(&c.out, 0x44, sizeof(c.out));
+    c.in.angles = nullptr;
+    EXPECT_EQ(1, c.Run());
+    c.in.angles = c.table.angles.data();
+    c.in.heights = nullptr;
+    EXPECT_EQ(1, c.Run());
+    EXPECT_EQ(0x44444444, c.out.focal_len_x);
+    EXPECT_EQ(0x44, static_cast<unsigned char>(c.out.message[0]));
+    EXPECT_EQ(1, camera_calib_convert_ldcv3_para(nullptr, &c.out));
+}
+
+TEST(LdcV3Conversion, PixelSizeClampAndImageCentre)
+{
+    // Without a pixel size the height unit is one pixel.
+    Conversion unit(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), 0.0);
+    unit.Run();
+    EXPECT_EQ(180000, unit.out.focal_len_x);
+
+    // A fitted A1 of 12 is clamped to 10 for the focal length; the ratios are still divided by 12.
+    Conversion longLens(MakeLensTable(12.0, -0.05, 0.002, 30.0, 60), 4.0);
+    longLens.Run();
+    EXPECT_EQ(250000, longLens.out.focal_len_x);
+    EXPECT_EQ(-5000, longLens.out.src_calibration_ratio[1]);
+    EXPECT_EQ(200, longLens.out.src_calibration_ratio[2]);
+
+    Conversion odd(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), 2.0, 1921, 1081);
+    odd.Run();
+    EXPECT_EQ(96050, odd.out.coord_shift_x);
+    EXPECT_EQ(54050, odd.out.coord_shift_y);
+}
+
+TEST(LdcV3Conversion, AFocalLengthOfZeroOrBelowIsRefused)
+{
+    Conversion negative(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), -2.0);
+    EXPECT_EQ(-1, negative.Run());
+    EXPECT_EQ(-90000, negative.out.focal_len_x); // the numbers stay for the caller to see
+    EXPECT_STREQ("", negative.out.message);
+
+    const gdc_comm_cfg comm{1920, 1080};
+    gdc_ldc_v3_attr attr{};
+    attr.focal_len_y = 100000;
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    EXPECT_EQ(-1, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw));
+    EXPECT_EQ(1, gdc_ldc_exp_cfg(&comm, nullptr, &fwComm, &fw));
+    EXPECT_EQ(1, mpi_gdc_add_ldc_v3_task(nullptr, nullptr));
+}
+
+TEST(LdcV3Conversion, ALensTheBorderCannotReachDoesNotConverge)
+{
+    // So strong a barrel for its field that the corrected border never reaches the source border.
+    Conversion c(MakeLensTable(1.8, -0.3, 0.0, 45.0, 80), 2.0);
+    EXPECT_EQ(10, c.Run());
+    EXPECT_STREQ("ERROR: scale cannot converged. please check lens calibration parameters (pixelsize, image HW or "
+                 "txt data file)\n\n",
+                 c.out.message);
+    EXPECT_EQ(90000, c.out.focal_len_x);
+}
+
+TEST(LdcFirmware, ParametersOfAnAttributeSet)
+{
+    const gdc_comm_cfg comm{1920, 1080};
+    gdc_ldc_v3_attr attr{};
+    attr.aspect = true;
+    attr.x_ratio = attr.y_ratio = attr.xy_ratio = 100;
+    attr.focal_len_x = attr.focal_len_y = 100000;
+    attr.coord_shift_x = 96000;
+    attr.coord_shift_y = 54000;
+    attr.src_calibration_ratio[0] = 100000;
+    attr.src_calibration_ratio[1] = -12345;
+    attr.src_calibration_ratio[2] = 1234;
+    attr.dst_calibration_ratio[0] = 100000;
+    attr.dst_calibration_ratio[1] = 50000;
+    attr.dst_jun_pt = 3200000;
+    attr.max_du = 0x8000;
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    ASSERT_EQ(0, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw));
+    EXPECT_EQ(7, fwComm.type);
+    EXPECT_EQ(1920, fwComm.query_width);
+    EXPECT_EQ(1080, fwComm.range_height);
+    EXPECT_EQ(4000, fw.focal_q2[0]);
+    EXPECT_EQ(3840, fw.center_q2[0]);
+    EXPECT_EQ(2160, fw.center_q2[1]);
+    EXPECT_EQ(2, fw.out_shift);
+    EXPECT_EQ(26, fw.kinv_dec_bits);
+    EXPECT_EQ(-1011, fw.poly0[0]); // -(12345 x 8192 + 50000) / 100000, the source only
+    EXPECT_EQ(101, fw.poly0[1]);
+    EXPECT_EQ(4194304, fw.junction_r2);
+    EXPECT_EQ(8192, fw.scale_q13[0]);
+    EXPECT_EQ(1, fw.stage2_enable);
+    EXPECT_EQ(0, fw.stage1_enable);
+    // A barrel source moves the border inwards: the search enlarges the inverse focal length.
+    EXPECT_GT(fw.inv_focal[0], 67108);
+    EXPECT_EQ(fw.inv_focal[0], fw.inv_focal[1]);
+
+    // Half the source weight blends in the destination coefficient.
+    attr.max_du = 0x4000;
+    ASSERT_EQ(0, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw));
+    EXPECT_EQ((-1011 * 16384 + 4096 * 16384) / 32768, fw.poly0[0]);
+}
+
+TEST(LdcFirmware, FinalScaleHalvesDownTo13FractionBits)
+{
+    gdc_fw_ldc_exp_param fw{};
+    fw.kinv_dec_bits = 26;
+    fw.inv_focal[0] = fw.inv_focal[1] = 0xfffff;
+    fw.offset[0] = fw.offset[1] = -0x100000;
+    ASSERT_EQ(0, camgeom::ApplyFinalScale(fw, 1.0f, 1.0f));
+    EXPECT_EQ(26, fw.kinv_dec_bits);
+    EXPECT_EQ(0xfffff, fw.inv_focal[0]);
+
+    fw.kinv_dec_bits = 26;
+    ASSERT_EQ(0, camgeom::ApplyFinalScale(fw, 2.5f, 1.0f));
+    EXPECT_EQ(24, fw.kinv_dec_bits); // 2.5 x 0xfffff needs two halvings
+    EXPECT_EQ(static_cast<int32_t>(2.5f * 1048575.0f) / 4, fw.inv_focal[0]);
+    EXPECT_EQ(0xfffff / 4, fw.inv_focal[1]);
+    EXPECT_EQ(-0x100000 * 5 / 2 / 4, fw.offset[0]);
+
+    // Thirteen halvings are allowed, a fourteenth is not.
+    fw.kinv_dec_bits = 26;
+    fw.inv_focal[0] = fw.inv_focal[1] = 0xfffff;
+    fw.offset[0] = fw.offset[1] = -1;
+    ASSERT_EQ(0, camgeom::ApplyFinalScale(fw, 8192.0f, 8192.0f));
+    EXPECT_EQ(13, fw.kinv_dec_bits);
+    EXPECT_EQ(0xfffff, fw.inv_focal[0]);
+    fw.kinv_dec_bits = 26;
+    fw.inv_focal[0] = fw.inv_focal[1] = 0xfffff;
+    EXPECT_EQ(-1, camgeom::ApplyFinalScale(fw, 8193.0f, 1.0f));
+    EXPECT_EQ(12, fw.kinv_dec_bits);
+
+    // Offsets below their range halve as well.
+    fw.kinv_dec_bits = 26;
+    fw.inv_focal[0] = fw.inv_focal[1] = 1000;
+    fw.offset[0] = fw.offset[1] = -0x1fffffff;
+    ASSERT_EQ(0, camgeom::ApplyFinalScale(fw, 1.5f, 1.5f));
+    EXPECT_EQ(25, fw.kinv_dec_bits);
+    EXPECT_EQ(750, fw.inv_focal[0]);
+}
