@@ -2,6 +2,8 @@
 
 #include "gdc_ldc.h"
 
+#include "LensTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,20 +152,9 @@ TEST(GdcPointQuery, PerspectiveStage)
 
 TEST(GdcPointQuery, ARealCorrectionFollowsTheLensFormula)
 {
-    // The firmware parameters of a barrel lens (k1 -0.12345, k2 0.01234, f 1000 px).
+    // The firmware parameters of a barrel lens.
     const gdc_comm_cfg comm{1920, 1080};
-    gdc_ldc_v3_attr attr{};
-    attr.aspect = true;
-    attr.x_ratio = attr.y_ratio = attr.xy_ratio = 100;
-    attr.focal_len_x = attr.focal_len_y = 100000;
-    attr.coord_shift_x = 96000;
-    attr.coord_shift_y = 54000;
-    attr.src_calibration_ratio[0] = 100000;
-    attr.src_calibration_ratio[1] = -12345;
-    attr.src_calibration_ratio[2] = 1234;
-    attr.dst_calibration_ratio[0] = 100000;
-    attr.src_jun_pt = attr.dst_jun_pt = 3200000;
-    attr.max_du = 0x8000;
+    const gdc_ldc_v3_attr attr = camgeomtest::BarrelAttributes();
     gdc_fw_comm_param fwComm{};
     gdc_fw_ldc_exp_param fw{};
     ASSERT_EQ(0, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw));

@@ -2,7 +2,7 @@
 
 #include "camera_calib.h"
 
-#include "ChessboardRenderer.h"
+#include "RigViews.h"
 #include "TestFolder.h"
 
 #include <opencv2/calib3d.hpp>
@@ -18,23 +18,19 @@ using namespace camgeomtest;
 namespace {
 
 struct RenderedSet {
-    std::vector<BoardPose> poses;
     std::vector<std::vector<cv::Point2d>> corners; // truth, per view
 };
 
-RenderedSet RenderViews(const PinholeCamera &camera, int count, const std::string &folder)
+RenderedSet RenderViews(const KnownCamera &camera, int count, const std::string &folder)
 {
-    const ChessboardRenderer renderer(camera);
-    const Chessboard board;
+    const BoardViews views(camera);
+    const std::vector<rigrender::Chessboard> boards = views.Covering(count);
     RenderedSet set;
-    set.poses = CoveringViews(renderer, board, count);
-    RenderOptions options;
-    for (size_t i = 0; i < set.poses.size(); ++i) {
-        options.seed = static_cast<uint32_t>(100 + i);
+    for (size_t i = 0; i < boards.size(); ++i) {
         char name[32];
         snprintf(name, sizeof(name), "/view_%02zu.jpg", i);
-        EXPECT_TRUE(WriteJpeg(folder + name, renderer.Render({set.poses[i]}, board, options)));
-        set.corners.push_back(renderer.Corners(set.poses[i], board));
+        EXPECT_TRUE(WriteJpeg(folder + name, views.Render({boards[i]}, 100 + i)));
+        set.corners.push_back(views.Corners(boards[i]));
     }
     return set;
 }
@@ -57,8 +53,9 @@ double LargestProjectionError(const camera_calib_intrinsic_param &result, const 
     const cv::Mat d = (cv::Mat_<double>(1, 5) << result.dist_coeffs[0], result.dist_coeffs[1], 0, 0,
                        result.dist_coeffs[2]);
     std::vector<cv::Point3d> object;
-    for (const cv::Point3f &p : Chessboard().ObjectPoints())
-        object.emplace_back(p);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 9; ++j)
+            object.emplace_back(j, i, 0.0);
     double largest = 0.0;
     for (const std::vector<cv::Point2d> &truth : set.corners) {
         cv::Vec3d rvec, tvec;
@@ -71,14 +68,14 @@ double LargestProjectionError(const camera_calib_intrinsic_param &result, const 
     return largest;
 }
 
-void ExpectRecovered(const PinholeCamera &camera, int views)
+void ExpectRecovered(const KnownCamera &camera, int views)
 {
     TestFolder work;
     ASSERT_TRUE(work.IsValid());
     const std::string folder = work.FilePath("set");
     std::filesystem::create_directory(folder);
     const RenderedSet set = RenderViews(camera, views, folder);
-    ASSERT_EQ(views, static_cast<int>(set.poses.size()));
+    ASSERT_EQ(views, static_cast<int>(set.corners.size()));
 
     const camera_calib_opt_param options = Options(folder);
     const camera_calib_intrinsic_param guess{};
@@ -88,10 +85,10 @@ void ExpectRecovered(const PinholeCamera &camera, int views)
 
     EXPECT_EQ(static_cast<uint32_t>(camera.width), result.image_width);
     EXPECT_EQ(static_cast<uint32_t>(camera.height), result.image_height);
-    EXPECT_NEAR(camera.fx, result.focal_lengths[0], 0.001 * camera.fx);
-    EXPECT_NEAR(camera.fy, result.focal_lengths[1], 0.001 * camera.fy);
-    EXPECT_NEAR(camera.cx, result.dPrincipalPoint[0], 1.0);
-    EXPECT_NEAR(camera.cy, result.dPrincipalPoint[1], 1.0);
+    EXPECT_NEAR(camera.Fx(), result.focal_lengths[0], 0.001 * camera.Fx());
+    EXPECT_NEAR(camera.Fy(), result.focal_lengths[1], 0.001 * camera.Fy());
+    EXPECT_NEAR(camera.Cx(), result.dPrincipalPoint[0], 1.0);
+    EXPECT_NEAR(camera.Cy(), result.dPrincipalPoint[1], 1.0);
     EXPECT_NEAR(camera.k1, result.dist_coeffs[0], 0.003);
     EXPECT_LT(LargestProjectionError(result, set), 0.1);
     EXPECT_LT(measurement.avr_reproj_error, 0.05);
@@ -111,11 +108,11 @@ void ExpectRecovered(const PinholeCamera &camera, int views)
 
 TEST(IntrinsicCalibration, RecoversABarrelLens)
 {
-    PinholeCamera camera;
-    camera.fx = 1000.0;
-    camera.fy = 1002.0;
-    camera.cx = 965.0;
-    camera.cy = 535.0;
+    KnownCamera camera;
+    camera.focal = 1000.0;
+    camera.aspect = 1.002;
+    camera.dx = 5.5;
+    camera.dy = -4.5;
     camera.k1 = -0.28;
     camera.k2 = 0.07;
     ExpectRecovered(camera, 22);
@@ -123,25 +120,25 @@ TEST(IntrinsicCalibration, RecoversABarrelLens)
 
 TEST(IntrinsicCalibration, RecoversAModerateLens)
 {
-    PinholeCamera camera;
-    camera.fx = 1450.0;
-    camera.fy = 1450.0;
-    camera.cx = 955.5;
-    camera.cy = 546.0;
+    KnownCamera camera;
+    camera.focal = 1450.0;
+    camera.dx = -4.0;
+    camera.dy = 6.5;
     camera.k1 = -0.09;
     camera.k2 = 0.02;
-    camera.k3 = -0.004;
     ExpectRecovered(camera, 20);
 }
 
 TEST(IntrinsicCalibration, RecoversAModerateLensAt4K)
 {
-    PinholeCamera camera;
-    camera.fx = 1400.0;
-    camera.fy = 1400.0;
-    camera.cx = 962.0;
-    camera.cy = 538.0;
+    KnownCamera camera;
+    camera.width = 3840;
+    camera.height = 2160;
+    camera.focal = 2800.0;
+    camera.dx = 4.0;
+    camera.dy = -4.0;
     camera.k1 = -0.12;
     camera.k2 = 0.03;
-    ExpectRecovered(camera.Scaled(2.0), 20);
+    // Fewer views than the HD sets: a 4K view takes four times as long to render.
+    ExpectRecovered(camera, 12);
 }

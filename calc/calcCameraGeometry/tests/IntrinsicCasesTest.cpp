@@ -2,7 +2,7 @@
 
 #include "camera_calib.h"
 
-#include "ChessboardRenderer.h"
+#include "RigViews.h"
 #include "TestFolder.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -16,14 +16,14 @@ using namespace camgeomtest;
 
 namespace {
 
-PinholeCamera SmallCamera()
+KnownCamera SmallCamera()
 {
-    PinholeCamera c;
+    KnownCamera c;
     c.width = 1280;
     c.height = 720;
-    c.fx = c.fy = 900.0;
-    c.cx = 642.0;
-    c.cy = 357.0;
+    c.focal = 900.0;
+    c.dx = 2.5;
+    c.dy = -2.5;
     c.k1 = -0.1;
     c.k2 = 0.02;
     return c;
@@ -46,22 +46,20 @@ protected:
 
     std::string Photo(const std::string &name) const { return m_folder + "/" + name; }
 
-    void WriteView(const std::string &name, const std::vector<BoardPose> &boards, uint32_t seed = 3)
+    void WriteView(const std::string &name, const std::vector<rigrender::Chessboard> &boards, uint64_t seed = 3)
     {
-        RenderOptions options;
-        options.seed = seed;
-        ASSERT_TRUE(WriteJpeg(Photo(name), m_renderer.Render(boards, m_board, options)));
+        ASSERT_TRUE(WriteJpeg(Photo(name), m_views.Render(boards, seed)));
     }
 
     // `count` covering views of the small camera, skipping the first `skip`.
     void WriteViews(int count, int skip = 0)
     {
-        const std::vector<BoardPose> views = CoveringViews(m_renderer, m_board, skip + count);
+        const std::vector<rigrender::Chessboard> views = m_views.Covering(skip + count);
         ASSERT_EQ(skip + count, static_cast<int>(views.size()));
         for (int i = skip; i < skip + count; ++i) {
             char name[32];
             snprintf(name, sizeof(name), "view_%02d.jpg", i);
-            WriteView(name, {views[i]}, static_cast<uint32_t>(i));
+            WriteView(name, {views[i]}, static_cast<uint64_t>(i));
         }
     }
 
@@ -70,8 +68,7 @@ protected:
 
     TestFolder m_work;
     std::string m_folder;
-    ChessboardRenderer m_renderer{SmallCamera()};
-    Chessboard m_board;
+    BoardViews m_views{SmallCamera()};
     camera_calib_opt_param m_options{};
     camera_calib_intrinsic_param m_guess{};
     camera_calib_intrinsic_param m_result{};
@@ -164,10 +161,10 @@ TEST_F(IntrinsicCases, AGuessOutsideItsRangeIsRefusedOnlyWhenUsed)
 
 TEST_F(IntrinsicCases, TwoBoardsInOneImage)
 {
-    const PinholeCamera &c = m_renderer.Camera();
-    const BoardPose left = PoseAt(c, m_board, c.cx - 0.24 * c.width, c.cy, 0.36, 10, -15, 0);
-    const BoardPose right = PoseAt(c, m_board, c.cx + 0.24 * c.width, c.cy, 0.36, -10, 15, 0);
-    ASSERT_TRUE(m_renderer.Fits(left, m_board, 4.0) && m_renderer.Fits(right, m_board, 4.0));
+    const KnownCamera &c = m_views.Camera();
+    const rigrender::Chessboard left = m_views.BoardAt(c.Cx() - 0.24 * c.width, c.Cy(), 0.36, 15, 60, 0);
+    const rigrender::Chessboard right = m_views.BoardAt(c.Cx() + 0.24 * c.width, c.Cy(), 0.36, 15, -60, 0);
+    ASSERT_TRUE(m_views.Fits(left, 4.0) && m_views.Fits(right, 4.0));
     WriteView("pair.jpg", {left, right});
     WriteViews(4);
     ASSERT_EQ(0, Calibrate()) << Message();
@@ -212,7 +209,7 @@ TEST_F(IntrinsicCases, TwoFailedFastChecksEndTheRun)
     WriteView("view_a.jpg", {});
     WriteViews(1);
     WriteView("view_b.jpg", {});
-    WriteView("view_c.jpg", {CoveringViews(m_renderer, m_board, 3)[2]});
+    WriteView("view_c.jpg", {m_views.Covering(3)[2]});
     // view_00 holds a board; view_a and view_b (the second and third image) hold none.
     std::filesystem::rename(Photo("view_00.jpg"), Photo("view_0.jpg"));
     EXPECT_EQ(8, Calibrate());

@@ -154,19 +154,8 @@ TEST(LdcV3Conversion, ALensTheBorderCannotReachDoesNotConverge)
 TEST(LdcFirmware, ParametersOfAnAttributeSet)
 {
     const gdc_comm_cfg comm{1920, 1080};
-    gdc_ldc_v3_attr attr{};
-    attr.aspect = true;
-    attr.x_ratio = attr.y_ratio = attr.xy_ratio = 100;
-    attr.focal_len_x = attr.focal_len_y = 100000;
-    attr.coord_shift_x = 96000;
-    attr.coord_shift_y = 54000;
-    attr.src_calibration_ratio[0] = 100000;
-    attr.src_calibration_ratio[1] = -12345;
-    attr.src_calibration_ratio[2] = 1234;
-    attr.dst_calibration_ratio[0] = 100000;
+    gdc_ldc_v3_attr attr = BarrelAttributes();
     attr.dst_calibration_ratio[1] = 50000;
-    attr.dst_jun_pt = 3200000;
-    attr.max_du = 0x8000;
     gdc_fw_comm_param fwComm{};
     gdc_fw_ldc_exp_param fw{};
     ASSERT_EQ(0, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw));
