@@ -244,7 +244,9 @@ void CompareTwoSegmentFit(const std::string &folder)
     };
     for (const Case &c : {Case{"barrel lens, accepted at once", DisLens(1400, -0.28, 0.07)},
                           Case{"wide barrel lens", DisLens(1000, -0.28, 0.07)},
-                          Case{"strong barrel lens", DisLens(900, -0.6, 0.3)}}) {
+                          Case{"strong barrel lens", DisLens(900, -0.6, 0.3)},
+                          Case{"folding lens, many crop ratios (worst)", DisLens(1000, -1.0, 0.0)},
+                          Case{"folding lens that never fits", DisLens(1000, -2.0, 0.0)}}) {
         camera_calib_dis_param out{};
         const Clock::time_point start = Clock::now();
         int code = 0;
@@ -252,7 +254,7 @@ void CompareTwoSegmentFit(const std::string &folder)
             QuietStdout quiet;
             code = camera_calib_convert_dis_para(2, &c.lens, 1.0f, &out);
         }
-        printf("  %-34s %7.3f s  (code %d)\n", c.what, SecondsSince(start), code);
+        printf("  %-40s %7.3f s  (code %d)\n", c.what, SecondsSince(start), code);
     }
 
     // One grid search on the samples of the first crop ratio, against numpy.

@@ -115,7 +115,7 @@ TEST(IntrinsicCalibration, RecoversABarrelLens)
     camera.dy = -4.5;
     camera.k1 = -0.28;
     camera.k2 = 0.07;
-    ExpectRecovered(camera, 22);
+    ExpectRecovered(camera, 20);
 }
 
 TEST(IntrinsicCalibration, RecoversAModerateLens)
@@ -134,11 +134,11 @@ TEST(IntrinsicCalibration, RecoversAModerateLensAt4K)
     KnownCamera camera;
     camera.width = 3840;
     camera.height = 2160;
-    camera.focal = 2800.0;
+    camera.focal = 2000.0;
     camera.dx = 4.0;
     camera.dy = -4.0;
     camera.k1 = -0.12;
     camera.k2 = 0.03;
-    // Fewer views than the HD sets: a 4K view takes four times as long to render.
+    // Fewer views than the HD sets (a 4K view takes four times as long to render), of a wider lens.
     ExpectRecovered(camera, 12);
 }
