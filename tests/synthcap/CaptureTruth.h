@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Colorimetry.h"
-#include "SceneSpec.h"
+#include "SceneDescription.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureTruth.h"
-#include "SceneSpec.h"
+#include "SceneDescription.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

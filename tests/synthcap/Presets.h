@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SceneSpec.h"
+#include "SceneDescription.h"
 
 #include <string>
 #include <vector>

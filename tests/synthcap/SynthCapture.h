@@ -11,7 +11,7 @@
 #include "Presets.h"
 #include "SceneJson.h"
 #include "SceneRenderer.h"
-#include "SceneSpec.h"
+#include "SceneDescription.h"
 #include "TruthJson.h"
 
 #include <string>

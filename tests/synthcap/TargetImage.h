@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SceneSpec.h"
+#include "SceneDescription.h"
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 namespace synthcap {
 
 // The encoding curve of a target image, normalised: n rising values from
-// about 0 to 1, linear input i / (n - 1). An empty table in the spec gives
+// about 0 to 1, linear input i / (n - 1). An empty table in the scene gives
 // the sRGB curve at 1025 points.
 std::vector<double> EncodingTable(const TargetSpec &spec);
 double EncodeValue(const std::vector<double> &table, double linear); // 0..1 -> 0..1

@@ -1,7 +1,7 @@
 #pragma once
 
 // One camera of a rig: how it is specified (image, lens, placement) and the camera model
-// that the specification gives.
+// that the description gives.
 //
 // Rig frame: right-handed, +y up. A camera with yaw, pitch and roll 0 looks along -z with
 // its image x along +x and its image y along -y. Yaw turns it towards +x (about -y), pitch

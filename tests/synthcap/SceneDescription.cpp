@@ -1,4 +1,4 @@
-#include "SceneSpec.h"
+#include "SceneDescription.h"
 
 #include "CaptureNames.h"
 #include "Colorimetry.h"
