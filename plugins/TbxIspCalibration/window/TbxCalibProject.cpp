@@ -3,9 +3,9 @@
 #include "model/TbxDebugManager.h"
 #include "rawlist/TbxCalibManager.h"
 #include "storage/CTextDataStorage.h"
+#include "util/TbxAtomicWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <tinyxml2.h>
 
@@ -71,21 +71,7 @@ bool TbxCalibProject::Write(const XMLDocument &document, const QString &path, QS
     document.Print(&printer);
     const qint64 size = printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(printer.CStr(), size) != size || !file.flush() || file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return TbxAtomicWriter::Write(path, QByteArray(printer.CStr(), int(size)), &error);
 }
 
 std::unique_ptr<XMLDocument> TbxCalibProject::NewDocument()
