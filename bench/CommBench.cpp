@@ -1,6 +1,9 @@
 // Board traffic through the communicator and the network back-end against the board emulator
 // on 127.0.0.1, each figure set against a bare TCP exchange of the same bytes on the same
-// machine (ratio_to_plain = this path's rate / the bare rate).
+// machine (ratio_to_plain = this path's rate / the bare rate). The bare exchanges run in the
+// same iterations as the board traffic, so that each ratio pairs figures of the same moment;
+// group reads are set against a connect-send-receive-close exchange, as every request opens a
+// connection of its own.
 //   tbx_comm_bench [--benchmark_filter=...]
 // The back-ends are looked for in components/ beside the executable.
 #include "BenchTable.h"
@@ -243,16 +246,38 @@ constexpr quint32 kGroupReplyBytes = 1 + PackageWire(kGroupBytes);
 // The reply to the large read: status, count, 16 packages with their sums.
 constexpr quint32 kLargeReplyBytes = 1 + 4 + (kLargeBytes / kLargePackage) * PackageWire(kLargePackage);
 
-double PlainGroupReadSeconds()
+// Seconds of count bare exchanges, or a negative value when one fails.
+double TimePlain(quint32 requestBytes, quint32 replyBytes, int count, bool fresh)
 {
-    static const double seconds = g_link->PlainSeconds(kRequestBytes, kGroupReplyBytes, 2000);
-    return seconds;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        if (!g_link->plain.Exchange(requestBytes, replyBytes, fresh))
+            return -1.0;
+    }
+    return Seconds(Clock::now() - start);
 }
 
-double PlainLargeReadSeconds()
+// The board's reply to the large read as it goes on the wire: status, count, and each package
+// with its length and byte sum. Built once, so that the emulator only sends it.
+QByteArray LargeReplyWire(const QList<QByteArray> &packages)
 {
-    static const double seconds = g_link->PlainSeconds(kRequestBytes, kLargeReplyBytes, 3);
-    return seconds;
+    QByteArray wire;
+    wire.reserve(int(kLargeReplyBytes));
+    const auto put32 = [&wire](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            wire.append(char((value >> (8 * i)) & 0xFF));
+    };
+    wire.append(char(TbxProtocol::STATUS_PACKAGES));
+    put32(quint32(packages.size()));
+    for (const QByteArray &data : packages) {
+        put32(quint32(data.size()) + 4);
+        wire.append(data);
+        quint32 sum = 0;
+        for (const char byte : data)
+            sum += quint8(byte);
+        put32(sum);
+    }
+    return wire;
 }
 
 // A multi-frame send of 16 MiB: the first frame with header, the chunks, the running sum,
@@ -280,9 +305,9 @@ void BM_GroupRead(benchmark::State &state)
         return;
     }
     g_link->board.ClearPackets();
-    const double plain = PlainGroupReadSeconds();
     int next = 0;
     double total = 0.0;
+    double plain = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
         for (int i = 0; i < atOnce; ++i)
@@ -297,6 +322,12 @@ void BM_GroupRead(benchmark::State &state)
             state.SkipWithError("a group read did not finish");
             break;
         }
+        const double bare = TimePlain(kRequestBytes, kGroupReplyBytes, atOnce, true);
+        if (bare < 0.0) {
+            state.SkipWithError(g_link->plain.LastError().c_str());
+            break;
+        }
+        plain += bare;
         if (g_link->board.PacketCount() > 4096)
             g_link->board.ClearPackets();
     }
@@ -305,8 +336,8 @@ void BM_GroupRead(benchmark::State &state)
     state.SetItemsProcessed(int64_t(reads));
     if (total > 0.0 && plain > 0.0) {
         state.counters["reads_per_s"] = reads / total;
-        state.counters["plain_per_s"] = 1.0 / plain;
-        state.counters["ratio_to_plain"] = (reads / total) * plain;
+        state.counters["plain_per_s"] = reads / plain;
+        state.counters["ratio_to_plain"] = plain / total;
     }
 }
 
@@ -318,8 +349,7 @@ void BM_LargeRead(benchmark::State &state)
     QList<QByteArray> packages;
     for (quint32 i = 0; i < kLargeBytes / kLargePackage; ++i)
         packages.append(Pattern(int(kLargePackage), int(i)));
-    const EmulatorReply reply = EmulatorReply::Packages(packages);
-    const double plain = PlainLargeReadSeconds();
+    const EmulatorReply reply = EmulatorReply::Wire(LargeReplyWire(packages));
 
     CommRequest request(CommRequest::TYPE_READ, nullptr, false, true);
     request.SetCmdCode(TbxProtocol::CMD_READ_GROUP);
@@ -330,6 +360,7 @@ void BM_LargeRead(benchmark::State &state)
     RequestOwner owner(&request);
     Communicator *comm = Communicator::GetInstance();
     double total = 0.0;
+    double plain = 0.0;
     for (auto _ : state) {
         owner.Restart();
         g_link->board.QueueReply(reply);
@@ -345,13 +376,19 @@ void BM_LargeRead(benchmark::State &state)
             state.SkipWithError("the large read failed");
             break;
         }
+        const double bare = TimePlain(kRequestBytes, kLargeReplyBytes, 1, true);
+        if (bare < 0.0) {
+            state.SkipWithError(g_link->plain.LastError().c_str());
+            break;
+        }
+        plain += bare;
     }
     const double bytes = double(state.iterations()) * kLargeBytes;
     state.SetBytesProcessed(int64_t(bytes));
     if (total > 0.0 && plain > 0.0) {
         state.counters["MB_per_s"] = bytes / total / 1e6;
-        state.counters["plain_MB_per_s"] = kLargeBytes / plain / 1e6;
-        state.counters["ratio_to_plain"] = (bytes / total) / (kLargeBytes / plain);
+        state.counters["plain_MB_per_s"] = bytes / plain / 1e6;
+        state.counters["ratio_to_plain"] = plain / total;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "comm/CommRequest.h"
 
+#include "comm/CommWakeup.h"
 #include "comm/TbxProtocol.h"
 
 #include "boundscheck.h"
@@ -237,7 +238,11 @@ void CommRequest::NotifyWriteData()
 bool CommRequest::IsProxy() const { return m_proxy; }
 bool CommRequest::IsNotify() const { return m_notify; }
 bool CommRequest::IsCanceled() const { return m_canceled.load(); }
-void CommRequest::SetCanceled(bool canceled) { m_canceled.store(canceled); }
+void CommRequest::SetCanceled(bool canceled)
+{
+    m_canceled.store(canceled);
+    CommWakeup::Notify();
+}
 CommRequest::Type CommRequest::GetType() const { return m_type; }
 void CommRequest::SetType(Type type) { m_type = type; }
 CommRequest::State CommRequest::GetState() const { return static_cast<State>(m_state.load()); }
@@ -278,9 +283,17 @@ void CommRequest::SetAddressType(char type) { m_addressType = type; }
 bool CommRequest::IsAutoChannel() const { return m_autoChannel; }
 void CommRequest::SetAutoChannel(bool autoChannel) { m_autoChannel = autoChannel; }
 bool CommRequest::IsReadEnable() const { return m_readEnable.load(); }
-void CommRequest::SetReadEnable(bool enable) { m_readEnable.store(enable); }
+void CommRequest::SetReadEnable(bool enable)
+{
+    m_readEnable.store(enable);
+    CommWakeup::Notify();
+}
 bool CommRequest::IsWriteEnable() const { return m_writeEnable.load(); }
-void CommRequest::SetWriteEnable(bool enable) { m_writeEnable.store(enable); }
+void CommRequest::SetWriteEnable(bool enable)
+{
+    m_writeEnable.store(enable);
+    CommWakeup::Notify();
+}
 unsigned long long CommRequest::GetTotalLength() const { return m_totalLength; }
 void CommRequest::SetTotalLength(unsigned long long length) { m_totalLength = length; }
 CommRequest::PktType CommRequest::GetPktType() const { return m_pktType; }

@@ -3,6 +3,7 @@
 #include "comm/CommInterface.h"
 #include "CommPacketBuilder.h"
 #include "comm/CommRequest.h"
+#include "comm/CommWakeup.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
 #include "xml/TbxBitCodec.h"
@@ -42,6 +43,9 @@ const char *const SERIAL_ERRORS[SERIAL_ERROR_LAST - SERIAL_ERROR_FIRST + 1] = {
 };
 
 constexpr int FRAME_PAUSE_MS = 50;
+// The longest sleep of a wait for the owner (package taken, next frame provided); the owner's
+// change wakes it at once.
+constexpr std::chrono::milliseconds OWNER_POLL(1);
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -113,6 +117,7 @@ void CommUnit::Run()
         comm->CloseWhenIdle();
         m_request->SetLastResult(CommRequest::RESULT_FAILED);
         m_finished.store(true);
+        CommWakeup::Notify();
         return;
     }
     const int result = Execute();
@@ -121,6 +126,7 @@ void CommUnit::Run()
     m_request->SetLastResult(static_cast<CommRequest::Result>(result));
     // The communicator may delete the unit as soon as this is set.
     m_finished.store(true);
+    CommWakeup::Notify();
 }
 
 int CommUnit::Execute()
@@ -231,6 +237,7 @@ int CommUnit::SendFrames()
     QElapsedTimer waiting;
     waiting.start();
     for (;;) {
+        const quint64 seen = CommWakeup::Generation();
         // While write enable is clear the owner is preparing the next frame:
         // nothing of the frame is read until it sets write enable again.
         if (!m_request->IsWriteEnable()) {
@@ -240,7 +247,7 @@ int CommUnit::SendFrames()
                 Log(m_prefix + QStringLiteral("The next frame was not provided in time."), ORB_LOG_ERROR);
                 return CommRequest::RESULT_FAILED;
             }
-            std::this_thread::yield();
+            CommWakeup::WaitAfter(seen, OWNER_POLL);
             continue;
         }
         if (m_request->GetFramrCnt() == 0)
@@ -435,14 +442,17 @@ int CommUnit::ReceivePackages(quint32 count)
         if (k >= 2 && count > 1 && large) {
             QElapsedTimer waiting;
             waiting.start();
-            while (!m_request->IsReadEnable()) {
+            for (;;) {
+                const quint64 seen = CommWakeup::Generation();
+                if (m_request->IsReadEnable())
+                    break;
                 if (m_request->IsCanceled())
                     return CommRequest::RESULT_CANCELED;
                 if (waiting.elapsed() > limit) {
                     Log(q + QStringLiteral("The previous package was not taken in time."), ORB_LOG_ERROR);
                     return CommRequest::RESULT_FAILED;
                 }
-                SleepMs(1);
+                CommWakeup::WaitAfter(seen, OWNER_POLL);
             }
         }
 

@@ -2,6 +2,7 @@
 
 #include "comm/CommInterface.h"
 #include "comm/CommRequest.h"
+#include "comm/CommWakeup.h"
 #include "CommUnit.h"
 #include "comm/TbxProtocol.h"
 #include "util/TbxLogger.h"
@@ -28,6 +29,8 @@ const char *const TEXT_NO_PACKET = "The request being added has no packet to sen
 
 // How long the destructor waits for the worker and the running tasks.
 constexpr int SHUTDOWN_WAIT_MS = 5000;
+// The longest the worker sleeps between two passes; a change of the queue or a unit's end wakes it at once.
+constexpr std::chrono::milliseconds PASS_PERIOD(1);
 
 // A packet type that makes the unit send something: a single packet, the
 // serial framing, or a first frame with frames to follow.
@@ -85,6 +88,7 @@ void Communicator::SetState(State state, bool reportError)
         std::lock_guard<std::mutex> lock(m_workerMutex);
     }
     m_workerWake.notify_all();
+    CommWakeup::Notify();
     emit StateChanged(reportError);
 }
 
@@ -160,15 +164,17 @@ Communicator::BoardIdentity Communicator::GetBoardIdentity() const
 bool Communicator::WaitIdle(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!IsReadFinished()) {
+    for (;;) {
+        const quint64 seen = CommWakeup::Generation();
+        if (IsReadFinished())
+            return true;
         if (std::chrono::steady_clock::now() > deadline) {
             TbxLogger::getInstance()->AddLog(
                 ORB_LOG_ERROR, QStringLiteral("The board link did not go idle within %1 ms.\n").arg(timeoutMs));
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        CommWakeup::WaitAfter(seen, PASS_PERIOD);
     }
-    return true;
 }
 
 bool Communicator::IsSerialBusy() const
@@ -195,6 +201,7 @@ void Communicator::NotifyCommBusyStatus(bool busy)
     if (busy == m_busy.load() || !IsSerialBackend())
         return;
     m_busy.store(busy);
+    CommWakeup::Notify();
     emit CommBusyStatusChange(busy);
 }
 
@@ -347,6 +354,7 @@ bool Communicator::AddRequest(CommRequest *request)
     if (request->IsAutoChannel())
         request->SetChannel(m_channel.load());
     m_waiting.append(request);
+    CommWakeup::Notify();
     return true;
 }
 
@@ -367,6 +375,7 @@ void Communicator::StopWorker()
         return;
     m_workerQuit.store(true);
     m_workerWake.notify_all();
+    CommWakeup::Notify();
     const bool done = m_workerWake.wait_for(lock, std::chrono::milliseconds(SHUTDOWN_WAIT_MS),
                                             [this]() { return m_workerDone.load(); });
     lock.unlock();
@@ -383,6 +392,7 @@ void Communicator::ExecuteImpl()
 {
     Communicator &self = instance;
     while (!self.m_workerQuit.load()) {
+        const quint64 seen = CommWakeup::Generation();
         const int state = self.m_state.load();
         if (state == STATE_CONNECTED || state == STATE_CLOSING) {
             self.Sweep();
@@ -393,7 +403,13 @@ void Communicator::ExecuteImpl()
             }
             if (state == STATE_CONNECTED)
                 self.StartUnits();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // A serial line takes one request at a time and refuses new ones while busy: the
+            // worker keeps its full pause there, so that requests asked for together while the
+            // line was busy are all queued before the next one starts.
+            if (self.IsSerialBackend())
+                std::this_thread::sleep_for(PASS_PERIOD);
+            else
+                CommWakeup::WaitAfter(seen, PASS_PERIOD);
             continue;
         }
         std::unique_lock<std::mutex> lock(self.m_workerMutex);
@@ -425,6 +441,7 @@ void Communicator::Sweep()
             m_processing.removeOne(unit);
         }
         delete unit;
+        CommWakeup::Notify();
     }
 }
 
@@ -462,8 +479,12 @@ void Communicator::StartUnits()
         Pool()->Start([unit]() { unit->Run(); });
         if (!network) {
             // Bounded by the unit itself: each of its waits has a deadline.
-            while (!unit->IsFinished() && !m_workerQuit.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (;;) {
+                const quint64 seen = CommWakeup::Generation();
+                if (unit->IsFinished() || m_workerQuit.load())
+                    break;
+                CommWakeup::WaitAfter(seen, PASS_PERIOD);
+            }
         }
         NotifyCommBusyStatus(false);
         if (m_workerQuit.load())

@@ -1,6 +1,7 @@
 #include "model/CommProxy.h"
 
 #include "comm/CommRequest.h"
+#include "comm/CommWakeup.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
@@ -11,7 +12,7 @@
 #include "xml/TbxBitCodec.h"
 
 #include <QElapsedTimer>
-#include <QThread>
+#include <chrono>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,9 @@
 using namespace TbxProtocol;
 
 namespace {
+
+// The longest sleep while the serial line is busy; its release wakes the wait at once.
+constexpr std::chrono::milliseconds SERIAL_BUSY_POLL(1);
 
 bool IsSerialPlatform()
 {
@@ -119,8 +123,12 @@ bool CommProxy::Queue(CommRequest *request)
     waiting.start();
     const int limit = request->TimeLimitMs();
     for (;;) {
-        while (comm->IsSerialBusy() && waiting.elapsed() < limit)
-            QThread::msleep(1);
+        for (;;) {
+            const quint64 seen = CommWakeup::Generation();
+            if (!comm->IsSerialBusy() || waiting.elapsed() >= limit)
+                break;
+            CommWakeup::WaitAfter(seen, SERIAL_BUSY_POLL);
+        }
         if (comm->IsSerialBusy()) {
             TbxLogger::getInstance()->AddLog(
                 ORB_LOG_ERROR, QStringLiteral("%1: the serial line stayed busy for %2 ms; the request was not sent.\n")
@@ -368,6 +376,7 @@ bool CommProxy::Wait(TbxRegGroup *group, TbxRegItem *item, unsigned long microse
     timer.start();
     int limit = timeoutMs;
     for (;;) {
+        const quint64 seen = CommWakeup::Generation();
         {
             std::lock_guard<std::recursive_mutex> lock(m_lock);
             const bool pending = group ? IsGroupPending(group) : IsItemPending(item);
@@ -384,7 +393,7 @@ bool CommProxy::Wait(TbxRegGroup *group, TbxRegItem *item, unsigned long microse
             CancelPending(group, item);
             return false;
         }
-        QThread::usleep(microseconds);
+        CommWakeup::WaitAfter(seen, std::chrono::microseconds(microseconds));
     }
 }
 
@@ -458,6 +467,7 @@ void CommProxy::NotifyFinish(CommRequest *request)
         if (item && !IsItemPending(item))
             SendRewrite(nullptr, item, itemDecoded);
     }
+    CommWakeup::Notify();
     if (request->IsProxyCreate())
         delete request;
     else

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 using namespace TbxComm;
 
 namespace {
@@ -298,7 +302,19 @@ quint32 TbxBitCodec::CalcCheckSum(const unsigned char *data, quint32 size)
     if (!data)
         return 0;
     quint32 sum = 0;
-    for (quint32 i = 0; i < size; ++i)
+    quint32 i = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen bytes a step: each sum of absolute differences against zero adds eight bytes
+    // into a 64-bit lane; the total wraps modulo 2^32 exactly as the byte-wise sum does.
+    __m128i lanes = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, zero));
+    }
+    sum = quint32(quint64(_mm_cvtsi128_si64(lanes)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes))));
+#endif
+    for (; i < size; ++i)
         sum += data[i];
     return sum;
 }

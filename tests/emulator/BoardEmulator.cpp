@@ -208,6 +208,10 @@ EmulatorOutput BoardEmulator::AnswerNetwork(const EmulatorPacket &packet)
     EmulatorOutput output;
     bool scripted = false;
     const EmulatorReply reply = TakeReply(packet.command, scripted);
+    if (!reply.wire.isEmpty()) {
+        output.bytes = reply.wire;
+        return output;
+    }
     if (reply.after == EmulatorReply::AFTER_SILENCE)
         return output;
     if (reply.after == EmulatorReply::AFTER_DROP) {

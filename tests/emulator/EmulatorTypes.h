@@ -54,6 +54,7 @@ struct EmulatorReply {
     After after = AFTER_NOTHING;
     bool noPackages = false;      // a status alone, also for a read
     int workMs = 0;               // heartbeats for this long before the reply (network framing)
+    QByteArray wire;              // when set: the whole reply as it stands, built once by its user
 
     static EmulatorReply Status(int status)
     {
@@ -74,6 +75,12 @@ struct EmulatorReply {
         reply.useCount = true;
         reply.count = quint32(data.size());
         reply.packages = data;
+        return reply;
+    }
+    static EmulatorReply Wire(const QByteArray &bytes)
+    {
+        EmulatorReply reply;
+        reply.wire = bytes;
         return reply;
     }
     static EmulatorReply Silence()

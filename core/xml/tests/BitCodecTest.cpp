@@ -295,6 +295,18 @@ TEST(BitCodec, RawWordAndByteSum)
     // 16843010 bytes of 0xFF sum to 4294967550, which wraps to 254.
     const Bytes many(16843010, 0xFF);
     EXPECT_EQ(TbxBitCodec::CalcCheckSum(many.data(), quint32(many.size())), 254u);
+    // Every length and start around the sixteen-byte steps sums as byte by byte.
+    Bytes mixed(80);
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] = static_cast<unsigned char>(i * 37 + 11);
+    for (size_t start = 0; start < 4; ++start) {
+        for (size_t length = 0; start + length <= mixed.size(); ++length) {
+            quint32 expected = 0;
+            for (size_t i = start; i < start + length; ++i)
+                expected += mixed[i];
+            EXPECT_EQ(TbxBitCodec::CalcCheckSum(mixed.data() + start, quint32(length)), expected) << start << " " << length;
+        }
+    }
 
     EXPECT_EQ(TbxBitCodec::GetByteCount(TBX_TYPE_BOOL), 4u);
     EXPECT_EQ(TbxBitCodec::GetByteCount(TBX_TYPE_STRING), 1u);
