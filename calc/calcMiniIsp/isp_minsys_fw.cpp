@@ -6,6 +6,14 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <omp.h>
 
 namespace {
 
@@ -44,12 +52,206 @@ inline void DemosaicPixel(const uint16_t *up, const uint16_t *mid, const uint16_
     }
 }
 
-/* The inner pixels 1 ... end - 1 of one row whose odd columns are at OddPos and even ones at EvenPos. */
+/* ---- row sources: the RAW rows converted to the processing depth, black level removed */
+
+/* Bytes of one source sample as the sample converter reads them. */
+size_t SourceSampleBytes(uint32_t bits)
+{
+    if (bits <= 8)
+        return 1;
+    if (bits <= 16)
+        return 2;
+    if (bits <= 32)
+        return 4;
+    return 8;
+}
+
+struct DemosaicJob {
+    const uint8_t *raw;
+    size_t rawRowBytes;
+    uint32_t width;
+    uint32_t height;
+    uint32_t bitsIn;
+    uint32_t bitsPrc;
+    uint32_t max;
+    int32_t arr;
+    bool blc;
+    const uint16_t *offsets;
+};
+
+/* Row y converted into dst (width samples); false when the converter refuses. Sets within to
+ * whether every sample of the row is at most the processing maximum. */
+bool ConvertRowGeneral(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
+{
+    if (ALG_LIB_ConvertByte(dst, job.raw + static_cast<size_t>(y) * job.rawRowBytes, job.bitsPrc, job.bitsIn,
+                            job.width)
+        != 0)
+        return false;
+    const uint32_t w = job.width;
+    if (job.blc) {
+        const int32_t even = job.offsets[getBayerPos(0, y, job.arr)];
+        const int32_t odd = job.offsets[getBayerPos(1, y, job.arr)];
+        uint32_t x = 0;
+        for (; x + 1 < w; x += 2) {
+            dst[x] = SubtractClamped(dst[x], even, job.max);
+            dst[x + 1] = SubtractClamped(dst[x + 1], odd, job.max);
+        }
+        if (x < w)
+            dst[x] = SubtractClamped(dst[x], even, job.max);
+        within = true;
+        return true;
+    }
+    uint16_t top = 0;
+    for (uint32_t x = 0; x < w; ++x)
+        top = dst[x] > top ? dst[x] : top;
+    within = top <= job.max;
+    return true;
+}
+
+#if defined(__SSE2__)
+/* The same for 16-bit samples converted to 16-bit ones, eight at a time: the shift of the
+ * sample converter, then the black level with the clamp to 0 ... max, or the range check. */
+bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
+{
+    const uint16_t *src = reinterpret_cast<const uint16_t *>(job.raw + static_cast<size_t>(y) * job.rawRowBytes);
+    const bool left = job.bitsIn < job.bitsPrc;
+    const __m128i count = _mm_cvtsi32_si128(static_cast<int>(left ? job.bitsPrc - job.bitsIn : job.bitsIn - job.bitsPrc));
+    const uint32_t w = job.width;
+    const __m128i max = _mm_set1_epi16(static_cast<short>(job.max));
+    uint16_t even = 0;
+    uint16_t odd = 0;
+    if (job.blc) {
+        even = job.offsets[getBayerPos(0, y, job.arr)];
+        odd = job.offsets[getBayerPos(1, y, job.arr)];
+    }
+    const __m128i offsets = _mm_set_epi16(static_cast<short>(odd), static_cast<short>(even), static_cast<short>(odd),
+                                          static_cast<short>(even), static_cast<short>(odd), static_cast<short>(even),
+                                          static_cast<short>(odd), static_cast<short>(even));
+    __m128i above = _mm_setzero_si128();
+    uint32_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
+        v = left ? _mm_sll_epi16(v, count) : _mm_srl_epi16(v, count);
+        if (job.blc) {
+            v = _mm_subs_epu16(v, offsets);
+            v = _mm_sub_epi16(v, _mm_subs_epu16(v, max)); /* min(v, max) */
+        } else {
+            above = _mm_or_si128(above, _mm_subs_epu16(v, max));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), v);
+    }
+    bool over = _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF;
+    for (; x < w; ++x) {
+        const uint32_t v = static_cast<uint16_t>(left ? static_cast<uint32_t>(src[x]) << _mm_cvtsi128_si32(count)
+                                                      : static_cast<uint32_t>(src[x]) >> _mm_cvtsi128_si32(count));
+        if (job.blc) {
+            dst[x] = SubtractClamped(v, (x & 1u) ? odd : even, job.max);
+        } else {
+            dst[x] = static_cast<uint16_t>(v);
+            over = over || v > job.max;
+        }
+    }
+    within = job.blc || !over;
+    return true;
+}
+#endif
+
+bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
+{
+#if defined(__SSE2__)
+    if (job.bitsIn > 8 && job.bitsIn <= 16)
+        return ConvertRowWords(job, y, dst, within);
+#endif
+    return ConvertRowGeneral(job, y, dst, within);
+}
+
+/* Rows of one thread: three converted rows that roll down the frame, kept between calls. */
+struct RowRing {
+    std::vector<uint16_t> samples;
+    uint16_t *rows[3] = {nullptr, nullptr, nullptr};
+    bool within[3] = {false, false, false};
+
+    void Reserve(uint32_t width)
+    {
+        const size_t need = static_cast<size_t>(width) * 3 + 8;
+        if (samples.size() < need)
+            samples.resize(need);
+        for (int i = 0; i < 3; ++i)
+            rows[i] = samples.data() + static_cast<size_t>(i) * width;
+    }
+    void Roll()
+    {
+        uint16_t *first = rows[0];
+        const bool firstWithin = within[0];
+        rows[0] = rows[1];
+        rows[1] = rows[2];
+        rows[2] = first;
+        within[0] = within[1];
+        within[1] = within[2];
+        within[2] = firstWithin;
+    }
+};
+
+#if defined(__SSE2__)
+/* Eight pixels from x (odd) on: lanes 0, 2, 4, 6 at Bayer position OddPos, the others at
+ * EvenPos. Exact for samples of at most 14 bits that do not exceed the processing maximum: the
+ * sums of four fit 16 bits and no result exceeds the maximum, so the clamp has no effect. */
+template <int OddPos, int EvenPos>
+void DemosaicEight(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t x, uint16_t *r,
+                   uint16_t *g, uint16_t *b)
+{
+    const auto load = [](const uint16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    const __m128i ml = load(mid + x - 1);
+    const __m128i mc = load(mid + x);
+    const __m128i mr = load(mid + x + 1);
+    const __m128i ul = load(up + x - 1);
+    const __m128i uc = load(up + x);
+    const __m128i ur = load(up + x + 1);
+    const __m128i dl = load(down + x - 1);
+    const __m128i dc = load(down + x);
+    const __m128i dr = load(down + x + 1);
+    const __m128i two = _mm_set1_epi16(2);
+    const __m128i cross =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(ml, mr), _mm_add_epi16(uc, dc)), two), 2);
+    const __m128i diagonal =
+        _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(ul, ur), _mm_add_epi16(dl, dr)), two), 2);
+    const __m128i across = _mm_avg_epu16(ml, mr);
+    const __m128i vertical = _mm_avg_epu16(uc, dc);
+    /* Per position: the values of R, G and B. */
+    const auto pick = [&](int pos, int plane) {
+        switch (pos) {
+        case 0:
+            return plane == 0 ? mc : plane == 1 ? cross : diagonal;
+        case 1:
+            return plane == 0 ? across : plane == 1 ? mc : vertical;
+        case 2:
+            return plane == 0 ? vertical : plane == 1 ? mc : across;
+        default:
+            return plane == 0 ? diagonal : plane == 1 ? cross : mc;
+        }
+    };
+    const __m128i oddLanes = _mm_set_epi16(0, -1, 0, -1, 0, -1, 0, -1);
+    uint16_t *const out[3] = {r, g, b};
+    for (int plane = 0; plane < 3; ++plane) {
+        const __m128i v = _mm_or_si128(_mm_and_si128(oddLanes, pick(OddPos, plane)),
+                                       _mm_andnot_si128(oddLanes, pick(EvenPos, plane)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
+    }
+}
+#endif
+
+/* The inner pixels 1 ... end - 1 of one row, eight at a time where the samples allow it. */
 template <int OddPos, int EvenPos>
 void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end, uint32_t max,
-                 uint16_t *r, uint16_t *g, uint16_t *b)
+                     bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
 {
     uint32_t x = 1;
+#if defined(__SSE2__)
+    if (!wide) {
+        for (; x + 8 <= end; x += 8)
+            DemosaicEight<OddPos, EvenPos>(up, mid, down, x, r, g, b);
+    }
+#endif
     for (; x + 1 < end; x += 2) {
         DemosaicPixel<OddPos>(up, mid, down, x, max, r, g, b);
         DemosaicPixel<EvenPos>(up, mid, down, x + 1, max, r, g, b);
@@ -59,23 +261,89 @@ void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, 
 }
 
 void DemosaicRowAt(uint32_t oddPos, const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end,
-                   uint32_t max, uint16_t *r, uint16_t *g, uint16_t *b)
+                       uint32_t max, bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
 {
-    /* Neighbouring columns of a Bayer row pair R with Gr and Gb with B. */
     switch (oddPos) {
     case 0:
-        DemosaicRow<0, 1>(up, mid, down, end, max, r, g, b);
+        DemosaicRow<0, 1>(up, mid, down, end, max, wide, r, g, b);
         break;
     case 1:
-        DemosaicRow<1, 0>(up, mid, down, end, max, r, g, b);
+        DemosaicRow<1, 0>(up, mid, down, end, max, wide, r, g, b);
         break;
     case 2:
-        DemosaicRow<2, 3>(up, mid, down, end, max, r, g, b);
+        DemosaicRow<2, 3>(up, mid, down, end, max, wide, r, g, b);
         break;
     default:
-        DemosaicRow<3, 2>(up, mid, down, end, max, r, g, b);
+        DemosaicRow<3, 2>(up, mid, down, end, max, wide, r, g, b);
         break;
     }
+}
+
+/* The output rows first ... last - 1 (inner rows of a frame at least 3 wide): each thread rolls
+ * its own three converted rows down its band. False when a row cannot be converted. */
+bool DemosaicBand(const DemosaicJob &job, uint32_t first, uint32_t last, RowRing &ring, uint16_t *R, uint16_t *G,
+                  uint16_t *B)
+{
+    const uint32_t w = job.width;
+    ring.Reserve(w);
+    if (!ConvertRow(job, first - 1, ring.rows[0], ring.within[0]) || !ConvertRow(job, first, ring.rows[1], ring.within[1]))
+        return false;
+    /* Four sample sums fit 16 bits up to 14-bit samples. */
+    const bool deep = job.max > 0x3FFFu;
+    for (uint32_t y = first; y < last; ++y) {
+        if (!ConvertRow(job, y + 1, ring.rows[2], ring.within[2]))
+            return false;
+        const bool wide = deep || !ring.within[0] || !ring.within[1] || !ring.within[2];
+        const size_t base = static_cast<size_t>(y) * w;
+        DemosaicRowAt(getBayerPos(1, y, job.arr), ring.rows[0], ring.rows[1], ring.rows[2], w - 1, job.max, wide,
+                          R + base, G + base, B + base);
+        ring.Roll();
+    }
+    return true;
+}
+
+RowRing &ThreadRing()
+{
+    static thread_local RowRing ring;
+    return ring;
+}
+
+/* The curve over every 16-bit input for one configuration, kept per thread until the
+ * configuration changes. */
+struct CurveTable {
+    bool valid = false;
+    uint16_t lut[GAMMA_NODE_NUM];
+    uint8_t step[GAMMA_SEG_NUM];
+    uint16_t inSeg[GAMMA_SEG_NUM];
+    uint16_t pos[GAMMA_SEG_NUM];
+    std::vector<uint16_t> values;
+
+    bool Matches(const ISP_GAMMA_CFG_S &cfg) const
+    {
+        return valid && memcmp(lut, cfg.au16Lut, sizeof(lut)) == 0 && memcmp(step, cfg.au8Step, sizeof(step)) == 0
+               && memcmp(inSeg, cfg.au16InSeg, sizeof(inSeg)) == 0 && memcmp(pos, cfg.au16Pos, sizeof(pos)) == 0;
+    }
+};
+
+const uint16_t *CurveFor(const ISP_GAMMA_CFG_S &cfg)
+{
+    static thread_local CurveTable table;
+    if (table.Matches(cfg))
+        return table.values.data();
+    table.valid = false;
+    try {
+        table.values.resize(kCurveInputs);
+    } catch (...) {
+        return nullptr;
+    }
+    for (uint32_t v = 0; v < kCurveInputs; ++v)
+        table.values[v] = GetGammaValue(static_cast<uint16_t>(v), &cfg);
+    memcpy(table.lut, cfg.au16Lut, sizeof(table.lut));
+    memcpy(table.step, cfg.au8Step, sizeof(table.step));
+    memcpy(table.inSeg, cfg.au16InSeg, sizeof(table.inSeg));
+    memcpy(table.pos, cfg.au16Pos, sizeof(table.pos));
+    table.valid = true;
+    return table.values.data();
 }
 
 /* Row y of one plane of a descriptor; rows step by the Y stride. */
@@ -131,33 +399,17 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     /* RGB-IR and extra formats are not demosaiced by this model. */
     ALG_CHECK(pstIn->u32RawFormat != RAW_EXTRA && pstIn->u32RawFormat != RAW_RGBIR, -1);
 
-    const size_t count = static_cast<size_t>(w) * h;
-    uint16_t *work = static_cast<uint16_t *>(malloc(count * sizeof(uint16_t)));
-    if (work == nullptr)
-        return -1;
-    if (ALG_LIB_ConvertByte(work, pstRaw->pRawData, pstIn->u32BitDepthPrc, pstIn->u32BitDepthIn,
-                            static_cast<uint32_t>(count))
-        != 0) {
-        free(work);
-        return -1;
-    }
-    const uint32_t max = (1u << pstIn->u32BitDepthPrc) - 1u;
-    const int32_t arr = static_cast<int32_t>(pstIn->u32RawArr);
-
-    if (pstIn->u32BLCEnable == 1) {
-        for (uint32_t y = 0; y < h; ++y) {
-            const int32_t even = pstIn->au16Offset[getBayerPos(0, y, arr)];
-            const int32_t odd = pstIn->au16Offset[getBayerPos(1, y, arr)];
-            uint16_t *row = work + static_cast<size_t>(y) * w;
-            uint32_t x = 0;
-            for (; x + 1 < w; x += 2) {
-                row[x] = SubtractClamped(row[x], even, max);
-                row[x + 1] = SubtractClamped(row[x + 1], odd, max);
-            }
-            if (x < w)
-                row[x] = SubtractClamped(row[x], even, max);
-        }
-    }
+    DemosaicJob job;
+    job.raw = static_cast<const uint8_t *>(pstRaw->pRawData);
+    job.rawRowBytes = static_cast<size_t>(w) * SourceSampleBytes(pstIn->u32BitDepthIn);
+    job.width = w;
+    job.height = h;
+    job.bitsIn = pstIn->u32BitDepthIn;
+    job.bitsPrc = pstIn->u32BitDepthPrc;
+    job.max = (1u << pstIn->u32BitDepthPrc) - 1u;
+    job.arr = static_cast<int32_t>(pstIn->u32RawArr);
+    job.blc = pstIn->u32BLCEnable == 1;
+    job.offsets = pstIn->au16Offset;
 
     uint16_t *R = pstOut->pu16R;
     uint16_t *G = pstOut->pu16G;
@@ -175,17 +427,39 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
             R[i + w - 1] = G[i + w - 1] = B[i + w - 1] = 0;
         }
     }
-    for (uint32_t y = 1; y + 1 < h; ++y) {
-        const uint16_t *up = work + static_cast<size_t>(y - 1) * w;
-        const uint16_t *mid = up + w;
-        const uint16_t *down = mid + w;
-        const size_t base = static_cast<size_t>(y) * w;
-        if (w < 3)
-            continue;
-        DemosaicRowAt(getBayerPos(1, y, arr), up, mid, down, w - 1, max, R + base, G + base, B + base);
+    if (w < 3 || h < 3) {
+        /* No inner pixel; every row is still converted once, so that a refused conversion fails. */
+        try {
+            RowRing &ring = ThreadRing();
+            ring.Reserve(w);
+            for (uint32_t y = 0; y < h; ++y) {
+                if (!ConvertRow(job, y, ring.rows[0], ring.within[0]))
+                    return -1;
+            }
+        } catch (...) {
+            return -1;
+        }
+        return 0;
     }
-    free(work);
-    return 0;
+    /* Bands of rows, one per thread, each independent of the others: the result does not
+     * depend on the number of threads. */
+    const uint32_t inner = h - 2;
+    int failed = 0;
+#pragma omp parallel reduction(| : failed)
+    {
+        const uint32_t threads = static_cast<uint32_t>(omp_get_num_threads());
+        const uint32_t index = static_cast<uint32_t>(omp_get_thread_num());
+        const uint32_t first = 1 + static_cast<uint32_t>((static_cast<uint64_t>(inner) * index) / threads);
+        const uint32_t last = 1 + static_cast<uint32_t>((static_cast<uint64_t>(inner) * (index + 1)) / threads);
+        if (first < last) {
+            try {
+                failed |= DemosaicBand(job, first, last, ThreadRing(), R, G, B) ? 0 : 1;
+            } catch (...) {
+                failed |= 1;
+            }
+        }
+    }
+    return failed ? -1 : 0;
 }
 
 uint16_t CalLUT(uint16_t u16X, const uint16_t *pu16Lut, uint16_t u16Start, uint8_t u8Shift, uint16_t u16Offset,
@@ -257,26 +531,23 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     ALG_CHECK(pstIn != ALG_NULL, -1);
     ALG_CHECK(pstOut != ALG_NULL, -1);
     ALG_CHECK(pstCfg != ALG_NULL, -1);
-    /* The curve over every 16-bit input, evaluated once per call. */
-    uint16_t *table = static_cast<uint16_t *>(malloc(kCurveInputs * sizeof(uint16_t)));
-    if (table != nullptr) {
-        for (uint32_t v = 0; v < kCurveInputs; ++v)
-            table[v] = GetGammaValue(static_cast<uint16_t>(v), pstCfg);
-    }
-    for (int c = 0; c < 3; ++c) {
-        for (uint32_t y = 0; y < pstIn->u32Height; ++y) {
-            const uint16_t *src = PlaneRow(pstIn, c, y);
-            uint16_t *dst = PlaneRow(pstOut, c, y);
-            if (table != nullptr) {
-                for (uint32_t x = 0; x < pstIn->u32Width; ++x)
-                    dst[x] = table[src[x]];
-            } else {
-                for (uint32_t x = 0; x < pstIn->u32Width; ++x)
-                    dst[x] = GetGammaValue(src[x], pstCfg);
-            }
+    const uint16_t *table = CurveFor(*pstCfg);
+    const uint32_t width = pstIn->u32Width;
+    const int64_t rows = static_cast<int64_t>(pstIn->u32Height) * 3;
+#pragma omp parallel for schedule(static)
+    for (int64_t k = 0; k < rows; ++k) {
+        const int c = static_cast<int>(k / pstIn->u32Height);
+        const uint32_t y = static_cast<uint32_t>(k % pstIn->u32Height);
+        const uint16_t *src = PlaneRow(pstIn, c, y);
+        uint16_t *dst = PlaneRow(pstOut, c, y);
+        if (table != nullptr) {
+            for (uint32_t x = 0; x < width; ++x)
+                dst[x] = table[src[x]];
+        } else {
+            for (uint32_t x = 0; x < width; ++x)
+                dst[x] = GetGammaValue(src[x], pstCfg);
         }
     }
-    free(table);
     return 0;
 }
 

@@ -1,9 +1,11 @@
-// Demosaic plus gamma of a 4096 x 2160 12-bit Bayer frame, against OpenCV's bilinear
-// demosaicing followed by a table gamma on the same data.
+// Demosaic plus gamma of a 3840 x 2160 12-bit Bayer frame, against OpenCV's bilinear
+// demosaicing followed by a table gamma on the same data. The argument of each is its thread
+// count (0: every core).
 
 #include "isp_minsys_fw.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -13,7 +15,7 @@
 
 namespace {
 
-constexpr int kWidth = 4096;
+constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 
 struct Scene {
@@ -70,6 +72,8 @@ Scene &GetScene()
 void BM_MiniIspDemosaicGamma(benchmark::State &state)
 {
     Scene &s = GetScene();
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_num_procs());
     MINSYS_RGB_S rgb = {static_cast<uint16_t *>(s.demosaiced.pVirAddr[Y_INDEX]),
                         static_cast<uint16_t *>(s.demosaiced.pVirAddr[U_INDEX]),
                         static_cast<uint16_t *>(s.demosaiced.pVirAddr[V_INDEX])};
@@ -79,8 +83,9 @@ void BM_MiniIspDemosaicGamma(benchmark::State &state)
         benchmark::DoNotOptimize(s.output.pVirAddr[Y_INDEX]);
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    omp_set_num_threads(threads);
 }
-BENCHMARK(BM_MiniIspDemosaicGamma)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MiniIspDemosaicGamma)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCvDemosaicLutGamma(benchmark::State &state)
 {
@@ -101,7 +106,6 @@ void BM_OpenCvDemosaicLutGamma(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
     cv::setNumThreads(threads);
 }
-// Argument: OpenCV threads (1 like the model; 0 for OpenCV's default).
 BENCHMARK(BM_OpenCvDemosaicLutGamma)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
