@@ -1,6 +1,7 @@
-// Look-ups and edits in the live register model of the large generated table. Every look-up
-// of the table manager is a linear scan over pages, groups and items; each look-up benchmark
-// makes 10,000 calls per iteration, spread evenly over the whole table.
+// Look-ups and edits in the live register model of the large generated table. The look-ups by
+// IDs scan pages, groups and items; the look-up by path uses the index built at load and is set
+// against a QHash of the same paths (ratio_to_hash), at three table sizes. Each look-up
+// benchmark makes 10,000 calls per iteration, spread evenly over the whole table.
 //   tbx_model_bench [--benchmark_filter=...]
 #include "BenchTable.h"
 
@@ -11,11 +12,14 @@
 #include "xml/TbxCommTypes.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -39,6 +43,12 @@ struct LoadedModel {
     QString error;
 
     LoadedModel()
+        : LoadedModel(BenchTable::Shape())
+    {
+    }
+
+    explicit LoadedModel(const BenchTable::Shape &shape)
+        : table(shape)
     {
         TbxDebugManager *manager = TbxDebugManager::getInstance();
         if (!table.IsValid() || !manager->LoadFromFile(table.path, 5, TbxComm::XML_TYPE_TBX)) {
@@ -60,10 +70,21 @@ struct LoadedModel {
     }
 };
 
-const LoadedModel &Model()
+// The model with the default shape, or with the given number of structures; loading one
+// replaces the other in the table manager.
+const LoadedModel &Model(int structs = 0)
 {
-    static const LoadedModel model;
-    return model;
+    static std::unique_ptr<LoadedModel> model;
+    static int loaded = -1;
+    if (!model || loaded != structs) {
+        model.reset();
+        BenchTable::Shape shape;
+        if (structs > 0)
+            shape.structs = structs;
+        model = std::make_unique<LoadedModel>(shape);
+        loaded = structs;
+    }
+    return *model;
 }
 
 bool Ready(benchmark::State &state)
@@ -103,19 +124,44 @@ void BM_QueryItemByIds(benchmark::State &state)
     CountCalls(state, found);
 }
 
+// Argument: structures of the table (50, 200, 800: about 5 k, 21 k and 85 k items).
 void BM_QueryItemByPath(benchmark::State &state)
 {
-    if (!Ready(state))
+    const LoadedModel &model = Model(int(state.range(0)));
+    if (!model.error.isEmpty()) {
+        state.SkipWithError(qPrintable(model.error));
         return;
-    const std::vector<ItemKey> &keys = Model().items;
+    }
+    const std::vector<ItemKey> &keys = model.items;
     const TbxDebugManager *manager = TbxDebugManager::getInstance();
+    // Keys of its own, as an index holds them: no text shared with the paths looked up.
+    QHash<QString, TbxRegItem *> hash;
+    for (const ItemKey &key : keys)
+        hash.insert(QString(key.path.constData(), key.path.size()), manager->QueryItem(key.path));
+    using Clock = std::chrono::steady_clock;
+    double indexed = 0.0;
+    double hashed = 0.0;
     int found = 0;
+    int agreed = 0;
     for (auto _ : state) {
         found = 0;
+        agreed = 0;
+        auto start = Clock::now();
         for (int i = 0; i < kLookUps; ++i)
             found += manager->QueryItem(keys[size_t(i) * kStride % keys.size()].path) != nullptr;
+        indexed += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        for (int i = 0; i < kLookUps; ++i)
+            agreed += hash.value(keys[size_t(i) * kStride % keys.size()].path) != nullptr;
+        hashed += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    CountCalls(state, found);
+    if (found != kLookUps || agreed != kLookUps)
+        state.SkipWithError("a look-up failed");
+    const double calls = double(state.iterations()) * kLookUps;
+    state.counters["items"] = double(keys.size());
+    state.counters["ns_per_call"] = indexed / calls * 1e9;
+    state.counters["hash_ns_per_call"] = hashed / calls * 1e9;
+    state.counters["ratio_to_hash"] = hashed > 0.0 ? indexed / hashed : 0.0;
 }
 
 // The group with this structure name on any page.
@@ -201,7 +247,7 @@ void BM_ItemEdit(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_QueryItemByIds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QueryItemByPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryItemByPath)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryGroupByStruct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryGroupByModuleAndStruct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "comm/Communicator.h"
 #include "model/CommProxy.h"
+#include "TbxItemIndex.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegLink.h"
@@ -73,7 +74,10 @@ bool IsEmptyTemplate(const QString &module, Qt::CaseSensitivity cs)
 
 TbxDebugManager TbxDebugManager::instance;
 
-TbxDebugManager::TbxDebugManager() = default;
+TbxDebugManager::TbxDebugManager()
+    : m_itemIndex(std::make_unique<TbxItemIndex>())
+{
+}
 
 // The process is ending: the lists are released, their pages, links and document are not.
 TbxDebugManager::~TbxDebugManager() = default;
@@ -271,6 +275,7 @@ bool TbxDebugManager::BuildFromDocument(quint64 flags, TbxComm::XmlTypeE kind)
             }
             pages.push_back(page.release());
         }
+        m_itemIndex->Build(pages);
         buildLinks = true;
     } else if (flags == TbxXmlInstance::LOAD_SAVE_DATAS) {
         buildLinks = true;
@@ -432,6 +437,7 @@ bool TbxDebugManager::LoadSaveDataElement(const tinyxml2::XMLElement *root)
 void TbxDebugManager::Reset()
 {
     DetachFromBoard();
+    m_itemIndex->Clear();
     for (TbxRegPage *page : pages)
         delete page;
     pages.clear();
@@ -461,6 +467,7 @@ void TbxDebugManager::ClearRegList()
         pages.erase(pages.begin() + std::ptrdiff_t(i));
         m_detachedPages.emplace_back(page);
     }
+    m_itemIndex->Build(pages);
 }
 
 void TbxDebugManager::ReadAll()
@@ -594,6 +601,9 @@ TbxRegItem *TbxDebugManager::QueryItem(const QString &pageId, const QString &gro
 
 TbxRegItem *TbxDebugManager::QueryItem(const QString &path) const
 {
+    TbxRegItem *indexed = nullptr;
+    if (m_itemIndex->Covers(pages) && m_itemIndex->Find(path, indexed))
+        return indexed;
     const int first = path.indexOf(QLatin1Char('.'));
     if (first < 0)
         return nullptr;

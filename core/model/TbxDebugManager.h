@@ -13,6 +13,7 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
+class TbxItemIndex;
 class TbxRegGroup;
 class TbxRegItem;
 class TbxRegLink;
@@ -122,4 +123,6 @@ private:
     std::vector<std::unique_ptr<TbxRegPage>> m_detachedPages;
     // Items whose links are running, innermost last.
     std::vector<TbxRegItem *> m_firing;
+    // Items by path, rebuilt whenever the pages change.
+    std::unique_ptr<TbxItemIndex> m_itemIndex;
 };

@@ -352,3 +352,61 @@ TEST_F(TableManager, RangeDependenciesTakeTheirBoundsFromOtherItems)
 }
 
 } // namespace
+
+namespace {
+
+// Every item path of the loaded pages, the same paths with the page ID in other cases, and
+// paths that name nothing.
+QStringList CandidatePaths(const std::vector<TbxRegPage *> &pages)
+{
+    QStringList paths;
+    for (const TbxRegPage *page : pages) {
+        for (const TbxRegGroup *group : page->GetGroups()) {
+            for (const TbxRegItem *item : group->GetItems()) {
+                const QString rest = QLatin1Char('.') + group->GetID() + QLatin1Char('.') + item->GetName();
+                paths << page->GetID() + rest << page->GetID().toUpper() + rest << page->GetID().toLower() + rest
+                      << page->GetID() + rest + QStringLiteral("x") << page->GetID() + QLatin1Char('.') + group->GetID();
+            }
+            paths << page->GetID() + QLatin1Char('.') + group->GetID() + QStringLiteral(".");
+        }
+        paths << page->GetID();
+    }
+    paths << QString() << QStringLiteral("..") << QStringLiteral("Nope.WDR_ATTR_S.u8Mode")
+          << QStringLiteral("WDR.NOPE_S.u8Mode") << QStringLiteral("\u212Ainks.LNK_S.u16A");
+    return paths;
+}
+
+} // namespace
+
+TEST_F(TableManager, PathLookUpFindsWhatTheSearchOfThePagesFinds)
+{
+    // A second page whose ID differs only in case, a structure on two pages, a dot in a page ID,
+    // and (second table) a page ID outside ASCII.
+    const std::string extra = R"(
+    <FUNCTION ID="wdr" TYPE="REG_API_MPI"><CONTENTS><CONTENT>LNK2_S</CONTENT><CONTENT>WDR_ATTR_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>
+    <FUNCTION ID="Again" TYPE="REG_API_MPI"><CONTENTS><CONTENT>LNK_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>
+    <FUNCTION ID="Dot.Page" TYPE="REG_API_MPI"><CONTENTS><CONTENT>NEST_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>
+    <FUNCTION ID="links" TYPE="REG_API_MPI"><CONTENTS><CONTENT>NEST_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>)";
+    const std::string outside = R"(
+    <FUNCTION ID="K&#x212A;elvin" TYPE="REG_API_MPI"><CONTENTS><CONTENT>LNK2_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION>)";
+    for (const std::string &functions : {extra, extra + outside}) {
+        ASSERT_TRUE(files.Load(FixtureTable(std::string(), std::string(), "KV530", functions)))
+            << qPrintable(manager->lastError);
+        for (int round = 0; round < 2; ++round) {
+            int found = 0;
+            for (const QString &path : CandidatePaths(manager->pages)) {
+                const int first = path.indexOf(QLatin1Char('.'));
+                const int second = first < 0 ? -1 : path.indexOf(QLatin1Char('.'), first + 1);
+                TbxRegItem *expected = second < 0 ? nullptr
+                                                  : manager->QueryItem(path.left(first),
+                                                                       path.mid(first + 1, second - first - 1),
+                                                                       path.mid(second + 1));
+                EXPECT_EQ(manager->QueryItem(path), expected) << qPrintable(path);
+                found += expected != nullptr;
+            }
+            EXPECT_GT(found, round == 0 ? 50 : 0);
+            // After the register list is cleared the look-up follows the remaining pages.
+            manager->ClearRegList();
+        }
+    }
+}
