@@ -46,6 +46,15 @@ float PowF(float base, float exponent)
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
 
+// v^7 in double precision, rounded once to float: what the power function gives, without its cost.
+float Pow7F(float v)
+{
+    const double d = static_cast<double>(v);
+    const double d2 = d * d;
+    const double d3 = d2 * d;
+    return static_cast<float>(d3 * d3 * d);
+}
+
 float SqrtF(float v)
 {
     return static_cast<float>(std::sqrt(static_cast<double>(v)));
@@ -105,7 +114,7 @@ std::pair<float, float> Ciede2000(float L1, float a1, float b1, float L2, float 
     const float C2 = SqrtF(a2 * a2 + b2 * b2);
     const float Cmean = (C1 + C2) / 2.0f;
 
-    const float Cmean7 = PowF(Cmean, 7.0f);
+    const float Cmean7 = Pow7F(Cmean);
     const float G = 0.5f * (1.0f - SqrtF(Cmean7 / (Cmean7 + kPow25To7)));
     const float a1p = (1.0f + G) * a1;
     const float a2p = (1.0f + G) * a2;
@@ -128,7 +137,7 @@ std::pair<float, float> Ciede2000(float L1, float a1, float b1, float L2, float 
     const float SC = 1.0f + 0.045f * Cpmean;
     const float SH = 1.0f + 0.015f * Cpmean * T;
 
-    const float Cpmean7 = PowF(Cpmean, 7.0f);
+    const float Cpmean7 = Pow7F(Cpmean);
     const float e = (hmean - 275.0f) / 25.0f;
     const float rot = 60.0f * static_cast<float>(std::exp(static_cast<double>(-(e * e))));
     const float RT = -2.0f * SqrtF(Cpmean7 / (Cpmean7 + kPow25To7)) * SinDeg(rot);
@@ -281,18 +290,19 @@ namespace TUNEBENCH {
 
 void Rgb2labByTool(const rgb &c, double *L, double *a, double *b)
 {
-    const double X = kSrgbToXyz[0] * c.r + kSrgbToXyz[1] * c.g + kSrgbToXyz[2] * c.b;
+    // Only the components asked for are computed: each costs a cube root.
     const double Y = kSrgbToXyz[3] * c.r + kSrgbToXyz[4] * c.g + kSrgbToXyz[5] * c.b;
-    const double Z = kSrgbToXyz[6] * c.r + kSrgbToXyz[7] * c.g + kSrgbToXyz[8] * c.b;
-    const double fx = CompandD(X / static_cast<double>(kXn));
     const double fy = CompandD(Y);
-    const double fz = CompandD(Z / static_cast<double>(kZn));
     if (L)
         *L = 116.0 * fy - 16.0;
-    if (a)
-        *a = 500.0 * (fx - fy);
-    if (b)
-        *b = 200.0 * (fy - fz);
+    if (a) {
+        const double X = kSrgbToXyz[0] * c.r + kSrgbToXyz[1] * c.g + kSrgbToXyz[2] * c.b;
+        *a = 500.0 * (CompandD(X / static_cast<double>(kXn)) - fy);
+    }
+    if (b) {
+        const double Z = kSrgbToXyz[6] * c.r + kSrgbToXyz[7] * c.g + kSrgbToXyz[8] * c.b;
+        *b = 200.0 * (fy - CompandD(Z / static_cast<double>(kZn)));
+    }
 }
 
 double Srgb2rgb(double v)
