@@ -24,40 +24,29 @@ std::string temporary_name(const std::string &target, int attempt)
            std::to_string(attempt);
 }
 
-bool write_all(int fd, const std::string &bytes)
-{
-    const char *data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= std::size_t(written);
-    }
-    return true;
-}
-
 bool fail(std::string *reason, int error)
 {
     if (reason)
-        *reason = std::strerror(error);
+        *reason = std::strerror(error != 0 ? error : EIO);
     return false;
 }
 
 } // namespace
 
-bool write_file_atomically(const std::string &path, const std::string &bytes, std::string *reason)
+AtomicFile::~AtomicFile()
 {
-    const std::string target = native_path(path);
-    std::string temporary;
+    discard();
+}
+
+bool AtomicFile::open(const std::string &path, std::string *reason)
+{
+    discard();
+    failed_ = false;
+    target_ = native_path(path);
     int fd = -1;
     for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
-        temporary = temporary_name(target, attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary_ = temporary_name(target_, attempt);
+        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return fail(reason, errno);
     }
@@ -66,24 +55,66 @@ bool write_file_atomically(const std::string &path, const std::string &bytes, st
 
     // A file that is replaced keeps its permissions.
     struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
 
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    stream_ = ::fdopen(fd, "wb");
+    if (stream_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary_.c_str());
+        return fail(reason, error);
+    }
+    return true;
+}
+
+bool AtomicFile::write(const std::string &bytes)
+{
+    if (stream_ == nullptr)
+        return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
+        failed_ = true;
+    return !failed_;
+}
+
+bool AtomicFile::commit(std::string *reason)
+{
+    if (stream_ == nullptr)
+        return fail(reason, EBADF);
+    bool ok = !failed_ && std::fflush(stream_) == 0 && std::ferror(stream_) == 0 && ::fsync(::fileno(stream_)) == 0;
     int error = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    if (std::fclose(stream_) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    stream_ = nullptr;
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlink(temporary_.c_str());
         return fail(reason, error);
     }
     return true;
+}
+
+void AtomicFile::discard()
+{
+    if (stream_ == nullptr)
+        return;
+    std::fclose(stream_);
+    stream_ = nullptr;
+    ::unlink(temporary_.c_str());
+}
+
+bool write_file_atomically(const std::string &path, const std::string &bytes, std::string *reason)
+{
+    AtomicFile file;
+    if (!file.open(path, reason))
+        return false;
+    file.write(bytes);
+    return file.commit(reason);
 }
 
 } // namespace calcfiles

@@ -83,3 +83,51 @@ TEST(AtomicFile, RefusesPathsThatCannotBeWritten)
     EXPECT_FALSE(write_file_atomically(folder, "x")); // a folder is not replaced by a file
     EXPECT_EQ(entries(folder), 0);
 }
+
+TEST(AtomicFile, StreamReplacesTheTargetOnlyOnCommit)
+{
+    const std::string folder = make_folder("stream");
+    const std::string path = folder + "/mask.yuv";
+    ASSERT_TRUE(write_file_atomically(path, "old"));
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.open(path));
+        ASSERT_NE(file.stream(), nullptr);
+        std::fputs("abandoned", file.stream());
+        EXPECT_EQ(read_file(path), "old"); // not committed: dropped with the object
+    }
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(entries(folder), 1);
+
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path));
+    std::fputs("new ", file.stream());
+    EXPECT_TRUE(file.write("contents"));
+    EXPECT_TRUE(file.commit());
+    EXPECT_EQ(file.stream(), nullptr);
+    EXPECT_EQ(read_file(path), "new contents");
+    EXPECT_EQ(entries(folder), 1);
+    EXPECT_FALSE(file.commit()); // nothing open any more
+}
+
+TEST(AtomicFile, StreamThatHitsTheSizeLimitFailsToCommit)
+{
+    const std::string folder = make_folder("stream_full");
+    const std::string path = folder + "/mesh.bin";
+    ASSERT_TRUE(write_file_atomically(path, "old"));
+    std::string reason;
+    {
+        FileSizeLimit limit(1024);
+        AtomicFile file;
+        ASSERT_TRUE(file.open(path));
+        file.write(std::string(64 * 1024, 'x'));
+        EXPECT_FALSE(file.commit(&reason));
+    }
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(entries(folder), 1);
+
+    AtomicFile unopened;
+    EXPECT_FALSE(unopened.open(folder + "/no/such/folder/mesh.bin", &reason));
+    EXPECT_EQ(unopened.stream(), nullptr);
+}

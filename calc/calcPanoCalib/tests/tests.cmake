@@ -33,6 +33,14 @@ tb_add_gtest(calcPanoCalibFilesTest
     tests/interface/RigRenderFilesTest.cpp
   LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender)
 
+# The files the library writes: mesh lookup tables, weight maps, the OSD strip, QA reports.
+tb_add_gtest(calcPanoCalibOutputsTest
+  SOURCES
+    tests/outputs/MeshFileDecoder.h
+    tests/outputs/MeshLutsTest.cpp
+  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender)
+target_include_directories(calcPanoCalibOutputsTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface)
+
 tb_add_gtest(calcPanoCalibDetectionTest
   SOURCES
     tests/detection/SyntheticImages.h

@@ -1,6 +1,6 @@
 # Interface: calibration utility routines (geometry helpers, chessboards, file-name order,
 # quoted configuration values), the calibration files behind the cal interface (key-value
-# files and PTGui projects) and camera image input.
+# files and PTGui projects), camera image input and the mesh lookup tables.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.h
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.cpp
@@ -26,7 +26,11 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pt_projection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_input.h
   ${CMAKE_CURRENT_LIST_DIR}/image_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mask_weights.h
+  ${CMAKE_CURRENT_LIST_DIR}/mask_weights.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_luts.h
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_luts.cpp
 )
-target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths opencv_imgcodecs)
+target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths calcMeshLayout opencv_imgcodecs)
 # Like the internal library, the file helpers export nothing from the shared library.
 target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:calcFilePaths>")
