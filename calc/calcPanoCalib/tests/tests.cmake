@@ -38,8 +38,21 @@ tb_add_gtest(calcPanoCalibOutputsTest
   SOURCES
     tests/outputs/MeshFileDecoder.h
     tests/outputs/MeshLutsTest.cpp
+    tests/outputs/MaskTransformTest.cpp
+    tests/outputs/OsdStripTest.cpp
+    tests/outputs/QaReportsTest.cpp
+    tests/outputs/ResultCodesTest.cpp
   LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePathsTesting tunebench_rigrender)
 target_include_directories(calcPanoCalibOutputsTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface)
+target_compile_definitions(calcPanoCalibOutputsTest PRIVATE PANO_CALIB_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/outputs/golden")
+
+# The exported entry points, through the shared library.
+tb_add_gtest(calcPanoCalibEntryPointsTest
+  SOURCES
+    tests/outputs/EntryPointsTest.cpp
+  LIBS calcPanoCalib opencv_imgcodecs tunebench_rigrender)
+target_include_directories(calcPanoCalibEntryPointsTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface
+                                                                ${CMAKE_CURRENT_LIST_DIR}/outputs)
 
 tb_add_gtest(calcPanoCalibDetectionTest
   SOURCES

@@ -187,9 +187,7 @@ int check_image_size(const cv::Mat &image, const char *path, int width, int heig
 {
     if (image.data != nullptr && image.rows == height && image.cols == width)
         return 0;
-    std::cout << "Bad or no Image Data for file " << path << " (data=" << static_cast<const void *>(image.data)
-              << ", rows=" << image.rows << ", cols=" << image.cols << ", width=" << width << ", height=" << height
-              << ")\n";
+    print_bad_image_data(path, image, width, height);
     return 3;
 }
 
@@ -218,6 +216,13 @@ cv::Mat full_size_chroma(const cv::Mat &plane, int width, int height)
 }
 
 } // namespace
+
+void print_bad_image_data(const char *path, const cv::Mat &image, int width, int height)
+{
+    std::cout << "Bad or no Image Data for file " << path << " (data=" << static_cast<const void *>(image.data)
+              << ", rows=" << image.rows << ", cols=" << image.cols << ", width=" << width << ", height=" << height
+              << ")\n";
+}
 
 int read_image_colour(cv::Mat &out, const char *path, std::uint32_t image_format, int width, int height)
 {

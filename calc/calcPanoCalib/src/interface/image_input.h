@@ -29,4 +29,8 @@ int read_image_colour(cv::Mat &out, const char *path, std::uint32_t image_format
 // image file converted from BGR. Results as read_image_colour.
 int read_image_grey(cv::Mat &out, const char *path, std::uint32_t image_format, int width, int height);
 
+// The line for an image without pixels or of another size than width x height: "Bad or no
+// Image Data for file <path> (data=..., rows=..., cols=..., width=..., height=...)".
+void print_bad_image_data(const char *path, const cv::Mat &image, int width, int height);
+
 } // namespace panocalib

@@ -1,6 +1,7 @@
 # Interface: calibration utility routines (geometry helpers, chessboards, file-name order,
 # quoted configuration values), the calibration files behind the cal interface (key-value
-# files and PTGui projects), camera image input and the mesh lookup tables.
+# files and PTGui projects), camera image input, the mesh lookup tables, the weight maps, the
+# OSD strip, the QA reports and the exported entry points.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.h
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.cpp
@@ -30,7 +31,26 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mask_weights.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_luts.h
   ${CMAKE_CURRENT_LIST_DIR}/mesh_luts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mask_transform.h
+  ${CMAKE_CURRENT_LIST_DIR}/mask_transform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/osd_strip.h
+  ${CMAKE_CURRENT_LIST_DIR}/osd_strip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/calibration_records.h
+  ${CMAKE_CURRENT_LIST_DIR}/qa_reports.h
+  ${CMAKE_CURRENT_LIST_DIR}/qa_reports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/result_codes.h
+  ${CMAKE_CURRENT_LIST_DIR}/result_codes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/entry_guard.h
+  ${CMAKE_CURRENT_LIST_DIR}/entry_guard.cpp
 )
-target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths calcMeshLayout opencv_imgcodecs)
-# Like the internal library, the file helpers export nothing from the shared library.
-target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:calcFilePaths>")
+# The exported entry points, sources of the shared library itself.
+target_sources(calcPanoCalib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../../pano_calib.h
+  ${CMAKE_CURRENT_LIST_DIR}/voz_izu_dirazezavur.cpp
+)
+target_link_libraries(calcPanoCalib PRIVATE boundscheck)
+target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths calcMeshLayout calcCommon boundscheck opencv_imgcodecs)
+# Like the internal library, the file helpers and the bounds-checked functions export nothing
+# from the shared library.
+target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:calcFilePaths>"
+                    "LINKER:--exclude-libs,$<TARGET_FILE_NAME:boundscheck>")

@@ -1,0 +1,177 @@
+// The exported entry points, called through the shared library as its users call them.
+
+#include "InterfaceTestSupport.h"
+#include "MeshFileDecoder.h"
+
+#include "pano_calib.h"
+
+#include <rigrender/RigRender.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using panotest::TestFolder;
+
+namespace {
+
+struct LutCall {
+    int result;
+    std::string console;
+};
+
+LutCall lut(const avs_lut_from_calibration_param *param, const std::string &masks, const std::string &output)
+{
+    LutCall call{-100, {}};
+    call.console = panotest::console_of(
+        [&] { call.result = rad_uvu_lut_from_calibration(param, masks.c_str(), output.c_str()); });
+    return call;
+}
+
+// A small one-camera rig: its calibration file and its mask "mask_0.png".
+struct OneCamera {
+    rigrender::Rig rig;
+    std::string calibration, masks, output;
+};
+
+OneCamera one_camera(const TestFolder &folder)
+{
+    rigrender::CameraSpec spec;
+    spec.width = 160;
+    spec.height = 120;
+    spec.hfovDeg = 150.0;
+    OneCamera files{rigrender::Rig::fromSpecs({spec}), folder.file("rig.cal"), folder.file("mask"), folder.file("mesh")};
+    EXPECT_TRUE(rigrender::writeCalibrationFile(files.calibration, files.rig));
+    EXPECT_TRUE(cv::imwrite(files.masks + "_0.png", rigrender::validityMask(files.rig.cameras[0])));
+    return files;
+}
+
+} // namespace
+
+TEST(EntryPoints, Version)
+{
+    EXPECT_EQ(panotest::console_of([] { EXPECT_EQ(rad_uvu_version(nullptr), -1); }), "");
+    char buffer[128];
+    std::memset(buffer, 'x', sizeof(buffer));
+    EXPECT_EQ(rad_uvu_version(buffer), 0);
+    EXPECT_EQ(std::string(buffer, 8), std::string("V1.2.5\0x", 8));
+}
+
+TEST(EntryPoints, LutArgumentsAreCheckedFirst)
+{
+    TestFolder folder;
+    const OneCamera files = one_camera(folder);
+    avs_lut_from_calibration_param param{files.calibration.c_str(), 0.49f, 0, 0};
+    EXPECT_EQ(lut(nullptr, files.masks, files.output).result, 6);
+    LutCall call = lut(&param, files.masks, files.output);
+    EXPECT_EQ(call.result, 6);
+    EXPECT_EQ(call.console, "");
+    param.convergence_distance = 2.0f;
+    EXPECT_EQ(rad_uvu_lut_from_calibration(&param, nullptr, files.output.c_str()), 6);
+    EXPECT_EQ(rad_uvu_lut_from_calibration(&param, files.masks.c_str(), nullptr), 6);
+    param.cal_file = nullptr;
+    EXPECT_EQ(rad_uvu_lut_from_calibration(&param, files.masks.c_str(), files.output.c_str()), 6);
+    EXPECT_FALSE(std::filesystem::exists(files.output + "_0.bin"));
+
+    // A PTGui project takes any distance: the call goes on to read the project.
+    const std::string project = folder.file("missing.pts");
+    const avs_lut_from_calibration_param ptgui{project.c_str(), 0.49f, 0, 1};
+    call = lut(&ptgui, files.masks, files.output);
+    EXPECT_EQ(call.result, 2);
+    EXPECT_EQ(call.console, "Couldn't open: " + project + "\nLoading Calibration data failed\n");
+}
+
+TEST(EntryPoints, LutFaceSizeFollowsTheCubeFlag)
+{
+    TestFolder folder;
+    const OneCamera files = one_camera(folder);
+    const rigrender::CameraProjector projector(files.rig.cameras[0].model);
+    // Face 5 looks along -z, the camera's view: its row 128, column 100 is (u, 0, -1) with
+    // u = -28 / 64 on the small face and -28 / 126 on the large one.
+    for (const auto &[flag, s] : {std::pair<int, double>{5, 64.0}, {0, 126.0}}) {
+        SCOPED_TRACE(flag);
+        const avs_lut_from_calibration_param param{files.calibration.c_str(), 2.0f, flag, 0};
+        ASSERT_EQ(lut(&param, files.masks, files.output).result, 0);
+        const std::string bytes = panotest::read_bytes(files.output + "_0.bin");
+        ASSERT_EQ(bytes.size(), panotest::kMeshFileBytes);
+        rigrender::Vec2 pixel;
+        ASSERT_TRUE(projector.project({2000.0 * (100 - 128) / s, 0.0, -2000.0}, &pixel));
+        const panotest::MeshCell cell = panotest::mesh_cell_of(bytes, 5, 128, 100);
+        EXPECT_NEAR(cell.x, pixel.x, 2.0 / 8192);
+        EXPECT_NEAR(cell.y, pixel.y, 2.0 / 8192);
+        EXPECT_GT(cell.weight, 0);
+    }
+}
+
+TEST(EntryPoints, LutResultCodes)
+{
+    TestFolder folder;
+    const OneCamera files = one_camera(folder);
+    const std::string text = panotest::read_bytes(files.calibration);
+    const std::string first_line = text.substr(0, text.find('\n') + 1);
+    const std::string nine_cameras = folder.file("nine.cal");
+    std::string nine;
+    for (int k = 0; k < 9; ++k)
+        nine += first_line;
+    for (int k = 0; k < 9; ++k)
+        nine += text.substr(first_line.size());
+    panotest::write_bytes(nine_cameras, nine);
+    const std::string unpaired = folder.file("unpaired.cal");
+    panotest::write_bytes(unpaired, first_line + text);
+    const std::string bad_lens = folder.file("lens.cal");
+    panotest::write_bytes(bad_lens, "Width:160 Height:120 Lens:7 Hfov:150\r\n" + text.substr(first_line.size()));
+
+    struct Case {
+        std::string calibration, masks, output;
+        int result;
+    };
+    const Case cases[] = {
+        {folder.file("missing.cal"), files.masks, files.output, 2}, // cannot be opened: 3
+        {bad_lens, files.masks, files.output, 4},                   // malformed: 5
+        {nine_cameras, files.masks, files.output, 6},                // count out of range: 7
+        {unpaired, files.masks, files.output, -1},                   // camera and parameter lines differ: -1
+        {files.calibration, folder.file("nomask"), files.output, 4}, // mask cannot be read: 5
+        {files.calibration, files.masks, folder.file("no/such/mesh"), 3}, // output not created: 4
+        {files.calibration, files.masks, files.output, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.calibration + " " + c.masks + " " + c.output);
+        const avs_lut_from_calibration_param param{c.calibration.c_str(), 2.0f, 1, 0};
+        EXPECT_EQ(lut(&param, c.masks, c.output).result, c.result);
+    }
+}
+
+TEST(EntryPoints, MaskTransformAndOsd)
+{
+    TestFolder folder;
+    const std::string mask = folder.file("mask.png");
+    ASSERT_TRUE(cv::imwrite(mask, cv::Mat(3, 3, CV_8U, cv::Scalar(255))));
+    const std::string output = folder.file("mask.yuv");
+    const char *masks[] = {mask.c_str()};
+    const char *outputs[] = {output.c_str()};
+    EXPECT_EQ(rad_uvu_mask_transform(1, masks, outputs), 0);
+    EXPECT_EQ(std::filesystem::file_size(output), 18u);
+    EXPECT_EQ(rad_uvu_mask_transform(0, masks, outputs), 6);
+
+    const std::string logo = folder.file("logo.png");
+    ASSERT_TRUE(cv::imwrite(logo, cv::Mat(64, 64, CV_8UC3, cv::Scalar(10, 20, 30))));
+    const std::string strip = folder.file("strip.jpg");
+    EXPECT_EQ(rad_uvu_create_osd(logo.c_str(), strip.c_str(), 64, 16), 0);
+    EXPECT_EQ(cv::imread(strip).size(), cv::Size(64, 16));
+    EXPECT_EQ(rad_uvu_create_osd(logo.c_str(), strip.c_str(), 15, 16), 6);
+
+    // OpenCV has no writer for the extension: its error ends the call with -1 and one line.
+    const std::string unknown = folder.file("strip.unknown");
+    int result = 0;
+    const std::string console =
+        panotest::console_of([&] { result = rad_uvu_create_osd(logo.c_str(), unknown.c_str(), 64, 16); });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(console.rfind("rad_uvu_create_osd: ", 0), 0u) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+    EXPECT_FALSE(std::filesystem::exists(unknown));
+}
