@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh <seconds>                      (the table loader)
 # Targets: table - the table loader (tbx_table_fuzz); model - the table manager with saved
 # values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz); frame - the frame file readers of the
-# toolkit and of calcCommon (tbx_frame_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz".
+# toolkit and of calcCommon (tbx_frame_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
+# FUZZ_JOBS the number of build jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARGET=table
@@ -35,7 +36,7 @@ for t in "${targets[@]}"; do executables+=("tbx_${t}_fuzz"); done
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTUNEBENCH_FUZZ=ON -DTUNEBENCH_SANITIZE=ON -DTUNEBENCH_BUILD_TESTS=OFF
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target "${executables[@]}"
+cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-$(nproc)}" --target "${executables[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

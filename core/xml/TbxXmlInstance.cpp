@@ -4,6 +4,7 @@
 #include "xml/TbxXmlFunction.h"
 #include "xml/TbxXmlLink.h"
 #include "xml/TbxXmlMacroDef.h"
+#include "xml/TbxXmlPreScan.h"
 #include "xml/TbxXmlRegDef.h"
 #include "xml/TbxXmlRegGroupDef.h"
 #include "xml/TbxXmlStructDef.h"
@@ -262,6 +263,16 @@ bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::X
     }
     file.close();
 
+    // A definition with more members than any may hold is refused before the element tree,
+    // which takes several times the file's size, is built.
+    if (kind == TbxComm::XML_TYPE_TBX && (flags & LOAD_DEFINITIONS)) {
+        const TbxXmlPreScan::Oversized oversized = TbxXmlPreScan::FindOversizedDefinition(bytes, MAX_DEF_ITEMS);
+        if (oversized.found) {
+            m_lastError = QString::fromLatin1(kLoadFailed1).arg(QStringLiteral("%1 is too large").arg(oversized.id), path);
+            return false;
+        }
+    }
+
     XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (bytes.isEmpty() || document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
         m_lastError = unreadable;
@@ -434,17 +445,6 @@ bool TbxXmlInstance::ObtainDefinitions(const XMLElement *element)
 
 namespace {
 
-// Whether element has more than limit child elements; counts no further than that.
-bool MemberElementsExceed(const XMLElement *element, quint64 limit)
-{
-    quint64 count = 0;
-    for (const XMLElement *member = element->FirstChildElement(); member; member = member->NextSiblingElement()) {
-        if (++count > limit)
-            return true;
-    }
-    return false;
-}
-
 // Reads one definition per child element and hands each to add; the first failure stops the reading.
 template <typename Def, typename Add, typename Check>
 bool ObtainDefs(TbxXmlInstance *document, const XMLElement *element, QString &lastError, Add add, Check check)
@@ -452,11 +452,6 @@ bool ObtainDefs(TbxXmlInstance *document, const XMLElement *element, QString &la
     if (!element)
         return false;
     for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        // A definition with more members than any may hold is refused before they are built.
-        if (MemberElementsExceed(child, TbxXmlInstance::MAX_DEF_ITEMS)) {
-            lastError = QStringLiteral("%1 is too large").arg(QString::fromUtf8(child->Attribute(TbxXmlTags::ATTR_ID)));
-            return false;
-        }
         auto *def = new Def(document);
         if (!def->FromXmlElement(child)) {
             lastError = ChildError(def->GetID(), def->GetLastError());

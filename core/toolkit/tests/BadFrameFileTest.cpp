@@ -1,5 +1,6 @@
 // Frame files whose headers do not match the file or the buffer are refused before memory
 // is taken for them, and no reader walks lines that hold no bytes.
+#include "AllocationTracker.h"
 #include "toolkit/TbxRawData.h"
 #include "toolkit/TbxYUVData.h"
 #include "util/QFileEx.h"
@@ -8,59 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
-
-// The largest single request made through operator new while a case runs.
-namespace {
-std::atomic<size_t> g_largestRequest{0};
-
-void *Track(size_t size)
-{
-    size_t seen = g_largestRequest.load();
-    while (size > seen && !g_largestRequest.compare_exchange_weak(seen, size)) {
-    }
-    return std::malloc(size ? size : 1);
-}
-} // namespace
-
-void *operator new(size_t size)
-{
-    if (void *p = Track(size))
-        return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t size)
-{
-    return operator new(size);
-}
-void *operator new(size_t size, const std::nothrow_t &) noexcept
-{
-    return Track(size);
-}
-void *operator new[](size_t size, const std::nothrow_t &) noexcept
-{
-    return Track(size);
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -117,9 +67,9 @@ TEST_P(BadFrameFiles, AreRefusedWithinBoundedMemory)
     QFileEx in;
     ASSERT_TRUE(in.Open(path, QIODevice::ReadOnly));
     std::vector<uchar> buffer(4096, 0);
-    g_largestRequest = 0;
+    AllocationTracker::Reset();
     const bool read = c.read(in, buffer.data());
-    const size_t largest = g_largestRequest;
+    const size_t largest = AllocationTracker::LargestRequest();
     EXPECT_FALSE(read);
     EXPECT_LT(largest, kAllocationBound);
     EXPECT_TRUE(c.lastError().contains(QLatin1String(c.error))) << c.lastError().toStdString();

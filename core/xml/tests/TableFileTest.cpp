@@ -1,3 +1,4 @@
+#include "AllocationTracker.h"
 #include "TableFileTestUtil.h"
 
 #include <QDir>
@@ -388,6 +389,10 @@ TEST(TableFile, AStructureWithTooManyMembersIsRefusedBeforeTheyAreBuilt)
     TempFiles files;
     const QString path = files.Write(QStringLiteral("big.xml"), text);
     TbxXmlInstance doc;
+    AllocationTracker::Reset();
     EXPECT_FALSE(doc.LoadFromFile(path, 1, XML_TYPE_TBX));
+    // Nor is the element tree built: far less than the file's size goes through operator new
+    // (the tree of these million members would take some 100 MB).
+    EXPECT_LT(AllocationTracker::PeakLiveBytes(), size_t(text.size()) / 4);
     EXPECT_EQ(doc.GetLastError(), kLoadFailed1.arg(QStringLiteral("ISP_SIZE_S is too large"), path));
 }
