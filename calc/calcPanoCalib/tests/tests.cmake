@@ -50,6 +50,7 @@ target_compile_definitions(calcPanoCalibOutputsTest PRIVATE PANO_CALIB_GOLDEN_DI
 tb_add_gtest(calcPanoCalibEntryPointsTest
   SOURCES
     tests/outputs/EntryPointsTest.cpp
+    tests/outputs/PublicHeaderC.c
   LIBS calcPanoCalib opencv_imgcodecs tunebench_rigrender)
 target_include_directories(calcPanoCalibEntryPointsTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface
                                                                 ${CMAKE_CURRENT_LIST_DIR}/outputs)

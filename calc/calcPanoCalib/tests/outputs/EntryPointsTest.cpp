@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -52,6 +53,30 @@ OneCamera one_camera(const TestFolder &folder)
 }
 
 } // namespace
+
+extern "C" std::size_t c_record_layout(int which);
+
+TEST(EntryPoints, RecordLayouts)
+{
+    EXPECT_EQ(offsetof(avs_lut_from_calibration_param, cal_file), 0u);
+    EXPECT_EQ(offsetof(avs_lut_from_calibration_param, convergence_distance), 8u);
+    EXPECT_EQ(offsetof(avs_lut_from_calibration_param, small_cube_face), 12u);
+    EXPECT_EQ(offsetof(avs_lut_from_calibration_param, is_ptgui), 16u);
+    EXPECT_EQ(offsetof(avs_calibration_param, camera_count), 0u);
+    EXPECT_EQ(offsetof(avs_calibration_param, fixture_radius), 4u);
+    EXPECT_EQ(offsetof(avs_calibration_param, mixed_quads), 8u);
+    EXPECT_EQ(offsetof(avs_calibration_param, image_files), 16u);
+    EXPECT_EQ(offsetof(avs_calibration_result, matched_point_count), 16u);
+    EXPECT_EQ(offsetof(avs_model_calibration_result, dist_ratio), 24u);
+    EXPECT_EQ(offsetof(avs_model_calibration_result, min_dist_ratio), 32u);
+    // A C caller sees the same records.
+    EXPECT_EQ(c_record_layout(0), sizeof(avs_lut_from_calibration_param));
+    EXPECT_EQ(c_record_layout(1), offsetof(avs_lut_from_calibration_param, is_ptgui));
+    EXPECT_EQ(c_record_layout(2), sizeof(avs_calibration_param));
+    EXPECT_EQ(c_record_layout(3), offsetof(avs_calibration_param, image_files));
+    EXPECT_EQ(c_record_layout(4), 24u);
+    EXPECT_EQ(c_record_layout(5), 40u);
+}
 
 TEST(EntryPoints, Version)
 {
