@@ -344,3 +344,31 @@ TEST(MeshLutsDeathTest, AFileThatCannotBeWrittenWholeGivesFour)
     ASSERT_EQ(mesh_luts(files, 129), 0);
     EXPECT_EQ(panotest::read_bytes(output).size(), panotest::kMeshFileBytes);
 }
+
+TEST(MeshLuts, APtGuiProjectMapsThroughItsOwnProjection)
+{
+    TestFolder folder;
+    const std::string project = folder.file("rig.pts");
+    panotest::write_bytes(project, "p w3600 h1800 f2 v360\n"
+                                   "i w160 h120 f3 v150 y0 p0 r0 a0 b0 c0 d0 e0\n"
+                                   "i w160 h120 f3 v150 y180 p10 r0 a0 b-0.01 c0 d2 e-1\n");
+    const std::string mask = folder.file("mask.png");
+    ASSERT_TRUE(cv::imwrite(mask, cv::Mat(120, 160, CV_8U, cv::Scalar(255))));
+    const std::string prefix = folder.file("mesh");
+    // The distance does not matter to a project: directions are directions.
+    ASSERT_EQ(panocalib::write_mesh_luts(project.c_str(), {mask.c_str(), mask.c_str()}, prefix.c_str(), 0.1f, 129, 0),
+              0);
+
+    std::unique_ptr<panocalib::cal> calibration;
+    ASSERT_EQ(panocalib::load_cal_file(calibration, project.c_str(), false, 0.0f), 0);
+    const panocalib::MaskWeights weights(cv::Mat(120, 160, CV_8U, cv::Scalar(255)));
+    for (std::uint64_t camera = 0; camera < 2; ++camera) {
+        panocalib::PointBlocks projected;
+        ASSERT_EQ(calibration->world_to_image(panocalib::cube_face_directions(129), camera, projected), 0);
+        const std::string bytes = panotest::read_bytes(prefix + "_" + std::to_string(camera) + ".bin");
+        EXPECT_EQ(bytes, panocalib::mesh_file_bytes(projected, weights));
+        // Each camera sees its own direction near its image centre: -z for yaw 0, +z for yaw 180.
+        const int face = camera == 0 ? 5 : 4;
+        EXPECT_GT(panotest::mesh_cell_of(bytes, face, 128, 128).weight, 700) << camera;
+    }
+}
