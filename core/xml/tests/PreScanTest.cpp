@@ -39,8 +39,9 @@ TEST(PreScan, CountsTheMemberElementsOfEachDefinition)
     for (const Case &c : cases) {
         const TbxXmlPreScan::Oversized result = TbxXmlPreScan::FindOversizedDefinition(c.bytes, 2);
         EXPECT_EQ(result.found, c.found) << c.name;
-        if (c.found && result.found)
+        if (c.found && result.found) {
             EXPECT_EQ(result.id, c.bytes.contains("A &amp; co") ? QStringLiteral("A & co") : QStringLiteral("A")) << c.name;
+        }
     }
 }
 
