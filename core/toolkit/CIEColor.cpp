@@ -55,9 +55,11 @@ float Pow7F(float v)
     return static_cast<float>(d3 * d3 * d);
 }
 
+// The square root rounded to float: the same as the double root rounded to float (double
+// carries more than twice float's precision), without the conversions.
 float SqrtF(float v)
 {
-    return static_cast<float>(std::sqrt(static_cast<double>(v)));
+    return std::sqrt(v);
 }
 
 float Linearise(float v, bool wide)

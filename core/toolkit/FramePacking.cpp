@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -105,7 +106,18 @@ bool FramePacking::CheckLines(quint64 offset, quint64 count, quint64 pitch, quin
 
 void FramePacking::Unpack10(const uchar *src, quint16 *dst, quint32 groups)
 {
-    for (quint32 g = 0; g < groups; ++g, src += 5, dst += 4) {
+    quint32 g = 0;
+    // Eight bytes read at once wherever they stay inside the groups (all but the last one).
+    for (; g + 1 < groups; ++g, src += 5, dst += 4) {
+        quint64 bytes = 0;
+        std::memcpy(&bytes, src, sizeof(bytes));
+        const quint64 word = qFromLittleEndian(bytes);
+        dst[0] = static_cast<quint16>(word & 0x3FF);
+        dst[1] = static_cast<quint16>((word >> 10) & 0x3FF);
+        dst[2] = static_cast<quint16>((word >> 20) & 0x3FF);
+        dst[3] = static_cast<quint16>((word >> 30) & 0x3FF);
+    }
+    for (; g < groups; ++g, src += 5, dst += 4) {
         const quint64 word = quint64(src[0]) | quint64(src[1]) << 8 | quint64(src[2]) << 16
             | quint64(src[3]) << 24 | quint64(src[4]) << 32;
         dst[0] = static_cast<quint16>(word & 0x3FF);

@@ -5,6 +5,7 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "FramePacking.h"
+#include "YuvRows.h"
 #include "toolkit/GammaUtils.h"
 #include "toolkit/TbxImage.h"
 #include "util/PathManager.h"
@@ -192,6 +193,28 @@ struct BytePairs16 {
 };
 
 // 4:2:0 with interleaved V, U chroma pairs. Positions are in elements of the source.
+// The first pixels of a row by the step converter: none for sources it does not read.
+template <typename Src>
+quint32 RowSteps(const YuvRows::Coefficients &, Src, quint64, quint64, quint32, uchar *)
+{
+    return 0;
+}
+
+// Little-endian 16-bit samples, whether given as words or as byte pairs.
+template <>
+quint32 RowSteps(const YuvRows::Coefficients &k, BytePairs16 src, quint64 yLine, quint64 cLine, quint32 width,
+                 uchar *px)
+{
+    return YuvRows::Row420Words(k, src.p + 2 * yLine, src.p + 2 * cLine, width, px) & ~1u;
+}
+
+template <>
+quint32 RowSteps(const YuvRows::Coefficients &k, Samples16 src, quint64 yLine, quint64 cLine, quint32 width,
+                 uchar *px)
+{
+    return RowSteps(k, BytePairs16{reinterpret_cast<const uchar *>(src.p)}, yLine, cLine, width, px);
+}
+
 template <typename T, typename Src>
 void Convert420(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, quint32 height, Src src, quint64 lumaPitch,
                 quint64 chromaStart, quint64 chromaPitch, uchar *out)
@@ -200,12 +223,16 @@ void Convert420(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, quint32 h
     for (int i = 0; i < 9; ++i)
         c[i] = static_cast<T>(coeff.coeff[i]);
     const T offset = coeff.lumaOffset;
+    YuvRows::Coefficients fitted;
+    const bool steps = YuvRows::Fits(coeff.coeff, coeff.lumaOffset, fitted);
     const quint64 rowBytes = RgbRowBytes(width);
     for (quint32 i = 0; i < height; ++i) {
         const quint64 yLine = i * lumaPitch;
         const quint64 cLine = chromaStart + (i / 2) * chromaPitch;
         uchar *px = out + i * rowBytes;
-        for (quint32 j = 0; j < width; j += 2) {
+        const quint32 first = steps ? RowSteps(fitted, src, yLine, cLine, width, px) : 0;
+        px += 3ull * first;
+        for (quint32 j = first; j < width; j += 2) {
             const T v = src[cLine + j] - 128;
             const T u = src[cLine + j + 1] - 128;
             const T rv = c[2] * v;
@@ -260,13 +287,16 @@ void Convert420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, qu
     for (qint64 v = lo; v <= hi; ++v)
         clampTable[static_cast<size_t>(v - lo)] = static_cast<uchar>(v < 0 ? 0 : (v > 255 ? 255 : v));
     const uchar *clamp = clampTable.data() - lo;
+    YuvRows::Coefficients fitted;
+    const bool steps = YuvRows::Fits(coeff.coeff, coeff.lumaOffset, fitted);
 
     const quint64 rowBytes = RgbRowBytes(width);
     for (quint32 i = 0; i < height; ++i) {
         const uchar *y = yuv + quint64(i) * lumaPitch;
         const uchar *c = yuv + chromaStart + (i / 2) * chromaPitch;
         uchar *px = out + quint64(i) * rowBytes;
-        quint32 j = 0;
+        quint32 j = steps ? YuvRows::Row420Bytes(fitted, y, c, width, px) : 0;
+        px += 3ull * j;
         for (; j + 1 < width; j += 2, px += 6) {
             const qint32 rv = vr[c[j]];
             const qint32 gu = ug[c[j + 1]] + vg[c[j]];
@@ -315,6 +345,41 @@ bool CheckConvert(const TbxYUVData::YUVHead *h, quint64 lumaPitch, quint64 chrom
     if (FramePacking::Product(height, RgbRowBytes(width)) > outLen)
         return Fail(QStringLiteral("The pixel buffer of %1 bytes is shorter than %2 lines of %3 bytes.")
                         .arg(outLen).arg(height).arg(RgbRowBytes(width)));
+    return true;
+}
+
+// A packed 10-bit semi-planar frame, whose lines and output the caller has checked, converted
+// line by line: each line is unpacked into a buffer of the thread as the frame's samples would be
+// (samples past the last whole group of four are 0), then converted as dense samples are.
+bool ConvertPacked420sp10bit(const TbxYUVData::YUVtoRGBCoeff &c, const TbxYUVData::YUVHead *h, const uchar *packed,
+                             uchar *out)
+{
+    static thread_local std::vector<quint16> lines;
+    const quint64 width = h->width;
+    const quint64 height = h->height;
+    const quint32 groups = static_cast<quint32>(width / 4);
+    const quint64 chromaStart = height * h->lumaRowLength;
+    // Luma line, chroma line, and one sample more for a chroma pair read past an odd width.
+    try {
+        lines.assign(size_t(2 * width + 2), 0);
+    } catch (const std::bad_alloc &) {
+        return Fail(QStringLiteral("Out of memory."));
+    }
+    quint16 *luma = lines.data();
+    quint16 *chroma = lines.data() + width;
+    const quint64 rowBytes = RgbRowBytes(width);
+    quint64 chromaRow = ~quint64(0);
+    for (quint64 i = 0; i < height; ++i) {
+        FramePacking::Unpack10(packed + i * h->lumaRowLength, luma, groups);
+        if (i / 2 != chromaRow) {
+            chromaRow = i / 2;
+            if (chromaRow < height / 2)
+                FramePacking::Unpack10(packed + chromaStart + chromaRow * h->chromaRowLength, chroma, groups);
+            else
+                std::fill(chroma, chroma + width, quint16(0));
+        }
+        Convert420Any(c, h->width, 1, Samples16{lines.data()}, width, width, width, out + i * rowBytes);
+    }
     return true;
 }
 
@@ -646,15 +711,26 @@ bool TbxYUVData::Convert400n8bit(YUVtoRGBCoeff c, const YUVHead *h, const uchar 
         return Fail(QStringLiteral("No frame."));
     if (!CheckConvert(h, h->lumaRowLength, 0, 0, yuvLen, outLen, false))
         return false;
+    // The three results of every luma byte, once per frame.
+    uchar table[256][3];
+    for (int v = 0; v < 256; ++v) {
+        const qint64 y = qint64(v) - c.lumaOffset;
+        table[v][0] = ClampByte((c.coeff[6] * y) / 4096);
+        table[v][1] = ClampByte((c.coeff[3] * y) / 4096);
+        table[v][2] = ClampByte((c.coeff[0] * y) / 4096);
+    }
+    YuvRows::Coefficients fitted;
+    const bool steps = YuvRows::Fits(c.coeff, c.lumaOffset, fitted);
     const quint64 rowBytes = RgbRowBytes(h->width);
     for (quint64 i = 0; i < h->height; ++i) {
         const uchar *src = yuv + i * h->lumaRowLength;
         uchar *px = out + i * rowBytes;
-        for (quint64 j = 0; j < h->width; ++j, px += 3) {
-            const qint64 y = qint64(src[j]) - c.lumaOffset;
-            px[0] = ClampByte((c.coeff[6] * y) / 4096);
-            px[1] = ClampByte((c.coeff[3] * y) / 4096);
-            px[2] = ClampByte((c.coeff[0] * y) / 4096);
+        const quint32 first = steps ? YuvRows::Row400Bytes(fitted, src, h->width, px) : 0;
+        px += 3ull * first;
+        for (quint64 j = first; j < h->width; ++j, px += 3) {
+            px[0] = table[src[j]][0];
+            px[1] = table[src[j]][1];
+            px[2] = table[src[j]][2];
         }
         for (quint64 k = 3ull * h->width; k < rowBytes; ++k)
             out[i * rowBytes + k] = 0;
@@ -707,12 +783,7 @@ bool TbxYUVData::YUVtoRGB(VideoStandard s, bool limitedRange, const YUVHead *h, 
     // is allocated.
     if (!CheckPacked420sp10bit(h, yuvLen) || !CheckConvert(h, width, width * height, width, tempBytes / 2, outLen, true))
         return false;
-    std::unique_ptr<quint16[]> temp(new (std::nothrow) quint16[tempBytes / 2 + 1]());
-    if (!temp)
-        return Fail(QStringLiteral("Out of memory."));
-    const quint32 tempLen = static_cast<quint32>(tempBytes);
-    return Align420sp10bit(h, yuv, temp.get(), yuvLen, tempLen)
-        && Convert420sp10bit(c, h, temp.get(), out, tempLen, outLen);
+    return ConvertPacked420sp10bit(c, h, yuv, out);
 }
 
 QString TbxYUVData::CreateBmpFromYCbCr(const QString &fileName, YUVHead &h, OrbBuffer<uchar> &luma,

@@ -1,4 +1,6 @@
-// YUV 4:2:0 to 24-bit pixels against OpenCV, and colour LUT mapping of a 4K frame.
+// YUV to 24-bit pixels against OpenCV (one thread each), colour LUT mapping of a 4K frame, and
+// CIEDE2000 colour differences.
+#include "toolkit/CIEColor.h"
 #include "toolkit/ClutUtils.h"
 #include "toolkit/HsvUtils.h"
 #include "toolkit/TbxYUVData.h"
@@ -8,6 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -27,18 +30,89 @@ const std::vector<uchar> &Frame()
     return frame;
 }
 
-void BM_TbxYuv420ToRgb(benchmark::State &state)
+// A 10-bit frame of the same size: dense 16-bit samples, or packed lines (four samples in five bytes).
+const std::vector<uchar> &Frame10(bool packed)
 {
-    const std::vector<uchar> &yuv = Frame();
-    const TbxYUVData::YUVHead head{kWidth, kHeight, kWidth, kWidth, 0, 0, 3, 0};
+    static const std::vector<uchar> dense = [] {
+        std::vector<uchar> f(size_t(kWidth) * kHeight * 3);
+        for (size_t k = 0; k < f.size() / 2; ++k) {
+            const quint16 v = static_cast<quint16>(((k * 2654435761u) >> 13) & 0x3FF);
+            f[2 * k] = static_cast<uchar>(v & 0xFF);
+            f[2 * k + 1] = static_cast<uchar>(v >> 8);
+        }
+        return f;
+    }();
+    static const std::vector<uchar> lines = [] {
+        std::vector<uchar> f(size_t(kWidth) * 5 / 4 * kHeight * 3 / 2);
+        for (size_t k = 0; k < f.size(); ++k)
+            f[k] = static_cast<uchar>((k * 2654435761u) >> 11);
+        return f;
+    }();
+    return packed ? lines : dense;
+}
+
+// Argument: 0 NV21 8 bits, 1 dense 10 bits, 2 packed 10 bits, 3 luma only (4:0:0) 8 bits.
+void BM_TbxYuvToRgb(benchmark::State &state)
+{
+    const int format = int(state.range(0));
+    const std::vector<uchar> &yuv = format == 1 || format == 2 ? Frame10(format == 2) : Frame();
+    TbxYUVData::YUVHead head{kWidth, kHeight, kWidth, kWidth, 0, 0, 3, 0};
+    if (format == 1)
+        head = TbxYUVData::YUVHead{kWidth, kHeight, 2 * kWidth, 2 * kWidth, 0, 1, 3, 0};
+    else if (format == 2)
+        head = TbxYUVData::YUVHead{kWidth, kHeight, kWidth * 5 / 4, kWidth * 5 / 4, 0, 1, 3, 0};
+    else if (format == 3)
+        head = TbxYUVData::YUVHead{kWidth, kHeight, kWidth, 0, 0, 0, 4, 0};
     std::vector<uchar> out(kWidth * 3 * kHeight);
     for (auto _ : state) {
         const bool ok = TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT601, true, &head, yuv.data(), out.data(),
                                              quint32(yuv.size()), quint32(out.size()));
+        if (!ok)
+            state.SkipWithError("conversion refused");
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
+    static const char *const names[] = {"NV21 8-bit", "dense 10-bit", "packed 10-bit", "4:0:0 8-bit"};
+    state.SetLabel(names[format]);
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// OpenCV's luma-to-BGR conversion of the same luma plane, one thread.
+void BM_OpenCvGrayToRgb(benchmark::State &state)
+{
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(1);
+    const cv::Mat src(kHeight, kWidth, CV_8UC1, const_cast<uchar *>(Frame().data()));
+    cv::Mat dst(kHeight, kWidth, CV_8UC3);
+    for (auto _ : state) {
+        cv::cvtColor(src, dst, cv::COLOR_GRAY2BGR);
+        benchmark::ClobberMemory();
+    }
+    cv::setNumThreads(previous);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// CIEDE2000 of a million pairs spread over the L*a*b* gamut, one core.
+void BM_Ciede2000(benchmark::State &state)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> lightness(0.0f, 100.0f);
+    std::uniform_real_distribution<float> chroma(-128.0f, 127.0f);
+    std::vector<float> pairs(6u * 1000000u);
+    for (size_t k = 0; k < pairs.size(); k += 3) {
+        pairs[k] = lightness(rng);
+        pairs[k + 1] = chroma(rng);
+        pairs[k + 2] = chroma(rng);
+    }
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (size_t k = 0; k < pairs.size(); k += 6)
+            sum += CIEColor::Cie2000Uncorr({pairs[k], pairs[k + 1], pairs[k + 2]}, pairs[k + 3], pairs[k + 4],
+                                           pairs[k + 5])
+                       .second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
 }
 
 // OpenCV's NV21 to BGR conversion on the same bytes; the argument is its thread count (0: its default).
@@ -98,7 +172,9 @@ void BM_ClutLut2Hsv(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_TbxYuv420ToRgb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TbxYuvToRgb)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvGrayToRgb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ciede2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvYuv420ToRgb)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClutMap4K)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClutLut2Hsv)->Unit(benchmark::kMillisecond);
