@@ -1,5 +1,5 @@
 // Load, save and look-ups on a large generated table, with the load time set against
-// tinyxml2's bare parse of the same file.
+// tinyxml2's bare parse of the same file, timed in the same iterations.
 //   tbx_table_bench [--benchmark_filter=...]
 #include "BenchTable.h"
 
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -26,23 +28,6 @@ const BenchTable &Table()
     return table;
 }
 
-double BareParseSeconds()
-{
-    static const double seconds = [] {
-        const QByteArray local = QFile::encodeName(Table().path);
-        std::vector<double> runs;
-        for (int i = 0; i < 7; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-            doc.LoadFile(local.constData());
-            runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-        std::sort(runs.begin(), runs.end());
-        return runs[runs.size() / 2];
-    }();
-    return seconds;
-}
-
 void BM_BareParse(benchmark::State &state)
 {
     const QByteArray local = QFile::encodeName(Table().path);
@@ -53,21 +38,46 @@ void BM_BareParse(benchmark::State &state)
     state.counters["bytes"] = double(QFile(Table().path).size());
 }
 
+// The generated table with the given number of structures (200: about 6 MB, 800: about 25 MB).
+const BenchTable &SizedTable(int structs)
+{
+    static std::map<int, std::unique_ptr<BenchTable>> tables;
+    std::unique_ptr<BenchTable> &table = tables[structs];
+    if (!table) {
+        BenchTable::Shape shape;
+        shape.structs = structs;
+        table = std::make_unique<BenchTable>(shape);
+    }
+    return *table;
+}
+
+// Argument: structures of the table.
 void BM_Load(benchmark::State &state)
 {
-    const BenchTable &table = Table();
-    const double parse = BareParseSeconds();
+    const BenchTable &table = SizedTable(int(state.range(0)));
+    const QByteArray local = QFile::encodeName(table.path);
     double total = 0.0;
+    double parse = 0.0;
+    using Clock = std::chrono::steady_clock;
+    // Both are timed up to the loaded document; neither destruction is part of the figure.
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        TbxXmlInstance doc;
-        if (!doc.LoadFromFile(table.path, 5, TbxComm::XML_TYPE_TBX))
-            state.SkipWithError(qPrintable(doc.GetLastError()));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto start = Clock::now();
+        auto doc = std::make_unique<TbxXmlInstance>();
+        if (!doc->LoadFromFile(table.path, 5, TbxComm::XML_TYPE_TBX))
+            state.SkipWithError(qPrintable(doc->GetLastError()));
+        total += std::chrono::duration<double>(Clock::now() - start).count();
+        doc.reset();
+        start = Clock::now();
+        auto bare = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        benchmark::DoNotOptimize(bare->LoadFile(local.constData()));
+        parse += std::chrono::duration<double>(Clock::now() - start).count();
+        bare.reset();
     }
-    state.counters["structs"] = table.shape.structs;
+    state.counters["MB"] = double(QFile(table.path).size()) / 1e6;
     state.counters["items"] = table.items;
-    state.counters["x_bare_parse"] = total / double(state.iterations()) / parse;
+    state.counters["load_ms"] = total / double(state.iterations()) * 1e3;
+    state.counters["parse_ms"] = parse / double(state.iterations()) * 1e3;
+    state.counters["x_bare_parse"] = parse > 0.0 ? total / parse : 0.0;
 }
 
 void BM_Save(benchmark::State &state)
@@ -106,7 +116,7 @@ void BM_LookUps(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUps)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,7 @@
 #include "xml/TbxXmlDef.h"
 
+#include "TbxXmlAttributeScope.h"
+
 #include "util/QStringUtils.h"
 #include "xml/TbxXmlTags.h"
 
@@ -169,7 +171,9 @@ QString TbxXmlDef::GetAttribute(const tinyxml2::XMLElement *element, const char 
 {
     if (!element)
         return QString();
-    const char *value = element->Attribute(name);
+    const char *value = nullptr;
+    if (!TbxXmlAttributeScope::Find(element, name, value))
+        value = element->Attribute(name);
     return value ? QString::fromUtf8(value) : QString();
 }
 

@@ -162,9 +162,11 @@ std::vector<TbxXmlLink *> TbxXmlInstance::TakeLinks()
 
 bool TbxXmlInstance::InsertSaveData(const QString &path, const QString &value)
 {
-    if (m_saveDatas.contains(path))
+    // One search: the place found is where the new value goes.
+    const auto place = m_saveDatas.lowerBound(path);
+    if (place != m_saveDatas.end() && place.key() == path)
         return false;
-    m_saveDatas.insert(path, value);
+    m_saveDatas.insert(place, path, value);
     return true;
 }
 
@@ -249,18 +251,23 @@ bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::X
         m_lastError = tooLarge;
         return false;
     }
+    // Read straight into the buffer, which grows only when the file outgrows its reported size.
     QByteArray bytes;
-    bytes.reserve(int(file.size()));
+    int used = 0;
+    bytes.resize(int(std::min<qint64>(file.size(), MAX_FILE_SIZE) + 1));
     for (;;) {
-        const QByteArray piece = file.read(std::min<qint64>(1 << 20, MAX_FILE_SIZE + 1 - bytes.size()));
-        if (piece.isEmpty())
+        if (used == bytes.size())
+            bytes.resize(int(std::min<qint64>(qint64(bytes.size()) + (1 << 20), MAX_FILE_SIZE + 1)));
+        const qint64 got = file.read(bytes.data() + used, std::min<qint64>(1 << 20, bytes.size() - used));
+        if (got <= 0)
             break;
-        bytes += piece;
-        if (bytes.size() > MAX_FILE_SIZE) {
+        used += int(got);
+        if (used > MAX_FILE_SIZE) {
             m_lastError = tooLarge;
             return false;
         }
     }
+    bytes.resize(used);
     file.close();
 
     // A definition with more members than any may hold is refused before the element tree,

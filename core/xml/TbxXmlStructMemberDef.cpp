@@ -1,5 +1,7 @@
 #include "xml/TbxXmlStructMemberDef.h"
 
+#include "TbxXmlAttributeScope.h"
+
 #include "xml/TbxXmlEnumDef.h"
 #include "xml/TbxXmlEnumItemDef.h"
 #include "xml/TbxXmlInstance.h"
@@ -19,6 +21,7 @@ TbxXmlStructMemberDef::~TbxXmlStructMemberDef() = default;
 
 bool TbxXmlStructMemberDef::FromXmlElement(const tinyxml2::XMLElement *element)
 {
+    const TbxXmlAttributeScope attributes(element);
     if (!TbxXmlDef::FromXmlElement(element))
         return false;
     if (!ResolveDataType(element) || !ReadAccessRadixCount(element))

@@ -513,3 +513,26 @@ TEST(Definitions, WritingRefusesIncompleteDefinitions)
     delete group;
     EXPECT_EQ(sink.childCount(), 0);
 }
+
+// A member's attributes read as the element gives them: entities resolved, names found in any
+// order, and members with more attributes than the reader lists at once.
+TEST(Definitions, MemberAttributesReadAsTheElementGivesThem)
+{
+    Definitions defs;
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += " X" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    for (const std::string &extra : {std::string(), many}) {
+        XmlFragment fragment("<MEMBER ADDITIONAL=\"x\" TITLE=\"a &amp; &lt;b&gt;\" ACCESS=\"RW\" TYPE=\"OSAL_U8\""
+                             " RANGE=\"[1,9]\"" + extra + " ID=\"m\"/>");
+        auto member = std::make_unique<TbxXmlStructMemberDef>(&defs.document);
+        ASSERT_TRUE(member->FromXmlElement(fragment.root())) << member->GetLastError();
+        EXPECT_EQ(member->GetType(), TBX_TYPE_U8);
+        EXPECT_EQ(member->GetTitle(), QStringLiteral("a & <b>"));
+        EXPECT_EQ(member->GetRangeText(), QStringLiteral("[1,9]"));
+        EXPECT_EQ(member->GetAdditional(), QStringLiteral("x"));
+        EXPECT_EQ(member->GetID(), QStringLiteral("m"));
+        // Outside the member's own reading the element answers for itself.
+        EXPECT_STREQ(fragment.root()->Attribute("TITLE"), "a & <b>");
+    }
+}
