@@ -203,24 +203,26 @@ bool Fits(const qint64 coeff[9], qint64 lumaOffset, Coefficients &fitted)
     return true;
 }
 
-quint32 Row420Bytes(const Coefficients &k, const uchar *luma, const uchar *chroma, quint32 width, uchar *out)
+// The step converter of 4:2:0 rows where the processor has one; else no pixel is converted.
+template <bool Words>
+quint32 Steps420(const Coefficients &k, const uchar *luma, const uchar *chroma, quint32 width, uchar *out)
 {
 #ifdef YUV_ROWS_X86
     if (HasSsse3())
-        return Row420<false>(k, luma, chroma, width, out);
+        return Row420<Words>(k, luma, chroma, width, out);
 #endif
     Q_UNUSED(k) Q_UNUSED(luma) Q_UNUSED(chroma) Q_UNUSED(width) Q_UNUSED(out)
     return 0;
 }
 
+quint32 Row420Bytes(const Coefficients &k, const uchar *luma, const uchar *chroma, quint32 width, uchar *out)
+{
+    return Steps420<false>(k, luma, chroma, width, out);
+}
+
 quint32 Row420Words(const Coefficients &k, const uchar *luma, const uchar *chroma, quint32 width, uchar *out)
 {
-#ifdef YUV_ROWS_X86
-    if (HasSsse3())
-        return Row420<true>(k, luma, chroma, width, out);
-#endif
-    Q_UNUSED(k) Q_UNUSED(luma) Q_UNUSED(chroma) Q_UNUSED(width) Q_UNUSED(out)
-    return 0;
+    return Steps420<true>(k, luma, chroma, width, out);
 }
 
 quint32 Row400Bytes(const Coefficients &k, const uchar *luma, quint32 width, uchar *out)
