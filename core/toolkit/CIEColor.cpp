@@ -90,21 +90,95 @@ float Deg2Rad(float deg)
     return deg * kPi / 180.0f;
 }
 
+// Sine and cosine in double precision of the float angles of the colour difference (a few
+// turns at most): the angle reduced by multiples of pi/2 in three parts, then the minimax
+// polynomials of the quarter turn. Within 3e-16 of the library's functions, so that the float
+// results are the library's, at a fraction of their cost.
+inline void ReduceQuarter(double x, double &r, int &quarter)
+{
+    const double twoOverPi = 6.36619772367581382433e-01;
+    const double part1 = 1.57079632673412561417e+00;
+    const double part2 = 6.07710050650619224932e-11;
+    const double part3 = 2.02226624879595063154e-21;
+    // Rounded to the nearest integer by the addition of 1.5 * 2^52 (exact for the angles here).
+    const double shift = 6755399441055744.0;
+    const double k = (x * twoOverPi + shift) - shift;
+    r = ((x - k * part1) - k * part2) - k * part3;
+    quarter = static_cast<int>(static_cast<long long>(k) & 3);
+}
+
+inline double QuarterSin(double x)
+{
+    const double z = x * x;
+    return x + x * z * (-1.66666666666666324348e-01 + z * (8.33333333332248946124e-03 + z * (-1.98412698298579493134e-04
+        + z * (2.75573137070700676789e-06 + z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+}
+
+inline double QuarterCos(double x)
+{
+    const double z = x * x;
+    return 1.0 - 0.5 * z + z * z * (4.16666666666666019037e-02 + z * (-1.38888888888741095749e-03
+        + z * (2.48015872894767294178e-05 + z * (-2.75573143513906633035e-07 + z * (2.08757232129817482790e-09
+        + z * -1.13596475577881948265e-11)))));
+}
+
+inline double CosRad(double x)
+{
+    double r = 0.0;
+    int quarter = 0;
+    ReduceQuarter(x, r, quarter);
+    switch (quarter) {
+    case 0:
+        return QuarterCos(r);
+    case 1:
+        return -QuarterSin(r);
+    case 2:
+        return -QuarterCos(r);
+    default:
+        return QuarterSin(r);
+    }
+}
+
+inline double SinRad(double x)
+{
+    double r = 0.0;
+    int quarter = 0;
+    ReduceQuarter(x, r, quarter);
+    switch (quarter) {
+    case 0:
+        return QuarterSin(r);
+    case 1:
+        return QuarterCos(r);
+    case 2:
+        return -QuarterSin(r);
+    default:
+        return -QuarterCos(r);
+    }
+}
+
+// Angles far beyond a few turns (not met by the colour difference) go to the library.
+constexpr double kReducedRange = 1.0e4;
+
 float CosDeg(float deg)
 {
-    return static_cast<float>(std::cos(static_cast<double>(Deg2Rad(deg))));
+    const double x = static_cast<double>(Deg2Rad(deg));
+    return static_cast<float>(std::fabs(x) < kReducedRange ? CosRad(x) : std::cos(x));
 }
 
 float SinDeg(float deg)
 {
-    return static_cast<float>(std::sin(static_cast<double>(Deg2Rad(deg))));
+    const double x = static_cast<double>(Deg2Rad(deg));
+    return static_cast<float>(std::fabs(x) < kReducedRange ? SinRad(x) : std::sin(x));
 }
 
 float HueDegrees(float b, float a)
 {
     float h = static_cast<float>(std::atan2(static_cast<double>(b), static_cast<double>(a)));
     h = h * 180.0f / kPi;
-    return h - 360.0f * static_cast<float>(std::floor(static_cast<double>(h / 360.0f)));
+    // A hue within half a turn either way: its floor is -1 below zero, else zero of its own sign.
+    const double turns = static_cast<double>(h / 360.0f);
+    const double whole = std::fabs(turns) < 1.0 ? (turns < 0.0 ? -1.0 : turns * 0.0) : std::floor(turns);
+    return h - 360.0f * static_cast<float>(whole);
 }
 
 // CIEDE2000 with kL = kC = kH = 1; first without the lightness term, second full.

@@ -1,5 +1,6 @@
 // YUV to 24-bit pixels against OpenCV (one thread each), colour LUT mapping of a 4K frame, and
 // CIEDE2000 colour differences.
+#include "colorimetry.h"
 #include "toolkit/CIEColor.h"
 #include "toolkit/ClutUtils.h"
 #include "toolkit/HsvUtils.h"
@@ -9,6 +10,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -92,7 +94,8 @@ void BM_OpenCvGrayToRgb(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-// CIEDE2000 of a million pairs spread over the L*a*b* gamut, one core.
+// CIEDE2000 of a million pairs spread over the L*a*b* gamut, one core, and calcColorimetry's
+// CIEDE2000 on the same pairs in the same iterations (ratio_to_colorimetry: our rate over its).
 void BM_Ciede2000(benchmark::State &state)
 {
     std::mt19937 rng(5);
@@ -104,15 +107,34 @@ void BM_Ciede2000(benchmark::State &state)
         pairs[k + 1] = chroma(rng);
         pairs[k + 2] = chroma(rng);
     }
+    using Clock = std::chrono::steady_clock;
+    double ours = 0.0;
+    double peer = 0.0;
     for (auto _ : state) {
+        auto start = Clock::now();
         float sum = 0.0f;
         for (size_t k = 0; k < pairs.size(); k += 6)
             sum += CIEColor::Cie2000Uncorr({pairs[k], pairs[k + 1], pairs[k + 2]}, pairs[k + 3], pairs[k + 4],
                                            pairs[k + 5])
                        .second;
         benchmark::DoNotOptimize(sum);
+        ours += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        double total = 0.0;
+        for (size_t k = 0; k < pairs.size(); k += 6) {
+            double chromaOnly = 0.0;
+            double full = 0.0;
+            cie2000_uncorr(pairs[k], pairs[k + 1], pairs[k + 2], pairs[k + 3], pairs[k + 4], pairs[k + 5], &chromaOnly,
+                           &full);
+            total += full;
+        }
+        benchmark::DoNotOptimize(total);
+        peer += std::chrono::duration<double>(Clock::now() - start).count();
     }
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    const double count = double(state.iterations()) * 1e6;
+    state.counters["M_pairs_per_s"] = ours > 0.0 ? count / ours / 1e6 : 0.0;
+    state.counters["colorimetry_M_pairs_per_s"] = peer > 0.0 ? count / peer / 1e6 : 0.0;
+    state.counters["ratio_to_colorimetry"] = ours > 0.0 ? peer / ours : 0.0;
 }
 
 // OpenCV's NV21 to BGR conversion on the same bytes; the argument is its thread count (0: its default).
