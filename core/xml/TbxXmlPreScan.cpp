@@ -45,8 +45,8 @@ public:
 private:
     bool SkipTo(char c)
     {
-        while (m_pos < m_end && *m_pos != c)
-            ++m_pos;
+        const void *found = m_pos < m_end ? std::memchr(m_pos, c, size_t(m_end - m_pos)) : nullptr;
+        m_pos = found ? static_cast<const char *>(found) : m_end;
         return m_pos < m_end;
     }
 
@@ -108,12 +108,19 @@ private:
         return ReadStartTag();
     }
 
-    QByteArray ReadName()
+    // A name as a view into the bytes: no copy is made of the many names the scan passes.
+    struct Name {
+        const char *start;
+        size_t size;
+        bool Is(const char *text) const { return std::strlen(text) == size && std::memcmp(start, text, size) == 0; }
+    };
+
+    Name ReadName()
     {
         const char *start = m_pos;
         while (m_pos < m_end && !IsSpace(*m_pos) && *m_pos != '/' && *m_pos != '>' && *m_pos != '=')
             ++m_pos;
-        return QByteArray(start, int(m_pos - start));
+        return Name{start, size_t(m_pos - start)};
     }
 
     void SkipSpaces()
@@ -125,8 +132,9 @@ private:
     bool ReadStartTag()
     {
         ++m_pos; // '<'
-        const QByteArray name = ReadName();
-        QByteArray id;
+        const Name name = ReadName();
+        const char *id = nullptr;
+        size_t idSize = 0;
         bool selfClosing = false;
         for (;;) {
             SkipSpaces();
@@ -141,9 +149,9 @@ private:
                 ++m_pos;
                 continue;
             }
-            const QByteArray attribute = ReadName();
+            const Name attribute = ReadName();
             SkipSpaces();
-            if (attribute.isEmpty() || m_pos >= m_end || *m_pos != '=')
+            if (attribute.size == 0 || m_pos >= m_end || *m_pos != '=')
                 return false;
             ++m_pos;
             SkipSpaces();
@@ -153,22 +161,24 @@ private:
             const char *valueStart = m_pos;
             if (!SkipTo(quote))
                 return false;
-            if (attribute == TbxXmlTags::ATTR_ID)
-                id = QByteArray(valueStart, int(m_pos - valueStart));
+            if (attribute.Is(TbxXmlTags::ATTR_ID)) {
+                id = valueStart;
+                idSize = size_t(m_pos - valueStart);
+            }
             ++m_pos;
         }
-        OnElement(name, id);
+        OnElement(name, id, idSize);
         if (!selfClosing)
             ++m_depth;
         return true;
     }
 
-    void OnElement(const QByteArray &name, const QByteArray &id)
+    void OnElement(const Name &name, const char *id, size_t idSize)
     {
         if (m_depth == kDefinitionsDepth) {
-            m_inDefinitions = name == TbxXmlTags::TAG_DEFINITIONS;
+            m_inDefinitions = name.Is(TbxXmlTags::TAG_DEFINITIONS);
         } else if (m_inDefinitions && m_depth == kDefinitionDepth) {
-            m_definitionId = id;
+            m_definitionId = id ? QByteArray(id, int(idSize)) : QByteArray();
             m_members = 0;
         } else if (m_inDefinitions && m_depth == kDefinitionDepth + 1 && ++m_members > m_limit) {
             m_result.found = true;
