@@ -1,0 +1,234 @@
+#include "LabCompareGraph.h"
+
+#include "GraphColor.h"
+
+#include "toolkit/CIEColor.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+using ColorBase::CC_PATCH_NUM;
+
+namespace {
+
+const int kAMin = -70;
+const int kBMax = 120;
+const int kCurvePoints = 150; // a* = -70 .. 79
+
+// b* of the lower and upper edge of the plane's outline for a* = -70 + k.
+const int kLowerCurve[kCurvePoints] = {
+    29,   26,   24,   22,   20,   18,   15,   13,   11,   9,    7,    5,    3,    2,    0,    -1,   -3,   -5,
+    -6,   -8,   -10,  -12,  -13,  -14,  -15,  -16,  -18,  -18,  -19,  -20,  -21,  -22,  -23,  -24,  -25,  -26,
+    -27,  -28,  -29,  -30,  -31,  -32,  -33,  -33,  -34,  -35,  -36,  -37,  -38,  -39,  -40,  -41,  -42,  -42,
+    -43,  -44,  -45,  -46,  -47,  -47,  -48,  -49,  -50,  -51,  -52,  -52,  -53,  -54,  -55,  -55,  -57,  -57,
+    -58,  -59,  -60,  -61,  -62,  -62,  -63,  -64,  -65,  -65,  -66,  -66,  -67,  -68,  -69,  -70,  -70,  -71,
+    -72,  -72,  -73,  -73,  -74,  -75,  -76,  -76,  -77,  -78,  -78,  -79,  -80,  -80,  -81,  -81,  -82,  -83,
+    -84,  -84,  -85,  -86,  -86,  -87,  -87,  -88,  -89,  -89,  -90,  -90,  -91,  -91,  -92,  -93,  -94,  -94,
+    -95,  -95,  -96,  -96,  -97,  -98,  -98,  -99,  -99,  -100, -100, -101, -101, -102, -103, -103, -104, -104,
+    -105, -105, -106, -106, -107, -107,
+};
+const int kUpperCurve[kCurvePoints] = {
+    85, 85, 85, 85, 85, 85, 86, 86, 86, 86, 86, 86, 87, 87, 87, 87, 87, 87, 88, 88, 88, 88, 88, 89, 89,
+    89, 89, 89, 89, 90, 90, 90, 90, 90, 91, 91, 91, 91, 91, 92, 92, 92, 92, 92, 93, 93, 93, 93, 94, 94,
+    93, 93, 93, 92, 92, 91, 91, 91, 90, 90, 90, 89, 89, 88, 88, 88, 87, 87, 87, 86, 86, 85, 85, 85, 84,
+    84, 84, 83, 83, 83, 82, 82, 82, 81, 81, 81, 80, 80, 80, 80, 79, 79, 79, 78, 78, 78, 78, 77, 77, 77,
+    76, 76, 76, 76, 75, 75, 75, 75, 74, 74, 74, 74, 73, 73, 73, 73, 72, 72, 72, 72, 72, 71, 71, 71, 71,
+    71, 70, 70, 70, 70, 70, 69, 69, 69, 69, 69, 68, 68, 68, 68, 68, 68, 68, 67, 67, 67, 67, 67, 67, 67,
+};
+
+const int kGridA[] = {-60, -40, -20, 0, 20, 40, 60, 80};
+const int kGridB[] = {-60, -40, -20, 0, 20, 40, 60, 80, 100};
+
+// Truncation toward zero of a value that may come from a caller's record.
+int TruncSafe(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -1.0e7f, 1.0e7f));
+}
+
+QPen GridPen(int value)
+{
+    if (value == 0)
+        return QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return QPen(QBrush(QColor(127, 127, 127)), 1, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+} // namespace
+
+LabCompareGraph::LabCompareGraph(QWidget *parent)
+    : QWidget(parent)
+{
+    RenderBackground();
+}
+
+LabCompareGraph::~LabCompareGraph() = default;
+
+void LabCompareGraph::SetMode(int mode)
+{
+    m_mode = mode;
+    update();
+}
+
+void LabCompareGraph::RenderBackground()
+{
+    QImage plane(PlaneWidth, PlaneHeight, QImage::Format_RGB32);
+    const auto mode = static_cast<ColorBase::CcModeE>(m_mode);
+    for (int y = 0; y < PlaneHeight; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(plane.scanLine(y));
+        for (int x = 0; x < PlaneWidth; ++x) {
+            const ColorBase::CcLabS lab{PlaneLightness, static_cast<float>(x + kAMin), static_cast<float>(kBMax - y)};
+            float r = 0.0f;
+            float g = 0.0f;
+            float b = 0.0f;
+            CIEColor::Lab2RgbColor(lab, r, g, b, mode);
+            const QColor c = GraphColor::FromUnit(r, g, b);
+            row[x] = c.isValid() ? c.rgb() : qRgb(0, 0, 0);
+        }
+    }
+    m_background = plane;
+    update();
+}
+
+void LabCompareGraph::SetData(const ColorBase::CcInstS *inst)
+{
+    m_inst = inst;
+    update();
+}
+
+void LabCompareGraph::ClearData()
+{
+    m_inst = nullptr;
+    update();
+}
+
+QPoint LabCompareGraph::ChartPoint(float a, float b, int width, int height)
+{
+    const float x = static_cast<float>(width) * (a - kAMin) / PlaneWidth;
+    const float y = static_cast<float>(height) * (kBMax - b) / PlaneHeight;
+    return QPoint(TruncSafe(x), TruncSafe(y));
+}
+
+QString LabCompareGraph::RatioText(float ratio)
+{
+    return QStringLiteral("Mean Chroma (Staturation) = %1%").arg(GraphColor::TwoDecimals(ratio * 100.0f));
+}
+
+QPoint LabCompareGraph::ToChart(float a, float b) const
+{
+    return ChartPoint(a, b, m_area.width(), m_area.height());
+}
+
+void LabCompareGraph::DrawBorder(QPainter &painter) const
+{
+    painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(Qt::NoBrush);
+    const int r = m_area.width() - 2;
+    const int b = m_area.height() - 2;
+    const QPoint corners[4] = {QPoint(0, 0), QPoint(r, 0), QPoint(r, b), QPoint(0, b)};
+    painter.drawPolygon(corners, 4);
+}
+
+void LabCompareGraph::DrawBoundary(QPainter &painter) const
+{
+    painter.setPen(QPen(QBrush(QColor(160, 160, 160)), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (int k = 1; k < kCurvePoints; ++k) {
+        const float a0 = static_cast<float>(kAMin + k - 1);
+        const float a1 = static_cast<float>(kAMin + k);
+        painter.drawLine(ToChart(a0, kUpperCurve[k - 1]), ToChart(a1, kUpperCurve[k]));
+        const QPoint lowerEnd = ToChart(a1, kLowerCurve[k]);
+        if (lowerEnd.y() <= m_area.bottom())
+            painter.drawLine(ToChart(a0, kLowerCurve[k - 1]), lowerEnd);
+    }
+}
+
+void LabCompareGraph::DrawGrid(QPainter &painter) const
+{
+    const int w = m_area.width();
+    const int h = m_area.height();
+    for (int a : kGridA) {
+        const int x = ToChart(static_cast<float>(a), 0.0f).x();
+        painter.setPen(GridPen(a));
+        painter.drawLine(x, 0, x, h);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(x + 3, h - 10), QString::number(a));
+    }
+    for (int b : kGridB) {
+        const int y = ToChart(0.0f, static_cast<float>(b)).y();
+        painter.setPen(GridPen(b));
+        painter.drawLine(0, y, w, y);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(5, y + 12), QString::number(b));
+    }
+}
+
+void LabCompareGraph::DrawLegend(QPainter &painter) const
+{
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(127, 127, 127));
+    // Outlines cover their rectangle's right and bottom edge: (15, 15) .. (29, 29) and (17, 40) .. (26, 49).
+    painter.drawRect(QRect(QPoint(15, 15), QPoint(28, 28)));
+    painter.drawEllipse(QRect(QPoint(17, 40), QPoint(25, 48)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawText(QPoint(36, 25), QStringLiteral("Reference"));
+    painter.drawText(QPoint(36, 48), QStringLiteral("Input"));
+}
+
+void LabCompareGraph::DrawRatio(QPainter &painter) const
+{
+    painter.save();
+    painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const QFontMetrics metrics(font());
+    const QString ratio = RatioText(m_inst->satRatio);
+    const QString space = QStringLiteral("sRGB (D65)");
+    painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(ratio) - 20, 25), ratio);
+    painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(space) - 20, 45), space);
+    painter.restore();
+}
+
+void LabCompareGraph::DrawPatches(QPainter &painter) const
+{
+    for (int i = 1; i <= CC_PATCH_NUM; ++i) {
+        const int p = i - 1;
+        const float *ref = m_inst->referenceLab[p];
+        const float *meas = m_inst->measuredLab[p];
+        const QPoint r = ToChart(TruncSafe(ref[1]), TruncSafe(ref[2]));
+        const QPoint m = ToChart(TruncSafe(meas[1]), TruncSafe(meas[2]));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(r, m);
+
+        const ColorBase::CcPatchS &patch = m_inst->patch[p];
+        const QColor measured = GraphColor::FromUnit(patch.r, patch.g, patch.b);
+        if (measured.isValid()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(measured);
+            painter.drawEllipse(QRect(QPoint(m.x() - 5, m.y() - 5), QPoint(m.x() + 4, m.y() + 4)));
+            painter.setBrush(Qt::NoBrush);
+        }
+        const QRect square(QPoint(r.x() - 7, r.y() - 7), QPoint(r.x() + 6, r.y() + 6));
+        const QColor reference = GraphColor::ReferenceColor(p);
+        if (reference.isValid())
+            painter.fillRect(square, reference);
+        painter.setPen(Qt::white);
+        painter.drawText(square, 0, QString::number(i));
+    }
+}
+
+void LabCompareGraph::paintEvent(QPaintEvent *)
+{
+    m_area = QRect(0, 0, width(), height());
+    QPainter painter(this);
+    painter.drawImage(m_area, m_background);
+    DrawBorder(painter);
+    DrawBoundary(painter);
+    DrawGrid(painter);
+    DrawLegend(painter);
+    if (m_inst) {
+        DrawRatio(painter);
+        DrawPatches(painter);
+    }
+}

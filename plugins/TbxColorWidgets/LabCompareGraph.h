@@ -1,0 +1,55 @@
+#pragma once
+
+#include "toolkit/ColorBase.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class QPainter;
+
+// The a*b* plane of CIE Lab (a* -70..80 left to right, b* 120..-70 top to bottom) with the
+// reference (numbered squares) and measured (circles) chroma of the 24 chart patches and the
+// mean chroma ratio of a borrowed measurement. The background, the plane at L* 90, is
+// rendered at construction and by RenderBackground only.
+class LabCompareGraph : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int PlaneWidth = 150;  // a* units
+    static constexpr int PlaneHeight = 190; // b* units
+    static constexpr float PlaneLightness = 90.0f;
+
+    explicit LabCompareGraph(QWidget *parent = nullptr);
+    ~LabCompareGraph() override;
+
+    // Keeps the background as it is.
+    void SetMode(int mode);
+    void RenderBackground();
+    // The caller keeps the measurement alive while it is set.
+    void SetData(const ColorBase::CcInstS *inst);
+    void ClearData();
+
+    // Widget position of (a*, b*) in a drawing area of width x height pixels.
+    static QPoint ChartPoint(float a, float b, int width, int height);
+    // "Mean Chroma (Staturation) = <ratio x 100>%".
+    static QString RatioText(float ratio);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPoint ToChart(float a, float b) const;
+    void DrawBorder(QPainter &painter) const;
+    void DrawBoundary(QPainter &painter) const;
+    void DrawGrid(QPainter &painter) const;
+    void DrawLegend(QPainter &painter) const;
+    void DrawRatio(QPainter &painter) const;
+    void DrawPatches(QPainter &painter) const;
+
+    int m_mode = 0;
+    const ColorBase::CcInstS *m_inst = nullptr;
+    QImage m_background;
+    QRect m_area;
+};

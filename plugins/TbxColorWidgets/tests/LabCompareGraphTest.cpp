@@ -1,0 +1,132 @@
+#include "GraphTestSupport.h"
+#include "LabCompareGraph.h"
+
+#include "toolkit/CIEColor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor PlaneColour(float a, float b, ColorBase::CcModeE mode)
+{
+    float r = 0;
+    float g = 0;
+    float bl = 0;
+    CIEColor::Lab2RgbColor({90.0f, a, b}, r, g, bl, mode);
+    auto byte = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+    return QColor(byte(r), byte(g), byte(bl));
+}
+
+// Plane pixels away from the grid, the outline, the legend and the labels.
+const QPoint kPlanePixels[] = {{100, 150}, {45, 65}, {125, 95}, {65, 135}};
+
+TEST(LabCompareGraph, BackgroundIsThePlaneAtLightness90)
+{
+    LabCompareGraph graph;
+    const QImage image = Render(graph, LabCompareGraph::PlaneWidth, LabCompareGraph::PlaneHeight);
+    for (const QPoint p : kPlanePixels) {
+        const QColor expected = PlaneColour(p.x() - 70.0f, 120.0f - p.y(), ColorBase::CC_MODE_SRGB);
+        EXPECT_EQ(PixelAt(image, p.x(), p.y()), expected) << p.x() << "," << p.y();
+    }
+}
+
+TEST(LabCompareGraph, SetModeKeepsTheBackgroundUntilRendered)
+{
+    const QPoint p = kPlanePixels[0];
+    const QColor srgb = PlaneColour(p.x() - 70.0f, 120.0f - p.y(), ColorBase::CC_MODE_SRGB);
+    const QColor wide = PlaneColour(p.x() - 70.0f, 120.0f - p.y(), ColorBase::CC_MODE_BT2020);
+    ASSERT_NE(srgb, wide);
+    LabCompareGraph graph;
+    graph.SetMode(ColorBase::CC_MODE_BT2020);
+    EXPECT_EQ(PixelAt(Render(graph, 150, 190), p.x(), p.y()), srgb);
+    graph.RenderBackground();
+    EXPECT_EQ(PixelAt(Render(graph, 150, 190), p.x(), p.y()), wide);
+}
+
+TEST(LabCompareGraph, GridLinesAndOutline)
+{
+    LabCompareGraph graph;
+    const QImage image = Render(graph, 300, 380); // two pixels a Lab unit
+    EXPECT_EQ(PixelAt(image, 140, 300), QColor(Qt::black)); // a* = 0
+    EXPECT_EQ(PixelAt(image, 200, 240), QColor(Qt::black)); // b* = 0
+    EXPECT_EQ(PixelAt(image, 0, 210), QColor(Qt::black));   // border
+    EXPECT_EQ(PixelAt(image, 298, 210), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(image, 150, 378), QColor(Qt::black));
+    // The upper outline at a* = 10 is b* = 83: y = 2 x (120 - 83).
+    bool outline = false;
+    for (int y = 70; y <= 78; ++y)
+        outline |= PixelAt(image, 160, y) == QColor(160, 160, 160);
+    EXPECT_TRUE(outline);
+}
+
+ColorBase::CcInstS OnePatch()
+{
+    ColorBase::CcInstS inst{};
+    for (int i = 0; i < 24; ++i) {
+        const float far[3] = {50.0f, -1000.0f, -1000.0f}; // drawn far outside the widget
+        std::copy(far, far + 3, inst.referenceLab[i]);
+        std::copy(far, far + 3, inst.measuredLab[i]);
+    }
+    const float reference[3] = {50.0f, 30.4f, 30.9f}; // truncated to (30, 30)
+    const float measured[3] = {60.0f, -10.0f, -10.0f};
+    std::copy(reference, reference + 3, inst.referenceLab[0]);
+    std::copy(measured, measured + 3, inst.measuredLab[0]);
+    inst.patch[0] = {0.2f, 0.6f, 1.0f, 0, 0, 0, 0, 0, 0};
+    inst.satRatio = 0.9853f;
+    return inst;
+}
+
+TEST(LabCompareGraph, PatchesAtTheirChartPositions)
+{
+    ReferenceColours references;
+    references.SetAllGrey();
+    references.Set(0, 1.0f, 0.2f, 0.6f);
+    const ColorBase::CcInstS inst = OnePatch();
+    LabCompareGraph graph;
+    graph.SetData(&inst);
+    const QImage image = Render(graph, 300, 380);
+
+    // Reference (30, 30) at (200, 180): a 14 x 14 square, numbered in its corner.
+    EXPECT_EQ(LabCompareGraph::ChartPoint(30, 30, 300, 380), QPoint(200, 180));
+    int square = 0;
+    for (int y = 173; y <= 186; ++y)
+        for (int x = 193; x <= 206; ++x)
+            square += PixelAt(image, x, y) == QColor(255, 51, 153);
+    EXPECT_GT(square, 14 * 14 / 2);
+    EXPECT_NE(PixelAt(image, 191, 180), QColor(255, 51, 153));
+    EXPECT_NE(PixelAt(image, 208, 180), QColor(255, 51, 153));
+
+    // Measured (-10, -10) at (120, 260): a circle in the measured colour.
+    EXPECT_EQ(PixelAt(image, 120, 260), QColor(51, 153, 255));
+    EXPECT_EQ(PixelAt(image, 117, 258), QColor(51, 153, 255));
+    EXPECT_NE(PixelAt(image, 128, 260), QColor(51, 153, 255));
+    // The line between them.
+    EXPECT_EQ(PixelAt(image, 160, 220), QColor(Qt::black));
+}
+
+TEST(LabCompareGraph, ClearDataDrawsNothingOfTheMeasurement)
+{
+    const ColorBase::CcInstS inst = OnePatch();
+    LabCompareGraph fresh;
+    const QImage empty = Render(fresh, 300, 380);
+    LabCompareGraph graph;
+    graph.SetData(&inst);
+    EXPECT_NE(Render(graph, 300, 380), empty);
+    graph.ClearData();
+    EXPECT_EQ(Render(graph, 300, 380), empty);
+}
+
+TEST(LabCompareGraph, RatioText)
+{
+    EXPECT_EQ(LabCompareGraph::RatioText(0.9853f), "Mean Chroma (Staturation) = 98.53%");
+    EXPECT_EQ(LabCompareGraph::RatioText(0.0f), "Mean Chroma (Staturation) = 0.00%");
+}
+
+TEST(LabCompareGraph, ChartCoordinates)
+{
+    EXPECT_EQ(LabCompareGraph::ChartPoint(-70, 120, 150, 190), QPoint(0, 0));
+    EXPECT_EQ(LabCompareGraph::ChartPoint(80, -70, 150, 190), QPoint(150, 190));
+    EXPECT_EQ(LabCompareGraph::ChartPoint(-100, 150, 300, 380), QPoint(-60, -60)); // outside, not clipped
+}
+
+} // namespace
