@@ -34,6 +34,10 @@ struct TbxCalibModule
     std::function<void(QWidget *page, TbxCalibRaw *raw)> pageRemoveRaw;
     // Runs before a project load replaces the RAW list (the noise page clears its image).
     std::function<void(QWidget *page)> beforeProjectLoad;
+    // Whether a calibrated unit of the manager holds the RAW (mesh shading).
+    std::function<bool(TbxCalibRaw *raw)> hasCalibratedUnit;
+    // Writes a corrected copy of a RAW whose unit is calibrated (mesh shading page).
+    std::function<void(QWidget *page, TbxCalibRaw *raw)> generateCorrectedRaw;
     // A signal of the page, in SIGNAL() form with one TbxCalibRaw* argument, that hands a
     // RAW the page made in memory to the main window's RAW list; null for none.
     const char *createdRawSignal = nullptr;

@@ -4,6 +4,10 @@
 #include "modules/TbxCalibModuleRegistry.h"
 #include "startup/TbxCalibStartup.h"
 
+#include "TestWait.h"
+
+#include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -107,8 +111,20 @@ ModuleRecorder::ModuleRecorder(const QStringList &keys)
             calls << QStringLiteral("enable%1:").arg(enable ? 1 : 0) + key;
         };
         module.storage = [storage]() -> CTextDataStorage * { return storage; };
-        module.removeRaw = [this, key](TbxCalibRaw *) { calls << QStringLiteral("removeRaw:") + key; };
-        module.pageRemoveRaw = [this, key](QWidget *, TbxCalibRaw *) { calls << QStringLiteral("pageRemoveRaw:") + key; };
+        const auto record = [this, key](const QString &hook, TbxCalibRaw *raw) {
+            calls << hook + QLatin1Char(':') + key;
+            if (observer)
+                observer(hook, raw);
+        };
+        module.removeRaw = [record](TbxCalibRaw *raw) { record(QStringLiteral("removeRaw"), raw); };
+        module.pageRemoveRaw = [record](QWidget *, TbxCalibRaw *raw) { record(QStringLiteral("pageRemoveRaw"), raw); };
+        module.hasCalibratedUnit = [this, record](TbxCalibRaw *raw) {
+            record(QStringLiteral("hasCalibratedUnit"), raw);
+            return calibrated;
+        };
+        module.generateCorrectedRaw = [record](QWidget *, TbxCalibRaw *raw) {
+            record(QStringLiteral("generateCorrectedRaw"), raw);
+        };
         if (key == TbxCalibModuleOrders::NR)
             module.beforeProjectLoad = [this, key](QWidget *) { calls << QStringLiteral("beforeProjectLoad:") + key; };
         TbxCalibModuleRegistry::GetInstance()->Register(module);
@@ -130,4 +146,28 @@ QStringList ModuleRecorder::Keys(const QString &hook) const
             keys << call.mid(prefix.size());
     }
     return keys;
+}
+
+DialogOfClass::DialogOfClass(const char *className, std::function<void(QDialog *)> answer, int ms)
+{
+    const QString name = QLatin1String(className);
+    const auto active = [name]() -> QDialog * {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        return dialog && dialog->isVisible() && name == QLatin1String(dialog->metaObject()->className()) ? dialog
+                                                                                                          : nullptr;
+    };
+    m_wait = std::make_unique<WhenReady>([active]() { return active() != nullptr; },
+                                         [active, answer]() { answer(active()); }, ms);
+}
+
+DialogOfClass::~DialogOfClass() = default;
+
+bool DialogOfClass::Answered() const
+{
+    return m_wait->Ran();
+}
+
+void DialogOfClass::Cancel()
+{
+    m_wait->Cancel();
 }

@@ -10,10 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 
+class QDialog;
 class TbxCalibRaw;
+class WhenReady;
 
 // The RAW options that read a rendered capture's format.
 RAW_OPTIONS_S OptionsOf(const synthcap::SensorFormat &format);
@@ -59,8 +62,30 @@ public:
     QStringList calls;
     // Key whose page factory fails (returns null); empty for none.
     QString failingPage;
+    // What the hasCalibratedUnit hooks answer.
+    bool calibrated = false;
+    // Called with the hook and the RAW by every hook that gets a RAW.
+    std::function<void(const QString &hook, TbxCalibRaw *raw)> observer;
 
 private:
     QStringList m_keys;
     std::map<QString, std::unique_ptr<RecordingStorage>> m_storages;
+};
+
+// Answers the first modal dialog of a class once it is the active modal widget; dialogs
+// of other classes are left to other answerers. A test failure when none is shown within
+// ms, unless Cancel() is called first.
+class DialogOfClass
+{
+public:
+    DialogOfClass(const char *className, std::function<void(QDialog *)> answer, int ms = 10000);
+    ~DialogOfClass();
+    DialogOfClass(const DialogOfClass &) = delete;
+    DialogOfClass &operator=(const DialogOfClass &) = delete;
+
+    bool Answered() const;
+    void Cancel();
+
+private:
+    std::unique_ptr<WhenReady> m_wait;
 };

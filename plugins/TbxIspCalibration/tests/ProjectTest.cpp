@@ -92,8 +92,13 @@ protected:
         manager->m_importRequest.rawIds = {manager->m_rawCounter};
         manager->m_importRequest.fileImport = true;
         const int before = manager->m_raws.size();
+        // As the window starts a file import; its question about a unified chart region
+        // is answered No.
+        DialogAnswers answers;
+        answers.button = QMessageBox::No;
+        manager->IncreaseBusy();
         manager->StartImport();
-        ASSERT_TRUE(WaitUntil([&] { return manager->m_raws.size() == before + 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return manager->m_raws.size() == before + 1 && manager->GetBusyCount() == 0; }));
     }
 
     // Saves the project through the window's Save button into path; the dialog answers.

@@ -3,6 +3,10 @@
 #include "ui_TbxIspCalibrationMainWin.h"
 
 #include "common/TbxCalibConstants.h"
+#include "dialogs/ISPBlackLevelSetDlg.h"
+#include "dialogs/TbxCalibImportDlg.h"
+#include "dialogs/TbxCalibRawOptionsDlg.h"
+#include "dialogs/TbxCalibXriteSelDlg.h"
 #include "modules/TbxCalibModuleOrders.h"
 #include "modules/TbxCalibModuleRegistry.h"
 #include "rawlist/TbxCalibManager.h"
@@ -12,14 +16,17 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <tinyxml2.h>
 
@@ -47,6 +54,11 @@ const ColumnSpec kColumns[TbxIspCalibrationMainWin::COLUMN_COUNT] = {
 
 const char kTitleError[] = "Error";
 const char kTitleInformation[] = "Information";
+const char kTitleWarning[] = "Warning";
+const char kTitleQuestion[] = "Question";
+
+// Files one import may take.
+constexpr int kMaxImportFiles = 100;
 
 TbxCalibManager *Manager()
 {
@@ -84,6 +96,8 @@ TbxIspCalibrationMainWin::TbxIspCalibrationMainWin(QWidget *parent)
 
 TbxIspCalibrationMainWin::~TbxIspCalibrationMainWin()
 {
+    // A preview still running writes the RAW manager's buffer from one of its RAWs.
+    m_tasks.WaitIdle(TbxCalibTaskGroup::DestroyWaitMs);
     Manager()->Reset();
 }
 
@@ -132,6 +146,7 @@ bool TbxIspCalibrationMainWin::InitCalibPages()
 void TbxIspCalibrationMainWin::InitConnections()
 {
     TbxCalibManager *manager = Manager();
+    connect(manager, SIGNAL(LoadRawFinished()), this, SLOT(OnOpenRawFinish()));
     connect(manager, SIGNAL(LoadXmlConfigFinish(const tinyxml2::XMLDocument *)), this,
             SLOT(OnLoadCalibRawFinish(const tinyxml2::XMLDocument *)));
 
@@ -146,7 +161,10 @@ void TbxIspCalibrationMainWin::InitConnections()
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         m_rawTable->setColumnWidth(column, kColumns[column].width);
     }
+    connect(m_rawTable, SIGNAL(entered(QModelIndex)), this, SLOT(ShowRawTagDetail(QModelIndex)));
     connect(m_rawTable, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnItemEdit(QTableWidgetItem *)));
+    connect(m_rawTable, SIGNAL(itemClicked(QTableWidgetItem *)), this, SLOT(OnItemClicked(QTableWidgetItem *)));
+    connect(m_rawTable, SIGNAL(cellEntered(int, int)), this, SLOT(OnShowToolTip(int, int)));
 
     for (auto page = m_pages.constBegin(); page != m_pages.constEnd(); ++page) {
         const TbxCalibModule *module = Module(page.key());
@@ -158,6 +176,8 @@ void TbxIspCalibrationMainWin::InitConnections()
     connect(caller, SIGNAL(InitMatlabBegin()), this, SLOT(InitMatlabBeginFinished()));
     connect(caller, SIGNAL(InitMatlabEnd()), this, SLOT(InitMatlabEndFinished()));
     connect(manager, SIGNAL(NotifyBusy()), this, SLOT(OnNotifyBusy()));
+    connect(manager, SIGNAL(BlackCalibFinish()), this, SLOT(OnBlackLevelCalibFinish()));
+    connect(m_ui->ckbSelectAll, SIGNAL(stateChanged(int)), this, SLOT(OnChkSelectAllClicked(int)));
 }
 
 void TbxIspCalibrationMainWin::UpdateRawOptionsText()
@@ -196,8 +216,17 @@ void TbxIspCalibrationMainWin::EnableControls(bool enable)
     }
 }
 
+bool TbxIspCalibrationMainWin::IsBusy() const
+{
+    return Manager()->GetBusyCount() > 0;
+}
+
 void TbxIspCalibrationMainWin::UpdateStatus()
 {
+    // While a task may read the RAWs, their rows and "Select All" take no input.
+    const bool idle = !m_initialising && !IsBusy();
+    m_rawTable->setEnabled(idle);
+    m_ui->ckbSelectAll->setEnabled(idle);
     if (m_initialising) {
         m_ui->labStatus->setText(QStringLiteral("Initializing..."));
         m_ui->progressBar->show();
@@ -397,4 +426,260 @@ void TbxIspCalibrationMainWin::ShowImportErrors()
 {
     for (const QString &message : Manager()->m_importErrors)
         TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
+}
+
+void TbxIspCalibrationMainWin::OnChkSelectAllClicked(int checked)
+{
+    if (IsBusy())
+        return;
+    const QList<TbxCalibRaw *> &raws = Manager()->m_raws;
+    for (int row = 0; row < raws.size(); ++row) {
+        if (raws.at(row))
+            raws.at(row)->SetSelected(checked != 0);
+        if (QTableWidgetItem *item = m_rawTable->item(row, COL_SELECT))
+            item->setCheckState(checked < 1 ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void TbxIspCalibrationMainWin::OnShowToolTip(int row, int column)
+{
+    if (column != COL_TAG)
+        return;
+    const QTableWidgetItem *item = m_rawTable->item(row, COL_TAG);
+    m_rawTable->setToolTip(item ? item->text() : QString());
+}
+
+void TbxIspCalibrationMainWin::ShowRawTagDetail(QModelIndex index)
+{
+    QToolTip::showText(QCursor::pos(), index.data(Qt::DisplayRole).toString());
+}
+
+void TbxIspCalibrationMainWin::OnOpenRawFilesClicked()
+{
+    TbxCalibManager *manager = Manager();
+    if (!manager->m_rawOptions.set) {
+        TbxCalibRawOptionsDlg options;
+        if (options.exec() != QDialog::Accepted)
+            return;
+        UpdateRawOptionsText();
+    }
+
+    TbxDialogSeam::Request request;
+    request.kind = TbxDialogSeam::FileDialog;
+    request.acceptMode = QFileDialog::AcceptOpen;
+    request.fileMode = QFileDialog::ExistingFiles;
+    request.title = tr("Open Raw Files");
+    request.filter = tr("(*.raw)");
+    request.parent = this;
+    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+    manager->m_importPaths = answer.accepted ? answer.selected : QStringList();
+    if (manager->m_importPaths.isEmpty())
+        return;
+    if (manager->m_importPaths.size() > kMaxImportFiles) {
+        TbxMessageBox::Warning(QLatin1String(kTitleWarning),
+                               QStringLiteral("You can add at most %1 files every time.").arg(kMaxImportFiles),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+
+    TbxCalibImportDlg import(manager->m_importPaths);
+    if (import.exec() != QDialog::Accepted)
+        return;
+    EnableControls(false);
+    manager->IncreaseBusy();
+    manager->StartImport();
+}
+
+void TbxIspCalibrationMainWin::OnOpenRawFinish()
+{
+    TbxCalibManager *manager = Manager();
+    manager->DecreaseBusy();
+    EnableControls(true);
+    ShowImportErrors();
+    if (manager->m_importPaths.isEmpty()) {
+        TbxMessageBox::Warning(QStringLiteral("Waring"), QStringLiteral("No RAW files were added."), QMessageBox::Ok,
+                               QMessageBox::NoButton, this);
+        return;
+    }
+    QList<TbxCalibRaw *> added;
+    for (int row = m_rawTable->rowCount(); row < manager->m_raws.size(); ++row) {
+        InsertRawRow(row, manager->m_raws.at(row));
+        added << manager->m_raws.at(row);
+    }
+    ApplyUnifiedRoi(added);
+}
+
+void TbxIspCalibrationMainWin::ApplyUnifiedRoi(const QList<TbxCalibRaw *> &newRaws)
+{
+    TbxCalibRaw *first = newRaws.value(0, nullptr);
+    if (!first || !TbxCalibRaw::IsChartScene(first->GetScene()))
+        return;
+    TbxCalibManager *manager = Manager();
+    if (manager->m_sameRoi && manager->m_unifiedRoiSet) {
+        CopyRoiTo(manager->m_unifiedRoi, newRaws);
+        return;
+    }
+    if (TbxMessageBox::Question(QLatin1String(kTitleQuestion),
+                                QStringLiteral("Do you want to set a unified ColorCheck ROI for all this raws?\r\n\r\n"
+                                               "(The calibration tool will show the first of them, and the ROI set "
+                                               "will be applied to all.)"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
+        != QMessageBox::Yes)
+        return;
+    StartPreview(first, true, [this, first, newRaws](bool built) {
+        if (!built) {
+            TbxMessageBox::Error(QLatin1String(kTitleError),
+                                 QStringLiteral("Failed to create RGB buffer sets on new(std::nothrow) Raw instance: %1")
+                                     .arg(first->GetLastError()),
+                                 QMessageBox::Ok, QMessageBox::NoButton, this);
+            return;
+        }
+        RunSelectionDialog(first);
+        TbxCalibManager *manager = Manager();
+        manager->m_unifiedRoi = first->GetRoi();
+        manager->m_unifiedRoiSet = true;
+        QList<TbxCalibRaw *> listed;
+        for (TbxCalibRaw *raw : newRaws) {
+            if (manager->m_raws.contains(raw))
+                listed << raw;
+        }
+        CopyRoiTo(manager->m_unifiedRoi, listed);
+    });
+}
+
+void TbxIspCalibrationMainWin::CopyRoiTo(const CALIB_ROI_S &roi, const QList<TbxCalibRaw *> &raws)
+{
+    for (TbxCalibRaw *raw : raws)
+        raw->GetRoi() = roi;
+}
+
+void TbxIspCalibrationMainWin::StartPreview(TbxCalibRaw *raw, bool colour, std::function<void(bool)> ready)
+{
+    TbxCalibManager *manager = Manager();
+    manager->IncreaseBusy();
+    m_tasks.Start([this, manager, raw, colour, ready]() {
+        const bool built = colour ? raw->MakeColorPreview(manager->m_preview) : raw->MakeGreyPreview(manager->m_preview);
+        QMetaObject::invokeMethod(
+            this,
+            [this, raw, built, ready]() {
+                TbxCalibManager *manager = Manager();
+                manager->DecreaseBusy();
+                if (manager->m_raws.contains(raw))
+                    ready(built);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TbxIspCalibrationMainWin::RunSelectionDialog(TbxCalibRaw *raw)
+{
+    TbxCalibXriteSelDlg dialog(raw, this);
+    dialog.SetPreviewImage();
+    dialog.exec();
+}
+
+void TbxIspCalibrationMainWin::OnItemClicked(QTableWidgetItem *item)
+{
+    if (!item || IsBusy())
+        return;
+    const int row = item->row();
+    TbxCalibRaw *raw = Manager()->m_raws.value(row, nullptr);
+    if (!raw)
+        return;
+    switch (item->column()) {
+    case COL_PREVIEW:
+        OnPreviewClicked(raw);
+        break;
+    case COL_CORRECT:
+        OnCorrectClicked(raw);
+        break;
+    case COL_DELETE:
+        OnDeleteClicked(row, raw);
+        break;
+    default:
+        break;
+    }
+}
+
+void TbxIspCalibrationMainWin::OnPreviewClicked(TbxCalibRaw *raw)
+{
+    StartPreview(raw, TbxCalibRaw::IsChartScene(raw->GetScene()), [this, raw](bool built) {
+        if (!built) {
+            TbxMessageBox::Error(QLatin1String(kTitleError),
+                                 QStringLiteral("Failed to create display image for the Raw file.Memory allocation failed."),
+                                 QMessageBox::Ok, QMessageBox::NoButton, this);
+            return;
+        }
+        RunSelectionDialog(raw);
+    });
+}
+
+bool TbxIspCalibrationMainWin::FindMlscUnit(TbxCalibRaw *raw) const
+{
+    const TbxCalibModule *module = Module(TbxCalibModuleOrders::MLSC);
+    return module && Page(TbxCalibModuleOrders::MLSC) && module->hasCalibratedUnit && module->generateCorrectedRaw
+           && module->hasCalibratedUnit(raw);
+}
+
+void TbxIspCalibrationMainWin::OnCorrectClicked(TbxCalibRaw *raw)
+{
+    if (!FindMlscUnit(raw)) {
+        TbxMessageBox::Error(QLatin1String(kTitleError),
+                             QStringLiteral("The Raw File is not insert to mlsc raw List or the raw is not be calibrated!"),
+                             QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+    Module(TbxCalibModuleOrders::MLSC)->generateCorrectedRaw(Page(TbxCalibModuleOrders::MLSC), raw);
+}
+
+void TbxIspCalibrationMainWin::OnDeleteClicked(int row, TbxCalibRaw *raw)
+{
+    m_rawTable->removeRow(row);
+    RemoveRawEverywhere(raw);
+    EnableControls(true);
+}
+
+void TbxIspCalibrationMainWin::OnEditOptions()
+{
+    TbxCalibRawOptionsDlg options;
+    if (options.exec() == QDialog::Accepted)
+        UpdateRawOptionsText();
+}
+
+void TbxIspCalibrationMainWin::OnBlackLevelSettings()
+{
+    ISPBlackLevelSetDlg levels;
+    levels.exec();
+}
+
+void TbxIspCalibrationMainWin::OnBlackLevelCalibration()
+{
+    TbxCalibManager *manager = Manager();
+    const auto found = std::find_if(manager->m_raws.begin(), manager->m_raws.end(), [](const TbxCalibRaw *raw) {
+        return raw && raw->GetScene() == TbxCalibRaw::SCENE_BLACK && raw->IsSelected();
+    });
+    if (found == manager->m_raws.end()) {
+        TbxMessageBox::Warning(QLatin1String(kTitleWarning),
+                               QStringLiteral("Please select a Raw data captured in black scene."));
+        return;
+    }
+    TbxCalibRaw *raw = *found;
+    if (raw->GetRawOptions().irPattern != -1) {
+        TbxMessageBox::Warning(QLatin1String(kTitleWarning),
+                               QStringLiteral("Not supprot select ir-pattern raw to do black level calibration."));
+        return;
+    }
+    if (TbxMessageBox::Question(QLatin1String(kTitleQuestion),
+                                QStringLiteral("Do black level calibration with Raw data '%1', continue?")
+                                    .arg(raw->GetName()))
+        != QMessageBox::Yes)
+        return;
+    manager->IncreaseBusy();
+    manager->StartBlackCalib(raw);
+}
+
+void TbxIspCalibrationMainWin::OnBlackLevelCalibFinish()
+{
+    Manager()->DecreaseBusy();
+    EnableControls(true);
 }

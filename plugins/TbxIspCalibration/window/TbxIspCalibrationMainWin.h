@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common/TbxCalibTaskGroup.h"
+
+#include <QList>
 #include <QMainWindow>
 #include <QMap>
 #include <QModelIndex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +24,7 @@ class CTextDataStorage;
 class QTableWidget;
 class QTableWidgetItem;
 class TbxCalibRaw;
+struct CALIB_ROI_S;
 
 // The ISP calibration tool's top-level window: the RAW table (row i shows RAW i of the
 // RAW manager), the RAW options, the black level buttons, one tab per calibration page of
@@ -55,14 +60,24 @@ public:
     void RemoveRawEverywhere(TbxCalibRaw *raw);
 
 public slots:
+    void OnChkSelectAllClicked(int checked);
+    void OnOpenRawFilesClicked();
     void OnSaveISPCalibCfg();
     void OnLoadISPCalibCfg();
+    void OnEditOptions();
+    void OnBlackLevelSettings();
+    void OnBlackLevelCalibration();
+    void OnBlackLevelCalibFinish();
+    void OnOpenRawFinish();
     void OnItemEdit(QTableWidgetItem *item);
+    void OnItemClicked(QTableWidgetItem *item);
+    void OnShowToolTip(int row, int column);
     void InitMatlabBeginFinished();
     void InitMatlabEndFinished();
     void OnNotifyBusy();
     void OnLoadCalibRawFinish(const tinyxml2::XMLDocument *xmlDoc);
     void OnCreatedTempRAW(TbxCalibRaw *pRAW);
+    void ShowRawTagDetail(QModelIndex index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,6 +91,21 @@ private:
     void UpdateStatus();
     void InsertRawRow(int row, TbxCalibRaw *raw);
     void RebuildRawRows();
+    // Builds a preview of the RAW into the RAW manager's shared buffer on the global pool
+    // (colour for the charts, else grey) with the busy counter raised; then, in the GUI
+    // thread and with the counter lowered, ready(success) runs while the RAW is listed.
+    void StartPreview(TbxCalibRaw *raw, bool colour, std::function<void(bool)> ready);
+    // Runs the colour-checker selection dialog over the shared preview.
+    void RunSelectionDialog(TbxCalibRaw *raw);
+    void OnPreviewClicked(TbxCalibRaw *raw);
+    void OnCorrectClicked(TbxCalibRaw *raw);
+    void OnDeleteClicked(int row, TbxCalibRaw *raw);
+    // True when a calibrated mesh-shading unit holds the RAW and the page can correct it.
+    bool FindMlscUnit(TbxCalibRaw *raw) const;
+    // After a file import: one colour-checker region for all the new RAWs, when asked for.
+    void ApplyUnifiedRoi(const QList<TbxCalibRaw *> &newRaws);
+    static void CopyRoiTo(const CALIB_ROI_S &roi, const QList<TbxCalibRaw *> &raws);
+    bool IsBusy() const;
     bool ParseProjectRoot(const tinyxml2::XMLElement *root, const QString &path);
     void ShowImportErrors();
 
@@ -87,4 +117,6 @@ private:
     QString m_loadMessage;
     // The project document of a load in progress.
     std::unique_ptr<tinyxml2::XMLDocument> m_loadingDocument;
+    // The window's previews; waited for before the RAW manager is reset.
+    TbxCalibTaskGroup m_tasks{QStringLiteral("TbxIspCalibrationMainWin")};
 };
