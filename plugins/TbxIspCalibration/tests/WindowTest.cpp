@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -290,6 +291,8 @@ public:
     }
 
     std::vector<TbxDialogSeam::Request> requests;
+    // Runs before each message box is answered.
+    std::function<void(const TbxDialogSeam::Request &)> beforeBox;
 
 private:
     TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request)
@@ -297,6 +300,8 @@ private:
         requests.push_back(request);
         TbxDialogSeam::Answer answer;
         if (request.kind == TbxDialogSeam::MessageBox) {
+            if (beforeBox)
+                beforeBox(request);
             answer.button = QMessageBox::Ok;
             if (!m_buttons.empty()) {
                 answer.button = m_buttons.front();
@@ -555,6 +560,30 @@ TEST_F(CalibWindowActions, AUnifiedRegionIsChosenOnceAndAppliedToLaterImports)
     ASSERT_EQ(manager->m_raws.size(), 3);
     EXPECT_TRUE(seam.Boxes().isEmpty());
     EXPECT_EQ(std::memcmp(&manager->m_raws.at(2)->GetRoi(), &manager->m_unifiedRoi, sizeof(CALIB_ROI_S)), 0);
+    EXPECT_EQ(StatusOf(Window()), QStringLiteral("Ready."));
+}
+
+TEST_F(CalibWindowActions, AUnifiedRegionWithoutAColourPreviewIsReported)
+{
+    UseSmallFormat();
+    TbxCalibManager::GetInstance()->SetBlackLevel(1, 16);
+    const QStringList charts = Render(synthcap::SceneKind::Chart24, {"cc_gone"});
+    Seam seam;
+    seam.Files(charts).Button(QMessageBox::Yes);
+    // The colour preview reads the file again: it is gone by the time the user answers.
+    seam.beforeBox = [&charts](const TbxDialogSeam::Request &) { QFile::remove(charts.first()); };
+    DialogOfClass never("TbxCalibXriteSelDlg", [](QDialog *dialog) { dialog->reject(); });
+    Import(TbxCalibRaw::SCENE_CHART24);
+    ASSERT_TRUE(WaitUntil([&] { return seam.Boxes().size() == 2; }));
+    const QString error = seam.Boxes().at(1);
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Error: Failed to create RGB buffer sets on new(std::nothrow) Raw instance: ")))
+        << error.toStdString();
+    EXPECT_GT(error.size(), 80) << "with the RAW's last error";
+    EXPECT_FALSE(never.Answered());
+    never.Cancel();
+    EXPECT_FALSE(TbxCalibManager::GetInstance()->m_unifiedRoiSet);
+    EXPECT_TRUE(WaitUntil([] { return TbxCalibManager::GetInstance()->GetBusyCount() == 0; }));
     EXPECT_EQ(StatusOf(Window()), QStringLiteral("Ready."));
 }
 
