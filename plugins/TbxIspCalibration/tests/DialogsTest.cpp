@@ -426,6 +426,27 @@ TEST_F(SelectionDialog, OkStoresTheViewersRegionAndCancelNothing)
     EXPECT_EQ(std::memcmp(reopened.Viewer()->GetResult()->rect, result.rect, sizeof result.rect[0] * 24), 0);
 }
 
+TEST_F(SelectionDialog, ExportShowsTheViewersRectanglesInTheRoiTextDialog)
+{
+    TbxCalibXriteSelDlg dialog(ChartRaw(1));
+    ASSERT_TRUE(dialog.SetPreviewImage());
+    Child<QCheckBox>(&dialog, "checkCoarse")->setChecked(false);
+    QString text;
+    QString proposed;
+    DialogOfClass show("TbxCalibROIShowDlg", [&](QDialog *shown) {
+        auto *roi = static_cast<TbxCalibROIShowDlg *>(shown);
+        text = roi->Text();
+        proposed = roi->ProposedFileName(QDateTime(QDate(2024, 1, 1), QTime(12, 0, 0)));
+        Child<QPushButton>(shown, "btnClose")->click();
+    });
+    Child<QPushButton>(&dialog, "btnExportROI")->click();
+    ASSERT_TRUE(show.Answered());
+    const XRITE::XRITE_RESULT_S &result = *dialog.Viewer()->GetResult();
+    EXPECT_EQ(text, TbxCalibRoiText::Format(result));
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 140);
+    EXPECT_EQ(proposed, QStringLiteral("1920x1080_FINE_ROI_20240101120000.txt"));
+}
+
 // Writes a ROI text file of lines into the test folder.
 QString WriteRoiFile(const QString &folder, const QString &name, const QStringList &lines, const char *end = "\r\n")
 {

@@ -646,6 +646,17 @@ TEST_F(CalibWindowActions, ThePreviewCellOpensTheSelectionDialogOverThePreview)
     EXPECT_EQ(StatusOf(Window()), QStringLiteral("Ready."));
 }
 
+TEST_F(CalibWindowActions, TheTagColumnShowsTheTagAsToolTip)
+{
+    TbxCalibRaw *raw = NewRaw(TbxCalibRaw::SCENE_FLAT, 0);
+    raw->SetName(QStringLiteral("a_rather_long_raw_tag_name"));
+    Window()->OnCreatedTempRAW(raw);
+    emit Table()->cellEntered(0, TbxIspCalibrationMainWin::COL_SCENE);
+    EXPECT_TRUE(Table()->toolTip().isEmpty());
+    emit Table()->cellEntered(0, TbxIspCalibrationMainWin::COL_TAG);
+    EXPECT_EQ(Table()->toolTip(), QStringLiteral("a_rather_long_raw_tag_name"));
+}
+
 TEST_F(CalibWindowActions, TheCorrectionCellNeedsACalibratedMeshShadingUnit)
 {
     const QString refused = QStringLiteral("Error: The Raw File is not insert to mlsc raw List or the raw is not be calibrated!");
