@@ -15,15 +15,12 @@ bool TbxItemIndex::IsAscii(QStringView text)
     return true;
 }
 
-void TbxItemIndex::Build(const std::vector<TbxRegPage *> &pages)
+namespace {
+
+// Calls visit(page ID, lower-case page ID, group ID, item) for every item a path can reach.
+template <typename Visit>
+void ForEachReachable(const std::vector<TbxRegPage *> &pages, Visit visit)
 {
-    Clear();
-    m_pages = pages;
-    m_asciiPages = true;
-    for (const TbxRegPage *page : pages)
-        m_asciiPages = m_asciiPages && IsAscii(page->GetID());
-    if (!m_asciiPages)
-        return;
     const QLatin1Char dot('.');
     QSet<QString> pagesSeen;
     for (TbxRegPage *page : pages) {
@@ -44,19 +41,36 @@ void TbxItemIndex::Build(const std::vector<TbxRegPage *> &pages)
             groupsSeen.insert(groupId);
             if (groupId.contains(dot))
                 continue;
-            const QString prefix = pageId + dot + groupId + dot;
-            const QString lowerPrefix = lowerId + dot + groupId + dot;
-            for (TbxRegItem *item : group->GetItems()) {
-                // The first item of a name is the one found.
-                const QString exact = prefix + item->GetName();
-                if (!m_exact.contains(exact))
-                    m_exact.insert(exact, item);
-                const QString lower = lowerPrefix + item->GetName();
-                if (!m_lower.contains(lower))
-                    m_lower.insert(lower, item);
-            }
+            for (TbxRegItem *item : group->GetItems())
+                visit(pageId, lowerId, groupId, item);
         }
     }
+}
+
+} // namespace
+
+void TbxItemIndex::Build(const std::vector<TbxRegPage *> &pages)
+{
+    Clear();
+    m_pages = pages;
+    m_asciiPages = true;
+    for (const TbxRegPage *page : pages)
+        m_asciiPages = m_asciiPages && IsAscii(page->GetID());
+    if (!m_asciiPages)
+        return;
+    const QLatin1Char dot('.');
+    // One table after the other, so that the entries of the table every look-up reads lie together.
+    // The first item of a name is the one found.
+    ForEachReachable(pages, [this, dot](const QString &pageId, const QString &, const QString &groupId, TbxRegItem *item) {
+        const QString key = pageId + dot + groupId + dot + item->GetName();
+        if (!m_exact.contains(key))
+            m_exact.insert(key, item);
+    });
+    ForEachReachable(pages, [this, dot](const QString &, const QString &lowerId, const QString &groupId, TbxRegItem *item) {
+        const QString key = lowerId + dot + groupId + dot + item->GetName();
+        if (!m_lower.contains(key))
+            m_lower.insert(key, item);
+    });
 }
 
 void TbxItemIndex::Clear()
