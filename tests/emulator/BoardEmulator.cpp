@@ -1,5 +1,7 @@
 #include "BoardEmulator.h"
 
+#include "EmulatorCommandHandler.h"
+
 #include <algorithm>
 
 #include <QtEndian>
@@ -65,6 +67,15 @@ void BoardEmulator::SetScript(quint32 command, const EmulatorReply &reply)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_scripts.insert(command, reply);
+}
+
+void BoardEmulator::SetHandler(quint32 command, std::shared_ptr<EmulatorCommandHandler> handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (handler)
+        m_handlers.insert(command, std::move(handler));
+    else
+        m_handlers.remove(command);
 }
 
 void BoardEmulator::SetStreamCommand(quint32 command)
@@ -205,6 +216,10 @@ EmulatorOutput BoardEmulator::AnswerFirstFrame(const EmulatorPacket &packet)
 
 EmulatorOutput BoardEmulator::AnswerNetwork(const EmulatorPacket &packet)
 {
+    const auto handler = m_handlers.constFind(packet.command);
+    if (handler != m_handlers.constEnd() && m_queued.isEmpty() && packet.checksumOk
+        && (m_expectedTag == 0 || packet.tag == m_expectedTag))
+        return handler.value()->Answer(packet);
     EmulatorOutput output;
     bool scripted = false;
     const EmulatorReply reply = TakeReply(packet.command, scripted);

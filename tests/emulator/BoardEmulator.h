@@ -9,7 +9,10 @@
 #include <QSet>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+
+class EmulatorCommandHandler;
 
 // The emulated board: register memory by address type and address, scripted
 // replies, injected faults and the record of every packet received. Answers
@@ -27,6 +30,9 @@ public:
     // A reply for every packet of this command code (codes other than the
     // register commands 0/1, 8/9 and 10/11 are answered only by a script).
     void SetScript(quint32 command, const EmulatorReply &reply);
+    // The handler that answers every network packet of this command code whose sum is right, unless a
+    // reply is queued; null removes it. A handler comes before a script of the same code.
+    void SetHandler(quint32 command, std::shared_ptr<EmulatorCommandHandler> handler);
     // Command codes that arrive as a multi-frame send (first frame, raw frames).
     void SetStreamCommand(quint32 command);
     bool IsStreamCommand(quint32 command) const;
@@ -73,6 +79,7 @@ private:
     mutable std::mutex m_mutex;
     QHash<QPair<int, quint32>, QByteArray> m_memory;
     QHash<quint32, EmulatorReply> m_scripts;
+    QHash<quint32, std::shared_ptr<EmulatorCommandHandler>> m_handlers;
     QSet<quint32> m_streamCommands;
     QList<EmulatorReply> m_queued;
     QList<EmulatorPacket> m_packets;

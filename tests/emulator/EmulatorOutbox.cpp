@@ -12,6 +12,7 @@ void EmulatorOutbox::Push(const EmulatorOutput &output, Clock::time_point now)
     Entry entry;
     entry.send.bytes = output.bytes;
     entry.send.drop = output.drop;
+    entry.send.stream = output.stream;
     entry.due = now + std::chrono::milliseconds(output.delayMs);
     entry.beat = output.beatWhileDelayed;
     entry.nextBeat = now;
@@ -26,12 +27,14 @@ QList<EmulatorOutbox::Send> EmulatorOutbox::Take(Clock::time_point now)
         if (now < first.due) {
             if (first.beat && now >= first.nextBeat) {
                 first.nextBeat = now + std::chrono::milliseconds(BEAT_MS);
-                sends.append(Send{QByteArray(1, HEARTBEAT), false});
+                sends.append(Send{QByteArray(1, HEARTBEAT), false, nullptr});
             }
             break;
         }
         sends.append(first.send);
         m_entries.removeFirst();
+        if (sends.last().stream)
+            break;
     }
     return sends;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <chrono>
+#include <memory>
 
 // The answers of one connection that a slow or working board sends later: each in turn, once
 // its delay has passed, with heartbeats while it works. Answers without a delay behind none
@@ -18,10 +19,12 @@ public:
     struct Send {
         QByteArray bytes;
         bool drop = false;
+        std::shared_ptr<EmulatorStream> stream; // follows the bytes; nothing is taken behind it
     };
 
     void Push(const EmulatorOutput &output, Clock::time_point now = Clock::now());
-    // What is due now, in order: heartbeats of the answer being worked on, then the answers ready.
+    // What is due now, in order: heartbeats of the answer being worked on, then the answers ready,
+    // up to and including the first that goes on with a stream.
     QList<Send> Take(Clock::time_point now = Clock::now());
     bool IsEmpty() const;
     void Clear();

@@ -3,6 +3,7 @@
 #include "BoardEmulator.h"
 #include "EmulatorOutbox.h"
 #include "EmulatorSession.h"
+#include "EmulatorStream.h"
 
 #include <QList>
 
@@ -22,6 +23,7 @@ constexpr int POLL_MS = 10;
 constexpr int STALL_RESET_MS = 2000;
 constexpr int WRITE_WAIT_MS = 2000;
 constexpr int BEAT_MS = 20;
+constexpr int STREAM_CHUNK = 64 * 1024;
 
 } // namespace
 
@@ -112,6 +114,9 @@ void EmulatorPty::Loop()
         for (const EmulatorOutbox::Send &send : outbox.Take()) {
             if (!send.bytes.isEmpty())
                 WriteAll(send.bytes);
+            // A long answer goes out whole; a serial line cannot be dropped at its end.
+            for (QByteArray part; send.stream && !(part = send.stream->Next(STREAM_CHUNK)).isEmpty();)
+                WriteAll(part);
         }
         pollfd slot {m_master, POLLIN, 0};
         const int ready = ::poll(&slot, 1, POLL_MS);

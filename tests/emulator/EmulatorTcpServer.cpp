@@ -2,6 +2,7 @@
 
 #include "BoardEmulator.h"
 #include "EmulatorSession.h"
+#include "EmulatorStream.h"
 
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@ namespace {
 constexpr int POLL_MS = 10;
 constexpr int SEND_WAIT_MS = 5000;
 constexpr int BEAT_MS = 20;
+constexpr int STREAM_CHUNK = 256 * 1024;
 const QByteArray HEARTBEAT(1, char(0xC0));
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
@@ -104,6 +106,8 @@ void EmulatorTcpServer::CloseClient(Client &client)
         ::close(client.fd);
     }
     client.fd = -1;
+    client.stream.reset();
+    client.pending.clear();
     if (!client.held.isEmpty())
         m_board->NoteHeld(-client.held.size());
     client.held.clear();
@@ -148,11 +152,44 @@ bool EmulatorTcpServer::Serve(Client &client)
 
 bool EmulatorTcpServer::Flush(Client &client)
 {
+    if (client.stream)
+        return Drain(client);
     for (const EmulatorOutbox::Send &send : client.outbox.Take()) {
         if (!send.bytes.isEmpty() && !SendAll(client.fd, send.bytes))
             return false;
         if (send.drop)
             return false;
+        if (send.stream) {
+            client.stream = send.stream;
+            return Drain(client);
+        }
+    }
+    return true;
+}
+
+bool EmulatorTcpServer::Drain(Client &client)
+{
+    while (client.stream) {
+        if (client.pending.isEmpty()) {
+            client.pending = client.stream->Next(STREAM_CHUNK);
+            client.pendingSent = 0;
+            if (client.pending.isEmpty()) {
+                const bool drop = client.stream->DropAtEnd();
+                client.stream.reset();
+                return !drop;
+            }
+        }
+        const ssize_t n = ::send(client.fd, client.pending.constData() + client.pendingSent,
+                                 size_t(client.pending.size() - client.pendingSent), MSG_NOSIGNAL);
+        if (n > 0) {
+            client.pendingSent += n;
+            if (client.pendingSent == client.pending.size())
+                client.pending.clear();
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        return true; // the socket is full: the rest goes once the host has read some
     }
     return true;
 }
@@ -193,7 +230,7 @@ void EmulatorTcpServer::Loop()
         std::vector<pollfd> slots;
         slots.push_back(pollfd {m_listen, POLLIN, 0});
         for (const Client &client : m_clients)
-            slots.push_back(pollfd {client.fd, POLLIN, 0});
+            slots.push_back(pollfd {client.fd, short(POLLIN | (client.stream ? POLLOUT : 0)), 0});
         if (::poll(slots.data(), nfds_t(slots.size()), POLL_MS) <= 0)
             continue;
         for (size_t i = 1; i < slots.size(); ++i) {

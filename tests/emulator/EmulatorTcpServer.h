@@ -13,6 +13,7 @@
 
 class BoardEmulator;
 class EmulatorSession;
+class EmulatorStream;
 
 // The TCP transport of the emulated board: listens on 127.0.0.1 and runs one
 // session per connection, in a thread of its own.
@@ -44,6 +45,10 @@ private:
         EmulatorOutbox outbox;
         bool beating = false;
         std::chrono::steady_clock::time_point nextBeat;
+        // The answer being streamed: the part made and not yet sent, and the stream behind it.
+        std::shared_ptr<EmulatorStream> stream;
+        QByteArray pending;
+        qint64 pendingSent = 0;
     };
 
     void Loop();
@@ -53,6 +58,8 @@ private:
     // Sends the heartbeats and the delayed answers that are due; false when the client is gone.
     bool Beat(Client &client);
     bool Flush(Client &client);
+    // Sends what the socket takes of the streamed answer without waiting; false when the client is gone.
+    bool Drain(Client &client);
     bool SendAll(int fd, const QByteArray &bytes);
     void CloseClient(Client &client);
 

@@ -4,6 +4,10 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <memory>
+
+class EmulatorStream;
+
 // One packet as the emulated board received it.
 struct EmulatorPacket {
     enum Framing { NETWORK, SERIAL };
@@ -123,4 +127,5 @@ struct EmulatorOutput {
     bool beat = false; // send heartbeats from now on until the connection ends (serial: until the next input)
     int delayMs = 0;   // send the bytes this long after the packet arrived
     bool beatWhileDelayed = false; // heartbeats meanwhile
+    std::shared_ptr<EmulatorStream> stream; // made and sent after the bytes, as the connection drains
 };

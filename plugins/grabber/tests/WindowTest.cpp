@@ -1,0 +1,324 @@
+// The capture window offscreen: its form, the RAW panel's rules and RAW captures from the emulated
+// board, the dialog seam answering the folder dialog and the message boxes.
+
+#include "GrabberTestSupport.h"
+
+#include "TestWait.h"
+
+#include "window/TbxGrabberDlg.h"
+
+#include "comm/Communicator.h"
+#include "model/TbxDebugManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace TbxGrab;
+
+namespace {
+
+// A table of the given platform and chip, loaded for the window's feature questions.
+const char kTable[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Tbx_XML VERSION="5.0">
+  <DEVICE><PLATFORM>V8</PLATFORM><FULL_NAME>Capture board</FULL_NAME><CODE_NAME>KV520</CODE_NAME><SDK_VERSION>V1.0</SDK_VERSION></DEVICE>
+  <DEFINITIONS><MACRO_DEF/><ENUM_DEF/>
+    <STRUCT_DEF><STRUCT ID="CAP_S" ADDRESS="0x800"><MEMBER ID="u32Value" TYPE="OSAL_U32" ACCESS="RW"/></STRUCT></STRUCT_DEF>
+    <REG_DEF/></DEFINITIONS>
+  <FUNCTIONS><FUNCTION ID="Capture" TYPE="REG_API_MPI"><CONTENTS><CONTENT>CAP_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION></FUNCTIONS>
+  <SAVE_DATAS/>
+  <LINKS/>
+</Tbx_XML>
+)";
+
+class CaptureWindow : public CaptureBoard
+{
+protected:
+    void SetUp() override
+    {
+        CaptureBoard::SetUp();
+        window = std::make_unique<TbxGrabberDlg>();
+    }
+    void TearDown() override
+    {
+        Settle();
+        window.reset();
+        TbxDebugManager::getInstance()->Reset();
+        CaptureBoard::TearDown();
+    }
+
+    template <typename W>
+    W *Find(const char *name) const
+    {
+        W *w = window->findChild<W *>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QCheckBox *Box(const char *name) const { return Find<QCheckBox>(name); }
+    QLineEdit *Edit(const char *name) const { return Find<QLineEdit>(name); }
+    QPushButton *Button(const char *name) const { return Find<QPushButton>(name); }
+    bool Idle() const { return Button("btnRawCapture")->isEnabled() && !Button("btnCaptureCancel")->isEnabled(); }
+    bool WaitIdle() { return WaitUntil([this]() { return Idle(); }, 4 * int(TEST_STEP_MS)); }
+
+    void LoadTable()
+    {
+        const QString path = work.FilePath(QStringLiteral("table.xml"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTable);
+        file.close();
+        ASSERT_TRUE(TbxDebugManager::getInstance()->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX))
+            << qPrintable(TbxDebugManager::getInstance()->lastError);
+        window = std::make_unique<TbxGrabberDlg>();
+    }
+
+    std::unique_ptr<TbxGrabberDlg> window;
+};
+
+} // namespace
+
+TEST_F(CaptureWindow, AFreshWindow)
+{
+    // Connected: the title carries the connection's text.
+    EXPECT_EQ(window->windowTitle(), TbxDebugManager::getInstance()->GetDialogTitle(QStringLiteral("Tbx Capture Tool")));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Tbx Capture Tool  [")));
+    EXPECT_EQ(window->minimumSize(), QSize(1029, 594));
+    EXPECT_EQ(window->maximumSize(), QSize(1029, 594));
+    EXPECT_TRUE(Box("chkRawPipe0")->isChecked());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(Box(QStringLiteral("chkRawPipe%1").arg(i).toLatin1())->isHidden());
+    EXPECT_TRUE(Box("chkRawInfo")->isChecked());
+    EXPECT_EQ(Edit("edRawCapTimes")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(Edit("edRawAcc")->isEnabled());
+    EXPECT_EQ(Edit("edRawPrefix")->text(), QStringLiteral("KZRaw"));
+    EXPECT_FALSE(Edit("edRawPrefix")->isEnabled());
+    EXPECT_FALSE(Button("btnCaptureCancel")->isEnabled());
+    for (const char *name : {"btnRawCapture", "btnYuvCapture", "btnJpegCapture", "btnDbgAeStart"})
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    // No table: no BAS or FE capture point, no trigger, no Stitch source.
+    EXPECT_TRUE(Box("chkRawBas")->isHidden());
+    EXPECT_TRUE(Box("chkFe")->isHidden());
+    EXPECT_TRUE(Box("chkRawTrigger")->isHidden());
+    EXPECT_EQ(Find<QComboBox>("cbJpegFrom")->itemText(0), QStringLiteral("VI"));
+    EXPECT_TRUE(Box("chkYuvRoute0")->isHidden());
+
+    LoadTable();
+    EXPECT_FALSE(Box("chkRawBas")->isHidden());
+    EXPECT_FALSE(Box("chkFe")->isHidden());
+    EXPECT_FALSE(Box("chkRawTrigger")->isHidden());
+    EXPECT_EQ(Find<QComboBox>("cbJpegFrom")->itemText(0), QStringLiteral("Stitch"));
+}
+
+TEST_F(CaptureWindow, RawOptionRules)
+{
+    auto *bits = Find<QComboBox>("cbRawBits");
+    auto *mode = Find<QComboBox>("cbRawMode");
+    bits->setCurrentIndex(1);
+    mode->setCurrentIndex(5);
+    Box("chkRawBas")->click();
+    EXPECT_FALSE(Box("chkRawInfo")->isChecked());
+    EXPECT_EQ(bits->currentIndex(), 2);
+    EXPECT_EQ(mode->currentIndex(), 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{Box("chkRawInfo"), bits, mode, Box("chkRawMulti"), Box("chkFe")})
+        EXPECT_FALSE(w->isEnabled());
+    bits->setCurrentIndex(3);
+    Box("chkRawBas")->click();
+    EXPECT_TRUE(Box("chkRawInfo")->isChecked());
+    EXPECT_EQ(bits->currentIndex(), 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{Box("chkRawInfo"), bits, mode, Box("chkRawMulti"), Box("chkFe")})
+        EXPECT_TRUE(w->isEnabled());
+
+    Box("chkFe")->click();
+    EXPECT_FALSE(Box("chkRawMulti")->isEnabled());
+    EXPECT_FALSE(Box("chkRawBas")->isEnabled());
+    Box("chkFe")->click();
+    Box("chkRawStitch")->click();
+    EXPECT_FALSE(Box("chkRawMulti")->isEnabled());
+    Box("chkRawStitch")->click();
+
+    Box("chkRawMulti")->click();
+    EXPECT_FALSE(Box("chkRawPipe3")->isHidden());
+    EXPECT_FALSE(Find<QComboBox>("cbRawPipe")->isEnabled());
+    EXPECT_FALSE(Box("chkRawStitch")->isEnabled());
+    Box("chkRawPipe3")->click();
+    // Unchecking the last pipe is refused.
+    Box("chkRawPipe0")->click();
+    Box("chkRawPipe3")->click();
+    EXPECT_TRUE(Box("chkRawPipe3")->isChecked());
+    EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Warning: PIPE ID needs at least one!")}));
+    EXPECT_EQ(window->CollectRawCapParam().pipeCount, 1u);
+    Box("chkRawMulti")->click();
+    EXPECT_TRUE(Box("chkRawPipe3")->isHidden());
+    EXPECT_FALSE(Box("chkRawPipe3")->isChecked());
+    EXPECT_TRUE(Box("chkRawPipe0")->isChecked());
+    EXPECT_TRUE(Find<QComboBox>("cbRawPipe")->isEnabled());
+
+    // A new prefix restarts the numbering; the same one keeps it.
+    Box("chkRawCustom")->click();
+    EXPECT_TRUE(Edit("edRawAcc")->isEnabled());
+    Edit("edRawAcc")->setText(QStringLiteral("9"));
+    Edit("edRawPrefix")->setText(QStringLiteral("scene"));
+    emit Edit("edRawPrefix")->editingFinished();
+    EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("0"));
+    Edit("edRawAcc")->setText(QStringLiteral("4"));
+    emit Edit("edRawPrefix")->editingFinished();
+    EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("4"));
+}
+
+TEST_F(CaptureWindow, RawSettingsFromThePanel)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> set;
+        quint32 type;
+        quint32 count;
+        std::vector<quint32> pipes;
+        quint32 point;
+        quint32 times;
+    };
+    const std::vector<Case> cases = {
+        {"defaults", [] {}, 0, 1, {0}, 0, 1},
+        {"PIPE0, PIPE3, PIPE6",
+         [this] {
+             Box("chkRawMulti")->click();
+             Box("chkRawPipe3")->click();
+             Box("chkRawPipe6")->click();
+         },
+         2, 3, {0, 3, 6}, 0, 1},
+        {"StitchFlag with Multiple",
+         [this] {
+             Box("chkRawMulti")->click();
+             Box("chkRawStitch")->setChecked(true);
+             Find<QComboBox>("cbRawPipe")->setCurrentIndex(4);
+         },
+         1, 1, {4}, 0, 1},
+        {"Bas and FE: FE wins",
+         [this] {
+             Box("chkRawBas")->setChecked(true);
+             Box("chkFe")->setChecked(true);
+         },
+         0, 1, {0}, 2, 1},
+        {"Bas", [this] { Box("chkRawBas")->setChecked(true); }, 0, 1, {0}, 1, 1},
+        {"an empty capture count", [this] { Edit("edRawCapTimes")->clear(); }, 0, 1, {0}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<TbxGrabberDlg>();
+        c.set();
+        const RawCapParam p = window->CollectRawCapParam();
+        EXPECT_EQ(p.captureType, c.type);
+        EXPECT_EQ(p.pipeCount, c.count);
+        for (size_t i = 0; i < c.pipes.size(); ++i)
+            EXPECT_EQ(p.pipes[i], c.pipes[i]);
+        EXPECT_EQ(p.capturePoint, c.point);
+        EXPECT_EQ(p.capTimes, c.times);
+        EXPECT_EQ(p.bits, 0u);
+        EXPECT_TRUE(p.rawInfo);
+    }
+}
+
+TEST_F(CaptureWindow, TheAccumulatorAdvancesOnSuccessOnly)
+{
+    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
+    answers.File(Folder());
+    Box("chkRawCustom")->click();
+    Edit("edRawPrefix")->setText(QStringLiteral("cap"));
+    Edit("edRawAcc")->setText(QStringLiteral("7"));
+    Button("btnRawCapture")->click();
+    EXPECT_FALSE(Button("btnRawCapture")->isEnabled());
+    EXPECT_TRUE(Button("btnCaptureCancel")->isEnabled());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("8"));
+    EXPECT_TRUE(QFile::exists(work.FilePath(
+        QStringLiteral("7_cap_4x2_12bits_RGGB_iso100_ag2048_dg4096_ispdg1024_exp10000_nococnt1.raw"))));
+    EXPECT_TRUE(answers.Messages().contains(
+        QStringLiteral("Info: Successfully captured RAW image, The storage location is %1.\n").arg(Folder())));
+    Settle();
+
+    Edit("edRawAcc")->setText(QStringLiteral("7"));
+    EmulatorRawFrame bad = TestRawFrame(4, 2, 2, 6, 0);
+    bad.bayer = 9;
+    raw->SetFrames({bad});
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("7"));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to capture RAW image: Invalid raw option.\n"));
+    EXPECT_EQ(answers.FileDialogs(), 1);
+}
+
+TEST_F(CaptureWindow, AutoCaptureRepeatsIntoOneFileAndAsksForTheFolderOnce)
+{
+    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0), TestRawFrame(4, 2, 2, 6, 1)});
+    answers.File(Folder());
+    Edit("edRawCapTimes")->setText(QStringLiteral("2"));
+    Box("chkChangeFileDir")->setChecked(true);
+    Box("chkRawAutoCap")->setChecked(true);
+    int ends = 0;
+    QObject::connect(&window->RawAgent(), &TbxRAWAgent::SignalTbxRawCaptureEnd, [&]() {
+        // Runs after the window has started the repeat: the second capture ends the series.
+        if (++ends == 1)
+            Box("chkRawAutoCap")->setChecked(false);
+    });
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(WaitUntil([&]() { return ends == 2 && Idle(); }, 4 * int(TEST_STEP_MS)));
+    Settle();
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(answers.FileDialogs(), 1);
+    const QString name = QStringLiteral("RAW_4x2_12bits_RGGB_Linear_20240102030405");
+    EXPECT_EQ(Files(Folder()), QStringList({name + ".raw", name + ".txt"}));
+    EXPECT_EQ(ReadFile(work.FilePath(name + ".raw")).size(), 4 * 16);
+    const QString info = QString::fromLatin1(ReadFile(work.FilePath(name + ".txt")));
+    EXPECT_TRUE(info.contains(QStringLiteral("[Frame3]")));
+    EXPECT_FALSE(info.contains(QStringLiteral("[Frame4]")));
+    EXPECT_EQ(info.count(QStringLiteral("[common]")), 1);
+
+    // The next capture asks again, because "Change file directory" is checked.
+    answers.File(Folder());
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(answers.FileDialogs(), 2);
+}
+
+TEST_F(CaptureWindow, ARepeatThatCannotStartShowsWhyAndTheWindowIsIdle)
+{
+    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
+    answers.File(Folder());
+    Box("chkRawAutoCap")->setChecked(true);
+    Button("btnRawCapture")->click();
+    Edit("edRawCapTimes")->clear(); // the repeat reads 0
+    ASSERT_TRUE(WaitUntil([this]() { return Idle(); }, 4 * int(TEST_STEP_MS)));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The capture times must be 1 to 4999."));
+    EXPECT_FALSE(window->RawAgent().IsAutoCapture());
+    EXPECT_FALSE(window->RawAgent().IsRunning());
+}
+
+TEST_F(CaptureWindow, CancelEndsTheCaptureAndRefusalsStartNothing)
+{
+    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
+    EmulatorCaptureFaults faults;
+    faults.pauseBefore = 0;
+    faults.pauseMs = 300;
+    raw->SetFaults(faults);
+    answers.File(QString()); // the folder dialog cancelled
+    Button("btnRawCapture")->click();
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(link.board.PacketCount(), 0);
+
+    answers.File(Folder());
+    Button("btnRawCapture")->click();
+    ASSERT_TRUE(Button("btnCaptureCancel")->isEnabled());
+    Button("btnCaptureCancel")->click();
+    EXPECT_FALSE(Button("btnCaptureCancel")->isEnabled());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_FALSE(window->RawAgent().IsRunning());
+    Settle();
+
+    link.Close();
+    const int shown = int(answers.Messages().size());
+    Button("btnRawCapture")->click();
+    EXPECT_EQ(answers.Messages().mid(shown), QStringList({QStringLiteral("Warning: Communication is not ready.")}));
+    EXPECT_TRUE(Idle());
+}

@@ -1,0 +1,392 @@
+#include "window/TbxGrabberDlg.h"
+
+#include "window/TbxGrabberForm.h"
+
+#include "comm/Communicator.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxSupportUiType.h"
+#include "util/QFileDialogEx.h"
+#include "util/TbxLogger.h"
+#include "util/TbxMessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace TbxGrab {
+
+namespace {
+
+constexpr int FEATURE_STITCH_JPEG = 2;
+constexpr int FEATURE_TRIGGER = 18;
+constexpr qint32 PLATFORM_CAPTURE_POINTS = 1;
+const char *const kJpegSources[4] = {"Stitch", "VI", "VPSS", "VENC"};
+const char DEVICE_KEPT[] = "You have set the control setting to save RAW files on device. Please check your device to get "
+                           "the captured RAW files.\n";
+
+bool Connected() { return Communicator::GetInstance()->GetState() == Communicator::STATE_CONNECTED; }
+
+bool Supports(int feature)
+{
+    return TbxDebugManager::getInstance()->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(feature));
+}
+
+void Log(OrbLogLevel level, const QString &text) { TbxLogger::getInstance()->AddLog(level, text); }
+
+void Validate(QLineEdit *edit, int bottom, int top) { edit->setValidator(new QIntValidator(bottom, top, edit->window())); }
+
+} // namespace
+
+TbxGrabberDlg::TbxGrabberDlg(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<TbxGrabberForm>())
+{
+    TbxGrabberForm &ui = *m_ui;
+    ui.SetupUi(this);
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    connect(ui.chkRawCustom, SIGNAL(clicked(bool)), this, SLOT(OnChkRawCustomClicked(bool)));
+    for (int i = 0; i < 8; ++i) {
+        m_rawPipes[i] = ui.chkRawPipe[i];
+        m_yuvRoutes[i] = ui.chkYuvRoute[i];
+        m_yuvChn0[i] = ui.edYuvChn0[i];
+        m_yuvChn1[i] = ui.edYuvChn1[i];
+    }
+    connect(&m_rawAgent, &TbxRAWAgent::SignalTbxRawCaptureEnd, this, &TbxGrabberDlg::OnCapturedRaw);
+    m_rawAgent.ConnectCaptureNotify();
+    for (QCheckBox *box : m_rawPipes)
+        box->hide();
+    ShowYuvRoutes(false);
+    if (Supports(FEATURE_STITCH_JPEG)) {
+        ui.cbJpegFrom->setCurrentIndex(0);
+        ShowJpegSourcePage(0);
+    } else {
+        ui.btnJpegAvsReset->hide();
+        ui.cbJpegFrom->removeItem(0);
+        ui.cbJpegFrom->setCurrentIndex(0);
+        ShowJpegSourcePage(1);
+    }
+    if (TbxDebugManager::getInstance()->GetDevicePlatform() != PLATFORM_CAPTURE_POINTS) {
+        ui.chkRawBas->hide();
+        ui.chkFe->hide();
+    }
+    SetCaptureEnabled(true);
+    for (auto &route : m_yuvChannels) {
+        for (qint32 &channel : route)
+            channel = -1;
+    }
+    if (!Supports(FEATURE_TRIGGER)) {
+        ui.chkRawTrigger->hide();
+        ui.chkYuvTrigger->hide();
+    }
+    Validate(ui.edRawCapTimes, 1, 4999);
+    Validate(ui.edRawAcc, 0, 5000);
+    Validate(ui.edYuvCapFrames, 0, 5000);
+    for (int i = 0; i < 8; ++i) {
+        Validate(ui.edYuvChn0[i], 1, 24);
+        Validate(ui.edYuvChn1[i], 1, 24);
+    }
+    for (QLineEdit *edit : {ui.edJpegViChn, ui.edJpegViPipe, ui.edJpegVencChn, ui.edJpegVpssChn, ui.edJpegVpssGrp})
+        Validate(edit, 1, 24);
+    Validate(ui.edJpegAvsGroup, 1, 8);
+    Validate(ui.edJpegAvsCurIndex, 1, 100);
+    Validate(ui.edDbgNum, 1, 200);
+}
+
+TbxGrabberDlg::~TbxGrabberDlg() = default;
+
+void TbxGrabberDlg::SetCaptureEnabled(bool enable)
+{
+    TbxGrabberForm &ui = *m_ui;
+    ui.btnRawCapture->setEnabled(enable);
+    SetRawPanelEnabled(enable);
+    ui.btnYuvCapture->setEnabled(enable);
+    ui.btnJpegCapture->setEnabled(enable);
+    ui.btnDbgAeStart->setEnabled(enable);
+    QPushButton *starts[3] = {ui.btnDbgAwbStart, ui.btnDbgDehazeStart, ui.btnDbgIspStart};
+    QPushButton *stops[4] = {ui.btnDbgAeStop, ui.btnDbgAwbStop, ui.btnDbgDehazeStop, ui.btnDbgIspStop};
+    for (QPushButton *start : starts)
+        start->setEnabled(enable);
+    for (int i = 0; i < 4; ++i)
+        stops[i]->setEnabled(!enable && m_debugRunning[i]);
+    ui.btnCaptureCancel->setEnabled(!enable);
+}
+
+void TbxGrabberDlg::SetRawPanelEnabled(bool enable)
+{
+    TbxGrabberForm &ui = *m_ui;
+    const bool free = enable && !ui.chkRawBas->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.cbRawBits, ui.cbRawMode, ui.chkRawInfo, ui.chkRawMulti})
+        w->setEnabled(free);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.cbRawPipe, ui.edRawCapTimes, ui.chkRawCustom, ui.btnRawCapture,
+                                                       ui.chkRawAutoCap, ui.chkRawTrigger, ui.chkRawStitch})
+        w->setEnabled(enable);
+    for (QCheckBox *box : m_rawPipes)
+        box->setEnabled(enable);
+    ui.edRawPrefix->setEnabled(ui.chkRawCustom->isChecked());
+    ui.edRawAcc->setEnabled(ui.chkRawCustom->isChecked());
+}
+
+void TbxGrabberDlg::on_chkRawMulti_clicked(bool checked)
+{
+    TbxGrabberForm &ui = *m_ui;
+    for (QCheckBox *box : m_rawPipes)
+        box->setVisible(checked);
+    ui.cbRawPipe->setEnabled(!checked);
+    ui.chkRawStitch->setEnabled(!checked);
+    if (checked)
+        return;
+    for (int i = 1; i < 8; ++i)
+        m_rawPipes[i]->setChecked(false);
+    // One pipe again: PIPE0, whose box counts it.
+    m_rawPipes[0]->setChecked(true);
+    m_rawPipeCount = 1;
+}
+
+void TbxGrabberDlg::on_chkRawStitch_clicked(bool checked) { m_ui->chkRawMulti->setEnabled(!checked); }
+
+void TbxGrabberDlg::on_chkRawBas_clicked(bool checked)
+{
+    TbxGrabberForm &ui = *m_ui;
+    if (checked) {
+        ui.chkRawInfo->setChecked(false);
+        ui.cbRawBits->setCurrentIndex(2);
+        ui.cbRawMode->setCurrentIndex(0);
+    } else {
+        ui.chkRawInfo->setChecked(true);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.chkRawInfo, ui.cbRawBits, ui.cbRawMode, ui.chkRawMulti, ui.chkFe})
+        w->setEnabled(!checked);
+}
+
+void TbxGrabberDlg::on_chkFe_clicked(bool checked)
+{
+    m_ui->chkRawMulti->setEnabled(!checked);
+    m_ui->chkRawBas->setEnabled(!checked);
+}
+
+void TbxGrabberDlg::OnChkRawCustomClicked(bool checked)
+{
+    m_ui->edRawPrefix->setEnabled(checked);
+    m_ui->edRawAcc->setEnabled(checked);
+}
+
+void TbxGrabberDlg::on_chkRawPipe0_clicked() { ToggleRawPipe(0); }
+void TbxGrabberDlg::on_chkRawPipe1_clicked() { ToggleRawPipe(1); }
+void TbxGrabberDlg::on_chkRawPipe2_clicked() { ToggleRawPipe(2); }
+void TbxGrabberDlg::on_chkRawPipe3_clicked() { ToggleRawPipe(3); }
+void TbxGrabberDlg::on_chkRawPipe4_clicked() { ToggleRawPipe(4); }
+void TbxGrabberDlg::on_chkRawPipe5_clicked() { ToggleRawPipe(5); }
+void TbxGrabberDlg::on_chkRawPipe6_clicked() { ToggleRawPipe(6); }
+void TbxGrabberDlg::on_chkRawPipe7_clicked() { ToggleRawPipe(7); }
+
+void TbxGrabberDlg::ToggleRawPipe(int pipe)
+{
+    QCheckBox *box = m_rawPipes[pipe];
+    m_rawPipeCount += box->isChecked() ? 1 : -1;
+    if (m_rawPipeCount <= 0) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("PIPE ID needs at least one!"));
+        m_rawPipeCount = 1;
+        box->setChecked(true);
+    }
+}
+
+void TbxGrabberDlg::on_edRawAcc_editingFinished() { m_rawAccumulator = m_ui->edRawAcc->text().toUInt(); }
+
+void TbxGrabberDlg::on_edRawPrefix_editingFinished()
+{
+    m_rawAccumulator = m_ui->edRawAcc->text().toUInt();
+    const QString prefix = m_ui->edRawPrefix->text();
+    if (prefix != m_rawPrefix)
+        m_rawAccumulator = 0;
+    m_ui->edRawAcc->setText(QString::number(m_rawAccumulator));
+    m_rawPrefix = prefix;
+}
+
+void TbxGrabberDlg::on_btnRawCapture_clicked() { TryRawCapture(); }
+
+bool TbxGrabberDlg::TryRawCapture()
+{
+    if (!Connected()) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Communication is not ready."));
+        return false;
+    }
+    const bool ask = m_rawFolder.isEmpty() || (m_ui->chkChangeFileDir->isChecked() && !m_rawAgent.IsAutoCapture());
+    if (ask && QFileDialogEx::CallPickFolder(m_rawFolder) != 1)
+        return false;
+    m_rawAgent.SetAutoCapture(m_ui->chkRawAutoCap->isChecked());
+    return StartRawCapture();
+}
+
+RawCapParam TbxGrabberDlg::CollectRawCapParam() const
+{
+    const TbxGrabberForm &ui = *m_ui;
+    RawCapParam param;
+    param.bits = quint32(ui.cbRawBits->currentIndex());
+    param.mode = quint32(ui.cbRawMode->currentIndex());
+    param.pipes[0] = quint32(ui.cbRawPipe->currentIndex());
+    if (ui.chkRawStitch->isChecked()) {
+        param.captureType = 1;
+    } else if (ui.chkRawMulti->isChecked()) {
+        param.captureType = 2;
+        quint32 next = 0;
+        for (quint32 i = 0; i < 8; ++i) {
+            if (m_rawPipes[i]->isChecked())
+                param.pipes[next++] = i;
+        }
+    }
+    param.pipeCount = quint32(m_rawPipeCount);
+    param.trigger = ui.chkRawTrigger->isChecked();
+    if (ui.chkRawBas->isChecked())
+        param.capturePoint = 1;
+    if (ui.chkFe->isChecked())
+        param.capturePoint = 2;
+    param.rawInfo = ui.chkRawInfo->isChecked();
+    param.capTimes = quint32(ui.edRawCapTimes->text().toInt());
+    return param;
+}
+
+bool TbxGrabberDlg::StartRawCapture()
+{
+    ApplyRawCustomName();
+    const RawCapParam param = CollectRawCapParam();
+    if (!m_rawAgent.StartCapture(m_rawFolder, param, m_ui->cbRawMode->currentText())) {
+        TbxMessageBox::Error(QStringLiteral("Error"), m_rawAgent.GetLastError());
+        return false;
+    }
+    SetCaptureEnabled(false);
+    return true;
+}
+
+void TbxGrabberDlg::ApplyRawCustomName()
+{
+    if (!m_ui->chkRawCustom->isChecked()) {
+        m_rawAgent.SetCustomName(false);
+        return;
+    }
+    m_rawAgent.SetCustomName(true);
+    m_rawPrefix = m_ui->edRawPrefix->text();
+    m_rawAgent.SetPrefixName(m_rawPrefix);
+    m_rawAccumulator = m_ui->edRawAcc->text().toUInt();
+    m_rawAgent.SetStartNumber(m_rawAccumulator);
+}
+
+void TbxGrabberDlg::OnCapturedRaw(TbxCapRawSaveLocE saveLoc, TbxCaptureResultE eRet)
+{
+    if (eRet == CaptureFailed) {
+        const QString error = m_rawAgent.GetLastError();
+        if (!error.isEmpty()) {
+            const QString text = QStringLiteral("Failed to capture RAW image: %1\n").arg(error);
+            TbxMessageBox::Error(QStringLiteral("Error"), text);
+            Log(ORB_LOG_ERROR, text);
+        }
+    } else {
+        if (saveLoc == SaveLocDevice)
+            Log(ORB_LOG_INFO, QLatin1String(DEVICE_KEPT));
+        if (eRet == CaptureSucceeded) {
+            const QString text = QStringLiteral("Successfully captured RAW image, The storage location is %1.\n").arg(m_rawFolder);
+            TbxMessageBox::Information(QStringLiteral("Info"), text);
+            Log(ORB_LOG_INFO, text);
+            // A repeat that cannot start has shown why; the series ends here.
+            if (m_ui->chkRawAutoCap->isChecked() && m_rawAgent.IsAutoCapture() && TryRawCapture())
+                return;
+        }
+        AdvanceRawAccumulator();
+    }
+    // Whichever way the series ended, the next capture starts a new one.
+    m_rawAgent.SetAutoCapture(false);
+    SetCaptureEnabled(true);
+}
+
+void TbxGrabberDlg::AdvanceRawAccumulator()
+{
+    if (!m_ui->chkRawCustom->isChecked())
+        return;
+    m_rawAccumulator = m_ui->edRawAcc->text().toUInt() + 1;
+    m_ui->edRawAcc->setText(QString::number(m_rawAccumulator));
+}
+
+void TbxGrabberDlg::on_btnCaptureCancel_clicked()
+{
+    m_yuvAgent.CancelCapture();
+    m_rawAgent.CancelCapture();
+    m_jpegAgent.CancelCapture();
+    m_ui->btnCaptureCancel->setEnabled(false);
+    if (m_ui->chkRawAutoCap->isChecked())
+        m_rawAgent.SetAutoCapture(false);
+}
+
+void TbxGrabberDlg::paintEvent(QPaintEvent *event)
+{
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    QMainWindow::paintEvent(event);
+}
+
+void TbxGrabberDlg::ShowYuvRoutes(bool show)
+{
+    m_ui->labYuvRoute->setVisible(show);
+    m_ui->labYuvChn->setVisible(show);
+    for (int i = 0; i < 8; ++i) {
+        m_yuvRoutes[i]->setVisible(show);
+        m_yuvChn0[i]->setVisible(show);
+        m_yuvChn1[i]->setVisible(show);
+    }
+}
+
+int TbxGrabberDlg::JpegSourceNumber(const QString &name)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (name == QLatin1String(kJpegSources[i]))
+            return i;
+    }
+    return 4;
+}
+
+void TbxGrabberDlg::ShowJpegSourcePage(int source)
+{
+    TbxGrabberForm &ui = *m_ui;
+    if (source >= 0 && source < ui.stackedWidget->count())
+        ui.stackedWidget->setCurrentIndex(source);
+    QList<QWidget *> fields = {ui.labJpegSourceSeq, ui.labJpegAvsGroup, ui.edJpegAvsGroup, ui.chkJpegAvsPipe,
+                               ui.chkJpegAvsPipe1, ui.chkJpegAvsPipeAll, ui.labJpegAvsIndex, ui.edJpegAvsCurIndex,
+                               ui.btnJpegAvsReset, ui.labJpegViPipe, ui.labJpegViChn, ui.edJpegViPipe, ui.edJpegViChn,
+                               ui.labJpegVpssGrp, ui.labJpegVpssChn, ui.edJpegVpssGrp, ui.edJpegVpssChn,
+                               ui.labJpegVencChn, ui.edJpegVencChn, ui.chkJpegVencRawYuv};
+    for (QLineEdit *seq : ui.edJpegAvsSeq)
+        fields << seq;
+    for (QWidget *w : fields)
+        w->hide();
+    ui.chkJpegTrigger->show();
+    QList<QWidget *> shown;
+    switch (source) {
+    case 0: {
+        const QString chip = TbxDebugManager::getInstance()->GetDeviceCodeName();
+        const int sequences = chip == QLatin1String("KV520") || chip == QLatin1String("CHIP2") ? 8 : 6;
+        shown << ui.labJpegSourceSeq;
+        for (int i = 0; i < sequences; ++i)
+            shown << ui.edJpegAvsSeq[i];
+        shown << ui.labJpegAvsGroup << ui.edJpegAvsGroup << ui.chkJpegAvsPipe << ui.chkJpegAvsPipe1
+              << ui.chkJpegAvsPipeAll << ui.labJpegAvsIndex << ui.edJpegAvsCurIndex << ui.btnJpegAvsReset;
+        ui.chkJpegTrigger->hide();
+        break;
+    }
+    case 1:
+        shown << ui.labJpegViPipe << ui.labJpegViChn << ui.edJpegViPipe << ui.edJpegViChn;
+        break;
+    case 2:
+        shown << ui.labJpegVpssGrp << ui.labJpegVpssChn << ui.edJpegVpssGrp << ui.edJpegVpssChn;
+        break;
+    case 3:
+        shown << ui.labJpegVencChn << ui.edJpegVencChn << ui.chkJpegVencRawYuv;
+        break;
+    default:
+        break;
+    }
+    for (QWidget *w : shown)
+        w->show();
+}
+
+} // namespace TbxGrab

@@ -1,0 +1,42 @@
+#include "EmulatorJpegCapture.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 FIRST_ADDRESS = 0xff093301u;
+constexpr quint32 LAST_ADDRESS = 0xff093304u;
+constexpr int CAMERA_SLOTS = 8;
+constexpr int STATUS_FAILED = 0xE7;
+
+} // namespace
+
+void EmulatorJpegCapture::SetPictures(const QList<EmulatorJpegPicture> &pictures)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pictures = pictures;
+}
+
+EmulatorCaptureHandler::Plan EmulatorJpegCapture::MakePlan(const EmulatorPacket &packet) const
+{
+    Plan plan;
+    if (packet.address < FIRST_ADDRESS || packet.address > LAST_ADDRESS) {
+        plan.status = STATUS_FAILED;
+        return plan;
+    }
+    const QList<EmulatorJpegPicture> pictures = m_pictures;
+    plan.count = quint32(pictures.size());
+    plan.make = [pictures](quint32 index) {
+        const EmulatorJpegPicture &picture = pictures.at(int(index));
+        QByteArray head(HEAD_SIZE, '\0');
+        auto *h = reinterpret_cast<uchar *>(head.data());
+        qToLittleEndian<quint32>(quint32(picture.data.size()), h);
+        qToLittleEndian<quint32>(picture.width, h + 4);
+        qToLittleEndian<quint32>(picture.height, h + 8);
+        qToLittleEndian<quint32>(picture.present ? 1u : 0u, h + 12);
+        for (int k = 0; k < CAMERA_SLOTS && k < pictures.size(); ++k)
+            qToLittleEndian<quint32>(pictures.at(k).camera, h + 16 + 4 * k);
+        return head + picture.data;
+    };
+    return plan;
+}
