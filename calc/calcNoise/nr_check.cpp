@@ -1,0 +1,179 @@
+#include "nr_internal.h"
+
+#include <sys/stat.h>
+
+using nrcalib::AppendMsg;
+
+int nr_calib_checkcalibparm(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
+{
+    if (nr_calib == nullptr || nr_calib_res == nullptr) {
+        printf("\n input nullptr\n");
+        return 3;
+    }
+    const nr_calibration &c = *nr_calib;
+    const bool valid = c.block_num != 0 && c.width >= 17 && c.width <= 16384 && c.height >= 17 &&
+                       c.height <= 16384 && c.bit_depth >= 8 && c.bit_depth <= 32 && c.bayer_pattern >= 0 &&
+                       c.bayer_pattern <= 3 && (c.raw_byte == 1 || c.raw_byte == 2) && c.fit_degree >= 0 &&
+                       c.fit_degree <= 16 && c.again_max > 0 && c.iso_num >= 2 && c.iso_num <= NR_MAX_ISO;
+    if (valid)
+        return 0;
+    printf("\n input error\n");
+    if (nr_calib_res->iso_num < 1)
+        printf("%s: the number of sampling iso should be larger than zero\n", "nr_calib_checkcalibparm");
+    return 3;
+}
+
+int para_check(nr_calibration *nr_calib, int iso_idx, nr_calibration_res *nr_calib_res)
+{
+    if (nr_calib == nullptr || nr_calib_res == nullptr || iso_idx < 0 || iso_idx >= NR_MAX_ISO)
+        return 3;
+    const nr_iso_info &info = nr_calib->iso_info[iso_idx];
+    const int ret = nr_calib_check(nr_calib->width, nr_calib->height, nr_calib->bayer_pattern, nr_calib->raw_byte,
+                                   nr_calib->fit_degree, nr_calib->block_num, info.frame_num, nr_calib_res,
+                                   nr_calib->block_rect);
+    if (ret != 0)
+        return ret;
+    return frame_num_check(info.dark_path, info.bright_path, info.frame_num, nr_calib->raw_byte, nr_calib->width,
+                           nr_calib->height, nr_calib_res);
+}
+
+int nr_calib_check(int width, int height, int bayer_pattern, int raw_byte, int fit_degree, int block_num,
+                   int frame_num, nr_calibration_res *nr_calib_res, const nr_block_rect *block_rect)
+{
+    static const char kName[] = "nr_calib_check";
+    if (nr_calib_res == nullptr)
+        return 3;
+    if (width < 1 || width > 10000) {
+        printf("%s : width of image must be bigger than 0 and smaller than 10000!!\n", kName);
+        return 3;
+    }
+    if (height < 1 || height > 10000) {
+        printf("%s : height of image must be bigger than 0 and smaller than 10000!!\n", kName);
+        return 3;
+    }
+    if (bayer_pattern < 0 || bayer_pattern > 3) {
+        printf("%s :do not support 【bayer_pattern > 3】 !!\n", kName);
+        return 3;
+    }
+    if (raw_byte > 2) {
+        printf("%s :do not support 【raw_byte > 2】 !!\n", kName);
+        return 3;
+    }
+    if (fit_degree > 1) {
+        printf("%s :do not support 【fit_degree > 1】 !!\n", kName);
+        return 3;
+    }
+    if (frame_num < 2 || frame_num > 500) {
+        if (AppendMsg(nr_calib_res, "%scalibration need 2 more frames and smaller than 500!!\n but only find %d.\n",
+                      frame_num) != 0)
+            printf("%s : snprintf_s error!!\n", kName);
+        return 3;
+    }
+    if (block_num < 1 || block_num > NR_MAX_BLOCK) {
+        printf("%s : block num must be bigger than 0 and smaller than 24!!\n", kName);
+        return 3;
+    }
+    if (block_rect != nullptr) {
+        // Every rectangle must hold samples and lie inside the frame.
+        for (int r = 0; r < block_num; ++r) {
+            const nr_block_rect &rect = block_rect[r];
+            if (rect.x < 0 || rect.y < 0 || rect.w <= 0 || rect.h <= 0 || rect.x + rect.w > width ||
+                rect.y + rect.h > height) {
+                printf("%s : block rect %d is out of the image!!\n", kName, r);
+                return 3;
+            }
+        }
+    }
+    return 0;
+}
+
+int calc_frame_num(const char *path, int *frame_num, int raw_byte, int width, int height)
+{
+    if (path == nullptr || frame_num == nullptr)
+        return 3;
+    const long long frame_size = static_cast<long long>(raw_byte) * width * height;
+    if (frame_size == 0) {
+        printf("%s : divided by 0!!\n", "calc_frame_num");
+        return 5;
+    }
+    nrcalib::FileHandle file(path);
+    struct stat st;
+    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0) {
+        printf("%s : file %s open error!!\n", "calc_frame_num", path);
+        return 2;
+    }
+    const long long frames = frame_size > 0 ? static_cast<long long>(st.st_size) / frame_size : 0;
+    *frame_num = frames > 0x7fffffff ? 0x7fffffff : static_cast<int>(frames);
+    return 0;
+}
+
+int frame_num_check(const char *dark_path, const char *bright_path, int frame_num, int raw_byte, int width,
+                    int height, nr_calibration_res *nr_calib_res)
+{
+    static const char kName[] = "frame_num_check";
+    if (dark_path == nullptr || bright_path == nullptr || nr_calib_res == nullptr)
+        return 3;
+    int dark_frames = 0;
+    int ret = calc_frame_num(dark_path, &dark_frames, raw_byte, width, height);
+    if (ret != 0)
+        return ret;
+    if (frame_num == 0 || dark_frames == 0) {
+        printf("%s :read dark raw %s error!!\n", kName, dark_path);
+        return 2;
+    }
+    int bright_frames = 0;
+    ret = calc_frame_num(bright_path, &bright_frames, raw_byte, width, height);
+    if (ret != 0)
+        return ret;
+    if (frame_num == 0 || bright_frames == 0) {
+        printf("%s :read bright raw error!!\n", kName);
+        return 2;
+    }
+    int usable = dark_frames;
+    if (bright_frames != dark_frames) {
+        if (AppendMsg(nr_calib_res, "%sraw frame unequal warning: bright raw = %u, dark raw = %u!!\n",
+                      static_cast<unsigned>(bright_frames), static_cast<unsigned>(dark_frames)) != 0)
+            printf("%s : snprintf_s error!!\n", kName);
+        usable = bright_frames < dark_frames ? bright_frames : dark_frames;
+    }
+    if (frame_num > usable) {
+        if (AppendMsg(nr_calib_res, "%ssetting frame number %u is greater than raw file frame number %u!!\n",
+                      static_cast<unsigned>(frame_num), static_cast<unsigned>(usable)) != 0)
+            printf("%s : snprintf_s error!!\n", kName);
+        return 2;
+    }
+    return 0;
+}
+
+int check_iso(nr_calibration_res *nr_calib_res, int iso)
+{
+    static const char kName[] = "check_iso";
+    if (nr_calib_res == nullptr)
+        return 3;
+    const int count = nr_calib_res->iso_num;
+    if (count < 2 && AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than 2.\n") != 0)
+        printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+    if (count >= 2 && nr_calib_res->iso_value[1] >= iso &&
+        AppendMsg(nr_calib_res, "%s_error:the numbers of ISO <=%d less than 2.\n", iso) != 0)
+        printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+    if (count >= 1 && count <= NR_MAX_ISO) {
+        const int last = nr_calib_res->iso_value[count - 1];
+        if (last < iso &&
+            AppendMsg(nr_calib_res,
+                      "%sMax ISO %d is lower than %d. To calibrate accurate parameters in higher ISO, please capture "
+                      "raw data whose ISO is greater than or equal to %d.\n",
+                      last, iso, iso) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+    }
+    return 0;
+}
+
+int check_iso(nr_calibration_res *nr_calib_res, const std::vector<double> &values, int n)
+{
+    if (nr_calib_res == nullptr)
+        return 3;
+    if (static_cast<long long>(values.size()) < n &&
+        AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than %d.\n", n) != 0)
+        printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);
+    return 0;
+}

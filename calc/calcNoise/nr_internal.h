@@ -1,0 +1,71 @@
+#pragma once
+
+/* Helpers shared by the calcNoise sources; hidden in the library. */
+
+#include "nr_calib.h"
+
+#include "boundscheck.h"
+
+#include <stdio.h>
+
+#include <vector>
+
+namespace nrcalib {
+
+/* Copies a bounded text into the message field: at most NR_MSG_LEN - 1 characters. */
+void StoreMsg(nr_calibration_res *res, const char *text);
+
+/* Appends one message to the result: msg_num grows by 1 and the text, formatted with the
+ * current message as its first argument (the format starts with "%s"), replaces the message,
+ * cut to NR_MSG_LEN - 1 characters. A cut text is not an error; -1 only when the text cannot
+ * be formatted at all. */
+template <typename... Args>
+int AppendMsg(nr_calibration_res *res, const char *format, Args... args)
+{
+    res->msg_num += 1.0;
+    char previous[NR_MSG_LEN];
+    if (memcpy_s(previous, sizeof(previous), res->msg, sizeof(res->msg)) != EOK)
+        return -1;
+    previous[NR_MSG_LEN - 1] = '\0';
+    const int needed = snprintf(nullptr, 0, format, previous, args...);
+    if (needed < 0)
+        return -1;
+    std::vector<char> text(static_cast<size_t>(needed) + 1);
+    if (snprintf(text.data(), text.size(), format, previous, args...) < 0)
+        return -1;
+    StoreMsg(res, text.data());
+    return 0;
+}
+
+/* Channel 0 R, 1 Gr, 2 Gb, 3 B of the sample at (x, y). */
+inline int BayerChannel(int bayer_pattern, int x, int y)
+{
+    static const int kTable[16] = {0, 1, 2, 3, 1, 0, 3, 2, 2, 3, 0, 1, 3, 2, 1, 0};
+    return kTable[4 * bayer_pattern + 2 * (y & 1) + (x & 1)];
+}
+
+/* Owns a FILE and closes it once. */
+class FileHandle
+{
+public:
+    FileHandle() = default;
+    explicit FileHandle(const char *path);
+    ~FileHandle();
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    FILE *get() const { return m_file; }
+    void close();
+
+private:
+    FILE *m_file = nullptr;
+};
+
+/* The extension of ISO record i from its predecessor (previous ISO p, configured ISO v). */
+bool ExtendsRecord(bool ext_enable, int previous_iso, int configured_iso, int base_iso);
+int ExtendedIso(int previous_iso, int configured_iso);
+void ScaleLine(double k_prev, double b_prev, int iso, int previous_iso, double &k, double &b);
+
+/* Fills the four pairs of a working record with one line. */
+void SetLine(calib_tmp_result &record, double k, double b);
+
+} // namespace nrcalib

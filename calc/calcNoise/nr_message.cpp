@@ -1,0 +1,53 @@
+#include "nr_internal.h"
+
+namespace nrcalib {
+
+void StoreMsg(nr_calibration_res *res, const char *text)
+{
+    if (strncpy_s(res->msg, sizeof(res->msg), text, sizeof(res->msg) - 1) != EOK)
+        res->msg[0] = '\0';
+}
+
+FileHandle::FileHandle(const char *path)
+{
+    if (path != nullptr && fopen_s(&m_file, path, "rb") != EOK)
+        m_file = nullptr;
+}
+
+FileHandle::~FileHandle()
+{
+    close();
+}
+
+void FileHandle::close()
+{
+    if (m_file != nullptr)
+        fclose(m_file);
+    m_file = nullptr;
+}
+
+bool ExtendsRecord(bool ext_enable, int previous_iso, int configured_iso, int base_iso)
+{
+    return ext_enable && (configured_iso > base_iso || previous_iso >= base_iso) && previous_iso <= 153600;
+}
+
+int ExtendedIso(int previous_iso, int configured_iso)
+{
+    return configured_iso <= 0 ? 2 * previous_iso : configured_iso;
+}
+
+void ScaleLine(double k_prev, double b_prev, int iso, int previous_iso, double &k, double &b)
+{
+    k = k_prev * iso / previous_iso;
+    b = b_prev * iso * iso / previous_iso / previous_iso;
+}
+
+void SetLine(calib_tmp_result &record, double k, double b)
+{
+    for (auto &pair : record.kb) {
+        pair.k = k;
+        pair.b = b;
+    }
+}
+
+} // namespace nrcalib

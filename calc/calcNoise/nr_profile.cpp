@@ -1,0 +1,197 @@
+#include "nr_calib.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+noise_profile MakeProfile(const float (&over)[5], const float (&under)[5])
+{
+    noise_profile p{};
+    p.no_max_iso = 0;
+    p.upper_iso = 6400;
+    p.dcg_iso = 0;
+    std::copy(over, over + 5, p.coef);
+    std::copy(under, under + 5, p.coef + 5);
+    return p;
+}
+
+noise_profile SameCurves(const float (&over)[5])
+{
+    return MakeProfile(over, over);
+}
+
+/* b of a profile's over-DCG curves at the ISO where its k line reaches k. */
+float ReferenceB(const noise_profile &p, float k)
+{
+    const float s = (k - p.coef[1]) / p.coef[0];
+    return p.coef[2] * s * s + p.coef[3] * s + p.coef[4];
+}
+
+struct ReferencePair {
+    noise_profile (*first)();
+    noise_profile (*second)();
+};
+
+ReferencePair UpperPair(int sensor_type)
+{
+    switch (sensor_type) {
+    case 0:
+    case 2:
+    case 3: return {get_os08b_noiseprofile, get_imx485_noiseprofile};
+    case 1: return {get_os08b_snap_noiseprofile, get_kestrel_noiseprofile};
+    default: return {get_os08b_noiseprofile, get_os08a_noiseprofile};
+    }
+}
+
+ReferencePair LowerPair(int sensor_type)
+{
+    if (sensor_type == 1)
+        return {get_os08b_snap_noiseprofile, get_kestrel_noiseprofile};
+    return {get_os08b_noiseprofile, get_imx485_noiseprofile};
+}
+
+float Positive(float v)
+{
+    return std::max(0.0f, v);
+}
+
+void CurvesAt(const float *c, float x, float &k, float &b)
+{
+    k = c[0] * x + c[1];
+    b = c[2] * x * x + c[3] * x + c[4];
+}
+
+} // namespace
+
+noise_profile get_imx485_noiseprofile()
+{
+    return SameCurves({0.00021647f, -0.03974136f, 3e-08f, -0.00012028f, 0.0f});
+}
+
+noise_profile get_os08b_noiseprofile()
+{
+    return SameCurves({0.00018169f, -0.7876504f, 9.9e-09f, -8.92349e-05f, 1.210341f});
+}
+
+noise_profile get_os08b_snap_noiseprofile()
+{
+    return SameCurves({0.0001391203f, 0.04324146f, 9.144e-09f, -3.372063e-06f, 0.035473097f});
+}
+
+noise_profile get_os08a_noiseprofile()
+{
+    return MakeProfile({0.0001927589f, -0.011581848f, 2.646e-07f, -1.559e-07f, 0.006075839f},
+                       {0.000188358f, -0.022865832f, 2.652e-07f, -5.6095e-06f, 0.012051206f});
+}
+
+noise_profile get_kestrel_noiseprofile()
+{
+    return MakeProfile({0.0001494601f, 0.0019557206f, 5.794e-07f, -1.3808e-06f, 0.055366054f},
+                       {0.0001472787f, 0.0048932084f, 4.415e-07f, 0.0001816033f, 0.06361163f});
+}
+
+noise_profile parse_noise_profile(std::vector<float> coef)
+{
+    coef.resize(std::max<size_t>(coef.size(), 12), 0.0f); // missing values count as 0
+    noise_profile p{};
+    if (coef[11] < 1e-10f) {
+        p.no_max_iso = 1;
+        p.upper_iso = static_cast<int>(coef[0]);
+        p.dcg_iso = 0;
+    } else {
+        p.no_max_iso = 0;
+        p.dcg_iso = static_cast<int>(coef[0]);
+        p.upper_iso = static_cast<int>(coef[11]);
+    }
+    std::copy(coef.begin() + 1, coef.begin() + 11, p.coef);
+    return p;
+}
+
+void get_sensor_kbmap(float iso, noise_profile profile, float *kb)
+{
+    if (kb == nullptr)
+        return;
+    float k = 0, b = 0;
+    const float *over = profile.coef;
+    const float *under = profile.coef + 5;
+    const float upper = static_cast<float>(profile.upper_iso);
+    if (profile.no_max_iso) {
+        CurvesAt(iso <= upper ? under : over, iso, k, b);
+    } else if (iso < static_cast<float>(profile.dcg_iso)) {
+        CurvesAt(under, iso, k, b);
+    } else if (iso <= upper) {
+        CurvesAt(over, iso, k, b);
+    } else {
+        // Above the fitted range the noise grows with digital gain.
+        CurvesAt(over, upper, k, b);
+        const float r = iso / upper;
+        kb[0] = k * r;
+        kb[1] = b * r * r;
+        return;
+    }
+    kb[0] = Positive(k);
+    kb[1] = Positive(b);
+}
+
+float get_up_b_frm_k(float k, float factor, int sensor_type)
+{
+    const ReferencePair pair = UpperPair(sensor_type);
+    return std::max(factor * Positive(ReferenceB(pair.first(), k)), factor * Positive(ReferenceB(pair.second(), k)));
+}
+
+float get_dn_b_frm_k(float k, float factor, int sensor_type)
+{
+    const ReferencePair pair = LowerPair(sensor_type);
+    return std::min(factor * Positive(ReferenceB(pair.first(), k)), factor * Positive(ReferenceB(pair.second(), k)));
+}
+
+float get_up_b(float k, float /*unused*/, float factor, int sensor_type)
+{
+    return Positive(factor * ReferenceB(UpperPair(sensor_type).second(), k));
+}
+
+float get_dn_b(float k, float /*unused*/, float factor, int /*sensor_type*/)
+{
+    return Positive(factor * ReferenceB(get_os08b_noiseprofile(), k));
+}
+
+float get_b_value_frm_k(float k, noise_profile profile)
+{
+    return Positive(ReferenceB(profile, k));
+}
+
+float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int sensor_type)
+{
+    static const float kUp[5] = {1.2f, 1.44f, 1.728f, 2.0736f, 2.48832f};
+    static const float kDown[5] = {0.8f, 0.64f, 0.51199996f, 0.40959996f, 0.32767996f};
+    const int step = sensor_type == 1 ? 100 : 1000;
+    float total = 0.0f;
+    int samples = 0;
+    for (long long x = iso_from; x < iso_to; x += step) {
+        ++samples;
+        float kb[2];
+        get_sensor_kbmap(static_cast<float>(x), profile, kb);
+        const float k = kb[0], b = kb[1];
+        if (k > 400 || b > 2500 || k < -0.001f || b < -0.001f)
+            continue;
+        for (int n = 0; n < 5; ++n) {
+            if (get_dn_b_frm_k(k, kDown[n], sensor_type) <= b && b <= get_up_b_frm_k(k, kUp[n], sensor_type)) {
+                total += 100.0f - 20.0f * n;
+                break;
+            }
+        }
+    }
+    return total / static_cast<float>(samples);
+}
+
+int get_kb_maxrange_iso(int iso_from, int iso_to, noise_profile profile)
+{
+    for (int x = iso_from; x < iso_to; ++x) {
+        float kb[2];
+        get_sensor_kbmap(static_cast<float>(x), profile, kb);
+        if (std::trunc(kb[0]) > 400.0f || std::trunc(kb[1]) > 2500.0f)
+            return x;
+    }
+    return iso_to;
+}

@@ -1,0 +1,248 @@
+#include "nr_internal.h"
+
+#include <algorithm>
+
+using nrcalib::AppendMsg;
+
+std::atomic<int32_t> iso_num_cur{0};
+
+namespace {
+
+constexpr char kVersion[] = "V1.1.1";
+
+void ResetResult(nr_calibration_res &res)
+{
+    for (calib_tmp_result &record : res.kb)
+        nrcalib::SetLine(record, 0.0, 0.0);
+    std::fill(std::begin(res.iso_value), std::end(res.iso_value), 0);
+    res.iso_num = 0;
+    std::fill(std::begin(res.coef_calib), std::end(res.coef_calib), 0.0);
+    res.coef_num = 0;
+    res.msg_num = 0.0;
+    std::fill(std::begin(res.msg), std::end(res.msg), '\0');
+    res.plot_points.clear();
+}
+
+/* The fit limit of a run: the base ISO from 100 on, else 6400. */
+int FitLimit(int base_iso)
+{
+    return base_iso >= 100 ? base_iso : 6400;
+}
+
+int WarnIllegalDcg(nr_calibration_res *res, int dcg_level, int base_iso, const char *caller)
+{
+    if (dcg_level >= 0 && dcg_level < base_iso)
+        return 0;
+    if (AppendMsg(res, "%sIllegal DCG level. DCG level should not be in range [0, ISO_at_max_AGain).\n") != 0) {
+        printf("%s : snprintf_s error!! ret = %d \n", caller, -1);
+        return -1;
+    }
+    return 0;
+}
+
+/* The k-over-ISO chart: the measured points and, with a DCG level above 100, the step of k there. */
+void BuildPlotPoints(nr_calibration_res &res, int dcg_level)
+{
+    const double *coef = res.coef_calib;
+    const auto k_under = [coef](int iso) { return coef[6] * iso + coef[7]; };
+    const auto k_over = [coef](int iso) { return coef[1] * iso + coef[2]; };
+    const int count = std::min(res.iso_num, NR_MAX_ISO);
+    for (int j = 0; j < count; ++j) {
+        res.plot_points.emplace_back(res.iso_value[j], res.kb[j].kb[0].k);
+        if (dcg_level <= 100 || j + 1 >= count)
+            continue;
+        const int here = res.iso_value[j];
+        const int next = res.iso_value[j + 1];
+        if (next == dcg_level) {
+            res.plot_points.emplace_back(dcg_level - 1, k_under(dcg_level - 1));
+        } else if (here < dcg_level && dcg_level < next) {
+            res.plot_points.emplace_back(dcg_level - 1, k_under(dcg_level - 1));
+            res.plot_points.emplace_back(dcg_level, k_over(dcg_level));
+        }
+    }
+    printf("Plot points are: \n");
+    for (const auto &point : res.plot_points)
+        printf("%d %g\n", point.first, point.second);
+}
+
+void CompleteIsoList(const nr_calibration &cfg, nr_calibration_res &res, int base_iso)
+{
+    for (int i = 0; i < NR_MAX_ISO; ++i) {
+        res.iso_value[i] = cfg.iso_info[i].iso;
+        if (i < 1 || !nrcalib::ExtendsRecord(cfg.iso_ext_enable != 0, res.iso_value[i - 1], cfg.iso_info[i].iso, base_iso))
+            continue;
+        const int previous = res.iso_value[i - 1];
+        res.iso_value[i] = nrcalib::ExtendedIso(previous, cfg.iso_info[i].iso);
+        double k = 0, b = 0;
+        nrcalib::ScaleLine(res.kb[i - 1].kb[0].k, res.kb[i - 1].kb[0].b, res.iso_value[i], previous, k, b);
+        res.kb[i].kb[0].k = k;
+        res.kb[i].kb[0].b = b;
+    }
+    res.iso_num = static_cast<int>(std::count_if(std::begin(res.iso_value), std::end(res.iso_value),
+                                                 [](int iso) { return iso > 0; }));
+}
+
+void PrintInts(const int *values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        printf("%d ", values[i]);
+    printf("\n");
+}
+
+} // namespace
+
+extern "C" int NRCalib_Version(char *version)
+{
+    if (version == nullptr)
+        return 3;
+    if (strcpy_s(version, 128, kVersion) != EOK)
+        return -1;
+    return 0;
+}
+
+int GetNRCurIsoNum()
+{
+    return iso_num_cur.load(std::memory_order_relaxed);
+}
+
+void cacl_tmp_result(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, calib_tmp_result *tmp_result,
+                     int base_iso)
+{
+    iso_num_cur.store(0, std::memory_order_relaxed);
+    for (int i = 0; i < NR_MAX_ISO; ++i) {
+        const int configured = nr_calib->iso_info[i].iso;
+        nr_calib_res->iso_value[i] = configured;
+        const int previous = i >= 1 ? nr_calib_res->iso_value[i - 1] : 0;
+        if (i >= 1 && nrcalib::ExtendsRecord(nr_calib->iso_ext_enable != 0, previous, configured, base_iso)) {
+            const int iso = nrcalib::ExtendedIso(previous, configured);
+            nr_calib_res->iso_value[i] = iso;
+            double k = 0, b = 0;
+            nrcalib::ScaleLine(tmp_result[i - 1].kb[0].k, tmp_result[i - 1].kb[0].b, iso, previous, k, b);
+            nrcalib::SetLine(tmp_result[i], k, b);
+        } else if (i >= nr_calib_res->iso_num) {
+            break;
+        } else {
+            printf("Entering nr_calib_main_call2_raw ...\n");
+            nr_calib_main_call2_raw(nr_calib, i, tmp_result, base_iso, nr_calib_res);
+        }
+        iso_num_cur.store(i + 1, std::memory_order_relaxed);
+    }
+}
+
+int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
+{
+    if (nr_calib == nullptr || nr_calib_res == nullptr)
+        return 3;
+    calib_tmp_result table[NR_MAX_ISO];
+    for (calib_tmp_result &record : table)
+        nrcalib::SetLine(record, 0.0, 0.0);
+    std::vector<double> iso_list, k_list, b_list;
+    nr_calib_res->coef_num = 12;
+    nr_calib_res->iso_num = nr_calib->iso_num;
+
+    printf("The input isos are: ");
+    for (int i = 0; i < nr_calib->iso_num; ++i)
+        printf("%d ", nr_calib->iso_info[i].iso);
+    printf("\n");
+    for (int i = nr_calib->iso_num; i < NR_MAX_ISO; ++i)
+        nr_calib->iso_info[i].iso = 0;
+    std::fill(std::begin(nr_calib_res->iso_value), std::end(nr_calib_res->iso_value), 0);
+
+    printf("Entering get_base_iso ...\n");
+    int base_iso = 0;
+    get_base_iso(nr_calib, nr_calib_res, base_iso);
+    printf("base iso is: %d\n", base_iso);
+    if (WarnIllegalDcg(nr_calib_res, nr_calib->dcg_level, base_iso, "nr_calib_main_call2_raw_wrap0") != 0)
+        return -1;
+
+    printf("Entering cacl_tmp_result ...\n");
+    cacl_tmp_result(nr_calib, nr_calib_res, table, base_iso);
+
+    printf("nr_calib_res->iso_value is: ");
+    for (int j = 0; j < nr_calib->iso_num; ++j) {
+        nr_calib_res->iso_value[j] = nr_calib->iso_info[j].iso;
+        nr_calib_res->kb[j].kb[0] = table[j].kb[0];
+        iso_list.push_back(nr_calib->iso_info[j].iso);
+        k_list.push_back(table[j].kb[0].k);
+        b_list.push_back(table[j].kb[0].b);
+        printf("%d ", nr_calib->iso_info[j].iso);
+    }
+    printf("\n");
+
+    printf("Entering cacl_k_b ...\n");
+    const int ret = cacl_k_b(nr_calib->iso_num, k_list, b_list, iso_list, FitLimit(base_iso), nr_calib->dcg_level, table,
+                             nr_calib_res);
+    if (ret != 0)
+        return ret;
+
+    printf("iso_num is:%d\n", nr_calib_res->iso_num);
+    printf("nr_calib_res->iso_value is: ");
+    PrintInts(nr_calib_res->iso_value, nr_calib_res->iso_num);
+    printf("%d\n", nr_calib->dcg_level);
+
+    BuildPlotPoints(*nr_calib_res, nr_calib->dcg_level);
+    CompleteIsoList(*nr_calib, *nr_calib_res, base_iso);
+    printf("nr_calib->iso_num = %d\n", nr_calib->iso_num);
+    printf("nr_calib_res->iso_num = %d\n", nr_calib_res->iso_num);
+    return 0;
+}
+
+int NrCalibMainCall2Raw_wrap(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
+{
+    if (nr_calib == nullptr || nr_calib_res == nullptr)
+        return 3;
+    ResetResult(*nr_calib_res);
+    const int ret = nr_calib_checkcalibparm(nr_calib, nr_calib_res);
+    if (ret != 0)
+        return ret;
+    return nr_calib_main_call2_raw_wrap0(nr_calib, nr_calib_res);
+}
+
+int NrCalib_conv(nr_calibration_convin *conv_in, nr_calibration_convout *conv_out)
+{
+    if (conv_in == nullptr || conv_out == nullptr)
+        return 3;
+    nr_calibration_res local;
+    ResetResult(local);
+    calib_tmp_result table[NR_MAX_ISO];
+    for (calib_tmp_result &record : table)
+        nrcalib::SetLine(record, 0.0, 0.0);
+
+    const int limit = conv_in->again_max * 100 / 1024;
+    const int count = std::min(conv_in->iso_num, NR_MAX_ISO);
+    int n = 0;
+    int base_iso = 0;
+    while (n < count && conv_in->iso_value[n] <= limit) {
+        base_iso = conv_in->iso_value[n];
+        ++n;
+    }
+    printf("iso_num is: %d\n", n);
+    printf("base_iso is: %d\n", base_iso);
+    if (WarnIllegalDcg(&local, conv_in->dcg_level, base_iso, "NrCalib_conv") != 0)
+        return -1;
+
+    std::vector<double> iso_list, k_list, b_list;
+    printf("iso, k, b are: \n");
+    for (int j = 0; j < n; ++j) {
+        iso_list.push_back(conv_in->iso_value[j]);
+        k_list.push_back(conv_in->kb[j].kb[0].k);
+        b_list.push_back(conv_in->kb[j].kb[0].b);
+        printf("%d %g %g\n", conv_in->iso_value[j], conv_in->kb[j].kb[0].k, conv_in->kb[j].kb[0].b);
+    }
+    const int ret = cacl_k_b(n, k_list, b_list, iso_list, base_iso, conv_in->dcg_level, table, &local);
+
+    for (int i = 1; i < NR_MAX_ISO; ++i) {
+        const int previous = conv_in->iso_value[i - 1];
+        if ((conv_in->iso_value[i] > base_iso || base_iso <= previous) && previous <= 153600 &&
+            conv_in->iso_value[i] <= 0)
+            conv_in->iso_value[i] = 2 * previous;
+    }
+    if (ret != 0) {
+        // The conversion has no message channel of its own: the fitting's reasons go to the output.
+        printf("%s", local.msg);
+        return ret;
+    }
+    std::copy(local.coef_calib, local.coef_calib + 12, conv_out->coef_calib);
+    conv_out->coef_num = 11;
+    return 0;
+}

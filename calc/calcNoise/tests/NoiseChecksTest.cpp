@@ -1,0 +1,182 @@
+// Configuration and per-ISO checks, the version, and the message channel.
+
+#include "NoiseTestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using noisetest::MakeConfig;
+using noisetest::MakeResult;
+
+TEST(NoiseVersion, WritesItsTextOrRefusesANullBuffer)
+{
+    EXPECT_EQ(NRCalib_Version(nullptr), 3);
+    char text[128];
+    std::memset(text, 'x', sizeof(text));
+    EXPECT_EQ(NRCalib_Version(text), 0);
+    EXPECT_STREQ(text, "V1.1.1");
+}
+
+TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
+{
+    const std::vector<std::pair<const char *, std::function<void(nr_calibration &)>>> cases = {
+        {"iso_num 1", [](nr_calibration &c) { c.iso_num = 1; }},
+        {"iso_num 17", [](nr_calibration &c) { c.iso_num = 17; }},
+        {"raw_byte 3", [](nr_calibration &c) { c.raw_byte = 3; }},
+        {"width 16", [](nr_calibration &c) { c.width = 16; }},
+        {"bayer 4", [](nr_calibration &c) { c.bayer_pattern = 4; }},
+        {"bit depth 7", [](nr_calibration &c) { c.bit_depth = 7; }},
+        {"again_max 0", [](nr_calibration &c) { c.again_max = 0; }},
+        {"no blocks", [](nr_calibration &c) { c.block_num = 0; }},
+    };
+    for (const auto &[name, change] : cases) {
+        auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
+        cfg->iso_num = 2;
+        cfg->iso_info[0].iso = 100;
+        cfg->iso_info[1].iso = 200;
+        change(*cfg);
+        auto res = MakeResult();
+        res->msg_num = 7; // reset by the entry
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 3) << name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("input error"), std::string::npos) << name;
+        EXPECT_NE(out.find("nr_calib_checkcalibparm: the number of sampling iso should be larger than zero"),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(res->msg_num, 0.0) << name;
+        EXPECT_EQ(out.find("Entering"), std::string::npos) << name;
+    }
+    auto res = MakeResult();
+    EXPECT_EQ(NrCalibMainCall2Raw_wrap(nullptr, res.get()), 3);
+    EXPECT_EQ(NrCalib_conv(nullptr, nullptr), 3);
+}
+
+TEST(NoiseChecks, PerIsoCheckRefusesInOrder)
+{
+    struct Case {
+        int width, height, bayer, raw_byte, fit_degree, block_num, frames;
+        std::vector<nr_block_rect> rects;
+        const char *printed;
+        const char *appended;
+    };
+    const std::vector<nr_block_rect> good = {{0, 0, 8, 8}};
+    const std::vector<Case> cases = {
+        {0, 10, 0, 2, 1, 1, 2, good, "nr_calib_check : width of image must be bigger than 0", nullptr},
+        {10001, 10, 0, 2, 1, 1, 2, good, "width of image", nullptr},
+        {10, 10001, 0, 2, 1, 1, 2, good, "nr_calib_check : height of image", nullptr},
+        {10, 10, 4, 2, 1, 1, 2, good, "nr_calib_check :do not support 【bayer_pattern > 3】 !!", nullptr},
+        {10, 10, 0, 3, 1, 1, 2, good, "nr_calib_check :do not support 【raw_byte > 2】 !!", nullptr},
+        {10, 10, 0, 2, 2, 1, 2, good, "nr_calib_check :do not support 【fit_degree > 1】 !!", nullptr},
+        {10, 10, 0, 2, 1, 1, 1, good, "", "calibration need 2 more frames and smaller than 500!!\n but only find 1.\n"},
+        {10, 10, 0, 2, 1, 1, 501, good, "", "but only find 501.\n"},
+        {10, 10, 0, 2, 1, 25, 2, good, "nr_calib_check : block num must be bigger than 0 and smaller than 24!!", nullptr},
+        {10, 10, 0, 2, 1, 1, 2, {{4, 4, 8, 4}}, "nr_calib_check : block rect 0 is out of the image!!", nullptr},
+        {10, 10, 0, 2, 1, 1, 2, {{0, 0, 0, 4}}, "block rect 0 is out of the image", nullptr},
+        {10, 10, 0, 2, 1, 1, 2, {{-1, 0, 4, 4}}, "block rect 0 is out of the image", nullptr},
+    };
+    for (const Case &c : cases) {
+        auto res = MakeResult();
+        testing::internal::CaptureStdout();
+        const int ret = nr_calib_check(c.width, c.height, c.bayer, c.raw_byte, c.fit_degree, c.block_num, c.frames,
+                                       res.get(), c.rects.data());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ret, 3) << c.printed;
+        EXPECT_NE(out.find(c.printed), std::string::npos) << out;
+        if (c.appended != nullptr)
+            EXPECT_NE(std::string(res->msg).find(c.appended), std::string::npos) << res->msg;
+        else
+            EXPECT_EQ(res->msg_num, 0.0) << c.printed;
+    }
+    auto res = MakeResult();
+    EXPECT_EQ(nr_calib_check(10, 10, 0, 2, 1, 1, 2, res.get(), good.data()), 0);
+    EXPECT_EQ(nr_calib_check(10, 10, 0, 2, 1, 1, 2, nullptr, good.data()), 3);
+}
+
+class NoiseFrameFiles : public ::testing::Test
+{
+protected:
+    std::string File(const std::string &name, int frames, int extra_bytes = 0)
+    {
+        const std::string path = QDir(m_dir.path()).filePath(QString::fromStdString(name)).toStdString();
+        std::vector<std::vector<uint16_t>> data(frames, std::vector<uint16_t>(16 * 16, 100));
+        EXPECT_TRUE(noisetest::WriteFrames(path, data, 2));
+        if (extra_bytes > 0) {
+            FILE *f = fopen(path.c_str(), "ab");
+            for (int i = 0; i < extra_bytes; ++i)
+                fputc(0, f);
+            fclose(f);
+        }
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(NoiseFrameFiles, FrameCountIgnoresAPartialFrameAndReportsFailures)
+{
+    int frames = -1;
+    EXPECT_EQ(calc_frame_num(File("a.raw", 3, 100).c_str(), &frames, 2, 16, 16), 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(calc_frame_num(nullptr, &frames, 2, 16, 16), 3);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(calc_frame_num("a.raw", &frames, 2, 0, 16), 5);
+    EXPECT_EQ(calc_frame_num("/nonexistent/x.raw", &frames, 2, 16, 16), 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("calc_frame_num : divided by 0!!"), std::string::npos);
+    EXPECT_NE(out.find("calc_frame_num : file /nonexistent/x.raw open error!!"), std::string::npos);
+}
+
+TEST_F(NoiseFrameFiles, UnequalFilesWarnAndTooManyFramesAreRefused)
+{
+    const std::string dark = File("dark.raw", 10);
+    const std::string bright = File("bright.raw", 12);
+    auto res = MakeResult();
+    EXPECT_EQ(frame_num_check(dark.c_str(), bright.c_str(), 10, 2, 16, 16, res.get()), 0);
+    EXPECT_STREQ(res->msg, "raw frame unequal warning: bright raw = 12, dark raw = 10!!\n");
+    EXPECT_EQ(res->msg_num, 1.0);
+
+    res = MakeResult();
+    EXPECT_EQ(frame_num_check(dark.c_str(), bright.c_str(), 11, 2, 16, 16, res.get()), 2);
+    EXPECT_STREQ(res->msg, "raw frame unequal warning: bright raw = 12, dark raw = 10!!\n"
+                           "setting frame number 11 is greater than raw file frame number 10!!\n");
+    EXPECT_EQ(res->msg_num, 2.0);
+
+    res = MakeResult();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(frame_num_check("/nonexistent/d.raw", bright.c_str(), 2, 2, 16, 16, res.get()), 2);
+    EXPECT_EQ(frame_num_check(dark.c_str(), bright.c_str(), 0, 2, 16, 16, res.get()), 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("file /nonexistent/d.raw open error"), std::string::npos);
+    EXPECT_NE(out.find("frame_num_check :read dark raw " + dark + " error!!"), std::string::npos);
+    EXPECT_EQ(res->msg_num, 0.0);
+}
+
+TEST(NoiseMessages, ALongTextIsCutAtTheFieldSizeAndStillCounted)
+{
+    auto res = MakeResult();
+    // check_iso appends two messages for a result of one ISO below the asked one.
+    res->iso_num = 1;
+    res->iso_value[0] = 100;
+    EXPECT_EQ(check_iso(res.get(), 400), 0);
+    EXPECT_EQ(res->msg_num, 2.0);
+    EXPECT_STREQ(res->msg, "_error:valid ISO pairs less than 2.\nMax ISO 100 is lower than 400. To calibrate accurate "
+                           "parameters in higher ISO, please capture raw data whose ISO is greater than or equal to "
+                           "400.\n");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(check_iso(res.get(), 400), 0);
+    EXPECT_EQ(res->msg_num, 12.0);
+    EXPECT_EQ(std::strlen(res->msg), size_t(NR_MSG_LEN - 1));
+
+    auto few = MakeResult();
+    EXPECT_EQ(check_iso(few.get(), std::vector<double>{100, 200}, 3), 0);
+    EXPECT_STREQ(few->msg, "_error:valid ISO pairs less than 3.\n");
+    EXPECT_EQ(check_iso(nullptr, 100), 3);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// Statistics of one ISO: frame pairs, bit-depth scaling, the black level and the line fits.
+
+#include "NoiseTestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using noisetest::MakeConfig;
+using noisetest::MakeResult;
+
+class NoiseStatistics : public ::testing::Test
+{
+protected:
+    std::string Write(const std::string &name, const std::vector<std::vector<uint16_t>> &frames, int raw_byte = 2)
+    {
+        const std::string path = QDir(m_dir.path()).filePath(QString::fromStdString(name)).toStdString();
+        EXPECT_TRUE(noisetest::WriteFrames(path, frames, raw_byte));
+        return path;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(NoiseStatistics, ConsecutiveFramesFormThePairs)
+{
+    // Frames 0 and 1 are equal (variance 0); frame 2 differs from frame 1 by +-2 in every channel
+    // (variance 2 of that pair): three frames give the pairs (0, 1) and (2, 1).
+    const int w = 16, h = 16;
+    std::vector<uint16_t> flat(w * h, 100), moved(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            moved[y * w + x] = ((y / 2) % 2) ? 98 : 102;
+    const std::string path = Write("pairs.raw", {flat, flat, moved});
+    auto cfg = MakeConfig(w, h, {{0, 0, int16_t(w), int16_t(h)}});
+    cfg->iso_info[0].frame_num = 3;
+    cfg->iso_info[0].blc[0] = 10;
+    auto res = MakeResult();
+    std::vector<uint16_t> a(w * h), b(w * h);
+    std::vector<double> means(12), vars(12);
+    FILE *fp = fopen(path.c_str(), "rb");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(cacl_ave_var_frames(a.data(), b.data(), fp, cfg.get(), 0, 4, means.data(), vars.data(), res.get()), 0);
+    fclose(fp);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_DOUBLE_EQ(means[4 + c], c == 0 ? 90.0 : 100.0); // less the channel's black level
+        EXPECT_DOUBLE_EQ(vars[4 + c], 1.0);
+    }
+    // Two frames: the equal pair alone.
+    cfg->iso_info[0].frame_num = 2;
+    fp = fopen(path.c_str(), "rb");
+    EXPECT_EQ(cacl_ave_var_frames(a.data(), b.data(), fp, cfg.get(), 0, 0, means.data(), vars.data(), res.get()), 0);
+    fclose(fp);
+    EXPECT_DOUBLE_EQ(vars[0], 0.0);
+}
+
+TEST(NoiseRectangle, WideSamplesAreReducedTo12BitsAndScaledBack)
+{
+    // 14 bits: 403 >> 2 = 100; 411 >> 2 = 102 and 419 >> 2 = 104 alternate by row.
+    const int w = 4, h = 4;
+    std::vector<uint16_t> a(w * h, 403), b(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b[y * w + x] = (y / 2) % 2 ? 419 : 411;
+    double means[4], vars[4];
+    cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, 14, means, vars);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_DOUBLE_EQ(means[c], 101.5 * 4);
+        EXPECT_DOUBLE_EQ(vars[c], 0.5 * 16);
+    }
+    // 12 bits: no shift.
+    cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, 12, means, vars);
+    EXPECT_DOUBLE_EQ(means[0], 409.0);
+    EXPECT_DOUBLE_EQ(vars[0], 8.0);
+    // A missing buffer writes nothing.
+    means[0] = -1;
+    cacl_ave_var_rect(0, 0, w, h, nullptr, b.data(), 0, w, 12, means, vars);
+    EXPECT_EQ(means[0], -1);
+}
+
+TEST_F(NoiseStatistics, EightBitSamplesAreWidened)
+{
+    const std::string path = Write("eight.raw", {{1, 200, 255, 7}}, 1);
+    FILE *fp = fopen(path.c_str(), "rb");
+    std::vector<uint16_t> dst(4);
+    EXPECT_EQ(read_raw_blc(dst.data(), 2, 2, fp, 1), 0);
+    EXPECT_EQ(dst, (std::vector<uint16_t>{1, 200, 255, 7}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read_raw_blc(dst.data(), 2, 2, fp, 1), 2); // no second frame
+    EXPECT_EQ(read_raw_blc(dst.data(), 2, 2, fp, 3), 3);
+    EXPECT_EQ(read_raw_blc(nullptr, 2, 2, fp, 1), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("read_raw_blc :read raw error!!"), std::string::npos);
+    EXPECT_NE(out.find("read_raw_blc :do not support raw_byte > 2 !!"), std::string::npos);
+    EXPECT_NE(out.find("read_raw_blc: memory error!!"), std::string::npos);
+    fclose(fp);
+}
+
+TEST_F(NoiseStatistics, BlackLevelKeepsTheIntegerPartOfEachAdditionAndRoundsHalvesUp)
+{
+    struct Case {
+        std::vector<double> rect_means; // whole codes, or 64.9
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{64, 64, 64, 65, 65}, 64},                       // 322 / 5 = 64.4
+        {{64, 64, 64, 64, 64, 65, 65, 65, 65, 65}, 65},   // 645 / 10 = 64.5
+        {{64.9, 64.9}, 64},                               // 64, then 128
+    };
+    for (const Case &c : cases) {
+        // Each rectangle is 20 x 2: ten samples of each channel; 64.9 is one 64 and nine 65s.
+        const int rects = static_cast<int>(c.rect_means.size());
+        const int w = 20 * rects, h = 2;
+        std::vector<uint16_t> frame(w * h);
+        std::vector<nr_block_rect> layout;
+        for (int r = 0; r < rects; ++r) {
+            layout.push_back({int16_t(20 * r), 0, 20, 2});
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    const double m = c.rect_means[r];
+                    frame[y * w + 20 * r + x] = uint16_t(m == 64.9 ? (x < 2 ? 64 : 65) : m);
+                }
+        }
+        const std::string path = Write("black.raw", {frame, frame});
+        auto cfg = MakeConfig(w, h, layout);
+        cfg->iso_info[0].frame_num = 2;
+        for (int &level : cfg->iso_info[0].blc)
+            level = 7; // replaced by the measurement
+        auto res = MakeResult();
+        std::vector<uint16_t> a(w * h), b(w * h);
+        std::vector<double> means(12 * rects), vars(12 * rects);
+        FILE *fp = fopen(path.c_str(), "rb");
+        EXPECT_EQ(black_level(cfg.get(), 0, fp, a.data(), b.data(), means.data(), vars.data(), res.get()), 0);
+        fclose(fp);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(cfg->iso_info[0].blc[ch], c.expected) << rects << " rectangles";
+    }
+    auto cfg = MakeConfig(20, 2, {{0, 0, 20, 2}});
+    EXPECT_EQ(black_level(cfg.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 2);
+}
+
+TEST(NoiseLineFit, TakesTheInterceptFromTheLowEndAndScalesToEightBits)
+{
+    // Two rectangles: 16 points exactly on variance = 2 mean + 100.
+    auto cfg = MakeConfig(64, 64, {{0, 0, 8, 8}, {8, 0, 8, 8}});
+    std::vector<double> means(24), vars(24);
+    for (int j = 0; j < 16; ++j) {
+        means[j] = j < 10 ? 50.0 + 5.0 * j : 500.0 + 50.0 * (j - 10);
+        vars[j] = 2.0 * means[j] + 100.0;
+    }
+    calib_tmp_result table[NR_MAX_ISO] = {};
+    for (int bits : {8, 12, 14}) {
+        cfg->bit_depth = bits;
+        EXPECT_EQ(fit_kb(cfg.get(), 3, 0, means.data(), vars.data(), table), 0);
+        for (const auto &pair : table[3].kb) {
+            EXPECT_NEAR(pair.k, 2.0 / std::ldexp(1.0, bits - 8), 1e-12) << bits;
+            EXPECT_NEAR(pair.b, 100.0 / std::ldexp(1.0, 2 * (bits - 8)), 1e-9) << bits;
+        }
+    }
+    // Through the origin: k alone, b kept.
+    cfg->fit_degree = 0;
+    cfg->bit_depth = 12;
+    table[3].kb[0].b = 0.5;
+    EXPECT_EQ(fit_kb(cfg.get(), 3, 0, means.data(), vars.data(), table), 0);
+    double mv = 0, mm = 0;
+    for (int j = 0; j < 16; ++j) {
+        mv += means[j] * vars[j];
+        mm += means[j] * means[j];
+    }
+    EXPECT_DOUBLE_EQ(table[3].kb[0].k, mv / mm / 16);
+    EXPECT_EQ(table[3].kb[0].b, 0.5);
+
+    // All x equal: nothing is below the threshold.
+    std::vector<double> x(16, 10.0), y(16, 30.0);
+    double k = 0, b = 0;
+    EXPECT_FALSE(fitting2(x, y, k, b, 12));
+    EXPECT_EQ(k, -9999);
+    EXPECT_EQ(b, -9999);
+    cfg->fit_degree = 1;
+    std::fill(means.begin(), means.end(), 10.0);
+    EXPECT_EQ(fit_kb(cfg.get(), 0, 0, means.data(), vars.data(), table), 0);
+    EXPECT_EQ(table[0].kb[0].k, -9999.0 / 16);
+    EXPECT_EQ(table[0].kb[0].b, 0.0);
+}
+
+TEST_F(NoiseStatistics, MissingDarkFileFailsTheIsoWithoutAMessage)
+{
+    auto cfg = MakeConfig(16, 16, {{0, 0, 16, 16}});
+    cfg->iso_num = 2;
+    cfg->iso_info[0].iso = 100;
+    cfg->iso_info[0].frame_num = 2;
+    noisetest::SetPath(cfg->iso_info[0].dark_path, "/nonexistent/dark.raw");
+    noisetest::SetPath(cfg->iso_info[0].bright_path, Write("b.raw", {std::vector<uint16_t>(256, 5)}));
+    calib_tmp_result table[NR_MAX_ISO] = {};
+    auto res = MakeResult();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nr_calib_main_call2_raw(cfg.get(), 0, table, 0, res.get()), 2);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("calc_frame_num : file /nonexistent/dark.raw open error!!"), std::string::npos);
+    EXPECT_EQ(res->msg_num, 0.0);
+    EXPECT_EQ(table[0].kb[0].k, 0.0);
+}
+
+TEST_F(NoiseStatistics, BlackFileShorterThanTheFrameCountFailsTheIso)
+{
+    const int w = 16, h = 16;
+    std::vector<std::vector<uint16_t>> frames(4, std::vector<uint16_t>(w * h, 300));
+    auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
+    cfg->iso_info[0].frame_num = 4;
+    noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", frames));
+    noisetest::SetPath(cfg->iso_info[0].bright_path, Write("b.raw", frames));
+    noisetest::SetPath(cfg->iso_info[0].black_path, Write("k.raw", {frames[0], frames[1]}));
+    calib_tmp_result table[NR_MAX_ISO] = {};
+    auto res = MakeResult();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(nr_calib_main_call2_raw(cfg.get(), 0, table, 0, res.get()), 2);
+    // Without a black file the configured level is used and the ISO is measured.
+    noisetest::SetPath(cfg->iso_info[0].black_path, "/nonexistent/black.raw");
+    EXPECT_EQ(nr_calib_main_call2_raw(cfg.get(), 0, table, 0, res.get()), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("cacl_ave_var_frames2 : file open error!!"), std::string::npos);
+    EXPECT_NE(out.find("cacl_ave_avr: black file open error!!"), std::string::npos);
+}
+
+} // namespace
