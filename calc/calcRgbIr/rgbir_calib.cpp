@@ -1,0 +1,269 @@
+#include "rgbir_calib.h"
+
+#include "boundscheck.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCols = 6;
+constexpr int kRows = 4;
+constexpr int kRounds = 2000;
+
+/* The 4 x 4 sites of each pattern, row by row: 0 R, 1 G, 2 B, 3 IR. */
+const uint8_t kSites[8][4][4] = {
+    {{1, 0, 1, 2}, {3, 1, 3, 1}, {1, 2, 1, 0}, {3, 1, 3, 1}}, /* GRGBI */
+    {{0, 1, 2, 1}, {1, 3, 1, 3}, {2, 1, 0, 1}, {1, 3, 1, 3}}, /* RGBGI */
+    {{1, 2, 1, 0}, {3, 1, 3, 1}, {1, 0, 1, 2}, {3, 1, 3, 1}}, /* GBGRI */
+    {{2, 1, 0, 1}, {1, 3, 1, 3}, {0, 1, 2, 1}, {1, 3, 1, 3}}, /* BGRGI */
+    {{3, 1, 3, 1}, {1, 0, 1, 2}, {3, 1, 3, 1}, {1, 2, 1, 0}}, /* IGRGB */
+    {{1, 3, 1, 3}, {0, 1, 2, 1}, {1, 3, 1, 3}, {2, 1, 0, 1}}, /* IRGBG */
+    {{1, 3, 1, 3}, {2, 1, 0, 1}, {1, 3, 1, 3}, {0, 1, 2, 1}}, /* IBGRG */
+    {{3, 1, 3, 1}, {1, 2, 1, 0}, {3, 1, 3, 1}, {1, 0, 1, 2}}, /* IGBGR */
+};
+
+/* The chart's bounding box and the splits between its rows and columns, computed once from
+ * the 24 rectangles; Locate gives what get_roinum gives. */
+class PatchLocator
+{
+public:
+    PatchLocator(const uint16_t *left, const uint16_t *top, const uint16_t *right, const uint16_t *bottom)
+        : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
+    {
+        m_boxLeft = MinOf(left, 0, kCols, kRows);
+        m_boxTop = MinOf(top, 0, 1, kCols);
+        m_boxRight = MaxOf(right, kCols - 1, kCols, kRows);
+        m_boxBottom = MaxOf(bottom, (kRows - 1) * kCols, 1, kCols);
+        for (int k = 1; k < kCols; ++k)
+            m_colStart[k] = MinOf(left, k, kCols, kRows);
+        for (int j = 1; j < kRows; ++j)
+            m_rowStart[j] = MinOf(top, j * kCols, 1, kCols);
+    }
+
+    int Locate(int x, int y) const
+    {
+        if (x < m_boxLeft || x > m_boxRight || y < m_boxTop || y > m_boxBottom)
+            return -1;
+        int col = kCols - 1;
+        for (int k = 1; k < kCols; ++k) {
+            if (x < m_colStart[k]) {
+                col = k - 1;
+                break;
+            }
+        }
+        int row = kRows - 1;
+        for (int j = 1; j < kRows; ++j) {
+            if (y < m_rowStart[j]) {
+                row = j - 1;
+                break;
+            }
+        }
+        const int patch = row * kCols + col;
+        if (x >= m_left[patch] && x <= m_right[patch] && y >= m_top[patch] && y <= m_bottom[patch])
+            return patch;
+        return -1;
+    }
+
+private:
+    static int MinOf(const uint16_t *values, int first, int stride, int count)
+    {
+        int v = values[first];
+        for (int i = 1; i < count; ++i)
+            v = std::min<int>(v, values[first + i * stride]);
+        return v;
+    }
+    static int MaxOf(const uint16_t *values, int first, int stride, int count)
+    {
+        int v = values[first];
+        for (int i = 1; i < count; ++i)
+            v = std::max<int>(v, values[first + i * stride]);
+        return v;
+    }
+
+    const uint16_t *m_left;
+    const uint16_t *m_top;
+    const uint16_t *m_right;
+    const uint16_t *m_bottom;
+    int m_boxLeft = 0, m_boxTop = 0, m_boxRight = 0, m_boxBottom = 0;
+    int m_colStart[kCols] = {};
+    int m_rowStart[kRows] = {};
+};
+
+bool RoiSetFits(const rgbir4x4_roi &roi, int width, int height)
+{
+    for (int i = 0; i < RGBIR_PATCHES; ++i) {
+        if (roi.left[i] >= width || roi.right[i] >= width || roi.top[i] >= height || roi.bottom[i] >= height)
+            return false;
+    }
+    return true;
+}
+
+using Design = Eigen::Matrix<double, RGBIR_PATCHES, 5>;
+using Values = Eigen::Matrix<double, RGBIR_PATCHES, RGBIR_CHANNELS>;
+using Coefficients = Eigen::Matrix<double, 5, RGBIR_CHANNELS>;
+
+Values ReadValues(const double *table)
+{
+    Values v;
+    for (int p = 0; p < RGBIR_PATCHES; ++p)
+        for (int c = 0; c < RGBIR_CHANNELS; ++c)
+            v(p, c) = table[p * RGBIR_CHANNELS + c];
+    return v;
+}
+
+/* Angle between the fitted and the reference colour of every patch, plus 0.01. */
+Eigen::Matrix<double, RGBIR_PATCHES, 1> AngularErrors(const Values &fitted, const Values &reference)
+{
+    Eigen::Matrix<double, RGBIR_PATCHES, 1> e;
+    for (int k = 0; k < RGBIR_PATCHES; ++k) {
+        const Eigen::Vector3d p = fitted.row(k).head<3>().transpose();
+        const Eigen::Vector3d t = reference.row(k).head<3>().transpose();
+        e(k) = std::atan2(p.cross(t).norm(), p.dot(t)) + 0.01;
+    }
+    return e;
+}
+
+} // namespace
+
+int32_t rgb_ir_version(char *version, uint32_t size)
+{
+    if (version == nullptr || size <= 6)
+        return -1;
+    if (sprintf_s(version, size, "%s", "V1.2.1") <= 0)
+        return -1;
+    return 0;
+}
+
+int32_t get_roinum(uint16_t x, uint16_t y, const uint16_t *left, const uint16_t *top, const uint16_t *right,
+                   const uint16_t *bottom)
+{
+    if (left == nullptr || top == nullptr || right == nullptr || bottom == nullptr)
+        return -1;
+    return PatchLocator(left, top, right, bottom).Locate(x, y);
+}
+
+int32_t input_check(const rgbir4_x4_calib_cfg *cfg)
+{
+    if (cfg == nullptr) {
+        printf("NULL pointer !\n");
+        return -1;
+    }
+    if (cfg->pattern > 7 || cfg->width < 128 || cfg->width > 8192 || cfg->height < 128 || cfg->height > 8192)
+        return -1;
+    if (!RoiSetFits(cfg->roi[0], cfg->width, cfg->height) || !RoiSetFits(cfg->roi[1], cfg->width, cfg->height))
+        return -1;
+    if (cfg->blc_enable > 16384 || cfg->black_level > 16384)
+        return -1;
+    return 0;
+}
+
+int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, const rgbir4_x4_calib_cfg *cfg,
+                            uint16_t roi_set)
+{
+    if (cfg == nullptr) {
+        printf("RGBIR Calib config cannot be NULL, calibration proc will be exit\n");
+        return -1;
+    }
+    if (pf16Component == nullptr) {
+        printf("pf16Component cannot be NULL, calibration proc will be exit\n");
+        return -1;
+    }
+    if (pu16Data == nullptr) {
+        printf("pu16Data cannot be NULL, calibration proc will be exit\n");
+        return -1;
+    }
+    if (input_check(cfg) != 0) {
+        printf("Parameter ERROR !\n");
+        return -1;
+    }
+    if (cfg->width == 0 || cfg->height == 0) {
+        printf("Image Width & Height cannot be 0, calibration proc will be exit\n");
+        return -1;
+    }
+    const int black = cfg->blc_enable != 0 ? cfg->black_level : 0;
+    const rgbir4x4_roi &roi = cfg->roi[roi_set == 0 ? 0 : 1];
+    const PatchLocator locator(roi.left, roi.top, roi.right, roi.bottom);
+    const uint8_t (*sites)[4] = kSites[cfg->pattern];
+    // 64-bit sums: a large patch of 16-bit samples would overflow 32 bits.
+    uint32_t count[RGBIR_CHANNELS][RGBIR_PATCHES] = {};
+    uint64_t sum[RGBIR_CHANNELS][RGBIR_PATCHES] = {};
+    const int width = cfg->width;
+    const int height = cfg->height;
+    for (int y = 0; y < height; ++y) {
+        const uint16_t *row = pu16Data + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int patch = locator.Locate(x, y);
+            if (patch < -1 || patch >= RGBIR_PATCHES) {
+                printf("Invalid ROI No = %d!\n", patch);
+                return -1;
+            }
+            if (patch < 0)
+                continue;
+            const int channel = sites[y & 3][x & 3];
+            ++count[channel][patch];
+            if (row[x] >= black)
+                sum[channel][patch] += static_cast<uint64_t>(row[x] - black);
+        }
+    }
+    for (int c = 0; c < RGBIR_CHANNELS; ++c) {
+        for (int p = 0; p < RGBIR_PATCHES; ++p) {
+            pf16Component[c * RGBIR_PATCHES + p] =
+                count[c][p] == 0 ? 0.0f
+                                 : static_cast<float>(sum[c][p]) / static_cast<float>(count[c][p]) / 4095.0f;
+        }
+    }
+    return 0;
+}
+
+Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd &matrix, double epsilon)
+{
+    Eigen::JacobiSVD<Eigen::MatrixXd, Eigen::ColPivHouseholderQRPreconditioner> svd(
+        matrix, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const Eigen::VectorXd &s = svd.singularValues();
+    const double tolerance =
+        s.size() > 0 ? epsilon * static_cast<double>(std::max(matrix.rows(), matrix.cols())) * std::abs(s(0)) : 0.0;
+    Eigen::VectorXd d = Eigen::VectorXd::Zero(s.size());
+    for (Eigen::Index i = 0; i < s.size(); ++i)
+        d(i) = std::abs(s(i)) > tolerance ? 1.0 / s(i) : 0.0;
+    return svd.matrixV() * d.asDiagonal() * svd.matrixU().transpose();
+}
+
+int32_t rgbir4x4calib(double *result, const double *rgbir_value_without_ir_cut, const double *rgbir_value_with_ir_cut,
+                      double offset_value)
+{
+    if (rgbir_value_without_ir_cut == nullptr) {
+        printf("rgbir_value_without_ir_cut should not be NULL");
+        return -1;
+    }
+    if (rgbir_value_with_ir_cut == nullptr) {
+        printf("rgbir_value_with_ir_cut should not be NULL");
+        return -1;
+    }
+    if (result == nullptr)
+        return -1;
+    const Values a = ReadValues(rgbir_value_without_ir_cut);
+    const Values b = ReadValues(rgbir_value_with_ir_cut);
+    Design x;
+    x.leftCols<4>() = a;
+    x.col(4).setConstant(offset_value);
+    Coefficients c = pseudoInverse(x, 2.220446049250313e-16) * b;
+    Eigen::Matrix<double, RGBIR_PATCHES, 1> w;
+    for (int round = 0; round < kRounds; ++round) {
+        const Eigen::Matrix<double, RGBIR_PATCHES, 1> e = AngularErrors(x * c, b);
+        w = (e / e.norm()).array().square();
+        const Eigen::Matrix<double, 5, RGBIR_PATCHES> xtw = x.transpose() * w.asDiagonal();
+        const Eigen::Matrix<double, 5, 5> normal = xtw * x;
+        c = normal.partialPivLu().inverse() * xtw * b;
+    }
+    if (!c.allFinite()) {
+        printf("RGBIR matrix cannot be solved, check the patch values!\n");
+        return -1;
+    }
+    for (int r = 0; r < RGBIR_CHANNELS; ++r)
+        for (int col = 0; col < 5; ++col)
+            result[r * 5 + col] = c(col, r);
+    return 0;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+/* calcRgbIrConvert is built with hidden visibility; only what carries this macro is exported. */
+#define CALC_RGB_IR_CONVERT_EXPORT __attribute__((visibility("default")))
