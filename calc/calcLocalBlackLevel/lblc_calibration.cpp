@@ -1,0 +1,319 @@
+#include "lblc_internal.h"
+
+#include "alg_lib.h"
+#include "calc_grid_step.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <stdlib.h>
+
+#include <memory>
+#include <new>
+
+using lblc::DebugInfo;
+
+namespace {
+
+constexpr char kReadName[] = "lblc_calibration_read_and_split_frames";
+
+/* Owns the calibration's buffers and releases them on every return. */
+class ProcBuffers
+{
+public:
+    ProcBuffers() : m_proc{} {}
+    ~ProcBuffers() { Release(); }
+    ProcBuffers(const ProcBuffers &) = delete;
+    ProcBuffers &operator=(const ProcBuffers &) = delete;
+
+    bool Allocate(int32_t width, int32_t height)
+    {
+        const size_t samples = static_cast<size_t>(width) * static_cast<size_t>(height);
+        m_proc.sum_plane = static_cast<int32_t *>(calloc(samples, sizeof(int32_t)));
+        bool ok = m_proc.sum_plane != nullptr;
+        for (int32_t *&plane : m_proc.ch_plane) {
+            plane = static_cast<int32_t *>(malloc(samples / 4 * sizeof(int32_t)));
+            ok = ok && plane != nullptr;
+        }
+        return ok;
+    }
+    void Release()
+    {
+        free(m_proc.sum_plane);
+        m_proc.sum_plane = nullptr;
+        for (int32_t *&plane : m_proc.ch_plane) {
+            free(plane);
+            plane = nullptr;
+        }
+    }
+    lblc_proc *get() { return &m_proc; }
+
+private:
+    lblc_proc m_proc;
+};
+
+/* An opened RAW file and its frame record, closed and released on every return. */
+class RawReader
+{
+public:
+    ~RawReader()
+    {
+        if (m_file != nullptr)
+            fclose(m_file);
+        if (m_frame.pRawData != nullptr)
+            ALG_LIB_FreeRawMem(&m_frame);
+    }
+    bool Open(const char *path) { return ALG_LIB_FOPEN(&m_file, path, "rb") == 0 && m_file != nullptr; }
+    bool Prepare(const isp_lblc_calibration_cfg &cfg)
+    {
+        m_frame = algRAW_FRAME_S{};
+        m_frame.enRawDataFormat = RAW_RGrGbB;
+        m_frame.u32RawArr = static_cast<uint32_t>(cfg.bayer);
+        return ALG_LIB_InitRawMemEx(&m_frame, static_cast<uint32_t>(cfg.img_width),
+                                    static_cast<uint32_t>(cfg.img_height), RAW_RGrGbB, 32) == 0;
+    }
+    bool Read() { return ALG_LIB_ReadOneRawFrameEx(&m_frame, 16, m_file) == 0; }
+    bool AtEnd() const { return feof(m_file) != 0; }
+    const uint32_t *Samples() const { return static_cast<const uint32_t *>(m_frame.pRawData); }
+    int Finish()
+    {
+        fclose(m_file);
+        m_file = nullptr;
+        return ALG_LIB_FreeRawMem(&m_frame);
+    }
+
+private:
+    FILE *m_file = nullptr;
+    algRAW_FRAME_S m_frame{};
+};
+
+/* Replaces every sample outside the ROI by its channel's mean inside it. */
+void FillOutsideRoi(const isp_lblc_calibration_cfg &cfg, lblc_proc &proc)
+{
+    const isp_lblc_roi &roi = cfg.roi;
+    const int w = cfg.img_width, h = cfg.img_height;
+    const auto inside = [&roi](int row, int col) {
+        return static_cast<uint32_t>(col) >= roi.x && static_cast<uint32_t>(col) < roi.x + roi.width &&
+               static_cast<uint32_t>(row) >= roi.y && static_cast<uint32_t>(row) < roi.y + roi.height;
+    };
+    int64_t sum[4] = {};
+    int64_t count[4] = {};
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            if (inside(r, c)) {
+                const int ch = lblc::BayerChannel(cfg.bayer, r, c);
+                sum[ch] += proc.sum_plane[static_cast<size_t>(r) * w + c];
+                ++count[ch];
+            }
+    for (int ch = 0; ch < 4; ++ch)
+        proc.ch_mean[ch] = count[ch] > 0 ? static_cast<int32_t>(sum[ch] / count[ch]) : 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            if (!inside(r, c))
+                proc.sum_plane[static_cast<size_t>(r) * w + c] = proc.ch_mean[lblc::BayerChannel(cfg.bayer, r, c)];
+}
+
+void SplitChannels(const isp_lblc_calibration_cfg &cfg, lblc_proc &proc)
+{
+    const int w = cfg.img_width, h = cfg.img_height, pw = w / 2;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c)
+            proc.ch_plane[lblc::BayerChannel(cfg.bayer, r, c)][static_cast<size_t>(r / 2) * pw + c / 2] =
+                proc.sum_plane[static_cast<size_t>(r) * w + c];
+}
+
+cv::Mat copy_plane_to_mat(const int32_t *plane, int cols, int rows)
+{
+    cv::Mat mat(rows, cols, CV_32FC1);
+    for (int r = 0; r < rows; ++r) {
+        float *dst = mat.ptr<float>(r);
+        for (int c = 0; c < cols; ++c)
+            dst[c] = static_cast<float>(plane[static_cast<size_t>(r) * cols + c]);
+    }
+    return mat;
+}
+
+void copy_mat_to_plane(const cv::Mat &mat, int32_t *plane)
+{
+    for (int r = 0; r < mat.rows; ++r) {
+        const float *src = mat.ptr<float>(r);
+        for (int c = 0; c < mat.cols; ++c)
+            plane[static_cast<size_t>(r) * mat.cols + c] = static_cast<int32_t>(src[c]);
+    }
+}
+
+/* Sampling positions of the 33 nodes along one side: 0, then the step sums less 1. */
+void NodePositions(const int16_t *steps, float *positions)
+{
+    int sum = 0;
+    positions[0] = 0.0f;
+    for (int j = 1; j < LBLC_GRID; ++j) {
+        sum += steps[j];
+        positions[j] = static_cast<float>(sum - 1);
+    }
+}
+
+void resample_plane_to_mesh(const int32_t *plane, int cols, int rows, const cv::Mat &map_x, const cv::Mat &map_y,
+                            uint16_t *mesh)
+{
+    cv::Mat source(rows, cols, CV_64FC1);
+    for (int r = 0; r < rows; ++r) {
+        double *dst = source.ptr<double>(r);
+        for (int c = 0; c < cols; ++c)
+            dst[c] = plane[static_cast<size_t>(r) * cols + c];
+    }
+    cv::Mat nodes;
+    cv::remap(source, nodes, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    for (int i = 0; i < LBLC_GRID; ++i)
+        for (int j = 0; j < LBLC_GRID; ++j)
+            mesh[i * LBLC_GRID + j] = static_cast<uint16_t>(static_cast<int32_t>(nodes.at<double>(i, j) + 0.5));
+}
+
+uint16_t MeshMean(const uint16_t *mesh)
+{
+    uint32_t sum = 0;
+    for (int i = 0; i < LBLC_NODES; ++i)
+        sum += mesh[i];
+    return static_cast<uint16_t>(sum / LBLC_NODES);
+}
+
+} // namespace
+
+namespace lblc {
+
+bool BuildGrid(int32_t width, int32_t height, isp_lblc_grid_step &grid)
+{
+    grid.grid_num_x = LBLC_GRID;
+    grid.grid_num_y = LBLC_GRID;
+    return calcgrid::calc_grid_step(width, LBLC_GRID, grid.step_x) == 0 &&
+           calcgrid::calc_grid_step(height, LBLC_GRID, grid.step_y) == 0;
+}
+
+} // namespace lblc
+
+int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc)
+{
+    if (lblc_cfg == nullptr || proc == nullptr || proc->sum_plane == nullptr)
+        return -1;
+    const isp_lblc_calibration_cfg &cfg = *lblc_cfg;
+    RawReader reader;
+    if (!reader.Open(cfg.raw_file_path)) {
+        DebugInfo("%s: LINE: %d Fail to open Input Files!\n", kReadName, 232);
+        return -1;
+    }
+    if (!reader.Prepare(cfg)) {
+        DebugInfo("%s: LINE: %d ALG_LIB_InitRawMemEx failed!\n", kReadName, 246);
+        return -1;
+    }
+    const size_t samples = static_cast<size_t>(cfg.img_width) * static_cast<size_t>(cfg.img_height);
+    int frames = 0;
+    for (int f = 0; f < cfg.frame_num; ++f) {
+        if (!reader.Read()) {
+            DebugInfo("%s: LINE: %d ALG_LIB_ReadOneRawFrameEx failed!\n", kReadName, 256);
+            return -1;
+        }
+        if (reader.AtEnd()) {
+            DebugInfo("Oops, end of the file.\n");
+            break;
+        }
+        const uint32_t *in = reader.Samples();
+        for (size_t i = 0; i < samples; ++i)
+            proc->sum_plane[i] = static_cast<int32_t>(static_cast<uint32_t>(proc->sum_plane[i]) + in[i]);
+        ++frames;
+    }
+    if (reader.Finish() != 0) {
+        DebugInfo("%s: LINE: %d ALG_LIB_FreeRawMem failed!\n", kReadName, 282);
+        return -1;
+    }
+    if (frames == 0) {
+        DebugInfo("%s: LINE: %d no frame of the file could be used!\n", kReadName, 256);
+        return -1;
+    }
+    const int shift = 16 - static_cast<int>(cfg.raw_bit);
+    for (size_t i = 0; i < samples; ++i)
+        proc->sum_plane[i] = static_cast<int32_t>((static_cast<int64_t>(proc->sum_plane[i]) << shift) / frames);
+    if (cfg.roi_enable)
+        FillOutsideRoi(cfg, *proc);
+    SplitChannels(cfg, *proc);
+    const int pw = cfg.img_width / 2, ph = cfg.img_height / 2;
+    for (int ch = 0; ch < 4; ++ch)
+        proc->ch_mean[ch] = static_cast<int32_t>(cv::mean(copy_plane_to_mat(proc->ch_plane[ch], pw, ph))[0]);
+    return 0;
+}
+
+void lblc_calibration_image_process(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc)
+{
+    if (lblc_cfg == nullptr || proc == nullptr)
+        return;
+    const int pw = lblc_cfg->img_width / 2, ph = lblc_cfg->img_height / 2;
+    for (int ch = 0; ch < 4; ++ch) {
+        const cv::Mat plane = copy_plane_to_mat(proc->ch_plane[ch], pw, ph);
+        cv::Mat median, smooth;
+        cv::medianBlur(plane, median, 3);
+        cv::GaussianBlur(median, smooth, cv::Size(81, 81), 20.0, 20.0, cv::BORDER_REFLECT_101);
+        copy_mat_to_plane(smooth, proc->ch_plane[ch]);
+    }
+}
+
+void resample_image(const isp_lblc_calibration_cfg *lblc_cfg, const lblc_proc *proc, const isp_lblc_grid_step *grid,
+                    isp_cmos_lblc *lblc_table)
+{
+    if (lblc_cfg == nullptr || proc == nullptr || grid == nullptr || lblc_table == nullptr)
+        return;
+    float xs[LBLC_GRID], ys[LBLC_GRID];
+    NodePositions(grid->step_x, xs);
+    NodePositions(grid->step_y, ys);
+    cv::Mat map_x(LBLC_GRID, LBLC_GRID, CV_32FC1), map_y(LBLC_GRID, LBLC_GRID, CV_32FC1);
+    for (int i = 0; i < LBLC_GRID; ++i)
+        for (int j = 0; j < LBLC_GRID; ++j) {
+            map_x.at<float>(i, j) = xs[j];
+            map_y.at<float>(i, j) = ys[i];
+        }
+    uint16_t *meshes[4] = {lblc_table->lblc_lut.mesh_blc_r, lblc_table->lblc_lut.mesh_blc_gr,
+                           lblc_table->lblc_lut.mesh_blc_gb, lblc_table->lblc_lut.mesh_blc_b};
+    const int pw = lblc_cfg->img_width / 2, ph = lblc_cfg->img_height / 2;
+    for (int ch = 0; ch < 4; ++ch)
+        resample_plane_to_mesh(proc->ch_plane[ch], pw, ph, map_x, map_y, meshes[ch]);
+}
+
+int32_t mpi_isp_lblc_calibration(const isp_lblc_calibration_cfg *lblc_cfg, isp_cmos_lblc *lblc_table)
+{
+    static const char kName[] = "mpi_isp_lblc_calibration";
+    if (lblc_cfg == nullptr) {
+        DebugInfo("%s: LINE: %d lblc_cfg is null pointer!\n", kName, 301);
+        return -1;
+    }
+    if (lblc_table == nullptr) {
+        DebugInfo("%s: LINE: %d lblc_table is null pointer!\n", kName, 309);
+        return -1;
+    }
+    if (lblc::isp_lblc_check_cfg(lblc_cfg) != 0)
+        return -1;
+    ProcBuffers buffers;
+    if (!buffers.Allocate(lblc_cfg->img_width, lblc_cfg->img_height)) {
+        DebugInfo("malloc failed!\n");
+        return -1;
+    }
+    if (lblc_calibration_read_and_split_frames(lblc_cfg, buffers.get()) != 0)
+        return -1;
+    lblc_calibration_image_process(lblc_cfg, buffers.get());
+    isp_lblc_grid_step grid;
+    if (!lblc::BuildGrid(lblc_cfg->img_width, lblc_cfg->img_height, grid))
+        return -1;
+    // The meshes are built aside: the caller's record changes only on success.
+    std::unique_ptr<isp_cmos_lblc> result(new (std::nothrow) isp_cmos_lblc());
+    if (!result) {
+        DebugInfo("malloc failed!\n");
+        return -1;
+    }
+    resample_image(lblc_cfg, buffers.get(), &grid, result.get());
+    result->lblc_attr.enable = 1;
+    result->lblc_attr.strength = 256;
+    isp_lblc_lut &lut = result->lblc_lut;
+    lut.offset_r = MeshMean(lut.mesh_blc_r);
+    lut.offset_gr = MeshMean(lut.mesh_blc_gr);
+    lut.offset_gb = MeshMean(lut.mesh_blc_gb);
+    lut.offset_b = MeshMean(lut.mesh_blc_b);
+    *lblc_table = *result;
+    return 0;
+}

@@ -1,0 +1,170 @@
+// The calibration on rendered dark frames with a known black-level bowl, and its reading steps.
+
+#include "LblcTestSupport.h"
+
+#include "SynthCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using lblctest::Config;
+
+class LblcBowl : public ::testing::Test
+{
+protected:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 960;
+    static constexpr int kFrames = 8;
+
+    void SetUp() override
+    {
+        synthcap::SceneSpec scene = synthcap::BasicScene(synthcap::SceneKind::Black, "lblc");
+        scene.name = "lblc_dark";
+        scene.format.width = kWidth;
+        scene.format.height = kHeight;
+        scene.format.frames = kFrames;
+        scene.black.levels = {200.0, 204.5, 203.25, 198.0};
+        scene.black.bowl = 32.0;
+        scene.seed = 7;
+        m_capture = synthcap::MustRender(scene);
+        synthcap::WrittenFiles files;
+        std::string error;
+        ASSERT_TRUE(synthcap::WriteCapture(m_capture, m_folder.File(""), files, error)) << error;
+        m_path = files.raw;
+    }
+
+    // Plane position of node j along a side.
+    static int NodePosition(const int16_t *steps, int j)
+    {
+        int sum = 0;
+        for (int k = 1; k <= j; ++k)
+            sum += steps[k];
+        return j == 0 ? 0 : sum - 1;
+    }
+
+    lblctest::Folder m_folder;
+    synthcap::Capture m_capture;
+    std::string m_path;
+};
+
+TEST_F(LblcBowl, MeshesFollowTheBowlAndTheCorrectionFlattensIt)
+{
+    isp_lblc_calibration_cfg cfg = Config(m_path, kWidth, kHeight, 12, kFrames);
+    auto table = lblctest::Table();
+    ASSERT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), 0) << g_debug_info;
+    EXPECT_EQ(table->lblc_attr.enable, 1);
+    EXPECT_EQ(table->lblc_attr.strength, 256);
+
+    isp_lblc_grid_step grid;
+    ASSERT_TRUE(lblc::BuildGrid(kWidth, kHeight, grid));
+    const int pw = kWidth / 2, ph = kHeight / 2, margin = 60;
+    const uint16_t offsets[4] = {table->lblc_lut.offset_r, table->lblc_lut.offset_gr, table->lblc_lut.offset_gb,
+                                 table->lblc_lut.offset_b};
+    int interior_nodes = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+        const uint16_t *mesh = lblctest::Mesh(*table, ch);
+        uint32_t sum = 0;
+        for (int i = 0; i < LBLC_NODES; ++i)
+            sum += mesh[i];
+        EXPECT_EQ(offsets[ch], sum / LBLC_NODES);
+        for (int i = 0; i < LBLC_GRID; ++i) {
+            const int y = NodePosition(grid.step_y, i);
+            for (int j = 0; j < LBLC_GRID; ++j) {
+                const int x = NodePosition(grid.step_x, j);
+                if (x < margin || y < margin || x > pw - 1 - margin || y > ph - 1 - margin)
+                    continue;
+                ++interior_nodes;
+                // The sample of this channel in the 2 x 2 cell of plane position (x, y).
+                const int cell = ch ^ cfg.bayer;
+                const double truth = m_capture.truth.BlackAt(ch, 2 * x + (cell & 1), 2 * y + (cell >> 1));
+                EXPECT_NEAR(mesh[i * LBLC_GRID + j] / 16.0, truth, 0.5) << "channel " << ch << " node " << i << ", " << j;
+            }
+        }
+    }
+    EXPECT_GT(interior_nodes, 4 * 300);
+
+    // Corrected, the last frame is flat at each channel's offset.
+    std::vector<uint16_t> out(size_t(kWidth) * kHeight);
+    ASSERT_EQ(mpi_isp_lblc_correction(&cfg, table.get(), out.data()), 0) << g_debug_info;
+    const int block = 16; // plane samples a side
+    for (int ch = 0; ch < 4; ++ch) {
+        const int cell = ch ^ cfg.bayer;
+        const double level = offsets[ch] / 16.0;
+        double worst_interior = 0, worst = 0;
+        for (int by = 0; by < ph / block; ++by) {
+            for (int bx = 0; bx < pw / block; ++bx) {
+                double sum = 0;
+                for (int y = by * block; y < (by + 1) * block; ++y)
+                    for (int x = bx * block; x < (bx + 1) * block; ++x)
+                        sum += out[size_t(2 * y + (cell >> 1)) * kWidth + 2 * x + (cell & 1)];
+                const double deviation = std::abs(sum / (block * block) - level);
+                worst = std::max(worst, deviation);
+                const bool interior = bx * block >= margin && by * block >= margin &&
+                                      (bx + 1) * block <= pw - margin && (by + 1) * block <= ph - margin;
+                if (interior)
+                    worst_interior = std::max(worst_interior, deviation);
+            }
+        }
+        EXPECT_LE(worst_interior, 0.5) << "channel " << ch;
+        EXPECT_LE(worst, 0.15 * 32.0) << "channel " << ch;
+    }
+}
+
+TEST(LblcReading, UniformFramesAverageInTheSixteenBitDomain)
+{
+    lblctest::Folder folder;
+    const std::string path = folder.File("uniform.raw");
+    const int w = 120, h = 88;
+    ASSERT_TRUE(lblctest::WriteFrames(path, {std::vector<uint16_t>(w * h, 300), std::vector<uint16_t>(w * h, 300),
+                                             std::vector<uint16_t>(w * h, 300)}));
+    isp_lblc_calibration_cfg cfg = Config(path, w, h, 12, 3);
+    std::vector<int32_t> sum(w * h, 0), planes[4];
+    lblc_proc proc{};
+    proc.sum_plane = sum.data();
+    for (int ch = 0; ch < 4; ++ch) {
+        planes[ch].assign(w * h / 4, -1);
+        proc.ch_plane[ch] = planes[ch].data();
+    }
+    ASSERT_EQ(lblc_calibration_read_and_split_frames(&cfg, &proc), 0);
+    EXPECT_EQ(std::count(sum.begin(), sum.end(), 16 * 300), w * h);
+    for (int ch = 0; ch < 4; ++ch) {
+        EXPECT_EQ(std::count(planes[ch].begin(), planes[ch].end(), 4800), w * h / 4);
+        EXPECT_EQ(proc.ch_mean[ch], 4800);
+    }
+
+    // A fourth frame that is not in the file: the read fails and the result is left alone.
+    cfg.frame_num = 4;
+    auto table = lblctest::FlatTable(7, 7);
+    EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1);
+    EXPECT_STREQ(g_debug_info, "lblc_calibration_read_and_split_frames: LINE: 256 ALG_LIB_ReadOneRawFrameEx failed!\n");
+    EXPECT_EQ(table->lblc_lut.mesh_blc_b[100], 7);
+}
+
+TEST(LblcReading, SamplesOutsideTheRoiTakeTheRoiMean)
+{
+    lblctest::Folder folder;
+    const std::string path = folder.File("roi.raw");
+    const int w = 240, h = 176;
+    std::vector<uint16_t> frame(w * h, 4000); // a bright border
+    for (int y = 40; y < 140; ++y)
+        for (int x = 60; x < 200; ++x)
+            frame[y * w + x] = uint16_t(100 + ((x & 1) ? 10 : 0) + ((y & 1) ? 20 : 0));
+    ASSERT_TRUE(lblctest::WriteFrames(path, {frame, frame}));
+    isp_lblc_calibration_cfg cfg = Config(path, w, h, 12, 2);
+    cfg.roi_enable = 1;
+    cfg.roi = {60, 40, 140, 100};
+    auto table = lblctest::Table();
+    ASSERT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), 0) << g_debug_info;
+    const uint16_t expected[4] = {1600, 1760, 1920, 2080}; // R, Gr, Gb, B of the ROI x 16
+    for (int ch = 0; ch < 4; ++ch) {
+        const uint16_t *mesh = lblctest::Mesh(*table, ch);
+        EXPECT_EQ(std::count(mesh, mesh + LBLC_NODES, expected[ch]), LBLC_NODES) << ch;
+    }
+    EXPECT_EQ(table->lblc_lut.offset_gb, 1920);
+}
+
+} // namespace
