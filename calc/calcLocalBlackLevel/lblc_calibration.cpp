@@ -1,6 +1,5 @@
 #include "lblc_internal.h"
 
-#include "alg_lib.h"
 #include "calc_grid_step.h"
 
 #include <opencv2/core.hpp>
@@ -50,41 +49,6 @@ public:
 
 private:
     lblc_proc m_proc;
-};
-
-/* An opened RAW file and its frame record, closed and released on every return. */
-class RawReader
-{
-public:
-    ~RawReader()
-    {
-        if (m_file != nullptr)
-            fclose(m_file);
-        if (m_frame.pRawData != nullptr)
-            ALG_LIB_FreeRawMem(&m_frame);
-    }
-    bool Open(const char *path) { return ALG_LIB_FOPEN(&m_file, path, "rb") == 0 && m_file != nullptr; }
-    bool Prepare(const isp_lblc_calibration_cfg &cfg)
-    {
-        m_frame = algRAW_FRAME_S{};
-        m_frame.enRawDataFormat = RAW_RGrGbB;
-        m_frame.u32RawArr = static_cast<uint32_t>(cfg.bayer);
-        return ALG_LIB_InitRawMemEx(&m_frame, static_cast<uint32_t>(cfg.img_width),
-                                    static_cast<uint32_t>(cfg.img_height), RAW_RGrGbB, 32) == 0;
-    }
-    bool Read() { return ALG_LIB_ReadOneRawFrameEx(&m_frame, 16, m_file) == 0; }
-    bool AtEnd() const { return feof(m_file) != 0; }
-    const uint32_t *Samples() const { return static_cast<const uint32_t *>(m_frame.pRawData); }
-    int Finish()
-    {
-        fclose(m_file);
-        m_file = nullptr;
-        return ALG_LIB_FreeRawMem(&m_frame);
-    }
-
-private:
-    FILE *m_file = nullptr;
-    algRAW_FRAME_S m_frame{};
 };
 
 /* Replaces every sample outside the ROI by its channel's mean inside it. */
@@ -196,19 +160,19 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
     if (lblc_cfg == nullptr || proc == nullptr || proc->sum_plane == nullptr)
         return -1;
     const isp_lblc_calibration_cfg &cfg = *lblc_cfg;
-    RawReader reader;
+    lblc::RawFile reader;
     if (!reader.Open(cfg.raw_file_path)) {
         DebugInfo("%s: LINE: %d Fail to open Input Files!\n", kReadName, 232);
         return -1;
     }
-    if (!reader.Prepare(cfg)) {
+    if (reader.Prepare(cfg, 1) != 0) {
         DebugInfo("%s: LINE: %d ALG_LIB_InitRawMemEx failed!\n", kReadName, 246);
         return -1;
     }
     const size_t samples = static_cast<size_t>(cfg.img_width) * static_cast<size_t>(cfg.img_height);
     int frames = 0;
     for (int f = 0; f < cfg.frame_num; ++f) {
-        if (!reader.Read()) {
+        if (reader.Read(0) != 0) {
             DebugInfo("%s: LINE: %d ALG_LIB_ReadOneRawFrameEx failed!\n", kReadName, 256);
             return -1;
         }
@@ -216,12 +180,12 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
             DebugInfo("Oops, end of the file.\n");
             break;
         }
-        const uint32_t *in = reader.Samples();
+        const uint32_t *in = reader.Samples(0);
         for (size_t i = 0; i < samples; ++i)
             proc->sum_plane[i] = static_cast<int32_t>(static_cast<uint32_t>(proc->sum_plane[i]) + in[i]);
         ++frames;
     }
-    if (reader.Finish() != 0) {
+    if (reader.Close() != 0) {
         DebugInfo("%s: LINE: %d ALG_LIB_FreeRawMem failed!\n", kReadName, 282);
         return -1;
     }

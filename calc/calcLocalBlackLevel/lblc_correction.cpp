@@ -1,6 +1,5 @@
 #include "lblc_internal.h"
 
-#include "alg_lib.h"
 #include "boundscheck.h"
 
 #include <stdio.h>
@@ -34,27 +33,6 @@ int32_t Report(const char *text, int32_t code)
     lblc::DebugInfo(text, static_cast<unsigned>(code));
     return code;
 }
-
-/* The RAW file and the two frame records of a correction, released on every return. */
-class CorrectionFrames
-{
-public:
-    ~CorrectionFrames() { Release(); }
-    algRAW_FRAME_S frames[3] = {}; /* the frame read, the frame before it, the corrected frame */
-    FILE *file = nullptr;
-
-    int32_t Release()
-    {
-        if (file != nullptr)
-            fclose(file);
-        file = nullptr;
-        int32_t ret = 0;
-        for (algRAW_FRAME_S &frame : frames)
-            if (frame.pRawData != nullptr && ALG_LIB_FreeRawMem(&frame) != 0)
-                ret = -1;
-        return ret;
-    }
-};
 
 int32_t CorrectFrame(const isp_lblc_calibration_cfg &cfg, const isp_cmos_lblc &table, algRAW_FRAME_S &in,
                      algRAW_FRAME_S &out, uint16_t *raw_out)
@@ -332,47 +310,42 @@ int32_t mpi_isp_lblc_correction(const isp_lblc_calibration_cfg *lblc_cfg, const 
     }
     if (lblc::isp_lblc_check_cfg(lblc_cfg) != 0)
         return -1;
-    CorrectionFrames work;
-    if (ALG_LIB_FOPEN(&work.file, lblc_cfg->raw_file_path, "rb") != 0 || work.file == nullptr) {
+    lblc::RawFile file;
+    if (!file.Open(lblc_cfg->raw_file_path)) {
         lblc::DebugInfo("%s: LINE: %d Fail to open Input Files!\n", kCorrectionName, 408);
         return -1;
     }
-    for (algRAW_FRAME_S &frame : work.frames) {
-        frame.enRawDataFormat = RAW_RGrGbB;
-        frame.u32RawArr = static_cast<uint32_t>(lblc_cfg->bayer);
-        const int32_t ret = ALG_LIB_InitRawMemEx(&frame, static_cast<uint32_t>(lblc_cfg->img_width),
-                                                 static_cast<uint32_t>(lblc_cfg->img_height), RAW_RGrGbB, 32);
-        if (ret != 0)
-            return Report("Error: ALG_LIB_InitRawMemEx failed!\n err 0x%x!\n", ret);
-    }
+    // Records 0 and 1 take the frames read, record 2 the corrected frame.
+    const int32_t prepared = file.Prepare(*lblc_cfg, 3);
+    if (prepared != 0)
+        return Report("Error: ALG_LIB_InitRawMemEx failed!\n err 0x%x!\n", prepared);
     // Every frame is corrected alike and the dither restarts with each frame, so the output
     // depends on the last frame alone: only that one is corrected. The frame before it is kept
     // for a file that ends early.
-    algRAW_FRAME_S *current = &work.frames[0];
-    algRAW_FRAME_S *previous = &work.frames[1];
+    int current = 0;
     bool have_previous = false;
     for (int f = 0; f < lblc_cfg->frame_num; ++f) {
-        const int32_t ret = ALG_LIB_ReadOneRawFrameEx(current, 16, work.file);
+        const int32_t ret = file.Read(current);
         if (ret != 0)
             return Report("Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x!\n", ret);
-        if (feof(work.file)) {
+        if (file.AtEnd()) {
             printf("Oops, end of the file.\n");
             if (have_previous) {
-                const int32_t corrected = CorrectFrame(*lblc_cfg, *lblc_table, *previous, work.frames[2], raw_out);
+                const int32_t corrected = CorrectFrame(*lblc_cfg, *lblc_table, file.Frame(1 - current), file.Frame(2), raw_out);
                 if (corrected != 0)
                     return corrected;
             }
             break;
         }
         if (f == lblc_cfg->frame_num - 1) {
-            const int32_t corrected = CorrectFrame(*lblc_cfg, *lblc_table, *current, work.frames[2], raw_out);
+            const int32_t corrected = CorrectFrame(*lblc_cfg, *lblc_table, file.Frame(current), file.Frame(2), raw_out);
             if (corrected != 0)
                 return corrected;
         }
-        std::swap(current, previous);
+        current = 1 - current;
         have_previous = true;
     }
-    const int32_t released = work.Release();
+    const int32_t released = file.Close();
     if (released != 0)
         return Report("Error: ALG_LIB_FreeRawMem failed!\n err 0x%x!\n", released);
     return 0;

@@ -84,6 +84,43 @@ int32_t isp_lblc_check_cfg(const isp_lblc_calibration_cfg *cfg)
     return 0;
 }
 
+bool RawFile::Open(const char *path)
+{
+    return ALG_LIB_FOPEN(&m_file, path, "rb") == 0 && m_file != nullptr;
+}
+
+int32_t RawFile::Prepare(const isp_lblc_calibration_cfg &cfg, int count)
+{
+    for (int i = 0; i < count && i < kMaxFrames; ++i) {
+        algRAW_FRAME_S &frame = m_frames[i];
+        frame = algRAW_FRAME_S{};
+        frame.enRawDataFormat = RAW_RGrGbB;
+        frame.u32RawArr = static_cast<uint32_t>(cfg.bayer);
+        const int32_t ret = ALG_LIB_InitRawMemEx(&frame, static_cast<uint32_t>(cfg.img_width),
+                                                 static_cast<uint32_t>(cfg.img_height), RAW_RGrGbB, 32);
+        if (ret != 0)
+            return ret;
+    }
+    return 0;
+}
+
+int32_t RawFile::Read(int index)
+{
+    return ALG_LIB_ReadOneRawFrameEx(&m_frames[index], 16, m_file);
+}
+
+int32_t RawFile::Close()
+{
+    if (m_file != nullptr)
+        fclose(m_file);
+    m_file = nullptr;
+    int32_t ret = 0;
+    for (algRAW_FRAME_S &frame : m_frames)
+        if (frame.pRawData != nullptr && ALG_LIB_FreeRawMem(&frame) != 0)
+            ret = -1;
+    return ret;
+}
+
 } // namespace lblc
 
 int32_t mpi_isp_lblc_version(char *version)

@@ -4,6 +4,10 @@
 
 #include "lblc_calib.h"
 
+#include "alg_lib.h"
+
+#include <stdio.h>
+
 namespace lblc {
 
 /* Writes a diagnostic into g_debug_info (overwriting it); prints "snprintf_s failed!\n" when
@@ -21,6 +25,33 @@ inline int BayerChannel(int bayer, int row, int col)
 
 /* The 16 steps of half a side and their inverses (4096 / step, rounded). */
 void calc_hw_grid_step(uint16_t half_side, uint16_t *step, uint16_t *inv_step);
+
+/* A RAW file of a configuration and the frame records it is read into (at most three), closed
+ * and released on every return. */
+class RawFile
+{
+public:
+    static constexpr int kMaxFrames = 3;
+    RawFile() = default;
+    ~RawFile() { Close(); }
+    RawFile(const RawFile &) = delete;
+    RawFile &operator=(const RawFile &) = delete;
+
+    bool Open(const char *path);
+    /* Prepares `count` frame records of 32-bit samples; the code of the failing allocation. */
+    int32_t Prepare(const isp_lblc_calibration_cfg &cfg, int count);
+    /* Reads the next frame into record `index`; the reader's code. */
+    int32_t Read(int index);
+    bool AtEnd() const { return m_file != nullptr && feof(m_file) != 0; }
+    uint32_t *Samples(int index) const { return static_cast<uint32_t *>(m_frames[index].pRawData); }
+    algRAW_FRAME_S &Frame(int index) { return m_frames[index]; }
+    /* Closes the file and releases the records; -1 when a release fails. */
+    int32_t Close();
+
+private:
+    FILE *m_file = nullptr;
+    algRAW_FRAME_S m_frames[kMaxFrames] = {};
+};
 
 /* The calibration's grid of a configuration. */
 bool BuildGrid(int32_t width, int32_t height, isp_lblc_grid_step &grid);

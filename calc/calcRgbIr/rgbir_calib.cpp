@@ -1,6 +1,7 @@
 #include "rgbir_calib.h"
 
 #include "boundscheck.h"
+#include "rgbir_layouts.h"
 
 #include <stdio.h>
 
@@ -12,18 +13,6 @@ namespace {
 constexpr int kCols = 6;
 constexpr int kRows = 4;
 constexpr int kRounds = 2000;
-
-/* The 4 x 4 sites of each pattern, row by row: 0 R, 1 G, 2 B, 3 IR. */
-const uint8_t kSites[8][4][4] = {
-    {{1, 0, 1, 2}, {3, 1, 3, 1}, {1, 2, 1, 0}, {3, 1, 3, 1}}, /* GRGBI */
-    {{0, 1, 2, 1}, {1, 3, 1, 3}, {2, 1, 0, 1}, {1, 3, 1, 3}}, /* RGBGI */
-    {{1, 2, 1, 0}, {3, 1, 3, 1}, {1, 0, 1, 2}, {3, 1, 3, 1}}, /* GBGRI */
-    {{2, 1, 0, 1}, {1, 3, 1, 3}, {0, 1, 2, 1}, {1, 3, 1, 3}}, /* BGRGI */
-    {{3, 1, 3, 1}, {1, 0, 1, 2}, {3, 1, 3, 1}, {1, 2, 1, 0}}, /* IGRGB */
-    {{1, 3, 1, 3}, {0, 1, 2, 1}, {1, 3, 1, 3}, {2, 1, 0, 1}}, /* IRGBG */
-    {{1, 3, 1, 3}, {2, 1, 0, 1}, {1, 3, 1, 3}, {0, 1, 2, 1}}, /* IBGRG */
-    {{3, 1, 3, 1}, {1, 2, 1, 0}, {3, 1, 3, 1}, {1, 0, 1, 2}}, /* IGBGR */
-};
 
 /* The chart's bounding box and the splits between its rows and columns, computed once from
  * the 24 rectangles; Locate gives what get_roinum gives. */
@@ -186,7 +175,7 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
     const int black = cfg->blc_enable != 0 ? cfg->black_level : 0;
     const rgbir4x4_roi &roi = cfg->roi[roi_set == 0 ? 0 : 1];
     const PatchLocator locator(roi.left, roi.top, roi.right, roi.bottom);
-    const uint8_t (*sites)[4] = kSites[cfg->pattern];
+    const uint8_t (*sites)[4] = rgbirlayout::kSites[cfg->pattern];
     // 64-bit sums: a large patch of 16-bit samples would overflow 32 bits.
     uint32_t count[RGBIR_CHANNELS][RGBIR_PATCHES] = {};
     uint64_t sum[RGBIR_CHANNELS][RGBIR_PATCHES] = {};

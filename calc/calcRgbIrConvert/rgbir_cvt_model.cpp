@@ -1,5 +1,7 @@
 #include "rgbir_cvt_model.h"
 
+#include "rgbir_layouts.h"
+
 #include <stdio.h>
 
 #include <algorithm>
@@ -10,18 +12,6 @@
 namespace rgbircvt {
 
 namespace {
-
-/* The 4 x 4 sites of each input pattern, row by row. */
-const uint8_t kSites[8][4][4] = {
-    {{1, 0, 1, 2}, {3, 1, 3, 1}, {1, 2, 1, 0}, {3, 1, 3, 1}}, /* GRGBI */
-    {{0, 1, 2, 1}, {1, 3, 1, 3}, {2, 1, 0, 1}, {1, 3, 1, 3}}, /* RGBGI */
-    {{1, 2, 1, 0}, {3, 1, 3, 1}, {1, 0, 1, 2}, {3, 1, 3, 1}}, /* GBGRI */
-    {{2, 1, 0, 1}, {1, 3, 1, 3}, {0, 1, 2, 1}, {1, 3, 1, 3}}, /* BGRGI */
-    {{3, 1, 3, 1}, {1, 0, 1, 2}, {3, 1, 3, 1}, {1, 2, 1, 0}}, /* IGRGB */
-    {{1, 3, 1, 3}, {0, 1, 2, 1}, {1, 3, 1, 3}, {2, 1, 0, 1}}, /* IRGBG */
-    {{3, 1, 3, 1}, {1, 2, 1, 0}, {3, 1, 3, 1}, {1, 0, 1, 2}}, /* IGBGR */
-    {{1, 3, 1, 3}, {2, 1, 0, 1}, {1, 3, 1, 3}, {0, 1, 2, 1}}, /* IBGRG */
-};
 
 /* Output colours of the four Bayer patterns at (row parity, column parity). */
 const uint8_t kBayer[4][2][2] = {
@@ -241,7 +231,9 @@ int RawGenerateFailed(const char *reason)
 
 int SiteAt(int pattern, int x, int y)
 {
-    return kSites[pattern & 7][y & 3][x & 3];
+    // This block numbers the last two layouts the other way round ("IGBGR" is 6, "IBGRG" 7).
+    const int p = pattern & 7;
+    return rgbirlayout::kSites[p < 6 ? p : 13 - p][y & 3][x & 3];
 }
 
 int BayerColourAt(uint32_t pattern, int x, int y)

@@ -3,11 +3,12 @@
 
 #include "lblc_calib.h"
 
+#include "ScratchFile.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,28 +21,16 @@ constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kFrames = 16;
 
-struct TempRaw {
-    std::string dir;
-    std::string file;
-    ~TempRaw()
-    {
-        if (!file.empty())
-            std::remove(file.c_str());
-        if (!dir.empty())
-            rmdir(dir.c_str());
-    }
-};
-
 const std::string &RawFile()
 {
-    static TempRaw temp;
+    static const ScratchFile scratch("lblc_bench", "dark.raw");
     static const std::string path = [] {
-        char folder[] = "/tmp/lblc_bench_XXXXXX";
-        if (mkdtemp(folder) == nullptr)
+        const std::string &file = scratch.path();
+        if (file.empty())
+            return file;
+        FILE *f = fopen(file.c_str(), "wb");
+        if (f == nullptr)
             return std::string();
-        temp.dir = folder;
-        temp.file = temp.dir + "/dark.raw";
-        FILE *f = fopen(temp.file.c_str(), "wb");
         std::vector<uint16_t> frame(static_cast<size_t>(kWidth) * kHeight);
         uint32_t state = 99;
         for (int i = 0; i < kFrames; ++i) {
@@ -55,7 +44,7 @@ const std::string &RawFile()
             fwrite(frame.data(), 2, frame.size(), f);
         }
         fclose(f);
-        return temp.file;
+        return file;
     }();
     return path;
 }

@@ -3,6 +3,8 @@
 
 #include "nr_calib.h"
 
+#include "ScratchFile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -30,30 +32,16 @@ std::vector<nr_block_rect> Rects()
     return rects;
 }
 
-/* The benchmark's RAW file, removed at exit. */
-struct TempRaw {
-    std::string dir;
-    std::string file;
-    ~TempRaw()
-    {
-        if (!file.empty())
-            std::remove(file.c_str());
-        if (!dir.empty())
-            rmdir(dir.c_str());
-    }
-};
-
 const std::string &RawFile()
 {
-    static TempRaw temp;
+    static const ScratchFile scratch("noise_bench", "flat.raw");
     static const std::string path = [] {
-        char folder[] = "/tmp/noise_bench_XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            return std::string();
-        temp.dir = folder;
-        temp.file = temp.dir + "/flat.raw";
-        const std::string &file = temp.file;
+        const std::string &file = scratch.path();
+        if (file.empty())
+            return file;
         FILE *f = fopen(file.c_str(), "wb");
+        if (f == nullptr)
+            return std::string();
         std::vector<uint16_t> frame(static_cast<size_t>(kWidth) * kHeight);
         uint32_t state = 12345;
         for (int i = 0; i < kFrames; ++i) {
