@@ -47,8 +47,7 @@ int32_t isp_rgbir4x4_cvt_version(char *version, uint32_t size)
     if (version == nullptr)
         return -1;
     const size_t room = size == 0 ? 128 : size;
-    snprintf_s(version, room, room - 1, "V2.0.0");
-    return 0;
+    return snprintf_s(version, room, room - 1, "V2.0.0") < 0 ? -1 : 0;
 }
 
 int32_t zx_isp_rgbir4x4_input_check(const rgbir4x4_cvt_cfg *cfg)

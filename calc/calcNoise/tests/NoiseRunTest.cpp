@@ -138,6 +138,20 @@ TEST_F(NoiseRun, AFailedIsoStopsTheFitWithoutChartOrExtension)
     EXPECT_EQ(res->iso_num, 3);
 }
 
+TEST_F(NoiseRun, ADcgLevelAboveEveryIsoLeavesNothingToFit)
+{
+    const FlatSeries series(PlainNoise(), {100, 200, 400}, 3);
+    ASSERT_TRUE(series.ok()) << series.error();
+    auto cfg = series.Config();
+    cfg->again_max = 4096; // ISO 400 at maximum gain
+    cfg->dcg_level = 800;
+    auto res = MakeResult();
+    EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 2);
+    EXPECT_STREQ(res->msg, "Illegal DCG level. DCG level should not be in range [0, ISO_at_max_AGain).\n"
+                           "No ISO level from DCG 800 up to ISO 400 for fitting.\n");
+    EXPECT_TRUE(res->plot_points.empty());
+}
+
 nr_calibration_convin ConvInput(const std::vector<int> &isos, int again_max, int dcg)
 {
     nr_calibration_convin in;

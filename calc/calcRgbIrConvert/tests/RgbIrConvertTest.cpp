@@ -58,7 +58,9 @@ TEST(RgbIrConvertInterface, VersionTextAndExports)
     std::memset(text, 'x', sizeof(text));
     EXPECT_EQ(isp_rgbir4x4_cvt_version(text, 0), 0); // size 0 stands for 128
     EXPECT_STREQ(text, "V2.0.0");
-    EXPECT_EQ(isp_rgbir4x4_cvt_version(text, 4), 0); // whatever the print reports
+    EXPECT_EQ(isp_rgbir4x4_cvt_version(text, 7), 0);
+    EXPECT_STREQ(text, "V2.0.0");
+    EXPECT_EQ(isp_rgbir4x4_cvt_version(text, 4), -1); // the text does not fit
     EXPECT_EQ(isp_rgbir4x4_cvt_version(nullptr, 16), -1);
 
     QStringList symbols = ExportedSymbols(QStringLiteral(RGBIR_CONVERT_LIBRARY));
