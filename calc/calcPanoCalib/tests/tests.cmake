@@ -74,3 +74,11 @@ add_executable(calcPanoCalibFixtureBench bench/FixtureFeatureBench.cpp)
 target_link_libraries(calcPanoCalibFixtureBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
                                                         opencv_imgproc opencv_flann)
 set_target_properties(calcPanoCalibFixtureBench PROPERTIES AUTOMOC OFF)
+
+# The least-squares optimiser and point-set alignment, on hand-made and rendered problems.
+tb_add_gtest(calcPanoCalibOptimiserTest
+  SOURCES
+    tests/optimiser/RigBundle.h
+    tests/optimiser/RigBundle.cpp
+    tests/optimiser/BundleRoundTripTest.cpp
+  LIBS calcPanoCalibCore tunebench_rigrender)

@@ -1,4 +1,5 @@
-# Camera model: parameters, rotations, back-projection, projection with derivatives, constraints.
+# Camera model: parameters, rotations, back-projection, projection with derivatives, constraints,
+# the least-squares optimiser and point-set alignment.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/camera_parameters.h
   ${CMAKE_CURRENT_LIST_DIR}/camera_parameters.cpp
@@ -13,4 +14,14 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/calibration_set.h
   ${CMAKE_CURRENT_LIST_DIR}/constraints.h
   ${CMAKE_CURRENT_LIST_DIR}/constraints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/optimiser_layout.h
+  ${CMAKE_CURRENT_LIST_DIR}/optimiser_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/normal_equations.h
+  ${CMAKE_CURRENT_LIST_DIR}/normal_equations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/damped_step.h
+  ${CMAKE_CURRENT_LIST_DIR}/damped_step.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/optimiser.h
+  ${CMAKE_CURRENT_LIST_DIR}/optimiser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/point_set_alignment.h
+  ${CMAKE_CURRENT_LIST_DIR}/point_set_alignment.cpp
 )
