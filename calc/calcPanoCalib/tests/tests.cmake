@@ -81,4 +81,6 @@ tb_add_gtest(calcPanoCalibOptimiserTest
     tests/optimiser/RigBundle.h
     tests/optimiser/RigBundle.cpp
     tests/optimiser/BundleRoundTripTest.cpp
+    tests/optimiser/SmallProblems.h
+    tests/optimiser/OptimiserScheduleTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender)
