@@ -83,4 +83,6 @@ tb_add_gtest(calcPanoCalibOptimiserTest
     tests/optimiser/BundleRoundTripTest.cpp
     tests/optimiser/SmallProblems.h
     tests/optimiser/OptimiserScheduleTest.cpp
+    tests/optimiser/NormalEquationsTest.cpp
+    tests/optimiser/PointSetAlignmentTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender)
