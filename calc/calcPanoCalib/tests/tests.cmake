@@ -86,3 +86,8 @@ tb_add_gtest(calcPanoCalibOptimiserTest
     tests/optimiser/NormalEquationsTest.cpp
     tests/optimiser/PointSetAlignmentTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender)
+
+# The block optimiser against a dense Levenberg-Marquardt of the same rendered bundle (run by hand).
+add_executable(calcPanoCalibOptimiserBench bench/OptimiserBench.cpp tests/optimiser/RigBundle.cpp)
+target_link_libraries(calcPanoCalibOptimiserBench PRIVATE calcPanoCalibCore tunebench_rigrender)
+set_target_properties(calcPanoCalibOptimiserBench PROPERTIES AUTOMOC OFF)
