@@ -91,3 +91,10 @@ tb_add_gtest(calcPanoCalibOptimiserTest
 add_executable(calcPanoCalibOptimiserBench bench/OptimiserBench.cpp tests/optimiser/RigBundle.cpp)
 target_link_libraries(calcPanoCalibOptimiserBench PRIVATE calcPanoCalibCore tunebench_rigrender)
 set_target_properties(calcPanoCalibOptimiserBench PROPERTIES AUTOMOC OFF)
+
+# Camera outlines on the sphere, the random pairs of the rotation search.
+tb_add_gtest(calcPanoCalibMatchingTest
+  SOURCES
+    tests/matching/SphereHullTest.cpp
+    tests/matching/RandomPairTest.cpp
+  LIBS calcPanoCalibCore tunebench_rigrender)

@@ -1,5 +1,7 @@
 # Feature detection and matching of the calibration fixture.
 target_sources(calcPanoCalibCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/sphere_hull.h
+  ${CMAKE_CURRENT_LIST_DIR}/sphere_hull.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fixture_feature.h
   ${CMAKE_CURRENT_LIST_DIR}/feature_quad.h
   ${CMAKE_CURRENT_LIST_DIR}/point_matches.h

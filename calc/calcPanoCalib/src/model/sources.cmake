@@ -24,4 +24,6 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/optimiser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/point_set_alignment.h
   ${CMAKE_CURRENT_LIST_DIR}/point_set_alignment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/random_pair.h
+  ${CMAKE_CURRENT_LIST_DIR}/random_pair.cpp
 )
