@@ -15,13 +15,14 @@ set(TB_CORE_USES_widgets util)
 
 # The main program (app/<area>/): the shell on top; the dialogs, the layout-driven views
 # (ngview) and the register views (regview) below it reach the shell only through their
-# host interfaces. shared and curves are constant headers.
-set(TB_APP_AREAS shared curves widgets regview ngview dialogs special shell)
+# host interfaces. shared holds constant headers; the curve editors (curves) build on the
+# register views.
+set(TB_APP_AREAS shared widgets regview curves ngview dialogs special shell)
 set(TB_APP_USES_shared)
-set(TB_APP_USES_curves shared)
 set(TB_APP_USES_widgets)
 set(TB_APP_USES_regview widgets shared)
-set(TB_APP_USES_ngview regview widgets shared)
+set(TB_APP_USES_curves regview widgets shared)
+set(TB_APP_USES_ngview curves regview widgets shared)
 set(TB_APP_USES_dialogs shared)
 set(TB_APP_USES_special curves regview widgets shared)
 set(TB_APP_USES_shell dialogs special ngview regview widgets curves shared)

@@ -1,6 +1,6 @@
 #include "ngview/TbxRegViewNG.h"
 
-#include "ngview/TbxNgTextKindDlg.h"
+#include "curves/TextTypeDlg.h"
 #include "ngview/TbxRegPageContainerNG.h"
 #include "ngview/TbxRegPageCtrlBarNG.h"
 #include "ngview/TbxRegPageLayoutNG.h"
@@ -446,9 +446,12 @@ void TbxRegViewNG::OnDataSetIsoEdited(TbxRegUIModelPageNG &model, int index)
 
 void TbxRegViewNG::ExportFlow(TbxRegUIModelPageNG &model, int nameIndex, int exportIndex)
 {
-    int kind = 0;
-    if (!TbxNgTextKindDlg::Ask(kind))
+    TextTypeDlg dialog;
+    dialog.is3DNRXMode = true;
+    dialog.InitDialog();
+    if (!dialog.Run())
         return;
+    const int kind = dialog.saveType;
     QString path = GetDefaultFileName(kind, nameIndex);
     QFileDialogEx::CallSave(DATA_FILE_SUFFIX, DATA_FILE_FILTER, path);
     if (path.isEmpty())

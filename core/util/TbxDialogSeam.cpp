@@ -1,5 +1,7 @@
 #include "util/TbxDialogSeam.h"
 
+#include <QDialog>
+
 namespace {
 
 TbxDialogSeam::Responder g_responder;
@@ -50,6 +52,13 @@ TbxDialogSeam::Answer runMessageBox(const TbxDialogSeam::Request &request)
     return answer;
 }
 
+TbxDialogSeam::Answer runModalDialog(const TbxDialogSeam::Request &request)
+{
+    TbxDialogSeam::Answer answer;
+    answer.accepted = request.dialog && request.dialog->exec() == QDialog::Accepted;
+    return answer;
+}
+
 } // namespace
 
 void TbxDialogSeam::SetResponder(Responder responder)
@@ -81,6 +90,8 @@ TbxDialogSeam::Answer TbxDialogSeam::Run(const Request &request)
         return runSaveFileName(request);
     case MessageBox:
         return runMessageBox(request);
+    case ModalDialog:
+        return runModalDialog(request);
     }
     return Answer();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 // The one place where file dialogs and message boxes are run. By default the
@@ -22,6 +23,7 @@ public:
         FileDialog,   // a QFileDialog set up from the request and run modally
         SaveFileName, // the platform save dialog (QFileDialog::getSaveFileName)
         MessageBox,   // a QMessageBox
+        ModalDialog,  // a dialog of the program, run modally (Request::dialog)
     };
 
     struct Request {
@@ -37,6 +39,9 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QWidget *parent = nullptr;
+        // ModalDialog: the prepared dialog. A responder may work its controls; the answer
+        // tells whether it was accepted.
+        QDialog *dialog = nullptr;
     };
 
     struct Answer {

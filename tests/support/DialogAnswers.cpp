@@ -1,5 +1,7 @@
 #include "DialogAnswers.h"
 
+#include <QDialog>
+
 namespace {
 
 TbxDialogSeam::Answer Choose(const QString &path)
@@ -20,6 +22,18 @@ TbxDialogSeam::Answer Press(QMessageBox::StandardButton button)
 }
 
 } // namespace
+
+TbxDialogSeam::Answer WorkDialog(const TbxDialogSeam::Request &request, const std::function<void(QDialog *)> &operate)
+{
+    TbxDialogSeam::Answer answer;
+    if (!request.dialog)
+        return answer;
+    request.dialog->setResult(QDialog::Rejected);
+    if (operate)
+        operate(request.dialog);
+    answer.accepted = request.dialog->result() == QDialog::Accepted;
+    return answer;
+}
 
 DialogAnswers::DialogAnswers()
     : m_guard([this](const TbxDialogSeam::Request &request) { return Answer(request); })
@@ -54,7 +68,7 @@ int DialogAnswers::FileDialogs() const
 {
     int count = 0;
     for (const TbxDialogSeam::Request &request : TbxDialogSeam::Requests())
-        count += request.kind != TbxDialogSeam::MessageBox ? 1 : 0;
+        count += request.kind == TbxDialogSeam::FileDialog || request.kind == TbxDialogSeam::SaveFileName ? 1 : 0;
     return count;
 }
 
@@ -62,6 +76,8 @@ TbxDialogSeam::Answer DialogAnswers::Answer(const TbxDialogSeam::Request &reques
 {
     if (request.kind == TbxDialogSeam::MessageBox)
         return Press(button);
+    if (request.kind == TbxDialogSeam::ModalDialog)
+        return WorkDialog(request, dialog);
     if (m_files.empty())
         return Choose(file);
     const QString path = m_files.front();
@@ -72,6 +88,8 @@ TbxDialogSeam::Answer DialogAnswers::Answer(const TbxDialogSeam::Request &reques
 TbxDialogSeam::Responder AnswerAll(const QString &path, QMessageBox::StandardButton button)
 {
     return [path, button](const TbxDialogSeam::Request &request) {
+        if (request.kind == TbxDialogSeam::ModalDialog)
+            return WorkDialog(request, nullptr);
         return request.kind == TbxDialogSeam::MessageBox ? Press(button) : Choose(path);
     };
 }

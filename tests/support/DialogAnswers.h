@@ -6,11 +6,14 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
+class QDialog;
+
 // Answers every message box with button and every file dialog with the next queued path (an
-// empty one cancels), else with file (empty: cancelled); records every request. Installed
-// for the object's lifetime.
+// empty one cancels), else with file (empty: cancelled); a program dialog is worked by dialog
+// (none: rejected). Records every request. Installed for the object's lifetime.
 class DialogAnswers
 {
 public:
@@ -28,6 +31,8 @@ public:
     // The answer of every file dialog once the queue is empty; empty cancels.
     QString file;
     QMessageBox::StandardButton button = QMessageBox::Ok;
+    // Works the controls of a program dialog run modally; it accepts or rejects it.
+    std::function<void(QDialog *)> dialog;
 
 private:
     TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request);
@@ -37,5 +42,10 @@ private:
 };
 
 // A responder that answers every file dialog with path (empty: cancelled) and every message
-// box with button, for tests that install and replace responders themselves.
+// box with button, and rejects program dialogs, for tests that install and replace
+// responders themselves.
 TbxDialogSeam::Responder AnswerAll(const QString &path, QMessageBox::StandardButton button = QMessageBox::Ok);
+
+// Lets operate work the dialog of a ModalDialog request (none: it is rejected); accepted when
+// the dialog was accepted.
+TbxDialogSeam::Answer WorkDialog(const TbxDialogSeam::Request &request, const std::function<void(QDialog *)> &operate);

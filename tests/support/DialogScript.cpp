@@ -1,6 +1,21 @@
 #include "DialogScript.h"
 
+#include "DialogAnswers.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// File dialogs of either form answer the same step.
+bool SameKind(TbxDialogSeam::Kind step, TbxDialogSeam::Kind asked)
+{
+    const auto isFile = [](TbxDialogSeam::Kind kind) {
+        return kind == TbxDialogSeam::FileDialog || kind == TbxDialogSeam::SaveFileName;
+    };
+    return step == asked || (isFile(step) && isFile(asked));
+}
+
+} // namespace
 
 DialogScript::DialogScript()
     : m_guard([this](const TbxDialogSeam::Request &request) { return Answer(request); })
@@ -9,13 +24,19 @@ DialogScript::DialogScript()
 
 DialogScript &DialogScript::Box(const QString &textPart, QMessageBox::StandardButton button)
 {
-    m_steps.push_back({false, textPart, button, QString()});
+    m_steps.push_back({TbxDialogSeam::MessageBox, textPart, button, QString(), nullptr});
     return *this;
 }
 
 DialogScript &DialogScript::File(const QString &path)
 {
-    m_steps.push_back({true, QString(), QMessageBox::NoButton, path});
+    m_steps.push_back({TbxDialogSeam::FileDialog, QString(), QMessageBox::NoButton, path, nullptr});
+    return *this;
+}
+
+DialogScript &DialogScript::Dialog(std::function<void(QDialog *)> operate)
+{
+    m_steps.push_back({TbxDialogSeam::ModalDialog, QString(), QMessageBox::NoButton, QString(), std::move(operate)});
     return *this;
 }
 
@@ -38,8 +59,7 @@ QStringList DialogScript::BoxTexts() const
 TbxDialogSeam::Answer DialogScript::Answer(const TbxDialogSeam::Request &request)
 {
     TbxDialogSeam::Answer answer;
-    const bool isFile = request.kind != TbxDialogSeam::MessageBox;
-    if (m_steps.empty() || m_steps.front().file != isFile) {
+    if (m_steps.empty() || !SameKind(m_steps.front().kind, request.kind)) {
         ++m_unexpected;
         ADD_FAILURE() << "unexpected dialog: " << request.title.toStdString() << " / " << request.text.toStdString();
         answer.button = QMessageBox::Cancel;
@@ -47,7 +67,9 @@ TbxDialogSeam::Answer DialogScript::Answer(const TbxDialogSeam::Request &request
     }
     const Step step = m_steps.front();
     m_steps.pop_front();
-    if (isFile) {
+    if (step.kind == TbxDialogSeam::ModalDialog)
+        return WorkDialog(request, step.operate);
+    if (step.kind != TbxDialogSeam::MessageBox) {
         answer.accepted = !step.path.isEmpty();
         if (answer.accepted)
             answer.selected << step.path;

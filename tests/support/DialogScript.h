@@ -6,7 +6,10 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
+
+class QDialog;
 
 // Answers every message box and file dialog from a script, in order. A request that the
 // script does not expect is answered with Cancel (or a cancelled dialog), counted and
@@ -20,6 +23,8 @@ public:
     DialogScript &Box(const QString &textPart, QMessageBox::StandardButton button);
     // The next file dialog chooses path; an empty path cancels it.
     DialogScript &File(const QString &path);
+    // The next program dialog run modally; operate works its controls and accepts or rejects it.
+    DialogScript &Dialog(std::function<void(QDialog *)> operate);
 
     bool Done() const;
     int Unexpected() const;
@@ -29,10 +34,11 @@ public:
 
 private:
     struct Step {
-        bool file;
+        TbxDialogSeam::Kind kind;
         QString textPart;
         QMessageBox::StandardButton button;
         QString path;
+        std::function<void(QDialog *)> operate;
     };
 
     TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request);

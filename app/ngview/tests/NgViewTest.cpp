@@ -1,6 +1,5 @@
 #include "NgFixture.h"
 
-#include "ngview/TbxNgTextKindDlg.h"
 #include "ngview/TbxRegCheckNG.h"
 #include "ngview/TbxRegControlNG.h"
 #include "ngview/TbxRegEditNG.h"
@@ -24,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -33,6 +33,23 @@
 #include <string>
 
 namespace {
+
+// Answers files and boxes as AnswerAll does and picks kind in the text-type dialog: 1 the
+// debug type, 2 the struct type, anything else cancels.
+TbxDialogSeam::Responder AnswerWithKind(const QString &path, int kind)
+{
+    const TbxDialogSeam::Responder others = AnswerAll(path);
+    return [others, kind](const TbxDialogSeam::Request &request) {
+        if (request.kind != TbxDialogSeam::ModalDialog)
+            return others(request);
+        return WorkDialog(request, [kind](QDialog *dialog) {
+            if (kind == 2)
+                dialog->findChild<QRadioButton *>(QStringLiteral("rbHexOrStruct"))->setChecked(true);
+            const bool chosen = kind == 1 || kind == 2;
+            dialog->findChild<QPushButton *>(chosen ? QStringLiteral("btnOk") : QStringLiteral("btnCancel"))->click();
+        });
+    };
+}
 
 class NgView : public NgTable
 {
@@ -49,7 +66,6 @@ protected:
 
     void TearDown() override
     {
-        TbxNgTextKindDlg::SetResponder(TbxNgTextKindDlg::Responder());
         view.reset();
         NgTable::TearDown();
     }
@@ -436,25 +452,24 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
 {
     ASSERT_TRUE(Build());
     const QString path = dir.filePath(QStringLiteral("all.txt"));
-    TbxDialogSeam::SetResponder(AnswerAll(path));
-    TbxNgTextKindDlg::SetResponder([]() { return 2; });
+    TbxDialogSeam::SetResponder(AnswerWithKind(path, 2));
     emit Bar()->ui->btnExportAll->released();
     const std::vector<TbxDialogSeam::Request> requests = TbxDialogSeam::Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].kind, TbxDialogSeam::SaveFileName);
-    EXPECT_EQ(requests[0].filter, QStringLiteral("Data Files (*.txt)"));
-    const QString offered = requests[0].startPath.mid(requests[0].startPath.lastIndexOf(QLatin1Char('/')) + 1);
+    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests[0].kind, TbxDialogSeam::ModalDialog);
+    EXPECT_EQ(requests[1].kind, TbxDialogSeam::SaveFileName);
+    EXPECT_EQ(requests[1].filter, QStringLiteral("Data Files (*.txt)"));
+    const QString offered = requests[1].startPath.mid(requests[1].startPath.lastIndexOf(QLatin1Char('/')) + 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^P3DNR_Auto_STRUCT_ALL_\\d{14}$")).match(offered).hasMatch())
         << offered.toStdString();
-    EXPECT_EQ(requests[1].title, QStringLiteral("Tunebench"));
-    EXPECT_EQ(requests[1].text, QStringLiteral("Successfully export the 3DNR text file."));
+    EXPECT_EQ(requests[2].title, QStringLiteral("Tunebench"));
+    EXPECT_EQ(requests[2].text, QStringLiteral("Successfully export the 3DNR text file."));
     EXPECT_TRUE(NgReadFile(path).startsWith("[static_threednr_struct_type]\nThreeDNRCount            = \"3\"\n"));
 
     // From the tree: every data set, a name without ALL_.
-    TbxDialogSeam::SetResponder(AnswerAll(dir.filePath(QStringLiteral("tree"))));
-    TbxNgTextKindDlg::SetResponder([]() { return 1; });
+    TbxDialogSeam::SetResponder(AnswerWithKind(dir.filePath(QStringLiteral("tree")), 1));
     ASSERT_TRUE(Command(0, -1, QStringLiteral("Export")));
-    const QString treeName = TbxDialogSeam::Requests()[0].startPath;
+    const QString treeName = TbxDialogSeam::Requests()[1].startPath;
     EXPECT_TRUE(treeName.contains(QStringLiteral("P3DNR_Auto_DEBUG_2"))) << treeName.toStdString();
     EXPECT_TRUE(NgReadFile(dir.filePath(QStringLiteral("tree.txt"))).startsWith("[static_threednr_iq_debug_type]"))
         << "the save dialog's suffix is added";
@@ -478,7 +493,7 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
     EXPECT_EQ(Boxes()[0].text, QStringLiteral("The file format error."));
     TbxDialogSeam::SetResponder(AnswerAll(QString()));
     emit Bar()->ui->btnImport->released();
-    TbxNgTextKindDlg::SetResponder([]() { return -1; });
+    TbxDialogSeam::SetResponder(AnswerWithKind(QString(), -1));
     emit Bar()->ui->btnExport->released();
     EXPECT_TRUE(Boxes().empty());
 }

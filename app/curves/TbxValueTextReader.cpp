@@ -1,0 +1,82 @@
+#include "curves/TbxValueTextReader.h"
+
+#include "curves/TbxCurveModelDefs.h"
+
+#include "util/ConvertUtils.h"
+#include "util/QRegexEx.h"
+#include "util/TbxLogger.h"
+#include "util/TbxMessageBox.h"
+
+#include <QStringList>
+
+QString TbxValueTextReader::Compact(const QString &text)
+{
+    QString compact = text;
+    compact.remove(QLatin1Char('\r'))
+        .remove(QLatin1Char('\n'))
+        .remove(QLatin1Char('\t'))
+        .remove(QLatin1Char(' '));
+    if (!compact.contains(QLatin1Char(',')))
+        compact += QLatin1Char(',');
+    return compact;
+}
+
+bool TbxValueTextReader::SplitField(QString &piece, const QString &text, int index, QChar separator)
+{
+    int start = 0;
+    for (int i = 0; i < index; ++i) {
+        const int at = text.indexOf(separator, start);
+        if (at < 0)
+            return false;
+        start = at + 1;
+    }
+    const int end = text.indexOf(separator, start);
+    piece = text.mid(start, end < 0 ? -1 : end - start);
+    return true;
+}
+
+bool TbxValueTextReader::ReadPiece(const QString &piece, int index, const TbxValueTextRules &rules, double &value)
+{
+    if (QRegexEx::QuickMatch(INTEGER_NUMBER_PATTERN, piece) || QRegexEx::QuickMatch(HEX_NUMBER_PATTERN, piece)) {
+        value = ConvertUtils::StrToInteger(piece, true);
+        return true;
+    }
+    if (rules.acceptReals && QRegexEx::QuickMatch(DECIMAL_NUMBER_PATTERN, piece)) {
+        value = piece.toDouble() * (rules.scale ? rules.scale(index) : 1.0);
+        return true;
+    }
+    return false;
+}
+
+bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValueTextRules &rules,
+                               std::vector<double> &out)
+{
+    const size_t before = out.size();
+    int nullValues = 0;
+    const QStringList pieces = compact.split(QLatin1Char(','));
+    for (int i = 0; i <= count && i < pieces.size(); ++i) {
+        QString piece = pieces[i];
+        if (i == count) {
+            // One value more than expected is kept as a sign that the counts differ.
+            if (!piece.isEmpty())
+                out.push_back(0);
+            break;
+        }
+        if (piece.isEmpty()) {
+            TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, rules.nullValueLog.arg(i + 1));
+            piece = QStringLiteral("0");
+            ++nullValues;
+        }
+        double value = 0;
+        if (!ReadPiece(piece, i, rules, value)) {
+            TbxMessageBox::Error(rules.errorTitle, rules.invalidText.arg(piece));
+            return false;
+        }
+        out.push_back(value);
+    }
+    if (out.size() - before != size_t(count) || nullValues != 0) {
+        return TbxMessageBox::Question(rules.questionTitle, rules.countQuestion, QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::No) == QMessageBox::Yes;
+    }
+    return true;
+}
