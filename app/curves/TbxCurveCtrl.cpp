@@ -525,11 +525,11 @@ void TbxCurveCtrl::OnKeyPress(int key)
         if (key == Qt::Key_Left || key == Qt::Key_Right)
             SelectNeighbour(key == Qt::Key_Left ? -1 : 1);
         else if (key == Qt::Key_Up || key == Qt::Key_Down)
-            StepY(key == Qt::Key_Up ? 1 : -1);
+            StepSelected(key == Qt::Key_Up ? 1 : -1, true);
         break;
     case EDIT_HORIZONTAL:
         if (key == Qt::Key_Left || key == Qt::Key_Right)
-            StepX(key == Qt::Key_Left ? -1 : 1);
+            StepSelected(key == Qt::Key_Left ? -1 : 1, false);
         else if (key == Qt::Key_Up || key == Qt::Key_Down)
             SelectNeighbour(key == Qt::Key_Up ? 1 : -1);
         break;
@@ -592,7 +592,7 @@ void TbxCurveCtrl::SelectNeighbour(int d)
     }
 }
 
-void TbxCurveCtrl::StepY(int d)
+void TbxCurveCtrl::StepSelected(int d, bool vertical)
 {
     const TbxCoordinateModel &m = *coordinateModel;
     for (TbxCurve *curve : m_curves) {
@@ -600,29 +600,15 @@ void TbxCurveCtrl::StepY(int d)
         const TbxCurvePoint *point = curve->GetPoint(k);
         if (!curve->current || !point || !curve->CanChangeKeyPoints(TbxCurve::MOVE_POINT, k))
             continue;
-        const double x = point->x;
-        const double y = point->y + d * m.unit;
-        if (!(m.yMin <= y && y <= m.yMax))
+        const double x = vertical ? point->x : point->x + d * m.unit;
+        const double y = vertical ? point->y + d * m.unit : point->y;
+        // A step that would leave the range is refused.
+        if (vertical ? !(m.yMin <= y && y <= m.yMax) : !(m.xMin <= x && x <= m.xMax))
             continue;
-        curve->UpdateKeyPoint(k, QPointF(x, y), m.yMin, m.yMax);
-        update();
-        emit CurveCtrlPtMove(x, y);
-    }
-}
-
-void TbxCurveCtrl::StepX(int d)
-{
-    const TbxCoordinateModel &m = *coordinateModel;
-    for (TbxCurve *curve : m_curves) {
-        const int k = curve->selectedPoint;
-        const TbxCurvePoint *point = curve->GetPoint(k);
-        if (!curve->current || !point || !curve->CanChangeKeyPoints(TbxCurve::MOVE_POINT, k))
-            continue;
-        const double x = point->x + d * m.unit;
-        const double y = point->y;
-        if (!(m.xMin <= x && x <= m.xMax))
-            continue;
-        curve->SetPoint(k, QPointF(x, y), m.yMin, m.yMax, true);
+        if (vertical)
+            curve->UpdateKeyPoint(k, QPointF(x, y), m.yMin, m.yMax);
+        else
+            curve->SetPoint(k, QPointF(x, y), m.yMin, m.yMax, true);
         update();
         emit CurveCtrlPtMove(x, y);
     }

@@ -123,8 +123,8 @@ private:
     void OnKeyPress(int key);
     void OnKeyRelease(int key);
     void SelectNeighbour(int d);
-    void StepY(int d);
-    void StepX(int d);
+    // Up/Down (vertical) or Left/Right steps of the selected points by the model's unit.
+    void StepSelected(int d, bool vertical);
     void StepAuxLine(int d);
     void StepKnee(int d);
     void MoveAuxLine(int line, int aux, int value);
