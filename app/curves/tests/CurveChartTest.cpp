@@ -359,6 +359,45 @@ TEST_F(CurveChart, NonFinitePositionsAreNeitherHitNorDrawn)
     EXPECT_EQ(selected.count(), 1);
 }
 
+TEST_F(CurveChart, AuxiliaryLinesControlPointsAndKneeSteps)
+{
+    // A vertical auxiliary line attached to point 5 moves it, kept between its neighbours.
+    curve.auxLines.push_back({0, 250, 5});
+    QSignalSpy auxMoved(chart.get(), SIGNAL(AuxLineModify(int, int)));
+    QSignalSpy moved(chart.get(), SIGNAL(CurveCtrlPtMove(double, double)));
+    Press(chart.get(), At(250, 150));
+    Move(chart.get(), At(420, 150));
+    Release(chart.get(), At(420, 150));
+    ASSERT_EQ(auxMoved.count(), 1);
+    EXPECT_EQ(curve.auxLines[0].value, 300) << "clamped to the x of point 6";
+    EXPECT_EQ(curve.points[5].x, 300);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0][0].toDouble(), 300);
+
+    // Knee mode: Left steps the keyboard line and the keyboard point.
+    chart->SetEditMode(TbxCurveCtrl::EDIT_KNEE);
+    Press(chart.get(), At(300, 150));
+    Release(chart.get(), At(300, 150));
+    Key(chart.get(), QEvent::KeyPress, Qt::Key_Left);
+    EXPECT_EQ(curve.auxLines[0].value, 299);
+    EXPECT_EQ(auxMoved.count(), 2);
+
+    // Control points of a kind-4 curve stay in x order while one is dragged.
+    curve.auxLines.clear();
+    curve.interpolation = TbxCurve::FOLLOW_CONTROL_POINTS;
+    curve.ctrlPoints = {{0, 0, 1, 1}, {100, 100, 1, 1}, {200, 100, 1, 1}, {500, 300, 1, 1}};
+    QSignalSpy bezier(chart.get(), SIGNAL(BezierPtModify(bool)));
+    chart->SetEditMode(TbxCurveCtrl::EDIT_VERTICAL);
+    Press(chart.get(), At(100, 100));
+    Move(chart.get(), At(300, 50));
+    Release(chart.get(), At(300, 50));
+    EXPECT_EQ(bezier.count(), 1);
+    ASSERT_EQ(curve.ctrlPoints.size(), 4u);
+    EXPECT_EQ(curve.ctrlPoints[1].x, 200);
+    EXPECT_EQ(curve.ctrlPoints[2].x, 300);
+    EXPECT_EQ(curve.ctrlPoints[2].y, 50);
+}
+
 // Darkest grey value in the 3 x 3 pixels around p.
 int Darkest(const QImage &image, const QPoint &p)
 {
