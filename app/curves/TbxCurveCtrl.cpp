@@ -555,6 +555,7 @@ void TbxCurveCtrl::OnKeyRelease(int key)
         return;
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, SIGNAL(timeout()), this, SLOT(OnTimer()));
     m_timer->start(KEY_REPORT_MS);
 }

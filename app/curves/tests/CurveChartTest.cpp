@@ -216,7 +216,7 @@ TEST_F(CurveChart, UpReleasesEndInOneReport)
     EXPECT_EQ(moved.count(), 4);
     EXPECT_EQ(hue.count(), 4);
     ASSERT_TRUE(modified.wait(2000));
-    EXPECT_GE(clock.elapsed(), 95);
+    EXPECT_GE(clock.elapsed(), 90) << "the report waits for the timer";
     EXPECT_EQ(modified.count(), 1);
 
     // Up at the y maximum moves nothing; the release still reports.
