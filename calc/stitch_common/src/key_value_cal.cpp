@@ -1,0 +1,187 @@
+#include "key_value_cal.h"
+
+#include "text_values.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace stitchcommon {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+bool parameter_of(const std::string &key, parameter_name &name)
+{
+    for (int id = 0; id < kParameterCount; ++id)
+        if (key == parameter_text(parameter_name(id))) {
+            name = parameter_name(id);
+            return true;
+        }
+    return false;
+}
+
+// One line's tokens into the current camera record or a new parameter map. True when the line
+// named a model parameter.
+bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &model, int &result)
+{
+    bool model_line = false;
+    for_each_token(line, [&](const std::string &token) {
+        const std::string::size_type colon = token.find(':');
+        const std::string key = token.substr(0, colon);
+        const std::string text = colon == std::string::npos ? token : token.substr(colon + 1);
+        parameter_name name;
+        if (parameter_of(key, name)) {
+            read_value(text, model[name]);
+            model_line = true;
+        } else if (key == "Width") {
+            read_value(text, camera.width);
+        } else if (key == "Height") {
+            read_value(text, camera.height);
+        } else if (key == "Hfov") {
+            read_value(text, camera.hfov);
+        } else if (key == "Lens") {
+            read_value(text, camera.lens);
+            if (static_cast<std::uint32_t>(camera.lens) > 2) {
+                std::cout << "Lens expects 0, 1 or 2, got: '" << camera.lens << "', in value: " << text << std::endl;
+                result = 5;
+            }
+        } else {
+            return false; // an unlisted key ends the line
+        }
+        return true;
+    });
+    return model_line;
+}
+
+} // namespace
+
+int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
+{
+    models_.clear();
+    cameras_.clear();
+    if (!data || length <= 0)
+        return 0;
+    const std::string text(data, static_cast<std::size_t>(length));
+    int result = 0;
+    CameraInfo camera;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        camera_parameters model;
+        if (parse_line(text.substr(start, end - start), camera, model, result))
+            models_.push_back(std::move(model));
+        else
+            cameras_.push_back(camera);
+        start = end + 1;
+    }
+    return result;
+}
+
+const CameraInfo *helix360_cal_file_for_mesh::camera_record(std::uint64_t id) const
+{
+    if (id < camera_count() && id < cameras_.size())
+        return &cameras_[id];
+    std::cout << "invalid camera id: " << id << std::endl;
+    return nullptr;
+}
+
+std::int32_t helix360_cal_file_for_mesh::cam_width(std::uint64_t id) const
+{
+    const CameraInfo *camera = camera_record(id);
+    return camera ? camera->width : -1;
+}
+
+std::int32_t helix360_cal_file_for_mesh::cam_height(std::uint64_t id) const
+{
+    const CameraInfo *camera = camera_record(id);
+    return camera ? camera->height : -1;
+}
+
+bool helix360_cal_file_for_mesh::projection_pose(std::uint64_t id, bool adjust, const std::vector<double> &adjustment,
+                                                 camera_pose &pose) const
+{
+    if (id >= models_.size()) {
+        std::cout << "invalid camera id: " << id << std::endl;
+        return false;
+    }
+    if (!adjust) {
+        pose.parameters = models_[id];
+        return true;
+    }
+    if (adjustment.size() < kAdjustmentValues) {
+        std::cout << "adjustment expects " << kAdjustmentValues << " values, got: " << adjustment.size() << std::endl;
+        return false;
+    }
+    const camera_parameters pitched = pitch_camera_model(adjustment[0] * kPi / 180.0, models_[id]);
+    const camera_parameters yawed = yaw_camera_model(adjustment[1] * kPi / 180.0, pitched);
+    pose.parameters = roll_camera_model(adjustment[2] * kPi / 180.0, yawed);
+    pose.offset_x = adjustment[3];
+    pose.offset_y = adjustment[4];
+    return true;
+}
+
+image_point_set helix360_cal_file_for_mesh::project_set(const point_set &set, const camera_pose &pose) const
+{
+    const point_set world = (set * static_cast<double>(stitch_distance_)) * 1000.0;
+    Eigen::VectorXd x;
+    Eigen::VectorXd y;
+    project_world_points(world, pose, x, y);
+    image_point_set image(set.rows(), 2);
+    image.col(0) = x;
+    image.col(1) = y;
+    return image;
+}
+
+int helix360_cal_file_for_mesh::project_point_sets(const std::vector<point_set> &sets, std::uint64_t id, bool adjust,
+                                                   const std::vector<double> &adjustment,
+                                                   std::vector<image_point_set> &out) const
+{
+    camera_pose pose;
+    if (!projection_pose(id, adjust, adjustment, pose))
+        return -1;
+    for (const point_set &set : sets)
+        out.push_back(project_set(set, pose));
+    return 0;
+}
+
+int helix360_cal_file_for_mesh::project_point_blocks(const std::vector<point_block> &blocks, std::uint64_t id,
+                                                     bool adjust, const std::vector<double> &adjustment,
+                                                     std::vector<image_block> &out) const
+{
+    camera_pose pose;
+    if (!projection_pose(id, adjust, adjustment, pose))
+        return -1;
+    for (const point_block &block : blocks) {
+        out.emplace_back();
+        for (std::size_t k = 0; k < kBlockSets; ++k)
+            out.back()[k] = project_set(block[k], pose);
+    }
+    return 0;
+}
+
+bool print_camera_model(const camera_parameters &model)
+{
+    static const parameter_name kLines[][3] = {{C_0, C_1, C_2},       {A_th, A_ph, kParameterCount},
+                                               {H_0, H_1, H_2},       {V_0, V_1, V_2},
+                                               {O_th, O_ph, kParameterCount}, {rho_0, rho_1, rho_2},
+                                               {L, kParameterCount, kParameterCount}};
+    for (int name = 0; name <= L; ++name)
+        if (!model.count(parameter_name(name)))
+            return false;
+    std::ostringstream text;
+    for (int line = 0; line < 7; ++line) {
+        text << (line == 0 ? "{" : " ");
+        for (int k = 0; k < 3 && kLines[line][k] != kParameterCount; ++k)
+            text << (k ? ", '" : "'") << parameter_text(kLines[line][k]) << "': " << model.at(kLines[line][k]);
+        text << (line == 6 ? "}\n" : "\n");
+    }
+    std::cout << text.str() << std::flush;
+    return true;
+}
+
+} // namespace stitchcommon

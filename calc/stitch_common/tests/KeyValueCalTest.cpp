@@ -1,0 +1,134 @@
+#include "key_value_cal.h"
+
+#include "ReaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+using namespace stitchcommon;
+using stitchtest::parse_text;
+
+namespace {
+
+struct ParseCase {
+    const char *name;
+    std::string text;
+    int result;
+    std::size_t models;
+    std::vector<std::pair<int, int>> sizes; // camera records (width, height)
+    std::string console;
+};
+
+} // namespace
+
+TEST(KeyValueCal, ParseTable)
+{
+    const std::string models = "C_0:1 L:0.5\nC_0:2 L:1\n";
+    const std::vector<ParseCase> cases = {
+        {"empty", "", 0, 0, {}, ""},
+        {"writer form", "Width:1920 Height:1080 Lens:1 Hfov:190\nWidth:1280 Height:720 Lens:0 Hfov:90\n" + models, 0,
+         2, {{1920, 1080}, {1280, 720}}, ""},
+        {"no line end at the end", "Width:10 Height:20\nC_0:1", 0, 1, {{10, 20}}, ""},
+        {"CR LF", "Width:1920\r\nHeight:1080\r\nC_0:1\r\n", 0, 1, {{1920, 0}, {1920, 1080}}, ""},
+        {"blank after the colon", "Width: 1920 Height:99\n" + models, 0, 2, {{0, 0}}, ""},
+        {"lower-case key", "width:1920 Height:99\n" + models, 0, 2, {{0, 0}}, ""},
+        {"Lens 3 shown twice", "Width:1 Lens:3\nWidth:2 Lens:1\n" + models, 5, 2, {{1, 0}, {2, 0}},
+         "Lens expects 0, 1 or 2, got: '3', in value: 3\n"},
+        {"Lens -1", "Lens:-1x\n" + models, 5, 2, {{0, 0}}, "Lens expects 0, 1 or 2, got: '-1', in value: -1x\n"},
+        {"mixed line carries its width", "Width:640 C_0:5\nHeight:480\n", 0, 1, {{640, 480}}, ""},
+        {"blank line copies the record", "Width:1 Height:2\n\nWidth:3 Height:4\n" + models, 0, 2,
+         {{1, 2}, {1, 2}, {3, 4}}, ""},
+        {"unlisted key skips the rest", "Width:5 Foo:1 Height:7\n", 0, 0, {{5, 0}}, ""},
+        {"numbers as a stream reads them", "Width:12abc Height:1.5 Hfov:x\n", 0, 0, {{12, 1}}, ""},
+        {"integer beyond the range", "Width:99999999999 Height:-99999999999\n", 0, 0, {{INT_MAX, INT_MIN}}, ""},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        helix360_cal_file_for_mesh reader(1.0f);
+        const auto outcome = parse_text(reader, c.text);
+        EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.console, c.console);
+        EXPECT_EQ(reader.camera_count(), c.models);
+        ASSERT_EQ(reader.cameras().size(), c.sizes.size());
+        for (std::size_t k = 0; k < c.sizes.size(); ++k) {
+            EXPECT_EQ(reader.cameras()[k].width, c.sizes[k].first) << k;
+            EXPECT_EQ(reader.cameras()[k].height, c.sizes[k].second) << k;
+        }
+    }
+}
+
+TEST(KeyValueCal, ParameterMaps)
+{
+    helix360_cal_file_for_mesh reader(1.0f);
+    const std::string text = "Width:800 Height:600 Lens:2 Hfov:190.5\n"
+                             "C_0:1.5 C_0:2.5 rho_2:-0.001 LAMBDA:3 L:-0.5 H_1:7:8\n"
+                             "Lens:\n";
+    ASSERT_EQ(parse_text(reader, text).result, 0);
+    ASSERT_EQ(reader.camera_count(), 1u);
+    const camera_parameters &model = reader.models()[0];
+    EXPECT_EQ(model.size(), 5u); // only what the line names; a repeated name keeps the last value
+    EXPECT_EQ(model.at(C_0), 2.5);
+    EXPECT_EQ(model.at(rho_2), -0.001);
+    EXPECT_EQ(model.at(LAMBDA), 3.0);
+    EXPECT_EQ(model.at(H_1), 7.0);
+    EXPECT_EQ(model.count(A_th), 0u);
+    // An empty Lens value keeps the carried lens.
+    ASSERT_EQ(reader.cameras().size(), 2u);
+    EXPECT_EQ(reader.cameras()[1].lens, 2);
+    EXPECT_FLOAT_EQ(reader.cameras()[1].hfov, 190.5f);
+
+    // Parsing again replaces the content.
+    ASSERT_EQ(parse_text(reader, "C_1:1\n").result, 0);
+    EXPECT_EQ(reader.camera_count(), 1u);
+    EXPECT_TRUE(reader.cameras().empty());
+}
+
+TEST(KeyValueCal, ZeroBytesAreTextAndLengthBoundsTheRead)
+{
+    helix360_cal_file_for_mesh reader(1.0f);
+    const char text[] = "Width:10\0Height:5\nC_0:1\nC_0:2";
+    EXPECT_EQ(reader.parse(text, 23), 0); // the last model line lies beyond the length
+    EXPECT_EQ(reader.camera_count(), 1u);
+    ASSERT_EQ(reader.cameras().size(), 1u);
+    EXPECT_EQ(reader.cameras()[0].width, 10);
+    EXPECT_EQ(reader.parse(text, -4), 0);
+    EXPECT_EQ(reader.camera_count(), 0u);
+}
+
+TEST(KeyValueCal, CameraSizesAndBadIds)
+{
+    helix360_cal_file_for_mesh reader(1.0f);
+    parse_text(reader, "Width:1920 Height:1080\nC_0:1\nC_0:2\n");
+    EXPECT_EQ(reader.cam_width(0), 1920);
+    EXPECT_EQ(reader.cam_height(0), 1080);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.cam_width(1), -1); // two models, one camera record
+    EXPECT_EQ(reader.cam_height(18446744073709551615ull), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "invalid camera id: 1\ninvalid camera id: 18446744073709551615\n");
+
+    helix360_cal_file_for_mesh empty(1.0f);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(empty.cam_width(0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "invalid camera id: 0\n");
+}
+
+TEST(KeyValueCal, PrintCameraModel)
+{
+    camera_parameters model;
+    for (int k = 0; k <= L; ++k)
+        model[parameter_name(k)] = k + 0.5;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(print_camera_model(model));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "{'C_0': 0.5, 'C_1': 1.5, 'C_2': 2.5\n 'A_th': 3.5, 'A_ph': 4.5\n 'H_0': 5.5, 'H_1': 6.5, 'H_2': 7.5\n"
+              " 'V_0': 8.5, 'V_1': 9.5, 'V_2': 10.5\n 'O_th': 11.5, 'O_ph': 12.5\n"
+              " 'rho_0': 13.5, 'rho_1': 14.5, 'rho_2': 15.5\n 'L': 16.5}\n");
+    model.erase(rho_1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(print_camera_model(model));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
