@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -70,8 +71,13 @@ bool write_lut_file(const char *path, const stitch_lut_info *info, std::uint32_t
         return false;
     }
     std::string bytes;
-    if (!info || !lut_file_bytes(*info, stride, bytes))
+    try {
+        if (!info || !lut_file_bytes(*info, stride, bytes))
+            return false;
+    } catch (const std::bad_alloc &) {
+        std::printf("Error lut buffer! size = %u\n", info->data_size);
         return false;
+    }
     std::string reason;
     if (!calcfiles::write_file_atomically(absolute, bytes, &reason)) {
         std::printf("Can not open file! FileName = %s\n", absolute.c_str());

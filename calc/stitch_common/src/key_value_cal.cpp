@@ -67,18 +67,14 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
     const std::string text(data, static_cast<std::size_t>(length));
     int result = 0;
     CameraInfo camera;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+    for_each_line(text, [&](const std::string &line) {
         camera_parameters model;
-        if (parse_line(text.substr(start, end - start), camera, model, result))
+        if (parse_line(line, camera, model, result))
             models_.push_back(std::move(model));
         else
             cameras_.push_back(camera);
-        start = end + 1;
-    }
+        return true;
+    });
     return result;
 }
 

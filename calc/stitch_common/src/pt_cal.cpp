@@ -5,9 +5,10 @@
 #include <unsupported/Eigen/Polynomials>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace stitchcommon {
@@ -45,6 +46,14 @@ bool present(double coefficient, bool inclusive)
 double nonzero_or_one(double value)
 {
     return std::fabs(value) < 1e-9 ? 1.0 : value;
+}
+
+// Truncated toward zero; sizes beyond the int32 range take its nearest limit.
+std::int32_t size_of(double value)
+{
+    if (!(value > -2147483648.0))
+        return value < 0 ? INT32_MIN : 0;
+    return value < 2147483647.0 ? static_cast<std::int32_t>(value) : INT32_MAX;
 }
 
 double number_of(const std::string &text)
@@ -412,22 +421,18 @@ int pt_cal::parse(const char *data, std::int32_t length)
 {
     const std::string text = data && length > 0 ? std::string(data, static_cast<std::size_t>(length)) : std::string();
     project_parser parser(cameras_);
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (const int result = parser.line(text.substr(start, end - start), pano_size_, pano_projection_, pano_hfov_))
-            return result;
-        start = end + 1;
-    }
-    return 0;
+    int result = 0;
+    for_each_line(text, [&](const std::string &line) {
+        result = parser.line(line, pano_size_, pano_projection_, pano_hfov_);
+        return result == 0;
+    });
+    return result;
 }
 
 std::int32_t pt_cal::cam_width(std::uint64_t id) const
 {
     if (id < camera_count())
-        return static_cast<std::int32_t>(cameras_[id].image_size[0]);
+        return size_of(cameras_[id].image_size[0]);
     std::cout << "pt_cal::cam_width() invalid camera id: " << id << std::endl;
     return -1;
 }
@@ -435,7 +440,7 @@ std::int32_t pt_cal::cam_width(std::uint64_t id) const
 std::int32_t pt_cal::cam_height(std::uint64_t id) const
 {
     if (id < camera_count())
-        return static_cast<std::int32_t>(cameras_[id].image_size[1]);
+        return size_of(cameras_[id].image_size[1]);
     std::cout << "pt_cal::cam_height() invalid camera id: " << id << std::endl;
     return -1;
 }

@@ -12,6 +12,22 @@ void read_value(const std::string &text, double &target);
 void read_value(const std::string &text, float &target);
 void read_value(const std::string &text, int &target);
 
+// Calls visit with every line of text, split at line feeds (a last line without one is a
+// line, a line feed at the very end adds none); stops when visit returns false.
+template <typename Visit>
+void for_each_line(const std::string &text, Visit visit)
+{
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (!visit(text.substr(start, end - start)))
+            return;
+        start = end + 1;
+    }
+}
+
 // Splits text at blanks, tabs, carriage returns, vertical tabs and form feeds.
 template <typename Visit>
 void for_each_token(const std::string &text, Visit visit)

@@ -157,6 +157,10 @@ TEST(PtCalReader, CameraSizesAndBadIds)
     EXPECT_EQ(reader.cam_height(3), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "pt_cal::cam_width() invalid camera id: 3\npt_cal::cam_height() invalid camera id: 3\n");
+    pt_cal huge;
+    parse_text(huge, std::string(kPano) + "i w1e30 h-1e30 v90\n");
+    EXPECT_EQ(huge.cam_width(0), 2147483647);
+    EXPECT_EQ(huge.cam_height(0), -2147483647 - 1);
     // Parsing appends.
     parse_text(reader, "i w1 h1 v90\n");
     EXPECT_EQ(reader.camera_count(), 4u);
