@@ -1,7 +1,7 @@
 #include "design/DesignCalibManager.h"
 
 #include "EmulatorLink.h"
-#include "RigViews.h"
+#include "DisTestViews.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -84,20 +84,10 @@ protected:
         TbxDebugManager::getInstance()->Reset();
     }
 
-    // Calibrates four rendered views of a 1280 x 720 camera.
+    // Calibrates four rendered views.
     void Calibrate()
     {
-        KnownCamera camera;
-        camera.width = 1280;
-        camera.height = 720;
-        camera.focal = 900.0;
-        camera.k1 = -0.05;
-        const BoardViews views(camera);
-        const std::vector<rigrender::Chessboard> boards = views.Covering(4);
-        for (size_t i = 0; i < boards.size(); ++i) {
-            const QString name = photos.filePath(QStringLiteral("view_%1.jpg").arg(i));
-            ASSERT_TRUE(WriteJpeg(QFile::encodeName(name).toStdString(), views.Render({boards[i]}, 3 + i)));
-        }
+        ASSERT_NO_FATAL_FAILURE(RenderViews(photos.path(), DisTestCamera(), 4, 3));
         DesignCalibManager *manager = DesignCalibManager::GetInstance();
         ASSERT_TRUE(manager->SetImageFolder(photos.path()));
         ASSERT_TRUE(manager->LoadImageFolder(photos.path()));

@@ -1,6 +1,6 @@
 #include "design/DesignCalibManager.h"
 
-#include "RigViews.h"
+#include "DisTestViews.h"
 #include "WorkFolder.h"
 
 #include <QDir>
@@ -16,27 +16,13 @@ using namespace camgeomtest;
 
 namespace {
 
-KnownCamera SmallCamera()
-{
-    KnownCamera camera;
-    camera.width = 1280;
-    camera.height = 720;
-    camera.focal = 900.0;
-    camera.k1 = -0.08;
-    return camera;
-}
-
-// Rendered views "view_NN.jpg", one more view as "b.JPG" and a stray "x.jpg.bak".
+// Rendered views, one more photograph as "b.JPG" and a stray "x.jpg.bak".
 void RenderFolder(const QString &folder, const KnownCamera &camera, int count)
 {
+    RenderViews(folder, camera, count, 7);
     const BoardViews views(camera);
-    const std::vector<rigrender::Chessboard> boards = views.Covering(count + 1);
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1/view_%2.jpg").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
-        ASSERT_TRUE(WriteJpeg(QFile::encodeName(name).toStdString(), views.Render({boards[size_t(i)]}, 7 + i)));
-    }
     ASSERT_TRUE(WriteJpeg(QFile::encodeName(folder + "/b.JPG").toStdString(),
-                          views.Render({boards[size_t(count)]}, 99)));
+                          views.Render({views.Covering(count + 1).back()}, 99)));
     QFile stray(folder + "/x.jpg.bak");
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
     stray.write("not an image");
@@ -117,7 +103,7 @@ TEST(DesignManager, RenderedFolderIsListedSteppedCalibratedAndExported)
 {
     const WorkFolder work; // the library's debug images go below its "tmp"
     QTemporaryDir folder;
-    const KnownCamera camera = SmallCamera();
+    const KnownCamera camera = DisTestCamera();
     RenderFolder(folder.path(), camera, 5);
     DesignCalibManager *manager = DesignCalibManager::GetInstance();
     ASSERT_TRUE(manager->SetImageFolder(folder.path()));
