@@ -1,15 +1,14 @@
 #include "design/DesignCalibManager.h"
 
 #include "common/DisCalibDataText.h"
-#include "common/DisPlatformNames.h"
+#include "common/DisImagePath.h"
+#include "common/DisLensAttribute.h"
 
 #include "camera_calib_steps.h"
 
 #include "comm/CommRequest.h"
 #include "model/CommProxy.h"
-#include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
-#include "model/TbxRegPage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,11 +24,6 @@ namespace {
 constexpr quint32 kMinCbDim = 3;
 constexpr quint32 kMaxCbDim = 1024;
 constexpr quint32 kMaskOfType[] = {0, 1, 3, 7};
-
-QString MessageOf(const char *text, size_t size)
-{
-    return QString::fromUtf8(text, int(strnlen(text, size)));
-}
 
 } // namespace
 
@@ -75,14 +69,7 @@ void DesignCalibManager::SetDistCoeffType(int type)
 
 bool DesignCalibManager::SetImageFolder(const QString &folder)
 {
-    const QByteArray local = QFile::encodeName(folder);
-    if (local.size() >= int(sizeof(m_options.image_dir))) {
-        m_lastMessage = PathTooLongText();
-        return false;
-    }
-    std::memset(m_options.image_dir, 0, sizeof(m_options.image_dir));
-    std::memcpy(m_options.image_dir, local.constData(), size_t(local.size()));
-    return true;
+    return DisImagePath::Store(folder, m_options.image_dir, sizeof(m_options.image_dir), &m_lastMessage);
 }
 
 bool DesignCalibManager::LoadImageFolder(const QString &folder)
@@ -155,7 +142,7 @@ void DesignCalibManager::StartCalibration()
     WaitForCalibration();
     m_run = QtConcurrent::run([this] {
         const int result = RunCalibration();
-        emit DesignCalibFinish(result, MessageOf(m_intrinsic.message, sizeof(m_intrinsic.message)));
+        emit DesignCalibFinish(result, DisLensAttribute::MessageOf(m_intrinsic.message, sizeof(m_intrinsic.message)));
     });
 }
 
@@ -174,28 +161,14 @@ void DesignCalibManager::WaitForCalibration()
     m_run.waitForFinished();
 }
 
-int DesignCalibManager::ChipTypeOf(const QString &codeName)
-{
-    static const struct {
-        const char *name;
-        int type;
-    } kChips[] = {{"KV520", 0}, {"CHIP2", 0},  {"CHIP6", 1},  {"KV510", 1},  {"CHIP9A", 1}, {"CHIP3", 2},
-                  {"CHIP4", 2}, {"CHIP5", 2},  {"KV530", 2},  {"CHIP14", 2}};
-    for (const auto &chip : kChips) {
-        if (codeName == QLatin1String(chip.name))
-            return chip.type;
-    }
-    return kNoChipType;
-}
-
 bool DesignCalibManager::ConvertDisParam()
 {
-    const int type = ChipTypeOf(TbxDebugManager::getInstance()->GetDeviceCodeName());
-    if (type == kNoChipType)
+    const int type = DisLensAttribute::ChipTypeOfBoard();
+    if (type == DisLensAttribute::kNoChipType)
         return false;
     m_chipType = type;
     if (camera_calib_convert_dis_para(type, &m_intrinsic, m_distRatio, &m_dis) != 0) {
-        m_lastMessage = MessageOf(m_dis.message, sizeof(m_dis.message));
+        m_lastMessage = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
         return false;
     }
     return true;
@@ -203,10 +176,7 @@ bool DesignCalibManager::ConvertDisParam()
 
 TbxRegGroup *DesignCalibManager::FindDesignGroup() const
 {
-    TbxDebugManager *table = TbxDebugManager::getInstance();
-    if (TbxRegPage *page = table->QueryPage(QStringLiteral("DIS Calibration")))
-        return table->QueryGroup(page->QueryParameter(QStringLiteral("Design")));
-    return table->QueryGroup(DisPlatformNames::PageId(m_platform), DisPlatformNames::GroupId(m_platform));
+    return DisLensAttribute::FindGroup(QStringLiteral("Design"), m_platform);
 }
 
 bool DesignCalibManager::ApplyToBoard(CommRequest *request)
@@ -220,16 +190,10 @@ bool DesignCalibManager::ApplyToBoard(CommRequest *request)
         m_lastMessage = QStringLiteral("can not find dis design group");
         return false;
     }
-    // Zero-filled and at least as long as the group, so the group never reads past it.
-    QByteArray buffer(std::max<int>(kBoardBufferSize, int(group->GetByteSize())), '\0');
-    char *at = buffer.data();
-    if (DisPlatformNames::Index(m_platform) == 0) {
-        std::memcpy(at, &m_enable, sizeof(m_enable));
-        at += sizeof(m_enable);
-    }
-    std::memcpy(at, &m_dis, sizeof(m_dis));
-    group->FromBuffer(reinterpret_cast<const unsigned char *>(buffer.constData()), size_t(buffer.size()), false);
-    group->WriteGroup(request);
+    DisLensAttribute::Write(*group,
+                            DisLensAttribute::BoardImage(m_enable, sizeof(m_enable), m_dis, m_platform,
+                                                         kBoardBufferSize, group->GetByteSize()),
+                            request);
     return true;
 }
 
@@ -239,9 +203,4 @@ bool DesignCalibManager::ExportCalibData(const QString &path)
                                   DisCalibDataText::CalibrationText(DisCalibDataText::Kind::Design, m_intrinsic,
                                                                     m_measurement, m_dis, m_enable, m_platform),
                                   &m_lastMessage);
-}
-
-QString DesignCalibManager::PathTooLongText()
-{
-    return QStringLiteral("The path is too long (at most 259 bytes).");
 }

@@ -19,7 +19,6 @@ class DesignCalibManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kNoChipType = 3;
     static constexpr int kBoardBufferSize = 4 + int(sizeof(camera_calib_dis_param));
 
     static DesignCalibManager *GetInstance();
@@ -67,9 +66,6 @@ public:
     QString GetLastMessage() const { return m_lastMessage; }
     void SetLastMessage(const QString &message) { m_lastMessage = message; }
 
-    // The chip type of the DIS conversion for a device code name; kNoChipType when none.
-    static int ChipTypeOf(const QString &codeName);
-    static QString PathTooLongText();
 
 signals:
     void DesignCalibFinish(int result, const QString &message);
@@ -85,7 +81,7 @@ private:
     int m_currentIndex = 0;
     int m_platform = 0;
     quint32 m_enable = 0;
-    int m_chipType = kNoChipType;
+    int m_chipType = 3; // no conversion yet
     camera_calib_dis_param m_dis{};
     int m_distCoeffType = 3;
     float m_distRatio = 1.0f;

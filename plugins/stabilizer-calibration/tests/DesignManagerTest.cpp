@@ -1,5 +1,8 @@
 #include "design/DesignCalibManager.h"
 
+#include "common/DisImagePath.h"
+#include "common/DisLensAttribute.h"
+
 #include "DisTestViews.h"
 #include "WorkFolder.h"
 
@@ -60,11 +63,11 @@ TEST(DesignManager, SettingsAreClamped)
 
 TEST(DesignManager, ChipTypesByCodeName)
 {
-    EXPECT_EQ(DesignCalibManager::ChipTypeOf(QStringLiteral("KV530")), 2);
-    EXPECT_EQ(DesignCalibManager::ChipTypeOf(QStringLiteral("KV510")), 1);
-    EXPECT_EQ(DesignCalibManager::ChipTypeOf(QStringLiteral("CHIP2")), 0);
-    EXPECT_EQ(DesignCalibManager::ChipTypeOf(QStringLiteral("CHIP7")), DesignCalibManager::kNoChipType);
-    EXPECT_EQ(DesignCalibManager::ChipTypeOf(QStringLiteral("kv530")), DesignCalibManager::kNoChipType);
+    EXPECT_EQ(DisLensAttribute::ChipTypeOf(QStringLiteral("KV530")), 2);
+    EXPECT_EQ(DisLensAttribute::ChipTypeOf(QStringLiteral("KV510")), 1);
+    EXPECT_EQ(DisLensAttribute::ChipTypeOf(QStringLiteral("CHIP2")), 0);
+    EXPECT_EQ(DisLensAttribute::ChipTypeOf(QStringLiteral("CHIP7")), DisLensAttribute::kNoChipType);
+    EXPECT_EQ(DisLensAttribute::ChipTypeOf(QStringLiteral("kv530")), DisLensAttribute::kNoChipType);
 }
 
 TEST(DesignManager, WithoutATableNothingIsConvertedOrWritten)
@@ -73,7 +76,7 @@ TEST(DesignManager, WithoutATableNothingIsConvertedOrWritten)
     manager->SetLastMessage(QStringLiteral("before"));
     EXPECT_FALSE(manager->ConvertDisParam());
     EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("before"));
-    EXPECT_EQ(manager->GetChipType(), DesignCalibManager::kNoChipType);
+    EXPECT_EQ(manager->GetChipType(), DisLensAttribute::kNoChipType);
     EXPECT_FALSE(manager->ApplyToBoard(nullptr));
     EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Communication is not ready."));
 }
@@ -95,7 +98,7 @@ TEST(DesignManager, FolderErrorsAndLongPaths)
 
     const QString longPath = QStringLiteral("/") + QString(259, QLatin1Char('d'));
     EXPECT_FALSE(manager->SetImageFolder(longPath));
-    EXPECT_EQ(manager->GetLastMessage(), DesignCalibManager::PathTooLongText());
+    EXPECT_EQ(manager->GetLastMessage(), DisImagePath::TooLongText());
     EXPECT_TRUE(manager->SetImageFolder(longPath.left(259)));
 }
 

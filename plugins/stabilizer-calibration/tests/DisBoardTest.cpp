@@ -1,6 +1,8 @@
 #include "design/DesignCalibManager.h"
+#include "product/ProductCalibManager.h"
 
 #include "EmulatorLink.h"
+#include "DisTestTables.h"
 #include "DisTestViews.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
@@ -23,52 +25,7 @@ using namespace camgeomtest;
 
 namespace {
 
-// A table with the design attribute of one platform: 2164 bytes at 0x5000 on the page and
-// group of that platform.
-std::string DesignTable(const std::string &platform, const std::string &page, const std::string &group)
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<Tbx_XML VERSION="5.0">
-  <DEVICE>)" + (platform.empty() ? std::string() : "<PLATFORM>" + platform + "</PLATFORM>") +
-           R"(<FULL_NAME>DIS board</FULL_NAME><CODE_NAME>KV530</CODE_NAME><SDK_VERSION>V2.0.1</SDK_VERSION></DEVICE>
-  <DEFINITIONS>
-    <MACRO_DEF/>
-    <ENUM_DEF/>
-    <STRUCT_DEF>
-      <STRUCT ID=")" + group + R"(" ADDRESS="0x5000">
-        <MEMBER ID="words" TYPE="OSAL_S32" COUNT="541" ACCESS="RW"/>
-      </STRUCT>
-    </STRUCT_DEF>
-    <REG_DEF/>
-  </DEFINITIONS>
-  <FUNCTIONS>
-    <FUNCTION ID=")" + page + R"(" TYPE="REG_API_MPI">
-      <CONTENTS><CONTENT>)" + group + R"(</CONTENT></CONTENTS>
-      <PARAMETERS/>
-    </FUNCTION>
-  </FUNCTIONS>
-  <SAVE_DATAS/>
-  <LINKS/>
-</Tbx_XML>
-)";
-}
-
-bool LoadTable(QTemporaryDir &dir, const std::string &text)
-{
-    const QString path = dir.filePath(QStringLiteral("table.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text.data(), qint64(text.size()));
-    file.close();
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    const bool loaded = manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
-    EXPECT_TRUE(loaded) << manager->lastError.toStdString();
-    return loaded;
-}
-
-class DesignBoard : public ::testing::Test
+class DisBoard : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -98,10 +55,23 @@ protected:
         ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
     }
 
-    // Applies the conversion with a request of the test's own and returns what the board holds.
-    QByteArray Apply(int platform)
+    // Refines the design result on the first view.
+    void CalibrateProduct()
     {
-        DesignCalibManager *manager = DesignCalibManager::GetInstance();
+        ProductCalibManager *product = ProductCalibManager::GetInstance();
+        ASSERT_TRUE(product->LoadImage(DesignCalibManager::GetInstance()->GetImageList().first()));
+        ASSERT_TRUE(product->SetStartIntrinsics(*DesignCalibManager::GetInstance()->GetIntrinsicParam()));
+        product->SetDistCoeffType(1);
+        QSignalSpy finished(product, SIGNAL(ProductCalibFinish(int, QString)));
+        product->StartCalibration();
+        ASSERT_TRUE(finished.wait(60000));
+        ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
+    }
+
+    // Applies a conversion with a request of the test's own and returns what the board holds.
+    template <class Manager>
+    QByteArray Apply(Manager *manager, int platform)
+    {
         manager->SetPlatform(platform);
         auto request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
         EXPECT_TRUE(manager->ApplyToBoard(request.get())) << manager->GetLastMessage().toStdString();
@@ -126,11 +96,11 @@ protected:
     BoardEmulator &board = link.board;
 };
 
-TEST_F(DesignBoard, ConvertedAttributeReachesTheBoardInThePlatformsLayout)
+TEST_F(DisBoard, ConvertedAttributeReachesTheBoardInThePlatformsLayout)
 {
     ASSERT_NO_FATAL_FAILURE(Calibrate());
     DesignCalibManager *manager = DesignCalibManager::GetInstance();
-    ASSERT_TRUE(LoadTable(tables, DesignTable("", "LDCV2", "VI_LDCV2_ATTR_S")));
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S")));
     ASSERT_TRUE(manager->ConvertDisParam()) << manager->GetLastMessage().toStdString();
     EXPECT_EQ(manager->GetChipType(), 2);
     const camera_calib_dis_param *dis = manager->GetDisParam();
@@ -139,19 +109,39 @@ TEST_F(DesignBoard, ConvertedAttributeReachesTheBoardInThePlatformsLayout)
     ASSERT_TRUE(link.OpenNetwork());
     QByteArray expected(4, '\0');
     expected += QByteArray(reinterpret_cast<const char *>(dis), int(sizeof(*dis)));
-    ExpectSame(Apply(0), expected);
+    ExpectSame(Apply(manager, 0), expected);
 
     link.Close();
-    ASSERT_TRUE(LoadTable(tables, DesignTable("V8", "VI LDC", "vi_ldc_v2")));
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("V8", "VI LDC", "vi_ldc_v2")));
     ASSERT_TRUE(link.OpenNetwork());
     expected = QByteArray(reinterpret_cast<const char *>(dis), int(sizeof(*dis))) + QByteArray(4, '\0');
-    ExpectSame(Apply(1), expected);
+    ExpectSame(Apply(manager, 1), expected);
 }
 
-TEST_F(DesignBoard, MissingGroupIsReported)
+TEST_F(DisBoard, ProductAttributeReachesTheBoardInThePlatformsLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(Calibrate());
+    ASSERT_NO_FATAL_FAILURE(CalibrateProduct());
+    ProductCalibManager *product = ProductCalibManager::GetInstance();
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV510")));
+    ASSERT_TRUE(product->ConvertDisParam()) << product->GetLastMessage().toStdString();
+    EXPECT_EQ(product->GetChipType(), 1);
+    const camera_calib_dis_param *dis = product->GetDisParam();
+    const QByteArray converted(reinterpret_cast<const char *>(dis), int(sizeof(*dis)));
+
+    ASSERT_TRUE(link.OpenNetwork());
+    // The one-byte flag first; the group's last three bytes stay zero.
+    ExpectSame(Apply(product, 0), QByteArray(1, '\0') + converted + QByteArray(3, '\0'));
+    link.Close();
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("V8", "VI LDC", "vi_ldc_v2", "KV510")));
+    ASSERT_TRUE(link.OpenNetwork());
+    ExpectSame(Apply(product, 1), converted + QByteArray(4, '\0'));
+}
+
+TEST_F(DisBoard, MissingGroupIsReported)
 {
     DesignCalibManager *manager = DesignCalibManager::GetInstance();
-    ASSERT_TRUE(LoadTable(tables, DesignTable("UD", "LDCV2", "VI_LDCV2_ATTR_S")));
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("UD", "LDCV2", "VI_LDCV2_ATTR_S")));
     ASSERT_TRUE(link.OpenNetwork());
     manager->SetPlatform(2);
     EXPECT_FALSE(manager->ApplyToBoard(nullptr));
@@ -159,6 +149,10 @@ TEST_F(DesignBoard, MissingGroupIsReported)
     manager->SetPlatform(1);
     EXPECT_FALSE(manager->ApplyToBoard(nullptr));
     EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("can not find dis design group"));
+    ProductCalibManager *product = ProductCalibManager::GetInstance();
+    product->SetPlatform(2);
+    EXPECT_FALSE(product->ApplyToBoard(nullptr));
+    EXPECT_EQ(product->GetLastMessage(), QStringLiteral("Can not find product ldc attr"));
 }
 
 } // namespace

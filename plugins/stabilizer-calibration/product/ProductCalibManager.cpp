@@ -1,0 +1,238 @@
+#include "product/ProductCalibManager.h"
+
+#include "common/DisCalibDataText.h"
+#include "common/DisImagePath.h"
+#include "common/DisLensAttribute.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+
+#include <QFile>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint32 kMinCbDim = 3;
+constexpr quint32 kMaxCbDim = 1024;
+constexpr quint32 kMaskOfType[] = {0, 1, 3, 7};
+constexpr double kMinFocal = 64.0;
+constexpr double kMaxFocal = 23420.0;
+constexpr double kMaxPrincipal = 8192.0;
+
+bool IsAxis(int index)
+{
+    return index == 0 || index == 1;
+}
+
+bool IsCoefficient(int index)
+{
+    return index >= 0 && index <= 2;
+}
+
+} // namespace
+
+ProductCalibManager *ProductCalibManager::GetInstance()
+{
+    static ProductCalibManager instance;
+    return &instance;
+}
+
+ProductCalibManager::ProductCalibManager()
+{
+    m_start.focal_lengths[0] = m_start.focal_lengths[1] = kMinFocal;
+    m_start.dPrincipalPoint[0] = m_start.dPrincipalPoint[1] = 1000.0;
+    m_options.stCbDim.u32Width = 9;
+    m_options.stCbDim.u32Height = 6;
+    m_options.distortion_model = kMaskOfType[3];
+    m_options.bUseIntrinsicGuess = true;
+    m_options.fix_k1 = m_options.fix_k2 = m_options.fix_k3 = true;
+}
+
+ProductCalibManager::~ProductCalibManager()
+{
+    WaitForCalibration();
+}
+
+void ProductCalibManager::SetCbDimWidth(quint32 width)
+{
+    m_options.stCbDim.u32Width = std::clamp(width, kMinCbDim, kMaxCbDim);
+}
+
+void ProductCalibManager::SetCbDimHeight(quint32 height)
+{
+    m_options.stCbDim.u32Height = std::clamp(height, kMinCbDim, kMaxCbDim);
+}
+
+void ProductCalibManager::SetDistRatio(float ratio)
+{
+    m_distRatio = ratio > 1.0f ? 1.0f : (ratio < 0.0f ? 0.0f : ratio);
+}
+
+float ProductCalibManager::GetFocalLength(int index) const
+{
+    return IsAxis(index) ? float(m_start.focal_lengths[index]) : 0.0f;
+}
+
+void ProductCalibManager::SetFocalLength(float value, int index)
+{
+    if (IsAxis(index))
+        m_start.focal_lengths[index] = std::clamp(double(value), kMinFocal, kMaxFocal);
+}
+
+float ProductCalibManager::GetPrincipalPoint(int index) const
+{
+    return IsAxis(index) ? float(m_start.dPrincipalPoint[index]) : 0.0f;
+}
+
+void ProductCalibManager::SetPrincipalPoint(float value, int index)
+{
+    if (IsAxis(index))
+        m_start.dPrincipalPoint[index] = std::clamp(double(value), 0.0, kMaxPrincipal);
+}
+
+float ProductCalibManager::GetDistCoeff(int index) const
+{
+    return IsCoefficient(index) ? float(m_start.dist_coeffs[index]) : 0.0f;
+}
+
+void ProductCalibManager::SetDistCoeff(float value, int index)
+{
+    const bool wide = TbxDebugManager::getInstance()->GetDeviceCodeName() == QLatin1String("CHIP3");
+    static const float kNarrow[3][2] = {{-0.7f, 1.0f}, {-0.5f, 0.5f}, {-0.1f, 0.1f}};
+    for (int i = 0; i < 3; ++i) {
+        m_coeffBounds[i][0] = wide ? -16.0f : kNarrow[i][0];
+        m_coeffBounds[i][1] = wide ? 16.0f : kNarrow[i][1];
+    }
+    if (IsCoefficient(index))
+        m_start.dist_coeffs[index] = double(std::clamp(value, m_coeffBounds[index][0], m_coeffBounds[index][1]));
+}
+
+void ProductCalibManager::SetDistCoeffType(int type)
+{
+    m_distCoeffType = type;
+    if (type >= 0 && type <= 3)
+        m_options.distortion_model = kMaskOfType[type];
+}
+
+bool ProductCalibManager::SetStartIntrinsics(const camera_calib_intrinsic_param &start)
+{
+    if (IsRunning()) {
+        m_pendingStart = start;
+        m_hasPendingStart = true;
+        return true;
+    }
+    m_start = start;
+    return true;
+}
+
+bool ProductCalibManager::IsImageLoaded()
+{
+    if (!m_image.isNull())
+        return true;
+    m_lastMessage = QStringLiteral("Load Image first");
+    return false;
+}
+
+bool ProductCalibManager::LoadImage(const QString &path)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_lastMessage = QStringLiteral("Open(%1) failed!").arg(path);
+            return false;
+        }
+        if (file.size() == 0) {
+            m_lastMessage = QStringLiteral("File(%1) failed!").arg(path);
+            return false;
+        }
+    }
+    char field[sizeof(m_options.image_dir)];
+    if (!DisImagePath::Store(path, field, sizeof(field), &m_lastMessage))
+        return false;
+    m_image = QImage(QFile::decodeName(QFile::encodeName(path)));
+    if (m_image.isNull()) {
+        m_lastMessage = QStringLiteral("Load(%1) failed!").arg(path);
+        return false;
+    }
+    std::copy(std::begin(field), std::end(field), std::begin(m_options.image_dir));
+    return true;
+}
+
+void ProductCalibManager::StartCalibration()
+{
+    WaitForCalibration();
+    m_running = true;
+    m_run = QtConcurrent::run([this] {
+        const int result = camera_calib_get_intrinsic_params(&m_options, &m_start, &m_result, &m_measurement);
+        const QString message = DisLensAttribute::MessageOf(m_result.message, sizeof(m_result.message));
+        // A start record handed over during the run takes its place first, in the GUI thread.
+        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection);
+        emit ProductCalibFinish(result, message);
+    });
+}
+
+void ProductCalibManager::OnRunEnded()
+{
+    m_running = false;
+    if (!m_hasPendingStart)
+        return;
+    m_start = m_pendingStart;
+    m_hasPendingStart = false;
+}
+
+bool ProductCalibManager::IsRunning() const
+{
+    return m_running;
+}
+
+void ProductCalibManager::WaitForCalibration()
+{
+    m_run.waitForFinished();
+}
+
+bool ProductCalibManager::ConvertDisParam()
+{
+    const int type = DisLensAttribute::ChipTypeOfBoard();
+    if (type == DisLensAttribute::kNoChipType)
+        return false;
+    m_chipType = type;
+    if (camera_calib_convert_dis_para(type, &m_result, m_distRatio, &m_dis) != 0) {
+        m_lastMessage = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
+        return false;
+    }
+    return true;
+}
+
+TbxRegGroup *ProductCalibManager::FindLdcAttrGroup() const
+{
+    return DisLensAttribute::FindGroup(QStringLiteral("Product"), m_platform);
+}
+
+bool ProductCalibManager::ApplyToBoard(CommRequest *request)
+{
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        m_lastMessage = QStringLiteral("Communication is not ready.");
+        return false;
+    }
+    TbxRegGroup *group = FindLdcAttrGroup();
+    if (!group) {
+        m_lastMessage = QStringLiteral("Can not find product ldc attr");
+        return false;
+    }
+    DisLensAttribute::Write(*group,
+                            DisLensAttribute::BoardImage(m_enable, sizeof(m_enable), m_dis, m_platform,
+                                                         kBoardBufferSize, group->GetByteSize()),
+                            request);
+    return true;
+}
+
+bool ProductCalibManager::ExportCalibData(const QString &path)
+{
+    return DisCalibDataText::Save(path,
+                                  DisCalibDataText::CalibrationText(DisCalibDataText::Kind::Product, m_result,
+                                                                    m_measurement, m_dis, m_enable, m_platform),
+                                  &m_lastMessage);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/TbxDebugManager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A table with a lens-correction attribute of one platform: 2164 bytes at 0x5000 on that page
+// and group, for a device of that code name.
+inline std::string AttributeTable(const std::string &platform, const std::string &page, const std::string &group,
+                                  const std::string &codeName = "KV530")
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<Tbx_XML VERSION="5.0">
+  <DEVICE>)" + (platform.empty() ? std::string() : "<PLATFORM>" + platform + "</PLATFORM>") +
+           R"(<FULL_NAME>DIS board</FULL_NAME><CODE_NAME>)" + codeName + R"(</CODE_NAME><SDK_VERSION>V2.0.1</SDK_VERSION></DEVICE>
+  <DEFINITIONS>
+    <MACRO_DEF/>
+    <ENUM_DEF/>
+    <STRUCT_DEF>
+      <STRUCT ID=")" + group + R"(" ADDRESS="0x5000">
+        <MEMBER ID="words" TYPE="OSAL_S32" COUNT="541" ACCESS="RW"/>
+      </STRUCT>
+    </STRUCT_DEF>
+    <REG_DEF/>
+  </DEFINITIONS>
+  <FUNCTIONS>
+    <FUNCTION ID=")" + page + R"(" TYPE="REG_API_MPI">
+      <CONTENTS><CONTENT>)" + group + R"(</CONTENT></CONTENTS>
+      <PARAMETERS/>
+    </FUNCTION>
+  </FUNCTIONS>
+  <SAVE_DATAS/>
+  <LINKS/>
+</Tbx_XML>
+)";
+}
+
+inline bool LoadTable(QTemporaryDir &dir, const std::string &text)
+{
+    const QString path = dir.filePath(QStringLiteral("table.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text.data(), qint64(text.size()));
+    file.close();
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    manager->Reset();
+    const bool loaded = manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+    EXPECT_TRUE(loaded) << manager->lastError.toStdString();
+    return loaded;
+}

@@ -1,0 +1,166 @@
+#include "product/ProductCalibManager.h"
+
+#include "common/DisImagePath.h"
+
+#include "DisTestTables.h"
+#include "DisTestViews.h"
+#include "WorkFolder.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace camgeomtest;
+
+namespace {
+
+class ProductManager : public ::testing::Test
+{
+protected:
+    void TearDown() override { TbxDebugManager::getInstance()->Reset(); }
+
+    ProductCalibManager *manager = ProductCalibManager::GetInstance();
+    QTemporaryDir folder;
+};
+
+TEST_F(ProductManager, StartParametersAreClamped)
+{
+    EXPECT_FLOAT_EQ(manager->GetFocalLength(0), 64.0f);
+    EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(1), 1000.0f);
+    manager->SetFocalLength(10.0f, 0);
+    EXPECT_FLOAT_EQ(manager->GetFocalLength(0), 64.0f);
+    manager->SetFocalLength(30000.0f, 1);
+    EXPECT_FLOAT_EQ(manager->GetFocalLength(1), 23420.0f);
+    manager->SetFocalLength(500.0f, 2);
+    EXPECT_FLOAT_EQ(manager->GetFocalLength(2), 0.0f);
+    manager->SetPrincipalPoint(-5.0f, 0);
+    EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(0), 0.0f);
+    manager->SetPrincipalPoint(9000.0f, 1);
+    EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(1), 8192.0f);
+    manager->SetCbDimWidth(2);
+    EXPECT_EQ(manager->GetCbDimWidth(), 3u);
+    manager->SetCbDimHeight(5000);
+    EXPECT_EQ(manager->GetCbDimHeight(), 1024u);
+    manager->SetDistRatio(-1.0f);
+    EXPECT_FLOAT_EQ(manager->GetDistRatio(), 0.0f);
+    manager->SetDistCoeffType(2);
+    EXPECT_EQ(manager->GetDistortionMask(), 3u);
+    manager->SetDistCoeffType(0);
+    EXPECT_EQ(manager->GetDistortionMask(), 0u);
+}
+
+TEST_F(ProductManager, CoefficientBoundsFollowTheChip)
+{
+    ASSERT_TRUE(LoadTable(folder, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV530")));
+    manager->SetDistCoeff(2.5f, 0);
+    EXPECT_FLOAT_EQ(manager->GetDistCoeff(0), 1.0f);
+    manager->SetDistCoeff(0.5f, 2);
+    EXPECT_FLOAT_EQ(manager->GetDistCoeff(2), 0.1f);
+    manager->SetDistCoeff(-0.9f, 1);
+    EXPECT_FLOAT_EQ(manager->GetDistCoeff(1), -0.5f);
+    ASSERT_TRUE(LoadTable(folder, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "CHIP3")));
+    manager->SetDistCoeff(2.5f, 0);
+    EXPECT_FLOAT_EQ(manager->GetDistCoeff(0), 2.5f);
+}
+
+TEST_F(ProductManager, ImageLoadFailures)
+{
+    const QString missing = folder.filePath(QStringLiteral("missing.jpg"));
+    EXPECT_FALSE(manager->LoadImage(missing));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Open(%1) failed!").arg(missing));
+    const QString empty = folder.filePath(QStringLiteral("empty.jpg"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(manager->LoadImage(empty));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("File(%1) failed!").arg(empty));
+    const QString junk = folder.filePath(QStringLiteral("junk.jpg"));
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no image");
+    file.close();
+    EXPECT_FALSE(manager->LoadImage(junk));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Load(%1) failed!").arg(junk));
+    EXPECT_FALSE(manager->IsImageLoaded());
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Load Image first"));
+
+    // A path the options cannot hold is refused before anything is loaded.
+    QString deep = folder.path();
+    while (QFile::encodeName(deep).size() < 270)
+        deep += QStringLiteral("/abcdefghij");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longPath = deep + QStringLiteral("/view.jpg");
+    const BoardViews views(DisTestCamera());
+    ASSERT_TRUE(WriteJpeg(QFile::encodeName(longPath).toStdString(), views.Render(views.Covering(1), 1)));
+    EXPECT_FALSE(manager->LoadImage(longPath));
+    EXPECT_EQ(manager->GetLastMessage(), DisImagePath::TooLongText());
+    EXPECT_FALSE(manager->IsImageLoaded());
+}
+
+TEST_F(ProductManager, OneTiltedViewRefinesTheFocalLengthsAndHoldsTheDistortion)
+{
+    const WorkFolder work;
+    const KnownCamera camera = DisTestCamera();
+    const BoardViews views(camera);
+    // One view leaves focal length and principal point weakly separated: the result depends
+    // on the pose by a few percent. This pose (tilted 30 degrees) pins the focal lengths.
+    const rigrender::Chessboard board = views.BoardAt(camera.width / 2.0, camera.height / 2.0, 0.45, 30.0, 60.0, 5.0);
+    ASSERT_TRUE(views.Fits(board, 10.0));
+    const QString path = folder.filePath(QStringLiteral("unit.jpg"));
+    ASSERT_TRUE(WriteJpeg(QFile::encodeName(path).toStdString(), views.Render({board}, 5)));
+    ASSERT_TRUE(manager->LoadImage(path));
+
+    camera_calib_intrinsic_param start{};
+    start.focal_lengths[0] = camera.Fx() * 1.02;
+    start.focal_lengths[1] = camera.Fy() * 1.02;
+    start.dPrincipalPoint[0] = camera.Cx();
+    start.dPrincipalPoint[1] = camera.Cy();
+    start.dist_coeffs[0] = camera.k1;
+    ASSERT_TRUE(manager->SetStartIntrinsics(start));
+    manager->SetDistCoeffType(1);
+    manager->SetCbDimWidth(9);
+    manager->SetCbDimHeight(6);
+
+    QSignalSpy finished(manager, SIGNAL(ProductCalibFinish(int, QString)));
+    manager->StartCalibration();
+    EXPECT_TRUE(manager->IsRunning());
+    // A hand-over during the run is kept until the run has ended.
+    camera_calib_intrinsic_param handed = start;
+    handed.focal_lengths[0] = 777.0;
+    ASSERT_TRUE(manager->SetStartIntrinsics(handed));
+    EXPECT_DOUBLE_EQ(manager->GetStartIntrinsics()->focal_lengths[0], start.focal_lengths[0]);
+    ASSERT_TRUE(finished.wait(60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(manager->IsRunning());
+    EXPECT_DOUBLE_EQ(manager->GetStartIntrinsics()->focal_lengths[0], 777.0);
+
+    ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();
+    const camera_calib_intrinsic_param *result = manager->GetResultIntrinsics();
+    EXPECT_NEAR(result->focal_lengths[0], camera.Fx(), 0.005 * camera.Fx());
+    EXPECT_NEAR(result->focal_lengths[1], camera.Fy(), 0.005 * camera.Fy());
+    EXPECT_DOUBLE_EQ(result->dist_coeffs[0], camera.k1);
+    EXPECT_DOUBLE_EQ(result->dist_coeffs[1], 0.0);
+
+    const QString text = folder.filePath(QStringLiteral("product.txt"));
+    ASSERT_TRUE(manager->ExportCalibData(text));
+    QFile exported(text);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    EXPECT_TRUE(bytes.startsWith("[Product Calibration Results]\n"));
+    EXPECT_TRUE(bytes.endsWith("MaxDU = \"0\"\n"));
+}
+
+TEST_F(ProductManager, ConversionNeedsAKnownChip)
+{
+    manager->SetLastMessage(QStringLiteral("before"));
+    ASSERT_TRUE(LoadTable(folder, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "CHIP7")));
+    EXPECT_FALSE(manager->ConvertDisParam());
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("before"));
+    ASSERT_TRUE(LoadTable(folder, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV530")));
+    // Nothing calibrated yet: the library refuses the zero intrinsics with its own text.
+    EXPECT_FALSE(manager->ConvertDisParam());
+    EXPECT_EQ(manager->GetChipType(), 2);
+    EXPECT_FALSE(manager->GetLastMessage().isEmpty());
+    EXPECT_NE(manager->GetLastMessage(), QStringLiteral("before"));
+}
+
+} // namespace
