@@ -2,6 +2,7 @@
 
 #include "common/DisPlatformNames.h"
 
+#include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegPage.h"
@@ -51,10 +52,37 @@ QByteArray BoardImage(quint32 enable, size_t flagBytes, const camera_calib_dis_p
     return image;
 }
 
-void Write(TbxRegGroup &group, const QByteArray &image, CommRequest *request)
+bool Convert(const camera_calib_intrinsic_param &intrinsics, float ratio, camera_calib_dis_param &dis,
+             int &chipType, QString &message)
 {
-    group.FromBuffer(reinterpret_cast<const unsigned char *>(image.constData()), size_t(image.size()), false);
-    group.WriteGroup(request);
+    const int type = ChipTypeOfBoard();
+    if (type == kNoChipType)
+        return false;
+    chipType = type;
+    if (camera_calib_convert_dis_para(type, &intrinsics, ratio, &dis) != 0) {
+        message = MessageOf(dis.message, sizeof(dis.message));
+        return false;
+    }
+    return true;
+}
+
+bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform, CommRequest *request,
+           QString &message)
+{
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        message = QStringLiteral("Communication is not ready.");
+        return false;
+    }
+    TbxRegGroup *group = FindGroup(target.parameter, platform);
+    if (!group) {
+        message = target.missingGroup;
+        return false;
+    }
+    const QByteArray image =
+        BoardImage(target.enable, target.flagBytes, dis, platform, target.layoutSize, group->GetByteSize());
+    group->FromBuffer(reinterpret_cast<const unsigned char *>(image.constData()), size_t(image.size()), false);
+    group->WriteGroup(request);
+    return true;
 }
 
 QString MessageOf(const char *text, size_t size)

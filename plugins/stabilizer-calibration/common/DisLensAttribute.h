@@ -31,8 +31,25 @@ TbxRegGroup *FindGroup(const QString &parameter, int platform);
 QByteArray BoardImage(quint32 enable, size_t flagBytes, const camera_calib_dis_param &dis, int platform,
                       int layoutSize, quint32 groupSize);
 
-// Loads the group from the image without notification and queues its write with request.
-void Write(TbxRegGroup &group, const QByteArray &image, CommRequest *request);
+// Converts intrinsics for the loaded table's chip. False without a call for a chip the
+// conversion does not know (chipType and message unchanged); false with the library's text
+// in message when it refuses.
+bool Convert(const camera_calib_intrinsic_param &intrinsics, float ratio, camera_calib_dis_param &dis,
+             int &chipType, QString &message);
+
+// The attribute as an apply writes it: where, with which flag, and the text for a missing group.
+struct Target {
+    QString parameter;    // of the "DIS Calibration" page
+    QString missingGroup; // the message when the table has no group
+    quint32 enable;
+    size_t flagBytes;
+    int layoutSize;
+};
+
+// Loads the group from the board image without notification and queues its write with
+// request; false with message when the link is down or the group is missing.
+bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform, CommRequest *request,
+           QString &message);
 
 // A library message text: up to its NUL, at most size bytes, UTF-8.
 QString MessageOf(const char *text, size_t size);

@@ -6,16 +6,12 @@
 
 #include "camera_calib_steps.h"
 
-#include "comm/CommRequest.h"
-#include "model/CommProxy.h"
-#include "model/TbxRegGroup.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -163,15 +159,7 @@ void DesignCalibManager::WaitForCalibration()
 
 bool DesignCalibManager::ConvertDisParam()
 {
-    const int type = DisLensAttribute::ChipTypeOfBoard();
-    if (type == DisLensAttribute::kNoChipType)
-        return false;
-    m_chipType = type;
-    if (camera_calib_convert_dis_para(type, &m_intrinsic, m_distRatio, &m_dis) != 0) {
-        m_lastMessage = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
-        return false;
-    }
-    return true;
+    return DisLensAttribute::Convert(m_intrinsic, m_distRatio, m_dis, m_chipType, m_lastMessage);
 }
 
 TbxRegGroup *DesignCalibManager::FindDesignGroup() const
@@ -181,20 +169,9 @@ TbxRegGroup *DesignCalibManager::FindDesignGroup() const
 
 bool DesignCalibManager::ApplyToBoard(CommRequest *request)
 {
-    if (!CommProxy::getInstance()->IsCommReady()) {
-        m_lastMessage = QStringLiteral("Communication is not ready.");
-        return false;
-    }
-    TbxRegGroup *group = FindDesignGroup();
-    if (!group) {
-        m_lastMessage = QStringLiteral("can not find dis design group");
-        return false;
-    }
-    DisLensAttribute::Write(*group,
-                            DisLensAttribute::BoardImage(m_enable, sizeof(m_enable), m_dis, m_platform,
-                                                         kBoardBufferSize, group->GetByteSize()),
-                            request);
-    return true;
+    const DisLensAttribute::Target target{QStringLiteral("Design"), QStringLiteral("can not find dis design group"), m_enable, sizeof(m_enable),
+                                          kBoardBufferSize};
+    return DisLensAttribute::Apply(target, m_dis, m_platform, request, m_lastMessage);
 }
 
 bool DesignCalibManager::ExportCalibData(const QString &path)

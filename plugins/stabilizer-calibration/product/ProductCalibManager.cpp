@@ -4,9 +4,7 @@
 #include "common/DisImagePath.h"
 #include "common/DisLensAttribute.h"
 
-#include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
-#include "model/TbxRegGroup.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -195,15 +193,7 @@ void ProductCalibManager::WaitForCalibration()
 
 bool ProductCalibManager::ConvertDisParam()
 {
-    const int type = DisLensAttribute::ChipTypeOfBoard();
-    if (type == DisLensAttribute::kNoChipType)
-        return false;
-    m_chipType = type;
-    if (camera_calib_convert_dis_para(type, &m_result, m_distRatio, &m_dis) != 0) {
-        m_lastMessage = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
-        return false;
-    }
-    return true;
+    return DisLensAttribute::Convert(m_result, m_distRatio, m_dis, m_chipType, m_lastMessage);
 }
 
 TbxRegGroup *ProductCalibManager::FindLdcAttrGroup() const
@@ -213,20 +203,9 @@ TbxRegGroup *ProductCalibManager::FindLdcAttrGroup() const
 
 bool ProductCalibManager::ApplyToBoard(CommRequest *request)
 {
-    if (!CommProxy::getInstance()->IsCommReady()) {
-        m_lastMessage = QStringLiteral("Communication is not ready.");
-        return false;
-    }
-    TbxRegGroup *group = FindLdcAttrGroup();
-    if (!group) {
-        m_lastMessage = QStringLiteral("Can not find product ldc attr");
-        return false;
-    }
-    DisLensAttribute::Write(*group,
-                            DisLensAttribute::BoardImage(m_enable, sizeof(m_enable), m_dis, m_platform,
-                                                         kBoardBufferSize, group->GetByteSize()),
-                            request);
-    return true;
+    const DisLensAttribute::Target target{QStringLiteral("Product"), QStringLiteral("Can not find product ldc attr"), m_enable, sizeof(m_enable),
+                                          kBoardBufferSize};
+    return DisLensAttribute::Apply(target, m_dis, m_platform, request, m_lastMessage);
 }
 
 bool ProductCalibManager::ExportCalibData(const QString &path)
