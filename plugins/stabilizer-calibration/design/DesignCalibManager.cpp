@@ -6,22 +6,12 @@
 
 #include "camera_calib_steps.h"
 
-
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 
-#include <algorithm>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr quint32 kMinCbDim = 3;
-constexpr quint32 kMaxCbDim = 1024;
-constexpr quint32 kMaskOfType[] = {0, 1, 3, 7};
-
-} // namespace
 
 DesignCalibManager *DesignCalibManager::GetInstance()
 {
@@ -30,37 +20,13 @@ DesignCalibManager *DesignCalibManager::GetInstance()
 }
 
 DesignCalibManager::DesignCalibManager()
+    : DisLensSettings(false)
 {
-    m_options.stCbDim.u32Width = 9;
-    m_options.stCbDim.u32Height = 6;
-    m_options.distortion_model = kMaskOfType[3];
 }
 
 DesignCalibManager::~DesignCalibManager()
 {
     WaitForCalibration();
-}
-
-void DesignCalibManager::SetCbDimWidth(quint32 width)
-{
-    m_options.stCbDim.u32Width = std::clamp(width, kMinCbDim, kMaxCbDim);
-}
-
-void DesignCalibManager::SetCbDimHeight(quint32 height)
-{
-    m_options.stCbDim.u32Height = std::clamp(height, kMinCbDim, kMaxCbDim);
-}
-
-void DesignCalibManager::SetDistRatio(float ratio)
-{
-    m_distRatio = ratio > 1.0f ? 1.0f : (ratio < 0.0f ? 0.0f : ratio);
-}
-
-void DesignCalibManager::SetDistCoeffType(int type)
-{
-    m_distCoeffType = type;
-    if (type >= 0 && type <= 3)
-        m_options.distortion_model = kMaskOfType[type];
 }
 
 bool DesignCalibManager::SetImageFolder(const QString &folder)

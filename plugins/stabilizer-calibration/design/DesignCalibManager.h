@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DisLensSettings.h"
+
 #include "camera_calib.h"
 
 #include <QFuture>
@@ -14,7 +16,7 @@ class TbxRegGroup;
 // Settings and results of the design calibration: the photograph folder, the intrinsic
 // calibration on the pool, the conversion for the board's chip, the board write and the data
 // text. One object for as long as the plug-in is loaded.
-class DesignCalibManager : public QObject
+class DesignCalibManager : public QObject, public DisLensSettings
 {
     Q_OBJECT
 
@@ -28,16 +30,6 @@ public:
     const camera_calib_measurement *GetMeasurement() const { return &m_measurement; }
     const camera_calib_dis_param *GetDisParam() const { return &m_dis; }
 
-    quint32 GetCbDimWidth() const { return m_options.stCbDim.u32Width; }
-    quint32 GetCbDimHeight() const { return m_options.stCbDim.u32Height; }
-    void SetCbDimWidth(quint32 width);
-    void SetCbDimHeight(quint32 height);
-    float GetDistRatio() const { return m_distRatio; }
-    void SetDistRatio(float ratio);
-    int GetDistCoeffType() const { return m_distCoeffType; }
-    // 0..3 also select the coefficients the calibration fits; other values only are stored.
-    void SetDistCoeffType(int type);
-    quint32 GetDistortionMask() const { return m_options.distortion_model; }
     int GetChipType() const { return m_chipType; }
     int GetPlatform() const { return m_platform; }
     void SetPlatform(int platform) { m_platform = platform; }
@@ -83,11 +75,8 @@ private:
     quint32 m_enable = 0;
     int m_chipType = 3; // no conversion yet
     camera_calib_dis_param m_dis{};
-    int m_distCoeffType = 3;
-    float m_distRatio = 1.0f;
     QImage m_currentImage;
     QString m_lastMessage;
-    camera_calib_opt_param m_options{};
     camera_calib_intrinsic_param m_guess{};
     QFuture<void> m_run;
 };

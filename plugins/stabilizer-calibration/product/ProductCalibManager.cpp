@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr quint32 kMinCbDim = 3;
-constexpr quint32 kMaxCbDim = 1024;
-constexpr quint32 kMaskOfType[] = {0, 1, 3, 7};
 constexpr double kMinFocal = 64.0;
 constexpr double kMaxFocal = 23420.0;
 constexpr double kMaxPrincipal = 8192.0;
@@ -39,34 +36,15 @@ ProductCalibManager *ProductCalibManager::GetInstance()
 }
 
 ProductCalibManager::ProductCalibManager()
+    : DisLensSettings(true)
 {
     m_start.focal_lengths[0] = m_start.focal_lengths[1] = kMinFocal;
     m_start.dPrincipalPoint[0] = m_start.dPrincipalPoint[1] = 1000.0;
-    m_options.stCbDim.u32Width = 9;
-    m_options.stCbDim.u32Height = 6;
-    m_options.distortion_model = kMaskOfType[3];
-    m_options.bUseIntrinsicGuess = true;
-    m_options.fix_k1 = m_options.fix_k2 = m_options.fix_k3 = true;
 }
 
 ProductCalibManager::~ProductCalibManager()
 {
     WaitForCalibration();
-}
-
-void ProductCalibManager::SetCbDimWidth(quint32 width)
-{
-    m_options.stCbDim.u32Width = std::clamp(width, kMinCbDim, kMaxCbDim);
-}
-
-void ProductCalibManager::SetCbDimHeight(quint32 height)
-{
-    m_options.stCbDim.u32Height = std::clamp(height, kMinCbDim, kMaxCbDim);
-}
-
-void ProductCalibManager::SetDistRatio(float ratio)
-{
-    m_distRatio = ratio > 1.0f ? 1.0f : (ratio < 0.0f ? 0.0f : ratio);
 }
 
 float ProductCalibManager::GetFocalLength(int index) const
@@ -106,13 +84,6 @@ void ProductCalibManager::SetDistCoeff(float value, int index)
     }
     if (IsCoefficient(index))
         m_start.dist_coeffs[index] = double(std::clamp(value, m_coeffBounds[index][0], m_coeffBounds[index][1]));
-}
-
-void ProductCalibManager::SetDistCoeffType(int type)
-{
-    m_distCoeffType = type;
-    if (type >= 0 && type <= 3)
-        m_options.distortion_model = kMaskOfType[type];
 }
 
 bool ProductCalibManager::SetStartIntrinsics(const camera_calib_intrinsic_param &start)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DisLensSettings.h"
+
 #include "camera_calib.h"
 
 #include <QFuture>
@@ -14,7 +16,7 @@ class TbxRegGroup;
 // intrinsics (as a rule the design result) with the distortion held, the result is converted
 // for the board's chip, written to the board and exported. One object for as long as the
 // plug-in is loaded.
-class ProductCalibManager : public QObject
+class ProductCalibManager : public QObject, public DisLensSettings
 {
     Q_OBJECT
 
@@ -24,12 +26,6 @@ public:
     static ProductCalibManager *GetInstance();
     ~ProductCalibManager() override;
 
-    quint32 GetCbDimWidth() const { return m_options.stCbDim.u32Width; }
-    quint32 GetCbDimHeight() const { return m_options.stCbDim.u32Height; }
-    void SetCbDimWidth(quint32 width);
-    void SetCbDimHeight(quint32 height);
-    float GetDistRatio() const { return m_distRatio; }
-    void SetDistRatio(float ratio);
     float GetFocalLength(int index) const;
     void SetFocalLength(float value, int index);
     float GetPrincipalPoint(int index) const;
@@ -37,9 +33,6 @@ public:
     float GetDistCoeff(int index) const;
     // Clamped to the bounds of the loaded table's chip.
     void SetDistCoeff(float value, int index);
-    int GetDistCoeffType() const { return m_distCoeffType; }
-    void SetDistCoeffType(int type);
-    quint32 GetDistortionMask() const { return m_options.distortion_model; }
     int GetChipType() const { return m_chipType; }
     int GetPlatform() const { return m_platform; }
     void SetPlatform(int platform) { m_platform = platform; }
@@ -89,10 +82,7 @@ private:
     quint8 m_enable = 0;
     float m_coeffBounds[3][2] = {};
     QImage m_image;
-    camera_calib_opt_param m_options{};
     QString m_lastMessage;
-    float m_distRatio = 1.0f;
-    int m_distCoeffType = 3;
     QFuture<void> m_run;
     bool m_running = false;
     bool m_hasPendingStart = false;
