@@ -40,9 +40,9 @@ TbxRegGroup *FindGroup(const QString &parameter, int platform)
 }
 
 QByteArray BoardImage(quint32 enable, size_t flagBytes, const camera_calib_dis_param &dis, int platform,
-                      int layoutSize, quint32 groupSize)
+                      int layoutSize)
 {
-    QByteArray image(std::max<qint64>(layoutSize, qint64(groupSize)), '\0');
+    QByteArray image(layoutSize, '\0');
     char *at = image.data();
     if (DisPlatformNames::Index(platform) == 0) {
         std::memcpy(at, &enable, std::min(flagBytes, sizeof(enable)));
@@ -66,22 +66,34 @@ bool Convert(const camera_calib_intrinsic_param &intrinsics, float ratio, camera
     return true;
 }
 
+bool CheckLink(QString &message)
+{
+    if (CommProxy::getInstance()->IsCommReady())
+        return true;
+    message = QStringLiteral("Communication is not ready.");
+    return false;
+}
+
+void WriteImage(TbxRegGroup &group, QByteArray image, CommRequest *request)
+{
+    const int groupSize = int(group.GetByteSize());
+    if (image.size() < groupSize)
+        image.append(QByteArray(groupSize - image.size(), '\0'));
+    group.FromBuffer(reinterpret_cast<const unsigned char *>(image.constData()), size_t(image.size()), false);
+    group.WriteGroup(request);
+}
+
 bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform, CommRequest *request,
            QString &message)
 {
-    if (!CommProxy::getInstance()->IsCommReady()) {
-        message = QStringLiteral("Communication is not ready.");
+    if (!CheckLink(message))
         return false;
-    }
     TbxRegGroup *group = FindGroup(target.parameter, platform);
     if (!group) {
         message = target.missingGroup;
         return false;
     }
-    const QByteArray image =
-        BoardImage(target.enable, target.flagBytes, dis, platform, target.layoutSize, group->GetByteSize());
-    group->FromBuffer(reinterpret_cast<const unsigned char *>(image.constData()), size_t(image.size()), false);
-    group->WriteGroup(request);
+    WriteImage(*group, BoardImage(target.enable, target.flagBytes, dis, platform, target.layoutSize), request);
     return true;
 }
 

@@ -25,11 +25,10 @@ int ChipTypeOfBoard();
 // else the platform's own group; null when none.
 TbxRegGroup *FindGroup(const QString &parameter, int platform);
 
-// The byte image of the attribute: on platform 0 the enable flag (flagBytes long) comes
-// first, elsewhere the conversion result alone. Zero-filled, and as long as the larger of
-// layoutSize and the group, so the group never reads past it.
+// The byte image of the attribute, layoutSize bytes, zero-filled: on platform 0 the enable
+// flag (flagBytes long) comes first, elsewhere the conversion result alone.
 QByteArray BoardImage(quint32 enable, size_t flagBytes, const camera_calib_dis_param &dis, int platform,
-                      int layoutSize, quint32 groupSize);
+                      int layoutSize);
 
 // Converts intrinsics for the loaded table's chip. False without a call for a chip the
 // conversion does not know (chipType and message unchanged); false with the library's text
@@ -46,8 +45,14 @@ struct Target {
     int layoutSize;
 };
 
-// Loads the group from the board image without notification and queues its write with
-// request; false with message when the link is down or the group is missing.
+// False with "Communication is not ready." in message while the link is down.
+bool CheckLink(QString &message);
+// Loads the group from image (zero-extended to the group's size) without notification and
+// queues its write with request.
+void WriteImage(TbxRegGroup &group, QByteArray image, CommRequest *request);
+
+// Writes the attribute's board image; false with message when the link is down or the
+// group is missing.
 bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform, CommRequest *request,
            QString &message);
 

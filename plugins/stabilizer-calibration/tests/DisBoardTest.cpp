@@ -1,9 +1,11 @@
 #include "design/DesignCalibManager.h"
+#include "ldcv3/Ldcv3CalibManager.h"
 #include "product/ProductCalibManager.h"
 
 #include "EmulatorLink.h"
 #include "DisTestTables.h"
 #include "DisTestViews.h"
+#include "LensTable.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -13,6 +15,7 @@
 #include "util/PathManager.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -136,6 +139,63 @@ TEST_F(DisBoard, ProductAttributeReachesTheBoardInThePlatformsLayout)
     ASSERT_TRUE(LoadTable(tables, AttributeTable("V8", "VI LDC", "vi_ldc_v2", "KV510")));
     ASSERT_TRUE(link.OpenNetwork());
     ExpectSame(Apply(product, 1), converted + QByteArray(4, '\0'));
+}
+
+TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
+{
+    const LensTable lens = MakeLensTable(1.8, -0.1, 0.005, 60.0, 40);
+    QByteArray text;
+    for (size_t i = 0; i < lens.heights.size(); ++i)
+        text += QByteArray::number(lens.heights[i], 'g', 12) + "," + QByteArray::number(lens.angles[i], 'g', 12) + "\n";
+    const QString path = photos.filePath(QStringLiteral("lens.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
+    manager->SetSourcePath(path);
+    manager->SetPixelSize(2.0);
+    manager->SetImageWidth(1280);
+    manager->SetImageHeight(720);
+    QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
+    manager->StartConversion();
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
+    const camera_calib_dis_param *dis = manager->GetDisParam();
+
+    ASSERT_TRUE(LoadTable(tables, Ldcv3Table()));
+    EXPECT_FALSE(manager->ApplyToBoard(nullptr));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Communication is not ready."));
+    ASSERT_TRUE(link.OpenNetwork());
+    manager->SetPlatform(1);
+    auto request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
+    ASSERT_TRUE(manager->ApplyToBoard(request.get())) << manager->GetLastMessage().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return request->GetLastResult() == CommRequest::RESULT_SUCCESS; }));
+
+    QByteArray expected(108, '\0');
+    auto put = [&](int offset, qint32 value) { qToLittleEndian<qint32>(value, expected.data() + offset); };
+    expected[0] = 1;
+    put(4, 100);
+    put(8, 100);
+    put(12, 100);
+    put(16, dis->focal_len_x);
+    put(20, dis->focal_len_y);
+    put(24, 64000); // the image centre x 100
+    put(28, 36000);
+    put(32, 100000);
+    put(36, dis->src_calibration_ratio[1]);
+    put(40, dis->src_calibration_ratio[2]);
+    put(44, dis->src_calibration_ratio[3]);
+    put(64, 3200000);
+    put(68, 100000);
+    put(100, 3200000);
+    put(104, 32768);
+    ExpectSame(board.Register(1, 0x5000, 108), expected);
+
+    manager->SetPlatform(0);
+    EXPECT_FALSE(manager->ApplyToBoard(nullptr));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Can not find vi ldc v3."));
 }
 
 TEST_F(DisBoard, MissingGroupIsReported)

@@ -40,6 +40,15 @@ inline std::string AttributeTable(const std::string &platform, const std::string
 )";
 }
 
+// The LDC v3 attribute (108 bytes at 0x5000) as the group "vi_ldc_v3" of the page "VI LDC".
+inline std::string Ldcv3Table()
+{
+    std::string table = AttributeTable("V8", "VI LDC", "vi_ldc_v3");
+    const std::string words = "COUNT=\"541\"";
+    table.replace(table.find(words), words.size(), "COUNT=\"27\"");
+    return table;
+}
+
 inline bool LoadTable(QTemporaryDir &dir, const std::string &text)
 {
     const QString path = dir.filePath(QStringLiteral("table.xml"));

@@ -1,0 +1,187 @@
+#include "ldcv3/Ldcv3CalibManager.h"
+
+#include "common/DisCalibDataText.h"
+#include "common/DisLensAttribute.h"
+#include "common/DisPlatformNames.h"
+
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegPage.h"
+
+#include <QFile>
+#include <QtConcurrent>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+double FieldValue(const QByteArray &field, double low, double high)
+{
+    const double value = field.trimmed().toDouble(); // 0 for a field that is no number
+    return value > high ? high : std::max(value, low);
+}
+
+void PutS32(QByteArray &image, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, reinterpret_cast<uchar *>(image.data()) + offset);
+}
+
+} // namespace
+
+Ldcv3CalibManager *Ldcv3CalibManager::GetInstance()
+{
+    static Ldcv3CalibManager instance;
+    return &instance;
+}
+
+Ldcv3CalibManager::~Ldcv3CalibManager()
+{
+    WaitForConversion();
+}
+
+bool Ldcv3CalibManager::HasSourceFile()
+{
+    if (!m_sourcePath.isEmpty())
+        return true;
+    m_lastMessage = QStringLiteral("Load Src Text first");
+    return false;
+}
+
+int Ldcv3CalibManager::ReadSourceData(QIODevice &device)
+{
+    std::vector<double> heights;
+    std::vector<double> angles;
+    while (!device.atEnd()) {
+        QByteArray line = device.readLine();
+        const int nul = line.indexOf('\0');
+        if (nul >= 0)
+            line.truncate(nul);
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() < 2) {
+            m_lastMessage = QStringLiteral("incorrect file format");
+            return -1;
+        }
+        if (heights.size() > size_t(kMaxRows))
+            continue; // counted as too many below; nothing more to keep
+        heights.push_back(FieldValue(fields.at(0), -20.0, 20.0));
+        angles.push_back(FieldValue(fields.at(1), -179.0, 179.0));
+    }
+    if (heights.size() < size_t(kMinRows) || heights.size() > size_t(kMaxRows)) {
+        m_lastMessage = QStringLiteral("Data ItemNum range error should be [4, 1000]");
+        return -1;
+    }
+    m_heights = std::move(heights);
+    m_angles = std::move(angles);
+    m_input.heights = m_heights.data();
+    m_input.angles = m_angles.data();
+    m_input.count = qint32(m_heights.size());
+    return 0;
+}
+
+void Ldcv3CalibManager::ReleaseColumns()
+{
+    m_heights.clear();
+    m_heights.shrink_to_fit();
+    m_angles.clear();
+    m_angles.shrink_to_fit();
+    m_input.heights = nullptr;
+    m_input.angles = nullptr;
+}
+
+void Ldcv3CalibManager::StartConversion()
+{
+    WaitForConversion();
+    m_running = true;
+    m_hasConversion = false;
+    m_run = QtConcurrent::run([this] {
+        const int result = RunConversion();
+        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection, Q_ARG(int, result));
+        emit Ldcv3CalibFinish(result, m_lastMessage);
+    });
+}
+
+int Ldcv3CalibManager::RunConversion()
+{
+    QFile file(m_sourcePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastMessage = QStringLiteral("Failed to open the target file for read.");
+        ReleaseColumns();
+        return -1;
+    }
+    if (ReadSourceData(file) != 0) {
+        ReleaseColumns();
+        return -1;
+    }
+    const int result = camera_calib_convert_ldcv3_para(&m_input, &m_dis);
+    m_lastMessage = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
+    ReleaseColumns();
+    return result;
+}
+
+void Ldcv3CalibManager::OnRunEnded(int result)
+{
+    m_running = false;
+    m_hasConversion = result == 0;
+}
+
+bool Ldcv3CalibManager::IsRunning() const
+{
+    return m_running;
+}
+
+void Ldcv3CalibManager::WaitForConversion()
+{
+    m_run.waitForFinished();
+}
+
+TbxRegGroup *Ldcv3CalibManager::FindLdcv3Group() const
+{
+    TbxDebugManager *table = TbxDebugManager::getInstance();
+    if (TbxRegPage *page = table->QueryPage(QStringLiteral("DIS Calibration")))
+        return table->QueryGroup(page->QueryParameter(QStringLiteral("Ldcv3")));
+    return table->QueryGroup(DisPlatformNames::PageId(m_platform), QStringLiteral("vi_ldc_v3"));
+}
+
+QByteArray Ldcv3CalibManager::AttributeImage() const
+{
+    QByteArray image(kAttributeSize, '\0');
+    image[0] = 1;
+    const qint32 values[] = {100,
+                             100,
+                             100,
+                             m_dis.focal_len_x,
+                             m_dis.focal_len_y,
+                             m_dis.coord_shift_x,
+                             m_dis.coord_shift_y,
+                             m_dis.src_calibration_ratio[0],
+                             m_dis.src_calibration_ratio[1],
+                             m_dis.src_calibration_ratio[2],
+                             m_dis.src_calibration_ratio[3]};
+    for (int i = 0; i < int(std::size(values)); ++i)
+        PutS32(image, 4 + 4 * i, values[i]);
+    PutS32(image, 64, 3200000);
+    PutS32(image, 68, 100000);
+    PutS32(image, 100, 3200000);
+    PutS32(image, 104, 32768);
+    return image;
+}
+
+bool Ldcv3CalibManager::ApplyToBoard(CommRequest *request)
+{
+    if (!DisLensAttribute::CheckLink(m_lastMessage))
+        return false;
+    TbxRegGroup *group = FindLdcv3Group();
+    if (!group) {
+        m_lastMessage = QStringLiteral("Can not find vi ldc v3.");
+        return false;
+    }
+    DisLensAttribute::WriteImage(*group, AttributeImage(), request);
+    return true;
+}
+
+bool Ldcv3CalibManager::ExportCalibData(const QString &path)
+{
+    return DisCalibDataText::Save(path, DisCalibDataText::Ldcv3Text(m_dis, m_platform), &m_lastMessage);
+}

@@ -1,0 +1,161 @@
+#include "ldcv3/Ldcv3CalibManager.h"
+
+#include "LensTable.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace camgeomtest;
+
+namespace {
+
+QByteArray Rows(int count, const char *lineEnd = "\n")
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray::number(0.1 * (i + 1)) + "," + QByteArray::number(5 * (i + 1)) + lineEnd;
+    return text;
+}
+
+int Read(QByteArray text)
+{
+    QBuffer buffer(&text);
+    EXPECT_TRUE(buffer.open(QIODevice::ReadOnly));
+    return Ldcv3CalibManager::GetInstance()->ReadSourceData(buffer);
+}
+
+const QString kFormat = QStringLiteral("incorrect file format");
+const QString kRange = QStringLiteral("Data ItemNum range error should be [4, 1000]");
+
+TEST(Ldcv3Reader, RowCountsAndLineForms)
+{
+    Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
+    const struct {
+        QByteArray text;
+        int result;
+        QString message;
+        int rows;
+    } cases[] = {
+        {Rows(4), 0, QString(), 4},
+        {Rows(1000), 0, QString(), 1000},
+        {Rows(3), -1, kRange, 0},
+        {Rows(1001), -1, kRange, 0},
+        {Rows(4, "\r\n"), 0, QString(), 4},
+        {Rows(4).chopped(1), 0, QString(), 4},        // no line end after the last row
+        {Rows(4) + "\n", -1, kFormat, 0},             // a double line end
+        {Rows(2) + "\n" + Rows(3), -1, kFormat, 0},   // a blank line
+        {"height\n" + Rows(4), -1, kFormat, 0},       // a header without a comma
+        {"height,angle\n" + Rows(4), 0, QString(), 5}, // a header with one: a row of zeros
+    };
+    for (const auto &c : cases) {
+        manager->ReleaseColumns();
+        EXPECT_EQ(Read(c.text), c.result) << c.text.left(40).toStdString();
+        if (c.result != 0) {
+            EXPECT_EQ(manager->GetLastMessage(), c.message) << c.text.left(40).toStdString();
+        }
+        EXPECT_EQ(manager->GetRowCount(), c.rows) << c.text.left(40).toStdString();
+    }
+}
+
+TEST(Ldcv3Reader, ValuesAreClampedAndExtraFieldsIgnored)
+{
+    Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
+    ASSERT_EQ(Read(QByteArray("3.5,200\n25,-200\n 2.0 , 30 ,7\n1.5,x\n4.0,9\0junk\n", 46)), 0);
+    EXPECT_EQ(manager->Heights(), (std::vector<double>{3.5, 20.0, 2.0, 1.5, 4.0}));
+    EXPECT_EQ(manager->Angles(), (std::vector<double>{179.0, -179.0, 30.0, 0.0, 9.0}));
+}
+
+TEST(Ldcv3Reader, NulCutsTheLine)
+{
+    // The text after the NUL is not read: "4.0" alone has one field.
+    EXPECT_EQ(Read(Rows(4) + QByteArray("4.0\0,9\n", 7)), -1);
+    EXPECT_EQ(Ldcv3CalibManager::GetInstance()->GetLastMessage(), kFormat);
+}
+
+TEST(Ldcv3Manager, GeneratedLensTableConvertsAndExports)
+{
+    QTemporaryDir folder;
+    const LensTable lens = MakeLensTable(1.8, -0.12345, 0.01234, 60.0, 120);
+    QByteArray text;
+    for (size_t i = 0; i < lens.heights.size(); ++i)
+        text += QByteArray::number(lens.heights[i], 'g', 12) + "," + QByteArray::number(lens.angles[i], 'g', 12) + "\r\n";
+    const QString path = folder.filePath(QStringLiteral("lens.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
+    EXPECT_FALSE(manager->HasSourceFile());
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Load Src Text first"));
+    manager->SetSourcePath(path);
+    ASSERT_TRUE(manager->HasSourceFile());
+    manager->SetPixelSize(2.0);
+    manager->SetImageWidth(1920);
+    manager->SetImageHeight(1080);
+    manager->SetPlatform(1);
+
+    QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
+    manager->StartConversion();
+    EXPECT_TRUE(manager->IsRunning());
+    ASSERT_TRUE(finished.wait(30000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();
+    EXPECT_TRUE(finished.at(0).at(1).toString().isEmpty());
+    EXPECT_TRUE(manager->HasConversion());
+    EXPECT_EQ(manager->GetRowCount(), 0); // the columns are released after the run
+
+    const camera_calib_dis_param *dis = manager->GetDisParam();
+    // focal 1.8 mm over a 2.0 um pitch: 900 pixels, times 100.
+    EXPECT_NEAR(dis->focal_len_x, 90000, 50);
+    EXPECT_EQ(dis->focal_len_y, dis->focal_len_x);
+    EXPECT_EQ(dis->coord_shift_x, 96000);
+    EXPECT_EQ(dis->src_calibration_ratio[0], 100000);
+    EXPECT_NEAR(dis->src_calibration_ratio[1], -12345, 30);
+
+    const QString exported = folder.filePath(QStringLiteral("ldcv3.txt"));
+    ASSERT_TRUE(manager->ExportCalibData(exported));
+    QFile out(exported);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_EQ(bytes.count('\n'), 35);
+    EXPECT_TRUE(bytes.contains(QStringLiteral("focal_len_x = \"%1\"\n").arg(dis->focal_len_x).toUtf8()));
+}
+
+TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
+{
+    QTemporaryDir folder;
+    Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
+    QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
+    manager->SetSourcePath(folder.filePath(QStringLiteral("missing.txt")));
+    manager->StartConversion();
+    ASSERT_TRUE(finished.wait(30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.at(0).at(0).toInt(), -1);
+    EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Failed to open the target file for read."));
+    EXPECT_FALSE(manager->HasConversion());
+
+    // A header row of zeros: the library refuses the zero height with its own text.
+    const QString path = folder.filePath(QStringLiteral("header.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("height,angle\n" + Rows(6));
+    file.close();
+    manager->SetSourcePath(path);
+    manager->SetPixelSize(2.0);
+    manager->SetImageWidth(1920);
+    manager->SetImageHeight(1080);
+    manager->StartConversion();
+    ASSERT_TRUE(finished.wait(30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.at(1).at(0).toInt(), 10);
+    EXPECT_FALSE(finished.at(1).at(1).toString().isEmpty());
+    EXPECT_FALSE(manager->HasConversion());
+}
+
+} // namespace
