@@ -5,7 +5,6 @@
 #include "EmulatorLink.h"
 #include "DisTestTables.h"
 #include "DisTestViews.h"
-#include "LensTable.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -78,11 +77,18 @@ protected:
         manager->SetPlatform(platform);
         auto request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
         EXPECT_TRUE(manager->ApplyToBoard(request.get())) << manager->GetLastMessage().toStdString();
-        EXPECT_TRUE(WaitUntil([&] {
-            return request->GetState() == CommRequest::STATE_IDLE && request->GetLastResult() != CommRequest::RESULT_NOT_EXECUTED;
-        }));
-        EXPECT_EQ(request->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        ExpectWritten(*request);
         return board.Register(1, 0x5000, DesignCalibManager::kBoardBufferSize);
+    }
+
+    // Waits until the worker is done with the request (idle again, its signal sent), so that
+    // it may be deleted.
+    static void ExpectWritten(const CommRequest &request)
+    {
+        EXPECT_TRUE(WaitUntil([&] {
+            return request.GetState() == CommRequest::STATE_IDLE && request.GetLastResult() != CommRequest::RESULT_NOT_EXECUTED;
+        }));
+        EXPECT_EQ(request.GetLastResult(), CommRequest::RESULT_SUCCESS);
     }
 
     static void ExpectSame(const QByteArray &held, const QByteArray &expected)
@@ -144,14 +150,8 @@ TEST_F(DisBoard, ProductAttributeReachesTheBoardInThePlatformsLayout)
 TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
 {
     const LensTable lens = MakeLensTable(1.8, -0.1, 0.005, 60.0, 40);
-    QByteArray text;
-    for (size_t i = 0; i < lens.heights.size(); ++i)
-        text += QByteArray::number(lens.heights[i], 'g', 12) + "," + QByteArray::number(lens.angles[i], 'g', 12) + "\n";
     const QString path = photos.filePath(QStringLiteral("lens.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    ASSERT_TRUE(WriteLensTable(path, lens, "\n"));
 
     Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
     manager->SetSourcePath(path);
@@ -171,7 +171,7 @@ TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
     manager->SetPlatform(1);
     auto request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
     ASSERT_TRUE(manager->ApplyToBoard(request.get())) << manager->GetLastMessage().toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return request->GetLastResult() == CommRequest::RESULT_SUCCESS; }));
+    ExpectWritten(*request);
 
     QByteArray expected(108, '\0');
     auto put = [&](int offset, qint32 value) { qToLittleEndian<qint32>(value, expected.data() + offset); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LensTable.h"
+
 #include "model/TbxDebugManager.h"
 
 #include <QFile>
@@ -62,4 +64,14 @@ inline bool LoadTable(QTemporaryDir &dir, const std::string &text)
     const bool loaded = manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
     EXPECT_TRUE(loaded) << manager->lastError.toStdString();
     return loaded;
+}
+
+// Writes a lens table as the LDC v3 reader takes it: "height,angle" rows.
+inline bool WriteLensTable(const QString &path, const camgeomtest::LensTable &lens, const char *lineEnd)
+{
+    QByteArray text;
+    for (size_t i = 0; i < lens.heights.size(); ++i)
+        text += QByteArray::number(lens.heights[i], 'g', 12) + "," + QByteArray::number(lens.angles[i], 'g', 12) + lineEnd;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }

@@ -1,6 +1,6 @@
 #include "ldcv3/Ldcv3CalibManager.h"
 
-#include "LensTable.h"
+#include "DisTestTables.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -81,14 +81,8 @@ TEST(Ldcv3Manager, GeneratedLensTableConvertsAndExports)
 {
     QTemporaryDir folder;
     const LensTable lens = MakeLensTable(1.8, -0.12345, 0.01234, 60.0, 120);
-    QByteArray text;
-    for (size_t i = 0; i < lens.heights.size(); ++i)
-        text += QByteArray::number(lens.heights[i], 'g', 12) + "," + QByteArray::number(lens.angles[i], 'g', 12) + "\r\n";
     const QString path = folder.filePath(QStringLiteral("lens.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    ASSERT_TRUE(WriteLensTable(path, lens, "\r\n"));
 
     Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
     EXPECT_FALSE(manager->HasSourceFile());
