@@ -102,9 +102,12 @@ bool DesignCalibManager::IsImageLoaded()
 void DesignCalibManager::StartCalibration()
 {
     WaitForCalibration();
+    m_running = true;
     m_run = QtConcurrent::run([this] {
         const int result = RunCalibration();
-        emit DesignCalibFinish(result, DisLensAttribute::MessageOf(m_intrinsic.message, sizeof(m_intrinsic.message)));
+        const QString message = DisLensAttribute::MessageOf(m_intrinsic.message, sizeof(m_intrinsic.message));
+        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection, Q_ARG(QString, message));
+        emit DesignCalibFinish(result, message);
     });
 }
 
@@ -113,9 +116,15 @@ int DesignCalibManager::RunCalibration()
     return camera_calib_get_intrinsic_params(&m_options, &m_guess, &m_intrinsic, &m_measurement);
 }
 
+void DesignCalibManager::OnRunEnded(const QString &message)
+{
+    m_running = false;
+    m_lastMessage = message;
+}
+
 bool DesignCalibManager::IsRunning() const
 {
-    return m_run.isRunning();
+    return m_running;
 }
 
 void DesignCalibManager::WaitForCalibration()

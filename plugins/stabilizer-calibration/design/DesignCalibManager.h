@@ -46,6 +46,7 @@ public:
 
     // Runs the calibration on the pool; DesignCalibFinish(result, message) reports its end.
     void StartCalibration();
+    // From the start until the run's end has reached the GUI thread.
     bool IsRunning() const;
     // Blocks until a started calibration has ended (release and unload).
     void WaitForCalibration();
@@ -61,6 +62,10 @@ public:
 
 signals:
     void DesignCalibFinish(int result, const QString &message);
+
+private slots:
+    // In the GUI thread, before the finish signal reaches the page.
+    void OnRunEnded(const QString &message);
 
 private:
     DesignCalibManager();
@@ -78,5 +83,6 @@ private:
     QImage m_currentImage;
     QString m_lastMessage;
     camera_calib_intrinsic_param m_guess{};
+    bool m_running = false;
     QFuture<void> m_run;
 };

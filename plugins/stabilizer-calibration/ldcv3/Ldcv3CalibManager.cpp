@@ -49,6 +49,11 @@ bool Ldcv3CalibManager::HasSourceFile()
 
 int Ldcv3CalibManager::ReadSourceData(QIODevice &device)
 {
+    return ReadSourceData(device, m_lastMessage);
+}
+
+int Ldcv3CalibManager::ReadSourceData(QIODevice &device, QString &message)
+{
     std::vector<double> heights;
     std::vector<double> angles;
     while (!device.atEnd()) {
@@ -60,7 +65,7 @@ int Ldcv3CalibManager::ReadSourceData(QIODevice &device)
             line.chop(1);
         const QList<QByteArray> fields = line.split(',');
         if (fields.size() < 2) {
-            m_lastMessage = QStringLiteral("incorrect file format");
+            message = QStringLiteral("incorrect file format");
             return -1;
         }
         if (heights.size() > size_t(kMaxRows))
@@ -69,7 +74,7 @@ int Ldcv3CalibManager::ReadSourceData(QIODevice &device)
         angles.push_back(FieldValue(fields.at(1), -179.0, 179.0));
     }
     if (heights.size() < size_t(kMinRows) || heights.size() > size_t(kMaxRows)) {
-        m_lastMessage = QStringLiteral("Data ItemNum range error should be [4, 1000]");
+        message = QStringLiteral("Data ItemNum range error should be [4, 1000]");
         return -1;
     }
     m_heights = std::move(heights);
@@ -96,33 +101,36 @@ void Ldcv3CalibManager::StartConversion()
     m_running = true;
     m_hasConversion = false;
     m_run = QtConcurrent::run([this] {
-        const int result = RunConversion();
-        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection, Q_ARG(int, result));
-        emit Ldcv3CalibFinish(result, m_lastMessage);
+        QString message;
+        const int result = RunConversion(message);
+        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection, Q_ARG(int, result),
+                                  Q_ARG(QString, message));
+        emit Ldcv3CalibFinish(result, message);
     });
 }
 
-int Ldcv3CalibManager::RunConversion()
+int Ldcv3CalibManager::RunConversion(QString &message)
 {
     QFile file(m_sourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastMessage = QStringLiteral("Failed to open the target file for read.");
+        message = QStringLiteral("Failed to open the target file for read.");
         ReleaseColumns();
         return -1;
     }
-    if (ReadSourceData(file) != 0) {
+    if (ReadSourceData(file, message) != 0) {
         ReleaseColumns();
         return -1;
     }
     const int result = camera_calib_convert_ldcv3_para(&m_input, &m_dis);
-    m_lastMessage = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
+    message = DisLensAttribute::MessageOf(m_dis.message, sizeof(m_dis.message));
     ReleaseColumns();
     return result;
 }
 
-void Ldcv3CalibManager::OnRunEnded(int result)
+void Ldcv3CalibManager::OnRunEnded(int result, const QString &message)
 {
     m_running = false;
+    m_lastMessage = message;
     m_hasConversion = result == 0;
 }
 

@@ -50,6 +50,8 @@ public:
 
     // Reads the rows of the device into the column copies; 0, or -1 with the last message.
     int ReadSourceData(QIODevice &device);
+    // The same, with the failure text in message (the worker's form).
+    int ReadSourceData(QIODevice &device, QString &message);
     void ReleaseColumns();
     int GetRowCount() const { return int(m_heights.size()); }
     const std::vector<double> &Heights() const { return m_heights; }
@@ -65,11 +67,12 @@ signals:
     void Ldcv3CalibFinish(int result, const QString &message);
 
 private slots:
-    void OnRunEnded(int result);
+    // In the GUI thread, before the finish signal reaches the page.
+    void OnRunEnded(int result, const QString &message);
 
 private:
     Ldcv3CalibManager() = default;
-    int RunConversion();
+    int RunConversion(QString &message);
 
     camera_calib_ldcv3_intrinsic_param m_input{};
     camera_calib_dis_param m_dis{};

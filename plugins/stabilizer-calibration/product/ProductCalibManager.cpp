@@ -138,14 +138,15 @@ void ProductCalibManager::StartCalibration()
         const int result = camera_calib_get_intrinsic_params(&m_options, &m_start, &m_result, &m_measurement);
         const QString message = DisLensAttribute::MessageOf(m_result.message, sizeof(m_result.message));
         // A start record handed over during the run takes its place first, in the GUI thread.
-        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "OnRunEnded", Qt::QueuedConnection, Q_ARG(QString, message));
         emit ProductCalibFinish(result, message);
     });
 }
 
-void ProductCalibManager::OnRunEnded()
+void ProductCalibManager::OnRunEnded(const QString &message)
 {
     m_running = false;
+    m_lastMessage = message;
     if (!m_hasPendingStart)
         return;
     m_start = m_pendingStart;

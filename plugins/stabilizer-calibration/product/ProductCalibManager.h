@@ -68,7 +68,7 @@ signals:
 
 private slots:
     // In the GUI thread, before the finish signal reaches the page.
-    void OnRunEnded();
+    void OnRunEnded(const QString &message);
 
 private:
     ProductCalibManager();

@@ -6,6 +6,7 @@
 #include "DisTestViews.h"
 #include "WorkFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -134,8 +135,13 @@ TEST(DesignManager, RenderedFolderIsListedSteppedCalibratedAndExported)
     manager->SetDistCoeffType(1);
     QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
     manager->StartCalibration();
+    EXPECT_TRUE(manager->IsRunning());
     ASSERT_TRUE(finished.wait(120000));
     ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(manager->IsRunning());
+    // The library's report reaches the manager in the GUI thread, with the signal.
+    EXPECT_EQ(manager->GetLastMessage(), finished.at(0).at(1).toString());
     const camera_calib_intrinsic_param *result = manager->GetIntrinsicParam();
     EXPECT_NEAR(result->focal_lengths[0], camera.Fx(), 0.01 * camera.Fx());
     EXPECT_NEAR(result->focal_lengths[1], camera.Fy(), 0.01 * camera.Fy());

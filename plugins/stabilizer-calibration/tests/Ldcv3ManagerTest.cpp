@@ -132,6 +132,7 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.at(0).at(0).toInt(), -1);
     EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Failed to open the target file for read."));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Failed to open the target file for read."));
     EXPECT_FALSE(manager->HasConversion());
 
     // A header row of zeros: the library refuses the zero height with its own text.
