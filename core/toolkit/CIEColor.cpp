@@ -171,9 +171,51 @@ float SinDeg(float deg)
     return static_cast<float>(std::fabs(x) < kReducedRange ? SinRad(x) : std::sin(x));
 }
 
+// atan(k / 16) for k = 0..16: the anchors of the arc tangent below.
+struct AtanAnchors {
+    double value[17];
+    AtanAnchors()
+    {
+        for (int k = 0; k <= 16; ++k)
+            value[k] = std::atan(k / 16.0);
+    }
+};
+
+const AtanAnchors kAtanAnchors;
+
+// The arc tangent of a double pair in double precision, within 4e-16 of the library's, so
+// that its float rounding is the library's: the ratio of the smaller to the larger magnitude
+// is moved to the nearest sixteenth c by atan(z) = atan(c) + atan((z - c) / (1 + z c)), whose
+// remainder (at most 1/32) takes an odd series to its w^11 term. Zeros, infinities and NaNs go
+// to the library.
+double Atan2D(double y, double x)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    if (!(ax < HUGE_VAL && ay < HUGE_VAL) || (ax == 0.0 && ay == 0.0))
+        return std::atan2(y, x);
+    const bool steep = ay > ax;
+    const double z = steep ? ax / ay : ay / ax;
+    const int k = static_cast<int>(z * 16.0 + 0.5);
+    const double c = k / 16.0;
+    const double w = (z - c) / (1.0 + z * c);
+    const double w2 = w * w;
+    const double series = w
+        - w * w2 * (1.0 / 3.0 - w2 * (1.0 / 5.0 - w2 * (1.0 / 7.0 - w2 * (1.0 / 9.0 - w2 * (1.0 / 11.0)))));
+    // pi / 2 and pi in two parts each, so that the quarter turns add no rounding of their own.
+    const double halfPiHi = 1.57079632679489655800e+00;
+    const double halfPiLo = 6.12323399573676603587e-17;
+    double r = kAtanAnchors.value[k] + series;
+    if (steep)
+        r = (halfPiHi - r) + halfPiLo;
+    if (x < 0.0)
+        r = (2.0 * halfPiHi - r) + 2.0 * halfPiLo;
+    return std::signbit(y) ? -r : r;
+}
+
 float HueDegrees(float b, float a)
 {
-    float h = static_cast<float>(std::atan2(static_cast<double>(b), static_cast<double>(a)));
+    float h = static_cast<float>(Atan2D(static_cast<double>(b), static_cast<double>(a)));
     h = h * 180.0f / kPi;
     // A hue within half a turn either way: its floor is -1 below zero, else zero of its own sign.
     const double turns = static_cast<double>(h / 360.0f);

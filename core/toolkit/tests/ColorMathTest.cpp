@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <utility>
 
 using namespace ColorBase;
 
@@ -69,6 +71,75 @@ TEST(CIEColorTest, Ciede2000OnThePublishedTestPairs)
         const auto d = CIEColor::Cie2000Uncorr({p[0], p[1], p[2]}, p[3], p[4], p[5]);
         EXPECT_NEAR(d.second, p[6], 1e-4) << p[0] << " " << p[1] << " " << p[2];
     }
+}
+
+namespace {
+
+// CIEDE2000 as written with the library's functions, rounded where the toolkit rounds: the
+// toolkit's faster forms must give the same floats.
+std::pair<float, float> LibraryCiede2000(float L1, float a1, float b1, float L2, float a2, float b2)
+{
+    const float pi = 3.1415927f;
+    const float pow25To7 = 6103515625.0f;
+    auto pow7 = [](float v) { return float(std::pow(double(v), 7.0)); };
+    auto sinDeg = [pi](float deg) { return float(std::sin(double(deg * pi / 180.0f))); };
+    auto cosDeg = [pi](float deg) { return float(std::cos(double(deg * pi / 180.0f))); };
+    auto hue = [pi](float b, float a) {
+        const float h = float(std::atan2(double(b), double(a))) * 180.0f / pi;
+        return h - 360.0f * float(std::floor(double(h / 360.0f)));
+    };
+    const float dL = L2 - L1;
+    const float Lmean = (L1 + L2) / 2.0f;
+    const float Cmean = (std::sqrt(a1 * a1 + b1 * b1) + std::sqrt(a2 * a2 + b2 * b2)) / 2.0f;
+    const float G = 0.5f * (1.0f - std::sqrt(pow7(Cmean) / (pow7(Cmean) + pow25To7)));
+    const float a1p = (1.0f + G) * a1;
+    const float a2p = (1.0f + G) * a2;
+    const float C1p = std::sqrt(a1p * a1p + b1 * b1);
+    const float C2p = std::sqrt(a2p * a2p + b2 * b2);
+    const float Cpmean = (C1p + C2p) / 2.0f;
+    float dh = 0.0f;
+    float hmean = 0.0f;
+    CIEColor::Cie2000Value(hue(b1, a1p), hue(b2, a2p), dh, hmean);
+    const float dH = 2.0f * std::sqrt(C1p * C2p) * sinDeg(dh / 2.0f);
+    const float T = 1.0f - 0.17f * cosDeg(hmean - 30.0f) + 0.24f * cosDeg(2.0f * hmean)
+        + 0.32f * cosDeg(3.0f * hmean + 6.0f) - 0.20f * cosDeg(4.0f * hmean - 63.0f);
+    const float Ld = (Lmean - 50.0f) * (Lmean - 50.0f);
+    const float SL = 1.0f + 0.015f * Ld / std::sqrt(20.0f + Ld);
+    const float SC = 1.0f + 0.045f * Cpmean;
+    const float SH = 1.0f + 0.015f * Cpmean * T;
+    const float e = (hmean - 275.0f) / 25.0f;
+    const float rot = 60.0f * float(std::exp(double(-(e * e))));
+    const float RT = -2.0f * std::sqrt(pow7(Cpmean) / (pow7(Cpmean) + pow25To7)) * sinDeg(rot);
+    const float c = (C2p - C1p) / SC;
+    const float h = dH / SH;
+    const float l = dL / SL;
+    return {std::sqrt(c * c + h * h + RT * c * h), std::sqrt(l * l + c * c + h * h + RT * c * h)};
+}
+
+} // namespace
+
+TEST(CIEColorTest, Ciede2000GivesTheLibraryFormulasFloats)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> lightness(0.0f, 100.0f);
+    std::uniform_real_distribution<float> chroma(-128.0f, 127.0f);
+    int mismatches = 0;
+    for (int k = 0; k < 300000; ++k) {
+        float p[6] = {lightness(rng), chroma(rng), chroma(rng), lightness(rng), chroma(rng), chroma(rng)};
+        // Neutral and axis colours: zero chroma and hues on the quarter turns.
+        if (k % 5 == 1)
+            p[1] = 0.0f;
+        if (k % 7 == 2)
+            p[2] = k % 2 ? 0.0f : -0.0f;
+        if (k % 11 == 3)
+            p[4] = p[5] = 0.0f;
+        const auto ours = CIEColor::Cie2000Uncorr({p[0], p[1], p[2]}, p[3], p[4], p[5]);
+        const auto library = LibraryCiede2000(p[0], p[1], p[2], p[3], p[4], p[5]);
+        if (ours != library && ++mismatches <= 5)
+            ADD_FAILURE() << p[0] << " " << p[1] << " " << p[2] << " / " << p[3] << " " << p[4] << " " << p[5] << ": "
+                          << ours.second << " against " << library.second;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(CIEColorTest, Cie1976OnPairs)
