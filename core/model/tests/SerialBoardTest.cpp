@@ -292,7 +292,8 @@ TEST_F(SerialBoard, ReadsWaitBehindARunningTransferOfASlowBoard)
     ASSERT_EQ(int(manager->pages.size()), PAGE_COUNT);
     for (int i = 0; i < PAGE_COUNT; ++i)
         board.SetRegister(SERIAL_ADDRESS_TYPE, PAGE_ADDRESS + 16 * i, U32(100 + i));
-    board.SetReplyDelay(15);
+    // Long enough that the running read is still running when the read of every page is asked for.
+    board.SetReplyDelay(40);
     Communicator *comm = Communicator::GetInstance();
     auto value = [this](int page) {
         return manager->pages[size_t(page)]->GetGroups().front()->QueryItem(QStringLiteral("u32Value"))->GetValue(0);
@@ -302,9 +303,11 @@ TEST_F(SerialBoard, ReadsWaitBehindARunningTransferOfASlowBoard)
                          DEADLINE_MS);
     };
 
-    // The last page's read runs while the others are asked for: they wait for it.
+    // The first page's read runs while every page is asked for: the others wait for it, and it is
+    // not asked for again. (ReadAll meets that page first, so its read is still running then however
+    // slowly the pages after it are queued.)
     DrainLog();
-    manager->pages[PAGE_COUNT - 1]->ReadPage(true);
+    manager->pages[0]->ReadPage(true);
     ASSERT_TRUE(WaitUntil([comm]() { return comm->IsSerialBusy(); }, DEADLINE_MS));
     manager->ReadAll();
     ASSERT_TRUE(allRead(PAGE_COUNT));
