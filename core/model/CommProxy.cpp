@@ -146,6 +146,38 @@ bool CommProxy::Queue(CommRequest *request)
     return false;
 }
 
+bool CommProxy::QueueTracked(CommRequest *request, const TbxRegGroup *group, const TbxRegItem *item)
+{
+    SetResult(group, item, TRANSFER_PENDING);
+    if (Queue(request))
+        return true;
+    SetResult(group, item, TRANSFER_REFUSED);
+    return false;
+}
+
+void CommProxy::SetResult(const TbxRegGroup *group, const TbxRegItem *item, TransferResult result)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (group)
+        m_groupResults[group] = result;
+    if (item)
+        m_itemResults[item] = result;
+}
+
+CommProxy::TransferResult CommProxy::GetLastResult(const TbxRegGroup &group) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const auto it = m_groupResults.find(&group);
+    return it == m_groupResults.end() ? TRANSFER_NONE : it->second;
+}
+
+CommProxy::TransferResult CommProxy::GetLastResult(const TbxRegItem &item) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const auto it = m_itemResults.find(&item);
+    return it == m_itemResults.end() ? TRANSFER_NONE : it->second;
+}
+
 void CommProxy::Discard(CommRequest *request)
 {
     RemoveRequest(m_groups, request);
@@ -172,17 +204,17 @@ void CommProxy::ReadDataGroup(TbxRegGroup &group, bool notify)
             request->SetReadInfo(readInfo->data, readInfo->count);
     }
     m_groups.emplace_back(&group, request);
-    Queue(request);
+    QueueTracked(request, &group, nullptr);
 }
 
-void CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
+bool CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (IsGroupPending(&group))
-        return;
+        return false;
     // A request of its creator that is still queued or running is left alone.
     if (request && request->GetState() != CommRequest::STATE_IDLE)
-        return;
+        return false;
     if (!request) {
         request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
         request->SetProxyCreate(true);
@@ -193,13 +225,13 @@ void CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
     if (!request->SetSendLength(group.GetByteSize())) {
         if (request->IsProxyCreate())
             delete request;
-        return;
+        return false;
     }
     if (IsSerialPlatform())
         request->SetPktType(CommRequest::PKT_SERIAL);
     group.ToBuffer(request->GetSendBuffer(), request->GetSendLength());
     m_groups.emplace_back(&group, request);
-    Queue(request);
+    return QueueTracked(request, &group, nullptr);
 }
 
 CommRequest *CommProxy::NewItemRead(TbxRegItem &item, bool notify)
@@ -225,14 +257,14 @@ void CommProxy::ReadDataItem(TbxRegItem &item, bool notify)
         return;
     CommRequest *request = NewItemRead(item, notify);
     m_items.emplace_back(&item, request);
-    Queue(request);
+    QueueTracked(request, nullptr, &item);
 }
 
-void CommProxy::WriteDataItem(TbxRegItem &item)
+bool CommProxy::WriteDataItem(TbxRegItem &item)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (IsItemPending(&item))
-        return;
+        return false;
     const quint32 lsb = item.GetLSB();
     const quint32 msb = item.GetMSB();
     auto *request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
@@ -242,7 +274,7 @@ void CommProxy::WriteDataItem(TbxRegItem &item)
     request->SetCmdCode(item.GetValueNum() > 1 ? CMD_WRITE_ARRAY : CMD_WRITE_ITEM);
     if (!request->SetSendLength(item.GetDataBytes())) {
         delete request;
-        return;
+        return false;
     }
     // The item's bytes start at its byte offset in its group image; the payload holds them alone.
     const quint32 offset = item.GetByteOffset();
@@ -265,15 +297,16 @@ void CommProxy::WriteDataItem(TbxRegItem &item)
             CommRequest *read = NewItemRead(item, false);
             m_mergedWrites.push_back(MergedWrite{&item, read, request});
             m_items.emplace_back(&item, read);
-            if (!Queue(read)) {
+            if (!QueueTracked(read, nullptr, &item)) {
                 m_mergedWrites.pop_back();
                 delete request;
+                return false;
             }
-            return;
+            return true;
         }
     }
     m_items.emplace_back(&item, request);
-    Queue(request);
+    return QueueTracked(request, nullptr, &item);
 }
 
 bool CommProxy::FinishMergedRead(CommRequest *request)
@@ -292,6 +325,8 @@ bool CommProxy::FinishMergedRead(CommRequest *request)
     const bool read = request->GetLastResult() == CommRequest::RESULT_SUCCESS && package && package->data
                       && package->count == bytes;
     if (!tracked || !read || !IsCommReady()) {
+        if (tracked && !IsItemPending(entry.item))
+            SetResult(nullptr, entry.item, TRANSFER_FAILED);
         if (tracked)
             TbxLogger::getInstance()->AddLog(
                 ORB_LOG_ERROR, QStringLiteral("%1: the register could not be read before the write; nothing was written.\n")
@@ -305,7 +340,7 @@ bool CommProxy::FinishMergedRead(CommRequest *request)
     entry.item->ToBytes(image.data(), image.size());
     std::copy(image.begin() + offset, image.end(), entry.write->GetSendBuffer());
     m_items.emplace_back(entry.item, entry.write);
-    Queue(entry.write);
+    QueueTracked(entry.write, nullptr, entry.item);
     return true;
 }
 
@@ -419,6 +454,7 @@ void CommProxy::NotifyFinish(CommRequest *request)
         }
         const bool success = request->GetLastResult() == CommRequest::RESULT_SUCCESS;
         const unsigned code = request->GetCmdCode();
+        const bool isRead = code == CMD_READ_GROUP || code == CMD_READ_ITEM || code == CMD_READ_ARRAY;
         const OrbBuffer<unsigned char> *package = request->GetRecvPackageCount() ? request->GetRecvPackage(0) : nullptr;
 
         TbxRegGroup *group = nullptr;
@@ -460,6 +496,11 @@ void CommProxy::NotifyFinish(CommRequest *request)
             }
             RemoveRequest(m_items, request);
         }
+
+        if (group && !IsGroupPending(group))
+            SetResult(group, nullptr, (isRead ? groupDecoded : success) ? TRANSFER_DONE : TRANSFER_FAILED);
+        if (item && !IsItemPending(item))
+            SetResult(nullptr, item, (isRead ? itemDecoded : success) ? TRANSFER_DONE : TRANSFER_FAILED);
 
         // A write that waited for this transfer goes out now, with the values it was asked to write.
         if (group && !IsGroupPending(group))
@@ -523,6 +564,7 @@ void CommProxy::CancelPending(TbxRegGroup *group, TbxRegItem *item)
     m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
                                  [item](const ItemEntry &entry) { return item && entry.first == item; }),
                   m_items.end());
+    SetResult(group, item, TRANSFER_FAILED);
     SendRewrite(group, item, false);
 }
 
@@ -533,6 +575,8 @@ void CommProxy::Reset()
     m_items.clear();
     m_groupRewrites.clear();
     m_itemRewrites.clear();
+    m_groupResults.clear();
+    m_itemResults.clear();
     // The reads stay with the communicator and are deleted as they complete; their writes never go out.
     for (const MergedWrite &entry : m_mergedWrites)
         delete entry.write;

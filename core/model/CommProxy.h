@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,15 @@ class TBXCORE_EXPORT CommProxy
 public:
     static CommProxy *getInstance();
 
+    // How the last read or write of a group (item) through the proxy ended.
+    enum TransferResult {
+        TRANSFER_NONE,    // none since the last Reset
+        TRANSFER_PENDING, // queued or running
+        TRANSFER_DONE,    // a read decoded into it, or a write the board accepted
+        TRANSFER_FAILED,  // the board or the link failed it, the reply did not fit, or it was given up
+        TRANSFER_REFUSED, // the communicator did not take it
+    };
+
     CommProxy();
     virtual ~CommProxy();
     CommProxy(const CommProxy &) = delete;
@@ -29,9 +39,12 @@ public:
 
     void ReadDataGroup(TbxRegGroup &group, bool notify);
     // request may be null; a request handed in stays its creator's and is never deleted here.
-    void WriteDataGroup(TbxRegGroup &group, CommRequest *request);
+    // True when the write was queued; false when a transfer of the group is pending, the
+    // request is not idle or the communicator refused it.
+    bool WriteDataGroup(TbxRegGroup &group, CommRequest *request);
     void ReadDataItem(TbxRegItem &item, bool notify);
-    void WriteDataItem(TbxRegItem &item);
+    // True when the write (or the read that a serial field write starts with) was queued.
+    bool WriteDataItem(TbxRegItem &item);
     // Write now, or as soon as the pending transfer of the group (item) has completed. The values
     // the group (item) holds now are the ones written: a read completing meanwhile does not replace them.
     void WriteDataGroupWhenFree(TbxRegGroup &group);
@@ -46,6 +59,10 @@ public:
     // call it on the communication worker.
     bool WaitFinish(TbxRegGroup &group, unsigned long microseconds, int timeoutMs = 0);
     bool WaitFinish(TbxRegItem &item, unsigned long microseconds, int timeoutMs = 0);
+
+    // The end of the group's (item's) last transfer; kept until Reset.
+    TransferResult GetLastResult(const TbxRegGroup &group) const;
+    TransferResult GetLastResult(const TbxRegItem &item) const;
 
     // Completion of a request issued by the proxy (on the communication worker).
     void NotifyFinish(CommRequest *request);
@@ -93,6 +110,10 @@ private:
     void Discard(CommRequest *request);
     void SetLastError(const QString &text);
     CommRequest *NewItemRead(TbxRegItem &item, bool notify);
+    // Queues a request of a group (item) entry and records the transfer as pending, or as
+    // refused when the communicator does not take it.
+    bool QueueTracked(CommRequest *request, const TbxRegGroup *group, const TbxRegItem *item);
+    void SetResult(const TbxRegGroup *group, const TbxRegItem *item, TransferResult result);
     // Completes a merged write's read; false when the request is not one.
     bool FinishMergedRead(CommRequest *request);
 
@@ -101,6 +122,8 @@ private:
     std::vector<GroupRewrite> m_groupRewrites;
     std::vector<ItemRewrite> m_itemRewrites;
     std::vector<MergedWrite> m_mergedWrites;
+    std::unordered_map<const TbxRegGroup *, TransferResult> m_groupResults;
+    std::unordered_map<const TbxRegItem *, TransferResult> m_itemResults;
     // Recursive: a slot connected directly to a decoded item may ask the proxy again.
     mutable std::recursive_mutex m_lock;
     QString m_lastError;

@@ -240,10 +240,9 @@ void TbxRegGroup::ReadGroup(bool notify)
         DoReadGroup(notify);
 }
 
-void TbxRegGroup::WriteGroup(CommRequest *request)
+bool TbxRegGroup::WriteGroup(CommRequest *request)
 {
-    if (CommProxy::getInstance()->IsCommReady())
-        DoWriteGroup(request);
+    return CommProxy::getInstance()->IsCommReady() && DoWriteGroup(request);
 }
 
 void TbxRegGroup::DoReadGroup(bool notify)
@@ -257,15 +256,17 @@ void TbxRegGroup::DoReadGroup(bool notify)
     }
 }
 
-void TbxRegGroup::DoWriteGroup(CommRequest *request)
+bool TbxRegGroup::DoWriteGroup(CommRequest *request)
 {
     CommProxy *proxy = CommProxy::getInstance();
-    if (m_struct) {
-        proxy->WriteDataGroup(*this, request);
-    } else if (m_regGroup) {
-        for (TbxRegItem *item : m_items)
-            proxy->WriteDataItem(*item);
-    }
+    if (m_struct)
+        return proxy->WriteDataGroup(*this, request);
+    if (!m_regGroup)
+        return false;
+    bool queued = true;
+    for (TbxRegItem *item : m_items)
+        queued = proxy->WriteDataItem(*item) && queued;
+    return queued;
 }
 
 void TbxRegGroup::WriteGroupWhenFree()

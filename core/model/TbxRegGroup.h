@@ -69,11 +69,12 @@ public:
     void FromBuffer(unsigned slot);
     bool AllocBuffers();
 
-    // Board transfers; none waits for the transfer.
+    // Board transfers; none waits for the transfer. A write is true when it was queued
+    // (a register group: every register's write).
     void ReadGroup(bool notify);
-    void WriteGroup(CommRequest *request = nullptr);
+    bool WriteGroup(CommRequest *request = nullptr);
     void DoReadGroup(bool notify);
-    void DoWriteGroup(CommRequest *request = nullptr);
+    bool DoWriteGroup(CommRequest *request = nullptr);
     // Writes the group now, or as soon as its pending transfers have ended.
     void WriteGroupWhenFree();
 

@@ -11,6 +11,24 @@
 namespace {
 
 const quint32 kMaxMultiOpen = 100;
+const QLatin1Char kListSeparator('|');
+
+// One "|"-list pair as a Qt name filter entry.
+QString NameFilterEntry(const QString &description, const QString &patterns)
+{
+    QString label = description.trimmed();
+    const int open = label.lastIndexOf(QLatin1Char('('));
+    if (label.endsWith(QLatin1Char(')')) && open >= 0)
+        label = label.left(open).trimmed();
+    QStringList globs;
+    for (const QString &part : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString glob = part.trimmed();
+        if (!glob.isEmpty())
+            globs << (glob == QLatin1String("*.*") ? QStringLiteral("*") : glob);
+    }
+    const QString list = QStringLiteral("(%1)").arg(globs.join(QLatin1Char(' ')));
+    return label.isEmpty() ? list : label + QLatin1Char(' ') + list;
+}
 
 TbxDialogSeam::Request commonRequest(const QString &suffix, const QString &filter)
 {
@@ -20,7 +38,7 @@ TbxDialogSeam::Request commonRequest(const QString &suffix, const QString &filte
     request.fileMode = QFileDialog::AnyFile;
     request.defaultSuffix = suffix;
     request.startPath = QStringLiteral(".");
-    request.filter = QFileDialogEx::tr(filter.toUtf8().constData());
+    request.filter = QFileDialogEx::tr(QFileDialogEx::NameFilters(filter).toUtf8().constData());
     return request;
 }
 
@@ -112,7 +130,7 @@ int QFileDialogEx::CallSave(const QString &suffix, const QString &filter, QStrin
         request.acceptMode = QFileDialog::AcceptSave;
         request.title = QStringLiteral("Export File");
         request.startPath = PathManager::GetInstance()->GetLastPath() + path;
-        request.filter = filter;
+        request.filter = NameFilters(filter);
         const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
         path = answer.accepted ? firstSelected(answer) : QString();
     } else {
@@ -126,6 +144,29 @@ int QFileDialogEx::CallSave(const QString &suffix, const QString &filter, QStrin
     }
     saveLastPath(path);
     return result;
+}
+
+QStringList QFileDialogEx::NameFilterList(const QString &filter)
+{
+    if (!filter.contains(kListSeparator))
+        return filter.isEmpty() ? QStringList() : QStringList{filter};
+    const QStringList fields = filter.split(kListSeparator);
+    QStringList entries;
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
+        const QString &description = fields.at(i);
+        const QString &patterns = fields.at(i + 1);
+        if (description.trimmed().isEmpty() || patterns.trimmed().isEmpty())
+            break;
+        entries << NameFilterEntry(description, patterns);
+    }
+    return entries;
+}
+
+QString QFileDialogEx::NameFilters(const QString &filter)
+{
+    if (!filter.contains(kListSeparator))
+        return filter;
+    return NameFilterList(filter).join(QStringLiteral(";;"));
 }
 
 int QFileDialogEx::CallPickFolder(QString &folder)

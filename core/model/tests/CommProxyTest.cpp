@@ -63,6 +63,7 @@ TEST_F(CommProxyTest, GroupReadIsQueuedOnceAndDecodedWithNotification)
     EXPECT_EQ(ValuesOf(*group.QueryItem("au16B")), (std::vector<double>{0x0201, 0x0403}));
     EXPECT_EQ(group.QueryItem("u8C")->GetValue(0), 42.0);
     EXPECT_EQ(groupChanged.count(), 1);
+    EXPECT_EQ(proxy->GetLastResult(group), CommProxy::TRANSFER_DONE);
 }
 
 TEST_F(CommProxyTest, GroupWriteSendsTheEncodedImageToTheWriteAddress)
@@ -72,8 +73,10 @@ TEST_F(CommProxyTest, GroupWriteSendsTheEncodedImageToTheWriteAddress)
     ASSERT_TRUE(group.QueryItem("u32A")->FromValueString("0x0A0B0C0D"));
     ASSERT_TRUE(group.QueryItem("au16B")->FromValueString("1,0xFFFF"));
     ASSERT_TRUE(group.QueryItem("u8D")->FromValueString("9"));
-    group.WriteGroup();
+    EXPECT_EQ(CommProxy::getInstance()->GetLastResult(group), CommProxy::TRANSFER_NONE);
+    EXPECT_TRUE(group.WriteGroup());
     ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(group, 100));
+    EXPECT_EQ(CommProxy::getInstance()->GetLastResult(group), CommProxy::TRANSFER_DONE);
     EXPECT_EQ(Commands(), QList<quint32>{11});
     EXPECT_EQ(board.Packets().first().address, 0x1100u);
     EXPECT_EQ(board.Register(1, 0x1100, 12), Bytes({0x0D, 0x0C, 0x0B, 0x0A, 1, 0, 0xFF, 0xFF, 0, 9, 0, 0}));
@@ -150,7 +153,31 @@ TEST_F(CommProxyTest, PackagesOfAnotherSizeAreNotDecoded)
         EXPECT_EQ(group.QueryItem("u8C")->GetValue(0), 5.0);
         EXPECT_EQ(group.QueryItem("u32A")->GetValue(0), 0.0);
         EXPECT_EQ(DrainLog().filter(c.text).size(), 1);
+        EXPECT_EQ(CommProxy::getInstance()->GetLastResult(group), CommProxy::TRANSFER_FAILED);
     }
+}
+
+TEST_F(CommProxyTest, AWriteThatCannotBeQueuedIsRefusedAtOnce)
+{
+    TbxRegGroup &group = Structure();
+    CommProxy *proxy = CommProxy::getInstance();
+    EXPECT_FALSE(group.WriteGroup()) << "no link";
+    EXPECT_FALSE(proxy->WriteDataGroup(group, nullptr));
+    EXPECT_EQ(proxy->GetLastResult(group), CommProxy::TRANSFER_REFUSED);
+    EXPECT_FALSE(proxy->WriteDataItem(*group.QueryItem("u8C")));
+    EXPECT_EQ(proxy->GetLastResult(*group.QueryItem("u8C")), CommProxy::TRANSFER_REFUSED);
+
+    ASSERT_TRUE(Connect());
+    board.SetHoldReplies(true);
+    group.ReadGroup(true);
+    EXPECT_EQ(proxy->GetLastResult(group), CommProxy::TRANSFER_PENDING);
+    EXPECT_FALSE(group.WriteGroup()) << "a read of the group is pending";
+    board.SetHoldReplies(false);
+    server.ReleaseHeld();
+    ASSERT_TRUE(proxy->WaitFinish(group, 100));
+    EXPECT_EQ(proxy->GetLastResult(group), CommProxy::TRANSFER_DONE);
+    proxy->Reset();
+    EXPECT_EQ(proxy->GetLastResult(group), CommProxy::TRANSFER_NONE);
 }
 
 TEST_F(CommProxyTest, ResetForgetsRequestsInFlight)
@@ -178,6 +205,7 @@ TEST_F(CommProxyTest, WaitingForAPendingGroupEndsAtItsDeadline)
     group.ReadGroup(true);
     CommProxy *proxy = CommProxy::getInstance();
     EXPECT_FALSE(proxy->WaitFinish(group, 100, 150));
+    EXPECT_EQ(proxy->GetLastResult(group), CommProxy::TRANSFER_FAILED);
     EXPECT_TRUE(proxy->GetLastError().startsWith(QStringLiteral("Timed out waiting for")));
     EXPECT_TRUE(DrainLog().filter(QStringLiteral("Timed out waiting for")).size() == 1);
     board.SetHoldReplies(false);

@@ -224,3 +224,53 @@ TEST(TbxMessageBox, BoxesGoThroughTheSeam)
 }
 
 } // namespace
+
+namespace {
+
+struct FilterCase {
+    const char *filter;
+    QStringList expected;
+};
+
+TEST(QFileDialogExFilters, ListFormBecomesQtNameFilters)
+{
+    const FilterCase cases[] = {
+        {"Text Files (*.txt)|*.txt||", {QStringLiteral("Text Files (*.txt)")}},
+        {"C/C++ Header Files (*.h)|*.h|All files (*.*)|*.*||",
+         {QStringLiteral("C/C++ Header Files (*.h)"), QStringLiteral("All files (*)")}},
+        {"Image Files(*.bmp; *.jpg)|*.bmp;*.jpg||", {QStringLiteral("Image Files (*.bmp *.jpg)")}},
+        // The first "||" ends the list: a doubled separator leaves a description without patterns.
+        {"Image Files(*.bmp; *.jpg)||*.bmp;*.jpg||All files (*.*)||*.*||", {}},
+        // Without the closing "||" the pairs still count; a lone description is dropped.
+        {"RAW (*.raw)|*.raw|Rest", {QStringLiteral("RAW (*.raw)")}},
+        {"Plain|*.p; *.q||", {QStringLiteral("Plain (*.p *.q)")}},
+        // Qt's own form is taken whole.
+        {"Binary Files (*.bin);;All Files (*.*)", {QStringLiteral("Binary Files (*.bin);;All Files (*.*)")}},
+        {"", {}},
+    };
+    for (const FilterCase &c : cases) {
+        const QString filter = QString::fromLatin1(c.filter);
+        EXPECT_EQ(QFileDialogEx::NameFilterList(filter), c.expected) << c.filter;
+    }
+    EXPECT_EQ(QFileDialogEx::NameFilters(QStringLiteral("A (*.a)|*.a|B|*.b;*.c||")),
+              QStringLiteral("A (*.a);;B (*.b *.c)"));
+    EXPECT_EQ(QFileDialogEx::NameFilters(QStringLiteral("Data Files (*.txt)")), QStringLiteral("Data Files (*.txt)"));
+}
+
+TEST(QFileDialogExFilters, DialogsReceiveTheQtForm)
+{
+    TbxDialogSeam::ScopedResponder responder(answering(Answer()));
+    QString path;
+    QFileDialogEx::CallOpen(QStringLiteral(".h"), QStringLiteral("C/C++ Header Files (*.h)|*.h|All files (*.*)|*.*||"),
+                            path, QFileDialog::ExistingFile);
+    path = QStringLiteral("out.h");
+    QFileDialogEx::CallSave(QStringLiteral(".h"), QStringLiteral("Text Files (*.txt)|*.txt||"), path);
+    path.clear();
+    QFileDialogEx::CallSave(QStringLiteral(".h"), QStringLiteral("Text Files (*.txt)|*.txt||"), path);
+    ASSERT_EQ(TbxDialogSeam::Requests().size(), 3u);
+    EXPECT_EQ(TbxDialogSeam::Requests()[0].filter, QStringLiteral("C/C++ Header Files (*.h);;All files (*)"));
+    EXPECT_EQ(TbxDialogSeam::Requests()[1].filter, QStringLiteral("Text Files (*.txt)"));
+    EXPECT_EQ(TbxDialogSeam::Requests()[2].filter, QStringLiteral("Text Files (*.txt)"));
+}
+
+} // namespace
