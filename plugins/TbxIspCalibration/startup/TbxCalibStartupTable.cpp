@@ -2,9 +2,19 @@
 
 #include "startup/TbxCalibStartup.h"
 
+#include "ccm/CCMMatlab.h"
+#include "clut/CLUTCalibAlgorithm.h"
+#include "clut/CLUTCalibManager.h"
 #include "modules/TbxCalibModuleRegistry.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibMatlabCaller.h"
+#include "sensor/IRCalibManager.h"
+#include "sensor/NRCalibManager.h"
+#include "sensor/TbxDYNABLCalibManager.h"
+#include "sensor/TbxLocalBLCCalibManager.h"
+#include "shading/TbxACSCalibManager.h"
+#include "shading/TbxMLSCCalibManager.h"
+#include "shading/TbxRLSCCalibManager.h"
 
 namespace {
 
@@ -23,18 +33,35 @@ void UnregisterModules()
     TbxCalibModuleRegistry::GetInstance()->Clear();
 }
 
+template <typename T>
+constexpr TbxCalibStartupStep Step(const char *name)
+{
+    return {name, &T::CreateInstance, &T::DestroyInstance};
+}
+
 } // namespace
 
 // The RAW manager comes first, since the RGB-IR and radial shading managers read its RAW
 // options when they are built; the calibration managers follow in the order radial shading,
 // mesh shading, local black level, dynamic black level, colour shading, noise, RGB-IR,
-// colour LUT, colour matrix, chromatic aberration, white balance; the registry rows last.
+// colour LUT (with its calculation runner), colour matrix (with its runner), chromatic
+// aberration, white balance; the registry rows last.
 std::vector<TbxCalibStartupStep> TbxCalibStartupSteps()
 {
     return {
         {"TbxCalibModuleRegistry", &TbxCalibModuleRegistry::CreateInstance, &TbxCalibModuleRegistry::DestroyInstance},
         {"TbxCalibManager", &TbxCalibManager::CreateInstance, &TbxCalibManager::DestroyInstance},
         {"TbxCalibMatlabCaller", &TbxCalibMatlabCaller::CreateInstance, &TbxCalibMatlabCaller::DestroyInstance},
+        Step<TbxRLSCCalibManager>("TbxRLSCCalibManager"),
+        Step<TbxMLSCCalibManager>("TbxMLSCCalibManager"),
+        Step<TbxLocalBLCCalibManager>("TbxLocalBLCCalibManager"),
+        Step<TbxDYNABLCalibManager>("TbxDYNABLCalibManager"),
+        Step<TbxACSCalibManager>("TbxACSCalibManager"),
+        Step<NRCalibManager>("NRCalibManager"),
+        Step<IRCalibManager>("IRCalibManager"),
+        Step<CLUTCalibManager>("CLUTCalibManager"),
+        Step<CLUTCalibAlgorithm>("CLUTCalibAlgorithm"),
+        Step<CCMMatlab>("CCMMatlab"),
         {"ModuleRows", &RegisterModules, &UnregisterModules},
     };
 }

@@ -67,7 +67,10 @@ protected:
 TEST(CalibStartup, BuildsTheObjectsInOrderInTheirInitialState)
 {
     EXPECT_EQ(TbxCalibStartup::BuiltNames(),
-              QStringList({"TbxCalibModuleRegistry", "TbxCalibManager", "TbxCalibMatlabCaller", "ModuleRows"}));
+              QStringList({"TbxCalibModuleRegistry", "TbxCalibManager", "TbxCalibMatlabCaller", "TbxRLSCCalibManager",
+                           "TbxMLSCCalibManager", "TbxLocalBLCCalibManager", "TbxDYNABLCalibManager",
+                           "TbxACSCalibManager", "NRCalibManager", "IRCalibManager", "CLUTCalibManager",
+                           "CLUTCalibAlgorithm", "CCMMatlab", "ModuleRows"}));
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(TbxCalibManager::GetInstance(), manager);

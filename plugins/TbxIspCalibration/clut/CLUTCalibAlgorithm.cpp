@@ -1,0 +1,5 @@
+#include "clut/CLUTCalibAlgorithm.h"
+
+CLUTCalibAlgorithm::CLUTCalibAlgorithm() = default;
+
+CLUTCalibAlgorithm::~CLUTCalibAlgorithm() = default;
