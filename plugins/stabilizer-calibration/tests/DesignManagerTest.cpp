@@ -1,3 +1,4 @@
+#include "TestWait.h"
 #include "design/DesignCalibManager.h"
 
 #include "common/DisImagePath.h"
@@ -136,7 +137,7 @@ TEST(DesignManager, RenderedFolderIsListedSteppedCalibratedAndExported)
     QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
     manager->StartCalibration();
     EXPECT_TRUE(manager->IsRunning());
-    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 120000));
     ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(manager->IsRunning());

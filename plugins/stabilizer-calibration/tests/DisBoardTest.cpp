@@ -53,7 +53,7 @@ protected:
         manager->SetDistCoeffType(1);
         QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
         manager->StartCalibration();
-        ASSERT_TRUE(finished.wait(120000));
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 120000));
         ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
     }
 
@@ -66,7 +66,7 @@ protected:
         product->SetDistCoeffType(1);
         QSignalSpy finished(product, SIGNAL(ProductCalibFinish(int, QString)));
         product->StartCalibration();
-        ASSERT_TRUE(finished.wait(60000));
+        ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 60000));
         ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
     }
 
@@ -160,7 +160,7 @@ TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
     manager->SetImageHeight(720);
     QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
     manager->StartConversion();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
     ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
     const camera_calib_dis_param *dis = manager->GetDisParam();
 

@@ -1,3 +1,4 @@
+#include "TestWait.h"
 #include "ldcv3/Ldcv3CalibManager.h"
 
 #include "DisTestTables.h"
@@ -97,7 +98,7 @@ TEST(Ldcv3Manager, GeneratedLensTableConvertsAndExports)
     QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
     manager->StartConversion();
     EXPECT_TRUE(manager->IsRunning());
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
     QCoreApplication::processEvents();
     ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();
     EXPECT_TRUE(finished.at(0).at(1).toString().isEmpty());
@@ -128,7 +129,7 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
     manager->SetSourcePath(folder.filePath(QStringLiteral("missing.txt")));
     manager->StartConversion();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.at(0).at(0).toInt(), -1);
     EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Failed to open the target file for read."));
@@ -146,7 +147,7 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     manager->SetImageWidth(1920);
     manager->SetImageHeight(1080);
     manager->StartConversion();
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 2; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.at(1).at(0).toInt(), 10);
     EXPECT_FALSE(finished.at(1).at(1).toString().isEmpty());

@@ -1,3 +1,4 @@
+#include "TestWait.h"
 #include "product/ProductCalibManager.h"
 
 #include "common/DisImagePath.h"
@@ -128,7 +129,7 @@ TEST_F(ProductManager, OneTiltedViewRefinesTheFocalLengthsAndHoldsTheDistortion)
     handed.focal_lengths[0] = 777.0;
     ASSERT_TRUE(manager->SetStartIntrinsics(handed));
     EXPECT_DOUBLE_EQ(manager->GetStartIntrinsics()->focal_lengths[0], start.focal_lengths[0]);
-    ASSERT_TRUE(finished.wait(60000));
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 60000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(manager->IsRunning());
     EXPECT_DOUBLE_EQ(manager->GetStartIntrinsics()->focal_lengths[0], 777.0);
