@@ -92,6 +92,11 @@ void CommUnit::Run()
 {
     m_request->RemoveAllPackages();
     m_request->SetState(CommRequest::STATE_RUNNING);
+    if (m_request->IsCanceled()) {
+        // Canceled while queued: nothing reaches the board.
+        Finish(CommRequest::RESULT_CANCELED);
+        return;
+    }
 
     const unsigned code = m_request->GetCmdCode();
     const unsigned count = m_request->GetAddressNum();
@@ -115,15 +120,18 @@ void CommUnit::Run()
         Communicator *comm = Communicator::GetInstance();
         comm->Close();
         comm->CloseWhenIdle();
-        m_request->SetLastResult(CommRequest::RESULT_FAILED);
-        m_finished.store(true);
-        CommWakeup::Notify();
+        Finish(CommRequest::RESULT_FAILED);
         return;
     }
     const int result = Execute();
     m_backend->ReleaseConnection(m_handle);
     m_packet.Free();
-    m_request->SetLastResult(static_cast<CommRequest::Result>(result));
+    Finish(static_cast<CommRequest::Result>(result));
+}
+
+void CommUnit::Finish(CommRequest::Result result)
+{
+    m_request->SetLastResult(result);
     // The communicator may delete the unit as soon as this is set.
     m_finished.store(true);
     CommWakeup::Notify();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommPacketBuilder.h"
+#include "comm/CommRequest.h"
 
 #include "OrbBuffer.h"
 #include "OrbLogLevel.h"
@@ -10,7 +11,6 @@
 #include <atomic>
 
 class CommInterface;
-class CommRequest;
 
 // Executes one queued request from connection to result (internal to the communicator).
 class CommUnit
@@ -35,6 +35,8 @@ private:
     CommUnit(const CommUnit &) = delete;
     CommUnit &operator=(const CommUnit &) = delete;
 
+    // Sets the request's result and marks the unit finished: its last touch of the unit.
+    void Finish(CommRequest::Result result);
     int Execute();
     bool Send(int &result);
     bool SendSerial();

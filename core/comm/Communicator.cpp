@@ -350,6 +350,8 @@ bool Communicator::AddRequest(CommRequest *request)
         SetLastError(QLatin1String(TEXT_NOT_IDLE));
         return false;
     }
+    // A request starts uncancelled when it is queued; a cancel from now on is kept until it ends.
+    request->SetCanceled(false);
     request->SetState(CommRequest::STATE_QUEUED);
     if (request->IsAutoChannel())
         request->SetChannel(m_channel.load());
@@ -475,7 +477,6 @@ void Communicator::StartUnits()
         }
         if (busyChanged)
             emit CommBusyStatusChange(true);
-        request->SetCanceled(false);
         Pool()->Start([unit]() { unit->Run(); });
         if (!network) {
             // Bounded by the unit itself: each of its waits has a deadline.

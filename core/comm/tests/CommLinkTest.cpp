@@ -439,6 +439,65 @@ TEST_F(CommLink, LargeReadHandsOverEachPackage)
     EXPECT_EQ(large->GetLastResult(), CommRequest::RESULT_CANCELED);
 }
 
+// A request canceled while it waits behind a slow one ends canceled without reaching the board, once,
+// after the slow one; queued again, it runs as any other. Over TCP and over the serial line.
+TEST_F(CommLink, ARequestCanceledWhileQueuedNeverReachesTheBoard)
+{
+    Communicator *comm = Communicator::GetInstance();
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "serial" : "network");
+        if (comm->GetState() == Communicator::STATE_CONNECTED) {
+            ASSERT_TRUE(comm->Close());
+            ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        }
+        ASSERT_TRUE(serial ? OpenSerial() : OpenNetwork());
+        board.ClearPackets();
+        const CommRequest::PktType type = serial ? CommRequest::PKT_SERIAL : CommRequest::PKT_SINGLE;
+        const quint32 target = serial ? 0x5104 : 0x5004;
+        board.SetRegister(1, 0x5000, Pattern(4, 1));
+        auto slow = MakeRequest(CommRequest::TYPE_READ, 0, 0x5000, QByteArray(), 4);
+        slow->SetSendInterval(10000);
+        auto queued = MakeRequest(CommRequest::TYPE_WRITE, 1, target, Pattern(4, 2));
+        slow->SetPktType(type);
+        queued->SetPktType(type);
+        RequestWatcher slowWatcher(slow.get());
+        RequestWatcher queuedWatcher(queued.get());
+
+        // Both are queued before either starts; from then on one runs at a time, the slow one first.
+        comm->SetAsyncProcLimit(0);
+        board.SetHoldReplies(true);
+        ASSERT_TRUE(comm->AddRequest(slow.get()));
+        ASSERT_TRUE(comm->AddRequest(queued.get()));
+        comm->SetAsyncProcLimit(1);
+        ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 1; }));
+        ASSERT_EQ(queued->GetState(), CommRequest::STATE_QUEUED);
+        queued->SetCanceled(true);
+        board.SetHoldReplies(false);
+        board.ReleaseHeld();
+
+        ASSERT_TRUE(queuedWatcher.WaitFinished());
+        EXPECT_EQ(slowWatcher.finished.load(), 1) << "the slow request ends first";
+        EXPECT_TRUE(comm->WaitIdle(EmulatorLink::WAIT_MS));
+        EXPECT_EQ(slow->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        EXPECT_EQ(Package(*slow, 0), Pattern(4, 1));
+        EXPECT_EQ(queued->GetLastResult(), CommRequest::RESULT_CANCELED);
+        EXPECT_EQ(queued->GetState(), CommRequest::STATE_IDLE);
+        EXPECT_EQ(queuedWatcher.finished.load(), 1);
+        EXPECT_EQ(queuedWatcher.intermediate.load(), 0);
+        EXPECT_EQ(link.Commands(), QList<quint32>({0}));
+        EXPECT_TRUE(board.Register(1, target).isEmpty());
+
+        // Submitted again, the request starts uncanceled and runs.
+        comm->SetAsyncProcLimit(10);
+        ASSERT_TRUE(Run(*queued));
+        EXPECT_EQ(queued->GetLastResult(), CommRequest::RESULT_SUCCESS);
+        EXPECT_FALSE(queued->IsCanceled());
+        EXPECT_EQ(board.Register(1, target), Pattern(4, 2));
+        EXPECT_EQ(link.Commands(), QList<quint32>({0, 1}));
+        EXPECT_EQ(queuedWatcher.finished.load(), 2);
+    }
+}
+
 TEST_F(CommLink, WaitsForTheBoardOrTheOwnerEndAtTheTimeLimit)
 {
     ASSERT_TRUE(OpenNetwork());

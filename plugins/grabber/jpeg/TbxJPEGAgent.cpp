@@ -96,7 +96,7 @@ void TbxJPEGAgent::OnCommunicationEnd()
     m_running = false;
     switch (m_request->GetLastResult()) {
     case CommRequest::RESULT_SUCCESS:
-        // A cancel while the request was queued does not reach the board.
+        // A cancel that came too late to stop the transfer still ends the capture as canceled.
         emit SignalTbxJpegCaptureEnd(m_canceled ? CaptureCanceled : CaptureSucceeded);
         return;
     case CommRequest::RESULT_CANCELED:

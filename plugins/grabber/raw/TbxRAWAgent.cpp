@@ -123,7 +123,7 @@ int TbxRAWAgent::OnRawCaptureNotify(TbxCapResultE enResult)
             return 0;
         }
         if (m_canceled && m_remaining == 0) {
-            // Canceled before its first package (a cancel while queued does not reach the board).
+            // Canceled before its first package was saved, too late to stop the transfer.
             End(SaveLocNone, CaptureCanceled);
             return 0;
         }
