@@ -268,7 +268,7 @@ TEST(ColorSampling, ThreadSamplesItsUnitAndSignalsTheEnd)
     QSignalSpy over(&sampling, SIGNAL(ColorSampleOver()));
     sampling.SetSampleUnit(&unit);
     sampling.start();
-    ASSERT_TRUE(over.wait(10000));
+    // The spy counts in the sampling thread, so the count is complete once the thread ended.
     ASSERT_TRUE(sampling.wait(10000));
     EXPECT_EQ(over.count(), 1);
     ExpectMean(unit, 12, 10 / 255.0f, 20 / 255.0f, 30 / 255.0f);
