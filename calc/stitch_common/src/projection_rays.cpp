@@ -83,13 +83,30 @@ axis_entry tangent_entry(float position, float centre, float step, int k, float 
     return {value, static_cast<float>(1.0 / std::ldexp(1.0, k))};
 }
 
-bool wide(float centre, std::int32_t size, std::uint32_t scale)
+} // namespace
+
+bool centre_far_from_edge(float centre, std::int32_t size, std::int64_t focal)
 {
-    const float twice = 2.0f * static_cast<float>(scale);
-    return centre >= twice || (static_cast<float>(size) - centre) >= twice;
+    const double twice = 2.0 * static_cast<double>(focal);
+    return static_cast<double>(centre) >= twice || static_cast<double>(static_cast<float>(size) - centre) >= twice;
 }
 
-} // namespace
+std::vector<axis_entry> make_angle_table(int count, int spacing, float origin, float scale)
+{
+    std::vector<axis_entry> table(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t)
+        table[std::size_t(t)] = angle_entry(static_cast<float>(spacing * t), origin, scale);
+    return table;
+}
+
+std::vector<axis_entry> make_plane_table(int count, int spacing, float origin, float scale, int k, int e)
+{
+    const float limit = static_cast<float>(2.0 / std::ldexp(1.0, e));
+    std::vector<axis_entry> table(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t)
+        table[std::size_t(t)] = tangent_entry(static_cast<float>(spacing * t), origin, scale, k, limit);
+    return table;
+}
 
 projection_transform projection_block_transform(const stitch_projection_cfg &cfg)
 {
@@ -129,7 +146,7 @@ ray_setup make_ray_setup(const stitch_projection_cfg &cfg, const projection_tran
 std::vector<axis_entry> column_table(const ray_setup &setup, int count, float spacing, float origin)
 {
     std::vector<axis_entry> table(static_cast<std::size_t>(count));
-    const int k = setup.mode == PROJECTION_RECTILINEAR && wide(setup.cx, setup.width, setup.dx) ? 1 : 0;
+    const int k = setup.mode == PROJECTION_RECTILINEAR && centre_far_from_edge(setup.cx, setup.width, setup.dx) ? 1 : 0;
     for (int i = 0; i < count; ++i) {
         const float position = origin + static_cast<float>(i) * spacing;
         table[i] = setup.mode == PROJECTION_RECTILINEAR ? tangent_entry(position, setup.cx, setup.step_x, k, 2.0f)
@@ -141,7 +158,7 @@ std::vector<axis_entry> column_table(const ray_setup &setup, int count, float sp
 std::vector<axis_entry> row_table(const ray_setup &setup, int count, float spacing, float origin)
 {
     std::vector<axis_entry> table(static_cast<std::size_t>(count));
-    const int k = wide(setup.cy, setup.height, setup.dy) ? 2 : 1;
+    const int k = centre_far_from_edge(setup.cy, setup.height, setup.dy) ? 2 : 1;
     const float half_step = setup.step_y * 0.5f;
     for (int j = 0; j < count; ++j) {
         const float position = origin + static_cast<float>(j) * spacing;
@@ -151,16 +168,14 @@ std::vector<axis_entry> row_table(const ray_setup &setup, int count, float spaci
     return table;
 }
 
-void row_directions(const ray_setup &setup, const std::vector<axis_entry> &columns, const axis_entry &row,
-                    float *out)
+void row_rays(const float *m, int mode, const std::vector<axis_entry> &columns, const axis_entry &row, float *out)
 {
-    const float *m = setup.m;
     const float r = row.first;
     const float q = row.second;
     const float p0 = m[0] * q, p2 = m[3] * q, p4 = m[6] * q;
     float p1, p3, p5;
     float ox = 0.0f, oy = 0.0f, oz = 0.0f;
-    if (setup.mode == PROJECTION_RECTILINEAR) {
+    if (mode == PROJECTION_RECTILINEAR) {
         p1 = -m[2] * q - m[1] * r;
         p3 = -m[5] * q - m[4] * r;
         p5 = -m[8] * q - m[7] * r;
@@ -172,22 +187,27 @@ void row_directions(const ray_setup &setup, const std::vector<axis_entry> &colum
         oy = -m[4] * r;
         oz = -m[7] * r;
     }
-    const bool normalise = setup.mode != PROJECTION_EQUIRECTANGULAR;
     for (const axis_entry &column : columns) {
         const float a0 = column.first;
         const float a1 = column.second;
-        float x = (a0 * p0 + a1 * p1) + ox;
-        float y = (a1 * p3 + a0 * p2) + oy;
-        float z = (a1 * p5 + a0 * p4) + oz;
-        if (normalise) {
-            const double n = std::sqrt(static_cast<double>((x * x + y * y) + z * z));
-            x = static_cast<float>(x / n);
-            y = static_cast<float>(y / n);
-            z = static_cast<float>(z / n);
-        }
-        *out++ = x;
-        *out++ = y;
-        *out++ = z;
+        *out++ = (a0 * p0 + a1 * p1) + ox;
+        *out++ = (a1 * p3 + a0 * p2) + oy;
+        *out++ = (a1 * p5 + a0 * p4) + oz;
+    }
+}
+
+void row_directions(const ray_setup &setup, const std::vector<axis_entry> &columns, const axis_entry &row,
+                    float *out)
+{
+    row_rays(setup.m, setup.mode, columns, row, out);
+    if (setup.mode == PROJECTION_EQUIRECTANGULAR)
+        return;
+    for (std::size_t k = 0; k < columns.size(); ++k, out += 3) {
+        const float x = out[0], y = out[1], z = out[2];
+        const double n = std::sqrt(static_cast<double>((x * x + y * y) + z * z));
+        out[0] = static_cast<float>(x / n);
+        out[1] = static_cast<float>(y / n);
+        out[2] = static_cast<float>(z / n);
     }
 }
 

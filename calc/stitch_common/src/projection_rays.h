@@ -42,6 +42,17 @@ std::vector<axis_entry> row_table(const ray_setup &setup, int count, float spaci
 // rectilinear and cylindrical modes.
 void row_directions(const ray_setup &setup, const std::vector<axis_entry> &columns, const axis_entry &row,
                     float *out);
+// The same rays unnormalised, for the rotation m (row-major) and the projection mode.
+void row_rays(const float *m, int mode, const std::vector<axis_entry> &columns, const axis_entry &row, float *out);
+
+// Axis tables of a grid of nodes spacing pixels apart, whose centre lies at origin: node t has
+// s = (float(spacing t) - origin) x scale. Angle entries are (sin, cos) of s x 2^-13 x pi, plane
+// entries (s / (2^k x 8192) limited to +-2 / 2^e, 2^-k).
+std::vector<axis_entry> make_angle_table(int count, int spacing, float origin, float scale);
+std::vector<axis_entry> make_plane_table(int count, int spacing, float origin, float scale, int k, int e);
+// Whether the centre lies at least twice the focal length from the start or the end of an
+// axis of size pixels (which halves the plane tables' scale).
+bool centre_far_from_edge(float centre, std::int32_t size, std::int64_t focal);
 
 // 0, or -1 with the reason in the last-error text.
 int check_projection_cfg(const stitch_projection_cfg &cfg);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The bicubic warp of one camera plane into the output geometry along a coordinate map, with a
+// presence flag per output sample: 1 when the whole 4 x 4 window lay inside the source.
+
+#include "cube_transform.h"
+#include "model_status.h"
+
+#include <cstdint>
+
+namespace stitchmodel {
+
+// The value rounded half away from zero and clipped to 0 .. 2^bits - 1 (0 for NaN).
+int round_clip(double value, int bits);
+
+// Resamples the Ws x Hs source (10-bit samples) along the Wo x Ho map into b-bit output samples
+// and presence flags. internal_error (nothing written) for a source below 4 x 4 or b outside
+// 1..10; std::bad_alloc ("memory allocation failed !\n") when the row temporaries cannot be had.
+model_status warp_plane(const std::uint16_t *source, int Ws, int Hs, const map_point *map, std::int16_t *output,
+                        std::uint8_t *present, int b, int Wo, int Ho);
+
+} // namespace stitchmodel

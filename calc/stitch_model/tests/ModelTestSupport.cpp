@@ -1,0 +1,114 @@
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace modeltest {
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "stitch_model_XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    path_ = name.data();
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+CurrentFolder::CurrentFolder(const std::string &folder) : previous_(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(folder);
+}
+
+CurrentFolder::~CurrentFolder()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
+std::string console_of(const std::function<void()> &call)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    call();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+void write_bytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_TRUE(bool(out)) << path;
+}
+
+std::unique_ptr<stitchmodel::stitch_mesh> zero_mesh()
+{
+    return std::make_unique<stitchmodel::stitch_mesh>();
+}
+
+} // namespace modeltest
+
+namespace modeltest {
+
+bool ModelSetup::project(const stitchmodel::projection_request &request, std::uint16_t cube_focal)
+{
+    stitchmodel::projection_transform transform;
+    if (stitchmodel::projection_setup(&request, &transform) != 0)
+        return false;
+    config.transform_config = stitchmodel::transform_config_of(transform, request.enPrjMode,
+                                                               std::uint16_t(request.u32OutWidth),
+                                                               std::uint16_t(request.u32OutHeight), cube_focal);
+    refresh();
+    return true;
+}
+
+std::unique_ptr<ModelSetup> model_setup(int cameras)
+{
+    auto setup = std::make_unique<ModelSetup>();
+    stitchmodel::stitch_model_config &config = setup->config;
+    config.num_cameras = std::uint32_t(cameras);
+    for (int c = 0; c < cameras; ++c) {
+        config.frame[c] = std::make_unique<stitchmodel::stitch_frame>();
+        config.mesh[c] = zero_mesh();
+        config.gain[c] = 16384;
+    }
+    config.pyramid_levels = 6;
+    config.bit_depth = 10;
+    config.max_tile_width = 256;
+    config.max_tile_height = 256;
+    config.second_frame_shift = 6;
+    config.working_set_byte_count = std::uint64_t(1) << 31;
+    setup->refresh();
+    return setup;
+}
+
+stitchmodel::projection_request output_request(std::uint32_t mode, std::uint32_t width, std::uint32_t height,
+                                               std::uint32_t fovx, std::uint32_t fovy)
+{
+    stitchmodel::projection_request request;
+    request.u32OutWidth = width;
+    request.u32OutHeight = height;
+    request.u32FOVX = fovx;
+    request.u32FOVY = fovy;
+    request.s32CentreX = std::int32_t(width / 2);
+    request.s32CentreY = std::int32_t(height / 2);
+    request.enPrjMode = mode;
+    return request;
+}
+
+} // namespace modeltest
