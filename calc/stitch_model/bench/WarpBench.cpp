@@ -85,6 +85,22 @@ Scene &scene()
     return instance;
 }
 
+std::vector<camera_maps> one_camera_maps(const map_geometry &g)
+{
+    std::vector<camera_maps> maps;
+    maps.push_back(make_camera_maps(g, weight_format::sixteen_bit));
+    return maps;
+}
+
+void ModelCoordinateMaps(benchmark::State &state)
+{
+    Scene &s = scene();
+    for (auto _ : state) {
+        std::vector<camera_maps> maps = one_camera_maps(s.geometry);
+        benchmark::DoNotOptimize(build_coordinate_maps(s.params, s.geometry, maps).fetch_count);
+    }
+}
+
 void ModelMapsAndWarp(benchmark::State &state)
 {
     Scene &s = scene();
@@ -93,7 +109,7 @@ void ModelMapsAndWarp(benchmark::State &state)
     std::vector<std::int16_t> y(luma), u(chroma), v(chroma);
     std::vector<std::uint8_t> py(luma), pu(chroma), pv(chroma);
     for (auto _ : state) {
-        std::vector<camera_maps> maps = {make_camera_maps(g, weight_format::sixteen_bit)};
+        std::vector<camera_maps> maps = one_camera_maps(g);
         const coordinate_maps_result result = build_coordinate_maps(s.params, g, maps);
         benchmark::DoNotOptimize(result.fetch_count);
         warp_plane(s.frame.y.get(), kSourceWidth, kSourceHeight, maps[0].luma.data(), y.data(), py.data(), 10, g.width,
@@ -110,7 +126,7 @@ void ModelWarpLumaOnly(benchmark::State &state)
 {
     Scene &s = scene();
     const map_geometry &g = s.geometry;
-    std::vector<camera_maps> maps = {make_camera_maps(g, weight_format::sixteen_bit)};
+    std::vector<camera_maps> maps = one_camera_maps(g);
     build_coordinate_maps(s.params, g, maps);
     const std::size_t luma = std::size_t(g.width) * std::size_t(g.height);
     std::vector<std::int16_t> y(luma);
@@ -127,7 +143,7 @@ void OpenCvRemapLuma(benchmark::State &state)
     cv::setNumThreads(1);
     Scene &s = scene();
     const map_geometry &g = s.geometry;
-    std::vector<camera_maps> maps = {make_camera_maps(g, weight_format::sixteen_bit)};
+    std::vector<camera_maps> maps = one_camera_maps(g);
     build_coordinate_maps(s.params, g, maps);
     const cv::Mat source(kSourceHeight, kSourceWidth, CV_16UC1, s.frame.y.get());
     const cv::Mat map(g.height, g.width, CV_32FC2, maps[0].luma.data());
@@ -140,6 +156,7 @@ void OpenCvRemapLuma(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(ModelCoordinateMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModelMapsAndWarp)->Unit(benchmark::kMillisecond);
 BENCHMARK(ModelWarpLumaOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenCvRemapLuma)->Unit(benchmark::kMillisecond);

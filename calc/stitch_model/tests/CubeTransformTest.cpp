@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,6 +17,7 @@ using modeltest::ModelSetup;
 namespace {
 
 constexpr float kB = 256.0f, kD = 128.0f;
+constexpr double kPi = 3.141592653589793;
 
 // A mesh whose source position is affine in the grid column and row (exact at 1/32 pixel on
 // the grid points) and whose weight is 1000 left of column 384, 0 from there on.
@@ -303,5 +305,78 @@ TEST(CubeTransform, FetchCountAddsTheGroupsTouchedInEveryTile)
             r0 = r1 - int(t.overlap_y);
         }
         EXPECT_EQ(result.fetch_count, expected);
+    }
+}
+
+namespace {
+
+// The direction a cube point stands for (face layout of the meshes), unnormalised.
+std::array<double, 3> cube_direction(cube_point p, double C)
+{
+    const int block_u = int(p.u / kB), block_v = int(p.v / kB);
+    const double a = (p.u - block_u * kB - kD) / C, b = (p.v - block_v * kB - kD) / C;
+    switch (block_v * 3 + block_u) {
+    case 0: return {1, a, b};
+    case 1: return {-1, a, b};
+    case 2: return {a, 1, b};
+    case 3: return {a, -1, b};
+    case 4: return {a, b, 1};
+    default: return {a, b, -1};
+    }
+}
+
+} // namespace
+
+TEST(CubeTransform, NodesOfEveryProjectionLieAlongTheirClosedFormRays)
+{
+    struct Case {
+        std::uint32_t mode, fovx, fovy;
+    };
+    for (const Case c : {Case{0, 36000, 18000}, Case{1, 10000, 7000}, Case{2, 27000, 11000}}) {
+        SCOPED_TRACE(c.mode);
+        auto setup = modeltest::model_setup(1);
+        projection_request request = modeltest::output_request(c.mode, 1024, 512, c.fovx, c.fovy);
+        request.stRotation = {3000, -1500, 700};
+        request.stORIRotation = {-800, 400, 0};
+        request.s32CentreX = 600;
+        ASSERT_TRUE(setup->project(request, kCubeFocalHigh));
+        const stitch_model_params &p = setup->params;
+        const map_geometry g = make_map_geometry(6, 1024, 512, true);
+        const std::vector<cube_point> nodes = grid_of(p, g);
+        // The plane axes hold x / 2^kx within +-2 and y / 2^ky within +-1.
+        const auto far = [](double centre, double size, double focal) {
+            return centre >= 2 * focal || size - centre >= 2 * focal;
+        };
+        const double x_limit = far(p.centre_x, p.width, p.focal_length_x) ? 4.0 : 2.0;
+        const double y_limit = far(p.centre_y, p.height, p.focal_length_y) ? 4.0 : 2.0;
+        double worst = 0;
+        int clamped = 0;
+        for (int j = 0; j < g.grid_height(); ++j)
+            for (int i = 0; i < g.grid_width(); ++i) {
+                const double x = 16.0 * i - g.margin - p.centre_x, y = 16.0 * j - g.margin - p.centre_y;
+                const double theta = x * kPi / p.focal_length_x;
+                double v[3];
+                if (c.mode == 0) {
+                    const double phi = y * kPi / (2.0 * p.focal_length_y);
+                    v[0] = std::cos(phi) * std::sin(theta), v[1] = -std::sin(phi), v[2] = -std::cos(phi) * std::cos(theta);
+                } else if (c.mode == 1) {
+                    v[0] = std::clamp(x / p.focal_length_x, -x_limit, x_limit), v[1] = -std::clamp(y / p.focal_length_y, -y_limit, y_limit), v[2] = -1;
+                } else {
+                    v[0] = std::sin(theta), v[1] = -std::clamp(y / p.focal_length_y, -y_limit, y_limit), v[2] = -std::cos(theta);
+                }
+                clamped += c.mode != 0 && std::fabs(y / p.focal_length_y) > y_limit;
+                double ray[3];
+                for (int r = 0; r < 3; ++r)
+                    ray[r] = p.rotation[r * 3] * v[0] + p.rotation[r * 3 + 1] * v[1] + p.rotation[r * 3 + 2] * v[2];
+                const std::array<double, 3> d = cube_direction(nodes[std::size_t(j * g.grid_width() + i)], p.cube_focal);
+                const double dot = ray[0] * d[0] + ray[1] * d[1] + ray[2] * d[2];
+                const double n = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]) *
+                                 std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                worst = std::max(worst, std::acos(std::min(1.0, dot / n)));
+            }
+        EXPECT_LT(worst, 2e-5); // radians: single precision throughout
+        if (c.mode == 2) {
+            EXPECT_GT(clamped, 0); // the cylinder's rows beyond the limit stay on it
+        }
     }
 }

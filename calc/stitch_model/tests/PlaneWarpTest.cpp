@@ -61,7 +61,9 @@ TEST(RoundClip, RoundsHalfAwayAndClipsToTheBitRange)
     };
     const Case cases[] = {{2.5, 10, 3},      {2.4999, 10, 2},  {-0.4, 10, 0},   {-2.5, 10, 0},
                           {1023.4, 10, 1023}, {1023.6, 10, 1023}, {5000, 10, 1023}, {300, 8, 255},
-                          {0.5, 8, 1},       {254.5, 8, 255},  {std::numeric_limits<double>::quiet_NaN(), 10, 0}};
+                          {0.5, 8, 1},       {254.5, 8, 255},  {std::numeric_limits<double>::quiet_NaN(), 10, 0},
+                          {0.49999999999999994, 10, 0}, {1.4999999999999998, 10, 1}, {1e300, 10, 1023},
+                          {-1e300, 10, 0}, {std::numeric_limits<double>::infinity(), 8, 255}};
     for (const Case &c : cases)
         EXPECT_EQ(round_clip(c.value, c.bits), c.expected) << c.value << " " << c.bits;
 }
@@ -166,4 +168,16 @@ TEST(PlaneWarp, SourcesBelowFourSamplesAreRefused)
     EXPECT_EQ(status, model_status::internal_error);
     EXPECT_EQ(out, -1);
     EXPECT_EQ(present, 9);
+}
+
+TEST(PlaneWarp, SamplesWarpedTogetherEqualSamplesWarpedAlone)
+{
+    const Plane texture([](int x, int y) { return std::uint16_t((x * 193 + y * 71 + x * y * 13) % 1024); });
+    const std::vector<map_point> map = random_points(403, -2.0f, kWs + 1.0f, kHs + 1.0f);
+    const Warped together = warp(texture, map);
+    for (std::size_t k = 0; k < map.size(); ++k) {
+        const Warped alone = warp(texture, {map[k]});
+        ASSERT_EQ(alone.out[0], together.out[k]) << k;
+        ASSERT_EQ(alone.present[0], together.present[k]) << k;
+    }
 }
