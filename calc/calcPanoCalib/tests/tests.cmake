@@ -92,9 +92,36 @@ add_executable(calcPanoCalibOptimiserBench bench/OptimiserBench.cpp tests/optimi
 target_link_libraries(calcPanoCalibOptimiserBench PRIVATE calcPanoCalibCore tunebench_rigrender)
 set_target_properties(calcPanoCalibOptimiserBench PROPERTIES AUTOMOC OFF)
 
-# Camera outlines on the sphere, the random pairs of the rotation search.
+# Camera outlines and image points on the sphere, quad and point matching between cameras, the
+# reprojection report and quad spacings, the random pairs of the rotation search.
 tb_add_gtest(calcPanoCalibMatchingTest
   SOURCES
+    tests/matching/FixtureViews.h
+    tests/matching/FixtureViews.cpp
     tests/matching/SphereHullTest.cpp
+    tests/matching/SphereGridTest.cpp
+    tests/matching/QuadCorrespondenceTest.cpp
+    tests/matching/ProductionReportTest.cpp
     tests/matching/RandomPairTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender)
+target_include_directories(calcPanoCalibMatchingTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface)
+target_compile_definitions(calcPanoCalibMatchingTest PRIVATE PANO_CALIB_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/matching/golden")
+
+# The rotation search on its worker threads (also run in a ThreadSanitizer build).
+tb_add_gtest(calcPanoCalibRansacTest
+  SOURCES
+    tests/matching/FixtureViews.h
+    tests/matching/FixtureViews.cpp
+    tests/matching/RansacScene.h
+    tests/matching/RansacScene.cpp
+    tests/matching/RotationRansacTest.cpp
+  LIBS calcPanoCalibCore tunebench_rigrender)
+
+# Rotation search worker scaling and the point matcher against OpenCV's brute-force matcher
+# (built with the tests, which bring the renderer; run by hand).
+add_executable(calcPanoCalibMatchingBench bench/MatchingBench.cpp tests/matching/FixtureViews.cpp
+                                          tests/matching/RansacScene.cpp)
+target_include_directories(calcPanoCalibMatchingBench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching)
+target_link_libraries(calcPanoCalibMatchingBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
+                                                         opencv_features2d)
+set_target_properties(calcPanoCalibMatchingBench PROPERTIES AUTOMOC OFF)

@@ -1,7 +1,19 @@
-# Feature detection and matching of the calibration fixture.
+# Feature detection and matching of the calibration fixture: camera outlines and the fixture
+# sphere, corner features and quads, quad and point matching between cameras, the rotation search.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sphere_hull.h
   ${CMAKE_CURRENT_LIST_DIR}/sphere_hull.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sphere_angles.h
+  ${CMAKE_CURRENT_LIST_DIR}/sphere_grid.h
+  ${CMAKE_CURRENT_LIST_DIR}/sphere_grid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/camera_pair.h
+  ${CMAKE_CURRENT_LIST_DIR}/quad_match.h
+  ${CMAKE_CURRENT_LIST_DIR}/quad_correspondence.h
+  ${CMAKE_CURRENT_LIST_DIR}/quad_correspondence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quad_matching.h
+  ${CMAKE_CURRENT_LIST_DIR}/quad_matching.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rotation_ransac.h
+  ${CMAKE_CURRENT_LIST_DIR}/rotation_ransac.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fixture_feature.h
   ${CMAKE_CURRENT_LIST_DIR}/feature_quad.h
   ${CMAKE_CURRENT_LIST_DIR}/point_matches.h

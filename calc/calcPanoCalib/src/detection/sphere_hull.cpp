@@ -1,12 +1,12 @@
 #include "detection/sphere_hull.h"
 
+#include "detection/sphere_angles.h"
 #include "model/back_projection.h"
 
 #include <Eigen/Geometry>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace panocalib {
 
@@ -14,13 +14,9 @@ namespace {
 
 constexpr int border_point_count = 32;
 
-// acos of the clamped dot product; NaN stays NaN.
 double arc_angle(const Eigen::Vector3d &u, const Eigen::Vector3d &v)
 {
-    const double d = u.dot(v);
-    if (std::isnan(d))
-        return std::numeric_limits<double>::quiet_NaN();
-    return std::acos(std::min(1.0, std::max(-1.0, d)));
+    return clamped_acos(u.dot(v));
 }
 
 // a + k (b - a) / 7 for k = 0..7.

@@ -1,5 +1,7 @@
 // Camera outlines on the sphere and the arc crossing test.
 
+#include "FixtureViews.h"
+
 #include "detection/sphere_hull.h"
 
 #include <rigrender/RigRender.h>
@@ -13,6 +15,7 @@ namespace panotest {
 namespace {
 
 using namespace panocalib;
+using matchtest::model_of;
 
 TEST(SphereHullBorder, FramePointsOfAFullHdImage)
 {
@@ -107,14 +110,6 @@ TEST(ArcCrossing, CoincidingCirclesAndZeroArcsGiveNotANumber)
     SphereHull unequal;
     EXPECT_FALSE(unequal.build(Eigen::MatrixX3d::Zero(2, 3), Eigen::MatrixX3d::Zero(3, 3)));
     EXPECT_EQ(unequal.size(), 0);
-}
-
-CameraParameters model_of(const rigrender::RigCamera &camera)
-{
-    CameraParameters model;
-    for (const auto &[key, value] : camera.model.toMap())
-        model[static_cast<parameter_name>(key)] = value;
-    return model;
 }
 
 bool cameras_overlap(const rigrender::Rig &rig, int a, int b)
