@@ -107,7 +107,8 @@ tb_add_gtest(calcPanoCalibMatchingTest
 target_include_directories(calcPanoCalibMatchingTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/interface)
 target_compile_definitions(calcPanoCalibMatchingTest PRIVATE PANO_CALIB_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/matching/golden")
 
-# The rotation search on its worker threads (also run in a ThreadSanitizer build).
+# The rotation search on its worker threads. Run by hand under ThreadSanitizer as well: configure a
+# separate build folder with -DTUNEBENCH_TSAN=ON and build this target there.
 tb_add_gtest(calcPanoCalibRansacTest
   SOURCES
     tests/matching/FixtureViews.h

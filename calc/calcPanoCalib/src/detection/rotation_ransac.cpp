@@ -169,7 +169,7 @@ void run_workers(std::vector<RansacWorker> &workers, const RansacLaunch &launch)
                 ++completion.finished;
                 completion.finished_one.notify_all();
             }));
-        } catch (const std::system_error &error) {
+        } catch (const std::exception &error) { // std::system_error, or no memory for the thread
             std::cout << "A RANSAC worker could not be started: " << error.what() << std::endl;
         }
     }
