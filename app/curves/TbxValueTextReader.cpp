@@ -69,7 +69,8 @@ bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValue
         }
         double value = 0;
         if (!ReadPiece(piece, i, rules, value)) {
-            TbxMessageBox::Error(rules.errorTitle, rules.invalidText.arg(piece));
+            const bool named = rules.invalidText.contains(QLatin1String("%1"));
+            TbxMessageBox::Error(rules.errorTitle, named ? rules.invalidText.arg(piece) : rules.invalidText);
             return false;
         }
         out.push_back(value);

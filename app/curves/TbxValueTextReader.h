@@ -10,7 +10,7 @@
 struct TbxValueTextRules
 {
     QString errorTitle = QStringLiteral("ERROR");
-    // %1: the refused piece.
+    // %1, where present: the refused piece.
     QString invalidText = QStringLiteral("The text file contains invalid string:%1 \n");
     // Application log line of an empty value; %1: its position from 1.
     QString nullValueLog = QStringLiteral("The %1th value is null.\r\n");

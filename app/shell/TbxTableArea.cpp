@@ -2,6 +2,7 @@
 
 #include "ui_TbxTableArea.h"
 
+#include "curves/TbxCurveBase.h"
 #include "ngview/TbxRegPageLayoutNG.h"
 #include "ngview/TbxRegViewNG.h"
 #include "regview/TbxRegPageView.h"
@@ -408,9 +409,16 @@ void TbxTableArea::LocateHit(const std::pair<TbxNotify *, QString> &hit)
             item->SetSelected(true);
         else if (group)
             group->SetSelected(true);
-        // The curve views locate the curve of the hit once they exist; until then the page is shown.
-        if (TbxTuningSession *session = Session())
-            session->ShowPage(page, true);
+        const int x = group ? int(group->GetRow()) : -1;
+        const int y = group ? int(group->GetColumn()) : -1;
+        TbxTuningSession *session = Session();
+        if (!session)
+            return;
+        session->ShowPage(page, true);
+        if (auto *curves = dynamic_cast<TbxCurveBase *>(session->FindView(page))) {
+            curves->show();
+            curves->LocateItem(x, y, hit.second);
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include "shell/TbxTuningSession.h"
 
+#include "curves/TbxCurveBase.h"
 #include "ngview/TbxRegViewNG.h"
 #include "regview/TbxRWPanel.h"
 #include "regview/TbxRegPageView.h"
+#include "special/TbxSpecialViewTable.h"
 #include "shell/TbxFuncToolBar.h"
 #include "shell/TbxMainWindow.h"
 #include "shell/TbxMenuToolBar.h"
@@ -24,6 +26,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -244,7 +248,15 @@ QWidget *TbxTuningSession::CreateView(TbxRegPage *page)
         views.emplace_back(page, view);
         return view;
     }
-    // Curve pages show in the classic view until the curve views exist.
+    if (type == 1) {
+        auto curves = std::make_unique<TbxCurveBase>(
+            nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        if (!curves->SetRegPage(page))
+            return nullptr;
+        QWidget *view = curves.release();
+        views.emplace_back(page, view);
+        return view;
+    }
     auto *view = new TbxRegPageView(nullptr);
     view->SetRegPage(page);
     view->CreateGroupViews();

@@ -1,0 +1,112 @@
+#include "curves/TbxCurveBase.h"
+
+#include "curves/TbxCurvePageDefs.h"
+#include "curves/TbxSpecialView.h"
+#include "regview/TbxRegPageView.h"
+
+#include "model/TbxRegPage.h"
+#include "util/QStringUtils.h"
+#include "widgets/QTableCtrlEx.h"
+
+#include <QGridLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString COMMON_PARAMS_TITLE = QStringLiteral("Common Params");
+
+// The decimal value of a text; 0 for anything that is no decimal integer.
+int DecimalOf(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+TbxCurveBase::TbxCurveBase(QWidget *parent, TbxSpecialViewFactory factory)
+    : QWidget(parent)
+    , m_factory(std::move(factory))
+{
+    setObjectName(QStringLiteral("TbxCurveBase"));
+    setWindowTitle(QStringLiteral("Form"));
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setContentsMargins(2, 2, 2, 2);
+    m_tabs = new QTableCtrlEx(this);
+    m_tabs->setObjectName(QStringLiteral("tabWidget"));
+    grid->addWidget(m_tabs, 0, 0);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+TbxCurveBase::~TbxCurveBase() = default;
+
+bool TbxCurveBase::SetRegPage(TbxRegPage *page)
+{
+    m_page = page;
+    CreateCommonParamsTab();
+    return CreateSpecialTabs();
+}
+
+void TbxCurveBase::CreateCommonParamsTab()
+{
+    if (!m_page)
+        return;
+    const QString params = m_page->QueryParameter(COMMON_PARAMS_KEY);
+    if (!params.isEmpty() && DecimalOf(params) == 0)
+        return;
+    auto *view = new TbxRegPageView(nullptr);
+    view->SetRegPage(m_page);
+    view->CreateGroupViews();
+    m_tabs->AddTabPage(COMMON_PARAMS_TITLE, *view);
+    m_tabWidgets.push_back(view);
+}
+
+void TbxCurveBase::CreateSpecialViews(TbxSpecialTabs &views)
+{
+    if (m_page && m_factory)
+        views = m_factory(*m_page);
+}
+
+bool TbxCurveBase::CreateSpecialTabs()
+{
+    TbxSpecialTabs views;
+    CreateSpecialViews(views);
+    for (size_t i = 0; i < views.size(); ++i) {
+        TbxSpecialTab &tab = views[i];
+        if (!tab.view)
+            continue;
+        // Views not placed yet are deleted with the list.
+        if (!tab.view->SetRegPage(m_page))
+            return false;
+        tab.view->SetTabIndex(int(i));
+        tab.view->InitConnections();
+        TbxSpecialView *view = tab.view.release();
+        m_tabs->AddTabPage(tab.name, *view);
+        m_tabWidgets.push_back(view);
+    }
+    m_tabs->Populate();
+    return true;
+}
+
+void TbxCurveBase::LocateItem(int x, int y, const QString &location)
+{
+    if (m_tabWidgets.empty())
+        return;
+    if (location.isEmpty()) {
+        m_tabs->SwitchTo(0);
+        if (auto *view = qobject_cast<TbxRegPageView *>(m_tabWidgets.front()))
+            view->ScrollTo(x, y);
+        return;
+    }
+    std::vector<QString> pieces;
+    if (!QStringUtils::StringSplit(location, QStringLiteral(","), pieces) || pieces.size() < 2)
+        return;
+    const int last = int(m_tabWidgets.size()) - 1;
+    const int tab = std::clamp(DecimalOf(pieces[0]), 0, last);
+    m_tabs->SwitchTo(tab);
+    if (auto *view = qobject_cast<TbxSpecialView *>(m_tabWidgets[size_t(tab)]))
+        view->ScrollTo(x, DecimalOf(pieces[1]) * CURVE_HEIGHT);
+}

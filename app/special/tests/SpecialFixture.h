@@ -1,0 +1,211 @@
+#pragma once
+
+#include "DialogAnswers.h"
+#include "DialogScript.h"
+#include "FixtureTable.h"
+
+#include "regview/TbxRWPanel.h"
+#include "regview/TbxRWPanelHost.h"
+
+#include "model/ModifyRecorder.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
+#include "util/TbxDialogSeam.h"
+
+#include "OrbTool.h"
+#include "OrbToolManager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The program's images (the read/write panel's buttons).
+inline void InitSpecialResources()
+{
+    Q_INIT_RESOURCE(tunebench);
+}
+
+namespace special_fixture {
+
+using Params = std::vector<std::pair<QString, QString>>;
+using M = FixtureTable::Member;
+
+// Axes 0..16 by 0..1023 and 17-point curves with 4 halving levels.
+const QString AXES = QStringLiteral("0,16,0,1023,4,4,X,Y,0,0,1");
+const QString LOOK = QStringLiteral("17,0,4,1,GREEN,3,CIRCLE_SOLID,BLUE");
+
+// The 3DNR set members: six 17-value lines of one parameter set.
+const QStringList NR_SETS = {"au16Sa", "au16Sb", "au16Sc", "au16Sd", "au16Se", "au16Sf"};
+
+// The structures every view's page is made of: curve lines, palette tables, Bayer sharpen
+// manual and ISO items, and the 3DNR data (manual set, sixteen ISO sets, level count, ISO values).
+inline FixtureTable Structures(const QString &chip = QStringLiteral("KV530"), const QString &platform = QString())
+{
+    FixtureTable table(chip, platform);
+    std::vector<M> lines;
+    for (const char *name : {"au16A", "au16B", "au16C", "au16D", "au16E"})
+        lines.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U16"), {17}, QStringLiteral("[0,1023]")});
+    for (const char *name : {"au8Y", "au8U", "au8V"})
+        lines.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U8"), {256}, QStringLiteral("[0,255]")});
+    lines.push_back(M{QStringLiteral("au8Short"), QStringLiteral("OSAL_U8"), {255}, QStringLiteral("[0,255]")});
+    table.Struct(QStringLiteral("CURVES_S"), QStringLiteral("0x1000"), lines);
+
+    std::vector<M> sharpen;
+    for (const char *name : {"Luma", "EdgeC", "DetailC", "EdgeF", "DetailF"}) {
+        sharpen.push_back(M{QStringLiteral("au16%1M").arg(QLatin1String(name)), QStringLiteral("OSAL_U16"), {17},
+                            QStringLiteral("[0,1023]")});
+        sharpen.push_back(M{QStringLiteral("au16%1A").arg(QLatin1String(name)), QStringLiteral("OSAL_U16"), {272},
+                            QStringLiteral("[0,1023]")});
+    }
+    sharpen.push_back(M{QStringLiteral("au16Free"), QStringLiteral("OSAL_U16"), {17}});
+    table.Struct(QStringLiteral("SHP_S"), QStringLiteral("0x2000"), sharpen);
+
+    std::vector<M> set;
+    for (const QString &name : NR_SETS)
+        set.push_back(M{name, QStringLiteral("OSAL_U16"), {17}, QStringLiteral("[0,1023]")});
+    table.Struct(QStringLiteral("NR_SET_S"), QString(), set);
+    table.Struct(QStringLiteral("NR_DATA_S"), QStringLiteral("0x3000"),
+                 {M{QStringLiteral("u32ParamNum"), QStringLiteral("OSAL_U32"), {}, QStringLiteral("[0,32]")},
+                  M{QStringLiteral("au32Iso"), QStringLiteral("OSAL_U32"), {16}, QStringLiteral("[0,3276800]")},
+                  M{QStringLiteral("stNrManual"), QStringLiteral("NR_SET_S")},
+                  M{QStringLiteral("astNrIso"), QStringLiteral("NR_SET_S"), {16}}});
+    return table;
+}
+
+// Parameters of the 3DNR data page.
+inline Params NrDataParams()
+{
+    return {{"item_ParamNum", "u32ParamNum"}, {"item_ISO", "au32Iso"},   {"single_id0", "stNrManual"},
+            {"multi_id0", "astNrIso"},        {"single_id1", "stNrManual"}, {"multi_id1", "astNrIso"}};
+}
+
+// A parameter list with key set to value (appended when absent; removed when value is null).
+inline Params With(Params params, const QString &key, const QString &value)
+{
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (it->first == key) {
+            if (value.isNull())
+                params.erase(it);
+            else
+                it->second = value;
+            return params;
+        }
+    }
+    if (!value.isNull())
+        params.emplace_back(key, value);
+    return params;
+}
+
+// The tuning tool's place for the views: the current tool with a read/write panel.
+class HostTool : public OrbTool, public TbxRWPanelHost
+{
+public:
+    bool Activate() override { return true; }
+    void Deactivate() override {}
+    TbxRWPanel *GetRWPanel() const override { return panel.get(); }
+    TbxRegPage *GetCurrentPage() const override { return nullptr; }
+
+    std::unique_ptr<TbxRWPanel> panel;
+};
+
+inline void Mouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, const QPoint &p)
+{
+    QMouseEvent event(type, QPointF(p), widget->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace special_fixture
+
+// Loads a fixture table written by the test; the tuning tool with its panel is current.
+class SpecialTable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        InitSpecialResources();
+        ModifyRecorder::getInstance()->ReSet();
+        recorderHost = std::make_unique<QWidget>();
+        ModifyRecorder::getInstance()->Initialize(*recorderHost);
+        tool.panel = std::make_unique<TbxRWPanel>();
+        OrbToolManager::getInstance()->currentTool = &tool;
+    }
+
+    void TearDown() override
+    {
+        OrbToolManager::getInstance()->currentTool = nullptr;
+        tool.panel.reset();
+        TbxDialogSeam::SetResponder(TbxDialogSeam::Responder());
+        ModifyRecorder::getInstance()->ReSet();
+        TbxDebugManager::getInstance()->Reset();
+    }
+
+    void Load(const FixtureTable &table)
+    {
+        TbxDebugManager::getInstance()->Reset();
+        const QString path = dir.filePath(QStringLiteral("special.xml"));
+        ASSERT_TRUE(table.Write(path));
+        ASSERT_TRUE(TbxDebugManager::getInstance()->LoadFromFile(path, 1, TbxComm::XML_TYPE_TBX))
+            << TbxDebugManager::getInstance()->lastError.toStdString();
+    }
+
+    void SetAutoWrite(bool on)
+    {
+        if (tool.panel->IsAutoWrite() != on)
+            tool.panel->findChild<QPushButton *>(QStringLiteral("btnAutoWrite"))->click();
+        ASSERT_EQ(tool.panel->IsAutoWrite(), on);
+    }
+
+    static TbxRegPage *Page(const QString &id) { return TbxDebugManager::getInstance()->QueryPage(id); }
+
+    static TbxRegItem *Item(const QString &page, const QString &name)
+    {
+        TbxRegPage *found = Page(page);
+        return found ? found->QueryItem(name) : nullptr;
+    }
+
+    static void Fill(TbxRegItem *item, const std::vector<double> &values)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            item->SetValue(values[i], int(i), false);
+    }
+
+    static std::vector<double> Values(const TbxRegItem *item)
+    {
+        std::vector<double> values;
+        for (quint32 i = 0; item && i < item->GetElementCount(); ++i)
+            values.push_back(item->GetValue(i));
+        return values;
+    }
+
+    QByteArray ReadFile(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool WriteFile(const QString &path, const QByteArray &bytes) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir dir;
+    special_fixture::HostTool tool;
+    std::unique_ptr<QWidget> recorderHost;
+};
