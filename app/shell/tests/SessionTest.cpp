@@ -3,6 +3,7 @@
 
 #include "ShellTestSupport.h"
 
+#include "curves/TbxCurveBase.h"
 #include "ngview/TbxRegViewNG.h"
 #include "regview/TbxRegPageView.h"
 #include "shell/TbxMenuToolBar.h"
@@ -236,9 +237,12 @@ TEST_F(SessionTest, EachPageKindGetsItsView)
     EXPECT_EQ(tool->session.currentPage, ng);
     EXPECT_EQ(tool->currentView, tool->session.FindView(ng));
 
-    // Curve pages open in the classic view until the curve views exist.
+    // Curve pages open in their tab container; a module without special views has its common tab only.
     tool->session.ShowPage(curve, true);
-    EXPECT_NE(qobject_cast<TbxRegPageView *>(tool->session.FindView(curve)), nullptr);
+    auto *curves = dynamic_cast<TbxCurveBase *>(tool->session.FindView(curve));
+    ASSERT_NE(curves, nullptr);
+    ASSERT_EQ(curves->GetTabWidgets().size(), 1u);
+    EXPECT_NE(qobject_cast<TbxRegPageView *>(curves->GetTabWidgets().front()), nullptr);
     EXPECT_EQ(tool->session.currentPage, curve);
 
     // A page of the "EmptyTemplate" module is a page of kind 1 too; pages of other kinds show nothing.

@@ -73,7 +73,8 @@ TEST_F(TableAreaTest, TreeListsPagesGroupsAndRegisters)
     EXPECT_TRUE(area->root->isExpanded());
     // The "EmptyTemplate" page is not listed; "3DNR X" is.
     EXPECT_EQ(ChildTexts(area->root),
-              (QStringList{"Top", "Pub Attr", "Exposure Attr", "WB Attr", "Sensor Registers", "Gamma", "3DNR X"}));
+              (QStringList{"Top", "Pub Attr", "Exposure Attr", "WB Attr", "Sensor Registers", "Gamma", "3DNR X", "BNR",
+                           "CA", "DRC", "3DNR", "3DNR Data", "Bayer Sharpen"}));
 
     QTreeWidgetItem *pub = area->root->child(1);
     EXPECT_EQ(ChildTexts(pub), QStringList{QStringLiteral("Public Attributes")});
