@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QEvent;
-class QScrollArea;
 class TbxRegPage;
 
 // A special parameter view: a dedicated editor of a curve page, shown as one tab of the page's
@@ -30,11 +28,5 @@ public:
     int GetTabIndex() const { return m_tabIndex; }
 
 protected:
-    // The scroll area's bars to horizontal and vertical - 20, each when it exists.
-    static void ScrollAreaTo(QScrollArea *area, int horizontal, int vertical);
-    // True for a key press sent to the scroll area's viewport: the views swallow it, so that the
-    // arrow keys stay with the charts instead of scrolling.
-    static bool IsViewportKeyPress(const QScrollArea *area, const QObject *watched, const QEvent *event);
-
     int m_tabIndex = 0;
 };

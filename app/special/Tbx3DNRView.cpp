@@ -74,7 +74,7 @@ bool Decimal(const QString &text, int &value)
 } // namespace
 
 Tbx3DNRView::Tbx3DNRView(QWidget *parent)
-    : TbxSpecialView(parent)
+    : TbxScrollSpecialView(parent)
     , m_platform(TbxDebugManager::getInstance()->GetDevicePlatform())
 {
     BuildForm();
@@ -363,18 +363,6 @@ void Tbx3DNRView::OnDataItemChanged(TbxRegItem *item)
 {
     if (item && (item == m_countItem || item == m_isoItem))
         RefreshCurveTypes(false);
-}
-
-void Tbx3DNRView::ScrollTo(int horizontal, int vertical)
-{
-    ScrollAreaTo(m_form.scrollArea, horizontal, vertical);
-}
-
-bool Tbx3DNRView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (IsViewportKeyPress(m_form.scrollArea, watched, event))
-        return true;
-    return TbxSpecialView::eventFilter(watched, event);
 }
 
 void Tbx3DNRView::mousePressEvent(QMouseEvent *event)

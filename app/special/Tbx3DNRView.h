@@ -1,8 +1,7 @@
 #pragma once
 
-#include "curves/TbxSpecialView.h"
 #include "special/Tbx3DNRDataText.h"
-#include "special/TbxScrollForm.h"
+#include "special/TbxScrollSpecialView.h"
 
 #include <QString>
 
@@ -23,7 +22,7 @@ class TbxRegPage;
 // The 3DNR curves: N panels of L lines over the items of the 3DNR data page, the manual set
 // and one set per ISO level, chosen by the "Curve Type:" selector; "Import All" and
 // "Export All" read and write every set as one data text.
-class Tbx3DNRView : public TbxSpecialView
+class Tbx3DNRView : public TbxScrollSpecialView
 {
     Q_OBJECT
 
@@ -35,9 +34,7 @@ public:
     ~Tbx3DNRView() override;
 
     bool SetRegPage(TbxRegPage *page) override;
-    void SetTabIndex(int index) override { m_tabIndex = index; }
     void InitConnections() override;
-    void ScrollTo(int horizontal, int vertical) override;
 
     TbxRegPage *GetDataPage() const { return m_dataPage; }
     int GetPanelCount() const { return m_panelCount; }
@@ -48,7 +45,6 @@ public:
     TbxCurveCtrl *GetChart(int panel) const;
     QComboBox *GetCurveType() const { return m_comCurveType; }
     const Tbx3DNRDataText &GetDataText() const { return m_text; }
-    QScrollArea *GetScrollArea() const { return m_form.scrollArea; }
 
     // The export's text of every selector entry.
     QString FormatTable(int type) const;
@@ -60,7 +56,6 @@ public slots:
     void OnBnClickedButtonCurveExport();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -85,7 +80,6 @@ private:
     void SetItemFromTokens(int row, int item, qint64 offset, const QStringList &numbers) const;
     qint64 RowValueCount(int row) const;
 
-    TbxScrollForm m_form;
     QPushButton *m_btnImportAll = nullptr;
     QPushButton *m_btnExportAll = nullptr;
     QLabel *m_label = nullptr;

@@ -51,7 +51,7 @@ void Rebind(QWidget &view, TbxRegItem *from, TbxRegItem *to)
 } // namespace
 
 TbxManualIsoCurveView::TbxManualIsoCurveView(const TbxManualIsoViewSpec &spec, QWidget *parent)
-    : TbxSpecialView(parent)
+    : TbxScrollSpecialView(parent)
     , m_spec(spec)
     , m_curveModel(std::make_unique<TbxCurveModel>())
 {
@@ -419,18 +419,6 @@ void TbxManualIsoCurveView::OnImport(TbxCurveSet &curveSets)
         iso->NotifyChange();
     }
     TbxMessageBox::Information(m_spec.text.successTitle, m_spec.text.loaded);
-}
-
-void TbxManualIsoCurveView::ScrollTo(int horizontal, int vertical)
-{
-    ScrollAreaTo(m_form.scrollArea, horizontal, vertical);
-}
-
-bool TbxManualIsoCurveView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (IsViewportKeyPress(m_form.scrollArea, watched, event))
-        return true;
-    return TbxSpecialView::eventFilter(watched, event);
 }
 
 void TbxManualIsoCurveView::mousePressEvent(QMouseEvent *event)

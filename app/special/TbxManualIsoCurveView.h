@@ -1,8 +1,7 @@
 #pragma once
 
-#include "curves/TbxSpecialView.h"
 #include "special/TbxManualIsoText.h"
-#include "special/TbxScrollForm.h"
+#include "special/TbxScrollSpecialView.h"
 
 #include <QString>
 
@@ -63,7 +62,7 @@ struct TbxManualIsoViewSpec
 // values per point, one per ISO level). A selector above each curve chooses the manual set or
 // an ISO level; the panels hand edits, reset, import and export to the view, which writes the
 // chosen item. Undo records of the shown items are applied by the view.
-class TbxManualIsoCurveView : public TbxSpecialView
+class TbxManualIsoCurveView : public TbxScrollSpecialView
 {
     Q_OBJECT
 
@@ -74,9 +73,7 @@ public:
     ~TbxManualIsoCurveView() override;
 
     bool SetRegPage(TbxRegPage *page) override;
-    void SetTabIndex(int index) override { m_tabIndex = index; }
     void InitConnections() override;
-    void ScrollTo(int horizontal, int vertical) override;
 
     int GetCurveCount() const { return int(m_spec.curves.size()); }
     bool IsSwitchOn() const { return m_switchOn; }
@@ -91,7 +88,6 @@ public:
     TbxCurve *GetCurve(int k) const;
     QComboBox *GetSelector(int k) const;
     QWidget *GetSelectorRow(int k) const;
-    QScrollArea *GetScrollArea() const { return m_form.scrollArea; }
 
     // Shows the values of row (0 manual, 1 to 16 an ISO level; -1 the selector's row) on curve k.
     void ShowItemValues(int k, int row);
@@ -105,7 +101,6 @@ public slots:
     void OnModifyRecord(TbxRegItem &item, const double *value);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     // The selector slot of curve k: clamps and shows.
     void SelectRow(int k, int cur);
@@ -134,7 +129,6 @@ private:
     void WriteShownItem(int k, bool autoWrite);
 
     const TbxManualIsoViewSpec &m_spec;
-    TbxScrollForm m_form;
     TbxRegPage *m_page = nullptr;
     bool m_switchOn = false;
     std::unique_ptr<TbxCurveModel> m_curveModel;

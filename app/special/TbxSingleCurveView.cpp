@@ -20,7 +20,7 @@ constexpr int KEY_LEVELS = 4;
 } // namespace
 
 TbxSingleCurveView::TbxSingleCurveView(const TbxSingleCurveFamily &family, QWidget *parent)
-    : TbxSpecialView(parent)
+    : TbxScrollSpecialView(parent)
     , m_family(family)
 {
     m_form.Build(*this, family.objectName, family.form);
@@ -163,14 +163,3 @@ void TbxSingleCurveView::PlacePanels()
     }
 }
 
-void TbxSingleCurveView::ScrollTo(int horizontal, int vertical)
-{
-    ScrollAreaTo(m_form.scrollArea, horizontal, vertical);
-}
-
-bool TbxSingleCurveView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (IsViewportKeyPress(m_form.scrollArea, watched, event))
-        return true;
-    return TbxSpecialView::eventFilter(watched, event);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "curves/TbxSpecialView.h"
-#include "special/TbxScrollForm.h"
+#include "special/TbxScrollSpecialView.h"
 
 #include <QString>
 
@@ -47,7 +46,7 @@ struct TbxSingleCurveFamily
 
 // One chart with its curve set panel per register item, stacked in a scroll area. The panels
 // write, import, export and follow the items; the view only builds them from the page.
-class TbxSingleCurveView : public TbxSpecialView
+class TbxSingleCurveView : public TbxScrollSpecialView
 {
     Q_OBJECT
 
@@ -56,19 +55,13 @@ public:
     ~TbxSingleCurveView() override;
 
     bool SetRegPage(TbxRegPage *page) override;
-    void SetTabIndex(int index) override { m_tabIndex = index; }
     void InitConnections() override {}
-    void ScrollTo(int horizontal, int vertical) override;
 
     int GetCurveCount() const { return m_count; }
     TbxRegItem *GetItem(int curve) const;
     TbxCurveSet *GetPanel(int curve) const;
     TbxCurveCtrl *GetChart(int curve) const;
     TbxCurve *GetCurve(int curve) const;
-    QScrollArea *GetScrollArea() const { return m_form.scrollArea; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Q_DISABLE_COPY(TbxSingleCurveView)
@@ -81,7 +74,6 @@ private:
     TbxCurveModel &CurveModel(int curve);
 
     const TbxSingleCurveFamily &m_family;
-    TbxScrollForm m_form;
     TbxRegPage *m_page = nullptr;
     int m_count = 1;
     std::vector<TbxRegItem *> m_items;

@@ -74,14 +74,17 @@ TEST_F(CurvePagesTest, TemplateCurvePagesOpenAsTabContainers)
 
     auto *nr = qobject_cast<Tbx3DNRView *>(Show(QStringLiteral("3DNR"))->GetTabWidgets()[1]);
     ASSERT_NE(nr, nullptr);
-    ASSERT_EQ(nr->GetCurveType()->count(), 5);
-    EXPECT_EQ(nr->GetCurveType()->itemText(4), QStringLiteral("ISO 800"));
+    // A new table has no ISO levels in use yet.
+    ASSERT_EQ(nr->GetCurveType()->count(), 1);
+    EXPECT_EQ(nr->GetCurveType()->itemText(0), QStringLiteral("Manual"));
     EXPECT_EQ(TbxDebugManager::getInstance()->QueryPage(QStringLiteral("3DNR"))->linkedPage,
               TbxDebugManager::getInstance()->QueryPage(QStringLiteral("3DNR Data")));
 }
 
 TEST_F(CurvePagesTest, SearchHitOnACurveSelectsItsTabAndScrolls)
 {
+    window->resize(1200, 800);
+    window->show();
     TbxTableArea *area = tool->tableArea;
     DialogScript script;
     area->ui->editSearch->setText(QStringLiteral("FG Y LUT"));

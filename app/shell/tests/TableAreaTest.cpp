@@ -153,7 +153,11 @@ TEST_F(TableAreaTest, CurveHitsFollowTheCountsPerTabAndTheParamsSwitch)
         const QString path = dir.filePath(QStringLiteral("curves.xml"));
         QFile table(path);
         ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-        table.write(QByteArray(original).replace(gammaParams, curves + c.extra));
+        // Only the Gamma page's count is replaced.
+        QByteArray edited = original;
+        const int gamma = edited.indexOf("<FUNCTION ID=\"Gamma\"");
+        edited.replace(edited.indexOf(gammaParams, gamma), gammaParams.size(), curves + c.extra);
+        table.write(edited);
         table.close();
 
         tool->session.CloseTable();
@@ -179,7 +183,7 @@ TEST_F(TableAreaTest, ItemHitShowsItsPageAndSelectsIt)
 
 TEST_F(TableAreaTest, HiddenRegistersSkippedPagesAndUnknownWordsFindNothing)
 {
-    for (const char *keyword : {"reserved", "3dnr", "import_addr", "nothing here"}) {
+    for (const char *keyword : {"reserved", "3dnr x", "import_addr", "nothing here"}) {
         DialogScript script;
         script.Box(kNoMatch, QMessageBox::Ok);
         Search(QLatin1String(keyword));

@@ -109,20 +109,20 @@ TEST_F(BayerShpViewTest, SelectorsAndTheLumaSwitch)
         EXPECT_FALSE(view->GetSelectorRow(1)->isHidden());
     }
     {
-    auto view = Bound(SharpenParams());
-    QComboBox *selector = view->GetSelector(2);
-    ASSERT_EQ(selector->count(), 17);
-    EXPECT_EQ(selector->itemText(0), QStringLiteral("Manual"));
-    EXPECT_EQ(selector->itemText(3), QStringLiteral("ISO400"));
-    EXPECT_EQ(selector->itemText(16), QStringLiteral("ISO3276800"));
-    EXPECT_EQ(selector->objectName(), QStringLiteral("comEdtailCourse"));
-    EXPECT_EQ(view->GetChart(3)->title, QStringLiteral("Curve 3"));
-    EXPECT_EQ(view->GetChart(0)->coordinateModel->yMax, 1023);
-    EXPECT_EQ(view->GetChart(4)->coordinateModel->yMax, 1024);
-    EXPECT_EQ(view->GetCurve(1)->interpolation, TbxCurve::FOLLOW_CATMULL_ROM);
-    EXPECT_TRUE(view->GetPanel(1)->findChild<QGroupBox *>(QStringLiteral("groupLoadSave"))->isHidden() == false);
-    EXPECT_EQ(view->GetPanel(1)->findChild<QComboBox *>(QStringLiteral("comGain"))->itemText(1),
-              QStringLiteral("1024"));
+        auto view = Bound(SharpenParams());
+        QComboBox *selector = view->GetSelector(2);
+        ASSERT_EQ(selector->count(), 17);
+        EXPECT_EQ(selector->itemText(0), QStringLiteral("Manual"));
+        EXPECT_EQ(selector->itemText(3), QStringLiteral("ISO400"));
+        EXPECT_EQ(selector->itemText(16), QStringLiteral("ISO3276800"));
+        EXPECT_EQ(selector->objectName(), QStringLiteral("comEdtailCourse"));
+        EXPECT_EQ(view->GetChart(3)->title, QStringLiteral("Curve 3"));
+        EXPECT_EQ(view->GetChart(0)->coordinateModel->yMax, 1023);
+        EXPECT_EQ(view->GetChart(4)->coordinateModel->yMax, 1024);
+        EXPECT_EQ(view->GetCurve(1)->interpolation, TbxCurve::FOLLOW_CATMULL_ROM);
+        EXPECT_TRUE(view->GetPanel(1)->findChild<QGroupBox *>(QStringLiteral("groupLoadSave"))->isHidden() == false);
+        EXPECT_EQ(view->GetPanel(1)->findChild<QComboBox *>(QStringLiteral("comGain"))->itemText(1),
+                  QStringLiteral("1024"));
     }
 
     for (const char *missing : {"DetailFine.A", "EdgeCourse.M"}) {

@@ -101,26 +101,26 @@ void ChooseType(DialogScript &script, const char *choice)
 TEST_F(NR3DViewTest, ColumnsPanelsAndLinesFollowTheParameters)
 {
     {
-    TbxRegPage *page = LoadPages(CurveParams());
-    Fill(Manual(3), {9, 8, 7});
-    Tbx3DNRView view;
-    ASSERT_TRUE(view.SetRegPage(page));
-    EXPECT_EQ(page->linkedPage, Page(QStringLiteral("NR Data")));
-    ASSERT_EQ(view.GetItemTable().size(), 17u);
-    for (const auto &row : view.GetItemTable())
-        EXPECT_EQ(row.size(), 6u);
-    EXPECT_EQ(view.GetItemTable()[16][5], Iso(15, 5));
-    ASSERT_EQ(view.GetPanelCount(), 2);
-    EXPECT_EQ(view.GetPanel(1)->GetBoundItems(), (std::vector<TbxRegItem *>{Manual(1), Manual(3), Manual(5)}));
-    const std::vector<TbxCurve *> &curves = view.GetChart(1)->GetCurves();
-    ASSERT_EQ(curves.size(), 3u);
-    EXPECT_EQ(curves[1]->name, NR_SETS[3]);
-    EXPECT_EQ(curves[1]->points[0].y, 9);
-    EXPECT_EQ(curves[1]->interpolation, TbxCurve::FOLLOW_HERMITE);
-    EXPECT_EQ(view.GetChart(0)->title, QStringLiteral("Strength"));
-    EXPECT_EQ(view.GetChart(1)->title, QStringLiteral("Threshold"));
-    EXPECT_EQ(Entries(view), QStringList{"Manual"});
-    EXPECT_EQ(view.GetPanel(1)->parentWidget()->objectName(), QStringLiteral("widget_2"));
+        TbxRegPage *page = LoadPages(CurveParams());
+        Fill(Manual(3), {9, 8, 7});
+        Tbx3DNRView view;
+        ASSERT_TRUE(view.SetRegPage(page));
+        EXPECT_EQ(page->linkedPage, Page(QStringLiteral("NR Data")));
+        ASSERT_EQ(view.GetItemTable().size(), 17u);
+        for (const auto &row : view.GetItemTable())
+            EXPECT_EQ(row.size(), 6u);
+        EXPECT_EQ(view.GetItemTable()[16][5], Iso(15, 5));
+        ASSERT_EQ(view.GetPanelCount(), 2);
+        EXPECT_EQ(view.GetPanel(1)->GetBoundItems(), (std::vector<TbxRegItem *>{Manual(1), Manual(3), Manual(5)}));
+        const std::vector<TbxCurve *> &curves = view.GetChart(1)->GetCurves();
+        ASSERT_EQ(curves.size(), 3u);
+        EXPECT_EQ(curves[1]->name, NR_SETS[3]);
+        EXPECT_EQ(curves[1]->points[0].y, 9);
+        EXPECT_EQ(curves[1]->interpolation, TbxCurve::FOLLOW_HERMITE);
+        EXPECT_EQ(view.GetChart(0)->title, QStringLiteral("Strength"));
+        EXPECT_EQ(view.GetChart(1)->title, QStringLiteral("Threshold"));
+        EXPECT_EQ(Entries(view), QStringList{"Manual"});
+        EXPECT_EQ(view.GetPanel(1)->parentWidget()->objectName(), QStringLiteral("widget_2"));
     }
 
     // Without "line_num_per_set" every panel has two lines.

@@ -58,26 +58,26 @@ protected:
 TEST_F(SingleCurveViewTest, BnrBindsOneCurvePerItemWithinItsCount)
 {
     {
-    TbxRegPage *page = LoadPage(QStringLiteral("BNR"), BnrParams(QStringLiteral("3")));
-    Fill(Line(1), {5, 6, 7});
-    TbxBNRView view;
-    ASSERT_TRUE(view.SetRegPage(page));
-    ASSERT_EQ(view.GetCurveCount(), 3);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(view.GetItem(i), Line(i));
-        EXPECT_EQ(view.GetPanel(i)->GetBoundItems(), std::vector<TbxRegItem *>{Line(i)});
-        EXPECT_EQ(view.GetChart(i)->title, QStringLiteral("Title %1").arg(i));
-        EXPECT_EQ(view.GetChart(i)->coordinateModel->yMax, 1000 + i) << "each curve has its own model";
-        EXPECT_EQ(view.GetCurve(i)->points.size(), 17u);
-        EXPECT_EQ(view.GetCurve(i)->interpolation, TbxCurve::FOLLOW_CATMULL_ROM);
-        EXPECT_EQ(view.GetCurve(i)->KeyPointCount(), 17) << "four halving levels of 17 points";
-        EXPECT_EQ(view.GetPanel(i)->parentWidget()->objectName(), QStringLiteral("widget"));
-        const std::vector<QWidget *> &bound = Line(i)->GetBoundWindows();
-        EXPECT_NE(std::find(bound.begin(), bound.end(), &view), bound.end()) << "BNR binds its items";
-    }
-    EXPECT_EQ(view.GetCurve(1)->points[2].y, 7);
-    EXPECT_EQ(view.objectName(), QStringLiteral("TbxBNRView"));
+        TbxRegPage *page = LoadPage(QStringLiteral("BNR"), BnrParams(QStringLiteral("3")));
+        Fill(Line(1), {5, 6, 7});
+        TbxBNRView view;
+        ASSERT_TRUE(view.SetRegPage(page));
+        ASSERT_EQ(view.GetCurveCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(view.GetItem(i), Line(i));
+            EXPECT_EQ(view.GetPanel(i)->GetBoundItems(), std::vector<TbxRegItem *>{Line(i)});
+            EXPECT_EQ(view.GetChart(i)->title, QStringLiteral("Title %1").arg(i));
+            EXPECT_EQ(view.GetChart(i)->coordinateModel->yMax, 1000 + i) << "each curve has its own model";
+            EXPECT_EQ(view.GetCurve(i)->points.size(), 17u);
+            EXPECT_EQ(view.GetCurve(i)->interpolation, TbxCurve::FOLLOW_CATMULL_ROM);
+            EXPECT_EQ(view.GetCurve(i)->KeyPointCount(), 17) << "four halving levels of 17 points";
+            EXPECT_EQ(view.GetPanel(i)->parentWidget()->objectName(), QStringLiteral("widget"));
+            const std::vector<QWidget *> &bound = Line(i)->GetBoundWindows();
+            EXPECT_NE(std::find(bound.begin(), bound.end(), &view), bound.end()) << "BNR binds its items";
+        }
+        EXPECT_EQ(view.GetCurve(1)->points[2].y, 7);
+        EXPECT_EQ(view.objectName(), QStringLiteral("TbxBNRView"));
     }
 
     for (const char *count : {"0", "6", "", "two"}) {
@@ -125,22 +125,22 @@ TEST_F(SingleCurveViewTest, DrcViewsTakeTheirFixedCurves)
                            {"curve_model4", LOOK},          {"Curve_name2.0", "LUT"},
                            {"Curve_name3.2", "Bright X"}};
     {
-    TbxRegPage *page = LoadPage(QStringLiteral("DRC"), params);
-    TbxDRCLUT lut;
-    ASSERT_TRUE(lut.SetRegPage(page));
-    EXPECT_EQ(lut.GetCurveCount(), 1);
-    EXPECT_EQ(lut.GetChart(0)->title, QStringLiteral("LUT"));
-    EXPECT_NE(lut.findChild<QGridLayout *>(QStringLiteral("gridLayout_3")), nullptr);
+        TbxRegPage *page = LoadPage(QStringLiteral("DRC"), params);
+        TbxDRCLUT lut;
+        ASSERT_TRUE(lut.SetRegPage(page));
+        EXPECT_EQ(lut.GetCurveCount(), 1);
+        EXPECT_EQ(lut.GetChart(0)->title, QStringLiteral("LUT"));
+        EXPECT_NE(lut.findChild<QGridLayout *>(QStringLiteral("gridLayout_3")), nullptr);
 
-    TbxDRCLocalMixingView mixing;
-    ASSERT_TRUE(mixing.SetRegPage(page));
-    ASSERT_EQ(mixing.GetCurveCount(), 4);
-    EXPECT_EQ(mixing.GetItem(3), Line(4));
-    EXPECT_EQ(mixing.GetChart(2)->title, QStringLiteral("Bright X"));
-    EXPECT_NE(mixing.GetChart(0)->coordinateModel, mixing.GetChart(1)->coordinateModel);
-    EXPECT_EQ(mixing.GetCurve(0)->model, mixing.GetCurve(3)->model);
-    EXPECT_EQ(mixing.GetCurve(0)->interpolation, TbxCurve::FOLLOW_LINEAR);
-    EXPECT_NE(mixing.findChild<QGridLayout *>(QStringLiteral("gridLayout3")), nullptr);
+        TbxDRCLocalMixingView mixing;
+        ASSERT_TRUE(mixing.SetRegPage(page));
+        ASSERT_EQ(mixing.GetCurveCount(), 4);
+        EXPECT_EQ(mixing.GetItem(3), Line(4));
+        EXPECT_EQ(mixing.GetChart(2)->title, QStringLiteral("Bright X"));
+        EXPECT_NE(mixing.GetChart(0)->coordinateModel, mixing.GetChart(1)->coordinateModel);
+        EXPECT_EQ(mixing.GetCurve(0)->model, mixing.GetCurve(3)->model);
+        EXPECT_EQ(mixing.GetCurve(0)->interpolation, TbxCurve::FOLLOW_LINEAR);
+        EXPECT_NE(mixing.findChild<QGridLayout *>(QStringLiteral("gridLayout3")), nullptr);
     }
 
     // The local mixing view resolves its four items before building anything.
