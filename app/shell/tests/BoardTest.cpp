@@ -164,7 +164,7 @@ TEST_F(BoardTest, SavedValuesLoadedIntoAFreshTemplateReachTheBoardAsSet)
             images.emplace_back(group->GetWriteAddr(), image);
         }
     }
-    ASSERT_EQ(images.size(), 7u);
+    ASSERT_EQ(images.size(), 13u);
     EXPECT_TRUE(WaitUntil([&]() {
         return comm->IsReadFinished() && std::all_of(images.begin(), images.end(), [&](const auto &image) {
                    return board.Register(1, image.first, image.second.size()) == image.second;
