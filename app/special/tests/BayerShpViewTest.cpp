@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <cmath>
+
 using namespace special_fixture;
 
 namespace {
@@ -311,4 +313,29 @@ TEST_F(BayerShpViewTest, ImportRefusesOrAsks)
         EXPECT_TRUE(script.Done()) << script.BoxTexts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(ManualItem(0)->GetValue(2), c.applied ? 6 : 7);
     }
+}
+
+TEST_F(BayerShpViewTest, FloatTextUsesEachItemsBound)
+{
+    ASSERT_NE(LoadPage(SharpenParams()), nullptr);
+    TbxRegItem *free = Item(QStringLiteral("Bayer Sharpen"), QStringLiteral("au16Free"));
+    ASSERT_NE(free, nullptr);
+    const double bound = TbxManualIsoText::Bound(*free);
+    Fill(free, std::vector<double>(17, 300));
+    const QString text = TbxManualIsoText::Write(*free, nullptr, TbxManualIsoText::SAVE_FLOAT, TbxManualIsoTextRules());
+    EXPECT_TRUE(text.contains(QString::asprintf("%10.6f", 300 / bound))) << text.toStdString();
+    std::vector<double> values;
+    ASSERT_TRUE(TbxManualIsoText::Parse(TbxManualIsoText::Strip(text), *free, nullptr, TbxManualIsoTextRules(), values));
+    ASSERT_EQ(values.size(), 17u);
+    EXPECT_EQ(std::floor(values[0] + 0.5), 300) << "six decimals of a wide bound still round back";
+
+    // The ISO part of a Float text goes into the ISO item's own range.
+    Fill(ManualItem(1), std::vector<double>(17, 1023));
+    Fill(IsoItem(1), std::vector<double>(272, 512));
+    const QString both = TbxManualIsoText::Write(*ManualItem(1), IsoItem(1), TbxManualIsoText::SAVE_FLOAT, {});
+    values.clear();
+    ASSERT_TRUE(TbxManualIsoText::Parse(TbxManualIsoText::Strip(both), *ManualItem(1), IsoItem(1), {}, values));
+    ASSERT_EQ(values.size(), 289u);
+    EXPECT_EQ(std::floor(values[0] + 0.5), 1023);
+    EXPECT_EQ(std::floor(values[17] + 0.5), 512);
 }

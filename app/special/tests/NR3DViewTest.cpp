@@ -40,13 +40,14 @@ class NR3DViewTest : public SpecialTable
 protected:
     // The curve page "3DNR" and the data page "NR Data" on chip.
     TbxRegPage *LoadPages(const Params &curve, const Params &data = NrDataParams(),
-                          const QString &chip = QStringLiteral("KV530"), const QString &platform = QString())
+                          const QString &chip = QStringLiteral("KV530"), const QString &platform = QString(),
+                          const QString &id = QStringLiteral("3DNR"))
     {
         FixtureTable table = Structures(chip, platform);
-        table.Page({QStringLiteral("3DNR"), QStringLiteral("3DNR"), {QStringLiteral("CURVES_S")}, curve});
+        table.Page({id, QStringLiteral("3DNR"), {QStringLiteral("CURVES_S")}, curve});
         table.Page({QStringLiteral("NR Data"), QStringLiteral("NRDATA"), {QStringLiteral("NR_DATA_S")}, data});
         Load(table);
-        return Page(QStringLiteral("3DNR"));
+        return Page(id);
     }
 
     static TbxRegItem *Data(const QString &name) { return Item(QStringLiteral("NR Data"), name); }
@@ -302,8 +303,8 @@ TEST_F(NR3DViewTest, GoldenTextOfSeventeenPoints)
 
 TEST_F(NR3DViewTest, ExportAllThenImportAllRestoresEveryElement)
 {
-    TbxRegPage *page = LoadPages(With(CurveParams(), QStringLiteral("Curve_name0.0"), "Strength of 3DNR"));
-    page->linkedPage = nullptr;
+    TbxRegPage *page =
+        LoadPages(CurveParams(), NrDataParams(), QStringLiteral("KV530"), QString(), QStringLiteral("3DNR Curves A"));
     SetLevels({100, 200, 400});
     Tbx3DNRView view;
     ASSERT_TRUE(view.SetRegPage(page));
@@ -325,7 +326,7 @@ TEST_F(NR3DViewTest, ExportAllThenImportAllRestoresEveryElement)
             view.findChild<QPushButton *>(QStringLiteral("btnExportAll"))->click();
             EXPECT_TRUE(script.Done());
             const QString offered = script.Requests()[1].startPath;
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|/)3DNR_Data_(DEC|HEX)_\\d{14}\\.txt$")).match(offered).hasMatch())
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|/)3DNRCurvesA_Data_(DEC|HEX)_\\d{14}\\.txt$")).match(offered).hasMatch())
                 << offered.toStdString();
         }
         // The rows of the selector's entries are in the text.
