@@ -1,10 +1,8 @@
 #pragma once
 
-#include "model/TbxDebugManager.h"
+#include "TableFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "model/TbxDebugManager.h"
 
 #include <string>
 
@@ -36,20 +34,4 @@ inline std::string CscTable(const std::string &align)
   <LINKS/>
 </Tbx_XML>
 )";
-}
-
-// Resets the table manager and loads the text as its table.
-inline bool LoadTable(QTemporaryDir &dir, const std::string &text)
-{
-    const QString path = dir.filePath(QStringLiteral("table.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text.data(), qint64(text.size()));
-    file.close();
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    const bool loaded = manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
-    EXPECT_TRUE(loaded) << manager->lastError.toStdString();
-    return loaded;
 }

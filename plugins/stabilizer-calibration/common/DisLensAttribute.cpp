@@ -1,5 +1,6 @@
 #include "common/DisLensAttribute.h"
 
+#include "common/DisBoardWrite.h"
 #include "common/DisPlatformNames.h"
 
 #include "model/CommProxy.h"
@@ -29,6 +30,17 @@ int ChipTypeOf(const QString &codeName)
 int ChipTypeOfBoard()
 {
     return ChipTypeOf(TbxDebugManager::getInstance()->GetDeviceCodeName());
+}
+
+bool IsRatioFixedOnBoard()
+{
+    const QString codeName = TbxDebugManager::getInstance()->GetDeviceCodeName();
+    return codeName == QLatin1String("KV530") || codeName == QLatin1String("CHIP14");
+}
+
+bool CanApplyOnBoard()
+{
+    return TbxDebugManager::getInstance()->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(20));
 }
 
 TbxRegGroup *FindGroup(const QString &parameter, int platform)
@@ -74,13 +86,15 @@ bool CheckLink(QString &message)
     return false;
 }
 
-void WriteImage(TbxRegGroup &group, QByteArray image, CommRequest *request)
+bool WriteImage(TbxRegGroup &group, QByteArray image, CommRequest *request)
 {
+    if (group.IsRegGroup())
+        return false;
     const int groupSize = int(group.GetByteSize());
     if (image.size() < groupSize)
         image.append(QByteArray(groupSize - image.size(), '\0'));
     group.FromBuffer(reinterpret_cast<const unsigned char *>(image.constData()), size_t(image.size()), false);
-    group.WriteGroup(request);
+    return group.WriteGroup(request);
 }
 
 bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform, CommRequest *request,
@@ -93,7 +107,10 @@ bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform
         message = target.missingGroup;
         return false;
     }
-    WriteImage(*group, BoardImage(target.enable, target.flagBytes, dis, platform, target.layoutSize), request);
+    if (!WriteImage(*group, BoardImage(target.enable, target.flagBytes, dis, platform, target.layoutSize), request)) {
+        message = DisBoardWrite::FailedText();
+        return false;
+    }
     return true;
 }
 

@@ -20,6 +20,11 @@ constexpr int kNoChipType = 3;
 int ChipTypeOf(const QString &codeName);
 // The chip type of the loaded table's device.
 int ChipTypeOfBoard();
+// Whether the loaded table's chip takes no dist ratio ("KV530", "CHIP14"): the pages keep
+// its edit disabled.
+bool IsRatioFixedOnBoard();
+// Whether the loaded table's chip takes the lens attribute from the tool (UI feature 20).
+bool CanApplyOnBoard();
 
 // The group named by parameter of the "DIS Calibration" page when the table has that page,
 // else the platform's own group; null when none.
@@ -48,11 +53,13 @@ struct Target {
 // False with "Communication is not ready." in message while the link is down.
 bool CheckLink(QString &message);
 // Loads the group from image (zero-extended to the group's size) without notification and
-// queues its write with request.
-void WriteImage(TbxRegGroup &group, QByteArray image, CommRequest *request);
+// queues its write with request. False when request was not queued: a write of the group is
+// pending, the link refused it, or the group is a register group (written register by
+// register with requests of their own, so that request would never end; it is not written).
+bool WriteImage(TbxRegGroup &group, QByteArray image, CommRequest *request);
 
-// Writes the attribute's board image; false with message when the link is down or the
-// group is missing.
+// Writes the attribute's board image; false with message when the link is down, the group
+// is missing or the write was not queued.
 bool Apply(const Target &target, const camera_calib_dis_param &dis, int platform, CommRequest *request,
            QString &message);
 

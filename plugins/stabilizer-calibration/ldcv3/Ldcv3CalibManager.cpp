@@ -1,5 +1,6 @@
 #include "ldcv3/Ldcv3CalibManager.h"
 
+#include "common/DisBoardWrite.h"
 #include "common/DisCalibDataText.h"
 #include "common/DisLensAttribute.h"
 #include "common/DisPlatformNames.h"
@@ -185,7 +186,10 @@ bool Ldcv3CalibManager::ApplyToBoard(CommRequest *request)
         m_lastMessage = QStringLiteral("Can not find vi ldc v3.");
         return false;
     }
-    DisLensAttribute::WriteImage(*group, AttributeImage(), request);
+    if (!DisLensAttribute::WriteImage(*group, AttributeImage(), request)) {
+        m_lastMessage = DisBoardWrite::FailedText();
+        return false;
+    }
     return true;
 }
 

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "LensTable.h"
-
-#include "model/TbxDebugManager.h"
+#include "TableFile.h"
 
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -49,21 +45,6 @@ inline std::string Ldcv3Table()
     const std::string words = "COUNT=\"541\"";
     table.replace(table.find(words), words.size(), "COUNT=\"27\"");
     return table;
-}
-
-inline bool LoadTable(QTemporaryDir &dir, const std::string &text)
-{
-    const QString path = dir.filePath(QStringLiteral("table.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text.data(), qint64(text.size()));
-    file.close();
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    const bool loaded = manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
-    EXPECT_TRUE(loaded) << manager->lastError.toStdString();
-    return loaded;
 }
 
 // Writes a lens table as the LDC v3 reader takes it: "height,angle" rows.

@@ -4,6 +4,8 @@
 #include "common/DisImagePath.h"
 
 #include "DisTestTables.h"
+
+#include "model/TbxDebugManager.h"
 #include "DisTestViews.h"
 #include "WorkFolder.h"
 

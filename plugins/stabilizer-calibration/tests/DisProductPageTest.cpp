@@ -1,0 +1,162 @@
+#include "DisPageKit.h"
+#include "DisTestTables.h"
+#include "DisTestViews.h"
+#include "DialogScript.h"
+#include "EmulatorLink.h"
+#include "WorkFolder.h"
+
+#include "design/DesignCalibManager.h"
+#include "product/ProductCalibManager.h"
+#include "product/ProductCalibrationDlg.h"
+#include "window/TbxStabilizerCalibrationDlg.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxDebugManager.h"
+#include "util/PathManager.h"
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace camgeomtest;
+
+namespace {
+
+class ProductPage : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PathManager::GetInstance()->InitPaths();
+        EmulatorLink::Prepare();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        link.Close();
+        CommProxy::getInstance()->Reset();
+        TbxDebugManager::getInstance()->Reset();
+    }
+
+    void NewWindow()
+    {
+        window = std::make_unique<TbxStabilizerCalibrationDlg>(nullptr);
+        window->InitPages();
+        page = window->GetProductPage();
+    }
+
+    const WorkFolder work;
+    QTemporaryDir tables;
+    QTemporaryDir photos;
+    EmulatorLink link;
+    std::unique_ptr<TbxStabilizerCalibrationDlg> window;
+    ProductCalibrationDlg *page = nullptr;
+};
+
+TEST_F(ProductPage, EditsShowTheClampedStartValues)
+{
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV530")));
+    NewWindow();
+    EXPECT_EQ(TextOf(page, "editFocalLengthX"), QStringLiteral("64.00"));
+    EXPECT_EQ(TextOf(page, "editPrincipalPointX"), QStringLiteral("1000.00"));
+    const struct {
+        const char *edit, *typed, *shown;
+    } cases[] = {
+        {"editFocalLengthX", "10", "64.00"},         {"editFocalLengthY", "30000", "23420.00"},
+        {"editPrincipalPointX", "-5", "0.00"},       {"editPrincipalPointY", "9000", "8192.00"},
+        {"editDistCoeff0", "2.5", "1.00000"},        {"editDistCoeff2", "0.5", "0.10000"},
+        {"editCbDimWidth", "abc", "3"},              {"editCbDimHeight", "5000", "1024"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Type(page, c.edit, QLatin1String(c.typed)), QLatin1String(c.shown)) << c.edit << " " << c.typed;
+    EXPECT_FALSE(IsEnabled(page, "editDistRatio"));
+
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "CHIP3")));
+    NewWindow();
+    EXPECT_EQ(Type(page, "editDistCoeff0", QStringLiteral("2.5")), QStringLiteral("2.50000"));
+    EXPECT_TRUE(IsEnabled(page, "editDistRatio"));
+    // The ratio keeps the typed text until the next refresh.
+    EXPECT_EQ(Type(page, "editDistRatio", QStringLiteral("2")), QStringLiteral("2"));
+    EXPECT_FLOAT_EQ(ProductCalibManager::GetInstance()->GetDistRatio(), 1.0f);
+    Type(page, "editCbDimWidth", QStringLiteral("9"));
+    EXPECT_EQ(TextOf(page, "editDistRatio"), QStringLiteral("1.0000"));
+
+    DialogScript script;
+    script.File(QString()); // cancelled: nothing changes
+    script.Box("Load Image first", QMessageBox::Ok);
+    Click(page, "btnLoadImage");
+    Click(page, "btnCalibrate");
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
+TEST_F(ProductPage, MovedDesignResultIsRefinedConvertedAndApplied)
+{
+    // The design result, calibrated on four rendered views.
+    ASSERT_NO_FATAL_FAILURE(RenderViews(photos.path(), DisTestCamera(), 4, 3));
+    DesignCalibManager *design = DesignCalibManager::GetInstance();
+    ASSERT_TRUE(design->SetImageFolder(photos.path()));
+    ASSERT_TRUE(design->LoadImageFolder(photos.path()));
+    design->SetDistCoeffType(1);
+    QSignalSpy designed(design, SIGNAL(DesignCalibFinish(int, QString)));
+    design->StartCalibration();
+    ASSERT_TRUE(WaitUntil([&] { return designed.count() >= 1; }, 120000));
+    ASSERT_EQ(designed.at(0).at(0).toInt(), 0);
+    const camera_calib_intrinsic_param *designResult = design->GetIntrinsicParam();
+
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV510")));
+    NewWindow();
+    window->OnNotifyMove();
+    EXPECT_EQ(Find<QTabWidget>(window.get(), "tabPages")->currentIndex(), 1);
+    const QString focalX = QString::number(designResult->focal_lengths[0], 'f', 2);
+    EXPECT_EQ(TextOf(page, "editFocalLengthX"), focalX);
+    EXPECT_EQ(TextOf(page, "editPrincipalPointY"), QString::number(designResult->dPrincipalPoint[1], 'f', 2));
+    EXPECT_EQ(TextOf(page, "editDistCoeff0"), QString::number(designResult->dist_coeffs[0], 'f', 5));
+
+    DialogScript script;
+    script.File(design->GetImageList().first()).Box("The Product calibrated successfully.", QMessageBox::Ok);
+    Click(page, "btnLoadImage");
+    Find<QComboBox>(page, "cbDistCoeffType")->setCurrentIndex(1);
+    Type(page, "editFocalLengthX", QString::number(designResult->focal_lengths[0] * 0.99, 'f', 2));
+    Click(page, "btnCalibrate");
+    EXPECT_FALSE(IsEnabled(page, "editFocalLengthX"));
+    EXPECT_FALSE(IsEnabled(page, "btnLoadImage"));
+    // A hand-over during the run is shown once the run has ended.
+    window->OnNotifyMove();
+    EXPECT_NE(TextOf(page, "editFocalLengthX"), focalX);
+    ASSERT_TRUE(WaitIdle(60000));
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }));
+    EXPECT_EQ(TextOf(page, "editFocalLengthX"), focalX);
+    const camera_calib_intrinsic_param *result = ProductCalibManager::GetInstance()->GetResultIntrinsics();
+    EXPECT_EQ(TextOf(page, "editDistFocalLengthX"), QString::number(result->focal_lengths[0], 'g', 6));
+    EXPECT_EQ(TextOf(page, "editImageWidth"), QStringLiteral("1280"));
+    EXPECT_TRUE(IsEnabled(page, "btnConvertCalibrationData"));
+    EXPECT_FALSE(IsEnabled(page, "btnExportCalibrationData"));
+
+    Click(page, "btnConvertCalibrationData");
+    EXPECT_EQ(ProductCalibManager::GetInstance()->GetChipType(), 1);
+    const camera_calib_dis_param *dis = ProductCalibManager::GetInstance()->GetDisParam();
+    const QByteArray converted(reinterpret_cast<const char *>(dis), int(sizeof(*dis)));
+    ASSERT_TRUE(link.OpenNetwork());
+    script.Box("Successfully applied to the board.", QMessageBox::Ok);
+    Click(page, "btnApplyToBoard");
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }));
+    // The one-byte flag first; the group's last three bytes stay zero.
+    EXPECT_TRUE(link.board.Register(1, 0x5000, 2164) == QByteArray(1, '\0') + converted + QByteArray(3, '\0'));
+    EXPECT_TRUE(IsEnabled(page, "btnCalibrate"));
+
+    link.Close();
+    ASSERT_TRUE(LoadTable(tables, AttributeTable("V8", "VI LDC", "vi_ldc_v2", "KV510")));
+    ProductCalibManager::GetInstance()->SetPlatform(1);
+    ASSERT_TRUE(link.OpenNetwork());
+    script.Box("Successfully applied to the board.", QMessageBox::Ok);
+    Click(page, "btnApplyToBoard");
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }));
+    EXPECT_TRUE(link.board.Register(1, 0x5000, 2164) == converted + QByteArray(4, '\0'));
+    EXPECT_EQ(script.Unexpected(), 0);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "window/TbxStabilizerCalibrationDlg.h"
+
+#include "ui_TbxStabilizerCalibrationDlg.h"
+
+#include "design/DesignCalibManager.h"
+#include "design/DesignCalibrationDlg.h"
+#include "ldcv3/Ldcv3CalibManager.h"
+#include "ldcv3/Ldcv3CalibrationDlg.h"
+#include "product/ProductCalibManager.h"
+#include "product/ProductCalibrationDlg.h"
+#include "window/TbxStabilizerCalibrationManager.h"
+
+#include "model/TbxDebugManager.h"
+
+TbxStabilizerCalibrationDlg::TbxStabilizerCalibrationDlg(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::TbxStabilizerCalibrationDlg>())
+{
+    m_ui->setupUi(this);
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+}
+
+TbxStabilizerCalibrationDlg::~TbxStabilizerCalibrationDlg()
+{
+    DesignCalibManager::GetInstance()->WaitForCalibration();
+    ProductCalibManager::GetInstance()->WaitForCalibration();
+    Ldcv3CalibManager::GetInstance()->WaitForConversion();
+    m_designPage.reset();
+    m_productPage.reset();
+    m_ldcv3Page.reset();
+}
+
+void TbxStabilizerCalibrationDlg::InitPages()
+{
+    m_status = m_ui->labStatus;
+    UpdateStatus();
+    m_designPage = std::make_unique<DesignCalibrationDlg>(nullptr);
+    ConnectSignals();
+    m_productPage = std::make_unique<ProductCalibrationDlg>(nullptr);
+    m_ldcv3Page = std::make_unique<Ldcv3CalibrationDlg>(nullptr);
+    m_ui->tabPages->addTab(m_designPage.get(), QStringLiteral("Design Calibration"));
+    m_ui->tabPages->addTab(m_productPage.get(), QStringLiteral("Product Calibration"));
+    if (TbxDebugManager::getInstance()->GetDevicePlatform() == 1)
+        m_ui->tabPages->addTab(m_ldcv3Page.get(), QStringLiteral("Ldcv3 Calibration"));
+}
+
+void TbxStabilizerCalibrationDlg::ConnectSignals()
+{
+    connect(m_designPage.get(), SIGNAL(ClickedDisMove()), this, SLOT(OnNotifyMove()));
+    connect(TbxStabilizerCalibrationManager::GetInstance(), SIGNAL(NotifyDisBusy()), this, SLOT(OnNotifyBusy()));
+}
+
+void TbxStabilizerCalibrationDlg::UpdateStatus()
+{
+    const bool busy = TbxStabilizerCalibrationManager::GetInstance()->IsBusy();
+    if (m_status)
+        m_status->setText(busy ? QStringLiteral("Busy...") : QStringLiteral("Ready."));
+    m_ui->progressBar->setVisible(busy);
+}
+
+void TbxStabilizerCalibrationDlg::OnNotifyBusy()
+{
+    UpdateStatus();
+}
+
+void TbxStabilizerCalibrationDlg::OnNotifyMove()
+{
+    m_ui->tabPages->setCurrentIndex(1);
+    if (m_productPage)
+        m_productPage->TakeDesignResults();
+}
+
+void TbxStabilizerCalibrationDlg::paintEvent(QPaintEvent *event)
+{
+    setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    QMainWindow::paintEvent(event);
+}
