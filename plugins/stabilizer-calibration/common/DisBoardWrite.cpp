@@ -1,6 +1,7 @@
 #include "common/DisBoardWrite.h"
 
 #include "comm/CommRequest.h"
+#include "util/TbxMessageBox.h"
 
 DisBoardWrite::DisBoardWrite(QObject *page, const char *slot)
     : m_page(page)
@@ -27,22 +28,22 @@ bool DisBoardWrite::Start(const std::function<bool(CommRequest *)> &apply)
     return false;
 }
 
-bool DisBoardWrite::Finish(const QObject *sender, bool &failed)
+bool DisBoardWrite::Finish(const QObject *sender, const QString &successTitle, const std::function<void()> &ended)
 {
     if (!m_request || sender != m_request.get())
         return false;
-    failed = m_request->GetLastResult() == CommRequest::RESULT_FAILED;
+    const bool failed = m_request->GetLastResult() == CommRequest::RESULT_FAILED;
     QObject::disconnect(m_request.get(), SIGNAL(requestStateChanged()), m_page, m_slot);
     m_request.reset();
+    ended();
+    if (failed)
+        TbxMessageBox::Warning(QStringLiteral("Error"), FailedText());
+    else
+        TbxMessageBox::Information(successTitle, QStringLiteral("Successfully applied to the board."));
     return true;
 }
 
 QString DisBoardWrite::FailedText()
 {
     return QStringLiteral("Failed to apply to the board!");
-}
-
-QString DisBoardWrite::AppliedText()
-{
-    return QStringLiteral("Successfully applied to the board.");
 }

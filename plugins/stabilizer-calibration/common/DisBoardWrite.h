@@ -23,13 +23,14 @@ public:
     // Creates the request (write, proxy and notify set) and hands it to apply; when apply
     // returns false the request was not queued and is deleted again.
     bool Start(const std::function<bool(CommRequest *)> &apply);
-    // In the page's slot: whether sender is the running write, which has then ended, failed
-    // when the board link or the board reported a failure; its request is deleted.
-    bool Finish(const QObject *sender, bool &failed);
+    // In the page's slot: when sender is the running write, deletes its request, runs ended
+    // and shows how the write went ("Failed to apply to the board!" in a warning box titled
+    // "Error", or "Successfully applied to the board." in an information box titled
+    // successTitle); false for any other sender.
+    bool Finish(const QObject *sender, const QString &successTitle, const std::function<void()> &ended);
     bool IsRunning() const { return m_request != nullptr; }
 
     static QString FailedText();
-    static QString AppliedText();
 
 private:
     QObject *m_page;

@@ -248,12 +248,5 @@ void DesignCalibrationDlg::OnBnClickedButtonApplyToBoard()
 
 void DesignCalibrationDlg::OnCommunicationFinish()
 {
-    bool failed = false;
-    if (!m_write.Finish(sender(), failed))
-        return;
-    EnableControls(true);
-    if (failed)
-        TbxMessageBox::Warning(QStringLiteral("Error"), DisBoardWrite::FailedText());
-    else
-        TbxMessageBox::Information(QStringLiteral("Information"), DisBoardWrite::AppliedText());
+    m_write.Finish(sender(), QStringLiteral("Information"), [this] { EnableControls(true); });
 }

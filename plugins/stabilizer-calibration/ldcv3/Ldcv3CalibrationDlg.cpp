@@ -195,12 +195,5 @@ void Ldcv3CalibrationDlg::OnBnClickedButtonDisLdcv3Apply()
 
 void Ldcv3CalibrationDlg::OnCommunicationFinish()
 {
-    bool failed = false;
-    if (!m_write.Finish(sender(), failed))
-        return;
-    EnableControls(true);
-    if (failed)
-        TbxMessageBox::Warning(QStringLiteral("Error"), DisBoardWrite::FailedText());
-    else
-        TbxMessageBox::Information(QStringLiteral("information"), DisBoardWrite::AppliedText());
+    m_write.Finish(sender(), QStringLiteral("information"), [this] { EnableControls(true); });
 }

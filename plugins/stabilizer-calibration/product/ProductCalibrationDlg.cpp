@@ -217,14 +217,7 @@ void ProductCalibrationDlg::OnBnClickedButtonApplyToBoard()
 
 void ProductCalibrationDlg::OnCommunicationFinish()
 {
-    bool failed = false;
-    if (!m_write.Finish(sender(), failed))
-        return;
-    EnableInputControls(true);
-    if (failed)
-        TbxMessageBox::Warning(QStringLiteral("Error"), DisBoardWrite::FailedText());
-    else
-        TbxMessageBox::Information(QStringLiteral("Information"), DisBoardWrite::AppliedText());
+    m_write.Finish(sender(), QStringLiteral("Information"), [this] { EnableInputControls(true); });
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditCbDimWidth()

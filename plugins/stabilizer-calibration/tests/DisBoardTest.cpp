@@ -44,18 +44,7 @@ protected:
     }
 
     // Calibrates four rendered views.
-    void Calibrate()
-    {
-        ASSERT_NO_FATAL_FAILURE(RenderViews(photos.path(), DisTestCamera(), 4, 3));
-        DesignCalibManager *manager = DesignCalibManager::GetInstance();
-        ASSERT_TRUE(manager->SetImageFolder(photos.path()));
-        ASSERT_TRUE(manager->LoadImageFolder(photos.path()));
-        manager->SetDistCoeffType(1);
-        QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
-        manager->StartCalibration();
-        ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 120000));
-        ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
-    }
+    void Calibrate() { ASSERT_NO_FATAL_FAILURE(CalibrateDesign(photos.path())); }
 
     // Refines the design result on the first view.
     void CalibrateProduct()

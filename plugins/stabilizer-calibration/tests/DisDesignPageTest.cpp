@@ -2,17 +2,12 @@
 #include "DisTestTables.h"
 #include "DisTestViews.h"
 #include "DialogScript.h"
-#include "EmulatorLink.h"
-#include "WorkFolder.h"
 
 #include "common/DisImagePath.h"
 #include "design/DesignCalibManager.h"
 #include "design/DesignCalibrationDlg.h"
 
 #include "comm/CommRequest.h"
-#include "model/CommProxy.h"
-#include "model/TbxDebugManager.h"
-#include "util/PathManager.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -23,22 +18,10 @@ using namespace camgeomtest;
 
 namespace {
 
-class DesignPage : public ::testing::Test
+class DesignPage : public DisPageTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        PathManager::GetInstance()->InitPaths();
-        EmulatorLink::Prepare();
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        TbxDebugManager::getInstance()->Reset();
-    }
+    void ReleasePage() override { page.reset(); }
 
     void NewPage() { page = std::make_unique<DesignCalibrationDlg>(nullptr); }
 
@@ -69,10 +52,7 @@ protected:
         EXPECT_EQ(script.Unexpected(), 0);
     }
 
-    const WorkFolder work;
-    QTemporaryDir tables;
     QTemporaryDir photos;
-    EmulatorLink link;
     std::unique_ptr<DesignCalibrationDlg> page;
 };
 

@@ -1,15 +1,10 @@
 #include "DisPageKit.h"
 #include "DisTestTables.h"
 #include "DialogScript.h"
-#include "EmulatorLink.h"
-#include "WorkFolder.h"
 
 #include "ldcv3/Ldcv3CalibManager.h"
 #include "ldcv3/Ldcv3CalibrationDlg.h"
 
-#include "model/CommProxy.h"
-#include "model/TbxDebugManager.h"
-#include "util/PathManager.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -20,28 +15,13 @@ using namespace camgeomtest;
 
 namespace {
 
-class Ldcv3Page : public ::testing::Test
+class Ldcv3Page : public DisPageTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        PathManager::GetInstance()->InitPaths();
-        EmulatorLink::Prepare();
-    }
-
-    void TearDown() override
-    {
-        page.reset();
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        TbxDebugManager::getInstance()->Reset();
-    }
+    void ReleasePage() override { page.reset(); }
 
     void NewPage() { page = std::make_unique<Ldcv3CalibrationDlg>(nullptr); }
 
-    const WorkFolder work;
-    QTemporaryDir tables;
-    EmulatorLink link;
     std::unique_ptr<Ldcv3CalibrationDlg> page;
 };
 

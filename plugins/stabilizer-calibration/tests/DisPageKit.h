@@ -1,13 +1,20 @@
 #pragma once
 
+#include "EmulatorLink.h"
 #include "TestWait.h"
+#include "WorkFolder.h"
 
 #include "window/TbxStabilizerCalibrationManager.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxDebugManager.h"
+#include "util/PathManager.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -47,3 +54,29 @@ inline bool WaitIdle(int ms)
 {
     return WaitUntil([] { return !TbxStabilizerCalibrationManager::GetInstance()->IsBusy(); }, ms);
 }
+
+// A page test: a fresh current folder, a folder for the tables and the link to the board
+// emulator; the page (released first by TearDown) is the test's own.
+class DisPageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PathManager::GetInstance()->InitPaths();
+        EmulatorLink::Prepare();
+    }
+
+    void TearDown() override
+    {
+        ReleasePage();
+        link.Close();
+        CommProxy::getInstance()->Reset();
+        TbxDebugManager::getInstance()->Reset();
+    }
+
+    virtual void ReleasePage() = 0;
+
+    const WorkFolder work;
+    QTemporaryDir tables;
+    EmulatorLink link;
+};

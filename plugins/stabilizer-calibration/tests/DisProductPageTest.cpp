@@ -2,20 +2,14 @@
 #include "DisTestTables.h"
 #include "DisTestViews.h"
 #include "DialogScript.h"
-#include "EmulatorLink.h"
-#include "WorkFolder.h"
 
 #include "design/DesignCalibManager.h"
 #include "product/ProductCalibManager.h"
 #include "product/ProductCalibrationDlg.h"
 #include "window/TbxStabilizerCalibrationDlg.h"
 
-#include "model/CommProxy.h"
-#include "model/TbxDebugManager.h"
-#include "util/PathManager.h"
 
 #include <QComboBox>
-#include <QSignalSpy>
 #include <QTabWidget>
 
 #include <memory>
@@ -24,22 +18,10 @@ using namespace camgeomtest;
 
 namespace {
 
-class ProductPage : public ::testing::Test
+class ProductPage : public DisPageTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        PathManager::GetInstance()->InitPaths();
-        EmulatorLink::Prepare();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        TbxDebugManager::getInstance()->Reset();
-    }
+    void ReleasePage() override { window.reset(); }
 
     void NewWindow()
     {
@@ -48,10 +30,7 @@ protected:
         page = window->GetProductPage();
     }
 
-    const WorkFolder work;
-    QTemporaryDir tables;
     QTemporaryDir photos;
-    EmulatorLink link;
     std::unique_ptr<TbxStabilizerCalibrationDlg> window;
     ProductCalibrationDlg *page = nullptr;
 };
@@ -96,15 +75,8 @@ TEST_F(ProductPage, EditsShowTheClampedStartValues)
 TEST_F(ProductPage, MovedDesignResultIsRefinedConvertedAndApplied)
 {
     // The design result, calibrated on four rendered views.
-    ASSERT_NO_FATAL_FAILURE(RenderViews(photos.path(), DisTestCamera(), 4, 3));
+    ASSERT_NO_FATAL_FAILURE(CalibrateDesign(photos.path()));
     DesignCalibManager *design = DesignCalibManager::GetInstance();
-    ASSERT_TRUE(design->SetImageFolder(photos.path()));
-    ASSERT_TRUE(design->LoadImageFolder(photos.path()));
-    design->SetDistCoeffType(1);
-    QSignalSpy designed(design, SIGNAL(DesignCalibFinish(int, QString)));
-    design->StartCalibration();
-    ASSERT_TRUE(WaitUntil([&] { return designed.count() >= 1; }, 120000));
-    ASSERT_EQ(designed.at(0).at(0).toInt(), 0);
     const camera_calib_intrinsic_param *designResult = design->GetIntrinsicParam();
 
     ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "KV510")));

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "RigViews.h"
+#include "TestWait.h"
+
+#include "design/DesignCalibManager.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -29,4 +33,18 @@ inline void RenderViews(const QString &folder, const camgeomtest::KnownCamera &c
         ASSERT_TRUE(camgeomtest::WriteJpeg(QFile::encodeName(name).toStdString(),
                                            views.Render({boards[i]}, uint64_t(seed) + i)));
     }
+}
+
+// Renders four views into folder and runs the design calibration on them (coefficient 0 only).
+inline void CalibrateDesign(const QString &folder)
+{
+    ASSERT_NO_FATAL_FAILURE(RenderViews(folder, DisTestCamera(), 4, 3));
+    DesignCalibManager *manager = DesignCalibManager::GetInstance();
+    ASSERT_TRUE(manager->SetImageFolder(folder));
+    ASSERT_TRUE(manager->LoadImageFolder(folder));
+    manager->SetDistCoeffType(1);
+    QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
+    manager->StartCalibration();
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 120000));
+    ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();
 }
