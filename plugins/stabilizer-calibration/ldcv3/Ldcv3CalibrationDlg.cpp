@@ -80,7 +80,6 @@ void Ldcv3CalibrationDlg::InitControls()
     Manager()->SetPixelSize(0.0);
     Manager()->SetImageWidth(m_minWidth);
     Manager()->SetImageHeight(m_minHeight);
-    EnableControls(true);
 }
 
 void Ldcv3CalibrationDlg::EnableControls(bool enable)
