@@ -1,6 +1,7 @@
 #include "window/TbxGrabberDlg.h"
 
 #include "window/TbxGrabberForm.h"
+#include "window/WindowHelpers.h"
 
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
@@ -19,23 +20,18 @@
 
 namespace TbxGrab {
 
+using namespace window;
+
 namespace {
 
 constexpr int FEATURE_STITCH_JPEG = 2;
 constexpr int FEATURE_TRIGGER = 18;
 constexpr qint32 PLATFORM_CAPTURE_POINTS = 1;
-const char *const kJpegSources[4] = {"Stitch", "VI", "VPSS", "VENC"};
-const char DEVICE_KEPT[] = "You have set the control setting to save RAW files on device. Please check your device to get "
-                           "the captured RAW files.\n";
-
-bool Connected() { return Communicator::GetInstance()->GetState() == Communicator::STATE_CONNECTED; }
 
 bool Supports(int feature)
 {
     return TbxDebugManager::getInstance()->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(feature));
 }
-
-void Log(OrbLogLevel level, const QString &text) { TbxLogger::getInstance()->AddLog(level, text); }
 
 void Validate(QLineEdit *edit, int bottom, int top) { edit->setValidator(new QIntValidator(bottom, top, edit->window())); }
 
@@ -49,13 +45,21 @@ TbxGrabberDlg::TbxGrabberDlg(QWidget *parent)
     ui.SetupUi(this);
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
     connect(ui.chkRawCustom, SIGNAL(clicked(bool)), this, SLOT(OnChkRawCustomClicked(bool)));
+    connect(ui.cbYuvCapFrom, SIGNAL(currentIndexChanged(int)), this, SLOT(OnCbYuvCapFromCurrentIndexChanged(int)));
+    connect(ui.edDbgNum, SIGNAL(editingFinished()), this, SLOT(OnEdDbgNumEditingFinished()));
     for (int i = 0; i < 8; ++i) {
         m_rawPipes[i] = ui.chkRawPipe[i];
         m_yuvRoutes[i] = ui.chkYuvRoute[i];
         m_yuvChn0[i] = ui.edYuvChn0[i];
         m_yuvChn1[i] = ui.edYuvChn1[i];
+        connect(m_yuvChn0[i], &QLineEdit::textChanged, this, [this, i](const QString &t) { FollowYuvChannel(0, i, t); });
+        connect(m_yuvChn1[i], &QLineEdit::textChanged, this, [this, i](const QString &t) { FollowYuvChannel(1, i, t); });
     }
+    connect(&m_yuvAgent, &TbxYUVAgent::SignalTbxYuvCaptureEnd, this, &TbxGrabberDlg::OnCapturedYuv);
     connect(&m_rawAgent, &TbxRAWAgent::SignalTbxRawCaptureEnd, this, &TbxGrabberDlg::OnCapturedRaw);
+    connect(&m_jpegAgent, &TbxJPEGAgent::SignalTbxJpegCaptureEnd, this, &TbxGrabberDlg::OnCapturedJpeg);
+    connect(&m_dbiAgent, &TbxDBIAgent::SignalTbxDbiCaptureStart, this, &TbxGrabberDlg::OnStartCaptureDebugInfo);
+    connect(&m_dbiAgent, &TbxDBIAgent::SignalTbxDbiCaptureEnd, this, &TbxGrabberDlg::OnCapturedDebugInfo);
     m_rawAgent.ConnectCaptureNotify();
     for (QCheckBox *box : m_rawPipes)
         box->hide();
@@ -211,7 +215,7 @@ void TbxGrabberDlg::on_btnRawCapture_clicked() { TryRawCapture(); }
 bool TbxGrabberDlg::TryRawCapture()
 {
     if (!Connected()) {
-        TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Communication is not ready."));
+        TbxMessageBox::Warning(QStringLiteral("Warning"), QLatin1String(NOT_READY));
         return false;
     }
     const bool ask = m_rawFolder.isEmpty() || (m_ui->chkChangeFileDir->isChecked() && !m_rawAgent.IsAutoCapture());
@@ -323,70 +327,6 @@ void TbxGrabberDlg::paintEvent(QPaintEvent *event)
 {
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
     QMainWindow::paintEvent(event);
-}
-
-void TbxGrabberDlg::ShowYuvRoutes(bool show)
-{
-    m_ui->labYuvRoute->setVisible(show);
-    m_ui->labYuvChn->setVisible(show);
-    for (int i = 0; i < 8; ++i) {
-        m_yuvRoutes[i]->setVisible(show);
-        m_yuvChn0[i]->setVisible(show);
-        m_yuvChn1[i]->setVisible(show);
-    }
-}
-
-int TbxGrabberDlg::JpegSourceNumber(const QString &name)
-{
-    for (int i = 0; i < 4; ++i) {
-        if (name == QLatin1String(kJpegSources[i]))
-            return i;
-    }
-    return 4;
-}
-
-void TbxGrabberDlg::ShowJpegSourcePage(int source)
-{
-    TbxGrabberForm &ui = *m_ui;
-    if (source >= 0 && source < ui.stackedWidget->count())
-        ui.stackedWidget->setCurrentIndex(source);
-    QList<QWidget *> fields = {ui.labJpegSourceSeq, ui.labJpegAvsGroup, ui.edJpegAvsGroup, ui.chkJpegAvsPipe,
-                               ui.chkJpegAvsPipe1, ui.chkJpegAvsPipeAll, ui.labJpegAvsIndex, ui.edJpegAvsCurIndex,
-                               ui.btnJpegAvsReset, ui.labJpegViPipe, ui.labJpegViChn, ui.edJpegViPipe, ui.edJpegViChn,
-                               ui.labJpegVpssGrp, ui.labJpegVpssChn, ui.edJpegVpssGrp, ui.edJpegVpssChn,
-                               ui.labJpegVencChn, ui.edJpegVencChn, ui.chkJpegVencRawYuv};
-    for (QLineEdit *seq : ui.edJpegAvsSeq)
-        fields << seq;
-    for (QWidget *w : fields)
-        w->hide();
-    ui.chkJpegTrigger->show();
-    QList<QWidget *> shown;
-    switch (source) {
-    case 0: {
-        const QString chip = TbxDebugManager::getInstance()->GetDeviceCodeName();
-        const int sequences = chip == QLatin1String("KV520") || chip == QLatin1String("CHIP2") ? 8 : 6;
-        shown << ui.labJpegSourceSeq;
-        for (int i = 0; i < sequences; ++i)
-            shown << ui.edJpegAvsSeq[i];
-        shown << ui.labJpegAvsGroup << ui.edJpegAvsGroup << ui.chkJpegAvsPipe << ui.chkJpegAvsPipe1
-              << ui.chkJpegAvsPipeAll << ui.labJpegAvsIndex << ui.edJpegAvsCurIndex << ui.btnJpegAvsReset;
-        ui.chkJpegTrigger->hide();
-        break;
-    }
-    case 1:
-        shown << ui.labJpegViPipe << ui.labJpegViChn << ui.edJpegViPipe << ui.edJpegViChn;
-        break;
-    case 2:
-        shown << ui.labJpegVpssGrp << ui.labJpegVpssChn << ui.edJpegVpssGrp << ui.edJpegVpssChn;
-        break;
-    case 3:
-        shown << ui.labJpegVencChn << ui.edJpegVencChn << ui.chkJpegVencRawYuv;
-        break;
-    default:
-        break;
-    }
-    for (QWidget *w : shown)
-        w->show();
 }
 
 } // namespace TbxGrab

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TbxCaptureTypes.h"
+#include "debug/TbxDBIAgent.h"
 #include "jpeg/TbxJPEGAgent.h"
 #include "raw/RawCapParam.h"
 #include "raw/TbxRAWAgent.h"
@@ -14,6 +15,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPaintEvent;
+class QPushButton;
 
 namespace TbxGrab {
 
@@ -34,9 +36,19 @@ public:
     // The RAW settings the panel shows now, as a capture would hand them to the agent.
     RawCapParam CollectRawCapParam() const;
     TbxRAWAgent &RawAgent() { return m_rawAgent; }
+    TbxYUVAgent &YuvAgent() { return m_yuvAgent; }
+    TbxJPEGAgent &JpegAgent() { return m_jpegAgent; }
+    TbxDBIAgent &DebugAgent() { return m_dbiAgent; }
+    // The YUV routes of the checked route boxes, as a Multiple capture hands them to the agent;
+    // -1 (after a warning) when one route has the same channel twice.
+    int CollectYuvRoutes(TbxYuvCaptureParam &param);
 
 public slots:
     void OnCapturedRaw(TbxGrab::TbxCapRawSaveLocE saveLoc, TbxGrab::TbxCaptureResultE eRet);
+    void OnCapturedYuv(TbxGrab::TbxCapRawSaveLocE saveLoc, TbxGrab::TbxCaptureResultE eRet);
+    void OnCapturedJpeg(TbxGrab::TbxCaptureResultE eRet);
+    void OnStartCaptureDebugInfo(TbxGrab::DebugTypeE type);
+    void OnCapturedDebugInfo(TbxGrab::TbxCaptureResultE eRet);
 
 private slots:
     void on_btnRawCapture_clicked();
@@ -56,6 +68,34 @@ private slots:
     void on_edRawAcc_editingFinished();
     void on_edRawPrefix_editingFinished();
     void on_btnCaptureCancel_clicked();
+    void OnCbYuvCapFromCurrentIndexChanged(int index);
+    void on_chkYuvMulti_clicked(bool checked);
+    void on_chkYuvRoute0_clicked();
+    void on_chkYuvRoute1_clicked();
+    void on_chkYuvRoute2_clicked();
+    void on_chkYuvRoute3_clicked();
+    void on_chkYuvRoute4_clicked();
+    void on_chkYuvRoute5_clicked();
+    void on_chkYuvRoute6_clicked();
+    void on_chkYuvRoute7_clicked();
+    void on_edYuvCapFrames_editingFinished();
+    void on_btnYuvCapture_clicked();
+    void on_cbJpegFrom_currentIndexChanged(int index);
+    void on_chkJpegAvsPipe_clicked(bool checked);
+    void on_chkJpegAvsPipe1_clicked(bool checked);
+    void on_chkJpegAvsPipeAll_clicked(bool checked);
+    void on_btnJpegAvsReset_clicked();
+    void on_edJpegAvsCurIndex_editingFinished();
+    void on_btnJpegCapture_clicked();
+    void on_btnDbgAeStart_clicked();
+    void on_btnDbgAwbStart_clicked();
+    void on_btnDbgDehazeStart_clicked();
+    void on_btnDbgIspStart_clicked();
+    void on_btnDbgAeStop_clicked();
+    void on_btnDbgAwbStop_clicked();
+    void on_btnDbgDehazeStop_clicked();
+    void on_btnDbgIspStop_clicked();
+    void OnEdDbgNumEditingFinished();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -70,8 +110,19 @@ private:
     void AdvanceRawAccumulator();
     void ToggleRawPipe(int pipe);
     void ShowYuvRoutes(bool show);
+    void ToggleYuvRoute(int route);
+    // Keeps a route's channel number in step with its field: -1 when it holds no number.
+    void FollowYuvChannel(int which, int route, const QString &text);
     void ShowJpegSourcePage(int source);
+    void ShowJpegIndex();
+    TbxJpegStitchParam ReadJpegStitchParam() const;
+    TbxJpegChnParam ReadJpegViParam() const;
+    TbxJpegChnParam ReadJpegVpssParam() const;
+    TbxJpegChnParam ReadJpegVencParam() const;
     static int JpegSourceNumber(const QString &name);
+    void StartDebug(DebugTypeE type);
+    void StopDebug(DebugTypeE type);
+    QPushButton *DebugStopButton(int type) const;
 
     TbxRAWAgent m_rawAgent;
     QString m_rawFolder;
@@ -80,11 +131,17 @@ private:
     QString m_rawPrefix;
     qint32 m_rawPipeCount = 1;
     TbxYUVAgent m_yuvAgent;
+    QString m_yuvFolder;
     QCheckBox *m_yuvRoutes[8] = {};
     QLineEdit *m_yuvChn0[8] = {};
     QLineEdit *m_yuvChn1[8] = {};
     TbxJPEGAgent m_jpegAgent;
+    QString m_jpegFolder;
+    quint32 m_jpegIndex = 0;
     qint32 m_yuvChannels[2][8] = {};
+    quint32 m_yuvFrameCount = 1;
+    TbxDBIAgent m_dbiAgent;
+    quint32 m_debugFrameCount = 1;
     bool m_debugRunning[4] = {};
     std::unique_ptr<TbxGrabberForm> m_ui;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <vector>
+
+class TbxAtomicWriter;
+
+namespace TbxGrab {
+
+// What a decoder says when a common step fails; null: that step fails without a box.
+struct DumpMessages {
+    const char *openInput = nullptr;
+    const char *allocate = nullptr;
+    const char *openOutput = nullptr;
+    bool zeroFramesFail = false; // "Allocated memory is zero!" when there is no record
+};
+
+// The sizes of a dump: a fixed part (read whole) and frame records of one size.
+struct DumpLayout {
+    quint64 fixedSize = 0;
+    quint64 recordSize = 0;
+};
+
+// A dump read whole: its fixed part and its frame records, one after the other.
+struct DebugDump {
+    QByteArray fixed;
+    std::vector<uchar> records;
+    quint64 frameCount = 0;
+    quint64 recordSize = 0;
+
+    const uchar *Fixed() const { return reinterpret_cast<const uchar *>(fixed.constData()); }
+    const uchar *Record(quint64 index) const { return records.data() + index * recordSize; }
+};
+
+// Shows a decoder's failure in its "ERROR" box.
+void ShowDecodeError(const QString &text);
+
+// The number of whole records of an open dump; false (with its box) for a file under 8 bytes.
+// A file smaller than its fixed part has 0 records.
+bool GetFrameCount(QFile &file, quint64 fixedSize, quint64 recordSize, quint64 &count);
+
+// Opens and reads a dump in the common order of the decoders; false when a step failed (its box,
+// if any, has been shown).
+bool ReadDebugDump(const QString &inputPath, const DumpLayout &layout, const DumpMessages &messages, DebugDump &dump);
+
+// Creates the output (its temporary file); false with the entry point's box when it cannot.
+bool OpenDebugText(TbxAtomicWriter &writer, const DumpMessages &messages);
+// Writes the whole text and puts the file in place; false with a box when it did not reach the disk.
+bool CommitDebugText(TbxAtomicWriter &writer, const QByteArray &text);
+
+} // namespace TbxGrab

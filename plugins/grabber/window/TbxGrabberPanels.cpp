@@ -1,0 +1,446 @@
+// The YUV, JPEG and debug-information panels of the capture window.
+
+#include "window/TbxGrabberDlg.h"
+
+#include "window/TbxGrabberForm.h"
+#include "window/WindowHelpers.h"
+
+#include "model/TbxDebugManager.h"
+#include "util/QFileDialogEx.h"
+#include "util/TbxMessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace TbxGrab {
+
+using namespace window;
+
+namespace {
+
+constexpr quint32 MAX_YUV_FRAMES = 5000;
+constexpr quint32 MAX_DEBUG_FRAMES = 200;
+
+// A count field's value kept in 1 to top, shown back in the field.
+quint32 ClampCount(QLineEdit *edit, quint32 top)
+{
+    quint32 count = edit->text().toUInt();
+    if (count == 0)
+        count = 1;
+    if (count > top)
+        count = top;
+    edit->setText(QString::number(count));
+    return count;
+}
+
+quint32 Flag(const QCheckBox *box) { return box->isChecked() ? 1u : 0u; }
+
+} // namespace
+
+// YUV panel.
+
+void TbxGrabberDlg::OnCbYuvCapFromCurrentIndexChanged(int index)
+{
+    TbxGrabberForm &ui = *m_ui;
+    const bool output = index == YuvCapFromVo || index == YuvCapFromMcf;
+    for (QCheckBox *box : {ui.chkYuvTrigger, ui.chkYuvStitch, ui.chkYuvMulti}) {
+        if (output)
+            box->setChecked(false);
+        box->setEnabled(!output);
+    }
+    if (output)
+        ShowYuvRoutes(false);
+}
+
+void TbxGrabberDlg::on_chkYuvMulti_clicked(bool checked)
+{
+    ShowYuvRoutes(checked);
+    m_ui->cbYuvDevId->setEnabled(!checked);
+    m_ui->cbYuvChnId->setEnabled(!checked);
+    m_ui->chkYuvStitch->setEnabled(!checked);
+}
+
+void TbxGrabberDlg::ShowYuvRoutes(bool show)
+{
+    m_ui->labYuvRoute->setVisible(show);
+    m_ui->labYuvChn->setVisible(show);
+    for (int i = 0; i < 8; ++i) {
+        m_yuvRoutes[i]->setVisible(show);
+        m_yuvChn0[i]->setVisible(show);
+        m_yuvChn1[i]->setVisible(show);
+    }
+}
+
+void TbxGrabberDlg::on_chkYuvRoute0_clicked() { ToggleYuvRoute(0); }
+void TbxGrabberDlg::on_chkYuvRoute1_clicked() { ToggleYuvRoute(1); }
+void TbxGrabberDlg::on_chkYuvRoute2_clicked() { ToggleYuvRoute(2); }
+void TbxGrabberDlg::on_chkYuvRoute3_clicked() { ToggleYuvRoute(3); }
+void TbxGrabberDlg::on_chkYuvRoute4_clicked() { ToggleYuvRoute(4); }
+void TbxGrabberDlg::on_chkYuvRoute5_clicked() { ToggleYuvRoute(5); }
+void TbxGrabberDlg::on_chkYuvRoute6_clicked() { ToggleYuvRoute(6); }
+void TbxGrabberDlg::on_chkYuvRoute7_clicked() { ToggleYuvRoute(7); }
+
+void TbxGrabberDlg::ToggleYuvRoute(int route)
+{
+    if (m_yuvRoutes[route]->isChecked()) {
+        m_yuvChn0[route]->setText(QStringLiteral("0"));
+        m_yuvChannels[0][route] = 0;
+        return;
+    }
+    m_yuvChn0[route]->setText(QStringLiteral("-1"));
+    m_yuvChn1[route]->setText(QStringLiteral("-1"));
+    m_yuvChannels[0][route] = -1;
+    m_yuvChannels[1][route] = -1;
+}
+
+void TbxGrabberDlg::FollowYuvChannel(int which, int route, const QString &text)
+{
+    bool ok = false;
+    const int channel = text.toInt(&ok);
+    m_yuvChannels[which][route] = ok ? channel : -1;
+}
+
+void TbxGrabberDlg::on_edYuvCapFrames_editingFinished() { m_yuvFrameCount = ClampCount(m_ui->edYuvCapFrames, MAX_YUV_FRAMES); }
+
+int TbxGrabberDlg::CollectYuvRoutes(TbxYuvCaptureParam &param)
+{
+    quint32 count = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (!m_yuvRoutes[i]->isChecked())
+            continue;
+        const qint32 a = m_yuvChannels[0][i];
+        const qint32 b = m_yuvChannels[1][i];
+        if (a != -1 && a == b) {
+            TbxMessageBox::Warning(QStringLiteral("Warning"),
+                                   QStringLiteral("the Route[%1] two chn can not be same! please check the Route's "
+                                                  "chn and change the value")
+                                       .arg(i));
+            return -1;
+        }
+        for (qint32 channel : {a, b}) {
+            if (channel != -1 && count < TbxYuvCaptureParam::MAX_ROUTES)
+                param.routes[count++] = {qint8(i), qint8(channel)};
+        }
+    }
+    param.routeCount = count;
+    return 0;
+}
+
+void TbxGrabberDlg::on_btnYuvCapture_clicked()
+{
+    TbxGrabberForm &ui = *m_ui;
+    if (!Connected()) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), QLatin1String(NOT_READY));
+        return;
+    }
+    if ((m_yuvFolder.isEmpty() || ui.chkChangeFileDir->isChecked()) && QFileDialogEx::CallPickFolder(m_yuvFolder) != 1)
+        return;
+    TbxYuvCaptureParam &param = *m_yuvAgent.GetCaptureParam();
+    param.mode = YuvCapModeSingle;
+    param.routeCount = 1;
+    param.routes[0] = {qint8(ui.cbYuvDevId->currentIndex()), qint8(ui.cbYuvChnId->currentText().toInt())};
+    if (ui.chkYuvStitch->isChecked()) {
+        param.mode = YuvCapModeStitch;
+    } else if (ui.chkYuvMulti->isChecked()) {
+        param.mode = YuvCapModeMultiple;
+        if (CollectYuvRoutes(param) != 0)
+            return;
+        if (param.routeCount == 0) {
+            TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Please check at least one route."));
+            return;
+        }
+    }
+    param.frameCount = m_yuvFrameCount;
+    param.trigger = ui.chkYuvTrigger->isChecked();
+    param.capturePoint = ui.cbYuvCapFrom->currentIndex();
+    if (param.capturePoint == YuvCapFromNone)
+        return;
+    if (!m_yuvAgent.CaptureYuv(m_yuvFolder)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), m_yuvAgent.GetErrorString());
+        return;
+    }
+    SetCaptureEnabled(false);
+}
+
+void TbxGrabberDlg::OnCapturedYuv(TbxCapRawSaveLocE saveLoc, TbxCaptureResultE eRet)
+{
+    if (eRet == CaptureSucceeded) {
+        if (saveLoc == SaveLocDevice) {
+            Log(ORB_LOG_INFO, QLatin1String(DEVICE_KEPT));
+        } else {
+            const QString text = QStringLiteral("Successfully captured YUV image, The storage location is %1.\n").arg(m_yuvFolder);
+            TbxMessageBox::Information(QStringLiteral("Info"), text);
+            Log(ORB_LOG_INFO, text);
+        }
+    } else if (eRet == CaptureFailed) {
+        const QString error = m_yuvAgent.GetErrorString();
+        if (!error.isEmpty()) {
+            const QString text = QStringLiteral("Failed to capture YUV image: %1\n").arg(error);
+            TbxMessageBox::Warning(QStringLiteral("Warning"), text);
+            Log(ORB_LOG_WARNING, text);
+        }
+    }
+    SetCaptureEnabled(true);
+}
+
+// JPEG panel.
+
+int TbxGrabberDlg::JpegSourceNumber(const QString &name)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (name == QLatin1String(kJpegSources[i]))
+            return i;
+    }
+    return 4;
+}
+
+void TbxGrabberDlg::ShowJpegSourcePage(int source)
+{
+    TbxGrabberForm &ui = *m_ui;
+    if (source >= 0 && source < ui.stackedWidget->count())
+        ui.stackedWidget->setCurrentIndex(source);
+    QList<QWidget *> fields = {ui.labJpegSourceSeq, ui.labJpegAvsGroup, ui.edJpegAvsGroup, ui.chkJpegAvsPipe,
+                               ui.chkJpegAvsPipe1, ui.chkJpegAvsPipeAll, ui.labJpegAvsIndex, ui.edJpegAvsCurIndex,
+                               ui.btnJpegAvsReset, ui.labJpegViPipe, ui.labJpegViChn, ui.edJpegViPipe, ui.edJpegViChn,
+                               ui.labJpegVpssGrp, ui.labJpegVpssChn, ui.edJpegVpssGrp, ui.edJpegVpssChn,
+                               ui.labJpegVencChn, ui.edJpegVencChn, ui.chkJpegVencRawYuv};
+    for (QLineEdit *seq : ui.edJpegAvsSeq)
+        fields << seq;
+    for (QWidget *w : fields)
+        w->hide();
+    ui.chkJpegTrigger->show();
+    QList<QWidget *> shown;
+    switch (source) {
+    case 0: {
+        const QString chip = TbxDebugManager::getInstance()->GetDeviceCodeName();
+        const int sequences = chip == QLatin1String("KV520") || chip == QLatin1String("CHIP2") ? 8 : 6;
+        shown << ui.labJpegSourceSeq;
+        for (int i = 0; i < sequences; ++i)
+            shown << ui.edJpegAvsSeq[i];
+        shown << ui.labJpegAvsGroup << ui.edJpegAvsGroup << ui.chkJpegAvsPipe << ui.chkJpegAvsPipe1
+              << ui.chkJpegAvsPipeAll << ui.labJpegAvsIndex << ui.edJpegAvsCurIndex << ui.btnJpegAvsReset;
+        ui.chkJpegTrigger->hide();
+        break;
+    }
+    case 1:
+        shown << ui.labJpegViPipe << ui.labJpegViChn << ui.edJpegViPipe << ui.edJpegViChn;
+        break;
+    case 2:
+        shown << ui.labJpegVpssGrp << ui.labJpegVpssChn << ui.edJpegVpssGrp << ui.edJpegVpssChn;
+        break;
+    case 3:
+        shown << ui.labJpegVencChn << ui.edJpegVencChn << ui.chkJpegVencRawYuv;
+        break;
+    default:
+        break;
+    }
+    for (QWidget *w : shown)
+        w->show();
+}
+
+
+void TbxGrabberDlg::on_cbJpegFrom_currentIndexChanged(int)
+{
+    ShowJpegSourcePage(JpegSourceNumber(m_ui->cbJpegFrom->currentText()));
+}
+
+void TbxGrabberDlg::on_chkJpegAvsPipe_clicked(bool checked)
+{
+    if (checked)
+        ShowJpegIndex();
+}
+
+void TbxGrabberDlg::on_chkJpegAvsPipe1_clicked(bool checked)
+{
+    if (checked)
+        ShowJpegIndex();
+}
+
+void TbxGrabberDlg::on_chkJpegAvsPipeAll_clicked(bool checked)
+{
+    m_ui->chkJpegAvsPipe->setEnabled(!checked);
+    m_ui->chkJpegAvsPipe1->setEnabled(!checked);
+    m_jpegAgent.SetAllPipe(checked);
+}
+
+void TbxGrabberDlg::on_btnJpegAvsReset_clicked()
+{
+    m_jpegAgent.ResetCurIndex();
+    ShowJpegIndex();
+}
+
+void TbxGrabberDlg::on_edJpegAvsCurIndex_editingFinished()
+{
+    m_jpegIndex = m_ui->edJpegAvsCurIndex->text().toUInt();
+    m_jpegAgent.SetCurIndex(int(m_jpegIndex));
+}
+
+void TbxGrabberDlg::ShowJpegIndex()
+{
+    m_jpegIndex = quint32(m_jpegAgent.GetCurIndex());
+    m_ui->edJpegAvsCurIndex->setText(QStringLiteral("%1").arg(m_jpegIndex, 2, 10, QLatin1Char('0')));
+}
+
+TbxJpegStitchParam TbxGrabberDlg::ReadJpegStitchParam() const
+{
+    const TbxGrabberForm &ui = *m_ui;
+    TbxJpegStitchParam param;
+    for (int i = 0; i < 8; ++i)
+        param.sequence[i] = quint8(ui.edJpegAvsSeq[i]->text().toUInt());
+    param.group = ui.edJpegAvsGroup->text().toUInt();
+    param.allPipe = Flag(ui.chkJpegAvsPipeAll);
+    param.pipe0 = Flag(ui.chkJpegAvsPipe);
+    param.pipe1 = Flag(ui.chkJpegAvsPipe1);
+    param.trigger = Flag(ui.chkJpegTrigger);
+    return param;
+}
+
+TbxJpegChnParam TbxGrabberDlg::ReadJpegViParam() const
+{
+    return {m_ui->edJpegViPipe->text().toUInt(), m_ui->edJpegViChn->text().toUInt(), Flag(m_ui->chkJpegTrigger)};
+}
+
+TbxJpegChnParam TbxGrabberDlg::ReadJpegVpssParam() const
+{
+    return {m_ui->edJpegVpssGrp->text().toUInt(), m_ui->edJpegVpssChn->text().toUInt(), Flag(m_ui->chkJpegTrigger)};
+}
+
+TbxJpegChnParam TbxGrabberDlg::ReadJpegVencParam() const
+{
+    return {m_ui->edJpegVencChn->text().toUInt(), Flag(m_ui->chkJpegVencRawYuv), Flag(m_ui->chkJpegTrigger)};
+}
+
+void TbxGrabberDlg::on_btnJpegCapture_clicked()
+{
+    if (!Connected()) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), QLatin1String(NOT_READY));
+        return;
+    }
+    const int source = JpegSourceNumber(m_ui->cbJpegFrom->currentText());
+    TbxJpegStitchParam stitch;
+    TbxJpegChnParam channel;
+    const void *param = &channel;
+    switch (source) {
+    case JpegSourceStitch:
+        stitch = ReadJpegStitchParam();
+        param = &stitch;
+        break;
+    case JpegSourceVi:
+        channel = ReadJpegViParam();
+        break;
+    case JpegSourceVpss:
+        channel = ReadJpegVpssParam();
+        break;
+    case JpegSourceVenc:
+        channel = ReadJpegVencParam();
+        break;
+    default:
+        param = nullptr;
+        break;
+    }
+    if (!m_jpegAgent.CaptureJpeg(TbxJpegSourceE(source), param)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), m_jpegAgent.GetErrorString());
+        return;
+    }
+    SetCaptureEnabled(false);
+}
+
+void TbxGrabberDlg::OnCapturedJpeg(TbxCaptureResultE eRet)
+{
+    if (eRet == CaptureSucceeded) {
+        const bool ask = m_jpegFolder.isEmpty() || m_ui->chkChangeFileDir->isChecked();
+        if (!ask || QFileDialogEx::CallPickFolder(m_jpegFolder) == 1) {
+            if (m_jpegAgent.SaveJpegFiles(m_jpegFolder)) {
+                const QString text =
+                    QStringLiteral("Successfully saved JPEG file, The storage location is %1.\n").arg(m_jpegFolder);
+                TbxMessageBox::Information(QStringLiteral("Info"), text);
+                Log(ORB_LOG_INFO, text);
+                ShowJpegIndex();
+            } else {
+                Log(ORB_LOG_ERROR, QStringLiteral("Unknown failed when saving file\n"));
+            }
+        }
+    } else if (eRet == CaptureFailed) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"),
+                               QStringLiteral("Failed to capture JPEG image: %1\n").arg(m_jpegAgent.GetErrorString()),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
+    SetCaptureEnabled(true);
+}
+
+// Debug-information panel.
+
+void TbxGrabberDlg::on_btnDbgAeStart_clicked() { StartDebug(DEBUG_TYPE_AE); }
+void TbxGrabberDlg::on_btnDbgAwbStart_clicked() { StartDebug(DEBUG_TYPE_AWB); }
+void TbxGrabberDlg::on_btnDbgDehazeStart_clicked() { StartDebug(DEBUG_TYPE_DEHAZE); }
+void TbxGrabberDlg::on_btnDbgIspStart_clicked() { StartDebug(DEBUG_TYPE_BLC); }
+void TbxGrabberDlg::on_btnDbgAeStop_clicked() { StopDebug(DEBUG_TYPE_AE); }
+void TbxGrabberDlg::on_btnDbgAwbStop_clicked() { StopDebug(DEBUG_TYPE_AWB); }
+void TbxGrabberDlg::on_btnDbgDehazeStop_clicked() { StopDebug(DEBUG_TYPE_DEHAZE); }
+void TbxGrabberDlg::on_btnDbgIspStop_clicked() { StopDebug(DEBUG_TYPE_BLC); }
+
+QPushButton *TbxGrabberDlg::DebugStopButton(int type) const
+{
+    QPushButton *const stops[4] = {m_ui->btnDbgAeStop, m_ui->btnDbgAwbStop, m_ui->btnDbgDehazeStop,
+                                   m_ui->btnDbgIspStop};
+    return type >= 0 && type < 4 ? stops[type] : nullptr;
+}
+
+void TbxGrabberDlg::StartDebug(DebugTypeE type)
+{
+    if (!Communicator::GetInstance()->CheckRunningAndWarn())
+        return;
+    if (!m_dbiAgent.RequestDebugInfo(type, 0, 1, int(m_debugFrameCount))) {
+        OnCapturedDebugInfo(CaptureFailed);
+        return;
+    }
+    m_debugRunning[type] = true;
+    SetCaptureEnabled(false);
+    m_ui->btnCaptureCancel->setEnabled(false);
+    for (int t = 0; t < 4; ++t)
+        DebugStopButton(t)->setEnabled(false);
+}
+
+void TbxGrabberDlg::StopDebug(DebugTypeE type)
+{
+    if (!Communicator::GetInstance()->CheckRunningAndWarn())
+        return;
+    SetCaptureEnabled(false);
+    m_ui->btnCaptureCancel->setEnabled(false);
+    DebugStopButton(type)->setEnabled(false);
+    if (!m_dbiAgent.RequestDebugInfo(type, 0, 0, 0))
+        OnCapturedDebugInfo(CaptureFailed);
+}
+
+void TbxGrabberDlg::OnStartCaptureDebugInfo(DebugTypeE type)
+{
+    if (QPushButton *stop = DebugStopButton(type))
+        stop->setEnabled(true);
+}
+
+void TbxGrabberDlg::OnCapturedDebugInfo(TbxCaptureResultE eRet)
+{
+    if (eRet == CaptureSucceeded) {
+        TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Successfully captured debug information."),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
+    } else if (eRet == CaptureFailed) {
+        QString text = QStringLiteral("Failed to capture debug information\n");
+        const QString error = m_dbiAgent.GetLastError();
+        if (!error.isEmpty())
+            text += error;
+        else if (m_debugRunning[DEBUG_TYPE_DEHAZE])
+            text += QStringLiteral("Please confirm whether dehaze is enabled");
+        TbxMessageBox::Error(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
+    for (bool &running : m_debugRunning)
+        running = false;
+    SetCaptureEnabled(true);
+}
+
+void TbxGrabberDlg::OnEdDbgNumEditingFinished() { m_debugFrameCount = ClampCount(m_ui->edDbgNum, MAX_DEBUG_FRAMES); }
+
+} // namespace TbxGrab
