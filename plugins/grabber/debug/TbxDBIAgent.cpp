@@ -203,6 +203,10 @@ void TbxDBIAgent::OnCommunicationEnd()
 bool TbxDBIAgent::WriteTempFile(DebugTypeE type)
 {
     m_tempFolder = PathManager::GetInstance()->GetTmpPath();
+    if (m_tempFolder.isEmpty()) {
+        m_error = QStringLiteral("The temporary folder is not known.");
+        return false;
+    }
     if (!QDir(m_tempFolder).exists())
         QDir().mkpath(m_tempFolder);
     m_tempPath = JoinPath(m_tempFolder, QLatin1String(TEMP_FILE));
