@@ -22,6 +22,12 @@ void EmulatorDebugInfo::SetDump(quint32 address, const QByteArray &dump)
     m_dumps.insert(address, dump);
 }
 
+void EmulatorDebugInfo::SetStopFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopFails = fails;
+}
+
 EmulatorCaptureHandler::Plan EmulatorDebugInfo::MakePlan(const EmulatorPacket &packet) const
 {
     Plan plan;
@@ -30,11 +36,13 @@ EmulatorCaptureHandler::Plan EmulatorDebugInfo::MakePlan(const EmulatorPacket &p
         return plan;
     }
     const bool start = (ParamU32(packet, 4) & 0xFF) != 0;
-    const auto found = m_dumps.constFind(packet.address);
-    if (start || found == m_dumps.constEnd())
-        return plan; // no package
-    const QByteArray dump = found.value();
-    plan.count = 1;
+    if (!start && m_stopFails) {
+        plan.status = STATUS_FAILED;
+        return plan;
+    }
+    const QByteArray dump = m_dumps.value(packet.address);
     plan.make = [dump](quint32) { return dump; };
+    if (!start && m_dumps.contains(packet.address))
+        plan.count = 1;
     return plan;
 }

@@ -1,7 +1,7 @@
 // The capture window offscreen: its form, the RAW panel's rules and RAW captures from the emulated
 // board, the dialog seam answering the folder dialog and the message boxes.
 
-#include "GrabberTestSupport.h"
+#include "WindowFixture.h"
 
 #include "TestWait.h"
 
@@ -17,67 +17,6 @@
 #include <QPushButton>
 
 using namespace TbxGrab;
-
-namespace {
-
-// A table of the given platform and chip, loaded for the window's feature questions.
-const char kTable[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Tbx_XML VERSION="5.0">
-  <DEVICE><PLATFORM>V8</PLATFORM><FULL_NAME>Capture board</FULL_NAME><CODE_NAME>KV520</CODE_NAME><SDK_VERSION>V1.0</SDK_VERSION></DEVICE>
-  <DEFINITIONS><MACRO_DEF/><ENUM_DEF/>
-    <STRUCT_DEF><STRUCT ID="CAP_S" ADDRESS="0x800"><MEMBER ID="u32Value" TYPE="OSAL_U32" ACCESS="RW"/></STRUCT></STRUCT_DEF>
-    <REG_DEF/></DEFINITIONS>
-  <FUNCTIONS><FUNCTION ID="Capture" TYPE="REG_API_MPI"><CONTENTS><CONTENT>CAP_S</CONTENT></CONTENTS><PARAMETERS/></FUNCTION></FUNCTIONS>
-  <SAVE_DATAS/>
-  <LINKS/>
-</Tbx_XML>
-)";
-
-class CaptureWindow : public CaptureBoard
-{
-protected:
-    void SetUp() override
-    {
-        CaptureBoard::SetUp();
-        window = std::make_unique<TbxGrabberDlg>();
-    }
-    void TearDown() override
-    {
-        Settle();
-        window.reset();
-        TbxDebugManager::getInstance()->Reset();
-        CaptureBoard::TearDown();
-    }
-
-    template <typename W>
-    W *Find(const char *name) const
-    {
-        W *w = window->findChild<W *>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QCheckBox *Box(const char *name) const { return Find<QCheckBox>(name); }
-    QLineEdit *Edit(const char *name) const { return Find<QLineEdit>(name); }
-    QPushButton *Button(const char *name) const { return Find<QPushButton>(name); }
-    bool Idle() const { return Button("btnRawCapture")->isEnabled() && !Button("btnCaptureCancel")->isEnabled(); }
-    bool WaitIdle() { return WaitUntil([this]() { return Idle(); }, 4 * int(TEST_STEP_MS)); }
-
-    void LoadTable()
-    {
-        const QString path = work.FilePath(QStringLiteral("table.xml"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kTable);
-        file.close();
-        ASSERT_TRUE(TbxDebugManager::getInstance()->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX))
-            << qPrintable(TbxDebugManager::getInstance()->lastError);
-        window = std::make_unique<TbxGrabberDlg>();
-    }
-
-    std::unique_ptr<TbxGrabberDlg> window;
-};
-
-} // namespace
 
 TEST_F(CaptureWindow, AFreshWindow)
 {
