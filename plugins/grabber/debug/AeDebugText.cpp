@@ -5,8 +5,6 @@
 #include "debug/DebugDumpDecoder.h"
 #include "debug/DebugText.h"
 
-#include "util/TbxAtomicWriter.h"
-
 #include <vector>
 
 namespace TbxGrab {
@@ -124,23 +122,15 @@ std::vector<quint64> RingOrder(const DebugDump &dump)
 
 bool DecodeAeDebug(const QString &inputPath, const QString &outputPath)
 {
-    DumpMessages messages;
-    messages.openInput = "Failed to open the input file!";
-    messages.allocate = "Failed to allocate memory!";
-    messages.openOutput = "The target file is invalid!";
-    messages.zeroFramesFail = true;
-    DebugDump dump;
-    if (!ReadDebugDump(inputPath, {FIXED_SIZE, RECORD_SIZE}, messages, dump))
-        return false;
-    TbxAtomicWriter writer(outputPath);
-    if (!OpenDebugText(writer, messages))
-        return false;
-    DebugText text;
-    WriteAttributes(text, dump.Fixed());
-    WriteHeader(text);
-    for (quint64 index : RingOrder(dump))
-        WriteRow(text, dump.Record(index));
-    return CommitDebugText(writer, text.Bytes());
+    const DumpMessages messages{"Failed to open the input file!", "Failed to allocate memory!",
+                                "The target file is invalid!", true};
+    return DecodeDump(inputPath, outputPath, {FIXED_SIZE, RECORD_SIZE}, messages, {},
+                      [](const DebugDump &dump, DebugText &text) {
+                          WriteAttributes(text, dump.Fixed());
+                          WriteHeader(text);
+                          for (quint64 index : RingOrder(dump))
+                              WriteRow(text, dump.Record(index));
+                      });
 }
 
 } // namespace TbxGrab

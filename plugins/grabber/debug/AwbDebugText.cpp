@@ -5,8 +5,6 @@
 #include "debug/DebugDumpDecoder.h"
 #include "debug/DebugText.h"
 
-#include "util/TbxAtomicWriter.h"
-
 namespace TbxGrab {
 
 namespace {
@@ -94,33 +92,29 @@ void WriteZones(DebugText &text, const uchar *record, quint64 zones)
     }
 }
 
+void WriteRecord(DebugText &text, const uchar *record, quint64 recordSize, quint64 zones)
+{
+    const quint32 first = DumpU32(record, 0);
+    const quint32 last = DumpU32(record, recordSize - 4);
+    if (!IsWholeRecord(first, last))
+        return;
+    text.FrameHeading(first, last);
+    for (const Field &field : kRecordFields)
+        WriteField(text, field, record);
+    WriteZones(text, record, zones);
+}
+
 bool DecodeAwb(const QString &inputPath, const QString &outputPath, quint64 zones)
 {
-    DumpMessages messages;
-    messages.openInput = "Failed to open the input file!";
-    messages.allocate = "Failed to allocate memory!";
-    messages.openOutput = "The target file is invalid!";
+    const DumpMessages messages{"Failed to open the input file!", "Failed to allocate memory!",
+                                "The target file is invalid!", false};
     const quint64 recordSize = RECORD_BASE + ZONE_SIZE * zones;
-    DebugDump dump;
-    if (!ReadDebugDump(inputPath, {FIXED_SIZE, recordSize}, messages, dump))
-        return false;
-    TbxAtomicWriter writer(outputPath);
-    if (!OpenDebugText(writer, messages))
-        return false;
-    DebugText text;
-    WriteAttributes(text, dump.Fixed());
-    for (quint64 i = 0; i < dump.frameCount; ++i) {
-        const uchar *record = dump.Record(i);
-        const quint32 first = DumpU32(record, 0);
-        const quint32 last = DumpU32(record, recordSize - 4);
-        if (!IsWholeRecord(first, last))
-            continue;
-        text.FrameHeading(first, last);
-        for (const Field &field : kRecordFields)
-            WriteField(text, field, record);
-        WriteZones(text, record, zones);
-    }
-    return CommitDebugText(writer, text.Bytes());
+    return DecodeDump(inputPath, outputPath, {FIXED_SIZE, recordSize}, messages, {},
+                      [zones, recordSize](const DebugDump &dump, DebugText &text) {
+                          WriteAttributes(text, dump.Fixed());
+                          for (quint64 i = 0; i < dump.frameCount; ++i)
+                              WriteRecord(text, dump.Record(i), recordSize, zones);
+                      });
 }
 
 } // namespace

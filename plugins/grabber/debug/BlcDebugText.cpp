@@ -5,8 +5,6 @@
 #include "debug/DebugDumpDecoder.h"
 #include "debug/DebugText.h"
 
-#include "util/TbxAtomicWriter.h"
-
 namespace TbxGrab {
 
 namespace {
@@ -59,21 +57,8 @@ void WriteMatrix(DebugText &text, const char *name, const uchar *record, quint64
     }
 }
 
-} // namespace
-
-bool DecodeBlcDebug(const QString &inputPath, const QString &outputPath)
+void WriteText(const DebugDump &dump, DebugText &text)
 {
-    DumpMessages messages;
-    messages.openInput = "The input file is not invalid!";
-    messages.allocate = "Failed to allocate memory!";
-    messages.openOutput = "The target file is not invalid!";
-    DebugDump dump;
-    if (!ReadDebugDump(inputPath, {FIXED_SIZE, RECORD_SIZE}, messages, dump))
-        return false;
-    TbxAtomicWriter writer(outputPath);
-    if (!OpenDebugText(writer, messages))
-        return false;
-    DebugText text;
     WriteAttributes(text, dump.Fixed());
     for (quint64 i = 0; i < dump.frameCount; ++i) {
         const uchar *record = dump.Record(i);
@@ -85,7 +70,15 @@ bool DecodeBlcDebug(const QString &inputPath, const QString &outputPath)
         WriteMatrix(text, "BlcLevelOri", record, ORI_OFFSET);
         WriteMatrix(text, "BlcLevelActual", record, ACTUAL_OFFSET);
     }
-    return CommitDebugText(writer, text.Bytes());
+}
+
+} // namespace
+
+bool DecodeBlcDebug(const QString &inputPath, const QString &outputPath)
+{
+    const DumpMessages messages{"The input file is not invalid!", "Failed to allocate memory!",
+                                "The target file is not invalid!", false};
+    return DecodeDump(inputPath, outputPath, {FIXED_SIZE, RECORD_SIZE}, messages, {}, WriteText);
 }
 
 } // namespace TbxGrab

@@ -1,5 +1,7 @@
 #include "debug/DebugDump.h"
 
+#include "debug/DebugText.h"
+
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 
@@ -85,21 +87,26 @@ bool ReadDebugDump(const QString &inputPath, const DumpLayout &layout, const Dum
     return true;
 }
 
-bool OpenDebugText(TbxAtomicWriter &writer, const DumpMessages &messages)
+bool DecodeDump(const QString &inputPath, const QString &outputPath, const DumpLayout &layout,
+                const DumpMessages &messages, const DumpCheck &check, const DumpWriter &write)
 {
-    if (writer.Open())
-        return true;
-    Show(messages.openOutput);
-    return false;
-}
-
-bool CommitDebugText(TbxAtomicWriter &writer, const QByteArray &text)
-{
-    QString error;
-    if (writer.Commit(text, &error))
-        return true;
-    ShowDecodeError(QLatin1String(WRITE_FAILED));
-    return false;
+    DebugDump dump;
+    if (!ReadDebugDump(inputPath, layout, messages, dump))
+        return false;
+    if (check && !check(dump))
+        return false;
+    TbxAtomicWriter writer(outputPath);
+    if (!writer.Open()) {
+        Show(messages.openOutput);
+        return false;
+    }
+    DebugText text;
+    write(dump, text);
+    if (!writer.Commit(text.Bytes())) {
+        ShowDecodeError(QLatin1String(WRITE_FAILED));
+        return false;
+    }
+    return true;
 }
 
 } // namespace TbxGrab

@@ -4,9 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <vector>
-
-class TbxAtomicWriter;
 
 namespace TbxGrab {
 
@@ -46,9 +45,13 @@ bool GetFrameCount(QFile &file, quint64 fixedSize, quint64 recordSize, quint64 &
 // if any, has been shown).
 bool ReadDebugDump(const QString &inputPath, const DumpLayout &layout, const DumpMessages &messages, DebugDump &dump);
 
-// Creates the output (its temporary file); false with the entry point's box when it cannot.
-bool OpenDebugText(TbxAtomicWriter &writer, const DumpMessages &messages);
-// Writes the whole text and puts the file in place; false with a box when it did not reach the disk.
-bool CommitDebugText(TbxAtomicWriter &writer, const QByteArray &text);
+class DebugText;
+
+// A decoder's steps: reads the dump, lets check refuse it (it shows why), creates the output,
+// lets write build the text and puts the file in place; false when a step failed.
+using DumpCheck = std::function<bool(const DebugDump &)>;
+using DumpWriter = std::function<void(const DebugDump &, DebugText &)>;
+bool DecodeDump(const QString &inputPath, const QString &outputPath, const DumpLayout &layout,
+                const DumpMessages &messages, const DumpCheck &check, const DumpWriter &write);
 
 } // namespace TbxGrab

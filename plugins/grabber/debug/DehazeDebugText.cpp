@@ -8,7 +8,6 @@
 #include "debug/DebugDumpDecoder.h"
 
 #include "model/TbxDebugManager.h"
-#include "util/TbxAtomicWriter.h"
 
 namespace TbxGrab {
 
@@ -88,28 +87,24 @@ void WriteFrame(DebugText &text, const DehazeHead &head, const uchar *record, qu
 bool DecodeDehaze(const QString &inputPath, const QString &outputPath, quint64 blocks, const Grid &grid,
                   bool zeroGridMessage)
 {
-    DumpMessages messages;
-    messages.openInput = "The input file is not invalid!";
-    messages.allocate = "Failed to allocate memory!";
-    messages.openOutput = "The input file is not invalid!";
-    DebugDump dump;
-    if (!ReadDebugDump(inputPath, {HEAD_SIZE, RecordSize(blocks)}, messages, dump))
-        return false;
-    const DehazeHead head = ReadHead(dump.Fixed());
-    if (!Fits(head, grid)) {
+    const DumpMessages messages{"The input file is not invalid!", "Failed to allocate memory!",
+                                "The input file is not invalid!", false};
+    DehazeHead head;
+    const auto check = [&head, &grid](const DebugDump &dump) {
+        head = ReadHead(dump.Fixed());
+        if (Fits(head, grid))
+            return true;
         ShowDecodeError(QStringLiteral("The captured data is invalid!"));
         return false;
-    }
-    TbxAtomicWriter writer(outputPath);
-    if (!OpenDebugText(writer, messages))
-        return false;
-    DebugText text;
-    WriteDehazeHead(head, text);
-    if (head.hblkNum != 0) {
+    };
+    const auto write = [&head, blocks](const DebugDump &dump, DebugText &text) {
+        WriteDehazeHead(head, text);
+        if (head.hblkNum == 0)
+            return;
         for (quint64 i = 0; i < dump.frameCount; ++i)
             WriteFrame(text, head, dump.Record(i), blocks, i);
-    }
-    if (!CommitDebugText(writer, text.Bytes()))
+    };
+    if (!DecodeDump(inputPath, outputPath, {HEAD_SIZE, RecordSize(blocks)}, messages, check, write))
         return false;
     if (head.hblkNum == 0 && zeroGridMessage) {
         ShowDecodeError(QStringLiteral("hblk_num = 0 is invalid."));
