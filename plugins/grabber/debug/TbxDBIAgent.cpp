@@ -62,6 +62,12 @@ void PutItem(QByteArray &block, const TbxRegGroup *group, const char *name, int 
 
 TbxRegGroup *Group(const char *id) { return TbxDebugManager::getInstance()->QueryGroup(QLatin1String(id)); }
 
+QString &TempFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 TbxDBIAgent::TbxDBIAgent() = default;
@@ -71,6 +77,13 @@ TbxDBIAgent::~TbxDBIAgent()
     if (!m_tempPath.isEmpty())
         QFile::remove(m_tempPath);
     DisposeRequest(m_request);
+}
+
+void TbxDBIAgent::SetTempFolder(const QString &folder) { TempFolderOverride() = folder; }
+
+QString TbxDBIAgent::TempFolder()
+{
+    return TempFolderOverride().isEmpty() ? PathManager::GetInstance()->GetTmpPath() : TempFolderOverride();
 }
 
 quint32 TbxDBIAgent::Address(DebugTypeE type) { return IsValidType(type) ? kAddresses[type] : 0; }
@@ -202,7 +215,7 @@ void TbxDBIAgent::OnCommunicationEnd()
 
 bool TbxDBIAgent::WriteTempFile(DebugTypeE type)
 {
-    m_tempFolder = PathManager::GetInstance()->GetTmpPath();
+    m_tempFolder = TempFolder();
     if (m_tempFolder.isEmpty()) {
         m_error = QStringLiteral("The temporary folder is not known.");
         return false;

@@ -45,6 +45,11 @@ public:
     // The temporary file of the last stop answer; empty before the first.
     QString TempFilePath() const { return m_tempPath; }
 
+    // The folder of the temporary dump: the path manager's temporary folder, unless a folder of
+    // its own is set (tests give each run one; empty restores the path manager's).
+    static void SetTempFolder(const QString &folder);
+    static QString TempFolder();
+
     static quint32 Address(DebugTypeE type);
     // The kind's default file name at that time; false for a kind that has none.
     static bool MakeDefaultFileName(const QDateTime &when, DebugTypeE type, QString &name);

@@ -75,13 +75,14 @@ protected:
     void SetUp() override
     {
         CaptureBoard::SetUp();
-        PathManager::GetInstance()->InitPaths();
+        TbxDBIAgent::SetTempFolder(work.FilePath(QStringLiteral("tmp/")));
         link.board.SetHandler(EmulatorDebugInfo::COMMAND, dbi);
     }
     void TearDown() override
     {
         CaptureBoard::TearDown();
         TbxDebugManager::getInstance()->Reset();
+        TbxDBIAgent::SetTempFolder(QString());
     }
 
     void LoadTable(const FixtureTable &table)
@@ -315,6 +316,12 @@ TEST_F(DebugCapture, ARefusedCommandIsReportedAtOnce)
 TEST_F(DebugCapture, TheBlockWithoutATableIsZero)
 {
     EXPECT_EQ(TbxDBIAgent::BlcAttributeBlock(), QByteArray(100, '\0'));
+}
+
+TEST_F(DebugCapture, TheDumpGoesToThePathManagersTemporaryFolder)
+{
+    TbxDBIAgent::SetTempFolder(QString());
+    EXPECT_EQ(TbxDBIAgent::TempFolder(), PathManager::GetInstance()->GetTmpPath());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "EmulatorDebugInfo.h"
 
-#include "util/PathManager.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,7 +23,7 @@ protected:
     void SetUp() override
     {
         CaptureWindow::SetUp();
-        PathManager::GetInstance()->InitPaths();
+        TbxDBIAgent::SetTempFolder(work.FilePath(QStringLiteral("tmp/")));
         link.board.SetHandler(EmulatorDebugInfo::COMMAND, dbi);
     }
     void TearDown() override
@@ -32,6 +31,7 @@ protected:
         link.board.SetHoldReplies(false);
         link.board.ReleaseHeld();
         CaptureWindow::TearDown();
+        TbxDBIAgent::SetTempFolder(QString());
     }
 
     QComboBox *Combo(const char *name) const { return Find<QComboBox>(name); }
