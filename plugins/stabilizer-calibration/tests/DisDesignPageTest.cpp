@@ -230,6 +230,7 @@ TEST_F(DesignPage, EditsShowTheStoredValues)
     Click(page.get(), "btnCalibrate");
     EXPECT_FALSE(TbxStabilizerCalibrationManager::GetInstance()->IsBusy());
     EXPECT_TRUE(script.Done());
+    ASSERT_FALSE(script.Requests().empty());
     EXPECT_EQ(script.Requests().back().title, QStringLiteral("error"));
 
     for (const char *codeName : {"KV530", "CHIP14"}) {

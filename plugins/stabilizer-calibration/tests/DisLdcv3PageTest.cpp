@@ -92,6 +92,7 @@ TEST_F(Ldcv3Page, LensTableIsConvertedExportedAndAppliedAndAFailureHoldsNothing)
     script.Box("Successfully applied to the board.", QMessageBox::Ok);
     Click(page.get(), "btnApplyToBoard");
     ASSERT_TRUE(WaitUntil([&] { return script.Done(); }));
+    ASSERT_FALSE(script.Requests().empty());
     EXPECT_EQ(script.Requests().back().title, QStringLiteral("information"));
     QByteArray expected(108, '\0');
     auto put = [&](int offset, qint32 value) { qToLittleEndian<qint32>(value, expected.data() + offset); };
