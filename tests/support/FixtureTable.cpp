@@ -44,6 +44,12 @@ FixtureTable &FixtureTable::Page(const Function &function)
     return *this;
 }
 
+FixtureTable &FixtureTable::Macro(const QString &id, const QString &value)
+{
+    m_macros.emplace_back(id, value);
+    return *this;
+}
+
 QByteArray FixtureTable::Xml() const
 {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tbx_XML VERSION=\"5.0\">\n  <DEVICE>\n");
@@ -52,7 +58,10 @@ QByteArray FixtureTable::Xml() const
     xml += QStringLiteral("    <FULL_NAME>%1 fixture</FULL_NAME>\n    <CODE_NAME>%1</CODE_NAME>\n"
                           "    <SDK_VERSION>V1.0</SDK_VERSION>\n  </DEVICE>\n")
                .arg(Escaped(m_codeName));
-    xml += QStringLiteral("  <DEFINITIONS>\n    <MACRO_DEF/>\n    <ENUM_DEF/>\n    <STRUCT_DEF>\n");
+    xml += QStringLiteral("  <DEFINITIONS>\n    <MACRO_DEF>\n");
+    for (const auto &macro : m_macros)
+        xml += QStringLiteral("      <MACRO%1%2/>\n").arg(Attribute("ID", macro.first), Attribute("VALUE", macro.second));
+    xml += QStringLiteral("    </MACRO_DEF>\n    <ENUM_DEF/>\n    <STRUCT_DEF>\n");
     for (const Structure &structure : m_structs) {
         xml += QStringLiteral("      <STRUCT%1%2>\n")
                    .arg(Attribute("ID", structure.id), Attribute("ADDRESS", structure.address));

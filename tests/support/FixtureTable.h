@@ -41,6 +41,8 @@ public:
     // A structure definition; with an address it is a register group.
     FixtureTable &Struct(const QString &id, const QString &address, const std::vector<Member> &members);
     FixtureTable &Page(const Function &function);
+    // A table macro (MACRO_DEF) of that name and value.
+    FixtureTable &Macro(const QString &id, const QString &value);
 
     QByteArray Xml() const;
     // Writes the table; false when the file cannot be written.
@@ -58,4 +60,5 @@ private:
     QString m_platform;
     std::vector<Structure> m_structs;
     std::vector<Function> m_pages;
+    std::vector<std::pair<QString, QString>> m_macros;
 };

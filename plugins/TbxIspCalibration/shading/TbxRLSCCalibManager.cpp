@@ -1,15 +1,60 @@
 #include "shading/TbxRLSCCalibManager.h"
 
+#include "boardmap/TbxCalibBoardApply.h"
 #include "modules/TbxCalibModuleOrders.h"
 #include "rawlist/TbxCalibManager.h"
+#include "rawlist/TbxCalibRaw.h"
+#include "shading/RlscRegisterNames.h"
+#include "shading/ShadingTextExport.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+const QString kNoMemory = QStringLiteral("Failed to allocate memory.");
+const QString kCalibrationFailed = QStringLiteral(
+    "Failed to generate correction matrix.Please check your RAW option and input parameters, then try to calibrate "
+    "again.");
+const QString kCorrectionFailed = QStringLiteral(
+    "Failed to correct Frame.Please check your RAW option and input parameters,then try to calibrate again.");
+
+constexpr quint32 kMaxGainScale = 13;
+constexpr quint32 kMaxGain = 4095;
+const char *const kChannels[RLSC_CHANNELS] = {"R", "Gr", "Gb", "B"};
+
+const RAW_OPTIONS_S &Options()
+{
+    return TbxCalibManager::GetInstance()->m_rawOptions;
+}
+
+qint32 ClampBegin(quint32 value, quint32 side)
+{
+    const quint32 upper = side * 5u / 8u;
+    const quint32 lower = side * 3u / 8u;
+    return qint32(std::max(std::min(value, upper), lower));
+}
+
+qint32 AtMost(quint32 value, quint32 upper)
+{
+    return qint32(std::min(value, upper));
+}
+
+} // namespace
 
 TbxRLSCCalibManager::TbxRLSCCalibManager()
     : QObject(nullptr)
 {
     m_name = TbxCalibModuleOrders::RLSC;
-    if (const TbxCalibManager *raws = TbxCalibManager::GetInstance()) {
-        m_beginX = qint32(raws->m_rawOptions.width / 2u);
-        m_beginY = qint32(raws->m_rawOptions.height / 2u);
+    if (TbxCalibManager::GetInstance()) {
+        m_beginX = qint32(Options().width / 2u);
+        m_beginY = qint32(Options().height / 2u);
     }
     AddItem(QStringLiteral("ManualEnable"), m_manualEnable);
     AddItem(QStringLiteral("BeginX"), m_beginX);
@@ -21,4 +66,316 @@ TbxRLSCCalibManager::TbxRLSCCalibManager()
     AddItem(QStringLiteral("GainR"), m_gainR);
 }
 
-TbxRLSCCalibManager::~TbxRLSCCalibManager() = default;
+TbxRLSCCalibManager::~TbxRLSCCalibManager()
+{
+    m_tasks.WaitIdle(TbxCalibTaskGroup::DestroyWaitMs);
+}
+
+bool TbxRLSCCalibManager::SetPage(QWidget *page)
+{
+    m_page = page;
+    return page != nullptr;
+}
+
+void TbxRLSCCalibManager::SetBeginX(quint32 value)
+{
+    m_beginX = ClampBegin(value, Options().width);
+}
+
+void TbxRLSCCalibManager::SetBeginY(quint32 value)
+{
+    m_beginY = ClampBegin(value, Options().height);
+}
+
+void TbxRLSCCalibManager::SetEndX(quint32 value)
+{
+    m_endX = AtMost(value, Options().width);
+}
+
+void TbxRLSCCalibManager::SetEndY(quint32 value)
+{
+    m_endY = AtMost(value, Options().height);
+}
+
+void TbxRLSCCalibManager::SetGainScale(quint32 value)
+{
+    m_gainScale = AtMost(value, kMaxGainScale);
+}
+
+void TbxRLSCCalibManager::SetGainR(quint32 value)
+{
+    m_gainR = AtMost(value, kMaxGain);
+}
+
+void TbxRLSCCalibManager::SetGainB(quint32 value)
+{
+    m_gainB = AtMost(value, kMaxGain);
+}
+
+void TbxRLSCCalibManager::ResetParams()
+{
+    m_endX = 0;
+    m_endY = 0;
+    m_gainScale = 3;
+    m_gainB = 0;
+    m_gainR = 0;
+    m_beginX = qint32(Options().width / 2u);
+    m_beginY = qint32(Options().height / 2u);
+}
+
+void TbxRLSCCalibManager::ClampSettings()
+{
+    SetBeginX(quint32(m_beginX));
+    SetBeginY(quint32(m_beginY));
+    m_manualEnable = quint32(m_manualEnable) > 1u ? 1 : m_manualEnable;
+    SetEndX(quint32(m_endX));
+    SetEndY(quint32(m_endY));
+    SetGainScale(quint32(m_gainScale));
+    SetGainB(quint32(m_gainB));
+    SetGainR(quint32(m_gainR));
+}
+
+void TbxRLSCCalibManager::FillConfig()
+{
+    const RAW_OPTIONS_S &options = Options();
+    SetBeginX(quint32(m_beginX));
+    SetBeginY(quint32(m_beginY));
+    m_cfg.bayer = quint32(std::max(options.bayer, 0));
+    m_cfg.raw_bit = quint32(TbxCalibRawFormat::BitDepth(options.bits));
+    m_cfg.img_height = quint16(options.height);
+    m_cfg.img_width = quint16(options.width);
+    m_cfg.manual_enable = m_manualEnable != 0 ? 1u : 0u;
+    m_cfg.center_x = quint16(m_beginX);
+    m_cfg.center_y = quint16(m_beginY);
+    m_cfg.end_x = quint16(m_endX);
+    m_cfg.end_y = quint16(m_endY);
+    m_cfg.radial_scale = quint16(m_gainScale);
+    for (int channel = 0; channel < 4; ++channel)
+        m_cfg.blc_offset[channel] = quint16(TbxCalibManager::GetInstance()->GetBlackLevel(channel));
+}
+
+RLSCCalibUnit *TbxRLSCCalibManager::AddUnit(TbxCalibRaw *raw)
+{
+    FillConfig();
+    if (!raw)
+        return nullptr;
+    if (m_units.IndexOf(raw) >= 0) {
+        m_lastError = QStringLiteral("'%1' is already imported.").arg(raw->GetName());
+        return nullptr;
+    }
+    RLSCCalibUnit *unit = m_units.Append(std::make_unique<RLSCCalibUnit>(raw));
+    m_units.SetCurrent(unit);
+    return unit;
+}
+
+void TbxRLSCCalibManager::RemoveUnit(int index)
+{
+    m_units.Remove(index);
+}
+
+void TbxRLSCCalibManager::RemoveRaw(TbxCalibRaw *raw)
+{
+    const int index = m_units.IndexOf(raw);
+    if (index >= 0)
+        emit MessageRlscRemoveUnit(index);
+}
+
+bool TbxRLSCCalibManager::StartCalibration()
+{
+    if (m_manualEnable != 0) {
+        const qint64 dx = qint64(m_endX) - m_beginX;
+        const qint64 dy = qint64(m_endY) - m_beginY;
+        if (dx * dx + dy * dy < MinSquaredDistance) {
+            m_lastError = QStringLiteral("The distance between begin point and end point is too short!");
+            return false;
+        }
+    }
+    for (const RLSCCalibUnit *unit : m_units.Units()) {
+        m_lastError = ShadingFrames::GeometryError(*unit->GetRaw(), Options());
+        if (!m_lastError.isEmpty())
+            return false;
+    }
+    FillConfig();
+    const rlsc_calib_cfg cfg = m_cfg;
+    const std::vector<RLSCCalibUnit *> units = m_units.Units();
+    m_tasks.Start([this, cfg, units]() { RunCalibration(cfg, units); });
+    return true;
+}
+
+void TbxRLSCCalibManager::RunCalibration(rlsc_calib_cfg cfg, std::vector<RLSCCalibUnit *> units)
+{
+    std::vector<quint16> input;
+    std::vector<quint16> output;
+    try {
+        input.assign(size_t(cfg.img_width) * cfg.img_height, 0);
+        output.assign(input.size(), 0);
+    } catch (const std::bad_alloc &) {
+        m_lastError = kNoMemory;
+        emit MessageRlscCalibFinish(false);
+        return;
+    }
+    for (RLSCCalibUnit *unit : units) {
+        if (!CalibrateUnit(*unit, cfg, input, output)) {
+            emit MessageRlscCalibFinish(false);
+            return;
+        }
+    }
+    emit MessageRlscCalibFinish(true);
+}
+
+bool TbxRLSCCalibManager::CalibrateUnit(RLSCCalibUnit &unit, const rlsc_calib_cfg &cfg, std::vector<quint16> &input,
+                                        std::vector<quint16> &output)
+{
+    unit.GetConfig() = cfg;
+    if (!ShadingFrames::ReadFrame(*unit.GetRaw(), cfg.img_width, cfg.img_height, input)) {
+        m_lastError = kNoMemory;
+        return false;
+    }
+    if (mpi_isp_rlsc_calibration(input.data(), &unit.GetConfig(), &unit.GetTable()) != 0) {
+        m_lastError = kCalibrationFailed;
+        return false;
+    }
+    if (mpi_isp_rlsc_correction(input.data(), output.data(), &unit.GetConfig(), &unit.GetTable()) != 0) {
+        m_lastError = kCorrectionFailed;
+        return false;
+    }
+    unit.StoreCorrected(output, cfg.img_width, cfg.img_height);
+    if (!unit.MakeDisplayImage()) {
+        m_lastError = QStringLiteral("Failed to create output RGB buffer.");
+        return false;
+    }
+    unit.SetCalibrated(true);
+    return true;
+}
+
+QString TbxRLSCCalibManager::HeadFileText() const
+{
+    QString text = QStringLiteral("#ifndef __RADIAL_SHADING_CALIB_INFO_H__\n#define __RADIAL_SHADING_CALIB_INFO_H__\n\n"
+                                  "#define ISP_RLSC_LIGHT_NUM %1\n\n")
+                       .arg(m_units.Count());
+    text += QStringLiteral("static ISP_CMOS_RADIAL_SHADING_S g_stIspRadialShading[ISP_RLSC_LIGHT_NUM] = \n{\n");
+    int k = 0;
+    for (const RLSCCalibUnit *unit : m_units.Units()) {
+        if (!unit->IsCalibrated())
+            continue;
+        const rlsc_calib_table &table = unit->GetTable();
+        text += QStringLiteral("    /* Radial shading %1 */\n").arg(++k);
+        text += QStringLiteral("    RADIALLSC_OFF_CENTER_S u32RadialScale =\n    {\n        %1,\n    },\n")
+                    .arg(table.radial_scale);
+        text += QStringLiteral("    RADIALLSC_OFF_CENTER_S stOffCenter =\n    {\n");
+        for (int i = 0; i < 4; ++i)
+            text += QStringLiteral("        %1,\n").arg(table.off_center);
+        text += QStringLiteral("    },\n    RADIALLSC_CALI_CENTER_POSI_S stCaliCenterCoor =\n    {\n");
+        for (const char *channel : kChannels)
+            text += QStringLiteral("        %1,%2,    //Center%3\n")
+                        .arg(table.center_x)
+                        .arg(table.center_y)
+                        .arg(QLatin1String(channel));
+        text += QStringLiteral("    },\n    RADIALLSC_CALI_GAIN_S rlsc_gain_lut =\n    {\n");
+        for (int channel = 0; channel < RLSC_CHANNELS; ++channel) {
+            text += QStringLiteral("        //%1Gain\n        {").arg(QLatin1String(kChannels[channel]));
+            for (int i = 0; i < RLSC_NODES; ++i) {
+                text += QString::number(table.gain[channel][i]) + QStringLiteral(",   ");
+                if ((i + 1) % 10 == 0 && i + 1 < RLSC_NODES)
+                    text += QStringLiteral("\n        ");
+            }
+            text += QStringLiteral("\n        },\n");
+        }
+        text += QStringLiteral("    },\n");
+    }
+    text += QStringLiteral("};\n\n#endif // __RADIAL_SHADING_CALIB_INFO_H__\n");
+    return text;
+}
+
+bool TbxRLSCCalibManager::ExportHeadFile(const QString &path)
+{
+    return ShadingTextExport::Save(path, HeadFileText(), QStringLiteral("Failed to open the target file for writing."),
+                                   m_lastError);
+}
+
+bool TbxRLSCCalibManager::ExportDataFiles(const QString &folder)
+{
+    for (const RLSCCalibUnit *unit : m_units.Units()) {
+        for (int channel = 0; channel < RLSC_CHANNELS; ++channel) {
+            const QString name = QStringLiteral("RLSC_%1_%2.txt").arg(unit->GetRawName(), QLatin1String(kChannels[channel]));
+            const QString values = ShadingTextExport::Join(unit->GetTable().gain[channel], RLSC_NODES, QStringLiteral(","));
+            const QString error =
+                QStringLiteral("Cannot create file to save RLSC %1gain!").arg(QLatin1String(kChannels[channel]));
+            if (!ShadingTextExport::Save(ShadingTextExport::InFolder(folder, name), values, error, m_lastError))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TbxRLSCCalibManager::ApplyToBoard(int unitIndex, CommRequest *request)
+{
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        m_lastError = TbxCalibBoardApply::NotReadyText;
+        return false;
+    }
+    const RLSCCalibUnit *unit = m_units.At(unitIndex);
+    if (!unit) {
+        m_lastError = QStringLiteral("Unknown error.");
+        return false;
+    }
+    const RegisterResolution resolution = RlscRegisterNames::Resolve(unit->GetGroup());
+    if (!resolution.Found()) {
+        m_lastError = resolution.error;
+        return false;
+    }
+    const rlsc_calib_table &table = unit->GetTable();
+    const int group = unit->GetGroup();
+    const auto fill = [&](TbxRegGroup &, QString &) {
+        using namespace RlscRegisterNames;
+        const auto set = [&](int index, double value) {
+            if (TbxRegItem *item = resolution.items[size_t(index)])
+                item->SetValue(value, 0, false);
+        };
+        set(LightMode, 1);
+        set(LightType1, group);
+        set(LightType2, group);
+        set(RadialScale, table.radial_scale);
+        for (int channel = 0; channel < RLSC_CHANNELS; ++channel) {
+            set(CenterRX + channel, table.center_x);
+            set(CenterRY + channel, table.center_y);
+            set(OffCenterR + channel, table.off_center);
+            if (TbxRegItem *gains = resolution.items[size_t(RlscMemberCount + channel)]) {
+                const int n = std::min<int>(RLSC_NODES, int(gains->GetElementCount()));
+                for (int i = 0; i < n; ++i)
+                    gains->SetValue(table.gain[channel][i], i, false);
+            }
+        }
+        return true;
+    };
+    return TbxCalibBoardApply::Apply(*resolution.groups.front(), request, fill, m_lastError, m_boardWaitMs);
+}
+
+void TbxRLSCCalibManager::SaveToXml(tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return;
+    CTextDataStorage::SaveToXml(element);
+    element->SetAttribute("RawIDs", m_units.RawIdsText().toUtf8().constData());
+}
+
+bool TbxRLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return false;
+    CTextDataStorage::LoadFromXml(element);
+    ClampSettings();
+    if (const char *rawIds = element->Attribute("RawIDs")) {
+        const ShadingProject::RawIds ids = ShadingProject::ParseRawIds(QString::fromUtf8(rawIds));
+        m_units.Clear();
+        for (int id : ids.ids) {
+            TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(id);
+            RLSCCalibUnit *unit = raw ? AddUnit(raw) : nullptr;
+            if (unit && !unit->CreateBuffer())
+                m_units.Remove(m_units.Count() - 1);
+        }
+        m_units.SetCurrent(m_units.At(m_units.Count() - 1));
+    }
+    emit LoadXmlConfigFinish();
+    return true;
+}

@@ -12,6 +12,7 @@
 #include "sensor/NRCalibManager.h"
 #include "sensor/TbxDYNABLCalibManager.h"
 #include "sensor/TbxLocalBLCCalibManager.h"
+#include "shading/ShadingModules.h"
 #include "shading/TbxACSCalibManager.h"
 #include "shading/TbxMLSCCalibManager.h"
 #include "shading/TbxRLSCCalibManager.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The registry rows of the plug-in's calibrations, registered once every manager exists.
 using ModuleRow = TbxCalibModule (*)();
-const std::vector<ModuleRow> kModuleRows = {};
+const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc};
 
 void RegisterModules()
 {

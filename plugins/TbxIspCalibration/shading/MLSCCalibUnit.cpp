@@ -1,0 +1,6 @@
+#include "shading/MLSCCalibUnit.h"
+
+MLSCCalibUnit::MLSCCalibUnit(TbxCalibRaw *raw)
+    : ShadingFrameUnit(raw)
+{
+}

@@ -1,0 +1,6 @@
+#include "shading/RLSCCalibUnit.h"
+
+RLSCCalibUnit::RLSCCalibUnit(TbxCalibRaw *raw)
+    : ShadingFrameUnit(raw)
+{
+}

@@ -1,0 +1,39 @@
+#include "shading/ShadingModules.h"
+
+#include "modules/TbxCalibModuleOrders.h"
+#include "shading/TbxMLSCCalibDlg.h"
+#include "shading/TbxMLSCCalibManager.h"
+
+#include <memory>
+
+namespace ShadingModules {
+
+namespace {
+
+template <typename Page>
+QWidget *BuildPage()
+{
+    auto page = std::make_unique<Page>();
+    return page->Init() ? page.release() : nullptr;
+}
+
+} // namespace
+
+TbxCalibModule Mlsc()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::MLSC;
+    module.tabText = TbxCalibModuleOrders::MLSC;
+    module.createPage = &BuildPage<TbxMLSCCalibDlg>;
+    module.enableControls = [](QWidget *page, bool enable) { static_cast<TbxMLSCCalibDlg *>(page)->EnableControls(enable); };
+    module.storage = []() -> CTextDataStorage * { return TbxMLSCCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { TbxMLSCCalibManager::GetInstance()->RemoveRaw(raw); };
+    module.hasCalibratedUnit = [](TbxCalibRaw *raw) { return TbxMLSCCalibManager::GetInstance()->HasCalibratedUnit(raw); };
+    module.generateCorrectedRaw = [](QWidget *page, TbxCalibRaw *raw) {
+        static_cast<TbxMLSCCalibDlg *>(page)->GenerateCorrectedRaw(TbxMLSCCalibManager::GetInstance()->GetUnitOf(raw));
+    };
+    module.createdRawSignal = SIGNAL(MessageCreateTempRaw(TbxCalibRaw *));
+    return module;
+}
+
+} // namespace ShadingModules

@@ -1,0 +1,552 @@
+#include "shading/TbxMLSCCalibDlg.h"
+
+#include "common/TbxCalibConstants.h"
+#include "rawlist/TbxCalibManager.h"
+#include "rawlist/TbxCalibRaw.h"
+#include "shading/ShadingPages.h"
+#include "shading/ShadingUnitData.h"
+#include "shading/TbxCalibRawCopyDlg.h"
+#include "shading/TbxMLSCCalibManager.h"
+
+#include "comm/CommRequest.h"
+#include "model/TbxDebugManager.h"
+#include "util/QFileDialogEx.h"
+#include "util/QFileEx.h"
+#include "util/TbxDialogSeam.h"
+#include "widgets/ImageViewer.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <algorithm>
+
+using namespace ShadingPages;
+
+namespace {
+
+// The fisheye controls need this chip feature.
+constexpr int kFishEyeFeature = 10;
+constexpr int kMaxPageMeshScale = 7;
+
+enum Column { COL_DEL, COL_TAG, COL_AP };
+
+TbxMLSCCalibManager *Manager()
+{
+    return TbxMLSCCalibManager::GetInstance();
+}
+
+TbxCalibManager *Raws()
+{
+    return TbxCalibManager::GetInstance();
+}
+
+template <typename W>
+W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLineEdit *Edit(QWidget *parent, const char *name)
+{
+    QLineEdit *edit = Named(new QLineEdit(parent), name);
+    edit->setFixedSize(50, 24);
+    return edit;
+}
+
+QLabel *Label(QWidget *parent, const char *name, const char *text, int width)
+{
+    QLabel *label = Named(new QLabel(QString::fromLatin1(text), parent), name);
+    label->setFixedSize(width, 20);
+    return label;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const char *text, bool fixed = true)
+{
+    QPushButton *button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
+    if (fixed)
+        button->setFixedSize(192, 24);
+    return button;
+}
+
+QCheckBox *Check(QWidget *parent, const char *name, const char *text)
+{
+    QCheckBox *box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
+    box->setMinimumSize(60, 20);
+    box->setMaximumSize(192, 20);
+    return box;
+}
+
+} // namespace
+
+TbxMLSCCalibDlg::TbxMLSCCalibDlg(QWidget *parent)
+    : QWidget(parent)
+{
+    BuildForm();
+    TbxMLSCCalibManager *manager = Manager();
+    connect(manager, SIGNAL(MessageMlscCalibFinish(bool)), this, SLOT(OnCalibrationFinish(bool)));
+    connect(manager, SIGNAL(MessageMlscCorrectFinish(bool)), this, SLOT(OnCorrectionFinish(bool)));
+    connect(manager, SIGNAL(MessageMlscRemoveUnit(int)), this, SLOT(OnQueryRemoveUnit(int)));
+    connect(manager, SIGNAL(LoadXmlConfigFinish()), this, SLOT(OnRefreshAllDisplay()));
+    manager->SetDevicePlatform(TbxDebugManager::getInstance()->GetDevicePlatform());
+}
+
+TbxMLSCCalibDlg::~TbxMLSCCalibDlg()
+{
+    if (m_copyDialog)
+        m_copyDialog->reject();
+}
+
+void TbxMLSCCalibDlg::BuildForm()
+{
+    setObjectName(QStringLiteral("TbxMLSCCalibDlg"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(931, 659);
+    auto *outer = Named(new QGridLayout(this), "gridLayout_2");
+    auto *column = Named(new QGridLayout(), "gridLayout");
+    outer->addLayout(column, 0, 0);
+    m_tabs = Named(new QTabWidget(this), "tabWidget");
+    m_tabs->setMinimumSize(711, 641);
+    outer->addWidget(m_tabs, 0, 1);
+
+    m_importRaw = Button(this, "btnImportRaw", "Import Selected RAW");
+    m_showGrid = Check(this, "chkShowGrid", "Show Grids On Image");
+    m_gridSizeX = Edit(this, "edGridSizeX");
+    m_gridSizeY = Edit(this, "edGridSizeY");
+    m_meshScale = Edit(this, "edMeshScale");
+    m_fishEyeEn = Check(this, "chkFishEyeEn", "FishEyeEn");
+    m_centerX = Edit(this, "edCenterX");
+    m_centerY = Edit(this, "edCenterY");
+    m_radius = Edit(this, "edRadius");
+    m_calibrate = Button(this, "btnCalibrate", "Calibrate");
+    m_exportHeadFile = Button(this, "btnExportHeadFile", "Export Head File");
+    m_exportDataFile = Button(this, "btnExportDataFile", "Export Data File", false);
+    m_table = Named(new QTableWidget(this), "tableWidget");
+    m_table->setMinimumSize(192, 285);
+    m_table->setMaximumWidth(192);
+    for (QLineEdit *edit : {m_gridSizeX, m_gridSizeY}) {
+        edit->setEnabled(false);
+        edit->setReadOnly(true);
+    }
+    for (QLineEdit *edit : {m_centerX, m_centerY, m_radius})
+        edit->setEnabled(false);
+
+    column->addWidget(m_importRaw, 0, 0, 1, 3);
+    column->addWidget(m_showGrid, 1, 0, 1, 3);
+    column->addWidget(Label(this, "label", "GridSizeX:", 60), 2, 0);
+    column->addWidget(m_gridSizeX, 2, 1);
+    column->addWidget(Label(this, "label_2", "GridSizeY:", 60), 3, 0);
+    column->addWidget(m_gridSizeY, 3, 1);
+    column->addWidget(Label(this, "label_3", "MeshScale:", 60), 4, 0);
+    column->addWidget(m_meshScale, 4, 1);
+    column->addWidget(m_fishEyeEn, 5, 0, 1, 3);
+    column->addWidget(Label(this, "label_4", "CenterX:", 60), 6, 0);
+    column->addWidget(m_centerX, 6, 1);
+    column->addWidget(Label(this, "label_8", "[480,Width]", 70), 6, 2);
+    column->addWidget(Label(this, "label_5", "CenterY:", 60), 7, 0);
+    column->addWidget(m_centerY, 7, 1);
+    column->addWidget(Label(this, "label_7", "[240,Height]", 70), 7, 2);
+    column->addWidget(Label(this, "label_6", "Radius:", 60), 8, 0);
+    column->addWidget(m_radius, 8, 1);
+    column->addWidget(Label(this, "label_9", "[480,4608]", 70), 8, 2);
+    column->addWidget(m_calibrate, 9, 0, 1, 3);
+    column->addWidget(m_exportHeadFile, 10, 0, 1, 3);
+    column->addWidget(m_exportDataFile, 11, 0, 1, 3);
+    column->addWidget(m_table, 12, 0, 1, 3);
+    QMetaObject::connectSlotsByName(this);
+}
+
+bool TbxMLSCCalibDlg::Init()
+{
+    if (!Manager()->Init(this))
+        return false;
+    m_table->setColumnCount(3);
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Del"), QStringLiteral("Tag"), QStringLiteral("AP")});
+    const int widths[3] = {30, 130, 30};
+    for (int c = 0; c < 3; ++c)
+        m_table->setColumnWidth(c, widths[c]);
+    m_table->verticalHeader()->hide();
+    m_inputViewer = new ImageViewer(m_tabs);
+    m_outputViewer = new ImageViewer(m_tabs);
+    m_tabs->addTab(m_inputViewer, QStringLiteral("Input"));
+    m_tabs->addTab(m_outputViewer, QStringLiteral("Output"));
+    if (!TbxDebugManager::getInstance()->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(kFishEyeFeature))) {
+        for (QWidget *control : std::initializer_list<QWidget *>{m_fishEyeEn, m_centerX, m_centerY, m_radius})
+            control->setEnabled(false);
+    }
+    RefreshControls();
+    EnableControls(true);
+    return true;
+}
+
+void TbxMLSCCalibDlg::EnableControls(bool enable)
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_importRaw, m_calibrate, m_exportDataFile, m_exportHeadFile, m_table})
+        control->setEnabled(enable);
+}
+
+void TbxMLSCCalibDlg::RefreshControls()
+{
+    TbxMLSCCalibManager *manager = Manager();
+    manager->FillConfig();
+    m_gridSizeX->setText(QString::number(manager->GetGridSizeX()));
+    m_gridSizeY->setText(QString::number(manager->GetGridSizeY()));
+    m_meshScale->setText(QString::number(manager->GetMeshScale()));
+    m_centerX->setText(QString::number(manager->GetCenterX()));
+    m_centerY->setText(QString::number(manager->GetCenterY()));
+    m_radius->setText(QString::number(manager->GetRadius()));
+    m_fishEyeEn->setChecked(manager->GetFishEyeEn());
+    for (QLineEdit *edit : {m_centerX, m_centerY, m_radius})
+        edit->setEnabled(manager->GetFishEyeEn());
+    RefreshGridLines();
+}
+
+void TbxMLSCCalibDlg::RefreshGridLines()
+{
+    if (!m_inputViewer)
+        return;
+    const TbxMLSCCalibManager *manager = Manager();
+    const int gridX = manager->GetGridSizeX();
+    const int gridY = manager->GetGridSizeY();
+    const int stepX = gridX > 1 ? manager->GetConfig().img_width / (gridX - 1) : 0;
+    const int stepY = gridY > 1 ? manager->GetConfig().img_height / (gridY - 1) : 0;
+    m_inputViewer->RemoveAssistLines(false);
+    for (int i = 1; i <= gridX; ++i)
+        m_inputViewer->AddAssistLine(false, i * stepX);
+    m_inputViewer->RemoveAssistLines(true);
+    for (int i = 1; i <= gridY; ++i)
+        m_inputViewer->AddAssistLine(true, i * stepY);
+    m_inputViewer->update();
+}
+
+void TbxMLSCCalibDlg::on_chkShowGrid_clicked(bool checked)
+{
+    m_inputViewer->SetShowAssistLines(checked);
+    Manager()->SetShowGrid(checked);
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_edMeshScale_editingFinished()
+{
+    Manager()->SetMeshScale(std::clamp(m_meshScale->text().toInt(), 0, kMaxPageMeshScale));
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_edCenterX_editingFinished()
+{
+    Manager()->SetCenterX(m_centerX->text().toUInt());
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_edCenterY_editingFinished()
+{
+    Manager()->SetCenterY(m_centerY->text().toUInt());
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_edRadius_editingFinished()
+{
+    Manager()->SetRadius(m_radius->text().toUInt());
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_edGridSizeX_editingFinished()
+{
+    Manager()->SetGridSizeX(m_gridSizeX->text().toInt());
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_edGridSizeY_editingFinished()
+{
+    Manager()->SetGridSizeY(m_gridSizeY->text().toInt());
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::on_chkFishEyeEn_clicked(bool checked)
+{
+    Manager()->SetFishEyeEn(checked);
+    RefreshControls();
+}
+
+void TbxMLSCCalibDlg::InsertRow(int row, const MLSCCalibUnit *unit)
+{
+    m_table->insertRow(row);
+    m_table->setItem(row, COL_DEL, IconItem(QStringLiteral(":/res/del.ico")));
+    m_table->setItem(row, COL_TAG, TextItem(unit->GetRawName()));
+    m_table->setItem(row, COL_AP, IconItem(QStringLiteral(":/res/apply.ico")));
+}
+
+void TbxMLSCCalibDlg::on_btnImportRaw_clicked()
+{
+    TbxMLSCCalibManager *manager = Manager();
+    const int start = m_table->rowCount();
+    int added = 0;
+    ImportFlatFields([&](TbxCalibRaw *raw) {
+        MLSCCalibUnit *unit = manager->AddUnit(raw);
+        if (!unit) {
+            Warn(manager->GetLastError());
+            return false;
+        }
+        if (!unit->CreateBuffer()) {
+            manager->RemoveUnit(manager->GetUnits().size() - 1);
+            return false;
+        }
+        InsertRow(start + added++, unit);
+        return true;
+    });
+    if (added > 0) {
+        const RAW_OPTIONS_S &options = Raws()->m_rawOptions;
+        manager->SetCenterX(options.width / 2);
+        manager->SetCenterY(options.height / 2);
+        manager->SetRadius(options.height / 2);
+        RefreshControls();
+        m_table->viewport()->update();
+        SelectRow(m_table->rowCount() - 1);
+    }
+    m_tabs->setCurrentIndex(0);
+}
+
+void TbxMLSCCalibDlg::SelectRow(int row)
+{
+    MLSCCalibUnit *unit = Manager()->GetUnit(row);
+    if (row < 0 || row >= m_table->rowCount() || !unit)
+        return;
+    Manager()->SetCurrentUnit(unit);
+    m_table->selectRow(row);
+    RefreshDisplay();
+    m_table->setFocus();
+}
+
+void TbxMLSCCalibDlg::RemoveRow(int row)
+{
+    Manager()->RemoveUnit(row);
+    m_table->removeRow(row);
+    if (m_table->rowCount() == 0) {
+        ClearViewers(*m_inputViewer, *m_outputViewer);
+        Manager()->ClearCurrentUnit();
+        return;
+    }
+    SelectRow(std::min(row, m_table->rowCount() - 1));
+}
+
+void TbxMLSCCalibDlg::RebuildTable()
+{
+    m_table->setRowCount(0);
+    int row = 0;
+    for (const MLSCCalibUnit *unit : Manager()->GetUnits())
+        InsertRow(row++, unit);
+}
+
+void TbxMLSCCalibDlg::on_tableWidget_cellClicked(int row, int column)
+{
+    if (!Manager()->GetUnit(row))
+        return;
+    if (column == COL_DEL)
+        RemoveRow(row);
+    else if (column == COL_AP)
+        ApplyUnit(row);
+    else
+        SelectRow(row);
+}
+
+int TbxMLSCCalibDlg::OnQueryRemoveUnit(int index)
+{
+    RemoveRow(index);
+    return 0;
+}
+
+void TbxMLSCCalibDlg::RefreshDisplay()
+{
+    if (!m_inputViewer)
+        return;
+    if (!ShowUnit(Manager()->GetCurrentUnit(), *m_inputViewer, *m_outputViewer, m_inputImage, m_outputImage))
+        Fail(QStringLiteral("Failed to create display image for the RAW file."));
+}
+
+void TbxMLSCCalibDlg::on_btnCalibrate_clicked()
+{
+    TbxMLSCCalibManager *manager = Manager();
+    if (Raws()->GetBusyCount() > 0) {
+        Warn(BusyText);
+        return;
+    }
+    if (manager->GetUnits().empty()) {
+        Warn(NoUnitsText);
+        return;
+    }
+    Raws()->IncreaseBusy();
+    EnableControls(false);
+    if (!manager->StartCalibration()) {
+        Raws()->DecreaseBusy();
+        EnableControls(true);
+        Fail(manager->GetLastError());
+    }
+}
+
+int TbxMLSCCalibDlg::OnCalibrationFinish(bool bSuccess)
+{
+    Raws()->DecreaseBusy();
+    EnableControls(true);
+    if (!bSuccess) {
+        Fail(Manager()->GetLastError());
+        return 0;
+    }
+    RefreshDisplay();
+    m_tabs->setCurrentIndex(1);
+    Inform(QStringLiteral("The MLSC is calibrated successfully."));
+    return 0;
+}
+
+void TbxMLSCCalibDlg::ApplyUnit(int row)
+{
+    TbxMLSCCalibManager *manager = Manager();
+    if (!manager->GetUnit(row)->IsCalibrated()) {
+        Warn(NoApplyText);
+        return;
+    }
+    CommRequest *request = NewBoardRequest(this, SLOT(OnCommunicationFinish()));
+    if (manager->ApplyToBoard(row, request)) {
+        Raws()->IncreaseBusy();
+        EnableControls(false);
+        return;
+    }
+    delete request;
+    if (!manager->GetLastError().isEmpty())
+        Fail(manager->GetLastError());
+}
+
+void TbxMLSCCalibDlg::OnCommunicationFinish()
+{
+    Raws()->DecreaseBusy();
+    EnableControls(true);
+    ReportBoardWrite(qobject_cast<CommRequest *>(sender()));
+}
+
+bool TbxMLSCCalibDlg::CheckExport(const QString &noUnitsText)
+{
+    const std::vector<MLSCCalibUnit *> &units = Manager()->GetUnits();
+    if (units.empty()) {
+        Warn(noUnitsText);
+        return false;
+    }
+    for (const MLSCCalibUnit *unit : units) {
+        if (!unit->IsCalibrated()) {
+            Fail(NotCalibratedText.arg(unit->GetRawName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TbxMLSCCalibDlg::on_btnExportHeadFile_clicked()
+{
+    if (!CheckExport(QStringLiteral("Before exporting result,you need to import RAW data, and run calibration.")))
+        return;
+    QString path = ShadingUnitData::MlscHeaderFileName;
+    QFileDialogEx::CallSave(HeaderFileSuffix, HeaderFileFilterList, path);
+    if (path.isEmpty())
+        return;
+    if (Manager()->ExportHeadFile(path))
+        Inform(QStringLiteral("Successfully exported LSC calibration header file."));
+    else
+        Fail(Manager()->GetLastError());
+}
+
+void TbxMLSCCalibDlg::on_btnExportDataFile_clicked()
+{
+    if (!CheckExport(QStringLiteral("Before exporting result, you need to import RAW data, and run calibration.")))
+        return;
+    QString folder;
+    if (QFileDialogEx::CallPickFolder(folder) != 1)
+        return;
+    if (Manager()->ExportDataFiles(folder))
+        Inform(QStringLiteral("Successfully exported LSC calibration data file."));
+    else
+        Fail(Manager()->GetLastError());
+}
+
+int TbxMLSCCalibDlg::OnRefreshAllDisplay()
+{
+    const bool showGrid = Manager()->GetShowGrid();
+    m_showGrid->setChecked(showGrid);
+    if (m_inputViewer)
+        m_inputViewer->SetShowAssistLines(showGrid);
+    RefreshControls();
+    RefreshDisplay();
+    RebuildTable();
+    return 0;
+}
+
+void TbxMLSCCalibDlg::GenerateCorrectedRaw(MLSCCalibUnit *unit)
+{
+    if (!unit)
+        return;
+    TbxCalibRawCopyDlg dialog;
+    m_copyDialog = &dialog;
+    TbxDialogSeam::Request request;
+    request.kind = TbxDialogSeam::ModalDialog;
+    request.title = dialog.windowTitle();
+    request.dialog = &dialog;
+    const bool accepted = TbxDialogSeam::Run(request).accepted;
+    m_copyDialog = nullptr;
+    if (!accepted)
+        return;
+    if (dialog.GetTag().isEmpty()) {
+        Fail(QStringLiteral("Failed to correct specified RAW data: the tag of the new Raw is empty"));
+        return;
+    }
+    TbxCalibRaw *source = dialog.GetSourceRaw();
+    if (!source || source->GetScene() == -1)
+        return;
+    auto *copy = new TbxCalibRaw();
+    copy->SetRawID(Raws()->m_rawCounter);
+    copy->SetName(dialog.GetTag());
+    copy->SetScene(source->GetScene());
+    if (copy->CreateBuffer(Raws()->m_rawOptions) != 0) {
+        delete copy;
+        Fail(QStringLiteral(
+            "Failed to correct specified RAW data:memory allocation failed when creating RAW data instance."));
+        return;
+    }
+    Raws()->IncreaseBusy();
+    EnableControls(false);
+    Manager()->StartCorrection(source, copy, unit, dialog.GetSavePath());
+}
+
+int TbxMLSCCalibDlg::OnCorrectionFinish(bool bSuccess)
+{
+    Raws()->DecreaseBusy();
+    EnableControls(true);
+    TbxMLSCCalibManager *manager = Manager();
+    const TbxMLSCCalibManager::CorrectionRequest request = manager->GetCorrectionRequest();
+    TbxCalibRaw *copy = request.destination;
+    if (!bSuccess) {
+        delete copy;
+        Fail(manager->GetLastError());
+        return 0;
+    }
+    if (!request.savePath.isEmpty()) {
+        QFileEx file;
+        const TbxCalibRawBuffer &samples = copy->GetRawBuffer();
+        const bool saved = file.Open(request.savePath, QIODevice::WriteOnly | QIODevice::Truncate)
+                           && file.Write(samples.GetData(), quint32(samples.GetSize())) == samples.GetSize();
+        file.Close();
+        if (!saved) {
+            delete copy;
+            Fail(QStringLiteral("Cannot save the selected raw file!"));
+            return 0;
+        }
+        manager->ClearCorrectionSavePath();
+        copy->SetRawPath(request.savePath);
+    }
+    emit MessageCreateTempRaw(copy);
+    Inform(QStringLiteral("Successfully created Shading-corrected RAW data."));
+    return 0;
+}
