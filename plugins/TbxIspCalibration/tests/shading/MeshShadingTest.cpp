@@ -13,6 +13,7 @@
 #include "EmulatorLink.h"
 #include "TestWait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -276,6 +277,179 @@ TEST_F(MeshShadingTest, TheProjectKeepsUnitsAndTheCurrentOne)
     }
     EXPECT_EQ(loaded.count(), 4);
     EXPECT_FALSE(Mesh()->LoadFromXml(nullptr));
+}
+
+// The header layout written out line by line: per unit its scale, widths, the first gain
+// table in 33 lines of 33 values per channel and, on chips with the BNR table, the 129
+// radial gains per channel in lines of ten.
+QString ExpectedMeshHeader(const std::vector<const mlsc_calib_table *> &tables, bool bnr)
+{
+    const QString s4(4, ' '), s8(8, ' '), s9(9, ' '), s11(11, ' '), s15(15, ' '), s17(17, ' ');
+    QString t = "#ifndef __MESH_SHADING_CALIB_INFO_H__\n#define __MESH_SHADING_CALIB_INFO_H__\n\n";
+    t += QString("#define ISP_LSC_LIGHT_NUM %1\n\n").arg(tables.size());
+    t += "static ISP_CMOS_MESH_SHADING_S g_stIspMeshShading[ISP_LSC_LIGHT_NUM] = \n{\n";
+    int n = 0;
+    for (const mlsc_calib_table *table : tables) {
+        t += s4 + QString("/* Mesh shading %1 */\n").arg(++n) + s4 + "{\n";
+        t += s8 + "//MeshScale:\n" + s8 + QString::number(table->mesh_scale) + ",\n";
+        QStringList x, y;
+        for (int i = 0; i < 16; ++i) {
+            x << QString::number(table->x_grid_width[i]);
+            y << QString::number(table->y_grid_width[i]);
+        }
+        t += s8 + "//XGridWidth:\n" + s8 + x.join(", ") + "\n";
+        t += s8 + "//YGridWidth:\n" + s8 + y.join(", ") + "\n";
+        t += s8 + "//LscGainLut:\n" + s8 + "{\n" + s11 + "//LscGainLut[0]:\n" + s11 + "{\n";
+        const std::pair<const char *, const quint16 *> gains[4] = {
+            {"R", table->r_gain}, {"Gr", table->gr_gain}, {"Gb", table->gb_gain}, {"B", table->b_gain}};
+        for (const auto &g : gains) {
+            t += s15 + "//" + g.first + "Gain:\n" + s15 + "{\n";
+            for (int row = 0; row < 33; ++row) {
+                QStringList values;
+                for (int col = 0; col < 33; ++col)
+                    values << QString::number(g.second[row * 33 + col]);
+                t += s17 + values.join(", ") + (row < 32 ? ", " : "") + "\n";
+            }
+            t += s15 + "},\n";
+        }
+        t += s11 + "},\n" + s8 + "},\n";
+        if (bnr) {
+            t += s8 + "/*ISP_BNR_LSC_CALIB_TABLE_S*/\n" + s8 + "{\n";
+            const std::pair<const char *, const quint16 *> radial[4] = {{"R", table->bnr_r_gain},
+                                                                        {"Gr", table->bnr_gr_gain},
+                                                                        {"Gb", table->bnr_gb_gain},
+                                                                        {"B", table->bnr_b_gain}};
+            for (const auto &g : radial) {
+                t += s11 + "//" + g.first + "Gain\n" + s11 + "{\n";
+                for (int line = 0; line < 13; ++line) {
+                    t += s11;
+                    for (int i = line * 10; i < std::min(line * 10 + 10, 129); ++i)
+                        t += QString::number(g.second[i]) + (i < 128 ? ", " : " ");
+                    t += "\n";
+                }
+                t += (QString(g.first) == "Gb" ? s11 : s9) + "},\n";
+            }
+            t += s8 + "},\n";
+        }
+        t += s4 + "},\n";
+    }
+    t += "};\n\n#endif // __MESH_SHADING_CALIB_INFO_H__\n";
+    return t;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray Numbers(int first, int count)
+{
+    QStringList values;
+    for (int i = 0; i < count; ++i)
+        values << QString::number(first + i);
+    return values.join(',').toLatin1();
+}
+
+TEST_F(MeshShadingTest, ExportsTheHeaderAndTheLutTextsInTheirLayouts)
+{
+    struct Case {
+        const char *chip;
+        bool bnr;
+    };
+    for (const Case c : {Case{"KV530", true}, Case{"CHIP14", false}}) {
+        SCOPED_TRACE(c.chip);
+        ASSERT_TRUE(shadingkit::LoadMeshTable(raws.path(), c.chip, 0x2000));
+        ASSERT_TRUE(Mesh()->Init(page.get()));
+        const MLSCCalibUnit *one = PatternUnit(SmallFlat("lens_one"), 1);
+        const MLSCCalibUnit *two = PatternUnit(SmallFlat("lens_two"), 2);
+        const QString header = work.FilePath(QStringLiteral("alg_Lsc_calib_info.h"));
+        ASSERT_TRUE(Mesh()->ExportHeadFile(header)) << Mesh()->GetLastError().toStdString();
+        EXPECT_EQ(QString::fromLatin1(ReadFile(header)), ExpectedMeshHeader({&one->GetTable(), &two->GetTable()}, c.bnr));
+
+        QTemporaryDir folder;
+        ASSERT_TRUE(Mesh()->ExportDataFiles(folder.path())) << Mesh()->GetLastError().toStdString();
+        const QString f = folder.path() + QStringLiteral("/");
+        EXPECT_EQ(ReadFile(f + "LSC_lens_one_Lut_R.txt"), Numbers(1000, 1089));
+        EXPECT_EQ(ReadFile(f + "LSC_lens_one_Lut_Gr.txt"), Numbers(3000, 1089));
+        EXPECT_EQ(ReadFile(f + "LSC_lens_two_Lut_Gb.txt"), Numbers(6000, 1089));
+        EXPECT_EQ(ReadFile(f + "LSC_lens_two_Lut_B.txt"), Numbers(8000, 1089));
+        const QStringList written = QDir(folder.path()).entryList(QDir::Files);
+        EXPECT_EQ(written.size(), c.bnr ? 16 : 8);
+        if (c.bnr) {
+            EXPECT_EQ(ReadFile(f + "BNR_LSC_Gain_lens_one_R.txt"), Numbers(10, 129));
+            EXPECT_EQ(ReadFile(f + "BNR_LSC_Gain_lens_one_Gr.txt"), Numbers(210, 129));
+            EXPECT_EQ(ReadFile(f + "BNR_LSC_Gain_lens_two_Gb.txt"), Numbers(420, 129));
+            EXPECT_EQ(ReadFile(f + "BNR_LSC_Gain_lens_two_B.txt"), Numbers(620, 129));
+        }
+        // A file that cannot be created stops the export with its message.
+        EXPECT_FALSE(Mesh()->ExportDataFiles(f + "missing/folder"));
+        EXPECT_EQ(Mesh()->GetLastError(), QStringLiteral("Cannot create file to save LSC Rgain!"));
+        EXPECT_FALSE(Mesh()->ExportHeadFile(f + "missing/alg_Lsc_calib_info.h"));
+        EXPECT_EQ(Mesh()->GetLastError(), QStringLiteral("Failed to open the target file for writing."));
+        shadingkit::ResetAll();
+    }
+}
+
+TEST_F(MeshShadingTest, OnlyTheChipsMeshGridIsAccepted)
+{
+    struct Case {
+        const char *chip;
+        int macro;
+        bool accepted;
+    };
+    const Case cases[] = {{"KV530", 0, true}, {"KV530", 33, true}, {"KV530", 17, false}, {"KV530", 35, false},
+                          {"KV530", 1, false}, {"CHIP7", 17, true}, {"CHIP7", 33, false}, {"CHIP14", 9, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.chip) + " " + std::to_string(c.macro));
+        ASSERT_TRUE(shadingkit::LoadMeshTable(raws.path(), c.chip, 0x2000, QString(), c.macro));
+        ASSERT_TRUE(Mesh()->Init(page.get()));
+        PatternUnit(SmallFlat("grid"), 1);
+        EXPECT_EQ(Mesh()->GridError().isEmpty(), c.accepted);
+        if (!c.accepted) {
+            const int grid = QString(c.chip) == "CHIP7" ? 17 : 33;
+            const QString text = QStringLiteral("The mesh grid %1 x %1 of the register table does not fit the chip's %2 x %2 mesh.")
+                                     .arg(c.macro)
+                                     .arg(grid);
+            EXPECT_FALSE(Mesh()->StartCalibration());
+            EXPECT_EQ(Mesh()->GetLastError(), text);
+            EXPECT_FALSE(Mesh()->ExportHeadFile(work.FilePath("h.h")));
+            EXPECT_EQ(Mesh()->GetLastError(), text);
+            EXPECT_FALSE(Mesh()->ExportDataFiles(work.Path()));
+            EXPECT_FALSE(QFile::exists(work.FilePath("h.h")));
+        }
+        shadingkit::ResetAll();
+    }
+}
+
+TEST_F(MeshShadingTest, ARawOfAnotherSizeIsRefusedByCalibrationAndCorrection)
+{
+    DialogAnswers answers;
+    TbxCalibRaw *raw = SmallFlat("small");
+    ASSERT_TRUE(raw);
+    MLSCCalibUnit *unit = Mesh()->AddUnit(raw);
+    ASSERT_TRUE(unit && unit->CreateBuffer());
+    Raws()->m_rawOptions.width = 640;
+    Raws()->m_rawOptions.height = 480;
+    const QString text = QStringLiteral("The RAW data 'small' is 320 x 240 pixels, but the RAW options are 640 x 480.");
+    Click(page.get(), "btnCalibrate");
+    EXPECT_EQ(answers.Messages(), QStringList({"Error: " + text}));
+    EXPECT_EQ(Raws()->GetBusyCount(), 0);
+    EXPECT_FALSE(unit->IsCalibrated());
+
+    // The correction of a calibrated unit refuses a copy of another size and still finishes.
+    unit->SetCalibrated(true);
+    unit->GetConfig().img_width = 640;
+    unit->GetConfig().img_height = 480;
+    auto *copy = new TbxCalibRaw();
+    RAW_OPTIONS_S options = Raws()->m_rawOptions;
+    ASSERT_EQ(copy->CreateBuffer(options), 0);
+    QSignalSpy finished(Mesh(), SIGNAL(MessageMlscCorrectFinish(bool)));
+    Raws()->IncreaseBusy();
+    Mesh()->StartCorrection(raw, copy, unit, QString());
+    ASSERT_TRUE(WaitUntil([&]() { return finished.count() >= 1 && Raws()->GetBusyCount() == 0; }));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(answers.Messages().last(), "Error: " + text);
 }
 
 } // namespace
