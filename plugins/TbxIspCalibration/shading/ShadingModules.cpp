@@ -3,6 +3,8 @@
 #include "modules/TbxCalibModuleOrders.h"
 #include "shading/TbxMLSCCalibDlg.h"
 #include "shading/TbxMLSCCalibManager.h"
+#include "shading/TbxRLSCCalibDlg.h"
+#include "shading/TbxRLSCCalibManager.h"
 
 #include <memory>
 
@@ -33,6 +35,21 @@ TbxCalibModule Mlsc()
         static_cast<TbxMLSCCalibDlg *>(page)->GenerateCorrectedRaw(TbxMLSCCalibManager::GetInstance()->GetUnitOf(raw));
     };
     module.createdRawSignal = SIGNAL(MessageCreateTempRaw(TbxCalibRaw *));
+    return module;
+}
+
+TbxCalibModule Rlsc()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::RLSC;
+    module.tabText = TbxCalibModuleOrders::RLSC;
+    module.feature = RadialShadingFeature;
+    module.createPage = &BuildPage<TbxRLSCCalibDlg>;
+    module.enableControls = [](QWidget *page, bool enable) {
+        static_cast<TbxRLSCCalibDlg *>(page)->EnableControls(enable, true);
+    };
+    module.storage = []() -> CTextDataStorage * { return TbxRLSCCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { TbxRLSCCalibManager::GetInstance()->RemoveRaw(raw); };
     return module;
 }
 

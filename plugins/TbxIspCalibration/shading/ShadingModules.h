@@ -7,6 +7,9 @@
 // and colour shading ("ACS").
 namespace ShadingModules {
 
+// The chip feature of radial shading.
+static constexpr int RadialShadingFeature = 9;
+
 TbxCalibModule Mlsc();
 TbxCalibModule Rlsc();
 TbxCalibModule Acs();
