@@ -1,6 +1,8 @@
 #include "shading/ShadingModules.h"
 
 #include "modules/TbxCalibModuleOrders.h"
+#include "shading/ACSCalibWidget.h"
+#include "shading/TbxACSCalibManager.h"
 #include "shading/TbxMLSCCalibDlg.h"
 #include "shading/TbxMLSCCalibManager.h"
 #include "shading/TbxRLSCCalibDlg.h"
@@ -50,6 +52,18 @@ TbxCalibModule Rlsc()
     };
     module.storage = []() -> CTextDataStorage * { return TbxRLSCCalibManager::GetInstance(); };
     module.removeRaw = [](TbxCalibRaw *raw) { TbxRLSCCalibManager::GetInstance()->RemoveRaw(raw); };
+    return module;
+}
+
+TbxCalibModule Acs()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::ACS;
+    module.tabText = TbxCalibModuleOrders::ACS;
+    module.createPage = []() -> QWidget * { return new ACSCalibWidget(); };
+    module.enableControls = [](QWidget *page, bool enable) { static_cast<ACSCalibWidget *>(page)->EnableControls(enable); };
+    module.storage = []() -> CTextDataStorage * { return TbxACSCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { TbxACSCalibManager::GetInstance()->RemoveRaw(raw); };
     return module;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // The registry rows of the plug-in's calibrations, registered once every manager exists.
 using ModuleRow = TbxCalibModule (*)();
-const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc};
+const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs};
 
 void RegisterModules()
 {

@@ -1,6 +1,7 @@
 #include "IspCalibTestSupport.h"
 
 #include "modules/TbxCalibModuleOrders.h"
+#include "modules/TbxCalibModuleRegistry.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "window/TbxIspCalibrationMainWin.h"
@@ -89,6 +90,19 @@ void PulseBusy()
 
 TEST(CalibMainWin, FormAndStartUpWithoutCalibrationRows)
 {
+    // The plug-in's own rows are set aside for this test.
+    TbxCalibModuleRegistry *registry = TbxCalibModuleRegistry::GetInstance();
+    const std::vector<TbxCalibModule> rows = registry->Modules();
+    registry->Clear();
+    struct Restore {
+        TbxCalibModuleRegistry *registry;
+        std::vector<TbxCalibModule> rows;
+        ~Restore()
+        {
+            for (const TbxCalibModule &row : rows)
+                registry->Register(row);
+        }
+    } restore{registry, rows};
     auto window = std::make_unique<TbxIspCalibrationMainWin>();
     EXPECT_EQ(window->objectName(), QStringLiteral("TbxIspCalibrationMainWin"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tbx ISP Calibration Tools  [disconnect]"));

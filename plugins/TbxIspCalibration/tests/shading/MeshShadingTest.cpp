@@ -58,11 +58,6 @@ void Click(QWidget *page, const char *name)
     page->findChild<QPushButton *>(QString::fromLatin1(name))->click();
 }
 
-void ClickCell(QWidget *page, int row, int column)
-{
-    QMetaObject::invokeMethod(page, "on_tableWidget_cellClicked", Q_ARG(int, row), Q_ARG(int, column));
-}
-
 class MeshShadingTest : public ::testing::Test
 {
 protected:

@@ -158,6 +158,7 @@ void ResetAll()
     TbxACSCalibManager *acs = TbxACSCalibManager::GetInstance();
     while (!acs->GetUnits().empty())
         acs->RemoveUnit(acs->GetUnits().front());
+    acs->GetResult() = isp_cmos_acs{};
     TbxCalibManager::GetInstance()->Reset();
     CommProxy::getInstance()->Reset();
     TbxDebugManager::getInstance()->Reset();
