@@ -1,6 +1,5 @@
 #include "shading/ACSCalibWidget.h"
 
-#include "common/TbxCalibConstants.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "shading/ACSLightRangeGraph.h"
@@ -8,7 +7,6 @@
 #include "shading/ShadingUnitData.h"
 #include "shading/TbxACSCalibManager.h"
 
-#include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -326,14 +324,10 @@ int ACSCalibWidget::OnYShadingCalibratFinish(bool result)
 
 void ACSCalibWidget::OnBnClickedButtonExportHeadData()
 {
-    QString path = QStringLiteral("isp_acs_calib.h");
-    QFileDialogEx::CallSave(HeaderFileSuffix, HeaderFileFilterList, path);
-    if (path.isEmpty())
-        return;
-    if (Manager()->ExportHeadFile(path))
-        Inform(QStringLiteral("Successfully exported LSC calibration header file."));
-    else
-        Fail(Manager()->GetLastError());
+    TbxACSCalibManager *manager = Manager();
+    ExportHeader(QStringLiteral("isp_acs_calib.h"), QStringLiteral("Successfully exported LSC calibration header file."),
+                 [manager](const QString &path) { return manager->ExportHeadFile(path); },
+                 [manager]() { return manager->GetLastError(); });
 }
 
 void ACSCalibWidget::OnKillfocusEditRMin()

@@ -61,6 +61,34 @@ bool ShadingFrameUnit::MakeDisplayImage()
 
 namespace ShadingFrames {
 
+const QString NoMemoryText = QStringLiteral("Failed to allocate memory.");
+const QString CorrectionFailed = QStringLiteral(
+    "Failed to correct Frame.Please check your RAW option and input parameters,then try to calibrate again.");
+
+bool CalibrateUnit(ShadingFrameUnit &unit, int width, int height, std::vector<quint16> &input,
+                   std::vector<quint16> &output, const CalibrationSteps &steps, QString &error)
+{
+    if (!ReadFrame(*unit.GetRaw(), width, height, input)) {
+        error = NoMemoryText;
+        return false;
+    }
+    if (steps.calibrate(input.data()) != 0) {
+        error = steps.calibrationFailed;
+        return false;
+    }
+    if (steps.correct(input.data(), output.data()) != 0) {
+        error = CorrectionFailed;
+        return false;
+    }
+    unit.StoreCorrected(output, width, height);
+    if (!unit.MakeDisplayImage()) {
+        error = QStringLiteral("Failed to create output RGB buffer.");
+        return false;
+    }
+    unit.SetCalibrated(true);
+    return true;
+}
+
 QString GeometryError(const QString &name, const TbxCalibImgBuffer &buffer, quint32 width, quint32 height)
 {
     if (quint32(buffer.GetWidth()) == width && quint32(buffer.GetHeight()) == height)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <new>
 #include <vector>
 
 class TbxCalibRaw;
@@ -58,5 +60,45 @@ QString GeometryError(const QString &name, const TbxCalibImgBuffer &buffer, quin
 // The pixel values of a RAW (each sample less its channel's black level, not below 0) as a
 // frame of width x height 16-bit samples; false when the frame cannot be allocated.
 bool ReadFrame(const TbxCalibRaw &raw, int width, int height, std::vector<quint16> &frame);
+
+extern const QString NoMemoryText;      // "Failed to allocate memory."
+extern const QString CorrectionFailed;  // "Failed to correct Frame.Please check ..."
+
+// The library steps of one unit's calibration: calibrate the input frame into the unit's
+// table, correct the input into the output with it; 0 on success.
+struct CalibrationSteps
+{
+    std::function<int(const quint16 *input)> calibrate;
+    std::function<int(const quint16 *input, quint16 *output)> correct;
+    // The message of a failed calibrate step.
+    QString calibrationFailed;
+};
+
+// Reads the unit's RAW into input (width x height), calibrates and corrects it, stores the
+// output as the unit's corrected frame, makes its display image and marks it calibrated.
+// False with error at the first step that fails.
+bool CalibrateUnit(ShadingFrameUnit &unit, int width, int height, std::vector<quint16> &input,
+                   std::vector<quint16> &output, const CalibrationSteps &steps, QString &error);
+
+// Runs step for every unit with an input and an output frame of width x height samples;
+// false at the first step that fails, or with NoMemoryText when the frames cannot be made.
+template <typename Unit, typename Step>
+bool ForEachUnit(const std::vector<Unit *> &units, int width, int height, QString &error, Step step)
+{
+    std::vector<quint16> input;
+    std::vector<quint16> output;
+    try {
+        input.assign(size_t(width) * size_t(height), 0);
+        output.assign(input.size(), 0);
+    } catch (const std::bad_alloc &) {
+        error = NoMemoryText;
+        return false;
+    }
+    for (Unit *unit : units) {
+        if (!step(*unit, input, output))
+            return false;
+    }
+    return true;
+}
 
 } // namespace ShadingFrames

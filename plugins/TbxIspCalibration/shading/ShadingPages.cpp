@@ -5,10 +5,15 @@
 #include "shading/ShadingFrameUnit.h"
 
 #include "comm/CommRequest.h"
+#include "common/TbxCalibConstants.h"
+#include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QIcon>
+#include <QTabWidget>
 #include <QTableWidgetItem>
 
 namespace ShadingPages {
@@ -40,6 +45,35 @@ void Fail(const QString &text)
 void Inform(const QString &text)
 {
     TbxMessageBox::Information(TitleInformation, text);
+}
+
+QGridLayout *BuildPageFrame(QWidget &page, const char *name, const QSize &size, const QSize &tabMinimum,
+                            QTabWidget *&tabs)
+{
+    page.setObjectName(QString::fromLatin1(name));
+    page.setWindowTitle(QStringLiteral("Form"));
+    page.resize(size);
+    auto *outer = Named(new QGridLayout(&page), "gridLayout_2");
+    auto *column = Named(new QGridLayout(), "gridLayout");
+    outer->addLayout(column, 0, 0);
+    tabs = Named(new QTabWidget(&page), "tabWidget");
+    tabs->setMinimumSize(tabMinimum);
+    outer->addWidget(tabs, 0, 1);
+    return column;
+}
+
+void SetUpUnitViews(QTableWidget &table, const QStringList &headers, const std::vector<int> &widths, QTabWidget &tabs,
+                    ImageViewer *&input, ImageViewer *&output)
+{
+    table.setColumnCount(headers.size());
+    table.setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < int(widths.size()); ++c)
+        table.setColumnWidth(c, widths[size_t(c)]);
+    table.verticalHeader()->hide();
+    input = new ImageViewer(&tabs);
+    output = new ImageViewer(&tabs);
+    tabs.addTab(input, QStringLiteral("Input"));
+    tabs.addTab(output, QStringLiteral("Output"));
 }
 
 QTableWidgetItem *IconItem(const QString &icon)
@@ -125,6 +159,48 @@ void ReportBoardWrite(CommRequest *request)
         Fail(QStringLiteral("Failed to apply the selected LSC result to the board!"));
     if (request->IsProxy())
         request->deleteLater();
+}
+
+bool QueueBoardWrite(bool calibrated, QObject *receiver, const char *slot,
+                     const std::function<bool(CommRequest *request)> &apply, const std::function<QString()> &lastError)
+{
+    if (!calibrated) {
+        Warn(NoApplyText);
+        return false;
+    }
+    CommRequest *request = NewBoardRequest(receiver, slot);
+    if (apply(request))
+        return true;
+    delete request;
+    const QString error = lastError();
+    if (!error.isEmpty())
+        Fail(error);
+    return false;
+}
+
+void ExportHeader(const QString &proposedName, const QString &successText,
+                  const std::function<bool(const QString &path)> &write, const std::function<QString()> &lastError)
+{
+    QString path = proposedName;
+    QFileDialogEx::CallSave(HeaderFileSuffix, HeaderFileFilterList, path);
+    if (path.isEmpty())
+        return;
+    if (write(path))
+        Inform(successText);
+    else
+        Fail(lastError());
+}
+
+void ExportTables(const QString &successText, const std::function<bool(const QString &folder)> &write,
+                  const std::function<QString()> &lastError)
+{
+    QString folder;
+    if (QFileDialogEx::CallPickFolder(folder) != 1)
+        return;
+    if (write(folder))
+        Inform(successText);
+    else
+        Fail(lastError());
 }
 
 } // namespace ShadingPages

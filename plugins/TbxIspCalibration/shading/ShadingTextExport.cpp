@@ -2,8 +2,12 @@
 
 #include "shading/ShadingUnitList.h"
 
+#include "rawlist/TbxCalibManager.h"
+
 #include "util/ConvertUtils.h"
 #include "util/TbxAtomicWriter.h"
+
+#include <tinyxml2.h>
 
 namespace ShadingTextExport {
 
@@ -54,6 +58,21 @@ RawIds ParseRawIds(const QString &text)
         result.ids.pop_back();
     }
     return result;
+}
+
+TbxCalibRaw *FindRaw(int rawId)
+{
+    return TbxCalibManager::GetInstance()->GetRawByID(rawId);
+}
+
+void SaveRawIds(tinyxml2::XMLElement &element, const QString &text)
+{
+    element.SetAttribute("RawIDs", text.toUtf8().constData());
+}
+
+const char *RawIdsAttribute(const tinyxml2::XMLElement &element)
+{
+    return element.Attribute("RawIDs");
 }
 
 } // namespace ShadingProject

@@ -71,6 +71,10 @@ private:
     Unit *m_current = nullptr;
 };
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace ShadingProject {
 
 // A "RawIDs" text split at ",", empty pieces skipped; when it does not end with "," and is
@@ -82,5 +86,44 @@ struct RawIds
     int current = -1;
 };
 RawIds ParseRawIds(const QString &text);
+
+// The RAW of the RAW list with that RawID; null when none.
+TbxCalibRaw *FindRaw(int rawId);
+// Writes the list's "RawIDs" attribute.
+void SaveRawIds(tinyxml2::XMLElement &element, const QString &text);
+
+// Rebuilds the list from the element's "RawIDs" attribute (nothing without it): the list is
+// cleared, then each listed RAW of the RAW list goes to add, which appends its unit or
+// refuses it; a unit whose sample buffer cannot be made is dropped again. The unit of the
+// current RawID becomes current. False when the element has no such attribute.
+template <typename Unit, typename Add>
+bool RestoreUnits(const tinyxml2::XMLElement &element, ShadingUnitList<Unit> &list, Add add);
+
+const char *RawIdsAttribute(const tinyxml2::XMLElement &element);
+
+template <typename Unit, typename Add>
+bool RestoreUnits(const tinyxml2::XMLElement &element, ShadingUnitList<Unit> &list, Add add)
+{
+    const char *text = RawIdsAttribute(element);
+    if (!text)
+        return false;
+    const RawIds ids = ParseRawIds(QString::fromUtf8(text));
+    list.Clear();
+    Unit *current = nullptr;
+    for (int id : ids.ids) {
+        TbxCalibRaw *raw = FindRaw(id);
+        Unit *unit = raw ? add(raw) : nullptr;
+        if (!unit)
+            continue;
+        if (!unit->CreateBuffer()) {
+            list.Remove(list.Count() - 1);
+            continue;
+        }
+        if (ids.hasCurrent && id == ids.current)
+            current = unit;
+    }
+    list.SetCurrent(current);
+    return true;
+}
 
 } // namespace ShadingProject

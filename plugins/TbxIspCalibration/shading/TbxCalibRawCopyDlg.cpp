@@ -2,6 +2,7 @@
 
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
+#include "shading/ShadingPages.h"
 #include "shading/ShadingUnitData.h"
 #include "shading/TbxMLSCCalibManager.h"
 
@@ -26,7 +27,7 @@ const QString kWarning = QStringLiteral("Warning");
 template <typename W>
 W *Named(W *widget, const char *name, int width = 0, int height = 0)
 {
-    widget->setObjectName(QString::fromLatin1(name));
+    ShadingPages::Named(widget, name);
     if (width > 0)
         widget->setFixedSize(width, height);
     return widget;

@@ -1,16 +1,13 @@
 #include "shading/TbxMLSCCalibDlg.h"
 
-#include "common/TbxCalibConstants.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "shading/ShadingPages.h"
 #include "shading/ShadingUnitData.h"
 #include "shading/TbxCalibRawCopyDlg.h"
-#include "shading/TbxMLSCCalibManager.h"
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
-#include "util/QFileDialogEx.h"
 #include "util/QFileEx.h"
 #include "util/TbxDialogSeam.h"
 #include "widgets/ImageViewer.h"
@@ -44,13 +41,6 @@ TbxMLSCCalibManager *Manager()
 TbxCalibManager *Raws()
 {
     return TbxCalibManager::GetInstance();
-}
-
-template <typename W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QLineEdit *Edit(QWidget *parent, const char *name)
@@ -105,15 +95,7 @@ TbxMLSCCalibDlg::~TbxMLSCCalibDlg()
 
 void TbxMLSCCalibDlg::BuildForm()
 {
-    setObjectName(QStringLiteral("TbxMLSCCalibDlg"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(931, 659);
-    auto *outer = Named(new QGridLayout(this), "gridLayout_2");
-    auto *column = Named(new QGridLayout(), "gridLayout");
-    outer->addLayout(column, 0, 0);
-    m_tabs = Named(new QTabWidget(this), "tabWidget");
-    m_tabs->setMinimumSize(711, 641);
-    outer->addWidget(m_tabs, 0, 1);
+    QGridLayout *column = BuildPageFrame(*this, "TbxMLSCCalibDlg", QSize(931, 659), QSize(711, 641), m_tabs);
 
     m_importRaw = Button(this, "btnImportRaw", "Import Selected RAW");
     m_showGrid = Check(this, "chkShowGrid", "Show Grids On Image");
@@ -166,16 +148,7 @@ bool TbxMLSCCalibDlg::Init()
 {
     if (!Manager()->Init(this))
         return false;
-    m_table->setColumnCount(3);
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Del"), QStringLiteral("Tag"), QStringLiteral("AP")});
-    const int widths[3] = {30, 130, 30};
-    for (int c = 0; c < 3; ++c)
-        m_table->setColumnWidth(c, widths[c]);
-    m_table->verticalHeader()->hide();
-    m_inputViewer = new ImageViewer(m_tabs);
-    m_outputViewer = new ImageViewer(m_tabs);
-    m_tabs->addTab(m_inputViewer, QStringLiteral("Input"));
-    m_tabs->addTab(m_outputViewer, QStringLiteral("Output"));
+    SetUpUnitViews(*m_table, {QStringLiteral("Del"), QStringLiteral("Tag"), QStringLiteral("AP")}, {30, 130, 30}, *m_tabs, m_inputViewer, m_outputViewer);
     if (!TbxDebugManager::getInstance()->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(kFishEyeFeature))) {
         for (QWidget *control : std::initializer_list<QWidget *>{m_fishEyeEn, m_centerX, m_centerY, m_radius})
             control->setEnabled(false);
@@ -285,23 +258,8 @@ void TbxMLSCCalibDlg::InsertRow(int row, const MLSCCalibUnit *unit)
 
 void TbxMLSCCalibDlg::on_btnImportRaw_clicked()
 {
-    TbxMLSCCalibManager *manager = Manager();
-    const int start = m_table->rowCount();
-    int added = 0;
-    ImportFlatFields([&](TbxCalibRaw *raw) {
-        MLSCCalibUnit *unit = manager->AddUnit(raw);
-        if (!unit) {
-            Warn(manager->GetLastError());
-            return false;
-        }
-        if (!unit->CreateBuffer()) {
-            manager->RemoveUnit(manager->GetUnits().size() - 1);
-            return false;
-        }
-        InsertRow(start + added++, unit);
-        return true;
-    });
-    if (added > 0) {
+    if (m_rows.Import([this](int row, const MLSCCalibUnit *unit) { InsertRow(row, unit); }) > 0) {
+        TbxMLSCCalibManager *manager = Manager();
         const RAW_OPTIONS_S &options = Raws()->m_rawOptions;
         manager->SetCenterX(options.width / 2);
         manager->SetCenterY(options.height / 2);
@@ -315,25 +273,12 @@ void TbxMLSCCalibDlg::on_btnImportRaw_clicked()
 
 void TbxMLSCCalibDlg::SelectRow(int row)
 {
-    MLSCCalibUnit *unit = Manager()->GetUnit(row);
-    if (row < 0 || row >= m_table->rowCount() || !unit)
-        return;
-    Manager()->SetCurrentUnit(unit);
-    m_table->selectRow(row);
-    RefreshDisplay();
-    m_table->setFocus();
+    m_rows.Select(row, [this]() { RefreshDisplay(); });
 }
 
 void TbxMLSCCalibDlg::RemoveRow(int row)
 {
-    Manager()->RemoveUnit(row);
-    m_table->removeRow(row);
-    if (m_table->rowCount() == 0) {
-        ClearViewers(*m_inputViewer, *m_outputViewer);
-        Manager()->ClearCurrentUnit();
-        return;
-    }
-    SelectRow(std::min(row, m_table->rowCount() - 1));
+    m_rows.Remove(row, *m_inputViewer, *m_outputViewer, [this]() { RefreshDisplay(); });
 }
 
 void TbxMLSCCalibDlg::RebuildTable()
@@ -406,20 +351,10 @@ int TbxMLSCCalibDlg::OnCalibrationFinish(bool bSuccess)
 
 void TbxMLSCCalibDlg::ApplyUnit(int row)
 {
-    TbxMLSCCalibManager *manager = Manager();
-    if (!manager->GetUnit(row)->IsCalibrated()) {
-        Warn(NoApplyText);
-        return;
-    }
-    CommRequest *request = NewBoardRequest(this, SLOT(OnCommunicationFinish()));
-    if (manager->ApplyToBoard(row, request)) {
+    if (m_rows.Apply(row, this, SLOT(OnCommunicationFinish()))) {
         Raws()->IncreaseBusy();
         EnableControls(false);
-        return;
     }
-    delete request;
-    if (!manager->GetLastError().isEmpty())
-        Fail(manager->GetLastError());
 }
 
 void TbxMLSCCalibDlg::OnCommunicationFinish()
@@ -429,47 +364,27 @@ void TbxMLSCCalibDlg::OnCommunicationFinish()
     ReportBoardWrite(qobject_cast<CommRequest *>(sender()));
 }
 
-bool TbxMLSCCalibDlg::CheckExport(const QString &noUnitsText)
-{
-    const std::vector<MLSCCalibUnit *> &units = Manager()->GetUnits();
-    if (units.empty()) {
-        Warn(noUnitsText);
-        return false;
-    }
-    for (const MLSCCalibUnit *unit : units) {
-        if (!unit->IsCalibrated()) {
-            Fail(NotCalibratedText.arg(unit->GetRawName()));
-            return false;
-        }
-    }
-    return true;
-}
 
 void TbxMLSCCalibDlg::on_btnExportHeadFile_clicked()
 {
-    if (!CheckExport(QStringLiteral("Before exporting result,you need to import RAW data, and run calibration.")))
+    TbxMLSCCalibManager *manager = Manager();
+    if (!AllCalibrated(manager->GetUnits(),
+                       QStringLiteral("Before exporting result,you need to import RAW data, and run calibration."), &Fail))
         return;
-    QString path = ShadingUnitData::MlscHeaderFileName;
-    QFileDialogEx::CallSave(HeaderFileSuffix, HeaderFileFilterList, path);
-    if (path.isEmpty())
-        return;
-    if (Manager()->ExportHeadFile(path))
-        Inform(QStringLiteral("Successfully exported LSC calibration header file."));
-    else
-        Fail(Manager()->GetLastError());
+    ExportHeader(ShadingUnitData::MlscHeaderFileName, QStringLiteral("Successfully exported LSC calibration header file."),
+                 [manager](const QString &path) { return manager->ExportHeadFile(path); },
+                 [manager]() { return manager->GetLastError(); });
 }
 
 void TbxMLSCCalibDlg::on_btnExportDataFile_clicked()
 {
-    if (!CheckExport(QStringLiteral("Before exporting result, you need to import RAW data, and run calibration.")))
+    TbxMLSCCalibManager *manager = Manager();
+    if (!AllCalibrated(manager->GetUnits(),
+                       QStringLiteral("Before exporting result, you need to import RAW data, and run calibration."), &Fail))
         return;
-    QString folder;
-    if (QFileDialogEx::CallPickFolder(folder) != 1)
-        return;
-    if (Manager()->ExportDataFiles(folder))
-        Inform(QStringLiteral("Successfully exported LSC calibration data file."));
-    else
-        Fail(Manager()->GetLastError());
+    ExportTables(QStringLiteral("Successfully exported LSC calibration data file."),
+                 [manager](const QString &folder) { return manager->ExportDataFiles(folder); },
+                 [manager]() { return manager->GetLastError(); });
 }
 
 int TbxMLSCCalibDlg::OnRefreshAllDisplay()

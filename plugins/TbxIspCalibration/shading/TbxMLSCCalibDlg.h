@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shading/ShadingPages.h"
+#include "shading/TbxMLSCCalibManager.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -65,10 +68,9 @@ private:
     void InsertRow(int row, const MLSCCalibUnit *unit);
     void RebuildTable();
     void ApplyUnit(int row);
-    // True when every unit is calibrated; else the export's warnings.
-    bool CheckExport(const QString &noUnitsText);
 
     QTableWidget *m_table = nullptr;
+    ShadingPages::UnitRows<TbxMLSCCalibManager> m_rows{&TbxMLSCCalibManager::GetInstance, m_table};
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_importRaw = nullptr;
     QCheckBox *m_showGrid = nullptr;

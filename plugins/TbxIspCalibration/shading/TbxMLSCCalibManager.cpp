@@ -25,13 +25,9 @@
 namespace {
 
 const QString kAlreadyImported = QStringLiteral("'%1' is already imported.");
-const QString kNoMemory = QStringLiteral("Failed to allocate memory.");
 const QString kCalibrationFailed = QStringLiteral(
     "Failed to generate correction matrix. Please check your RAW option and input parameters, then try to calibrate "
     "again.");
-const QString kCorrectionFailed = QStringLiteral(
-    "Failed to correct Frame.Please check your RAW option and input parameters,then try to calibrate again.");
-const QString kNoDisplay = QStringLiteral("Failed to create output RGB buffer.");
 const QString kNoPreview = QStringLiteral("Failed to create RGB buffer sets on new RAW instance.");
 const QString kNotCalibrated = QStringLiteral("No calibration actions taken on RAW data '%1'. Please run calibration first.");
 const QString kOpenFailed = QStringLiteral("Failed to open the target file for writing.");
@@ -264,43 +260,26 @@ bool TbxMLSCCalibManager::StartCalibration()
 
 void TbxMLSCCalibManager::RunCalibration(mlsc_calib_cfg cfg, std::vector<MLSCCalibUnit *> units)
 {
-    std::vector<quint16> input;
-    std::vector<quint16> output;
-    try {
-        input.assign(size_t(cfg.img_width) * cfg.img_height, 0);
-        output.assign(input.size(), 0);
-    } catch (const std::bad_alloc &) {
-        m_lastError = kNoMemory;
-        emit MessageMlscCalibFinish(false);
-        return;
-    }
-    for (MLSCCalibUnit *unit : units) {
-        if (!CalibrateUnit(*unit, cfg, input, output)) {
-            emit MessageMlscCalibFinish(false);
-            return;
-        }
-    }
-    emit MessageMlscCalibFinish(true);
+    const bool calibrated = ShadingFrames::ForEachUnit(
+        units, cfg.img_width, cfg.img_height, m_lastError,
+        [this, &cfg](MLSCCalibUnit &unit, std::vector<quint16> &input, std::vector<quint16> &output) {
+            return CalibrateUnit(unit, cfg, input, output);
+        });
+    emit MessageMlscCalibFinish(calibrated);
 }
 
 bool TbxMLSCCalibManager::CalibrateUnit(MLSCCalibUnit &unit, const mlsc_calib_cfg &cfg, std::vector<quint16> &input,
                                         std::vector<quint16> &output)
 {
-    const int width = cfg.img_width;
-    const int height = cfg.img_height;
     unit.GetConfig() = cfg;
-    if (!ShadingFrames::ReadFrame(*unit.GetRaw(), width, height, input)) {
-        m_lastError = kNoMemory;
+    const ShadingFrames::CalibrationSteps steps{
+        [&unit](const quint16 *in) { return mpi_isp_mlsc_calibration(in, &unit.GetConfig(), &unit.GetTable()); },
+        [&unit](const quint16 *in, quint16 *out) {
+            return mpi_isp_mlsc_correction(in, out, &unit.GetConfig(), &unit.GetTable());
+        },
+        kCalibrationFailed};
+    if (!ShadingFrames::CalibrateUnit(unit, cfg.img_width, cfg.img_height, input, output, steps, m_lastError))
         return false;
-    }
-    if (mpi_isp_mlsc_calibration(input.data(), &unit.GetConfig(), &unit.GetTable()) != 0) {
-        m_lastError = kCalibrationFailed;
-        return false;
-    }
-    if (mpi_isp_mlsc_correction(input.data(), output.data(), &unit.GetConfig(), &unit.GetTable()) != 0) {
-        m_lastError = kCorrectionFailed;
-        return false;
-    }
     // A working copy for inspection; nothing reads it back, so a failure is ignored.
     QFile corrected(kCorrectedFile);
     if (corrected.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -313,12 +292,6 @@ bool TbxMLSCCalibManager::CalibrateUnit(MLSCCalibUnit &unit, const mlsc_calib_cf
         corrected.write(bytes);
         corrected.close();
     }
-    unit.StoreCorrected(output, width, height);
-    if (!unit.MakeDisplayImage()) {
-        m_lastError = kNoDisplay;
-        return false;
-    }
-    unit.SetCalibrated(true);
     return true;
 }
 
@@ -358,13 +331,13 @@ bool TbxMLSCCalibManager::Correct(const CorrectionRequest &request, const mlsc_c
         input.resize(size_t(count));
         output.assign(size_t(count), 0);
     } catch (const std::bad_alloc &) {
-        m_lastError = kNoMemory;
+        m_lastError = ShadingFrames::NoMemoryText;
         return false;
     }
     for (qint64 i = 0; i < count; ++i)
         input[size_t(i)] = quint16(source.GetSampleAt(i));
     if (mpi_isp_mlsc_correction(input.data(), output.data(), &cfg, &table) != 0) {
-        m_lastError = kCorrectionFailed;
+        m_lastError = ShadingFrames::CorrectionFailed;
         return false;
     }
     for (qint64 i = 0; i < count; ++i)
@@ -382,19 +355,21 @@ bool TbxMLSCCalibManager::Correct(const CorrectionRequest &request, const mlsc_c
     return true;
 }
 
+bool TbxMLSCCalibManager::FindBoardTable(bool withBnr, RegisterResolution &resolution)
+{
+    resolution = MlscRegisterNames::Resolve(m_devicePlatform, withBnr);
+    m_lastError = resolution.Found() ? GridError() : resolution.error;
+    return m_lastError.isEmpty();
+}
+
 bool TbxMLSCCalibManager::ReadBoardLut()
 {
     if (!CommProxy::getInstance()->IsCommReady()) {
         m_lastError = TbxCalibBoardApply::NotReadyText;
         return false;
     }
-    const RegisterResolution resolution = MlscRegisterNames::Resolve(m_devicePlatform, false);
-    if (!resolution.Found()) {
-        m_lastError = resolution.error;
-        return false;
-    }
-    m_lastError = GridError();
-    if (!m_lastError.isEmpty())
+    RegisterResolution resolution;
+    if (!FindBoardTable(false, resolution))
         return false;
     TbxRegGroup *group = resolution.groups.front();
     if (!TbxCalibBoardApply::ReadGroup(*group, m_lastError, m_boardWaitMs))
@@ -425,13 +400,8 @@ bool TbxMLSCCalibManager::ApplyToBoard(int unitIndex, CommRequest *request)
         return false;
     }
     const bool bnr = HasBnrTable();
-    const RegisterResolution resolution = MlscRegisterNames::Resolve(m_devicePlatform, bnr);
-    if (!resolution.Found()) {
-        m_lastError = resolution.error;
-        return false;
-    }
-    m_lastError = GridError();
-    if (!m_lastError.isEmpty())
+    RegisterResolution resolution;
+    if (!FindBoardTable(bnr, resolution))
         return false;
     const mlsc_calib_table &table = unit->GetTable();
     const auto fill = [&](TbxRegGroup &, QString &) {
@@ -579,7 +549,7 @@ void TbxMLSCCalibManager::SaveToXml(tinyxml2::XMLElement *element)
     if (!element)
         return;
     CTextDataStorage::SaveToXml(element);
-    element->SetAttribute("RawIDs", m_units.RawIdsText().toUtf8().constData());
+    ShadingProject::SaveRawIds(*element, m_units.RawIdsText());
 }
 
 bool TbxMLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
@@ -588,22 +558,7 @@ bool TbxMLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     CTextDataStorage::LoadFromXml(element);
     ClampSettings();
-    if (const char *rawIds = element->Attribute("RawIDs")) {
-        const ShadingProject::RawIds ids = ShadingProject::ParseRawIds(QString::fromUtf8(rawIds));
-        m_units.Clear();
-        for (int id : ids.ids) {
-            TbxCalibRaw *raw = Raws()->GetRawByID(id);
-            MLSCCalibUnit *unit = raw ? AddUnit(raw) : nullptr;
-            if (!unit)
-                continue;
-            if (!unit->CreateBuffer()) {
-                m_units.Remove(m_units.Count() - 1);
-                continue;
-            }
-            if (ids.hasCurrent && id == ids.current)
-                m_units.SetCurrent(unit);
-        }
-    }
+    ShadingProject::RestoreUnits(*element, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
     emit LoadXmlConfigFinish();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TbxCalibSingleton.h"
+#include "boardmap/RegisterNameMap.h"
 #include "common/TbxCalibTaskGroup.h"
 #include "shading/MLSCCalibUnit.h"
 #include "shading/ShadingUnitList.h"
@@ -144,6 +145,9 @@ private:
     void RunCorrection(CorrectionRequest request, mlsc_calib_table table);
     bool Correct(const CorrectionRequest &request, const mlsc_calib_table &table);
     void ClampSettings();
+    // The mesh shading group and items on the page's platform; false with the last error
+    // when the group is missing or the grid does not fit.
+    bool FindBoardTable(bool withBnr, RegisterResolution &resolution);
     int HalfWidthsX() const { return (m_gridX - 1) / 2; }
     int HalfWidthsY() const { return (m_gridY - 1) / 2; }
     int Nodes() const { return m_gridX * m_gridY; }

@@ -1,14 +1,11 @@
 #include "shading/TbxRLSCCalibDlg.h"
 
-#include "common/TbxCalibConstants.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "shading/ShadingPages.h"
 #include "shading/ShadingUnitData.h"
-#include "shading/TbxRLSCCalibManager.h"
 
 #include "comm/CommRequest.h"
-#include "util/QFileDialogEx.h"
 #include "widgets/ImageViewer.h"
 
 #include <QCheckBox>
@@ -36,13 +33,6 @@ TbxRLSCCalibManager *Manager()
 TbxCalibManager *Raws()
 {
     return TbxCalibManager::GetInstance();
-}
-
-template <typename W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const char *text)
@@ -92,15 +82,7 @@ TbxRLSCCalibDlg::~TbxRLSCCalibDlg() = default;
 
 void TbxRLSCCalibDlg::BuildForm()
 {
-    setObjectName(QStringLiteral("TbxRLSCCalibDlg"));
-    setWindowTitle(QStringLiteral("Form"));
-    resize(899, 639);
-    auto *outer = Named(new QGridLayout(this), "gridLayout_2");
-    auto *column = Named(new QGridLayout(), "gridLayout");
-    outer->addLayout(column, 0, 0);
-    m_tabs = Named(new QTabWidget(this), "tabWidget");
-    m_tabs->setMinimumSize(681, 621);
-    outer->addWidget(m_tabs, 0, 1);
+    QGridLayout *column = BuildPageFrame(*this, "TbxRLSCCalibDlg", QSize(899, 639), QSize(681, 621), m_tabs);
 
     m_import = Button(this, "btnImportSelectedRaw", "Import Selected RAW");
     m_manual = Named(new QCheckBox(QStringLiteral("ManualEnable"), this), "chkManualEable");
@@ -159,17 +141,7 @@ bool TbxRLSCCalibDlg::Init()
     TbxRLSCCalibManager *manager = Manager();
     if (!manager->SetPage(this))
         return false;
-    m_table->setColumnCount(4);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Del"), QStringLiteral("Tag"), QStringLiteral("Group"), QStringLiteral("AP")});
-    const int widths[4] = {30, 95, 42, 25};
-    for (int c = 0; c < 4; ++c)
-        m_table->setColumnWidth(c, widths[c]);
-    m_table->verticalHeader()->hide();
-    m_inputViewer = new ImageViewer(m_tabs);
-    m_outputViewer = new ImageViewer(m_tabs);
-    m_tabs->addTab(m_inputViewer, QStringLiteral("Input"));
-    m_tabs->addTab(m_outputViewer, QStringLiteral("Output"));
+    SetUpUnitViews(*m_table, {QStringLiteral("Del"), QStringLiteral("Tag"), QStringLiteral("Group"), QStringLiteral("AP")}, {30, 95, 42, 25}, *m_tabs, m_inputViewer, m_outputViewer);
     RefreshControls();
     EnableControls(true);
     connect(manager, SIGNAL(MessageRlscCalibFinish(bool)), this, SLOT(OnCalibrationFinish(bool)));
@@ -279,25 +251,12 @@ void TbxRLSCCalibDlg::ShowCurrentUnit()
 
 void TbxRLSCCalibDlg::SelectRow(int row)
 {
-    RLSCCalibUnit *unit = Manager()->GetUnit(row);
-    if (row < 0 || row >= m_table->rowCount() || !unit)
-        return;
-    Manager()->SetCurrentUnit(unit);
-    m_table->selectRow(row);
-    ShowCurrentUnit();
-    m_table->setFocus();
+    m_rows.Select(row, [this]() { ShowCurrentUnit(); });
 }
 
 void TbxRLSCCalibDlg::RemoveRow(int row)
 {
-    Manager()->RemoveUnit(row);
-    m_table->removeRow(row);
-    if (m_table->rowCount() == 0) {
-        ClearViewers(*m_inputViewer, *m_outputViewer);
-        Manager()->ClearCurrentUnit();
-        return;
-    }
-    SelectRow(std::min(row, m_table->rowCount() - 1));
+    m_rows.Remove(row, *m_inputViewer, *m_outputViewer, [this]() { ShowCurrentUnit(); });
 }
 
 void TbxRLSCCalibDlg::OnQueryRemoveUnit(int index)
@@ -324,25 +283,9 @@ void TbxRLSCCalibDlg::FillTable()
 
 void TbxRLSCCalibDlg::on_btnImportSelectedRaw_clicked()
 {
-    TbxRLSCCalibManager *manager = Manager();
-    const int start = m_table->rowCount();
-    int added = 0;
-    ImportFlatFields([&](TbxCalibRaw *raw) {
-        RLSCCalibUnit *unit = manager->AddUnit(raw);
-        if (!unit) {
-            Warn(manager->GetLastError());
-            return false;
-        }
-        if (!unit->CreateBuffer()) {
-            manager->RemoveUnit(int(manager->GetUnits().size()) - 1);
-            return false;
-        }
-        InsertRow(start + added++, unit);
-        return true;
-    });
-    if (added == 0)
+    if (m_rows.Import([this](int row, const RLSCCalibUnit *unit) { InsertRow(row, unit); }) == 0)
         return;
-    manager->ResetParams();
+    Manager()->ResetParams();
     RefreshControls();
     SelectRow(m_table->rowCount() - 1);
 }
@@ -382,45 +325,28 @@ void TbxRLSCCalibDlg::OnCalibrationFinish(bool result)
 
 bool TbxRLSCCalibDlg::CheckExport()
 {
-    const std::vector<RLSCCalibUnit *> &units = Manager()->GetUnits();
-    if (units.empty()) {
-        Warn(QStringLiteral("Before exporting result, you need to import RAW data, and run calibration."));
-        return false;
-    }
-    for (const RLSCCalibUnit *unit : units) {
-        if (!unit->IsCalibrated()) {
-            Warn(NotCalibratedText.arg(unit->GetRawName()));
-            return false;
-        }
-    }
-    return true;
+    return AllCalibrated(Manager()->GetUnits(),
+                         QStringLiteral("Before exporting result, you need to import RAW data, and run calibration."), &Warn);
 }
 
 void TbxRLSCCalibDlg::on_btnExportHeadFile_clicked()
 {
     if (!CheckExport())
         return;
-    QString path = ShadingUnitData::RlscHeaderFileName;
-    QFileDialogEx::CallSave(HeaderFileSuffix, HeaderFileFilterList, path);
-    if (path.isEmpty())
-        return;
-    if (Manager()->ExportHeadFile(path))
-        Inform(QStringLiteral("Successfully exported  calibration header file."));
-    else
-        Fail(Manager()->GetLastError());
+    TbxRLSCCalibManager *manager = Manager();
+    ExportHeader(ShadingUnitData::RlscHeaderFileName, QStringLiteral("Successfully exported  calibration header file."),
+                 [manager](const QString &path) { return manager->ExportHeadFile(path); },
+                 [manager]() { return manager->GetLastError(); });
 }
 
 void TbxRLSCCalibDlg::on_btnExportdataFile_clicked()
 {
     if (!CheckExport())
         return;
-    QString folder;
-    if (QFileDialogEx::CallPickFolder(folder) != 1)
-        return;
-    if (Manager()->ExportDataFiles(folder))
-        Inform(QStringLiteral("Successfully exported Rlsc calibration data file."));
-    else
-        Fail(Manager()->GetLastError());
+    TbxRLSCCalibManager *manager = Manager();
+    ExportTables(QStringLiteral("Successfully exported Rlsc calibration data file."),
+                 [manager](const QString &folder) { return manager->ExportDataFiles(folder); },
+                 [manager]() { return manager->GetLastError(); });
 }
 
 void TbxRLSCCalibDlg::on_tableWidget_cellClicked(int row, int column)
@@ -437,20 +363,10 @@ void TbxRLSCCalibDlg::on_tableWidget_cellClicked(int row, int column)
 
 void TbxRLSCCalibDlg::ApplyUnit(int row)
 {
-    TbxRLSCCalibManager *manager = Manager();
-    if (!manager->GetUnit(row)->IsCalibrated()) {
-        Warn(NoApplyText);
-        return;
-    }
-    CommRequest *request = NewBoardRequest(this, SLOT(OnCommunicationFinish()));
-    if (manager->ApplyToBoard(row, request)) {
+    if (m_rows.Apply(row, this, SLOT(OnCommunicationFinish()))) {
         Raws()->IncreaseBusy();
         EnableControls(false);
-        return;
     }
-    delete request;
-    if (!manager->GetLastError().isEmpty())
-        Fail(manager->GetLastError());
 }
 
 void TbxRLSCCalibDlg::OnCommunicationFinish()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shading/ShadingPages.h"
+#include "shading/TbxRLSCCalibManager.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -63,6 +66,7 @@ private:
     static quint32 Number(const QLineEdit *edit);
 
     QTableWidget *m_table = nullptr;
+    ShadingPages::UnitRows<TbxRLSCCalibManager> m_rows{&TbxRLSCCalibManager::GetInstance, m_table};
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_import = nullptr;
     QCheckBox *m_manual = nullptr;

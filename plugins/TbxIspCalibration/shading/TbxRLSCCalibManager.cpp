@@ -18,12 +18,9 @@
 
 namespace {
 
-const QString kNoMemory = QStringLiteral("Failed to allocate memory.");
 const QString kCalibrationFailed = QStringLiteral(
     "Failed to generate correction matrix.Please check your RAW option and input parameters, then try to calibrate "
     "again.");
-const QString kCorrectionFailed = QStringLiteral(
-    "Failed to correct Frame.Please check your RAW option and input parameters,then try to calibrate again.");
 
 constexpr quint32 kMaxGainScale = 13;
 constexpr quint32 kMaxGain = 4095;
@@ -204,48 +201,19 @@ bool TbxRLSCCalibManager::StartCalibration()
 
 void TbxRLSCCalibManager::RunCalibration(rlsc_calib_cfg cfg, std::vector<RLSCCalibUnit *> units)
 {
-    std::vector<quint16> input;
-    std::vector<quint16> output;
-    try {
-        input.assign(size_t(cfg.img_width) * cfg.img_height, 0);
-        output.assign(input.size(), 0);
-    } catch (const std::bad_alloc &) {
-        m_lastError = kNoMemory;
-        emit MessageRlscCalibFinish(false);
-        return;
-    }
-    for (RLSCCalibUnit *unit : units) {
-        if (!CalibrateUnit(*unit, cfg, input, output)) {
-            emit MessageRlscCalibFinish(false);
-            return;
-        }
-    }
-    emit MessageRlscCalibFinish(true);
-}
-
-bool TbxRLSCCalibManager::CalibrateUnit(RLSCCalibUnit &unit, const rlsc_calib_cfg &cfg, std::vector<quint16> &input,
-                                        std::vector<quint16> &output)
-{
-    unit.GetConfig() = cfg;
-    if (!ShadingFrames::ReadFrame(*unit.GetRaw(), cfg.img_width, cfg.img_height, input)) {
-        m_lastError = kNoMemory;
-        return false;
-    }
-    if (mpi_isp_rlsc_calibration(input.data(), &unit.GetConfig(), &unit.GetTable()) != 0) {
-        m_lastError = kCalibrationFailed;
-        return false;
-    }
-    if (mpi_isp_rlsc_correction(input.data(), output.data(), &unit.GetConfig(), &unit.GetTable()) != 0) {
-        m_lastError = kCorrectionFailed;
-        return false;
-    }
-    unit.StoreCorrected(output, cfg.img_width, cfg.img_height);
-    if (!unit.MakeDisplayImage()) {
-        m_lastError = QStringLiteral("Failed to create output RGB buffer.");
-        return false;
-    }
-    unit.SetCalibrated(true);
-    return true;
+    const bool calibrated = ShadingFrames::ForEachUnit(
+        units, cfg.img_width, cfg.img_height, m_lastError,
+        [this, &cfg](RLSCCalibUnit &unit, std::vector<quint16> &input, std::vector<quint16> &output) {
+            unit.GetConfig() = cfg;
+            const ShadingFrames::CalibrationSteps steps{
+                [&unit](const quint16 *in) { return mpi_isp_rlsc_calibration(in, &unit.GetConfig(), &unit.GetTable()); },
+                [&unit](const quint16 *in, quint16 *out) {
+                    return mpi_isp_rlsc_correction(in, out, &unit.GetConfig(), &unit.GetTable());
+                },
+                kCalibrationFailed};
+            return ShadingFrames::CalibrateUnit(unit, cfg.img_width, cfg.img_height, input, output, steps, m_lastError);
+        });
+    emit MessageRlscCalibFinish(calibrated);
 }
 
 QString TbxRLSCCalibManager::HeadFileText() const
@@ -356,7 +324,7 @@ void TbxRLSCCalibManager::SaveToXml(tinyxml2::XMLElement *element)
     if (!element)
         return;
     CTextDataStorage::SaveToXml(element);
-    element->SetAttribute("RawIDs", m_units.RawIdsText().toUtf8().constData());
+    ShadingProject::SaveRawIds(*element, m_units.RawIdsText());
 }
 
 bool TbxRLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
@@ -365,17 +333,8 @@ bool TbxRLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     CTextDataStorage::LoadFromXml(element);
     ClampSettings();
-    if (const char *rawIds = element->Attribute("RawIDs")) {
-        const ShadingProject::RawIds ids = ShadingProject::ParseRawIds(QString::fromUtf8(rawIds));
-        m_units.Clear();
-        for (int id : ids.ids) {
-            TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(id);
-            RLSCCalibUnit *unit = raw ? AddUnit(raw) : nullptr;
-            if (unit && !unit->CreateBuffer())
-                m_units.Remove(m_units.Count() - 1);
-        }
-        m_units.SetCurrent(m_units.At(m_units.Count() - 1));
-    }
+    if (ShadingProject::RestoreUnits(*element, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); }))
+        m_units.SetCurrent(m_units.At(m_units.Count() - 1)); // the last unit restored
     emit LoadXmlConfigFinish();
     return true;
 }

@@ -107,8 +107,6 @@ signals:
 
 private:
     void RunCalibration(rlsc_calib_cfg cfg, std::vector<RLSCCalibUnit *> units);
-    bool CalibrateUnit(RLSCCalibUnit &unit, const rlsc_calib_cfg &cfg, std::vector<quint16> &input,
-                       std::vector<quint16> &output);
     void ClampSettings();
 
     ShadingUnitList<RLSCCalibUnit> m_units;
