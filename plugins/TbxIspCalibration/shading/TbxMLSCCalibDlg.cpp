@@ -8,7 +8,7 @@
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
-#include "util/QFileEx.h"
+#include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
 #include "widgets/ImageViewer.h"
 
@@ -448,12 +448,9 @@ int TbxMLSCCalibDlg::OnCorrectionFinish(bool bSuccess)
         return 0;
     }
     if (!request.savePath.isEmpty()) {
-        QFileEx file;
         const TbxCalibRawBuffer &samples = copy->GetRawBuffer();
-        const bool saved = file.Open(request.savePath, QIODevice::WriteOnly | QIODevice::Truncate)
-                           && file.Write(samples.GetData(), quint32(samples.GetSize())) == samples.GetSize();
-        file.Close();
-        if (!saved) {
+        const QByteArray bytes(reinterpret_cast<const char *>(samples.GetData()), samples.GetSize());
+        if (!TbxAtomicWriter::Write(request.savePath, bytes)) {
             delete copy;
             Fail(QStringLiteral("Cannot save the selected raw file!"));
             return 0;

@@ -231,6 +231,20 @@ TEST_F(MeshBoardTest, BoardFaultsWriteNothingAndAreReported)
     EXPECT_TRUE(link.Commands().isEmpty());
 }
 
+TEST_F(MeshBoardTest, AGridOtherThanTheChipsIsNeitherReadNorWritten)
+{
+    Prepare(QStringLiteral("KV530"));
+    ASSERT_TRUE(link.OpenNetwork());
+    Mesh()->SetGridSizeX(17);
+    const QString text = QStringLiteral("The mesh grid 17 x 33 of the register table does not fit the chip's 33 x 33 mesh.");
+    EXPECT_FALSE(Mesh()->ApplyToBoard(0, nullptr));
+    EXPECT_EQ(Mesh()->GetLastError(), text);
+    EXPECT_FALSE(Mesh()->ReadBoardLut());
+    EXPECT_EQ(Mesh()->GetLastError(), text);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(link.Commands().isEmpty());
+}
+
 TEST_F(MeshBoardTest, AnotherPlatformFindsNoGroup)
 {
     Prepare(QStringLiteral("CHIP4"), QStringLiteral("UD"));
@@ -396,6 +410,21 @@ TEST_F(MeshBoardTest, TheBoardsTableIsReadAndCorrectsTheCopy)
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), samples);
+
+    // A copy whose file cannot be written is dropped with its error.
+    answers.File(work.FilePath(QStringLiteral("missing/copy.raw")));
+    answers.dialog = [&](QDialog *d) {
+        CopyDialog c(d);
+        c.Tag(QStringLiteral("lens_unsaved"));
+        c.Press("chkSaveAS");
+        c.Press("btnBrowse");
+        c.Ok();
+    };
+    page->GenerateCorrectedRaw(unit);
+    ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() == 2; }));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Cannot save the selected raw file!"));
+    EXPECT_EQ(created.size(), 1u);
+    EXPECT_EQ(Raws()->GetBusyCount(), 0);
 }
 
 } // namespace

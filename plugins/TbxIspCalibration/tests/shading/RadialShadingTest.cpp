@@ -250,6 +250,21 @@ TEST_F(RadialShadingTest, ManualPointsMustLieFarEnoughApart)
     EXPECT_TRUE(finished.at(1).at(0).toBool());
 }
 
+TEST_F(RadialShadingTest, ARawOfAnotherSizeIsRefused)
+{
+    ASSERT_TRUE(Raw("other", 320, 240));
+    Child<QPushButton>(page.get(), "btnImportSelectedRaw")->click();
+    Raws()->m_rawOptions.width = 640;
+    Raws()->m_rawOptions.height = 480;
+    Radial()->SetManualEnable(0);
+    DialogAnswers answers;
+    Child<QPushButton>(page.get(), "btnCalibrate")->click();
+    EXPECT_EQ(answers.Messages(),
+              QStringList({"Error: The RAW data 'other' is 320 x 240 pixels, but the RAW options are 640 x 480."}));
+    EXPECT_EQ(Raws()->GetBusyCount(), 0);
+    EXPECT_FALSE(Radial()->GetUnit(0)->IsCalibrated());
+}
+
 // The header layout written out: only calibrated units, every unit counted, per channel 129
 // codes on 13 lines.
 QString ExpectedRadialHeader(int unitCount, const std::vector<const rlsc_calib_table *> &calibrated)
