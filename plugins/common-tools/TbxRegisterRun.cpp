@@ -1,0 +1,71 @@
+#include "TbxRegisterRun.h"
+
+#include "comm/Communicator.h"
+#include "util/TbxLogger.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace TbxBusEdit {
+
+void TbxRegisterRun::Start(std::size_t count, bool oneByOne, Issue issue)
+{
+    m_issue = std::move(issue);
+    m_count = count;
+    m_next = 0;
+    m_accepted = 0;
+    m_completed = 0;
+    m_oneByOne = oneByOne;
+    m_issuing = true;
+    IssueNext();
+}
+
+void TbxRegisterRun::IssueNext()
+{
+    while (m_issuing && m_next < m_count) {
+        if (!m_issue(m_next)) {
+            m_issuing = false;
+            break;
+        }
+        ++m_next;
+        ++m_accepted;
+        if (m_oneByOne)
+            return;
+    }
+    m_issuing = false;
+}
+
+void TbxRegisterRun::OnCompleted()
+{
+    if (m_completed < m_accepted)
+        ++m_completed;
+    if (m_oneByOne && m_issuing && m_completed == m_accepted)
+        IssueNext();
+}
+
+void TbxRegisterRun::Abandon() { m_issuing = false; }
+
+bool TbxRegisterRun::IsRunning() const { return m_issuing || m_completed < m_accepted; }
+
+bool WaitRequestsIdle(const std::function<bool()> &busy, int limitMs, const char *what)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (busy()) {
+        if (clock.elapsed() > limitMs) {
+            TbxLogger::getInstance()->AddLog(
+                ORB_LOG_ERROR, QStringLiteral("%1: board requests did not finish in time; their registers are kept.\n")
+                                   .arg(QLatin1String(what)));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool IsSerialLink() { return Communicator::GetInstance()->IsSerialLink(); }
+
+} // namespace TbxBusEdit
