@@ -25,6 +25,8 @@ public:
 
     // True while registers remain to be queued or queued requests have not completed.
     bool IsRunning() const;
+    // True while registers remain to be queued (on a serial link: from a completion to come).
+    bool IsIssuing() const { return m_issuing; }
     std::size_t Accepted() const { return m_accepted; }
     std::size_t Completed() const { return m_completed; }
 

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -81,7 +82,8 @@ protected:
         return messages.isEmpty() ? QString() : messages.last();
     }
 
-    // The packets of one command the board received, in order.
+    // The packets of one command the board received, by register address (over the network
+    // several requests run at a time, so they may arrive in another order).
     QList<EmulatorPacket> Packets(quint32 command) const
     {
         QList<EmulatorPacket> found;
@@ -89,6 +91,8 @@ protected:
             if (packet.command == command)
                 found << packet;
         }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const EmulatorPacket &a, const EmulatorPacket &b) { return a.address < b.address; });
         return found;
     }
 
