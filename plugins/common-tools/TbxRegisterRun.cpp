@@ -1,11 +1,13 @@
 #include "TbxRegisterRun.h"
 
+#include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "util/TbxLogger.h"
 
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -64,6 +66,17 @@ bool WaitRequestsIdle(const std::function<bool()> &busy, int limitMs, const char
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+QMetaObject::Connection ConnectCompletion(CommRequest *request, QObject *receiver,
+                                          const std::function<void(CommRequest *)> &done)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(request, &OrbCommRequest::requestStateChanged, receiver, [connection, request, done]() {
+        QObject::disconnect(*connection);
+        done(request);
+    });
+    return *connection;
 }
 
 bool IsSerialLink() { return Communicator::GetInstance()->IsSerialLink(); }

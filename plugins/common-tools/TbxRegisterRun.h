@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QMetaObject>
+
 #include <cstddef>
 #include <functional>
+
+class CommRequest;
+class QObject;
 
 namespace TbxBusEdit {
 
@@ -45,6 +50,14 @@ private:
 // Waits, without running events, until busy() is false or limitMs have passed; false (with a log
 // line naming what) when requests were still queued or running at the deadline.
 bool WaitRequestsIdle(const std::function<bool()> &busy, int limitMs, const char *what);
+
+// Delivers the next completion of request to done in receiver's thread (queued from the worker),
+// once: the connection goes at the first call. The request is handed over as a key only: it may be
+// gone by the time a completion arrives. Unlike a slot that asks for its sender, the cost does not
+// grow with the number of requests connected to receiver. Disconnect the result when the request
+// is not queued after all.
+QMetaObject::Connection ConnectCompletion(CommRequest *request, QObject *receiver,
+                                          const std::function<void(CommRequest *)> &done);
 
 // True when the communicator's link is the serial port.
 bool IsSerialLink();

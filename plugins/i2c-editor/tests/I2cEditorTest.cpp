@@ -1,9 +1,6 @@
-#include "DialogAnswers.h"
-#include "EmulatorBusRegisters.h"
-#include "EmulatorLink.h"
+#include "BusEditorFixture.h"
 #include "FullDisk.h"
 #include "TestWait.h"
-#include "WorkFolder.h"
 
 #include "grid/TbxI2cEditorItem.h"
 #include "grid/TbxI2cEditorItemView.h"
@@ -33,24 +30,9 @@ namespace {
 
 QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
 
-class I2cEditor : public ::testing::Test
+class I2cEditor : public BusEditorFixture<TbxI2cEditorDlg>
 {
 protected:
-    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.IsValid());
-        EmulatorBusRegisters::Install(link.board, bus);
-        dlg.reset(new TbxI2cEditorDlg);
-    }
-
-    void TearDown() override
-    {
-        dlg.reset();
-        link.Close();
-    }
-
     TbxI2c::TbxI2cEditorForm &ui() { return dlg->Form(); }
     const std::vector<TbxI2cEditorItem *> &cells() { return dlg->Grid()->GetItems(); }
 
@@ -77,28 +59,6 @@ protected:
     }
 
     bool TransferDone() { return WaitUntil([this]() { return !dlg->IsTransferring(); }, 20000); }
-
-    QString LastMessage() const
-    {
-        const QStringList messages = answers.Messages();
-        return messages.isEmpty() ? QString() : messages.last();
-    }
-
-    QList<EmulatorPacket> Packets(quint32 command) const
-    {
-        QList<EmulatorPacket> found;
-        for (const EmulatorPacket &packet : link.board.Packets()) {
-            if (packet.command == command)
-                found << packet;
-        }
-        return found;
-    }
-
-    WorkFolder work;
-    DialogAnswers answers;
-    EmulatorLink link;
-    std::shared_ptr<EmulatorBusRegisters> bus = std::make_shared<EmulatorBusRegisters>();
-    std::unique_ptr<TbxI2cEditorDlg> dlg;
 };
 
 TEST_F(I2cEditor, ShowChecksTheRange)

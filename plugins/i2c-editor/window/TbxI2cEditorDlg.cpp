@@ -187,22 +187,21 @@ bool TbxI2cEditorDlg::Queue(TbxI2cEditorItem *cell, bool read)
     request->SetAddress(cell->GetAddress());
     request->SetDescription(read ? QStringLiteral("I2C") : QStringLiteral("I2C Write"));
     request->SetData(quint64(reinterpret_cast<quintptr>(cell)));
-    connect(request, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommRWEnd()));
+    const QMetaObject::Connection completion =
+        TbxBusEdit::ConnectCompletion(request, this, [this](CommRequest *done) { OnTbxCommRWEnd(done); });
     if (m_comm->AddRequest(request))
         return true;
-    disconnect(request, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommRWEnd()));
+    disconnect(completion);
     return false;
 }
 
-void TbxI2cEditorDlg::OnTbxCommRWEnd()
+void TbxI2cEditorDlg::OnTbxCommRWEnd(CommRequest *finished)
 {
-    // The sender is only compared: a completion may arrive for a request that is gone.
-    const QObject *source = sender();
-    TbxI2cEditorItem *cell = m_grid->ItemByRequest(source);
+    // The request is only a key until found: a completion may arrive for a request that is gone.
+    TbxI2cEditorItem *cell = m_grid->ItemByRequest(finished);
     if (!cell)
         return;
-    CommRequest *request = source == cell->GetReadRequest() ? cell->GetReadRequest() : cell->GetWriteRequest();
-    disconnect(request, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommRWEnd()));
+    CommRequest *request = finished == cell->GetReadRequest() ? cell->GetReadRequest() : cell->GetWriteRequest();
     if (request->GetLastResult() != CommRequest::RESULT_FAILED && request->GetCmdCode() == TbxI2cEditorItem::READ_COMMAND) {
         const OrbBuffer<unsigned char> *package = request->GetRecvPackage(0);
         if (package && package->data && package->count >= 4)

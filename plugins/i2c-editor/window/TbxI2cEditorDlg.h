@@ -47,7 +47,6 @@ public slots:
     void on_btnWrite_clicked();
     void on_btnLoad_clicked();
     void on_btnSave_clicked();
-    void OnTbxCommRWEnd();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -60,6 +59,8 @@ private:
     bool ShowError(const QString &text);
     void Transfer(bool read);
     bool Queue(TbxI2cEditorItem *cell, bool read);
+    // The completion of one cell's request.
+    void OnTbxCommRWEnd(CommRequest *request);
     // Deletes the grid's cells once no request of theirs is in flight.
     void ClearGrid();
     int AddressBytes() const;

@@ -1,5 +1,6 @@
 #include "window/TbxI2cEditorForm.h"
 
+#include "TbxFormParts.h"
 #include "grid/TbxI2cEditorItemView.h"
 
 #include <QComboBox>
@@ -17,6 +18,8 @@ namespace TbxI2c {
 
 namespace {
 
+using TbxBusEdit::Named;
+
 QLabel *Label(QWidget *parent, const char *name, const QString &text, int width, int height, bool right)
 {
     auto *label = new QLabel(text, parent);
@@ -28,13 +31,6 @@ QLabel *Label(QWidget *parent, const char *name, const QString &text, int width,
         label->setMaximumSize(width, height);
     }
     return label;
-}
-
-template <typename W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 QComboBox *WidthBox(QWidget *parent, const char *name)

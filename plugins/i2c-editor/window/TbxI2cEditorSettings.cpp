@@ -1,13 +1,13 @@
 // The I2C device settings file: Load and Save of the editor window.
 #include "window/TbxI2cEditorDlg.h"
 
+#include "TbxFormParts.h"
 #include "TbxHexText.h"
 #include "grid/TbxI2cEditorItemView.h"
 #include "window/TbxI2cEditorForm.h"
 
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
-#include "util/TbxDialogSeam.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,18 +20,6 @@ namespace {
 
 const char GROUP[] = "I2C Device Info";
 const char FILTER[] = "I2C Device Info (*.ini)|*.ini||";
-
-QString AskSaveName()
-{
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::SaveFileName;
-    request.acceptMode = QFileDialog::AcceptSave;
-    request.title = QStringLiteral("I2c ini File");
-    request.startPath = QStringLiteral("I2C_Edit.ini");
-    request.filter = QFileDialogEx::NameFilters(QLatin1String(FILTER));
-    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
-    return answer.accepted && !answer.selected.isEmpty() ? answer.selected.first() : QString();
-}
 
 } // namespace
 
@@ -71,7 +59,8 @@ void TbxI2cEditorDlg::on_btnSave_clicked()
     if (!CheckHexInput(m_ui->edDevId, QStringLiteral("I2C Number"))
         || !CheckHexInput(m_ui->edDevAddress, QStringLiteral("Device Address")))
         return;
-    const QString file = AskSaveName();
+    const QString file =
+        TbxBusEdit::AskSettingsSaveName(QStringLiteral("I2c ini File"), QStringLiteral("I2C_Edit.ini"), QLatin1String(FILTER));
     if (file.isEmpty())
         return;
     m_devId = m_ui->edDevId->text();

@@ -1,5 +1,6 @@
 #include "window/TbxLMFConvertDlg.h"
 
+#include "TbxFormParts.h"
 #include "convert/TbxLMFConvertManager.h"
 
 #include "model/TbxDebugManager.h"
@@ -28,6 +29,8 @@ namespace TbxLmf {
 
 namespace {
 
+using TbxBusEdit::Named;
+
 constexpr int VI_FEATURE = 14;
 constexpr int VPSS_FEATURE = 4;
 constexpr double SLIDER_SCALE = 10000.0;
@@ -39,13 +42,6 @@ const char USAGE[] =
     "the lens model and\nideal Equidistance model,select Distortion here.If the entry table describes the \nlens "
     "mapping curve,which is the correspondence between the incident angle of \nthe lens and the true image height,"
     "the lens mode is selected here.\n\n4. Click on the 'Convert' button.";
-
-template <typename W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QTextEdit *ListEdit(QWidget *parent, const char *name)
 {

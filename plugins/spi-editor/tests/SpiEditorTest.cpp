@@ -1,9 +1,6 @@
-#include "DialogAnswers.h"
-#include "EmulatorBusRegisters.h"
-#include "EmulatorLink.h"
+#include "BusEditorFixture.h"
 #include "FullDisk.h"
 #include "TestWait.h"
-#include "WorkFolder.h"
 
 #include "transfer/TbxSpiItem.h"
 #include "transfer/TbxSpiItemList.h"
@@ -23,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -38,24 +34,9 @@ const QColor RED(255, 192, 192);
 
 QByteArray Hex(const char *text) { return QByteArray::fromHex(text); }
 
-class SpiEditor : public ::testing::Test
+class SpiEditor : public BusEditorFixture<TbxSpiEditorDlg>
 {
 protected:
-    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(work.IsValid());
-        EmulatorBusRegisters::Install(link.board, bus);
-        dlg.reset(new TbxSpiEditorDlg);
-    }
-
-    void TearDown() override
-    {
-        dlg.reset();
-        link.Close();
-    }
-
     TbxSpi::TbxSpiEditorForm &ui() { return dlg->Form(); }
     QTableWidget *table() { return ui().tableWidget; }
 
@@ -76,31 +57,7 @@ protected:
 
     bool RunDone() { return WaitUntil([this]() { return !dlg->IsRunning(); }, 20000); }
 
-    QString LastMessage() const
-    {
-        const QStringList messages = answers.Messages();
-        return messages.isEmpty() ? QString() : messages.last();
-    }
-
-    // The packets of one command the board received, by register address (over the network
-    // several requests run at a time, so they may arrive in another order).
-    QList<EmulatorPacket> Packets(quint32 command) const
-    {
-        QList<EmulatorPacket> found;
-        for (const EmulatorPacket &packet : link.board.Packets()) {
-            if (packet.command == command)
-                found << packet;
-        }
-        std::stable_sort(found.begin(), found.end(),
-                         [](const EmulatorPacket &a, const EmulatorPacket &b) { return a.address < b.address; });
-        return found;
-    }
-
-    WorkFolder work;
-    DialogAnswers answers;
-    EmulatorLink link;
-    std::shared_ptr<EmulatorBusRegisters> bus = std::make_shared<EmulatorBusRegisters>();
-    std::unique_ptr<TbxSpiEditorDlg> dlg;
+    QList<EmulatorPacket> Packets(quint32 command) const { return BusEditorFixture::Packets(command, true); }
 };
 
 TEST_F(SpiEditor, ANewWindowStartsIdleWithoutTableAndFollowsTheBus)
@@ -236,15 +193,23 @@ TEST_F(SpiEditor, ReadAllColoursAndClampsAndWriteAllSendsTheValues)
     EXPECT_EQ(bus->Spi(0, 0, 0x40, 0), 0xFFu);
 
     // A failed read keeps the text on red; a reply of three bytes keeps the value on green.
-    EmulatorReply shortPackage;
-    shortPackage.packages = {Hex("aabbcc")};
+    ui().btnClear->click();
+    Fields(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("40"));
+    ui().btnShow->click();
+    ui().btnReadAll->click();
+    ASSERT_TRUE(RunDone());
+    ASSERT_EQ(Cell(1, 0), QStringLiteral("0xFF"));
     link.board.QueueReply(EmulatorReply::Status(0xE4));
-    link.board.QueueReply(shortPackage);
     ui().btnReadAll->click();
     ASSERT_TRUE(RunDone());
     EXPECT_EQ(Background(1, 0), RED);
     EXPECT_EQ(Cell(1, 0), QStringLiteral("0xFF"));
-    EXPECT_EQ(Cell(1, 1), QStringLiteral("0x12"));
+    EmulatorReply shortPackage;
+    shortPackage.packages = {Hex("aabbcc")};
+    link.board.QueueReply(shortPackage);
+    ui().btnReadAll->click();
+    ASSERT_TRUE(RunDone());
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("0xFF"));
 }
 
 TEST_F(SpiEditor, TheParameterRecordDescribesTheDevice)

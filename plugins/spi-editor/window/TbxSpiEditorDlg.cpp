@@ -276,25 +276,24 @@ void TbxSpiEditorDlg::StartRun(bool read)
     m_run.Start(items.Count(), TbxBusEdit::IsSerialLink(), [this, read, param, &items](std::size_t index) {
         TbxSpiItem *item = items.At(index);
         CommRequest *request = read ? item->GetReadRequest() : item->GetWriteRequest();
-        connect(request, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommRwEnd()));
+        const QMetaObject::Connection completion =
+            TbxBusEdit::ConnectCompletion(request, this, [this](CommRequest *done) { OnTbxCommRwEnd(done); });
         const bool queued = read ? item->Read(param) : item->Write(param);
         if (!queued)
-            disconnect(request, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommRwEnd()));
+            disconnect(completion);
         return queued;
     });
     if (!m_run.IsRunning())
         EnableControls(true);
 }
 
-void TbxSpiEditorDlg::OnTbxCommRwEnd()
+void TbxSpiEditorDlg::OnTbxCommRwEnd(CommRequest *finished)
 {
-    // The sender is only compared: a completion may arrive for a request that is gone.
-    const QObject *source = sender();
-    TbxSpiItem *item = TbxSpiItemList::Instance().ByRequest(source);
+    // The request is only a key until found: a completion may arrive for a request that is gone.
+    TbxSpiItem *item = TbxSpiItemList::Instance().ByRequest(finished);
     if (!item)
         return;
-    CommRequest *request = source == item->GetReadRequest() ? item->GetReadRequest() : item->GetWriteRequest();
-    disconnect(request, SIGNAL(requestStateChanged()), this, SLOT(OnTbxCommRwEnd()));
+    CommRequest *request = finished == item->GetReadRequest() ? item->GetReadRequest() : item->GetWriteRequest();
     const bool success = request->GetLastResult() == CommRequest::RESULT_SUCCESS;
     if (request->GetCmdCode() == TbxSpiItem::READ_COMMAND)
         item->OnReadFinished(success);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CommRequest;
 class Communicator;
 class QTableWidget;
 
@@ -41,7 +42,6 @@ public slots:
     void on_chkUseSame_clicked(bool checked);
     void on_edReadAddr_editingFinished();
     void OnItemValChanged(int row, int col);
-    void OnTbxCommRwEnd();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -57,6 +57,8 @@ private:
     void BuildRegisterTable();
     void InitDialog();
     void StartRun(bool read);
+    // The completion of one request of a run.
+    void OnTbxCommRwEnd(CommRequest *request);
     // Empties the item list once no request of it is in flight.
     void ReleaseItems();
     QString ReadSetting(const QString &key, const QString &def, const QString &file) const;

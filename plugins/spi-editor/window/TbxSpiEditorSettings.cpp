@@ -1,12 +1,12 @@
 // The SPI device settings file: Save and Load of the editor window.
 #include "window/TbxSpiEditorDlg.h"
 
+#include "TbxFormParts.h"
 #include "TbxHexText.h"
 #include "window/TbxSpiEditorForm.h"
 
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
-#include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -25,18 +25,6 @@ const char FILTER[] = "SPI Device Info (*.ini)|*.ini||";
 // Selects entry index of box, the first entry when the box has no such entry.
 void SelectEntry(QComboBox *box, int index) { box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0); }
 
-QString AskSaveName()
-{
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::SaveFileName;
-    request.acceptMode = QFileDialog::AcceptSave;
-    request.title = QStringLiteral("SPI ini File");
-    request.startPath = QStringLiteral("SPI_Edit.ini");
-    request.filter = QFileDialogEx::NameFilters(QLatin1String(FILTER));
-    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
-    return answer.accepted && !answer.selected.isEmpty() ? answer.selected.first() : QString();
-}
-
 } // namespace
 
 QString TbxSpiEditorDlg::ReadSetting(const QString &key, const QString &def, const QString &file) const
@@ -48,7 +36,8 @@ void TbxSpiEditorDlg::on_btnSave_clicked()
 {
     if (!CheckFields())
         return;
-    const QString file = AskSaveName();
+    const QString file =
+        TbxBusEdit::AskSettingsSaveName(QStringLiteral("SPI ini File"), QStringLiteral("SPI_Edit.ini"), QLatin1String(FILTER));
     if (file.isEmpty())
         return;
     const TbxSpiEditorForm &ui = *m_ui;
