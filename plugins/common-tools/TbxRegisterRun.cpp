@@ -50,6 +50,13 @@ void TbxRegisterRun::OnCompleted()
 
 void TbxRegisterRun::Abandon() { m_issuing = false; }
 
+void TbxRegisterRun::Reset()
+{
+    m_issuing = false;
+    m_issue = Issue();
+    m_count = m_next = m_accepted = m_completed = 0;
+}
+
 bool TbxRegisterRun::IsRunning() const { return m_issuing || m_completed < m_accepted; }
 
 bool WaitRequestsIdle(const std::function<bool()> &busy, int limitMs, const char *what)

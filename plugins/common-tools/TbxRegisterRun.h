@@ -27,6 +27,8 @@ public:
     void OnCompleted();
     // Ends the run without issuing more (the registers are about to go).
     void Abandon();
+    // Forgets the run: its registers are gone, completions still to come no longer count.
+    void Reset();
 
     // True while registers remain to be queued or queued requests have not completed.
     bool IsRunning() const;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 
 using TbxI2c::TbxI2cEditorDlg;
@@ -260,20 +261,45 @@ TEST_F(I2cEditor, SerialLinkReadsAndWritesEveryCell)
 TEST_F(I2cEditor, CellsWithRequestsInFlightAreNotDeleted)
 {
     ASSERT_TRUE(link.OpenNetwork());
-    Device(QStringLiteral("0"), QStringLiteral("0"));
-    ASSERT_TRUE(Show(QStringLiteral("0"), QStringLiteral("8")));
-    link.board.SetHoldReplies(true);
-    ui().btnRead->click();
-    ASSERT_TRUE(WaitUntil([this]() { return link.board.HeldCount() >= 1; }));
-    EXPECT_FALSE(ui().btnShow->isEnabled());
-    EXPECT_FALSE(ui().btnLoad->isEnabled());
-    std::thread release([this]() {
-        QThread::msleep(200);
-        link.board.SetHoldReplies(false);
-        link.server.ReleaseHeld();
-    });
-    dlg.reset();
-    release.join();
+    const QString settings = work.FilePath(QStringLiteral("i2c.ini"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[I2C%20Device%20Info]\nDevAddr=0\n");
+    file.close();
+    for (const char *operation : {"show", "load", "release"}) {
+        SCOPED_TRACE(operation);
+        dlg.reset(new TbxI2cEditorDlg);
+        Device(QStringLiteral("0"), QStringLiteral("0"));
+        ASSERT_TRUE(Show(QStringLiteral("0"), QStringLiteral("8")));
+        link.board.SetHoldReplies(true);
+        ui().btnRead->click();
+        ASSERT_TRUE(WaitUntil([this]() { return link.board.HeldCount() >= 1; }));
+        EXPECT_FALSE(ui().btnShow->isEnabled());
+        EXPECT_FALSE(ui().btnLoad->isEnabled());
+        std::thread release([this]() {
+            QThread::msleep(200);
+            link.board.SetHoldReplies(false);
+            link.server.ReleaseHeld();
+        });
+        // The operations are called as a script would, past the disabled buttons.
+        const std::string name(operation);
+        if (name == "show") {
+            dlg->on_btnShow_clicked();
+            EXPECT_EQ(cells().size(), 8u);
+        } else if (name == "load") {
+            answers.File(settings);
+            dlg->on_btnLoad_clicked();
+            EXPECT_TRUE(cells().empty());
+        } else {
+            dlg.reset();
+        }
+        release.join();
+        if (dlg) {
+            EXPECT_TRUE(TransferDone());
+            EXPECT_TRUE(ui().btnShow->isEnabled());
+        }
+        EXPECT_TRUE(WaitUntil([]() { return Communicator::GetInstance()->IsReadFinished(); }));
+    }
 }
 
 TEST_F(I2cEditor, SettingsAreSavedAndLoaded)

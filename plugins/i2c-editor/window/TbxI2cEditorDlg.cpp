@@ -107,6 +107,7 @@ void TbxI2cEditorDlg::ClearGrid()
         m_grid->Abandon();
     // Completions posted for the cells that are gone must not reach a cell made afterwards.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_run.Reset();
 }
 
 void TbxI2cEditorDlg::on_btnShow_clicked()

@@ -8,6 +8,7 @@
 #include "window/TbxSpiEditorForm.h"
 
 #include "comm/CommRequest.h"
+#include "comm/Communicator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 
 using TbxSpi::TbxSpiEditorDlg;
@@ -300,24 +302,37 @@ TEST_F(SpiEditor, SerialLinkReadsAndWritesEveryRegisterOneAfterAnother)
     EXPECT_EQ(Packets(EmulatorBusRegisters::SPI_WRITE).size(), 64);
 }
 
-TEST_F(SpiEditor, ClosingTheWindowWaitsForTheRequestsInFlight)
+TEST_F(SpiEditor, RegistersWithRequestsInFlightAreNotDeleted)
 {
     ASSERT_TRUE(link.OpenNetwork());
-    Fields(QStringLiteral("0"), QStringLiteral("10"));
-    ui().btnShow->click();
-    link.board.SetHoldReplies(true);
-    ui().btnReadAll->click();
-    ASSERT_TRUE(WaitUntil([this]() { return link.board.HeldCount() >= 1; }));
-    EXPECT_FALSE(ui().btnShow->isEnabled());
-    EXPECT_FALSE(ui().btnClear->isEnabled());
-    std::thread release([this]() {
-        QThread::msleep(200);
-        link.board.SetHoldReplies(false);
-        link.server.ReleaseHeld();
-    });
-    dlg.reset();
-    release.join();
-    EXPECT_TRUE(TbxSpiItemList::Instance().IsEmpty());
+    for (const char *operation : {"show", "release"}) {
+        SCOPED_TRACE(operation);
+        dlg.reset(new TbxSpiEditorDlg);
+        Fields(QStringLiteral("0"), QStringLiteral("10"));
+        ui().btnShow->click();
+        link.board.SetHoldReplies(true);
+        ui().btnReadAll->click();
+        ASSERT_TRUE(WaitUntil([this]() { return link.board.HeldCount() >= 1; }));
+        EXPECT_FALSE(ui().btnShow->isEnabled());
+        EXPECT_FALSE(ui().btnClear->isEnabled());
+        std::thread release([this]() {
+            QThread::msleep(200);
+            link.board.SetHoldReplies(false);
+            link.server.ReleaseHeld();
+        });
+        // Called as a script would, past the disabled button.
+        if (std::string(operation) == "show") {
+            dlg->on_btnShow_clicked();
+            EXPECT_EQ(TbxSpiItemList::Instance().Count(), 16u);
+            EXPECT_FALSE(dlg->IsRunning());
+            EXPECT_TRUE(ui().btnReadAll->isEnabled());
+        } else {
+            dlg.reset();
+            EXPECT_TRUE(TbxSpiItemList::Instance().IsEmpty());
+        }
+        release.join();
+        EXPECT_TRUE(WaitUntil([]() { return Communicator::GetInstance()->IsReadFinished(); }));
+    }
 }
 
 TEST_F(SpiEditor, SettingsAreSavedAndLoaded)

@@ -170,6 +170,7 @@ void TbxSpiEditorDlg::ReleaseItems()
         items.Abandon();
     // Completions posted for the items that are gone must not reach an item made afterwards.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_run.Reset();
 }
 
 void TbxSpiEditorDlg::on_btnShow_clicked()
