@@ -17,6 +17,12 @@ void EmulatorJpegCapture::SetPictures(const QList<EmulatorJpegPicture> &pictures
     m_pictures = pictures;
 }
 
+void EmulatorJpegCapture::SetHeadLayout(HeadLayout layout)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_layout = layout;
+}
+
 EmulatorCaptureHandler::Plan EmulatorJpegCapture::MakePlan(const EmulatorPacket &packet) const
 {
     Plan plan;
@@ -26,17 +32,26 @@ EmulatorCaptureHandler::Plan EmulatorJpegCapture::MakePlan(const EmulatorPacket 
     }
     const QList<EmulatorJpegPicture> pictures = m_pictures;
     plan.count = quint32(pictures.size());
-    plan.make = [pictures](quint32 index) {
+    const HeadLayout layout = m_layout;
+    plan.make = [pictures, layout](quint32 index) {
         const EmulatorJpegPicture &picture = pictures.at(int(index));
         QByteArray head(HEAD_SIZE, '\0');
         auto *h = reinterpret_cast<uchar *>(head.data());
-        qToLittleEndian<quint32>(quint32(picture.data.size()), h);
-        qToLittleEndian<quint32>(picture.width, h + 4);
-        qToLittleEndian<quint32>(picture.height, h + 8);
-        qToLittleEndian<quint32>(picture.present ? 1u : 0u, h + 12);
-        for (int k = 0; k < CAMERA_SLOTS && k < pictures.size(); ++k)
-            qToLittleEndian<quint32>(pictures.at(k).camera, h + 16 + 4 * k);
-        return head + picture.data;
+        if (layout == HeadLayout::Statistics) {
+            qToLittleEndian<quint16>(quint16(picture.width), h + 8);
+            qToLittleEndian<quint16>(quint16(picture.height), h + 10);
+        } else {
+            qToLittleEndian<quint32>(quint32(picture.data.size()), h);
+            qToLittleEndian<quint32>(picture.width, h + 4);
+            qToLittleEndian<quint32>(picture.height, h + 8);
+            qToLittleEndian<quint32>(picture.present ? 1u : 0u, h + 12);
+            for (int k = 0; k < CAMERA_SLOTS && k < pictures.size(); ++k)
+                qToLittleEndian<quint32>(pictures.at(k).camera, h + 16 + 4 * k);
+        }
+        QByteArray package = head + picture.data;
+        if (picture.cut >= 0)
+            package.truncate(picture.cut);
+        return package;
     };
     return plan;
 }

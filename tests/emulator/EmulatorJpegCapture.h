@@ -12,6 +12,7 @@ struct EmulatorJpegPicture {
     quint32 height = 0;
     quint32 camera = 0;
     bool present = true; // false: 0 at head offset 12 (no picture in the package)
+    int cut = -1;        // the package is cut to this many bytes (-1: whole)
 };
 
 // Command 133 at 0xff093301 to 0xff093304: every picture in one answer, each package a 48-byte
@@ -23,11 +24,17 @@ public:
     static constexpr quint32 COMMAND = 133;
     static constexpr int HEAD_SIZE = 48;
 
+    // The head as the capture tool reads it (above), or as the 3A analyser reads the picture of
+    // its VI and VPSS sources: width and height as 16-bit numbers at 8 and 10, the rest unused.
+    enum class HeadLayout { Capture, Statistics };
+
     void SetPictures(const QList<EmulatorJpegPicture> &pictures);
+    void SetHeadLayout(HeadLayout layout);
 
 protected:
     Plan MakePlan(const EmulatorPacket &packet) const override;
 
 private:
     QList<EmulatorJpegPicture> m_pictures;
+    HeadLayout m_layout = HeadLayout::Capture;
 };

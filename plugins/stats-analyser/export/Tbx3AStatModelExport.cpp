@@ -163,30 +163,28 @@ void Tbx3AStatModel::WriteAeFeZoneTables(bool stitched, QIODevice *device, int r
 
 void Tbx3AStatModel::WriteAeBeZoneTables(bool stitched, QIODevice *device, int rows, int columns, TbxRegItem *item)
 {
-    const Tbx3ADimensions &d = Tbx3ADimensions::Get();
-    const qint64 b = d.bayerPatternNum;
-    const int pipes = stitched ? d.viMaxPipeNum : 1;
-    for (int p = 0; p < pipes; ++p) {
-        Put(device, stitched ? QStringLiteral("\r\nPIPE %1 BE:\r\n").arg(p) : QStringLiteral("BE:\r\n"));
-        Put(device, ZONE_AE_HEADER);
-        WriteZoneRows(device, rows, columns, item, stitched ? b * d.aeZoneColumn * d.aeZoneRow * p : 0,
-                      int(b * d.aeZoneColumn));
-    }
-    Put(device, "\r\n");
+    WriteBeZoneTables(stitched, device, rows, columns, item, "BE", "\r\n");
 }
 
 void Tbx3AStatModel::WriteAeDrcZoneTables(bool stitched, QIODevice *device, int rows, int columns, TbxRegItem *item)
 {
+    WriteBeZoneTables(stitched, device, rows, columns, item, "BE After DRC", "\r\n\r\n");
+}
+
+void Tbx3AStatModel::WriteBeZoneTables(bool stitched, QIODevice *device, int rows, int columns, TbxRegItem *item,
+                                       const char *title, const char *end)
+{
     const Tbx3ADimensions &d = Tbx3ADimensions::Get();
     const qint64 b = d.bayerPatternNum;
     const int pipes = stitched ? d.viMaxPipeNum : 1;
+    const QString name = QLatin1String(title);
     for (int p = 0; p < pipes; ++p) {
-        Put(device, stitched ? QStringLiteral("\r\nPIPE %1 BE After DRC:\r\n").arg(p) : QStringLiteral("BE After DRC:\r\n"));
+        Put(device, stitched ? QStringLiteral("\r\nPIPE %1 %2:\r\n").arg(p).arg(name) : name + QStringLiteral(":\r\n"));
         Put(device, ZONE_AE_HEADER);
         WriteZoneRows(device, rows, columns, item, stitched ? b * d.aeZoneColumn * d.aeZoneRow * p : 0,
                       int(b * d.aeZoneColumn));
     }
-    Put(device, "\r\n\r\n");
+    Put(device, end);
 }
 
 bool Tbx3AStatModel::WriteAeHistograms(bool stitched, QIODevice *device)
@@ -301,7 +299,7 @@ bool Tbx3AStatModel::ExportAwb(QIODevice *device)
     return StitchedAwb() ? WriteAwbStitchStat(device) : WriteAwbStat(device);
 }
 
-bool Tbx3AStatModel::WriteAwbBins(QIODevice *device, int bins, int rows, int columns, const Role zoneRole)
+void Tbx3AStatModel::WriteAwbBins(QIODevice *device, int bins, int rows, int columns, const Role zoneRole)
 {
     TbxRegItem *const *items = zoneRole == StitchAwbZoneR ? m_awbStitchZone : m_awbZone;
     for (int b = 0; b < bins; ++b) {
@@ -317,7 +315,6 @@ bool Tbx3AStatModel::WriteAwbBins(QIODevice *device, int bins, int rows, int col
             }
         }
     }
-    return true;
 }
 
 bool Tbx3AStatModel::WriteAwbStat(QIODevice *device)
@@ -363,7 +360,7 @@ bool Tbx3AStatModel::WriteAwbStitchStat(QIODevice *device)
 
 // Detail
 
-bool Tbx3AStatModel::WriteDetail(QIODevice *device, const QString &opening, const char *const names[4], int rows,
+void Tbx3AStatModel::WriteDetail(QIODevice *device, const QString &opening, const char *const names[4], int rows,
                                  int columns, bool awb)
 {
     QString text = opening;
@@ -381,7 +378,6 @@ bool Tbx3AStatModel::WriteDetail(QIODevice *device, const QString &opening, cons
     }
     const QByteArray bytes = text.toLocal8Bit();
     device->write(bytes.constData(), bytes.size());
-    return true;
 }
 
 bool Tbx3AStatModel::ExportDetailAe(QIODevice *device)

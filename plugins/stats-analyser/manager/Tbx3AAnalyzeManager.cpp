@@ -340,22 +340,31 @@ bool Tbx3AAnalyzeManager::LoadYuvImage(const uchar *data, quint32 size)
     const quint64 rowBytes = RgbRowBytes(head.width);
     const quint64 bytes = std::max(quint64(std::max(head.lumaRowLength, head.width)) * head.height * 3,
                                    rowBytes * head.height);
-    m_pixels.clear();
-    m_pixels.shrink_to_fit();
-    try {
-        m_pixels.assign(bytes, 0);
-    } catch (const std::bad_alloc &) {
+    const bool converted = (head.pixelFormat == 3 || head.pixelFormat == 4) && head.compactMode == 0;
+    // What the conversion does not write (other formats) stays black.
+    if (!AllocPixels(bytes, !converted))
         return false;
-    }
-    const bool converted = head.pixelFormat == 3 || head.pixelFormat == 4;
     // A frame of a format that is converted must be whole; other formats stay black.
     if (!TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT709, false, &head, data + TbxYUVData::HEAD_SIZE,
-                              m_pixels.data(), size - TbxYUVData::HEAD_SIZE, quint32(m_pixels.size()))
-        && converted && head.compactMode == 0) {
+                              m_pixels.get(), size - TbxYUVData::HEAD_SIZE, quint32(std::min<quint64>(m_pixelBytes, UINT_MAX)))
+        && converted) {
         m_lastError = QString::fromLatin1(YUV_INVALID_TEXT);
         return false;
     }
     return CreateImage(int(head.width), int(head.height));
+}
+
+bool Tbx3AAnalyzeManager::AllocPixels(quint64 bytes, bool zeroed)
+{
+    m_pixels.reset();
+    m_pixelBytes = 0;
+    m_pixels.reset(new (std::nothrow) uchar[bytes]);
+    if (!m_pixels)
+        return false;
+    if (zeroed)
+        memset(m_pixels.get(), 0, bytes);
+    m_pixelBytes = bytes;
+    return true;
 }
 
 bool Tbx3AAnalyzeManager::CreateImage(int width, int height)
@@ -363,20 +372,13 @@ bool Tbx3AAnalyzeManager::CreateImage(int width, int height)
     m_refWidth = width;
     m_refHeight = height;
     const quint64 stride = RgbRowBytes(quint64(width));
-    QImage picture(width, height, QImage::Format_RGB888);
-    if (picture.isNull() || m_pixels.size() < stride * quint64(height)) {
+    if (width <= 0 || height <= 0 || m_pixelBytes < stride * quint64(height)) {
         m_image = QImage();
         return true;
     }
-    for (int y = 0; y < height; ++y) {
-        const uchar *src = m_pixels.data() + quint64(y) * stride;
-        uchar *dst = picture.scanLine(y);
-        for (int x = 0; x < width; ++x, src += 3, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
-    }
+    // The buffer's B, G, R rows read as R, G, B and swapped into a picture of its own.
+    const QImage rows(m_pixels.get(), width, height, int(stride), QImage::Format_RGB888);
+    QImage picture = rows.rgbSwapped();
     m_image = picture;
     return true;
 }
@@ -404,14 +406,8 @@ void Tbx3AAnalyzeManager::LoadSensorSize()
     const quint64 height = quint64(h->GetValue(0));
     if (width == 0 || height == 0 || width > quint64(INT_MAX) / height / 3)
         return;
-    std::vector<uchar> black;
-    try {
-        black.assign(RgbRowBytes(width) * height, 0);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
-    m_pixels.swap(black);
-    CreateImage(int(width), int(height));
+    if (AllocPixels(RgbRowBytes(width) * height, true))
+        CreateImage(int(width), int(height));
 }
 
 bool Tbx3AAnalyzeManager::ApplyZoneToGlobal()

@@ -65,6 +65,13 @@ public:
 
     static QString TempJpegPath();
 
+    // Steps of a capture's end, also run by the benchmark: a JPEG package (48-byte head, then the
+    // file) or a YUV package (head, then the frame) becomes the picture; false with the error set.
+    bool LoadJpegImage(const uchar *data, quint32 size);
+    bool LoadYuvImage(const uchar *data, quint32 size);
+    // The picture of the pixel buffer (rows of B, G, R); the size becomes the reference size.
+    bool CreateImage(int width, int height);
+
 signals:
     void ZoneSelChange(int mode);
     void MsgObtainEnd(bool success);
@@ -82,9 +89,6 @@ private:
     bool WaitGroup(TbxRegGroup *group);
     void WaitStatistics();
     void DecodeImage(const uchar *data, quint32 size);
-    bool LoadJpegImage(const uchar *data, quint32 size);
-    bool LoadYuvImage(const uchar *data, quint32 size);
-    bool CreateImage(int width, int height);
     void EndCapture(bool success);
     std::vector<TbxRegGroup *> StatisticsGroups() const;
     bool PutDeviceNumbers(TbxRegGroup *group, const char *first, const char *second, const QString &error);
@@ -98,7 +102,10 @@ private:
     int m_refHeight = 0;
     bool m_busy = false;
     bool m_afterDrc = false;
-    std::vector<uchar> m_pixels; // B, G, R rows, each a multiple of 4 bytes
+    bool AllocPixels(quint64 bytes, bool zeroed);
+
+    std::unique_ptr<uchar[]> m_pixels; // B, G, R rows, each a multiple of 4 bytes
+    quint64 m_pixelBytes = 0;
     int m_groupPolls = GROUP_POLLS;
     int m_sensorPolls = SENSOR_POLLS;
     int m_pictureTimeoutMs = 0;

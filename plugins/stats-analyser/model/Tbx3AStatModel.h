@@ -132,8 +132,11 @@ private:
     bool StaticWhiteBalance(quint16 &s0, quint16 &s1, quint16 &s3) const;
     bool CurveParams(int p[6]) const;
     void WriteZoneRows(QIODevice *device, int rows, int columns, TbxRegItem *item, qint64 base, int stride);
-    bool WriteAwbBins(QIODevice *device, int bins, int rows, int columns, const Tbx3AKeys::Role zoneRole);
-    bool WriteDetail(QIODevice *device, const QString &opening, const char *const names[4], int rows, int columns,
+    // The BE or after-DRC zone tables of every pipe, then end.
+    void WriteBeZoneTables(bool stitched, QIODevice *device, int rows, int columns, TbxRegItem *item, const char *title,
+                           const char *end);
+    void WriteAwbBins(QIODevice *device, int bins, int rows, int columns, const Tbx3AKeys::Role zoneRole);
+    void WriteDetail(QIODevice *device, const QString &opening, const char *const names[4], int rows, int columns,
                      bool awb);
 
     TbxRegGroup *m_statGroup = nullptr;

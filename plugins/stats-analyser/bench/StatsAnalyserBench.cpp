@@ -1,0 +1,84 @@
+// The analyser's picture decoding against OpenCV, run by hand: the VO picture of a 3840 x 2160
+// frame (conversion and picture) against cv::cvtColor of the same NV12 frame, and the JPEG load
+// (temporary file and decode) against cv::imdecode of the same bytes.
+#include "manager/Tbx3AAnalyzeManager.h"
+
+#include "toolkit/TbxYUVData.h"
+#include "util/PathManager.h"
+
+#include <QApplication>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 3840;
+constexpr int HEIGHT = 2160;
+constexpr int ROUNDS = 10;
+
+double BestMs(const std::function<void()> &run)
+{
+    double best = 1e30;
+    for (int i = 0; i < ROUNDS; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ms);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    PathManager::GetInstance()->InitPaths();
+    TUNEBENCH::Tbx3AAnalyzeManager *manager = TUNEBENCH::Tbx3AAnalyzeManager::GetInstance();
+
+    std::mt19937 random(7);
+    std::vector<uchar> frame(size_t(WIDTH) * HEIGHT * 3 / 2);
+    for (uchar &b : frame)
+        b = uchar(random());
+    TbxYUVData::YUVHead head = {WIDTH, HEIGHT, WIDTH, WIDTH, 0, 0, 3, 0};
+    std::vector<uchar> package(sizeof head + frame.size());
+    memcpy(package.data(), &head, sizeof head);
+    memcpy(package.data() + sizeof head, frame.data(), frame.size());
+
+    const cv::Mat nv12(HEIGHT * 3 / 2, WIDTH, CV_8UC1, frame.data());
+    cv::Mat bgr;
+    const double yuvMs = BestMs([&] { manager->LoadYuvImage(package.data(), quint32(package.size())); });
+    const double cvYuvMs = BestMs([&] { cv::cvtColor(nv12, bgr, cv::COLOR_YUV2BGR_NV12); });
+    std::printf("VO picture %dx%d: %.2f ms, cv::cvtColor %.2f ms, ratio %.2f\n", WIDTH, HEIGHT, yuvMs, cvYuvMs,
+                yuvMs / cvYuvMs);
+
+    cv::Mat picture(HEIGHT, WIDTH, CV_8UC3);
+    cv::randu(picture, 0, 255);
+    cv::GaussianBlur(picture, picture, cv::Size(15, 15), 4);
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", picture, jpeg);
+    const size_t headSize = TUNEBENCH::Tbx3AAnalyzeManager::JPEG_HEAD_SIZE;
+    std::vector<uchar> jpegPackage(headSize + jpeg.size(), 0);
+    memcpy(jpegPackage.data() + headSize, jpeg.data(), jpeg.size());
+    jpegPackage[8] = uchar(WIDTH & 0xff);
+    jpegPackage[9] = uchar(WIDTH >> 8);
+    jpegPackage[10] = uchar(HEIGHT & 0xff);
+    jpegPackage[11] = uchar(HEIGHT >> 8);
+    const double jpegMs = BestMs([&] {
+        if (!manager->LoadJpegImage(jpegPackage.data(), quint32(jpegPackage.size())))
+            std::printf("JPEG load failed: %s\n", qPrintable(manager->GetLastError()));
+    });
+    const double cvJpegMs = BestMs([&] { cv::imdecode(jpeg, cv::IMREAD_COLOR); });
+    std::printf("JPEG load %zu bytes: %.2f ms, cv::imdecode %.2f ms, ratio %.2f\n", jpeg.size(), jpegMs, cvJpegMs,
+                jpegMs / cvJpegMs);
+    return 0;
+}
