@@ -66,8 +66,24 @@ Tbx3AStatModel::~Tbx3AStatModel() = default;
 
 TbxRegItem *Tbx3AStatModel::StatItem(const QString &key) const { return Query(m_statGroup, key); }
 
+void Tbx3AStatModel::ClearBindings()
+{
+    m_feAfMetrics = m_beAfMetrics = m_awbRow = m_awbColumn = m_awbBin = nullptr;
+    m_stitchZoneRow = m_stitchZoneCol = m_pipeNum = m_bindNum = m_pipeOrder = nullptr;
+    m_detailEnable = m_detailCtrlKey = m_detailRow = m_detailCol = m_detailAeZone = nullptr;
+    for (int i = 0; i < 4; ++i)
+        m_awbGlobal[i] = m_awbZone[i] = m_awbStitchZone[i] = m_detailAwbZone[i] = nullptr;
+    for (int axis = 0; axis < 2; ++axis) {
+        m_detailAeGrid[axis] = m_detailAwbGrid[axis] = nullptr;
+        for (auto &grid : m_grid)
+            grid[axis] = nullptr;
+    }
+}
+
 bool Tbx3AStatModel::Bind()
 {
+    // Nothing of an earlier table stays bound, also when this bind fails.
+    ClearBindings();
     // Step 1: the groups; the after-DRC and information groups are optional.
     m_statGroup = FindGroup(PAGE_BIN, QString::fromLatin1(GROUP_STATISTICS));
     m_wbAttrGroup = FindGroup(PAGE_WB_ATTR, K(GroupWbAttr));

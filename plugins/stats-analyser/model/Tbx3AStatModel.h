@@ -123,6 +123,7 @@ public:
     bool WriteAwbStitchStat(QIODevice *device);
 
 private:
+    void ClearBindings();
     QString K(Tbx3AKeys::Role role) const { return Tbx3AKeys::Key(m_keyStyle, role); }
     TbxRegItem *StatItem(const QString &key) const;
     bool StitchedAwb() const;

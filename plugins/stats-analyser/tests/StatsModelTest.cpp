@@ -80,6 +80,19 @@ TEST_F(StatsModel, BindsTheTablesOfBothSpellingsAndNoOther)
     }
 }
 
+TEST_F(StatsModel, AFailedBindKeepsNothingOfTheTableBefore)
+{
+    ASSERT_TRUE(LoadAndBind());
+    Fill("stAfStat.stFEAFStat.stZoneMetrics", [](int) { return 5; });
+    StatsFixtureSpec other;
+    other.platform = 2;
+    ASSERT_TRUE(Load(other));
+    EXPECT_FALSE(model.Bind());
+    EXPECT_EQ(model.WbAttrGroup(), nullptr);
+    EXPECT_EQ(model.GetAfZoneMetric(0, 0, 0), 0);
+    EXPECT_EQ(model.AwbZoneIndex(0, 0, 0), -1);
+}
+
 TEST_F(StatsModel, BindReadsTheDimensionsAndTheDescriptors)
 {
     ASSERT_TRUE(LoadAndBind());
