@@ -1,14 +1,14 @@
-# tb_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# tb_add_gtest(<name> SOURCES <files...> LIBS <targets...> [PROPERTIES <ctest properties...>])
 # Builds a GoogleTest executable in its own binary folder, so that the folder
 # is the test's application folder (Plugins/, logs/, conf/ ... are created there).
 function(tb_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tb_test_main GTest::gtest Qt5::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
