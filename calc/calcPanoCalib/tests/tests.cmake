@@ -126,3 +126,13 @@ target_include_directories(calcPanoCalibMatchingBench PRIVATE ${CMAKE_CURRENT_LI
 target_link_libraries(calcPanoCalibMatchingBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
                                                          opencv_features2d)
 set_target_properties(calcPanoCalibMatchingBench PROPERTIES AUTOMOC OFF)
+
+# The production solve on matches from a rendered rig's truth, the colour classes of the
+# fixture's quads, and the mixed-quad fixture detector on rendered fixtures.
+tb_add_gtest(calcPanoCalibProductionTest
+  SOURCES
+    tests/matching/FixtureViews.h
+    tests/matching/FixtureViews.cpp
+    tests/production/ProductionSolveTest.cpp
+  LIBS calcPanoCalibCore tunebench_rigrender)
+target_include_directories(calcPanoCalibProductionTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching)

@@ -16,41 +16,16 @@ constexpr double kMaxDeviation = 32.0;
 constexpr double kBandWidth = 1.96;
 constexpr double kDefaultThreshold = 128.0;
 
-// Maps an offset from a triangle's first corner to its coordinates in the basis of the two
-// sides from that corner: the inverse of the side matrix, or its adjugate when the sides are
-// parallel.
-struct TriangleBasis {
-    double m00, m01, m10, m11;
-
-    TriangleBasis(cv::Point2d origin, cv::Point2d a, cv::Point2d b)
-    {
-        const cv::Point2d u = a - origin, v = b - origin;
-        const double det = u.x * v.y - v.x * u.y;
-        const double scale = det == 0.0 ? 1.0 : 1.0 / det;
-        m00 = v.y * scale;
-        m01 = -v.x * scale;
-        m10 = -u.y * scale;
-        m11 = u.x * scale;
-    }
-
-    bool contains(double dx, double dy) const
-    {
-        const double l1 = m00 * dx + m01 * dy, l2 = m10 * dx + m11 * dy;
-        return l1 >= 0.0 && l2 >= 0.0 && l1 + l2 <= 1.0;
-    }
-};
-
 QuadBrightness brightness_of(const cv::Mat &smoothed, const std::array<cv::Point2d, 4> &p, cv::Rect box)
 {
-    const TriangleBasis first(p[0], p[1], p[2]), second(p[0], p[2], p[3]);
+    const QuadInterior interior(p);
     box &= cv::Rect(0, 0, smoothed.cols, smoothed.rows);
     double sum = 0.0, sum_squares = 0.0;
     long long count = 0;
     for (int r = box.y; r < box.y + box.height; ++r) {
         const double *row = smoothed.ptr<double>(r);
         for (int c = box.x; c < box.x + box.width; ++c) {
-            const double dx = c - p[0].x, dy = r - p[0].y;
-            if (first.contains(dx, dy) || second.contains(dx, dy)) {
+            if (interior.contains(c, r)) {
                 sum += row[c];
                 sum_squares += row[c] * row[c];
                 ++count;

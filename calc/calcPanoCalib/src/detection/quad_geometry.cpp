@@ -75,4 +75,32 @@ double quad_area_ratio(const FeatureQuad &quad, const std::vector<FixtureFeature
     return *std::min_element(areas, areas + 4) / *std::max_element(areas, areas + 4);
 }
 
+QuadInterior::TriangleBasis::TriangleBasis(cv::Point2d origin, cv::Point2d a, cv::Point2d b)
+{
+    const cv::Point2d u = a - origin, v = b - origin;
+    const double det = u.x * v.y - v.x * u.y;
+    const double scale = det == 0.0 ? 1.0 : 1.0 / det;
+    m00 = v.y * scale;
+    m01 = -v.x * scale;
+    m10 = -u.y * scale;
+    m11 = u.x * scale;
+}
+
+bool QuadInterior::TriangleBasis::contains(double dx, double dy) const
+{
+    const double l1 = m00 * dx + m01 * dy, l2 = m10 * dx + m11 * dy;
+    return l1 >= 0.0 && l2 >= 0.0 && l1 + l2 <= 1.0;
+}
+
+QuadInterior::QuadInterior(const std::array<cv::Point2d, 4> &corners)
+    : origin_(corners[0]), first_(corners[0], corners[1], corners[2]), second_(corners[0], corners[2], corners[3])
+{
+}
+
+bool QuadInterior::contains(double x, double y) const
+{
+    const double dx = x - origin_.x, dy = y - origin_.y;
+    return first_.contains(dx, dy) || second_.contains(dx, dy);
+}
+
 } // namespace panocalib

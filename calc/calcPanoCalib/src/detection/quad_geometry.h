@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,5 +29,24 @@ double quad_area_ratio(const FeatureQuad &quad, const std::vector<FixtureFeature
 // The positions of the quad's four features, corner 0 to 3. Throws std::out_of_range for an
 // index outside features.
 std::array<cv::Point2d, 4> quad_corners(const FeatureQuad &quad, const std::vector<FixtureFeature> &features);
+
+// The inside of a quad as the triangles corner 0-1-2 and 0-2-3; points on a border or on the
+// diagonal 0-2 are inside. A triangle whose sides are parallel maps offsets through its
+// side matrix's adjugate.
+class QuadInterior
+{
+public:
+    explicit QuadInterior(const std::array<cv::Point2d, 4> &corners);
+    bool contains(double x, double y) const;
+
+private:
+    struct TriangleBasis {
+        double m00, m01, m10, m11;
+        TriangleBasis(cv::Point2d origin, cv::Point2d a, cv::Point2d b);
+        bool contains(double dx, double dy) const;
+    };
+    cv::Point2d origin_;
+    TriangleBasis first_, second_;
+};
 
 } // namespace panocalib

@@ -38,4 +38,12 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/quad_brightness.cpp
   ${CMAKE_CURRENT_LIST_DIR}/debug_drawings.h
   ${CMAKE_CURRENT_LIST_DIR}/debug_drawings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/colour_component.h
+  ${CMAKE_CURRENT_LIST_DIR}/colour_component.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quad_colour.h
+  ${CMAKE_CURRENT_LIST_DIR}/quad_colour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/colour_mixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/colour_mixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.h
+  ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.cpp
 )

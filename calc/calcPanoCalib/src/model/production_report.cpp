@@ -42,7 +42,9 @@ bool rows_inside(const FeatureQuad &quad, const Eigen::MatrixXd &points)
                        [&](std::int32_t r) { return r >= 0 && r < points.rows(); });
 }
 
-void add_side_lengths(RunningMedian &median, const std::vector<FeatureQuad> &quads, const Eigen::MatrixXd &points)
+} // namespace
+
+void add_quad_side_squares(RunningMedian &median, const std::vector<FeatureQuad> &quads, const Eigen::MatrixXd &points)
 {
     for (const FeatureQuad &q : quads) {
         if (!rows_inside(q, points))
@@ -51,8 +53,6 @@ void add_side_lengths(RunningMedian &median, const std::vector<FeatureQuad> &qua
             median.add((points.row(q[(side + 1) % 4]) - points.row(q[side])).squaredNorm());
     }
 }
-
-} // namespace
 
 void write_reprojection_report(int camera_count, const CameraPairs &pairs,
                                const std::vector<std::vector<std::pair<double, double>>> &results)
@@ -73,8 +73,8 @@ double median_quad_side_length(const CameraQuadLists &quads, const std::vector<E
     for (std::size_t k = 0; k < quads.size(); ++k) {
         if (points[k].cols() != 3)
             continue;
-        add_side_lengths(median, quads[k].second, points[k]);
-        add_side_lengths(median, quads[k].first, points[k]);
+        add_quad_side_squares(median, quads[k].second, points[k]);
+        add_quad_side_squares(median, quads[k].first, points[k]);
     }
     return std::sqrt(median.median(0.0));
 }

@@ -5,6 +5,7 @@
 
 #include "detection/camera_pair.h"
 #include "detection/feature_quad.h"
+#include "model/running_median.h"
 
 #include <Eigen/Core>
 
@@ -28,6 +29,9 @@ void write_reprojection_report(int camera_count, const CameraPairs &pairs,
 // with a row outside its camera's points is left out.
 double median_quad_side_length(const CameraQuadLists &quads, const std::vector<Eigen::MatrixXd> &points);
 
+// Adds the squared lengths of the four sides of every quad, between the camera's points, to
+// median; a quad with a row outside points is left out.
+void add_quad_side_squares(RunningMedian &median, const std::vector<FeatureQuad> &quads, const Eigen::MatrixXd &points);
 // For each quad its smallest largest-single and largest-sum alignment cost against every other
 // quad of the group, and the medians of the two; (0, 0) for fewer than two quads.
 std::pair<double, double> closest_quad_misfits(const std::vector<FeatureQuad> &quads, const Eigen::MatrixXd &points);
