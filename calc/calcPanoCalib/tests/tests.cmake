@@ -134,5 +134,9 @@ tb_add_gtest(calcPanoCalibProductionTest
     tests/matching/FixtureViews.h
     tests/matching/FixtureViews.cpp
     tests/production/ProductionSolveTest.cpp
+    tests/production/ColourUnitsTest.cpp
+    tests/detection/RenderedFixture.h
+    tests/detection/RenderedFixture.cpp
+    tests/production/RenderedColourClassesTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender)
-target_include_directories(calcPanoCalibProductionTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching)
+target_include_directories(calcPanoCalibProductionTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching ${CMAKE_CURRENT_LIST_DIR}/detection)

@@ -51,8 +51,12 @@ const TrueCorner *RenderedFixture::corner(int lon, int lat) const
 
 RenderedFixture renderFixture(const std::string &name, const CameraSpec &spec)
 {
+    return renderFixture(name, spec, Scene::withFixture(1000.0));
+}
+
+RenderedFixture renderFixture(const std::string &name, const CameraSpec &spec, const Scene &scene)
+{
     const Rig rig = Rig::fromSpecs({spec});
-    const Scene scene = Scene::withFixture(1000.0);
     RenderedFixture view;
     view.name = name;
     view.bgr = renderImage(rig, 0, scene);

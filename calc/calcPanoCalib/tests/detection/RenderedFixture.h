@@ -43,13 +43,17 @@ struct RenderedFixture {
     const TrueCorner *corner(int lon, int lat) const;
 
 private:
-    friend RenderedFixture renderFixture(const std::string &name, const rigrender::CameraSpec &spec);
+    friend RenderedFixture renderFixture(const std::string &name, const rigrender::CameraSpec &spec,
+                                         const rigrender::Scene &scene);
     std::map<std::pair<int, int>, std::size_t> byIndex_;
 };
 
 // The fixture of radius 1 m as camera 0 of the given specification sees it, with the
 // renderer's default blur and noise.
 RenderedFixture renderFixture(const std::string &name, const rigrender::CameraSpec &spec);
+// The same for a scene of its own (a fixture with colour patches, for one).
+RenderedFixture renderFixture(const std::string &name, const rigrender::CameraSpec &spec,
+                              const rigrender::Scene &scene);
 
 // 1280 x 960 cameras looking at the horizon, with the lenses of the four-camera fisheye preset
 // (equidistant, 160 degrees), of the three-camera preset (190 degrees; it sees the fixture up
