@@ -5,8 +5,12 @@
 #include "special/TbxBayerShpView.h"
 #include "special/TbxCACPView.h"
 #include "special/TbxCAView.h"
+#include "special/TbxDRCCubicView.h"
 #include "special/TbxDRCLUT.h"
 #include "special/TbxDRCLocalMixingView.h"
+#include "special/TbxDRCTMView.h"
+#include "special/TbxDRCUserView.h"
+#include "special/TbxHDRTMView.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
@@ -42,6 +46,11 @@ bool OnKV530(const TbxRegPage &, const QString &chip)
     return chip == QLatin1String("KV530");
 }
 
+bool OnKV520OrChip2(const TbxRegPage &, const QString &chip)
+{
+    return chip == QLatin1String("KV520") || chip == QLatin1String("CHIP2");
+}
+
 bool OnKV530OrChip14(const TbxRegPage &, const QString &chip)
 {
     return chip == QLatin1String("KV530") || chip == QLatin1String("CHIP14");
@@ -56,11 +65,15 @@ bool WithColorPalette(const TbxRegPage &page, const QString &)
 const Row ROWS[] = {
     {"BAYERSHP", OnKV530, "Curve", Make<TbxBayerShpView>},
     {"3DNR", Always, "Curve", Make<Tbx3DNRView>},
+    {"DRC", Always, "Tone Mapping", Make<TbxDRCTMView>},
+    {"DRC", Always, "User-defined TM", Make<TbxDRCUserView>},
     {"DRC", Always, "Correction LUT", Make<TbxDRCLUT>},
+    {"DRC", OnKV520OrChip2, "Cubic TM", Make<TbxDRCCubicView>},
     {"DRC", OnKV530OrChip14, "Local Mixing", Make<TbxDRCLocalMixingView>},
     {"CA", Always, "Curve", Make<TbxCAView>},
     {"CA", WithColorPalette, "Color Palette", Make<TbxCACPView>},
     {"BNR", Always, "Curve", Make<TbxBNRView>},
+    {"HDRTM", Always, "Curve", Make<TbxHDRTMView>},
 };
 
 template <typename Visit>

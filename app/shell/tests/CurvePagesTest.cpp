@@ -57,7 +57,7 @@ TEST_F(CurvePagesTest, TemplateCurvePagesOpenAsTabContainers)
     } cases[] = {
         {"BNR", {"Common Params", "Curve"}},
         {"CA", {"Common Params", "Curve", "Color Palette"}},
-        {"DRC", {"Common Params", "Correction LUT", "Local Mixing"}},
+        {"DRC", {"Common Params", "Tone Mapping", "User-defined TM", "Correction LUT", "Local Mixing"}},
         {"3DNR", {"Common Params", "Curve"}},
         {"3DNR Data", {"Common Params"}},
         {"Bayer Sharpen", {"Common Params", "Curve"}},

@@ -75,10 +75,13 @@ TEST_F(CurvePageTest, FactoryTabsFollowModuleChipAndPaletteSwitch)
         const char *cp;
         QStringList tabs;
     } cases[] = {
-        {"DRC", "KV530", nullptr, {"Correction LUT", "Local Mixing"}},
-        {"DRC", "CHIP14", nullptr, {"Correction LUT", "Local Mixing"}},
-        {"DRC", "KV520", nullptr, {"Correction LUT"}},
-        {"DRC", "kv530", nullptr, {"Correction LUT"}},
+        {"DRC", "KV530", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT", "Local Mixing"}},
+        {"DRC", "CHIP14", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT", "Local Mixing"}},
+        {"DRC", "KV520", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT", "Cubic TM"}},
+        {"DRC", "CHIP2", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT", "Cubic TM"}},
+        {"DRC", "CHIP6", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT"}},
+        {"HDRTM", "KV530", nullptr, {"Curve"}},
+        {"DRC", "kv530", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT"}},
         {"BAYERSHP", "KV530", nullptr, {"Curve"}},
         {"BAYERSHP", "CHIP2", nullptr, {}},
         {"CA", "KV530", "TRUE", {"Curve", "Color Palette"}},
@@ -212,19 +215,22 @@ TEST_F(CurvePageTest, LocateItemSwitchesTabsAndScrolls)
 
 TEST_F(CurvePageTest, RealViewsGetTheirTabIndexes)
 {
-    const Params params = {{"ColorCorrectionLut", "au16A"}, {"LocalMixingBright", "au16B"},
+    Params params = {{"ColorCorrectionLut", "au16A"}, {"LocalMixingBright", "au16B"},
                            {"LocalMixingDark", "au16C"},    {"LocalMixingBrightX", "au16D"},
                            {"LocalMixingDarkX", "au16E"},   {"coordinate_model3", AXES},
                            {"curve_model3", LOOK},          {"coordinate_model4", AXES},
                            {"curve_model4", LOOK},          {"Curve_name2.0", "LUT"}};
+    for (const auto &param : DrcToneParams())
+        params.push_back(param);
     {
         TbxRegPage *page = LoadPage(QStringLiteral("DRC"), params);
         TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(page));
-        EXPECT_EQ(Titles(base), (QStringList{"Common Params", "Correction LUT", "Local Mixing"}));
+        EXPECT_EQ(Titles(base), (QStringList{"Common Params", "Tone Mapping", "User-defined TM", "Correction LUT",
+                                             "Local Mixing"}));
         auto *mixing = qobject_cast<TbxDRCLocalMixingView *>(base.GetTabWidgets().back());
         ASSERT_NE(mixing, nullptr);
-        EXPECT_EQ(mixing->GetTabIndex(), 1);
+        EXPECT_EQ(mixing->GetTabIndex(), 3);
         EXPECT_EQ(base.GetTabControl()->currentIndex(), 0);
     }
 

@@ -62,6 +62,17 @@ inline FixtureTable Structures(const QString &chip = QStringLiteral("KV530"), co
     for (const char *name : {"au8Y", "au8U", "au8V"})
         lines.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U8"), {256}, QStringLiteral("[0,255]")});
     lines.push_back(M{QStringLiteral("au8Short"), QStringLiteral("OSAL_U8"), {255}, QStringLiteral("[0,255]")});
+    // The DRC tone-mapping items: four bytes and the user curve's 201 values.
+    for (const char *name : {"u8Asym", "u8Pole", "u8Stretch", "u8Compress"})
+        lines.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,255]")});
+    lines.push_back(M{QStringLiteral("au16Tone"), QStringLiteral("OSAL_U16"), {201}, QStringLiteral("[0,4095]")});
+    lines.push_back(M{QStringLiteral("as16ToneNeg"), QStringLiteral("OSAL_S16"), {201}, QStringLiteral("[-1000,0]")});
+    // The cubic tone curve's control points: x, y and slope of points 0 to 4.
+    for (const char *kind : {"X", "Y", "S"}) {
+        for (int p = 0; p < 5; ++p)
+            lines.push_back(M{QStringLiteral("u16Cubic%1%2").arg(QLatin1String(kind)).arg(p), QStringLiteral("OSAL_U16"),
+                              {}, QStringLiteral("[0,65535]")});
+    }
     table.Struct(QStringLiteral("CURVES_S"), QStringLiteral("0x1000"), lines);
 
     std::vector<M> sharpen;
@@ -91,6 +102,37 @@ inline Params NrDataParams()
 {
     return {{"item_ParamNum", "u32ParamNum"}, {"item_ISO", "au32Iso"},   {"single_id0", "stNrManual"},
             {"multi_id0", "astNrIso"},        {"single_id1", "stNrManual"}, {"multi_id1", "astNrIso"}};
+}
+
+// Parameters of the DRC tone-mapping and user-defined views (axes 0..1, 201-point curves).
+inline Params DrcToneParams()
+{
+    return {{"TM.Asymmetry", "u8Asym"},
+            {"TM.SecondPole", "u8Pole"},
+            {"TM.Stretch", "u8Stretch"},
+            {"TM.Compress", "u8Compress"},
+            {"coordinate_model0", "0,1,0,1,4,4,X,Y,2,2,0.01"},
+            {"curve_model0", "201,0,4,1,GREEN,1,CIRCLE_SOLID,BLUE"},
+            {"Curve_name0.0", "Tone Mapping"},
+            {"Curve_name0.1", "Tone Mapping Log"},
+            {"ToneMappingValue", "au16Tone"},
+            {"coordinate_model2", "0,1,0,1,4,4,X,Y,2,2,0.01"},
+            {"curve_model2", "201,0,4,1,GREEN,3,CIRCLE_SOLID,BLUE"},
+            {"Curve_name1.0", "User"},
+            {"Curve_name1.1", "User Log"}};
+}
+
+// Parameters of the cubic tone views: the point patterns, models and titles under the keys of
+// the DRC view (modelIndex 1, titles "Curve_name3") or of the HDR view (0, "Curve_name0").
+inline Params CubicParams(int modelIndex, const QString &titleKey)
+{
+    return {{"PointX", "u16CubicX%d"},
+            {"PointY", "u16CubicY%d"},
+            {"PointSlope", "u16CubicS%d"},
+            {QStringLiteral("coordinate_model%1").arg(modelIndex), "0,1,0,1,4,4,X,Y,2,2,0.01"},
+            {QStringLiteral("curve_model%1").arg(modelIndex), "6279,0,4,1,GREEN,1,CIRCLE_SOLID,BLUE"},
+            {titleKey + QStringLiteral(".0"), "Cubic"},
+            {titleKey + QStringLiteral(".1"), "Cubic Log"}};
 }
 
 // A parameter list with key set to value (appended when absent; removed when value is null).
