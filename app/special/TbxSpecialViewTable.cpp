@@ -11,6 +11,7 @@
 #include "special/TbxDRCTMView.h"
 #include "special/TbxDRCUserView.h"
 #include "special/TbxHDRTMView.h"
+#include "special/TbxLDCIView.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
@@ -74,6 +75,7 @@ const Row ROWS[] = {
     {"CA", WithColorPalette, "Color Palette", Make<TbxCACPView>},
     {"BNR", Always, "Curve", Make<TbxBNRView>},
     {"HDRTM", Always, "Curve", Make<TbxHDRTMView>},
+    {"LDCI", Always, "Curve", Make<TbxLDCIView>},
 };
 
 template <typename Visit>

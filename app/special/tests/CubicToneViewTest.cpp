@@ -1,5 +1,4 @@
 #include "SpecialFixture.h"
-#include "EmulatorLink.h"
 #include "TestLog.h"
 #include "TestWait.h"
 
@@ -9,8 +8,6 @@
 #include "special/TbxHDRTMView.h"
 #include "special/TbxItemNamePattern.h"
 
-#include "comm/Communicator.h"
-#include "model/CommProxy.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -336,35 +333,7 @@ TEST_F(CubicToneViewTest, UnreadableFileAndBanks)
 }
 
 // The cubic views against the emulated board over TCP.
-class CubicToneBoardTest : public CubicToneViewTest
-{
-protected:
-    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
-
-    void SetUp() override
-    {
-        CubicToneViewTest::SetUp();
-        CommProxy::getInstance()->Reset();
-        ASSERT_TRUE(link.OpenNetwork());
-    }
-
-    void TearDown() override
-    {
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        CubicToneViewTest::TearDown();
-    }
-
-    int Writes()
-    {
-        int writes = 0;
-        for (const EmulatorPacket &packet : link.board.Packets())
-            writes += packet.command == 11 && packet.address == 0x1000 ? 1 : 0;
-        return writes;
-    }
-
-    EmulatorLink link;
-};
+using CubicToneBoardTest = EmulatedBoard<CubicToneViewTest>;
 
 TEST_F(CubicToneBoardTest, ExportImportRestoresAndWritesThePage)
 {
@@ -387,7 +356,7 @@ TEST_F(CubicToneBoardTest, ExportImportRestoresAndWritesThePage)
             view->findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
             EXPECT_TRUE(script.Done()) << script.BoxTexts().join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(Current(), OTHER);
-            ASSERT_TRUE(WaitUntil([this]() { return Writes() >= 1 && Communicator::GetInstance()->IsReadFinished(); }));
+            ASSERT_TRUE(WaitForWrite(0x1000));
         }
     }
 }

@@ -81,6 +81,7 @@ TEST_F(CurvePageTest, FactoryTabsFollowModuleChipAndPaletteSwitch)
         {"DRC", "CHIP2", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT", "Cubic TM"}},
         {"DRC", "CHIP6", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT"}},
         {"HDRTM", "KV530", nullptr, {"Curve"}},
+        {"LDCI", "KV530", nullptr, {"Curve"}},
         {"DRC", "kv530", nullptr, {"Tone Mapping", "User-defined TM", "Correction LUT"}},
         {"BAYERSHP", "KV530", nullptr, {"Curve"}},
         {"BAYERSHP", "CHIP2", nullptr, {}},

@@ -1,5 +1,4 @@
 #include "SpecialFixture.h"
-#include "EmulatorLink.h"
 #include "TestWait.h"
 
 #include "curves/TbxCoordinateModel.h"
@@ -14,8 +13,6 @@
 
 #include "widgets/QTableCtrlEx.h"
 
-#include "comm/Communicator.h"
-#include "model/CommProxy.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -409,35 +406,7 @@ TEST_F(DRCViewTest, UserCurveWithAMaximumOfZeroUsesTheChartScale)
 }
 
 // The views against the emulated board over TCP.
-class DRCBoardTest : public DRCViewTest
-{
-protected:
-    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
-
-    void SetUp() override
-    {
-        DRCViewTest::SetUp();
-        CommProxy::getInstance()->Reset();
-        ASSERT_TRUE(link.OpenNetwork());
-    }
-
-    void TearDown() override
-    {
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        DRCViewTest::TearDown();
-    }
-
-    int Writes()
-    {
-        int writes = 0;
-        for (const EmulatorPacket &packet : link.board.Packets())
-            writes += packet.command == 11 && packet.address == 0x1000 ? 1 : 0;
-        return writes;
-    }
-
-    EmulatorLink link;
-};
+using DRCBoardTest = EmulatedBoard<DRCViewTest>;
 
 TEST_F(DRCBoardTest, LoadSetWritesTheCompressionGroup)
 {
@@ -447,9 +416,9 @@ TEST_F(DRCBoardTest, LoadSetWritesTheCompressionGroup)
     SetTone(10, 20, 30, 77);
     view->findChild<QPushButton *>(QStringLiteral("btnTo1"))->click();
     QTest::qWait(50);
-    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(Writes(0x1000), 0);
     view->findChild<QPushButton *>(QStringLiteral("btnLoad1"))->click();
-    ASSERT_TRUE(WaitUntil([this]() { return Writes() >= 1 && Communicator::GetInstance()->IsReadFinished(); }));
+    ASSERT_TRUE(WaitForWrite(0x1000));
     const QByteArray block = link.board.Register(1, 0x1000, 2000);
     EXPECT_TRUE(block.contains(QByteArray("\x0a\x14\x1e\x4d", 4))) << "the four tone bytes";
 }
@@ -466,7 +435,7 @@ TEST_F(DRCBoardTest, UserImportWritesTheBoard)
     script.Box(QStringLiteral("Load Success!"), QMessageBox::Ok);
     view->GetPanel(0)->findChild<QPushButton *>(QStringLiteral("btnLoad"))->click();
     EXPECT_TRUE(script.Done());
-    ASSERT_TRUE(WaitUntil([this]() { return Writes() >= 1 && Communicator::GetInstance()->IsReadFinished(); }));
+    ASSERT_TRUE(WaitForWrite(0x1000));
     const QByteArray block = link.board.Register(1, 0x1000, 2000);
     EXPECT_TRUE(block.contains(QByteArray("\x02\x01\x02\x01\x02\x01", 6)));
 }

@@ -2,8 +2,12 @@
 
 #include "DialogAnswers.h"
 #include "DialogScript.h"
+#include "EmulatorLink.h"
 #include "FixtureTable.h"
+#include "TestWait.h"
 
+#include "comm/Communicator.h"
+#include "model/CommProxy.h"
 #include "regview/TbxRWPanel.h"
 #include "regview/TbxRWPanelHost.h"
 
@@ -250,4 +254,45 @@ protected:
     QTemporaryDir dir;
     special_fixture::HostTool tool;
     std::unique_ptr<QWidget> recorderHost;
+};
+
+// A fixture of the views with the emulated board linked over TCP.
+template <typename Base>
+class EmulatedBoard : public Base
+{
+protected:
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        CommProxy::getInstance()->Reset();
+        ASSERT_TRUE(link.OpenNetwork());
+    }
+
+    void TearDown() override
+    {
+        link.Close();
+        CommProxy::getInstance()->Reset();
+        Base::TearDown();
+    }
+
+    // Register writes the board received for the group at address.
+    int Writes(quint32 address)
+    {
+        int writes = 0;
+        for (const EmulatorPacket &packet : link.board.Packets())
+            writes += packet.command == 11 && packet.address == address ? 1 : 0;
+        return writes;
+    }
+
+    // Waits until the group at address was written at least once and the reads are done.
+    bool WaitForWrite(quint32 address)
+    {
+        return WaitUntil([this, address]() {
+            return Writes(address) >= 1 && Communicator::GetInstance()->IsReadFinished();
+        });
+    }
+
+    EmulatorLink link;
 };
