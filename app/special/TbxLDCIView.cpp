@@ -251,9 +251,10 @@ bool TbxLDCIView::BindLevelItems()
 {
     for (int level = 0; level < LEVELS; ++level) {
         for (int column = 0; column < COLUMNS; ++column) {
-            const QString name =
-                level == 0 ? m_page->QueryParameter(QLatin1String(MANUAL_KEYS[column]))
-                           : LevelItemPattern(m_platform, column).arg(level - 1);
+            QString name = level == 0 ? m_page->QueryParameter(QLatin1String(MANUAL_KEYS[column]))
+                                      : LevelItemPattern(m_platform, column);
+            if (level > 0 && !name.isEmpty())
+                name = name.arg(level - 1);
             TbxRegItem *item = name.isEmpty() ? nullptr : m_page->QueryItem(name);
             if (!item)
                 return false;
