@@ -84,3 +84,35 @@ function(tb_export_only target script)
   target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
+
+# tb_plugin_load_test(<test-name> SOURCES <files...> LIBS <targets...> MODULES <module targets...>)
+# A load test of tool plug-ins: the modules are copied into the test's own Plugins folder, where
+# the component manager finds them; TB_PLUGIN_MODULE names the first module where the build puts
+# it, for the export check. The test links its libraries without --as-needed, so that it has
+# them loaded already, as the program has.
+function(tb_plugin_load_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;MODULES" ${ARGN})
+  tb_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} tb_tool_plugin tb_test_symbols)
+  target_link_options(${name} PRIVATE -Wl,--no-as-needed)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/Plugins)
+  foreach(module ${ARG_MODULES})
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${module}> ${dir}/Plugins/)
+  endforeach()
+  add_custom_target(${name}_plugins ${commands} DEPENDS ${ARG_MODULES} VERBATIM)
+  add_dependencies(${name} ${name}_plugins)
+  list(GET ARG_MODULES 0 first)
+  target_compile_definitions(${name} PRIVATE TB_PLUGIN_MODULE="$<TARGET_FILE:${first}>")
+endfunction()
+
+# tb_tool_plugin(<target> INTERNAL <object library> SOURCES <component files...>)
+# A tool plug-in module in bin/Plugins/, made of its component files and its internal library;
+# only the Qt plug-in entry points of component/exports.map leave it.
+function(tb_tool_plugin target)
+  cmake_parse_arguments(ARG "" "INTERNAL" "SOURCES" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_INTERNAL})
+  set(script ${CMAKE_CURRENT_SOURCE_DIR}/component/exports.map)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TUNEBENCH_BIN_DIR}/Plugins LINK_DEPENDS ${script})
+endfunction()
