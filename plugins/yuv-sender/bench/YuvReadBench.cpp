@@ -32,7 +32,7 @@ int main(int argc, char **argv)
     if (!file.Open(path, needsOptions) || needsOptions)
         return 2;
     std::vector<uchar> packed(file.GetCompactFrameSize());
-    std::vector<char> plain(size_t(frameBytes));
+    std::vector<char> plain(static_cast<size_t>(frameBytes));
 
     QElapsedTimer clock;
     clock.start();

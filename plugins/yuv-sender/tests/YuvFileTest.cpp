@@ -189,10 +189,13 @@ TEST_F(YuvFiles, TheRangeSettersKeepTheRangeInsideTheFile)
 
 TEST_F(YuvFiles, SendBytesPassFourGibibytes)
 {
-    std::unique_ptr<TbxYuvFile> file = Frames(400);
+    constexpr qint64 frame = qint64(3840) * 2160 * 3 / 2;
+    auto file = std::make_unique<TbxYuvFile>();
+    bool needsOptions = true;
+    ASSERT_TRUE(file->Open(Make(QStringLiteral("uhd_3840x2160_8bits_420sp_linear.yuv"), frame * 400), needsOptions));
     ASSERT_EQ(file->GetFrameCount(), 400u);
     const quint64 compact = file->GetCompactFrameSize();
-    EXPECT_EQ(compact, quint64(1920) * 1080 * 3 / 2);
+    EXPECT_EQ(compact, quint64(frame));
     EXPECT_EQ(file->GetSendBytes(), compact * 400);
     EXPECT_GT(file->GetSendBytes(), quint64(1) << 32);
 }
