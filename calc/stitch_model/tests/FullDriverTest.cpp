@@ -16,18 +16,6 @@ namespace {
 constexpr int kOutWidth = 512, kOutHeight = 256;
 constexpr int kSource = 256;
 
-// A mesh that maps the cube grid smoothly into the middle of a 256 x 256 camera, with the given
-// weight left of grid column split and 0 from there on.
-void fill_mesh(stitch_mesh &mesh, std::uint32_t weight, int split = kMeshColumns)
-{
-    for (int row = 0; row < kMeshRows; ++row)
-        for (int col = 0; col < kMeshColumns; ++col) {
-            const double x = 60.0 + 0.1 * col, y = 60.0 + 0.1 * row;
-            mesh.entries[mesh_index(row, col)] =
-                mesh_word(std::int64_t(x * 8192), std::int64_t(y * 8192), col < split ? weight : 0);
-        }
-}
-
 // A smooth 10-bit picture in every plane of the camera frame.
 void fill_frame(stitch_frame &frame, int seed)
 {
@@ -49,7 +37,7 @@ std::unique_ptr<modeltest::ModelSetup> camera_setup(int cameras)
     auto setup = modeltest::model_setup(cameras);
     EXPECT_TRUE(setup->project(modeltest::output_request(0, kOutWidth, kOutHeight, 36000, 18000), kCubeFocalHigh));
     for (int c = 0; c < cameras; ++c) {
-        fill_mesh(*setup->config.mesh[c], 1023);
+        modeltest::fill_smooth_mesh(*setup->config.mesh[c], 1023);
         fill_frame(*setup->config.frame[c], c);
     }
     setup->refresh();
@@ -116,8 +104,8 @@ TEST(FullDriver, OneFullyWeightedCameraReproducesItsWarpedFrame)
 TEST(FullDriver, WhereNoCameraSeesTheOutputIsBlackAndNeutral)
 {
     auto setup = camera_setup(2);
-    fill_mesh(*setup->config.mesh[0], 0);
-    fill_mesh(*setup->config.mesh[1], 0);
+    modeltest::fill_smooth_mesh(*setup->config.mesh[0], 0);
+    modeltest::fill_smooth_mesh(*setup->config.mesh[1], 0);
     DriverRun run;
     run.run(setup->params);
     ASSERT_EQ(run.result, kModelOk);

@@ -61,6 +61,16 @@ std::unique_ptr<stitchmodel::stitch_mesh> zero_mesh()
     return std::make_unique<stitchmodel::stitch_mesh>();
 }
 
+void fill_smooth_mesh(stitchmodel::stitch_mesh &mesh, std::uint32_t weight, int split)
+{
+    for (int row = 0; row < stitchmodel::kMeshRows; ++row)
+        for (int col = 0; col < stitchmodel::kMeshColumns; ++col) {
+            const double x = 60.0 + 0.1 * col, y = 60.0 + 0.1 * row;
+            mesh.entries[stitchmodel::mesh_index(row, col)] =
+                stitchmodel::mesh_word(std::int64_t(x * 8192), std::int64_t(y * 8192), col < split ? weight : 0);
+        }
+}
+
 } // namespace modeltest
 
 namespace modeltest {

@@ -46,6 +46,12 @@ void write_bytes(const std::string &path, const std::string &bytes);
 
 std::unique_ptr<stitchmodel::stitch_mesh> zero_mesh();
 
+// A mesh that maps the cube grid smoothly into the middle of a 256 x 256 camera (source
+// columns and rows 60 .. 162 and 60 .. 111), with the weight left of grid column split and 0
+// from there on.
+void fill_smooth_mesh(stitchmodel::stitch_mesh &mesh, std::uint32_t weight,
+                      int split = stitchmodel::kMeshColumns);
+
 } // namespace modeltest
 
 #include "model_config.h"
