@@ -6,6 +6,7 @@
 #include "pyramid_blend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -35,6 +36,24 @@ constexpr int kSourceBits = 10;
 constexpr std::uint16_t kTopAbsent = 512;
 
 using weighted_levels = std::vector<std::vector<stitch_weighted_frame>>; // [level][camera]
+
+// Adds the time since the last lap to a stage of the timings, when there are timings.
+class stage_clock
+{
+public:
+    explicit stage_clock(driver_timings *timings) : timings_(timings), last_(std::chrono::steady_clock::now()) {}
+    void lap(double driver_timings::*stage)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (timings_ != nullptr)
+            timings_->*stage += std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    driver_timings *timings_;
+    std::chrono::steady_clock::time_point last_;
+};
 
 std::vector<std::uint8_t> presence_plane(std::size_t count)
 {
@@ -217,6 +236,13 @@ std::uint16_t tiled_output_size(std::uint32_t size, std::uint32_t max_tile, std:
 int stitch_model_run(const stitch_model_params &p, stitch_frame *output, stitch_frame *second_output, float *gains,
                      stitch_debug_table *debug, float *fetch_ratio)
 {
+    return stitch_model_run_timed(p, output, second_output, gains, debug, fetch_ratio, nullptr);
+}
+
+int stitch_model_run_timed(const stitch_model_params &p, stitch_frame *output, stitch_frame *second_output,
+                           float *gains, stitch_debug_table *debug, float *fetch_ratio, driver_timings *timings)
+{
+    stage_clock clock(timings);
     if (output == nullptr || second_output == nullptr || gains == nullptr)
         return kModelRejected;
     if (const int checked = check_inputs(p); checked != kModelOk)
@@ -241,6 +267,7 @@ int stitch_model_run(const stitch_model_params &p, stitch_frame *output, stitch_
         const coordinate_maps_result built = build_coordinate_maps(p, g, maps);
         DRIVER_CHECK(built.status);
         fetch = built.fetch_count;
+        clock.lap(&driver_timings::maps);
         for (std::size_t c = 0; c < cameras; ++c) {
             if (const int result = warp_camera(*p.frame[c], maps[c], g, b, warped[c]); result != kModelOk)
                 return result;
@@ -249,6 +276,8 @@ int stitch_model_run(const stitch_model_params &p, stitch_frame *output, stitch_
                 DRIVER_CHECK(wframe_clone_shift(&warped[c], kSourceBits - b, debug->entry[c].get()));
         }
     }
+
+    clock.lap(&driver_timings::warp);
 
     // Gaussian pyramid; the Laplacian one from it, level by level.
     weighted_levels gaussian(static_cast<std::size_t>(n));
@@ -271,6 +300,8 @@ int stitch_model_run(const stitch_model_params &p, stitch_frame *output, stitch_
         }
     }
 
+    clock.lap(&driver_timings::pyramids);
+
     std::uint64_t area = 0, quads = 0;
     if (const int counted = count_tiles(p, g, tiles, gaussian[0], area, quads); counted != kModelOk)
         return counted;
@@ -292,6 +323,7 @@ int stitch_model_run(const stitch_model_params &p, stitch_frame *output, stitch_
     for (const model_tile &t : tiles)
         if (const int result = blend_tile(p, g, t, laplacian, output); result != kModelOk)
             return result;
+    clock.lap(&driver_timings::blend);
     return kModelOk;
 }
 
