@@ -4,10 +4,11 @@
 // both panoramas against the texture the cameras see. Built, run by hand:
 //   build/calc/calcPanoStitch/calcPanoStitchBench [work folder]
 
+#include "ModelSetup.h"
+#include "SphereTexture.h"
 #include "cube_transform.h"
 #include "full_driver.h"
 #include "model_files.h"
-#include "projection_setup.h"
 
 #include "interface/mesh_luts.h"
 
@@ -48,21 +49,6 @@ double peak_megabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-cv::Mat sphere_texture()
-{
-    cv::Mat texture(1024, 2048, CV_8UC3);
-    for (int row = 0; row < texture.rows; ++row)
-        for (int col = 0; col < texture.cols; ++col) {
-            const double lon = -kPi + (col + 0.5) * 2 * kPi / texture.cols;
-            const double lat = kPi / 2 - (row + 0.5) * kPi / texture.rows;
-            texture.at<cv::Vec3b>(row, col) =
-                cv::Vec3b(cv::saturate_cast<std::uint8_t>(128 + 60 * std::sin(24 * lon) * std::cos(6 * lat)),
-                          cv::saturate_cast<std::uint8_t>(128 + 50 * std::sin(12 * lat + 1) + 20 * std::cos(10 * lon)),
-                          cv::saturate_cast<std::uint8_t>(128 + 45 * std::cos(14 * lon + 8 * lat)));
-        }
-    return texture;
-}
-
 rigrender::Rig bench_rig()
 {
     std::vector<rigrender::CameraSpec> specs(2);
@@ -75,36 +61,6 @@ rigrender::Rig bench_rig()
     return rigrender::Rig::fromSpecs(specs);
 }
 
-// The texture at the direction of output pixel (x, y), bilinear as the renderer samples it.
-cv::Vec3d expected_at(const cv::Mat &texture, const stitch_model_params &p, int x, int y)
-{
-    const double lon = (x - p.centre_x) * kPi / p.focal_length_x;
-    const double lat = -(y - p.centre_y) * kPi / (2.0 * p.focal_length_y);
-    const double u = (lon + kPi) / (2 * kPi) * texture.cols - 0.5;
-    const double v = std::clamp((kPi / 2 - lat) / kPi * texture.rows - 0.5, 0.0, texture.rows - 1.0);
-    const int u0 = int(std::floor(u)), v0 = std::min(int(v), texture.rows - 1), v1 = std::min(v0 + 1, texture.rows - 1);
-    const double fu = u - u0, fv = v - v0;
-    const auto wrap = [&](int c) { return ((c % texture.cols) + texture.cols) % texture.cols; };
-    const cv::Vec3d p00 = texture.at<cv::Vec3b>(v0, wrap(u0)), p01 = texture.at<cv::Vec3b>(v0, wrap(u0 + 1));
-    const cv::Vec3d p10 = texture.at<cv::Vec3b>(v1, wrap(u0)), p11 = texture.at<cv::Vec3b>(v1, wrap(u0 + 1));
-    return (1 - fv) * ((1 - fu) * p00 + fu * p01) + fv * ((1 - fu) * p10 + fu * p11);
-}
-
-double psnr(const cv::Mat &image, const cv::Mat &covered, const cv::Mat &texture, const stitch_model_params &p)
-{
-    double error = 0;
-    long count = 0;
-    for (int y = 8; y < image.rows - 8; ++y)
-        for (int x = 8; x < image.cols - 8; ++x) {
-            if (!covered.at<std::uint8_t>(y, x))
-                continue;
-            const cv::Vec3d d = cv::Vec3d(image.at<cv::Vec3b>(y, x)) - expected_at(texture, p, x, y);
-            error += d.dot(d) / 3.0;
-            ++count;
-        }
-    return 10 * std::log10(255.0 * 255.0 / (error / double(count)));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -115,7 +71,7 @@ int main(int argc, char **argv)
 
     // The rig, its images, masks and meshes.
     const rigrender::Rig rig = bench_rig();
-    const cv::Mat texture = sphere_texture();
+    const cv::Mat texture = stitchtest::sphere_texture(2048, 2);
     rigrender::Scene scene = rigrender::Scene::withEnvironment(kStitchDistance * 1000.0);
     scene.environment->texture = texture;
     rigrender::RenderSettings settings = rigrender::RenderSettings::clean();
@@ -139,32 +95,15 @@ int main(int argc, char **argv)
     }
 
     // The model's configuration.
-    stitch_model_config config;
-    config.num_cameras = 2;
+    auto setup = modeltest::model_setup(2);
+    stitch_model_config &config = setup->config;
     for (int k = 0; k < 2; ++k) {
-        config.frame[k] = std::make_unique<stitch_frame>();
         frame_alloc(kCameraHeight, kCameraWidth, config.frame[k].get());
         frame_from_bgr(images[std::size_t(k)], config.frame[k].get());
-        config.mesh[k] = std::make_unique<stitch_mesh>();
         mesh_read((folder + "/mesh_" + std::to_string(k) + ".bin").c_str(), config.mesh[k].get());
-        config.gain[k] = 16384;
     }
-    config.pyramid_levels = 6;
-    config.bit_depth = 10;
-    config.max_tile_width = config.max_tile_height = 256;
-    config.second_frame_shift = 6;
-    projection_request request;
-    request.u32OutWidth = kOutWidth;
-    request.u32OutHeight = kOutHeight;
-    request.u32FOVX = 36000;
-    request.u32FOVY = 18000;
-    request.s32CentreX = kOutWidth / 2;
-    request.s32CentreY = kOutHeight / 2;
-    projection_transform transform;
-    projection_setup(&request, &transform);
-    config.transform_config = transform_config_of(transform, 0, kOutWidth, kOutHeight, kCubeFocalHigh);
-    stitch_model_params params;
-    model_params_from_config(config, params);
+    setup->project(modeltest::output_request(0, kOutWidth, kOutHeight, 36000, 18000), kCubeFocalHigh);
+    const stitch_model_params &params = setup->params;
 
     // The model.
     const double memory_before = peak_megabytes();
@@ -225,7 +164,8 @@ int main(int argc, char **argv)
     std::printf("OpenCV: %.2f s (remap %.2f, multi-band blend %.2f); model / OpenCV time %.1f\n", opencv_seconds,
                 remap_seconds, opencv_seconds - remap_seconds, model_seconds / opencv_seconds);
     std::printf("PSNR against the texture: model %.2f dB, OpenCV %.2f dB (%.0f %% of the panorama)\n",
-                psnr(model_image, covered, texture, params), psnr(opencv_image, covered, texture, params),
+                stitchtest::compare_with_texture(model_image, covered, texture, params, 8).psnr_bgr,
+                stitchtest::compare_with_texture(opencv_image, covered, texture, params, 8).psnr_bgr,
                 100.0 * cv::countNonZero(covered) / double(covered.total()));
     cv::imwrite(folder + "/model.png", model_image);
     cv::imwrite(folder + "/opencv.png", opencv_image);

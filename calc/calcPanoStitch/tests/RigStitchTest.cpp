@@ -5,6 +5,7 @@
 #include "avs_stitch.h"
 
 #include "ModelTestSupport.h"
+#include "SphereTexture.h"
 #include "cube_transform.h"
 #include "full_driver.h"
 #include "model_files.h"
@@ -28,7 +29,6 @@ using namespace stitchmodel;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr float kStitchDistance = 2.0f; // metres: the sphere the cameras see lies there
 constexpr int kFaceSize = 253;          // the high accuracy
 constexpr int kOutWidth = 2048, kOutHeight = 1024;
@@ -36,73 +36,14 @@ constexpr int kBorder = 8;              // pixels of the image border left out
 constexpr int kCoverageMargin = 12;     // pixels kept away from the edge of the covered area
 constexpr int kOverlapWeight = 32;      // 1/32 of the full weight
 
-// A smooth colour texture over longitude and latitude, in the renderer's layout.
-cv::Mat sphere_texture()
+// The panorama against the texture where some camera covers it (255 in covered), away from
+// the edge of the covered area and from the image border.
+stitchtest::TextureQuality compare_covered(const cv::Mat &panorama, cv::Mat covered, const cv::Mat &texture,
+                                           const stitch_model_params &p)
 {
-    cv::Mat texture(512, 1024, CV_8UC3);
-    for (int row = 0; row < texture.rows; ++row)
-        for (int col = 0; col < texture.cols; ++col) {
-            const double lon = -kPi + (col + 0.5) * 2 * kPi / texture.cols;
-            const double lat = kPi / 2 - (row + 0.5) * kPi / texture.rows;
-            texture.at<cv::Vec3b>(row, col) =
-                cv::Vec3b(cv::saturate_cast<std::uint8_t>(128 + 60 * std::sin(12 * lon) * std::cos(3 * lat)),
-                          cv::saturate_cast<std::uint8_t>(128 + 50 * std::sin(6 * lat + 1) + 20 * std::cos(5 * lon)),
-                          cv::saturate_cast<std::uint8_t>(128 + 45 * std::cos(7 * lon + 4 * lat)));
-        }
-    return texture;
-}
-
-// The texture at a direction, bilinear as the renderer samples it.
-cv::Vec3d texture_at(const cv::Mat &texture, double lon, double lat)
-{
-    const double u = (lon + kPi) / (2 * kPi) * texture.cols - 0.5;
-    const double v = std::clamp((kPi / 2 - lat) / kPi * texture.rows - 0.5, 0.0, texture.rows - 1.0);
-    const int u0 = int(std::floor(u)), v0 = std::min(int(v), texture.rows - 1), v1 = std::min(v0 + 1, texture.rows - 1);
-    const double fu = u - u0, fv = v - v0;
-    const auto wrap = [&](int c) { return ((c % texture.cols) + texture.cols) % texture.cols; };
-    const cv::Vec3d p00 = texture.at<cv::Vec3b>(v0, wrap(u0)), p01 = texture.at<cv::Vec3b>(v0, wrap(u0 + 1));
-    const cv::Vec3d p10 = texture.at<cv::Vec3b>(v1, wrap(u0)), p11 = texture.at<cv::Vec3b>(v1, wrap(u0 + 1));
-    return (1 - fv) * ((1 - fu) * p00 + fu * p01) + fv * ((1 - fu) * p10 + fu * p11);
-}
-
-double luma_of(const cv::Vec3d &bgr)
-{
-    return 0.114 * bgr[0] + 0.587 * bgr[1] + 0.299 * bgr[2];
-}
-
-struct Quality {
-    double psnr_bgr = 0;
-    double psnr_luma = 0;
-    double covered_share = 0;
-};
-
-// The stitched panorama against the texture at the closed-form directions of its pixels that
-// some camera covers (255 in covered).
-Quality compare_with_texture(const cv::Mat &stitched, cv::Mat covered, const cv::Mat &texture,
-                             const stitch_model_params &p)
-{
-    cv::erode(covered, covered, cv::getStructuringElement(cv::MORPH_RECT, {2 * kCoverageMargin + 1, 2 * kCoverageMargin + 1}));
-    double error_bgr = 0, error_luma = 0;
-    long count = 0;
-    for (int y = kBorder; y < stitched.rows - kBorder; ++y)
-        for (int x = kBorder; x < stitched.cols - kBorder; ++x) {
-            if (!covered.at<std::uint8_t>(y, x))
-                continue;
-            const double theta = (x - p.centre_x) * kPi / p.focal_length_x;
-            const double phi = (y - p.centre_y) * kPi / (2.0 * p.focal_length_y);
-            const cv::Vec3d expected = texture_at(texture, theta, -phi);
-            const cv::Vec3d got = stitched.at<cv::Vec3b>(y, x);
-            const cv::Vec3d d = got - expected;
-            error_bgr += d.dot(d) / 3.0;
-            const double dl = luma_of(got) - luma_of(expected);
-            error_luma += dl * dl;
-            ++count;
-        }
-    Quality q;
-    q.covered_share = double(count) / double(stitched.total());
-    q.psnr_bgr = 10 * std::log10(255.0 * 255.0 / (error_bgr / double(count)));
-    q.psnr_luma = 10 * std::log10(255.0 * 255.0 / (error_luma / double(count)));
-    return q;
+    cv::erode(covered, covered,
+              cv::getStructuringElement(cv::MORPH_RECT, {2 * kCoverageMargin + 1, 2 * kCoverageMargin + 1}));
+    return stitchtest::compare_with_texture(panorama, covered, texture, p, kBorder);
 }
 
 // A rendered rig on disk: camera images (PNG, raw 10-bit), masks and meshes.
@@ -112,7 +53,7 @@ struct RenderedRig {
     cv::Mat texture;
     std::vector<cv::Mat> images;
 
-    explicit RenderedRig(rigrender::Rig r) : rig(std::move(r)), texture(sphere_texture())
+    explicit RenderedRig(rigrender::Rig r) : rig(std::move(r)), texture(stitchtest::sphere_texture(1024, 1))
     {
         rigrender::Scene scene = rigrender::Scene::withEnvironment(kStitchDistance * 1000.0);
         scene.environment->texture = texture;
@@ -209,7 +150,7 @@ std::unique_ptr<Transforms> transforms_of(const RenderedRig &rig, int width, int
     return t;
 }
 
-Quality stitch_and_compare(const RenderedRig &rig, std::uint32_t image_type, const Transforms &transforms)
+stitchtest::TextureQuality stitch_and_compare(const RenderedRig &rig, std::uint32_t image_type, const Transforms &transforms)
 {
     const avs_stitch_attr attr = panorama_attr(rig, kOutWidth, kOutHeight);
     const std::string input = rig.folder.file("cam"), meshes = rig.mesh_prefix(), output = rig.folder.file("pano.png");
@@ -224,7 +165,7 @@ Quality stitch_and_compare(const RenderedRig &rig, std::uint32_t image_type, con
     EXPECT_EQ(stitched.rows, kOutHeight);
     if (stitched.empty())
         return {};
-    return compare_with_texture(stitched, transforms.coverage(kOutWidth, kOutHeight), rig.texture,
+    return compare_covered(stitched, transforms.coverage(kOutWidth, kOutHeight), rig.texture,
                                 panorama_params(rig, kOutWidth, kOutHeight));
 }
 
@@ -263,7 +204,7 @@ TEST(RigStitch, TwoBackToBackFisheyesStitchTheSphereFromPngImages)
 {
     RenderedRig rig(rigrender::Rig::circular2());
     const auto transforms = transforms_of(rig, kOutWidth, kOutHeight);
-    const Quality q = stitch_and_compare(rig, AVS_IMAGE_TYPE_PNG, *transforms);
+    const stitchtest::TextureQuality q = stitch_and_compare(rig, AVS_IMAGE_TYPE_PNG, *transforms);
     RecordProperty("psnr_bgr", std::to_string(q.psnr_bgr));
     std::printf("PSNR %.2f dB (luma %.2f dB) over %.1f %% of the panorama\n", q.psnr_bgr, q.psnr_luma, 100 * q.covered_share);
     EXPECT_GE(q.psnr_bgr, 30.0);
@@ -276,7 +217,7 @@ TEST(RigStitch, FourFisheyesStitchTheSphereFromRawFrames)
 {
     RenderedRig rig(rigrender::Rig::fisheye4());
     const auto transforms = transforms_of(rig, kOutWidth, kOutHeight);
-    const Quality q = stitch_and_compare(rig, AVS_IMAGE_TYPE_YUV420, *transforms);
+    const stitchtest::TextureQuality q = stitch_and_compare(rig, AVS_IMAGE_TYPE_YUV420, *transforms);
     RecordProperty("psnr_luma", std::to_string(q.psnr_luma));
     std::printf("PSNR %.2f dB (luma %.2f dB) over %.1f %% of the panorama\n", q.psnr_bgr, q.psnr_luma, 100 * q.covered_share);
     // The raw frames carry the colour difference of BT.601 YCbCr; the panorama converts back

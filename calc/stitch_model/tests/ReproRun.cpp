@@ -1,7 +1,7 @@
 #include "ReproRun.h"
 
+#include "ModelSetup.h"
 #include "full_driver.h"
-#include "projection_setup.h"
 
 #include <cmath>
 #include <cstring>
@@ -59,31 +59,17 @@ void fill_frame(stitch_frame &frame, int camera)
 
 std::string repro_run_bytes()
 {
-    stitch_model_config config;
-    config.num_cameras = 2;
+    auto setup = model_setup(2);
+    stitch_model_config &config = setup->config;
     for (int c = 0; c < 2; ++c) {
-        config.frame[c] = std::make_unique<stitch_frame>();
-        config.mesh[c] = std::make_unique<stitch_mesh>();
         fill_frame(*config.frame[c], c);
         fill_mesh(*config.mesh[c], c);
         config.gain[c] = std::uint16_t(16384 - 3000 * c);
     }
-    config.pyramid_levels = 6;
-    config.bit_depth = 10;
-    config.max_tile_width = config.max_tile_height = 256;
-    config.second_frame_shift = 6;
-    projection_request request;
-    request.u32OutWidth = 512;
-    request.u32OutHeight = 256;
-    request.u32FOVX = 36000;
-    request.u32FOVY = 18000;
-    request.s32CentreX = 256;
-    request.s32CentreY = 128;
+    projection_request request = output_request(0, 512, 256, 36000, 18000);
     request.stRotation = {1234, -567, 89};
-    projection_transform transform;
-    if (projection_setup(&request, &transform) != 0)
+    if (!setup->project(request, kCubeFocalHigh))
         return "projection refused";
-    config.transform_config = transform_config_of(transform, 0, 512, 256, kCubeFocalHigh);
 
     stitch_frame output, second;
     std::uint16_t gains[kCameraSlots] = {};
