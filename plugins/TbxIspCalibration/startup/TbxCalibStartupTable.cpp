@@ -11,6 +11,7 @@
 #include "sensor/IRCalibManager.h"
 #include "sensor/NRCalibManager.h"
 #include "sensor/TbxDYNABLCalibManager.h"
+#include "sensor/SensorModules.h"
 #include "sensor/TbxLocalBLCCalibManager.h"
 #include "shading/ShadingModules.h"
 #include "shading/TbxACSCalibManager.h"
@@ -21,7 +22,8 @@ namespace {
 
 // The registry rows of the plug-in's calibrations, registered once every manager exists.
 using ModuleRow = TbxCalibModule (*)();
-const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs};
+const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
+                                            &SensorModules::LocalBlc};
 
 void RegisterModules()
 {

@@ -101,7 +101,7 @@ void ExpectInitialState()
     const TbxLocalBLCCalibManager::Roi &roi = local->GetRoi();
     EXPECT_FALSE(roi.enabled);
     EXPECT_EQ(QList<qint32>({roi.x, roi.y, roi.width, roi.height}), QList<qint32>({120, 88, 120, 88}));
-    EXPECT_TRUE(local->GetLastError().isEmpty());
+    EXPECT_TRUE(local->GetErrorText().isEmpty());
     EXPECT_TRUE(local->GetRawPath().isEmpty());
     EXPECT_TRUE(local->GetTextExportPath().isEmpty());
     EXPECT_TRUE(local->GetRawExportPath().isEmpty());

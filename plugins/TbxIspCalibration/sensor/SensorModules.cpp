@@ -1,0 +1,29 @@
+#include "sensor/SensorModules.h"
+
+#include "modules/TbxCalibModuleOrders.h"
+#include "sensor/TbxLocalBLCCalibDlg.h"
+#include "sensor/TbxLocalBLCCalibManager.h"
+
+#include <memory>
+
+namespace SensorModules {
+
+TbxCalibModule LocalBlc()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::LocalBLC;
+    module.tabText = TbxCalibModuleOrders::LocalBLC;
+    module.feature = LocalBlackLevelFeature;
+    module.createPage = []() -> QWidget * {
+        auto page = std::make_unique<TbxLocalBLCCalibDlg>();
+        return page->Init() ? page.release() : nullptr;
+    };
+    module.enableControls = [](QWidget *page, bool enable) {
+        static_cast<TbxLocalBLCCalibDlg *>(page)->EnableControls(enable);
+    };
+    module.storage = []() -> CTextDataStorage * { return TbxLocalBLCCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { TbxLocalBLCCalibManager::GetInstance()->RemoveRaw(raw); };
+    return module;
+}
+
+} // namespace SensorModules
