@@ -21,6 +21,7 @@
 #include <algorithm>
 
 using ShadingPages::Named;
+using ShadingPages::PageButton;
 
 namespace {
 
@@ -35,13 +36,6 @@ TbxLocalBLCCalibManager *Manager()
 TbxCalibManager *Raws()
 {
     return TbxCalibManager::GetInstance();
-}
-
-QPushButton *Button(QWidget *parent, const char *name, const char *text)
-{
-    QPushButton *button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
-    button->setFixedSize(192, 24);
-    return button;
 }
 
 } // namespace
@@ -65,11 +59,9 @@ void TbxLocalBLCCalibDlg::BuildForm()
     setWindowTitle(QStringLiteral("Form"));
     resize(931, 659);
     auto *grid = Named(new QGridLayout(this), "gridLayout");
-    m_import = Button(this, "btnImportRaw", "Get the First Selected Raw");
+    m_import = PageButton(this, "btnImportRaw", "Get the First Selected Raw");
     grid->addWidget(m_import, 0, 0, 1, 2);
-    m_roiEnable = Named(new QCheckBox(QStringLiteral("Roi_enable"), this), "chkRoiEn");
-    m_roiEnable->setMinimumSize(60, 20);
-    m_roiEnable->setMaximumSize(192, 20);
+    m_roiEnable = ShadingPages::PageCheck(this, "chkRoiEn", "Roi_enable");
     grid->addWidget(m_roiEnable, 1, 0, 1, 2);
     struct Row {
         const char *label;
@@ -91,8 +83,8 @@ void TbxLocalBLCCalibDlg::BuildForm()
         grid->addWidget(*r.edit, row, 1);
         ++row;
     }
-    m_calibrate = Button(this, "btnCalibrate", "Calibrate");
-    m_correct = Button(this, "btnCorrectRawAndExport", "Correct RAW and Export");
+    m_calibrate = PageButton(this, "btnCalibrate", "Calibrate");
+    m_correct = PageButton(this, "btnCorrectRawAndExport", "Correct RAW and Export");
     grid->addWidget(m_calibrate, 6, 0, 1, 2);
     grid->addWidget(m_correct, 7, 0, 1, 2);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 8, 0);

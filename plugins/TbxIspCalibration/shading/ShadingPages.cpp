@@ -10,9 +10,11 @@
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidgetItem>
 
@@ -45,6 +47,22 @@ void Fail(const QString &text)
 void Inform(const QString &text)
 {
     TbxMessageBox::Information(TitleInformation, text);
+}
+
+QPushButton *PageButton(QWidget *parent, const char *name, const char *text, bool fixed)
+{
+    QPushButton *button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
+    if (fixed)
+        button->setFixedSize(192, 24);
+    return button;
+}
+
+QCheckBox *PageCheck(QWidget *parent, const char *name, const char *text)
+{
+    QCheckBox *box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
+    box->setMinimumSize(60, 20);
+    box->setMaximumSize(192, 20);
+    return box;
 }
 
 QGridLayout *BuildPageFrame(QWidget &page, const char *name, const QSize &size, const QSize &tabMinimum,

@@ -9,6 +9,8 @@
 #include <vector>
 
 class CommRequest;
+class QCheckBox;
+class QPushButton;
 class ImageViewer;
 class QGridLayout;
 class QObject;
@@ -43,6 +45,11 @@ W *Named(W *widget, const char *name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// A push button with its object name, fixed at 192 x 24 unless fixed is false.
+QPushButton *PageButton(QWidget *parent, const char *name, const char *text, bool fixed = true);
+// A check box with its object name, 60 x 20 to 192 x 20.
+QCheckBox *PageCheck(QWidget *parent, const char *name, const char *text);
 
 // The frame of a mesh or radial shading page: its object name, the title "Form" and its size;
 // the outer grid "gridLayout_2" with the control column "gridLayout" at (0, 0) and the tab

@@ -57,22 +57,6 @@ QLabel *Label(QWidget *parent, const char *name, const char *text, int width)
     return label;
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const char *text, bool fixed = true)
-{
-    QPushButton *button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
-    if (fixed)
-        button->setFixedSize(192, 24);
-    return button;
-}
-
-QCheckBox *Check(QWidget *parent, const char *name, const char *text)
-{
-    QCheckBox *box = Named(new QCheckBox(QString::fromLatin1(text), parent), name);
-    box->setMinimumSize(60, 20);
-    box->setMaximumSize(192, 20);
-    return box;
-}
-
 } // namespace
 
 TbxMLSCCalibDlg::TbxMLSCCalibDlg(QWidget *parent)
@@ -97,18 +81,18 @@ void TbxMLSCCalibDlg::BuildForm()
 {
     QGridLayout *column = BuildPageFrame(*this, "TbxMLSCCalibDlg", QSize(931, 659), QSize(711, 641), m_tabs);
 
-    m_importRaw = Button(this, "btnImportRaw", "Import Selected RAW");
-    m_showGrid = Check(this, "chkShowGrid", "Show Grids On Image");
+    m_importRaw = PageButton(this, "btnImportRaw", "Import Selected RAW");
+    m_showGrid = PageCheck(this, "chkShowGrid", "Show Grids On Image");
     m_gridSizeX = Edit(this, "edGridSizeX");
     m_gridSizeY = Edit(this, "edGridSizeY");
     m_meshScale = Edit(this, "edMeshScale");
-    m_fishEyeEn = Check(this, "chkFishEyeEn", "FishEyeEn");
+    m_fishEyeEn = PageCheck(this, "chkFishEyeEn", "FishEyeEn");
     m_centerX = Edit(this, "edCenterX");
     m_centerY = Edit(this, "edCenterY");
     m_radius = Edit(this, "edRadius");
-    m_calibrate = Button(this, "btnCalibrate", "Calibrate");
-    m_exportHeadFile = Button(this, "btnExportHeadFile", "Export Head File");
-    m_exportDataFile = Button(this, "btnExportDataFile", "Export Data File", false);
+    m_calibrate = PageButton(this, "btnCalibrate", "Calibrate");
+    m_exportHeadFile = PageButton(this, "btnExportHeadFile", "Export Head File");
+    m_exportDataFile = PageButton(this, "btnExportDataFile", "Export Data File", false);
     m_table = Named(new QTableWidget(this), "tableWidget");
     m_table->setMinimumSize(192, 285);
     m_table->setMaximumWidth(192);

@@ -35,13 +35,6 @@ TbxCalibManager *Raws()
     return TbxCalibManager::GetInstance();
 }
 
-QPushButton *Button(QWidget *parent, const char *name, const char *text)
-{
-    QPushButton *button = Named(new QPushButton(QString::fromLatin1(text), parent), name);
-    button->setFixedSize(192, 24);
-    return button;
-}
-
 QLabel *Heading(QWidget *parent, const char *text)
 {
     auto *label = new QLabel(QString::fromLatin1(text), parent);
@@ -84,7 +77,7 @@ void TbxRLSCCalibDlg::BuildForm()
 {
     QGridLayout *column = BuildPageFrame(*this, "TbxRLSCCalibDlg", QSize(899, 639), QSize(681, 621), m_tabs);
 
-    m_import = Button(this, "btnImportSelectedRaw", "Import Selected RAW");
+    m_import = PageButton(this, "btnImportSelectedRaw", "Import Selected RAW");
     m_manual = Named(new QCheckBox(QStringLiteral("ManualEnable"), this), "chkManualEable");
     m_manual->setFixedSize(192, 24);
     m_manual->setChecked(true);
@@ -123,9 +116,9 @@ void TbxRLSCCalibDlg::BuildForm()
         column->addWidget(*r.range, row, 2);
         ++row;
     }
-    m_calibrate = Button(this, "btnCalibrate", "Calibrate");
-    m_exportHead = Button(this, "btnExportHeadFile", "Export Head File");
-    m_exportData = Button(this, "btnExportdataFile", "Export Data File");
+    m_calibrate = PageButton(this, "btnCalibrate", "Calibrate");
+    m_exportHead = PageButton(this, "btnExportHeadFile", "Export Head File");
+    m_exportData = PageButton(this, "btnExportdataFile", "Export Data File");
     column->addWidget(m_calibrate, 11, 0, 1, 3);
     column->addWidget(m_exportHead, 12, 0, 1, 3);
     column->addWidget(m_exportData, 13, 0, 1, 3);
