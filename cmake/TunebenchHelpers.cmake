@@ -105,6 +105,19 @@ function(tb_plugin_load_test name)
   target_compile_definitions(${name} PRIVATE TB_PLUGIN_MODULE="$<TARGET_FILE:${first}>")
 endfunction()
 
+# tb_add_tool_load_test(<test> <module target> <tool name> <class name> <window title>)
+# The common load test of a tool plug-in (tests/support/ToolPluginLoadTest.cpp): the component
+# manager loads the module from the test's own Plugins folder, shows its window offscreen, Release
+# deletes the window and the unload the next one; only the Qt plug-in entry points are exported.
+function(tb_add_tool_load_test name module tool class title)
+  tb_plugin_load_test(${name}
+    SOURCES ${PROJECT_SOURCE_DIR}/tests/support/ToolPluginLoadTest.cpp
+    LIBS OrbFramework TbxCore tb_test_kit
+    MODULES ${module})
+  target_compile_definitions(${name} PRIVATE
+    TOOL_SUITE=${name} TOOL_FILE="$<TARGET_FILE_NAME:${module}>" TOOL_NAME="${tool}" TOOL_CLASS="${class}" TOOL_TITLE="${title}")
+endfunction()
+
 # tb_tool_plugin(<target> INTERNAL <object library> SOURCES <component files...>)
 # A tool plug-in module in bin/Plugins/, made of its component files and its internal library;
 # only the Qt plug-in entry points of component/exports.map leave it.

@@ -43,6 +43,7 @@ QWidget *ExpectShownWindow(OrbComponent &component, const QString &title)
     window->showNormal();
     window->activateWindow();
     EXPECT_TRUE(window->isVisible());
+    window->repaint(); // some windows refresh their title when painted
     EXPECT_EQ(window->windowTitle(), title);
     return window;
 }

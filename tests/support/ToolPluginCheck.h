@@ -16,5 +16,5 @@ class OrbComponent;
 class QWidget;
 
 // Initialises the component, asks twice for its main window (a top-level one whatever the parent,
-// the same on both calls), shows it and checks its title; the window, or null on a failure.
+// the same on both calls), shows and paints it and checks its title; the window, or null on a failure.
 QWidget *ExpectShownWindow(OrbComponent &component, const QString &title);

@@ -3,10 +3,8 @@
 #include "OrbComponentManager.h"
 
 #include "ExportedSymbols.h"
+#include "ToolPluginCheck.h"
 
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -14,45 +12,20 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-const char kToolName[] = "Tbx DIS Calibration Tool";
-
-OrbComponentInternal *FindTool(const OrbComponentManager &manager)
-{
-    for (OrbComponentInternal *record : manager.components) {
-        if (record->component && record->component->name == QLatin1String(kToolName))
-            return record;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TEST(DisCalibrationPlugin, TheComponentManagerLoadsItAndItsWindowShows)
 {
     OrbComponentManager manager;
     manager.ScanComponents();
-    OrbComponentInternal *record = FindTool(manager);
+    OrbComponentInternal *record = FindComponent(manager, QStringLiteral("Tbx DIS Calibration Tool"));
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(QFileInfo(record->loader.fileName()).fileName(), QStringLiteral("libTbxStabilizerCalibration.so"));
-    const QJsonObject metaData = record->loader.metaData();
-    EXPECT_EQ(metaData.value(QStringLiteral("IID")).toString(), QStringLiteral("Tunebench.OrbComponent."));
-    EXPECT_EQ(metaData.value(QStringLiteral("className")).toString(), QStringLiteral("TbxStabilizerCalibrationUtils"));
-    EXPECT_EQ(metaData.value(QStringLiteral("MetaData")).toObject(), QJsonObject({{QStringLiteral("Keys"), QJsonArray()}}));
+    ExpectToolMetaData(*record, QStringLiteral("libTbxStabilizerCalibration.so"),
+                       QStringLiteral("TbxStabilizerCalibrationUtils"));
 
     OrbComponent *component = record->component;
-    EXPECT_TRUE(component->Initialize());
     component->Release(); // no window yet: nothing to do
-    QWidget parent;
-    QPointer<QWidget> window = component->GetMainWidget(&parent);
+    QPointer<QWidget> window =
+        ExpectShownWindow(*component, QStringLiteral("Tbx DIS Calibration Tool  [disconnect]"));
     ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(window->parent(), nullptr);
-    EXPECT_EQ(component->GetMainWidget(nullptr), window.data());
-    window->showNormal();
-    window->activateWindow();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tbx DIS Calibration Tool  [disconnect]"));
     const QLabel *status = window->findChild<QLabel *>(QStringLiteral("labStatus"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text(), QStringLiteral("Ready."));
@@ -76,7 +49,7 @@ TEST(DisCalibrationPlugin, TheComponentManagerLoadsItAndItsWindowShows)
 
 TEST(DisCalibrationPlugin, OnlyTheEntryPointsAreExported)
 {
-    QStringList symbols = ExportedSymbols(QStringLiteral(DISCAL_MODULE));
+    QStringList symbols = ExportedSymbols(QStringLiteral(TB_PLUGIN_MODULE));
     symbols.sort();
     EXPECT_EQ(symbols, QStringList({"qt_plugin_instance", "qt_plugin_query_metadata"}));
 }
