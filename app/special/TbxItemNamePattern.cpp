@@ -37,7 +37,7 @@ bool FormatConversion(const QString &pattern, int at, int index, QString &text, 
     spec += char(pattern[i].unicode());
     end = i + 1;
     char buffer[1024];
-    // The spec is rebuilt from checked characters only: flags, a short width, one integer conversion.
+    // The conversion is rebuilt from checked characters only: flags, a short width, one integer conversion.
     const int written = std::snprintf(buffer, sizeof buffer, spec.constData(), index);
     if (written < 0 || size_t(written) >= sizeof buffer)
         return false;
