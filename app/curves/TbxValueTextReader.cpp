@@ -77,7 +77,7 @@ bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValue
     }
     if (out.size() - before != size_t(count) || nullValues != 0) {
         return TbxMessageBox::Question(rules.questionTitle, rules.countQuestion, QMessageBox::Yes | QMessageBox::No,
-                                       QMessageBox::No) == QMessageBox::Yes;
+                                       rules.questionDefault) == QMessageBox::Yes;
     }
     return true;
 }

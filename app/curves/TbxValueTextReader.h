@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,7 @@ struct TbxValueTextRules
     QString questionTitle = QStringLiteral("ERROR");
     QString countQuestion = QStringLiteral(
         "The imported file's number count is not match with exported file, Do you want to continue?");
+    QMessageBox::StandardButton questionDefault = QMessageBox::No;
     bool acceptReals = true;
     // Factor of the real value at an index; none: 1.
     std::function<double(int index)> scale;

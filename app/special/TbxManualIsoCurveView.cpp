@@ -56,6 +56,7 @@ TbxManualIsoCurveView::TbxManualIsoCurveView(const TbxManualIsoViewSpec &spec, Q
     , m_curveModel(std::make_unique<TbxCurveModel>())
 {
     m_curves.resize(spec.curves.size());
+    m_used = int(m_curves.size());
     for (Curve &curve : m_curves)
         curve.coordinates = std::make_unique<TbxCoordinateModel>();
     BuildForm();
@@ -160,12 +161,12 @@ int TbxManualIsoCurveView::PanelIndex(const TbxCurveSet &panel) const
 bool TbxManualIsoCurveView::SetRegPage(TbxRegPage *page)
 {
     m_page = page;
-    if (!m_page || m_curves.empty())
+    if (!m_page || m_curves.empty() || !ReadCurveCount())
         return false;
     if (!m_spec.switchKey.isEmpty()) {
         const QString value = m_page->QueryParameter(m_spec.switchKey);
         if (!value.isEmpty())
-            m_switchOn = value.toDouble() != 0;
+            m_switchOn = m_spec.switchAsInteger ? value.toInt(nullptr, 10) != 0 : value.toDouble() != 0;
     }
     if (!BindItems() || !CreateCurves())
         return false;
@@ -173,10 +174,24 @@ bool TbxManualIsoCurveView::SetRegPage(TbxRegPage *page)
     return true;
 }
 
+bool TbxManualIsoCurveView::ReadCurveCount()
+{
+    if (m_spec.countKey.isEmpty())
+        return true;
+    bool ok = false;
+    const int count = m_page->QueryParameter(m_spec.countKey).toInt(&ok, 10);
+    if (!ok || count < 1 || size_t(count) > m_curves.size())
+        return false;
+    m_used = count;
+    return true;
+}
+
 bool TbxManualIsoCurveView::BindItems()
 {
-    const QStringList labels = TbxManualIsoText::IsoLabels();
-    for (size_t k = 0; k < m_curves.size(); ++k) {
+    QStringList entries;
+    for (int level = 0; level < ISO_LEVELS; ++level)
+        entries << m_spec.isoEntryPrefix + QString::asprintf("%.0f", 100.0 * std::ldexp(1.0, level));
+    for (size_t k = 0; k < size_t(m_used); ++k) {
         Curve &curve = m_curves[k];
         const TbxManualIsoCurveSpec &spec = m_spec.curves[k];
         curve.manual = m_page->QueryItem(m_page->QueryParameter(spec.manualKey));
@@ -185,10 +200,10 @@ bool TbxManualIsoCurveView::BindItems()
             return false;
         curve.manual->BindWindow(*this);
         curve.selector->addItem(QStringLiteral("Manual"));
-        curve.selector->addItems(labels);
+        curve.selector->addItems(entries);
         curve.selector->setCurrentIndex(0);
     }
-    if (m_spec.switchedCurve >= 0 && size_t(m_spec.switchedCurve) < m_curves.size() && m_switchOn)
+    if (m_spec.switchedCurve >= 0 && m_spec.switchedCurve < m_used && m_switchOn)
         m_curves[size_t(m_spec.switchedCurve)].row->show();
     return true;
 }
@@ -197,7 +212,7 @@ bool TbxManualIsoCurveView::CreateCurves()
 {
     if (!m_curveModel->FromString(m_page->QueryParameter(m_spec.curveModelKey)))
         return false;
-    for (size_t k = 0; k < m_curves.size(); ++k) {
+    for (size_t k = 0; k < size_t(m_used); ++k) {
         Curve &curve = m_curves[k];
         const TbxManualIsoCurveSpec &spec = m_spec.curves[k];
         if (!curve.coordinates->FromString(m_page->QueryParameter(spec.coordinateKey)))
@@ -221,25 +236,31 @@ bool TbxManualIsoCurveView::CreateCurves()
         curve.panel->SetCurveCtrl(curve.chart);
         curve.panel->ConnectSignals();
     }
-    for (const Curve &curve : m_curves)
-        OnDataItemChanged(curve.manual);
+    for (size_t k = 0; k < size_t(m_used); ++k)
+        OnDataItemChanged(m_curves[k].manual);
     return true;
 }
 
 void TbxManualIsoCurveView::PlaceSelectors()
 {
     for (size_t k = 0; k < m_curves.size(); ++k) {
-        m_form.grid->addWidget(m_curves[k].row, int(2 * k), 0);
-        m_form.grid->addWidget(m_curves[k].panel, int(2 * k + 1), 0);
+        const int row = m_spec.firstRow + int(2 * k);
+        m_form.grid->addWidget(m_curves[k].row, row, 0);
+        if (k >= size_t(m_used)) {
+            m_curves[k].row->hide();
+            continue;
+        }
+        m_form.grid->addWidget(m_curves[k].panel, row + 1, 0);
         m_curves[k].panel->show();
     }
-    if (m_spec.switchedCurve >= 0 && size_t(m_spec.switchedCurve) < m_curves.size() && !m_switchOn)
+    if (m_spec.switchHidesRow && m_spec.switchedCurve >= 0 && m_spec.switchedCurve < m_used && !m_switchOn)
         m_curves[size_t(m_spec.switchedCurve)].row->hide();
 }
 
 void TbxManualIsoCurveView::InitConnections()
 {
-    for (const Curve &curve : m_curves) {
+    for (size_t k = 0; k < size_t(m_used); ++k) {
+        const Curve &curve = m_curves[k];
         connect(curve.panel, SIGNAL(CurveValueModify(bool, TbxCurveSet &)), this,
                 SLOT(OnValueModify(bool, TbxCurveSet &)));
         connect(curve.panel, SIGNAL(CurveImport(TbxCurveSet &)), this, SLOT(OnImport(TbxCurveSet &)));
@@ -369,6 +390,8 @@ void TbxManualIsoCurveView::OnExport(TbxCurveSet &curveSets)
     QString path = QStringLiteral("%1_Data_%2_%3_%4.txt")
                        .arg(m_page->GetID(), m_spec.curves[size_t(k)].keyName, TbxCurveText::TypeName(type),
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    if (m_spec.underscoreFileName)
+        path.replace(QLatin1Char(' '), QLatin1Char('_'));
     QFileDialogEx::CallSave(TEXT_FILE_SUFFIX, TEXT_FILE_FILTER, path);
     if (path.isEmpty())
         return;

@@ -53,6 +53,19 @@ struct TbxManualIsoViewSpec
     // shows and edits only its manual item and its selector row is hidden.
     QString switchKey;
     int switchedCurve = -1;
+    // The switch is read as a decimal integer (a text that is none reads as 0).
+    bool switchAsInteger = false;
+    // Without the switch the switched curve's selector row is hidden.
+    bool switchHidesRow = true;
+    // The page parameter with the number of curves used (1 to the number of curves), the first
+    // ones; empty: all. Without a valid count the page is refused.
+    QString countKey;
+    // Grid row of the first selector row; rows above it are the view's own.
+    int firstRow = 0;
+    // Selector entries of the ISO levels: the prefix and the ISO value ("ISO100").
+    QString isoEntryPrefix = QStringLiteral("ISO");
+    // Blanks of the proposed export file name become "_".
+    bool underscoreFileName = false;
     int interpolation = 2;
     int keyLevels = 4;
     TbxManualIsoTextRules text;
@@ -75,7 +88,8 @@ public:
     bool SetRegPage(TbxRegPage *page) override;
     void InitConnections() override;
 
-    int GetCurveCount() const { return int(m_spec.curves.size()); }
+    // The curves in use: all before binding, then those the page asks for.
+    int GetCurveCount() const { return m_used; }
     bool IsSwitchOn() const { return m_switchOn; }
     // Whether curve k's ISO item takes part in reset, import and export.
     bool IsIsoIncluded(int k) const;
@@ -121,6 +135,7 @@ private:
     };
 
     void BuildForm();
+    bool ReadCurveCount();
     bool BindItems();
     bool CreateCurves();
     void PlaceSelectors();
@@ -131,6 +146,7 @@ private:
     const TbxManualIsoViewSpec &m_spec;
     TbxRegPage *m_page = nullptr;
     bool m_switchOn = false;
+    int m_used = 0;
     std::unique_ptr<TbxCurveModel> m_curveModel;
     std::vector<Curve> m_curves;
     std::vector<TbxRegItem *> m_bound;

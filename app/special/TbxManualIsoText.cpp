@@ -45,7 +45,7 @@ QString TbxManualIsoText::Write(const TbxRegItem &manual, const TbxRegItem *iso,
     const int manualCount = int(manual.GetElementCount());
     const int count = manualCount + (iso ? int(iso->GetElementCount()) : 0);
     if (count == 0)
-        return QString();
+        return rules.markEmptyText ? QStringLiteral("//Manual:\n") : QString();
     const int perLine = TbxValueTextLayout::ValuesPerLine(count);
     const double manualBound = Bound(manual);
     const double isoBound = iso ? Bound(*iso) : 1.0;
@@ -54,7 +54,7 @@ QString TbxManualIsoText::Write(const TbxRegItem &manual, const TbxRegItem *iso,
         if (i == manualCount) {
             text += QStringLiteral("//ISO:\n");
             for (const QString &label : IsoLabels())
-                text += rules.isoLabelFormat.arg(label);
+                text += rules.isoLabelFormat.arg(label, rules.isoLabelWidth);
             text += QLatin1Char('\n');
         }
         const bool isManual = i < manualCount;
@@ -94,6 +94,7 @@ bool TbxManualIsoText::Parse(const QString &compact, const TbxRegItem &manual, c
     reading.nullValueLog = rules.nullValueLog;
     reading.questionTitle = rules.errorTitle;
     reading.countQuestion = rules.countQuestion;
+    reading.questionDefault = rules.questionDefault;
     // A real goes into its own item's range.
     reading.scale = [manualCount, manualBound, isoBound](int index) {
         return index < manualCount ? manualBound : isoBound;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@ struct TbxManualIsoTextRules
 {
     // One ISO label in the header line after "//ISO:" (%1: the label).
     QString isoLabelFormat = QStringLiteral(" %1");
+    // Width the label is right-aligned in (0: as it is).
+    int isoLabelWidth = 0;
+    // A text of no values still holds "//Manual:" and its line break.
+    bool markEmptyText = false;
     QString errorTitle = QStringLiteral("ERROR");
     QString saveFailed = QStringLiteral("Cannot save Sharpen Data to the selected file!");
     QString openFailed = QStringLiteral("Cannot open the text file!");
@@ -20,6 +25,7 @@ struct TbxManualIsoTextRules
     QString nullValueLog = QStringLiteral("The %1th value is nullptr.\r\n");
     QString countQuestion = QStringLiteral(
         "The imported file's number count is not match with exported file, Do you want to continue?");
+    QMessageBox::StandardButton questionDefault = QMessageBox::No;
     QString successTitle = QStringLiteral("Tunebench");
     QString saved = QStringLiteral("Save Success!");
     QString loaded = QStringLiteral("Load Success!");

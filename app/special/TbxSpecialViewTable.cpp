@@ -12,6 +12,9 @@
 #include "special/TbxDRCUserView.h"
 #include "special/TbxHDRTMView.h"
 #include "special/TbxLDCIView.h"
+#include "special/TbxMeshShadingView.h"
+#include "special/TbxSharpenView.h"
+#include "special/TbxShortBayerShpView.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
@@ -47,6 +50,11 @@ bool OnKV530(const TbxRegPage &, const QString &chip)
     return chip == QLatin1String("KV530");
 }
 
+bool OnChip14(const TbxRegPage &, const QString &chip)
+{
+    return chip == QLatin1String("CHIP14");
+}
+
 bool OnKV520OrChip2(const TbxRegPage &, const QString &chip)
 {
     return chip == QLatin1String("KV520") || chip == QLatin1String("CHIP2");
@@ -65,6 +73,7 @@ bool WithColorPalette(const TbxRegPage &page, const QString &)
 // Module keys compare exactly; the rows of a key follow in tab order.
 const Row ROWS[] = {
     {"BAYERSHP", OnKV530, "Curve", Make<TbxBayerShpView>},
+    {"BAYERSHP", OnChip14, "Curve", Make<TbxShortBayerShpView>},
     {"3DNR", Always, "Curve", Make<Tbx3DNRView>},
     {"DRC", Always, "Tone Mapping", Make<TbxDRCTMView>},
     {"DRC", Always, "User-defined TM", Make<TbxDRCUserView>},
@@ -76,6 +85,8 @@ const Row ROWS[] = {
     {"BNR", Always, "Curve", Make<TbxBNRView>},
     {"HDRTM", Always, "Curve", Make<TbxHDRTMView>},
     {"LDCI", Always, "Curve", Make<TbxLDCIView>},
+    {"MESHSHADING", Always, "Curve", Make<TbxMeshShadingView>},
+    {"SHARPEN", Always, "Curve", Make<TbxSharpenView>},
 };
 
 template <typename Visit>
