@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QRadioButton *NewChoice(const char *name, const QString &text, QWidget *parent)
@@ -70,6 +72,15 @@ void TextTypeDlg::InitDialog()
     }
     connect(m_ok, SIGNAL(released()), this, SLOT(OnBlinckOk()));
     connect(m_cancel, SIGNAL(released()), this, SLOT(OnBlinckCancel()));
+}
+
+int TextTypeDlg::AskSaveType()
+{
+    TextTypeDlg dialog;
+    dialog.InitDialog();
+    if (!dialog.Run())
+        return SAVE_NONE;
+    return std::clamp(dialog.saveType, int(SAVE_FLOAT), int(SAVE_HEX));
 }
 
 bool TextTypeDlg::Run()

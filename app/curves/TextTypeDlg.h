@@ -23,6 +23,9 @@ public:
     void InitDialog();
     // Runs the dialog modally through the dialog seam; true when it was accepted.
     bool Run();
+    // Runs the default dialog (Float offered and checked): the chosen type within 0..2, or
+    // SAVE_NONE when it was not accepted.
+    static int AskSaveType();
 
     // -1 until OK; then 0 Float, 1 DEC (or the debug type), 2 HEX (or the structure type).
     int saveType = SAVE_NONE;

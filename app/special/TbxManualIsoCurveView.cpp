@@ -50,6 +50,32 @@ void Rebind(QWidget &view, TbxRegItem *from, TbxRegItem *to)
 
 } // namespace
 
+TbxManualIsoCurveSpec TbxManualIsoCurveSpec::Make(const QString &keyName, const QString &manualKey,
+                                                  const QString &isoKey, const QString &coordinateKey,
+                                                  const char *rowName, const char *layoutName, const char *labelName,
+                                                  const char *selectorName, const QString &panelMode)
+{
+    TbxManualIsoCurveSpec curve;
+    curve.keyName = keyName;
+    curve.manualKey = manualKey;
+    curve.isoKey = isoKey;
+    curve.coordinateKey = coordinateKey;
+    curve.rowName = QLatin1String(rowName);
+    curve.layoutName = QLatin1String(layoutName);
+    curve.labelName = QLatin1String(labelName);
+    curve.selectorName = QLatin1String(selectorName);
+    curve.panelMode = panelMode;
+    return curve;
+}
+
+TbxManualIsoCurveSpec &TbxManualIsoCurveSpec::WithGains(int count, int index, int base)
+{
+    gainCount = count;
+    gainIndex = index;
+    gainBase = base;
+    return *this;
+}
+
 TbxManualIsoCurveView::TbxManualIsoCurveView(const TbxManualIsoViewSpec &spec, QWidget *parent)
     : TbxScrollSpecialView(parent)
     , m_spec(spec)
@@ -382,11 +408,9 @@ void TbxManualIsoCurveView::OnExport(TbxCurveSet &curveSets)
     const Curve &curve = m_curves[size_t(k)];
     if (!curve.manual)
         return;
-    TextTypeDlg dialog;
-    dialog.InitDialog();
-    if (!dialog.Run())
+    const int type = TextTypeDlg::AskSaveType();
+    if (type == TextTypeDlg::SAVE_NONE)
         return;
-    const int type = std::clamp(dialog.saveType, 0, 2);
     QString path = QStringLiteral("%1_Data_%2_%3_%4.txt")
                        .arg(m_page->GetID(), m_spec.curves[size_t(k)].keyName, TbxCurveText::TypeName(type),
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));

@@ -37,6 +37,12 @@ struct TbxManualIsoCurveSpec
     int gainCount = 0;
     int gainIndex = 0;
     int gainBase = 0;
+
+    // A curve from its key name, item parameters, coordinate key and form names.
+    static TbxManualIsoCurveSpec Make(const QString &keyName, const QString &manualKey, const QString &isoKey,
+                                      const QString &coordinateKey, const char *rowName, const char *layoutName,
+                                      const char *labelName, const char *selectorName, const QString &panelMode);
+    TbxManualIsoCurveSpec &WithGains(int count, int index, int base);
 };
 
 // What a manual-plus-ISO view is made of.

@@ -584,11 +584,9 @@ void TbxMeshShadingView::OnExport(TbxCurveSet &sets)
 {
     if (&sets != m_panel)
         return;
-    TextTypeDlg dialog;
-    dialog.InitDialog();
-    if (!dialog.Run())
+    const int type = TextTypeDlg::AskSaveType();
+    if (type == TextTypeDlg::SAVE_NONE)
         return;
-    const int type = std::clamp(dialog.saveType, 0, 2);
     QString path = QStringLiteral("%1_Data_%2_%3.txt")
                        .arg(m_page->GetID(), TbxCurveText::TypeName(type),
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));

@@ -77,23 +77,12 @@ const TbxManualIsoViewSpec &Spec()
         s.text.questionDefault = QMessageBox::NoButton;
         s.text.successTitle = QStringLiteral("Information");
         for (int k = 0; k < SHARPEN_CURVES; ++k) {
-            TbxManualIsoCurveSpec curve;
-            curve.keyName = SHARPEN_CURVE_NAMES[k];
-            curve.manualKey = SHARPEN_MANUAL_KEYS[k];
-            curve.isoKey = SHARPEN_AUTO_KEYS[k];
-            curve.coordinateKey = COORDINATE_MODEL_KEYS[k == 0 ? 0 : 1];
-            curve.rowName = QLatin1String(ROW_NAMES[k]);
-            curve.layoutName = QLatin1String(LAYOUT_NAMES[k]);
-            curve.labelName = QLatin1String(LABEL_NAMES[k]);
-            curve.selectorName = QLatin1String(SELECTOR_NAMES[k]);
-            if (k == 0) {
-                curve.panelMode = QStringLiteral("1,0,1,1,1,1,0,0");
-            } else {
-                curve.panelMode = QStringLiteral("1,Gain,1,1,1,1,0,0");
-                curve.gainCount = 4;
-                curve.gainIndex = 3;
-                curve.gainBase = 512;
-            }
+            TbxManualIsoCurveSpec curve = TbxManualIsoCurveSpec::Make(
+                SHARPEN_CURVE_NAMES[k], SHARPEN_MANUAL_KEYS[k], SHARPEN_AUTO_KEYS[k],
+                COORDINATE_MODEL_KEYS[k == 0 ? 0 : 1], ROW_NAMES[k], LAYOUT_NAMES[k], LABEL_NAMES[k],
+                SELECTOR_NAMES[k], k == 0 ? QStringLiteral("1,0,1,1,1,1,0,0") : QStringLiteral("1,Gain,1,1,1,1,0,0"));
+            if (k > 0)
+                curve.WithGains(4, 3, 512);
             s.curves.push_back(curve);
         }
         return s;

@@ -43,17 +43,10 @@ const TbxManualIsoViewSpec &Spec()
         s.isoEntryPrefix = QStringLiteral("ISO ");
         s.text.questionDefault = QMessageBox::NoButton;
         for (int k = 0; k < SHORT_BAYERSHP_CURVES; ++k) {
-            TbxManualIsoCurveSpec curve;
-            curve.keyName = SHORT_BAYERSHP_CURVE_NAMES[k];
-            curve.manualKey = SHORT_BAYERSHP_MANUAL_KEYS[k];
-            curve.isoKey = SHORT_BAYERSHP_AUTO_KEYS[k];
-            curve.coordinateKey = COORDINATE_MODEL_KEYS[0];
-            curve.rowName = QLatin1String(ROW_NAMES[k]);
-            curve.layoutName = QLatin1String(LAYOUT_NAMES[k]);
-            curve.labelName = QLatin1String(LABEL_NAMES[k]);
-            curve.selectorName = QLatin1String(SELECTOR_NAMES[k]);
-            curve.panelMode = QStringLiteral("1,0,1,1,1,1,0,0");
-            s.curves.push_back(curve);
+            s.curves.push_back(TbxManualIsoCurveSpec::Make(
+                SHORT_BAYERSHP_CURVE_NAMES[k], SHORT_BAYERSHP_MANUAL_KEYS[k], SHORT_BAYERSHP_AUTO_KEYS[k],
+                COORDINATE_MODEL_KEYS[0], ROW_NAMES[k], LAYOUT_NAMES[k], LABEL_NAMES[k], SELECTOR_NAMES[k],
+                QStringLiteral("1,0,1,1,1,1,0,0")));
         }
         return s;
     }();
