@@ -1,6 +1,8 @@
 #include "sensor/SensorModules.h"
 
 #include "modules/TbxCalibModuleOrders.h"
+#include "sensor/TbxDYNABLCCalibWidget.h"
+#include "sensor/TbxDYNABLCalibManager.h"
 #include "sensor/TbxLocalBLCCalibDlg.h"
 #include "sensor/TbxLocalBLCCalibManager.h"
 
@@ -23,6 +25,21 @@ TbxCalibModule LocalBlc()
     };
     module.storage = []() -> CTextDataStorage * { return TbxLocalBLCCalibManager::GetInstance(); };
     module.removeRaw = [](TbxCalibRaw *raw) { TbxLocalBLCCalibManager::GetInstance()->RemoveRaw(raw); };
+    return module;
+}
+
+TbxCalibModule DynaBlc()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::DYNABLC;
+    module.tabText = QStringLiteral("DynaBLC");
+    module.feature = DynamicBlackLevelFeature;
+    module.createPage = []() -> QWidget * { return new TbxDYNABLCCalibWidget(); };
+    module.enableControls = [](QWidget *page, bool enable) {
+        static_cast<TbxDYNABLCCalibWidget *>(page)->EnableControls(enable);
+    };
+    module.storage = []() -> CTextDataStorage * { return TbxDYNABLCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { TbxDYNABLCalibManager::GetInstance()->RemoveRaw(raw); };
     return module;
 }
 

@@ -2,13 +2,17 @@
 
 #include "modules/TbxCalibModule.h"
 
-// The module registry rows of the sensor-level calibrations: local black level
-// ("LocalBLC", on chips with feature 22).
+// The module registry rows of the sensor-level calibrations: dynamic black level
+// ("DYNABLC", tab "DynaBLC", on chips with feature 21) and local black level ("LocalBLC",
+// on chips with feature 22).
 namespace SensorModules {
 
 // The chip feature of the local black level block.
 static constexpr int LocalBlackLevelFeature = 22;
+// The chip feature of the dynamic black level block.
+static constexpr int DynamicBlackLevelFeature = 21;
 
 TbxCalibModule LocalBlc();
+TbxCalibModule DynaBlc();
 
 } // namespace SensorModules
