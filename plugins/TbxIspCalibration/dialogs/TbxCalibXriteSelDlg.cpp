@@ -3,6 +3,7 @@
 #include "ui_TbxCalibXriteSelDlg.h"
 
 #include "dialogs/TbxCalibROIShowDlg.h"
+#include "dialogs/TbxCalibRoiRecord.h"
 #include "dialogs/TbxCalibRoiText.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -104,16 +104,7 @@ void TbxCalibXriteSelDlg::InitFromRoi(const CALIB_ROI_S &roi)
     if (roi.set) {
         m_ui->horSliderX->setValue(SliderValue(roi.patchSize.x, kSliderXMin, kSliderXMax));
         m_ui->horSliderY->setValue(SliderValue(roi.patchSize.y, kSliderYMin, kSliderYMax));
-        XRITE::XriteRoiS record;
-        std::memset(&record, 0, sizeof record);
-        for (int i = 0; i < XRITE::XRITE_PATCH_MAX; ++i) {
-            record.centre[i] = {roi.centre[i].x, roi.centre[i].y};
-            record.widths[i] = roi.patchSizes[i].x;
-            record.heights[i] = roi.patchSizes[i].y;
-        }
-        record.width = roi.patchSize.x;
-        record.height = roi.patchSize.y;
-        m_ui->ImgLabel->ApplyROI(record, true);
+        m_ui->ImgLabel->ApplyROI(TbxCalibRoiRecord::ViewerRoi(roi), true);
     } else {
         const int value = m_raw->GetScene() == TbxCalibRaw::SCENE_CHART24 ? 30 : 10;
         m_ui->horSliderX->setValue(value);
@@ -140,19 +131,7 @@ void TbxCalibXriteSelDlg::OnToggleCoarse(bool state)
 
 void TbxCalibXriteSelDlg::OnOK()
 {
-    const XRITE::XRITE_RESULT_S &result = *m_ui->ImgLabel->GetResult();
-    const XRITE::XriteRoiS &record = m_ui->ImgLabel->GetROI();
-    CALIB_ROI_S &roi = m_raw->GetRoi();
-    for (int i = 0; i < CALIB_ROI_PATCH_COUNT; ++i) {
-        const qint32 *r = result.rect[i];
-        roi.rect[i] = QRect(QPoint(r[0], r[1]), QPoint(r[2], r[3]));
-        roi.enabled[i] = result.enabled[i];
-        roi.centre[i] = {record.centre[i].x, record.centre[i].y};
-        roi.patchSizes[i] = {record.widths[i], record.heights[i]};
-    }
-    roi.adjustMode = result.adjustMode;
-    roi.patchSize = {record.width, record.height};
-    roi.set = true;
+    TbxCalibRoiRecord::StoreFromViewer(*m_ui->ImgLabel, m_raw->GetRoi());
     accept();
 }
 
