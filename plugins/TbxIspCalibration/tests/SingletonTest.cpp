@@ -144,7 +144,7 @@ TEST(CalibSingletons, ARebuildStartsFromTheInitialStateAgain)
     NRCalibManager::GetInstance()->SetBinIndex(3);
     CLUTCalibManager::GetInstance()->SetDevicePlatform(1);
     TbxMLSCCalibManager::GetInstance()->SetDevicePlatform(2);
-    TbxDYNABLCalibManager::GetInstance()->m_obX = 64;
+    TbxDYNABLCalibManager::GetInstance()->SetOBX(64);
     TbxRLSCCalibManager::GetInstance()->m_beginX = 7;
     TbxCalibManager::GetInstance()->SetBlackLevel(0, 200);
     Rebuild();
