@@ -5,11 +5,11 @@
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "sensor/DYNABLCCalibUnit.h"
+#include "shading/ShadingTextExport.h"
 
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
 #include "util/ConvertUtils.h"
-#include "util/TbxAtomicWriter.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -383,18 +383,7 @@ QByteArray TbxDYNABLCalibManager::ExportText() const
 
 bool TbxDYNABLCalibManager::ExportResult(const QString &path)
 {
-    QString error;
-    switch (TbxAtomicWriter::Save(path, ExportText(), &error)) {
-    case TbxAtomicWriter::WRITTEN:
-        return true;
-    case TbxAtomicWriter::OPEN_FAILED:
-        m_lastError = ExportOpenErrorText;
-        return false;
-    case TbxAtomicWriter::WRITE_FAILED:
-        break;
-    }
-    m_lastError = QStringLiteral("Failed to write '%1'.").arg(path);
-    return false;
+    return ShadingTextExport::Save(path, QString::fromLatin1(ExportText()), ExportOpenErrorText, m_lastError);
 }
 
 bool TbxDYNABLCalibManager::Apply(BlackLevelRegisterNames::Member member, const Table &values, CommRequest *request)
