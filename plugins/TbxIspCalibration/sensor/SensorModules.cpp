@@ -1,6 +1,8 @@
 #include "sensor/SensorModules.h"
 
 #include "modules/TbxCalibModuleOrders.h"
+#include "sensor/IRCalibManager.h"
+#include "sensor/IRCalibWidget.h"
 #include "sensor/TbxDYNABLCCalibWidget.h"
 #include "sensor/TbxDYNABLCalibManager.h"
 #include "sensor/TbxLocalBLCCalibDlg.h"
@@ -40,6 +42,18 @@ TbxCalibModule DynaBlc()
     };
     module.storage = []() -> CTextDataStorage * { return TbxDYNABLCalibManager::GetInstance(); };
     module.removeRaw = [](TbxCalibRaw *raw) { TbxDYNABLCalibManager::GetInstance()->RemoveRaw(raw); };
+    return module;
+}
+
+TbxCalibModule RgbIr()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::RGBIR;
+    module.tabText = TbxCalibModuleOrders::RGBIR;
+    module.feature = RgbIrFeature;
+    module.createPage = []() -> QWidget * { return new IRCalibWidget(); };
+    module.storage = []() -> CTextDataStorage * { return IRCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { IRCalibManager::GetInstance()->RemoveRaw(raw); };
     return module;
 }
 

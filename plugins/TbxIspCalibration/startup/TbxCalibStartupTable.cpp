@@ -23,7 +23,8 @@ namespace {
 // The registry rows of the plug-in's calibrations, registered once every manager exists.
 using ModuleRow = TbxCalibModule (*)();
 const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
-                                            &SensorModules::DynaBlc, &SensorModules::LocalBlc};
+                                            &SensorModules::RgbIr, &SensorModules::DynaBlc,
+                                            &SensorModules::LocalBlc};
 
 void RegisterModules()
 {

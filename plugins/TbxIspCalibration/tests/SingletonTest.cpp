@@ -65,12 +65,12 @@ void ExpectInitialState()
     EXPECT_TRUE(ir->GetItems().empty());
     EXPECT_EQ(ir->GetDevicePlatform(), 0);
     EXPECT_TRUE(ir->GetLastError().isEmpty());
-    const IRCalibManager::ConvertSettings &convert = ir->GetConvertSettings();
+    const rgbir4x4_cvt_cfg &convert = *ir->GetConvertConfig();
     EXPECT_EQ(convert.width, 1920u);
     EXPECT_EQ(convert.height, 1080u);
-    EXPECT_EQ(convert.bitDepth, 12);
-    EXPECT_EQ(convert.irPattern, -1);
-    for (qint32 level : convert.blackLevels)
+    EXPECT_EQ(convert.in_bits, 12u);
+    EXPECT_EQ(convert.in_pattern, quint8(-1));
+    for (quint16 level : convert.channel_black_level)
         EXPECT_EQ(level, 0);
 
     const NRCalibManager *nr = NRCalibManager::GetInstance();
@@ -165,12 +165,12 @@ TEST(CalibSingletons, RgbIrAndRadialShadingReadTheRawManagerWhenBuilt)
     TbxRLSCCalibManager::DestroyInstance();
     TbxRLSCCalibManager::CreateInstance();
 
-    const IRCalibManager::ConvertSettings &convert = IRCalibManager::GetInstance()->GetConvertSettings();
+    const rgbir4x4_cvt_cfg &convert = *IRCalibManager::GetInstance()->GetConvertConfig();
     EXPECT_EQ(convert.width, 641u);
     EXPECT_EQ(convert.height, 481u);
-    EXPECT_EQ(convert.bitDepth, 16);
-    EXPECT_EQ(convert.irPattern, 4);
-    EXPECT_EQ(convert.blackLevels[2], 64);
+    EXPECT_EQ(convert.in_bits, 16u);
+    EXPECT_EQ(convert.in_pattern, 4);
+    EXPECT_EQ(convert.channel_black_level[2], 64);
     EXPECT_EQ(TbxRLSCCalibManager::GetInstance()->m_beginX, 320);
     EXPECT_EQ(TbxRLSCCalibManager::GetInstance()->m_beginY, 240);
 

@@ -4,6 +4,7 @@
 // both board writes against the emulated board over TCP.
 
 #include "IspCalibTestSupport.h"
+#include "SensorTestKit.h"
 
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -37,6 +38,8 @@
 
 namespace {
 
+using sensorkit::Child;
+
 constexpr quint32 kAddress = 0x3000;
 // The board's black level group: a pattern word, then the two tables of 16 words.
 constexpr int kOffsetAt = 4;
@@ -51,12 +54,6 @@ TbxDYNABLCalibManager *Dyna()
 TbxCalibManager *Raws()
 {
     return TbxCalibManager::GetInstance();
-}
-
-template <typename W>
-W *Child(QWidget *parent, const char *name)
-{
-    return parent->findChild<W *>(QString::fromLatin1(name));
 }
 
 // Black frames of 160 x 120 at 12 bits: active levels per channel and an optical-black band
@@ -143,21 +140,7 @@ protected:
     // Renders the scene into the RAW list as a selected RAW of the scene index.
     TbxCalibRaw *AddRaw(const synthcap::SceneSpec &scene, int sceneIndex = TbxCalibRaw::SCENE_BLACK)
     {
-        const QString path = WriteRaw(scene, work.Path());
-        if (path.isEmpty())
-            return nullptr;
-        Raws()->m_rawOptions = OptionsOf(scene.format);
-        auto *raw = new TbxCalibRaw();
-        raw->SetScene(sceneIndex);
-        if (raw->LoadFromFile(path, Raws()->m_rawOptions) != TbxCalibRaw::LOAD_OK) {
-            delete raw;
-            ADD_FAILURE() << "cannot read " << path.toStdString();
-            return nullptr;
-        }
-        raw->SetRawPath(path);
-        raw->SetSelected(true);
-        Raws()->AddRaw(raw);
-        return raw;
+        return sensorkit::AddRenderedRaw(scene, work.Path(), sceneIndex);
     }
 
     DYNABLCCalibUnit *AddUnit(const synthcap::SceneSpec &scene)
@@ -563,12 +546,7 @@ bool LoadBlackLevelTable(const QString &folder, bool withObBlc)
                  {{QStringLiteral("pattern"), QStringLiteral("OSAL_U32")},
                   {QStringLiteral("dynamic_attr"), QStringLiteral("isp_dynamic_blc_attr")}});
     table.Page({QStringLiteral("WB Attr"), QString(), {QStringLiteral("isp_black_level_attr")}, {}});
-    const QString path = QDir(folder).filePath(QStringLiteral("blc_table.xml"));
-    if (!table.Write(path))
-        return false;
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+    return sensorkit::LoadTable(table, folder, QStringLiteral("blc_table.xml"));
 }
 
 class DynamicBlackLevelBoardTest : public DynamicBlackLevelTest

@@ -92,6 +92,25 @@ ICONS = {
         "..kkkkkkkkkkkk..",
         "................",
     ],
+    # Swap the two RAWs of a pair: two opposite arrows.
+    "swap.ico": [
+        "................",
+        "....b...........",
+        "...bb...........",
+        "..bbbbbbbbbbb...",
+        ".bbbbbbbbbbbb...",
+        "..bbbbbbbbbbb...",
+        "...bb...........",
+        "....b...........",
+        "...........r....",
+        "...........rr...",
+        "...rrrrrrrrrrr..",
+        "...rrrrrrrrrrrr.",
+        "...rrrrrrrrrrr..",
+        "...........rr...",
+        "...........r....",
+        "................",
+    ],
 }
 
 
