@@ -10,11 +10,21 @@
 #include "special/TbxDRCLocalMixingView.h"
 #include "special/TbxDRCTMView.h"
 #include "special/TbxDRCUserView.h"
+#include "special/TbxDehazeView.h"
+#include "special/TbxGammaView.h"
+#include "special/TbxHDRDEGAMMAView.h"
+#include "special/TbxHDROETFView.h"
 #include "special/TbxHDRTMView.h"
 #include "special/TbxLDCIView.h"
+#include "special/TbxMCFColorRatioView.h"
+#include "special/TbxMCFMonoFlatView.h"
+#include "special/TbxMCFMonoRatioView.h"
+#include "special/TbxMCFView.h"
 #include "special/TbxMeshShadingView.h"
+#include "special/TbxPreGammaView.h"
 #include "special/TbxSharpenView.h"
 #include "special/TbxShortBayerShpView.h"
+#include "special/TbxThermoView.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
@@ -87,6 +97,17 @@ const Row ROWS[] = {
     {"LDCI", Always, "Curve", Make<TbxLDCIView>},
     {"MESHSHADING", Always, "Curve", Make<TbxMeshShadingView>},
     {"SHARPEN", Always, "Curve", Make<TbxSharpenView>},
+    {"GAMMA", Always, "Curve", Make<TbxGammaView>},
+    {"PREGAMMA", Always, "Curve", Make<TbxPreGammaView>},
+    {"HDRDEGAMMA", Always, "Curve", Make<TbxHDRDEGAMMAView>},
+    {"HDROETF", Always, "Curve", Make<TbxHDROETFView>},
+    {"MCF", Always, "Alpha", Make<TbxMCFView>},
+    {"MCF", OnKV530OrChip14, "MonoRatio", Make<TbxMCFMonoRatioView>},
+    {"MCF", OnKV530OrChip14, "MonoFlat", Make<TbxMCFMonoFlatView>},
+    {"MCF", OnKV530OrChip14, "ColorRatio", Make<TbxMCFColorRatioView>},
+    {"AI3DNR", Always, "Curve", Make<TbxMCFMonoRatioView>},
+    {"DEHAZE", Always, "Curve", Make<TbxDehazeView>},
+    {"THERMO", Always, "Curve", Make<TbxThermoView>},
 };
 
 template <typename Visit>

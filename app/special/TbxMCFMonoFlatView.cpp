@@ -1,0 +1,8 @@
+#include "special/TbxMCFMonoFlatView.h"
+
+TbxMCFMonoFlatView::TbxMCFMonoFlatView(QWidget *parent)
+    : TbxMCFCurveView(MONO_FLAT, parent)
+{
+}
+
+TbxMCFMonoFlatView::~TbxMCFMonoFlatView() = default;

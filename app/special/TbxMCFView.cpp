@@ -1,0 +1,8 @@
+#include "special/TbxMCFView.h"
+
+TbxMCFView::TbxMCFView(QWidget *parent)
+    : TbxMCFCurveView(ALPHA, parent)
+{
+}
+
+TbxMCFView::~TbxMCFView() = default;
