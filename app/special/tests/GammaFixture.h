@@ -2,7 +2,10 @@
 
 #include "SpecialFixture.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 
 #include <cmath>
@@ -64,6 +67,16 @@ inline void Type(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     emit edit->editingFinished();
+}
+
+// Answers the save-type dialog with choice and the file dialog with path.
+inline void ExportAs(DialogScript &script, const char *choice, const QString &path)
+{
+    script.Dialog([choice](QDialog *d) {
+        d->findChild<QRadioButton *>(QLatin1String(choice))->setChecked(true);
+        d->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    script.File(path);
 }
 
 // The words of a little-endian block.
