@@ -9,7 +9,6 @@
 #include "curves/TbxCurveModel.h"
 #include "curves/TbxCurveSet.h"
 #include "curves/TbxCurveText.h"
-#include "curves/TbxValueTextLayout.h"
 #include "regview/TbxRWPanelHost.h"
 
 #include "model/ModifyRecorder.h"
@@ -235,11 +234,7 @@ void TbxDRCUserView::OnResetAll(TbxCurveSet &curSets)
 
 void TbxDRCUserView::OnModifyRecord(TbxRegItem &item, const double *value)
 {
-    if (&item != m_item || !value)
-        return;
-    item.FromRecord(value);
-    if (TbxRWPanelHost::IsAutoWrite())
-        item.TriggerAutoWrite();
+    TbxToneCurveExport::ApplyRecord(m_item, item, value);
 }
 
 bool TbxDRCUserView::ParseText(std::vector<double> &values)
@@ -260,27 +255,12 @@ void TbxDRCUserView::OnImport(TbxCurveSet &sets)
 
 QString TbxDRCUserView::FormatText(const std::vector<double> &values, double scale, int saveType)
 {
-    QStringList texts;
-    for (double value : values) {
-        const long long q = TbxToneCurveExport::WholeNumber(value);
-        if (saveType == TbxCurveText::SAVE_FLOAT)
-            texts << QString::asprintf("%10.6f", value / scale);
-        else if (saveType == TbxCurveText::SAVE_DEC)
-            texts << QString::asprintf("%5lld", q);
-        else
-            texts << QString::asprintf("0x%04llX", q);
-    }
-    QString text;
-    TbxValueTextLayout::Append(text, texts, TbxValueTextLayout::ValuesPerLine(int(values.size())));
-    return text;
+    return TbxToneCurveExport::FormatValues(values, scale, saveType, {"%10.6f", "%5lld", "0x%04llX"});
 }
 
 bool TbxDRCUserView::WriteText(const QString &path, int saveType) const
 {
-    std::vector<double> values;
-    for (quint32 i = 0; i < m_item->GetElementCount(); ++i)
-        values.push_back(m_item->GetValue(i));
-    return TbxToneCurveExport::WriteFile(path, FormatText(values, Scale(), saveType),
+    return TbxToneCurveExport::WriteFile(path, FormatText(TbxToneCurveExport::ItemValues(*m_item), Scale(), saveType),
                                          QStringLiteral("Cannot save User Tone Mapping to the selected file!"));
 }
 

@@ -28,17 +28,6 @@ namespace {
 const QString DEHAZE_CURVE_ITEM_KEY = QStringLiteral("DehazeCurve");
 const QString DEHAZE_TITLE_KEY = QStringLiteral("Curve_name0.0");
 const QString PANEL_MODE = QStringLiteral("1,0,1,1,1,1,1,0");
-
-TbxPanelCurve::Setup CurveSetup()
-{
-    TbxPanelCurve::Setup setup;
-    setup.coordinateKey = COORDINATE_MODEL_KEYS[0];
-    setup.curveModelKey = CURVE_MODEL_KEYS[0];
-    setup.titleKey = DEHAZE_TITLE_KEY;
-    setup.interpolation = TbxCurve::FOLLOW_CATMULL_ROM;
-    setup.panelMode = PANEL_MODE;
-    return setup;
-}
 constexpr double MIN_COEFFICIENT = 0.01;
 constexpr double MAX_COEFFICIENT = 20;
 
@@ -96,9 +85,9 @@ bool TbxDehazeView::SetRegPage(TbxRegPage *page)
 bool TbxDehazeView::BuildCurvePanel()
 {
     TbxRegItem *item = m_page->QueryItem(m_page->QueryParameter(DEHAZE_CURVE_ITEM_KEY));
-    if (!item || !m_curve.ReadModels(*m_page, CurveSetup()))
+    if (!item || !m_curve.ReadModels(*m_page, TbxPanelCurve::Setup::FirstModels(TbxCurve::FOLLOW_CATMULL_ROM, PANEL_MODE)))
         return false;
-    m_curve.Build(*m_page, CurveSetup(), item, m_form.inner);
+    m_curve.Build(*m_page, TbxPanelCurve::Setup::FirstModels(TbxCurve::FOLLOW_CATMULL_ROM, PANEL_MODE), item, m_form.inner);
     m_curve.Connect();
     return true;
 }

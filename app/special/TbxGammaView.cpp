@@ -1,6 +1,7 @@
 #include "special/TbxGammaView.h"
 
 #include "special/TbxCoefficientEdit.h"
+#include "special/TbxParamGroup.h"
 
 #include "curves/TbxCoordinateModel.h"
 #include "curves/TbxCurve.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,19 +34,7 @@ namespace {
 const QString GAMMA_CURVE_ITEM_KEY = QStringLiteral("GammaCurve");
 const QString GAMMA_ENABLE_ITEM_KEY = QStringLiteral("Enable");
 const QString GAMMA_CURVE_TYPE_ITEM_KEY = QStringLiteral("CurveType");
-const QString GAMMA_TITLE_KEY = QStringLiteral("Curve_name0.0");
 const QString PANEL_MODE = QStringLiteral("1,0,1,1,1,1,1,0");
-
-TbxPanelCurve::Setup CurveSetup()
-{
-    TbxPanelCurve::Setup setup;
-    setup.coordinateKey = COORDINATE_MODEL_KEYS[0];
-    setup.curveModelKey = CURVE_MODEL_KEYS[0];
-    setup.titleKey = GAMMA_TITLE_KEY;
-    setup.interpolation = TbxCurve::FOLLOW_CATMULL_ROM;
-    setup.panelMode = PANEL_MODE;
-    return setup;
-}
 constexpr int FULL_SCALE = 4095;
 
 constexpr double MIN_COEFFICIENT = 0.01;
@@ -114,19 +102,8 @@ void TbxGammaView::BuildForm()
     m_form.Build(*this, QStringLiteral("TbxGammaView"), names);
     resize(1124, 514);
 
-    auto *widget = new QWidget(m_form.inner);
-    widget->setObjectName(QStringLiteral("widget"));
-    auto *row = new QHBoxLayout(widget);
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    m_groupWid = new QWidget(widget);
-    m_groupWid->setObjectName(QStringLiteral("groupWid"));
-    m_groupWid->setFixedWidth(500);
-    m_groupWid->setMaximumHeight(95);
-    auto *params = new QGridLayout(m_groupWid);
-    params->setObjectName(QStringLiteral("gridParam"));
-    row->addWidget(m_groupWid);
-
-    auto *controls = new QWidget(widget);
+    m_params.Build(m_form.inner, m_form.grid);
+    auto *controls = new QWidget(m_params.widget);
     controls->setObjectName(QStringLiteral("widget_3"));
     controls->setFixedSize(410, 95);
     m_sliderCoeffi = Slider(controls, "sliderCoeffi", QRect(9, 37, 171, 22));
@@ -148,9 +125,8 @@ void TbxGammaView::BuildForm()
     m_editSlope = new QLineEdit(edits);
     m_editSlope->setObjectName(QStringLiteral("editSlope"));
     editRow->addWidget(m_editSlope);
-    row->addWidget(controls);
-    row->addItem(new QSpacerItem(263, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_form.grid->addWidget(widget, 0, 0);
+    m_params.AddControls(controls);
+    m_params.Finish();
 }
 
 bool TbxGammaView::SetRegPage(TbxRegPage *page)
@@ -163,25 +139,15 @@ bool TbxGammaView::SetRegPage(TbxRegPage *page)
     return true;
 }
 
-TbxRegFieldView *TbxGammaView::MakeRow(TbxRegItem *item)
-{
-    auto *row = new TbxRegFieldView(m_groupWid);
-    row->hide();
-    row->SetRegItem(item);
-    row->InitField();
-    row->UpdateSelection();
-    return row;
-}
-
 bool TbxGammaView::InitFieldViews()
 {
     TbxRegItem *enable = m_page->QueryItem(m_page->QueryParameter(GAMMA_ENABLE_ITEM_KEY));
     if (!enable)
         return false;
-    m_enableRow = MakeRow(enable);
+    m_enableRow = TbxParamGroup::MakeRow(enable, m_params.group);
     m_typeItem = m_page->QueryItem(m_page->QueryParameter(GAMMA_CURVE_TYPE_ITEM_KEY));
     if (m_typeItem) {
-        m_typeRow = MakeRow(m_typeItem);
+        m_typeRow = TbxParamGroup::MakeRow(m_typeItem, m_params.group);
         m_typeItem->BindWindow(*this);
         m_lastType = m_typeItem->GetValue(0);
     }
@@ -191,9 +157,9 @@ bool TbxGammaView::InitFieldViews()
 bool TbxGammaView::InitCurve()
 {
     TbxRegItem *table = m_page->QueryItem(m_page->QueryParameter(GAMMA_CURVE_ITEM_KEY));
-    if (!table || !m_curve.ReadModels(*m_page, CurveSetup()))
+    if (!table || !m_curve.ReadModels(*m_page, TbxPanelCurve::Setup::FirstModels(TbxCurve::FOLLOW_CATMULL_ROM, PANEL_MODE)))
         return false;
-    m_curve.Build(*m_page, CurveSetup(), table, m_form.inner);
+    m_curve.Build(*m_page, TbxPanelCurve::Setup::FirstModels(TbxCurve::FOLLOW_CATMULL_ROM, PANEL_MODE), table, m_form.inner);
     m_curve.Connect();
     return true;
 }
@@ -202,13 +168,9 @@ void TbxGammaView::PlaceControls()
 {
     m_form.grid->addWidget(m_curve.panel, 1, 0);
     m_curve.panel->show();
-    auto *params = static_cast<QGridLayout *>(m_groupWid->layout());
-    params->addWidget(m_enableRow, 0, 0);
-    m_enableRow->show();
-    if (m_typeRow) {
-        params->addWidget(m_typeRow, 1, 0);
-        m_typeRow->show();
-    }
+    m_params.Place(m_enableRow, 0);
+    if (m_typeRow)
+        m_params.Place(m_typeRow, 1);
 }
 
 void TbxGammaView::InitConnections()

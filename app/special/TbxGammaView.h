@@ -1,6 +1,7 @@
 #pragma once
 
 #include "special/TbxPanelCurve.h"
+#include "special/TbxParamGroup.h"
 #include "special/TbxScrollSpecialView.h"
 
 #include <memory>
@@ -65,7 +66,6 @@ private:
     Q_DISABLE_COPY(TbxGammaView)
 
     void BuildForm();
-    TbxRegFieldView *MakeRow(TbxRegItem *item);
     bool InitFieldViews();
     bool InitCurve();
     void PlaceControls();
@@ -79,7 +79,7 @@ private:
     TbxRegItem *m_typeItem = nullptr;
     double m_lastType = 0;
 
-    QWidget *m_groupWid = nullptr;
+    TbxParamGroup m_params;
     SliderSp *m_sliderCoeffi = nullptr;
     SliderSp *m_sliderSlope = nullptr;
     QCheckBox *m_force = nullptr;

@@ -4,6 +4,7 @@
 #include "curves/TbxCurve.h"
 #include "curves/TbxCurveCtrl.h"
 #include "curves/TbxCurveModel.h"
+#include "curves/TbxCurveModelDefs.h"
 #include "curves/TbxCurveSet.h"
 
 #include "model/TbxRegPage.h"
@@ -13,6 +14,17 @@ namespace {
 constexpr int KEY_LEVELS = 4;
 
 } // namespace
+
+TbxPanelCurve::Setup TbxPanelCurve::Setup::FirstModels(int interpolation, const QString &panelMode)
+{
+    Setup setup;
+    setup.coordinateKey = COORDINATE_MODEL_KEYS[0];
+    setup.curveModelKey = CURVE_MODEL_KEYS[0];
+    setup.titleKey = QStringLiteral("Curve_name0.0");
+    setup.interpolation = interpolation;
+    setup.panelMode = panelMode;
+    return setup;
+}
 
 TbxPanelCurve::TbxPanelCurve()
     : coordinates(std::make_unique<TbxCoordinateModel>())

@@ -30,6 +30,9 @@ public:
         bool keyY = true;
         int interpolation = 0;
         QString panelMode;
+
+        // Axes and curve model 0, titled by "Curve_name0.0".
+        static Setup FirstModels(int interpolation, const QString &panelMode);
     };
 
     TbxPanelCurve();

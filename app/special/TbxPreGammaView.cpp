@@ -1,5 +1,6 @@
 #include "special/TbxPreGammaView.h"
 
+#include "special/TbxParamGroup.h"
 #include "special/TbxToneCurveExport.h"
 
 #include "curves/TbxCoordinateModel.h"
@@ -9,7 +10,6 @@
 #include "curves/TbxCurveModelDefs.h"
 #include "curves/TbxCurveSet.h"
 #include "curves/TbxCurveText.h"
-#include "curves/TbxValueTextLayout.h"
 #include "regview/TbxRWPanelHost.h"
 #include "regview/TbxRegFieldView.h"
 
@@ -21,7 +21,6 @@
 
 #include <QGridLayout>
 #include <QMouseEvent>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -146,27 +145,17 @@ bool TbxPreGammaView::SetRegPage(TbxRegPage *page)
     return true;
 }
 
-TbxRegFieldView *TbxPreGammaView::MakeRow(TbxRegItem *item)
-{
-    auto *row = new TbxRegFieldView(m_form.inner);
-    row->hide();
-    row->SetRegItem(item);
-    row->InitField();
-    row->UpdateSelection();
-    return row;
-}
-
 bool TbxPreGammaView::InitItems()
 {
     TbxRegItem *enable = m_page->QueryItem(m_page->QueryParameter(PRE_GAMMA_ENABLE_ITEM_KEY));
     if (!enable)
         return false;
-    m_enableRow = MakeRow(enable);
+    m_enableRow = TbxParamGroup::MakeRow(enable, m_form.inner);
     m_item = m_page->QueryItem(m_page->QueryParameter(PRE_GAMMA_CURVE_ITEM_KEY));
     if (!m_item)
         return false;
     m_item->BindWindow(*this);
-    m_tableRow = MakeRow(m_item);
+    m_tableRow = TbxParamGroup::MakeRow(m_item, m_form.inner);
     return true;
 }
 
@@ -280,11 +269,7 @@ void TbxPreGammaView::OnResetAll(TbxCurveSet &curSets)
 
 void TbxPreGammaView::OnModifyRecord(TbxRegItem &item, const double *value)
 {
-    if (&item != m_item || !value)
-        return;
-    item.FromRecord(value);
-    if (TbxRWPanelHost::IsAutoWrite())
-        item.TriggerAutoWrite();
+    TbxToneCurveExport::ApplyRecord(m_item, item, value);
 }
 
 void TbxPreGammaView::OnDataItemChanged()
@@ -306,27 +291,12 @@ void TbxPreGammaView::OnDataItemChanged()
 
 QString TbxPreGammaView::FormatText(const std::vector<double> &values, double max, int saveType)
 {
-    QStringList texts;
-    for (double value : values) {
-        const long long q = TbxToneCurveExport::WholeNumber(value);
-        if (saveType == TbxCurveText::SAVE_FLOAT)
-            texts << QString::asprintf("%10.6f", value / max);
-        else if (saveType == TbxCurveText::SAVE_DEC)
-            texts << QString::asprintf("%10lld", q);
-        else
-            texts << QString::asprintf("0x%08llX", q);
-    }
-    QString text;
-    TbxValueTextLayout::Append(text, texts, TbxValueTextLayout::ValuesPerLine(int(values.size())));
-    return text;
+    return TbxToneCurveExport::FormatValues(values, max, saveType, {"%10.6f", "%10lld", "0x%08llX"});
 }
 
 bool TbxPreGammaView::WriteText(const QString &path, int saveType) const
 {
-    std::vector<double> values;
-    for (quint32 i = 0; i < m_item->GetElementCount(); ++i)
-        values.push_back(m_item->GetValue(i));
-    return TbxToneCurveExport::WriteFile(path, FormatText(values, Max(), saveType),
+    return TbxToneCurveExport::WriteFile(path, FormatText(TbxToneCurveExport::ItemValues(*m_item), Max(), saveType),
                                          QStringLiteral("Cannot save PreGamma Data to the selected file!"));
 }
 

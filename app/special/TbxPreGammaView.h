@@ -66,7 +66,6 @@ protected:
 private:
     Q_DISABLE_COPY(TbxPreGammaView)
 
-    TbxRegFieldView *MakeRow(TbxRegItem *item);
     bool InitItems();
     void BuildCurve(int k);
     void PlaceControls();

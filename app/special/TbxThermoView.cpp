@@ -1,11 +1,11 @@
 #include "special/TbxThermoView.h"
 
+#include "special/TbxParamGroup.h"
 #include "special/TbxSamplePositions.h"
 
 #include "curves/TbxCoordinateModel.h"
 #include "curves/TbxCurve.h"
 #include "curves/TbxCurveCtrl.h"
-#include "curves/TbxCurveModelDefs.h"
 #include "curves/TbxCurveSet.h"
 #include "regview/TbxRegFieldView.h"
 
@@ -14,9 +14,7 @@
 #include "util/TbxMessageBox.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QSpacerItem>
 #include <QStringList>
 
 #include <algorithm>
@@ -29,7 +27,6 @@ const QString THERMO_CURVE_ITEM_KEY = QStringLiteral("ThermoCurve");
 const QString THERMO_KEY_POINT_FLAGS_KEY = QStringLiteral("CtrlPointsXY");
 const QString THERMO_CURVE_MODE_KEY = QStringLiteral("ShowGroup");
 const QString THERMO_INFO_PAGE_ID = QStringLiteral("Thermo Info");
-const QString THERMO_TITLE_KEY = QStringLiteral("Curve_name0.0");
 
 // A field of the key point flags read as a decimal integer; 0 when it is none.
 int FlagField(const QString &field)
@@ -55,19 +52,8 @@ void TbxThermoView::BuildForm()
     names.inner = QStringLiteral("widget_2");
     m_form.Build(*this, QStringLiteral("TbxThermoView"), names);
     resize(1124, 514);
-    auto *widget = new QWidget(m_form.inner);
-    widget->setObjectName(QStringLiteral("widget"));
-    auto *row = new QHBoxLayout(widget);
-    row->setObjectName(QStringLiteral("horizontalLayout"));
-    m_groupWid = new QWidget(widget);
-    m_groupWid->setObjectName(QStringLiteral("groupWid"));
-    m_groupWid->setFixedWidth(500);
-    m_groupWid->setMaximumHeight(95);
-    auto *params = new QGridLayout(m_groupWid);
-    params->setObjectName(QStringLiteral("gridParam"));
-    row->addWidget(m_groupWid);
-    row->addItem(new QSpacerItem(263, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_form.grid->addWidget(widget, 0, 0);
+    m_params.Build(m_form.inner, m_form.grid);
+    m_params.Finish();
 }
 
 bool TbxThermoView::SetRegPage(TbxRegPage *page)
@@ -89,24 +75,15 @@ void TbxThermoView::InitFieldViews()
         TbxRegItem *item = m_page->QueryItem(m_page->QueryParameter(THERMO_ROW_ITEM_KEYS[k]));
         if (!item)
             continue;
-        auto *row = new TbxRegFieldView(m_groupWid);
-        row->hide();
-        row->SetRegItem(item);
-        row->InitField();
-        row->UpdateSelection();
-        m_rows[k] = row;
+        m_rows[k] = TbxParamGroup::MakeRow(item, m_params.group);
     }
 }
 
 bool TbxThermoView::InitView()
 {
     m_item = m_page->QueryItem(m_page->QueryParameter(THERMO_CURVE_ITEM_KEY));
-    TbxPanelCurve::Setup setup;
-    setup.coordinateKey = COORDINATE_MODEL_KEYS[0];
-    setup.curveModelKey = CURVE_MODEL_KEYS[0];
-    setup.titleKey = THERMO_TITLE_KEY;
-    setup.interpolation = TbxCurve::FOLLOW_HERMITE;
-    setup.panelMode = m_page->QueryParameter(THERMO_CURVE_MODE_KEY);
+    TbxPanelCurve::Setup setup =
+        TbxPanelCurve::Setup::FirstModels(TbxCurve::FOLLOW_HERMITE, m_page->QueryParameter(THERMO_CURVE_MODE_KEY));
     if (!m_item || !m_curve.ReadModels(*m_page, setup))
         return false;
 
@@ -144,12 +121,9 @@ void TbxThermoView::PlaceControls()
 {
     m_form.grid->addWidget(m_curve.panel, 1, 0);
     m_curve.panel->show();
-    auto *params = static_cast<QGridLayout *>(m_groupWid->layout());
     for (int k = 0; k < 2; ++k) {
-        if (m_rows[k]) {
-            params->addWidget(m_rows[k], k, 0);
-            m_rows[k]->show();
-        }
+        if (m_rows[k])
+            m_params.Place(m_rows[k], k);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "special/TbxPanelCurve.h"
+#include "special/TbxParamGroup.h"
 #include "special/TbxScrollSpecialView.h"
 
 class QMouseEvent;
@@ -54,7 +55,7 @@ private:
     TbxRegPage *m_page = nullptr;
     TbxRegItem *m_item = nullptr;
     TbxPanelCurve m_curve;
-    QWidget *m_groupWid = nullptr;
+    TbxParamGroup m_params;
     TbxRegFieldView *m_rows[2] = {nullptr, nullptr};
     bool m_thermoInfo = false;
 };

@@ -2,12 +2,17 @@
 
 #include "curves/TbxCurveText.h"
 #include "curves/TextTypeDlg.h"
+#include "curves/TbxValueTextLayout.h"
+#include "regview/TbxRWPanelHost.h"
+
+#include "model/TbxRegItem.h"
 
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -44,5 +49,41 @@ bool TbxToneCurveExport::WriteFile(const QString &path, const QString &text, con
         TbxMessageBox::Error(QStringLiteral("ERROR"), failureText);
         return false;
     }
+    return true;
+}
+
+QString TbxToneCurveExport::FormatValues(const std::vector<double> &values, double scale, int saveType,
+                                         const ValueFormats &formats)
+{
+    QStringList texts;
+    for (double value : values) {
+        const long long q = WholeNumber(value);
+        if (saveType == TbxCurveText::SAVE_FLOAT)
+            texts << QString::asprintf(formats.floatFormat, value / scale);
+        else if (saveType == TbxCurveText::SAVE_DEC)
+            texts << QString::asprintf(formats.decFormat, q);
+        else
+            texts << QString::asprintf(formats.hexFormat, q);
+    }
+    QString text;
+    TbxValueTextLayout::Append(text, texts, TbxValueTextLayout::ValuesPerLine(int(values.size())));
+    return text;
+}
+
+std::vector<double> TbxToneCurveExport::ItemValues(const TbxRegItem &item)
+{
+    std::vector<double> values;
+    for (quint32 i = 0; i < item.GetElementCount(); ++i)
+        values.push_back(item.GetValue(i));
+    return values;
+}
+
+bool TbxToneCurveExport::ApplyRecord(TbxRegItem *own, TbxRegItem &item, const double *value)
+{
+    if (&item != own || !value)
+        return false;
+    item.FromRecord(value);
+    if (TbxRWPanelHost::IsAutoWrite())
+        item.TriggerAutoWrite();
     return true;
 }

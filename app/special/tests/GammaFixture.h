@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <memory>
 
 // The tables of the gamma-family views: one group at GAMMA_ADDRESS with every item the views
 // bind, and a linked group at LINK_ADDRESS.
@@ -60,6 +61,18 @@ inline FixtureTable TableWithPage(const QString &id, const QString &module, cons
     table.Page({id, module, {QStringLiteral("GAMMA_S")}, params});
     table.Page({QStringLiteral("Linked"), QString(), {QStringLiteral("GAMMA_LINK_S")}, {}});
     return table;
+}
+
+// The view bound to the page as the page container binds it; null when it refuses the page.
+template <typename View>
+std::unique_ptr<View> BindView(TbxRegPage *page)
+{
+    auto view = std::make_unique<View>();
+    if (!view->SetRegPage(page))
+        return nullptr;
+    view->SetTabIndex(0);
+    view->InitConnections();
+    return view;
 }
 
 // Types text into an edit and finishes the editing.

@@ -64,16 +64,6 @@ protected:
 
     static TbxRegItem *Gamma(const char *name) { return Item(QStringLiteral("Page"), QLatin1String(name)); }
 
-    template <typename View>
-    std::unique_ptr<View> Bind(TbxRegPage *page)
-    {
-        auto view = std::make_unique<View>();
-        if (!view->SetRegPage(page))
-            return nullptr;
-        view->SetTabIndex(0);
-        view->InitConnections();
-        return view;
-    }
 
     template <typename T>
     static T *Child(QWidget *view, const char *name)
@@ -91,7 +81,7 @@ TEST_F(GammaViewTest, BindsTheRowsAndTheCurve)
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = double(i % 4096);
     Fill(Gamma("au16Gamma"), table);
-    auto view = Bind<TbxGammaView>(page);
+    auto view = BindView<TbxGammaView>(page);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), QStringLiteral("TbxGammaView"));
     EXPECT_EQ(view->GetEnableRow()->GetRegItem(), Gamma("u8Enable"));
@@ -129,7 +119,7 @@ TEST_F(GammaViewTest, BindsTheRowsAndTheCurve)
 TEST_F(GammaViewTest, RequiredItemsAndModels)
 {
     {
-        auto view = Bind<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), With(GammaParams(), "CurveType", QString())));
+        auto view = BindView<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), With(GammaParams(), "CurveType", QString())));
         ASSERT_NE(view, nullptr) << "the curve type is optional";
         EXPECT_EQ(view->GetCurveTypeRow(), nullptr);
         EXPECT_EQ(view->GetCurveTypeItem(), nullptr);
@@ -155,7 +145,7 @@ TEST_F(GammaViewTest, GeneratedCurves)
     EXPECT_NEAR(knee, 0.018, 0.001);
     EXPECT_NEAR(scale, 1.099, 0.001);
 
-    auto view = Bind<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), GammaParams()));
+    auto view = BindView<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), GammaParams()));
     ASSERT_NE(view, nullptr);
     TbxRegItem *table = Gamma("au16Gamma");
     view->ApplyGamma(4.5, 1.0);
@@ -179,7 +169,7 @@ TEST_F(GammaViewTest, GeneratedCurves)
 
 TEST_F(GammaViewTest, EditsAreLimited)
 {
-    auto view = Bind<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), GammaParams()));
+    auto view = BindView<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), GammaParams()));
     ASSERT_NE(view, nullptr);
     auto *coefficient = Child<QLineEdit>(view.get(), "editCoeffi");
     auto *slope = Child<QLineEdit>(view.get(), "editSlope");
@@ -207,7 +197,7 @@ TEST_F(GammaViewTest, EditsAreLimited)
 TEST_F(GammaViewTest, DehazeBindsItsCurve)
 {
     {
-        auto view = Bind<TbxDehazeView>(LoadPage(QStringLiteral("DEHAZE"), DehazeParams()));
+        auto view = BindView<TbxDehazeView>(LoadPage(QStringLiteral("DEHAZE"), DehazeParams()));
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->objectName(), QStringLiteral("TbxDehazeView"));
         EXPECT_EQ(view->GetCurve()->points.size(), 17u);
@@ -222,7 +212,7 @@ TEST_F(GammaViewTest, DehazeBindsItsCurve)
 
 TEST_F(GammaViewTest, DehazeCoefficientFollowsTheSlider)
 {
-    auto view = Bind<TbxDehazeView>(LoadPage(QStringLiteral("DEHAZE"), DehazeParams()));
+    auto view = BindView<TbxDehazeView>(LoadPage(QStringLiteral("DEHAZE"), DehazeParams()));
     ASSERT_NE(view, nullptr);
     auto *edit = Child<QLineEdit>(view.get(), "editCoeffi");
     auto *slider = Child<SliderSp>(view.get(), "sliderCoeffi");
@@ -277,7 +267,7 @@ int Reads(const EmulatorLink &link, quint32 address)
 
 TEST_F(GammaBoardTest, SliderDragEndsInOneRegenerationAndOneWrite)
 {
-    auto view = Bind<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), GammaParams()));
+    auto view = BindView<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), GammaParams()));
     ASSERT_NE(view, nullptr);
     SetAutoWrite(true);
     TbxRegItem *table = Gamma("au16Gamma");
@@ -300,7 +290,7 @@ TEST_F(GammaBoardTest, CurveTypeChangeReadsThePageAndItsLinkedPage)
 {
     TbxRegPage *page = LoadPage(QStringLiteral("GAMMA"), GammaParams());
     page->linkedPage = Page(QStringLiteral("Linked"));
-    auto view = Bind<TbxGammaView>(page);
+    auto view = BindView<TbxGammaView>(page);
     ASSERT_NE(view, nullptr);
     QByteArray image(2052, '\0');
     for (int i = 0; i < 1025; ++i) {
@@ -329,7 +319,7 @@ TEST_F(GammaBoardTest, CurveTypeChangeReadsThePageAndItsLinkedPage)
 
 TEST_F(GammaBoardTest, WithoutCurveTypeNothingIsRead)
 {
-    auto view = Bind<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), With(GammaParams(), "CurveType", QString())));
+    auto view = BindView<TbxGammaView>(LoadPage(QStringLiteral("GAMMA"), With(GammaParams(), "CurveType", QString())));
     ASSERT_NE(view, nullptr);
     for (const char *name : {"u8CurveType", "u8Enable"}) {
         Gamma(name)->SetValue(1, 0, false);

@@ -79,16 +79,6 @@ protected:
 
     static TbxRegItem *Lut(const QString &name) { return Item(QStringLiteral("Page"), name); }
 
-    template <typename View>
-    std::unique_ptr<View> Bind(TbxRegPage *page)
-    {
-        auto view = std::make_unique<View>();
-        if (!view->SetRegPage(page))
-            return nullptr;
-        view->SetTabIndex(0);
-        view->InitConnections();
-        return view;
-    }
 
     static QStringList TabTitles(TbxCurveBase &base)
     {
@@ -104,7 +94,7 @@ protected:
 TEST_F(LutViewTest, HdrTablesDifferInTheirPanelMode)
 {
     {
-        auto degamma = Bind<TbxHDRDEGAMMAView>(LoadPage(QStringLiteral("HDRDEGAMMA"), HdrParams()));
+        auto degamma = BindView<TbxHDRDEGAMMAView>(LoadPage(QStringLiteral("HDRDEGAMMA"), HdrParams()));
         ASSERT_NE(degamma, nullptr);
         EXPECT_EQ(degamma->objectName(), QStringLiteral("TbxHDRDEGAMMAView"));
         EXPECT_FALSE(degamma->GetPanel(0)->findChild<QGroupBox *>(QStringLiteral("groupMode"))->isHidden());
@@ -115,7 +105,7 @@ TEST_F(LutViewTest, HdrTablesDifferInTheirPanelMode)
         EXPECT_EQ(degamma->GetPanel(0)->GetBoundItems(), std::vector<TbxRegItem *>{Lut("au16L0")});
     }
     {
-        auto oetf = Bind<TbxHDROETFView>(LoadPage(QStringLiteral("HDROETF"), HdrParams(QStringLiteral("au16Short"))));
+        auto oetf = BindView<TbxHDROETFView>(LoadPage(QStringLiteral("HDROETF"), HdrParams(QStringLiteral("au16Short"))));
         ASSERT_NE(oetf, nullptr);
         EXPECT_EQ(oetf->objectName(), QStringLiteral("TbxHDROETFView"));
         EXPECT_TRUE(oetf->GetPanel(0)->findChild<QGroupBox *>(QStringLiteral("groupMode"))->isHidden());
@@ -220,7 +210,7 @@ TEST_F(LutViewTest, ThermoInfoPositionsByChip)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.chip);
-        auto view = Bind<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams(), QLatin1String(c.chip),
+        auto view = BindView<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams(), QLatin1String(c.chip),
                                                  QString(), QStringLiteral("Thermo Info")));
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->IsThermoInfo());
@@ -232,7 +222,7 @@ TEST_F(LutViewTest, ThermoInfoPositionsByChip)
     }
 
     // A longer curve keeps the x of the points beyond the table.
-    auto view = Bind<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams("au16ThermoLong", 205),
+    auto view = BindView<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams("au16ThermoLong", 205),
                                              QStringLiteral("KV530"), QString(), QStringLiteral("Thermo Info")));
     ASSERT_NE(view, nullptr);
     const std::vector<TbxCurvePoint> &points = view->GetCurve()->points;
@@ -248,7 +238,7 @@ TEST_F(LutViewTest, ThermoInfoScalesAfterTheFirstChange)
             LoadPage(QStringLiteral("THERMO"), ThermoParams(), QStringLiteral("KV530"), QString(), QStringLiteral("Thermo Info"));
         TbxRegItem *thermo = Item(QStringLiteral("Thermo Info"), QStringLiteral("au16Thermo"));
         thermo->SetValue(500, 10, false);
-        auto view = Bind<TbxThermoView>(page);
+        auto view = BindView<TbxThermoView>(page);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetCurve()->points[10].y, 500) << "raw values right after binding";
         thermo->NotifyChange();
@@ -258,7 +248,7 @@ TEST_F(LutViewTest, ThermoInfoScalesAfterTheFirstChange)
     }
 
     // An item whose bound equals the chart's maximum is drawn as it is.
-    auto unit = Bind<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams("au16ThermoUnit"),
+    auto unit = BindView<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams("au16ThermoUnit"),
                                              QStringLiteral("KV530"), QString(), QStringLiteral("Thermo Info")));
     ASSERT_NE(unit, nullptr);
     TbxRegItem *plain = Item(QStringLiteral("Thermo Info"), QStringLiteral("au16ThermoUnit"));
@@ -277,7 +267,7 @@ TEST_F(LutViewTest, ThermoKeyFlagsAndPanelMode)
     } cases[] = {{"0,0", 0, 0, true}, {"1,0", 1, 0, false}, {"0,1", 0, 1, false}, {"", 0, 1, false}, {"1", 0, 1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flags);
-        auto view = Bind<TbxThermoView>(
+        auto view = BindView<TbxThermoView>(
             LoadPage(QStringLiteral("THERMO"), With(ThermoParams(), "CtrlPointsXY", QLatin1String(c.flags))));
         ASSERT_NE(view, nullptr);
         const TbxCurve &curve = *view->GetCurve();
@@ -289,7 +279,7 @@ TEST_F(LutViewTest, ThermoKeyFlagsAndPanelMode)
 
     // A page that is not "Thermo Info", even by case only, leaves the item with the panel.
     {
-        auto view = Bind<TbxThermoView>(
+        auto view = BindView<TbxThermoView>(
             LoadPage(QStringLiteral("THERMO"), With(ThermoParams(), "Clip", QString()), QStringLiteral("KV530"), QString(),
                      QStringLiteral("thermo info")));
         ASSERT_NE(view, nullptr);
@@ -344,28 +334,28 @@ protected:
 
 TEST_F(LutBoardTest, HdrDegammaEditsUndoesAndRoundTrips)
 {
-    auto view = Bind<TbxHDRDEGAMMAView>(LoadPage(QStringLiteral("HDRDEGAMMA"), HdrParams()));
+    auto view = BindView<TbxHDRDEGAMMAView>(LoadPage(QStringLiteral("HDRDEGAMMA"), HdrParams()));
     ASSERT_NE(view, nullptr);
     EditUndoAndRoundTrip(view->GetPanel(0), Lut(QStringLiteral("au16L0")));
 }
 
 TEST_F(LutBoardTest, McfBandEditsUndoesAndRoundTrips)
 {
-    auto view = Bind<TbxMCFView>(LoadPage(QStringLiteral("MCF"), McfParams(), QStringLiteral("KV530"), QStringLiteral("V8")));
+    auto view = BindView<TbxMCFView>(LoadPage(QStringLiteral("MCF"), McfParams(), QStringLiteral("KV530"), QStringLiteral("V8")));
     ASSERT_NE(view, nullptr);
     EditUndoAndRoundTrip(view->GetPanel(2), Lut(QStringLiteral("au16L2")));
 }
 
 TEST_F(LutBoardTest, ThermoPageEditsUndoesAndRoundTrips)
 {
-    auto view = Bind<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams()));
+    auto view = BindView<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams()));
     ASSERT_NE(view, nullptr);
     EditUndoAndRoundTrip(view->GetPanel(), view->GetItem());
 }
 
 TEST_F(LutBoardTest, ThermoInfoImportSetsTheItemOnly)
 {
-    auto view = Bind<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams(), QStringLiteral("KV530"),
+    auto view = BindView<TbxThermoView>(LoadPage(QStringLiteral("THERMO"), ThermoParams(), QStringLiteral("KV530"),
                                              QString(), QStringLiteral("Thermo Info")));
     ASSERT_NE(view, nullptr);
     SetAutoWrite(true);

@@ -47,15 +47,6 @@ protected:
 
     static TbxRegItem *Pre(const char *name) { return Item(QStringLiteral("Page"), QLatin1String(name)); }
 
-    std::unique_ptr<TbxPreGammaView> Bind(TbxRegPage *page)
-    {
-        auto view = std::make_unique<TbxPreGammaView>();
-        if (!view->SetRegPage(page))
-            return nullptr;
-        view->SetTabIndex(0);
-        view->InitConnections();
-        return view;
-    }
 
     static bool Shown(TbxCurveSet *panel, const char *group)
     {
@@ -100,7 +91,7 @@ TEST_F(PreGammaViewTest, NodeSpacingByChip)
     EXPECT_NEAR(TbxPreGammaView::InverseLogScale(0.95), 0.5, 1e-12);
 
     // The curves of a CHIP3 table.
-    auto view = Bind(LoadPage(PreGammaParams(), QStringLiteral("CHIP3")));
+    auto view = BindView<TbxPreGammaView>(LoadPage(PreGammaParams(), QStringLiteral("CHIP3")));
     ASSERT_NE(view, nullptr);
     EXPECT_DOUBLE_EQ(view->GetCurve(0)->points[64].x, 16384 / M_20);
     EXPECT_EQ(view->GetCurve(1)->points[0].x, 0);
@@ -113,7 +104,7 @@ TEST_F(PreGammaViewTest, BindsRowsAndKeepsBothCurvesWithTheItem)
     TbxRegItem *table = Pre("au32Pre");
     table->SetValue(M_20 / 2, 128, false);
     {
-        auto view = Bind(page);
+        auto view = BindView<TbxPreGammaView>(page);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetItem(), table);
         auto *grid = view->findChild<QGridLayout *>(QStringLiteral("gridLayout"));
@@ -152,7 +143,7 @@ TEST_F(PreGammaViewTest, BindsRowsAndKeepsBothCurvesWithTheItem)
 
 TEST_F(PreGammaViewTest, ResetWritesTheIdentity)
 {
-    auto view = Bind(LoadPage());
+    auto view = BindView<TbxPreGammaView>(LoadPage());
     ASSERT_NE(view, nullptr);
     TbxRegItem *table = Pre("au32Pre");
     const std::vector<qint32> &nodes = TbxPreGammaView::NodePositions(2);
@@ -175,7 +166,7 @@ TEST_F(PreGammaViewTest, TextLayoutAndGoldenExport)
     EXPECT_FALSE(ten.contains(QLatin1Char('\n')));
     EXPECT_EQ(ten.count(QLatin1Char(',')), 9);
 
-    auto view = Bind(LoadPage());
+    auto view = BindView<TbxPreGammaView>(LoadPage());
     ASSERT_NE(view, nullptr);
     TbxRegItem *table = Pre("au32Pre");
     for (int i = 0; i < 257; ++i)
@@ -231,7 +222,7 @@ TEST_F(PreGammaViewTest, Imports)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.text);
-        auto view = Bind(LoadPage(PreGammaParams(QLatin1String(c.item))));
+        auto view = BindView<TbxPreGammaView>(LoadPage(PreGammaParams(QLatin1String(c.item))));
         ASSERT_NE(view, nullptr);
         TbxRegItem *item = Pre(c.item);
         Fill(item, c.before);
@@ -257,7 +248,7 @@ using PreGammaBoardTest = EmulatedBoard<PreGammaViewTest>;
 
 TEST_F(PreGammaBoardTest, LogDragWritesTheItemAndTheLinearCurveFollows)
 {
-    auto view = Bind(LoadPage());
+    auto view = BindView<TbxPreGammaView>(LoadPage());
     ASSERT_NE(view, nullptr);
     SetAutoWrite(true);
     view->resize(1000, 1200);
