@@ -37,9 +37,6 @@ static constexpr int SnapIsoMin = 100;
 static constexpr int SnapIsoMax = 5000;
 bool UsesSnapIsoRange(int binIndex, const QString &codeName);
 
-// A file in the current folder that the noise calibration once removed after a run.
-static const QString NrTempRawFileName = QStringLiteral("NR_temp.raw");
-
 // The rating of a result's score: above 95 supported, above 50 a risk, otherwise
 // (a score that is not a number included) not supported.
 enum NrRating { NrRatingSupport = 0, NrRatingRisk = 1, NrRatingNotSupport = 2 };

@@ -1,0 +1,215 @@
+// The noise calibration's header texts: the K-curve header and the calibration header,
+// written and read back.
+
+#include "sensor/NRCalibManager.h"
+
+#include "shading/ShadingTextExport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+const QString WriteOpenText = QStringLiteral("Failed to open the target file for writing.");
+const QString ReadOpenText = QStringLiteral("Failed to open the target file for reading.");
+const QString FormatText = QStringLiteral("Failed to read file, file's format error.");
+
+// Text-mode lines: each ends in CR LF.
+void Line(QByteArray &text, const QByteArray &line = QByteArray())
+{
+    text += line;
+    text += "\r\n";
+}
+
+QByteArray Fixed(double value, int decimals)
+{
+    return QByteArray::number(value, 'f', decimals);
+}
+
+QByteArray CoefficientItem(double value)
+{
+    return (value == 0.0 ? QByteArray("0") : Fixed(value, 10)) + ", ";
+}
+
+QRegularExpression Pattern(const char *pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::DotMatchesEverythingOption);
+}
+
+struct CurveRow
+{
+    double iso;
+    double k;
+    double b;
+};
+
+} // namespace
+
+QByteArray NRCalibManager::KCurveHeaderText(const NRCalibCurve &curve)
+{
+    const int n = std::clamp(curve.count, 0, NRCalibCurve::Capacity);
+    QByteArray text;
+    Line(text, "#ifndef __ALG_NR_K_CURVE_INFO_XXX_H__");
+    Line(text, "#define __ALG_NR_K_CURVE_INFO_XXX_H__");
+    Line(text);
+    Line(text, "#define NR_CALIB_CARVE_NUM_XXX " + QByteArray::number(n));
+    Line(text);
+    Line(text, "float coef_calib[NR_CALIB_CARVE_NUM_XXX][3] = ");
+    Line(text, "{");
+    for (int i = 0; i < n; ++i) {
+        Line(text, "    {" + Fixed(curve.iso[i], 6) + "f, " + Fixed(curve.k[i], 6) + "f, " + Fixed(curve.b[i], 6) +
+                       "f}, ");
+    }
+    Line(text, "};");
+    Line(text);
+    Line(text, "#endif // __ALG_NR_K_CURVE_INFO_XXX_H__");
+    return text;
+}
+
+QByteArray NRCalibManager::CalibHeaderText(const double (&coef)[NR_COEF_NUM])
+{
+    QByteArray text;
+    Line(text, "#ifndef __ALG_NR_CALIB_INFO_XXX_H__");
+    Line(text, "#define __ALG_NR_CALIB_INFO_XXX_H__");
+    Line(text);
+    Line(text, "#define MAX_CALIBRATE_NOISE_LUT_LEN " + QByteArray::number(NR_COEF_NUM));
+    Line(text);
+    Line(text, "static isp_cmos_noise_calibration coef_calib g_coms_noise_calibration = {");
+    QByteArray first = "\t{";
+    for (int i = 0; i < 6; ++i)
+        first += CoefficientItem(coef[i]);
+    Line(text, first);
+    QByteArray second = "\t";
+    for (int i = 6; i < NR_COEF_NUM; ++i)
+        second += CoefficientItem(coef[i]);
+    Line(text, second + "}");
+    Line(text, "};");
+    Line(text);
+    Line(text, "#endif // __ALG_NR_CALIB_INFO_XXX_H__");
+    return text;
+}
+
+bool NRCalibManager::WriteText(const QString &path, const QByteArray &text)
+{
+    return ShadingTextExport::Save(path, QString::fromLatin1(text), WriteOpenText, m_lastError);
+}
+
+bool NRCalibManager::WriteKCurveHeader(const QString &path)
+{
+    return WriteText(path, KCurveHeaderText(*m_curve));
+}
+
+bool NRCalibManager::WriteCalibHeader(const QString &path)
+{
+    return WriteText(path, CalibHeaderText(m_result->coef_calib));
+}
+
+bool NRCalibManager::ReadKCurveHeader(const QString &path)
+{
+    std::memset(static_cast<void *>(m_convIn.get()), 0, sizeof(nr_calibration_convin));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = ReadOpenText;
+        return false;
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    static const QRegularExpression countPattern = Pattern("#define\\s+NR_CALIB_CARVE_NUM_XXX\\s+(\\d+)\\s+");
+    const QRegularExpressionMatch countMatch = countPattern.match(text);
+    if (!countMatch.hasMatch() || countMatch.captured(1).isEmpty()) {
+        m_lastError = FormatText;
+        return false;
+    }
+    const int count = std::min(countMatch.captured(1).toInt(), NR_MAX_ISO);
+    m_convIn->iso_num = count;
+    if (count == 0) {
+        m_lastError = QStringLiteral("iso num can not be 0.");
+        return false;
+    }
+    int pos = countMatch.capturedEnd(0);
+    static const QRegularExpression tablePattern =
+        Pattern("float\\s+coef_calib\\[NR_CALIB_CARVE_NUM_XXX\\]\\[3\\]\\s+=\\s+\\{\\s*(.*)\\s*\\};");
+    if (!tablePattern.match(text, pos).hasMatch()) {
+        m_lastError = FormatText;
+        return false;
+    }
+    static const QRegularExpression rowPattern =
+        Pattern("\\{(-?\\d*\\.\\d*)f?,\\s*(-?\\d*\\.\\d*)f?,\\s*(-?\\d*\\.\\d*)f?\\}");
+    std::vector<CurveRow> rows;
+    for (int l = 0; l < count; ++l) {
+        const QRegularExpressionMatch row = rowPattern.match(text, pos);
+        if (!row.hasMatch() || row.captured(1).isEmpty()) {
+            m_lastError = FormatText;
+            return false;
+        }
+        pos = row.capturedEnd(0);
+        rows.push_back({double(row.captured(1).toFloat()), double(row.captured(2).toFloat()),
+                        double(row.captured(3).toFloat())});
+    }
+    // Rows by ascending ISO, in the curve and in the conversion input alike.
+    std::stable_sort(rows.begin(), rows.end(), [](const CurveRow &a, const CurveRow &b) { return int(a.iso) < int(b.iso); });
+    m_curve->count = count;
+    for (int l = 0; l < count; ++l) {
+        const CurveRow &row = rows[size_t(l)];
+        m_convIn->iso_value[l] = int(row.iso);
+        m_convIn->kb[l].kb[0].k = row.k;
+        m_convIn->kb[l].kb[0].b = row.b;
+        m_curve->iso[l] = int(row.iso);
+        m_curve->k[l] = float(row.k);
+        m_curve->b[l] = float(row.b);
+    }
+    m_convIn->again_max = m_againMax;
+    emit ChangeCurves();
+    return true;
+}
+
+bool NRCalibManager::WriteCalibHeaderFromCurve(const QString &path)
+{
+    m_convIn->dcg_level = m_dcgLevel;
+    const int code = NrCalib_conv(m_convIn.get(), m_convOut.get());
+    if (code != 0) {
+        // Nothing is written for a failed conversion.
+        m_lastError = QStringLiteral("NrCalib error(%1) !\n").arg(code);
+        return false;
+    }
+    return WriteText(path, CalibHeaderText(m_convOut->coef_calib));
+}
+
+bool NRCalibManager::ReadNrDataFile(const QString &path)
+{
+    m_nrDataLoaded = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_lastError = QStringLiteral("Failed to open the NR data file for reading.");
+        return false;
+    }
+    if (file.size() == 0) {
+        m_lastError = QStringLiteral("The input NR file is empty!");
+        return false;
+    }
+    QString data;
+    while (!file.atEnd()) {
+        const QString line = QString::fromLatin1(file.readLine());
+        if (!line.contains(QStringLiteral("static")))
+            continue;
+        data = QString::fromLatin1(file.readLine());
+        data += QString::fromLatin1(file.readLine());
+        break;
+    }
+    static const QRegularExpression ignored(QStringLiteral("[{}\\r\\n\\t ]"));
+    data.remove(ignored);
+    const QStringList parts = data.split(QLatin1Char(','));
+    if (parts.size() < 11) {
+        m_lastError = QStringLiteral("The input NR Data string don't have enough data or format is error!");
+        return false;
+    }
+    std::vector<float> values;
+    for (const QString &part : parts)
+        values.push_back(part.toFloat());
+    m_profile = parse_noise_profile(values);
+    m_nrDataLoaded = true;
+    return true;
+}
