@@ -125,7 +125,8 @@ TbxCcmNode TbxCcmColors::NodeFromPoint(int x, int y, int radius, double scale)
 {
     TbxCcmNode node;
     node.viewPos = {double(x), double(y)};
-    node.pos = {x / scale, y / scale};
+    const double s = scale > 0 ? scale : 1.0;
+    node.pos = {x / s, y / s};
     HsPictureColor(int(node.pos.x), int(node.pos.y), radius, node.srgb, node.hsv);
     node.linear = LinearOf(node.srgb);
     return node;

@@ -3,6 +3,7 @@
 #include "toolkit/ColorTypes.h"
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 // One colour of the CCM picker: linear and sRGB values, its hue, saturation and lightness,
@@ -17,6 +18,7 @@ struct TbxCcmNode
     TUNEBENCH::zxBMP_COORDINATE pos{0, 0};
     TUNEBENCH::zxBMP_COORDINATE viewPos{0, 0};
 };
+Q_DECLARE_METATYPE(TbxCcmNode)
 
 // The colours of the CCM picker: its eight hue zones with their default colours, the range
 // test, colour records from values and picker points, and the hue-saturation picture, a disc
