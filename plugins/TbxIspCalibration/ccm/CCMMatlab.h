@@ -1,28 +1,61 @@
 #pragma once
 
 #include "common/TbxCalibSingleton.h"
+#include "common/TbxCalibTaskGroup.h"
 
 #include <QObject>
 #include <QString>
 
-// The colour matrix calculation runner, one per plug-in (CCMMatlab::GetInstance): it runs
-// the colour matrix library's computations for the colour matrix page and keeps the text
-// of the last failure, which the page shows when CalibFinishd(false) arrives. A
-// successful run leaves the text as it is.
+struct ccm_user_res;
+
+// The colour matrix calculation runner, one per plug-in (CCMMatlab::GetInstance): runs the
+// colour matrix library's operations, through the toolkit's bridge, on the colour matrix
+// manager's calibration data, and keeps the text of the last failure, which the page shows
+// when CalibFinishd(false) arrives. A successful run leaves the text as it is.
 class CCMMatlab : public QObject, public TbxCalibSingleton<CCMMatlab>
 {
     Q_OBJECT
 
 public:
+    // The long text of a refused calculation.
+    static const QString CalcRefusedText;
+
     CCMMatlab();
     ~CCMMatlab() override;
 
-    // A copy of the text of the last failure; empty until the first one.
-    QString GetErrorText() const;
+    // The calculation, in the caller's thread; CalibFinishd before it returns.
+    void Calibrate();
+    // The manual hue and saturation adjustment on the pool; CalibFinishd at its end.
+    void StartManualAdjust();
+    // The adjustment itself: 0, or -1 when the library is not available.
+    int ManualAdjust();
+    // Renders the Lab neighbourhood image of a patch's reference into LabImagePath();
+    // false with the error text when the library is not available, the patch is not one
+    // of 0..23 or no image was written.
+    bool LabToImage(int patch);
+    // The Lab of the picked point of the patch's image replaces its reference Lab.
+    bool PointToLab(int patch);
+    // Where LabToImage writes the image: "lab_result.bmp" in the working directory.
+    static QString LabImagePath();
+
+    QString GetErrorInfo() const { return m_errorText; }
+    QString GetErrorText() const { return m_errorText; }
+
+    // Whether a calculation result is taken: status 0, finite values, and a matrix that is
+    // not diagonal with a non-zero diagonal (the library's sign of a failed computation).
+    static bool IsAccepted(int status, const ccm_user_res &result);
+
+    bool WaitIdle(int ms) { return m_tasks.WaitIdle(ms); }
 
 signals:
     void CalibFinishd(bool success);
 
 protected:
+    // False, with the prefix and the bridge's text as the error, when the library's entry
+    // points are not all resolved.
+    bool CheckLibrary(const QString &prefix);
+    bool CheckPatch(const QString &prefix, int patch);
+
     QString m_errorText;
+    TbxCalibTaskGroup m_tasks{QStringLiteral("CCMMatlab")};
 };

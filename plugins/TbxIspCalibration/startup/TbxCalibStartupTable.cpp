@@ -2,6 +2,7 @@
 
 #include "startup/TbxCalibStartup.h"
 
+#include "ccm/CCMCalibManager.h"
 #include "ccm/CCMMatlab.h"
 #include "clut/CLUTCalibAlgorithm.h"
 #include "clut/CLUTCalibManager.h"
@@ -65,6 +66,7 @@ std::vector<TbxCalibStartupStep> TbxCalibStartupSteps()
         Step<IRCalibManager>("IRCalibManager"),
         Step<CLUTCalibManager>("CLUTCalibManager"),
         Step<CLUTCalibAlgorithm>("CLUTCalibAlgorithm"),
+        Step<CCMCalibManager>("CCMCalibManager"),
         Step<CCMMatlab>("CCMMatlab"),
         {"ModuleRows", &RegisterModules, &UnregisterModules},
     };

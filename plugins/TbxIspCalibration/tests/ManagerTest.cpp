@@ -70,7 +70,7 @@ TEST(CalibStartup, BuildsTheObjectsInOrderInTheirInitialState)
               QStringList({"TbxCalibModuleRegistry", "TbxCalibManager", "TbxCalibMatlabCaller", "TbxRLSCCalibManager",
                            "TbxMLSCCalibManager", "TbxLocalBLCCalibManager", "TbxDYNABLCalibManager",
                            "TbxACSCalibManager", "NRCalibManager", "IRCalibManager", "CLUTCalibManager",
-                           "CLUTCalibAlgorithm", "CCMMatlab", "ModuleRows"}));
+                           "CLUTCalibAlgorithm", "CCMCalibManager", "CCMMatlab", "ModuleRows"}));
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(TbxCalibManager::GetInstance(), manager);

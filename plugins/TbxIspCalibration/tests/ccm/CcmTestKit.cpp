@@ -1,0 +1,174 @@
+#include "CcmTestKit.h"
+
+#include "ccm/CCMCalibManager.h"
+#include "ccm/CCMCalibUnit.h"
+#include "rawlist/TbxCalibManager.h"
+
+#include "FixtureTable.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxDebugManager.h"
+#include "toolkit/CCMCalibrate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cstring>
+#include <memory>
+
+namespace ccmkit {
+
+namespace {
+
+SolverScript *g_script = nullptr;
+
+int32_t FixtureCalc(const double *patches, const ccm_user_data *options, ccm_user_res *result)
+{
+    SolverScript &s = *g_script;
+    ++s.calls;
+    for (int k = 0; k < 24; ++k) {
+        for (int c = 0; c < 3; ++c)
+            s.patches[size_t(k)][size_t(c)] = patches[3 * k + c];
+    }
+    s.options = *options;
+    s.colorSpace = options->color_space;
+    s.criterionNull = options->color_error_criterion == nullptr;
+    s.criterion = s.criterionNull ? QByteArray() : QByteArray(options->color_error_criterion);
+    s.metric = options->color_error_metric;
+    for (int k = 0; k < 9; ++k)
+        result->ccm[k / 3][k % 3] = s.ccm[k];
+    result->wb_gain[0] = s.wbGain[0];
+    result->wb_gain[1] = s.wbGain[1];
+    result->hue = result->saturation = result->aux = 1.0;
+    return s.status;
+}
+
+void FixtureInitialize(const char *) {}
+void FixtureFinalize() {}
+
+void FixtureAdjust(const double *in, double *out, double hue, double saturation)
+{
+    g_script->adjustHue = hue;
+    g_script->adjustSaturation = saturation;
+    for (int k = 0; k < 9; ++k)
+        out[k] = in[k] * saturation;
+}
+
+void FixturePoint(const double *lab, double *out, const int32_t *point)
+{
+    out[0] = lab[0];
+    out[1] = point[0];
+    out[2] = point[1];
+}
+
+std::string FixtureImage(const double *, const std::string &)
+{
+    ++g_script->labImages;
+    if (!g_script->writeLabImage)
+        return "lab_result.bmp";
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    image.save(QStringLiteral("lab_result.bmp"));
+    return "lab_result.bmp";
+}
+
+} // namespace
+
+struct FixtureSolvers::Saved
+{
+    calc_ccm_fn calc;
+    ccm_initialize_fn initialize;
+    ccm_finalize_fn finalize;
+    manual_adjust_in_fn adjust;
+    ccm_point2lab_fn point;
+    ccm_lab2img_fn image;
+};
+
+FixtureSolvers::FixtureSolvers(SolverScript &script)
+    : m_saved(std::make_unique<Saved>())
+{
+    g_script = &script;
+    CCMCalibrate *bridge = CCMCalibrate::GetInstance();
+    *m_saved = {bridge->calc_ccm, bridge->ccm_initialize, bridge->ccm_finalize,
+                bridge->manual_adjust_in, bridge->ccm_point2lab, bridge->ccm_lab2img};
+    bridge->calc_ccm = &FixtureCalc;
+    bridge->ccm_initialize = &FixtureInitialize;
+    bridge->ccm_finalize = &FixtureFinalize;
+    bridge->manual_adjust_in = &FixtureAdjust;
+    bridge->ccm_point2lab = &FixturePoint;
+    bridge->ccm_lab2img = &FixtureImage;
+}
+
+FixtureSolvers::~FixtureSolvers()
+{
+    CCMCalibrate *bridge = CCMCalibrate::GetInstance();
+    bridge->calc_ccm = m_saved->calc;
+    bridge->ccm_initialize = m_saved->initialize;
+    bridge->ccm_finalize = m_saved->finalize;
+    bridge->manual_adjust_in = m_saved->adjust;
+    bridge->ccm_point2lab = m_saved->point;
+    bridge->ccm_lab2img = m_saved->image;
+    g_script = nullptr;
+}
+
+bool LoadCcmTable(const QString &folder, quint32 address, const QString &platform)
+{
+    const bool lower = platform == QStringLiteral("V8");
+    const auto n = [lower](const char *sdk, const char *low) { return QString::fromLatin1(lower ? low : sdk); };
+    FixtureTable table(QStringLiteral("KV530"), platform);
+    table.Struct(n("ISP_COLORMATRIX_TAB_S", "isp_color_matrix_tab"), QString(),
+                 {{n("u16ColorTemp", "color_temp"), QStringLiteral("OSAL_U16")},
+                  {n("au16CCM", "ccm"), QStringLiteral("OSAL_U16"), {9}}});
+    table.Struct(n("ISP_COLORMATRIX_AUTO_S", "isp_color_matrix_auto"), QString(),
+                 {{n("u16CCMTabNum", "ccm_tab_num"), QStringLiteral("OSAL_U16")},
+                  {n("astCCMTab", "ccm_tab"), n("ISP_COLORMATRIX_TAB_S", "isp_color_matrix_tab"), {kBoardEntries}}});
+    table.Struct(n("ISP_COLORMATRIX_ATTR_S", "isp_color_matrix_attr"), QStringLiteral("0x%1").arg(address, 0, 16),
+                 {{n("stAuto", "auto_attr"), n("ISP_COLORMATRIX_AUTO_S", "isp_color_matrix_auto")}});
+    table.Page({QStringLiteral("CCM"), QString(), {n("ISP_COLORMATRIX_ATTR_S", "isp_color_matrix_attr")}, {}});
+    const QString path = QDir(folder).filePath(QStringLiteral("ccm_table.xml"));
+    if (!table.Write(path))
+        return false;
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    manager->Reset();
+    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+}
+
+quint16 Word(const QByteArray &bytes, quint32 offset)
+{
+    if (int(offset) + 1 >= bytes.size())
+        return 0xFFFF;
+    return quint16(quint8(bytes[int(offset)]) | (quint8(bytes[int(offset) + 1]) << 8));
+}
+
+void ResetCcm()
+{
+    CCMCalibManager *ccm = CCMCalibManager::GetInstance();
+    ccm->WaitIdle(10000);
+    ccm->ResetAll();
+    ccm->GetCalibData().ClearCurRaw();
+    ccm->GetCalibData().SetCorrected(false);
+    ccm->GetCalibData().GetParam() = CCMCalibParam{};
+    ccm->GetCalibData().GetParam().autoGain = 1;
+    ccm->SetDevicePlatform(0);
+    ccm->SetBoardWaitMs(0);
+    TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    while (raws->GetBusyCount() > 0)
+        raws->DecreaseBusy();
+    raws->Reset();
+    TbxDebugManager::getInstance()->Reset();
+    CommProxy::getInstance()->Reset();
+}
+
+CCMCalibUnit *AddSet(TbxCalibRaw *raw, int group, int kelvin, bool selected)
+{
+    CCMCalibManager *ccm = CCMCalibManager::GetInstance();
+    auto *unit = new CCMCalibUnit(raw, ccm->GetCalibData().GetParam(), 0, 0, 0);
+    unit->SetGroup(group);
+    unit->SetColorTemp(kelvin);
+    unit->SetSelected(selected);
+    ccm->AddUnit(unit);
+    return unit;
+}
+
+} // namespace ccmkit
