@@ -4,6 +4,7 @@
 
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMMatlab.h"
+#include "ccm/CcmModules.h"
 #include "clut/CLUTCalibAlgorithm.h"
 #include "clut/CLUTCalibManager.h"
 #include "modules/TbxCalibModuleRegistry.h"
@@ -25,7 +26,7 @@ namespace {
 using ModuleRow = TbxCalibModule (*)();
 const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
                                             &SensorModules::RgbIr, &SensorModules::DynaBlc,
-                                            &SensorModules::LocalBlc};
+                                            &SensorModules::LocalBlc, &CcmModules::Ccm};
 
 void RegisterModules()
 {

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "ColorSampleUnit.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class CCMCalibUnit;
+class CCMColorAnalysisDlg;
+class QTableWidgetItem;
+class TbxCalibLabCustomizeDlg;
+class TbxCalibRaw;
+
+namespace Ui {
+class CCMCalibWidget;
+}
+
+// The colour matrix page of the ISP calibration window: takes the first checked 24-patch
+// chart RAW, sets the calculation's inputs, runs the calculation, shows and trims the
+// matrix, records result sets per colour temperature, exports them and writes the checked
+// ones to the board. The state lives in CCMCalibManager; the page edits it and reacts to
+// the manager's and the runner's signals. GUI thread.
+class CCMCalibWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CCMCalibWidget(QWidget *parent = nullptr);
+    ~CCMCalibWidget() override;
+
+    void EnableControls(bool enable);
+
+    Ui::CCMCalibWidget *Form() const { return m_ui.get(); }
+    CCMColorAnalysisDlg *AnalysisDialog() const { return m_analysis.get(); }
+    TbxCalibLabCustomizeDlg *LabDialog() const { return m_labDialog.get(); }
+    int GetGroupCount() const { return m_groupCount; }
+
+public slots:
+    void OnItemEditWeight(QTableWidgetItem *item);
+    void OnItemEditManual(QTableWidgetItem *item);
+    void OnClickLoadImage();
+    void OnCloseUpISPGamma(int index);
+    void OnChangeTargetGamma(int index);
+    void OnCloseUpLabRef(int index);
+    void OnChangeEC(int index);
+    void OnChangeEM(int index);
+    void OnClickCalib();
+    void OnBnClickedCheckCcmcalibAutogain(bool state);
+    void OnBnClickedCheckCcmcalibBt2020(bool state);
+    void RefreshAllDisplay();
+    void OnKillfocusEditRGain();
+    void OnKillfocusEditBGain();
+    void OnKillfocusEditDGain();
+    void OnClickedCheckAutoWbGain(bool state);
+    void OnSelectCCM();
+    void OnClickManualAdjust();
+    void OnLostFocusHueCorr();
+    void OnLostFocusSatCorr();
+    void OnBnClickedButtonAdjustCcmcRefresh();
+    void OnBnClickedButtonShowColorAnalysis();
+    void OnClickedButtonImportMatrixCcm();
+    void OnHScrollHueCorr(int nPos);
+    void OnHScrollSatCorr(int nPos);
+    void OnCorrImageReady(bool bSuccess);
+    void OnMatlabCalcFinish(bool bSuccess);
+    void OnClickRecord();
+    void OnClickExport();
+    void OnClickClear();
+    void OnClickApply();
+    int OnBnClickedButton(int wParam, int bSuccess);
+    int OnCommunicationFinish();
+    int OnQueryRemoveUnit(int index);
+    int OnNeedDropRaw();
+    int OnRefreshAllDisplay();
+    void OnColorSampleOver(COLOR_SAMPLE_UNIT_S &colorSampleUnit);
+    void OnBnClickedButtonCcmcalibExportAll();
+    void OnEnKillfocusEditCcmcalibGroup();
+    void OnItemEdit(QTableWidgetItem *item);
+    void OnItemClicked(QTableWidgetItem *item);
+
+private:
+    enum Gamma { IspGamma, TargetGamma };
+
+    void InitCalibData();
+    void InitControls();
+    void InitPatchWeightTable();
+    void RefreshPatchWeightTable();
+    void InitManualCCMTable();
+    void InitMatrixCCMTable();
+    void InitRecordTable();
+    void RefreshParams();
+    void RefreshHueSat();
+    void RefreshMatrixCCM();
+    void RefreshManualCCM();
+    void EnableCalibSettings(bool enable);
+    void EnableResultControls(bool enable);
+    void LoadRaw(TbxCalibRaw *raw);
+    void RefreshRawImage();
+    void DropRaw();
+    void ShowCorrectedImage(bool keep);
+    void ChangeTargetGamma(int index);
+    bool ImportGammaFile(Gamma which);
+    void StoreBuiltinGamma(Gamma which, int builtin);
+    void UpdateWbGains();
+    void UseUnit(int index);
+    void AddRecordRow(CCMCalibUnit *unit);
+    int GetFreeGroup() const;
+    void SetCell(class QTableWidget *table, int row, int column, const QString &text);
+    void ExportResults(bool all);
+    void ReadGainField(class QLineEdit *field, void (*store)(int));
+    void Critical(const QString &title, const QString &text);
+
+    std::unique_ptr<Ui::CCMCalibWidget> m_ui;
+    bool m_manual = false;
+    bool m_placementKept = true;
+    bool m_imageLoaded = false;
+    int m_groupCount = 3;
+    QImage m_rawImage;
+    QImage m_correctedImage;
+    std::unique_ptr<TbxCalibLabCustomizeDlg> m_labDialog;
+    std::unique_ptr<CCMColorAnalysisDlg> m_analysis;
+};

@@ -1,0 +1,101 @@
+#include "ccm/CCMLabFiles.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace CCMLabFiles {
+
+const QString InvalidNumbersText = QStringLiteral("This file contains invalid number strings.");
+const QString TooFewNumbersText =
+    QStringLiteral("The value number this file contains is not expected.Input file must have at least 72 float numbers.");
+const QString CsvHeaderMissingText =
+    QStringLiteral("Cannot find the target data lines.Maybe this file is modified after exported from imatest.");
+const QString CsvDataMissingText =
+    QStringLiteral("La*b* data for some patches are missing. Maybe this file is modified after exported from imatest.");
+
+namespace {
+
+constexpr int kMinNumbers = 72;
+constexpr int kCsvFields = 13;
+const QString kCsvHeader = QStringLiteral("Zone,R-meas,G-meas,B-meas,R-ideal,G-ideal,B-ideal,");
+
+} // namespace
+
+Numbers ParseLabNumbers(const QStringList &lines)
+{
+    Numbers result;
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1Char(' ');
+    for (const QChar blank : {QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n'), QLatin1Char(',')})
+        text.replace(blank, QLatin1Char(' '));
+    text.remove(QLatin1Char('+'));
+    const int last = text.lastIndexOf(QLatin1Char(' '));
+    if (last >= 0)
+        text.remove(last, 1);
+    while (text.contains(QLatin1String("  ")))
+        text.replace(QLatin1String("  "), QLatin1String(" "));
+    static const QRegularExpression plain(QStringLiteral("^(-?\\d+)(\\.\\d+)?$"));
+    static const QRegularExpression exponent(QStringLiteral("^((-?\\d+.?\\d*)[Ee]{1}(-?\\d+))$"));
+    const QStringList pieces = text.split(QLatin1Char(' '));
+    for (const QString &piece : pieces) {
+        if (!plain.match(piece).hasMatch() && !exponent.match(piece).hasMatch()) {
+            result.error = InvalidNumbersText;
+            return result;
+        }
+    }
+    for (const QString &piece : pieces)
+        result.values.push_back(piece.toDouble()); // C locale; no number gives 0
+    if (int(result.values.size()) < kMinNumbers) {
+        result.error = TooFewNumbersText;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+CsvSets ParseImatestCsv(const QStringList &lines)
+{
+    CsvSets result;
+    int at = 0;
+    while (at < lines.size() && !lines[at].startsWith(kCsvHeader))
+        ++at;
+    if (at == lines.size()) {
+        result.error = CsvHeaderMissingText;
+        return result;
+    }
+    for (int patch = 0; patch < 24; ++patch) {
+        const int line = at + 1 + patch;
+        const QStringList fields = line < lines.size() ? lines[line].split(QLatin1Char(',')) : QStringList();
+        if (line >= lines.size() || lines[line].isEmpty() || fields.size() < kCsvFields) {
+            result.error = CsvDataMissingText;
+            return result;
+        }
+        for (int c = 0; c < 3; ++c) {
+            result.meas[patch][c] = fields[7 + c].toFloat();
+            result.ideal[patch][c] = fields[10 + c].toFloat();
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+double ClampLab(int component, double value)
+{
+    return component == 0 ? std::clamp(value, 0.0, 100.0) : std::clamp(value, -128.0, 127.0);
+}
+
+QString ExportText(const LabTable &lab)
+{
+    QStringList lines;
+    for (int patch = 0; patch < 24; ++patch) {
+        QString cells[3];
+        for (int c = 0; c < 3; ++c)
+            cells[c] = QString::number(lab[patch][c], 'f', 2).leftJustified(8, QLatin1Char('0'));
+        lines << QStringLiteral("%1 %2 %3").arg(cells[0], cells[1], cells[2]);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace CCMLabFiles
