@@ -164,9 +164,15 @@ bool TbxCalibRaw::MakeBayerPreview(TbxCalibRGBBuffer &target) const
                     ++counts[colour];
                 }
             }
+            // The mean scaled to 8 bits, rounded to the nearest level: truncating would make
+            // every dithered mean half a level too dark.
             quint8 bytes[3];
-            for (int c = 0; c < 3; ++c)
-                bytes[c] = counts[c] == 0 ? 0 : static_cast<quint8>(sums[c] * 255u / counts[c] / maxCode);
+            for (int c = 0; c < 3; ++c) {
+                const quint64 scale = quint64(counts[c]) * maxCode;
+                bytes[c] = counts[c] == 0 ? 0
+                                          : static_cast<quint8>(std::min<quint64>(
+                                                (2 * quint64(sums[c]) * 255u + scale) / (2 * scale), 255u));
+            }
             target.SetRgbAt(index, bytes[0], bytes[1], bytes[2]);
         }
     }

@@ -214,8 +214,8 @@ TEST_F(CalibRawTest, GreyAndBayerPreviews)
         // The corner averages its four neighbours: one R of full scale gives red 255.
         EXPECT_EQ((preview.GetPixel(0, 0) >> 16) & 0xFF, 255u) << depth.bits;
         EXPECT_EQ(preview.GetPixel(0, 0) & 0xFFFFu, 0u);
-        // (1, 1) sees four R samples, one of them at full scale.
-        EXPECT_EQ((preview.GetPixel(1, 1) >> 16) & 0xFF, 63u);
+        // (1, 1) sees four R samples, one of them at full scale: 63.75 rounds to 64.
+        EXPECT_EQ((preview.GetPixel(1, 1) >> 16) & 0xFF, 64u);
         EXPECT_EQ((preview.GetPixel(2, 2) >> 16) & 0xFF, 0u);
     }
     TbxCalibRaw empty;

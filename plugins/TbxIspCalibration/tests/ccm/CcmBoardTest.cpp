@@ -5,6 +5,12 @@
 
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMCalibUnit.h"
+#include "ccm/CCMCalibWidget.h"
+#include "rawlist/TbxCalibManager.h"
+
+#include "ui_CCMCalibWidget.h"
+
+#include "DialogAnswers.h"
 
 #include "EmulatorLink.h"
 #include "TestWait.h"
@@ -179,6 +185,34 @@ TEST_F(CcmBoardTest, TheLowerCaseNamesOfTheSecondPlatformWork)
     ASSERT_TRUE(WaitUntil([this]() { return Word(Memory(), ccmkit::kTabNum) == 5; }));
     EXPECT_EQ(Word(Memory(), EntryAt(2)), 4000);
     EXPECT_EQ(Word(Memory(), EntryAt(2) + 4), 0x804d);
+}
+
+} // namespace
+
+namespace {
+
+// The page's write: the request's end decides the message, and only a transfer that ended
+// done counts as written.
+TEST_F(CcmBoardTest, ThePageReportsTheBoardsAnswer)
+{
+    ASSERT_TRUE(link.OpenNetwork());
+    CCMCalibWidget page;
+    Ui::CCMCalibWidget &ui = *page.Form();
+    DialogAnswers answers;
+    ui.btnApplySelCCM->click();
+    EXPECT_EQ(answers.Messages(),
+              QStringList({"Error: In order to apply CCM, you can only select 0~7 sets of result."}));
+    EXPECT_TRUE(ui.btnApplySelCCM->isEnabled());
+
+    AddSet(nullptr, 0, 6500);
+    board.SetScript(11, EmulatorReply::Status(0xE7));
+    ui.btnApplySelCCM->click();
+    EXPECT_EQ(TbxCalibManager::GetInstance()->GetBusyCount(), 1);
+    EXPECT_FALSE(ui.btnApplySelCCM->isEnabled());
+    ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() == 2; }));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to apply the CCM to the board!"));
+    EXPECT_EQ(TbxCalibManager::GetInstance()->GetBusyCount(), 0);
+    EXPECT_TRUE(ui.btnApplySelCCM->isEnabled());
 }
 
 } // namespace

@@ -67,7 +67,7 @@ std::string FixtureImage(const double *, const std::string &)
     ++g_script->labImages;
     if (!g_script->writeLabImage)
         return "lab_result.bmp";
-    QImage image(40, 40, QImage::Format_RGB32);
+    QImage image(400, 400, QImage::Format_RGB32);
     image.fill(Qt::gray);
     image.save(QStringLiteral("lab_result.bmp"));
     return "lab_result.bmp";
