@@ -5,7 +5,8 @@
 #include "ccm/CCMColorAnalysisDlg.h"
 #include "ccm/CCMGammaTables.h"
 #include "ccm/CCMMatlab.h"
-#include "ccm/CCMRoiRecords.h"
+#include "ccm/CCMModalRun.h"
+#include "dialogs/TbxCalibRoiRecord.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCalibLabCustomizeDlg.h"
 #include "rawlist/TbxCalibManager.h"
@@ -17,7 +18,6 @@
 #include "model/TbxDebugManager.h"
 #include "toolkit/QValueMan.h"
 #include "util/QFileDialogEx.h"
-#include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 
 #include <QHeaderView>
@@ -26,6 +26,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 
 namespace {
@@ -82,14 +83,10 @@ QImage ViewOf(TbxCalibRGBBuffer &buffer)
     return QImage(buffer.GetData(), buffer.GetWidth(), buffer.GetHeight(), QImage::Format_RGB32);
 }
 
-bool RunDialog(QDialog *dialog, QWidget *parent)
+void SetEnabled(std::initializer_list<QWidget *> controls, bool enable)
 {
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = dialog->windowTitle();
-    request.dialog = dialog;
-    request.parent = parent;
-    return TbxDialogSeam::Run(request).accepted;
+    for (QWidget *control : controls)
+        control->setEnabled(enable);
 }
 
 void StoreRGain(int gain)
@@ -278,20 +275,16 @@ void CCMCalibWidget::Critical(const QString &title, const QString &text)
 
 void CCMCalibWidget::EnableControls(bool enable)
 {
-    for (QWidget *button : {static_cast<QWidget *>(m_ui->btnRecordCurCalib), static_cast<QWidget *>(m_ui->btnExportCurResult),
-                            static_cast<QWidget *>(m_ui->btnClear), static_cast<QWidget *>(m_ui->btnApplySelCCM),
-                            static_cast<QWidget *>(m_ui->btnExportAl)})
-        button->setEnabled(enable);
+    SetEnabled({m_ui->btnRecordCurCalib, m_ui->btnExportCurResult, m_ui->btnClear, m_ui->btnApplySelCCM, m_ui->btnExportAl},
+               enable);
     m_ui->btnCalib->setEnabled(enable && m_imageLoaded);
 }
 
 void CCMCalibWidget::EnableCalibSettings(bool enable)
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_ui->btnOpen), static_cast<QWidget *>(m_ui->cbISPGamma),
-                             static_cast<QWidget *>(m_ui->cbTargetGamma), static_cast<QWidget *>(m_ui->cbLABReference),
-                             static_cast<QWidget *>(m_ui->cbErrorCriterion), static_cast<QWidget *>(m_ui->cbErrorMatrix),
-                             static_cast<QWidget *>(m_ui->btnCalib)})
-        control->setEnabled(enable);
+    SetEnabled({m_ui->btnOpen, m_ui->cbISPGamma, m_ui->cbTargetGamma, m_ui->cbLABReference, m_ui->cbErrorCriterion,
+                m_ui->cbErrorMatrix, m_ui->btnCalib},
+               enable);
     const bool gains = enable && !m_ui->checkAutoWbGain->isChecked();
     m_ui->edRGain->setEnabled(gains);
     m_ui->edBGain->setEnabled(gains);
@@ -299,13 +292,9 @@ void CCMCalibWidget::EnableCalibSettings(bool enable)
 
 void CCMCalibWidget::EnableResultControls(bool enable)
 {
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_ui->slidHueCorr), static_cast<QWidget *>(m_ui->edHueCorr),
-          static_cast<QWidget *>(m_ui->slidSatCorr), static_cast<QWidget *>(m_ui->edSatCorr),
-          static_cast<QWidget *>(m_ui->btnManualAdjust), static_cast<QWidget *>(m_ui->btnImportCCM),
-          static_cast<QWidget *>(m_ui->btnRefreshInputCCM), static_cast<QWidget *>(m_ui->btnShowColorAnalysis),
-          static_cast<QWidget *>(m_ui->tableManualCCM)})
-        control->setEnabled(enable);
+    SetEnabled({m_ui->slidHueCorr, m_ui->edHueCorr, m_ui->slidSatCorr, m_ui->edSatCorr, m_ui->btnManualAdjust,
+                m_ui->btnImportCCM, m_ui->btnRefreshInputCCM, m_ui->btnShowColorAnalysis, m_ui->tableManualCCM},
+               enable);
 }
 
 // Step 1: the chart RAW.
@@ -329,7 +318,7 @@ void CCMCalibWidget::OnClickLoadImage()
 void CCMCalibWidget::LoadRaw(TbxCalibRaw *raw)
 {
     if (raw->GetRoi().set)
-        m_ui->lblCalibration->ApplyROI(CCMRoiRecords::ViewerRecord(raw->GetRoi()), true);
+        m_ui->lblCalibration->ApplyROI(TbxCalibRoiRecord::ViewerRoi(raw->GetRoi()), true);
     // The shared preview gets this RAW's size before the data block sizes its buffers on it.
     raw->MakeBayerPreview();
     Data().SetCurRaw(raw);
@@ -483,7 +472,7 @@ void CCMCalibWidget::ChangeTargetGamma(int index)
 void CCMCalibWidget::OnCloseUpLabRef(int index)
 {
     if (index != 0) {
-        RunDialog(m_labDialog.get(), this);
+        CCMRunModal(m_labDialog.get(), this);
     } else {
         for (int patch = 0; patch < CCM_PATCHES; ++patch) {
             const float *lab = QValueMan::IMATEST_STD_LAB[patch];
@@ -532,8 +521,8 @@ void CCMCalibWidget::OnClickCalib()
     }
     EnableControls(false);
     XriteViewer *viewer = m_ui->lblCalibration;
+    TbxCalibRoiRecord::StoreFromViewer(*viewer, raw->GetRoi());
     const XRITE::XRITE_RESULT_S &result = *viewer->GetResult();
-    CCMRoiRecords::StoreViewerResult(result, viewer->GetROI(), raw->GetRoi());
     // The shared preview may hold another page's RAW by now.
     raw->MakeBayerPreview();
     Data().MeasurePatches(result.rect);

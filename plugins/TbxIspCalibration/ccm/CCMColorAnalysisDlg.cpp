@@ -1,7 +1,8 @@
 #include "ccm/CCMColorAnalysisDlg.h"
 
 #include "ccm/CCMCalibManager.h"
-#include "ccm/CCMRoiRecords.h"
+#include "ccm/CCMModalRun.h"
+#include "dialogs/TbxCalibRoiRecord.h"
 #include "colour/XriteSelDlg.h"
 #include "rawlist/TbxCalibRaw.h"
 
@@ -9,7 +10,6 @@
 
 #include "toolkit/ColorAlg.h"
 #include "toolkit/QValueMan.h"
-#include "util/TbxDialogSeam.h"
 
 #include <cstring>
 
@@ -36,13 +36,9 @@ bool CCMColorAnalysisDlg::ChoosePlacement()
 {
     XriteSelDlg placement(&m_image);
     if (const TbxCalibRaw *raw = CCMCalibManager::GetInstance()->GetCalibData().GetCurRaw())
-        placement.SetRoi(CCMRoiRecords::ViewerRecord(raw->GetRoi()));
+        placement.SetRoi(TbxCalibRoiRecord::ViewerRoi(raw->GetRoi()));
     m_placementChosen = true;
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = placement.windowTitle();
-    request.dialog = &placement;
-    if (!TbxDialogSeam::Run(request).accepted) {
+    if (!CCMRunModal(&placement)) {
         m_placementChosen = false;
         return false;
     }

@@ -3,6 +3,7 @@
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMLabFiles.h"
 #include "ccm/CCMMatlab.h"
+#include "ccm/CCMModalRun.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCCMLabImageDlg.h"
 #include "colour/XriteSelDlg.h"
@@ -12,7 +13,6 @@
 
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
-#include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
@@ -59,6 +59,14 @@ bool ReadLines(const QString &path, QStringList &lines)
     while (!stream.atEnd())
         lines << stream.readLine();
     return file.error() == QFile::NoError;
+}
+
+// The file of an import; empty when none was chosen.
+QString ChooseFile(const QString &suffix, const QString &filter)
+{
+    QString path;
+    QFileDialogEx::CallOpen(suffix, filter, path, QFileDialog::ExistingFile);
+    return path;
 }
 
 QPushButton *Button(QWidget *parent, const char *name, const QString &text, bool fixed)
@@ -265,9 +273,7 @@ bool TbxCalibLabCustomizeDlg::ImportTextFile(const QString &path)
 
 void TbxCalibLabCustomizeDlg::OnClickImportTextFile()
 {
-    QString path;
-    QFileDialogEx::CallOpen(QStringLiteral("txt"), QStringLiteral("Text File (*.txt)|*.txt||"), path,
-                            QFileDialog::ExistingFile);
+    const QString path = ChooseFile(QStringLiteral("txt"), QStringLiteral("Text File (*.txt)|*.txt||"));
     if (!path.isEmpty())
         ImportTextFile(path);
 }
@@ -300,9 +306,7 @@ bool TbxCalibLabCustomizeDlg::ImportImatestCSV(const QString &path)
 
 void TbxCalibLabCustomizeDlg::OnClickImportCSV()
 {
-    QString path;
-    QFileDialogEx::CallOpen(QStringLiteral("csv"), QStringLiteral("Imatest 3.x CSV Data (*.csv)|*.csv||"), path,
-                            QFileDialog::ExistingFile);
+    const QString path = ChooseFile(QStringLiteral("csv"), QStringLiteral("Imatest 3.x CSV Data (*.csv)|*.csv||"));
     if (!path.isEmpty())
         ImportImatestCSV(path);
 }
@@ -316,11 +320,7 @@ bool TbxCalibLabCustomizeDlg::ImportImage(const QString &path)
     }
     image = image.convertToFormat(QImage::Format_RGB32);
     XriteSelDlg placement(&image);
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = placement.windowTitle();
-    request.dialog = &placement;
-    if (!TbxDialogSeam::Run(request).accepted)
+    if (!CCMRunModal(&placement))
         return false;
     for (int patch = 0; patch < 24; ++patch) {
         const QRect r = placement.GetPatchRect(patch);
@@ -348,9 +348,7 @@ bool TbxCalibLabCustomizeDlg::ImportImage(const QString &path)
 
 void TbxCalibLabCustomizeDlg::OnClickImportImg()
 {
-    QString path;
-    QFileDialogEx::CallOpen(QStringLiteral("bmp"), QStringLiteral("Image Files(*.bmp; *.jpg)|*.bmp;*.jpg||"), path,
-                            QFileDialog::ExistingFile);
+    const QString path = ChooseFile(QStringLiteral("bmp"), QStringLiteral("Image Files(*.bmp; *.jpg)|*.bmp;*.jpg||"));
     if (!path.isEmpty())
         ImportImage(path);
 }
@@ -397,12 +395,7 @@ void TbxCalibLabCustomizeDlg::OnStdColorItemClicked(QTableWidgetItem *item)
         return;
     }
     TbxCCMLabImageDlg pick(CCMMatlab::LabImagePath(), this);
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = pick.windowTitle();
-    request.dialog = &pick;
-    request.parent = this;
-    if (!TbxDialogSeam::Run(request).accepted)
+    if (!CCMRunModal(&pick, this))
         return;
     if (!runner->PointToLab(patch)) {
         Fail(runner->GetErrorText());

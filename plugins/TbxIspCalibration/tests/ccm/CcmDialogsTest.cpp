@@ -12,6 +12,7 @@
 #include "ccm/TbxCalibLabCustomizeDlg.h"
 #include "colour/CLUTInputViewer.h"
 #include "colour/XriteSelDlg.h"
+#include "colour/ViewerMouse.h"
 #include "rawlist/TbxCalibManager.h"
 
 #include "DialogAnswers.h"
@@ -37,21 +38,7 @@ CCMCalibParam &Param()
     return CCMCalibManager::GetInstance()->GetCalibData().GetParam();
 }
 
-void SendMouse(QWidget &widget, QEvent::Type type, QPoint pos)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(widget.mapToGlobal(pos)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-void Drag(QWidget &widget, QPoint from, QPoint to)
-{
-    SendMouse(widget, QEvent::MouseButtonPress, from);
-    SendMouse(widget, QEvent::MouseMove, (from + to) / 2);
-    SendMouse(widget, QEvent::MouseMove, to);
-    SendMouse(widget, QEvent::MouseButtonRelease, to);
-}
+using viewermouse::Drag;
 
 // The Lab image dialog over a 400 x 400 image at one widget pixel an image pixel, with a
 // rectangle from (10, 20) to (31, 41).

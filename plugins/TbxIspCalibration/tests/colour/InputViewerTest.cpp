@@ -1,5 +1,7 @@
 #include "colour/CLUTInputViewer.h"
 
+#include "ViewerMouse.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -18,21 +20,8 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 
-void SendMouse(QWidget &widget, QEvent::Type type, QPoint pos)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(pos), QPointF(widget.mapToGlobal(pos)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-void Drag(QWidget &widget, QPoint from, QPoint to)
-{
-    SendMouse(widget, QEvent::MouseButtonPress, from);
-    SendMouse(widget, QEvent::MouseMove, (from + to) / 2);
-    SendMouse(widget, QEvent::MouseMove, to);
-    SendMouse(widget, QEvent::MouseButtonRelease, to);
-}
+using viewermouse::Drag;
+using viewermouse::SendMouse;
 
 // A 4 x 4 black image stretched over a 400 x 400 viewer: 100 widget pixels an image pixel.
 struct StretchedViewer {
