@@ -20,6 +20,8 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -136,13 +138,21 @@ CCMCalibWidget::CCMCalibWidget(QWidget *parent)
 
 CCMCalibWidget::~CCMCalibWidget()
 {
-    // The sampling task hands its record to this page: it must end first.
-    Ccm()->WaitIdle(TbxCalibTaskGroup::DestroyWaitMs);
-    disconnect(Ccm(), nullptr, this, nullptr);
-    disconnect(CCMMatlab::GetInstance(), nullptr, this, nullptr);
+    if (CCMCalibManager *manager = Ccm()) {
+        // A sampling task works on the analysis dialog's record and hands it to this page
+        // through a blocking connection: it is delivered here before the dialog goes.
+        QElapsedTimer clock;
+        clock.start();
+        while (!manager->WaitIdle(10) && clock.elapsed() < TbxCalibTaskGroup::DestroyWaitMs)
+            QCoreApplication::processEvents();
+        disconnect(manager, nullptr, this, nullptr);
+    }
+    if (CCMMatlab *runner = CCMMatlab::GetInstance())
+        disconnect(runner, nullptr, this, nullptr);
     m_labDialog.reset();
     m_analysis.reset();
-    Ccm()->ResetAll();
+    if (CCMCalibManager *manager = Ccm())
+        manager->ResetAll();
     m_ui->lblCalibration->SetImage(nullptr, false);
     m_ui->lblCorrect->SetImage(nullptr, false);
 }
