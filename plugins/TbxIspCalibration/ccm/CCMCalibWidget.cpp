@@ -216,12 +216,7 @@ void CCMCalibWidget::InitControls()
 
 void CCMCalibWidget::InitPatchWeightTable()
 {
-    QTableWidget *table = m_ui->tablePatchWeight;
-    table->setColumnCount(kWeightColumns);
-    table->setRowCount(kWeightRows);
-    table->horizontalHeader()->setVisible(false);
-    table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    InitGrid(m_ui->tablePatchWeight, kWeightRows, kWeightColumns);
     RefreshPatchWeightTable();
 }
 
@@ -232,29 +227,30 @@ void CCMCalibWidget::RefreshPatchWeightTable()
                 QString::number(Param().patchWeight[patch], 'f', 1));
 }
 
-void CCMCalibWidget::InitManualCCMTable()
+void CCMCalibWidget::InitGrid(QTableWidget *table, int rows, int columns, const QString &text)
 {
-    QTableWidget *table = m_ui->tableManualCCM;
-    table->setRowCount(3);
-    table->setColumnCount(3);
+    table->setColumnCount(columns);
+    table->setRowCount(rows);
     table->horizontalHeader()->setVisible(false);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (int k = 0; k < 9; ++k)
-        SetCell(table, k / 3, k % 3, QStringLiteral("0.000"));
+    if (text.isNull())
+        return;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            SetCell(table, row, column, text);
+    }
+}
+
+void CCMCalibWidget::InitManualCCMTable()
+{
+    InitGrid(m_ui->tableManualCCM, 3, 3, QStringLiteral("0.000"));
 }
 
 void CCMCalibWidget::InitMatrixCCMTable()
 {
-    QTableWidget *table = m_ui->tableMatrixCCM;
-    table->setRowCount(3);
-    table->setColumnCount(3);
-    table->horizontalHeader()->setVisible(false);
-    table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (int k = 0; k < 9; ++k)
-        SetCell(table, k / 3, k % 3, QStringLiteral("0"));
-    table->setEnabled(false);
+    InitGrid(m_ui->tableMatrixCCM, 3, 3, QStringLiteral("0"));
+    m_ui->tableMatrixCCM->setEnabled(false);
 }
 
 void CCMCalibWidget::InitRecordTable()

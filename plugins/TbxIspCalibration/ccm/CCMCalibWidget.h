@@ -90,6 +90,8 @@ private:
     void InitManualCCMTable();
     void InitMatrixCCMTable();
     void InitRecordTable();
+    // Headers hidden, columns stretched, every cell text (none when null).
+    void InitGrid(class QTableWidget *table, int rows, int columns, const QString &text = QString());
     void RefreshParams();
     void RefreshHueSat();
     void RefreshMatrixCCM();
