@@ -161,11 +161,9 @@ TEST_F(CcmPageTest, TheCalculatedGainsAndMatrixReachTheFields)
     script.wbGain[0] = 1.7;
     script.wbGain[1] = 0.4;
     TbxCalibManager::GetInstance()->IncreaseBusy();
-    QSignalSpy corrected(Ccm(), SIGNAL(CorrImageFinished(bool)));
     CCMMatlab::GetInstance()->Calibrate();
-    ASSERT_TRUE(corrected.wait(5000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(TbxCalibManager::GetInstance()->GetBusyCount(), 0);
+    // The corrected image's end lowers the busy counter in this thread.
+    ASSERT_TRUE(WaitUntil([]() { return TbxCalibManager::GetInstance()->GetBusyCount() == 0; }));
     EXPECT_EQ(ui().edRGain->text(), QStringLiteral("435"));
     EXPECT_EQ(ui().edBGain->text(), QStringLiteral("128"));
     EXPECT_EQ(Param().rGain, 435.0);

@@ -6,6 +6,7 @@
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMMatlab.h"
 
+#include "TestWait.h"
 #include "WorkFolder.h"
 
 #include "toolkit/CCMCalibrate.h"
@@ -150,7 +151,8 @@ TEST_F(CcmRunnerTest, TheManualAdjustmentStartsFromTheCalculatedMatrix)
     ASSERT_TRUE(Calibrate());
     QSignalSpy finished(Runner(), SIGNAL(CalibFinishd(bool)));
     Runner()->StartManualAdjust();
-    ASSERT_TRUE(finished.wait(5000));
+    // The pool task may signal before the wait begins.
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
     EXPECT_TRUE(finished[0][0].toBool());
     EXPECT_EQ(script.adjustHue, 1.0);
     EXPECT_EQ(script.adjustSaturation, 1.0);
