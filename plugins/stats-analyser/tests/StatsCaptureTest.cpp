@@ -1,7 +1,7 @@
 // Captures end to end over TCP against the board emulator: the statistics a synthetic frame gives
 // (computed by the numpy script) read back in both spellings, the pictures of the three sources,
 // and every way a capture can fail, each ending exactly once.
-#include "StatsTestSupport.h"
+#include "StatsBoardTest.h"
 
 #include "EmulatorJpegCapture.h"
 #include "EmulatorLink.h"
@@ -42,54 +42,23 @@ constexpr quint32 VI = 0xff093302u;
 constexpr quint32 VPSS = 0xff093303u;
 constexpr quint32 VO = 0xff094000u;
 
-QByteArray JpegBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(QColor(200, 40, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 quint32 ParamU32(const EmulatorPacket &packet, int offset)
 {
     return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(packet.params.constData()) + offset);
 }
 
-class StatsCapture : public ::testing::Test
+class StatsCapture : public StatsBoardTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        EmulatorLink::Prepare();
-        PathManager::GetInstance()->InitPaths();
-    }
-
     void SetUp() override
     {
-        jpeg->SetHeadLayout(EmulatorJpegCapture::HeadLayout::Statistics);
-        link.board.SetHandler(EmulatorJpegCapture::COMMAND, jpeg);
-        link.board.SetHandler(EmulatorYuvCapture::COMMAND, yuv);
-        manager->SetWaitLimits(300, 100);
-        manager->SetPictureTimeoutMs(0);
+        StatsBoardTest::SetUp();
         ASSERT_TRUE(link.OpenNetwork());
-    }
-
-    void TearDown() override
-    {
-        manager->Release();
-        Communicator *comm = Communicator::GetInstance();
-        WaitUntil([comm]() { return comm->IsReadFinished(); }, 5000);
-        link.Close();
-        TbxDebugManager::getInstance()->Reset();
     }
 
     void Load(const StatsFixtureSpec &spec = StatsFixtureSpec())
     {
-        ASSERT_TRUE(LoadStatsFixture(spec, dir.path()));
-        manager->SetKeyStyle(spec.platform);
+        LoadTable(spec);
         ASSERT_TRUE(model->Bind());
         TbxRegGroup *numbers = FixtureGroup("Top", "ISP_DEV_NUMBER_S");
         if (numbers) {
@@ -102,23 +71,10 @@ protected:
         }
     }
 
-    void Picture(int width, int height, const QByteArray &data, int cut = -1)
-    {
-        EmulatorJpegPicture picture;
-        picture.width = quint32(width);
-        picture.height = quint32(height);
-        picture.data = data;
-        picture.cut = cut;
-        jpeg->SetPictures({picture});
-    }
-
     // A picture the board works on for ms before it sends it.
     void SlowPicture(int ms)
     {
-        EmulatorCaptureFaults faults;
-        faults.pauseBefore = 0;
-        faults.pauseMs = ms;
-        jpeg->SetFaults(faults);
+        Pause(ms);
         Picture(64, 32, JpegBytes(8, 8));
     }
 
@@ -154,12 +110,6 @@ protected:
         return packets;
     }
 
-    QTemporaryDir dir;
-    EmulatorLink link;
-    std::shared_ptr<EmulatorJpegCapture> jpeg = std::make_shared<EmulatorJpegCapture>();
-    std::shared_ptr<EmulatorYuvCapture> yuv = std::make_shared<EmulatorYuvCapture>();
-    Tbx3AAnalyzeManager *manager = Tbx3AAnalyzeManager::GetInstance();
-    Tbx3AStatModel *model = manager->GetStatModel();
 };
 
 // The board's statistics of a synthetic chart, from the numpy script.

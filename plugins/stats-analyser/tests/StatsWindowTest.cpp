@@ -1,11 +1,9 @@
 // The analyser window, its zone menu and the light-source dialogs end to end against the board
 // emulator over TCP: periodic captures with their status texts, the dialogs refreshed, the zoom
 // ladder, and white-balance and light-source writes found in the emulator's memory.
-#include "StatsTestSupport.h"
+#include "StatsBoardTest.h"
 
 #include "DialogAnswers.h"
-#include "EmulatorJpegCapture.h"
-#include "EmulatorLink.h"
 #include "TestWait.h"
 
 #include "dialogs/ELSRadiusDlg.h"
@@ -14,13 +12,10 @@
 #include "view/Tbx3AImgView.h"
 #include "window/TbxStatsAnalyser.h"
 
-#include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
-#include "util/PathManager.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -40,17 +35,6 @@
 using namespace TUNEBENCH;
 
 namespace {
-
-QByteArray JpegBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(QColor(30, 60, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 QAction *FindAction(QMenu *menu, const QString &path)
 {
@@ -72,51 +56,22 @@ void EditAndLeave(QLineEdit *edit, const QString &text)
     QMetaObject::invokeMethod(edit, "editingFinished");
 }
 
-class StatsWindow : public ::testing::Test
+class StatsWindow : public StatsBoardTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        EmulatorLink::Prepare();
-        PathManager::GetInstance()->InitPaths();
-    }
-
     void SetUp() override
     {
-        jpeg->SetHeadLayout(EmulatorJpegCapture::HeadLayout::Statistics);
-        link.board.SetHandler(EmulatorJpegCapture::COMMAND, jpeg);
-        manager->SetWaitLimits(300, 100);
-        manager->SetPictureTimeoutMs(0);
+        StatsBoardTest::SetUp();
         for (int mode = 0; mode < BaseParam::TBX_3A_MODE_NUM; ++mode)
             manager->SetZoneSel(mode, -1, -1);
     }
 
-    void TearDown() override
-    {
-        manager->Release();
-        Communicator *comm = Communicator::GetInstance();
-        WaitUntil([comm]() { return comm->IsReadFinished(); }, 5000);
-        link.Close();
-        TbxDebugManager::getInstance()->Reset();
-    }
-
-    void Load(const StatsFixtureSpec &spec = StatsFixtureSpec())
-    {
-        ASSERT_TRUE(LoadStatsFixture(spec, dir.path()));
-        manager->SetKeyStyle(spec.platform);
-    }
+    void Load(const StatsFixtureSpec &spec = StatsFixtureSpec()) { LoadTable(spec); }
 
     void Picture(int width, int height, const QByteArray &data, int pauseMs = 0)
     {
-        EmulatorCaptureFaults faults;
-        faults.pauseBefore = 0;
-        faults.pauseMs = pauseMs;
-        jpeg->SetFaults(faults);
-        EmulatorJpegPicture picture;
-        picture.width = quint32(width);
-        picture.height = quint32(height);
-        picture.data = data;
-        jpeg->SetPictures({picture});
+        Pause(pauseMs);
+        StatsBoardTest::Picture(width, height, data);
     }
 
     // The statistics the board holds: AE FE zones, AWB zones and sizes; the model's items cleared.
@@ -174,11 +129,6 @@ protected:
         return count;
     }
 
-    QTemporaryDir dir;
-    EmulatorLink link;
-    std::shared_ptr<EmulatorJpegCapture> jpeg = std::make_shared<EmulatorJpegCapture>();
-    Tbx3AAnalyzeManager *manager = Tbx3AAnalyzeManager::GetInstance();
-    Tbx3AStatModel *model = manager->GetStatModel();
 };
 
 TEST_F(StatsWindow, TickingTheBoxCapturesEverySecondAndRefreshesTheDialogs)

@@ -121,6 +121,16 @@ void Tbx3AImgView::GetGridInfo(Tbx3AGridInfo &info) const
     info.refHeight = Manager()->GetImageHeight();
 }
 
+bool Tbx3AImgView::PlaceGrid(Tbx3AGridInfo &info, bool &even) const
+{
+    GetGridInfo(info);
+    if (info.rows <= 0 || info.columns <= 0)
+        return false;
+    even = IsEvenGrid();
+    // Grid positions are in the reference size: without one there is nothing to place them by.
+    return even || (info.refWidth > 0 && info.refHeight > 0);
+}
+
 bool Tbx3AImgView::IsEvenGrid() const
 {
     Tbx3AStatModel *model = Model();
@@ -177,12 +187,8 @@ void Tbx3AImgView::DrawOnImage(QPainter *painter)
     if (m_mode == BaseParam::TBX_3A_DETAIL_AWB && !model->IsDetailAwbEnabled())
         return;
     Tbx3AGridInfo info;
-    GetGridInfo(info);
-    if (info.rows <= 0 || info.columns <= 0)
-        return;
-    const bool even = IsEvenGrid();
-    // Grid positions are in the reference size: without one there is nothing to place them by.
-    if (!even && (info.refWidth <= 0 || info.refHeight <= 0))
+    bool even = false;
+    if (!PlaceGrid(info, even))
         return;
     const QRect grid = GetGridRect(info, even);
     painter->save();
@@ -286,20 +292,16 @@ void Tbx3AImgView::SelectZone(QPoint point)
     if (!ValidMode(m_mode) || !HasUsableImage() || !Model()->StatGroup())
         return;
     Tbx3AGridInfo info;
-    GetGridInfo(info);
-    if (info.rows <= 0 || info.columns <= 0)
-        return;
-    const bool even = IsEvenGrid();
-    if (!even && (info.refWidth <= 0 || info.refHeight <= 0))
+    bool even = false;
+    if (!PlaceGrid(info, even))
         return;
     int row = -1, column = -1;
-    SelectZoneAt(point, info, row, column);
+    SelectZoneAt(point, info, even, row, column);
     Manager()->SetZoneSel(m_mode, row, column);
 }
 
-void Tbx3AImgView::SelectZoneAt(QPoint point, const Tbx3AGridInfo &info, int &row, int &column) const
+void Tbx3AImgView::SelectZoneAt(QPoint point, const Tbx3AGridInfo &info, bool even, int &row, int &column) const
 {
-    const bool even = IsEvenGrid();
     const int dx = point.x() - m_rcImage.left();
     const int dy = point.y() - m_rcImage.top();
     column = -1;

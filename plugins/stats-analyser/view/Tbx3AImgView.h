@@ -61,6 +61,9 @@ private:
     // Rows and columns of the mode (detail modes subdivided); false when either is 0.
     bool GetGridSize(int &rows, int &columns) const;
     void GetGridInfo(Tbx3AGridInfo &info) const;
+    // The grid of the mode and whether it divides the picture evenly; false when there is none
+    // to draw or pick in.
+    bool PlaceGrid(Tbx3AGridInfo &info, bool &even) const;
     bool IsEvenGrid() const;
     // Offsets of boundary i of the columns (x) or rows (y) from the picture's left or top.
     int BoundaryX(const Tbx3AGridInfo &info, bool even, int i) const;
@@ -75,7 +78,7 @@ private:
     void SelectZone(QPoint point);
     // The zone whose drawn rectangle holds the widget point: -1 before the first boundary of a
     // direction, the last zone at or beyond its last boundary.
-    void SelectZoneAt(QPoint point, const Tbx3AGridInfo &info, int &row, int &column) const;
+    void SelectZoneAt(QPoint point, const Tbx3AGridInfo &info, bool even, int &row, int &column) const;
     void EditLightSource(int index, bool add);
 
     int m_mode = -1;
