@@ -12,6 +12,7 @@
 #include "view/Tbx3AImgView.h"
 #include "window/TbxStatsAnalyser.h"
 
+#include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
@@ -412,6 +413,8 @@ TEST_F(StatsWindow, ZoneMenuAddsAndDeletesLightSourcesOnTheBoard)
     EXPECT_EQ(OnBoard<quint16>(ex, entry + QStringLiteral("u16WhiteRgain")), 512);
     EXPECT_EQ(OnBoard<quint16>(ex, entry + QStringLiteral("u16WhiteBgain")), 1024);
     EXPECT_EQ(OnBoard<quint8>(ex, entry + QStringLiteral("u8Radius")), 255);
+    // The next write of the group goes out once the proxy has finished this one.
+    ASSERT_TRUE(WaitUntil([ex]() { return CommProxy::getInstance()->IsFinish(*ex); }, 5000));
 
     {
         DialogAnswers answers;
