@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace TbxFrame {
+
+// The RAW frame held by the agent as its four Bayer components, one quadrant each, with the
+// channel's name in each quadrant.
+class CompoGraph : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CompoGraph(QWidget *parent = nullptr);
+    ~CompoGraph() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The "RAW Components" tab.
+class RawCompoPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RawCompoPage(QWidget *parent = nullptr);
+    ~RawCompoPage() override;
+
+    void Refresh();
+    CompoGraph *Graph() const { return m_graph; }
+
+private:
+    CompoGraph *m_graph = nullptr;
+};
+
+} // namespace TbxFrame

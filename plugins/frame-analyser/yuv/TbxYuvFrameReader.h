@@ -1,0 +1,59 @@
+#pragma once
+
+#include "OrbBuffer.h"
+
+#include "toolkit/TbxYUVData.h"
+
+#include <QImage>
+#include <QString>
+
+namespace TbxFrame {
+
+// The analyser's YUV frame reader: the description of a .yuv file's frames from its name or the
+// options dialog, one frame at a time read by number and converted into an RGB888 picture. A new
+// description (parsed or typed) is held apart and becomes the open file's only once the first
+// frame of a new file loads with it. One per plug-in, GUI thread only.
+class TbxYuvFrameReader
+{
+public:
+    TbxYuvFrameReader();
+    ~TbxYuvFrameReader();
+    TbxYuvFrameReader(const TbxYuvFrameReader &) = delete;
+    TbxYuvFrameReader &operator=(const TbxYuvFrameReader &) = delete;
+
+    static TbxYuvFrameReader *GetInstance();
+
+    // The description of the file about to be opened, from its name; fields parsed before a
+    // failing one stay.
+    bool ParseFileName(const QString &path);
+    // The description of the file about to be opened, for the options dialog to edit.
+    TbxYUVData::YUVHead *GetHead() { return &m_pending; }
+    // The description of the open file.
+    const TbxYUVData::YUVHead &GetOpenHead() const { return m_head; }
+    // Frame n (from 1) of a new file with the pending description, or of the open file (empty path).
+    bool LoadFrame(quint32 frame, const QString &path);
+    bool ConvertToRgb();
+    QImage &GetImage() { return m_image; }
+    QString GetLastError() const { return m_lastError; }
+    // Frame count, then the frame number last asked for.
+    const quint32 *GetFrameCount() const { return m_counts; }
+    void SetVideoStandard(int standard) { m_videoStandard = standard; }
+    void SetLimitedRange(bool limited) { m_limitedRange = limited; }
+
+private:
+    bool ParseNameFields(const QStringList &fields);
+    bool ParseResolution(const QStringList &fields);
+    bool Fail(const QString &text);
+
+    QImage m_image;
+    quint32 m_counts[2] = {0, 0};
+    QString m_lastError;
+    TbxYUVData::YUVHead m_head = {};
+    TbxYUVData::YUVHead m_pending = {};
+    int m_videoStandard = 0;
+    bool m_limitedRange = false;
+    QString m_filePath;
+    OrbBuffer<unsigned char> m_frame;
+};
+
+} // namespace TbxFrame
