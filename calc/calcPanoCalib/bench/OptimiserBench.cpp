@@ -5,13 +5,11 @@
 // Run one solver per process, so that the peak resident size is its own:
 //   calcPanoCalibOptimiserBench block | dense
 
+#include "DenseReference.h"
+
 #include "../tests/optimiser/RigBundle.h"
 
 #include "model/optimiser.h"
-#include "model/optimiser_layout.h"
-#include "model/projection.h"
-
-#include <Eigen/Dense>
 
 #include <sys/resource.h>
 
@@ -24,8 +22,7 @@ namespace {
 
 using namespace panocalib;
 using namespace panotest;
-using Eigen::MatrixXd;
-using Eigen::VectorXd;
+using benchref::DenseSolver;
 
 std::vector<std::vector<parameter_name>> free_parameters(std::size_t cameras)
 {
@@ -41,138 +38,6 @@ long peak_kib()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
-
-// Dense LM over stacked unknowns: camera columns of the layout, then six per pose.
-class DenseSolver
-{
-public:
-    DenseSolver(RigParameters params, std::vector<CalibrationSet> sets, const OptimiserLayout &layout)
-        : params_(std::move(params)), sets_(std::move(sets)), layout_(layout)
-    {
-        for (CameraParameters &m : params_)
-            m[LAMBDA] = linearity_to_lambda(m[L]);
-    }
-
-    int run(double abs_tolerance, double rel_tolerance, double &cost)
-    {
-        double lda = 0.01;
-        int iterations = 0;
-        for (;;) {
-            MatrixXd J;
-            VectorXd r;
-            jacobian(J, r);
-            const double err = r.squaredNorm();
-            const MatrixXd JtJ = J.transpose() * J;
-            const VectorXd Jtr = J.transpose() * r;
-            for (;;) {
-                const MatrixXd damped = JtJ + lda * MatrixXd::Identity(JtJ.rows(), JtJ.cols());
-                const VectorXd step = damped.ldlt().solve(Jtr);
-                DenseSolver trial = *this;
-                trial.apply(step);
-                const double new_err = trial.residuals().squaredNorm();
-                if (err > new_err) {
-                    const double d = new_err - err;
-                    *this = std::move(trial);
-                    lda *= 0.1;
-                    ++iterations;
-                    cost = new_err;
-                    if (abs_tolerance > std::abs(d) || rel_tolerance > std::abs(d / err))
-                        return iterations;
-                    break;
-                }
-                if (lda > 1e10)
-                    return iterations;
-                lda *= 1.5;
-            }
-        }
-    }
-
-    double cost() { return residuals().squaredNorm(); }
-
-private:
-    Eigen::Index pose_count() const
-    {
-        Eigen::Index n = 0;
-        for (const CalibrationSet &s : sets_)
-            n += static_cast<Eigen::Index>(s.poses.size());
-        return n;
-    }
-
-    Eigen::Index row_count() const
-    {
-        Eigen::Index n = 0;
-        for (const CalibrationSet &s : sets_)
-            n += 2 * s.board_points.rows() * static_cast<Eigen::Index>(s.poses.size() * s.camera_indices.size());
-        return n;
-    }
-
-    void jacobian(MatrixXd &J, VectorXd &r)
-    {
-        const Eigen::Index n_a = layout_.camera_param_count;
-        J = MatrixXd::Zero(row_count(), n_a + 6 * pose_count());
-        r.resize(J.rows());
-        Eigen::Index row = 0, pose = 0;
-        for (const CalibrationSet &set : sets_)
-            for (std::size_t j = 0; j < set.poses.size(); ++j, ++pose)
-                for (std::size_t q = 0; q < set.camera_indices.size(); ++q) {
-                    const std::uint64_t c = set.camera_indices[q];
-                    VectorXd X, Y;
-                    DerivativeColumns dX, dY;
-                    project_points(X, Y, dX, dY, set.board_points, params_[c], set.poses[j].rod, set.poses[j].trans,
-                                   true, layout_.derivative_sets[c]);
-                    const Eigen::Index n = X.size();
-                    r.segment(row, n) = set.image_points[j][q].col(0) - X;
-                    r.segment(row + n, n) = set.image_points[j][q].col(1) - Y;
-                    for (const auto &[p, k] : layout_.camera_index_maps[c]) {
-                        J.col(k).segment(row, n) = dX.get(p);
-                        J.col(k).segment(row + n, n) = dY.get(p);
-                    }
-                    for (int i = 0; i < 6; ++i) {
-                        J.col(n_a + 6 * pose + i).segment(row, n) = dX.get(ROD_0 + i);
-                        J.col(n_a + 6 * pose + i).segment(row + n, n) = dY.get(ROD_0 + i);
-                    }
-                    row += 2 * n;
-                }
-    }
-
-    VectorXd residuals()
-    {
-        VectorXd r(row_count());
-        Eigen::Index row = 0;
-        for (const CalibrationSet &set : sets_)
-            for (std::size_t j = 0; j < set.poses.size(); ++j)
-                for (std::size_t q = 0; q < set.camera_indices.size(); ++q) {
-                    VectorXd X, Y;
-                    DerivativeColumns dX, dY;
-                    project_points(X, Y, dX, dY, set.board_points, params_[set.camera_indices[q]], set.poses[j].rod,
-                                   set.poses[j].trans, false, {});
-                    r.segment(row, X.size()) = set.image_points[j][q].col(0) - X;
-                    r.segment(row + X.size(), X.size()) = set.image_points[j][q].col(1) - Y;
-                    row += 2 * X.size();
-                }
-        return r;
-    }
-
-    void apply(const VectorXd &step)
-    {
-        for (std::size_t c = 0; c < params_.size(); ++c) {
-            for (const auto &[p, k] : layout_.camera_index_maps[c])
-                params_[c][p] += step(k);
-            params_[c][L] = lambda_to_linearity(params_[c][LAMBDA]);
-        }
-        Eigen::Index at = layout_.camera_param_count;
-        for (CalibrationSet &set : sets_)
-            for (ModelPose &pose : set.poses) {
-                pose.rod += step.segment<3>(at);
-                pose.trans += step.segment<3>(at + 3);
-                at += 6;
-            }
-    }
-
-    RigParameters params_;
-    std::vector<CalibrationSet> sets_;
-    OptimiserLayout layout_;
-};
 
 } // namespace
 

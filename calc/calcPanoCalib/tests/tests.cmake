@@ -138,5 +138,16 @@ tb_add_gtest(calcPanoCalibProductionTest
     tests/detection/RenderedFixture.h
     tests/detection/RenderedFixture.cpp
     tests/production/RenderedColourClassesTest.cpp
-  LIBS calcPanoCalibCore tunebench_rigrender)
-target_include_directories(calcPanoCalibProductionTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching ${CMAKE_CURRENT_LIST_DIR}/detection)
+    tests/production/RigChecks.h
+    tests/production/RigChecks.cpp
+    tests/production/MixedQuadDetectorTest.cpp
+  LIBS calcPanoCalibCore tunebench_rigrender opencv_imgproc)
+target_include_directories(calcPanoCalibProductionTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching ${CMAKE_CURRENT_LIST_DIR}/detection
+                                                       ${CMAKE_CURRENT_LIST_DIR}/interface)
+
+# The colour classification against cv::kmeans and the production solve's time per step
+# (built with the tests, which bring the renderer; run by hand).
+add_executable(calcPanoCalibProductionBench bench/ProductionBench.cpp tests/matching/FixtureViews.cpp)
+target_link_libraries(calcPanoCalibProductionBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
+                                                           opencv_imgproc)
+set_target_properties(calcPanoCalibProductionBench PROPERTIES AUTOMOC OFF)

@@ -46,4 +46,6 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/colour_mixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.h
   ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.h
+  ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.cpp
 )

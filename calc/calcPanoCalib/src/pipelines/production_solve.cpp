@@ -32,37 +32,6 @@ bool valid_row(const std::vector<Eigen::MatrixXd> &lists, std::uint64_t camera, 
     return camera < lists.size() && lists[camera].cols() == cols && row < std::uint64_t(lists[camera].rows());
 }
 
-// One two-camera set per pair with at least one usable match: a single board point at the
-// origin, one pose per feature seeded on the sphere.
-std::vector<CalibrationSet> build_sets(const std::vector<Eigen::MatrixXd> &image_points,
-                                       const CorrespondenceMap &matches,
-                                       const std::vector<Eigen::MatrixXd> &sphere_points, const CameraPairs &pairs,
-                                       double radius)
-{
-    std::vector<CalibrationSet> sets;
-    for (const CameraPair &pair : pairs) {
-        const auto found = matches.find(pair);
-        if (found == matches.end())
-            continue;
-        const auto &[rows_i, rows_j] = found->second;
-        CalibrationSet set({pair.first, pair.second}, Eigen::MatrixXd::Zero(1, 3), {}, {});
-        for (std::size_t k = 0; k < rows_i.size() && k < rows_j.size(); ++k) {
-            const std::uint64_t a = rows_i[k], b = rows_j[k];
-            if (!valid_row(sphere_points, pair.first, a, 3) || !valid_row(sphere_points, pair.second, b, 3) ||
-                !valid_row(image_points, pair.first, a, 2) || !valid_row(image_points, pair.second, b, 2))
-                continue;
-            ModelPose pose;
-            pose.trans = seed_on_sphere(row3(sphere_points[pair.first], a), row3(sphere_points[pair.second], b), radius);
-            set.poses.push_back(pose);
-            set.image_points.push_back({image_points[pair.first].row(Eigen::Index(a)),
-                                        image_points[pair.second].row(Eigen::Index(b))});
-        }
-        if (!set.poses.empty())
-            sets.push_back(std::move(set));
-    }
-    return sets;
-}
-
 std::vector<Constraint> camera_constraints(const RigParameters &models, const SolveTolerances &tol)
 {
     std::vector<Constraint> constraints;
@@ -187,6 +156,35 @@ void feature_deltas(const std::vector<Eigen::MatrixXd> &start_points, const std:
 
 } // namespace
 
+std::vector<CalibrationSet> production_calibration_sets(const std::vector<Eigen::MatrixXd> &image_points,
+                                       const CorrespondenceMap &matches,
+                                       const std::vector<Eigen::MatrixXd> &sphere_points, const CameraPairs &pairs,
+                                       double radius)
+{
+    std::vector<CalibrationSet> sets;
+    for (const CameraPair &pair : pairs) {
+        const auto found = matches.find(pair);
+        if (found == matches.end())
+            continue;
+        const auto &[rows_i, rows_j] = found->second;
+        CalibrationSet set({pair.first, pair.second}, Eigen::MatrixXd::Zero(1, 3), {}, {});
+        for (std::size_t k = 0; k < rows_i.size() && k < rows_j.size(); ++k) {
+            const std::uint64_t a = rows_i[k], b = rows_j[k];
+            if (!valid_row(sphere_points, pair.first, a, 3) || !valid_row(sphere_points, pair.second, b, 3) ||
+                !valid_row(image_points, pair.first, a, 2) || !valid_row(image_points, pair.second, b, 2))
+                continue;
+            ModelPose pose;
+            pose.trans = seed_on_sphere(row3(sphere_points[pair.first], a), row3(sphere_points[pair.second], b), radius);
+            set.poses.push_back(pose);
+            set.image_points.push_back({image_points[pair.first].row(Eigen::Index(a)),
+                                        image_points[pair.second].row(Eigen::Index(b))});
+        }
+        if (!set.poses.empty())
+            sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
 Eigen::Vector3d seed_on_sphere(const Eigen::Vector3d &a, const Eigen::Vector3d &b, double radius)
 {
     const Eigen::Vector3d z = a + b;
@@ -217,7 +215,7 @@ int create_calibration(const std::vector<Eigen::MatrixXd> &image_points, const C
                        const SolveTolerances &tolerances, PairErrorLists &pair_errors, bool verbose)
 {
     const double radius = tolerances.fixture_radius;
-    std::vector<CalibrationSet> sets = build_sets(image_points, matches, sphere_points, pairs, radius);
+    std::vector<CalibrationSet> sets = production_calibration_sets(image_points, matches, sphere_points, pairs, radius);
     const std::vector<Constraint> constraints = camera_constraints(initial_models, tolerances);
     const std::vector<PoseConstraint> pose_constraints = {
         radial_pose_constraint(radius, radial_sigma(radius, tolerances.rig_tolerance))};

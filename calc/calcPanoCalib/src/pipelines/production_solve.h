@@ -7,6 +7,7 @@
 #include "detection/camera_pair.h"
 #include "detection/feature_quad.h"
 #include "interface/calibration_records.h"
+#include "model/calibration_set.h"
 #include "model/camera_parameters.h"
 
 #include <Eigen/Core>
@@ -43,6 +44,14 @@ int create_calibration(const std::vector<Eigen::MatrixXd> &image_points, const C
                        RigParameters &output_models, const std::vector<cv::Mat> &images,
                        const RigParameters &initial_models, const CameraPairs &pairs,
                        const SolveTolerances &tolerances, PairErrorLists &pair_errors, bool verbose);
+
+// One two-camera set per pair with at least one usable match: a single board point at the
+// origin, one pose per matched feature seeded on the sphere of the given radius, the feature's
+// image points as observations.
+std::vector<CalibrationSet> production_calibration_sets(const std::vector<Eigen::MatrixXd> &image_points,
+                                                        const CorrespondenceMap &matches,
+                                                        const std::vector<Eigen::MatrixXd> &sphere_points,
+                                                        const CameraPairs &pairs, double radius);
 
 // The seed of a feature seen at sphere points a and b of two cameras: the direction of their
 // midpoint placed on the sphere of the given radius ((0, radius, 0) for opposite points).

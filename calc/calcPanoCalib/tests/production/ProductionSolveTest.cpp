@@ -2,10 +2,9 @@
 // settings, its statistics on degenerate input, and the feature spacing.
 
 #include "FixtureViews.h"
+#include "RigChecks.h"
 
 #include "detection/sphere_grid.h"
-#include "model/back_projection.h"
-#include "model/point_set_alignment.h"
 #include "model/rotations.h"
 #include "pipelines/production_solve.h"
 
@@ -24,31 +23,6 @@ constexpr double kRadius = 1000.0;
 constexpr double kDegree = M_PI / 180.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-// The rotation that best carries the rays of the image points under model onto their rays
-// under truth.
-Eigen::Matrix3d ray_rotation(const Eigen::MatrixXd &image_points, const CameraParameters &model,
-                             const CameraParameters &truth)
-{
-    return align_point_sets({{back_project_points(image_points, model)}, {back_project_points(image_points, truth)}})
-        .rotation;
-}
-
-double rotation_angle(const Eigen::Matrix3d &R)
-{
-    return std::acos(std::clamp((R.trace() - 1.0) / 2.0, -1.0, 1.0));
-}
-
-// The model turned by R about its own centre, its focal length scaled.
-CameraParameters disturbed(const CameraParameters &model, const Eigen::Matrix3d &R, double focal_scale)
-{
-    CameraParameters m = rotate_camera_model(R, model);
-    for (parameter_name p : {C_0, C_1, C_2})
-        m[p] = model.at(p);
-    for (parameter_name p : {H_0, H_1, H_2, V_0, V_1, V_2})
-        m[p] *= focal_scale;
-    return m;
-}
-
 struct SolveProblem {
     std::vector<matchtest::CameraView> views;
     RigParameters truth, initial;
@@ -64,17 +38,12 @@ SolveProblem rendered_problem(const rigrender::Rig &rig)
     p.views = matchtest::fixture_views(rig, kRadius);
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0.0, 0.2);
-    std::uniform_real_distribution<double> turn(0.2, 0.5), sign(-1.0, 1.0);
     for (std::size_t k = 0; k < p.views.size(); ++k) {
         const matchtest::CameraView &view = p.views[k];
         p.truth.push_back(view.model);
-        Eigen::Matrix3d R = Eigen::Matrix3d::Identity();
-        if (k > 0) {
-            const Eigen::Vector3d axis = Eigen::Vector3d(sign(random), sign(random), sign(random)).normalized();
-            R = rodri_to_rot(axis * turn(random) * kDegree);
-        }
+        const Eigen::Matrix3d R = k > 0 ? solvetest::random_turn(random, 0.2, 0.5) : Eigen::Matrix3d::Identity();
         const double focal = 1.0 + (k % 2 == 0 ? 0.005 : -0.005);
-        p.initial.push_back(disturbed(view.model, R, focal));
+        p.initial.push_back(solvetest::disturbed(view.model, R, focal));
         Eigen::MatrixXd points = view.image_points;
         for (Eigen::Index r = 0; r < points.rows(); ++r)
             points.row(r) += Eigen::RowVector2d(noise(random), noise(random));
@@ -115,14 +84,14 @@ TEST(ProductionSolve, RecoversTheRelativeRotationsOfARenderedRig)
                                      p.images, p.initial, p.pairs, {kRadius, 5.0, 10.0, 0.1}, errors, false),
                   0);
         ASSERT_EQ(output.size(), p.truth.size());
-        // The rays of each camera's image turned onto the true rays: the same turn for every
-        // camera when the relative rotations are right.
-        const Eigen::Matrix3d base = ray_rotation(p.views[0].image_points, output[0], p.truth[0]);
-        for (std::size_t k = 1; k < output.size(); ++k) {
-            const Eigen::Matrix3d turn = ray_rotation(p.views[k].image_points, output[k], p.truth[k]);
-            EXPECT_LT(rotation_angle(base.transpose() * turn), 0.05 * kDegree) << "camera " << k;
-            const Eigen::Matrix3d initial = ray_rotation(p.views[k].image_points, p.initial[k], p.truth[k]);
-            EXPECT_GT(rotation_angle(initial), 0.15 * kDegree) << "camera " << k;
+        std::vector<Eigen::MatrixXd> true_points;
+        for (const matchtest::CameraView &view : p.views)
+            true_points.push_back(view.image_points);
+        const std::vector<double> before = solvetest::relative_rotation_errors(true_points, p.initial, p.truth);
+        const std::vector<double> after = solvetest::relative_rotation_errors(true_points, output, p.truth);
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            EXPECT_GT(before[k], 0.15 * kDegree) << "camera " << k + 1;
+            EXPECT_LT(after[k], 0.05 * kDegree) << "camera " << k + 1;
         }
         EXPECT_LT(qa.average_reproj_err, 0.3);
         EXPECT_GT(qa.average_reproj_err, 0.0);
