@@ -14,12 +14,19 @@ namespace stitchtune {
 
 namespace {
 
-constexpr std::size_t kPathLimit = 255;
-
 void append_word(std::string &bytes, std::uint32_t word)
 {
     for (int shift = 0; shift < 32; shift += 8)
         bytes.push_back(static_cast<char>((word >> shift) & 0xFFu));
+}
+
+void append_header(std::string &bytes, const point_file_header &header)
+{
+    const std::uint32_t words[6] = {header.points_per_row, header.rows,  header.cell_index_x,
+                                    header.cell_index_y,   header.width, header.height};
+    for (std::uint32_t word : words)
+        append_word(bytes, word);
+    bytes.append(kLutHeaderBytes - 6 * 4, '\0');
 }
 
 // The bytes of the file; false when the description cannot give them (rows longer than the
@@ -38,11 +45,8 @@ bool lut_file_bytes(const stitch_lut_info &info, std::uint32_t stride, std::stri
         std::printf("Error lut data! size = %u\n", info.data_size);
         return false;
     }
-    const std::uint32_t header[6] = {info.points_per_row, info.rows, info.cell_size_index,
-                                     info.cell_size_index, info.width, info.height};
-    for (std::uint32_t word : header)
-        append_word(bytes, word);
-    bytes.append(kLutHeaderBytes - 6 * 4, '\0');
+    append_header(bytes, {info.points_per_row, info.rows, info.cell_size_index, info.cell_size_index, info.width,
+                          info.height});
 
     const char *data = reinterpret_cast<const char *>(info.data);
     if (stride == 0) {
@@ -58,15 +62,19 @@ bool lut_file_bytes(const stitch_lut_info &info, std::uint32_t stride, std::stri
 
 } // namespace
 
+bool absolute_file_name(const char *path, std::string &absolute)
+{
+    if (!path || std::strlen(path) >= kPathLimit)
+        return false;
+    std::error_code error;
+    absolute = std::filesystem::absolute(path, error).string();
+    return !error && absolute.size() < kPathLimit;
+}
+
 bool write_lut_file(const char *path, const stitch_lut_info *info, std::uint32_t stride)
 {
-    if (!path || std::strlen(path) >= kPathLimit) {
-        std::printf("Error lut file name!\n");
-        return false;
-    }
-    std::error_code error;
-    const std::string absolute = std::filesystem::absolute(path, error).string();
-    if (error || absolute.size() >= kPathLimit) {
+    std::string absolute;
+    if (!absolute_file_name(path, absolute)) {
         std::printf("Error lut file name!\n");
         return false;
     }
@@ -84,6 +92,21 @@ bool write_lut_file(const char *path, const stitch_lut_info *info, std::uint32_t
         return false;
     }
     return true;
+}
+
+bool write_mesh_file(const std::string &absolute, const point_file_header &header, const std::int32_t *points)
+{
+    const std::uint64_t count = std::uint64_t(header.points_per_row) * header.rows;
+    if (count > 0 && !points)
+        return false;
+    std::string bytes;
+    try {
+        append_header(bytes, header);
+        bytes.append(reinterpret_cast<const char *>(points), count * 8u);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return calcfiles::write_file_atomically(absolute, bytes);
 }
 
 int cell_size_from_index(int index)
