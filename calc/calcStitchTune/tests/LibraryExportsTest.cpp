@@ -20,7 +20,8 @@ TEST(CalcStitchTuneLibrary, ExportsItsEntryPointsAndNothingElse)
             entry_points << symbol;
     entry_points.sort();
     EXPECT_EQ(entry_points.join(QLatin1Char(' ')).toStdString(),
-              "kz_gdc_get_lut_buf_stride mpi_stitch_get_debug_info stitch_version");
+              "kz_gdc_get_lut_buf_stride mpi_stitch_get_debug_info stitch_image stitch_lut_generate stitch_tuning "
+              "stitch_version");
 }
 
 // Loaded after the panorama calibration library with its symbols global, the library still
