@@ -56,15 +56,12 @@ struct plane_view {
 };
 
 // Rounded (magnitude x reciprocal) >> shift with the sign of value, clamped to the position range.
-std::int64_t scaled_position(__int128 value, std::uint32_t reciprocal, int shift)
+std::int64_t scaled_position(std::int64_t value, std::uint32_t reciprocal, int shift)
 {
     const bool negative = value < 0;
-    const unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-value)
-                                                 : static_cast<unsigned __int128>(value);
-    if (magnitude >> 64)
-        return negative ? -kPositionLimit : kPositionLimit;
+    const std::uint64_t magnitude = negative ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::uint64_t high = 0, low = 0;
-    wide_multiply(static_cast<std::uint64_t>(magnitude), reciprocal, high, low);
+    wide_multiply(magnitude, reciprocal, high, low);
     // (high 2^60 + low + 2^(shift - 1)) >> shift, for shift up to 60.
     const unsigned __int128 rounded =
         ((static_cast<unsigned __int128>(high) << 60) + low + (static_cast<unsigned __int128>(1) << (shift - 1))) >> shift;
@@ -80,10 +77,21 @@ std::uint8_t filtered_sample(const plane_view &plane, std::int64_t x16, std::int
     const std::int32_t x = std::int32_t(x16 >> 4), y = std::int32_t(y16 >> 4);
     const std::int16_t *h = (*config.hfilter)[2 * (x16 & 15)];
     const std::int16_t *v = (*config.vfilter)[2 * (y16 & 15)];
+    std::int64_t sum = 0;
+    if (x >= 3 && x + 4 < plane.width && y >= 2 && y + 3 < plane.height) {
+        // The whole window inside the plane.
+        const std::uint8_t *row = plane.data + (y - 2) * plane.stride + (x - 3);
+        for (int r = 0; r < kVerticalTaps; ++r, row += plane.stride) {
+            std::int32_t horizontal = 0;
+            for (int t = 0; t < kHorizontalTaps; ++t)
+                horizontal += std::int32_t(row[t]) * h[t];
+            sum += ((horizontal + 256) >> 9) * v[r];
+        }
+        return static_cast<std::uint8_t>(std::clamp<std::int64_t>((sum + 256) >> 9, 0, 255));
+    }
     std::int32_t columns[kHorizontalTaps];
     for (int t = 0; t < kHorizontalTaps; ++t)
         columns[t] = std::clamp(x - 3 + t, 0, plane.width - 1);
-    std::int64_t sum = 0;
     for (int r = 0; r < kVerticalTaps; ++r) {
         const std::uint8_t *row = plane.data + std::clamp(y - 2 + r, 0, plane.height - 1) * plane.stride;
         std::int64_t horizontal = 0;
@@ -224,10 +232,11 @@ mesh_position interpolate_mesh_point(const mesh_geometry &g, const std::int32_t 
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(mesh);
     const auto *top = reinterpret_cast<const std::int32_t *>(bytes + i * row_stride) + 2 * j;
     const auto *bottom = reinterpret_cast<const std::int32_t *>(bytes + (i + 1) * row_stride) + 2 * j;
-    const __int128 w00 = __int128(x1 - x) * (y1 - y), w01 = __int128(x - x0) * (y1 - y);
-    const __int128 w10 = __int128(x1 - x) * (y - y0), w11 = __int128(x - x0) * (y - y0);
-    const __int128 sx = w00 * top[0] + w01 * top[2] + w10 * bottom[0] + w11 * bottom[2];
-    const __int128 sy = w00 * top[1] + w01 * top[3] + w10 * bottom[1] + w11 * bottom[3];
+    // Weights up to (2 x 16 x 256)^2 and points up to 2^31: every sum stays below 2^62.
+    const std::int64_t w00 = (x1 - x) * (y1 - y), w01 = (x - x0) * (y1 - y);
+    const std::int64_t w10 = (x1 - x) * (y - y0), w11 = (x - x0) * (y - y0);
+    const std::int64_t sx = w00 * top[0] + w01 * top[2] + w10 * bottom[0] + w11 * bottom[2];
+    const std::int64_t sy = w00 * top[1] + w01 * top[3] + w10 * bottom[1] + w11 * bottom[3];
     const std::uint32_t reciprocal = g.reciprocal_area[edge.kind];
     const int shift = 30 + 2 * scale_bits;
     return {scaled_position(sx, reciprocal, shift), scaled_position(sy, reciprocal, shift)};
