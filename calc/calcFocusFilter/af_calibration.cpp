@@ -1,0 +1,135 @@
+#include "af_calib.h"
+
+#include "boundscheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int SIGNAL_LENGTH = 504;
+constexpr int FIRST_EDGE = 127;
+constexpr int SECOND_EDGE = 277;
+constexpr int WINDOW = 150;
+constexpr int WORD_BITS = 12;
+constexpr int MAX_IIR_SHIFT = 63;
+constexpr int FIR_IIR_SHIFT = 2;
+constexpr int FIR_TAP_DIVISOR = 4;
+constexpr int SHIFT_ENTRIES[] = {7, 8, 9, 10};
+
+// Where the settled energy after the two edges splits in halves; false when the output has no
+// positive maximum to measure against.
+bool SettlingIndex(const Eigen::MatrixXd &y, int &index)
+{
+    const double m = y.maxCoeff();
+    if (!(m > 0))
+        return false;
+    std::vector<double> c(WINDOW);
+    for (int i = 0; i < WINDOW; ++i)
+        c[size_t(i)] = (std::abs(y(0, FIRST_EDGE + i)) / m + std::abs(y(0, SECOND_EDGE + i)) / m) / 2;
+    Eigen::MatrixXd e(1, WINDOW);
+    double total = 0;
+    for (int i = 0; i < WINDOW; ++i) {
+        e(0, i) = std::pow(std::max(c[size_t(i)] - c[WINDOW - 1], 0.0), 1.5);
+        total += e(0, i);
+    }
+    const Eigen::MatrixXd running = cumsum(e);
+    index = 0;
+    double smallest = 0;
+    for (int i = 0; i < WINDOW; ++i) {
+        const double q = std::abs(running(0, i) - (total - running(0, i)));
+        if (i == 0 || q < smallest) {
+            smallest = q;
+            index = i;
+        }
+    }
+    return true;
+}
+
+// Divides by the peak and writes dB; false for a response without a finite positive peak.
+bool WriteResponse(const Eigen::MatrixXcd &h, std::vector<double> &response)
+{
+    double peak = 0;
+    for (Eigen::Index i = 0; i < h.rows(); ++i)
+        peak = std::max(peak, std::abs(h(i, 0)));
+    if (!(peak > 0) || !std::isfinite(peak))
+        return false;
+    response.resize(AF_RESPONSE_POINTS);
+    for (int i = 0; i < AF_RESPONSE_POINTS; ++i)
+        response[size_t(i)] = 20.0 * std::log10(std::abs(h(i, 0) / peak));
+    return true;
+}
+
+bool CalibrateIir(const af_calib_params &params, std::vector<double> &response, int &shift)
+{
+    for (int entry : SHIFT_ENTRIES) {
+        if (params.param[entry] < 0 || params.param[entry] > 31)
+            return false;
+    }
+    Eigen::RowVectorXi row(AF_PARAM_COUNT);
+    for (int i = 0; i < AF_PARAM_COUNT; ++i)
+        row[i] = params.param[i];
+    if (!WriteResponse(AF_IIR_Biquad_Direct_2_Freq(row).first, response))
+        return false;
+    Eigen::RowVectorXd impulses = Eigen::RowVectorXd::Zero(SIGNAL_LENGTH);
+    impulses[FIRST_EDGE] = 127;
+    impulses[SECOND_EDGE] = -127;
+    Eigen::RowVectorXd pulse = Eigen::RowVectorXd::Zero(SIGNAL_LENGTH);
+    pulse.segment(FIRST_EDGE, SECOND_EDGE - FIRST_EDGE).setConstant(31);
+    int k1 = 0;
+    int k2 = 0;
+    if (!SettlingIndex(AF_IIR_Biquad_Direct_2(impulses, row, WORD_BITS).first, k1) ||
+        !SettlingIndex(AF_IIR_Biquad_Direct_2(pulse, row, WORD_BITS).first, k2))
+        return false;
+    shift = std::min({k1 + 1, MAX_IIR_SHIFT, k2 + 1});
+    return true;
+}
+
+bool CalibrateFir(const af_calib_params &params, std::vector<double> &response)
+{
+    Eigen::RowVectorXd b(AF_PARAM_COUNT);
+    for (int i = 0; i < AF_PARAM_COUNT; ++i)
+        b[i] = double(params.param[i]) / FIR_TAP_DIVISOR;
+    Eigen::RowVectorXd a(1);
+    a << 1.0;
+    return WriteResponse(freqz(b, a, AF_RESPONSE_POINTS).first, response);
+}
+
+} // namespace
+
+extern "C" int AF_calib_version(char *buf)
+{
+    if (!buf)
+        return -1;
+    return snprintf_s(buf, 128, 127, "%s", "V2.0.0") < 0 ? -1 : 0;
+}
+
+extern "C" int AF_calibration(const af_calib_config *config, const af_calib_params *params, double *response,
+                              int *iir_shift)
+{
+    if (!config || !params || !response || !iir_shift)
+        return 1;
+    // The parameters are copied first: the caller may reuse its record meanwhile.
+    const af_calib_params copy = *params;
+    std::vector<double> computed;
+    int shift = 0;
+    try {
+        if (config->mode == 0) {
+            if (!CalibrateIir(copy, computed, shift))
+                return 1;
+        } else if (config->mode == 1) {
+            if (!CalibrateFir(copy, computed))
+                return 1;
+            shift = FIR_IIR_SHIFT;
+        } else {
+            return 1;
+        }
+    } catch (const std::bad_alloc &) {
+        return 1;
+    }
+    std::copy(computed.begin(), computed.end(), response);
+    *iir_shift = shift;
+    return 0;
+}
