@@ -5,6 +5,7 @@
 #include "special/TbxBayerShpView.h"
 #include "special/TbxCACPView.h"
 #include "special/TbxCAView.h"
+#include "special/TbxCcmView.h"
 #include "special/TbxDRCCubicView.h"
 #include "special/TbxDRCLUT.h"
 #include "special/TbxDRCLocalMixingView.h"
@@ -108,6 +109,7 @@ const Row ROWS[] = {
     {"AI3DNR", Always, "Curve", Make<TbxMCFMonoRatioView>},
     {"DEHAZE", Always, "Curve", Make<TbxDehazeView>},
     {"THERMO", Always, "Curve", Make<TbxThermoView>},
+    {"CCM", Always, "Online", Make<TbxCcmView>},
 };
 
 template <typename Visit>
