@@ -514,17 +514,21 @@ bool TbxYUVData::Read420sp8bit(const YUVHead *h, QFileEx &f, uchar *data, quint3
         return Fail(QStringLiteral("No frame."));
     const quint64 stride = Stride64(h);
     const quint64 height = h->height;
-    if (h->width == 0 || height == 0 || Semiplanar420Size(stride, height) > len)
+    // A luma-only frame has no chroma lines, in the file or in the buffer.
+    const bool lumaOnly = h->pixelFormat == 4;
+    const bool chroma = !lumaOnly && height > 1;
+    const quint64 frameSize = lumaOnly ? FramePacking::Product(stride, height) : Semiplanar420Size(stride, height);
+    if (h->width == 0 || height == 0 || frameSize > len)
         return Fail(QStringLiteral("The buffer of %1 bytes is shorter than the frame.").arg(len));
     if (h->lumaRowLength == stride)
         return ReadAll(f, data, len);
-    if (h->lumaRowLength > stride || (height > 1 && h->chromaRowLength > stride))
+    if (h->lumaRowLength > stride || (chroma && h->chromaRowLength > stride))
         return Fail(QStringLiteral("The file's lines are longer than the frame's stride of %1 bytes.").arg(stride));
     for (quint64 i = 0; i < height; ++i) {
         if (!ReadAll(f, data + i * stride, h->lumaRowLength))
             return false;
     }
-    if (height > 1) {
+    if (chroma) {
         uchar *chroma = data + stride * height;
         for (quint64 i = 0; i < height / 2; ++i) {
             if (!ReadAll(f, chroma + i * stride, h->chromaRowLength))

@@ -208,7 +208,10 @@ EmulatorOutput BoardEmulator::Answer(const EmulatorPacket &packet, bool serialTr
 
 EmulatorOutput BoardEmulator::AnswerFirstFrame(const EmulatorPacket &packet)
 {
-    Q_UNUSED(packet)
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto handler = m_handlers.constFind(packet.command);
+    if (handler != m_handlers.constEnd())
+        return handler.value()->AnswerFirstFrame(packet);
     EmulatorOutput output;
     output.bytes.append(char(STATUS_SUCCESS));
     return output;

@@ -11,4 +11,13 @@ public:
     virtual ~EmulatorCommandHandler() = default;
 
     virtual EmulatorOutput Answer(const EmulatorPacket &packet) = 0;
+    // The answer to the first frame of a multi-frame send of this code (its data so far); the
+    // default accepts it with the success status.
+    virtual EmulatorOutput AnswerFirstFrame(const EmulatorPacket &packet)
+    {
+        Q_UNUSED(packet)
+        EmulatorOutput output;
+        output.bytes.append(char(0xB0));
+        return output;
+    }
 };

@@ -188,6 +188,41 @@ TEST_F(YuvFrames, LumaOnlyAndTenBitConversion)
     EXPECT_EQ(untouched, std::vector<uchar>(24, 0x5A));
 }
 
+TEST_F(YuvFrames, LumaOnlyFilesReadTheirLumaLinesOnly)
+{
+    // 40 x 3 luma-only frames, two in a row: dense lines read into the board's 64-byte lines, and a file
+    // whose lines already have the board's stride read as they are; the second frame follows unread.
+    const struct {
+        quint32 row;
+    } cases[] = {{40}, {64}};
+    for (const auto &c : cases) {
+        const YUVHead file = Head(40, 3, c.row, c.row, 0, 4);
+        const quint32 stride = TbxYUVData::CalcStride(&file);
+        ASSERT_EQ(stride, 64u);
+        const quint32 size = TbxYUVData::CalcCompactFrameSize(&file);
+        ASSERT_EQ(size, 64u * 3);
+        QByteArray bytes;
+        for (int frame = 0; frame < 2; ++frame)
+            for (quint32 i = 0; i < 3 * c.row; ++i)
+                bytes.append(char(frame * 100 + i % 97));
+        QFile out(Path("y.yuv"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        QFileEx in;
+        ASSERT_TRUE(in.Open(Path("y.yuv"), QIODevice::ReadOnly));
+        for (int frame = 0; frame < 2; ++frame) {
+            std::vector<uchar> back(size, 0xEE);
+            ASSERT_TRUE(TbxYUVData::FileToBuffer(&file, in, back.data(), size))
+                << c.row << ": " << TbxYUVData::GetLastError().toStdString();
+            for (quint32 i = 0; i < 3; ++i)
+                for (quint32 j = 0; j < 40; ++j)
+                    ASSERT_EQ(back[i * stride + j], uchar(bytes[int(frame * 3 * c.row + i * c.row + j)]))
+                        << c.row << " frame " << frame << " line " << i;
+        }
+    }
+}
+
 TEST_F(YuvFrames, FileRoundTrips)
 {
     // Planar file and back, stride equal to the width.

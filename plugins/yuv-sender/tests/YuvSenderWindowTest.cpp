@@ -1,0 +1,361 @@
+#include "file/TbxYuvFile.h"
+#include "file/TbxYuvFileList.h"
+#include "transfer/TbxYuvSendComm.h"
+#include "window/TbxYuvSenderDlg.h"
+
+#include "DialogAnswers.h"
+#include "EmulatorLink.h"
+#include "EmulatorYuvStream.h"
+#include "TestWait.h"
+#include "WorkFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using TbxYuv::TbxYuvFileList;
+using TbxYuv::TbxYuvSendComm;
+using TbxYuv::TbxYuvSenderDlg;
+
+namespace {
+
+// Answers file dialogs with the queued selections, message boxes with Ok, and works the options
+// dialog with the queued operations; records the message boxes.
+class Answers
+{
+public:
+    Answers()
+        : m_guard([this](const TbxDialogSeam::Request &request) { return Answer(request); })
+    {
+    }
+    std::vector<QStringList> selections;
+    std::vector<std::function<void(QDialog *)>> dialogs;
+    QStringList boxes;
+    int dialogCount = 0;
+
+private:
+    TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request)
+    {
+        TbxDialogSeam::Answer answer;
+        if (request.kind == TbxDialogSeam::MessageBox) {
+            boxes << request.title + QStringLiteral(": ") + request.text;
+            answer.accepted = true;
+            answer.button = QMessageBox::Ok;
+            return answer;
+        }
+        if (request.kind == TbxDialogSeam::ModalDialog) {
+            ++dialogCount;
+            std::function<void(QDialog *)> operate;
+            if (!dialogs.empty()) {
+                operate = dialogs.front();
+                dialogs.erase(dialogs.begin());
+            }
+            return WorkDialog(request, operate);
+        }
+        if (selections.empty())
+            return answer;
+        answer.selected = selections.front();
+        selections.erase(selections.begin());
+        answer.accepted = !answer.selected.isEmpty();
+        return answer;
+    }
+
+    TbxDialogSeam::ScopedResponder m_guard;
+};
+
+class YuvWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TbxYuvFileList::GetInstance().Clear();
+        window = std::make_unique<TbxYuvSenderDlg>();
+        window->Init();
+        table = window->findChild<QTableWidget *>(QStringLiteral("tabYuvList"));
+        ASSERT_NE(table, nullptr);
+    }
+    void TearDown() override
+    {
+        TbxYuvSendComm::GetInstance().Release();
+        window.reset();
+        TbxYuvFileList::GetInstance().Clear();
+    }
+    // A luma-only 128 x 120 file of frames frames named by the convention (or not, unnamed).
+    QString Make(const QString &stem, quint32 frames, bool named = true)
+    {
+        const QString name = named ? QStringLiteral("%1_128x120_8bits_400_linear.yuv").arg(stem) : stem + ".yuv";
+        QFile out(folder.FilePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(int(128 * 120 * frames), char(0x22)));
+        return out.fileName();
+    }
+    void AddFiles(const QStringList &paths)
+    {
+        answers.selections.push_back(paths);
+        Button("btnAddYuv")->click();
+    }
+    QStringList Many(int count, quint32 frames = 10)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << Make(QStringLiteral("f%1").arg(i), frames);
+        return paths;
+    }
+    QPushButton *Button(const char *name) const { return window->findChild<QPushButton *>(QLatin1String(name)); }
+    QCheckBox *Box(const char *name) const { return window->findChild<QCheckBox *>(QLatin1String(name)); }
+    QString Cell(int row, int col) const
+    {
+        const QTableWidgetItem *item = table->item(row, col);
+        return item ? item->text() : QString();
+    }
+    void Edit(int row, int col, const QString &text)
+    {
+        if (!table->item(row, col))
+            table->setItem(row, col, new QTableWidgetItem);
+        table->item(row, col)->setText(text);
+    }
+    QString Name(int row) const { return Cell(row, 1); }
+
+    WorkFolder folder;
+    Answers answers;
+    std::unique_ptr<TbxYuvSenderDlg> window;
+    QTableWidget *table = nullptr;
+};
+
+TEST_F(YuvWindow, TheTableHasTwentyOneRowsUpToTwentyFilesAndOneRowPerFileBeyond)
+{
+    EXPECT_EQ(table->rowCount(), 21);
+    EXPECT_EQ(table->columnCount(), 11);
+    EXPECT_EQ(table->horizontalHeaderItem(8)->text(), QStringLiteral("F.Start"));
+    EXPECT_EQ(table->columnWidth(1), 470);
+    AddFiles(Many(3));
+    EXPECT_EQ(table->rowCount(), 21);
+    EXPECT_EQ(Name(0), QStringLiteral("f0_128x120_8bits_400_linear.yuv"));
+    EXPECT_EQ(Cell(0, 4), QStringLiteral("128x120"));
+    EXPECT_EQ(Cell(0, 5), QStringLiteral("8bits"));
+    EXPECT_EQ(Cell(0, 6), QStringLiteral("400"));
+    EXPECT_EQ(Cell(0, 7), QStringLiteral("linear"));
+    EXPECT_EQ(Cell(0, 8), QStringLiteral("1"));
+    EXPECT_EQ(Cell(0, 9), QStringLiteral("10"));
+    EXPECT_FALSE(table->item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(table->item(0, 2)->flags() & Qt::ItemIsEditable);
+    AddFiles(Many(20));
+    AddFiles(Many(2)); // the same files again are listed again
+    EXPECT_EQ(TbxYuvFileList::GetInstance().Count(), 25u);
+    EXPECT_EQ(table->rowCount(), 25);
+}
+
+TEST_F(YuvWindow, EditedCellsAreClampedAndWrittenBack)
+{
+    AddFiles(Many(1));
+    const struct {
+        int col;
+        const char *typed, *shown;
+    } cases[] = {
+        {2, "12", "7"}, {3, "12", "7"}, {2, "abc", "0"}, {3, "5", "5"},  {8, "0", "1"},   {9, "20", "10"},
+        {10, "0", "1"}, {8, "4", "4"},  {9, "6", "6"},   {10, "5", "3"}, {8, "9", "6"},
+    };
+    for (const auto &c : cases) {
+        Edit(0, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Cell(0, c.col).toStdString(), c.shown) << c.col << " <- " << c.typed;
+    }
+    EXPECT_EQ(Cell(0, 10), QStringLiteral("1")); // the start moved to the end: the GOP follows
+    const TbxYuv::TbxYuvFile *file = TbxYuvFileList::GetInstance().At(0);
+    EXPECT_EQ(file->GetPipe(), 0u);
+    EXPECT_EQ(file->GetChn(), 5u);
+    EXPECT_EQ(file->GetStartFrame(), 5u);
+    Edit(3, 2, QStringLiteral("4")); // a row without a file
+    EXPECT_EQ(Cell(3, 2), QString());
+}
+
+TEST_F(YuvWindow, DeletingSelectedRowsRemovesTheirFiles)
+{
+    AddFiles(Many(6));
+    table->clearSelection();
+    table->setSelectionMode(QAbstractItemView::MultiSelection);
+    table->selectRow(2);
+    table->selectRow(5);
+    Button("btnDelete")->click();
+    ASSERT_EQ(TbxYuvFileList::GetInstance().Count(), 4u);
+    EXPECT_EQ(TbxYuvFileList::GetInstance().At(2)->GetFileName(), QStringLiteral("f3_128x120_8bits_400_linear.yuv"));
+    EXPECT_EQ(table->selectedItems().first()->row(), 2);
+    table->clearSelection();
+    Button("btnDelete")->click();
+    EXPECT_EQ(answers.boxes.last(), QStringLiteral("Warning: No yuv file is selected."));
+    Button("btnDeleteAll")->click();
+    EXPECT_EQ(TbxYuvFileList::GetInstance().Count(), 0u);
+    EXPECT_EQ(table->rowCount(), 21);
+}
+
+TEST_F(YuvWindow, MovesAtTheEdgesChangeNothingAndKeepTheSelection)
+{
+    AddFiles(Many(3));
+    table->selectRow(0);
+    Button("btnMoveUp")->click();
+    EXPECT_EQ(Name(0), QStringLiteral("f0_128x120_8bits_400_linear.yuv"));
+    EXPECT_EQ(table->selectedItems().first()->row(), 0);
+    Button("btnMoveDown")->click();
+    EXPECT_EQ(Name(1), QStringLiteral("f0_128x120_8bits_400_linear.yuv"));
+    EXPECT_EQ(table->selectedItems().first()->row(), 1);
+    table->selectRow(2);
+    Button("btnMoveDown")->click();
+    EXPECT_EQ(Name(2), QStringLiteral("f2_128x120_8bits_400_linear.yuv"));
+    EXPECT_EQ(table->selectedItems().first()->row(), 2);
+    EXPECT_TRUE(answers.boxes.isEmpty());
+}
+
+TEST_F(YuvWindow, ApplyToAllAsksOnceAndDropsAFileWithoutAWholeFrame)
+{
+    const QString first = Make(QStringLiteral("raw1"), 2, false);
+    const QString second = Make(QStringLiteral("raw2"), 3, false);
+    const QString tiny = Make(QStringLiteral("raw3"), 0, false);
+    answers.dialogs.push_back([](QDialog *dialog) {
+        auto edit = [dialog](const char *name, const char *text) {
+            auto *field = dialog->findChild<QLineEdit *>(QLatin1String(name));
+            field->setText(QLatin1String(text));
+            emit field->editingFinished();
+        };
+        edit("edWidth", "128");
+        edit("edHeight", "120");
+        dialog->findChild<QComboBox *>(QStringLiteral("cbPixelType"))->setCurrentIndex(4);
+        dialog->findChild<QCheckBox *>(QStringLiteral("chkApplyAll"))->setChecked(true);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnKO"))->click();
+    });
+    AddFiles({first, second, tiny});
+    EXPECT_EQ(answers.dialogCount, 1);
+    ASSERT_EQ(TbxYuvFileList::GetInstance().Count(), 2u);
+    EXPECT_EQ(TbxYuvFileList::GetInstance().At(1)->GetFrameCount(), 3u);
+    EXPECT_EQ(Cell(1, 6), QStringLiteral("400"));
+    EXPECT_EQ(answers.boxes, QStringList({"Warning: The file's size is not large enough for even a single frame."}));
+}
+
+TEST_F(YuvWindow, ACancelledOptionsDialogDropsOnlyThatFile)
+{
+    AddFiles({Make(QStringLiteral("raw1"), 2, false), Make(QStringLiteral("named"), 2)});
+    EXPECT_EQ(answers.dialogCount, 1);
+    ASSERT_EQ(TbxYuvFileList::GetInstance().Count(), 1u);
+    EXPECT_EQ(Name(0), QStringLiteral("named_128x120_8bits_400_linear.yuv"));
+    AddFiles({folder.FilePath(QStringLiteral("missing.yuv"))});
+    EXPECT_EQ(answers.boxes.last(),
+              QStringLiteral("Error: Failed to open file '%1'!").arg(folder.FilePath(QStringLiteral("missing.yuv"))));
+}
+
+TEST_F(YuvWindow, TheStitchFlagFollowsTheStitchTarget)
+{
+    QComboBox *target = window->findChild<QComboBox *>(QStringLiteral("cbSendTo"));
+    target->setCurrentIndex(2);
+    EXPECT_TRUE(Box("chkStitchFlag")->isChecked());
+    target->setCurrentIndex(0);
+    EXPECT_TRUE(Box("chkStitchFlag")->isChecked());
+    Box("chkStitchFlag")->click(); // off at any time
+    EXPECT_FALSE(Box("chkStitchFlag")->isChecked());
+    Box("chkStitchFlag")->click(); // on only with "Stitch"
+    EXPECT_FALSE(Box("chkStitchFlag")->isChecked());
+}
+
+TEST_F(YuvWindow, SelectAllTogglesEveryFile)
+{
+    Button("btnDeSelectAll")->click();
+    EXPECT_EQ(Button("btnDeSelectAll")->text(), QStringLiteral("Deselect All"));
+    AddFiles(Many(2));
+    Button("btnDeSelectAll")->click();
+    EXPECT_EQ(Button("btnDeSelectAll")->text(), QStringLiteral("Select All"));
+    EXPECT_EQ(TbxYuvFileList::GetInstance().CheckedCount(), 0u);
+    // A row's box checks its own file.
+    qobject_cast<QCheckBox *>(table->cellWidget(1, 0))->click();
+    EXPECT_EQ(TbxYuvFileList::GetInstance().At(1)->GetCheckState(), 2u);
+    EXPECT_EQ(TbxYuvFileList::GetInstance().At(0)->GetCheckState(), 0u);
+    qobject_cast<QCheckBox *>(table->cellWidget(1, 0))->click();
+    Button("btnSendYuv")->click();
+    EXPECT_EQ(answers.boxes.last(), QStringLiteral("Warning: No yuv file instances checked."));
+    EXPECT_TRUE(Button("btnSendYuv")->isEnabled());
+}
+
+class YuvWindowBoard : public YuvWindow
+{
+protected:
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
+    void SetUp() override
+    {
+        YuvWindow::SetUp();
+        link.board.SetStreamCommand(EmulatorYuvStream::COMMAND);
+        link.board.SetHandler(EmulatorYuvStream::COMMAND, board);
+        link.board.SetHandler(EmulatorYuvStream::FLUSH_COMMAND, board);
+        board->SetJpegs({"jpeg"});
+        ASSERT_TRUE(link.OpenNetwork());
+    }
+    void TearDown() override
+    {
+        YuvWindow::TearDown();
+        link.Close();
+    }
+
+    EmulatorLink link;
+    std::shared_ptr<EmulatorYuvStream> board = std::make_shared<EmulatorYuvStream>();
+};
+
+TEST_F(YuvWindowBoard, ASendDisablesAllButCancelUntilItsEnd)
+{
+    AddFiles(Many(1, 3));
+    answers.selections.push_back(QStringList()); // the folder dialog is cancelled
+    Button("btnSendYuv")->click();
+    EXPECT_FALSE(Button("btnSendYuv")->isEnabled());
+    EXPECT_FALSE(table->isEnabled());
+    EXPECT_TRUE(Button("btnCancel")->isEnabled());
+    ASSERT_TRUE(WaitUntil([this] { return Button("btnSendYuv")->isEnabled(); }, 20000));
+    EXPECT_EQ(answers.boxes, QStringList({"Information: Successfully sent yuv data to the device."}));
+    EXPECT_TRUE(table->isEnabled());
+}
+
+TEST_F(YuvWindowBoard, CancelEndsTheSendWithItsErrorAndAFailedStartLeavesTheWindowIdle)
+{
+    AddFiles(Many(1, 30));
+    Button("btnSendYuv")->click();
+    ASSERT_FALSE(Button("btnSendYuv")->isEnabled());
+    QTest::qWait(200);
+    Button("btnCancel")->click();
+    ASSERT_TRUE(WaitUntil([this] { return Button("btnSendYuv")->isEnabled(); }, 20000));
+    EXPECT_EQ(answers.boxes, QStringList({"Error: Failed to send yuv data. Communication interrupted."}));
+    EXPECT_TRUE(board->Streams().isEmpty());
+
+    // Two routes of 30 and 20 frames: refused at once, nothing disabled.
+    Edit(0, 2, QStringLiteral("7"));
+    AddFiles({Make(QStringLiteral("g"), 20)});
+    Edit(1, 3, QStringLiteral("3"));
+    answers.boxes.clear();
+    Button("btnSendYuv")->click();
+    EXPECT_EQ(answers.boxes, QStringList({"Warning: The total num of every Route should be equal\uFF01"}));
+    EXPECT_TRUE(Button("btnSendYuv")->isEnabled());
+}
+
+TEST_F(YuvWindowBoard, TheAnsweredPicturesAreSavedIntoTheChosenFolder)
+{
+    AddFiles(Many(1, 2));
+    answers.selections.push_back({folder.Path()});
+    Button("btnSendYuv")->click();
+    ASSERT_TRUE(WaitUntil([this] { return Button("btnSendYuv")->isEnabled(); }, 20000));
+    EXPECT_EQ(answers.boxes, QStringList({"Information: Successfully saved JPEG files.",
+                                          "Information: Successfully sent yuv data to the device."}));
+    const QStringList saved = QDir(folder.Path()).entryList({QStringLiteral("JPEG_*_1.jpg")}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+}
+
+TEST_F(YuvWindowBoard, FlushReportsItsEnd)
+{
+    Button("btnFlush")->click();
+    ASSERT_TRUE(WaitUntil([this] { return Button("btnFlush")->isEnabled(); }, 10000));
+    EXPECT_EQ(answers.boxes, QStringList({"Information: Successfully flushed."}));
+}
+
+} // namespace
