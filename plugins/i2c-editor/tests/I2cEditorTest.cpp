@@ -9,6 +9,8 @@
 
 #include "comm/Communicator.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
@@ -214,7 +216,10 @@ TEST_F(I2cEditor, WriteSendsTheValueAsFourBytes)
     link.board.ClearPackets();
     ui().btnWrite->click();
     ASSERT_TRUE(TransferDone());
-    const QList<EmulatorPacket> writes = Packets(EmulatorBusRegisters::I2C_WRITE);
+    // The two writes may run in parallel: compare them in address order.
+    QList<EmulatorPacket> writes = Packets(EmulatorBusRegisters::I2C_WRITE);
+    std::sort(writes.begin(), writes.end(),
+              [](const EmulatorPacket &a, const EmulatorPacket &b) { return a.address < b.address; });
     ASSERT_EQ(writes.size(), 2);
     EXPECT_EQ(writes[0].payload, Hex("ab000000"));
     EXPECT_EQ(writes[0].address, 8u);

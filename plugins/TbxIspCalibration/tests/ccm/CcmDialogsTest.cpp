@@ -136,7 +136,8 @@ TEST_F(CcmAnalysisTest, SwitchingTheModeRepaintsWithoutSampling)
     modes->setCurrentIndex(2);
     EXPECT_EQ(Dialog().GetMode(), 2);
     EXPECT_FALSE(Dialog().IsSampling());
-    EXPECT_TRUE(CCMCalibManager::GetInstance()->WaitIdle(0));
+    // The first delivery's task may still be ending on the pool.
+    EXPECT_TRUE(WaitUntil([]() { return CCMCalibManager::GetInstance()->WaitIdle(0); }));
     // A record without a frame clears both graphs.
     COLOR_SAMPLE_UNIT_S empty{};
     Dialog().UpdateColorSample(empty);
