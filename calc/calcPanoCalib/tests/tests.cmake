@@ -151,3 +151,14 @@ add_executable(calcPanoCalibProductionBench bench/ProductionBench.cpp tests/matc
 target_link_libraries(calcPanoCalibProductionBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
                                                            opencv_imgproc)
 set_target_properties(calcPanoCalibProductionBench PROPERTIES AUTOMOC OFF)
+
+# The model calibration's pieces: frame listings and patterns, initial board poses, set
+# configurations and reprojection error images.
+tb_add_gtest(calcPanoCalibModelCalibrationTest
+  SOURCES
+    tests/optimiser/RigBundle.h
+    tests/optimiser/RigBundle.cpp
+    tests/calibration/FrameFilesTest.cpp
+    tests/calibration/InitialPoseTest.cpp
+    tests/calibration/ReprojectionImagesTest.cpp
+  LIBS calcPanoCalibCore tunebench_rigrender opencv_imgcodecs calcFilePaths calcFilePathsTesting)

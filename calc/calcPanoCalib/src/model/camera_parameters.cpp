@@ -10,6 +10,14 @@ double linearity_to_lambda(double linearity)
     return linearity >= 0.0 ? linearity * linearity : -0.5 * linearity * linearity;
 }
 
+RigParameters with_lambda_from_linearity(const RigParameters &models)
+{
+    RigParameters params = models;
+    for (CameraParameters &model : params)
+        model[LAMBDA] = linearity_to_lambda(model[L]);
+    return params;
+}
+
 double lambda_to_linearity(double lambda)
 {
     return lambda >= 0.0 ? std::sqrt(lambda) : -std::sqrt(-2.0 * lambda);

@@ -52,6 +52,8 @@ using RigParameters = std::vector<CameraParameters>;
 // LAMBDA = L^2 for L >= 0 and -L^2 / 2 for L < 0, and back.
 double linearity_to_lambda(double linearity);
 double lambda_to_linearity(double lambda);
+// A copy of the models with LAMBDA set from L in every one.
+RigParameters with_lambda_from_linearity(const RigParameters &models);
 
 // Writes the model as seven dictionary lines (C, A, H, V, O, rho, L), each flushed. Values are
 // read with at() just after their label: a missing one throws std::out_of_range, and the text

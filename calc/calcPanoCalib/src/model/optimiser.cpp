@@ -11,14 +11,6 @@ namespace {
 
 constexpr double damping_limit = 1e10;
 
-RigParameters with_lambda_from_linearity(const RigParameters &seed)
-{
-    RigParameters params = seed;
-    for (CameraParameters &model : params)
-        model[LAMBDA] = linearity_to_lambda(model[L]);
-    return params;
-}
-
 } // namespace
 
 LeastSquaresOptimiser::LeastSquaresOptimiser(const RigParameters &seed_parameters, std::vector<CalibrationSet> &sets,

@@ -125,12 +125,15 @@ private:
 
     std::vector<bool> add_noise(Eigen::MatrixXd &image)
     {
-        std::normal_distribution<double> noise(0.0, options_.noise_px);
+        // Noise-free observations draw the same numbers and add none of them.
+        const bool noisy = options_.noise_px > 0.0;
+        std::normal_distribution<double> noise(0.0, noisy ? options_.noise_px : 1.0);
+        const double noise_scale = noisy ? 1.0 : 0.0;
         std::uniform_real_distribution<double> unit(0.0, 1.0), offset(8.0, 20.0), turn(0.0, 2.0 * M_PI);
         std::vector<bool> moved(image.rows(), false);
         for (Eigen::Index i = 0; i < image.rows(); ++i) {
-            image(i, 0) += noise(noise_rng_);
-            image(i, 1) += noise(noise_rng_);
+            image(i, 0) += noise_scale * noise(noise_rng_);
+            image(i, 1) += noise_scale * noise(noise_rng_);
             if (unit(outlier_rng_) < options_.outlier_share) {
                 const double r = offset(outlier_rng_), a = turn(outlier_rng_);
                 image(i, 0) += r * std::cos(a);
