@@ -3,6 +3,8 @@
 #include "modules/TbxCalibModuleOrders.h"
 #include "sensor/IRCalibManager.h"
 #include "sensor/IRCalibWidget.h"
+#include "sensor/NRCalibManager.h"
+#include "sensor/NRCalibWidget.h"
 #include "sensor/TbxDYNABLCCalibWidget.h"
 #include "sensor/TbxDYNABLCalibManager.h"
 #include "sensor/TbxLocalBLCCalibDlg.h"
@@ -54,6 +56,22 @@ TbxCalibModule RgbIr()
     module.createPage = []() -> QWidget * { return new IRCalibWidget(); };
     module.storage = []() -> CTextDataStorage * { return IRCalibManager::GetInstance(); };
     module.removeRaw = [](TbxCalibRaw *raw) { IRCalibManager::GetInstance()->RemoveRaw(raw); };
+    return module;
+}
+
+TbxCalibModule Nr()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::NR;
+    module.tabText = TbxCalibModuleOrders::NR;
+    module.createPage = []() -> QWidget * { return new NRCalibWidget(); };
+    // The frame's busy state moves only the import buttons; a run holds the rest itself.
+    module.enableControls = [](QWidget *page, bool enable) {
+        static_cast<NRCalibWidget *>(page)->EnableControls(enable, true);
+    };
+    module.storage = []() -> CTextDataStorage * { return NRCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { NRCalibManager::GetInstance()->RemoveRaw(raw); };
+    module.beforeProjectLoad = [](QWidget *page) { static_cast<NRCalibWidget *>(page)->ClearImage(); };
     return module;
 }
 

@@ -3,7 +3,7 @@
 #include "modules/TbxCalibModule.h"
 
 // The module registry rows of the sensor-level calibrations: RGB-IR ("RGBIR", on chips with
-// feature 19; its page is not told of the busy state), dynamic black level
+// feature 19; its page is not told of the busy state), noise ("NR", on every chip), dynamic black level
 // ("DYNABLC", tab "DynaBLC", on chips with feature 21) and local black level ("LocalBLC",
 // on chips with feature 22).
 namespace SensorModules {
@@ -18,5 +18,6 @@ static constexpr int DynamicBlackLevelFeature = 21;
 TbxCalibModule LocalBlc();
 TbxCalibModule DynaBlc();
 TbxCalibModule RgbIr();
+TbxCalibModule Nr();
 
 } // namespace SensorModules

@@ -25,7 +25,7 @@ namespace {
 // The registry rows of the plug-in's calibrations, registered once every manager exists.
 using ModuleRow = TbxCalibModule (*)();
 const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
-                                            &SensorModules::RgbIr, &SensorModules::DynaBlc,
+                                            &SensorModules::RgbIr, &SensorModules::Nr, &SensorModules::DynaBlc,
                                             &SensorModules::LocalBlc, &CcmModules::Ccm};
 
 void RegisterModules()

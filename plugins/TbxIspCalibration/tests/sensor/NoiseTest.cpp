@@ -4,6 +4,7 @@
 // gain against the emulated board over TCP.
 
 #include "IspCalibTestSupport.h"
+#include "SensorTestKit.h"
 
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -65,24 +66,7 @@ protected:
     }
 
     // A RAW of the list with a file of frames of 120 x 120 12-bit samples.
-    TbxCalibRaw *FileRaw(const QString &name, int frames)
-    {
-        const QString path = QDir(work.Path()).filePath(name + QStringLiteral(".raw"));
-        if (!WriteFile(path, QByteArray(120 * 120 * 2 * frames, char(1))))
-            return nullptr;
-        RAW_OPTIONS_S options;
-        options.set = true;
-        options.width = 120;
-        options.height = 120;
-        auto *raw = new TbxCalibRaw();
-        if (raw->LoadFromFile(path, options) != TbxCalibRaw::LOAD_OK) {
-            delete raw;
-            return nullptr;
-        }
-        raw->SetRawPath(path);
-        Raws()->AddRaw(raw);
-        return raw;
-    }
+    TbxCalibRaw *FileRaw(const QString &name, int frames) { return sensorkit::AddFramesRaw(name, frames, work.Path()); }
 
     NRCalibUnit *Unit(qint32 kind, qint32 iso)
     {
@@ -191,26 +175,11 @@ TEST_F(NoiseTest, APoolRunRecoversTheRenderedNoise)
     const noisetest::FlatSeries series(noise, isos);
     ASSERT_TRUE(series.ok()) << series.error();
     const auto cfg = series.Config();
-    RAW_OPTIONS_S options;
-    options.set = true;
-    options.width = noisetest::FlatSeries::kWidth;
-    options.height = noisetest::FlatSeries::kHeight;
-    options.bits = 1;
-    Raws()->m_rawOptions = options;
+    QList<TbxCalibRaw *> raws[3];
+    ASSERT_TRUE(sensorkit::AddFlatSeries(series, raws[0], raws[1], raws[2]));
     for (size_t i = 0; i < isos.size(); ++i) {
-        const nr_iso_info &info = cfg->iso_info[i];
-        const std::pair<const char *, qint32> files[] = {
-            {info.bright_path, NRCalibUnit::Bright}, {info.dark_path, NRCalibUnit::Dark}, {info.black_path, NRCalibUnit::Black}};
-        for (const auto &[path, kind] : files) {
-            auto *raw = new TbxCalibRaw();
-            ASSERT_EQ(raw->LoadFromFile(QString::fromLocal8Bit(path), options), TbxCalibRaw::LOAD_OK);
-            raw->SetRawPath(QString::fromLocal8Bit(path));
-            for (int b = 0; b < 24; ++b) {
-                const nr_block_rect &r = cfg->block_rect[b];
-                raw->GetRoi().rect[b] = QRect(QPoint(r.x, r.y), QPoint(r.x + r.w, r.y + r.h));
-            }
-            Raws()->AddRaw(raw);
-            NRCalibUnit *unit = Nr()->AddRaw(raw, kind);
+        for (qint32 kind : {NRCalibUnit::Bright, NRCalibUnit::Dark, NRCalibUnit::Black}) {
+            NRCalibUnit *unit = Nr()->AddRaw(raws[kind][int(i)], kind);
             ASSERT_TRUE(unit);
             unit->SetISO(isos[i]);
         }
@@ -461,24 +430,6 @@ TEST_F(NoiseTest, ProjectKeepsUnitsUntilAMissingRaw)
     EXPECT_TRUE(Nr()->GetFlatUnits().isEmpty());
 }
 
-// The exposure group on the page "Exposure Attr" with its analogue gain range.
-bool LoadExposureTable(const QString &folder, quint32 address)
-{
-    FixtureTable table(QStringLiteral("KV530"));
-    table.Struct(QStringLiteral("ISP_AE_RANGE_S"), QString(),
-                 {{QStringLiteral("u32Max"), QStringLiteral("OSAL_U32")}, {QStringLiteral("u32Min"), QStringLiteral("OSAL_U32")}});
-    table.Struct(QStringLiteral("ISP_AE_ATTR_S"), QStringLiteral("0x%1").arg(address, 0, 16),
-                 {{QStringLiteral("u32Speed"), QStringLiteral("OSAL_U32")},
-                  {QStringLiteral("stAGainRange"), QStringLiteral("ISP_AE_RANGE_S")}});
-    table.Page({QStringLiteral("Exposure Attr"), QString(), {QStringLiteral("ISP_AE_ATTR_S")}, {}});
-    const QString path = QDir(folder).filePath(QStringLiteral("ae_table.xml"));
-    if (!table.Write(path))
-        return false;
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
-}
-
 class NoiseBoardTest : public NoiseTest
 {
 protected:
@@ -508,7 +459,7 @@ TEST_F(NoiseBoardTest, TheMaximumAnalogueGainComesFromTheBoard)
     EXPECT_FALSE(Nr()->QueryAgainMax(true, value));
     EXPECT_EQ(Nr()->GetLastError(), QStringLiteral("can not find ."));
 
-    ASSERT_TRUE(LoadExposureTable(work.Path(), kAddress));
+    ASSERT_TRUE(sensorkit::LoadExposureTable(work.Path(), kAddress));
     EXPECT_FALSE(Nr()->QueryAgainMax(true, value));
     EXPECT_EQ(Nr()->GetLastError(), QStringLiteral("Communication is not ready."));
 

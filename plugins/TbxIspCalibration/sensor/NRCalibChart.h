@@ -1,0 +1,22 @@
+#pragma once
+
+#include "widgets/TbxChart.h"
+
+// The noise page's K-curve chart: a chart whose title and axis maxima the page sets.
+class NRCalibChart : public TbxChart
+{
+public:
+    explicit NRCalibChart(QWidget *parent = nullptr)
+        : TbxChart(parent)
+    {
+    }
+
+    void SetTitle(const QString &title) { m_strTitle = title; }
+    const QString &GetTitle() const { return m_strTitle; }
+    void SetMaxima(float xMax, float yMax)
+    {
+        m_params.xMax = xMax;
+        m_params.yMax = yMax;
+    }
+    const ChartParamsS &GetParams() const { return m_params; }
+};
