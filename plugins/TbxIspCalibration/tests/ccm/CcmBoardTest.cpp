@@ -1,6 +1,7 @@
 // The colour matrix manager's write of the selected result sets into the emulated board's
 // colour matrix group over TCP, and every refusal.
 
+#include "BoardReadFaults.h"
 #include "CcmTestKit.h"
 
 #include "ccm/CCMCalibManager.h"
@@ -146,30 +147,16 @@ TEST_F(CcmBoardTest, AnotherPlatformOrASilentBoardWritesNothing)
 
     Ccm()->SetDevicePlatform(0);
     Ccm()->SetBoardWaitMs(300);
-    struct Case {
-        const char *what;
-        std::function<void()> arrange;
-        QString text;
-    };
-    const Case cases[] = {
-        {"an error status on the read", [this]() { board.QueueReply(EmulatorReply::Status(0xE7)); },
-         "Failed to read ISP_COLORMATRIX_ATTR_S from the board."},
-        {"silence", [this]() { board.SetHoldReplies(true); }, "Wait answer from board timeout."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        board.ClearPackets();
-        c.arrange();
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(Ccm()->ApplyToBoard(3, nullptr));
-        EXPECT_LT(clock.elapsed(), 5000) << "the wait has its deadline";
-        EXPECT_EQ(Ccm()->GetLastError(), c.text);
-        board.SetHoldReplies(false);
-        link.server.ReleaseHeld();
-        ASSERT_TRUE(Idle());
-        EXPECT_EQ(link.Commands(), QList<quint32>{10}) << "nothing written";
-    }
+    ExpectReadFaultsWriteNothing(link,
+                                 ReadFaults("Failed to read ISP_COLORMATRIX_ATTR_S from the board.",
+                                            "Wait answer from board timeout."),
+                                 [&]() {
+                                     QElapsedTimer clock;
+                                     clock.start();
+                                     EXPECT_FALSE(Ccm()->ApplyToBoard(3, nullptr));
+                                     EXPECT_LT(clock.elapsed(), 5000) << "the wait has its deadline";
+                                     return Ccm()->GetLastError();
+                                 });
     EXPECT_EQ(Memory(), QByteArray(int(ccmkit::kTableBytes), char(0x11)));
 }
 

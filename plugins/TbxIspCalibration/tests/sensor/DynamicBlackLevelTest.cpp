@@ -3,6 +3,7 @@
 // the scaling by bit depth, the export bytes, the project element, the page's rules, and
 // both board writes against the emulated board over TCP.
 
+#include "BoardReadFaults.h"
 #include "IspCalibTestSupport.h"
 #include "SensorTestKit.h"
 
@@ -626,28 +627,14 @@ TEST_F(DynamicBlackLevelBoardTest, BoardFaultsEndInAnErrorAndWriteNothing)
 
     ASSERT_TRUE(link.OpenNetwork());
     Dyna()->SetBoardWaitMs(300);
-    struct Case {
-        const char *what;
-        std::function<void()> arrange;
-        QString text;
-    };
-    const Case cases[] = {
-        {"an error status on the read", [this]() { board.QueueReply(EmulatorReply::Status(0xE7)); },
-         "Error: Failed to read isp_black_level_attr from the board."},
-        {"silence", [this]() { board.SetHoldReplies(true); }, "Error: Wait answer from board timeout."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        board.ClearPackets();
-        const int shown = answers.Messages().size();
-        c.arrange();
-        ApplyLevels();
-        EXPECT_EQ(answers.Messages().mid(shown), QStringList({c.text}));
-        board.SetHoldReplies(false);
-        link.server.ReleaseHeld();
-        ASSERT_TRUE(Idle());
-        EXPECT_EQ(link.Commands(), QList<quint32>{10}) << "nothing written";
-    }
+    ExpectReadFaultsWriteNothing(link,
+                                 ReadFaults("Error: Failed to read isp_black_level_attr from the board.",
+                                            "Error: Wait answer from board timeout."),
+                                 [&]() {
+                                     const int shown = answers.Messages().size();
+                                     ApplyLevels();
+                                     return answers.Messages().mid(shown).join('\n');
+                                 });
     EXPECT_EQ(Memory(0, kGroupBytes), QByteArray(kGroupBytes, char(0x11)));
 
     // The board refuses the write.

@@ -3,6 +3,7 @@
 // the conversion dialog against the conversion library, and the board write against the
 // emulated board over TCP.
 
+#include "BoardReadFaults.h"
 #include "IspCalibTestSupport.h"
 #include "SensorTestKit.h"
 
@@ -670,30 +671,15 @@ TEST_F(RgbIrBoardTest, BoardFaultsEndInAnError)
     EXPECT_EQ(answers.Messages(), QStringList({"Error: Communication is not ready."}));
 
     ASSERT_TRUE(link.OpenNetwork());
-    struct Case {
-        const char *what;
-        std::function<void()> arrange;
-        QString text;
-    };
-    const Case cases[] = {
-        {"an error status on the read", [this]() { board.QueueReply(EmulatorReply::Status(0xE7)); },
-         "Error: Failed to read ISP_RGBIR_ATTR_S from the board."},
-        {"silence for the 201 polls", [this]() { board.SetHoldReplies(true); },
-         "Error: Wait answer from board timeout."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        board.ClearPackets();
-        const int shown = answers.Messages().size();
-        c.arrange();
-        Apply();
-        EXPECT_EQ(answers.Messages().mid(shown), QStringList({c.text}));
-        EXPECT_EQ(Raws()->GetBusyCount(), 0);
-        board.SetHoldReplies(false);
-        link.server.ReleaseHeld();
-        ASSERT_TRUE(Idle());
-        EXPECT_EQ(link.Commands(), QList<quint32>{10}) << "nothing written";
-    }
+    ExpectReadFaultsWriteNothing(link,
+                                 ReadFaults("Error: Failed to read ISP_RGBIR_ATTR_S from the board.",
+                                            "Error: Wait answer from board timeout."),
+                                 [&]() {
+                                     const int shown = answers.Messages().size();
+                                     Apply();
+                                     EXPECT_EQ(Raws()->GetBusyCount(), 0);
+                                     return answers.Messages().mid(shown).join('\n');
+                                 });
     EXPECT_EQ(Memory(0, kGroupBytes), QByteArray(kGroupBytes, char(0x11)));
 
     board.ClearPackets();

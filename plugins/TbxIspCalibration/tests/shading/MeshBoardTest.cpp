@@ -2,6 +2,7 @@
 // the board's mesh shading group, every board fault, and the RAW copy dialog with its board
 // read and the shading-corrected copy it asks for.
 
+#include "BoardReadFaults.h"
 #include "ShadingTestKit.h"
 
 #include "rawlist/TbxCalibManager.h"
@@ -189,29 +190,15 @@ TEST_F(MeshBoardTest, BoardFaultsWriteNothingAndAreReported)
 
     ASSERT_TRUE(link.OpenNetwork());
     Mesh()->SetBoardWaitMs(300);
-    struct Case {
-        const char *what;
-        std::function<void()> arrange;
-        QString text;
-    };
-    const Case cases[] = {
-        {"an error status on the read", [this]() { board.QueueReply(EmulatorReply::Status(0xE7)); },
-         "Error: Failed to read ISP_SHADING_LUT_ATTR_S from the board."},
-        {"silence", [this]() { board.SetHoldReplies(true); }, "Error: Wait answer from board timeout."},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        board.ClearPackets();
-        const int shown = answers.Messages().size();
-        c.arrange();
-        ClickApply();
-        EXPECT_EQ(answers.Messages().mid(shown), QStringList({c.text}));
-        EXPECT_EQ(Raws()->GetBusyCount(), 0);
-        board.SetHoldReplies(false);
-        link.server.ReleaseHeld();
-        ASSERT_TRUE(Idle());
-        EXPECT_EQ(link.Commands(), QList<quint32>{10}) << "nothing written";
-    }
+    ExpectReadFaultsWriteNothing(link,
+                                 ReadFaults("Error: Failed to read ISP_SHADING_LUT_ATTR_S from the board.",
+                                            "Error: Wait answer from board timeout."),
+                                 [&]() {
+                                     const int shown = answers.Messages().size();
+                                     ClickApply();
+                                     EXPECT_EQ(Raws()->GetBusyCount(), 0);
+                                     return answers.Messages().mid(shown).join('\n');
+                                 });
     EXPECT_EQ(Memory(0, int(kMeshBytes)), QByteArray(int(kMeshBytes), char(0x11)));
 
     // The board refuses the write: the request ends with result 1.
