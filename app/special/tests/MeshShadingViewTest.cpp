@@ -138,6 +138,14 @@ protected:
         return view;
     }
 
+    // The view bound to a loaded table whose window is 1920 x 1080.
+    std::unique_ptr<TbxMeshShadingView> BindFullHd(const MeshSetup &setup)
+    {
+        TbxRegPage *page = LoadMesh(setup);
+        SetWindow(setup, 1920, 1080);
+        return Bind(page);
+    }
+
     static TbxRegItem *CtrlPoints() { return Item(QStringLiteral("Bin"), QStringLiteral("au16MeshShaindCtrPoints")); }
 
     static void SetCurve(TbxMeshShadingView &view, const std::vector<double> &ys)
@@ -229,9 +237,7 @@ TEST_F(MeshShadingViewTest, BindsByPlatformAndShowsTheControls)
 TEST_F(MeshShadingViewTest, GeneratesSymmetricTablesAroundTheCentre)
 {
     MeshSetup setup;
-    TbxRegPage *page = LoadMesh(setup);
-    SetWindow(setup, 1920, 1080);
-    auto view = Bind(page);
+    auto view = BindFullHd(setup);
     ASSERT_NE(view, nullptr);
     SetAutoWrite(false);
     SetCurve(*view, Ramp(17, 10, 5));
@@ -272,9 +278,7 @@ TEST_F(MeshShadingViewTest, ResetAndShiftFollowTheControlPoints)
 {
     MeshSetup setup;
     setup.shift = 2;
-    TbxRegPage *page = LoadMesh(setup);
-    SetWindow(setup, 1920, 1080);
-    auto view = Bind(page);
+    auto view = BindFullHd(setup);
     ASSERT_NE(view, nullptr);
     SetAutoWrite(false);
     // With s = 2 the corners lie IntSqrt(128 << 2) = 22 away; the label shows it.
@@ -331,9 +335,7 @@ TEST_F(MeshShadingViewTest, EditsAreClampedByChip)
 TEST_F(MeshShadingViewTest, OnlyControlPointRecordsRegenerateTheTables)
 {
     MeshSetup setup;
-    TbxRegPage *page = LoadMesh(setup);
-    SetWindow(setup, 1920, 1080);
-    auto view = Bind(page);
+    auto view = BindFullHd(setup);
     ASSERT_NE(view, nullptr);
     SetAutoWrite(false);
 
@@ -367,9 +369,7 @@ TEST_F(MeshShadingViewTest, NonSquareGridsKeepOneElementOrder)
     MeshSetup setup;
     setup.rows = 15;
     setup.cols = 17;
-    TbxRegPage *page = LoadMesh(setup);
-    SetWindow(setup, 1920, 1080);
-    auto view = Bind(page);
+    auto view = BindFullHd(setup);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_OFFSET_X)->text(), QStringLiteral("7"));
     SetEdit(*view, TbxMeshShadingView::EDIT_OFFSET_Y, QStringLiteral("3"));
@@ -618,9 +618,7 @@ TEST_F(MeshShadingBoardTest, ImportWritesTheGroup)
 {
     MeshSetup setup;
     setup.points = 4;
-    TbxRegPage *page = LoadMesh(setup);
-    SetWindow(setup, 1920, 1080);
-    auto view = Bind(page);
+    auto view = BindFullHd(setup);
     ASSERT_NE(view, nullptr);
     SetAutoWrite(false);
     const QString path = dir.filePath(QStringLiteral("in.txt"));
