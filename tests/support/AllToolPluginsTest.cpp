@@ -43,6 +43,7 @@ const Tool kTools[] = {
     {"Tbx OSD Converter", "libTbxOverlayConverter.so", "TbxOSDUtils", "Tbx OSD Converter"},
     {"Tbx YUV Utilities", "libTbxYuvSender.so", "TbxYuvSender", "Tbx YUV Utilities  [disconnect]"},
     {"Tbx 3A  Analyser", "libTbxStatsAnalyser.so", "TbxStatsAnalyserUtils", "Tbx 3A Analyser  [disconnect]"},
+    {"Tbx RAW YUV Analyzer", "libTbxFrameAnalyser.so", "TbxFrameAnalyser", "Tbx RAW YUV Analyzer - [Online Mode]"},
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QMetaType>
 
 namespace TbxFrame {
 
@@ -22,3 +22,5 @@ enum RawResultE : int { RAW_RESULT_FAIL = 0, RAW_RESULT_SUCCESS = 1 };
 int BayerChannel(unsigned int bayer, int column, int row);
 
 } // namespace TbxFrame
+
+Q_DECLARE_METATYPE(TbxFrame::RawResultE)

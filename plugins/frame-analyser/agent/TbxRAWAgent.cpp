@@ -1,8 +1,12 @@
 #include "agent/TbxRAWAgent.h"
 
+#include "capture/TbxRawCaptureManager.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QtEndian>
+#include <QDebug>
 
 #include <cstring>
 #include <new>
@@ -60,7 +64,16 @@ int BayerChannel(unsigned int bayer, int column, int row)
     return bayer < 4 ? kChannels[bayer][phase] : phase;
 }
 
-TbxRAWAgent::TbxRAWAgent() = default;
+TbxRAWAgent::TbxRAWAgent()
+{
+    qRegisterMetaType<TbxFrame::RawResultE>("TbxFrame::RawResultE");
+    qRegisterMetaType<TbxFrame::TbxCapResultE>("TbxFrame::TbxCapResultE");
+    connect(&m_capture, &TbxCapRAWInst::MsgRawCapNotify, this, &TbxRAWAgent::OnRawCaptureNotify);
+    connect(&m_capture, &TbxCapRAWInst::MsgRawSaveNotify, TbxRawCaptureManager::GetInstance(),
+            &TbxRawCaptureManager::OnSaveFinish);
+    m_coefTimer.setInterval(20);
+    connect(&m_coefTimer, &QTimer::timeout, this, &TbxRAWAgent::OnCoefficientPoll);
+}
 
 TbxRAWAgent::~TbxRAWAgent() = default;
 
@@ -266,6 +279,81 @@ void TbxRAWAgent::GetPixel(int column, int row, int &value, int &channel) const
         return;
     value = int(SampleAt(m_samples.get(), qint64(row) * m_current.width + column, b));
     channel = BayerChannel(m_current.bayer, column, row);
+}
+
+bool TbxRAWAgent::StartCapture(int depthIndex, int frameCount)
+{
+    m_capture.SetFrameCount(frameCount);
+    m_capture.SetDepthIndex(depthIndex);
+    m_capture.SetWdrMode(0);
+    m_capture.SetCapOption(0);
+    m_capture.SetCapFlag(false);
+    TbxRawCaptureManager *manager = TbxRawCaptureManager::GetInstance();
+    if (!manager->StartCapture(&m_capture))
+        return Fail(manager->GetLastError());
+    m_capturing = true;
+    return true;
+}
+
+void TbxRAWAgent::EndCapture(RawResultE result)
+{
+    m_capturing = false;
+    emit Tbx_RAW_CAPTURE_END(result);
+}
+
+void TbxRAWAgent::OnRawCaptureNotify(TbxCapResultE result)
+{
+    if (!m_online) {
+        m_capturing = false;
+        return;
+    }
+    if (result == CAP_RESULT_FAIL)
+        return EndCapture(RAW_RESULT_FAIL);
+    const std::vector<CapFrameS> &frames = m_capture.GetFrames();
+    if (frames.empty()) {
+        qDebug() << "m_capture verctor size error!";
+        return EndCapture(RAW_RESULT_FAIL);
+    }
+    const CapFrameS &first = frames.front();
+    const uchar *head = first.data.get();
+    static const unsigned int kBits[4] = {8, 10, 12, 16};
+    m_pending.width = int(qFromLittleEndian<quint32>(head));
+    m_pending.height = int(qFromLittleEndian<quint32>(head + 4));
+    m_pending.bits = kBits[qFromLittleEndian<quint32>(head + 12) & 3];
+    m_pending.bayer = qFromLittleEndian<quint32>(head + 16);
+    m_pending.blackLevel = qFromLittleEndian<quint32>(head + 24);
+    m_pending.iso = qFromLittleEndian<quint32>(head + 40);
+    m_pending.offset = 0;
+    const char *samples = reinterpret_cast<const char *>(head + TbxCapRAWInst::HEAD_SIZE);
+    if (!CacheRAWImage(samples, qint64(first.size) - TbxCapRAWInst::HEAD_SIZE))
+        return EndCapture(RAW_RESULT_FAIL);
+    if (m_debugMode && !KeepDebugFrames())
+        return EndCapture(RAW_RESULT_FAIL);
+    EndCapture(RAW_RESULT_SUCCESS);
+}
+
+bool TbxRAWAgent::KeepDebugFrames()
+{
+    const std::vector<CapFrameS> &frames = m_capture.GetFrames();
+    // The statistics need both frames of one dump: a pair is kept whole or not at all.
+    for (KeptFrame &kept : m_kept) {
+        kept.data.reset();
+        kept.bytes = 0;
+    }
+    if (frames.size() < 2 || frames[1].size != frames[0].size)
+        return true;
+    const qint64 bytes = qint64(frames[0].size) - TbxCapRAWInst::HEAD_SIZE;
+    for (int i = 0; i < 2; ++i) {
+        m_kept[i].data.reset(new (std::nothrow) unsigned char[size_t(bytes)]);
+        if (!m_kept[i].data) {
+            m_kept[0].data.reset();
+            return false;
+        }
+        std::memcpy(m_kept[i].data.get(), frames[size_t(i)].data.get() + TbxCapRAWInst::HEAD_SIZE, size_t(bytes));
+        m_kept[i].bytes = bytes;
+        m_kept[i].info = m_current;
+    }
+    return true;
 }
 
 } // namespace TbxFrame

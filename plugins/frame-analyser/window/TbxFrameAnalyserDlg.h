@@ -1,0 +1,94 @@
+#pragma once
+
+#include "agent/RawFrameInfoS.h"
+#include "debug/TbxRawDebugPage.h"
+#include "pages/RawCompoPage.h"
+#include "pages/RawYuvMergePage.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace TbxFrame {
+
+// The analysing way of the window, stored as its number.
+enum AnalyzeWayE : int {
+    ANALYZE_WAY_ONLINE = 0,
+    ANALYZE_WAY_RAW_FILE = 1,
+    ANALYZE_WAY_YUV_FILE = 2,
+    ANALYZE_WAY_ONLINE_DEBUG = 3,
+};
+
+struct FrameAnalyserForm;
+
+// "Tbx RAW YUV Analyzer": one of four ways (dumps from the board every second, a local RAW file, a
+// local YUV file, the noise debug of two dumped frames) with the pages of that way as tabs.
+class TbxFrameAnalyserDlg : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TbxFrameAnalyserDlg(QWidget *parent = nullptr);
+    ~TbxFrameAnalyserDlg() override;
+
+    int GetAnalyzeWay() const { return m_analyzeWay; }
+    // The one-second timer whose ticks start the online dumps.
+    int TimerId() const { return m_timerId; }
+    RawYuvMergePage &MergePage() { return m_mergePage; }
+    RawCompoPage &CompoPage() { return m_compoPage; }
+    TbxRawDebugPage &DebugPage() { return m_debugPage; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private slots:
+    void OnOnlineDumpEnd(TbxFrame::RawResultE nResult);
+    void OnRawDebugFrameCaptureeEnd(TbxFrame::RawResultE nResult);
+    void on_rbOnLineAnalazing_clicked();
+    void on_rbRawLocalFile_clicked();
+    void on_rbYuvLocalFile_clicked();
+    void on_btnRawOpen_clicked();
+    void on_btnYuvOPen_clicked();
+    void on_cbDepth_currentIndexChanged(int index);
+    void on_btnRawUp_clicked();
+    void on_btnRawDown_clicked();
+    void on_btnYuvUp_clicked();
+    void on_btnYuvDown_clicked();
+    void on_edRawFrameIndex_editingFinished();
+    void on_edYuvFrameIndex_editingFinished();
+    void on_rbOnLineDebug_clicked();
+    void on_btnPreparData_clicked();
+    void OnDebugCoefficientsRead(bool ok);
+
+private:
+    void UpdateTitle(const QString &suffix);
+    void UpdateControls();
+    void UpdateFrameIndexText();
+    bool ParseFrameIndex(int step, int &number);
+    bool GoToFrame(quint32 number);
+    void SwitchWay(int way);
+    void AddWayTabs(int way);
+    void Navigate(int step);
+    void EndPreparing();
+
+    int m_analyzeWay = ANALYZE_WAY_RAW_FILE;
+    int m_depthIndex = 0;
+    int m_timerId = -1;
+    bool m_preparing = false; // "Prepar Data" runs: a dump of two frames, then the coefficient reads
+    QTabWidget *m_tabWidget = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    RawYuvMergePage m_mergePage;
+    RawCompoPage m_compoPage;
+    TbxRawDebugPage m_debugPage;
+    std::unique_ptr<FrameAnalyserForm> ui;
+};
+
+} // namespace TbxFrame
