@@ -161,11 +161,14 @@ TEST_F(DebugPage, CoefficientsOfTheTableWithoutALinkAndTheChartOfTheRegions)
     }
     agent->GetRoiResults().push_back(a);
     RawRoiResultS b = a;
-    b.mean[0] = 24.9; // takes no part in the summaries
+    // Means outside 25 .. 255 take no part in the summaries.
+    b.mean[0] = 24.9;
     b.deviation[0] = 100;
+    b.mean[1] = 255.1;
+    b.deviation[1] = 100;
     agent->GetRoiResults().push_back(b);
-    // Phases of a: 0.1, 0.05, 0, 0.25; of b: 0.05, 0, 0.25.
-    EXPECT_NEAR(agent->GetAverageDeviation(), (0.1 + 0.05 + 0 + 0.25 + 0.05 + 0 + 0.25) / 7, 1e-12);
+    // Phases of a: 0.1, 0.05, 0, 0.25; of b: 0, 0.25.
+    EXPECT_NEAR(agent->GetAverageDeviation(), (0.1 + 0.05 + 0 + 0.25 + 0 + 0.25) / 6, 1e-12);
     EXPECT_NEAR(agent->GetMaxDeviation(), 0.25, 1e-12);
 
     TbxRawDebugGraph graph;
