@@ -44,6 +44,7 @@ const Tool kTools[] = {
     {"Tbx YUV Utilities", "libTbxYuvSender.so", "TbxYuvSender", "Tbx YUV Utilities  [disconnect]"},
     {"Tbx 3A  Analyser", "libTbxStatsAnalyser.so", "TbxStatsAnalyserUtils", "Tbx 3A Analyser  [disconnect]"},
     {"Tbx RAW YUV Analyzer", "libTbxFrameAnalyser.so", "TbxFrameAnalyser", "Tbx RAW YUV Analyzer - [Online Mode]"},
+    {"Tbx Auto Focus Simulator", "libTbxFocusSimulator.so", "TbxAFUtils", "Tbx Auto Focus Simulator  [disconnect]"},
 };
 
 } // namespace

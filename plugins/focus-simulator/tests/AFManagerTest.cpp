@@ -1,8 +1,7 @@
 #include "TbxAFManager.h"
 
+#include "AFBoardTest.h"
 #include "DialogScript.h"
-#include "EmulatorLink.h"
-#include "FixtureTable.h"
 #include "TestWait.h"
 
 #include "af_calib.h"
@@ -14,7 +13,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-using M = FixtureTable::Member;
 
 const int BAND[14] = {173, 215, -81, 432, -401, 18, -232, 4, 1, 0, 1, 1, 1, 1};
 
@@ -112,68 +108,7 @@ TEST(AFManager, CalculationsFillTheNewestResponse)
     EXPECT_EQ(starts.count(), 6) << "every start, of either kind";
 }
 
-// The AF groups of "StatisticsConfig" on the emulated board.
-class AFApplyTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CommProxy::getInstance()->Reset();
-        ASSERT_TRUE(link.OpenNetwork());
-    }
-
-    void TearDown() override
-    {
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        TbxDebugManager::getInstance()->Reset();
-        TbxAFManager::GetInstance()->ClearIIRRefs();
-        TbxAFManager::GetInstance()->ClearFIRRefs();
-    }
-
-    void Load(int platform)
-    {
-        FixtureTable table(QStringLiteral("KV530"), platform == 1 ? QStringLiteral("V8") : QString());
-        auto name = [platform](TbxAFManager::ItemKind kind) { return TbxAFManager::ItemName(kind, platform); };
-        table.Struct(QStringLiteral("ISP_AF_H0_PARAM_S"), QStringLiteral("0xA000"),
-                     {M{name(TbxAFManager::NARROW_BAND), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,1]")},
-                      M{name(TbxAFManager::IIR_GAIN), QStringLiteral("OSAL_S16"), {7}, QStringLiteral("[-512,511]")},
-                      M{name(TbxAFManager::IIR_SHIFT_LUT), QStringLiteral("OSAL_U16"), {4}, QStringLiteral("[0,15]")},
-                      M{name(TbxAFManager::IIR_ENABLE), QStringLiteral("OSAL_U8"), {3}, QStringLiteral("[0,1]")},
-                      M{name(TbxAFManager::IIR_SHIFT), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,63]")},
-                      M{QStringLiteral("u16Other"), QStringLiteral("OSAL_U16")}});
-        table.Struct(QStringLiteral("ISP_AF_V0_PARAM_S"), QStringLiteral("0xA100"),
-                     {M{name(TbxAFManager::FIR_TAPS), QStringLiteral("OSAL_S16"), {5}, QStringLiteral("[-32,31]")},
-                      M{QStringLiteral("u16Other"), QStringLiteral("OSAL_U16")}});
-        table.Page({QStringLiteral("StatisticsConfig"), QString(),
-                    {QStringLiteral("ISP_AF_H0_PARAM_S"), QStringLiteral("ISP_AF_V0_PARAM_S")}, {}});
-        const QString path = dir.filePath(QStringLiteral("af.xml"));
-        ASSERT_TRUE(table.Write(path));
-        TbxDebugManager::getInstance()->Reset();
-        ASSERT_TRUE(TbxDebugManager::getInstance()->LoadFromFile(path, 1, TbxComm::XML_TYPE_TBX));
-        TbxAFManager::GetInstance()->SetPlatform(platform);
-    }
-
-    static TbxRegGroup *Group(const char *id)
-    {
-        return TbxDebugManager::getInstance()->QueryGroup(QStringLiteral("StatisticsConfig"), QLatin1String(id));
-    }
-
-    QByteArray Image(TbxRegGroup &group)
-    {
-        QByteArray image(int(group.GetByteSize()), 0);
-        group.ToBuffer(reinterpret_cast<unsigned char *>(image.data()), size_t(image.size()));
-        return image;
-    }
-
-    QList<quint32> Commands() { return link.Commands(); }
-
-    QTemporaryDir dir;
-    EmulatorLink link;
-};
+using AFApplyTest = AFBoardTest;
 
 TEST_F(AFApplyTest, ReadsThenWritesTheSnapshotUnderThePlatformsNames)
 {

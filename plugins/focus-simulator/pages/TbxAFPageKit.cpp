@@ -1,0 +1,132 @@
+#include "pages/TbxAFPageKit.h"
+
+#include "pages/TbxAFChart.h"
+
+#include "model/CommProxy.h"
+#include "util/TbxMessageBox.h"
+#include "widgets/TbxChartCurve.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+namespace af_page {
+
+namespace {
+
+const QColor REFERENCE_COLOUR(224, 224, 224);
+const QColor SELECTED_COLOUR(0, 0, 192);
+
+QFont Arial(int points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(points);
+    return font;
+}
+
+} // namespace
+
+QLabel *Label(QWidget *parent, const QString &text) { return new QLabel(text, parent); }
+
+QLineEdit *Edit(QWidget *parent, const char *name)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QPushButton *Button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+float ReadFloat(const QLineEdit *edit)
+{
+    bool ok = false;
+    const float value = edit->text().trimmed().toFloat(&ok);
+    return ok && !std::isnan(value) ? value : 0.0f;
+}
+
+int ReadInt(const QLineEdit *edit)
+{
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+void InitChart(TbxAFChart &chart, const ChartParamsS &axes, const QString &xFormat, const QString &yFormat,
+               const QString &title)
+{
+    chart.Initialize(false, axes);
+    chart.SetSignFormat(xFormat, yFormat);
+    chart.SetTitle(title);
+    chart.SetFeature(QStringLiteral("Normalized Frequency"), QStringLiteral("Normalized Filter Amplitude Responses"));
+    chart.SetFonts(Arial(17), Arial(12), Arial(12), Arial(11));
+}
+
+void Raise(TbxAFChart &chart, TbxChartCurve *curve)
+{
+    chart.RemoveElement(curve);
+    chart.AddElement(curve);
+}
+
+void Warn(const QString &text) { TbxMessageBox::Warning(QStringLiteral("Warning"), text); }
+
+bool RefuseAddReference(int count)
+{
+    if (count < MAX_REFERENCES)
+        return false;
+    Warn(QStringLiteral("You can add %1 reference set at most. If you want to add new reference set, please clear "
+                        "the reference list first.")
+             .arg(MAX_REFERENCES));
+    return true;
+}
+
+bool RefuseApply(int selected)
+{
+    if (selected == -1) {
+        Warn(QStringLiteral("Please Select the table item before Apply to board."));
+        return true;
+    }
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        Warn(QStringLiteral("Communication is not ready."));
+        return true;
+    }
+    return false;
+}
+
+void AppendReferenceRow(QTableWidget &table, const QList<int> &values, int firstCentred, int lastCentred)
+{
+    const int row = table.rowCount();
+    table.insertRow(row);
+    table.setVerticalHeaderItem(row, new QTableWidgetItem(QString::number(row + 1)));
+    for (int column = 0; column < values.size(); ++column) {
+        auto *item = new QTableWidgetItem(QString::number(values[column]));
+        if (column >= firstCentred && column <= lastCentred)
+            item->setTextAlignment(Qt::AlignCenter);
+        table.setItem(row, column, item);
+    }
+}
+
+void ColourReferences(int count, int selected, const CurveOf &curveOf)
+{
+    for (int i = 0; i < count; ++i)
+        if (i != selected)
+            curveOf(i)->color = REFERENCE_COLOUR;
+    if (selected >= 0 && selected < count)
+        curveOf(selected)->color = SELECTED_COLOUR;
+}
+
+void RemoveReferenceCurves(TbxAFChart &chart, int count, const CurveOf &curveOf)
+{
+    for (int i = 0; i < count; ++i)
+        chart.RemoveElement(curveOf(i));
+}
+
+} // namespace af_page

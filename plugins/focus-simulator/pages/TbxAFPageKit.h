@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/ChartParamsS.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+class TbxAFChart;
+class TbxChartCurve;
+
+// What the two filter pages share: their controls, the reading of their fields, the chart, the
+// reference table and the refusals of the reference and board buttons.
+namespace af_page {
+
+// The most reference sets a page keeps.
+constexpr int MAX_REFERENCES = 6;
+
+QLabel *Label(QWidget *parent, const QString &text);
+QLineEdit *Edit(QWidget *parent, const char *name);
+QPushButton *Button(QWidget *parent, const char *name, const QString &text);
+
+// The field's text as a number; 0 when it is none.
+float ReadFloat(const QLineEdit *edit);
+int ReadInt(const QLineEdit *edit);
+
+// Axes, label formats, title, the captions and fonts of a response chart that does not own its curves.
+void InitChart(TbxAFChart &chart, const ChartParamsS &axes, const QString &xFormat, const QString &yFormat,
+               const QString &title);
+// Removes the curve and adds it again, so that it is drawn above the others.
+void Raise(TbxAFChart &chart, TbxChartCurve *curve);
+
+void Warn(const QString &text);
+// True, after the warning, when count references are already kept.
+bool RefuseAddReference(int count);
+// True, after its warning, when no row is selected or the link is down.
+bool RefuseApply(int selected);
+
+// Appends a row of decimal texts whose header reads its number from 1; the cells from
+// firstCentred to lastCentred are centred.
+void AppendReferenceRow(QTableWidget &table, const QList<int> &values, int firstCentred, int lastCentred);
+using CurveOf = std::function<TbxChartCurve *(int index)>;
+// The reference colours: the selected one blue, all others grey.
+void ColourReferences(int count, int selected, const CurveOf &curveOf);
+void RemoveReferenceCurves(TbxAFChart &chart, int count, const CurveOf &curveOf);
+
+} // namespace af_page
