@@ -1,0 +1,115 @@
+#include "LutTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using panoluttest::LutCall;
+
+namespace {
+
+rigrender::Rig rig_of(int width, int height, int count)
+{
+    std::vector<rigrender::CameraSpec> specs(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        specs[std::size_t(k)].width = width;
+        specs[std::size_t(k)].height = height;
+        specs[std::size_t(k)].yaw = rigrender::radians(360.0 * k / count);
+    }
+    return rigrender::Rig::fromSpecs(specs);
+}
+
+// The last line of the console.
+std::string last_line(const std::string &console)
+{
+    std::string text = console;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
+} // namespace
+
+TEST(PanoLutChecks, OneChangePerRow)
+{
+    const rigrender::Rig rig = rig_of(1920, 1080, 2);
+    struct Case {
+        std::function<void(LutCall &)> change;
+        int result;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {[](LutCall &c) { c.input.lut_mask = nullptr; }, 6, "lut_input/lut_input.mask should not be NULL "},
+        {[](LutCall &c) { c.input.file_input_vir_addr = nullptr; }, 5, "file_input_vir_addr should not be NULL "},
+        {[](LutCall &c) { c.input.enType = 3; }, 5, "type must be AVS_TYPE_AVSP, AVS_TYPE_PTGUI, AVS_TYPE_HUGIN, got:3"},
+        // The project reader finds no image line in a key-value text.
+        {[](LutCall &c) { c.input.enType = AVS_TYPE_PTGUI; }, 5, "Number of cameras must be in range 1..8, got: 0"},
+        {[](LutCall &c) { c.input.stitch_distance = std::nanf(""); }, 5, "stitch_distance must be [0.5, 10000], got: nan"},
+        {[](LutCall &c) { c.set_calibration("Width:1920 Height:1080 Lens:7 Hfov:190\n"); }, 3,
+         "Loading Calibration data failed"},
+        {[](LutCall &c) { c.set_calibration(rigrender::calibrationFileText(rig_of(1920, 1080, 9))); }, 5,
+         "Number of cameras must be in range 1..8, got: 9"},
+        {[](LutCall &c) { c.input.stitch_distance = 0.4f; }, 5, "stitch_distance must be [0.5, 10000], got: 0.4"},
+        {[](LutCall &c) {
+             rigrender::Rig mixed = rig_of(1920, 1080, 2);
+             mixed.cameras.push_back(rig_of(1920, 1000, 1).cameras[0]);
+             c.set_calibration(rigrender::calibrationFileText(mixed));
+         },
+         5, "all the camera height size must be same, got: 1080!=1000"},
+        {[](LutCall &c) { c.set_calibration(rigrender::calibrationFileText(rig_of(1920, 500, 2))); }, 5,
+         "height size must be [540, 8192], got: 500"},
+        {[](LutCall &c) { c.set_calibration(rigrender::calibrationFileText(rig_of(700, 600, 2))); }, 5,
+         "width size must be [720, 8192], got: 700"},
+        {[](LutCall &c) { c.input.FineTuningEn = 2; }, 5, "FineTuningEn should be TRUE or FALSE, which got:2"},
+        {[](LutCall &c) { c.input.FineTuningEn = 1; c.input.adjust[0].adjust_enable = 1; c.input.adjust[1].adjust_enable = 2; },
+         5, "adjust[1].adjust_enable should be TRUE or FALSE, which got:2"},
+        {[](LutCall &c) { c.input.FineTuningEn = 1; c.input.adjust[0] = {1, 0, 0, 0, 96001, 0}; }, 5,
+         "adjust[0].offset_x should be [-width/2(960), width/2(960)], which got:960"},
+        {[](LutCall &c) { c.input.FineTuningEn = 1; c.input.adjust[0] = {1, 0, 0, 0, 0, -54001}; }, 5,
+         "adjust[0].offset_y should be [-height/2(540), height / g_double(540)], got:-540"},
+        {[](LutCall &c) { c.input.FineTuningEn = 1; c.input.adjust[0] = {1, 18001, 0, 0, 0, 0}; }, 5,
+         "adjust[0].yaw should be [-18000, 18000], got:18001"},
+        {[](LutCall &c) { c.input.FineTuningEn = 1; c.input.adjust[0] = {1, 0, -18001, 0, 0, 0}; }, 5,
+         "adjust[0].pitch should be [-18000, 18000], got:-18001"},
+        {[](LutCall &c) { c.input.FineTuningEn = 1; c.input.adjust[1] = {1, 0, 0, 18001, 0, 0}; }, 5,
+         "adjust[1].roll should be [-18000, 18000], got:18001"},
+        {[](LutCall &c) { c.mask.same_mask = 2; }, 5, "lut_input.lut_mask->same_mask should be TRUE or FALSE, which got:2"},
+        {[](LutCall &c) { c.mask.input_yuv_mask_flag = 2; }, 5, "input_yuv_mask_flag should be TRUE/FALSE, got:2"},
+        {[](LutCall &c) { c.mask.input_yuv_mask_flag = 1; }, 5, "mask_vir_addr[1] should not be NULL."},
+        {[](LutCall &c) { c.mask.mask_vir_addr[0] = nullptr; }, 5, "mask_vir_addr[0] should not be NULL, which got:0"},
+        {[](LutCall &c) { c.mask.shape[1].MaskShape = 2; }, 5, "MaskShape[1] should be 0 or 1, got:2"},
+        {[](LutCall &c) { c.mask.shape[0].HalfMajorAxis = (1u << 30) + 1; }, 5,
+         "HalfMajorAxis[0] should be [0, 2^30], got:1073741825"},
+        {[](LutCall &c) { c.mask.shape[0].HalfMinorAxis = (1u << 30) + 1; }, 5,
+         "half_minor_axis[0] should be [0, 2^30], got:1073741825"},
+        {[](LutCall &c) { c.mask.shape[1].OffsetH = -(1 << 30) - 1; }, 5,
+         "OffsetH[1] should be[-2^30, 2^30], got:-1073741825"},
+        {[](LutCall &c) { c.mask.shape[0].OffsetV = (1 << 30) + 1; }, 5, "OffsetV[0] should be [-2^30, 2^30], got:1073741825"},
+        {[](LutCall &c) { c.input.lut_accuracy = 2; }, 5,
+         "lut_accuracy must be 0:AVS_LUT_ACCURACY_HIGH or 1:AVS_LUT_ACCURACY_LOW, got: 2"},
+        {[](LutCall &c) { c.out[1] = nullptr; }, 5, "lut_out_vir_addr[1] should not be NULL, got:0"},
+    };
+    for (const Case &c : cases) {
+        LutCall call(rig, 10.0f);
+        c.change(call);
+        EXPECT_EQ(call.run(), c.result) << c.line;
+        EXPECT_EQ(last_line(call.console), c.line);
+    }
+
+    // Limits that pass: offsets of half the image, shapes of camera 1 unchecked under same_mask.
+    LutCall call(rig, 10.0f);
+    call.input.FineTuningEn = 1;
+    call.input.adjust[0] = {1, 18000, -18000, 0, 96000, -54000};
+    call.input.adjust[1] = {1, 0, 0, 0, 0, 0};
+    call.mask.same_mask = 1;
+    call.mask.shape[1].MaskShape = 9;
+    EXPECT_EQ(call.run(), 0) << call.console;
+
+    // A bad calibration is reported before an invalid accuracy.
+    LutCall both(rig, 10.0f);
+    both.input.lut_accuracy = 2;
+    both.set_calibration("Width:1920 Height:1080 Lens:7 Hfov:190\n");
+    EXPECT_EQ(both.run(), 3);
+    EXPECT_EQ(rad_uvu_lut_generate(nullptr, both.out), 6);
+}
