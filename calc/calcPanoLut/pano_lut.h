@@ -25,14 +25,9 @@ enum avs_mask_shape_type {
     AVS_MASK_SHAPE_ELLIPSE = 1 /* a circle when both axes are equal */
 };
 
-typedef struct avs_lut_adjust {
-    int32_t adjust_enable;
-    int32_t yaw;
-    int32_t pitch;
-    int32_t roll;
-    int32_t offset_x;
-    int32_t offset_y;
-} avs_lut_adjust;
+/* One camera's adjustment: adjust_enable, yaw, pitch, roll (hundredths of a degree), offset_x,
+ * offset_y (hundredths of a pixel), the record of the stitch tuning library. */
+typedef stitch_camera_adjust avs_lut_adjust;
 
 /* A drawn mask: centre offset from the image centre and half extents along x and y, pixels. */
 typedef struct avs_mask_shape {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace panolut {
 
@@ -82,12 +83,18 @@ void draw_ellipse_half(mask_canvas &canvas, const std::array<outline_point, kOut
         for (std::int64_t y = std::int64_t(top); y < std::int64_t(bottom); ++y) {
             const int quarter = float(y) < centre ? upper_quarter : lower_quarter;
             std::int64_t value = std::min({x, std::int64_t(canvas.width) - 1 - x, y, std::int64_t(canvas.height) - 1 - y});
+            // Lowering the value to trunc(d + 1) at every closer outline point ends at the nearest
+            // point's, and the square root keeps the order of the squared distances.
+            float nearest = std::numeric_limits<float>::infinity();
+            const float px = float(x), py = float(y);
             for (int k = quarter * 100; k < quarter * 100 + 100; ++k) {
-                const float dx = outline[std::size_t(k)].x - float(x), dy = outline[std::size_t(k)].y - float(y);
-                const float d = std::sqrt(dx * dx + dy * dy);
-                if (float(value) > d + 1.0f)
-                    value = std::int64_t(d + 1.0f);
+                const float dx = outline[std::size_t(k)].x - px, dy = outline[std::size_t(k)].y - py;
+                const float squared = dx * dx + dy * dy;
+                nearest = squared < nearest ? squared : nearest;
             }
+            const float d = std::sqrt(nearest);
+            if (float(value) > d + 1.0f)
+                value = std::int64_t(d + 1.0f);
             canvas.set(x, y, value);
         }
     }

@@ -101,6 +101,32 @@ TEST(PanoLutMasks, RectangleCircleAndEllipse)
             EXPECT_NEAR(drawn[std::size_t(y * w + x)], expected, 1.0) << x << ", " << y;
         }
     EXPECT_GT(inside, sampled / 4);
+
+    // Every pixel as the definition reads in single precision, the outline points one by one.
+    float outline_x[400], outline_y[400];
+    for (int k = 0; k < 400; ++k) {
+        const double t = k * 3.141592653589793 / 200.0 - 3.141592653589793 / 2.0;
+        outline_x[k] = float(double(cx) + double(a) * std::cos(t));
+        outline_y[k] = float(double(cy) + double(b) * std::sin(t));
+    }
+    long mismatches = 0;
+    for (int x = std::max(cx - a, 0); x < std::min(cx + a, w); ++x) {
+        const float half = float(b * std::sqrt(1.0 - double(x - cx) * double(x - cx) / (double(a) * a)));
+        const int top = int(std::clamp(std::ceil(float(cy) - half), 0.0f, float(h)));
+        const int bottom = int(std::clamp(std::floor(float(cy) + half), 0.0f, float(h)));
+        for (int y = top; y < bottom; ++y) {
+            const int quarter = x >= cx ? (y >= cy ? 1 : 0) : (y >= cy ? 2 : 3);
+            long value = std::min({x, w - 1 - x, y, h - 1 - y});
+            for (int k = quarter * 100; k < quarter * 100 + 100; ++k) {
+                const float dx = outline_x[k] - float(x), dy = outline_y[k] - float(y);
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (float(value) > d + 1.0f)
+                    value = long(d + 1.0f);
+            }
+            mismatches += drawn[std::size_t(y * w + x)] != value;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(PanoLutMasks, OffsetsAndAxesUpTo2To30)

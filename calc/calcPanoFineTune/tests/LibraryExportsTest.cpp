@@ -1,0 +1,34 @@
+#include "ExportedSymbols.h"
+
+#include "pano_fine_tune.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(CalcPanoFineTuneLibrary, ExportsItsEntryPointsAndNothingElse)
+{
+    const QStringList symbols = ExportedSymbols(QStringLiteral(PANO_FINE_TUNE_LIBRARY));
+    const QRegularExpression markers(
+        QStringLiteral("^(_edata|_end|__bss_start|_init|_fini)$|^(__odr_asan|__asan|__ubsan|__tsan)"));
+    QStringList entry_points;
+    for (const QString &symbol : symbols)
+        if (!markers.match(symbol).hasMatch())
+            entry_points << symbol;
+    entry_points.sort();
+    EXPECT_EQ(entry_points.join(QLatin1Char(' ')).toStdString(),
+              "rad_uvu_auto_fine_tuning rad_uvu_auto_fine_tuning_version");
+}
+
+TEST(CalcPanoFineTuneLibrary, Version)
+{
+    char version[128];
+    std::memset(version, 'x', sizeof version);
+    EXPECT_EQ(rad_uvu_auto_fine_tuning_version(version), 0);
+    EXPECT_STREQ(version, "V1.0.1");
+    EXPECT_EQ(version[7], 'x');
+    EXPECT_EQ(rad_uvu_auto_fine_tuning_version(nullptr), -1);
+}
