@@ -45,6 +45,7 @@ const Tool kTools[] = {
     {"Tbx 3A  Analyser", "libTbxStatsAnalyser.so", "TbxStatsAnalyserUtils", "Tbx 3A Analyser  [disconnect]"},
     {"Tbx RAW YUV Analyzer", "libTbxFrameAnalyser.so", "TbxFrameAnalyser", "Tbx RAW YUV Analyzer - [Online Mode]"},
     {"Tbx Auto Focus Simulator", "libTbxFocusSimulator.so", "TbxAFUtils", "Tbx Auto Focus Simulator  [disconnect]"},
+    {"Tbx Stitching Tool", "libTbxStitchTools.so", "TbxStitchTools", "Tbx Stitching Tool"},
 };
 
 } // namespace

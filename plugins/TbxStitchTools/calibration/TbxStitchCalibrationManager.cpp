@@ -1,0 +1,306 @@
+#include "calibration/TbxStitchCalibrationManager.h"
+
+#include "calibration/StitchCalibRoute.h"
+#include "calibration/StitchJobConfig.h"
+#include "shell/TbxStitchConstants.h"
+#include "shell/TbxStitchTasks.h"
+
+#include "util/TbxAtomicWriter.h"
+#include "util/TbxLogger.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cstring>
+
+// The model calibration entry of the panorama calibration library, bound when the library has it.
+extern "C" __attribute__((weak)) int32_t rad_uvu_model_calibration(const char *config,
+                                                                   avs_model_calibration_result *result);
+
+namespace {
+
+constexpr int kRouteSlots = 8;
+constexpr int kMinBoardCount = 2;
+constexpr int kMaxBoardCount = 20;
+constexpr float kMinSquareSize = 10.0f;
+constexpr float kMaxSquareSize = 500.0f;
+constexpr int kMinImageSize = 400;
+constexpr int kImageNumbers = 200;
+constexpr int kMinImagesPerSet = 10;
+// The library's path buffer: the text and its terminating zero.
+constexpr int kPathBufferSize = 512;
+
+// Image numbers have at least two digits: 00..99, then 100..199.
+QString Number(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+bool LoadsLargeEnough(const QString &path)
+{
+    const QImage image(QFile::decodeName(QFile::encodeName(path)));
+    return image.width() >= kMinImageSize && image.height() >= kMinImageSize;
+}
+
+bool Loads(const QString &path) { return !QImage(QFile::decodeName(QFile::encodeName(path))).isNull(); }
+
+} // namespace
+
+TbxStitchCalibrationManager *TbxStitchCalibrationManager::GetInstance()
+{
+    static TbxStitchCalibrationManager instance;
+    return &instance;
+}
+
+TbxStitchCalibrationManager::~TbxStitchCalibrationManager() = default;
+
+void TbxStitchCalibrationManager::Init()
+{
+    m_jobConfigPath = TbxStitch::TempFolder() + TbxStitch::kJobConfigName;
+    // A window created after a release sets its page up again; the rig stays as it was.
+    if (!m_routes.empty())
+        return;
+    for (int r = 0; r < kRouteSlots; ++r)
+        m_routes.push_back(std::make_unique<StitchCalibRoute>(uint32_t(r)));
+}
+
+void TbxStitchCalibrationManager::SetBaseDirectory(const QString &folder) { m_baseDirectory = folder; }
+
+void TbxStitchCalibrationManager::SetChessboardCountX(int count)
+{
+    m_countX = std::clamp(count, kMinBoardCount, kMaxBoardCount);
+}
+
+void TbxStitchCalibrationManager::SetChessboardCountY(int count)
+{
+    m_countY = std::clamp(count, kMinBoardCount, kMaxBoardCount);
+}
+
+void TbxStitchCalibrationManager::SetSquareSize(float size)
+{
+    m_squareSize = std::clamp(size, kMinSquareSize, kMaxSquareSize);
+}
+
+StitchCalibRoute *TbxStitchCalibrationManager::GetRoute(unsigned index) const
+{
+    return index < m_routes.size() ? m_routes[index].get() : nullptr;
+}
+
+QString TbxStitchCalibrationManager::ResultPath() { return TbxStitch::TempFolder() + TbxStitch::kCalibResultName; }
+
+bool TbxStitchCalibrationManager::HasModelCalibration() { return rad_uvu_model_calibration != nullptr; }
+
+QString TbxStitchCalibrationManager::TakeLastError()
+{
+    QString text;
+    text.swap(m_lastError);
+    return text;
+}
+
+avs_model_calibration_result TbxStitchCalibrationManager::GetResult() const { return m_result; }
+
+bool TbxStitchCalibrationManager::Calibrate()
+{
+    TbxStitchTasks::GetInstance()->Run(&TbxStitchCalibrationManager::CalibrationWorker);
+    return true;
+}
+
+void TbxStitchCalibrationManager::CalibrationWorker() { GetInstance()->RunCalibration(); }
+
+void TbxStitchCalibrationManager::RunCalibration()
+{
+    if (!PrepareCalibration()) {
+        emit MsgCalibrateFinish(false);
+        return;
+    }
+    if (!QFileInfo(m_jobConfigPath).isFile()) {
+        SetError(QStringLiteral("The file path is not exit"));
+        emit MsgCalibrateFinish(false);
+        return;
+    }
+    const QByteArray local = QFile::encodeName(m_jobConfigPath);
+    if (local.size() >= kPathBufferSize) {
+        SetError(QStringLiteral("The path of the job configuration is longer than %1 bytes: %2")
+                     .arg(kPathBufferSize - 1)
+                     .arg(m_jobConfigPath));
+        emit MsgCalibrateFinish(false);
+        return;
+    }
+    if (!HasModelCalibration()) {
+        SetError(QStringLiteral("The panorama calibration library has no model calibration."));
+        emit MsgCalibrateFinish(false);
+        return;
+    }
+    char buffer[kPathBufferSize] = {};
+    std::memcpy(buffer, local.constData(), size_t(local.size()));
+
+    emit MSG_CALIBRATE_START();
+    const int code = rad_uvu_model_calibration(buffer, &m_result);
+    TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Calibration finished with return code %1.\n").arg(code));
+    if (code != 0)
+        SetError(QStringLiteral("The algroithm got error. Error Num is %1\n").arg(code));
+    emit MsgCalibrateFinish(code == 0);
+}
+
+bool TbxStitchCalibrationManager::PrepareCalibration()
+{
+    m_lastError.clear();
+    if (m_baseDirectory.isEmpty()) {
+        SetError(QStringLiteral("You need to choose a base directory that contains all image files."));
+        return false;
+    }
+    m_jpgList = ListJpgFiles(m_baseDirectory);
+    if (!CheckRoutePrefixes()) {
+        SetError(QStringLiteral("Route count does not match the files in the directory."));
+        return false;
+    }
+    if (!CheckImageSizes()) {
+        SetError(QStringLiteral("The image size is too small. Please select another folder"));
+        return false;
+    }
+    if (!WriteJobConfig()) {
+        if (m_lastError.isEmpty())
+            SetError(QStringLiteral("Failed to create configuration file. Please try again later."));
+        return false;
+    }
+    if (!CheckSingleSets() || !CheckPairSets())
+        return false;
+    TbxLogger::getInstance()->AddLog(
+        ORB_LOG_INFO, QStringLiteral("Calibration start with parameters: Route number: %1, chess board [%2, %3] with size %4\n")
+                            .arg(m_routeCount)
+                            .arg(m_countX)
+                            .arg(m_countY)
+                            .arg(double(m_squareSize), 0, 'g', 6));
+    return true;
+}
+
+QString TbxStitchCalibrationManager::PrefixOf(int route) const
+{
+    const StitchCalibRoute *record = GetRoute(unsigned(route));
+    return record ? record->GetPrefix() : QStringLiteral("camera");
+}
+
+QString TbxStitchCalibrationManager::ImagePath(const QString &name) const
+{
+    return m_baseDirectory + QLatin1Char('/') + name;
+}
+
+QStringList TbxStitchCalibrationManager::ListJpgFiles(const QString &folder)
+{
+    QDir dir(folder);
+    dir.setNameFilters({QStringLiteral("*.jpg")});
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive);
+    dir.setSorting(QDir::Name | QDir::Reversed);
+    return dir.entryList();
+}
+
+bool TbxStitchCalibrationManager::CheckRoutePrefixes()
+{
+    for (int r = 0; r < m_routeCount; ++r) {
+        const QString start = PrefixOf(r) + QString::number(r);
+        const bool found = std::any_of(m_jpgList.begin(), m_jpgList.end(),
+                                       [&](const QString &name) { return name.startsWith(start); });
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+bool TbxStitchCalibrationManager::CheckImageSizes()
+{
+    return std::all_of(m_jpgList.begin(), m_jpgList.end(),
+                       [&](const QString &name) { return LoadsLargeEnough(ImagePath(name)); });
+}
+
+bool TbxStitchCalibrationManager::WriteJobConfig()
+{
+    if (m_baseDirectory.isEmpty())
+        return false;
+    StitchJobConfig job;
+    job.baseDirectory = m_baseDirectory;
+    job.outputFile = ResultPath();
+    for (int r = 0; r < m_routeCount; ++r) {
+        if (const StitchCalibRoute *route = GetRoute(unsigned(r)))
+            job.routes.push_back(route);
+    }
+    job.countX = m_countX;
+    job.countY = m_countY;
+    job.squareSize = m_squareSize;
+    const QString refusal = job.Refusal();
+    if (!refusal.isEmpty()) {
+        SetError(refusal);
+        return false;
+    }
+    return TbxAtomicWriter::Write(m_jobConfigPath, job.Text());
+}
+
+bool TbxStitchCalibrationManager::CheckSingleSets()
+{
+    m_singleSetFiles.clear();
+    for (int r = 0; r < m_routeCount; ++r) {
+        const int before = m_singleSetFiles.size();
+        const QString stem = PrefixOf(r) + QString::number(r);
+        for (int n = 0; n < kImageNumbers && m_singleSetFiles.size() < m_jpgList.size(); ++n) {
+            const QString name = stem + QLatin1Char('_') + Number(n) + QStringLiteral(".jpg");
+            if (QFileInfo(ImagePath(name)).isFile())
+                m_singleSetFiles << name;
+        }
+        const int found = m_singleSetFiles.size() - before;
+        if (found == 0) {
+            SetError(QStringLiteral("%1 is non-existent!").arg(stem));
+            return false;
+        }
+        if (found < kMinImagesPerSet) {
+            SetError(QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
+                                    "The file name No. of %1 must be two digits, for example: %1_01.jpg.")
+                         .arg(stem));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRoutes)
+{
+    const int before = m_pairSetFiles.size();
+    const QString pair = QString::number(i) + QString::number(j);
+    const QString stemA = PrefixOf(i) + QString::number(i) + QLatin1Char('_') + pair;
+    const QString stemB = PrefixOf(j) + QString::number(j) + QLatin1Char('_') + pair;
+    for (int k = 0; k < kImageNumbers && m_pairSetFiles.size() < m_jpgList.size(); ++k) {
+        const QString nameA = stemA + QLatin1Char('_') + Number(k) + QStringLiteral(".jpg");
+        const QString nameB = stemB + QLatin1Char('_') + Number(k) + QStringLiteral(".jpg");
+        const bool a = Loads(ImagePath(nameA));
+        const bool b = Loads(ImagePath(nameB));
+        if (a && b) {
+            pairedRoutes << i << j;
+            m_pairSetFiles << nameA << nameB;
+        } else if (a != b) {
+            SetError(QStringLiteral("%1 or %2 is non-existent!").arg(nameA, nameB));
+            return false;
+        }
+    }
+    const int found = m_pairSetFiles.size() - before;
+    if (found > 0 && found < 2 * kMinImagesPerSet) {
+        SetError(QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
+                                "The file name No. of %1 must be two digits,for example: %1_01.jpg.")
+                     .arg(stemA));
+        return false;
+    }
+    return true;
+}
+
+bool TbxStitchCalibrationManager::CheckPairSets()
+{
+    m_pairSetFiles.clear();
+    QVector<int> pairedRoutes;
+    for (int i = 0; i < m_routeCount; ++i) {
+        for (int j = i + 1; j < m_routeCount; ++j) {
+            if (!CheckPair(i, j, pairedRoutes))
+                return false;
+        }
+        if (!pairedRoutes.contains(i)) {
+            SetError(QStringLiteral("%1%2_xx_xx.jpg is non-existent!").arg(PrefixOf(i), QString::number(i)));
+            return false;
+        }
+    }
+    return true;
+}

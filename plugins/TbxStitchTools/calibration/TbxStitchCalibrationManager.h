@@ -1,0 +1,92 @@
+#pragma once
+
+#include "pano_calib.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class StitchCalibRoute;
+
+// The rig that the calibration page edits (routes, chessboard, image folder) and the calibration
+// run: the folder checks, the job configuration, the panorama calibration library's model
+// calibration on a pool thread and its start and end signals. One object per plug-in library.
+class TbxStitchCalibrationManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static TbxStitchCalibrationManager *GetInstance();
+    ~TbxStitchCalibrationManager() override;
+
+    // The job configuration's path and the eight routes (once).
+    void Init();
+
+    void SetBaseDirectory(const QString &folder);
+    QString GetBaseDirectory() const { return m_baseDirectory; }
+    int GetRouteCount() const { return m_routeCount; }
+    void SetRouteCount(int count) { m_routeCount = count; }
+    int GetChessboardCountX() const { return m_countX; }
+    // Clamped to 2..20.
+    void SetChessboardCountX(int count);
+    int GetChessboardCountY() const { return m_countY; }
+    // Clamped to 2..20.
+    void SetChessboardCountY(int count);
+    float GetSquareSize() const { return m_squareSize; }
+    // Clamped to 10..500 millimetres.
+    void SetSquareSize(float size);
+    // Null when index is not below the number of routes.
+    StitchCalibRoute *GetRoute(unsigned index) const;
+    QString GetJobConfigPath() const { return m_jobConfigPath; }
+    // The calibration file that a run writes.
+    static QString ResultPath();
+    // Whether the panorama calibration library in use has the model calibration.
+    static bool HasModelCalibration();
+
+    QString TakeLastError();
+    avs_model_calibration_result GetResult() const;
+
+    // Starts a run on a pool thread; its end is MsgCalibrateFinish.
+    bool Calibrate();
+
+    // The steps of a run (on the worker thread).
+    bool PrepareCalibration();
+    bool CheckRoutePrefixes();
+    bool CheckImageSizes();
+    bool CheckSingleSets();
+    bool CheckPairSets();
+    bool WriteJobConfig();
+    // The names of the folder's *.jpg files (exactly that suffix), reverse name order.
+    static QStringList ListJpgFiles(const QString &folder);
+    // One run: the preparation, the library call and the signals.
+    static void CalibrationWorker();
+
+signals:
+    void MSG_CALIBRATE_START();
+    void MsgCalibrateFinish(bool bSuccess);
+
+private:
+    TbxStitchCalibrationManager() = default;
+
+    QString PrefixOf(int route) const;
+    QString ImagePath(const QString &name) const;
+    bool CheckPair(int i, int j, QVector<int> &pairedRoutes);
+    void SetError(const QString &text) { m_lastError = text; }
+    void RunCalibration();
+
+    std::vector<std::unique_ptr<StitchCalibRoute>> m_routes;
+    QStringList m_singleSetFiles;
+    QStringList m_pairSetFiles;
+    QString m_baseDirectory;
+    QString m_jobConfigPath;
+    QStringList m_jpgList;
+    int m_routeCount = 2;
+    int m_countX = 9;
+    int m_countY = 6;
+    float m_squareSize = 50.0f;
+    QString m_lastError;
+    avs_model_calibration_result m_result{};
+};

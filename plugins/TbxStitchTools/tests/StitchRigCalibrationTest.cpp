@@ -1,0 +1,141 @@
+// A rendered two-camera fisheye rig calibrated through the calibration page with the real
+// panorama calibration library; the exported file must hold the rig's true relative rotation.
+#include "calibration/TbxStitchCalibrationDlg.h"
+#include "calibration/TbxStitchCalibrationManager.h"
+#include "shell/TbxStitchToolsDlg.h"
+
+#include "StitchTestSupport.h"
+#include "TestLog.h"
+#include "TestWait.h"
+
+#include "interface/helix360_cal_file.h"
+#include "util/PathManager.h"
+
+#include <rigrender/JobFolder.h>
+#include <rigrender/Rig.h>
+
+#include <Eigen/Dense>
+#include <Eigen/SVD>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace rigrender;
+
+constexpr double kPi = 3.14159265358979323846;
+
+Rig TwoFisheyes()
+{
+    CameraSpec spec;
+    spec.lens = LensType::FullFrameFisheye;
+    spec.linearity = -0.5;
+    spec.hfovDeg = 190.0;
+    spec.rho0 = 0.01;
+    spec.rho1 = -0.015;
+    spec.rho2 = 0.002;
+    CameraSpec second = spec;
+    second.yaw = 90.0 * kPi / 180.0;
+    second.pitch = 4.0 * kPi / 180.0;
+    second.centre = Vec3{30.0, 0.0, -30.0};
+    spec.centre = Vec3{0.0, 0.0, 30.0};
+    return Rig::fromSpecs({spec, second});
+}
+
+// The rotation that turns the estimated camera's rays of a pixel grid into the true camera's.
+Eigen::Matrix3d EstimatedToTrue(const CameraModel &estimated, const CameraModel &truth, int width, int height)
+{
+    Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
+    for (int y = height / 8; y < height; y += height / 4) {
+        for (int x = width / 8; x < width; x += width / 4) {
+            Vec3 a, b;
+            if (!estimated.backProject({double(x), double(y)}, &a) || !truth.backProject({double(x), double(y)}, &b))
+                continue;
+            covariance += Eigen::Vector3d(b.x, b.y, b.z) * Eigen::Vector3d(a.x, a.y, a.z).transpose();
+        }
+    }
+    const Eigen::JacobiSVD<Eigen::Matrix3d> svd(covariance, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    Eigen::Matrix3d sign = Eigen::Matrix3d::Identity();
+    sign(2, 2) = (svd.matrixU() * svd.matrixV().transpose()).determinant() < 0 ? -1.0 : 1.0;
+    return svd.matrixU() * sign * svd.matrixV().transpose();
+}
+
+double AngleDeg(const Eigen::Matrix3d &rotation)
+{
+    return std::acos(std::clamp((rotation.trace() - 1.0) / 2.0, -1.0, 1.0)) * 180.0 / kPi;
+}
+
+TEST(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
+{
+    if (!TbxStitchCalibrationManager::HasModelCalibration())
+        GTEST_SKIP() << "the panorama calibration library has no model calibration yet";
+    PathManager::GetInstance()->InitPaths();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Rig rig = TwoFisheyes();
+    JobOptions job;
+    job.folder = dir.filePath(QStringLiteral("images")).toStdString();
+    job.framesPerCamera = 10;
+    job.framesPerPair = 10;
+    JobResult rendered;
+    const Status status = writeJobFolder(rig, job, &rendered);
+    ASSERT_TRUE(status.ok) << status.error;
+    ASSERT_TRUE(rendered.pairsWithoutFrames.empty());
+
+    StitchAnswers answers;
+    TbxStitchToolsDlg window;
+    ASSERT_TRUE(window.Init());
+    TbxStitchCalibrationDlg *page = window.CalibrationPage();
+    answers.Select(QString::fromStdString(job.folder));
+    page->findChild<QPushButton *>(QStringLiteral("btnBrowse"))->click();
+    auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    table->item(0, 1)->setText(QStringLiteral("800")); // "Use the same option" copies it to route 1
+    table->item(0, 2)->setText(QStringLiteral("600"));
+    table->item(0, 3)->setText(QStringLiteral("190"));
+
+    TbxStitchCalibrationManager *manager = TbxStitchCalibrationManager::GetInstance();
+    QSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
+    QSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
+    const QString exported = dir.filePath(QStringLiteral("rig.cal"));
+    answers.Select(exported); // the save dialog that opens after the run
+    DrainLog();
+    page->findChild<QPushButton *>(QStringLiteral("btnCalib"))->click();
+    ASSERT_TRUE(WaitUntil([&] { return page->IsCalibrated() || !answers.Boxes().isEmpty(); }, 540000));
+    EXPECT_EQ(answers.Boxes(), QStringList());
+    EXPECT_EQ(started.count(), 1);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("Calibration finished with return code 0.\n")));
+
+    const QRegularExpression twoDecimals(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    for (const char *name : {"labMaxi", "labAverage", "labTotalMat", "labTotalDis", "labMin"})
+        EXPECT_TRUE(twoDecimals.match(page->findChild<QLabel *>(QLatin1String(name))->text()).hasMatch()) << name;
+    EXPECT_LT(manager->GetResult().mean_reprojection_error, 0.5);
+    EXPECT_GT(manager->GetResult().matched_point_count, 0.0);
+
+    ASSERT_TRUE(QFile::exists(exported));
+    panocalib::helix360_cal_file calibration(1000.0f);
+    ASSERT_EQ(calibration.load(QFile::encodeName(exported).constData()), 0);
+    ASSERT_EQ(calibration.camera_models().size(), 2u);
+    Eigen::Matrix3d toTruth[2];
+    for (int k = 0; k < 2; ++k) {
+        std::map<int, double> values;
+        for (const auto &entry : calibration.camera_models()[size_t(k)])
+            values[int(entry.first)] = entry.second;
+        toTruth[k] = EstimatedToTrue(CameraModel::fromMap(values), rig.cameras[size_t(k)].model, 800, 600);
+    }
+    // The calibration may place the rig in a frame of its own; the cameras' relative turn is the truth's.
+    EXPECT_LT(AngleDeg(toTruth[0].transpose() * toTruth[1]), 0.2);
+}
+
+} // namespace
