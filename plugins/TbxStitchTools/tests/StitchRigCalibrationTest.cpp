@@ -35,21 +35,11 @@ using namespace rigrender;
 
 constexpr double kPi = 3.14159265358979323846;
 
+// The first two cameras of the three-fisheye rig (yaw 0 and 120 degrees, 190-degree lenses).
 Rig TwoFisheyes()
 {
-    CameraSpec spec;
-    spec.lens = LensType::FullFrameFisheye;
-    spec.linearity = -0.5;
-    spec.hfovDeg = 190.0;
-    spec.rho0 = 0.01;
-    spec.rho1 = -0.015;
-    spec.rho2 = 0.002;
-    CameraSpec second = spec;
-    second.yaw = 90.0 * kPi / 180.0;
-    second.pitch = 4.0 * kPi / 180.0;
-    second.centre = Vec3{30.0, 0.0, -30.0};
-    spec.centre = Vec3{0.0, 0.0, 30.0};
-    return Rig::fromSpecs({spec, second});
+    const std::vector<CameraSpec> specs = Rig::fisheye3().specs();
+    return Rig::fromSpecs({specs[0], specs[1]});
 }
 
 // The rotation that turns the estimated camera's rays of a pixel grid into the true camera's.
@@ -75,35 +65,62 @@ double AngleDeg(const Eigen::Matrix3d &rotation)
     return std::acos(std::clamp((rotation.trace() - 1.0) / 2.0, -1.0, 1.0)) * 180.0 / kPi;
 }
 
-TEST(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
+class StitchRigCalibration : public ::testing::Test
+{
+protected:
+    // Renders the folder and sets the page up for it.
+    void Render()
+    {
+        PathManager::GetInstance()->InitPaths();
+        ASSERT_TRUE(dir.isValid());
+        job.folder = dir.filePath(QStringLiteral("images")).toStdString();
+        job.framesPerCamera = 10;
+        job.framesPerPair = 10;
+        const Status status = writeJobFolder(rig, job, &rendered);
+        ASSERT_TRUE(status.ok) << status.error;
+        ASSERT_TRUE(rendered.pairsWithoutFrames.empty());
+        ASSERT_TRUE(window.Init());
+        page = window.CalibrationPage();
+        answers.Select(QString::fromStdString(job.folder));
+        page->findChild<QPushButton *>(QStringLiteral("btnBrowse"))->click();
+        auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+        table->item(0, 1)->setText(QStringLiteral("800")); // "Use the same option" copies it to route 1
+        table->item(0, 2)->setText(QStringLiteral("600"));
+        table->item(0, 3)->setText(QStringLiteral("190"));
+    }
+
+    const Rig rig = TwoFisheyes();
+    QTemporaryDir dir;
+    JobOptions job;
+    JobResult rendered;
+    StitchAnswers answers;
+    TbxStitchToolsDlg window;
+    TbxStitchCalibrationDlg *page = nullptr;
+    TbxStitchCalibrationManager *manager = TbxStitchCalibrationManager::GetInstance();
+};
+
+TEST_F(StitchRigCalibration, TheRenderedFolderPassesTheChecksAndGivesTheJobOfItsRoutes)
+{
+    ASSERT_NO_FATAL_FAILURE(Render());
+    QStringList names = TbxStitchCalibrationManager::ListJpgFiles(QString::fromStdString(job.folder));
+    EXPECT_EQ(names.size(), 40);
+    for (const char *name : {"camera0_00.jpg", "camera1_09.jpg", "camera0_01_00.jpg", "camera1_01_09.jpg"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    EXPECT_TRUE(manager->PrepareCalibration()) << manager->TakeLastError().toStdString();
+    QFile written(manager->GetJobConfigPath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    JobDescription expected;
+    expected.baseDirectory = job.folder;
+    expected.outputFilename = QFile::encodeName(TbxStitchCalibrationManager::ResultPath()).toStdString();
+    expected.routes = jobRoutes(rig, "camera");
+    EXPECT_EQ(written.readAll().toStdString(), jobConfigText(expected));
+}
+
+TEST_F(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
 {
     if (!TbxStitchCalibrationManager::HasModelCalibration())
         GTEST_SKIP() << "the panorama calibration library has no model calibration yet";
-    PathManager::GetInstance()->InitPaths();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const Rig rig = TwoFisheyes();
-    JobOptions job;
-    job.folder = dir.filePath(QStringLiteral("images")).toStdString();
-    job.framesPerCamera = 10;
-    job.framesPerPair = 10;
-    JobResult rendered;
-    const Status status = writeJobFolder(rig, job, &rendered);
-    ASSERT_TRUE(status.ok) << status.error;
-    ASSERT_TRUE(rendered.pairsWithoutFrames.empty());
-
-    StitchAnswers answers;
-    TbxStitchToolsDlg window;
-    ASSERT_TRUE(window.Init());
-    TbxStitchCalibrationDlg *page = window.CalibrationPage();
-    answers.Select(QString::fromStdString(job.folder));
-    page->findChild<QPushButton *>(QStringLiteral("btnBrowse"))->click();
-    auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
-    table->item(0, 1)->setText(QStringLiteral("800")); // "Use the same option" copies it to route 1
-    table->item(0, 2)->setText(QStringLiteral("600"));
-    table->item(0, 3)->setText(QStringLiteral("190"));
-
-    TbxStitchCalibrationManager *manager = TbxStitchCalibrationManager::GetInstance();
+    ASSERT_NO_FATAL_FAILURE(Render());
     QSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
     QSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
     const QString exported = dir.filePath(QStringLiteral("rig.cal"));
