@@ -3,7 +3,6 @@
 #include "calibration/TbxStitchCalibrationDlg.h"
 #include "calibration/TbxStitchCalibrationManager.h"
 #include "mask/TbxStitchMaskConverterDlg.h"
-#include "shell/TbxStitchConstants.h"
 #include "shell/TbxStitchToolsManager.h"
 
 #include "comm/CommRequest.h"
@@ -44,8 +43,6 @@ std::vector<TbxStitchToolsDlg::TabRow> TbxStitchToolsDlg::TabLayout(const QStrin
         return {{"Stitch Calibration", &Calibration}};
     return {{"Stitch Calibration", &Calibration}, {"Stitch Mask Converter", &MaskConverter}};
 }
-
-QString TbxStitchToolsDlg::CalibResultPath() { return TbxStitch::TempFolder() + TbxStitch::kCalibResultName; }
 
 TbxStitchToolsDlg::TbxStitchToolsDlg(QWidget *parent)
     : QMainWindow(parent)
@@ -196,7 +193,7 @@ void TbxStitchToolsDlg::OnAVSPClibEnd(bool success)
 
 void TbxStitchToolsDlg::OnMoveCalibResult()
 {
-    // The conversion page takes the path here when it joins the tool.
+    // The conversion page takes TbxStitchCalibrationManager::ResultPath() here when it joins the tool.
     m_tabWidget->setCurrentIndex(1);
 }
 

@@ -36,8 +36,6 @@ public:
     };
     // The tabs, in order, for a table of this chip code name.
     static std::vector<TabRow> TabLayout(const QString &codeName);
-    // The calibration result in the temporary folder.
-    static QString CalibResultPath();
 
     TbxStitchCalibrationDlg *CalibrationPage() const { return m_calibrationPage.get(); }
     TbxStitchMaskConverterDlg *MaskConverterPage() const { return m_maskConverterPage.get(); }

@@ -141,7 +141,7 @@ TEST_F(StitchShell, PagesStayDisabledUntilEveryOverlappingRunHasEnded)
 
 TEST_F(StitchShell, MovingTheCalibrationResultSwitchesToTabOne)
 {
-    EXPECT_EQ(TbxStitchToolsDlg::CalibResultPath(), PathManager::GetInstance()->GetTmpPath() + QStringLiteral("avsp.cal"));
+    EXPECT_EQ(TbxStitchCalibrationManager::ResultPath(), PathManager::GetInstance()->GetTmpPath() + QStringLiteral("avsp.cal"));
     struct Case {
         const char *chip;
         int index; // the layout of CHIP14 has one tab so far
