@@ -66,7 +66,14 @@ TbxAFManager::~TbxAFManager()
     timer.start();
     while (m_running.load() > 0 && timer.elapsed() < UNLOAD_WAIT_MS)
         QThread::msleep(2);
-    delete m_request;
+    if (m_request) {
+        // A write whose completion was not handled is still the register proxy's: it is left
+        // to it rather than deleted under it.
+        disconnect(m_request, nullptr, this, nullptr);
+        TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR,
+                                         QStringLiteral("An AF filter write was still pending at unload; it is left "
+                                                        "to the link.\n"));
+    }
 }
 
 QString TbxAFManager::PageId()

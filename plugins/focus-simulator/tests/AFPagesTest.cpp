@@ -472,6 +472,12 @@ protected:
         action();
         ASSERT_TRUE(WaitUntil([&]() { return spy.count() > 0; }));
     }
+
+    static void ClickFirstRow(QWidget &page)
+    {
+        QTableWidget *table = Child<QTableWidget>(&page, "tableWidget");
+        emit table->clicked(table->model()->index(0, 0));
+    }
 };
 
 TEST_F(AFPageApply, TheSelectedReferenceIsWrittenUnderThePlatformsNames)
@@ -486,7 +492,7 @@ TEST_F(AFPageApply, TheSelectedReferenceIsWrittenUnderThePlatformsNames)
         EditAndLeave(Child<QLineEdit>(&iir, "edFreqHigh"), QStringLiteral("0.2"));
         Wait(iir, SIGNAL(CalcHorFinish(bool)), [&]() { Child<QPushButton>(&iir, "btnGen")->click(); });
         Child<QPushButton>(&iir, "btnAddRef")->click();
-        emit Child<QTableWidget>(&iir, "tableWidget")->clicked(Child<QTableWidget>(&iir, "tableWidget")->model()->index(0, 0));
+        ClickFirstRow(iir);
         link.board.ClearPackets();
         {
             DialogScript script;
@@ -509,7 +515,7 @@ TEST_F(AFPageApply, TheSelectedReferenceIsWrittenUnderThePlatformsNames)
         fir.InitDialog();
         Wait(fir, SIGNAL(CalcVerFinish()), [&]() { Child<QPushButton>(&fir, "btnGen")->click(); });
         Child<QPushButton>(&fir, "btnAddRef")->click();
-        emit Child<QTableWidget>(&fir, "tableWidget")->clicked(Child<QTableWidget>(&fir, "tableWidget")->model()->index(0, 0));
+        ClickFirstRow(fir);
         {
             DialogScript script;
             script.Box(QStringLiteral("Successfully applied AFIIR parameters to the board"), QMessageBox::Ok);
