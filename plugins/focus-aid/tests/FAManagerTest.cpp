@@ -4,8 +4,7 @@
 #include "config/TbxFAConfigManager.h"
 #include "manager/TbxFAManager.h"
 
-#include "EmulatorLink.h"
-#include "FixtureTable.h"
+#include "FABoardTest.h"
 #include "TestWait.h"
 
 #include "model/CommProxy.h"
@@ -24,81 +23,7 @@ namespace {
 
 TbxFAManager &Manager() { return *TbxFAManager::GetInstance(); }
 
-// A statistics block: every zone of both arrays as zone() gives it.
-QByteArray Block(quint32 mode, quint16 rows, quint16 columns, const std::function<TbxFAZoneMetrics(int)> &zone,
-                 const std::function<TbxFAZoneMetrics(int)> &second = nullptr)
-{
-    TbxFAStatistics block{};
-    block.mode = mode;
-    block.rows = rows;
-    block.columns = columns;
-    for (int i = 0; i < 4 * FA_ZONES; ++i)
-        block.first[i] = zone(i);
-    for (int i = 0; i < FA_ZONES; ++i)
-        block.second[i] = second ? second(i) : zone(i);
-    return QByteArray(reinterpret_cast<const char *>(&block), sizeof(block));
-}
-
-TbxFAZoneMetrics Zone(quint16 h1, quint16 v2, quint16 h2) { return TbxFAZoneMetrics{0, h1, v2, h2, 0, 0}; }
-
-class FAManager : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CommProxy::getInstance()->Reset();
-        ASSERT_TRUE(link.OpenNetwork());
-        Load(QStringLiteral("KV530"));
-        ASSERT_TRUE(Manager().Init());
-        Manager().ResetFv();
-    }
-
-    void TearDown() override
-    {
-        Manager().Release();
-        link.Close();
-        CommProxy::getInstance()->Reset();
-        TbxDebugManager::getInstance()->Reset();
-    }
-
-    void Load(const QString &chip)
-    {
-        const QString path = dir.filePath(chip + QStringLiteral(".xml"));
-        using M = FixtureTable::Member;
-        FixtureTable table(chip);
-        table.Struct(QStringLiteral("ISP_AF_CFG_S"), QStringLiteral("0xA000"),
-                     {M{QStringLiteral("u32Enable"), QStringLiteral("OSAL_U32")}});
-        table.Page({QStringLiteral("StatisticsConfig"), QString(), {QStringLiteral("ISP_AF_CFG_S")}, {}});
-        ASSERT_TRUE(table.Write(path));
-        TbxDebugManager::getInstance()->Reset();
-        ASSERT_TRUE(TbxDebugManager::getInstance()->LoadFromFile(path, 1, TbxComm::XML_TYPE_TBX));
-    }
-
-    // One poll of the block the board holds; the result of the decode.
-    bool Poll(const QByteArray &block = QByteArray())
-    {
-        if (!block.isNull())
-            link.board.SetRegister(1, TbxFAManager::ADDRESS, block);
-        QSignalSpy finished(&Manager(), SIGNAL(FocusDataFinish(bool)));
-        EXPECT_TRUE(Manager().GrabAfStatistics());
-        EXPECT_TRUE(WaitUntil([&]() { return finished.count() > 0; }));
-        return !finished.isEmpty() && finished.at(0).at(0).toBool();
-    }
-
-    QList<unsigned> Recent(int set) const
-    {
-        QList<unsigned> values;
-        for (int i = 0; i < Manager().GetRecentCount(set); ++i)
-            values << Manager().GetRecentValue(set, unsigned(i));
-        return values;
-    }
-
-    QTemporaryDir dir;
-    EmulatorLink link;
-};
+using FAManager = FABoardTest;
 
 TEST_F(FAManager, InitPreparesTheGridAndTheInterval)
 {
@@ -119,7 +44,7 @@ TEST_F(FAManager, InitPreparesTheGridAndTheInterval)
 TEST_F(FAManager, SelectedZonesAreAveraged)
 {
     Manager().SelectAllZones();
-    ASSERT_TRUE(Poll(Block(1, 15, 17, [](int) { return Zone(100, 64, 128); })));
+    ASSERT_TRUE(Poll(FABlock(1, 15, 17, [](int) { return FAZone(100, 64, 128); })));
     const TbxFAZoneBlock &zones = *Manager().GetZoneBlock();
     EXPECT_EQ(zones.fv1[0], 100u);
     EXPECT_EQ(zones.fv2[254], 118u);
@@ -132,7 +57,7 @@ TEST_F(FAManager, SelectedZonesAreAveraged)
     Manager().ClearZoneSelection();
     Manager().GetZoneBlock()->selected[3 * 17 + 4] = 1;
     Manager().GetZoneBlock()->selected[14 * 17 + 16] = 1;
-    ASSERT_TRUE(Poll(Block(1, 15, 17, [](int i) { return Zone(quint16(i), 0, 64); })));
+    ASSERT_TRUE(Poll(FABlock(1, 15, 17, [](int i) { return FAZone(quint16(i), 0, 64); })));
     EXPECT_EQ(zones.fv1[3 * 17 + 4], 55u);
     EXPECT_EQ(zones.max1[3 * 17 + 4], 100u);
     EXPECT_EQ(zones.fv2[0], 54u);
@@ -157,9 +82,9 @@ TEST_F(FAManager, SelectedZonesAreAveraged)
 TEST_F(FAManager, BadBlocksAreRefusedWithTheirText)
 {
     Manager().SelectAllZones();
-    ASSERT_TRUE(Poll(Block(1, 15, 17, [](int) { return Zone(100, 64, 128); })));
-    auto seven = [](int) { return Zone(7, 0, 0); };
-    const QByteArray good = Block(1, 15, 17, seven);
+    ASSERT_TRUE(Poll(FABlock(1, 15, 17, [](int) { return FAZone(100, 64, 128); })));
+    auto seven = [](int) { return FAZone(7, 0, 0); };
+    const QByteArray good = FABlock(1, 15, 17, seven);
     auto onBoard = [&](const QByteArray &block) { link.board.SetRegister(1, TbxFAManager::ADDRESS, block); };
     auto reply = [&](const EmulatorReply &answer) { link.board.QueueReply(answer); };
     const struct {
@@ -167,9 +92,9 @@ TEST_F(FAManager, BadBlocksAreRefusedWithTheirText)
         std::function<void()> serve;
         const char *error;
     } cases[] = {
-        {"16 rows", [&]() { onBoard(Block(1, 16, 17, seven)); },
+        {"16 rows", [&]() { onBoard(FABlock(1, 16, 17, seven)); },
          "The AF statistics data is incorrect, row: 16, col: 17!"},
-        {"18 columns", [&]() { onBoard(Block(1, 1, 18, seven)); },
+        {"18 columns", [&]() { onBoard(FABlock(1, 1, 18, seven)); },
          "The AF statistics data is incorrect, row: 1, col: 18!"},
         {"a short package", [&]() { reply(EmulatorReply::Packages({good.left(15307)})); },
          "AF statistics data: failure in GetAllocSize!"},
@@ -193,7 +118,7 @@ TEST_F(FAManager, BadBlocksAreRefusedWithTheirText)
     link.board.QueueReply(EmulatorReply::Packages({good}));
     EXPECT_TRUE(Poll()) << Manager().GetLastError().toStdString();
     EXPECT_EQ(Recent(0).last(), 7u);
-    EXPECT_TRUE(Poll(Block(1, 0, 17, [](int) { return Zone(9, 0, 0); })));
+    EXPECT_TRUE(Poll(FABlock(1, 0, 17, [](int) { return FAZone(9, 0, 0); })));
     EXPECT_EQ(Recent(0).last(), 0u);
     EXPECT_EQ(Manager().GetZoneBlock()->fv1[0], 7u);
 }
@@ -201,10 +126,12 @@ TEST_F(FAManager, BadBlocksAreRefusedWithTheirText)
 TEST_F(FAManager, ModeWordZeroTakesTheFirstArrayOnChipsThatHaveIt)
 {
     Manager().SelectAllZones();
-    const QByteArray block = Block(0, 15, 17, [](int) { return Zone(10, 0, 0); }, [](int) { return Zone(20, 0, 0); });
+    auto ten = [](int) { return FAZone(10, 0, 0); };
+    auto twenty = [](int) { return FAZone(20, 0, 0); };
+    const QByteArray block = FABlock(0, 15, 17, ten, twenty);
     ASSERT_TRUE(Poll(block));
     EXPECT_EQ(Manager().GetZoneBlock()->average1, 10u) << "KV530: the first array";
-    ASSERT_TRUE(Poll(Block(2, 15, 17, [](int) { return Zone(10, 0, 0); }, [](int) { return Zone(20, 0, 0); })));
+    ASSERT_TRUE(Poll(FABlock(2, 15, 17, ten, twenty)));
     EXPECT_EQ(Manager().GetZoneBlock()->average1, 20u) << "another mode word: the second";
     Load(QStringLiteral("CHIP3"));
     ASSERT_TRUE(Poll(block));
@@ -215,7 +142,7 @@ TEST_F(FAManager, TheRecentListsKeepTheNewestThirty)
 {
     Manager().SelectAllZones();
     for (quint16 poll = 1; poll <= 31; ++poll)
-        ASSERT_TRUE(Poll(Block(1, 15, 17, [poll](int) { return Zone(poll, 0, 0); })));
+        ASSERT_TRUE(Poll(FABlock(1, 15, 17, [poll](int) { return FAZone(poll, 0, 0); })));
     const QList<unsigned> recent = Recent(0);
     ASSERT_EQ(recent.size(), 30);
     EXPECT_EQ(recent.first(), 2u);
