@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+class QImage;
+class QPainter;
+
+// The last captured frame stretched over the view, the board's AF zone grid over it, a dot in
+// every selected zone and each zone's current and largest focus value; a click toggles a zone.
+class TbxFAZoneView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TbxFAZoneView(QWidget *parent = nullptr);
+    ~TbxFAZoneView() override;
+
+    // Borrowed; null shows no frame.
+    void SetImage(QImage *image);
+    void SetShowZoneFv(bool show);
+    bool IsShowZoneFv() const { return m_showZoneFv; }
+    // The pixels of zone (row, column) in the current size: left, top, right and bottom inclusive.
+    QRect ZoneRect(int row, int column) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void DrawView(QPainter &painter);
+    void DrawImage(QPainter &painter);
+    void DrawGrid(QPainter &painter);
+    void DrawSelection(QPainter &painter);
+    void DrawZoneFv(QPainter &painter);
+    int ViewWidth() const { return m_view.right() - m_view.left() + 1; }
+    int ViewHeight() const { return m_view.bottom() - m_view.top() + 1; }
+
+    QRect m_view;
+    const int m_rows = 15;
+    const int m_columns = 17;
+    QImage *m_image = nullptr;
+    bool m_showZoneFv = true;
+};
