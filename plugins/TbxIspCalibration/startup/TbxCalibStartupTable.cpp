@@ -19,6 +19,7 @@
 #include "shading/TbxACSCalibManager.h"
 #include "shading/TbxMLSCCalibManager.h"
 #include "shading/TbxRLSCCalibManager.h"
+#include "wbca/AWBCalibManager.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ std::vector<TbxCalibStartupStep> TbxCalibStartupSteps()
         Step<CLUTCalibAlgorithm>("CLUTCalibAlgorithm"),
         Step<CCMCalibManager>("CCMCalibManager"),
         Step<CCMMatlab>("CCMMatlab"),
+        Step<AWBCalibManager>("AWBCalibManager"),
         {"ModuleRows", &RegisterModules, &UnregisterModules},
     };
 }

@@ -70,7 +70,7 @@ TEST(CalibStartup, BuildsTheObjectsInOrderInTheirInitialState)
               QStringList({"TbxCalibModuleRegistry", "TbxCalibManager", "TbxCalibMatlabCaller", "TbxRLSCCalibManager",
                            "TbxMLSCCalibManager", "TbxLocalBLCCalibManager", "TbxDYNABLCalibManager",
                            "TbxACSCalibManager", "NRCalibManager", "IRCalibManager", "CLUTCalibManager",
-                           "CLUTCalibAlgorithm", "CCMCalibManager", "CCMMatlab", "ModuleRows"}));
+                           "CLUTCalibAlgorithm", "CCMCalibManager", "CCMMatlab", "AWBCalibManager", "ModuleRows"}));
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(TbxCalibManager::GetInstance(), manager);

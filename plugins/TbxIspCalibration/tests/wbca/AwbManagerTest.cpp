@@ -1,0 +1,479 @@
+// The white balance manager: the curve geometry and CbCr limits on known numbers, zones of
+// rendered 24-patch charts under known lights, the curve fit through the real library, the
+// data file and the project element.
+
+#include "IspCalibTestSupport.h"
+#include "WbcaTestKit.h"
+
+#include "rawlist/TbxCalibManager.h"
+#include "rawlist/TbxCalibRaw.h"
+#include "wbca/AWBCalibManager.h"
+#include "wbca/AWBCalibUnit.h"
+
+#include "DialogAnswers.h"
+#include "TestWait.h"
+#include "WorkFolder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <tinyxml2.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+AWBCalibManager *Awb()
+{
+    return AWBCalibManager::GetInstance();
+}
+
+class AwbManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(work.IsValid()); }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(Awb()->WaitIdle(30000));
+        QCoreApplication::processEvents();
+        AWBCalibManager *awb = Awb();
+        awb->ClearUnits();
+        awb->m_rGain = awb->m_bGain = 0;
+        std::fill(std::begin(awb->m_curvePara), std::end(awb->m_curvePara), 0);
+        awb->m_userGain = false;
+        awb->m_mode = 0;
+        awb->m_lastError.clear();
+        TbxCalibManager::GetInstance()->Reset();
+    }
+
+    // A unit without RAW with one zone of the given ratios.
+    static AWBCalibUnit *AddRatioUnit(float rg, float bg, qint32 kelvin = 5000)
+    {
+        auto *unit = new AWBCalibUnit(nullptr);
+        AWBWhiteZone zone;
+        zone.rg = rg;
+        zone.bg = bg;
+        unit->AddZone(zone);
+        unit->SetInputTemperature(kelvin);
+        Awb()->m_units.append(unit);
+        return unit;
+    }
+
+    static void SetCurve(std::initializer_list<qint32> parameters)
+    {
+        std::copy(parameters.begin(), parameters.end(), Awb()->m_curvePara);
+    }
+
+    QString WriteText(const QByteArray &text)
+    {
+        const QString path = work.Path() + QStringLiteral("/awb.txt");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    WorkFolder work;
+};
+
+TEST_F(AwbManagerTest, CurveTableSamplesTheCurveWhereItsDenominatorIsPositive)
+{
+    SetCurve({64, 300, 100});
+    Awb()->BuildPlanckianTable();
+    ASSERT_EQ(Awb()->m_curveLength, 768);
+    const std::pair<int, int> points[] = {{0, 768}, {256, 261}, {767, 145}};
+    for (const auto &[r, b] : points) {
+        EXPECT_EQ(Awb()->m_curveR[r], r);
+        EXPECT_EQ(Awb()->m_curveB[r], b) << r;
+    }
+    SetCurve({64, 300, -100});
+    Awb()->BuildPlanckianTable();
+    ASSERT_EQ(Awb()->m_curveLength, 667);
+    EXPECT_EQ(Awb()->m_curveR[0], 101);
+    EXPECT_EQ(Awb()->m_curveR[666], 767);
+}
+
+TEST_F(AwbManagerTest, UnitsArePlacedOnTheCurve)
+{
+    struct Case {
+        quint16 rGain, bGain;
+        float rg, bg;
+        quint16 rv, bv;
+        qint32 temperature, shift;
+    };
+    const Case cases[] = {
+        {250, 270, 1.0f, 1.0f, 250, 270, 6101, 5},
+        {256, 256, 0.9f, 1.2f, 230, 307, 6120, 24},
+        // No zones: not placed.
+        {256, 256, 0.0f, 0.0f, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Awb()->ClearUnits();
+        SetCurve({64, 300, 100, 2000, 128, 40000});
+        Awb()->m_rGain = c.rGain;
+        Awb()->m_bGain = c.bGain;
+        AWBCalibUnit *unit = c.rg == 0.0f ? new AWBCalibUnit(nullptr) : AddRatioUnit(c.rg, c.bg);
+        if (c.rg == 0.0f)
+            Awb()->m_units.append(unit);
+        Awb()->EstimateUnitTemperatures();
+        EXPECT_EQ(unit->balancedR, c.rv);
+        EXPECT_EQ(unit->balancedB, c.bv);
+        EXPECT_EQ(unit->estimatedTemperature, c.temperature) << c.rg;
+        EXPECT_EQ(unit->shift, c.shift) << c.rg;
+    }
+    // The first example's intermediate points.
+    Awb()->ClearUnits();
+    Awb()->m_rGain = 250;
+    Awb()->m_bGain = 270;
+    AddRatioUnit(1.0f, 1.0f);
+    Awb()->EstimateUnitTemperatures();
+    EXPECT_EQ(std::make_pair(Awb()->m_x, Awb()->m_y), std::make_pair(246, 265));
+    EXPECT_EQ(std::make_pair(Awb()->m_xp, Awb()->m_yp), std::make_pair(246, 267));
+
+    // A negative discriminant leaves the unit unplaced.
+    Awb()->ClearUnits();
+    SetCurve({100, -3000, 100, 2000, 128, 40000});
+    AWBCalibUnit *unit = AddRatioUnit(1.0f, 1.0f);
+    Awb()->EstimateUnitTemperatures();
+    EXPECT_EQ(unit->estimatedTemperature, 0);
+    EXPECT_EQ(unit->shift, 0);
+}
+
+TEST_F(AwbManagerTest, CbCrLimitsFollowGainAndSlope)
+{
+    AWBCalibManager *awb = Awb();
+    awb->m_iso100Gain = 1.5;
+    awb->m_slope = 6.0;
+    awb->m_coolRg = 0.8;
+    awb->m_coolBg = 0.35;
+    awb->m_warmRg = 0.4;
+    awb->m_warmBg = 0.9;
+    awb->CalibrateCrCb();
+    using M = AWBCalibManager;
+    EXPECT_EQ(awb->m_cbcr[M::CrMax][0], 307);
+    EXPECT_EQ(awb->m_cbcr[M::CrMin][0], 68);
+    EXPECT_EQ(awb->m_cbcr[M::CbMax][0], 345);
+    EXPECT_EQ(awb->m_cbcr[M::CbMin][0], 59);
+    EXPECT_EQ(awb->m_cbcr[M::CrMax][15], 540);
+    EXPECT_EQ(awb->m_cbcr[M::CrMin][15], 38);
+    EXPECT_EQ(awb->m_cbcr[M::CbMax][15], 607);
+    EXPECT_EQ(awb->m_cbcr[M::CbMin][15], 33);
+    // Large gains are capped.
+    awb->m_iso100Gain = 256.0;
+    awb->CalibrateCrCb();
+    EXPECT_EQ(awb->m_cbcr[M::CrMax][0], 4095);
+    EXPECT_EQ(awb->m_cbcr[M::CbMax][15], 4095);
+    EXPECT_EQ(awb->m_cbcr[M::CrMin][0], 0);
+
+    QSignalSpy finished(awb, SIGNAL(AWBCalibCrCbFinished(bool)));
+    awb->StartCrCbCalibration();
+    ASSERT_TRUE(WaitUntil([&]() { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+}
+
+TEST_F(AwbManagerTest, GreyPatchZonesMeasureTheRenderedRatios)
+{
+    for (const char *light : {"A", "TL84", "D65"}) {
+        SCOPED_TRACE(light);
+        for (int bits : {10, 12, 16}) {
+            synthcap::Capture capture;
+            // With the sensor's noise, which dithers the rounding of the darker greys.
+            synthcap::SceneSpec scene = wbcakit::ChartScene(light, bits, 640, 480);
+            scene.noise = synthcap::DefaultNoise(bits);
+            TbxCalibRaw *raw = wbcakit::AddChartRaw(scene, work.Path(), &capture);
+            ASSERT_TRUE(raw);
+            AWBCalibUnit *unit = Awb()->AddRaw(raw);
+            ASSERT_TRUE(unit);
+            ASSERT_EQ(unit->GetZones().size(), 4);
+            EXPECT_EQ(unit->GetInputTemperature(), raw->GetTemperature());
+            for (int z = 0; z < 4; ++z) {
+                const AWBWhiteZone &zone = *unit->GetZones().at(z);
+                const double rg = wbcakit::TruthRg(capture.truth, 19 + z);
+                const double bg = wbcakit::TruthBg(capture.truth, 19 + z);
+                EXPECT_NEAR(zone.rg, rg, rg * 0.005) << bits << " zone " << z;
+                EXPECT_NEAR(zone.bg, bg, bg * 0.005) << bits << " zone " << z;
+            }
+            EXPECT_EQ(Awb()->AddRaw(raw), nullptr);
+            EXPECT_EQ(Awb()->m_lastError, QStringLiteral("'%1' is already imported.").arg(raw->GetName()));
+        }
+    }
+    // A 140-patch chart, or a 24-patch one without its region, gets no zones.
+    TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D50"), work.Path(), nullptr);
+    ASSERT_TRUE(raw);
+    raw->GetRoi().set = false;
+    EXPECT_TRUE(Awb()->AddRaw(raw)->GetZones().isEmpty());
+    raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D75"), work.Path(), nullptr);
+    raw->SetScene(TbxCalibRaw::SCENE_CHART140);
+    EXPECT_TRUE(Awb()->AddRaw(raw)->GetZones().isEmpty());
+
+    // A zone without pixels or outside the image.
+    AWBCalibUnit *unit = Awb()->m_units.first();
+    float rg = 7.0f;
+    float bg = 7.0f;
+    AWBWhiteZone empty;
+    empty.left = empty.right = 10;
+    empty.top = 10;
+    empty.bottom = 20;
+    unit->MeasureZone(empty, rg, bg);
+    EXPECT_EQ(std::make_pair(rg, bg), std::make_pair(0.0f, 0.0f));
+    rg = bg = 7.0f;
+    AWBWhiteZone outside;
+    outside.left = 635;
+    outside.right = 650;
+    outside.top = 0;
+    outside.bottom = 4;
+    unit->MeasureZone(outside, rg, bg);
+    EXPECT_EQ(std::make_pair(rg, bg), std::make_pair(7.0f, 7.0f)) << "a pixel outside the image leaves the ratios";
+}
+
+TEST_F(AwbManagerTest, ThreeKeyLightsThroughTheLibraryGiveTheirGainsAndCurve)
+{
+    const char *lights[] = {"A", "TL84", "D65"};
+    QList<AWBCalibUnit *> keys;
+    for (const char *light : lights) {
+        TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene(light), work.Path(), nullptr);
+        ASSERT_TRUE(raw);
+        AWBCalibUnit *unit = Awb()->AddRaw(raw);
+        ASSERT_TRUE(unit);
+        unit->SetKeyIlluminant(true);
+        keys << unit;
+    }
+    QSignalSpy finished(Awb(), SIGNAL(AWBCalibFinished(bool)));
+    Awb()->StartCurveCalibration();
+    ASSERT_TRUE(WaitUntil([&]() { return finished.count() == 1; }, 30000));
+    ASSERT_TRUE(finished.at(0).at(0).toBool()) << Awb()->m_lastError.toStdString();
+    // TL84 (about 4000 K) is the middle light.
+    AWBCalibUnit *middle = keys.at(1);
+    EXPECT_NEAR(Awb()->m_rGain, 256.0 / middle->GetRG(), 1.0);
+    EXPECT_NEAR(Awb()->m_bGain, 256.0 / middle->GetBG(), 1.0);
+    const qint32 *p = Awb()->m_curvePara;
+    for (AWBCalibUnit *unit : keys) {
+        const double r = Awb()->m_rGain * double(unit->GetRG());
+        const double b = Awb()->m_bGain * double(unit->GetBG());
+        EXPECT_NEAR((256.0 * p[1] + p[0] * r) / (p[2] + r), b, 2.0) << unit->GetName().toStdString();
+        EXPECT_GT(unit->estimatedTemperature, 0);
+    }
+    EXPECT_EQ(p[4], 128);
+    EXPECT_GT(Awb()->m_curveLength, 0);
+    // Warmer lights are placed at lower temperatures.
+    EXPECT_LT(keys.at(0)->estimatedTemperature, keys.at(1)->estimatedTemperature);
+    EXPECT_LT(keys.at(1)->estimatedTemperature, keys.at(2)->estimatedTemperature);
+
+    // Semi-automatic: the library keeps the given gains.
+    Awb()->m_userGain = true;
+    Awb()->m_rGain = 400;
+    Awb()->m_bGain = 500;
+    ASSERT_TRUE(Awb()->CalibrateCurve());
+    EXPECT_EQ(Awb()->m_rGain, 400);
+    EXPECT_EQ(Awb()->m_bGain, 500);
+
+    // Two key lights: the library refuses, which is caught.
+    keys.at(2)->SetKeyIlluminant(false);
+    Awb()->m_userGain = false;
+    const qint32 before = Awb()->m_curvePara[0];
+    EXPECT_FALSE(Awb()->CalibrateCurve());
+    EXPECT_EQ(Awb()->m_lastError, QStringLiteral("awb_auto_calibrate error"));
+    EXPECT_EQ(Awb()->m_curvePara[0], before);
+}
+
+TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
+{
+    struct Case {
+        const char *line;
+        bool ok;
+        const char *error;
+        const char *name;
+        bool key;
+        qint32 kelvin;
+        float rg, bg;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"RawTag = D65,KI = 1,Temp = 6500,R/G = 0.512346,B/G = 0.723", true, "", "D65", true, 6500, 0.512346f, 0.723f, 0},
+        {"RawTag = My Raw,KI=0,Temp=25000,R/G=20,B/G=-1", true, "", "MyRaw", false, 20000, 16.0f, 0.0f, 0},
+        {"B/G=0.5,R/G=0.25,\tTemp=abc,RawTag=x,KI=3", true, "", "x", true, 1000, 0.25f, 0.5f, 0},
+        {"RawTag=a,RawTag=b,KI=1,R/G=1,B/G=2", true, "", "a", true, 0, 1.0f, 2.0f, 1},
+        {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1,", false, "The input AWB Data string contains too many parameters.", "", false, 0, 0, 0, 0},
+        {"rawtag=a,KI=1,Temp=3000,R/G=1,B/G=1", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
+        {"RawTag=q,R/G=0.5,B/G=0.6", true, "", "q", false, 0, 0.5f, 0.6f, 2},
+        {"RawTag=a=b,KI=1,Temp=3000,R/G=1,B/G=2", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        Awb()->ClearUnits();
+        DialogAnswers answers;
+        const QString path = WriteText(QByteArray(c.line) + "\r\n");
+        ASSERT_EQ(Awb()->ImportDataFile(path), c.ok);
+        EXPECT_EQ(answers.Messages().size(), c.boxes);
+        if (!c.ok) {
+            EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(c.error));
+            EXPECT_TRUE(Awb()->m_units.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(Awb()->m_units.size(), 1);
+        AWBCalibUnit *unit = Awb()->m_units.first();
+        EXPECT_EQ(unit->GetName(), QString::fromLatin1(c.name));
+        EXPECT_EQ(unit->GetRaw(), nullptr);
+        EXPECT_EQ(unit->IsKeyIlluminant(), c.key);
+        EXPECT_EQ(unit->GetInputTemperature(), c.kelvin);
+        EXPECT_EQ(unit->GetWeight(), 1);
+        ASSERT_EQ(unit->GetZones().size(), 1);
+        EXPECT_FLOAT_EQ(unit->GetZones().first()->rg, c.rg);
+        EXPECT_FLOAT_EQ(unit->GetZones().first()->bg, c.bg);
+        EXPECT_EQ(unit->GetZones().first()->right, -1);
+    }
+}
+
+TEST_F(AwbManagerTest, DataFilesEndAtAnEmptyLineAndReportTheirFaults)
+{
+    QSignalSpy refreshed(Awb(), SIGNAL(RefreshAllParams()));
+    const QString path = WriteText("RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\n\nRawTag=b,KI=1,Temp=3000,R/G=1,B/G=1\n");
+    ASSERT_TRUE(Awb()->ImportDataFile(path));
+    EXPECT_EQ(Awb()->m_units.size(), 1);
+    EXPECT_EQ(refreshed.count(), 1);
+
+    // A failing line keeps the records before it.
+    Awb()->ClearUnits();
+    ASSERT_FALSE(Awb()->ImportDataFile(WriteText("RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nKI=1\n")));
+    EXPECT_EQ(Awb()->m_units.size(), 1);
+    EXPECT_EQ(refreshed.count(), 1);
+
+    const std::pair<QByteArray, const char *> faults[] = {
+        {QByteArray(), "The input AWB file is empty!"},
+        {QByteArray("\r\nRawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\n"), "The input AWB Data file don't have valid data."},
+    };
+    for (const auto &[text, error] : faults) {
+        EXPECT_FALSE(Awb()->ImportDataFile(WriteText(text)));
+        EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(error));
+    }
+    EXPECT_FALSE(Awb()->ImportDataFile(work.Path() + QStringLiteral("/none.txt")));
+    EXPECT_EQ(Awb()->m_lastError, QStringLiteral("Failed to open the AWB data file for reading."));
+    EXPECT_FALSE(Awb()->ExportDataFile(work.Path() + QStringLiteral("/no/such/folder/x.txt")));
+    EXPECT_EQ(Awb()->m_lastError, QStringLiteral("Failed to write the AWB text file!"));
+}
+
+TEST_F(AwbManagerTest, ExportedUnitsComeBackWithoutRaw)
+{
+    TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D50"), work.Path(), nullptr);
+    ASSERT_TRUE(raw);
+    AWBCalibUnit *unit = Awb()->AddRaw(raw);
+    unit->SetKeyIlluminant(true);
+    AWBCalibUnit *plain = AddRatioUnit(1.23456789f, 0.5f, 800);
+    plain->SetName(QStringLiteral("plain"));
+    const QString path = work.Path() + QStringLiteral("/out.txt");
+    ASSERT_TRUE(Awb()->ExportDataFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(1), QByteArray("RawTag = plain,KI = 0,Temp = 800,R/G = 1.23457,B/G = 0.5\r"));
+    EXPECT_TRUE(lines.at(0).startsWith("RawTag = " + raw->GetName().toLatin1() + ",KI = 1,Temp = "));
+
+    const float rg = unit->GetRG();
+    const float bg = unit->GetBG();
+    const qint32 kelvin = unit->GetInputTemperature();
+    Awb()->ClearUnits();
+    ASSERT_TRUE(Awb()->ImportDataFile(path));
+    ASSERT_EQ(Awb()->m_units.size(), 2);
+    AWBCalibUnit *back = Awb()->m_units.first();
+    EXPECT_EQ(back->GetRaw(), nullptr);
+    EXPECT_EQ(back->GetName(), raw->GetName());
+    EXPECT_TRUE(back->IsKeyIlluminant());
+    EXPECT_EQ(back->GetInputTemperature(), kelvin);
+    EXPECT_NEAR(back->GetRG(), rg, rg * 1e-5);
+    EXPECT_NEAR(back->GetBG(), bg, bg * 1e-5);
+    EXPECT_EQ(Awb()->m_units.at(1)->GetInputTemperature(), 1000);
+}
+
+TEST_F(AwbManagerTest, ProjectElementKeepsUnitsAndNormalisesItsKeys)
+{
+    TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D65"), work.Path(), nullptr);
+    TbxCalibRaw *lost = wbcakit::AddChartRaw(wbcakit::ChartScene("A"), work.Path(), nullptr);
+    ASSERT_TRUE(raw && lost);
+    AWBCalibUnit *unit = Awb()->AddRaw(raw);
+    unit->SetWeight(7);
+    unit->SetKeyIlluminant(true);
+    Awb()->AddRaw(lost);
+    AddRatioUnit(0.75f, 0.5f, 4000);
+    Awb()->m_rGain = 300;
+    Awb()->m_bGain = 400;
+    Awb()->m_mode = 1;
+
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement *element = doc.NewElement("AWB");
+    doc.InsertEndChild(element);
+    Awb()->SaveToXml(element);
+    EXPECT_EQ(element->IntAttribute("RGain"), 300);
+    EXPECT_EQ(element->IntAttribute("Mode"), 1);
+    tinyxml2::XMLElement *first = element->FirstChildElement("AWBCalibUnit");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->IntAttribute("RawID"), raw->GetRawID());
+    EXPECT_EQ(first->IntAttribute("Weight"), 7);
+    ASSERT_TRUE(first->FirstChildElement("WZ"));
+    EXPECT_TRUE(first->FirstChildElement("WZ")->Attribute("Left"));
+    const tinyxml2::XMLElement *third = first->NextSiblingElement()->NextSiblingElement();
+    EXPECT_FALSE(third->Attribute("RawID"));
+    EXPECT_FALSE(third->FirstChildElement("WZ")->Attribute("Left"));
+
+    // Stored values outside their ranges, and a RAW that is gone.
+    element->SetAttribute("Mode", 7);
+    tinyxml2::XMLElement *second = first->NextSiblingElement();
+    second->SetAttribute("Weight", 20);
+    second->SetAttribute("InputTemp", 500);
+    second->SetAttribute("RawID", 999);
+    const float lostRg = Awb()->m_units.at(1)->GetRG();
+    QSignalSpy refreshed(Awb(), SIGNAL(RefreshAllParams()));
+    Awb()->m_mode = 0;
+    Awb()->m_rGain = 0;
+    ASSERT_TRUE(Awb()->LoadFromXml(element));
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(Awb()->m_mode, 1);
+    EXPECT_TRUE(Awb()->m_userGain);
+    EXPECT_EQ(Awb()->m_rGain, 300);
+    ASSERT_EQ(Awb()->m_units.size(), 3);
+    EXPECT_EQ(Awb()->m_units.at(0)->GetRaw(), raw);
+    EXPECT_EQ(Awb()->m_units.at(0)->GetWeight(), 7);
+    EXPECT_TRUE(Awb()->m_units.at(0)->IsKeyIlluminant());
+    EXPECT_EQ(Awb()->m_units.at(0)->GetZones().size(), 4);
+    AWBCalibUnit *orphan = Awb()->m_units.at(1);
+    EXPECT_EQ(orphan->GetRaw(), nullptr);
+    EXPECT_EQ(orphan->GetWeight(), 15);
+    EXPECT_EQ(orphan->GetInputTemperature(), 1000);
+    EXPECT_FLOAT_EQ(orphan->GetRG(), lostRg);
+    EXPECT_EQ(orphan->GetName(), QString());
+    EXPECT_FLOAT_EQ(Awb()->m_units.at(2)->GetRG(), 0.75f);
+
+    element->SetAttribute("Mode", -3);
+    ASSERT_TRUE(Awb()->LoadFromXml(element));
+    EXPECT_EQ(Awb()->m_mode, 0);
+    EXPECT_FALSE(Awb()->LoadFromXml(nullptr));
+    EXPECT_EQ(Awb()->m_units.size(), 3);
+}
+
+TEST_F(AwbManagerTest, RemovingARawAsksForItsUnitAndTheRefreshMeasuresAgain)
+{
+    TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D65"), work.Path(), nullptr);
+    ASSERT_TRUE(raw);
+    AddRatioUnit(1.0f, 1.0f);
+    AWBCalibUnit *unit = Awb()->AddRaw(raw);
+    const float rg = unit->GetZones().first()->rg;
+    unit->GetZones().first()->rg = 0.0f;
+    QSignalSpy refreshed(Awb(), SIGNAL(RefreshWhiteZoneFinished()));
+    Awb()->StartWhiteZoneRefresh();
+    ASSERT_TRUE(WaitUntil([&]() { return refreshed.count() == 1; }));
+    EXPECT_FLOAT_EQ(unit->GetZones().first()->rg, rg);
+
+    QSignalSpy removal(Awb(), SIGNAL(RemoveUnit(int)));
+    Awb()->RemoveRaw(raw);
+    ASSERT_EQ(removal.count(), 1);
+    EXPECT_EQ(removal.at(0).at(0).toInt(), 1);
+    Awb()->RemoveRaw(nullptr);
+    EXPECT_EQ(removal.count(), 1);
+}
+
+} // namespace

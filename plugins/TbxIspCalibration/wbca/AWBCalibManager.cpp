@@ -1,0 +1,257 @@
+#include "wbca/AWBCalibManager.h"
+
+#include "boardmap/TbxCalibBoardApply.h"
+#include "modules/TbxCalibModuleOrders.h"
+#include "rawlist/TbxCalibManager.h"
+#include "rawlist/TbxCalibRaw.h"
+#include "wbca/AWBCalibUnit.h"
+#include "wbca/AwbRegisterNames.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxRegItem.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+
+namespace {
+
+const QString AlreadyImportedText = QStringLiteral("'%1' is already imported.");
+const QString LibraryErrorText = QStringLiteral("awb_auto_calibrate error");
+const QString MissingItemText = QStringLiteral("Can not find %1.");
+const char *const kUnitElement = "AWBCalibUnit";
+
+// The grey patches between the white and the black patch of the 24-patch chart.
+constexpr int kFirstGreyPatch = 19;
+constexpr int kGreyPatchCount = 4;
+
+qint32 Trunc(double value)
+{
+    return std::isfinite(value) ? qint32(value) : 0;
+}
+
+} // namespace
+
+AWBCalibManager::AWBCalibManager()
+    : QObject(nullptr)
+{
+    m_name = TbxCalibModuleOrders::AWB;
+    AddItem(QStringLiteral("Mode"), m_mode);
+    AddItem(QStringLiteral("RGain"), m_rGain);
+    AddItem(QStringLiteral("BGain"), m_bGain);
+    AddItem(QStringLiteral("ShowDecimal"), m_showDecimal);
+}
+
+AWBCalibManager::~AWBCalibManager()
+{
+    m_tasks.WaitIdle(TbxCalibTaskGroup::DestroyWaitMs);
+    ClearUnits();
+}
+
+AWBCalibUnit *AWBCalibManager::GetUnit(int index) const
+{
+    return index >= 0 && index < m_units.size() ? m_units.at(index) : nullptr;
+}
+
+AWBCalibUnit *AWBCalibManager::AddRaw(TbxCalibRaw *raw)
+{
+    if (!raw)
+        return nullptr;
+    for (const AWBCalibUnit *unit : m_units) {
+        if (unit->GetRaw() == raw) {
+            m_lastError = AlreadyImportedText.arg(raw->GetName());
+            return nullptr;
+        }
+    }
+    auto *unit = new AWBCalibUnit(raw);
+    m_units.append(unit);
+    const CALIB_ROI_S &roi = raw->GetRoi();
+    if (raw->GetScene() == TbxCalibRaw::SCENE_CHART24 && roi.set) {
+        for (int patch = kFirstGreyPatch; patch < kFirstGreyPatch + kGreyPatchCount; ++patch) {
+            // The region's rectangles include their last row and column.
+            const QRect &rect = roi.rect[patch];
+            AWBWhiteZone zone;
+            zone.left = rect.left();
+            zone.top = rect.top();
+            zone.right = rect.right() + 1;
+            zone.bottom = rect.bottom() + 1;
+            unit->MeasureZone(zone, zone.rg, zone.bg);
+            unit->AddZone(zone);
+        }
+    }
+    unit->SetInputTemperature(raw->GetTemperature());
+    return unit;
+}
+
+void AWBCalibManager::RemoveRaw(TbxCalibRaw *raw)
+{
+    if (!raw)
+        return;
+    for (int i = 0; i < m_units.size(); ++i) {
+        if (m_units.at(i)->GetRaw() == raw) {
+            emit RemoveUnit(i);
+            return;
+        }
+    }
+}
+
+bool AWBCalibManager::DeleteUnit(int index)
+{
+    if (index < 0 || index >= m_units.size())
+        return false;
+    delete m_units.takeAt(index);
+    return true;
+}
+
+void AWBCalibManager::ClearUnits()
+{
+    qDeleteAll(m_units);
+    m_units.clear();
+}
+
+void AWBCalibManager::FindKeyIlluminants()
+{
+    int found = 0;
+    for (int i = 0; i < m_units.size() && found < 3; ++i) {
+        if (m_units.at(i)->IsKeyIlluminant())
+            m_source.key_light[found++] = i + 1;
+    }
+}
+
+bool AWBCalibManager::CalibrateCurve()
+{
+    m_source.light_temp.clear();
+    m_source.light_ratio.clear();
+    m_source.light_weight.clear();
+    m_source.key_light[0] = 0;
+    for (AWBCalibUnit *unit : m_units) {
+        m_source.light_temp.push_back(unit->GetInputTemperature());
+        m_source.light_ratio.push_back({double(unit->GetRG()), double(unit->GetBG())});
+        m_source.light_weight.push_back(unit->GetWeight());
+    }
+    FindKeyIlluminants();
+    m_source.gain_mode = m_userGain ? 1 : 0;
+    m_source.fixed_r_gain = m_userGain ? m_rGain : 0;
+    m_source.fixed_b_gain = m_userGain ? m_bGain : 0;
+    try {
+        awb_auto_calibrate(&m_source, &m_result);
+    } catch (...) {
+        m_lastError = LibraryErrorText;
+        return false;
+    }
+    m_rGain = quint16(Trunc(m_result.static_r_gain));
+    m_bGain = quint16(Trunc(m_result.static_b_gain));
+    for (int i = 0; i < 6; ++i)
+        m_curvePara[i] = Trunc(m_result.curve_para[i]);
+    return true;
+}
+
+void AWBCalibManager::StartCurveCalibration()
+{
+    m_tasks.Start([this]() {
+        const bool state = CalibrateCurve();
+        if (state)
+            EstimateUnitTemperatures();
+        emit AWBCalibFinished(state);
+    });
+}
+
+void AWBCalibManager::StartCrCbCalibration()
+{
+    m_tasks.Start([this]() {
+        CalibrateCrCb();
+        emit AWBCalibCrCbFinished(true);
+    });
+}
+
+void AWBCalibManager::StartWhiteZoneRefresh()
+{
+    m_tasks.Start([this]() {
+        for (AWBCalibUnit *unit : m_units) {
+            if (unit->GetRaw())
+                unit->RefreshZones();
+        }
+        emit RefreshWhiteZoneFinished();
+    });
+}
+
+bool AWBCalibManager::Apply(const RegisterResolution &resolution,
+                            const std::function<void(const RegisterResolution &resolution)> &fill,
+                            CommRequest *request)
+{
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        m_lastError = TbxCalibBoardApply::NotReadyText;
+        return false;
+    }
+    if (!resolution.Found()) {
+        m_lastError = resolution.error;
+        return false;
+    }
+    // Every item must be there before anything is read or written.
+    for (size_t i = 0; i < resolution.items.size(); ++i) {
+        if (!resolution.items[i]) {
+            m_lastError = MissingItemText.arg(resolution.itemNames.value(int(i)));
+            return false;
+        }
+    }
+    const auto fillGroup = [&](TbxRegGroup &, QString &) {
+        fill(resolution);
+        return true;
+    };
+    return TbxCalibBoardApply::Apply(*resolution.groups.front(), request, fillGroup, m_lastError, m_boardWaitMs);
+}
+
+bool AWBCalibManager::ApplyCurveToBoard(CommRequest *request)
+{
+    const auto fill = [this](const RegisterResolution &resolution) {
+        TbxRegItem *gains = resolution.items[0];
+        const double values[4] = {double(m_rGain), 256.0, 256.0, double(m_bGain)};
+        for (int i = 0; i < 4; ++i)
+            gains->SetValue(values[i], i, false);
+        for (int i = 0; i < 6; ++i)
+            resolution.items[1]->SetValue(double(m_curvePara[i]), i, false);
+    };
+    return Apply(AwbRegisterNames::ResolveStaticGains(m_devicePlatform), fill, request);
+}
+
+bool AWBCalibManager::ApplyCrCbToBoard(CommRequest *request)
+{
+    const auto fill = [this](const RegisterResolution &resolution) {
+        for (int limit = 0; limit < CbCrLimitCount; ++limit) {
+            for (int i = 0; i < CbCrEntries; ++i)
+                resolution.items[size_t(limit)]->SetValue(double(m_cbcr[size_t(limit)][size_t(i)]), i, false);
+        }
+    };
+    return Apply(AwbRegisterNames::ResolveCbCrTrack(m_devicePlatform), fill, request);
+}
+
+void AWBCalibManager::SaveToXml(tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return;
+    CTextDataStorage::SaveToXml(element);
+    for (AWBCalibUnit *unit : m_units)
+        unit->SaveToXml(element->InsertNewChildElement(kUnitElement));
+}
+
+bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return false;
+    CTextDataStorage::LoadFromXml(element);
+    m_mode = m_mode > 0 ? 1 : 0;
+    m_userGain = m_mode == 1;
+    ClearUnits();
+    const TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        int rawId = -1;
+        child->QueryIntAttribute("RawID", &rawId);
+        TbxCalibRaw *raw = rawId >= 0 && raws ? raws->GetRawByID(rawId) : nullptr;
+        auto *unit = new AWBCalibUnit(raw);
+        m_units.append(unit);
+        unit->LoadFromXml(child);
+    }
+    emit RefreshAllParams();
+    return true;
+}

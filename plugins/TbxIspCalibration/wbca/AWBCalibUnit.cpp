@@ -1,0 +1,162 @@
+#include "wbca/AWBCalibUnit.h"
+
+#include "rawlist/TbxCalibRaw.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kZoneElement = "WZ";
+
+int IntAttribute(const tinyxml2::XMLElement &element, const char *name, int fallback)
+{
+    int value = fallback;
+    element.QueryIntAttribute(name, &value);
+    return value;
+}
+
+} // namespace
+
+AWBCalibUnit::AWBCalibUnit(TbxCalibRaw *raw)
+    : m_raw(raw)
+{
+    AddItem(QStringLiteral("KI"), m_keyIlluminant);
+    AddItem(QStringLiteral("Weight"), m_weight);
+    AddItem(QStringLiteral("InputTemp"), m_inputTemperature);
+    if (raw)
+        m_name = raw->GetName();
+}
+
+AWBCalibUnit::~AWBCalibUnit()
+{
+    ClearZones();
+}
+
+QString AWBCalibUnit::GetTag() const
+{
+    return m_raw ? m_raw->GetName() : m_name;
+}
+
+AWBWhiteZone *AWBCalibUnit::AddZone(const AWBWhiteZone &zone)
+{
+    auto *added = new AWBWhiteZone(zone);
+    m_zones.append(added);
+    return added;
+}
+
+bool AWBCalibUnit::RemoveZone(int index)
+{
+    if (index < 0 || index >= m_zones.size())
+        return false;
+    delete m_zones.takeAt(index);
+    return true;
+}
+
+void AWBCalibUnit::ClearZones()
+{
+    qDeleteAll(m_zones);
+    m_zones.clear();
+}
+
+void AWBCalibUnit::MeasureZone(const AWBWhiteZone &rect, float &rg, float &bg) const
+{
+    if (!m_raw)
+        return;
+    const TbxCalibRawBuffer &buffer = m_raw->GetRawBuffer();
+    // Wider than the 32 bits the zones need, so that no zone can wrap.
+    quint64 sums[4] = {0, 0, 0, 0};
+    quint64 counts[4] = {0, 0, 0, 0};
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
+            const int channel = buffer.GetChannel(x, y);
+            // A pixel without channel, or outside the image, leaves the ratios as they are.
+            if (channel < 0 || !buffer.IsInside(x, y))
+                return;
+            sums[channel] += buffer.GetPixel(x, y);
+            ++counts[channel];
+        }
+    }
+    const auto mean = [](quint64 sum, quint64 count) { return count ? float(sum) / float(count) : 0.0f; };
+    const float r = mean(sums[0], counts[0]);
+    const float g = mean(sums[1] + sums[2], counts[1] + counts[2]);
+    const float b = mean(sums[3], counts[3]);
+    if (rect.right <= rect.left || rect.bottom <= rect.top || g == 0.0f) {
+        rg = 0.0f;
+        bg = 0.0f;
+        return;
+    }
+    rg = r / g;
+    bg = b / g;
+}
+
+void AWBCalibUnit::RefreshZones()
+{
+    for (AWBWhiteZone *zone : m_zones)
+        MeasureZone(*zone, zone->rg, zone->bg);
+}
+
+float AWBCalibUnit::GetRG()
+{
+    if (m_zones.isEmpty())
+        return 0.0f;
+    float sum = 0.0f;
+    for (const AWBWhiteZone *zone : m_zones)
+        sum += zone->rg;
+    m_meanRg = sum / float(m_zones.size());
+    return m_meanRg;
+}
+
+float AWBCalibUnit::GetBG()
+{
+    if (m_zones.isEmpty())
+        return 0.0f;
+    float sum = 0.0f;
+    for (const AWBWhiteZone *zone : m_zones)
+        sum += zone->bg;
+    m_meanBg = sum / float(m_zones.size());
+    return m_meanBg;
+}
+
+void AWBCalibUnit::SaveToXml(tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return;
+    if (m_raw)
+        element->SetAttribute("RawID", m_raw->GetRawID());
+    CTextDataStorage::SaveToXml(element);
+    for (const AWBWhiteZone *zone : m_zones) {
+        tinyxml2::XMLElement *child = element->InsertNewChildElement(kZoneElement);
+        if (m_raw) {
+            child->SetAttribute("Left", zone->left);
+            child->SetAttribute("Top", zone->top);
+            child->SetAttribute("Right", zone->right);
+            child->SetAttribute("Bottom", zone->bottom);
+        }
+        child->SetAttribute("Rg", QByteArray::number(double(zone->rg), 'g', 8).constData());
+        child->SetAttribute("Bg", QByteArray::number(double(zone->bg), 'g', 8).constData());
+    }
+}
+
+bool AWBCalibUnit::LoadFromXml(const tinyxml2::XMLElement *element)
+{
+    if (!element)
+        return false;
+    CTextDataStorage::LoadFromXml(element);
+    m_weight = std::clamp(m_weight, 0, MaxWeight);
+    m_inputTemperature = std::clamp(m_inputTemperature, MinTemperature, MaxTemperature);
+    ClearZones();
+    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        AWBWhiteZone zone;
+        zone.left = IntAttribute(*child, "Left", 0);
+        zone.top = IntAttribute(*child, "Top", 0);
+        zone.right = IntAttribute(*child, "Right", -1);
+        zone.bottom = IntAttribute(*child, "Bottom", -1);
+        child->QueryFloatAttribute("Rg", &zone.rg);
+        child->QueryFloatAttribute("Bg", &zone.bg);
+        AddZone(zone);
+    }
+    return true;
+}
