@@ -20,6 +20,8 @@
 #include "shading/TbxMLSCCalibManager.h"
 #include "shading/TbxRLSCCalibManager.h"
 #include "wbca/AWBCalibManager.h"
+#include "wbca/CACCalibManager.h"
+#include "wbca/WbcaModules.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ namespace {
 using ModuleRow = TbxCalibModule (*)();
 const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
                                             &SensorModules::RgbIr, &SensorModules::Nr, &SensorModules::DynaBlc,
-                                            &SensorModules::LocalBlc, &CcmModules::Ccm};
+                                            &SensorModules::LocalBlc, &CcmModules::Ccm, &WbcaModules::Cac};
 
 void RegisterModules()
 {
@@ -70,6 +72,7 @@ std::vector<TbxCalibStartupStep> TbxCalibStartupSteps()
         Step<CLUTCalibAlgorithm>("CLUTCalibAlgorithm"),
         Step<CCMCalibManager>("CCMCalibManager"),
         Step<CCMMatlab>("CCMMatlab"),
+        Step<CACCalibManager>("CACCalibManager"),
         Step<AWBCalibManager>("AWBCalibManager"),
         {"ModuleRows", &RegisterModules, &UnregisterModules},
     };

@@ -70,7 +70,8 @@ TEST(CalibStartup, BuildsTheObjectsInOrderInTheirInitialState)
               QStringList({"TbxCalibModuleRegistry", "TbxCalibManager", "TbxCalibMatlabCaller", "TbxRLSCCalibManager",
                            "TbxMLSCCalibManager", "TbxLocalBLCCalibManager", "TbxDYNABLCalibManager",
                            "TbxACSCalibManager", "NRCalibManager", "IRCalibManager", "CLUTCalibManager",
-                           "CLUTCalibAlgorithm", "CCMCalibManager", "CCMMatlab", "AWBCalibManager", "ModuleRows"}));
+                           "CLUTCalibAlgorithm", "CCMCalibManager", "CCMMatlab", "CACCalibManager",
+                           "AWBCalibManager", "ModuleRows"}));
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(TbxCalibManager::GetInstance(), manager);

@@ -1,0 +1,26 @@
+#include "wbca/WbcaModules.h"
+
+#include "modules/TbxCalibModuleOrders.h"
+#include "wbca/CACCalibManager.h"
+#include "wbca/CACCalibWidget.h"
+
+namespace WbcaModules {
+
+TbxCalibModule Cac()
+{
+    TbxCalibModule module;
+    module.key = TbxCalibModuleOrders::CAC;
+    module.tabText = TbxCalibModuleOrders::CAC;
+    module.feature = CacFeature;
+    module.createPage = []() -> QWidget * { return new CACCalibWidget(); };
+    // The frame's busy state moves only the RAW import; a run or an apply holds the rest itself.
+    module.enableControls = [](QWidget *page, bool enable) {
+        static_cast<CACCalibWidget *>(page)->EnableControls(enable, true);
+    };
+    module.storage = []() -> CTextDataStorage * { return CACCalibManager::GetInstance(); };
+    module.removeRaw = [](TbxCalibRaw *raw) { CACCalibManager::GetInstance()->RemoveRaw(raw); };
+    module.pageRemoveRaw = [](QWidget *page, TbxCalibRaw *raw) { static_cast<CACCalibWidget *>(page)->RemoveRaw(raw); };
+    return module;
+}
+
+} // namespace WbcaModules
