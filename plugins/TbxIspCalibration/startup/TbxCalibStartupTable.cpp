@@ -29,7 +29,8 @@ namespace {
 using ModuleRow = TbxCalibModule (*)();
 const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
                                             &SensorModules::RgbIr, &SensorModules::Nr, &SensorModules::DynaBlc,
-                                            &SensorModules::LocalBlc, &CcmModules::Ccm, &WbcaModules::Cac};
+                                            &SensorModules::LocalBlc, &CcmModules::Ccm, &WbcaModules::Awb,
+                                            &WbcaModules::Cac};
 
 void RegisterModules()
 {

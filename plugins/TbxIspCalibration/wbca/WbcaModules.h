@@ -9,6 +9,7 @@ namespace WbcaModules {
 // The chip feature of the chromatic aberration block.
 static constexpr int CacFeature = 12;
 
+TbxCalibModule Awb();
 TbxCalibModule Cac();
 
 } // namespace WbcaModules
