@@ -105,6 +105,8 @@ bool AWBCalibManager::DeleteUnit(int index)
 
 void AWBCalibManager::ClearUnits()
 {
+    // A zone refresh may still walk the units.
+    m_tasks.WaitIdle(TbxCalibTaskGroup::DestroyWaitMs);
     qDeleteAll(m_units);
     m_units.clear();
 }
@@ -146,13 +148,14 @@ bool AWBCalibManager::CalibrateCurve()
     return true;
 }
 
+// The calculations' signals reach the GUI thread queued, after the results are complete.
 void AWBCalibManager::StartCurveCalibration()
 {
     m_tasks.Start([this]() {
         const bool state = CalibrateCurve();
         if (state)
             EstimateUnitTemperatures();
-        emit AWBCalibFinished(state);
+        QMetaObject::invokeMethod(this, [this, state]() { emit AWBCalibFinished(state); }, Qt::QueuedConnection);
     });
 }
 
@@ -160,7 +163,7 @@ void AWBCalibManager::StartCrCbCalibration()
 {
     m_tasks.Start([this]() {
         CalibrateCrCb();
-        emit AWBCalibCrCbFinished(true);
+        QMetaObject::invokeMethod(this, [this]() { emit AWBCalibCrCbFinished(true); }, Qt::QueuedConnection);
     });
 }
 
@@ -171,7 +174,7 @@ void AWBCalibManager::StartWhiteZoneRefresh()
             if (unit->GetRaw())
                 unit->RefreshZones();
         }
-        emit RefreshWhiteZoneFinished();
+        QMetaObject::invokeMethod(this, [this]() { emit RefreshWhiteZoneFinished(); }, Qt::QueuedConnection);
     });
 }
 

@@ -62,6 +62,7 @@ CACCalibWidget::~CACCalibWidget()
 {
     m_inputView->SetImage(nullptr, false);
     m_outputView->SetImage(nullptr, false);
+    Manager()->WaitIdle(TbxCalibTaskGroup::DestroyWaitMs);
     Manager()->Reset();
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -80,15 +81,17 @@ protected:
     QString Apply(bool curve)
     {
         auto request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
-        AWBCalibManager *awb = Awb();
-        if (!(curve ? awb->ApplyCurveToBoard(request.get()) : awb->ApplyCrCbToBoard(request.get())))
-            return awb->m_lastError;
         CommRequest *queued = request.get();
-        bool ended = false;
-        QObject::connect(queued, &OrbCommRequest::requestStateChanged, [&ended, queued]() {
-            ended = ended || queued->GetState() == CommRequest::STATE_IDLE;
+        // Connected before the write is queued: its end may come from the link's thread at once.
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        QObject::connect(queued, &OrbCommRequest::requestStateChanged, [ended, queued]() {
+            if (queued->GetState() == CommRequest::STATE_IDLE)
+                ended->store(true);
         });
-        if (!WaitUntil([&ended]() { return ended; }))
+        AWBCalibManager *awb = Awb();
+        if (!(curve ? awb->ApplyCurveToBoard(queued) : awb->ApplyCrCbToBoard(queued)))
+            return awb->m_lastError;
+        if (!WaitUntil([ended]() { return ended->load(); }))
             return QStringLiteral("no answer");
         return queued->GetLastResult() == CommRequest::RESULT_SUCCESS ? QStringLiteral("written")
                                                                         : QStringLiteral("failed");
