@@ -267,6 +267,17 @@ int CommRequest::CompletionLimitMs() const
     return int(qMin<qint64>(2 * qint64(TimeLimitMs()), INT_MAX));
 }
 
+bool CommRequest::WaitIdle() const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CompletionLimitMs());
+    while (GetState() != STATE_IDLE) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 void CommRequest::SetSendInterval(unsigned interval) { m_sendInterval = interval; }
 int CommRequest::GetChannel() const { return m_channel; }
 void CommRequest::SetChannel(int channel) { m_channel = channel; }

@@ -136,6 +136,8 @@ public:
     // Longest a running request can take: the board's work up to its limit, then one more wait of
     // the back-end. Who waits for a request waits at least this long.
     int CompletionLimitMs() const;
+    // Waits until the request is idle, at most CompletionLimitMs(); false when the deadline passes first.
+    bool WaitIdle() const;
     void SetSendInterval(unsigned interval);
     int GetChannel() const;
     void SetChannel(int channel);

@@ -11,26 +11,12 @@
 
 #include <QtEndian>
 
-#include <chrono>
 #include <cmath>
 #include <new>
-#include <thread>
 
 namespace TbxFrame {
 
 namespace {
-
-// Waits until the request is idle, at most as long as a running request can take.
-bool WaitIdle(const CommRequest &request)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.CompletionLimitMs());
-    while (request.GetState() != CommRequest::STATE_IDLE) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 void AppendU32(CommRequest &request, quint32 value)
 {
@@ -142,7 +128,7 @@ void TbxRawCaptureManager::Release()
     if (!m_request || m_request->GetState() == CommRequest::STATE_IDLE)
         return;
     m_request->SetCanceled(true);
-    if (!WaitIdle(*m_request))
+    if (!m_request->WaitIdle())
         TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR,
                                          QStringLiteral("The request \"Capture Raw\" did not end in time.\n"));
 }

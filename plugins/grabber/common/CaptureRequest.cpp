@@ -5,8 +5,6 @@
 #include <QtEndian>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace TbxGrab {
 
@@ -53,13 +51,7 @@ bool CancelAndWait(CommRequest &request)
     if (request.GetState() == CommRequest::STATE_IDLE)
         return true;
     request.SetCanceled(true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.CompletionLimitMs());
-    while (request.GetState() != CommRequest::STATE_IDLE) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return request.WaitIdle();
 }
 
 void DisposeRequest(std::unique_ptr<CommRequest> &request)
