@@ -3,7 +3,6 @@
 #include "widgets/ImageViewer.h"
 
 class AWBCalibUnit;
-struct AWBWhiteZone;
 
 // The white zone selector's viewer: the unit's RAW preview with the selection being dragged
 // and the unit's zones drawn numbered over it. It paints only when asked to (its owner
@@ -24,11 +23,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void DrawSelection(QPainter &painter);
-    void DrawZones(QPainter &painter);
-    void DrawZone(QPainter &painter, const AWBWhiteZone &zone, int number);
-    QPoint ToWidget(int x, int y) const;
-
     AWBCalibUnit *m_unit = nullptr;
     int m_paints = 0;
 };
