@@ -63,13 +63,14 @@ void draw_circle(mask_canvas &canvas, std::int64_t cx, std::int64_t cy, std::int
         }
 }
 
-struct outline_point {
-    float x;
-    float y;
+// The outline points' coordinates, point k at (x[k], y[k]).
+struct ellipse_outline {
+    std::array<float, kOutlinePoints> x;
+    std::array<float, kOutlinePoints> y;
 };
 
 // Columns first..last of one half, rows drawn against the quarter above and below the centre.
-void draw_ellipse_half(mask_canvas &canvas, const std::array<outline_point, kOutlinePoints> &outline,
+void draw_ellipse_half(mask_canvas &canvas, const ellipse_outline &outline,
                        std::int64_t first, std::int64_t end, std::int64_t cx, std::int64_t cy, double a, double b,
                        int upper_quarter, int lower_quarter)
 {
@@ -84,14 +85,19 @@ void draw_ellipse_half(mask_canvas &canvas, const std::array<outline_point, kOut
             const int quarter = float(y) < centre ? upper_quarter : lower_quarter;
             std::int64_t value = std::min({x, std::int64_t(canvas.width) - 1 - x, y, std::int64_t(canvas.height) - 1 - y});
             // Lowering the value to trunc(d + 1) at every closer outline point ends at the nearest
-            // point's, and the square root keeps the order of the squared distances.
-            float nearest = std::numeric_limits<float>::infinity();
+            // point's, and the square root keeps the order of the squared distances. Four running
+            // minima, merged at the end: the minimum does not depend on the order.
+            float lanes[4];
+            std::fill(lanes, lanes + 4, std::numeric_limits<float>::infinity());
             const float px = float(x), py = float(y);
-            for (int k = quarter * 100; k < quarter * 100 + 100; ++k) {
-                const float dx = outline[std::size_t(k)].x - px, dy = outline[std::size_t(k)].y - py;
-                const float squared = dx * dx + dy * dy;
-                nearest = squared < nearest ? squared : nearest;
-            }
+            const float *xs = outline.x.data() + quarter * 100, *ys = outline.y.data() + quarter * 100;
+            for (int k = 0; k < 100; k += 4)
+                for (int j = 0; j < 4; ++j) {
+                    const float dx = xs[k + j] - px, dy = ys[k + j] - py;
+                    const float squared = dx * dx + dy * dy;
+                    lanes[j] = squared < lanes[j] ? squared : lanes[j];
+                }
+            const float nearest = std::min(std::min(lanes[0], lanes[1]), std::min(lanes[2], lanes[3]));
             const float d = std::sqrt(nearest);
             if (float(value) > d + 1.0f)
                 value = std::int64_t(d + 1.0f);
@@ -102,10 +108,11 @@ void draw_ellipse_half(mask_canvas &canvas, const std::array<outline_point, kOut
 
 void draw_ellipse(mask_canvas &canvas, std::int64_t cx, std::int64_t cy, std::int64_t a, std::int64_t b)
 {
-    std::array<outline_point, kOutlinePoints> outline;
+    ellipse_outline outline;
     for (int k = 0; k < kOutlinePoints; ++k) {
         const double t = k * kPi / 200.0 - kPi / 2.0;
-        outline[std::size_t(k)] = {float(double(cx) + double(a) * std::cos(t)), float(double(cy) + double(b) * std::sin(t))};
+        outline.x[std::size_t(k)] = float(double(cx) + double(a) * std::cos(t));
+        outline.y[std::size_t(k)] = float(double(cy) + double(b) * std::sin(t));
     }
     // Quarters: 0 upper right, 1 lower right, 2 lower left, 3 upper left.
     draw_ellipse_half(canvas, outline, std::max<std::int64_t>(cx - a, 0), std::min<std::int64_t>(cx, canvas.width), cx,
