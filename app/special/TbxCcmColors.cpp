@@ -6,6 +6,7 @@
 #include "toolkit/TbxImage.h"
 #include "util/PathManager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -13,7 +14,10 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using TUNEBENCH::hsv;
 using TUNEBENCH::rgb;
@@ -59,25 +63,44 @@ int RowBytes(int side)
     return (3 * side + 3) / 4 * 4;
 }
 
-QByteArray MakePicture(int side, TbxCcmColors::Rounding rounding)
+} // namespace
+
+QByteArray TbxCcmColors::ComputeHsPicture(int side, Rounding rounding)
 {
+    side = std::clamp(side, 0, MAX_PICTURE_SIDE);
     const int rowBytes = RowBytes(side);
     QByteArray bytes(rowBytes * side, '\0');
-    for (int y = 0; y < side; ++y) {
-        char *row = bytes.data() + qsizetype(rowBytes) * y;
-        for (int x = 0; x < side; ++x) {
-            rgb srgb{0, 0, 0};
-            hsv colour{0, 0, 0};
-            TbxCcmColors::HsPictureColor(x, y, side / 2, srgb, colour);
-            row[3 * x] = Byte(srgb.b, rounding);
-            row[3 * x + 1] = Byte(srgb.g, rounding);
-            row[3 * x + 2] = Byte(srgb.r, rounding);
+    char *data = bytes.data();
+    const auto rows = [=](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            char *row = data + qsizetype(rowBytes) * y;
+            for (int x = 0; x < side; ++x) {
+                rgb srgb{0, 0, 0};
+                hsv colour{0, 0, 0};
+                TbxCcmColors::HsPictureColor(x, y, side / 2, srgb, colour);
+                row[3 * x] = Byte(srgb.b, rounding);
+                row[3 * x + 1] = Byte(srgb.g, rounding);
+                row[3 * x + 2] = Byte(srgb.r, rounding);
+            }
         }
+    };
+    // Every pixel stands alone: bands of rows on a few threads.
+    const int bands = side >= 256 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    std::vector<std::thread> workers;
+    const int step = std::max((side + bands - 1) / bands, 1);
+    int unassigned = std::min(step, side);
+    try {
+        for (; unassigned < side; unassigned += step)
+            workers.emplace_back(rows, unassigned, std::min(unassigned + step, side));
+    } catch (const std::system_error &) {
+        // No thread more: the rest here.
     }
+    rows(0, std::min(step, side));
+    rows(std::min(unassigned, side), side);
+    for (std::thread &worker : workers)
+        worker.join();
     return bytes;
 }
-
-} // namespace
 
 double TbxCcmColors::Boundary(int k)
 {
@@ -150,7 +173,7 @@ const QByteArray &TbxCcmColors::HsPicture(int side, Rounding rounding)
     const std::pair<int, int> key(std::clamp(side, 0, MAX_PICTURE_SIDE), int(rounding));
     auto found = pictures.find(key);
     if (found == pictures.end())
-        found = pictures.emplace(key, MakePicture(key.first, rounding)).first;
+        found = pictures.emplace(key, ComputeHsPicture(key.first, rounding)).first;
     return found->second;
 }
 
@@ -164,20 +187,23 @@ QString TbxCcmColors::CreateHsvBitmap(const QString &folder, const QString &name
     if (side <= 0 || side > MAX_PICTURE_SIDE)
         return QString();
     const QString path = folder + name;
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    // Written beside and renamed over the picture, so that a reader never sees it half written.
+    const QString part = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const QByteArray partName = QFile::encodeName(part);
+    FILE *file = std::fopen(partName.constData(), "wb");
     if (!file)
         return QString();
     TUNEBENCH::BitmapheadWriteData(side, side, file);
     const QByteArray &picture = HsPicture(side, rounding);
     const size_t rowBytes = size_t(RowBytes(side));
-    bool written = true;
+    bool written = std::ferror(file) == 0;
     // Bitmaps are stored bottom-up.
     for (int y = side - 1; y >= 0 && written; --y)
         written = std::fwrite(picture.constData() + rowBytes * size_t(y), 1, rowBytes, file) == rowBytes;
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (!written) {
-        QFile::remove(path);
+    if (!written || std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(part);
         return QString();
     }
     return path;

@@ -52,6 +52,8 @@ public:
     // The picture of that side as bitmap rows, top row first: blue, green, red bytes, each row
     // padded to four bytes. Computed once per side and rounding in the process.
     static const QByteArray &HsPicture(int side, Rounding rounding);
+    // The same computed anew.
+    static QByteArray ComputeHsPicture(int side, Rounding rounding);
     // Writes the picture as a 24-bit bitmap file into the temporary folder; its full path, or
     // an empty text when it could not be written.
     static QString CreateHsvBitmap(const QString &name, int side, Rounding rounding = ROUND);

@@ -4,10 +4,13 @@
 #include "special/TbxCcmHsvView.h"
 
 #include "comm/CommRequest.h"
+#include "comm/Communicator.h"
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "toolkit/CCMCalibrate.h"
+#include "toolkit/CIEColor.h"
 #include "toolkit/GammaUtils.h"
 #include "toolkit/HsvUtils.h"
 #include "util/TbxLogger.h"
@@ -42,6 +45,8 @@ const QString GAMMA_GROUP = QStringLiteral("isp_gamma_attr");
 const QString DRC_PAGE = QStringLiteral("DRC");
 const QString DRC_GROUP = QStringLiteral("isp_drc_common_attr");
 const QString NO_CT = QStringLiteral("Select a color temperature first!");
+const QString CAPTURE_FAILED = QStringLiteral("Failed to capture YUV file: %1");
+const QString CAPTURE_FILE = QStringLiteral("ccm_input.bmp");
 
 constexpr int ZONE_WEIGHT_ROWS = 2;
 constexpr int ZONE_WEIGHT_COLUMNS = 4;
@@ -51,6 +56,10 @@ constexpr int SAT_SLIDER_MAX = 4000;
 constexpr double SLIDER_UNIT = 1000.0;
 constexpr int PICKER_SIDE = 768;
 constexpr int PICTURE_SIDE = 2048;
+constexpr int ZONES = TbxCcmColors::ZONES;
+// A patch channel below this is sent as DARK_PATCH.
+constexpr double DARKEST_PATCH = 0.000001;
+constexpr double DARK_PATCH = 0.001;
 
 void Log(OrbLogLevel level, const QString &text)
 {
@@ -106,6 +115,8 @@ TbxCcmView::TbxCcmView(QWidget *parent)
 {
     BuildForm();
     m_srcRgb->currentZoneId = -1;
+    m_capture = std::make_unique<TbxFrameCapture>(this);
+    InitCapture();
 }
 
 TbxCcmView::~TbxCcmView()
@@ -117,6 +128,7 @@ TbxCcmView::~TbxCcmView()
         connect(request, SIGNAL(requestStateChanged()), request, SLOT(deleteLater()));
     }
     m_hsv->SetImage(nullptr, false);
+    m_srcRgb->SetImage(nullptr);
 }
 
 void TbxCcmView::BuildForm()
@@ -337,9 +349,8 @@ void TbxCcmView::InitConnections()
     connect(m_btnCCMReset, SIGNAL(released()), this, SLOT(OnBtnCCMReset()));
     connect(m_btnFinish, SIGNAL(released()), this, SLOT(OnBtnCCMFinish()));
     connect(m_weights, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnWeightTableChanged(QTableWidgetItem *)));
-    // The frame capture and the calibration are not available in this build of the view.
-    m_btnCap->setEnabled(false);
-    m_btnCalibrate->setEnabled(false);
+    connect(m_btnCap, SIGNAL(released()), this, SLOT(OnCaptrueImage()));
+    connect(m_btnCalibrate, SIGNAL(released()), this, SLOT(OnCalibrate()));
 
     InitColorRanges();
     InitPicture();
@@ -760,4 +771,238 @@ void TbxCcmView::OnWeightTableChanged(QTableWidgetItem *item)
     disconnect(m_weights, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnWeightTableChanged(QTableWidgetItem *)));
     item->setText(QString::asprintf("%.1f", v));
     connect(m_weights, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnWeightTableChanged(QTableWidgetItem *)));
+}
+
+// ---- The frame capture -----------------------------------------------------------------------
+
+void TbxCcmView::InitCapture()
+{
+    TbxFrameCapture::Hooks hooks;
+    hooks.bypass = [this](QString &error) { return SwitchGammaOff(error); };
+    hooks.started = [this]() {
+        disconnect(m_srcRgb, SIGNAL(ZoneSelectClutImg()), this, SLOT(OnSrcSelChanged()));
+        m_srcRgb->SetImage(nullptr);
+    };
+    hooks.frame = [this](TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma, OrbBuffer<uchar> &chroma) {
+        ShowCapturedImage(head, luma, chroma);
+    };
+    hooks.restore = [this]() { RestoreGamma(); };
+    hooks.failed = [this](const QString &text) { LogCaptureFailure(text); };
+    m_capture->SetHooks(hooks);
+}
+
+void TbxCcmView::LogCaptureFailure(const QString &text)
+{
+    Log(ORB_LOG_ERROR, CAPTURE_FAILED.arg(text));
+}
+
+void TbxCcmView::OnCaptrueImage()
+{
+    if (!m_gammaEnable || m_capture->IsCapturing())
+        return;
+    if (!Communicator::GetInstance()->CheckRunningAndWarn() || !LoadGamma())
+        return;
+    if (m_capture->Start() == TbxFrameCapture::NO_MODULE_GROUP)
+        Log(ORB_LOG_ERROR, QStringLiteral("Can not find %1.").arg(TbxFrameCapture::ModuleGroupName()));
+}
+
+bool TbxCcmView::LoadGamma()
+{
+    if (!CommProxy::getInstance()->IsCommReady() || !m_gammaTable || !m_drcColor)
+        return false;
+    std::array<double, GAMMA_SIZE> curve{};
+    double top = 0;
+    QString error;
+    if (m_drcInUse) {
+        m_drcGroup->ReadGroup(false);
+        if (!TbxFrameCapture::WaitForGroup(*m_drcGroup, error)) {
+            LogCaptureFailure(error);
+            return false;
+        }
+        const quint8 strength = quint8(qint64(m_drcColor->GetValue(0)) & 0xFF);
+        quint16 first[TUNEBENCH::GAMMA_NODE_NUM] = {};
+        quint16 second[TUNEBENCH::GAMMA_NODE_NUM] = {};
+        TUNEBENCH::DrcUpdateCspLut(strength, first, second);
+        top = TUNEBENCH::GetGammaValue(GAMMA_SIZE - 1, second);
+        for (int i = 0; i < GAMMA_SIZE; ++i)
+            curve[i] = top > 0 ? TUNEBENCH::GetGammaValue(quint16(i), second) / top : 0;
+    } else {
+        m_gammaGroup->ReadGroup(false);
+        if (!TbxFrameCapture::WaitForGroup(*m_gammaGroup, error)) {
+            LogCaptureFailure(error);
+            return false;
+        }
+        if (m_gammaTable->GetElementCount() < quint32(GAMMA_SIZE)) {
+            LogCaptureFailure(QStringLiteral("The gamma table holds %1 values instead of %2.")
+                                  .arg(m_gammaTable->GetElementCount())
+                                  .arg(GAMMA_SIZE));
+            return false;
+        }
+        top = m_gammaTable->GetValue(GAMMA_SIZE - 1);
+        for (int i = 0; i < GAMMA_SIZE; ++i)
+            curve[i] = top > 0 ? m_gammaTable->GetValue(quint32(i)) / top : 0;
+    }
+    // Its last entry divides every other one.
+    if (!(top > 0)) {
+        LogCaptureFailure(QStringLiteral("The gamma curve ends at %1; it must end above 0.").arg(top));
+        return false;
+    }
+    m_gamma = curve;
+    TUNEBENCH::ClutCalGamma(m_gamma.data(), m_inverseGamma.data());
+    Log(ORB_LOG_INFO, QStringLiteral("Successfully load gamma."));
+    return true;
+}
+
+bool TbxCcmView::SwitchGammaOff(QString &error)
+{
+    m_gammaSwitched = false;
+    TbxRegGroup *modules = TbxFrameCapture::ModuleGroup();
+    TbxRegItem *drcBypass = modules ? modules->QueryItem(QStringLiteral("bit_bypass_drc")) : nullptr;
+    if (m_drcColor)
+        m_drcInUse = drcBypass && drcBypass->GetValue(0) == 0;
+    if (!m_drcInUse)
+        return true;
+    m_savedGammaEnable = m_gammaEnable->GetValue(0) != 0;
+    m_gammaEnable->SetValue(0, 0, false);
+    m_gammaSwitched = true;
+    if (!m_gammaGroup->WriteGroup()) {
+        error = Communicator::GetInstance()->GetLaseErrorMessage();
+        return false;
+    }
+    return TbxFrameCapture::WaitForGroup(*m_gammaGroup, error);
+}
+
+void TbxCcmView::RestoreGamma()
+{
+    if (!m_gammaSwitched)
+        return;
+    m_gammaSwitched = false;
+    m_gammaEnable->SetValue(m_savedGammaEnable ? 1 : 0, 0, false);
+    m_gammaGroup->WriteGroupWhenFree();
+}
+
+bool TbxCcmView::ShowCapturedImage(TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma, OrbBuffer<uchar> &chroma)
+{
+    m_head = head;
+    const QString path = TbxYUVData::CreateBmpFromYCbCr(CAPTURE_FILE, m_head, luma, chroma);
+    m_srcRgb->SetImage(nullptr);
+    m_captured.reset();
+    if (!path.isEmpty()) {
+        auto picture = std::make_unique<QImage>();
+        if (picture->load(path, "bmp"))
+            m_captured = std::move(picture);
+    }
+    if (!m_captured) {
+        Log(ORB_LOG_ERROR, QStringLiteral("Failed to create the captured image."));
+        if (path.isEmpty())
+            Log(ORB_LOG_ERROR, TbxYUVData::GetLastError());
+        return false;
+    }
+    m_srcRgb->SetImage(m_captured.get());
+    m_srcRgb->fitToWidget = true;
+    connect(m_srcRgb, SIGNAL(ZoneSelectClutImg()), this, SLOT(OnSrcSelChanged()), Qt::UniqueConnection);
+    return true;
+}
+
+void TbxCcmView::OnSrcSelChanged()
+{
+    const QRect rect = m_srcRgb->selectionRect;
+    if (!m_captured || rect.isEmpty())
+        return;
+    const TUNEBENCH::rgb colour = MeanColorOfRect(*m_captured, rect);
+    const int zone = m_hsv->SetNodeFromImageColor(colour, m_inverseGamma.data(), true);
+    if (zone < 0) {
+        m_srcRgb->RemoveZone(rect);
+        return;
+    }
+    m_srcRgb->RemoveZonesById(zone);
+    m_srcRgb->SetZoneId(rect, zone);
+    OnTargetColorChanged(m_hsv->GetNode(zone, false));
+    OnOriginalColorChanged(m_hsv->GetNode(zone, true));
+}
+
+// ---- The calibration -------------------------------------------------------------------------
+
+double TbxCcmView::ZoneWeight(int zone) const
+{
+    const QTableWidgetItem *cell = m_weights->item(zone / ZONE_WEIGHT_COLUMNS, zone % ZONE_WEIGHT_COLUMNS);
+    return cell ? NumberOf(cell->text()) : 0.0;
+}
+
+void TbxCcmView::FillCcmUserData(ccm_user_data &data) const
+{
+    data = ccm_user_data{};
+    data.color_space = "sRGB";
+    data.auto_gain = 0;
+    for (int i = 0; i < CCM_GAMMA_LEN; ++i) {
+        data.isp_gamma_file[i] = i / double(CCM_GAMMA_LEN - 1);
+        data.display_gamma_file[i] = i / double(CCM_GAMMA_LEN - 1);
+    }
+    for (int zone = 0; zone < ZONES; ++zone) {
+        const TUNEBENCH::rgb target = m_hsv->GetNode(zone, false).linear;
+        TUNEBENCH::Rgb2labByTool(target, &data.lab_ref[zone][0], &data.lab_ref[zone][1], &data.lab_ref[zone][2]);
+        data.color_patch_weights[zone] = ZoneWeight(zone);
+    }
+    data.color_error_criterion = m_cbErrorCriterion->currentIndex() == 1 ? "CIE76" : "CIE2000";
+    data.color_error_metric = m_cbErrorMatrix->currentIndex() == 1 ? "dEab" : "dCab";
+    data.auto_wb_gain = 0;
+    data.user_wb[0] = 256.0;
+    data.user_wb[1] = 256.0;
+    data.user_gamma = 0;
+}
+
+void TbxCcmView::FillCcmPatches(double (&patches)[CCM_PATCH_NUM][3]) const
+{
+    for (auto &patch : patches)
+        patch[0] = patch[1] = patch[2] = 0;
+    for (int zone = 0; zone < ZONES; ++zone) {
+        const TUNEBENCH::rgb original = m_hsv->GetNode(zone, true).linear;
+        const double channels[3] = {original.r, original.g, original.b};
+        for (int c = 0; c < 3; ++c) {
+            const double value = channels[c] * 255;
+            patches[zone][c] = value < DARKEST_PATCH ? DARK_PATCH : value;
+        }
+    }
+}
+
+void TbxCcmView::OnCalibrate()
+{
+    CCMCalibrate *bridge = CCMCalibrate::GetInstance();
+    if (!bridge->CheckCCMFunc()) {
+        Log(ORB_LOG_ERROR, QStringLiteral("CCM calibrate error, ") + bridge->GetErrorInfo());
+        return;
+    }
+    if (!CheckColorTempSelected())
+        return;
+    double patches[CCM_PATCH_NUM][3];
+    FillCcmPatches(patches);
+    ccm_user_data data;
+    FillCcmUserData(data);
+    ccm_user_res result{};
+    const int r = bridge->calc_ccm(&patches[0][0], &data, &result);
+    if (r != 0) {
+        Log(ORB_LOG_ERROR, QStringLiteral("calc_ccm error %1\n").arg(r));
+        return;
+    }
+    if (ApplyCalibratedCcm(result.ccm, result.hue, result.saturation))
+        ApplyManualCcm();
+}
+
+bool TbxCcmView::ApplyCalibratedCcm(const double (&matrix)[3][3], double first, double second)
+{
+    Matrix adjusted{};
+    CCMCalibrate::GetInstance()->manual_adjust_in(&matrix[0][0], adjusted.data(), first, second);
+    const Matrix product = Multiply(adjusted, m_ctValues);
+    for (double v : product) {
+        // DoubleToU16 stores 15 bits of magnitude in 1/256.
+        if (!std::isfinite(v) || std::fabs(v) >= 127) {
+            Log(ORB_LOG_ERROR, QStringLiteral("The colour-matrix library returned no usable matrix."));
+            return false;
+        }
+    }
+    qint16 out[MATRIX_SIZE] = {};
+    TUNEBENCH::DoubleToU16(product.data(), out, 3);
+    for (int i = 0; i < MATRIX_SIZE; ++i)
+        m_manual[i] = quint16(out[i]);
+    return true;
 }

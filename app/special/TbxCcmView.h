@@ -2,6 +2,9 @@
 
 #include "curves/TbxSpecialView.h"
 #include "special/TbxCcmColors.h"
+#include "special/TbxFrameCapture.h"
+
+#include "ccm_calib.h"
 
 #include <QtGlobal>
 
@@ -29,6 +32,9 @@ class TunerInputViewer;
 // copied into the manual matrix and tuned live on the board by a hue turn and a saturation
 // gain, the hue-saturation picker with the original and target colours of its eight zones,
 // and "Finish CT Calibration", which stores the tuned matrix back into the CT's entry.
+// A frame captured from the board shows in the frame viewer; a rectangle dragged over it
+// measures its zone's original colour through the inverse of the board's gamma curve, and
+// "Calibrate" fits a correction from the eight colour pairs with the colour-matrix library.
 class TbxCcmView : public TbxSpecialView
 {
     Q_OBJECT
@@ -36,6 +42,7 @@ class TbxCcmView : public TbxSpecialView
 public:
     static constexpr int CT_ENTRIES = 7;
     static constexpr int MATRIX_SIZE = 9;
+    static constexpr int GAMMA_SIZE = 1025;
     using Matrix = std::array<double, MATRIX_SIZE>;
     using U16Matrix = std::array<quint16, MATRIX_SIZE>;
 
@@ -54,6 +61,13 @@ public:
     const U16Matrix &GetManualMatrix() const { return m_manual; }
     // Whether a manual-matrix write is on its way to the board.
     bool IsWriting() const { return m_write != nullptr; }
+    TbxFrameCapture &GetCapture() { return *m_capture; }
+    const QImage *GetCapturedPicture() const { return m_captured.get(); }
+    const std::array<double, GAMMA_SIZE> &GetInverseGamma() const { return m_inverseGamma; }
+
+    // The calculation input and the patch colours of the eight zones.
+    void FillCcmUserData(ccm_user_data &data) const;
+    void FillCcmPatches(double (&patches)[CCM_PATCH_NUM][3]) const;
 
 public slots:
     void OnCcmColorTempChanged();
@@ -74,6 +88,9 @@ public slots:
     void OnReset();
     void OnResetAll();
     void OnCommunicationFinish();
+    void OnCaptrueImage();
+    void OnSrcSelChanged();
+    void OnCalibrate();
 
 private:
     Q_DISABLE_COPY(TbxCcmView)
@@ -94,6 +111,19 @@ private:
     void ResetHsCorrection();
     static double SetSliderValue(QSlider *slider, double value);
     static QString CorrectionText(double value);
+
+    // The capture's steps of this view (the gamma switch while DRC runs, the frame viewer).
+    void InitCapture();
+    bool LoadGamma();
+    bool SwitchGammaOff(QString &error);
+    void RestoreGamma();
+    bool ShowCapturedImage(TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma, OrbBuffer<uchar> &chroma);
+    void LogCaptureFailure(const QString &text);
+
+    // The library's correction on top of the CT matrix as the manual matrix; false when it
+    // gave no usable matrix.
+    bool ApplyCalibratedCcm(const double (&matrix)[3][3], double first, double second);
+    double ZoneWeight(int zone) const;
 
     void UpdateColorLabels();
     void RefreshColorEdits();
@@ -126,6 +156,8 @@ private:
     QLineEdit *m_edSat = nullptr;
 
     std::unique_ptr<QImage> m_picture;
+    std::unique_ptr<QImage> m_captured;
+    std::unique_ptr<TbxFrameCapture> m_capture;
 
     // Bindings.
     TbxRegGroup *m_ccmGroup = nullptr;
@@ -144,6 +176,13 @@ private:
     U16Matrix m_ct{};
     Matrix m_ctValues{};
     int m_chosenCt = -1;
+
+    TbxYUVData::YUVHead m_head{};
+    std::array<double, GAMMA_SIZE> m_gamma{};
+    std::array<double, GAMMA_SIZE> m_inverseGamma{};
+    bool m_drcInUse = false;
+    bool m_savedGammaEnable = false;
+    bool m_gammaSwitched = false;
 
     // One manual-matrix write at a time; a change made meanwhile is written when it ends.
     std::unique_ptr<CommRequest> m_write;

@@ -1,184 +1,12 @@
-#include "SpecialFixture.h"
-#include "TestLog.h"
+#include "CcmFixture.h"
 
-#include "special/TbxCcmView.h"
+#include "special/TbxCcmHsvView.h"
 #include "special/TbxSpecialViewTable.h"
 
-#include "comm/Communicator.h"
-#include "model/CommProxy.h"
-#include "model/TbxRegGroup.h"
-#include "toolkit/GammaUtils.h"
+#include "toolkit/CIEColor.h"
+#include "widgets/TbxSpinBox.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QTableWidget>
-
-#include <cmath>
-
-namespace {
-
-using special_fixture::M;
-
-constexpr quint32 CCM_ADDRESS = 0x5000;
-constexpr int CT_COUNT = 3;
-
-// Sign-magnitude 8.8 words of a matrix given in 1/256.
-std::vector<double> Words(const std::vector<int> &values)
-{
-    std::vector<double> words;
-    for (int v : values)
-        words.push_back(v < 0 ? double(0x8000 | -v) : double(v));
-    return words;
-}
-
-// The matrices of the three CT entries (rows summing to 256).
-const std::vector<int> CT_MATRICES[CT_COUNT] = {
-    {300, -30, -14, -40, 330, -34, 10, -90, 336},
-    {420, -120, -44, -70, 380, -54, 0, -150, 406},
-    {256, 0, 0, 0, 256, 0, 0, 0, 256},
-};
-
-FixtureTable CcmTable()
-{
-    FixtureTable table(QStringLiteral("KV530"));
-    table.Struct(QStringLiteral("ccm_manual_s"), QString(),
-                 {M{QStringLiteral("ccm"), QStringLiteral("OSAL_U16"), {9}, QStringLiteral("[0,65535]")}});
-    table.Struct(QStringLiteral("ccm_tab_s"), QString(),
-                 {M{QStringLiteral("color_temp"), QStringLiteral("OSAL_U16"), {}, QStringLiteral("[0,20000]")},
-                  M{QStringLiteral("ccm"), QStringLiteral("OSAL_U16"), {9}, QStringLiteral("[0,65535]")}});
-    table.Struct(QStringLiteral("ccm_auto_s"), QString(),
-                 {M{QStringLiteral("ccm_tab_num"), QStringLiteral("OSAL_U16"), {}, QStringLiteral("[0,16]")},
-                  M{QStringLiteral("ccm_tab"), QStringLiteral("ccm_tab_s"), {7}}});
-    table.Struct(QStringLiteral("isp_color_matrix_attr"), QStringLiteral("0x5000"),
-                 {M{QStringLiteral("op_type"), QStringLiteral("OSAL_U16"), {}, QStringLiteral("[0,1]")},
-                  M{QStringLiteral("manual_attr"), QStringLiteral("ccm_manual_s")},
-                  M{QStringLiteral("auto_attr"), QStringLiteral("ccm_auto_s")}});
-    table.Struct(QStringLiteral("isp_gamma_attr"), QStringLiteral("0x5400"),
-                 {M{QStringLiteral("table"), QStringLiteral("OSAL_U16"), {1025}, QStringLiteral("[0,4095]")},
-                  M{QStringLiteral("enable"), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,1]")}});
-    table.Struct(QStringLiteral("isp_drc_common_attr"), QStringLiteral("0x5C00"),
-                 {M{QStringLiteral("global_color_ctrl"), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,255]")}});
-    table.Page({QStringLiteral("CCM"), QStringLiteral("CCM"), {QStringLiteral("isp_color_matrix_attr")}, {}});
-    table.Page({QStringLiteral("Gamma"), QString(), {QStringLiteral("isp_gamma_attr")}, {}});
-    table.Page({QStringLiteral("DRC"), QString(), {QStringLiteral("isp_drc_common_attr")}, {}});
-    return table;
-}
-
-// Decodes a sign-magnitude word.
-int Signed(quint16 word)
-{
-    return word & 0x8000 ? -int(word & 0x7FFF) : int(word);
-}
-
-// The nine words of a block at a byte offset.
-std::vector<quint16> WordsAt(const QByteArray &block, quint32 offset)
-{
-    std::vector<quint16> words;
-    for (quint32 i = 0; i < 9; ++i)
-        words.push_back(quint16(quint8(block[int(offset + 2 * i)]) | quint8(block[int(offset + 2 * i + 1)]) << 8));
-    return words;
-}
-
-std::vector<quint16> Expected(const std::vector<int> &ct, double a, double b)
-{
-    TbxCcmView::Matrix c{};
-    for (int i = 0; i < 9; ++i)
-        c[i] = ct[i] / 256.0;
-    const TbxCcmView::Matrix m = TbxCcmView::CalcHsCorrectedCcm(c, a, b);
-    qint16 out[9] = {};
-    TUNEBENCH::DoubleToU16(m.data(), out, 3);
-    return std::vector<quint16>(out, out + 9);
-}
-
-class CcmViewBase : public SpecialTable
-{
-protected:
-    void SetUp() override
-    {
-        SpecialTable::SetUp();
-        Load(CcmTable());
-        for (int i = 0; i < CT_COUNT; ++i) {
-            Item(QStringLiteral("CCM"), QStringLiteral("auto_attr.ccm_tab[%1].color_temp").arg(i))
-                ->SetValue(2800 + 1500 * i, 0, false);
-            Fill(Item(QStringLiteral("CCM"), QStringLiteral("auto_attr.ccm_tab[%1].ccm").arg(i)), Words(CT_MATRICES[i]));
-        }
-        Item(QStringLiteral("CCM"), QStringLiteral("auto_attr.ccm_tab_num"))->SetValue(CT_COUNT, 0, false);
-        DrainLog();
-    }
-
-    void TearDown() override
-    {
-        view.reset();
-        SpecialTable::TearDown();
-    }
-
-    void Bind()
-    {
-        view = std::make_unique<TbxCcmView>();
-        ASSERT_TRUE(view->SetRegPage(Page(QStringLiteral("CCM"))));
-        view->SetTabIndex(0);
-        view->InitConnections();
-    }
-
-    template <typename W>
-    W *Child(const char *name) const
-    {
-        return view->findChild<W *>(QLatin1String(name));
-    }
-
-    void ChooseCt(int index)
-    {
-        QComboBox *list = Child<QComboBox>("cbCCMColorTemp");
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-
-    static TbxRegItem *CcmItem(const QString &name) { return Item(QStringLiteral("CCM"), name); }
-
-    std::unique_ptr<TbxCcmView> view;
-};
-
-class CcmViewBoard : public EmulatedBoard<CcmViewBase>
-{
-protected:
-    QByteArray Block() const
-    {
-        TbxRegGroup *group = TbxDebugManager::getInstance()->QueryGroup(QStringLiteral("CCM"),
-                                                                        QStringLiteral("isp_color_matrix_attr"));
-        return link.board.Register(1, CCM_ADDRESS, int(group->GetByteSize()));
-    }
-
-    quint32 Offset(const QString &item) const { return CcmItem(item)->GetByteOffset(); }
-
-    std::vector<quint16> BoardMatrix(const QString &item) const { return WordsAt(Block(), Offset(item)); }
-
-    int BoardOpType() const
-    {
-        const QByteArray block = Block();
-        const quint32 at = Offset(QStringLiteral("op_type"));
-        return quint8(block[int(at)]) | quint8(block[int(at + 1)]) << 8;
-    }
-
-    // Until no manual write is in flight and the board holds the matrix.
-    bool WaitForManual(const std::vector<quint16> &expected)
-    {
-        return WaitUntil([&]() {
-            return !view->IsWriting() && BoardMatrix(QStringLiteral("manual_attr.ccm")) == expected;
-        });
-    }
-};
-
-std::vector<quint16> U16(const std::vector<int> &values)
-{
-    std::vector<quint16> words;
-    for (double w : Words(values))
-        words.push_back(quint16(w));
-    return words;
-}
-
-} // namespace
+using namespace ccm_fixture;
 
 TEST(CcmHsCorrection, TurnsTheChromaPlaneAndScalesItsSaturation)
 {
@@ -372,4 +200,75 @@ TEST_F(CcmViewBoard, AWriteTheBoardRefusesIsReportedAsAFailure)
     // The next change goes out again.
     Child<QSlider>("slidSatCorr")->setValue(1100);
     ASSERT_TRUE(WaitForManual(Expected(CT_MATRICES[0], 0.0, 1.1)));
+}
+
+TEST_F(CcmView, CalibrateWithoutTheLibraryOnlySaysWhy)
+{
+    Bind();
+    ChooseCt(0);
+    DrainLog();
+    const std::vector<double> manual = Values(CcmItem(QStringLiteral("manual_attr.ccm")));
+    emit Child<QPushButton>("btnCalibrate")->released();
+    // The bridge's own account of the missing library may come first.
+    const QStringList log = DrainLog();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.back().startsWith(QStringLiteral("CCM calibrate error, "))) << log.join('|').toStdString();
+    EXPECT_GT(log.back().size(), QStringLiteral("CCM calibrate error, ").size());
+    EXPECT_EQ(log.filter(QStringLiteral("Select a color temperature")).size(), 0);
+    EXPECT_EQ(Values(CcmItem(QStringLiteral("manual_attr.ccm"))), manual);
+}
+
+TEST_F(CcmView, FillsTheCalculationInputFromTheZones)
+{
+    Bind();
+    QTableWidget *table = Child<QTableWidget>("tablePatchWeight");
+    table->item(0, 1)->setText(QStringLiteral("20"));
+    table->item(1, 2)->setText(QStringLiteral("a"));
+    table->item(1, 3)->setText(QStringLiteral("0"));
+    Child<QComboBox>("cbErrorCriterion")->setCurrentIndex(1);
+    // A pure red original: its black channels go as 0.001.
+    Child<QComboBox>("cbZone")->setCurrentIndex(0);
+    const char *names[3] = {"edOR", "edOG", "edOB"};
+    const int red[3] = {255, 0, 0};
+    for (int c = 0; c < 3; ++c)
+        Child<TbxSpinBox>(names[c])->setValue(red[c]);
+    emit Child<TbxSpinBox>("edOB")->editingFinished();
+
+    ccm_user_data data;
+    view->FillCcmUserData(data);
+    double patches[CCM_PATCH_NUM][3];
+    view->FillCcmPatches(patches);
+    EXPECT_STREQ(data.color_space, "sRGB");
+    EXPECT_STREQ(data.color_error_criterion, "CIE76");
+    EXPECT_STREQ(data.color_error_metric, "dCab");
+    EXPECT_EQ(data.auto_gain, 0);
+    EXPECT_EQ(data.auto_wb_gain, 0);
+    EXPECT_EQ(data.user_gamma, 0);
+    EXPECT_EQ(data.user_wb[0], 256.0);
+    EXPECT_EQ(data.user_wb[1], 256.0);
+    for (int i : {0, 512, 1024}) {
+        EXPECT_EQ(data.isp_gamma_file[i], i / 1024.0);
+        EXPECT_EQ(data.display_gamma_file[i], i / 1024.0);
+    }
+    const double weights[8] = {1, 16, 1, 1, 1, 1, 0, 0};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(data.color_patch_weights[k], weights[k]) << k;
+    EXPECT_NEAR(patches[0][0], 255.0, 1e-3);
+    EXPECT_EQ(patches[0][1], 0.001);
+    EXPECT_EQ(patches[0][2], 0.001);
+    // Untouched zones: original and target alike, the target as Lab.
+    TbxCcmHsvView *picker = Child<TbxCcmHsvView>("hsv");
+    const TbxCcmNode target = picker->GetNode(3, false);
+    double L = 0, a = 0, b = 0;
+    TUNEBENCH::Rgb2labByTool(target.linear, &L, &a, &b);
+    EXPECT_DOUBLE_EQ(data.lab_ref[3][0], L);
+    EXPECT_DOUBLE_EQ(data.lab_ref[3][2], b);
+    EXPECT_DOUBLE_EQ(patches[3][1], picker->GetNode(3, true).linear.g * 255);
+    for (int k = 8; k < CCM_PATCH_NUM; ++k) {
+        EXPECT_EQ(data.color_patch_weights[k], 0.0);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(data.lab_ref[k][c], 0.0);
+            EXPECT_EQ(patches[k][c], 0.0);
+        }
+    }
 }

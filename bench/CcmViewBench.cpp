@@ -1,0 +1,68 @@
+// The CCM view's picture work against OpenCV, run by hand: the hue-saturation disc picture of
+// 2048 x 2048 pixels against a Lab to BGR conversion of that size, and the mean colour of a
+// 1920 x 1080 selection against cv::mean.
+
+#include "special/TbxCcmColors.h"
+#include "special/TbxFrameCapture.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr int SIDE = 2048;
+
+void DiscPicture(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TbxCcmColors::ComputeHsPicture(SIDE, TbxCcmColors::ROUND));
+}
+BENCHMARK(DiscPicture)->Unit(benchmark::kMillisecond);
+
+void OpenCvLabToBgr(benchmark::State &state)
+{
+    cv::Mat lab(SIDE, SIDE, CV_32FC3);
+    cv::randu(lab, cv::Scalar(0, -100, -100), cv::Scalar(100, 100, 100));
+    cv::Mat bgr;
+    for (auto _ : state) {
+        cv::cvtColor(lab, bgr, cv::COLOR_Lab2BGR);
+        benchmark::DoNotOptimize(bgr.data);
+    }
+}
+BENCHMARK(OpenCvLabToBgr)->Unit(benchmark::kMillisecond);
+
+QImage Frame()
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
+    return image;
+}
+
+void MeanOfSelection(benchmark::State &state)
+{
+    const QImage image = Frame();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeanColorOfRect(image, image.rect()));
+}
+BENCHMARK(MeanOfSelection)->Unit(benchmark::kMillisecond);
+
+void OpenCvMean(benchmark::State &state)
+{
+    const QImage image = Frame();
+    // The same pixels as 8-bit BGRA.
+    const cv::Mat mat(image.height(), image.width(), CV_8UC4, const_cast<uchar *>(image.constBits()),
+                      size_t(image.bytesPerLine()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cv::mean(mat));
+}
+BENCHMARK(OpenCvMean)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
