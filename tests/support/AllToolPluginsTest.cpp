@@ -46,6 +46,8 @@ const Tool kTools[] = {
     {"Tbx RAW YUV Analyzer", "libTbxFrameAnalyser.so", "TbxFrameAnalyser", "Tbx RAW YUV Analyzer - [Online Mode]"},
     {"Tbx Auto Focus Simulator", "libTbxFocusSimulator.so", "TbxAFUtils", "Tbx Auto Focus Simulator  [disconnect]"},
     {"Tbx Stitching Tool", "libTbxStitchTools.so", "TbxStitchTools", "Tbx Stitching Tool"},
+    {"Tbx Fish Eye Calibration Tool", "libTbxFisheyeCalibration.so", "TbxFishEyeUtils",
+     "Tbx Fish Eye Calibration Tool  [disconnect]"},
 };
 
 } // namespace

@@ -1,0 +1,194 @@
+// Frame names, the options dialog offscreen, and the calibration of rendered discs opened by name.
+
+#include "FisheyeTestKit.h"
+
+#include "agent/TbxYUVAgent.h"
+#include "manager/FishEyeCalibManager.h"
+#include "options/TbxYuvOptionsDlg.h"
+
+#include "util/PathManager.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+using namespace TbxFishEye;
+using fisheyekit::Disc;
+
+namespace {
+
+struct NameCase {
+    const char *name;
+    bool ok;
+    TbxYUVData::YUVHead head; // the fields the reading must have stored (0 where not reached)
+};
+
+} // namespace
+
+TEST(FisheyeNames, FieldsAreReadInOrderAndFailuresKeepWhatWasStored)
+{
+    const std::vector<NameCase> cases = {
+        {"/x/img_1920x1080_10bits_420sp_linear.yuv", true, {1920, 1080, 3840, 3840, 3840, 1, 3, 0}},
+        {"cam_1280x720_8bits_420p_64x16", true, {1280, 720, 1280, 1280, 1280, 0, 1, 1}},
+        {"cam_1280x720_8bits_400_16x8.yuv", true, {1280, 720, 1280, 1280, 1280, 0, 4, 2}},
+        {"cam_1280x720_8bits_420sp_linearDis.yuv", true, {1280, 720, 1280, 1280, 1280, 0, 3, 0}},
+        {"img_1920x1080_8bits_420sp", false, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a_121x720_8bits_420sp_linear", false, {121, 720, 0, 0, 0, 0, 0, 0}},
+        {"a_1920X1080_8bits_420sp_linear", false, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a_1280x720_8bits_NV12_linear", false, {1280, 720, 1280, 1280, 1280, 0, 0, 0}},
+        {"a_1280x720_12bits_420sp_linear", false, {1280, 720, 0, 0, 0, 0, 0, 0}},
+        {"a_1280x720_8bits_420sp_tiled.yuv", false, {1280, 720, 1280, 1280, 1280, 0, 3, 0}},
+    };
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TbxYUVAgent agent;
+        agent.filePath = QStringLiteral("before");
+        EXPECT_EQ(agent.ParseYuvFileName(QString::fromLatin1(c.name)), c.ok);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&agent.frameHead), 32),
+                  QByteArray(reinterpret_cast<const char *>(&c.head), 32));
+        EXPECT_EQ(agent.filePath, c.ok ? QString::fromLatin1(c.name) : QStringLiteral("before"));
+        EXPECT_TRUE(agent.lastError.isEmpty());
+    }
+}
+
+TEST(FisheyeOptions, QuickSizesOddSizesAndCancel)
+{
+    DialogAnswers answers;
+    TbxYUVData::YUVHead head{1920, 1080, 7, 8, 9, 0, 3, 0};
+    {
+        TbxYuvOptionsDlg dialog(QStringLiteral("/f/frame.yuv"), head);
+        auto *quick = dialog.findChild<QComboBox *>(QStringLiteral("cbQuickReso"));
+        auto *width = dialog.findChild<QLineEdit *>(QStringLiteral("edWidth"));
+        auto *height = dialog.findChild<QLineEdit *>(QStringLiteral("edHeight"));
+        ASSERT_TRUE(quick && width && height);
+        EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbPixel"))->currentText(), QStringLiteral("SEMIPLANAR_420"));
+        EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbVideo"))->currentText(), QStringLiteral("LINEAR"));
+        EXPECT_TRUE(dialog.findChild<QLineEdit *>(QStringLiteral("edFilePath"))->isReadOnly());
+        quick->setCurrentIndex(4);
+        EXPECT_EQ(width->text(), QStringLiteral("2592"));
+        EXPECT_EQ(height->text(), QStringLiteral("1520"));
+        EXPECT_EQ(quick->currentText(), QStringLiteral("<Quick Select>"));
+
+        width->setText(QStringLiteral("121"));
+        height->setText(QStringLiteral("721"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Warning: Width is not divisible by 2.")}));
+        EXPECT_EQ(dialog.result(), 0);
+
+        width->setText(QStringLiteral("640"));
+        height->setText(QStringLiteral("480"));
+        dialog.findChild<QComboBox *>(QStringLiteral("cbBits"))->setCurrentIndex(1);
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        EXPECT_EQ(dialog.result(), 1);
+        const TbxYUVData::YUVHead expected{640, 480, 7, 8, 9, 1, 3, 0};
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&dialog.head), 32),
+                  QByteArray(reinterpret_cast<const char *>(&expected), 32));
+    }
+    TbxYuvOptionsDlg cancelled(QStringLiteral("/f/frame.yuv"), head);
+    cancelled.findChild<QLineEdit *>(QStringLiteral("edWidth"))->setText(QStringLiteral("640"));
+    cancelled.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    EXPECT_EQ(cancelled.result(), 0);
+    EXPECT_EQ(head.width, 1920u);
+}
+
+class FisheyeCalibration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(PathManager::GetInstance()->InitPaths());
+        ASSERT_TRUE(QDir().mkpath(PathManager::GetInstance()->GetTmpPath()));
+    }
+    QString DiscFile(const char *name) { return fisheyekit::WriteFile(dir.path(), QLatin1String(name), fisheyekit::DiscBytes()); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FisheyeCalibration, FindsTheRenderedCircleAndDrawsItsMarksAndMask)
+{
+    TbxYUVAgent *agent = TbxYUVAgent::getInstance();
+    ASSERT_TRUE(agent->ParseYuvFileName(DiscFile("disc_1280x720_8bits_420sp_linear.yuv")));
+    ASSERT_TRUE(fisheyekit::Calibrate());
+    FishEyeCalibManager *m = FishEyeCalibManager::GetInstance();
+    const Result r = m->calibResult;
+    EXPECT_NEAR(r.Radius_X, Disc().cx, 2.0);
+    EXPECT_NEAR(r.Radius_Y, Disc().cy, 2.0);
+    EXPECT_NEAR(r.Radius, fisheyekit::DiscEdge(), 2.0);
+    EXPECT_EQ(r.OffsetH, r.Radius_X - 640);
+    EXPECT_EQ(r.OffsetV, r.Radius_Y - 360);
+
+    ASSERT_EQ(m->maskImage.size(), QSize(1280, 720));
+    EXPECT_EQ(m->maskImage.format(), QImage::Format_BGR888);
+    EXPECT_EQ(m->maskImage.pixelColor(r.Radius_X, r.Radius_Y), QColor(Qt::white));
+    EXPECT_EQ(m->maskImage.pixelColor(r.Radius_X + r.Radius - 5, r.Radius_Y), QColor(Qt::white));
+    EXPECT_EQ(m->maskImage.pixelColor(r.Radius_X + r.Radius + 5, r.Radius_Y), QColor(Qt::black));
+    EXPECT_EQ(m->maskImage.pixelColor(2, 2), QColor(Qt::black));
+
+    const QImage &out = m->outputImage;
+    ASSERT_EQ(out.size(), QSize(1280, 720));
+    const QColor ring = out.pixelColor(r.Radius_X - r.Radius, r.Radius_Y);
+    EXPECT_GT(ring.red(), 200);
+    EXPECT_LT(ring.green(), 60);
+    const QColor centreDot = out.pixelColor(640, 360);
+    const QColor circleDot = out.pixelColor(r.Radius_X, r.Radius_Y);
+    if (r.Radius_X != 640 || r.Radius_Y != 360) {
+        EXPECT_EQ(circleDot, QColor(Qt::blue));
+        EXPECT_EQ(centreDot, QColor(224, 64, 224));
+    }
+    EXPECT_EQ(circleDot.blue(), 255);
+
+    for (const char *suffix : {".jpg", ".bmp", ".png"}) {
+        SCOPED_TRACE(suffix);
+        const QString path = dir.filePath(QStringLiteral("saved") + QLatin1String(suffix));
+        EXPECT_TRUE(out.save(path));
+        EXPECT_EQ(QImage(path).size(), QSize(1280, 720));
+    }
+    EXPECT_FALSE(out.save(dir.filePath(QStringLiteral("FishEye_20240102030405"))));
+}
+
+TEST_F(FisheyeCalibration, RefusesWhatItCannotCalibrateAndKeepsTheLastResult)
+{
+    FishEyeCalibManager *m = FishEyeCalibManager::GetInstance();
+    const QString disc = DiscFile("disc_1280x720_8bits_420sp_linear.yuv");
+    fisheyekit::UseFile(disc, 1280, 720);
+    ASSERT_TRUE(fisheyekit::Calibrate());
+    const Result before = m->calibResult;
+
+    struct Case {
+        const char *what;
+        quint32 format, bits;
+        bool remove;
+        const char *error;
+    };
+    const std::vector<Case> cases = {
+        {"planar", 1, 0, false, "FishEye only supports sp420!"},
+        {"planar 10-bit", 1, 1, false, "FishEye only supports sp420!"},
+        {"10-bit", 3, 1, false, "FishEye only supports 8 bits!"},
+        {"removed input", 3, 0, true, "Calibration failed."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = DiscFile("copy.yuv");
+        if (c.remove)
+            QFile::remove(path);
+        fisheyekit::UseFile(path, 1280, 720, c.format, c.bits);
+        EXPECT_FALSE(fisheyekit::Calibrate());
+        EXPECT_EQ(m->errorText, QLatin1String(c.error));
+        EXPECT_EQ(m->calibResult.Radius, before.Radius);
+        EXPECT_EQ(m->calibResult.Radius_X, before.Radius_X);
+    }
+}
+
+TEST(FisheyeMaxRadius, SixTenthsOfTheLongerSide)
+{
+    const quint32 sizes[][3] = {{1920, 1080, 1152}, {4096, 2160, 2457}, {2592, 1944, 1555}, {720, 1280, 768}};
+    for (const auto &s : sizes) {
+        fisheyekit::UseFile(QStringLiteral("f.yuv"), s[0], s[1]);
+        EXPECT_EQ(FishEyeCalibManager::GetInstance()->GetMaxRadius(), int(s[2])) << s[0] << "x" << s[1];
+    }
+}
