@@ -5,12 +5,16 @@
 #include "agent/TbxYUVAgent.h"
 #include "manager/FishEyeCalibManager.h"
 #include "options/TbxYuvOptionsDlg.h"
+#include "window/FishEyeCalibDlg.h"
+
+#include "TestWait.h"
 
 #include "util/PathManager.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -191,4 +195,55 @@ TEST(FisheyeMaxRadius, SixTenthsOfTheLongerSide)
         fisheyekit::UseFile(QStringLiteral("f.yuv"), s[0], s[1]);
         EXPECT_EQ(FishEyeCalibManager::GetInstance()->GetMaxRadius(), int(s[2])) << s[0] << "x" << s[1];
     }
+}
+
+TEST_F(FisheyeCalibration, WindowCalibratesAnOpenedFileAndAsksForTheLayoutOfAnUnnamedOne)
+{
+    DialogAnswers answers;
+    FishEyeCalibDlg window;
+    window.InitDialog();
+    auto *calibrate = window.findChild<QPushButton *>(QStringLiteral("btnCalibrate"));
+    auto *result = window.findChild<QLineEdit *>(QStringLiteral("edResult"));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    ASSERT_TRUE(calibrate && result && status);
+    EXPECT_FALSE(calibrate->isEnabled());
+    EXPECT_EQ(result->text(), QStringLiteral("Pending calibration..."));
+    window.repaint();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tbx Fish Eye Calibration Tool  [disconnect]"));
+
+    answers.File(DiscFile("disc_1280x720_8bits_420sp_linear.yuv"));
+    window.OnClickOpenYUV();
+    EXPECT_EQ(status->text(), QStringLiteral("Calibrating..."));
+    ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
+    const Result r = FishEyeCalibManager::GetInstance()->calibResult;
+    EXPECT_EQ(result->text(), QStringLiteral("Center: (%1, %2)  Radius: %3  Offset: (%4, %5)")
+                                  .arg(r.Radius_X).arg(r.Radius_Y).arg(r.Radius).arg(r.OffsetH).arg(r.OffsetV));
+    EXPECT_TRUE(calibrate->isEnabled());
+    EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("btnApply"))->isEnabled());
+
+    // An unnamed file: the options dialog gives its layout; cancelling it changes nothing.
+    const QString unnamed = DiscFile("unnamed.yuv");
+    answers.File(unnamed);
+    window.OnClickOpenYUV();
+    EXPECT_EQ(status->text(), QStringLiteral("Ready."));
+    answers.dialog = [](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("edWidth"))->setText(QStringLiteral("1280"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edHeight"))->setText(QStringLiteral("720"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    };
+    answers.File(unnamed);
+    window.OnClickOpenYUV();
+    ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
+    EXPECT_EQ(TbxYUVAgent::getInstance()->filePath, unnamed);
+    EXPECT_EQ(TbxYUVAgent::getInstance()->frameHead.width, 1280u);
+    EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join(QLatin1Char('\n')).toStdString();
+
+    // A failed run: the message carries both texts, save and apply go off, the text stays.
+    const QString text = result->text();
+    QFile::remove(unnamed);
+    calibrate->click();
+    ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
+    EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Error: Calibration failed.Calibration failed.")}));
+    EXPECT_FALSE(window.findChild<QPushButton *>(QStringLiteral("btnApply"))->isEnabled());
+    EXPECT_EQ(result->text(), text);
 }
