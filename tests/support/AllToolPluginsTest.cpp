@@ -48,6 +48,7 @@ const Tool kTools[] = {
     {"Tbx Stitching Tool", "libTbxStitchTools.so", "TbxStitchTools", "Tbx Stitching Tool"},
     {"Tbx Fish Eye Calibration Tool", "libTbxFisheyeCalibration.so", "TbxFishEyeUtils",
      "Tbx Fish Eye Calibration Tool  [disconnect]"},
+    {"Tbx DIS Debug Tool", "libTbxStabilizerMonitor.so", "TbxStabilizerMonitor", "Tbx DIS Debug Tool  [disconnect]"},
 };
 
 } // namespace

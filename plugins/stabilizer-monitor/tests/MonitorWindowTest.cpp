@@ -1,0 +1,73 @@
+// The monitor's window: the page, the status strip that follows the capture status, the title and
+// the size limits; Escape keeps it open.
+#include "window/TbxStabilizerMonitorDlg.h"
+
+#include "view/TbxDISStreamForm.h"
+
+#include "StreamSupport.h"
+#include "TestWait.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace TbxDIS;
+
+TEST(MonitorWindow, StripTitleAndSize)
+{
+    TbxStabilizerMonitorDlg window;
+    ASSERT_TRUE(window.InitDialog());
+    window.show();
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_FALSE(window.StatusBar()->isVisible());
+    for (int i = 0; i < 3; ++i)
+        window.repaint();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tbx DIS Debug Tool  [disconnect]"));
+    EXPECT_EQ(window.minimumSize(), QSize(620, 400));
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("widgetStatus"))->height(), 40);
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("DIS Debug Capture"));
+    EXPECT_TRUE(window.View().isVisible());
+
+    emit window.View().CaptureStatus(true);
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Busy.."));
+    EXPECT_TRUE(window.StatusBar()->isVisible());
+    emit window.View().CaptureStatus(false);
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_FALSE(window.StatusBar()->isVisible());
+
+    window.View().setFocus();
+    QTest::keyClick(&window.View(), Qt::Key_Escape);
+    QTest::keyClick(&window.View(), Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+    window.resize(300, 200);
+    EXPECT_GE(window.width(), 620);
+    EXPECT_GE(window.height(), 400);
+}
+
+class MonitorWindowBoard : public StreamBoardTest
+{
+};
+
+TEST_F(MonitorWindowBoard, StripFollowsACapture)
+{
+    TbxStabilizerMonitorDlg window;
+    ASSERT_TRUE(window.InitDialog());
+    window.show();
+    TbxDISStream &view = window.View();
+    view.SetClock(clock);
+    Track(view);
+    window.repaint();
+    EXPECT_EQ(window.windowTitle().count(QLatin1Char('[')), 1);
+    EXPECT_NE(window.windowTitle(), QStringLiteral("Tbx DIS Debug Tool  [disconnect]"));
+    ASSERT_TRUE(Start(view));
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Busy.."));
+    ASSERT_TRUE(WaitCaptures(1));
+    ASSERT_TRUE(Stop(view));
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_FALSE(window.StatusBar()->isVisible());
+}
