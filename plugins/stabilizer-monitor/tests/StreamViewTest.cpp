@@ -351,3 +351,28 @@ TEST_F(StreamView, DestroyingARunningViewStopsTheStream)
     running.reset();
     EXPECT_TRUE(WaitUntil([this]() { return stream->Stops() == 1; }));
 }
+
+TEST_F(StreamView, BadBlocksFromTheBoardKeepWhatIsWhole)
+{
+    EmulatorSensorSamples whole;
+    for (int i = 0; i < 4; ++i) {
+        whole.x.push_back(i);
+        whole.y.push_back(2 * i);
+        whole.z.push_back(3 * i);
+        whole.temperature.push_back(25);
+        whole.pts.push_back(i == 3 ? 50 : 100 * quint64(i + 1)); // the last stamp goes back
+    }
+    const QByteArray block = EmulatorSensorBlocks::Block(whole);
+    QByteArray hugeN(4, '\xff');
+    hugeN += QByteArray(40, '\0');
+    stream->SetMaker([block, hugeN](const EmulatorSensorStream::Request &, quint32) {
+        // Gyroscope: a whole block, then one cut short; accelerometer: a block claiming 2^32 - 1 samples.
+        return QList<QByteArray>{block + block.left(block.size() - 5), block + hugeN};
+    });
+    CaptureOnce();
+    EXPECT_EQ(view.Original(0).x, whole.x);
+    EXPECT_EQ(view.Original(1).x, whole.x);
+    EXPECT_EQ(view.Form().gyroCumNum->text(), QStringLiteral("4"));
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("The pts is not increase!\n")));
+    EXPECT_TRUE(answers.Messages().isEmpty());
+}

@@ -47,6 +47,7 @@ public:
 
     const TbxDISStreamForm &Form() const { return *m_ui; }
     const SensorRecord &Original(int sensor) const { return m_original[sensor]; }
+    SensorRecord &Original(int sensor) { return m_original[sensor]; }
     const SensorRecord &Transformed(int sensor) const { return m_transform[sensor]; }
     double Factor(int index) const { return m_factor[size_t(index)]; }
     const std::array<double, 4> &Bias(int sensor) const { return m_bias[size_t(sensor)]; }
@@ -79,15 +80,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+public:
+    // The steps of a refresh cycle on the original records, in this order.
+    void ConvertPts();
+    void UpdateStatistics();
+    void TransformData();
+    void UpdatePlots();
+
 private:
     void InitPlots();
     void InitCalibTables();
     void SetControlsEnabled(bool enable);
     bool ReadSensorConfig();
-    void ConvertPts();
-    void UpdateStatistics();
-    void TransformData();
-    void UpdatePlots();
     void SleepWhileRunning(quint32 ms);
     // In the GUI thread, queued by the loop: one capture start.
     void StartQueuedCapture();

@@ -1,0 +1,140 @@
+// The DIS debug monitor's work on large streams: UpdatePlots at 1e5 and 1e6 points per sensor,
+// and the parse, statistics and transform of 3.4 M samples per sensor against numpy's mean, std
+// and cumsum on the same arrays. Run by hand; prints the best of a few rounds in ms.
+#include "data/TbxSensorData.h"
+#include "view/TbxDISStream.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using namespace TbxDIS;
+
+namespace {
+
+constexpr int kRounds = 5;
+
+double BestMs(const std::function<void()> &run)
+{
+    double best = 1e300;
+    for (int i = 0; i < kRounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// A package of n samples in blocks of 10000, noisy values and time stamps 1000 apart.
+QByteArray MakePackage(quint32 n)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 40.0);
+    QByteArray bytes;
+    bytes.reserve(int(4 * (n / 10000 + 1) + 24 * quint64(n)));
+    for (quint32 first = 0; first < n; first += 10000) {
+        const quint32 count = std::min<quint32>(10000, n - first);
+        char word[8];
+        qToLittleEndian(count, word);
+        bytes.append(word, 4);
+        for (int axis = 0; axis < 4; ++axis) {
+            for (quint32 i = 0; i < count; ++i) {
+                qToLittleEndian(qint32(axis == 3 ? 30 : 100 * axis + noise(random)), word);
+                bytes.append(word, 4);
+            }
+        }
+        for (quint32 i = 0; i < count; ++i) {
+            qToLittleEndian(quint64(first + i) * 1000u, word);
+            bytes.append(word, 8);
+        }
+    }
+    return bytes;
+}
+
+QByteArray NumpyArrays(const SensorRecord &record)
+{
+    QByteArray bytes;
+    for (const std::vector<qint32> *axis : {&record.x, &record.y, &record.z})
+        bytes.append(reinterpret_cast<const char *>(axis->data()), int(axis->size() * 4));
+    bytes.append(reinterpret_cast<const char *>(record.pts.data()), int(record.pts.size() * 8));
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    constexpr quint32 kSamples = 3400000;
+    const QByteArray package = MakePackage(kSamples);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(package.constData());
+
+    SensorRecord record;
+    const double parseMs = BestMs([&]() { ParseSensorData(bytes, size_t(package.size()), record, true); });
+    QTemporaryDir folder;
+    const QString arrays = folder.filePath(QStringLiteral("samples.bin"));
+    QFile out(arrays);
+    if (!out.open(QIODevice::WriteOnly) || out.write(NumpyArrays(record)) < 0)
+        return 1;
+    out.close();
+    const double statsMs = BestMs([&]() {
+        SensorRecord intervals = record;
+        ConvertPts(intervals);
+        ComputeStatistics(intervals);
+    });
+    const double copyMs = BestMs([&]() { SensorRecord copy = record; });
+    const double transformMs = BestMs([&]() {
+        SensorRecord copy = record;
+        Integrate(copy, 0.5, 0.5, 0.5);
+    });
+
+    QProcess numpy;
+    numpy.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(STABILIZER_BENCH_SCRIPT), arrays, QString::number(kSamples)});
+    if (!numpy.waitForFinished(600000) || numpy.exitCode() != 0) {
+        std::fprintf(stderr, "numpy reference failed: %s\n", numpy.readAllStandardError().constData());
+        return 1;
+    }
+    const QJsonObject reference = QJsonDocument::fromJson(numpy.readAllStandardOutput()).object();
+    const double numpyStats = reference.value(QStringLiteral("stats")).toDouble();
+    const double numpyTransform = reference.value(QStringLiteral("transform")).toDouble();
+    std::printf("3.4 M samples per sensor (one sensor):\n");
+    std::printf("  parse                      %8.1f ms\n", parseMs);
+    std::printf("  intervals + statistics     %8.1f ms   numpy mean/std %8.1f ms   ratio %.2f\n", statsMs, numpyStats,
+                statsMs / numpyStats);
+    std::printf("  transform (copy included)  %8.1f ms   numpy cumsum   %8.1f ms   ratio %.2f (copy alone %.1f ms)\n",
+                transformMs, numpyTransform, transformMs / numpyTransform, copyMs);
+
+    TbxDISStream view;
+    view.InitView();
+    view.resize(1320, 1053);
+    view.show();
+    for (quint32 points : {100000u, 1000000u}) {
+        for (int s = 0; s < 2; ++s) {
+            SensorRecord &original = view.Original(s);
+            ParseSensorData(bytes, 4 + 24 * size_t(std::min<quint32>(points, 10000)), original, true);
+            while (original.Count() < points) {
+                const size_t chunk = std::min<size_t>(points - original.Count(), 10000);
+                ParseSensorData(bytes, 4 + 24 * chunk, original, false);
+            }
+            ConvertPts(original);
+        }
+        view.TransformData();
+        const double plotMs = BestMs([&]() {
+            view.UpdatePlots();
+            app.processEvents();
+        });
+        std::printf("UpdatePlots, %7u points per sensor: %8.1f ms\n", points, plotMs);
+    }
+    return 0;
+}
