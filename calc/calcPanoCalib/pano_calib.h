@@ -65,6 +65,14 @@ CALC_PANO_CALIB_EXPORT int32_t rad_uvu_mask_transform(uint32_t count, const char
 CALC_PANO_CALIB_EXPORT int32_t rad_uvu_lut_from_calibration(const avs_lut_from_calibration_param *param,
                                                             const char *mask_prefix, const char *output_prefix);
 
+/* Runs the model calibration job at config_path (the stitching tool's job file): reads it,
+ * detects the chessboards of every frame, calibrates every camera's lens and the rig, writes
+ * the calibration file and, next to it, "<output>_distance.csv" and "<output>_QA_Measures.txt".
+ * result receives the QA totals whatever the outcome (zeros for what was not reached). 0; 6 a
+ * null argument or a job without 2 to 8 cameras; the exported code of the job's status. */
+CALC_PANO_CALIB_EXPORT int32_t rad_uvu_model_calibration(const char *config_path,
+                                                         avs_model_calibration_result *result);
+
 #ifdef __cplusplus
 }
 #endif

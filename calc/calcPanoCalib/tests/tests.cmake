@@ -152,8 +152,8 @@ target_link_libraries(calcPanoCalibProductionBench PRIVATE calcPanoCalibCore tun
                                                            opencv_imgproc)
 set_target_properties(calcPanoCalibProductionBench PROPERTIES AUTOMOC OFF)
 
-# The model calibration's pieces: frame listings and patterns, initial board poses, set
-# configurations and reprojection error images.
+# The model calibration's pieces: the job file, frame listings and patterns, initial board poses,
+# set configurations and reprojection error images.
 tb_add_gtest(calcPanoCalibModelCalibrationTest
   SOURCES
     tests/optimiser/RigBundle.h
@@ -161,4 +161,23 @@ tb_add_gtest(calcPanoCalibModelCalibrationTest
     tests/calibration/FrameFilesTest.cpp
     tests/calibration/InitialPoseTest.cpp
     tests/calibration/ReprojectionImagesTest.cpp
+    tests/calibration/CalibrationConfigTest.cpp
+    tests/calibration/ModelStepsTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender opencv_imgcodecs calcFilePaths calcFilePathsTesting)
+target_compile_definitions(calcPanoCalibModelCalibrationTest PRIVATE
+                           PANO_CALIB_CALIBRATION_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/calibration/golden")
+
+# Rendered rigs calibrated through the exported entry point, against their truth.
+tb_add_gtest(calcPanoCalibModelRoundTripTest
+  SOURCES
+    tests/calibration/ModelRoundTrip.h
+    tests/calibration/ModelRoundTrip.cpp
+    tests/calibration/ModelRoundTripTest.cpp
+  LIBS calcPanoCalib calcPanoCalibCore tunebench_rigrender opencv_imgcodecs)
+
+# The model calibration of a rendered rig against OpenCV's fisheye calibration on the same
+# corners (built with the tests, which bring the renderer; run by hand).
+add_executable(calcPanoCalibModelCalibrationBench bench/ModelCalibrationBench.cpp)
+target_link_libraries(calcPanoCalibModelCalibrationBench PRIVATE calcPanoCalibCore tunebench_rigrender opencv_calib3d
+                                                                 opencv_imgproc opencv_imgcodecs)
+set_target_properties(calcPanoCalibModelCalibrationBench PROPERTIES AUTOMOC OFF)

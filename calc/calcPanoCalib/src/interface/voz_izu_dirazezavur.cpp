@@ -8,6 +8,7 @@
 #include "interface/mesh_luts.h"
 #include "interface/osd_strip.h"
 #include "interface/result_codes.h"
+#include "pipelines/model_calibration.h"
 
 #include "boundscheck.h"
 
@@ -61,6 +62,22 @@ int32_t rad_uvu_lut_from_calibration(const avs_lut_from_calibration_param *param
         const int face_size = param->small_cube_face != 0 ? panocalib::kSmallCubeFace : panocalib::kLargeCubeFace;
         return panocalib::map_result_code(panocalib::mesh_luts_from_calibration(
             param->cal_file, mask_prefix, output_prefix, param->convergence_distance, face_size, param->is_ptgui == 0));
+    });
+}
+
+int32_t rad_uvu_model_calibration(const char *config_path, avs_model_calibration_result *result)
+{
+    return panocalib::run_guarded("rad_uvu_model_calibration", [&] {
+        if (config_path == nullptr || result == nullptr)
+            return 6;
+        panocalib::QaMeasures qa;
+        const int code = panocalib::model_calibration_job(config_path, qa);
+        result->max_reprojection_error = qa.max_reprojection_error;
+        result->mean_reprojection_error = qa.mean_reprojection_error;
+        result->matched_point_count = double(qa.matched_points);
+        result->dist_ratio = qa.total_dist_ratio;
+        result->min_dist_ratio = qa.min_dist_ratio;
+        return code;
     });
 }
 

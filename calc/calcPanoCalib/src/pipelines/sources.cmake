@@ -1,5 +1,17 @@
 # Calibration pipelines: model, production and per-set calibration.
 target_sources(calcPanoCalibCore PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/calibration_config.h
+  ${CMAKE_CURRENT_LIST_DIR}/calibration_config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/camera_alignment.h
+  ${CMAKE_CURRENT_LIST_DIR}/camera_alignment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chessboard_detection.h
+  ${CMAKE_CURRENT_LIST_DIR}/chessboard_detection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_calibration.h
+  ${CMAKE_CURRENT_LIST_DIR}/model_calibration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_calibration_steps.h
+  ${CMAKE_CURRENT_LIST_DIR}/model_calibration_steps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qa_regrouping.h
+  ${CMAKE_CURRENT_LIST_DIR}/qa_regrouping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_files.h
   ${CMAKE_CURRENT_LIST_DIR}/frame_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/initial_pose.h

@@ -43,6 +43,26 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes folder the working folder for the object's lifetime.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const std::string &folder) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 inline void write_bytes(const std::string &path, const std::string &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -18,5 +18,6 @@ TEST(CalcPanoCalibLibrary, ExportsItsEntryPointsAndNothingElse)
             entry_points << symbol;
     entry_points.sort();
     EXPECT_EQ(entry_points.join(QLatin1Char(' ')).toStdString(),
-              "rad_uvu_create_osd rad_uvu_lut_from_calibration rad_uvu_mask_transform rad_uvu_version");
+              "rad_uvu_create_osd rad_uvu_lut_from_calibration rad_uvu_mask_transform rad_uvu_model_calibration "
+              "rad_uvu_version");
 }

@@ -1,0 +1,140 @@
+// The model calibration of the rendered three-camera rig against OpenCV's fisheye calibration on
+// the same detected corners: cv::fisheye::calibrate per camera and cv::fisheye::stereoCalibrate
+// per camera pair; RMS reprojection error and time of each. Run by hand:
+//   calcPanoCalibModelCalibrationBench [work folder]   (default ./model_bench)
+
+#include "interface/chessboard.h"
+#include "pipelines/model_calibration.h"
+
+#include <rigrender/JobFolder.h>
+#include <rigrender/Rig.h>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <map>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The corners of one image as the model calibration refines them; empty when not found.
+std::vector<cv::Point2f> detect(const std::string &path)
+{
+    const cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    std::vector<cv::Point2f> corners;
+    if (!panocalib::find_chessboard(grey, {9, 6}, corners))
+        return {};
+    cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
+                     cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 1000, 0.001));
+    return corners;
+}
+
+std::vector<cv::Point3f> board_points(double square)
+{
+    std::vector<cv::Point3f> points;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 9; ++c)
+            points.emplace_back(float(c * square), float(r * square), 0.0f);
+    return points;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string folder = std::filesystem::absolute(argc > 1 ? argv[1] : "model_bench").string();
+    const rigrender::Rig rig = rigrender::Rig::fisheye3();
+    rigrender::JobOptions options;
+    options.folder = folder + "/job";
+    options.board.cols = 9;
+    options.board.rows = 6;
+    options.board.squareMm = 25.0;
+    options.framesPerCamera = 5;
+    options.framesPerPair = 15;
+    rigrender::JobResult job;
+    if (!rigrender::writeJobFolder(rig, options, &job)) {
+        std::cerr << "rendering failed\n";
+        return 1;
+    }
+
+    // Detection per frame in parallel: its results do not depend on the order.
+    auto start = Clock::now();
+    std::vector<std::vector<std::future<std::vector<cv::Point2f>>>> pending;
+    for (const rigrender::JobFrame &frame : job.frames) {
+        pending.emplace_back();
+        for (const std::string &file : frame.files)
+            pending.back().push_back(std::async(std::launch::async, detect, options.folder + "/" + file));
+    }
+    std::vector<std::vector<std::vector<cv::Point2f>>> corners;
+    for (auto &frame : pending) {
+        corners.emplace_back();
+        for (auto &f : frame)
+            corners.back().push_back(f.get());
+    }
+    std::cout << "detection of " << job.frames.size() << " frames in parallel: " << seconds_since(start) << " s\n";
+
+    const std::vector<cv::Point3f> object = board_points(25.0);
+    const cv::TermCriteria criteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 1e-10);
+    std::vector<cv::Mat> K(rig.cameras.size()), D(rig.cameras.size());
+    start = Clock::now();
+    for (std::size_t c = 0; c < rig.cameras.size(); ++c) {
+        std::vector<std::vector<cv::Point3f>> objects;
+        std::vector<std::vector<cv::Point2f>> images;
+        for (std::size_t f = 0; f < job.frames.size(); ++f)
+            for (std::size_t i = 0; i < job.frames[f].cameras.size(); ++i)
+                if (std::size_t(job.frames[f].cameras[i]) == c && !corners[f][i].empty()) {
+                    objects.push_back(object);
+                    images.push_back(corners[f][i]);
+                }
+        std::vector<cv::Mat> rvecs, tvecs;
+        const double rms = cv::fisheye::calibrate(objects, images, cv::Size(800, 600), K[c], D[c], rvecs, tvecs,
+                                                  cv::fisheye::CALIB_RECOMPUTE_EXTRINSIC | cv::fisheye::CALIB_FIX_SKEW,
+                                                  criteria);
+        std::cout << "cv::fisheye::calibrate camera " << c << ": " << images.size() << " boards, RMS " << rms
+                  << " px\n";
+    }
+    std::cout << "cv::fisheye::calibrate, all cameras: " << seconds_since(start) << " s\n";
+
+    start = Clock::now();
+    std::map<std::pair<int, int>, std::pair<std::vector<std::vector<cv::Point2f>>, std::vector<std::vector<cv::Point2f>>>>
+        pairs;
+    for (std::size_t f = 0; f < job.frames.size(); ++f)
+        if (job.frames[f].cameras.size() == 2 && !corners[f][0].empty() && !corners[f][1].empty()) {
+            auto &p = pairs[{job.frames[f].cameras[0], job.frames[f].cameras[1]}];
+            p.first.push_back(corners[f][0]);
+            p.second.push_back(corners[f][1]);
+        }
+    for (auto &[pair, views] : pairs) {
+        const std::vector<std::vector<cv::Point3f>> objects(views.first.size(), object);
+        cv::Mat K1 = K[pair.first].clone(), D1 = D[pair.first].clone(), K2 = K[pair.second].clone(),
+                D2 = D[pair.second].clone(), R, T;
+        const double rms = cv::fisheye::stereoCalibrate(objects, views.first, views.second, K1, D1, K2, D2,
+                                                        cv::Size(800, 600), R, T, cv::fisheye::CALIB_FIX_INTRINSIC,
+                                                        criteria);
+        std::cout << "cv::fisheye::stereoCalibrate pair " << pair.first << pair.second << ": " << views.first.size()
+                  << " boards, RMS " << rms << " px, baseline " << cv::norm(T) << " mm\n";
+    }
+    std::cout << "cv::fisheye::stereoCalibrate, all pairs: " << seconds_since(start) << " s\n";
+
+    std::filesystem::create_directories(folder + "/tmp");
+    std::filesystem::current_path(folder);
+    start = Clock::now();
+    panocalib::QaMeasures qa;
+    const int result = panocalib::model_calibration_job((options.folder + "/temp.yml").c_str(), qa);
+    const double elapsed = seconds_since(start);
+    std::cout << "model calibration (serial detection included): result " << result << ", " << elapsed
+              << " s, mean reprojection " << qa.mean_reprojection_error << " px, max "
+              << qa.max_reprojection_error << " px, " << qa.matched_points << " points\n";
+    return result == 0 ? 0 : 1;
+}
