@@ -1,0 +1,213 @@
+// The colour LUT manager's LUT transfers: the ISP gamma curve, the cube conversion, the
+// copies of calculated tables, the LUT texts and the write into the board's CLUT registers.
+
+#include "clut/CLUTCalibManager.h"
+
+#include "boardmap/TbxCalibBoardApply.h"
+#include "clut/ClutChipLayout.h"
+#include "clut/ClutCubeConverter.h"
+#include "clut/ClutRegisterNames.h"
+
+#include "model/CommProxy.h"
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
+#include "toolkit/GammaUtils.h"
+#include "util/PathManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString kGammaPage = QStringLiteral("Gamma");
+const QString kGammaGroup = QStringLiteral("isp_gamma_attr");
+const QString kGammaItem = QStringLiteral("table");
+const QString kGammaGroupMissing = QStringLiteral("Can not find isp_gamma_attr.");
+const QString kGammaItemMissing = QStringLiteral("Can not find the table of isp_gamma_attr.");
+const QString kGammaZero = QStringLiteral("The gamma table of the board ends at 0.");
+const QString kCubeTooShort = QStringLiteral("The cube holds fewer than %1 samples.");
+const QString kUnknownError = QStringLiteral("Unknown error.");
+const QString kOpenForWriting = QStringLiteral("Failed to open target file for writing.");
+const QString kApplyTextFailed = QStringLiteral("Failed to apply CLUT calibration parameters: Calibrate failed.");
+const QString kApplyReadFailed = QStringLiteral("Failed to open the target file for writing.");
+const QString kBoardText = QStringLiteral("Clut_data.txt");
+constexpr int kGammaLast = ClutGammaTable::Size - 1;
+
+template <int N, typename Record>
+void CopyTables(Record &record, const CLUTCalibManager::LutTable &a, const CLUTCalibManager::LutTable &b,
+                const CLUTCalibManager::LutTable &c)
+{
+    for (size_t x = 0; x < size_t(N); ++x)
+        for (size_t y = 0; y < size_t(N); ++y)
+            for (size_t z = 0; z < size_t(N); ++z) {
+                record.red_lut[x][y][z] = a.at(x).at(y).at(z);
+                record.blue_lut[x][y][z] = c.at(x).at(y).at(z);
+                record.green_lut[x][y][z] = b.at(x).at(y).at(z);
+            }
+}
+
+// The writer's result for the chip's layout, -1 when it fails.
+int PrintLut(CLUTCalibManager &manager, FILE *file, bool sensorText)
+{
+    switch (ClutChipLayout::Current()) {
+    case ClutChipLayout::Lut27v1:
+        return sensorText ? clut_lut_print_27v1_cmos_ex(&manager.GetLut27(), file)
+                          : clut_lut_print_27v1(&manager.GetLut27(), file);
+    case ClutChipLayout::Lut17v2:
+        return sensorText ? clut_lut_print_17v2_cmos_ex(&manager.GetLut17(), file)
+                          : clut_lut_print_17v2(&manager.GetLut17(), file);
+    case ClutChipLayout::Lut17v1:
+    default:
+        return sensorText ? clut_lut_print_17v1_cmos_ex(&manager.GetLut17(), file)
+                          : clut_lut_print_17v1(&manager.GetLut17(), file);
+    }
+}
+
+} // namespace
+
+bool CLUTCalibManager::ReadIspGamma(double *curve, double *inverse)
+{
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        LoadIspGammaPreset();
+        std::copy(m_ispGammaTable.values, m_ispGammaTable.values + ClutGammaTable::Size, curve);
+        TUNEBENCH::ClutCalGamma(curve, inverse);
+        return true;
+    }
+    TbxRegGroup *group = TbxDebugManager::getInstance()->QueryGroup(kGammaPage, kGammaGroup);
+    if (!group) {
+        m_lastError = kGammaGroupMissing;
+        return false;
+    }
+    if (!TbxCalibBoardApply::ReadGroup(*group, m_lastError, m_boardWaitMs))
+        return false;
+    const TbxRegItem *table = group->QueryItem(kGammaItem);
+    if (!table || table->GetElementCount() < quint32(ClutGammaTable::Size)) {
+        m_lastError = kGammaItemMissing;
+        return false;
+    }
+    const double last = table->GetValue(kGammaLast);
+    if (last == 0.0) {
+        m_lastError = kGammaZero;
+        return false;
+    }
+    for (int n = 0; n < ClutGammaTable::Size; ++n)
+        curve[n] = table->GetValue(quint32(n)) / last;
+    TUNEBENCH::ClutCalGamma(curve, inverse);
+    return true;
+}
+
+bool CLUTCalibManager::ConvertCubeToClut(const qint16 *cube, int count, const double *gamma, const double *inverse)
+{
+    if (!cube || count < ClutCubeConverter::CubeValues) {
+        m_lastError = kCubeTooShort.arg(ClutCubeConverter::CubeSamples);
+        return false;
+    }
+    ClutCubeConverter::Convert(cube, gamma, inverse, *m_lut17);
+    return true;
+}
+
+void CLUTCalibManager::CopyLutTables27(clut_calibrate_27v1 &record, const LutTable &a, const LutTable &b,
+                                       const LutTable &c)
+{
+    CopyTables<CLUT_NODES_27>(record, a, b, c);
+}
+
+void CLUTCalibManager::CopyLutTables17(clut_calibrate_17v1 &record, const LutTable &a, const LutTable &b,
+                                       const LutTable &c)
+{
+    CopyTables<CLUT_NODES_17>(record, a, b, c);
+}
+
+bool CLUTCalibManager::ExportWith(const QString &path, bool sensorText)
+{
+    const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (absolute.isEmpty()) {
+        m_lastError = kUnknownError;
+        return false;
+    }
+    FILE *file = std::fopen(QFile::encodeName(absolute).constData(), "wb");
+    if (!file) {
+        m_lastError = kOpenForWriting;
+        return false;
+    }
+    const int result = PrintLut(*this, file, sensorText);
+    // A failed close (the data did not reach the disk) fails the export as well.
+    const bool closed = std::fclose(file) == 0;
+    return closed && (sensorText ? result != -1 : result == 0);
+}
+
+bool CLUTCalibManager::ExportClutText(const QString &path)
+{
+    return ExportWith(path, false);
+}
+
+bool CLUTCalibManager::ExportClutSensorText(const QString &path)
+{
+    return ExportWith(path, true);
+}
+
+void CLUTCalibManager::ReadCompactText(QTextStream &stream, QString &text)
+{
+    QString line;
+    while (stream.readLineInto(&line) && !line.isEmpty()) {
+        line.remove(QLatin1Char('\r'));
+        line.remove(QLatin1Char('\n'));
+        line.remove(QLatin1Char('\t'));
+        line.remove(QLatin1Char(' '));
+        text += line;
+    }
+}
+
+bool CLUTCalibManager::WriteClutAttr(TbxRegGroup &group, const std::vector<TbxRegItem *> &items)
+{
+    const bool nodes27 = ClutChipLayout::Has27Nodes(ClutChipLayout::Current());
+    const qint16 red = nodes27 ? m_lut27->red_gain : m_lut17->red_gain;
+    const qint16 green = nodes27 ? m_lut27->green_gain : m_lut17->green_gain;
+    const qint16 blue = nodes27 ? m_lut27->blue_gain : m_lut17->blue_gain;
+    const double values[] = {1.0, double(red), double(green), double(blue)};
+    for (int k = ClutRegisterNames::Enable; k <= ClutRegisterNames::GainB; ++k) {
+        if (TbxRegItem *item = items[size_t(k)])
+            item->SetValue(values[k], 0, false);
+    }
+    return TbxCalibBoardApply::WriteGroup(group, nullptr, m_lastError);
+}
+
+bool CLUTCalibManager::ApplyToBoard(CommRequest *request)
+{
+    if (!CommProxy::getInstance()->IsCommReady()) {
+        m_lastError = TbxCalibBoardApply::NotReadyText;
+        return false;
+    }
+    const RegisterResolution resolution = ClutRegisterNames::Resolve(m_devicePlatform);
+    if (!resolution.Found()) {
+        m_lastError = resolution.error;
+        return false;
+    }
+    const QString path = QDir(PathManager::GetInstance()->GetTmpPath()).filePath(kBoardText);
+    QDir().mkpath(PathManager::GetInstance()->GetTmpPath());
+    if (!ExportClutText(path)) {
+        m_lastError = kApplyTextFailed;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_lastError = kApplyReadFailed;
+        return false;
+    }
+    QTextStream stream(&file);
+    QString text;
+    ReadCompactText(stream, text);
+    const QStringList parts = text.split(QLatin1Char(','));
+
+    TbxRegItem *lut = resolution.items[ClutRegisterNames::Lut];
+    for (quint32 i = 0; i < quint32(parts.size()) && i < lut->GetElementCount(); ++i)
+        lut->SetValue(parts[int(i)].toDouble(), int(i), false);
+    TbxRegGroup &attr = *resolution.groups[ClutRegisterNames::AttrStruct];
+    TbxRegGroup &lutGroup = *resolution.groups[ClutRegisterNames::LutStruct];
+    return WriteClutAttr(attr, resolution.items) && TbxCalibBoardApply::WriteGroup(lutGroup, request, m_lastError);
+}
