@@ -7,6 +7,7 @@
 #include "ccm/CcmModules.h"
 #include "clut/CLUTCalibAlgorithm.h"
 #include "clut/CLUTCalibManager.h"
+#include "clut/ClutModules.h"
 #include "modules/TbxCalibModuleRegistry.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibMatlabCaller.h"
@@ -30,7 +31,7 @@ using ModuleRow = TbxCalibModule (*)();
 const std::vector<ModuleRow> kModuleRows = {&ShadingModules::Mlsc, &ShadingModules::Rlsc, &ShadingModules::Acs,
                                             &SensorModules::RgbIr, &SensorModules::Nr, &SensorModules::DynaBlc,
                                             &SensorModules::LocalBlc, &CcmModules::Ccm, &WbcaModules::Awb,
-                                            &WbcaModules::Cac};
+                                            &WbcaModules::Cac, &ClutModules::Clut};
 
 void RegisterModules()
 {

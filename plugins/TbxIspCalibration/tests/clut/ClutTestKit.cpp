@@ -2,6 +2,7 @@
 
 #include "clut/CLUTCalibManager.h"
 #include "clut/ClutCubeConverter.h"
+#include "clut/ClutGammaTable.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 
@@ -12,6 +13,7 @@
 
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
+#include "toolkit/GammaUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace clutkit {
@@ -103,11 +106,44 @@ std::string ReadText(const QString &path)
     return file.readAll().toStdString();
 }
 
-TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture &capture)
+namespace {
+
+// The chart as the sensor saw it: each patch filled with its RAW mean (black removed, to
+// full scale, greens averaged) through the sRGB curve; grey around the patches.
+QString WriteRawTarget(const synthcap::Capture &capture, const QString &folder)
+{
+    const synthcap::CaptureTruth &truth = capture.truth;
+    QImage image(truth.format.width, truth.format.height, QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    const double *curve = ClutGammaPresets::SrgbTable().values;
+    const auto encode = [curve](double v) {
+        return std::clamp(int(std::lround(TUNEBENCH::GammaProcess(std::clamp(v, 0.0, 1.0), curve) * 255.0)), 0, 255);
+    };
+    for (const synthcap::PatchTruth &patch : truth.patches) {
+        const synthcap::Vec4 &m = patch.means;
+        const synthcap::Vec4 &black = truth.black.levels;
+        const double r = (m[0] - black[0]) / truth.fullScale;
+        const double g = ((m[1] - black[1]) + (m[2] - black[2])) / 2.0 / truth.fullScale;
+        const double b = (m[3] - black[3]) / truth.fullScale;
+        const synthcap::Rect &p = patch.patch;
+        for (int y = p.top; y <= p.bottom; ++y)
+            for (int x = p.left; x <= p.right; ++x)
+                image.setPixel(x, y, qRgb(encode(r), encode(g), encode(b)));
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("raw_target.bmp"));
+    return image.save(path, "BMP") ? path : QString();
+}
+
+} // namespace
+
+TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture &capture, bool targetFromRaw)
 {
     const std::string name = chart24 ? "clut_chart24" : "clut_chart140";
     synthcap::SceneSpec scene = chart24 ? SmallScene(synthcap::SceneKind::Chart24, name, 240, 160)
                                         : SmallScene(synthcap::SceneKind::Chart140, name, 448, 320);
+    // Patch colours spread over the whole range: the LUT fit then has data wherever it looks.
+    if (targetFromRaw)
+        scene.exposure = 3.0;
     scene.target.enabled = true;
     scene.target.format = "bmp";
     std::string error;
@@ -138,13 +174,20 @@ TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture
     clut->GetCalibData().SetRaw(raw);
     CALIB_ROI_S &source = *clut->GetCalibData().GetRoi(chart24);
     CALIB_ROI_S &target = clut->GetRoi(chart24);
+    const float width = float(scene.format.width), height = float(scene.format.height);
     for (size_t i = 0; i < capture.truth.patches.size() && i < size_t(CALIB_ROI_PATCH_COUNT); ++i) {
         const synthcap::Rect &r = capture.truth.patches[i].rect;
         source.rect[i] = target.rect[i] = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
         source.enabled[i] = target.enabled[i] = true;
+        source.centre[i] = target.centre[i] = {(r.left + r.right + 1) / 2.0f / width,
+                                               (r.top + r.bottom + 1) / 2.0f / height};
+        source.patchSizes[i] = target.patchSizes[i] = {0.8f * float(r.Width()) / width,
+                                                       0.8f * float(r.Height()) / height};
     }
+    source.patchSize = target.patchSize = source.patchSizes[0];
     source.set = target.set = true;
-    if (!clut->LoadTargetImage(QString::fromStdString(files.target))) {
+    const QString image = targetFromRaw ? WriteRawTarget(capture, folder) : QString::fromStdString(files.target);
+    if (!clut->LoadTargetImage(image)) {
         ADD_FAILURE() << clut->GetLastError().toStdString();
         return nullptr;
     }

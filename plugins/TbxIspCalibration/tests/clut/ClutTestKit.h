@@ -54,7 +54,9 @@ std::string ReadText(const QString &path);
 // and reads its RAW into the RAW list, with the RAW manager's options and black levels;
 // the source RAW record's regions of that chart and the manager's target regions come from
 // the truth, and the manager's target image is the rendered one. Null on failure.
-TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture &capture);
+// With targetFromRaw the target image shows each patch as the RAW holds it (through the
+// sRGB curve), so that source and target colours agree.
+TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture &capture, bool targetFromRaw = false);
 
 // Waits for the manager's task and its finish signal; the signal's state.
 bool WaitForFinish(const QSignalSpy &spy, int count);

@@ -1,0 +1,195 @@
+// The page's data texts read as tables of cases: RGB table lines, CCM and CSC sections,
+// gamma texts and cubes.
+
+#include "clut/CLUTRgbItem.h"
+#include "clut/ClutCubeConverter.h"
+#include "clut/ClutDataFiles.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ClutDataFiles;
+
+TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
+{
+    struct Case {
+        const char *line;
+        RgbLine kind;
+        float first, sixth;
+    };
+    const Case cases[] = {
+        {"0.1, 0.2, 0.3, 0.4, 0.5, 0.6", RgbLine::Pair, 0.1f, 0.6f},
+        {"0.1,0.2,0.3,0.4,0.5", RgbLine::Bad, 0, 0},
+        {"0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7", RgbLine::Pair, 0.1f, 0.6f},
+        {" \t0.25 ,0.2,0.3,0.4,0.5,0.75\r", RgbLine::Pair, 0.25f, 0.75f},
+        {"", RgbLine::Bad, 0, 0},
+        {"1,2,3,HSV Lut,5,6", RgbLine::End, 0, 0},
+        {"a,,0.3,0.4,0.5,0.6", RgbLine::Pair, 0.0f, 0.6f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        float values[RgbFields] = {};
+        ASSERT_EQ(ParseRgbLine(QString::fromLatin1(c.line), values), c.kind);
+        if (c.kind == RgbLine::Pair) {
+            EXPECT_FLOAT_EQ(values[0], c.first);
+            EXPECT_FLOAT_EQ(values[5], c.sixth);
+        }
+    }
+    CLUTRgbItem row;
+    row.sourceR = 0.1f;
+    row.sourceG = 0.2f;
+    row.sourceB = 0.3f;
+    row.targetR = 0.4f;
+    row.targetG = 0.5f;
+    row.targetB = 0.6f;
+    EXPECT_EQ(RgbLineText(row), QStringLiteral("0.1, 0.2, 0.3, 0.4, 0.5, 0.6\n"));
+    float back[RgbFields];
+    ASSERT_EQ(ParseRgbLine(RgbLineText(row), back), RgbLine::Pair);
+    EXPECT_FLOAT_EQ(back[4], 0.5f);
+}
+
+TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
+{
+    const QString decimal = QStringLiteral("/*Fix CCM (Decimal) */\n300, 0, 0,\n0, 256, 0,\n0, 0, 70000\n");
+    const QString hex = QStringLiteral("/*Fix CCM (Hex-decimal) */\n0x100, 0x0, 0x0,\n0x0, 0X200, 0,\nff, 0, 0x100\n");
+    const QString dbl = QStringLiteral("/*Double CCM */\n1.5, 0.0, 0.0,\n0, 1, 0,\n0, 0, 1\n");
+    struct Case {
+        const char *what;
+        QString text;
+        int result;
+        int first, fifth, last;
+    };
+    const Case cases[] = {
+        {"decimal then hexadecimal", decimal + hex, 1, 256, 512, 256},
+        {"hexadecimal then decimal", hex + decimal, 1, 256, 512, 256},
+        {"decimal then double", decimal + dbl, 1, 300, 256, 65535},
+        {"double first, then decimal", dbl + decimal, 1, 300, 256, 65535},
+        {"only double", dbl, -1, 0, 0, 0},
+        {"eight pieces", QStringLiteral("1,2,3,4,5,6,7,8"), 0, 0, 0, 0},
+        {"empty first piece", QStringLiteral(",2,3,4,5,6,7,8,9"), 0, 0, 0, 0},
+        {"negative", QStringLiteral("-5,2,3,4,5,6,7,8,9"), 1, 0, 5, 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString source = c.text;
+        QTextStream stream(&source);
+        int values[9] = {};
+        ASSERT_EQ(ParseCcm(ReadMatrixText(stream), values), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(values[0], c.first);
+            EXPECT_EQ(values[4], c.fifth);
+            EXPECT_EQ(values[8], c.last);
+        }
+    }
+    // Fourteen CSC values are too few; sixteen load the first fifteen.
+    for (int count : {14, 16}) {
+        QStringList pieces;
+        for (int k = 0; k < count; ++k)
+            pieces << QString::number(k == 2 ? 200.0 : k * 0.5);
+        QString text = pieces.join(QLatin1Char(','));
+        QTextStream stream(&text);
+        double values[15] = {};
+        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), values), count == 16) << count;
+        if (count == 16) {
+            EXPECT_DOUBLE_EQ(values[2], 128.0);
+            EXPECT_DOUBLE_EQ(values[14], 7.0);
+        }
+    }
+}
+
+struct GammaCase {
+    const char *what;
+    QString text;
+    QString error; // empty: loads
+    quint32 count;
+    int index;
+    double value;
+};
+
+QString Numbers(int count, const std::function<QString(int)> &piece, const QString &separator)
+{
+    QStringList pieces;
+    for (int i = 0; i < count; ++i)
+        pieces << piece(i);
+    return pieces.join(separator);
+}
+
+TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
+{
+    const auto integer = [](int i) { return QString::number(i * 4095 / 1024); };
+    const auto hex = [](int i) { return (i == 1024 ? QStringLiteral("0X") : QStringLiteral("0x")) + QString::number(i, 16); };
+    const auto floating = [](int i) { return QString::number(i / 1024.0, 'f', 6); };
+    const auto shortFloating = [](int i) { return QString::number(i / 99.0, 'f', 6); };
+    const GammaCase cases[] = {
+        {"1025 integers", Numbers(1025, integer, QStringLiteral(",")), QString(), 1025, 512, 2047.0 / 4095.0},
+        {"1025 integers one per line", Numbers(1025, integer, QStringLiteral("\n")), QString(), 1025, 1024, 1.0},
+        {"1024 integers", Numbers(1024, integer, QStringLiteral(",")), QStringLiteral("The maximum length of this gamma is 1025."), 0, 0, 0},
+        {"hexadecimal", Numbers(1025, hex, QStringLiteral(",")), QString(), 1025, 512, 0.5},
+        {"floating values on one line", Numbers(100, shortFloating, QStringLiteral(",")), QString(), 100, 99, 1.0},
+        {"floating values one per line", Numbers(100, shortFloating, QStringLiteral("\n")),
+         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+        {"1025 floating values one per line", Numbers(1025, floating, QStringLiteral("\n")), QString(), 1025, 256, 0.25},
+        {"ends at 0.999", QStringLiteral("0.0,0.5,0.999"), QStringLiteral("The maximum value of this gamma is not 1.0."), 0, 0, 0},
+        {"mixed", QStringLiteral("0,0.5,1"), QStringLiteral("The text file contain both float numbers and integers!"), 0, 0, 0},
+        {"falling", QStringLiteral("0.0,0.6,0.5,1.0"), QStringLiteral("The gamma data is not incremental."), 0, 0, 0},
+        {"a word", QStringLiteral("0.0,abc,1.0"), QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+        {"integers ending at 0", Numbers(1025, [](int) { return QStringLiteral("0"); }, QStringLiteral(",")),
+         QStringLiteral("The maximum value of this gamma is 0."), 0, 0, 0},
+        {"empty", QString(), QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+    };
+    for (const GammaCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClutGammaTable table;
+        table.values[7] = 0.125;
+        table.count = 9;
+        QString text = c.text;
+        QTextStream stream(&text);
+        QString error;
+        const bool loaded = ReadGammaText(stream, table, error);
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+        ASSERT_EQ(loaded, c.error.isEmpty());
+        if (loaded) {
+            EXPECT_EQ(table.count, c.count);
+            EXPECT_NEAR(table.values[c.index], c.value, 1e-6);
+        } else {
+            EXPECT_EQ(table.count, 9u) << "a rejected text leaves the table";
+            EXPECT_DOUBLE_EQ(table.values[7], 0.125);
+        }
+    }
+}
+
+TEST(ClutDataFilesTest, CubesStartAtTheirFirstNodeAndMustBeWhole)
+{
+    QString body;
+    QTextStream out(&body);
+    out << "0 0 0\n";
+    for (int n = 1; n < ClutCubeConverter::CubeSamples + 5; ++n)
+        out << (n % 4096) << "  " << (n / 64 % 4096) << ' ' << 7 << '\n';
+    out.flush();
+    QString text = QStringLiteral("# LUT\n0 65 130 195\n") + body;
+    QTextStream in(&text);
+    std::vector<qint16> samples;
+    QString error;
+    ASSERT_TRUE(ReadCube(in, samples, error)) << error.toStdString();
+    ASSERT_EQ(samples.size(), size_t(ClutCubeConverter::CubeValues));
+    EXPECT_EQ(samples[0], 0);
+    EXPECT_EQ(samples[2], 0) << "the first sample is the \"0 0 0\" line";
+    EXPECT_EQ(samples[3], 1);
+    EXPECT_EQ(samples[5], 7);
+    EXPECT_EQ(samples[3 * 4097], 4097 % 4096);
+
+    QString shortText = QStringLiteral("0 0 0\n1 1 1\n");
+    QTextStream shortIn(&shortText);
+    EXPECT_FALSE(ReadCube(shortIn, samples, error));
+    EXPECT_EQ(error, QStringLiteral("The cube file holds fewer than 262144 samples."));
+    QString badLine = QStringLiteral("0 0 0\n1 1\n");
+    QTextStream badIn(&badLine);
+    EXPECT_FALSE(ReadCube(badIn, samples, error));
+    EXPECT_EQ(error, QStringLiteral("Line 2 of the cube file holds fewer than three numbers."));
+}
+
+} // namespace
