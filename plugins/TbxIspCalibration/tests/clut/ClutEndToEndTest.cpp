@@ -76,11 +76,16 @@ protected:
 
     QPushButton *Button(const char *name) { return page->findChild<QPushButton *>(QLatin1String(name)); }
 
-    // Clicks a calculation button and waits for its end; the message it ended with.
+    // Clicks a calculation button and waits for its end; the message it ended with. Until
+    // the task's end reaches the page, nothing that changes its data can be used.
     QString Calculate(const char *button)
     {
         const int before = answers.Messages().size();
         Button(button)->click();
+        for (const char *name : {"btnCube2lut", "btnImportRGB", "btnClearRGB", "btnCalibrateLut", "btnGetRaw"})
+            EXPECT_EQ(Button(name)->isEnabled(), QByteArray(name) == "btnGetRaw") << name;
+        for (const char *name : {"cbMode", "cbISPGamma", "edSmoothness"})
+            EXPECT_FALSE(page->findChild<QWidget *>(QLatin1String(name))->isEnabled()) << name;
         EXPECT_TRUE(Idle());
         EXPECT_TRUE(WaitUntil([&]() { return answers.Messages().size() > before; }));
         return answers.Messages().value(before);

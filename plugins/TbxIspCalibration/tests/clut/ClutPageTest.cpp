@@ -120,6 +120,13 @@ TEST_F(ClutPageTest, CalculationsAskForWhatTheyNeed)
                                                "Warning: Please import a Source image to do calibration.",
                                                "Warning: Please import a Source image to do calibration.",
                                                "Warning: No RGB to calibrate."}));
+    // The image dialogs offer bitmaps and JPEGs.
+    answers.File(QString());
+    Button("btnOpenSrcImg")->click();
+    ASSERT_FALSE(TbxDialogSeam::Requests().empty());
+    EXPECT_TRUE(TbxDialogSeam::Requests().back().filter.startsWith(QStringLiteral("Image Files (*.bmp *.jpg)")))
+        << TbxDialogSeam::Requests().back().filter.toStdString();
+
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::red);
     Clut()->GetSourceImage() = image;
