@@ -100,6 +100,26 @@ bool CheckGammaValues(const GammaValues &values, ClutGammaTable &table, QString 
     return true;
 }
 
+// Up to three blank-separated numbers of a cube line, each read as QString::toShort reads
+// it; the number found.
+int CubeNumbers(const QString &line, qint16 (&values)[3])
+{
+    int found = 0;
+    const int size = line.size();
+    int i = 0;
+    while (found < 3) {
+        while (i < size && line[i].isSpace())
+            ++i;
+        if (i >= size)
+            break;
+        const int start = i;
+        while (i < size && !line[i].isSpace())
+            ++i;
+        values[found++] = line.midRef(start, i - start).toShort();
+    }
+    return found;
+}
+
 } // namespace
 
 RgbLine ParseRgbLine(const QString &line, float (&values)[RgbFields])
@@ -229,15 +249,15 @@ bool ReadCube(QTextStream &stream, std::vector<qint16> &samples, QString &error)
         if (!data && !line.contains(QLatin1String("0 0 0")))
             continue;
         data = true;
-        const QStringList numbers = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (numbers.isEmpty())
+        qint16 values[3];
+        const int found = CubeNumbers(line, values);
+        if (found == 0)
             continue;
-        if (numbers.size() < 3) {
+        if (found < 3) {
             error = kCubeLine.arg(lineNumber);
             return false;
         }
-        for (int c = 0; c < 3; ++c)
-            samples[size_t(3 * count + c)] = numbers[c].toShort();
+        std::copy(values, values + 3, samples.begin() + 3 * count);
         ++count;
     }
     if (count < ClutCubeConverter::CubeSamples) {
