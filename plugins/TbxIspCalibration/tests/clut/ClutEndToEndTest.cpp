@@ -33,7 +33,7 @@ CLUTCalibManager *Clut()
 
 bool Idle()
 {
-    return WaitUntil([]() { return TbxCalibManager::GetInstance()->GetBusyCount() == 0; }, 120000);
+    return WaitUntil([]() { return TbxCalibManager::GetInstance()->GetBusyCount() == 0; }, clutkit::kTaskWaitMs);
 }
 
 // The largest change of the three banks of the 17-node LUT.

@@ -196,7 +196,8 @@ TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture
 
 bool WaitForFinish(const QSignalSpy &spy, int count)
 {
-    EXPECT_TRUE(CLUTCalibManager::GetInstance()->WaitIdle(60000));
+    // A guard against a hang only: a 27-node fit on a loaded machine takes minutes.
+    EXPECT_TRUE(CLUTCalibManager::GetInstance()->WaitIdle(kTaskWaitMs));
     EXPECT_TRUE(WaitUntil([&spy, count]() { return spy.count() >= count; }));
     return spy.count() >= count && spy.at(count - 1).at(0).toBool();
 }
@@ -204,7 +205,7 @@ bool WaitForFinish(const QSignalSpy &spy, int count)
 void ResetClut()
 {
     CLUTCalibManager *clut = CLUTCalibManager::GetInstance();
-    clut->WaitIdle(60000);
+    clut->WaitIdle(kTaskWaitMs);
     clut->Reset();
     clut->SetDevicePlatform(0);
     clut->SetBoardWaitMs(0);

@@ -23,6 +23,8 @@ constexpr quint32 kAttrAddress = 0x5000;
 constexpr quint32 kLutAddress = 0x5100;
 constexpr quint32 kGammaAddress = 0x9000;
 constexpr int kGammaEntries = 1025;
+// The longest wait for a calculation task, below the test's own time limit.
+constexpr int kTaskWaitMs = 540000;
 
 struct TableSpec
 {
