@@ -15,10 +15,6 @@
 #include <algorithm>
 #include <cstring>
 
-// The model calibration entry of the panorama calibration library, bound when the library has it.
-extern "C" __attribute__((weak)) int32_t rad_uvu_model_calibration(const char *config,
-                                                                   avs_model_calibration_result *result);
-
 namespace {
 
 constexpr int kRouteSlots = 8;
@@ -87,7 +83,6 @@ StitchCalibRoute *TbxStitchCalibrationManager::GetRoute(unsigned index) const
 
 QString TbxStitchCalibrationManager::ResultPath() { return TbxStitch::TempFolder() + TbxStitch::kCalibResultName; }
 
-bool TbxStitchCalibrationManager::HasModelCalibration() { return rad_uvu_model_calibration != nullptr; }
 
 QString TbxStitchCalibrationManager::TakeLastError()
 {
@@ -122,11 +117,6 @@ void TbxStitchCalibrationManager::RunCalibration()
         SetError(QStringLiteral("The path of the job configuration is longer than %1 bytes: %2")
                      .arg(kPathBufferSize - 1)
                      .arg(m_jobConfigPath));
-        emit MsgCalibrateFinish(false);
-        return;
-    }
-    if (!HasModelCalibration()) {
-        SetError(QStringLiteral("The panorama calibration library has no model calibration."));
         emit MsgCalibrateFinish(false);
         return;
     }

@@ -43,8 +43,6 @@ public:
     QString GetJobConfigPath() const { return m_jobConfigPath; }
     // The calibration file that a run writes.
     static QString ResultPath();
-    // Whether the panorama calibration library in use has the model calibration.
-    static bool HasModelCalibration();
 
     QString TakeLastError();
     avs_model_calibration_result GetResult() const;

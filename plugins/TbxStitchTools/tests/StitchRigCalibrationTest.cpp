@@ -118,8 +118,6 @@ TEST_F(StitchRigCalibration, TheRenderedFolderPassesTheChecksAndGivesTheJobOfIts
 
 TEST_F(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
 {
-    if (!TbxStitchCalibrationManager::HasModelCalibration())
-        GTEST_SKIP() << "the panorama calibration library has no model calibration yet";
     ASSERT_NO_FATAL_FAILURE(Render());
     QSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
     QSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
