@@ -98,11 +98,16 @@ int main(int argc, char **argv)
                     images.push_back(corners[f][i]);
                 }
         std::vector<cv::Mat> rvecs, tvecs;
-        const double rms = cv::fisheye::calibrate(objects, images, cv::Size(800, 600), K[c], D[c], rvecs, tvecs,
-                                                  cv::fisheye::CALIB_RECOMPUTE_EXTRINSIC | cv::fisheye::CALIB_FIX_SKEW,
-                                                  criteria);
-        std::cout << "cv::fisheye::calibrate camera " << c << ": " << images.size() << " boards, RMS " << rms
-                  << " px\n";
+        try {
+            const double rms = cv::fisheye::calibrate(objects, images, cv::Size(800, 600), K[c], D[c], rvecs, tvecs,
+                                                      cv::fisheye::CALIB_RECOMPUTE_EXTRINSIC
+                                                          | cv::fisheye::CALIB_FIX_SKEW,
+                                                      criteria);
+            std::cout << "cv::fisheye::calibrate camera " << c << ": " << images.size() << " boards, RMS " << rms
+                      << " px\n";
+        } catch (const cv::Exception &error) {
+            std::cout << "cv::fisheye::calibrate camera " << c << " failed: " << error.what() << "\n";
+        }
     }
     std::cout << "cv::fisheye::calibrate, all cameras: " << seconds_since(start) << " s\n";
 
@@ -119,11 +124,18 @@ int main(int argc, char **argv)
         const std::vector<std::vector<cv::Point3f>> objects(views.first.size(), object);
         cv::Mat K1 = K[pair.first].clone(), D1 = D[pair.first].clone(), K2 = K[pair.second].clone(),
                 D2 = D[pair.second].clone(), R, T;
-        const double rms = cv::fisheye::stereoCalibrate(objects, views.first, views.second, K1, D1, K2, D2,
-                                                        cv::Size(800, 600), R, T, cv::fisheye::CALIB_FIX_INTRINSIC,
-                                                        criteria);
-        std::cout << "cv::fisheye::stereoCalibrate pair " << pair.first << pair.second << ": " << views.first.size()
-                  << " boards, RMS " << rms << " px, baseline " << cv::norm(T) << " mm\n";
+        if (K1.empty() || K2.empty())
+            continue;
+        try {
+            const double rms = cv::fisheye::stereoCalibrate(objects, views.first, views.second, K1, D1, K2, D2,
+                                                            cv::Size(800, 600), R, T,
+                                                            cv::fisheye::CALIB_FIX_INTRINSIC, criteria);
+            std::cout << "cv::fisheye::stereoCalibrate pair " << pair.first << pair.second << ": "
+                      << views.first.size() << " boards, RMS " << rms << " px, baseline " << cv::norm(T) << " mm\n";
+        } catch (const cv::Exception &error) {
+            std::cout << "cv::fisheye::stereoCalibrate pair " << pair.first << pair.second
+                      << " failed: " << error.what() << "\n";
+        }
     }
     std::cout << "cv::fisheye::stereoCalibrate, all pairs: " << seconds_since(start) << " s\n";
 
