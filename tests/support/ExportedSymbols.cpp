@@ -25,3 +25,15 @@ QStringList ExportedSymbols(const QString &library)
     }
     return symbols;
 }
+
+QStringList ExportedEntryPoints(const QString &library)
+{
+    const QRegularExpression tooling(
+        QStringLiteral("^(_edata|_end|__bss_start|_init|_fini)$|^(__odr_asan|__asan|__ubsan|__tsan)"));
+    QStringList entryPoints;
+    for (const QString &symbol : ExportedSymbols(library))
+        if (!tooling.match(symbol).hasMatch())
+            entryPoints << symbol;
+    entryPoints.sort();
+    return entryPoints;
+}

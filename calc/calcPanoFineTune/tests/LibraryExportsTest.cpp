@@ -2,7 +2,6 @@
 
 #include "pano_fine_tune.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -11,14 +10,7 @@
 
 TEST(CalcPanoFineTuneLibrary, ExportsItsEntryPointsAndNothingElse)
 {
-    const QStringList symbols = ExportedSymbols(QStringLiteral(PANO_FINE_TUNE_LIBRARY));
-    const QRegularExpression markers(
-        QStringLiteral("^(_edata|_end|__bss_start|_init|_fini)$|^(__odr_asan|__asan|__ubsan|__tsan)"));
-    QStringList entry_points;
-    for (const QString &symbol : symbols)
-        if (!markers.match(symbol).hasMatch())
-            entry_points << symbol;
-    entry_points.sort();
+    const QStringList entry_points = ExportedEntryPoints(QStringLiteral(PANO_FINE_TUNE_LIBRARY));
     EXPECT_EQ(entry_points.join(QLatin1Char(' ')).toStdString(),
               "rad_uvu_auto_fine_tuning rad_uvu_auto_fine_tuning_version");
 }
