@@ -85,12 +85,7 @@ int TextTypeDlg::AskSaveType()
 
 bool TextTypeDlg::Run()
 {
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = windowTitle();
-    request.dialog = this;
-    request.parent = parentWidget();
-    return TbxDialogSeam::Run(request).accepted;
+    return TbxDialogSeam::RunModal(*this, parentWidget());
 }
 
 void TextTypeDlg::OnBlinckOk()

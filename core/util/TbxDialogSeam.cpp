@@ -95,3 +95,13 @@ TbxDialogSeam::Answer TbxDialogSeam::Run(const Request &request)
     }
     return Answer();
 }
+
+bool TbxDialogSeam::RunModal(QDialog &dialog, QWidget *parent)
+{
+    Request request;
+    request.kind = ModalDialog;
+    request.title = dialog.windowTitle();
+    request.parent = parent;
+    request.dialog = &dialog;
+    return Run(request).accepted;
+}

@@ -59,6 +59,8 @@ public:
     static const std::vector<Request> &Requests();
 
     static Answer Run(const Request &request);
+    // Runs dialog modally as a ModalDialog request titled by the dialog; true when it was accepted.
+    static bool RunModal(QDialog &dialog, QWidget *parent = nullptr);
 
     // Installs a responder for the lifetime of the guard.
     class ScopedResponder

@@ -5,7 +5,7 @@
 #include "ccm/CCMColorAnalysisDlg.h"
 #include "ccm/CCMGammaTables.h"
 #include "ccm/CCMMatlab.h"
-#include "ccm/CCMModalRun.h"
+#include "util/TbxDialogSeam.h"
 #include "dialogs/TbxCalibRoiRecord.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCalibLabCustomizeDlg.h"
@@ -478,7 +478,7 @@ void CCMCalibWidget::ChangeTargetGamma(int index)
 void CCMCalibWidget::OnCloseUpLabRef(int index)
 {
     if (index != 0) {
-        CCMRunModal(m_labDialog.get(), this);
+        TbxDialogSeam::RunModal(*m_labDialog, this);
     } else {
         for (int patch = 0; patch < CCM_PATCHES; ++patch) {
             const float *lab = QValueMan::IMATEST_STD_LAB[patch];

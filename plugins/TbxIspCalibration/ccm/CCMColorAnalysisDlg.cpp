@@ -1,7 +1,7 @@
 #include "ccm/CCMColorAnalysisDlg.h"
 
 #include "ccm/CCMCalibManager.h"
-#include "ccm/CCMModalRun.h"
+#include "util/TbxDialogSeam.h"
 #include "dialogs/TbxCalibRoiRecord.h"
 #include "colour/XriteSelDlg.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -38,7 +38,7 @@ bool CCMColorAnalysisDlg::ChoosePlacement()
     if (const TbxCalibRaw *raw = CCMCalibManager::GetInstance()->GetCalibData().GetCurRaw())
         placement.SetRoi(TbxCalibRoiRecord::ViewerRoi(raw->GetRoi()));
     m_placementChosen = true;
-    if (!CCMRunModal(&placement)) {
+    if (!TbxDialogSeam::RunModal(placement)) {
         m_placementChosen = false;
         return false;
     }

@@ -3,7 +3,7 @@
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMLabFiles.h"
 #include "ccm/CCMMatlab.h"
-#include "ccm/CCMModalRun.h"
+#include "util/TbxDialogSeam.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCCMLabImageDlg.h"
 #include "colour/XriteSelDlg.h"
@@ -320,7 +320,7 @@ bool TbxCalibLabCustomizeDlg::ImportImage(const QString &path)
     }
     image = image.convertToFormat(QImage::Format_RGB32);
     XriteSelDlg placement(&image);
-    if (!CCMRunModal(&placement))
+    if (!TbxDialogSeam::RunModal(placement))
         return false;
     for (int patch = 0; patch < 24; ++patch) {
         const QRect r = placement.GetPatchRect(patch);
@@ -395,7 +395,7 @@ void TbxCalibLabCustomizeDlg::OnStdColorItemClicked(QTableWidgetItem *item)
         return;
     }
     TbxCCMLabImageDlg pick(CCMMatlab::LabImagePath(), this);
-    if (!CCMRunModal(&pick, this))
+    if (!TbxDialogSeam::RunModal(pick, this))
         return;
     if (!runner->PointToLab(patch)) {
         Fail(runner->GetErrorText());

@@ -1,6 +1,6 @@
 #include "clut/CLUTCalibWidget.h"
 
-#include "ccm/CCMModalRun.h"
+#include "util/TbxDialogSeam.h"
 #include "clut/CLUTCalibManager.h"
 #include "clut/ClutFormParts.h"
 #include "clut/CLUTCalibROIDlg.h"
@@ -605,7 +605,7 @@ void CLUTCalibWidget::StartChartCalib(bool chart24)
     if (!CheckNotBusy())
         return;
     CLUTCalibROIDlg dialog(chart24 ? 1 : 0);
-    if (!CCMRunModal(&dialog, nullptr))
+    if (!TbxDialogSeam::RunModal(dialog, nullptr))
         return;
     StartTask();
     Clut()->StartCheckerCalibration(chart24);
@@ -634,7 +634,7 @@ void CLUTCalibWidget::StartFreeCalib()
         return;
     CLUTCalibROIFreeDlg dialog;
     m_freeDialog = &dialog;
-    const bool accepted = CCMRunModal(&dialog, nullptr);
+    const bool accepted = TbxDialogSeam::RunModal(dialog, nullptr);
     m_freeDialog = nullptr;
     if (!accepted)
         return;
@@ -663,7 +663,7 @@ void CLUTCalibWidget::StartHslCalib()
         return;
     CLUTCalibROIHSLDlg dialog;
     m_hslDialog = &dialog;
-    const bool accepted = CCMRunModal(&dialog, nullptr);
+    const bool accepted = TbxDialogSeam::RunModal(dialog, nullptr);
     m_hslDialog = nullptr;
     if (!accepted)
         return;

@@ -287,10 +287,7 @@ void IRCalibWidget::OnClickedButtonIrcalibConvert()
 void IRCalibWidget::ShowRoiDialog(IRCalibUnit &unit)
 {
     IRCalibROIDlg dialog(&unit);
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.dialog = &dialog;
-    if (TbxDialogSeam::Run(request).accepted)
+    if (TbxDialogSeam::RunModal(dialog))
         unit.ComputeComponentValues();
 }
 

@@ -389,11 +389,7 @@ void TbxMLSCCalibDlg::GenerateCorrectedRaw(MLSCCalibUnit *unit)
         return;
     TbxCalibRawCopyDlg dialog;
     m_copyDialog = &dialog;
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = dialog.windowTitle();
-    request.dialog = &dialog;
-    const bool accepted = TbxDialogSeam::Run(request).accepted;
+    const bool accepted = TbxDialogSeam::RunModal(dialog);
     m_copyDialog = nullptr;
     if (!accepted)
         return;

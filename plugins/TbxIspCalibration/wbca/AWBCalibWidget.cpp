@@ -1,6 +1,6 @@
 #include "wbca/AWBCalibWidget.h"
 
-#include "ccm/CCMModalRun.h"
+#include "util/TbxDialogSeam.h"
 #include "common/TbxCalibPatterns.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -452,7 +452,7 @@ void AWBCalibWidget::OpenWhiteZones(AWBCalibUnit &unit)
         return;
     }
     AWBWZDlg dialog(&unit);
-    CCMRunModal(&dialog);
+    TbxDialogSeam::RunModal(dialog);
     RefreshWhitePixelChart();
     RebuildTable();
 }

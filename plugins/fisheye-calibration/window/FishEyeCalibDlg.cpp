@@ -47,16 +47,6 @@ QString AskFile(QWidget *parent, TbxDialogSeam::Kind kind, const QString &title,
     return answer.accepted && !answer.selected.isEmpty() ? answer.selected.front() : QString();
 }
 
-bool RunModal(QDialog &dialog, QWidget *parent)
-{
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = dialog.windowTitle();
-    request.parent = parent;
-    request.dialog = &dialog;
-    return TbxDialogSeam::Run(request).accepted;
-}
-
 bool Supports(int feature) { return TbxDebugManager::getInstance()->IsSupport(TbxComm::TbxSupportUiTypeE(feature)); }
 
 template <typename Widget>
@@ -219,7 +209,7 @@ void FishEyeCalibDlg::OnClickOpenYUV()
     TbxYUVAgent *agent = TbxYUVAgent::getInstance();
     if (!agent->ParseYuvFileName(path)) {
         TbxYuvOptionsDlg dialog(path, frameHeader, this);
-        if (!RunModal(dialog, this))
+        if (!TbxDialogSeam::RunModal(dialog, this))
             return;
         frameHeader = dialog.head;
         agent->SetYuvFile(path, frameHeader);

@@ -160,11 +160,7 @@ void TbxRawDebugPage::on_btnCreateChart_clicked()
         return;
     }
     TbxRawDebugChartDlg dialog;
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = dialog.windowTitle();
-    request.dialog = &dialog;
-    TbxDialogSeam::Run(request);
+    TbxDialogSeam::RunModal(dialog);
 }
 
 } // namespace TbxFrame

@@ -45,17 +45,6 @@ void WriteSetting(const char *key, const QString &value)
     INIAgent::WriteIni(QString::fromLatin1(kGroup), QString::fromLatin1(key), value, QString());
 }
 
-// Runs a dialog of the analyser modally through the dialog seam; true when it was accepted.
-bool RunModal(QDialog &dialog, QWidget *parent)
-{
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = dialog.windowTitle();
-    request.parent = parent;
-    request.dialog = &dialog;
-    return TbxDialogSeam::Run(request).accepted;
-}
-
 } // namespace
 
 TbxFrameAnalyserDlg::TbxFrameAnalyserDlg(QWidget *parent)
@@ -261,7 +250,7 @@ void TbxFrameAnalyserDlg::on_btnRawOpen_clicked()
     TbxRAWAgent *agent = TbxRAWAgent::GetInstance();
     if (!agent->ParseFileName(path)) {
         CommRawConfigDlg dialog;
-        if (!RunModal(dialog, nullptr))
+        if (!TbxDialogSeam::RunModal(dialog))
             return;
     }
     if (!agent->LoadFrame(1, path)) {
@@ -290,7 +279,7 @@ void TbxFrameAnalyserDlg::on_btnYuvOPen_clicked()
     TbxYuvFrameReader *reader = TbxYuvFrameReader::GetInstance();
     if (!reader->ParseFileName(path)) {
         TbxYuvOptionsDlg dialog(this, path, reader->GetHead());
-        if (!RunModal(dialog, this))
+        if (!TbxDialogSeam::RunModal(dialog, this))
             return;
     }
     const TbxYUVData::YUVHead *head = reader->GetHead();

@@ -18,12 +18,7 @@ int ClampEdit(QLineEdit *edit, int maximum)
 
 bool RunModal(QDialog *dialog)
 {
-    TbxDialogSeam::Request request;
-    request.kind = TbxDialogSeam::ModalDialog;
-    request.title = dialog->windowTitle();
-    request.dialog = dialog;
-    request.parent = dialog->parentWidget();
-    return TbxDialogSeam::Run(request).accepted;
+    return TbxDialogSeam::RunModal(*dialog, dialog->parentWidget());
 }
 
 } // namespace TUNEBENCH

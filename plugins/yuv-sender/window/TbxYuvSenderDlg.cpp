@@ -327,12 +327,7 @@ void TbxYuvSenderDlg::AddYuvFiles(const std::vector<QString> &paths)
             continue;
         }
         TbxYuvOptionsDlg dialog(this, file.get(), lastOptions);
-        TbxDialogSeam::Request request;
-        request.kind = TbxDialogSeam::ModalDialog;
-        request.title = dialog.windowTitle();
-        request.parent = this;
-        request.dialog = &dialog;
-        const bool accepted = TbxDialogSeam::Run(request).accepted && dialog.result() == QDialog::Accepted;
+        const bool accepted = TbxDialogSeam::RunModal(dialog, this) && dialog.result() == QDialog::Accepted;
         lastOptions = dialog.options;
         if (!accepted)
             continue;
