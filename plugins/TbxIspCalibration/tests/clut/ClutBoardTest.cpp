@@ -177,9 +177,12 @@ TEST_F(ClutBoardTest, TheLutAndItsGainsReachTheBoard)
         Clut()->SetDevicePlatform(c.platform);
         ASSERT_TRUE(Clut()->ApplyToBoard(nullptr)) << Clut()->GetLastError().toStdString();
         const int sent = std::min(c.elements, count);
+        // Both writes have landed: the attributes and the LUT's first and last words.
         ASSERT_TRUE(WaitUntil([&]() {
             const QByteArray lut = board.Register(1, clutkit::kLutAddress);
-            return clutkit::Word32(lut, 1) == words[0] && clutkit::Word32(lut, sent) == words[size_t(sent - 1)];
+            const QByteArray attr = board.Register(1, clutkit::kAttrAddress);
+            return clutkit::Word32(attr, 0) == 1u && clutkit::Word32(lut, 1) == words[0]
+                && clutkit::Word32(lut, sent) == words[size_t(sent - 1)];
         }));
         const QByteArray attr = board.Register(1, clutkit::kAttrAddress);
         EXPECT_EQ(clutkit::Word32(attr, 0), 1u);
