@@ -78,27 +78,9 @@ bool fov_valid(const avs_stitch_config &c)
 int build_model_config(const avs_stitch_config &attr, std::int32_t accuracy, const void *lut,
                        stitch_model_config &c)
 {
-    projection_request request;
-    request.u32OutWidth = attr.stDstSize.u32Width;
-    request.u32OutHeight = attr.stDstSize.u32Height;
-    request.stRotation = {attr.stRotation.s32Yaw, attr.stRotation.s32Pitch, attr.stRotation.s32Roll};
-    request.stORIRotation = {attr.stORIRotation.s32Yaw, attr.stORIRotation.s32Pitch, attr.stORIRotation.s32Roll};
-    request.u32FOVX = attr.stFOV.u32FOVX;
-    request.u32FOVY = attr.stFOV.u32FOVY;
-    request.s32CentreX = attr.stCenter.s32X;
-    request.s32CentreY = attr.stCenter.s32Y;
-    request.enPrjMode = attr.enPrjMode;
     projection_transform transform;
-    if (projection_setup(&request, &transform) != 0) {
-        std::printf("The output projection cannot be set up\nInput config ERROR! \n");
+    if (!panostitch::setup_output_projection(attr, accuracy, &transform))
         return kPairConfigError;
-    }
-    if (accuracy != AVS_LUT_ACCURACY_HIGH && accuracy != AVS_LUT_ACCURACY_LOW) {
-        std::printf("enLutAccuracy should be AVS_LUT_ACCURACY_HIGH or AVS_LUT_ACCURACY_LOW, which enLutAccuracy=%d\n"
-                    "Input config ERROR! \n",
-                    int(accuracy));
-        return kPairConfigError;
-    }
     c.frame[0].reset(new (std::nothrow) stitch_frame());
     c.mesh[0].reset(new (std::nothrow) stitch_mesh);
     if (!c.frame[0] || !c.mesh[0])

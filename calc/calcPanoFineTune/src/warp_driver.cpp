@@ -17,17 +17,6 @@ using namespace stitchmodel;
 constexpr int kSourceBits = 10;
 constexpr std::uint32_t kMaxLevels = 6;
 
-std::vector<std::uint8_t> presence_plane(std::size_t count)
-{
-    try {
-        return std::vector<std::uint8_t>(count);
-    } catch (const std::bad_alloc &) {
-        std::printf("memory allocation failed !\n");
-        std::fflush(stdout);
-        throw;
-    }
-}
-
 bool inputs_valid(const stitch_model_params &p)
 {
     if (p.pyramid_levels > kMaxLevels || p.num_cameras > std::uint32_t(kCameraSlots) || p.bit_depth < 1 ||

@@ -135,26 +135,8 @@ private:
         if (!config_ || !transforms)
             return AVS_STITCH_CONFIG_ALLOC_FAILED;
 
-        projection_request request;
-        request.u32OutWidth = attr_.stDstSize.u32Width;
-        request.u32OutHeight = attr_.stDstSize.u32Height;
-        request.stRotation = {attr_.stRotation.s32Yaw, attr_.stRotation.s32Pitch, attr_.stRotation.s32Roll};
-        request.stORIRotation = {attr_.stORIRotation.s32Yaw, attr_.stORIRotation.s32Pitch, attr_.stORIRotation.s32Roll};
-        request.u32FOVX = attr_.stFOV.u32FOVX;
-        request.u32FOVY = attr_.stFOV.u32FOVY;
-        request.s32CentreX = attr_.stCenter.s32X;
-        request.s32CentreY = attr_.stCenter.s32Y;
-        request.enPrjMode = attr_.enPrjMode;
-        if (projection_setup(&request, &transforms[0]) != 0) {
-            std::printf("The output projection cannot be set up\nInput config ERROR! \n");
+        if (!setup_output_projection(attr_, io_.enLutAccuracy, &transforms[0]))
             return AVS_STITCH_CONFIG_ERROR;
-        }
-        if (io_.enLutAccuracy != AVS_LUT_ACCURACY_HIGH && io_.enLutAccuracy != AVS_LUT_ACCURACY_LOW) {
-            std::printf("enLutAccuracy should be AVS_LUT_ACCURACY_HIGH or AVS_LUT_ACCURACY_LOW, which enLutAccuracy=%d\n"
-                        "Input config ERROR! \n",
-                        int(io_.enLutAccuracy));
-            return AVS_STITCH_CONFIG_ERROR;
-        }
 
         stitch_model_config &c = *config_;
         for (std::uint32_t i = 0; i < attr_.u32Camera; ++i) {

@@ -157,4 +157,31 @@ long long stitch_tile_count(const stitchmodel::stitch_model_config &config)
            tiles(t.height, config.max_tile_height, config.vert_tile_overlap);
 }
 
+bool setup_output_projection(const avs_stitch_config &config, std::int32_t accuracy,
+                             stitchmodel::projection_transform *transform)
+{
+    stitchmodel::projection_request request;
+    request.u32OutWidth = config.stDstSize.u32Width;
+    request.u32OutHeight = config.stDstSize.u32Height;
+    request.stRotation = {config.stRotation.s32Yaw, config.stRotation.s32Pitch, config.stRotation.s32Roll};
+    request.stORIRotation = {config.stORIRotation.s32Yaw, config.stORIRotation.s32Pitch,
+                             config.stORIRotation.s32Roll};
+    request.u32FOVX = config.stFOV.u32FOVX;
+    request.u32FOVY = config.stFOV.u32FOVY;
+    request.s32CentreX = config.stCenter.s32X;
+    request.s32CentreY = config.stCenter.s32Y;
+    request.enPrjMode = config.enPrjMode;
+    if (stitchmodel::projection_setup(&request, transform) != 0) {
+        std::printf("The output projection cannot be set up\nInput config ERROR! \n");
+        return false;
+    }
+    if (accuracy != AVS_LUT_ACCURACY_HIGH && accuracy != AVS_LUT_ACCURACY_LOW) {
+        std::printf("enLutAccuracy should be AVS_LUT_ACCURACY_HIGH or AVS_LUT_ACCURACY_LOW, which enLutAccuracy=%d\n"
+                    "Input config ERROR! \n",
+                    int(accuracy));
+        return false;
+    }
+    return true;
+}
+
 } // namespace panostitch

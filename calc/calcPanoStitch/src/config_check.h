@@ -4,6 +4,7 @@
 
 #include "avs_stitch.h"
 #include "model_config.h"
+#include "projection_setup.h"
 
 #include <cstdint>
 
@@ -12,6 +13,11 @@ namespace panostitch {
 // true when the configuration and the image type lie in their ranges; otherwise every failed
 // range is printed with its values.
 bool stitch_config_valid(const avs_stitch_config &config, std::uint32_t image_type);
+
+// The output projection of the configuration set up in transform, then the LUT accuracy checked;
+// false, with the failure printed, when either is refused.
+bool setup_output_projection(const avs_stitch_config &config, std::int32_t accuracy,
+                             stitchmodel::projection_transform *transform);
 
 // The "config->..." lines of a model configuration.
 void print_model_config(const stitchmodel::stitch_model_config &config);

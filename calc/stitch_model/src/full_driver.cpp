@@ -55,17 +55,6 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-std::vector<std::uint8_t> presence_plane(std::size_t count)
-{
-    try {
-        return std::vector<std::uint8_t>(count);
-    } catch (const std::bad_alloc &) {
-        std::printf("memory allocation failed !\n");
-        std::fflush(stdout);
-        throw;
-    }
-}
-
 // The camera's frame warped into the padded geometry; absent samples mid grey, weight 0.
 int warp_camera(const stitch_frame &source, const camera_maps &maps, const map_geometry &g, int b,
                 stitch_weighted_frame &warped)

@@ -3,7 +3,9 @@
 #include "mitchell_weights.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <new>
 
 namespace stitchmodel {
 
@@ -121,6 +123,17 @@ model_status warp_plane(const std::uint16_t *source, int Ws, int Hs, const map_p
         output[k] = static_cast<std::int16_t>(round_clip(window_sum(p.fx, p.fy, samples, shift), b));
     }
     return model_status::ok;
+}
+
+std::vector<std::uint8_t> presence_plane(std::size_t count)
+{
+    try {
+        return std::vector<std::uint8_t>(count);
+    } catch (const std::bad_alloc &) {
+        std::printf("memory allocation failed !\n");
+        std::fflush(stdout);
+        throw;
+    }
 }
 
 } // namespace stitchmodel

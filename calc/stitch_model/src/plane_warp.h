@@ -6,7 +6,9 @@
 #include "cube_transform.h"
 #include "model_status.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace stitchmodel {
 
@@ -18,5 +20,9 @@ int round_clip(double value, int bits);
 // 1..10. Works without temporaries: the weights and sums of each sample stay in registers.
 model_status warp_plane(const std::uint16_t *source, int Ws, int Hs, const map_point *map, std::int16_t *output,
                         std::uint8_t *present, int b, int Wo, int Ho);
+
+// A zeroed presence plane of count samples; prints "memory allocation failed !" before the
+// allocation failure goes on to the caller.
+std::vector<std::uint8_t> presence_plane(std::size_t count);
 
 } // namespace stitchmodel
