@@ -2,8 +2,11 @@
 
 #include "calibration/TbxStitchCalibrationDlg.h"
 #include "calibration/TbxStitchCalibrationManager.h"
+#include "image/TbxStitchImageDlg.h"
 #include "mask/TbxStitchMaskConverterDlg.h"
+#include "preview/TbxStitchPreviewDlg.h"
 #include "shell/TbxStitchToolsManager.h"
+#include "tuning/TbxStitchTuningDlg.h"
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
@@ -23,6 +26,9 @@ namespace {
 
 QWidget *Calibration(const TbxStitchToolsDlg &dialog) { return dialog.CalibrationPage(); }
 QWidget *MaskConverter(const TbxStitchToolsDlg &dialog) { return dialog.MaskConverterPage(); }
+QWidget *Preview(const TbxStitchToolsDlg &dialog) { return dialog.PreviewPage(); }
+QWidget *Tuning(const TbxStitchToolsDlg &dialog) { return dialog.TuningPage(); }
+QWidget *Image(const TbxStitchToolsDlg &dialog) { return dialog.ImagePage(); }
 
 // A page is allocated without throwing, created without a parent and then given its Init step.
 template <typename Page>
@@ -40,8 +46,10 @@ bool CreatePage(std::unique_ptr<Page> &page)
 std::vector<TbxStitchToolsDlg::TabRow> TbxStitchToolsDlg::TabLayout(const QString &codeName)
 {
     if (codeName == TBX_CHIP_CHIP14)
-        return {{"Stitch Calibration", &Calibration}};
-    return {{"Stitch Calibration", &Calibration}, {"Stitch Mask Converter", &MaskConverter}};
+        return {{"Stitch Calibration", &Calibration}, {"Stitch Tuning", &Tuning}, {"Stitch Image", &Image}};
+    return {{"Stitch Calibration", &Calibration},
+            {"Stitch Mask Converter", &MaskConverter},
+            {"Stitch Preview", &Preview}};
 }
 
 TbxStitchToolsDlg::TbxStitchToolsDlg(QWidget *parent)
@@ -55,6 +63,9 @@ TbxStitchToolsDlg::~TbxStitchToolsDlg()
     // The pages go before the window: what they report on the way reaches no half-destroyed window.
     disconnect(TbxStitchToolsManager::GetInstance(), nullptr, this, nullptr);
     disconnect(TbxStitchCalibrationManager::GetInstance(), nullptr, this, nullptr);
+    m_imagePage.reset();
+    m_tuningPage.reset();
+    m_previewPage.reset();
     m_maskConverterPage.reset();
     m_calibrationPage.reset();
 }
@@ -110,7 +121,8 @@ bool TbxStitchToolsDlg::Init()
 
 bool TbxStitchToolsDlg::CreatePages()
 {
-    if (!CreatePage(m_calibrationPage) || !CreatePage(m_maskConverterPage))
+    if (!CreatePage(m_calibrationPage) || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage)
+        || !CreatePage(m_tuningPage) || !CreatePage(m_imagePage))
         return false;
     AddTabs();
     return true;
@@ -119,7 +131,7 @@ bool TbxStitchToolsDlg::CreatePages()
 std::vector<QWidget *> TbxStitchToolsDlg::Pages() const
 {
     std::vector<QWidget *> pages;
-    for (QWidget *page : {Calibration(*this), MaskConverter(*this)}) {
+    for (QWidget *page : {Calibration(*this), MaskConverter(*this), Preview(*this), Tuning(*this), Image(*this)}) {
         if (page)
             pages.push_back(page);
     }

@@ -12,6 +12,9 @@ class QProgressBar;
 class QTabWidget;
 class TbxStitchCalibrationDlg;
 class TbxStitchMaskConverterDlg;
+class TbxStitchPreviewDlg;
+class TbxStitchTuningDlg;
+class TbxStitchImageDlg;
 
 // The stitching tool's window: its pages in a tab widget (the tabs follow the chip of the loaded
 // table), the busy state under them, the gating of the pages that share the calibration data while
@@ -39,6 +42,9 @@ public:
 
     TbxStitchCalibrationDlg *CalibrationPage() const { return m_calibrationPage.get(); }
     TbxStitchMaskConverterDlg *MaskConverterPage() const { return m_maskConverterPage.get(); }
+    TbxStitchPreviewDlg *PreviewPage() const { return m_previewPage.get(); }
+    TbxStitchTuningDlg *TuningPage() const { return m_tuningPage.get(); }
+    TbxStitchImageDlg *ImagePage() const { return m_imagePage.get(); }
     // The pages, in creation order.
     std::vector<QWidget *> Pages() const;
 
@@ -71,4 +77,7 @@ private:
 
     std::unique_ptr<TbxStitchCalibrationDlg> m_calibrationPage;
     std::unique_ptr<TbxStitchMaskConverterDlg> m_maskConverterPage;
+    std::unique_ptr<TbxStitchPreviewDlg> m_previewPage;
+    std::unique_ptr<TbxStitchTuningDlg> m_tuningPage;
+    std::unique_ptr<TbxStitchImageDlg> m_imagePage;
 };

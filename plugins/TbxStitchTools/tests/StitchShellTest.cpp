@@ -94,8 +94,10 @@ TEST_F(StitchShell, TheBusyStateFollowsTheCounterAcrossOperationsAndWindows)
 
 TEST_F(StitchShell, TheTabsFollowTheChipOfTheLoadedTable)
 {
-    const QStringList sixTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Mask Converter")};
-    const QStringList fourTabLayout = {QStringLiteral("Stitch Calibration")};
+    const QStringList sixTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Mask Converter"),
+                                      QStringLiteral("Stitch Preview")};
+    const QStringList fourTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Tuning"),
+                                       QStringLiteral("Stitch Image")};
     EXPECT_EQ(Tabs(*OpenWindow()), sixTabLayout); // no table
 
     struct Case {
@@ -109,7 +111,7 @@ TEST_F(StitchShell, TheTabsFollowTheChipOfTheLoadedTable)
         std::unique_ptr<TbxStitchToolsDlg> window = OpenWindow();
         EXPECT_EQ(Tabs(*window), c.tabs);
         // Pages that are no tabs are created and owned all the same.
-        EXPECT_EQ(window->Pages().size(), 2u);
+        EXPECT_EQ(window->Pages().size(), 5u);
     }
     TbxDebugManager::getInstance()->Reset();
 }
@@ -144,9 +146,9 @@ TEST_F(StitchShell, MovingTheCalibrationResultSwitchesToTabOne)
     EXPECT_EQ(TbxStitchCalibrationManager::ResultPath(), PathManager::GetInstance()->GetTmpPath() + QStringLiteral("avsp.cal"));
     struct Case {
         const char *chip;
-        int index; // the layout of CHIP14 has one tab so far
+        int index; // tab 1 of both layouts
     };
-    for (const Case &c : {Case{"KV530", 1}, Case{"CHIP14", 0}}) {
+    for (const Case &c : {Case{"KV530", 1}, Case{"CHIP14", 1}}) {
         SCOPED_TRACE(c.chip);
         ASSERT_TRUE(LoadChipTable(QLatin1String(c.chip)));
         std::unique_ptr<TbxStitchToolsDlg> window = OpenWindow();
@@ -170,10 +172,11 @@ TEST_F(StitchShell, DestroyingTheWindowDeletesEveryPageOnce)
         pages.emplace_back(page);
         QObject::connect(page, &QObject::destroyed, [&destroyed] { ++destroyed; });
     }
-    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages.size(), 5u);
     EXPECT_EQ(pages[1]->parent(), nullptr) << "the mask converter is no tab of this layout";
+    EXPECT_EQ(pages[2]->parent(), nullptr) << "nor is the preview";
     window.reset();
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed, 5);
     for (const QPointer<QWidget> &page : pages)
         EXPECT_TRUE(page.isNull());
     TbxDebugManager::getInstance()->Reset();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "stitch_tune.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// The reader of a stitch LUT file: a header of 25 little-endian words (points per row, rows, the
+// cell-size index twice, transform width and height) and from byte 100 the rows at the stride of
+// the transform width. The header is bounded by the file before anything is allocated.
+class StitchLutFile
+{
+public:
+    // Widest transform a LUT may describe.
+    static constexpr std::uint32_t kMaxWidth = 8192;
+    static constexpr qint64 kHeaderBytes = 100;
+
+    // On success info describes the file (its data pointing into rows) and rows hold it; on
+    // failure both are unchanged and error holds the reason (a read that ends short without an
+    // end of file or a read error leaves error unchanged).
+    static bool Read(const QString &path, stitch_lut_info &info, std::vector<std::int32_t> &rows, QString &error);
+};
