@@ -2,6 +2,7 @@
 
 #include "calibration/TbxStitchCalibrationDlg.h"
 #include "calibration/TbxStitchCalibrationManager.h"
+#include "conversion/TbxStitchConversionDlg.h"
 #include "image/TbxStitchImageDlg.h"
 #include "mask/TbxStitchMaskConverterDlg.h"
 #include "preview/TbxStitchPreviewDlg.h"
@@ -25,6 +26,7 @@
 namespace {
 
 QWidget *Calibration(const TbxStitchToolsDlg &dialog) { return dialog.CalibrationPage(); }
+QWidget *Conversion(const TbxStitchToolsDlg &dialog) { return dialog.ConversionPage(); }
 QWidget *MaskConverter(const TbxStitchToolsDlg &dialog) { return dialog.MaskConverterPage(); }
 QWidget *Preview(const TbxStitchToolsDlg &dialog) { return dialog.PreviewPage(); }
 QWidget *Tuning(const TbxStitchToolsDlg &dialog) { return dialog.TuningPage(); }
@@ -48,6 +50,7 @@ std::vector<TbxStitchToolsDlg::TabRow> TbxStitchToolsDlg::TabLayout(const QStrin
     if (codeName == TBX_CHIP_CHIP14)
         return {{"Stitch Calibration", &Calibration}, {"Stitch Tuning", &Tuning}, {"Stitch Image", &Image}};
     return {{"Stitch Calibration", &Calibration},
+            {"Stitch Conversion", &Conversion},
             {"Stitch Mask Converter", &MaskConverter},
             {"Stitch Preview", &Preview}};
 }
@@ -67,6 +70,7 @@ TbxStitchToolsDlg::~TbxStitchToolsDlg()
     m_tuningPage.reset();
     m_previewPage.reset();
     m_maskConverterPage.reset();
+    m_conversionPage.reset();
     m_calibrationPage.reset();
 }
 
@@ -121,7 +125,7 @@ bool TbxStitchToolsDlg::Init()
 
 bool TbxStitchToolsDlg::CreatePages()
 {
-    if (!CreatePage(m_calibrationPage) || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage)
+    if (!CreatePage(m_calibrationPage) || !CreatePage(m_conversionPage) || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage)
         || !CreatePage(m_tuningPage) || !CreatePage(m_imagePage))
         return false;
     AddTabs();
@@ -131,7 +135,7 @@ bool TbxStitchToolsDlg::CreatePages()
 std::vector<QWidget *> TbxStitchToolsDlg::Pages() const
 {
     std::vector<QWidget *> pages;
-    for (QWidget *page : {Calibration(*this), MaskConverter(*this), Preview(*this), Tuning(*this), Image(*this)}) {
+    for (QWidget *page : {Calibration(*this), Conversion(*this), MaskConverter(*this), Preview(*this), Tuning(*this), Image(*this)}) {
         if (page)
             pages.push_back(page);
     }
@@ -192,6 +196,8 @@ void TbxStitchToolsDlg::ApplyGating()
         idle = idle && count == 0;
     if (m_calibrationPage)
         m_calibrationPage->EnableControls(idle);
+    if (m_conversionPage)
+        m_conversionPage->EnableControls(idle);
 }
 
 void TbxStitchToolsDlg::OnAVSPClibStart() { StartGatingRun(GATE_CALIBRATION); }
@@ -205,7 +211,7 @@ void TbxStitchToolsDlg::OnAVSPClibEnd(bool success)
 
 void TbxStitchToolsDlg::OnMoveCalibResult()
 {
-    // The conversion page takes TbxStitchCalibrationManager::ResultPath() here when it joins the tool.
+    m_conversionPage->SetCalibFile(TbxStitchCalibrationManager::ResultPath());
     m_tabWidget->setCurrentIndex(1);
 }
 

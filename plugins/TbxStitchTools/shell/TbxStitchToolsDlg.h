@@ -11,6 +11,7 @@ class QLabel;
 class QProgressBar;
 class QTabWidget;
 class TbxStitchCalibrationDlg;
+class TbxStitchConversionDlg;
 class TbxStitchMaskConverterDlg;
 class TbxStitchPreviewDlg;
 class TbxStitchTuningDlg;
@@ -41,6 +42,7 @@ public:
     static std::vector<TabRow> TabLayout(const QString &codeName);
 
     TbxStitchCalibrationDlg *CalibrationPage() const { return m_calibrationPage.get(); }
+    TbxStitchConversionDlg *ConversionPage() const { return m_conversionPage.get(); }
     TbxStitchMaskConverterDlg *MaskConverterPage() const { return m_maskConverterPage.get(); }
     TbxStitchPreviewDlg *PreviewPage() const { return m_previewPage.get(); }
     TbxStitchTuningDlg *TuningPage() const { return m_tuningPage.get(); }
@@ -76,6 +78,7 @@ private:
     std::array<int, GATE_COUNT> m_gatingRuns{};
 
     std::unique_ptr<TbxStitchCalibrationDlg> m_calibrationPage;
+    std::unique_ptr<TbxStitchConversionDlg> m_conversionPage;
     std::unique_ptr<TbxStitchMaskConverterDlg> m_maskConverterPage;
     std::unique_ptr<TbxStitchPreviewDlg> m_previewPage;
     std::unique_ptr<TbxStitchTuningDlg> m_tuningPage;

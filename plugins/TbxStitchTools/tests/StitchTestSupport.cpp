@@ -21,6 +21,12 @@ StitchAnswers &StitchAnswers::Select(const QStringList &paths)
     return *this;
 }
 
+StitchAnswers &StitchAnswers::Press(QMessageBox::StandardButton button)
+{
+    m_presses.push_back(button);
+    return *this;
+}
+
 TbxDialogSeam::Answer StitchAnswers::Answer(const TbxDialogSeam::Request &request)
 {
     TbxDialogSeam::Answer answer;
@@ -28,6 +34,11 @@ TbxDialogSeam::Answer StitchAnswers::Answer(const TbxDialogSeam::Request &reques
         m_boxes << request.title + QStringLiteral(": ") + request.text;
         answer.accepted = true;
         answer.button = QMessageBox::Ok;
+        if (request.buttons.testFlag(QMessageBox::Yes)) {
+            answer.button = m_presses.empty() ? QMessageBox::No : m_presses.front();
+            if (!m_presses.empty())
+                m_presses.pop_front();
+        }
         return answer;
     }
     if (request.kind == TbxDialogSeam::ModalDialog)

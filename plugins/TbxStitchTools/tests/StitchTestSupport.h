@@ -7,8 +7,9 @@
 
 #include <deque>
 
-// Answers every message box with Ok and records it as "title: text"; answers each file or folder
-// dialog with the next queued selection (none queued, or an empty one: cancelled).
+// Answers every message box with Ok (a question with the next queued button, No when none is
+// queued) and records it as "title: text"; answers each file or folder dialog with the next
+// queued selection (none queued, or an empty one: cancelled).
 class StitchAnswers
 {
 public:
@@ -16,6 +17,7 @@ public:
 
     StitchAnswers &Select(const QStringList &paths);
     StitchAnswers &Select(const QString &path) { return Select(path.isEmpty() ? QStringList() : QStringList{path}); }
+    StitchAnswers &Press(QMessageBox::StandardButton button);
     QStringList Boxes() const { return m_boxes; }
     int FileDialogs() const { return m_fileDialogs; }
 
@@ -23,6 +25,7 @@ private:
     TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request);
 
     std::deque<QStringList> m_selections;
+    std::deque<QMessageBox::StandardButton> m_presses;
     QStringList m_boxes;
     int m_fileDialogs = 0;
     TbxDialogSeam::ScopedResponder m_guard;

@@ -1,0 +1,360 @@
+#include "conversion/TbxStitchConversionManager.h"
+
+#include "conversion/StitchRoute.h"
+#include "shell/TbxStitchConstants.h"
+#include "shell/TbxStitchTasks.h"
+
+#include "comm/CommRequest.h"
+#include "comm/Communicator.h"
+#include "pano_calib.h"
+#include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTextStream>
+
+#include <algorithm>
+#include <new>
+#include <utility>
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kNoLens = 0xFFFFFFFFu;
+// A LUT file of the library is 4 MiB; nothing near this size is a LUT.
+constexpr qint64 kMaxLutBytes = qint64(64) << 20;
+// The serial link carries small writes only.
+constexpr size_t kSerialLimit = 65536;
+const char *const kAccuracyNames[] = {"HIGH", "LOW"};
+
+const QString kIncomplete = QStringLiteral("The data file is imcomplete, please check your file and try again.");
+const QString kPtsIncomplete = QStringLiteral("The data file is imcomplete, please check you file and try again.");
+
+std::uint32_t ToUInt(const QString &text) { return text.trimmed().toUInt(nullptr, 10); }
+
+void Append(std::vector<unsigned char> &payload, const void *data, size_t length)
+{
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    payload.insert(payload.end(), bytes, bytes + length);
+}
+
+} // namespace
+
+struct TbxStitchConversionManager::Record {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t lens = 0;
+    bool lensValid = true;
+    bool found[3] = {false, false, false};
+};
+
+TbxStitchConversionManager *TbxStitchConversionManager::GetInstance()
+{
+    static TbxStitchConversionManager instance;
+    return &instance;
+}
+
+TbxStitchConversionManager::TbxStitchConversionManager() = default;
+
+TbxStitchConversionManager::~TbxStitchConversionManager() = default;
+
+void TbxStitchConversionManager::InitRequest()
+{
+    if (m_request)
+        return;
+    m_request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, false, true);
+    m_request->SetCmdCode(11);
+    m_request->SetDescription(QStringLiteral("Stitch tool"));
+    m_request->SetAddress(0xff070002u);
+}
+
+void TbxStitchConversionManager::SetSphereDistance(double distance) { m_sphereDistance = std::clamp(distance, 0.5, 10000.0); }
+
+StitchRoute *TbxStitchConversionManager::GetRoute(int index) const
+{
+    return index >= 0 && size_t(index) < m_routes.size() ? m_routes[size_t(index)].get() : nullptr;
+}
+
+QString TbxStitchConversionManager::TakeLastError() { return std::exchange(m_lastError, QString()); }
+
+void TbxStitchConversionManager::ClearRoutes() { m_routes.clear(); }
+
+bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
+{
+    ClearRoutes();
+    if (path.size() < 4) {
+        SetLastError(QStringLiteral("Invalid file path."));
+        return false;
+    }
+    m_dataFile = path;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        SetLastError(QStringLiteral("Cannot open file '%1'.").arg(path));
+        return false;
+    }
+    const QString suffix = path.right(4).toLower();
+    bool parsed = false;
+    if (suffix == QLatin1String(".cal")) {
+        m_ownFormat = true;
+        parsed = ParseCalFile(file);
+    } else if (suffix == QLatin1String(".pto")) {
+        m_ownFormat = false;
+        parsed = ParsePtoFile(file);
+    } else if (suffix == QLatin1String(".pts")) {
+        m_ownFormat = false;
+        parsed = ParsePtsFile(file);
+    } else {
+        SetLastError(QStringLiteral("Wrong file format."));
+        return false;
+    }
+    if (!parsed)
+        return false;
+    if (m_routes.empty()) {
+        SetLastError(QStringLiteral("No routes available."));
+        return false;
+    }
+    return true;
+}
+
+bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3,
+                                                   const QString &line)
+{
+    const char *keys[3] = {key1, key2, key3};
+    for (const QString &token : line.split(QLatin1Char(' '))) {
+        for (int k = 0; k < 3; ++k) {
+            const QLatin1String key(keys[k]);
+            if (!token.startsWith(key))
+                continue;
+            const std::uint32_t value = ToUInt(token.mid(key.size()));
+            (k == 0 ? record.width : k == 1 ? record.height : record.lens) = value;
+            record.found[k] = true;
+            if (k == 2)
+                record.lensValid = value != kNoLens;
+            break;
+        }
+    }
+    if (!record.found[0] || !record.found[1] || !record.found[2]) {
+        SetLastError(kIncomplete);
+        return false;
+    }
+    return true;
+}
+
+bool TbxStitchConversionManager::AddRoute(const Record &record, int lensType)
+{
+    if (int(m_routes.size()) >= StitchRoute::GetMaxCount()) {
+        SetLastError(QStringLiteral("Pipe num is more than %1.").arg(StitchRoute::GetMaxCount()));
+        return false;
+    }
+    auto route = std::make_unique<StitchRoute>();
+    route->Set(std::uint32_t(m_routes.size()), record.width, record.height, record.lensValid, lensType);
+    m_routes.push_back(std::move(route));
+    return true;
+}
+
+bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens)
+{
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        if (!line.startsWith(QLatin1String(start)))
+            continue;
+        Record record;
+        if (!ParseKeyValueLine(record, keys[0], keys[1], keys[2], line))
+            return false;
+        const int lens = ptoLens && record.lens == 3 ? 1 : int(record.lens);
+        if (!AddRoute(record, lens))
+            return false;
+    }
+    return true;
+}
+
+bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
+{
+    const char *keys[3] = {"Width:", "Height:", "Lens:"};
+    return ParseImageLines(file, "Width:", keys, false);
+}
+
+bool TbxStitchConversionManager::ParsePtoFile(QIODevice &file)
+{
+    const char *keys[3] = {"w", "h", "f"};
+    return ParseImageLines(file, "i", keys, true);
+}
+
+bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
+{
+    QTextStream stream(&file);
+    Record current;
+    int imageLines = 0;
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        if (line.startsWith(QLatin1String("#-imgfile"))) {
+            const QStringList tokens = line.split(QLatin1Char(' '));
+            if (tokens.size() < 3) {
+                SetLastError(kPtsIncomplete);
+                return false;
+            }
+            current.width = ToUInt(tokens[1]);
+            current.height = ToUInt(tokens[2]);
+        } else if (line.startsWith(QLatin1Char('o'))) {
+            // The first "o" line describes the panorama, not an image.
+            if (++imageLines == 1)
+                continue;
+            const QStringList tokens = line.split(QLatin1Char(' '));
+            if (tokens.size() < 3) {
+                SetLastError(kPtsIncomplete);
+                return false;
+            }
+            Record record = current;
+            record.lens = ToUInt(tokens[1].mid(1));
+            record.lensValid = record.lens != kNoLens;
+            if (!AddRoute(record, record.lens == 3 ? 1 : int(record.lens)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TbxStitchConversionManager::StartConversion()
+{
+    for (const auto &route : m_routes) {
+        if (route->GetMaskPath().trimmed().isEmpty()) {
+            SetLastError(QStringLiteral("One or more route do not have a mask image."));
+            return false;
+        }
+    }
+    TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Convertion start with parameters: Accuracy: %1, sphere distance %2\n")
+                          .arg(QLatin1String(kAccuracyNames[m_lutAccuracy == 1 ? 1 : 0]))
+                          .arg(m_sphereDistance, 0, 'f', 1));
+    TbxStitchTasks::GetInstance()->Run([this] { ConvertWorker(); });
+    return true;
+}
+
+bool TbxStitchConversionManager::PrepareMasks(const QString &prefix)
+{
+    int n = 0;
+    for (const auto &route : m_routes) {
+        const QString target = QStringLiteral("%1_%2.%3").arg(prefix).arg(n++).arg(QStringLiteral("png"));
+        if (route->IsMaskWanted() && !route->GetMaskPath().isEmpty()) {
+            QFile::remove(target);
+            if (!QFile::copy(route->GetMaskPath(), target)) {
+                SetLastError(QStringLiteral("Error occurred when CopyFile"));
+                return false;
+            }
+            continue;
+        }
+        QImage full(int(route->GetWidth()), int(route->GetHeight()), QImage::Format_RGB888);
+        full.fill(Qt::black);
+        QPainter painter(&full);
+        painter.setBrush(Qt::white);
+        painter.drawRect(0, 0, int(route->GetWidth()), int(route->GetHeight()));
+        painter.end();
+        if (!full.save(target)) {
+            SetLastError(QStringLiteral("Error occurred when CopyFile"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TbxStitchConversionManager::ConvertWorker()
+{
+    const QString maskPrefix = TbxStitch::TempFolder() + QStringLiteral("camera_mask");
+    const QString outputPrefix = TbxStitch::TempFolder() + TbxStitch::kLutOutputName;
+    if (!PrepareMasks(maskPrefix)) {
+        emit MessageConvertOk(false);
+        return;
+    }
+    std::array<char, 512> calibration{};
+    const QByteArray local = QFile::encodeName(m_dataFile);
+    if (size_t(local.size()) < calibration.size())
+        std::memcpy(calibration.data(), local.constData(), size_t(local.size()));
+    const avs_lut_from_calibration_param param{calibration.data(), float(m_sphereDistance), m_lutAccuracy,
+                                               m_ownFormat ? 0 : 1};
+    const int32_t result = rad_uvu_lut_from_calibration(&param, QFile::encodeName(maskPrefix).constData(),
+                                                        QFile::encodeName(outputPrefix).constData());
+    if (result != 0) {
+        SetLastError(QStringLiteral("Error occurred when doing meshing.ret=%1").arg(result));
+        emit MessageConvertOk(false);
+        return;
+    }
+    TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Mesh (LUT) convertion finished with return code %1.\n").arg(result));
+    emit MessageConvertOk(LoadLutFiles(outputPrefix));
+}
+
+bool TbxStitchConversionManager::LoadLutFiles(const QString &prefix)
+{
+    for (size_t k = 0; k < m_routes.size(); ++k) {
+        QByteArray bytes;
+        switch (TbxBoundedRead::Read(QStringLiteral("%1_%2.bin").arg(prefix).arg(k), kMaxLutBytes, bytes)) {
+        case TbxBoundedRead::OPEN_FAILED:
+            SetLastError(QFile::exists(QStringLiteral("%1_%2.bin").arg(prefix).arg(k))
+                             ? QStringLiteral("Failed to read data from the output binary file.")
+                             : QStringLiteral("Failed to open the output binary file."));
+            return false;
+        case TbxBoundedRead::TOO_LARGE:
+            SetLastError(QStringLiteral("Memory overflow."));
+            return false;
+        case TbxBoundedRead::READ:
+            break;
+        }
+        OrbBuffer<unsigned char> &lut = m_routes[k]->GetLut();
+        if (bytes.isEmpty() || !lut.Alloc(quint32(bytes.size()))) {
+            SetLastError(QStringLiteral("Memory overflow."));
+            return false;
+        }
+        std::memcpy(lut.data, bytes.constData(), size_t(bytes.size()));
+    }
+    return true;
+}
+
+bool TbxStitchConversionManager::BuildLutPayload(std::vector<unsigned char> &payload)
+{
+    payload.clear();
+    const std::int32_t accuracy = m_lutAccuracy;
+    const std::uint16_t count = std::uint16_t(m_routes.size());
+    Append(payload, &accuracy, 4);
+    for (int i = 0; i < 3; ++i)
+        Append(payload, &count, 2);
+    for (const auto &route : m_routes) {
+        const std::uint32_t pipe = route->GetPipe();
+        const std::uint32_t size = route->GetLut().count;
+        Append(payload, &pipe, 4);
+        Append(payload, &size, 4);
+        if (size)
+            Append(payload, route->GetLut().data, size);
+    }
+    return true;
+}
+
+bool TbxStitchConversionManager::ApplyLutToBoard()
+{
+    InitRequest();
+    std::vector<unsigned char> payload;
+    try {
+        BuildLutPayload(payload);
+    } catch (const std::bad_alloc &) {
+        SetLastError(QStringLiteral("Memory overflow."));
+        return false;
+    }
+    Communicator *communicator = Communicator::GetInstance();
+    if (communicator->IsSerialLink() && payload.size() > kSerialLimit) {
+        SetLastError(QStringLiteral("The LUTs (%1 bytes) are too large for the serial link: connect the board through the network.")
+                         .arg(payload.size()));
+        return false;
+    }
+    if (!m_request->SetSendLength(unsigned(payload.size()))) {
+        SetLastError(QStringLiteral("Failed to allocate memory for parameters applying."));
+        return false;
+    }
+    std::memcpy(m_request->GetSendBuffer(), payload.data(), payload.size());
+    if (!communicator->AddRequest(m_request.get())) {
+        const QString text = communicator->GetLaseErrorMessage();
+        SetLastError(text.isEmpty() ? QStringLiteral("The communicator is not ready.") : text);
+        return false;
+    }
+    return true;
+}

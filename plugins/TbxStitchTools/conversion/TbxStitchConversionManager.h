@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CommRequest;
+class QIODevice;
+class StitchRoute;
+
+// The conversion of a panorama calibration into one mesh LUT per camera and its write to the
+// board's stitching block: the calibration file's cameras as routes (".cal", ".pto" or ".pts"),
+// the conversion by the panorama calibration library on a pool thread, the LUT files loaded back
+// and sent in one write request. One object per plug-in library.
+class TbxStitchConversionManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static TbxStitchConversionManager *GetInstance();
+    ~TbxStitchConversionManager() override;
+
+    void InitRequest();
+    CommRequest *GetRequest() const { return m_request.get(); }
+    int GetLutAccuracy() const { return m_lutAccuracy; }
+    void SetLutAccuracy(int accuracy) { m_lutAccuracy = accuracy; }
+    double GetSphereDistance() const { return m_sphereDistance; }
+    void SetSphereDistance(double distance);
+    bool IsOwnFormat() const { return m_ownFormat; }
+    int GetRouteCount() const { return int(m_routes.size()); }
+    StitchRoute *GetRoute(int index) const;
+    QString TakeLastError();
+    void ClearRoutes();
+
+    // Replaces the routes by the cameras of a calibration file; false with the text.
+    bool ImportCalibrationData(const QString &path);
+    // Starts the conversion on a pool thread; its end is MessageConvertOk. False (with the text)
+    // when a route has no mask.
+    bool StartConversion();
+    // Loads "<prefix>_<k>.bin" into route k.
+    bool LoadLutFiles(const QString &prefix);
+    // The payload of the LUT write: accuracy, the route count three times, then per route its
+    // pipe, LUT size and LUT bytes.
+    bool BuildLutPayload(std::vector<unsigned char> &payload);
+    // Queues the write of every route's LUT; false with the text when it cannot be queued.
+    bool ApplyLutToBoard();
+
+signals:
+    void MessageConvertOk(bool result);
+
+private:
+    struct Record;
+
+    TbxStitchConversionManager();
+    void SetLastError(const QString &text) { m_lastError = text; }
+    bool AddRoute(const Record &record, int lensType);
+    bool ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3, const QString &line);
+    bool ParseCalFile(QIODevice &file);
+    bool ParsePtoFile(QIODevice &file);
+    bool ParsePtsFile(QIODevice &file);
+    bool ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens);
+    bool PrepareMasks(const QString &prefix);
+    void ConvertWorker();
+
+    std::unique_ptr<CommRequest> m_request;
+    std::vector<std::unique_ptr<StitchRoute>> m_routes;
+    QString m_dataFile;
+    int m_lutAccuracy = 0;
+    double m_sphereDistance = 20.0;
+    bool m_ownFormat = false;
+    QString m_lastError;
+};
