@@ -11,7 +11,6 @@ using ColorBase::CC_PATCH_NUM;
 namespace {
 
 const int kValueColumn = 3; // first of the three value columns
-const QColor kHeaderFill(224, 224, 224);
 const QColor kGridColor(192, 192, 192);
 const QColor kSmallestFill(153, 204, 51);
 const QColor kLargestFill(255, 153, 153);
@@ -87,7 +86,7 @@ void CorrectionGraph::WriteCell(QPainter &painter, int column, int row, const QS
         painter.fillRect(QRect(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1), fill);
     if (text.isEmpty())
         return;
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(text);
+    const int textWidth = painter.fontMetrics().horizontalAdvance(text);
     const int x = cell.left() + (cell.width() - textWidth) / 2;
     const int y = cell.top() + cell.height() / 2 + 4;
     painter.drawText(QPoint(x, y), text);
@@ -147,7 +146,7 @@ void CorrectionGraph::DrawHeadings(QPainter &painter) const
 {
     const QRect header = CellRect(0, 0);
     painter.fillRect(QRect(QPoint(m_area.left(), header.top()), QPoint(m_area.right() - 1, header.bottom() - 1)),
-                     kHeaderFill);
+                     m_headerFill);
     const bool difference = IsDifferenceMode(m_mode);
     const QString titles[6] = {
         QStringLiteral("No."),
@@ -195,10 +194,25 @@ void CorrectionGraph::DrawBorder(QPainter &painter) const
     painter.drawPolygon(corners, 4);
 }
 
+void CorrectionGraph::SetHeaderFill(const QColor &fill)
+{
+    m_headerFill = fill;
+    update();
+}
+
 void CorrectionGraph::paintEvent(QPaintEvent *)
 {
-    m_area = QRect(0, 0, width(), height());
     QPainter painter(this);
+    painter.setFont(font());
+    DrawReport(&painter, rect());
+}
+
+void CorrectionGraph::DrawReport(QPainter *target, const QRect &area)
+{
+    QPainter &painter = *target;
+    painter.save();
+    painter.translate(area.topLeft());
+    m_area = QRect(0, 0, area.width(), area.height());
     painter.setPen(Qt::black);
     if (m_inst) {
         DrawMeasuredSwatches(painter);
@@ -210,4 +224,5 @@ void CorrectionGraph::paintEvent(QPaintEvent *)
     DrawHeadings(painter);
     DrawGrid(painter);
     DrawBorder(painter);
+    painter.restore();
 }

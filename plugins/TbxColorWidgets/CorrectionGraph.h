@@ -23,6 +23,10 @@ public:
     // The caller keeps the measurement alive while it is set.
     void SetData(const ColorBase::CcInstS *inst);
     void ClearData();
+    // Fill of the header row; (224, 224, 224) unless set.
+    void SetHeaderFill(const QColor &fill);
+    // Draws the whole table into area of any painter, with the painter's font.
+    void DrawReport(QPainter *painter, const QRect &area);
 
     static bool IsDifferenceMode(int mode);
     static int RowCount(int mode);
@@ -46,6 +50,7 @@ private:
 
     int m_mode = 0;
     int m_columns = 6;
+    QColor m_headerFill{224, 224, 224};
     const ColorBase::CcInstS *m_inst = nullptr;
     QRect m_area;
 };

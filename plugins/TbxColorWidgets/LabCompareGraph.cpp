@@ -182,7 +182,7 @@ void LabCompareGraph::DrawRatio(QPainter &painter) const
 {
     painter.save();
     painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics = painter.fontMetrics();
     const QString ratio = RatioText(m_inst->satRatio);
     const QString space = QStringLiteral("sRGB (D65)");
     painter.drawText(QPoint(m_area.width() - metrics.horizontalAdvance(ratio) - 20, 25), ratio);
@@ -220,8 +220,18 @@ void LabCompareGraph::DrawPatches(QPainter &painter) const
 
 void LabCompareGraph::paintEvent(QPaintEvent *)
 {
-    m_area = QRect(0, 0, width(), height());
     QPainter painter(this);
+    painter.setFont(font());
+    DrawReport(&painter, rect());
+}
+
+void LabCompareGraph::DrawReport(QPainter *target, const QRect &area)
+{
+    QPainter &painter = *target;
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.setClipRect(QRect(0, 0, area.width(), area.height()), Qt::IntersectClip);
+    m_area = QRect(0, 0, area.width(), area.height());
     painter.drawImage(m_area, m_background);
     DrawBorder(painter);
     DrawBoundary(painter);
@@ -231,4 +241,5 @@ void LabCompareGraph::paintEvent(QPaintEvent *)
         DrawRatio(painter);
         DrawPatches(painter);
     }
+    painter.restore();
 }

@@ -30,6 +30,8 @@ public:
     // The caller keeps the measurement alive while it is set.
     void SetData(const ColorBase::CcInstS *inst);
     void ClearData();
+    // Draws the graph into area of any painter.
+    void DrawReport(QPainter *painter, const QRect &area);
 
     // Widget position of (a*, b*) in a drawing area of width x height pixels.
     static QPoint ChartPoint(float a, float b, int width, int height);

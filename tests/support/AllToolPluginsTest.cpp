@@ -49,6 +49,7 @@ const Tool kTools[] = {
     {"Tbx Fish Eye Calibration Tool", "libTbxFisheyeCalibration.so", "TbxFishEyeUtils",
      "Tbx Fish Eye Calibration Tool  [disconnect]"},
     {"Tbx DIS Debug Tool", "libTbxStabilizerMonitor.so", "TbxStabilizerMonitor", "Tbx DIS Debug Tool  [disconnect]"},
+    {"Tbx Color Checker", "libTbxChartCheck.so", "TbxColorUtils", "Tbx Color Checker"},
 };
 
 } // namespace

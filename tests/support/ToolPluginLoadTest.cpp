@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+// The window title with the link state, unless the build names the whole title.
+#ifndef TOOL_FULL_TITLE
+#define TOOL_FULL_TITLE TOOL_TITLE "  [disconnect]"
+#endif
+
 TEST(TOOL_SUITE, TheComponentManagerLoadsItAndItsWindowShows)
 {
     OrbComponentManager manager;
@@ -21,7 +26,7 @@ TEST(TOOL_SUITE, TheComponentManagerLoadsItAndItsWindowShows)
     ExpectToolMetaData(*record, QStringLiteral(TOOL_FILE), QStringLiteral(TOOL_CLASS));
 
     OrbComponent *component = record->component;
-    QPointer<QWidget> window = ExpectShownWindow(*component, QStringLiteral(TOOL_TITLE "  [disconnect]"));
+    QPointer<QWidget> window = ExpectShownWindow(*component, QStringLiteral(TOOL_FULL_TITLE));
     ASSERT_FALSE(window.isNull());
 
     component->Release();
