@@ -58,19 +58,15 @@ void ROISelectChart::UpdateLayout()
 
 QRect ROISelectChart::WidgetToImage(const QRect &r)
 {
-    UpdateLayout();
-    if (!HasImage())
-        return QRect();
-    const float W = m_image->width();
-    const float H = m_image->height();
-    const float dw = m_display.width();
-    const float dh = m_display.height();
-    auto mapX = [&](int x) { return static_cast<int>(W * (x - m_display.left()) / dw + 0.5f); };
-    auto mapY = [&](int y) { return static_cast<int>(H * (y - m_display.top()) / dh + 0.5f); };
-    return QRect(QPoint(mapX(r.left()), mapY(r.top())), QPoint(mapX(r.right()), mapY(r.bottom())));
+    return Map(r, true);
 }
 
 QRect ROISelectChart::ImageToWidget(const QRect &r)
+{
+    return Map(r, false);
+}
+
+QRect ROISelectChart::Map(const QRect &r, bool toImage)
 {
     UpdateLayout();
     if (!HasImage())
@@ -79,8 +75,14 @@ QRect ROISelectChart::ImageToWidget(const QRect &r)
     const float H = m_image->height();
     const float dw = m_display.width();
     const float dh = m_display.height();
-    auto mapX = [&](int x) { return m_display.left() + static_cast<int>(dw * x / W + 0.5f); };
-    auto mapY = [&](int y) { return m_display.top() + static_cast<int>(dh * y / H + 0.5f); };
+    auto mapX = [&](int x) {
+        return toImage ? static_cast<int>(W * (x - m_display.left()) / dw + 0.5f)
+                       : m_display.left() + static_cast<int>(dw * x / W + 0.5f);
+    };
+    auto mapY = [&](int y) {
+        return toImage ? static_cast<int>(H * (y - m_display.top()) / dh + 0.5f)
+                       : m_display.top() + static_cast<int>(dh * y / H + 0.5f);
+    };
     return QRect(QPoint(mapX(r.left()), mapY(r.top())), QPoint(mapX(r.right()), mapY(r.bottom())));
 }
 

@@ -35,6 +35,8 @@ protected:
 
 private:
     static bool IsNearCorner(QPoint p, QPoint corner);
+    // Image pixels to widget coordinates or back, through the display rectangle.
+    QRect Map(const QRect &r, bool toImage);
     bool HasImage() const;
     void MoveCorner(QPoint p);
 

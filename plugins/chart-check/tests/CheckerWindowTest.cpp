@@ -3,6 +3,7 @@
 #include "ChartFixture.h"
 
 #include "dialogs/ComparisonROIDlg.h"
+#include "dialogs/CustomizeDlg.h"
 #include "dialogs/HistogramsROIDlg.h"
 #include "window/CheckerDlg.h"
 
@@ -12,6 +13,7 @@
 #include "WorkFolder.h"
 
 #include "comm/CommRequest.h"
+#include "util/INIAgent.h"
 #include "widgets/XriteViewer.h"
 
 #include <QLabel>
@@ -61,11 +63,14 @@ protected:
         ASSERT_TRUE(folder.IsValid());
         answers.dialog = [this](QDialog *dialog) {
             opened.push_back(QString::fromLatin1(dialog->metaObject()->className()));
+            busyInside.push_back(window->IsBusy());
             if (auto *grid = qobject_cast<ComparisonROIDlg *>(dialog))
                 LayGrid(grid, chart);
             else if (auto *area = qobject_cast<HistogramsROIDlg *>(dialog)) {
                 area->RestoreSelection(); // what its first paint does
                 area->OnClickOK();
+            } else if (auto *values = qobject_cast<CustomizeDlg *>(dialog)) {
+                values->OnClickedOK();
             }
         };
         window = std::make_unique<CheckerDlg>();
@@ -117,6 +122,7 @@ protected:
     DialogAnswers answers;
     RenderedChart chart;
     QStringList opened;
+    QList<bool> busyInside; // busy while each dialog ran
     std::unique_ptr<CheckerDlg> window;
     EmulatorLink link;
 };
@@ -223,6 +229,7 @@ TEST_F(CheckerWindowTest, BoardFramesAtTheThreeAddressesMatchTheFile)
     const ColorBase::CcInstS file = window->LocalRecord().inst;
 
     opened.clear();
+    busyInside.clear();
     auto yuv = std::make_shared<EmulatorYuvCapture>();
     yuv->SetFrames({Nv12Frame(chart.image)});
     GoOnline(yuv);
@@ -247,8 +254,59 @@ TEST_F(CheckerWindowTest, BoardFramesAtTheThreeAddressesMatchTheFile)
                 << board.patch[i].b * 255 << " file " << file.patch[i].r * 255 << "," << file.patch[i].g * 255 << ","
                 << file.patch[i].b * 255;
     }
-    // The grid was asked for once: later frames are measured with it.
+    // The grid was asked for once: later frames are measured with it; no frame was taken while it
+    // was open.
     EXPECT_EQ(opened.count(QStringLiteral("ComparisonROIDlg")), 1);
+    EXPECT_EQ(busyInside, QList<bool>({true}));
+    EXPECT_FALSE(window->IsBusy());
+}
+
+TEST_F(CheckerWindowTest, ClosingWhileAFrameIsInFlightWaitsForIt)
+{
+    chart = Render(kWidth, kHeight, ReferenceLab(), ReferenceLab());
+    auto yuv = std::make_shared<EmulatorYuvCapture>();
+    yuv->SetFrames({Nv12Frame(chart.image)});
+    GoOnline(yuv);
+    window->OnTimer1();
+    ASSERT_TRUE(window->IsRequestPending());
+    window.reset(); // the request, the conversion and the sampling end before their buffers go
+
+    // The link serves the next window as before.
+    window = std::make_unique<CheckerDlg>();
+    window->Initialize();
+    window->RadioOnline()->click();
+    window->SetRefreshing(true);
+    window->Tabs()->setCurrentIndex(2);
+    ASSERT_TRUE(Capture());
+    EXPECT_EQ(window->BoardImage().size(), QSize(kWidth, kHeight));
+}
+
+TEST_F(CheckerWindowTest, SettingsChooseTheSourceAndACustomizedReferenceIsMeasuredAgain)
+{
+    INIAgent::WriteIni(QStringLiteral("Color Checker"), QStringLiteral("CheckWay"), QStringLiteral("1"), QString());
+    INIAgent::WriteIni(QStringLiteral("Color Checker"), QStringLiteral("OnlineSource"), QStringLiteral("5"), QString());
+    {
+        CheckerDlg online;
+        online.Initialize();
+        EXPECT_TRUE(online.IsOnline());
+        EXPECT_EQ(online.SourceBox()->currentIndex(), 0);
+        EXPECT_EQ(online.windowTitle(), QStringLiteral("Tbx Color Checker - [Online Mode]"));
+        online.SourceBox()->setCurrentIndex(2);
+        online.RadioOnline()->click(); // already the source: nothing changes
+    }
+    EXPECT_EQ(INIAgent::ReadIni(QStringLiteral("Color Checker"), QStringLiteral("OnlineSource"), QString(), 1, QString()),
+              QStringLiteral("5"));
+    EXPECT_EQ(INIAgent::ReadIni(QStringLiteral("Color Checker"), QStringLiteral("CheckWay"), QString(), 1, QString()),
+              QStringLiteral("1"));
+
+    chart = Render(kWidth, kHeight, PerturbedLab(), ReferenceLab());
+    MeasureFile(Save(chart.image, "chart.bmp", "BMP"), 0);
+    const float before = window->LocalRecord().inst.measuredLab[3][1];
+    window->ModeBox()->setCurrentIndex(3); // BT.2020: measured again only after the customisation
+    EXPECT_EQ(window->LocalRecord().inst.measuredLab[3][1], before);
+    window->OnClickedCustomize();
+    EXPECT_EQ(opened.back(), QStringLiteral("CustomizeDlg"));
+    EXPECT_NE(window->LocalRecord().inst.measuredLab[3][1], before);
 }
 
 TEST_F(CheckerWindowTest, FirstBoardFrameOpensTheHistogramAreaOnItsTab)

@@ -578,6 +578,17 @@ void CheckerDlg::StartSampling(ChartImageRecord &record)
     m_sampler->start();
 }
 
+bool CheckerDlg::RunSourceDialog(QDialog &dialog)
+{
+    if (m_online) {
+        m_busy = true;
+        m_dialogOpen = true;
+    }
+    const bool accepted = TbxDialogSeam::RunModal(dialog, this);
+    m_dialogOpen = false;
+    return accepted;
+}
+
 void CheckerDlg::SelectCheckArea()
 {
     if (!m_imageReady) {
@@ -585,25 +596,18 @@ void CheckerDlg::SelectCheckArea()
         return;
     }
     const bool board = m_online;
-    if (board) {
-        m_busy = true;
-        m_dialogOpen = true;
-    }
     // The dialog shows a shared copy: a new frame cannot free its pixels.
     QImage shown = CurrentImage();
     ComparisonROIDlg dialog;
     dialog.SetImage(&shown);
     dialog.LoadSettings();
-    const bool accepted = TbxDialogSeam::RunModal(dialog, this);
-    m_dialogOpen = false;
-    if (accepted) {
+    if (RunSourceDialog(dialog)) {
         ChartImageRecord &record = board ? m_boardRecord : m_localRecord;
         if (board)
             record.SetImage(m_boardImage);
         for (int i = 0; i < ColorBase::CC_PATCH_NUM; ++i)
             dialog.GetPatchRect(i, &record.patches[i]);
         m_checkAreaSet = true;
-        m_busy = false;
         StartSampling(record);
     }
     m_busy = false;
@@ -616,16 +620,10 @@ void CheckerDlg::SelectAnalysisArea()
         return;
     }
     const bool board = m_online;
-    if (board) {
-        m_busy = true;
-        m_dialogOpen = true;
-    }
     QImage shown = CurrentImage();
     HistogramsROIDlg dialog;
     dialog.SetImage(&shown);
-    const bool accepted = TbxDialogSeam::RunModal(dialog, this);
-    m_dialogOpen = false;
-    if (accepted) {
+    if (RunSourceDialog(dialog)) {
         if (board) {
             m_boardArea = dialog.GetSelection();
             m_analysisAreaSet = true;
@@ -702,22 +700,14 @@ void CheckerDlg::RecomputeComparison()
 
 void CheckerDlg::OnClickedCustomize()
 {
-    const bool board = m_online;
-    if (board) {
-        m_busy = true;
-        m_dialogOpen = true;
-    }
     CustomizeDlg dialog;
     dialog.SetColorMode(m_colorMode);
     dialog.LoadTable();
-    const bool accepted = TbxDialogSeam::RunModal(dialog, this);
-    m_dialogOpen = false;
-    if (accepted) {
+    if (RunSourceDialog(dialog)) {
         RecomputeComparison();
         m_graphCorrent->update();
     }
-    if (board)
-        m_busy = false;
+    m_busy = false;
 }
 
 void CheckerDlg::ComputeBoardHistograms(const QRect &area)

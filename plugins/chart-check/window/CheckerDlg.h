@@ -19,6 +19,7 @@ class CorrectionGraph;
 class ImageViewer;
 class LabCompareGraph;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -125,6 +126,9 @@ private:
     void UpdateNoise();
     void SaveReport();
     void StartSampling(ChartImageRecord &record);
+    // Runs a dialog on the current source; for the board source the capture waits (busy) while
+    // it is open, and no sampling end ends that wait.
+    bool RunSourceDialog(QDialog &dialog);
     void ShowTabDialog();
 
     const QImage &CurrentImage() const;
