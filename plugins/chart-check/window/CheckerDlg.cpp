@@ -97,7 +97,7 @@ CheckerDlg::~CheckerDlg()
 
 bool CheckerDlg::IsSampling() const
 {
-    return m_sampler->isRunning();
+    return m_sampler && m_sampler->isRunning();
 }
 
 void CheckerDlg::StopCapture()
@@ -115,7 +115,8 @@ void CheckerDlg::StopCapture()
     clock.start();
     while (m_conversion.isRunning() && clock.elapsed() < CONVERSION_WAIT_MS)
         QThread::msleep(5);
-    m_sampler->Wait(ChartSampler::WAIT_MS);
+    if (m_sampler)
+        m_sampler->Wait(ChartSampler::WAIT_MS);
 }
 
 void CheckerDlg::BuildForm()
