@@ -81,6 +81,6 @@ EmulatorOutput EmulatorCaptureHandler::Answer(const EmulatorPacket &packet)
         };
     }
     if (sent > 0 || drop)
-        output.stream = std::make_shared<EmulatorPackageStream>(sent, make, drop);
+        output.stream = std::make_shared<EmulatorPackageStream>(sent, make, drop, PackageSums());
     return output;
 }

@@ -38,6 +38,8 @@ protected:
     // What the request asks for, from the handler's settings as they are now (taken under the lock;
     // the plan must not refer to settings that may change later).
     virtual Plan MakePlan(const EmulatorPacket &packet) const = 0;
+    // Whether each package is followed by its byte sum (the request reads it).
+    virtual bool PackageSums() const { return true; }
 
     static quint32 ParamU32(const EmulatorPacket &packet, int offset);
     // The packages the answers carry in turn (package k is package k modulo their number).

@@ -4,10 +4,11 @@
 
 #include <utility>
 
-EmulatorPackageStream::EmulatorPackageStream(quint32 sent, Maker make, bool drop)
+EmulatorPackageStream::EmulatorPackageStream(quint32 sent, Maker make, bool drop, bool sums)
     : m_sent(sent)
     , m_make(std::move(make))
     , m_drop(drop)
+    , m_sums(sums)
 {
 }
 
@@ -22,7 +23,8 @@ QByteArray EmulatorPackageStream::Next(int max)
         m_package.reserve(data.size() + 8);
         BoardEmulator::AppendU32(m_package, quint32(data.size()) + 4);
         m_package.append(data);
-        BoardEmulator::AppendU32(m_package, BoardEmulator::ByteSum(data));
+        if (m_sums)
+            BoardEmulator::AppendU32(m_package, BoardEmulator::ByteSum(data));
     }
     const int n = qMin(max, m_package.size() - m_offset);
     const QByteArray part = m_offset == 0 && n == m_package.size() ? m_package : m_package.mid(m_offset, n);

@@ -14,7 +14,8 @@ public:
     using Maker = std::function<QByteArray(quint32 index)>;
 
     // Sends the packages 0 to sent - 1; then the answer ends, with the connection dropped when drop.
-    EmulatorPackageStream(quint32 sent, Maker make, bool drop);
+    // Without sums no byte sum follows a package (commands read without checksums).
+    EmulatorPackageStream(quint32 sent, Maker make, bool drop, bool sums = true);
 
     QByteArray Next(int max) override;
     bool DropAtEnd() const override;
@@ -24,6 +25,7 @@ private:
     quint32 m_next = 0;
     Maker m_make;
     bool m_drop = false;
+    bool m_sums = true;
     QByteArray m_package;
     int m_offset = 0;
 };

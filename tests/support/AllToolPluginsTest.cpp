@@ -50,6 +50,7 @@ const Tool kTools[] = {
      "Tbx Fish Eye Calibration Tool  [disconnect]"},
     {"Tbx DIS Debug Tool", "libTbxStabilizerMonitor.so", "TbxStabilizerMonitor", "Tbx DIS Debug Tool  [disconnect]"},
     {"Tbx Color Checker", "libTbxChartCheck.so", "TbxColorUtils", "Tbx Color Checker"},
+    {"Tbx Depth Map Tool", "libTbxStereoDepth.so", "TbxDepthMapUtils", "Tbx Depth Map Tool"},
 };
 
 } // namespace

@@ -1,0 +1,181 @@
+#include "dataset/DpuDataSetStore.h"
+
+#include "util/QFileEx.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstring>
+
+#include <vector>
+
+namespace TbxStereoDepth {
+
+namespace {
+
+const char CODEC[] = "GB2312";
+const char *const SIZE_KEYS[4] = {"DPU/beforeWidth", "DPU/beforeHeight", "DPU/afterWidth", "DPU/afterHeight"};
+
+QString PathKey(int slot) { return QStringLiteral("DPU/") + TbxDpuDataSet::NamePart(slot); }
+
+qint32 *SizeField(TbxDpuDataSet &set, int i)
+{
+    qint32 *fields[4] = {&set.beforeWidth, &set.beforeHeight, &set.afterWidth, &set.afterHeight};
+    return fields[i];
+}
+
+bool SameSet(const TbxDpuDataSet &a, const TbxDpuDataSet &b)
+{
+    TbxDpuDataSet x = a;
+    TbxDpuDataSet y = b;
+    for (int i = 0; i < 4; ++i) {
+        if (*SizeField(x, i) != *SizeField(y, i))
+            return false;
+    }
+    for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot) {
+        if (a.Path(slot) != b.Path(slot))
+            return false;
+    }
+    return true;
+}
+
+bool FlushAndClose(QFileEx &file)
+{
+    QFile *f = file.GetFile();
+    const bool ok = f && f->flush() && f->error() == QFileDevice::NoError;
+    file.Close();
+    return ok;
+}
+
+} // namespace
+
+QString DpuDataSetStore::IniPath(const QString &folder, const QString &stamp)
+{
+    return QStringLiteral("%1/%2_%3.ini").arg(folder, QStringLiteral("dpuData"), stamp);
+}
+
+QString DpuDataSetStore::FramePath(const QString &folder, int slot, const QString &stamp)
+{
+    const QString pattern = slot < 4 ? QStringLiteral("%1/%2_%3.yuv") : QStringLiteral("%1/%2_%3.bin");
+    return pattern.arg(folder, TbxDpuDataSet::NamePart(slot), stamp);
+}
+
+TbxDpuDataSet DpuDataSetStore::Describe(const QString &folder, const QString &stamp, qint32 beforeWidth, qint32 beforeHeight,
+                                        qint32 afterWidth, qint32 afterHeight)
+{
+    TbxDpuDataSet set;
+    set.beforeWidth = beforeWidth;
+    set.beforeHeight = beforeHeight;
+    set.afterWidth = afterWidth;
+    set.afterHeight = afterHeight;
+    for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
+        set.SetPath(slot, FramePath(folder, slot, stamp));
+    return set;
+}
+
+bool DpuDataSetStore::WriteIni(const QString &path, const TbxDpuDataSet &set)
+{
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setIniCodec(CODEC);
+        TbxDpuDataSet values = set;
+        for (int i = 0; i < 4; ++i)
+            ini.setValue(QLatin1String(SIZE_KEYS[i]), *SizeField(values, i));
+        for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
+            ini.setValue(PathKey(slot), set.Path(slot));
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    // The settings writer can report success on a full disk: what reached the file decides.
+    return QFileInfo::exists(path) && SameSet(ReadIni(path), set);
+}
+
+TbxDpuDataSet DpuDataSetStore::ReadIni(const QString &path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec(CODEC);
+    TbxDpuDataSet set;
+    for (int i = 0; i < 4; ++i)
+        *SizeField(set, i) = ini.value(QLatin1String(SIZE_KEYS[i]), 0).toInt();
+    for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
+        set.SetPath(slot, ini.value(PathKey(slot)).toString());
+    return set;
+}
+
+bool DpuDataSetStore::Check(const TbxDpuDataSet &set, int frameCount, QString &error)
+{
+    const qint32 sizes[4] = {set.beforeWidth, set.beforeHeight, set.afterWidth, set.afterHeight};
+    for (qint32 size : sizes) {
+        // Negative and huge sizes are refused with the message of a missing one.
+        if (size <= 0 || size > MAX_SIDE) {
+            error = QStringLiteral("Dpu width or height can not be 0");
+            return false;
+        }
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+        if (!set.Path(slot).endsWith(QLatin1String(".yuv"))) {
+            error = QStringLiteral("Dpu yuv file format is wrong");
+            return false;
+        }
+    }
+    for (int slot = 4; slot < TbxDpuDataSet::FILES; ++slot) {
+        if (!set.Path(slot).endsWith(QLatin1String(".bin"))) {
+            error = QStringLiteral("Dpu bin file format is wrong");
+            return false;
+        }
+    }
+    const int files = qBound(0, frameCount, int(TbxDpuDataSet::FILES));
+    for (int slot = 0; slot < files; ++slot) {
+        const QFileInfo info(set.Path(slot));
+        const quint64 size = info.exists() ? quint64(info.size()) : 0;
+        if (size != set.ExpectedBytes(slot)) {
+            error = QStringLiteral("Dpu file data len is wrong");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DpuDataSetStore::WriteYuvFrame(const QString &path, const TbxYUVData::YUVHead &head, const uchar *data, quint32 count)
+{
+    if (count > 0xFFFFFFFFu - TbxYUVData::HEAD_SIZE)
+        return false;
+    std::vector<uchar> buffer(TbxYUVData::HEAD_SIZE + size_t(count));
+    std::memcpy(buffer.data(), &head, TbxYUVData::HEAD_SIZE);
+    if (count > 0)
+        std::memcpy(buffer.data() + TbxYUVData::HEAD_SIZE, data, count);
+    QFileEx file;
+    if (!file.Open(path, quint32(QIODevice::WriteOnly | QIODevice::Truncate)))
+        return false;
+    const bool written = TbxYUVData::BufferToFile(file, buffer.data(), quint32(buffer.size()), false);
+    return FlushAndClose(file) && written;
+}
+
+bool DpuDataSetStore::WriteBinFrame(const QString &path, const uchar *data, quint32 count)
+{
+    QFileEx file;
+    if (!file.Open(path, quint32(QIODevice::WriteOnly | QIODevice::Truncate)))
+        return false;
+    const bool written = file.Write(data, count) == qint64(count);
+    return FlushAndClose(file) && written;
+}
+
+bool DpuDataSetStore::ReadFrame(const QString &path, quint64 count, OrbBuffer<uchar> &out)
+{
+    if (count == 0 || count > 0xFFFFFFFFull)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    OrbBuffer<uchar> bytes;
+    if (!bytes.Alloc(quint32(count)))
+        return false;
+    if (file.read(reinterpret_cast<char *>(bytes.data), qint64(count)) != qint64(count))
+        return false;
+    out = std::move(bytes);
+    return true;
+}
+
+} // namespace TbxStereoDepth
