@@ -14,19 +14,23 @@ QString TbxDpuDataSet::NamePart(int slot)
     return slot >= 0 && slot < FILES ? QLatin1String(NAME_PARTS[slot]) : QString();
 }
 
-QString TbxDpuDataSet::Path(int slot) const
+const QString *TbxDpuDataSet::PathField(int slot) const
 {
     const QString *paths[FILES] = {&beforeCorrectionLeft, &beforeCorrectionRight, &afterCorrectionLeft, &afterCorrectionRight,
                                    &disp, &conf, &depth};
-    return slot >= 0 && slot < FILES ? *paths[slot] : QString();
+    return slot >= 0 && slot < FILES ? paths[slot] : nullptr;
+}
+
+QString TbxDpuDataSet::Path(int slot) const
+{
+    const QString *path = PathField(slot);
+    return path ? *path : QString();
 }
 
 void TbxDpuDataSet::SetPath(int slot, const QString &path)
 {
-    QString *paths[FILES] = {&beforeCorrectionLeft, &beforeCorrectionRight, &afterCorrectionLeft, &afterCorrectionRight,
-                             &disp, &conf, &depth};
-    if (slot >= 0 && slot < FILES)
-        *paths[slot] = path;
+    if (const QString *field = PathField(slot))
+        *const_cast<QString *>(field) = path;
 }
 
 quint64 TbxDpuDataSet::ExpectedBytes(int slot) const

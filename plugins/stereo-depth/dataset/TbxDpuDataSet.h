@@ -29,6 +29,9 @@ struct TbxDpuDataSet {
     static QString NamePart(int slot);
     // The bytes the file of slot 0 to 6 holds: Wb x Hb, Wb x Hb, W x H, W x H, 2 W H, W H / 2, 2 W H.
     quint64 ExpectedBytes(int slot) const;
+
+private:
+    const QString *PathField(int slot) const;
 };
 
 } // namespace TbxStereoDepth

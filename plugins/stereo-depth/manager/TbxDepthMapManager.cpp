@@ -36,7 +36,18 @@ quint64 ChromaRows(const TbxYUVData::YUVHead &h)
 
 TbxDepthMapManager::TbxDepthMapManager() = default;
 
-TbxDepthMapManager::~TbxDepthMapManager() = default;
+TbxDepthMapManager::~TbxDepthMapManager()
+{
+    if (!m_request || m_request->GetState() == CommRequest::STATE_IDLE)
+        return;
+    // A run still in flight when the library goes: it is canceled, and a request that stays busy
+    // beyond its deadline is left to the worker that still uses it rather than deleted under it.
+    m_request->SetCanceled(true);
+    m_request->SetReadEnable(true);
+    disconnect(m_request.get(), nullptr, this, nullptr);
+    if (!m_request->WaitIdle())
+        m_request.release();
+}
 
 TbxDepthMapManager *TbxDepthMapManager::getInstance() { return &instance; }
 

@@ -453,12 +453,18 @@ void TbxStereoDepthDlg::ColorIntoImage(cv::Mat &frame, int index, const char *fi
     m_images[index] = bgr.rgbSwapped();
 }
 
+quint64 TbxStereoDepthDlg::SampleCount(int slot) const
+{
+    const TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
+    const quint64 count = quint64(std::max(m_afterWidth, 0)) * quint64(std::max(m_afterHeight, 0));
+    return manager->GetFrameData(slot) && manager->GetFrameSize(slot) >= 2 * count ? count : 0;
+}
+
 void TbxStereoDepthDlg::ShowSampleSlot(int slot, int index, const char *fileName, std::vector<quint16> &samples)
 {
-    TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
-    const quint64 count = quint64(std::max(m_afterWidth, 0)) * quint64(std::max(m_afterHeight, 0));
-    uchar *data = manager->GetFrameData(slot);
-    if (count == 0 || !data || manager->GetFrameSize(slot) < 2 * count) {
+    const quint64 count = SampleCount(slot);
+    uchar *data = TbxDepthMapManager::getInstance()->GetFrameData(slot);
+    if (count == 0) {
         m_images[index] = QImage();
         samples.clear();
         return;
@@ -475,10 +481,9 @@ void TbxStereoDepthDlg::ShowDepthFrame() { ShowSampleSlot(6, MODE_DEPTH, "DEPTH_
 
 void TbxStereoDepthDlg::ShowDispToDepthFrame()
 {
-    TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
-    const quint64 count = quint64(std::max(m_afterWidth, 0)) * quint64(std::max(m_afterHeight, 0));
-    const uchar *data = manager->GetFrameData(4);
-    if (count == 0 || !data || manager->GetFrameSize(4) < 2 * count) {
+    const quint64 count = SampleCount(4);
+    const uchar *data = TbxDepthMapManager::getInstance()->GetFrameData(4);
+    if (count == 0) {
         m_images[MODE_DISP2DEPTH] = QImage();
         return;
     }

@@ -85,7 +85,9 @@ private:
     // Colours the 16-bit W x H frame of a slot in place into image index; samples takes a copy of
     // the slot's samples after the colouring. A slot shorter than its frame draws nothing.
     void ShowSampleSlot(int slot, int index, const char *fileName, std::vector<quint16> &samples);
-    // Colours samples (W x H) into image index through its PNG file in the temporary folder.
+    // W x H when the slot holds that many 16-bit samples, else 0.
+    quint64 SampleCount(int slot) const;
+    // Colours a 16-bit frame into image index and writes it as its PNG file in the temporary folder.
     void ColorIntoImage(cv::Mat &frame, int index, const char *fileName);
     void ShowModeImage();
     void StopCapture();
