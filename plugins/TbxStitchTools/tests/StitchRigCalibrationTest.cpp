@@ -116,10 +116,7 @@ TEST_F(StitchRigCalibration, TheRenderedFolderPassesTheChecksAndGivesTheJobOfIts
     EXPECT_EQ(written.readAll().toStdString(), jobConfigText(expected));
 }
 
-// Disabled: in a clean-clone run under load the library once failed to open a rendered frame
-// ("Error opening image file"); it passes alone and in the suite otherwise. Enable it again once
-// the cause is found.
-TEST_F(StitchRigCalibration, DISABLED_ThePageCalibratesARenderedRigAndExportsItsRotation)
+TEST_F(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
 {
     ASSERT_NO_FATAL_FAILURE(Render());
     QSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
