@@ -2,6 +2,9 @@
 
 #include "calibration/TbxStitchCalibrationDlg.h"
 #include "calibration/TbxStitchCalibrationManager.h"
+#include "colour/TbxAVSRAWAgent.h"
+#include "colour/TbxStitchColorCorrectionDlg.h"
+#include "colour/TbxStitchColorCorrectionManager.h"
 #include "conversion/TbxStitchConversionDlg.h"
 #include "image/TbxStitchImageDlg.h"
 #include "mask/TbxStitchMaskConverterDlg.h"
@@ -27,6 +30,7 @@ namespace {
 
 QWidget *Calibration(const TbxStitchToolsDlg &dialog) { return dialog.CalibrationPage(); }
 QWidget *Conversion(const TbxStitchToolsDlg &dialog) { return dialog.ConversionPage(); }
+QWidget *ColorCorrection(const TbxStitchToolsDlg &dialog) { return dialog.ColorCorrectionPage(); }
 QWidget *MaskConverter(const TbxStitchToolsDlg &dialog) { return dialog.MaskConverterPage(); }
 QWidget *Preview(const TbxStitchToolsDlg &dialog) { return dialog.PreviewPage(); }
 QWidget *Tuning(const TbxStitchToolsDlg &dialog) { return dialog.TuningPage(); }
@@ -48,9 +52,13 @@ bool CreatePage(std::unique_ptr<Page> &page)
 std::vector<TbxStitchToolsDlg::TabRow> TbxStitchToolsDlg::TabLayout(const QString &codeName)
 {
     if (codeName == TBX_CHIP_CHIP14)
-        return {{"Stitch Calibration", &Calibration}, {"Stitch Tuning", &Tuning}, {"Stitch Image", &Image}};
+        return {{"Stitch Calibration", &Calibration},
+                {"Stitch Color Correction", &ColorCorrection},
+                {"Stitch Tuning", &Tuning},
+                {"Stitch Image", &Image}};
     return {{"Stitch Calibration", &Calibration},
             {"Stitch Conversion", &Conversion},
+            {"Stitch Color Correction", &ColorCorrection},
             {"Stitch Mask Converter", &MaskConverter},
             {"Stitch Preview", &Preview}};
 }
@@ -66,10 +74,13 @@ TbxStitchToolsDlg::~TbxStitchToolsDlg()
     // The pages go before the window: what they report on the way reaches no half-destroyed window.
     disconnect(TbxStitchToolsManager::GetInstance(), nullptr, this, nullptr);
     disconnect(TbxStitchCalibrationManager::GetInstance(), nullptr, this, nullptr);
+    disconnect(TbxAVSRAWAgent::GetInstance(), nullptr, this, nullptr);
+    disconnect(TbxStitchColorCorrectionManager::GetInstance(), nullptr, this, nullptr);
     m_imagePage.reset();
     m_tuningPage.reset();
     m_previewPage.reset();
     m_maskConverterPage.reset();
+    m_colorCorrectionPage.reset();
     m_conversionPage.reset();
     m_calibrationPage.reset();
 }
@@ -125,8 +136,9 @@ bool TbxStitchToolsDlg::Init()
 
 bool TbxStitchToolsDlg::CreatePages()
 {
-    if (!CreatePage(m_calibrationPage) || !CreatePage(m_conversionPage) || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage)
-        || !CreatePage(m_tuningPage) || !CreatePage(m_imagePage))
+    if (!CreatePage(m_calibrationPage) || !CreatePage(m_conversionPage) || !CreatePage(m_colorCorrectionPage)
+        || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage) || !CreatePage(m_tuningPage)
+        || !CreatePage(m_imagePage))
         return false;
     AddTabs();
     return true;
@@ -135,7 +147,8 @@ bool TbxStitchToolsDlg::CreatePages()
 std::vector<QWidget *> TbxStitchToolsDlg::Pages() const
 {
     std::vector<QWidget *> pages;
-    for (QWidget *page : {Calibration(*this), Conversion(*this), MaskConverter(*this), Preview(*this), Tuning(*this), Image(*this)}) {
+    for (QWidget *page : {Calibration(*this), Conversion(*this), ColorCorrection(*this), MaskConverter(*this),
+                          Preview(*this), Tuning(*this), Image(*this)}) {
         if (page)
             pages.push_back(page);
     }
@@ -159,6 +172,10 @@ void TbxStitchToolsDlg::ConnectSignals()
     const Connection connections[] = {
         {TbxStitchToolsManager::GetInstance(), SIGNAL(MSG_NOTIFY_AVSP_BUSY()), SLOT(OnNotifyBusy())},
         {m_calibrationPage.get(), SIGNAL(MSG_CALIB_RESULT_MOVE()), SLOT(OnMoveCalibResult())},
+        {TbxAVSRAWAgent::GetInstance(), SIGNAL(RawLoadStart()), SLOT(OnRAWLoadStart())},
+        {TbxAVSRAWAgent::GetInstance(), SIGNAL(RawLoadEnd(bool, bool)), SLOT(OnRAWLoadEnd(bool, bool))},
+        {TbxStitchColorCorrectionManager::GetInstance(), SIGNAL(MsgSjccStart()), SLOT(OnCCStart())},
+        {TbxStitchColorCorrectionManager::GetInstance(), SIGNAL(MsgSjccEnd(bool)), SLOT(OnCCEnd(bool))},
         {TbxStitchCalibrationManager::GetInstance(), SIGNAL(MSG_CALIBRATE_START()), SLOT(OnAVSPClibStart())},
         {TbxStitchCalibrationManager::GetInstance(), SIGNAL(MsgCalibrateFinish(bool)), SLOT(OnAVSPClibEnd(bool))},
     };
@@ -198,6 +215,26 @@ void TbxStitchToolsDlg::ApplyGating()
         m_calibrationPage->EnableControls(idle);
     if (m_conversionPage)
         m_conversionPage->EnableControls(idle);
+    if (m_colorCorrectionPage)
+        m_colorCorrectionPage->EnableControls(idle);
+}
+
+void TbxStitchToolsDlg::OnRAWLoadStart() { StartGatingRun(GATE_RAW_LOAD); }
+
+void TbxStitchToolsDlg::OnRAWLoadEnd(bool bLeftOrRight, bool bSuccess)
+{
+    EndGatingRun(GATE_RAW_LOAD);
+    m_colorCorrectionPage->OnRawLoaded(bLeftOrRight, bSuccess);
+    ApplyGating();
+}
+
+void TbxStitchToolsDlg::OnCCStart() { StartGatingRun(GATE_COLOR_CORRECTION); }
+
+void TbxStitchToolsDlg::OnCCEnd(bool bSuccess)
+{
+    EndGatingRun(GATE_COLOR_CORRECTION);
+    m_colorCorrectionPage->OnCorrectionEnd(bSuccess);
+    ApplyGating();
 }
 
 void TbxStitchToolsDlg::OnAVSPClibStart() { StartGatingRun(GATE_CALIBRATION); }

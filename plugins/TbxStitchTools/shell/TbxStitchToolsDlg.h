@@ -12,6 +12,7 @@ class QProgressBar;
 class QTabWidget;
 class TbxStitchCalibrationDlg;
 class TbxStitchConversionDlg;
+class TbxStitchColorCorrectionDlg;
 class TbxStitchMaskConverterDlg;
 class TbxStitchPreviewDlg;
 class TbxStitchTuningDlg;
@@ -43,6 +44,7 @@ public:
 
     TbxStitchCalibrationDlg *CalibrationPage() const { return m_calibrationPage.get(); }
     TbxStitchConversionDlg *ConversionPage() const { return m_conversionPage.get(); }
+    TbxStitchColorCorrectionDlg *ColorCorrectionPage() const { return m_colorCorrectionPage.get(); }
     TbxStitchMaskConverterDlg *MaskConverterPage() const { return m_maskConverterPage.get(); }
     TbxStitchPreviewDlg *PreviewPage() const { return m_previewPage.get(); }
     TbxStitchTuningDlg *TuningPage() const { return m_tuningPage.get(); }
@@ -53,6 +55,10 @@ public:
 public slots:
     void OnNotifyBusy();
     void OnMoveCalibResult();
+    void OnRAWLoadStart();
+    void OnRAWLoadEnd(bool bLeftOrRight, bool bSuccess);
+    void OnCCStart();
+    void OnCCEnd(bool bSuccess);
     void OnAVSPClibStart();
     void OnAVSPClibEnd(bool success);
     void OnCommunicationEnd();
@@ -79,6 +85,7 @@ private:
 
     std::unique_ptr<TbxStitchCalibrationDlg> m_calibrationPage;
     std::unique_ptr<TbxStitchConversionDlg> m_conversionPage;
+    std::unique_ptr<TbxStitchColorCorrectionDlg> m_colorCorrectionPage;
     std::unique_ptr<TbxStitchMaskConverterDlg> m_maskConverterPage;
     std::unique_ptr<TbxStitchPreviewDlg> m_previewPage;
     std::unique_ptr<TbxStitchTuningDlg> m_tuningPage;

@@ -95,9 +95,10 @@ TEST_F(StitchShell, TheBusyStateFollowsTheCounterAcrossOperationsAndWindows)
 TEST_F(StitchShell, TheTabsFollowTheChipOfTheLoadedTable)
 {
     const QStringList sixTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Conversion"),
-                                      QStringLiteral("Stitch Mask Converter"), QStringLiteral("Stitch Preview")};
-    const QStringList fourTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Tuning"),
-                                       QStringLiteral("Stitch Image")};
+                                      QStringLiteral("Stitch Color Correction"), QStringLiteral("Stitch Mask Converter"),
+                                      QStringLiteral("Stitch Preview")};
+    const QStringList fourTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Color Correction"),
+                                       QStringLiteral("Stitch Tuning"), QStringLiteral("Stitch Image")};
     EXPECT_EQ(Tabs(*OpenWindow()), sixTabLayout); // no table
 
     struct Case {
@@ -111,7 +112,7 @@ TEST_F(StitchShell, TheTabsFollowTheChipOfTheLoadedTable)
         std::unique_ptr<TbxStitchToolsDlg> window = OpenWindow();
         EXPECT_EQ(Tabs(*window), c.tabs);
         // Pages that are no tabs are created and owned all the same.
-        EXPECT_EQ(window->Pages().size(), 6u);
+        EXPECT_EQ(window->Pages().size(), 7u);
     }
     TbxDebugManager::getInstance()->Reset();
 }
@@ -172,12 +173,12 @@ TEST_F(StitchShell, DestroyingTheWindowDeletesEveryPageOnce)
         pages.emplace_back(page);
         QObject::connect(page, &QObject::destroyed, [&destroyed] { ++destroyed; });
     }
-    ASSERT_EQ(pages.size(), 6u);
+    ASSERT_EQ(pages.size(), 7u);
     EXPECT_EQ(pages[1]->parent(), nullptr) << "the conversion page is no tab of this layout";
-    EXPECT_EQ(pages[2]->parent(), nullptr) << "nor is the mask converter";
-    EXPECT_EQ(pages[3]->parent(), nullptr) << "nor is the preview";
+    EXPECT_EQ(pages[3]->parent(), nullptr) << "nor is the mask converter";
+    EXPECT_EQ(pages[4]->parent(), nullptr) << "nor is the preview";
     window.reset();
-    EXPECT_EQ(destroyed, 6);
+    EXPECT_EQ(destroyed, 7);
     for (const QPointer<QWidget> &page : pages)
         EXPECT_TRUE(page.isNull());
     TbxDebugManager::getInstance()->Reset();
