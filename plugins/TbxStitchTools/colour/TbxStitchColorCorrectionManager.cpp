@@ -32,6 +32,30 @@ constexpr PlatformItems kPlatformItems[] = {
 
 int ColourOf(int channel) { return channel == RawBayer::CHANNEL_R ? 0 : channel == RawBayer::CHANNEL_B ? 2 : 1; }
 
+// Hands every sample of a patch with its channel to visit; false at the first one that cannot be read.
+template <typename Visit>
+bool VisitPatch(bool left, const RawFrameFormat &format, const TbxStitchColorCorrectionManager::PatchRect &rect,
+                Visit visit)
+{
+    const TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
+    for (int y = rect[1]; y < rect[3]; ++y) {
+        for (int x = rect[0]; x < rect[2]; ++x) {
+            uint32_t value = 0;
+            int32_t channel = -1;
+            if (!agent->GetPixel(left, QPoint(x, y), value, channel, format) || channel < 0)
+                return false;
+            visit(value, channel);
+        }
+    }
+    return true;
+}
+
+RawFrameFormat FormatOf(bool left)
+{
+    const TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
+    return left ? *agent->GetLeftFormat() : *agent->GetRightFormat();
+}
+
 void SetItem(TbxRegGroup &group, const QString &name, int index, double value)
 {
     if (TbxRegItem *item = group.QueryItem(name))
@@ -90,24 +114,17 @@ void TbxStitchColorCorrectionManager::Run()
 
 bool TbxStitchColorCorrectionManager::CalcGreyMeans(bool left, GreyMeans &means) const
 {
-    const TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
-    const RawFrameFormat format = left ? *agent->GetLeftFormat() : *agent->GetRightFormat();
+    const RawFrameFormat format = FormatOf(left);
     const PatchRects &patches = left ? m_leftPatches : m_rightPatches;
     for (int p = kFirstGreyPatch; p < kPatchCount; ++p) {
         // 64-bit sums: 16-bit samples over a large patch overflow 32 bits.
         uint64_t sums[kChannelCount] = {};
         uint64_t counts[kChannelCount] = {};
-        const PatchRect &rect = patches[size_t(p)];
-        for (int y = rect[1]; y < rect[3]; ++y) {
-            for (int x = rect[0]; x < rect[2]; ++x) {
-                uint32_t value = 0;
-                int32_t channel = -1;
-                if (!agent->GetPixel(left, QPoint(x, y), value, channel, format) || channel < 0)
-                    return false;
+        if (!VisitPatch(left, format, patches[size_t(p)], [&](uint32_t value, int32_t channel) {
                 sums[channel] += value;
                 ++counts[channel];
-            }
-        }
+            }))
+            return false;
         for (int c = 0; c < kChannelCount; ++c)
             means[size_t(c * kGreyPatches + p - kFirstGreyPatch)] = counts[c] ? double(sums[c]) / double(counts[c]) : 0.0;
     }
@@ -139,8 +156,7 @@ bool TbxStitchColorCorrectionManager::FitLineCalibration()
 
 bool TbxStitchColorCorrectionManager::CalcPatchColors(bool left, bool applyFit, PatchColours &colours) const
 {
-    const TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
-    const RawFrameFormat format = left ? *agent->GetLeftFormat() : *agent->GetRightFormat();
+    const RawFrameFormat format = FormatOf(left);
     const int bits = RawBayer::BitDepth(format.depthIndex);
     if (bits == 0)
         return false;
@@ -149,19 +165,14 @@ bool TbxStitchColorCorrectionManager::CalcPatchColors(bool left, bool applyFit, 
     for (int p = 0; p < kPatchCount; ++p) {
         double sums[3] = {};
         uint64_t counts[3] = {};
-        const PatchRect &rect = patches[size_t(p)];
-        for (int y = rect[1]; y < rect[3]; ++y) {
-            for (int x = rect[0]; x < rect[2]; ++x) {
-                uint32_t value = 0;
-                int32_t channel = -1;
-                if (!agent->GetPixel(left, QPoint(x, y), value, channel, format) || channel < 0)
-                    return false;
-                double corrected = applyFit ? m_gain[size_t(channel)] * value + m_offset[size_t(channel)] : double(value);
+        if (!VisitPatch(left, format, patches[size_t(p)], [&](uint32_t value, int32_t channel) {
+                double corrected =
+                    applyFit ? m_gain[size_t(channel)] * value + m_offset[size_t(channel)] : double(value);
                 corrected -= double(m_blackLevel);
                 sums[ColourOf(channel)] += corrected < 0.0 ? 0.0 : corrected;
                 ++counts[ColourOf(channel)];
-            }
-        }
+            }))
+            return false;
         for (int c = 0; c < 3; ++c)
             colours[size_t(p)][size_t(c)] = (counts[c] ? sums[c] / double(counts[c]) : 0.0) / maximum * 255.0;
     }

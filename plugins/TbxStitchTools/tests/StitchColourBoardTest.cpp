@@ -211,4 +211,24 @@ TEST_F(StitchColourBoard, ThePageAppliesToTheChosenPipeAndReportsTheAnswer)
     EXPECT_EQ(S32(bytes, 28), 320);
 }
 
+TEST_F(StitchColourBoard, AWriteThatCannotBeQueuedIsReportedAndEnablesThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(0));
+    StitchAnswers answers;
+    TbxStitchToolsDlg window;
+    ASSERT_TRUE(window.Init());
+    ASSERT_NO_FATAL_FAILURE(FitKnownLines());
+    // A write of the group is still on its way: the board holds its answer.
+    link.board.SetHoldReplies(true);
+    CommRequest pending(CommRequest::TYPE_WRITE, nullptr, false, true);
+    ASSERT_TRUE(Manager::GetInstance()->ApplyToBoard(0, &pending));
+    const int before = answers.Boxes().size();
+    auto *apply = window.ColorCorrectionPage()->findChild<QPushButton *>(QStringLiteral("btnApply"));
+    apply->click();
+    EXPECT_EQ(answers.Boxes().mid(before), QStringList{QStringLiteral("Error: Failed to apply the parameters to the board!")});
+    EXPECT_TRUE(apply->isEnabled());
+    link.board.SetHoldReplies(false);
+    EXPECT_TRUE(WaitUntil([&] { return pending.GetState() == CommRequest::STATE_IDLE; }, 10000));
+}
+
 } // namespace
