@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace panotest {
@@ -54,6 +55,20 @@ rigrender::JobResult render_job_folder(const rigrender::Rig &rig, const std::str
     const rigrender::Status status = rigrender::writeJobFolder(rig, options, &result);
     EXPECT_TRUE(bool(status)) << status.error;
     return result;
+}
+
+rigrender::Rig with_like_lenses_matched(const rigrender::Rig &rig)
+{
+    std::vector<rigrender::CameraSpec> specs = rig.specs();
+    std::map<bool, rigrender::CameraSpec> first_of_group; // fisheyes, rectilinear lenses
+    for (rigrender::CameraSpec &spec : specs) {
+        const bool fisheye = spec.lens != rigrender::LensType::Rectilinear;
+        const rigrender::CameraSpec &first = first_of_group.emplace(fisheye, spec).first->second;
+        spec.principalDx = first.principalDx;
+        spec.principalDy = first.principalDy;
+        spec.rho0 = spec.rho1 = spec.rho2 = 0.0;
+    }
+    return rigrender::Rig::fromSpecs(specs);
 }
 
 RigParameters true_models(const rigrender::Rig &rig)

@@ -21,6 +21,12 @@ namespace panotest {
 rigrender::JobResult render_job_folder(const rigrender::Rig &rig, const std::string &folder, int frames_per_camera,
                                        int frames_per_pair);
 
+// The rig with like lenses alike, as the calibration's constraints model them: each fisheye takes
+// the principal point offset of the first fisheye, each rectilinear camera that of the first
+// rectilinear one, and no radial distortion (rho_0, which only scales the focal length, and rho_1,
+// rho_2, which the calibration holds near zero).
+rigrender::Rig with_like_lenses_matched(const rigrender::Rig &rig);
+
 // The rig's true camera models.
 panocalib::RigParameters true_models(const rigrender::Rig &rig);
 

@@ -26,11 +26,22 @@ class ModelRoundTrip : public testing::Test
 protected:
     ModelRoundTrip() { std::filesystem::create_directories("tmp"); }
 
-    // Calibrates the job and checks the file written against the rig. The calibration ties the
-    // image centres and scales of like lenses together, while the rendered cameras differ by 1.5
-    // px in their principal points and by 0.002 in rho_0: the ties turn such differences into
-    // camera rotations of a few tenths of a degree and scales off by a few tenths of a per cent.
-    void expect_recovered(const rigrender::Rig &rig, const rigrender::JobResult &job, const std::string &output)
+    // How far a calibration may lie from the rig's truth.
+    struct Tolerances {
+        double rotation_deg;
+        double scale;
+        double centre_mm;
+    };
+    // Rigs whose like lenses are alike, as the constraints model them.
+    static constexpr Tolerances kMatched{0.05, 0.005, 3.0};
+    // The renderer's rigs give each camera its own principal point (1.5 px apart) and rho_0 (0.002
+    // apart) and a rho_1 of -0.01 or more, while the constraints tie like lenses together and hold
+    // rho_1 near zero: the fit turns the differences into small camera rotations and scales.
+    static constexpr Tolerances kModuleSpread{0.6, 0.01, 3.0};
+
+    // Calibrates the job and checks the file written against the rig.
+    void expect_recovered(const rigrender::Rig &rig, const rigrender::JobResult &job, const std::string &output,
+                          const Tolerances &tolerances)
     {
         avs_model_calibration_result result{};
         ASSERT_EQ(rad_uvu_model_calibration(job.jobFile.c_str(), &result), 0);
@@ -45,11 +56,11 @@ protected:
                                                                     panotest::seen_corners(job, rig.cameras.size()));
         for (std::size_t k = 0; k < rig.cameras.size(); ++k) {
             SCOPED_TRACE("camera " + std::to_string(k));
-            EXPECT_LT(std::abs(d.h_scale[k]), 0.01);
-            EXPECT_LT(std::abs(d.v_scale[k]), 0.01);
+            EXPECT_LT(std::abs(d.h_scale[k]), tolerances.scale);
+            EXPECT_LT(std::abs(d.v_scale[k]), tolerances.scale);
             if (k > 0) {
-                EXPECT_LT(d.rotation_deg[k - 1], 0.6);
-                EXPECT_LT(d.centre_mm[k - 1], 3.0);
+                EXPECT_LT(d.rotation_deg[k - 1], tolerances.rotation_deg);
+                EXPECT_LT(d.centre_mm[k - 1], tolerances.centre_mm);
             }
         }
     }
@@ -60,19 +71,26 @@ protected:
 
 TEST_F(ModelRoundTrip, ThreeFisheyes)
 {
-    const rigrender::Rig rig = rigrender::Rig::fisheye3();
+    const rigrender::Rig rig = panotest::with_like_lenses_matched(rigrender::Rig::fisheye3());
     const rigrender::JobResult job = panotest::render_job_folder(rig, folder_.file("job"), 5, 15);
     ASSERT_TRUE(job.pairsWithoutFrames.empty());
-    expect_recovered(rig, job, folder_.file("job/avsp.cal"));
+    expect_recovered(rig, job, folder_.file("job/avsp.cal"), kMatched);
     EXPECT_TRUE(std::filesystem::exists(folder_.file("job/avsp.cal_QA_Measures.txt")));
     EXPECT_TRUE(std::filesystem::exists(folder_.file("job/avsp.cal_distance.csv")));
 }
 
 TEST_F(ModelRoundTrip, FourFisheyes)
 {
+    const rigrender::Rig rig = panotest::with_like_lenses_matched(rigrender::Rig::fisheye4());
+    const rigrender::JobResult job = panotest::render_job_folder(rig, folder_.file("job"), 5, 15);
+    expect_recovered(rig, job, folder_.file("job/avsp.cal"), kMatched);
+}
+
+TEST_F(ModelRoundTrip, FourFisheyesOfDifferentModules)
+{
     const rigrender::Rig rig = rigrender::Rig::fisheye4();
     const rigrender::JobResult job = panotest::render_job_folder(rig, folder_.file("job"), 5, 15);
-    expect_recovered(rig, job, folder_.file("job/avsp.cal"));
+    expect_recovered(rig, job, folder_.file("job/avsp.cal"), kModuleSpread);
 }
 
 // A short job of the three-camera rig with one more set whose frames show no board: it gets the
