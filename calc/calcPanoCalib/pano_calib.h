@@ -65,6 +65,14 @@ CALC_PANO_CALIB_EXPORT int32_t rad_uvu_mask_transform(uint32_t count, const char
 CALC_PANO_CALIB_EXPORT int32_t rad_uvu_lut_from_calibration(const avs_lut_from_calibration_param *param,
                                                             const char *mask_prefix, const char *output_prefix);
 
+/* Refines the calibration at input_calibration on one image per camera of the production
+ * fixture (param->image_files, camera 1 first) and writes it to output_calibration, then the
+ * report "tmp/Prod_QA_Measures.txt" below the working folder. result receives the QA totals
+ * whatever the outcome. 0; 6 a null argument, a camera count outside 2..8 or a fixture radius
+ * outside 0.2..20 m (after one line); the exported code of the calibration's status. */
+CALC_PANO_CALIB_EXPORT int32_t voz_izu_dirazezavur(const avs_calibration_param *param, const char *input_calibration,
+                                                   const char *output_calibration, avs_calibration_result *result);
+
 /* Runs the model calibration job at config_path (the stitching tool's job file): reads it,
  * detects the chessboards of every frame, calibrates every camera's lens and the rig, writes
  * the calibration file and, next to it, "<output>_distance.csv" and "<output>_QA_Measures.txt".

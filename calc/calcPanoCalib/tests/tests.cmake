@@ -181,3 +181,15 @@ add_executable(calcPanoCalibModelCalibrationBench bench/ModelCalibrationBench.cp
 target_link_libraries(calcPanoCalibModelCalibrationBench PRIVATE calcPanoCalibCore tunebench_rigrender opencv_calib3d
                                                                  opencv_imgproc opencv_imgcodecs)
 set_target_properties(calcPanoCalibModelCalibrationBench PROPERTIES AUTOMOC OFF)
+
+# Production calibrations of rendered fixtures, through the pipeline and the exported entry point.
+tb_add_gtest(calcPanoCalibProductionCalibrationTest
+  SOURCES
+    tests/matching/FixtureViews.h
+    tests/matching/FixtureViews.cpp
+    tests/production/RigChecks.h
+    tests/production/RigChecks.cpp
+    tests/production/ProductionCalibrationTest.cpp
+  LIBS calcPanoCalib calcPanoCalibCore tunebench_rigrender opencv_imgcodecs)
+target_include_directories(calcPanoCalibProductionCalibrationTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching
+                                                                  ${CMAKE_CURRENT_LIST_DIR}/interface)

@@ -2,20 +2,16 @@
 
 #include "detection/corner_search_state.h"
 #include "detection/debug_drawings.h"
+#include "detection/fixture_routine_support.h"
 #include "detection/gradient_features.h"
 #include "detection/quad_candidates.h"
 #include "detection/quad_colour_classes.h"
 #include "detection/quad_correspondence.h"
 #include "detection/quad_finder.h"
 #include "detection/quad_matching.h"
-#include "detection/rotation_ransac.h"
 #include "detection/sphere_grid.h"
 #include "model/production_report.h"
-#include "model/rotations.h"
 
-#include "file_paths.h"
-
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -47,39 +43,6 @@ struct CameraProducts {
     GroupSpacings spacings;
     Eigen::MatrixXd sphere_points;
 };
-
-// Debug images never stop the detector: a failed write (a missing tmp folder) passes silently.
-void write_debug_image(const std::string &path, const cv::Mat &image)
-{
-    try {
-        cv::imwrite(path, image);
-    } catch (...) {
-    }
-}
-
-template <typename Draw>
-void write_drawing(const std::string &path, Draw draw)
-{
-    try {
-        cv::Mat drawing;
-        draw(drawing);
-        write_debug_image(path, drawing);
-    } catch (...) {
-    }
-}
-
-std::string tmp_path(const std::string &name)
-{
-    return calcfiles::native_path(".\\tmp\\" + name);
-}
-
-Eigen::MatrixXd image_points_of(const std::vector<FixtureFeature> &features)
-{
-    Eigen::MatrixXd points(Eigen::Index(features.size()), 2);
-    for (std::size_t r = 0; r < features.size(); ++r)
-        points.row(Eigen::Index(r)) << features[r].x, features[r].y;
-    return points;
-}
 
 // Steps of one camera: features, quads, colour classes and groups, the sphere points and the
 // group spacings, and its debug images.
@@ -168,14 +131,6 @@ std::vector<QuadMatch> match_class_quads(const CameraProducts &a, const CameraPr
     return matches;
 }
 
-Eigen::MatrixXd rows_of(const Eigen::MatrixXd &points, const std::vector<std::int64_t> &rows)
-{
-    Eigen::MatrixXd out(Eigen::Index(rows.size()), 3);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        out.row(Eigen::Index(r)) = points.row(Eigen::Index(rows[r]));
-    return out;
-}
-
 bool has_grouped_quad(const std::vector<CameraProducts> &cameras)
 {
     for (const CameraProducts &c : cameras)
@@ -254,39 +209,6 @@ PointMatches completed_matches(const std::vector<QuadMatch> &quad_matches, const
         }
     return rows;
 }
-
-namespace {
-
-std::vector<std::uint64_t> unsigned_rows(const std::vector<std::int64_t> &rows)
-{
-    return std::vector<std::uint64_t>(rows.begin(), rows.end());
-}
-
-void write_match_images(int stage, const CameraPair &pair, const std::vector<cv::Mat> &images,
-                        const std::vector<CameraProducts> &cameras, const PointMatches &matches,
-                        const std::vector<std::pair<double, double>> *errors)
-{
-    try {
-        cv::Mat da, db;
-        const auto &fa = cameras[pair.first].features, &fb = cameras[pair.second].features;
-        if (errors)
-            draw_match_pairs(images[pair.first], images[pair.second], da, db, fa, fb, matches, *errors);
-        else
-            draw_matches(images[pair.first], images[pair.second], da, db, fa, fb, matches);
-        write_debug_image(pair_matches_image_path(stage, pair, pair.first), da);
-        write_debug_image(pair_matches_image_path(stage, pair, pair.second), db);
-    } catch (...) {
-    }
-}
-
-bool pairs_inside(const CameraPairs &pairs, std::size_t camera_count)
-{
-    return std::all_of(pairs.begin(), pairs.end(), [&](const CameraPair &p) {
-        return p.first < camera_count && p.second < camera_count && p.first != p.second;
-    });
-}
-
-} // namespace
 
 PointMatches distinct_corner_pairs(const std::vector<QuadMatch> &matches)
 {
@@ -375,25 +297,17 @@ int fixture_calibration_mixed_quads(ProdQaMeasures &qa, RigParameters &output_mo
         quad_matches[pair] = std::move(Q);
     }
 
-    RansacTask task;
-    task.camera_count = n;
-    task.neighbours = &neighbours;
-    task.pairs = &pairs;
-    task.sphere_points = &sphere_points;
-    task.distance_scale = med_nn_dist;
-    task.quad_matches = &quad_matches;
-    task.point_pairs = &point_pairs;
-    const RansacResult ransac = run_rotation_ransac(task);
-    if (ransac.code != 0)
-        return ransac.code;
-    const RotationList &R = ransac.rotations;
-
     std::vector<Eigen::MatrixXd> turned;
-    for (std::size_t k = 0; k < sphere_points.size() && k < R.size(); ++k)
-        turned.push_back(sphere_points[k] * R[k].transpose());
-    for (std::size_t k = 0; k < cameras.size() && k < R.size(); ++k)
-        cameras[k] = rotate_camera_model(R[k], cameras[k]);
+    const RotationSearchInput search{&neighbours, &pairs, &sphere_points, med_nn_dist, &quad_matches, &point_pairs};
+    if (const int code = turn_cameras_by_rotation_search(search, cameras, turned))
+        return code;
 
+    std::vector<std::vector<FixtureFeature>> features;
+    for (const CameraProducts &p : products)
+        features.push_back(p.features);
+    const PairImagePath second_matching = [](const CameraPair &pair, std::uint64_t camera) {
+        return pair_matches_image_path(3, pair, camera);
+    };
     CorrespondenceMap correspondences;
     for (const CameraPair &pair : pairs) {
         if (pair.first >= turned.size() || pair.second >= turned.size())
@@ -405,27 +319,15 @@ int fixture_calibration_mixed_quads(ProdQaMeasures &qa, RigParameters &output_mo
             Q = match_class_quads(a, b, turned[pair.first], turned[pair.second], classes->second, kSecondBoundFactor);
         const PointMatches rows = completed_matches(Q, turned[pair.first], turned[pair.second], med_nn_dist);
         correspondences[pair] = {unsigned_rows(rows.first), unsigned_rows(rows.second)};
-        write_match_images(3, pair, images, products, rows, nullptr);
+        write_pair_match_images(second_matching, pair, images, features, rows, nullptr);
     }
 
-    PairErrorLists pair_errors;
-    create_calibration(image_points, correspondences, turned, sphere_points, med_nn_dist, qa, output_models, images,
-                       cameras, pairs, settings, pair_errors, verbose);
-
-    std::size_t next_errors = 0;
-    for (const CameraPair &pair : pairs) {
-        const auto found = correspondences.find(pair);
-        PointMatches rows;
-        if (found != correspondences.end()) {
-            rows.first.assign(found->second.first.begin(), found->second.first.end());
-            rows.second.assign(found->second.second.begin(), found->second.second.end());
-        }
-        if (!rows.first.empty() && next_errors < pair_errors.size())
-            write_match_images(4, pair, images, products, rows, &pair_errors[next_errors++]);
-        else
-            write_match_images(4, pair, images, products, rows, nullptr);
-    }
-    write_reprojection_report(int(n), pairs, pair_errors);
+    const PairImagePath final_image = [](const CameraPair &pair, std::uint64_t camera) {
+        return pair_matches_image_path(4, pair, camera);
+    };
+    const FixtureSolveInput solve{&image_points, &correspondences, &turned, &sphere_points, med_nn_dist,
+                                  &images,       &pairs,           &features, final_image};
+    solve_fixture_matches(solve, qa, output_models, cameras, settings, verbose);
     return 0;
 }
 

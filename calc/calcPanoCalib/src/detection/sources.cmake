@@ -46,6 +46,10 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/colour_mixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.h
   ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fixture_routine_support.h
+  ${CMAKE_CURRENT_LIST_DIR}/fixture_routine_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/black_white_quad_detector.h
+  ${CMAKE_CURRENT_LIST_DIR}/black_white_quad_detector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.h
   ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.cpp
 )

@@ -16,6 +16,8 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frame_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/initial_pose.h
   ${CMAKE_CURRENT_LIST_DIR}/initial_pose.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/production_calibration.h
+  ${CMAKE_CURRENT_LIST_DIR}/production_calibration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/production_solve.h
   ${CMAKE_CURRENT_LIST_DIR}/production_solve.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reprojection_images.h

@@ -10,5 +10,5 @@ TEST(CalcPanoCalibLibrary, ExportsItsEntryPointsAndNothingElse)
     const QStringList entry_points = ExportedEntryPoints(QStringLiteral(PANO_CALIB_LIBRARY));
     EXPECT_EQ(entry_points.join(QLatin1Char(' ')).toStdString(),
               "rad_uvu_create_osd rad_uvu_lut_from_calibration rad_uvu_mask_transform rad_uvu_model_calibration "
-              "rad_uvu_version");
+              "rad_uvu_version voz_izu_dirazezavur");
 }
