@@ -18,8 +18,10 @@ tb_add_gtest(calcPanoCalibInterfaceTest
     tests/interface/ChessboardTest.cpp
     tests/interface/TextRoutinesTest.cpp
     tests/interface/LibraryExportsTest.cpp
+    tests/interface/CommandLineTest.cpp
   LIBS calcPanoCalibCore opencv_imgproc tb_test_symbols)
-target_compile_definitions(calcPanoCalibInterfaceTest PRIVATE PANO_CALIB_LIBRARY="$<TARGET_FILE:calcPanoCalib>")
+target_compile_definitions(calcPanoCalibInterfaceTest PRIVATE PANO_CALIB_LIBRARY="$<TARGET_FILE:calcPanoCalib>"
+                           PANO_CALIB_USAGE_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/interface/golden")
 add_dependencies(calcPanoCalibInterfaceTest calcPanoCalib)
 
 tb_add_gtest(calcPanoCalibFilesTest

@@ -42,6 +42,8 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/result_codes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entry_guard.h
   ${CMAKE_CURRENT_LIST_DIR}/entry_guard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.h
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
 )
 # The exported entry points, sources of the shared library itself.
 target_sources(calcPanoCalib PRIVATE
