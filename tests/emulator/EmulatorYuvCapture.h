@@ -43,6 +43,8 @@ public:
     static constexpr quint32 COMMAND = 101;
 
     void SetFrames(const QList<EmulatorYuvFrame> &frames);
+    // Packages as they stand, such as a head that disagrees with its frame.
+    void SetRawPackages(const QList<QByteArray> &packages) { SetPackages(packages); }
 
 protected:
     Plan MakePlan(const EmulatorPacket &packet) const override;

@@ -51,6 +51,7 @@ const Tool kTools[] = {
     {"Tbx DIS Debug Tool", "libTbxStabilizerMonitor.so", "TbxStabilizerMonitor", "Tbx DIS Debug Tool  [disconnect]"},
     {"Tbx Color Checker", "libTbxChartCheck.so", "TbxColorUtils", "Tbx Color Checker"},
     {"Tbx Depth Map Tool", "libTbxStereoDepth.so", "TbxDepthMapUtils", "Tbx Depth Map Tool"},
+    {"Tbx Focus Assistant", "libTbxFocusAid.so", "TbxFAUtils", "Tbx Focus Assistant  [disconnect]"},
 };
 
 } // namespace

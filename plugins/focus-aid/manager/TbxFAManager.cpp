@@ -1,16 +1,14 @@
 #include "manager/TbxFAManager.h"
 
+#include "request/TbxFARequestEnd.h"
 #include "config/TbxFAConfigManager.h"
 
 #include "boundscheck.h"
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
-#include "util/TbxLogger.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -222,25 +220,8 @@ void TbxFAManager::OnCfgCommunicationEnd()
     emit FocusAfCfgFinish(ok);
 }
 
-void TbxFAManager::EndRequest(std::unique_ptr<CommRequest> &request)
-{
-    if (!request || request->GetState() == CommRequest::STATE_IDLE)
-        return;
-    request->SetCanceled(true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request->CompletionLimitMs());
-    while (request->GetState() != CommRequest::STATE_IDLE && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (request->GetState() != CommRequest::STATE_IDLE) {
-        // Still in the link's hands: left to the worker rather than deleted under it.
-        TbxLogger::getInstance()->AddLog(
-            ORB_LOG_ERROR, QStringLiteral("An AF request did not end in time; it is left to the link.\n"));
-        disconnect(request.get(), nullptr, this, nullptr);
-        request.release();
-    }
-}
-
 void TbxFAManager::Release()
 {
-    EndRequest(m_statisticsRequest);
-    EndRequest(m_configRequest);
+    TbxFocusAid::EndRequest(m_statisticsRequest, this);
+    TbxFocusAid::EndRequest(m_configRequest, this);
 }

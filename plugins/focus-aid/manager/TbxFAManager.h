@@ -63,7 +63,6 @@ private:
     bool ComputeZoneFv(unsigned row, unsigned column);
     void UpdateAverages();
     bool Queue(CommRequest &request);
-    void EndRequest(std::unique_ptr<CommRequest> &request);
 
     TbxFAStatistics m_statistics{};
     TbxFAZoneBlock m_zones{};
