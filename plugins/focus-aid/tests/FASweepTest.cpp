@@ -4,9 +4,17 @@
 #include "chart/CCurve.h"
 #include "chart/TbxFAFVChart.h"
 #include "manager/TbxFAManager.h"
+#include "window/TbxFocusAssistDlg.h"
 
 #include "FABoardTest.h"
 #include "FAStatisticsGenerator.h"
+
+#include "TestWait.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include <opencv2/imgproc.hpp>
 
@@ -82,6 +90,48 @@ TEST_F(FASweep, TheChartTracksTheSweepToItsSharpestPoll)
         EXPECT_EQ(zones.max1[at], best->second[at].h1) << at;
         EXPECT_LT(zones.fv1[at], zones.max1[at]) << at;
     }
+}
+
+// The window's poll timer against a board that answers poll k with the block of sweep frame k
+// (queued replies, so no poll can see a block twice, whenever the timer ticks); polls after the
+// sweep read an empty block.
+TEST_F(FASweep, GrabAfFollowsTheSweepPollByPoll)
+{
+    const cv::Mat chart = TexturedChart(340, 300);
+    const double sweep[] = {3, 2, 1, 0, 1, 2, 3};
+    std::vector<unsigned> averages;
+    for (double sigma : sweep) {
+        const QByteArray block = FAStatisticsOf(Frame(chart, sigma));
+        const auto *statistics = reinterpret_cast<const TbxFAStatistics *>(block.constData());
+        unsigned sum = 0;
+        for (int at = 0; at < FA_ZONES; ++at)
+            sum += statistics->second[at].h1;
+        averages.push_back(sum / FA_ZONES);
+        EmulatorReply reply;
+        reply.packages = {block};
+        link.board.QueueReply(reply);
+    }
+    TbxFocusAssistDlg window;
+    window.Initialize();
+    window.show();
+    window.findChild<QPushButton *>(QStringLiteral("btnSelAllZones"))->click();
+    QSignalSpy polls(&Manager(), SIGNAL(FocusDataFinish(bool)));
+    QCheckBox *grab = window.findChild<QCheckBox *>(QStringLiteral("chkGrabAF"));
+    grab->click();
+    ASSERT_TRUE(WaitUntil([&] { return polls.count() >= 7; }, 30000));
+    grab->click();
+    ASSERT_FALSE(window.PollTimer()->isActive());
+
+    const TbxFAFVChart *fvChart = window.findChild<TbxFAFVChart *>(QStringLiteral("chartFV"));
+    const int n = Manager().GetRecentCount(0);
+    ASSERT_GE(n, 7);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(Manager().GetRecentValue(0, unsigned(i)), averages[size_t(i)]) << i;
+        // Newest first: the poll i is the point n - 1 - i.
+        EXPECT_EQ(fvChart->GetCurve()->GetPoint(unsigned(n - 1 - i))->y, double(averages[size_t(i)])) << i;
+    }
+    EXPECT_EQ(*std::max_element(averages.begin(), averages.end()), averages[3]);
+    EXPECT_EQ(fvChart->GetMax(0), averages[3]);
 }
 
 } // namespace
