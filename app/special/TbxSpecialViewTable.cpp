@@ -6,6 +6,7 @@
 #include "special/TbxCACPView.h"
 #include "special/TbxCAView.h"
 #include "special/TbxCcmView.h"
+#include "special/TbxClutView.h"
 #include "special/TbxDRCCubicView.h"
 #include "special/TbxDRCLUT.h"
 #include "special/TbxDRCLocalMixingView.h"
@@ -110,6 +111,7 @@ const Row ROWS[] = {
     {"DEHAZE", Always, "Curve", Make<TbxDehazeView>},
     {"THERMO", Always, "Curve", Make<TbxThermoView>},
     {"CCM", Always, "Online", Make<TbxCcmView>},
+    {"CLUT", Always, "Online", Make<TbxClutView>},
 };
 
 template <typename Visit>

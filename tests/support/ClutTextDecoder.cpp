@@ -348,4 +348,19 @@ bool DecodeClutText(const std::string &text, ClutLayout layout, ClutForm form, D
     return true;
 }
 
+bool DecodeClut17v2Words(const std::vector<uint32_t> &words, DecodedClut *out, std::string *error)
+{
+    *out = DecodedClut();
+    try {
+        Allocate(17, out);
+        Decode17v2(words, out);
+    } catch (const LayoutError &fault) {
+        *error = fault.what();
+        *out = DecodedClut();
+        return false;
+    }
+    error->clear();
+    return true;
+}
+
 } // namespace tbtest

@@ -26,4 +26,7 @@ struct DecodedClut {
 bool DecodeClutText(const std::string &text, ClutLayout layout, ClutForm form, DecodedClut *out,
                     std::string *error);
 
+/* The 5508 packed words of the "17v2" layout (as a CLUT register holds them) into the tables. */
+bool DecodeClut17v2Words(const std::vector<uint32_t> &words, DecodedClut *out, std::string *error);
+
 } // namespace tbtest
