@@ -579,7 +579,6 @@ void TbxClutView::OnSrcSelChanged()
     const QRect rect = m_srcRgb->selectionRect;
     const QImage picture = m_captured->convertToFormat(QImage::Format_RGB32);
     TbxClutZone &z = m_hsv->zones[size_t(zone)];
-    z.samples.clear();
     // Right and bottom edges excluded; only pixels of the picture.
     const int top = std::max(rect.top(), 0);
     const int bottom = std::min(rect.bottom(), picture.height());

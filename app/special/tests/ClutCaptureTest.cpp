@@ -1,7 +1,5 @@
 #include "ClutFixture.h"
 
-#include "ClutTextDecoder.h"
-
 #include "toolkit/CIEColor.h"
 #include "toolkit/ClutUtils.h"
 #include "toolkit/HsvUtils.h"
@@ -106,8 +104,8 @@ TEST_F(ClutCapture, ASampledPatchIsTurnedToItsTargetOnTheBoard)
     TUNEBENCH::LablHslhs2rgb(TUNEBENCH::hsv{121, 1.17 * 6 / 11, 0.5}, &linear);
     const EmulatorNv12Painter::Colour patch = ccm_fixture::SrgbBytes(linear);
     painter.FillRect(8, 8, 24, 20, patch);
-    yuv->SetFrames({painter.Frame()});
     BindForCapture();
+    yuv->SetFrames({painter.Frame()});
     Child<QComboBox>("cbZone")->setCurrentIndex(3);
 
     Press("btnCap");
@@ -128,18 +126,8 @@ TEST_F(ClutCapture, ASampledPatchIsTurnedToItsTargetOnTheBoard)
     Type<TbxSpinBox>("edBExp", 8);
     const double targetHue = Child<TbxDoubleSpinBox>("edOH")->value() + 10;
     Type<TbxDoubleSpinBox>("edTH", targetHue);
-    {
-        DialogAnswers answers;
-        Press("btnUse");
-        EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join('|').toStdString();
-    }
-    ASSERT_TRUE(WaitForWrite(CLUT_ADDRESS));
-    ASSERT_TRUE(WaitUntil([&]() { return BoardClut() == ItemWords(); }));
-
-    const std::vector<quint32> board = BoardClut();
-    tbtest::DecodedClut lut;
-    std::string error;
-    ASSERT_TRUE(tbtest::DecodeClut17v2Words(std::vector<uint32_t>(board.begin(), board.end()), &lut, &error)) << error;
+    ASSERT_TRUE(ApplyToBoard("btnUse"));
+    const tbtest::DecodedClut lut = Lattice(BoardClut());
     const TUNEBENCH::rgb original{view->Decode(zone.origRgb[0]), view->Decode(zone.origRgb[1]),
                                   view->Decode(zone.origRgb[2])};
     const double level[3] = {original.r * 4095, original.g * 4095, original.b * 4095};
@@ -170,7 +158,7 @@ TEST_F(ClutCapture, AFailedCaptureRestoresTheControlsAndSaysSo)
     view->GetCapture()->SetTimeLimit(600);
     link.board.SetHandler(EmulatorYuvCapture::COMMAND, nullptr);
     link.board.SetScript(EmulatorYuvCapture::COMMAND, EmulatorReply::Status(0xE7));
-    DialogAnswers answers;
+    DialogAnswers &answers = FreshAnswers();
     Press("btnCap");
     ASSERT_TRUE(WaitForRestore());
     ASSERT_TRUE(WaitUntil([&]() { return !answers.Messages().isEmpty(); }));

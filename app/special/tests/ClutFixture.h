@@ -4,6 +4,7 @@
 // the fixtures that bind the view on the emulated board, with frames to capture.
 
 #include "CcmCaptureFixture.h"
+#include "ClutTextDecoder.h"
 
 #include "special/TbxCLutHsvView.h"
 #include "special/TbxClutView.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 
+#include <optional>
 #include <string>
 
 namespace clut_fixture {
@@ -60,6 +62,16 @@ protected:
     {
         PathManager::GetInstance()->InitPaths();
         EmulatedBoard<SpecialTable>::SetUp();
+        // No box of the view may wait for a click.
+        FreshAnswers();
+    }
+
+    // Answers to the dialogs from here on, with an empty record.
+    DialogAnswers &FreshAnswers()
+    {
+        dialogs.reset();
+        dialogs.emplace();
+        return *dialogs;
     }
 
     void TearDown() override
@@ -73,6 +85,9 @@ protected:
     {
         Load(ClutTable(params, words));
         link.board.SetHandler(EmulatorYuvCapture::COMMAND, yuv);
+        EmulatorNv12Painter grey(ccm_fixture::FRAME_WIDTH, ccm_fixture::FRAME_HEIGHT, ccm_fixture::BT601);
+        grey.Fill(ccm_fixture::GREY);
+        yuv->SetFrames({grey.Frame()});
         link.board.SetRegister(1, CSC_ADDRESS, EmulatorNv12Painter::CscBytes(ccm_fixture::BT601));
         for (size_t i = 0; i < std::size(ccm_fixture::MODULE_SWITCHES); ++i)
             Modules()->QueryItem(QLatin1String(ccm_fixture::MODULE_SWITCHES[i]))->SetValue(i == 5 ? 1 : 0, 0, false);
@@ -123,6 +138,27 @@ protected:
         return words;
     }
 
+    // Presses button, which writes the CLUT without a message; true once the board holds the item.
+    bool ApplyToBoard(const char *button)
+    {
+        DialogAnswers &answers = FreshAnswers();
+        Press(button);
+        EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join('|').toStdString();
+        return WaitForWrite(CLUT_ADDRESS) && WaitUntil([&]() { return BoardClut() == ItemWords(); });
+    }
+
+    // The lattices of the first 5508 words.
+    static tbtest::DecodedClut Lattice(const std::vector<quint32> &words)
+    {
+        tbtest::DecodedClut decoded;
+        std::string error;
+        const size_t count = std::min<size_t>(words.size(), PACKED_WORDS);
+        EXPECT_TRUE(tbtest::DecodeClut17v2Words(std::vector<uint32_t>(words.begin(), words.begin() + count), &decoded,
+                                                &error))
+            << error;
+        return decoded;
+    }
+
     template <typename W>
     W *Child(const char *name) const
     {
@@ -143,6 +179,7 @@ protected:
     std::string Tmp(const QString &name) const { return dir.filePath(name).toStdString(); }
 
     std::shared_ptr<EmulatorYuvCapture> yuv = std::make_shared<EmulatorYuvCapture>();
+    std::optional<DialogAnswers> dialogs;
     std::unique_ptr<TbxClutView> view;
     TbxCLutHsvView *map = nullptr;
     QByteArray switches;

@@ -124,7 +124,7 @@ TEST_F(ClutView, ExportsInTheChipsLayoutAndImportsItBack)
             for (int i = 0; i <= 24; ++i)
                 map->SetHsvEntry(b, k, i, TUNEBENCH::zxHSV_COORDINATE{15.0 * i + 12, map->grid.satNodes[k], 0.0});
     const QString path = dir.filePath(QStringLiteral("lut.txt"));
-    DialogAnswers answers;
+    DialogAnswers &answers = FreshAnswers();
     answers.File(path);
     Press("btnExportLut");
     ASSERT_EQ(answers.Messages(),
@@ -152,11 +152,7 @@ TEST_F(ClutView, ExportsInTheChipsLayoutAndImportsItBack)
     answers.File(path);
     Press("btnImportLut");
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Information: The clut file have been imported successfully."));
-    const std::vector<quint32> words = ItemWords();
-    std::vector<uint32_t> packed(words.begin(), words.end());
-    tbtest::DecodedClut fromItem;
-    std::string error;
-    ASSERT_TRUE(tbtest::DecodeClut17v2Words(packed, &fromItem, &error)) << error;
+    const tbtest::DecodedClut fromItem = Lattice(ItemWords());
     EXPECT_EQ(fromItem.red, decoded.red);
     EXPECT_EQ(fromItem.blue, decoded.blue);
     // The map follows the item: the colours turned again, near the exported hues.
@@ -179,7 +175,7 @@ TEST_F(ClutView, AnotherLayoutNameLeavesTheChosenFileAlone)
         Bind();
         const QString path = dir.filePath(QStringLiteral("kept.txt"));
         ASSERT_TRUE(WriteFile(path, "user data"));
-        DialogAnswers answers;
+        DialogAnswers &answers = FreshAnswers();
         answers.File(path);
         Press("btnExportLut");
         EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("Error: Ver not match.")}) << version;
@@ -193,7 +189,7 @@ TEST_F(ClutView, The27PointLayoutPrintsItsEmptyTable)
     LoadBoard(ClutParams(QStringLiteral("27v1")));
     Bind();
     const QString path = dir.filePath(QStringLiteral("lut27.txt"));
-    DialogAnswers answers;
+    DialogAnswers &answers = FreshAnswers();
     answers.File(path);
     Press("btnExportLut");
     tbtest::DecodedClut decoded;
@@ -214,21 +210,11 @@ TEST_F(ClutView, TheOnlineApplicationWritesTheItemToTheBoard)
         ClutItem()->SetValue(1000 + i, PACKED_WORDS + i, false);
     Bind();
     map->SetHsvEntry(4, 6, 3, TUNEBENCH::zxHSV_COORDINATE{75.0, 0.8, 0.0});
-    {
-        DialogAnswers answers;
-        Press("btnApp");
-        EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join('|').toStdString();
-    }
-    ASSERT_TRUE(WaitForWrite(CLUT_ADDRESS));
-    ASSERT_TRUE(WaitUntil([&]() { return BoardClut() == ItemWords(); }));
+    ASSERT_TRUE(ApplyToBoard("btnApp"));
     const std::vector<quint32> words = ItemWords();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(words[size_t(PACKED_WORDS + i)], quint32(1000 + i));
-    tbtest::DecodedClut decoded;
-    std::string error;
-    ASSERT_TRUE(tbtest::DecodeClut17v2Words(std::vector<uint32_t>(words.begin(), words.begin() + PACKED_WORDS),
-                                            &decoded, &error))
-        << error;
+    const tbtest::DecodedClut decoded = Lattice(words);
     const clut_calibrate_17v1 &lut = view->GetTables().Lut17();
     EXPECT_EQ(decoded.red[289 * 12 + 17 * 4 + 9], Low10(lut.red_lut[12][4][9]));
 }
