@@ -23,11 +23,21 @@ void EmulatorJpegCapture::SetHeadLayout(HeadLayout layout)
     m_layout = layout;
 }
 
+void EmulatorJpegCapture::SetFailureStatus(int status)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failureStatus = status;
+}
+
 EmulatorCaptureHandler::Plan EmulatorJpegCapture::MakePlan(const EmulatorPacket &packet) const
 {
     Plan plan;
     if (packet.address < FIRST_ADDRESS || packet.address > LAST_ADDRESS) {
         plan.status = STATUS_FAILED;
+        return plan;
+    }
+    if (m_failureStatus >= 0) {
+        plan.status = m_failureStatus;
         return plan;
     }
     const QList<EmulatorJpegPicture> pictures = m_pictures;

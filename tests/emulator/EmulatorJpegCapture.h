@@ -30,6 +30,8 @@ public:
 
     void SetPictures(const QList<EmulatorJpegPicture> &pictures);
     void SetHeadLayout(HeadLayout layout);
+    // The board answers with this error status in place of the pictures (-1: the pictures).
+    void SetFailureStatus(int status);
 
 protected:
     Plan MakePlan(const EmulatorPacket &packet) const override;
@@ -37,4 +39,5 @@ protected:
 private:
     QList<EmulatorJpegPicture> m_pictures;
     HeadLayout m_layout = HeadLayout::Capture;
+    int m_failureStatus = -1;
 };

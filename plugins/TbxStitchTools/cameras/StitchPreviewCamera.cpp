@@ -4,7 +4,7 @@
 
 void StitchPreviewCamera::SetIndex(int n)
 {
-    m_imageName = TbxStitch::kPreviewCameraPrefix + QString::number(n);
+    m_imageName = (m_prefix.isEmpty() ? TbxStitch::kPreviewCameraPrefix : m_prefix) + QString::number(n);
     m_lutName = TbxStitch::kPreviewMeshPrefix + QString::number(n);
 }
 

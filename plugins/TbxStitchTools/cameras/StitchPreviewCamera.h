@@ -2,11 +2,14 @@
 
 #include "cameras/StitchCameraImage.h"
 
-// One camera of the stitch preview: its image copied as "camera_<n>", its mesh file copied as
-// "mesh_<n>.bin", and a working copy of the image that the auto fine-tuning page turns.
+// One camera of the stitch preview: its image copied as "<prefix><n>" ("camera_" unless another
+// page sets its own prefix), its mesh file copied as "mesh_<n>.bin", and a working copy of the
+// image that the auto fine-tuning page turns.
 class StitchPreviewCamera
 {
 public:
+    // The name prefix of the image copy; takes effect with the next SetIndex.
+    void SetPrefix(const QString &prefix) { m_prefix = prefix; }
     void SetIndex(int n);
     bool LoadImage(const QString &path) { return m_image.Load(path, m_imageName); }
     // Copies the mesh file; a failure leaves the camera without a mesh.
@@ -28,4 +31,5 @@ private:
     bool m_lutLoaded = false;
     QString m_lutName;
     QString m_imageName;
+    QString m_prefix;
 };

@@ -1,5 +1,6 @@
 #include "conversion/TbxStitchConversionManager.h"
 
+#include "conversion/StitchLutPayload.h"
 #include "conversion/StitchRoute.h"
 #include "shell/TbxStitchConstants.h"
 #include "shell/TbxStitchTasks.h"
@@ -26,20 +27,12 @@ namespace {
 constexpr std::uint32_t kNoLens = 0xFFFFFFFFu;
 // A LUT file of the library is 4 MiB; nothing near this size is a LUT.
 constexpr qint64 kMaxLutBytes = qint64(64) << 20;
-// The serial link carries small writes only.
-constexpr size_t kSerialLimit = 65536;
 const char *const kAccuracyNames[] = {"HIGH", "LOW"};
 
 const QString kIncomplete = QStringLiteral("The data file is imcomplete, please check your file and try again.");
 const QString kPtsIncomplete = QStringLiteral("The data file is imcomplete, please check you file and try again.");
 
 std::uint32_t ToUInt(const QString &text) { return text.trimmed().toUInt(nullptr, 10); }
-
-void Append(std::vector<unsigned char> &payload, const void *data, size_t length)
-{
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    payload.insert(payload.end(), bytes, bytes + length);
-}
 
 } // namespace
 
@@ -313,20 +306,11 @@ bool TbxStitchConversionManager::LoadLutFiles(const QString &prefix)
 
 bool TbxStitchConversionManager::BuildLutPayload(std::vector<unsigned char> &payload)
 {
-    payload.clear();
-    const std::int32_t accuracy = m_lutAccuracy;
     const std::uint16_t count = std::uint16_t(m_routes.size());
-    Append(payload, &accuracy, 4);
-    for (int i = 0; i < 3; ++i)
-        Append(payload, &count, 2);
-    for (const auto &route : m_routes) {
-        const std::uint32_t pipe = route->GetPipe();
-        const std::uint32_t size = route->GetLut().count;
-        Append(payload, &pipe, 4);
-        Append(payload, &size, 4);
-        if (size)
-            Append(payload, route->GetLut().data, size);
-    }
+    std::vector<StitchLutPayload::Lut> luts;
+    for (const auto &route : m_routes)
+        luts.push_back({route->GetPipe(), route->GetLut().data, route->GetLut().count});
+    payload = StitchLutPayload::Build(m_lutAccuracy, {count, count, count}, luts);
     return true;
 }
 
@@ -340,20 +324,9 @@ bool TbxStitchConversionManager::ApplyLutToBoard()
         SetLastError(QStringLiteral("Memory overflow."));
         return false;
     }
-    Communicator *communicator = Communicator::GetInstance();
-    if (communicator->IsSerialLink() && payload.size() > kSerialLimit) {
-        SetLastError(QStringLiteral("The LUTs (%1 bytes) are too large for the serial link: connect the board through the network.")
-                         .arg(payload.size()));
-        return false;
-    }
-    if (!m_request->SetSendLength(unsigned(payload.size()))) {
-        SetLastError(QStringLiteral("Failed to allocate memory for parameters applying."));
-        return false;
-    }
-    std::memcpy(m_request->GetSendBuffer(), payload.data(), payload.size());
-    if (!communicator->AddRequest(m_request.get())) {
-        const QString text = communicator->GetLaseErrorMessage();
-        SetLastError(text.isEmpty() ? QStringLiteral("The communicator is not ready.") : text);
+    QString error;
+    if (!StitchLutPayload::Queue(*m_request, payload, error)) {
+        SetLastError(error);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "colour/TbxStitchColorCorrectionDlg.h"
 #include "colour/TbxStitchColorCorrectionManager.h"
 #include "conversion/TbxStitchConversionDlg.h"
+#include "finetune/TbxStitchAutoFineTuningView.h"
 #include "image/TbxStitchImageDlg.h"
 #include "mask/TbxStitchMaskConverterDlg.h"
 #include "preview/TbxStitchPreviewDlg.h"
@@ -33,6 +34,7 @@ QWidget *Conversion(const TbxStitchToolsDlg &dialog) { return dialog.ConversionP
 QWidget *ColorCorrection(const TbxStitchToolsDlg &dialog) { return dialog.ColorCorrectionPage(); }
 QWidget *MaskConverter(const TbxStitchToolsDlg &dialog) { return dialog.MaskConverterPage(); }
 QWidget *Preview(const TbxStitchToolsDlg &dialog) { return dialog.PreviewPage(); }
+QWidget *AutoFineTuning(const TbxStitchToolsDlg &dialog) { return dialog.AutoFineTuningPage(); }
 QWidget *Tuning(const TbxStitchToolsDlg &dialog) { return dialog.TuningPage(); }
 QWidget *Image(const TbxStitchToolsDlg &dialog) { return dialog.ImagePage(); }
 
@@ -60,7 +62,8 @@ std::vector<TbxStitchToolsDlg::TabRow> TbxStitchToolsDlg::TabLayout(const QStrin
             {"Stitch Conversion", &Conversion},
             {"Stitch Color Correction", &ColorCorrection},
             {"Stitch Mask Converter", &MaskConverter},
-            {"Stitch Preview", &Preview}};
+            {"Stitch Preview", &Preview},
+            {"Stitch Auto Fine Tuning", &AutoFineTuning}};
 }
 
 TbxStitchToolsDlg::TbxStitchToolsDlg(QWidget *parent)
@@ -78,6 +81,7 @@ TbxStitchToolsDlg::~TbxStitchToolsDlg()
     disconnect(TbxStitchColorCorrectionManager::GetInstance(), nullptr, this, nullptr);
     m_imagePage.reset();
     m_tuningPage.reset();
+    m_autoFineTuningPage.reset();
     m_previewPage.reset();
     m_maskConverterPage.reset();
     m_colorCorrectionPage.reset();
@@ -137,8 +141,8 @@ bool TbxStitchToolsDlg::Init()
 bool TbxStitchToolsDlg::CreatePages()
 {
     if (!CreatePage(m_calibrationPage) || !CreatePage(m_conversionPage) || !CreatePage(m_colorCorrectionPage)
-        || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage) || !CreatePage(m_tuningPage)
-        || !CreatePage(m_imagePage))
+        || !CreatePage(m_maskConverterPage) || !CreatePage(m_previewPage) || !CreatePage(m_autoFineTuningPage)
+        || !CreatePage(m_tuningPage) || !CreatePage(m_imagePage))
         return false;
     AddTabs();
     return true;
@@ -148,7 +152,7 @@ std::vector<QWidget *> TbxStitchToolsDlg::Pages() const
 {
     std::vector<QWidget *> pages;
     for (QWidget *page : {Calibration(*this), Conversion(*this), ColorCorrection(*this), MaskConverter(*this),
-                          Preview(*this), Tuning(*this), Image(*this)}) {
+                          Preview(*this), AutoFineTuning(*this), Tuning(*this), Image(*this)}) {
         if (page)
             pages.push_back(page);
     }

@@ -13,6 +13,7 @@ class QTabWidget;
 class TbxStitchCalibrationDlg;
 class TbxStitchConversionDlg;
 class TbxStitchColorCorrectionDlg;
+class TbxStitchAutoFineTuningView;
 class TbxStitchMaskConverterDlg;
 class TbxStitchPreviewDlg;
 class TbxStitchTuningDlg;
@@ -47,6 +48,7 @@ public:
     TbxStitchColorCorrectionDlg *ColorCorrectionPage() const { return m_colorCorrectionPage.get(); }
     TbxStitchMaskConverterDlg *MaskConverterPage() const { return m_maskConverterPage.get(); }
     TbxStitchPreviewDlg *PreviewPage() const { return m_previewPage.get(); }
+    TbxStitchAutoFineTuningView *AutoFineTuningPage() const { return m_autoFineTuningPage.get(); }
     TbxStitchTuningDlg *TuningPage() const { return m_tuningPage.get(); }
     TbxStitchImageDlg *ImagePage() const { return m_imagePage.get(); }
     // The pages, in creation order.
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<TbxStitchColorCorrectionDlg> m_colorCorrectionPage;
     std::unique_ptr<TbxStitchMaskConverterDlg> m_maskConverterPage;
     std::unique_ptr<TbxStitchPreviewDlg> m_previewPage;
+    std::unique_ptr<TbxStitchAutoFineTuningView> m_autoFineTuningPage;
     std::unique_ptr<TbxStitchTuningDlg> m_tuningPage;
     std::unique_ptr<TbxStitchImageDlg> m_imagePage;
 };

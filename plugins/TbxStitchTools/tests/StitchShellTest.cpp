@@ -96,7 +96,7 @@ TEST_F(StitchShell, TheTabsFollowTheChipOfTheLoadedTable)
 {
     const QStringList sixTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Conversion"),
                                       QStringLiteral("Stitch Color Correction"), QStringLiteral("Stitch Mask Converter"),
-                                      QStringLiteral("Stitch Preview")};
+                                      QStringLiteral("Stitch Preview"), QStringLiteral("Stitch Auto Fine Tuning")};
     const QStringList fourTabLayout = {QStringLiteral("Stitch Calibration"), QStringLiteral("Stitch Color Correction"),
                                        QStringLiteral("Stitch Tuning"), QStringLiteral("Stitch Image")};
     EXPECT_EQ(Tabs(*OpenWindow()), sixTabLayout); // no table
@@ -112,7 +112,7 @@ TEST_F(StitchShell, TheTabsFollowTheChipOfTheLoadedTable)
         std::unique_ptr<TbxStitchToolsDlg> window = OpenWindow();
         EXPECT_EQ(Tabs(*window), c.tabs);
         // Pages that are no tabs are created and owned all the same.
-        EXPECT_EQ(window->Pages().size(), 7u);
+        EXPECT_EQ(window->Pages().size(), 8u);
     }
     TbxDebugManager::getInstance()->Reset();
 }
@@ -173,12 +173,13 @@ TEST_F(StitchShell, DestroyingTheWindowDeletesEveryPageOnce)
         pages.emplace_back(page);
         QObject::connect(page, &QObject::destroyed, [&destroyed] { ++destroyed; });
     }
-    ASSERT_EQ(pages.size(), 7u);
+    ASSERT_EQ(pages.size(), 8u);
     EXPECT_EQ(pages[1]->parent(), nullptr) << "the conversion page is no tab of this layout";
     EXPECT_EQ(pages[3]->parent(), nullptr) << "nor is the mask converter";
     EXPECT_EQ(pages[4]->parent(), nullptr) << "nor is the preview";
+    EXPECT_EQ(pages[5]->parent(), nullptr) << "nor is the auto fine tuning";
     window.reset();
-    EXPECT_EQ(destroyed, 7);
+    EXPECT_EQ(destroyed, 8);
     for (const QPointer<QWidget> &page : pages)
         EXPECT_TRUE(page.isNull());
     TbxDebugManager::getInstance()->Reset();
