@@ -755,6 +755,11 @@ bool TbxStitchAutoFineTuningView::ReadParameterGroups()
     TbxRegPage *page = ParameterPage();
     if (!page || page->GetParameters().empty())
         return false;
+    // without the link no read is queued and the items hold older values
+    if (Communicator::GetInstance()->GetState() != Communicator::STATE_CONNECTED) {
+        ShowError(kNotReady);
+        return false;
+    }
     std::vector<TbxRegGroup *> groups;
     for (const auto &parameter : page->GetParameters()) {
         QString pageId, groupId, item;
