@@ -44,7 +44,7 @@ TEST(StitchToolsPlugin, TheComponentManagerLoadsItAndReleaseDeletesTheWindow)
     component->Release(); // no window yet: nothing happens
     QPointer<QWidget> window = ExpectShownWindow(*component, QLatin1String(kToolName));
     ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->count(), 5);
+    EXPECT_EQ(window->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->count(), 6);
     EXPECT_EQ(Status(*window), QStringLiteral("Ready."));
 
     // Released while a calibration run is on the pool: the run ends first, its end reaches no page.
