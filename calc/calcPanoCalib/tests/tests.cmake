@@ -195,3 +195,13 @@ tb_add_gtest(calcPanoCalibProductionCalibrationTest
   LIBS calcPanoCalib calcPanoCalibCore tunebench_rigrender opencv_imgcodecs)
 target_include_directories(calcPanoCalibProductionCalibrationTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching
                                                                   ${CMAKE_CURRENT_LIST_DIR}/interface)
+
+# Prepared-chessboard jobs: board matching and mask crops on camera images with known boards,
+# and the job readers.
+tb_add_gtest(calcPanoCalibPreparedBoardsTest
+  SOURCES
+    tests/preparation/BoardImages.h
+    tests/preparation/BoardImages.cpp
+    tests/preparation/ChessboardMatchingTest.cpp
+    tests/preparation/PreparedJobTest.cpp
+  LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePaths)

@@ -3,7 +3,13 @@
 #include "interface/quoted_value.h"
 #include "interface/text_numbers.h"
 #include "pipelines/frame_files.h"
+#include "pipelines/preparation_texts.h"
 
+#include "file_paths.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <cstdio>
 #include <iostream>
 
 namespace panocalib {
@@ -15,7 +21,27 @@ constexpr int kFormatError = 5;
 constexpr int kOutOfRange = 7;
 constexpr std::size_t kMaxCameras = 8;
 
-enum class Section { top, cameras, sets };
+enum class Section { top, cameras, sets, masks };
+
+namespace text = preparation_text;
+
+// The job counts and flags of a prepared-chessboard job, as read so far.
+struct PreparedJobValues {
+    int camera_count = 0;
+    int chessboard_count = 0;
+    int min_chessboard_count = -1;
+    int long_edge = -1;
+    int rotate_180 = -1;
+    int auto_version = 1;
+
+    int pair_count() const { return camera_count - 1; }
+};
+
+// The integer after the colon of line, read as "%d"; false when there is none.
+bool integer_after_colon(const std::string &line, std::size_t colon, int &value)
+{
+    return std::sscanf(line.c_str() + colon + 1, "%d", &value) == 1;
+}
 
 // One key of a line and its value: the key text runs from the scan position to the colon, the
 // value from two characters after it to the last comma before the next colon (or to the end).
@@ -94,8 +120,9 @@ class ConfigReader
 {
 public:
     ConfigReader(std::vector<CameraInfo> &cameras, std::vector<CalibrationSetFiles> &sets, CalibrationJobPaths &paths,
-                 StringPool &pool, std::int32_t file_type, bool save_frames)
-        : cameras_(cameras), sets_(sets), paths_(paths), pool_(pool), file_type_(file_type), save_frames_(save_frames)
+                 StringPool &pool, std::int32_t file_type, bool save_frames, PreparedBoardOutputs *prepared)
+        : cameras_(cameras), sets_(sets), paths_(paths), pool_(pool), file_type_(file_type), save_frames_(save_frames),
+          prepared_(prepared)
     {
     }
 
@@ -108,6 +135,11 @@ public:
         }
         for (const std::string &line : lines) {
             const int result = read_line(line);
+            if (result != 0)
+                return result;
+        }
+        if (prepared_ != nullptr) {
+            const int result = prepare_boards();
             if (result != 0)
                 return result;
         }
@@ -128,6 +160,9 @@ private:
             return read_camera_line(line);
         case Section::sets:
             return read_set_line(line);
+        case Section::masks:
+            read_mask_line(line);
+            return 0;
         }
         return 0;
     }
@@ -140,6 +175,15 @@ private:
             if (colon == std::string::npos)
                 return 0;
             const std::string key = line.substr(position, colon - position);
+            if (prepared_ != nullptr) {
+                bool taken = false;
+                const int result = read_job_value(key, line, colon, taken);
+                if (result != 0 || taken)
+                    return result;
+                const int check = check_job_values();
+                if (check != 0)
+                    return check;
+            }
             if (key == "camera_info") {
                 section_ = Section::cameras;
                 return 0;
@@ -174,7 +218,150 @@ private:
             folder += '\\';
         paths_.base_directory = folder;
         base_listing_.clear();
+        if (prepared_ != nullptr) {
+            const int result = copy_camera_images();
+            if (result != 0)
+                return result;
+        }
         return list_sorted(folder, base_listing_);
+    }
+
+    // One of the job counts and flags of a prepared job; taken tells whether key was one.
+    int read_job_value(const std::string &key, const std::string &line, std::size_t colon, bool &taken)
+    {
+        struct JobKey {
+            const char *key;
+            const char *echo;
+            const char *missing;
+            int *value;
+            bool automatic_only;
+        };
+        const JobKey keys[] = {
+            {"IsAuto_Version", " IsAuto_Version = ", text::kNoAutoVersion, &job_.auto_version, false},
+            {"camera_count", " Camera_count = ", text::kNoCameraCount, &job_.camera_count, false},
+            {"chessboard_count", " Chessboard_count = ", text::kNoChessboardCount, &job_.chessboard_count, false},
+            {"Min_ChessboardCount_Limit", " Min_ChessboardCount_Limit = ", text::kNoMinCount,
+             &job_.min_chessboard_count, true},
+            {"IsLongEdgeStitching", " IsLongEdgeStitching = ", text::kNoLongEdge, &job_.long_edge, true},
+            {"IsRotating180", " IsRotating180 = ", text::kNoRotating, &job_.rotate_180, true},
+        };
+        for (const JobKey &k : keys) {
+            if (key != k.key)
+                continue;
+            if (k.automatic_only && job_.auto_version != 0 && job_.auto_version != 1)
+                return 0; // not a key of this job: reported as unrecognised
+            taken = true;
+            const bool read = integer_after_colon(line, colon, *k.value);
+            if (k.automatic_only && job_.auto_version != 1)
+                return 0;
+            if (!read) {
+                std::cout << k.missing << std::endl << std::endl;
+                return kCannotOpen;
+            }
+            std::cout << text::kEcho << k.echo << *k.value << std::endl;
+            return 0;
+        }
+        return 0;
+    }
+
+    // The counts and flags read so far, checked before every other top-level key.
+    int check_job_values() const
+    {
+        if (job_.camera_count < 2 || job_.chessboard_count < 1) {
+            std::cout << text::kBadCounts << std::endl << std::endl;
+            return kCannotOpen;
+        }
+        if (job_.auto_version == 1) {
+            if (job_.long_edge >= 2 || job_.rotate_180 >= 2) {
+                std::cout << text::kBadFlags << std::endl << std::endl;
+                return kCannotOpen;
+            }
+            if (job_.min_chessboard_count <= 0) {
+                std::cout << text::kBadMinCount << std::endl << std::endl;
+                return kCannotOpen;
+            }
+        }
+        return 0;
+    }
+
+    // Every camera image of every neighbouring pair written once per board of the pair.
+    int copy_camera_images() const
+    {
+        const std::string &base = paths_.base_directory;
+        for (int i = 0; i < job_.pair_count(); ++i) {
+            const cv::Mat images[2] = {read_camera_image(i), read_camera_image(i + 1)};
+            if (images[0].empty() || images[1].empty()) {
+                std::cout << text::kInsufficientInput << std::endl;
+                return kCannotOpen;
+            }
+            for (int k = 0; k < job_.chessboard_count; ++k)
+                for (int side = 0; side < 2; ++side) {
+                    const std::string copy = base + "camera" + std::to_string(i + side) + "_" + std::to_string(i) +
+                                             std::to_string(i + 1) + "_" + std::to_string(k) + ".jpg";
+                    if (!write_copy(copy, images[side])) {
+                        std::cout << text::kInsufficientInput << std::endl;
+                        return kCannotOpen;
+                    }
+                }
+        }
+        std::cout << text::kCopyCompleted << std::endl;
+        return 0;
+    }
+
+    cv::Mat read_camera_image(int camera) const
+    {
+        const std::string path = paths_.base_directory + "camera" + std::to_string(camera) + ".jpg";
+        return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
+    }
+
+    static bool write_copy(const std::string &path, const cv::Mat &image)
+    {
+        try {
+            return cv::imwrite(calcfiles::native_path(path), image);
+        } catch (const cv::Exception &) {
+            return false;
+        }
+    }
+
+    // A "name: x y width height" line of the mask section appends one rectangle.
+    void read_mask_line(const std::string &line)
+    {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || line.compare(0, colon, "mask_sets") == 0)
+            return;
+        MaskRect rect;
+        if (std::sscanf(line.c_str() + colon + 1, "%d %d %d %d", &rect.x, &rect.y, &rect.width, &rect.height) == 4)
+            prepared_->mask_rects.push_back(rect);
+    }
+
+    // The end of a prepared job: the copies cut by the masks or replaced by the found boards.
+    int prepare_boards()
+    {
+        if (cameras_.empty() || sets_.empty()) {
+            std::cout << text::kNoCamerasOrSets << std::endl << std::endl;
+            return kCannotOpen;
+        }
+        const std::string &base = paths_.base_directory;
+        if (job_.auto_version == 0) {
+            const std::size_t expected = 2 * std::size_t(std::max(job_.pair_count(), 0)) *
+                                         std::size_t(std::max(job_.chessboard_count, 0));
+            if (prepared_->mask_rects.size() != expected) {
+                std::cout << std::endl << text::kUnmatchedMask << std::endl;
+                return kCannotOpen;
+            }
+            if (!crop_chessboards_by_mask(prepared_->mask_rects, base, job_.pair_count(), job_.chessboard_count,
+                                          prepared_->crop_origins))
+                return kCannotOpen;
+            std::cout << text::kMaskCorrect << std::endl << text::kCropCompleted << std::endl;
+        } else if (job_.auto_version == 1) {
+            const CalibrationSetFiles &first = sets_.front();
+            if (!match_chessboards(job_.pair_count(), job_.chessboard_count, cameras_.front().width,
+                                   cameras_.front().height, base, job_.min_chessboard_count, job_.long_edge,
+                                   job_.rotate_180, prepared_->match_status, first.board_shape[0],
+                                   first.board_shape[1]))
+                return kCannotOpen;
+        }
+        return 0;
     }
 
     // The sorted listing of folder; 5 when it cannot be listed or holds nothing.
@@ -280,6 +467,10 @@ private:
         KeyValue kv;
         std::size_t position = 0;
         while (next_key_value(line, position, kv)) {
+            if (prepared_ != nullptr && holds(kv.key, "mask_info")) {
+                section_ = Section::masks;
+                return 0;
+            }
             const int result = read_set_key(kv, line);
             if (result != 0)
                 return result;
@@ -512,26 +703,95 @@ private:
     StringPool &pool_;
     const std::int32_t file_type_;
     const bool save_frames_;
+    PreparedBoardOutputs *const prepared_; // null for a model-calibration job
 
     Section section_ = Section::top;
     std::vector<std::string> base_listing_;
     CameraPresence camera_presence_;
     SetPresence presence_;
     std::vector<std::string> subdirectories_;
+    PreparedJobValues job_;
 };
 
 } // namespace
 
 int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<CalibrationSetFiles> &sets,
                             CalibrationJobPaths &paths, StringPool &pool, const std::string &path,
-                            std::int32_t file_type, bool save_frames, int variant)
+                            std::int32_t file_type, bool save_frames, PreparedBoardOutputs &prepared, int variant)
 {
-    if (variant != kModelCalibrationJob) {
+    if (variant != kModelCalibrationJob && variant != kPreparedChessboardJob) {
         std::cout << "Unsupported configuration variant: " << variant << std::endl;
         return kOutOfRange;
     }
-    ConfigReader reader(cameras, sets, paths, pool, file_type, save_frames);
+    ConfigReader reader(cameras, sets, paths, pool, file_type, save_frames,
+                        variant == kPreparedChessboardJob ? &prepared : nullptr);
     return reader.read(path);
+}
+
+int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<CalibrationSetFiles> &sets,
+                            CalibrationJobPaths &paths, StringPool &pool, const std::string &path,
+                            std::int32_t file_type, bool save_frames, int variant)
+{
+    PreparedBoardOutputs unused;
+    return read_calibration_config(cameras, sets, paths, pool, path, file_type, save_frames, unused, variant);
+}
+
+namespace {
+
+// The text between the first and the last single quote of value, else value itself.
+std::string prefix_value(const std::string &value)
+{
+    const std::size_t first = value.find('\'');
+    const std::size_t last = value.rfind('\'');
+    if (first == std::string::npos || last == first)
+        return value;
+    return value.substr(first + 1, last - first - 1);
+}
+
+bool starts_in_first_column(const std::string &line)
+{
+    return !line.empty() && line[0] != ' ' && line[0] != '\t';
+}
+
+} // namespace
+
+int read_mask_job_config(MaskJobValues &values, StringPool &pool, const std::string &path)
+{
+    std::vector<std::string> lines;
+    if (!read_text_lines(path, lines)) {
+        std::cout << "Couldn't open: " << path << std::endl;
+        return kCannotOpen;
+    }
+    enum class MaskSection { top, cameras, masks } section = MaskSection::top;
+    int result = kFormatError;
+    for (const std::string &line : lines) {
+        const std::size_t colon = line.find(':');
+        const std::string key = colon == std::string::npos ? std::string() : line.substr(0, colon);
+        if (section == MaskSection::cameras && colon != std::string::npos && starts_in_first_column(line))
+            section = MaskSection::top;
+        if (section == MaskSection::top) {
+            if (key == "mask_info")
+                section = MaskSection::masks;
+            else if (key == "camera_info")
+                section = MaskSection::cameras;
+            continue;
+        }
+        if (section != MaskSection::masks)
+            continue;
+        result = 0;
+        KeyValue kv;
+        for (std::size_t position = 0; next_key_value(line, position, kv); position = kv.next) {
+            if (holds(kv.key, "convergence_distance")) {
+                values.convergence_distance = leading_double(kv.value);
+            } else if (holds(kv.key, "cube_face_size")) {
+                values.cube_face_size = leading_int(kv.value);
+            } else if (holds(kv.key, "output_prefix") || holds(kv.key, "mask_prefix")) {
+                pool.push_back(prefix_value(kv.value));
+                (holds(kv.key, "output_prefix") ? values.output_prefix : values.mask_prefix) = pool.back();
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace panocalib

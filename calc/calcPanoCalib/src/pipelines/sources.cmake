@@ -6,6 +6,9 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/camera_alignment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chessboard_detection.h
   ${CMAKE_CURRENT_LIST_DIR}/chessboard_detection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chessboard_preparation.h
+  ${CMAKE_CURRENT_LIST_DIR}/chessboard_preparation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/preparation_texts.h
   ${CMAKE_CURRENT_LIST_DIR}/model_calibration.h
   ${CMAKE_CURRENT_LIST_DIR}/model_calibration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_calibration_steps.h
