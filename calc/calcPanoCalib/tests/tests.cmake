@@ -205,3 +205,11 @@ tb_add_gtest(calcPanoCalibPreparedBoardsTest
     tests/preparation/ChessboardMatchingTest.cpp
     tests/preparation/PreparedJobTest.cpp
   LIBS calcPanoCalibCore opencv_imgproc opencv_imgcodecs calcFilePaths)
+
+# The per-set calibration on a rendered prepared-chessboard job.
+tb_add_gtest(calcPanoCalibSetCalibrationTest
+  SOURCES
+    tests/calibration/ModelRoundTrip.h
+    tests/calibration/ModelRoundTrip.cpp
+    tests/preparation/SetCalibrationTest.cpp
+  LIBS calcPanoCalibCore opencv_imgcodecs tunebench_rigrender)

@@ -44,6 +44,8 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/entry_guard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_line.h
   ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/set_calibration_entry.h
+  ${CMAKE_CURRENT_LIST_DIR}/set_calibration_entry.cpp
 )
 # The exported entry points, sources of the shared library itself.
 target_sources(calcPanoCalib PRIVATE

@@ -1,0 +1,66 @@
+#include "interface/set_calibration_entry.h"
+
+#include "interface/entry_guard.h"
+#include "interface/qa_reports.h"
+#include "interface/result_codes.h"
+#include "pipelines/calibration_config.h"
+#include "pipelines/set_calibration.h"
+
+#include <algorithm>
+
+namespace panocalib {
+
+namespace {
+
+constexpr int kBadArgument = 6;
+constexpr std::size_t kMinCameras = 2;
+constexpr std::size_t kMaxCameras = 8;
+
+bool has_frames(const CalibrationSetFiles &set)
+{
+    return !set.cameras.empty() && !set.cameras[0].files.empty();
+}
+
+int set_calibration_job(const char *config_path, QaMeasures &qa, std::int32_t *match_status)
+{
+    std::vector<CameraInfo> cameras;
+    std::vector<CalibrationSetFiles> sets;
+    CalibrationJobPaths paths;
+    StringPool pool;
+    PreparedBoardOutputs prepared;
+    prepared.match_status = match_status != nullptr ? *match_status : 0;
+    const int read = read_calibration_config(cameras, sets, paths, pool, config_path, 0, true, prepared,
+                                             kPreparedChessboardJob);
+    if (match_status != nullptr)
+        *match_status = prepared.match_status;
+    if (cameras.size() < kMinCameras || cameras.size() > kMaxCameras)
+        return kBadArgument;
+    if (read != 0)
+        return map_result_code(read);
+    sets.erase(std::remove_if(sets.begin(), sets.end(), [](const CalibrationSetFiles &set) { return !has_frames(set); }),
+               sets.end());
+    qa = QaMeasures();
+    const int status = set_calibration(paths.input_filename, paths.output_filename, paths.base_directory, cameras, sets,
+                                       qa, prepared.crop_origins);
+    if (status == 0)
+        write_qa_reports(paths.output_filename.c_str(), cameras.back().lens, qa, cameras.size());
+    return map_result_code(status);
+}
+
+} // namespace
+
+std::int32_t run_set_calibration(const char *config_path, avs_calibration_result *result, std::int32_t *match_status)
+{
+    return run_guarded("run_set_calibration", [&] {
+        if (config_path == nullptr || result == nullptr)
+            return kBadArgument;
+        QaMeasures qa;
+        const int code = set_calibration_job(config_path, qa, match_status);
+        result->max_reprojection_error = qa.max_reprojection_error;
+        result->mean_reprojection_error = qa.mean_reprojection_error;
+        result->matched_point_count = double(qa.matched_points);
+        return code;
+    });
+}
+
+} // namespace panocalib
