@@ -6,20 +6,12 @@
 #include "pipelines/calibration_config.h"
 #include "pipelines/set_calibration.h"
 
-#include <algorithm>
 
 namespace panocalib {
 
 namespace {
 
 constexpr int kBadArgument = 6;
-constexpr std::size_t kMinCameras = 2;
-constexpr std::size_t kMaxCameras = 8;
-
-bool has_frames(const CalibrationSetFiles &set)
-{
-    return !set.cameras.empty() && !set.cameras[0].files.empty();
-}
 
 int set_calibration_job(const char *config_path, QaMeasures &qa, std::int32_t *match_status)
 {
@@ -33,12 +25,11 @@ int set_calibration_job(const char *config_path, QaMeasures &qa, std::int32_t *m
                                              kPreparedChessboardJob);
     if (match_status != nullptr)
         *match_status = prepared.match_status;
-    if (cameras.size() < kMinCameras || cameras.size() > kMaxCameras)
+    if (!entry_camera_count_valid(cameras))
         return kBadArgument;
     if (read != 0)
         return map_result_code(read);
-    sets.erase(std::remove_if(sets.begin(), sets.end(), [](const CalibrationSetFiles &set) { return !has_frames(set); }),
-               sets.end());
+    drop_sets_without_frames(sets);
     qa = QaMeasures();
     const int status = set_calibration(paths.input_filename, paths.output_filename, paths.base_directory, cameras, sets,
                                        qa, prepared.crop_origins);

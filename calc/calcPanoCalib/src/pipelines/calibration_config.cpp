@@ -5,10 +5,7 @@
 #include "pipelines/frame_files.h"
 #include "pipelines/preparation_texts.h"
 
-#include "file_paths.h"
-
-#include <opencv2/imgcodecs.hpp>
-
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -298,7 +295,7 @@ private:
                 for (int side = 0; side < 2; ++side) {
                     const std::string copy = base + "camera" + std::to_string(i + side) + "_" + std::to_string(i) +
                                              std::to_string(i + 1) + "_" + std::to_string(k) + ".jpg";
-                    if (!write_copy(copy, images[side])) {
+                    if (!write_image(copy, images[side])) {
                         std::cout << text::kInsufficientInput << std::endl;
                         return kCannotOpen;
                     }
@@ -310,17 +307,7 @@ private:
 
     cv::Mat read_camera_image(int camera) const
     {
-        const std::string path = paths_.base_directory + "camera" + std::to_string(camera) + ".jpg";
-        return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
-    }
-
-    static bool write_copy(const std::string &path, const cv::Mat &image)
-    {
-        try {
-            return cv::imwrite(calcfiles::native_path(path), image);
-        } catch (const cv::Exception &) {
-            return false;
-        }
+        return read_colour(paths_.base_directory + "camera" + std::to_string(camera) + ".jpg");
     }
 
     // A "name: x y width height" line of the mask section appends one rectangle.
@@ -734,6 +721,20 @@ int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<Calibr
 {
     PreparedBoardOutputs unused;
     return read_calibration_config(cameras, sets, paths, pool, path, file_type, save_frames, unused, variant);
+}
+
+bool entry_camera_count_valid(const std::vector<CameraInfo> &cameras)
+{
+    return cameras.size() >= 2 && cameras.size() <= kMaxCameras;
+}
+
+void drop_sets_without_frames(std::vector<CalibrationSetFiles> &sets)
+{
+    sets.erase(std::remove_if(sets.begin(), sets.end(),
+                              [](const CalibrationSetFiles &set) {
+                                  return set.cameras.empty() || set.cameras[0].files.empty();
+                              }),
+               sets.end());
 }
 
 namespace {

@@ -70,6 +70,11 @@ int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<Calibr
                             CalibrationJobPaths &paths, StringPool &pool, const std::string &path,
                             std::int32_t file_type, bool save_frames, PreparedBoardOutputs &prepared, int variant);
 
+// What the calibration entries ask of a job read: 2 to 8 cameras, and sets whose first camera
+// has frames (the others are dropped, the rest keep their order).
+bool entry_camera_count_valid(const std::vector<CameraInfo> &cameras);
+void drop_sets_without_frames(std::vector<CalibrationSetFiles> &sets);
+
 // The outputs of a mask job.
 struct MaskJobValues {
     std::string output_prefix;

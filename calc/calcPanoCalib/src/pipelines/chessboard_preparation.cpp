@@ -61,20 +61,6 @@ std::string error_image_path(const std::string &base, int camera)
     return base + "ErrorLocations_camera" + std::to_string(camera) + ".jpg";
 }
 
-cv::Mat read_colour(const std::string &path)
-{
-    return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
-}
-
-bool write_image(const std::string &path, const cv::Mat &image)
-{
-    try {
-        return cv::imwrite(calcfiles::native_path(path), image);
-    } catch (const cv::Exception &) {
-        return false;
-    }
-}
-
 bool file_exists(const std::string &path)
 {
     std::FILE *file = calcfiles::open_file(path, "rb");
@@ -117,6 +103,18 @@ void apply_turn(cv::Mat &image, int code)
 bool odd(int camera)
 {
     return camera % 2 != 0;
+}
+
+// The rotate code of the turn to working orientation, or back to file orientation; -1 for none.
+int orientation_turn(int long_edge, int rotate_180, int camera, bool to_file)
+{
+    if (long_edge == 1 && rotate_180 == 0)
+        return odd(camera) ? cv::ROTATE_180 : -1;
+    if (long_edge == 0 && rotate_180 == 1)
+        return to_file ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE;
+    if (long_edge == 0 && rotate_180 == 0)
+        return odd(camera) != to_file ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE;
+    return -1;
 }
 
 // One found board: its corner box in working coordinates and its square size.
@@ -483,6 +481,20 @@ private:
 
 } // namespace
 
+cv::Mat read_colour(const std::string &path)
+{
+    return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
+}
+
+bool write_image(const std::string &path, const cv::Mat &image)
+{
+    try {
+        return cv::imwrite(calcfiles::native_path(path), image);
+    } catch (const cv::Exception &) {
+        return false;
+    }
+}
+
 bool crop_chessboards_by_mask(const std::vector<MaskRect> &mask_rects, const std::string &base_directory,
                               int pair_count, int chessboard_count, std::vector<cv::Point2f> &crop_origins)
 {
@@ -555,26 +567,12 @@ bool match_chessboards(int pair_count, int chessboard_count, int width, int heig
 
 void rotate_to_work_orientation(cv::Mat &image, int long_edge, int rotate_180, int camera)
 {
-    int code = -1;
-    if (long_edge == 1 && rotate_180 == 0)
-        code = odd(camera) ? cv::ROTATE_180 : -1;
-    else if (long_edge == 0 && rotate_180 == 1)
-        code = cv::ROTATE_90_COUNTERCLOCKWISE;
-    else if (long_edge == 0 && rotate_180 == 0)
-        code = odd(camera) ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE;
-    apply_turn(image, code);
+    apply_turn(image, orientation_turn(long_edge, rotate_180, camera, false));
 }
 
 void rotate_to_file_orientation(cv::Mat &image, int long_edge, int rotate_180, int camera)
 {
-    int code = -1;
-    if (long_edge == 1 && rotate_180 == 0)
-        code = odd(camera) ? cv::ROTATE_180 : -1;
-    else if (long_edge == 0 && rotate_180 == 1)
-        code = cv::ROTATE_90_CLOCKWISE;
-    else if (long_edge == 0 && rotate_180 == 0)
-        code = odd(camera) ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE;
-    apply_turn(image, code);
+    apply_turn(image, orientation_turn(long_edge, rotate_180, camera, true));
 }
 
 void draw_board_label(cv::Mat &image, const std::string &text, cv::Point origin, const cv::Scalar &colour,

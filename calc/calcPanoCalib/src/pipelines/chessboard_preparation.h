@@ -25,6 +25,11 @@ struct MaskRect {
     std::int32_t height = 0;
 };
 
+// A job image read in colour (empty when it cannot be read) and written as JPEG (false when
+// it cannot be); the paths may use '\' as the separator.
+cv::Mat read_colour(const std::string &path);
+bool write_image(const std::string &path, const cv::Mat &image);
+
 // Cuts the boards out by mask_rects (per pair, chessboard_count rectangles of the first camera,
 // then chessboard_count of the second) and appends the top-left corner of every rectangle used
 // to crop_origins. false after its message for an unreadable image or a rectangle outside the

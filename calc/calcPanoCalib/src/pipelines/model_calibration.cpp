@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kBadLens = 7;
 constexpr int kBadCameraCount = 6;
-constexpr std::size_t kMinCameras = 2;
-constexpr std::size_t kMaxCameras = 8;
 constexpr double kPi = 3.14159265358979323846;
 
 void add_group_ties(const std::vector<std::uint64_t> &group, std::vector<Constraint> &constraints)
@@ -39,11 +37,6 @@ void add_group_ties(const std::vector<std::uint64_t> &group, std::vector<Constra
         constraints.push_back(y_centre_constraint(f, c, 2.0));
         constraints.push_back(y_scale_constraint(f, c, 2.0));
     }
-}
-
-bool has_frames(const CalibrationSetFiles &set)
-{
-    return !set.cameras.empty() && !set.cameras[0].files.empty();
 }
 
 } // namespace
@@ -108,12 +101,11 @@ int model_calibration_job(const char *config_path, QaMeasures &qa)
     CalibrationJobPaths paths;
     StringPool pool;
     const int read = read_calibration_config(cameras, sets, paths, pool, config_path, 0, true, kModelCalibrationJob);
-    if (cameras.size() < kMinCameras || cameras.size() > kMaxCameras)
+    if (!entry_camera_count_valid(cameras))
         return kBadCameraCount;
     if (read != 0)
         return map_result_code(read);
-    sets.erase(std::remove_if(sets.begin(), sets.end(), [](const CalibrationSetFiles &set) { return !has_frames(set); }),
-               sets.end());
+    drop_sets_without_frames(sets);
     qa = QaMeasures();
     const int result = model_calibration(paths.output_filename, paths.base_directory, cameras, sets, qa, false);
     if (result == 0)

@@ -210,7 +210,9 @@ TEST_F(CalibrationConfig, CameraCountsFilesAndVariants)
         EXPECT_EQ(read_calibration_config(cameras, sets, paths, pool, "absent.yml", 0, true, 0), 3);
     });
     EXPECT_EQ(console, "Couldn't open: absent.yml\n");
-    EXPECT_EQ(read(base_text(), 3), 7);
+    // The prepared-chessboard layout wants its counts before the other keys.
+    EXPECT_EQ(read(base_text(), 3), 3);
+    EXPECT_NE(console.find("!!Error: Incorrect camera_count or chessboard_count.\n\n"), std::string::npos);
     EXPECT_EQ(read(base_text(), 1), 7);
 }
 
