@@ -2,12 +2,14 @@
 // components on the same Lab samples (the pixels deep inside the quads), on the rendered mixed
 // fixture at 1280 x 960; and the production solve on the truth matches of the three-camera
 // fisheye rig (time per optimiser iteration: the run's time over its accepted steps) against the
-// dense reference on the same sets.
+// dense reference on the same sets; and the stages of a whole four-camera production run.
 
 #include "DenseReference.h"
 
 #include "../tests/matching/FixtureViews.h"
+#include "../tests/production/RigChecks.h"
 
+#include "detection/black_white_quad_detector.h"
 #include "detection/gradient_features.h"
 #include "detection/quad_candidates.h"
 #include "detection/quad_colour_classes.h"
@@ -202,6 +204,76 @@ void BM_DenseReferencePerIteration(benchmark::State &state)
 
 } // namespace
 
+// A whole black-and-white production run of the four-camera rig at 1280 x 960 on a fixture of
+// radius 2 m, from a calibration with cameras 1 to 3 turned 0.5 to 2 degrees and the focal lengths
+// 0.5 % off, split into the detection (cells of every camera on the sphere), the RANSAC (cell
+// matching and rotation search) and the solve (matching of the turned features and the solve).
+// Their peers: BM_FixtureFeatures/1280 (per image) of the fixture feature benchmark,
+// BM_RotationRansacWorkers of the matching benchmark and BM_CreateCalibrationPerIteration above.
+struct ProductionRig {
+    std::vector<cv::Mat> images;
+    RigParameters disturbed;
+};
+
+const ProductionRig &production_rig()
+{
+    static const ProductionRig rig = [] {
+        std::vector<rigrender::CameraSpec> specs = rigrender::Rig::fisheye4().specs();
+        for (rigrender::CameraSpec &spec : specs) {
+            spec.width = 1280;
+            spec.height = 960;
+        }
+        const rigrender::Rig rendered = rigrender::Rig::fromSpecs(specs);
+        const rigrender::Scene scene = rigrender::Scene::withFixture(2000.0);
+        ProductionRig r;
+        std::mt19937 random(5);
+        for (int k = 0; k < rendered.size(); ++k) {
+            r.images.push_back(rigrender::renderImage(rendered, k, scene));
+            const Eigen::Matrix3d R =
+                k > 0 ? solvetest::random_turn(random, 0.5, 2.0) : Eigen::Matrix3d::Identity();
+            r.disturbed.push_back(solvetest::disturbed(matchtest::model_of(rendered.cameras[std::size_t(k)]), R,
+                                                       k % 2 == 0 ? 1.005 : 0.995));
+        }
+        return r;
+    }();
+    return rig;
+}
+
+void BM_ProductionRunStages(benchmark::State &state)
+{
+    const ProductionRig &rig = production_rig();
+    const CameraPairs pairs{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+    const SolveTolerances tolerances{2000.0, 5.0, 10.0, 0.1};
+    FixtureStageTimes total;
+    int runs = 0;
+    for (auto _ : state) {
+        RigParameters cameras = rig.disturbed;
+        ProdQaMeasures qa;
+        RigParameters output;
+        FixtureStageTimes times;
+        std::ostringstream quiet;
+        std::streambuf *console = std::cout.rdbuf(quiet.rdbuf());
+        const int code = fixture_calibration_black_white_quads(qa, output, rig.images, cameras, pairs, tolerances,
+                                                               false, times);
+        std::cout.rdbuf(console);
+        if (code != 0) {
+            state.SkipWithError("the production run failed");
+            break;
+        }
+        total.detection_ms += times.detection_ms;
+        total.ransac_ms += times.ransac_ms;
+        total.solve_ms += times.solve_ms;
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["detection_ms"] = total.detection_ms / runs;
+        state.counters["detection_per_image_ms"] = total.detection_ms / runs / double(rig.images.size());
+        state.counters["ransac_ms"] = total.ransac_ms / runs;
+        state.counters["solve_ms"] = total.solve_ms / runs;
+    }
+}
+
+BENCHMARK(BM_ProductionRunStages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ClassifyQuadColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KMeansSameSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreateCalibrationPerIteration)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -147,9 +147,11 @@ tb_add_gtest(calcPanoCalibProductionTest
 target_include_directories(calcPanoCalibProductionTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/matching ${CMAKE_CURRENT_LIST_DIR}/detection
                                                        ${CMAKE_CURRENT_LIST_DIR}/interface)
 
-# The colour classification against cv::kmeans and the production solve's time per step
+# The colour classification against cv::kmeans, the production solve's time per step and the
+# stages of a whole production run
 # (built with the tests, which bring the renderer; run by hand).
-add_executable(calcPanoCalibProductionBench bench/ProductionBench.cpp tests/matching/FixtureViews.cpp)
+add_executable(calcPanoCalibProductionBench bench/ProductionBench.cpp tests/matching/FixtureViews.cpp
+                                            tests/production/RigChecks.cpp)
 target_link_libraries(calcPanoCalibProductionBench PRIVATE calcPanoCalibCore tunebench_rigrender benchmark::benchmark
                                                            opencv_imgproc)
 set_target_properties(calcPanoCalibProductionBench PROPERTIES AUTOMOC OFF)

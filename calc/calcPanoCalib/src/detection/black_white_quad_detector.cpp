@@ -14,6 +14,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
 #include <set>
 
 namespace panocalib {
@@ -98,6 +99,21 @@ int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &out
                                           const std::vector<cv::Mat> &images, RigParameters &cameras,
                                           const CameraPairs &pairs, const SolveTolerances &settings, bool verbose)
 {
+    FixtureStageTimes unused;
+    return fixture_calibration_black_white_quads(qa, output_models, images, cameras, pairs, settings, verbose, unused);
+}
+
+int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &output_models,
+                                          const std::vector<cv::Mat> &images, RigParameters &cameras,
+                                          const CameraPairs &pairs, const SolveTolerances &settings, bool verbose,
+                                          FixtureStageTimes &times)
+{
+    auto stage_start = std::chrono::steady_clock::now();
+    const auto lap = [&stage_start](double &ms) {
+        const auto now = std::chrono::steady_clock::now();
+        ms = std::chrono::duration<double, std::milli>(now - stage_start).count();
+        stage_start = now;
+    };
     if (images.size() != cameras.size() || !pairs_inside(pairs, cameras.size()))
         return -1;
     const std::size_t n = cameras.size();
@@ -131,6 +147,7 @@ int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &out
         quad_lists.push_back({c.white, c.black});
     }
     const double med_nn_dist = median_quad_side_length(quad_lists, sphere_points);
+    lap(times.detection_ms);
 
     NeighbourMap neighbours(std::set<std::uint64_t>{});
     QuadMatchMap quad_matches;
@@ -151,6 +168,7 @@ int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &out
     const RotationSearchInput search{&neighbours, &pairs, &sphere_points, med_nn_dist, &quad_matches, &point_pairs};
     if (const int code = turn_cameras_by_rotation_search(search, cameras, turned))
         return code;
+    lap(times.ransac_ms);
 
     const PairImagePath matching_image = [](const CameraPair &pair, std::uint64_t camera) {
         return black_white_matches_image_path(2, pair, camera);
@@ -168,7 +186,9 @@ int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &out
     };
     const FixtureSolveInput solve{&image_points, &correspondences, &turned, &sphere_points, med_nn_dist,
                                   &images,       &pairs,           &features, final_image};
-    return solve_fixture_matches(solve, qa, output_models, cameras, settings, verbose);
+    const int solved = solve_fixture_matches(solve, qa, output_models, cameras, settings, verbose);
+    lap(times.solve_ms);
+    return solved;
 }
 
 } // namespace panocalib

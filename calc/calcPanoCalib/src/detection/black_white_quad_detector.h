@@ -27,6 +27,19 @@ int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &out
                                           const std::vector<cv::Mat> &images, RigParameters &cameras,
                                           const CameraPairs &pairs, const SolveTolerances &settings, bool verbose);
 
+// Wall-clock milliseconds of the detector's stages, for the benchmarks: the cells of every
+// camera on the sphere, the cell matching and rotation search, the matching of the turned
+// features and the solve.
+struct FixtureStageTimes {
+    double detection_ms = 0.0;
+    double ransac_ms = 0.0;
+    double solve_ms = 0.0;
+};
+int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &output_models,
+                                          const std::vector<cv::Mat> &images, RigParameters &cameras,
+                                          const CameraPairs &pairs, const SolveTolerances &settings, bool verbose,
+                                          FixtureStageTimes &times);
+
 // The debug image names in tmp/: "1.black_quads_<k>.jpg", "1.white_quads_<k>.jpg" and
 // "<stage>.matches_cam<a><b>_<c>.jpg" (stage 2 after the matching of the turned cameras, 3
 // after the solve); the found points as the mixed detector names them.
