@@ -56,7 +56,7 @@ cv::Point board_centre(const BoardJob &job, int camera, int pair, int k)
 {
     const int row = pair % 2 == 0 ? kWorkHeight / 4 : 3 * kWorkHeight / 4;
     const int column = job.columns[std::size_t(k)];
-    return {camera == pair ? column : kWorkWidth - column, row};
+    return {camera == pair ? column : kWorkWidth - column + job.second_camera_shift, row};
 }
 
 cv::Mat work_image(const BoardJob &job, int camera)

@@ -29,6 +29,7 @@ struct BoardJob {
         int board;
     };
     std::vector<Blank> blanks;
+    int second_camera_shift = 0; // added to the columns of every pair's second camera
 
     // Configured (file orientation) size of every camera.
     int file_width() const { return long_edge != 0 ? kWorkWidth : kWorkHeight; }

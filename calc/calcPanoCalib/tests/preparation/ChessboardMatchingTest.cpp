@@ -137,6 +137,59 @@ TEST_F(ChessboardMatching, MissingBoardIsBlackForBothCamerasAndWarns)
     EXPECT_GT(brightness_at(work_of(job, crop_name(2, 1, 1), 2), board_centre(job, 2, 1, 1)), 60.0);
 }
 
+TEST_F(ChessboardMatching, TwoMissingBoardsOfOneCameraTakeTheLargestGapsInTurn)
+{
+    BoardJob job;
+    job.blanks = {{0, 0, 0}, {0, 0, 1}};
+    ASSERT_TRUE(run(job, 1)) << console;
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(console.find("缺失的棋盘格序号 = 0\n缺失的棋盘格序号 = 1\nmatch camera0_01_2 and camera1_01_2 ..Successfully"),
+              std::string::npos)
+        << console;
+    std::vector<int> black = {0, 1};
+    for (int camera : {0, 1})
+        for (int k : black)
+            EXPECT_EQ(cv::countNonZero(work_of(job, crop_name(camera, 0, k), camera).reshape(1) > 20), 0);
+    EXPECT_GT(brightness_at(work_of(job, crop_name(1, 0, 2), 1), board_centre(job, 1, 0, 2)), 60.0);
+    expect_no_leftovers();
+}
+
+TEST_F(ChessboardMatching, UnevenSpacingWarnsAndShiftedBoardsFail)
+{
+    BoardJob uneven;
+    uneven.columns = {60, 200, 560};
+    ASSERT_TRUE(run(uneven, 3)) << console;
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(console.find("****** ！！棋盘格非均匀排布，可能影响标定精度！！ ******"), std::string::npos) << console;
+    expect_crops(uneven);
+
+    BoardJob shifted;
+    shifted.columns = {140, 320, 500};
+    shifted.second_camera_shift = 80; // beyond half a board and two squares
+    status = 0;
+    EXPECT_FALSE(run(shifted, 3));
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(console.find("match camera0_01_0 and camera1_01_0..Failed"), std::string::npos) << console;
+    EXPECT_NE(console.find("****** ！！程序终止，棋盘格非均匀排布，同时存在错误棋盘格！！ ******"), std::string::npos);
+}
+
+TEST_F(ChessboardMatching, LeftoverErrorImagesAreReplaced)
+{
+    BoardJob job;
+    const cv::Mat red(job.file_height(), job.file_width(), CV_8UC3, cv::Scalar(0, 0, 255));
+    cv::imwrite(folder.file("ErrorLocations_camera0.jpg"), red);
+    ASSERT_TRUE(run(job, 3)) << console;
+    const cv::Mat work = work_of(job, "ErrorLocations_camera0.jpg", 0);
+    // The camera image again: white paper and black squares, the labels drawn on it.
+    EXPECT_GT(cv::mean(work)[0], 150.0);
+    // Camera 1 carries the labels of both of its pairs: green text in both halves.
+    const cv::Mat middle = work_of(job, "ErrorLocations_camera1.jpg", 1);
+    cv::Mat green;
+    cv::inRange(middle, cv::Scalar(0, 150, 0), cv::Scalar(120, 255, 120), green);
+    EXPECT_GT(cv::countNonZero(green(cv::Rect(0, 0, kWorkWidth, kWorkHeight / 2))), 0);
+    EXPECT_GT(cv::countNonZero(green(cv::Rect(0, kWorkHeight / 2, kWorkWidth, kWorkHeight / 2))), 0);
+}
+
 TEST_F(ChessboardMatching, BoardCountLimit)
 {
     BoardJob job;
