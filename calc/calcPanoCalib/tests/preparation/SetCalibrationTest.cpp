@@ -41,8 +41,8 @@ rigrender::Scene board_column()
     struct Place {
         double pitch, distance, tilt, axis, spin;
     };
-    for (const Place &p : {Place{-16.0, 950.0, 18.0, 30.0, 4.0}, Place{0.0, 850.0, 20.0, 120.0, -6.0},
-                           Place{16.0, 1000.0, 15.0, 250.0, 3.0}}) {
+    for (const Place &p : {Place{-19.0, 950.0, 18.0, 30.0, 4.0}, Place{0.0, 850.0, 20.0, 120.0, -6.0},
+                           Place{19.0, 880.0, 12.0, 250.0, 3.0}}) {
         rigrender::Chessboard board;
         board.cols = kColumns;
         board.rows = kRows;
@@ -85,10 +85,14 @@ protected:
         return text;
     }
 
-    std::string job_text(int camera_items) const
+    // The boards cut by mask rectangles, or found automatically: the cameras' shared zones lie
+    // along their long edges (camera 0's right, camera 1's left), the boards in a column.
+    std::string job_text(int camera_items, bool automatic = false) const
     {
-        std::string text = "IsAuto_Version: 0\ncamera_count: 2\nchessboard_count: 3\n"
-                           "base_directory: '" + folder.folder() + "'\n"
+        std::string text = automatic ? "IsAuto_Version: 1\ncamera_count: 2\nchessboard_count: 3\n"
+                                       "Min_ChessboardCount_Limit: 3\nIsLongEdgeStitching: 0\nIsRotating180: 0\n"
+                                     : "IsAuto_Version: 0\ncamera_count: 2\nchessboard_count: 3\n";
+        text += "base_directory: '" + folder.folder() + "'\n"
                            "input_filename: '" + folder.file("input.txt") + "'\n"
                            "output_filename: '" + folder.file("refined") + "'\n"
                            "camera_info:\n";
@@ -98,7 +102,7 @@ protected:
                 "  - {set_name: 'pair_01', cameras: [1, 2], filename_patterns: ['^camera0_01_[0-9]*.jpg$', "
                 "'^camera1_01_[0-9]*.jpg$'], board_shape: [" + std::to_string(kColumns) + ", " +
                 std::to_string(kRows) + "], board_scale: " + std::to_string(int(kSquare)) + "}\n";
-        return text + mask_section();
+        return automatic ? text : text + mask_section();
     }
 
     std::vector<Eigen::MatrixXd> seen() const
@@ -124,6 +128,8 @@ protected:
         return file != nullptr ? file->camera_models() : RigParameters();
     }
 
+    void refine_turned_calibration(bool automatic);
+
     TestFolder folder;
     rigrender::Rig rig;
     rigrender::Scene scene;
@@ -135,12 +141,20 @@ TEST_F(SetCalibration, CalibrationTurnedOneDegreeOffIsRefined)
     for (const rigrender::BoardTruth &board : truth.boards)
         for (int c = 0; c < rig.size(); ++c)
             ASSERT_TRUE(board.allVisible(c));
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "boards found automatically" : "boards cut by masks");
+        refine_turned_calibration(automatic);
+    }
+}
+
+void SetCalibration::refine_turned_calibration(bool automatic)
+{
     const rigrender::Rig turned = rig.withCameraError(1, 1.0 * kDegree, 0.0);
     ASSERT_TRUE(rigrender::writeCalibrationFile(folder.file("input.txt"), turned).ok);
     const panotest::RigDeviation before = panotest::rig_deviation(load_models(folder.file("input.txt")), rig, seen());
     ASSERT_GT(before.rotation_deg[0], 0.9);
 
-    write_bytes(folder.file("job.yml"), job_text(2));
+    write_bytes(folder.file("job.yml"), job_text(2, automatic));
     avs_calibration_result result{};
     std::int32_t match_status = 0;
     std::int32_t code = 0;
@@ -148,7 +162,10 @@ TEST_F(SetCalibration, CalibrationTurnedOneDegreeOffIsRefined)
         code = run_set_calibration(folder.file("job.yml").c_str(), &result, &match_status);
     });
     ASSERT_EQ(code, 0) << console;
-    EXPECT_NE(console.find("****** Crop Chessboard Completed ******"), std::string::npos);
+    EXPECT_NE(console.find(automatic ? "****** Match Chessboards Successfully! ******"
+                                     : "****** Crop Chessboard Completed ******"),
+              std::string::npos);
+    EXPECT_EQ(match_status, 0);
     EXPECT_EQ(result.matched_point_count, double(2 * 3 * kColumns * kRows));
     EXPECT_LT(result.mean_reprojection_error, 0.5);
     const panotest::RigDeviation after = panotest::rig_deviation(load_models(folder.file("refined")), rig, seen());
