@@ -148,6 +148,15 @@ BoardBox board_box(const std::vector<cv::Point2f> &corners, int board_columns)
     return box;
 }
 
+// The integer part of every board's mean corner column, in the order of finding.
+std::vector<int> finding_columns(const std::vector<FoundBoard> &boards)
+{
+    std::vector<int> columns;
+    for (const FoundBoard &b : boards)
+        columns.push_back(int(b.centre.x));
+    return columns;
+}
+
 cv::Point2f mean_point(const std::vector<cv::Point2f> &corners)
 {
     cv::Point2f sum(0.0f, 0.0f);
@@ -265,9 +274,7 @@ private:
     ZoneLayout lay_out(const std::vector<FoundBoard> &boards, bool first_camera) const
     {
         ZoneLayout layout;
-        std::vector<int> finding_order;
-        for (const FoundBoard &b : boards)
-            finding_order.push_back(int(b.centre.x));
+        const std::vector<int> finding_order = finding_columns(boards);
         layout.columns = finding_order;
         if (first_camera)
             std::sort(layout.columns.begin(), layout.columns.end());
@@ -400,9 +407,7 @@ private:
         const int h4 = s_.work_height / 4;
         const int circle_row = upper ? h4 : 3 * h4;
         const int label_row = upper ? h4 + kLabelRowOffset : 3 * h4 - kLabelRowOffset;
-        std::vector<int> finding_order;
-        for (const FoundBoard &b : boards_p)
-            finding_order.push_back(int(b.centre.x));
+        const std::vector<int> finding_order = finding_columns(boards_p);
         for (int i = 0; i < s_.chessboard_count; ++i) {
             const std::size_t k = std::size_t(i);
             const std::string suffix = "_" + pair_text(p, q) + "_" + std::to_string(i);
