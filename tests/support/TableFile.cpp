@@ -17,9 +17,14 @@ bool LoadTable(QTemporaryDir &dir, const std::string &text)
     EXPECT_TRUE(written) << path.toStdString();
     if (!written)
         return false;
+    const bool loaded = LoadTableFile(path);
+    EXPECT_TRUE(loaded) << TbxDebugManager::getInstance()->lastError.toStdString();
+    return loaded;
+}
+
+bool LoadTableFile(const QString &path)
+{
     TbxDebugManager *manager = TbxDebugManager::getInstance();
     manager->Reset();
-    const bool loaded = manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
-    EXPECT_TRUE(loaded) << manager->lastError.toStdString();
-    return loaded;
+    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
 }

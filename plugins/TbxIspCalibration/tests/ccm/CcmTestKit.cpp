@@ -5,6 +5,7 @@
 #include "rawlist/TbxCalibManager.h"
 
 #include "FixtureTable.h"
+#include "TableFile.h"
 
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
@@ -129,9 +130,7 @@ bool LoadCcmTable(const QString &folder, quint32 address, const QString &platfor
     const QString path = QDir(folder).filePath(QStringLiteral("ccm_table.xml"));
     if (!table.Write(path))
         return false;
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+    return LoadTableFile(path);
 }
 
 quint16 Word(const QByteArray &bytes, quint32 offset)

@@ -9,6 +9,7 @@
 #include "IspCalibTestSupport.h"
 
 #include "FixtureTable.h"
+#include "TableFile.h"
 #include "TestWait.h"
 
 #include "model/CommProxy.h"
@@ -50,9 +51,7 @@ bool LoadTable(const QString &folder, const TableSpec &spec)
     const QString path = QDir(folder).filePath(QStringLiteral("clut_table.xml"));
     if (!table.Write(path))
         return false;
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+    return LoadTableFile(path);
 }
 
 quint32 Word32(const QByteArray &bytes, int index)

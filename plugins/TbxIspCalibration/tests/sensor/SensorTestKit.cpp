@@ -6,6 +6,7 @@
 #include "rawlist/TbxCalibRaw.h"
 
 #include "FixtureTable.h"
+#include "TableFile.h"
 #include "NoiseTestSupport.h"
 
 #include "model/TbxDebugManager.h"
@@ -120,9 +121,7 @@ bool LoadTable(const FixtureTable &table, const QString &folder, const QString &
     const QString path = QDir(folder).filePath(fileName);
     if (!table.Write(path))
         return false;
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+    return LoadTableFile(path);
 }
 
 bool LoadExposureTable(const QString &folder, quint32 address)

@@ -3,6 +3,7 @@
 #include "IspCalibTestSupport.h"
 
 #include "FixtureTable.h"
+#include "TableFile.h"
 
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
@@ -76,9 +77,7 @@ bool Load(const FixtureTable &table, const QString &folder)
     const QString path = QDir(folder).filePath(QStringLiteral("shading_table.xml"));
     if (!table.Write(path))
         return false;
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    manager->Reset();
-    return manager->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX);
+    return LoadTableFile(path);
 }
 
 QString Hex(quint32 value)
