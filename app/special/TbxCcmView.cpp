@@ -884,18 +884,13 @@ void TbxCcmView::RestoreGamma()
 bool TbxCcmView::ShowCapturedImage(TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma, OrbBuffer<uchar> &chroma)
 {
     m_head = head;
-    const QString path = TbxYUVData::CreateBmpFromYCbCr(CAPTURE_FILE, m_head, luma, chroma);
     m_srcRgb->SetImage(nullptr);
-    m_captured.reset();
-    if (!path.isEmpty()) {
-        auto picture = std::make_unique<QImage>();
-        if (picture->load(path, "bmp"))
-            m_captured = std::move(picture);
-    }
+    QString writeError;
+    m_captured = PictureOfFrame(CAPTURE_FILE, m_head, luma, chroma, writeError);
     if (!m_captured) {
         Log(ORB_LOG_ERROR, QStringLiteral("Failed to create the captured image."));
-        if (path.isEmpty())
-            Log(ORB_LOG_ERROR, TbxYUVData::GetLastError());
+        if (!writeError.isEmpty())
+            Log(ORB_LOG_ERROR, writeError);
         return false;
     }
     m_srcRgb->SetImage(m_captured.get());

@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -839,14 +838,9 @@ void TbxClutView::OnCapYuvStart()
 bool TbxClutView::LoadCapturedPicture(TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma, OrbBuffer<uchar> &chroma)
 {
     m_head = head;
-    const QString path = TbxYUVData::CreateBmpFromYCbCr(CAPTURE_FILE, m_head, luma, chroma);
     m_srcRgb->SetImage(nullptr);
-    m_captured.reset();
-    if (!path.isEmpty()) {
-        auto picture = std::make_unique<QImage>();
-        if (picture->load(QFile::decodeName(QFile::encodeName(path)), "bmp"))
-            m_captured = std::move(picture);
-    }
+    QString writeError;
+    m_captured = PictureOfFrame(CAPTURE_FILE, m_head, luma, chroma, writeError);
     m_srcRgb->SetImage(m_captured.get());
     m_srcRgb->fitToWidget = true;
     return true;

@@ -227,6 +227,21 @@ void TbxFrameCapture::Fail(const QString &text)
         m_hooks.failed(text);
 }
 
+std::unique_ptr<QImage> PictureOfFrame(const QString &fileName, TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma,
+                                       OrbBuffer<uchar> &chroma, QString &writeError)
+{
+    writeError.clear();
+    const QString path = TbxYUVData::CreateBmpFromYCbCr(fileName, head, luma, chroma);
+    if (path.isEmpty()) {
+        writeError = TbxYUVData::GetLastError();
+        return nullptr;
+    }
+    auto picture = std::make_unique<QImage>();
+    if (!picture->load(path, "bmp"))
+        return nullptr;
+    return picture;
+}
+
 TUNEBENCH::rgb MeanColorOfRect(const QImage &picture, const QRect &rect)
 {
     if (rect.right() < rect.left() || rect.bottom() < rect.top())

@@ -89,6 +89,11 @@ private:
     bool m_capturing = false;
 };
 
+// The frame written as the bitmap fileName and loaded back; null when either step fails, and then
+// writeError holds the writer's reason (empty when only the load failed).
+std::unique_ptr<QImage> PictureOfFrame(const QString &fileName, TbxYUVData::YUVHead &head, OrbBuffer<uchar> &luma,
+                                       OrbBuffer<uchar> &chroma, QString &writeError);
+
 // The mean red, green and blue (0..1) of the picture's pixels in rect, both edges included; a
 // pixel of rect outside the picture counts as black. Black for an empty rect.
 TUNEBENCH::rgb MeanColorOfRect(const QImage &picture, const QRect &rect);

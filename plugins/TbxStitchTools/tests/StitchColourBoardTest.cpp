@@ -133,6 +133,8 @@ protected:
 
     QTemporaryDir dir;
     EmulatorLink link;
+    // Destroyed after TearDown has closed the link.
+    std::unique_ptr<CommRequest> pending;
 };
 
 TEST_F(StitchColourBoard, TheGroupOnTheBoardHoldsThePipeTheStepsTheOffsetsTheGainsAndTheCodes)
@@ -218,17 +220,23 @@ TEST_F(StitchColourBoard, AWriteThatCannotBeQueuedIsReportedAndEnablesThePage)
     TbxStitchToolsDlg window;
     ASSERT_TRUE(window.Init());
     ASSERT_NO_FATAL_FAILURE(FitKnownLines());
-    // A write of the group is still on its way: the board holds its answer.
+    // A write of the group is still on its way: the board holds its answer. The request is the
+    // fixture's, so it outlives the link's hold even when the wait below fails.
     link.board.SetHoldReplies(true);
-    CommRequest pending(CommRequest::TYPE_WRITE, nullptr, false, true);
-    ASSERT_TRUE(Manager::GetInstance()->ApplyToBoard(0, &pending));
+    pending = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
+    QObject receiver;
+    bool finished = false;
+    QObject::connect(pending.get(), &CommRequest::requestStateChanged, &receiver, [&finished] { finished = true; });
+    ASSERT_TRUE(Manager::GetInstance()->ApplyToBoard(0, pending.get()));
     const int before = answers.Boxes().size();
     auto *apply = window.ColorCorrectionPage()->findChild<QPushButton *>(QStringLiteral("btnApply"));
     apply->click();
     EXPECT_EQ(answers.Boxes().mid(before), QStringList{QStringLiteral("Error: Failed to apply the parameters to the board!")});
     EXPECT_TRUE(apply->isEnabled());
     link.board.SetHoldReplies(false);
-    EXPECT_TRUE(WaitUntil([&] { return pending.GetState() == CommRequest::STATE_IDLE; }, 10000));
+    link.board.ReleaseHeld();
+    EXPECT_TRUE(WaitUntil([&] { return finished && pending->GetState() == CommRequest::STATE_IDLE; }, 10000));
+    EXPECT_EQ(pending->GetLastResult(), CommRequest::RESULT_SUCCESS);
 }
 
 } // namespace

@@ -213,8 +213,6 @@ TEST_F(DepthCapture, DumpCapturesAgainAndAgainUntilARunFails)
     EXPECT_TRUE(number || fps->text() == QStringLiteral("none")) << fps->text().toStdString();
     EXPECT_EQ(window.Image(0).size(), QSize(frames.width, frames.height));
     EXPECT_EQ(window.Image(1).size(), QSize(frames.width, frames.height));
-    // Invalid disparity codes are cleared in the slot.
-    EXPECT_EQ(depthkit::SlotBytes(4).mid(2 * 3, 2), QByteArray(2, '\0'));
 
     EmulatorCaptureFaults faults;
     faults.failAfter = 1;
@@ -225,6 +223,9 @@ TEST_F(DepthCapture, DumpCapturesAgainAndAgainUntilARunFails)
     EXPECT_TRUE(open->isEnabled());
     EXPECT_TRUE(save->isEnabled());
     EXPECT_FALSE(TbxDepthMapManager::getInstance()->IsBusy());
+    // The slots are read only now that no run writes them. The failed run kept its first package;
+    // the disparity is the last full run's, its invalid codes cleared.
+    EXPECT_EQ(depthkit::SlotBytes(4).mid(2 * 3, 2), QByteArray(2, '\0'));
     const size_t count = ends.values.size();
     WaitUntil([] { return false; }, 200);
     EXPECT_EQ(ends.values.size(), count);
