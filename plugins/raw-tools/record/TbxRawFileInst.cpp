@@ -1,0 +1,594 @@
+#include "record/TbxRawFileInst.h"
+
+#include "model/TbxDebugManager.h"
+#include "model/TbxRegItem.h"
+#include "util/INIAgent.h"
+#include "util/QStringUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace RawTools {
+
+namespace {
+
+constexpr quint32 kMinSide = 120;
+constexpr quint32 kMaxSide = 8192;
+constexpr int kIniEnable = 14;
+const QString kCommon = QStringLiteral("common");
+const QString kMissing = QStringLiteral("-1");
+
+QString Tr(const char *text) { return QCoreApplication::translate("TbxRawFileInst", text); }
+
+quint32 LimitSide(quint32 v) { return std::clamp(v, kMinSide, kMaxSide); }
+
+quint32 ToUnsigned(const QString &text)
+{
+    bool ok = false;
+    const quint32 v = text.trimmed().toUInt(&ok);
+    return ok ? v : 0;
+}
+
+qint32 ToSigned(const QString &text)
+{
+    bool ok = false;
+    const qint32 v = text.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+double ToDouble(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+// The low 32 bits of x truncated towards zero (0 for values no 64-bit integer holds).
+quint32 LowWord(double x)
+{
+    if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
+        return 0;
+    return quint32(quint64(qint64(x)));
+}
+
+} // namespace
+
+TbxRawFileInst::TbxRawFileInst()
+    : devicePlatform(TbxDebugManager::getInstance()->GetDevicePlatform())
+{
+}
+
+TbxRawFileInst::~TbxRawFileInst() { rawFile.Close(); }
+
+quint32 TbxRawFileInst::ExposuresPerFrame() const { return ExposuresOf(wdrMode); }
+
+quint64 TbxRawFileInst::NonCompactFrameSize() const { return TbxRawData::CalcNonCompactFrameSize(&basic); }
+
+quint64 TbxRawFileInst::CompactFrameSize() const { return TbxRawData::CalcCompactFrameSize(&basic); }
+
+QString TbxRawFileInst::ReadCommon(const QString &key, const QString &def) const
+{
+    return INIAgent::ReadIniFromQSettings(kCommon, key, def, kIniEnable, infoSettings.get());
+}
+
+bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &message)
+{
+    message.clear();
+    if (!rawFile.Open(path, QIODevice::ReadOnly)) {
+        message = Tr("Failed to open file '%1'!").arg(path);
+        return false;
+    }
+    const QFileInfo info(path);
+    fileFolder = info.absolutePath();
+    fileName = info.fileName();
+    fileSize = quint64(rawFile.GetFile()->size());
+
+    // The information file: the RAW file's name with its extension replaced by ".txt".
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString baseName = dot < 0 ? fileName : fileName.left(dot);
+    const QString textPath = QFileInfo(info.dir(), baseName + kTextFileSuffix).filePath();
+    if (QFileInfo(textPath).isFile()) {
+        infoFilePath = textPath;
+        infoSettings = std::make_unique<QSettings>(textPath, QSettings::IniFormat);
+        if (!ReadCommonInfo(message))
+            return true;
+        UpdateFrameGeometry();
+        if (!CheckFileSize(message))
+            return false;
+        ReadBlackLevels();
+        ReadAllFrameInfo(message);
+        askOptions = false;
+        return true;
+    }
+    std::vector<QString> pieces;
+    QStringUtils::StringSplit(fileName, kNameSeparator, pieces);
+    if (pieces.size() > 4 && ParseFileName(pieces)) {
+        UpdateFrameGeometry();
+        if (!CheckFileSize(message))
+            return false;
+        ReadNameFrameInfo(pieces);
+        askOptions = false;
+    }
+    return true;
+}
+
+bool TbxRawFileInst::ReadCommonInfo(QString &message)
+{
+    const QString width = ReadCommon(QStringLiteral("Width"), kMissing);
+    if (width == kMissing) {
+        message = Tr("Raw base informaton not found: width\r\n%1").arg(infoFilePath);
+        return false;
+    }
+    basic.width = LimitSide(ToUnsigned(width));
+    const QString height = ReadCommon(QStringLiteral("Height"), kMissing);
+    if (height == kMissing) {
+        message = Tr("Raw base informaton not found: Height\r\n%1").arg(infoFilePath);
+        return false;
+    }
+    basic.height = LimitSide(quint32(ToSigned(height)));
+    const QString bits = ReadCommon(QStringLiteral("Bits"), kMissing);
+    if (bits == kMissing) {
+        message = Tr("Raw base informaton not found: Bits\r\n%1").arg(infoFilePath);
+        return false;
+    }
+    const int depth = BitDepthNames().indexOf(bits + QStringLiteral("bits"));
+    if (depth >= 0)
+        basic.bitDepth = quint32(depth);
+    const QString bayerText = ReadCommon(QStringLiteral("Bayer"), kMissing);
+    if (bayerText == kMissing) {
+        message = Tr("Raw base informaton not found: Bayer\r\n%1").arg(infoFilePath);
+        return false;
+    }
+    const int order = BayerNames().indexOf(bayerText);
+    if (order >= 0)
+        bayer = quint32(order);
+    const QString mode = ReadCommon(QStringLiteral("WDR_Mode"), kMissing);
+    if (mode == kMissing) {
+        message = Tr("Raw base informaton not found: WDR_Mode\r\n%1").arg(infoFilePath);
+        return false;
+    }
+    return ParseWdrMode(message, mode);
+}
+
+bool TbxRawFileInst::ParseWdrMode(QString &message, const QString &text)
+{
+    const qint32 v = ToSigned(text);
+    if (TbxDebugManager::getInstance()->GetDevicePlatform() == 1) {
+        if (v == 5) {
+            wdrMode = 6;
+            return true;
+        }
+        if (v == 7 || v == 8) {
+            wdrMode = 7;
+            return true;
+        }
+    }
+    if (v < 0 || v > 11) {
+        message = Tr("Invalid wdr mode %1\r\n%2").arg(text, infoFilePath);
+        return false;
+    }
+    static constexpr quint32 kModeOf[4] = {0, 5, 6, 7};
+    wdrMode = kModeOf[v / 3];
+    return true;
+}
+
+void TbxRawFileInst::SetFrameCount(quint32 count)
+{
+    frameCount = count;
+    frameEnd = count == 0 ? 0 : count - 1;
+}
+
+void TbxRawFileInst::UpdateFrameGeometry()
+{
+    const quint64 n = ExposuresPerFrame();
+    const quint64 s1 = n * NonCompactFrameSize();
+    const quint64 s2 = n * CompactFrameSize();
+    if (s1 != 0 && fileSize % s1 == 0) {
+        compact = false;
+        frameSetSize = s1;
+    } else if (s2 != 0 && fileSize % s2 == 0) {
+        compact = true;
+        frameSetSize = s2;
+    } else {
+        frameSetSize = s1;
+        return;
+    }
+    currentFrame = 0;
+    SetFrameCount(quint32(std::min<quint64>(fileSize / frameSetSize, 0xFFFFFFFFu)));
+}
+
+bool TbxRawFileInst::CheckFileSize(QString &message) const
+{
+    // A file must hold at least one whole frame set: an empty file has nothing to send.
+    if (frameSetSize != 0 && fileSize != 0 && fileSize % frameSetSize == 0)
+        return true;
+    message = Tr("The input file (%1 Bytes) should be the integer times of the value (%2 Bytes).")
+                  .arg(fileSize)
+                  .arg(frameSetSize);
+    return false;
+}
+
+void TbxRawFileInst::SetOptions(quint32 width, quint32 height, quint32 mode, quint32 bitDepth, quint32 bayerIndex)
+{
+    basic.width = width;
+    basic.height = height;
+    wdrMode = mode;
+    basic.bitDepth = bitDepth;
+    bayer = bayerIndex;
+    frameSetSize = quint64(ExposuresPerFrame()) * NonCompactFrameSize();
+    UpdateFrameGeometry();
+}
+
+double TbxRawFileInst::ClampToRegister(double x, const QString &page, const QString &group, const QString &member)
+{
+    const TbxRegItem *item = TbxDebugManager::getInstance()->QueryItem(page, group, member);
+    if (!item)
+        return x;
+    const TbxComm::TbxDataTypeE type = item->GetDataType();
+    const double step = (type == TbxComm::TBX_TYPE_FLOAT || type == TbxComm::TBX_TYPE_DOUBLE)
+                            ? double(0.001f)
+                            : 1.0;
+    const TbxComm::RangeInfo lower = item->GetMinValue(0);
+    const TbxComm::RangeInfo upper = item->GetMaxValue(0);
+    x = std::max(lower.value, std::min(upper.value, x));
+    if (!lower.closed && x == lower.value)
+        x += step;
+    else if (!upper.closed && x == upper.value)
+        x -= step;
+    return x;
+}
+
+void TbxRawFileInst::ReadBlackLevels()
+{
+    static const char *const kKeys[4] = {"BlackLevel_R", "BlackLevel_Gr", "BlackLevel_Gb", "BlackLevel_B"};
+    const RegisterPath names = RegisterNames(RegisterValue::BlackLevel, devicePlatform);
+    for (int c = 0; c < 4; ++c) {
+        const QString text = ReadCommon(QString::fromLatin1(kKeys[c]), kMissing);
+        if (text == kMissing) {
+            blackLevel[c] = 0;
+            continue;
+        }
+        double v = ToDouble(text);
+        if (names.valid)
+            v = ClampToRegister(v, names.page, names.group, names.member);
+        blackLevel[c] = LowWord(v);
+    }
+}
+
+quint32 TbxRawFileInst::GetFrameOffset() const
+{
+    if (!infoSettings)
+        return 0;
+    const qint32 offset = ToSigned(ReadCommon(QStringLiteral("FrameOffset"), kMissing));
+    return offset > 0 ? quint32(offset) : 0;
+}
+
+void TbxRawFileInst::ReadAllFrameInfo(QString &message)
+{
+    message.clear();
+    QString incorrect;
+    frameInfos.clear();
+    const quint32 positions = PositionCount();
+    frameInfos.reserve(positions);
+    for (quint32 p = 0; p < positions; ++p)
+        ReadFrameSection(p, incorrect);
+    if (!incorrect.isEmpty())
+        message = Tr("Result:Value of ISP information is not correct !\r\nsuch as:%1\r\n").arg(incorrect) + infoFilePath;
+    if (!frameInfos.empty())
+        hasIspInfo = true;
+}
+
+quint32 TbxRawFileInst::ReadFrameValue(const QString &section, const QString &key, const QString &reportName,
+                                       RegisterValue kind, QString &incorrect) const
+{
+    const QString text = INIAgent::ReadIniFromQSettings(section, key, QStringLiteral("0"), kIniEnable,
+                                                        infoSettings.get());
+    if (text == QLatin1String("0"))
+        return 0;
+    const double d = ToDouble(text);
+    const RegisterPath names = RegisterNames(kind, devicePlatform);
+    const double limited = names.valid ? ClampToRegister(d, names.page, names.group, names.member) : d;
+    const quint32 w = LowWord(limited);
+    if (double(w) != d && !incorrect.contains(reportName))
+        incorrect += reportName;
+    return w;
+}
+
+void TbxRawFileInst::ReadFrameSection(quint32 position, QString &incorrect)
+{
+    const QString section = QStringLiteral("Frame%1").arg(quint64(position) + GetFrameOffset());
+    TbxRawFrameInfo info;
+    info.iso = ReadFrameValue(section, QStringLiteral("ISO"), QStringLiteral("ISO"), RegisterValue::Iso, incorrect);
+    struct Indexed {
+        const char *key;
+        RegisterValue kind;
+        quint32 *words;
+    };
+    const Indexed indexed[] = {{"Exposure_Time", RegisterValue::ExposureTime, info.expTime},
+                               {"ISP_D_Gain", RegisterValue::IspDigitalGain, info.ispDGain},
+                               {"A_Gain", RegisterValue::AnalogueGain, info.aGain},
+                               {"D_Gain", RegisterValue::DigitalGain, info.dGain}};
+    for (const Indexed &value : indexed) {
+        const QString base = QString::fromLatin1(value.key);
+        for (int e = 0; e < 4; ++e)
+            value.words[e] =
+                ReadFrameValue(section, QStringLiteral("%1_%2").arg(base).arg(e), base, value.kind, incorrect);
+        if (value.words[0] == 0)
+            value.words[0] = ReadFrameValue(section, base, base, value.kind, incorrect);
+    }
+    for (int r = 0; r < 3; ++r)
+        info.ratio[r] = ReadFrameValue(section, QStringLiteral("Ratio_%1").arg(r), QStringLiteral("Ratio "),
+                                       RegisterValue::WdrRatio, incorrect);
+    frameInfos.push_back(info);
+}
+
+bool TbxRawFileInst::ParseFileName(const std::vector<QString> &pieces)
+{
+    const QString bitsKey = QStringLiteral("bits");
+    size_t sizeAt = 0;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        if (pieces[i].contains(bitsKey)) {
+            sizeAt = i - 1;
+            break;
+        }
+    }
+    if (sizeAt + 2 >= pieces.size())
+        return false;
+    const QString &size = pieces[sizeAt];
+    const int x = size.indexOf(QLatin1Char('x'));
+    if (x <= 0 || x + 1 >= size.size())
+        return false;
+    basic.width = ToUnsigned(size.left(x));
+    basic.height = ToUnsigned(size.mid(x + 1));
+    if (basic.width < kMinSide || basic.width > kMaxSide || basic.height < kMinSide || basic.height > kMaxSide)
+        return false;
+    const int depth = BitDepthNames().indexOf(pieces[sizeAt + 1]);
+    if (depth < 0)
+        return false;
+    basic.bitDepth = quint32(depth);
+    const int order = BayerNames().indexOf(pieces[sizeAt + 2]);
+    if (order < 0)
+        return false;
+    bayer = quint32(order);
+
+    static const char *const kKeywords[4] = {"Ratio", "Linear", "in1)", "VCNum"};
+    int counts[4] = {0, 0, 0, 0};
+    int kinds = 0;
+    for (int k = 0; k < 4; ++k) {
+        for (const QString &piece : pieces)
+            counts[k] += piece.contains(QLatin1String(kKeywords[k])) ? 1 : 0;
+        if (k > 0 && counts[k] > 1)
+            return false;
+        kinds += counts[k] > 0 ? 1 : 0;
+    }
+    if (kinds > 1)
+        return false;
+    if (kinds == 0) {
+        wdrMode = 0;
+        return true;
+    }
+    const QString after = sizeAt + 3 < pieces.size() ? pieces[sizeAt + 3] : QString();
+    if (after.contains(QLatin1String("Linear"))) {
+        wdrMode = 0;
+        return true;
+    }
+    if (counts[0] > 0) {
+        if (counts[0] > 3)
+            return false;
+        wdrMode = quint32(4 + counts[0]);
+        return true;
+    }
+    return ParseWdrToken(after);
+}
+
+bool TbxRawFileInst::ParseWdrToken(const QString &piece)
+{
+    if (piece.size() <= 4 || !piece.startsWith(QLatin1String("WDR")))
+        return false;
+    const int open = piece.indexOf(QLatin1Char('('));
+    const int close = piece.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < 0 || open > close)
+        return false;
+    const QString inner = piece.mid(open + 1, close - open - 1);
+    bool ok = false;
+    const int vc = inner.indexOf(QLatin1String("VCNum"));
+    if (vc >= 0) {
+        const int n = inner.mid(vc + 5).toInt(&ok);
+        if (!ok || n < 0 || n > 3)
+            return false;
+        wdrMode = quint32(n + 1);
+        return true;
+    }
+    const int in = inner.indexOf(QLatin1String("in"));
+    if (in < 0)
+        return false;
+    const int n = inner.left(in).toInt(&ok);
+    if (!ok || n < 2 || n > 4)
+        return false;
+    wdrMode = quint32(n + 3);
+    return true;
+}
+
+void TbxRawFileInst::ReadNameFrameInfo(std::vector<QString> pieces)
+{
+    TbxRawFrameInfo info;
+    struct Single {
+        const char *keyword;
+        quint32 *word;
+    };
+    const Single singles[] = {{"iso", &info.iso}, {"ag", &info.aGain[0]}, {"dg", &info.dGain[0]},
+                              {"ispdg", &info.ispDGain[0]}, {"exp", &info.expTime[0]}};
+    for (const Single &single : singles) {
+        const QString keyword = QString::fromLatin1(single.keyword);
+        for (QString &piece : pieces) {
+            if (!piece.contains(keyword))
+                continue;
+            piece.remove(keyword);
+            if (!piece.isEmpty()) {
+                *single.word = quint32(ToSigned(piece));
+                break;
+            }
+        }
+    }
+    int ratios = 0;
+    for (QString &piece : pieces) {
+        if (ratios >= 3)
+            break;
+        if (!piece.contains(QLatin1String("Ratio")))
+            continue;
+        piece.remove(QStringLiteral("Ratio"));
+        if (!piece.isEmpty())
+            info.ratio[ratios++] = quint32(ToSigned(piece));
+    }
+    frameInfos.assign(PositionCount(), info);
+    hasIspInfo = true;
+}
+
+void TbxRawFileInst::InitFrameInfo()
+{
+    frameInfos.assign(PositionCount(), TbxRawFrameInfo());
+    if (!frameInfos.empty())
+        hasIspInfo = true;
+}
+
+void TbxRawFileInst::SetCompact(bool toCompact, QString &message)
+{
+    message.clear();
+    const quint64 s = quint64(ExposuresPerFrame()) * (toCompact ? CompactFrameSize() : NonCompactFrameSize());
+    if (s == 0 || s > fileSize)
+        return;
+    compact = toCompact;
+    frameSetSize = s;
+    currentFrame = 0;
+    frameStep = 1;
+    SetFrameCount(quint32(std::min<quint64>(fileSize / s, 0xFFFFFFFFu)));
+    if (frameStart > frameEnd)
+        frameStart = frameEnd;
+    ReadAllFrameInfo(message);
+}
+
+bool TbxRawFileInst::GetFrameInfo(quint32 position, TbxRawFrameInfo &info, QString &message) const
+{
+    if (position >= frameInfos.size()) {
+        message = Tr("Get frame information failed");
+        return false;
+    }
+    info = frameInfos[position];
+    return true;
+}
+
+bool TbxRawFileInst::SetFrameInfo(quint32 frame, const TbxRawFrameInfo &info, QString &message)
+{
+    const quint64 position = quint64(frame) * ExposuresPerFrame();
+    if (position >= frameInfos.size()) {
+        message = Tr("Set BlackLevel failed");
+        return false;
+    }
+    frameInfos[size_t(position)] = info;
+    return true;
+}
+
+void TbxRawFileInst::SetBlackLevel(quint32 r, quint32 gr, quint32 gb, quint32 b)
+{
+    blackLevel[0] = r;
+    blackLevel[1] = gr;
+    blackLevel[2] = gb;
+    blackLevel[3] = b;
+}
+
+void TbxRawFileInst::SetFrameStart(quint32 a)
+{
+    const quint32 last = frameCount == 0 ? 0 : frameCount - 1;
+    frameStart = std::min(a, last);
+    quint32 span;
+    if (frameEnd < frameStart) {
+        frameStart = frameEnd;
+        span = 1;
+    } else {
+        span = frameEnd - frameStart + 1;
+    }
+    currentFrame = frameStart;
+    if (span < frameStep)
+        frameStep = span;
+}
+
+void TbxRawFileInst::SetFrameEnd(quint32 a)
+{
+    const quint32 last = frameCount == 0 ? 0 : frameCount - 1;
+    frameEnd = std::min(a, last);
+    if (frameEnd < frameStart)
+        frameEnd = frameStart;
+    const quint32 span = frameEnd - frameStart + 1;
+    if (span < frameStep)
+        frameStep = span;
+}
+
+void TbxRawFileInst::SetFrameGop(quint32 a) { frameStep = std::min(a, frameEnd - frameStart + 1); }
+
+void TbxRawFileInst::ResetFrameCursor()
+{
+    const quint32 last = frameCount == 0 ? 0 : frameCount - 1;
+    currentFrame = std::min(frameStart, last);
+    if (frameEnd < currentFrame)
+        frameEnd = currentFrame;
+}
+
+quint32 TbxRawFileInst::GetPacketCount() const
+{
+    const quint32 step = std::max<quint32>(frameStep, 1);
+    const quint32 span = frameEnd >= frameStart ? frameEnd - frameStart + 1 : 0;
+    return (span + step - 1) / step;
+}
+
+quint64 TbxRawFileInst::GetPacketBytes(bool withInfo) const
+{
+    return quint64(ExposuresPerFrame()) * (CompactFrameSize() + (withInfo ? kFrameInfoSize : 0));
+}
+
+quint64 TbxRawFileInst::GetSendBytes(bool withInfo) const { return GetPacketBytes(withInfo) * GetPacketCount(); }
+
+bool TbxRawFileInst::ReadFrameSet(uchar *buffer, quint64 size, bool withInfo)
+{
+    if (!buffer || currentFrame >= frameCount)
+        return false;
+    const quint64 offset = frameSetSize * currentFrame;
+    if (rawFile.Seek(qint64(offset), 0) != qint64(offset))
+        return false;
+    basic.rowLength = basic.bitDepth == 0 ? basic.width : 2 * basic.width;
+    const quint32 n = ExposuresPerFrame();
+    const quint64 frameBytes = CompactFrameSize();
+    if (frameBytes == 0)
+        return false;
+    quint64 at = 0;
+    for (quint32 e = 0; e < n; ++e) {
+        if (withInfo) {
+            const quint64 position = quint64(currentFrame) * n + e;
+            if (position >= frameInfos.size() || size - at < kFrameInfoSize)
+                return false;
+            std::memcpy(buffer + at, &frameInfos[size_t(position)], kFrameInfoSize);
+            at += kFrameInfoSize;
+        }
+        if (size - at < frameBytes)
+            return false;
+        if (compact) {
+            if (rawFile.Read(buffer + at, quint32(frameBytes)) != qint64(frameBytes))
+                return false;
+        } else {
+            // Packed rows end in padding that the packer leaves as it finds it.
+            std::memset(buffer + at, 0, size_t(frameBytes));
+            if (!TbxRawData::FileToBuffer(&basic, rawFile, buffer + at, quint32(frameBytes)))
+                return false;
+        }
+        at += frameBytes;
+    }
+    return true;
+}
+
+} // namespace RawTools
