@@ -146,7 +146,9 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
             const quint64 chunk = m_packet.length;
             m_need = (total > chunk ? total - chunk : 0) + 4;
             m_phase = PHASE_STREAM_REST;
-            outputs.append(m_board->AnswerFirstFrame(m_packet));
+            const EmulatorOutput first = m_board->AnswerFirstFrame(m_packet);
+            m_dropStreamAfter = first.dropStreamAfter;
+            outputs.append(first);
             return true;
         }
         const int payloadLength = int(m_need) - payloadStart - 4;
@@ -157,6 +159,14 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
         return true;
     }
     case PHASE_STREAM_REST: {
+        if (m_dropStreamAfter >= 0 && m_buffer.size() >= m_dropStreamAfter && quint64(m_buffer.size()) < m_need) {
+            m_phase = PHASE_DEAD;
+            m_buffer.clear();
+            EmulatorOutput output;
+            output.drop = true;
+            outputs.append(output);
+            return false;
+        }
         if (quint64(m_buffer.size()) < m_need)
             return false;
         const QByteArray rest = m_buffer.left(int(m_need));

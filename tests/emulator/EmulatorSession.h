@@ -30,6 +30,7 @@ private:
     bool m_serialTransport = false;
     QByteArray m_buffer;
     Phase m_phase = PHASE_IDLE;
+    qint64 m_dropStreamAfter = -1;
     EmulatorPacket m_packet;
     quint64 m_need = 0;
 };

@@ -128,4 +128,7 @@ struct EmulatorOutput {
     int delayMs = 0;   // send the bytes this long after the packet arrived
     bool beatWhileDelayed = false; // heartbeats meanwhile
     std::shared_ptr<EmulatorStream> stream; // made and sent after the bytes, as the connection drains
+    // The answer to a multi-frame send's first frame: the connection closes once this many bytes
+    // of the frames behind it have arrived (-1: never).
+    qint64 dropStreamAfter = -1;
 };
