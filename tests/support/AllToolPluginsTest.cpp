@@ -52,6 +52,7 @@ const Tool kTools[] = {
     {"Tbx Color Checker", "libTbxChartCheck.so", "TbxColorUtils", "Tbx Color Checker"},
     {"Tbx Depth Map Tool", "libTbxStereoDepth.so", "TbxDepthMapUtils", "Tbx Depth Map Tool"},
     {"Tbx Focus Assistant", "libTbxFocusAid.so", "TbxFAUtils", "Tbx Focus Assistant  [disconnect]"},
+    {"Tbx RAW Utilities", "libTbxRawTools.so", "TbxRawTools", "Tbx RAW Utilities  [disconnect]"},
 };
 
 } // namespace

@@ -22,7 +22,7 @@ constexpr quint64 kMiB = 1024 * 1024;
 constexpr quint32 kNoPipe = 0xFFFFFFFFu;
 constexpr quint32 kDescriptorFields = 40;
 
-TbxRawSendComm *g_sendComm = nullptr;
+TbxRawSendComm g_sendComm;
 
 QString Tr(const char *text) { return QCoreApplication::translate("TbxRawSendComm", text); }
 
@@ -42,24 +42,18 @@ TbxRawSendComm::TbxRawSendComm() { pipeList.fill(kNoPipe); }
 
 TbxRawSendComm::~TbxRawSendComm() { Release(); }
 
-TbxRawSendComm &TbxRawSendComm::GetInstance()
-{
-    // A QWidget needs the application object: made on the first use, kept until exit.
-    if (!g_sendComm)
-        g_sendComm = new TbxRawSendComm();
-    return *g_sendComm;
-}
+TbxRawSendComm &TbxRawSendComm::GetInstance() { return g_sendComm; }
 
 bool TbxRawSendComm::Init()
 {
     if (sendRequest)
         return true;
-    sendRequest = std::make_unique<CommRequest>(CommRequest::TYPE_SEND, this, false, true);
+    sendRequest = std::make_unique<CommRequest>(CommRequest::TYPE_SEND, nullptr, false, true);
     sendRequest->SetCmdCode(kSendCommand);
     sendRequest->SetAddress(kAddress);
     sendRequest->SetDescription(QStringLiteral("Send RAW"));
     sendRequest->SetAutoChannel(false);
-    flushRequest = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, this, false, true);
+    flushRequest = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, false, true);
     flushRequest->SetCmdCode(kFlushCommand);
     flushRequest->SetAddress(kAddress);
     flushRequest->SetDescription(QStringLiteral("Flush RAW"));

@@ -2,7 +2,7 @@
 
 #include <QFuture>
 #include <QString>
-#include <QWidget>
+#include <QObject>
 
 #include <array>
 #include <atomic>
@@ -20,7 +20,7 @@ class TbxRawFileInst;
 // per frame, the pipes taking turns in ascending order. A second request (command 147) flushes
 // the board's RAW input. One object for the plug-in library's life, living in the GUI thread;
 // each packet is prepared on the global thread pool while the worker sends the one before.
-class TbxRawSendComm : public QWidget
+class TbxRawSendComm : public QObject
 {
     Q_OBJECT
 
