@@ -85,6 +85,37 @@ TbxDialogSeam::Answer DialogAnswers::Answer(const TbxDialogSeam::Request &reques
     return Choose(path);
 }
 
+QueuedAnswers::QueuedAnswers()
+    : m_guard([this](const TbxDialogSeam::Request &request) { return Answer(request); })
+{
+}
+
+TbxDialogSeam::Answer QueuedAnswers::Answer(const TbxDialogSeam::Request &request)
+{
+    TbxDialogSeam::Answer answer;
+    if (request.kind == TbxDialogSeam::MessageBox) {
+        boxes << request.title + QStringLiteral(": ") + request.text;
+        answer.accepted = true;
+        answer.button = QMessageBox::Ok;
+        return answer;
+    }
+    if (request.kind == TbxDialogSeam::ModalDialog) {
+        ++dialogCount;
+        std::function<void(QDialog *)> operate;
+        if (!dialogs.empty()) {
+            operate = dialogs.front();
+            dialogs.erase(dialogs.begin());
+        }
+        return WorkDialog(request, operate);
+    }
+    if (selections.empty())
+        return answer;
+    answer.selected = selections.front();
+    selections.erase(selections.begin());
+    answer.accepted = !answer.selected.isEmpty();
+    return answer;
+}
+
 TbxDialogSeam::Responder AnswerAll(const QString &path, QMessageBox::StandardButton button)
 {
     return [path, button](const TbxDialogSeam::Request &request) {

@@ -41,6 +41,23 @@ private:
     TbxDialogSeam::ScopedResponder m_guard;
 };
 
+// Answers file dialogs with the queued selections (none left: cancelled), message boxes with Ok,
+// and works program dialogs with the queued operations (none left: rejected); records the message
+// boxes as "title: text" and counts the program dialogs. Installed for the object's lifetime.
+class QueuedAnswers
+{
+public:
+    QueuedAnswers();
+    std::vector<QStringList> selections;
+    std::vector<std::function<void(QDialog *)>> dialogs;
+    QStringList boxes;
+    int dialogCount = 0;
+
+private:
+    TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request);
+    TbxDialogSeam::ScopedResponder m_guard;
+};
+
 // A responder that answers every file dialog with path (empty: cancelled) and every message
 // box with button, and rejects program dialogs, for tests that install and replace
 // responders themselves.

@@ -82,7 +82,8 @@ TEST_F(RawRecord, CommonSectionValuesAreLimitedAndMapped)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TbxRawFileInst record;
-        const QString path = Write(QStringLiteral("c.raw"), QByteArray(), c.text);
+        // A name of its own for each case: the settings reader keeps what it read of a file.
+        const QString path = Write(QStringLiteral("c%1.raw").arg(&c - cases), QByteArray(), c.text);
         const Result r = LoadInto(record, path);
         // An empty RAW file holds no frame and is refused with the size message.
         EXPECT_FALSE(r.ok);
@@ -92,7 +93,7 @@ TEST_F(RawRecord, CommonSectionValuesAreLimitedAndMapped)
         EXPECT_EQ(record.basic.bitDepth, c.depth);
         EXPECT_EQ(record.bayer, c.bayer);
         EXPECT_EQ(record.wdrMode, c.mode);
-        EXPECT_EQ(record.infoFilePath, work.FilePath(QStringLiteral("c.txt")));
+        EXPECT_EQ(record.infoFilePath, work.FilePath(QStringLiteral("c%1.txt").arg(&c - cases)));
     }
 }
 
@@ -107,7 +108,7 @@ TEST_F(RawRecord, WdrModesByPlatformAndMissingKeysAskForOptions)
     for (const auto &c : modes) {
         SCOPED_TRACE(c.mode.toStdString() + " on platform " + std::to_string(c.platform));
         ASSERT_TRUE(LoadTable(tableDir, c.platform));
-        const QString path = Write(QStringLiteral("m.raw"), QByteArray(int(kFrame8) * 12, '\0'),
+        const QString path = Write(QStringLiteral("m%1.raw").arg(&c - modes), QByteArray(int(kFrame8) * 12, '\0'),
                                    CommonText(kSide, kSide, 8, QStringLiteral("RGGB"), 0).replace(
                                        QStringLiteral("WDR_Mode=0"), QStringLiteral("WDR_Mode=") + c.mode));
         TbxRawFileInst record;
@@ -130,7 +131,7 @@ TEST_F(RawRecord, WdrModesByPlatformAndMissingKeysAskForOptions)
         QString text = CommonText(kSide, kSide, 8, QStringLiteral("RGGB"), 0);
         text.replace(QRegularExpression(QStringLiteral("%1=[^\n]*\n").arg(keys[k])),
                      k == 2 ? QStringLiteral("Bits=-1\n") : QString());
-        const QString path = Write(QStringLiteral("k.raw"), QByteArray(int(kFrame8), '\0'), text);
+        const QString path = Write(QStringLiteral("k%1.raw").arg(k), QByteArray(int(kFrame8), '\0'), text);
         TbxRawFileInst record;
         const Result r = LoadInto(record, path);
         EXPECT_TRUE(r.ok);
@@ -386,7 +387,7 @@ TEST_F(RawRecord, FramesAreReadPackedAsThePackerPacksThem)
                 QString text = CommonText(width, kSide, bits, QStringLiteral("RGGB"), mode == 5 ? 3 : 0);
                 for (quint32 p = 0; p < 3 * exposures; ++p)
                     text += QStringLiteral("[Frame%1]\nISO=%2\n").arg(p).arg(100 + p);
-                const QString path = Write(QStringLiteral("p.raw"), RawFile(3, exposures, width, kSide, bits, compact, row), text);
+                const QString path = Write(QStringLiteral("p%1_%2_%3.raw").arg(depth).arg(int(compact)).arg(mode), RawFile(3, exposures, width, kSide, bits, compact, row), text);
                 auto record = Loaded(path);
                 ASSERT_EQ(record->compact, compact);
                 ASSERT_EQ(record->frameCount, 3u);

@@ -40,49 +40,7 @@ namespace {
 constexpr quint32 kSide = 120;
 const int kFrame8 = int(kSide * kSide);
 
-// Answers file dialogs with the queued selections, message boxes with Ok, and works program
-// dialogs with the queued operations; records the message boxes.
-class Answers
-{
-public:
-    Answers()
-        : m_guard([this](const TbxDialogSeam::Request &request) { return Answer(request); })
-    {
-    }
-    std::vector<QStringList> selections;
-    std::vector<std::function<void(QDialog *)>> dialogs;
-    QStringList boxes;
-    int dialogCount = 0;
-
-private:
-    TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request)
-    {
-        TbxDialogSeam::Answer answer;
-        if (request.kind == TbxDialogSeam::MessageBox) {
-            boxes << request.title + QStringLiteral(": ") + request.text;
-            answer.accepted = true;
-            answer.button = QMessageBox::Ok;
-            return answer;
-        }
-        if (request.kind == TbxDialogSeam::ModalDialog) {
-            ++dialogCount;
-            std::function<void(QDialog *)> operate;
-            if (!dialogs.empty()) {
-                operate = dialogs.front();
-                dialogs.erase(dialogs.begin());
-            }
-            return WorkDialog(request, operate);
-        }
-        if (selections.empty())
-            return answer;
-        answer.selected = selections.front();
-        selections.erase(selections.begin());
-        answer.accepted = !answer.selected.isEmpty();
-        return answer;
-    }
-
-    TbxDialogSeam::ScopedResponder m_guard;
-};
+using Answers = QueuedAnswers;
 
 template <typename T>
 T *Child(QWidget &parent, const char *name)
