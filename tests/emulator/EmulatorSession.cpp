@@ -72,6 +72,16 @@ void EmulatorSession::ParseHeader(const QByteArray &header, EmulatorPacket &pack
     packet.params = header.mid(52, 64);
 }
 
+bool EmulatorSession::DropConnection(QList<EmulatorOutput> &outputs)
+{
+    m_phase = PHASE_DEAD;
+    m_buffer.clear();
+    EmulatorOutput output;
+    output.drop = true;
+    outputs.append(output);
+    return false;
+}
+
 bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
 {
     switch (m_phase) {
@@ -117,12 +127,7 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
         const bool stream = m_board->IsStreamCommand(m_packet.command);
         if (m_packet.lengthField < HEADER_AND_SUM || m_packet.lengthField > MAX_PACKET
             || (stream && m_packet.length > m_packet.lengthField - HEADER_AND_SUM)) {
-            m_phase = PHASE_DEAD;
-            m_buffer.clear();
-            EmulatorOutput output;
-            output.drop = true;
-            outputs.append(output);
-            return false;
+            return DropConnection(outputs);
         }
         if (stream) {
             m_need = LENGTH_FIELD + HEADER + quint64(m_packet.length);
@@ -160,12 +165,7 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
     }
     case PHASE_STREAM_REST: {
         if (m_dropStreamAfter >= 0 && m_buffer.size() >= m_dropStreamAfter && quint64(m_buffer.size()) < m_need) {
-            m_phase = PHASE_DEAD;
-            m_buffer.clear();
-            EmulatorOutput output;
-            output.drop = true;
-            outputs.append(output);
-            return false;
+            return DropConnection(outputs);
         }
         if (quint64(m_buffer.size()) < m_need)
             return false;

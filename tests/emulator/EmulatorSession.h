@@ -24,6 +24,8 @@ private:
     enum Phase { PHASE_IDLE, PHASE_NETWORK, PHASE_STREAM_REST, PHASE_SERIAL_BODY, PHASE_DEAD };
 
     bool Step(QList<EmulatorOutput> &outputs);
+    // Nothing more is read from the connection, and the transport closes it; false.
+    bool DropConnection(QList<EmulatorOutput> &outputs);
     void ParseHeader(const QByteArray &header, EmulatorPacket &packet) const;
 
     BoardEmulator *m_board = nullptr;
