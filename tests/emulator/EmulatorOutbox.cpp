@@ -19,6 +19,15 @@ void EmulatorOutbox::Push(const EmulatorOutput &output, Clock::time_point now)
     m_entries.append(entry);
 }
 
+void EmulatorOutbox::PushReleased(const EmulatorOutput &output)
+{
+    EmulatorOutput released = output;
+    released.hold = false;
+    released.delayMs = 0;
+    released.beatWhileDelayed = false;
+    Push(released);
+}
+
 QList<EmulatorOutbox::Send> EmulatorOutbox::Take(Clock::time_point now)
 {
     QList<Send> sends;

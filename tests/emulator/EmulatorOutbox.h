@@ -23,6 +23,8 @@ public:
     };
 
     void Push(const EmulatorOutput &output, Clock::time_point now = Clock::now());
+    // An answer the board held, now released: it goes out at once, with the stream behind it.
+    void PushReleased(const EmulatorOutput &output);
     // What is due now, in order: heartbeats of the answer being worked on, then the answers ready,
     // up to and including the first that goes on with a stream.
     QList<Send> Take(Clock::time_point now = Clock::now());

@@ -94,7 +94,7 @@ void EmulatorPty::Loop()
 {
     EmulatorSession session(m_board, true);
     EmulatorOutbox outbox;
-    QList<QByteArray> held;
+    QList<EmulatorOutput> held;
     quint64 generation = m_board->ReleaseGeneration();
     auto lastInput = std::chrono::steady_clock::now();
     bool beating = false;
@@ -107,8 +107,8 @@ void EmulatorPty::Loop()
         if (m_board->ReleaseGeneration() != generation) {
             generation = m_board->ReleaseGeneration();
             m_board->NoteHeld(-held.size());
-            for (const QByteArray &bytes : held)
-                WriteAll(bytes);
+            for (const EmulatorOutput &output : held)
+                outbox.PushReleased(output);
             held.clear();
         }
         for (const EmulatorOutbox::Send &send : outbox.Take()) {
@@ -140,7 +140,7 @@ void EmulatorPty::Loop()
             }
             // A serial line cannot be dropped: a drop is silence here.
             if (output.hold) {
-                held.append(output.bytes);
+                held.append(output);
                 m_board->NoteHeld(1);
             } else {
                 outbox.Push(output);

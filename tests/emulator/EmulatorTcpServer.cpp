@@ -141,7 +141,7 @@ bool EmulatorTcpServer::Serve(Client &client)
             client.nextBeat = std::chrono::steady_clock::now();
         }
         if (output.hold) {
-            client.held.append(Held{output.bytes, output.drop});
+            client.held.append(output);
             m_board->NoteHeld(1);
             continue;
         }
@@ -211,16 +211,12 @@ void EmulatorTcpServer::Loop()
     while (!m_stop.load()) {
         if (m_board->ReleaseGeneration() != generation) {
             generation = m_board->ReleaseGeneration();
+            // Sent by the flush below, in order behind what the outbox already has.
             for (Client &client : m_clients) {
-                const QList<Held> held = client.held;
+                m_board->NoteHeld(-client.held.size());
+                for (const EmulatorOutput &output : client.held)
+                    client.outbox.PushReleased(output);
                 client.held.clear();
-                m_board->NoteHeld(-held.size());
-                for (const Held &entry : held) {
-                    if (!SendAll(client.fd, entry.bytes) || entry.drop) {
-                        CloseClient(client);
-                        break;
-                    }
-                }
             }
         }
         for (Client &client : m_clients) {

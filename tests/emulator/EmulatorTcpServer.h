@@ -34,14 +34,10 @@ private:
     EmulatorTcpServer(const EmulatorTcpServer &) = delete;
     EmulatorTcpServer &operator=(const EmulatorTcpServer &) = delete;
 
-    struct Held {
-        QByteArray bytes;
-        bool drop = false;
-    };
     struct Client {
         int fd = -1;
         std::unique_ptr<EmulatorSession> session;
-        QList<Held> held;
+        QList<EmulatorOutput> held;
         EmulatorOutbox outbox;
         bool beating = false;
         std::chrono::steady_clock::time_point nextBeat;

@@ -123,7 +123,7 @@ struct EmulatorReply {
 struct EmulatorOutput {
     QByteArray bytes;
     bool drop = false; // close the connection after the bytes
-    bool hold = false; // keep the bytes until the emulator releases held replies
+    bool hold = false; // keep the answer (bytes and stream) until the emulator releases held replies
     bool beat = false; // send heartbeats from now on until the connection ends (serial: until the next input)
     int delayMs = 0;   // send the bytes this long after the packet arrived
     bool beatWhileDelayed = false; // heartbeats meanwhile

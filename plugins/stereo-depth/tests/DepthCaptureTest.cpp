@@ -182,6 +182,8 @@ TEST_F(DepthCapture, ARequestWhileARunIsInFlightIsRefusedAndClearsTheBusyFlag)
     TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
     ASSERT_TRUE(manager->RequestCapture(7));
     EXPECT_TRUE(manager->IsBusy());
+    // The board has the request and holds its answer, packages and all.
+    ASSERT_TRUE(WaitUntil([&] { return link.board.HeldCount() == 1; }, 10000));
     EXPECT_FALSE(manager->RequestCapture(7));
     EXPECT_FALSE(manager->IsBusy());
     link.board.SetHoldReplies(false);
