@@ -70,38 +70,50 @@ void TbxRawSendComm::WaitForTask()
     m_task.waitForFinished();
 }
 
+void TbxRawSendComm::DeliverEndedAnswers()
+{
+    // Answers queued for the slots by a send that has ended (a preparation that finished after a
+    // cancel, the requests' last notifications) arrive now, while no send runs, so none of them
+    // is taken for an answer of the next send.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void TbxRawSendComm::Release()
 {
     Cancel();
-    if (flushRequest)
-        flushRequest->SetCanceled(true);
     WaitForTask();
+    bool held = false;
     if (sendRequest && flushRequest) {
         // The communicator borrows a queued request until it ends: wait for that, with a deadline.
         QElapsedTimer clock;
         clock.start();
         const int limit = std::max(sendRequest->CompletionLimitMs(), flushRequest->CompletionLimitMs());
-        while ((sendRequest->GetState() != CommRequest::STATE_IDLE
-                || flushRequest->GetState() != CommRequest::STATE_IDLE)
-               && clock.elapsed() < limit)
+        const auto busy = [this] {
+            return sendRequest->GetState() != CommRequest::STATE_IDLE || flushRequest->GetState() != CommRequest::STATE_IDLE;
+        };
+        while (busy() && clock.elapsed() < limit)
             QThread::msleep(5);
-        if (sendRequest->GetState() != CommRequest::STATE_IDLE || flushRequest->GetState() != CommRequest::STATE_IDLE) {
-            // Still held by the queue: keep them alive rather than free what the worker uses.
+        held = busy();
+        if (held)
             TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, QStringLiteral("RAW send requests did not end within %1 ms.").arg(limit));
-            sendRequest.release();
-            flushRequest.release();
-        }
     }
     if (sendRequest)
         disconnect(sendRequest.get(), nullptr, this, nullptr);
     if (flushRequest)
         disconnect(flushRequest.get(), nullptr, this, nullptr);
     disconnect(this, SIGNAL(MsgPrepareFinish(bool)), this, SLOT(OnPrepareFinish(bool)));
+    if (held) {
+        // Still held by the queue: keep them alive rather than free what the worker uses.
+        sendRequest.release();
+        flushRequest.release();
+    }
     sendRequest.reset();
     flushRequest.reset();
     sendList.clear();
     m_busy = false;
     m_streamQueued = false;
+    DeliverEndedAnswers();
 }
 
 bool TbxRawSendComm::CollectFiles()
@@ -187,6 +199,7 @@ bool TbxRawSendComm::StartSend(bool loop, quint32 rawSource)
     }
     // A cancelled send may still be reading its last frame.
     WaitForTask();
+    DeliverEndedAnswers();
     if (!CollectFiles())
         return false;
     if (sendList.empty()) {

@@ -77,6 +77,7 @@ private:
     void QueueStream();
     void EndSend(bool result);
     void WaitForTask();
+    void DeliverEndedAnswers();
 
     std::unique_ptr<CommRequest> sendRequest;
     std::unique_ptr<CommRequest> flushRequest;

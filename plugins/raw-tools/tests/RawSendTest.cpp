@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,25 @@ TEST_F(RawSend, CancelEndsTheSendOnceAndTheNextOneRuns)
     }
     TbxRawManager::GetInstance().GetRawInst(0)->SetFrameEnd(2);
     EXPECT_EQ(SendAndWait(), QList<bool>({true}));
+    EXPECT_EQ(Stream().Param(0), 3u);
+}
+
+// The window goes while its send has an answer queued: the next window's send is not disturbed.
+TEST_F(RawSend, AnAnswerLeftByAReleasedSendIsNotTakenForTheNextOne)
+{
+    Add("a", 128, 8, 3, 0);
+    ASSERT_TRUE(comm.StartSend(true, 1));
+    // The header's preparation answers while nothing takes the answer; the sender goes then.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    comm.Release();
+    comm.Init();
+    QSignalSpy ends(&comm, SIGNAL(MsgSendRawFinish(bool)));
+    ASSERT_TRUE(comm.StartSend(true, 1));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 20000));
+    QTest::qWait(100);
+    ASSERT_EQ(ends.count(), 1);
+    EXPECT_TRUE(ends.at(0).at(0).toBool()) << comm.errorText.toStdString();
     EXPECT_EQ(Stream().Param(0), 3u);
 }
 
