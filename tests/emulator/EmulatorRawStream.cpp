@@ -1,5 +1,7 @@
 #include "EmulatorRawStream.h"
 
+#include "BoardEmulator.h"
+
 #include <QtEndian>
 
 namespace {
@@ -23,6 +25,13 @@ quint32 EmulatorRawStreamRecord::Param(int offset) const { return U32At(params, 
 quint32 EmulatorRawStreamRecord::Descriptor(int j, int field) const
 {
     return U32At(header, j * DESCRIPTOR_SIZE + 4 * field);
+}
+
+void EmulatorRawStream::ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorRawStream> &stream)
+{
+    board.SetStreamCommand(COMMAND);
+    board.SetHandler(COMMAND, stream);
+    board.SetHandler(FLUSH_COMMAND, stream);
 }
 
 void EmulatorRawStream::SetHeaderRefused(bool refused)

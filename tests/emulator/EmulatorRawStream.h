@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
+
+class BoardEmulator;
+
 // One RAW stream as the board received it.
 struct EmulatorRawStreamRecord {
     quint32 address = 0;
@@ -29,6 +33,9 @@ public:
     static constexpr quint32 COMMAND = 132;
     static constexpr quint32 FLUSH_COMMAND = 147;
     static constexpr quint32 ADDRESS = 0xff095000u;
+
+    // Makes board stream COMMAND into stream, which also answers FLUSH_COMMAND.
+    static void ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorRawStream> &stream);
 
     // The header packet is answered with an error status while set.
     void SetHeaderRefused(bool refused);

@@ -36,6 +36,13 @@ EmulatorYuvStreamRecord Decode(const EmulatorPacket &packet, quint32 (*word)(con
 
 } // namespace
 
+void EmulatorYuvStream::ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorYuvStream> &stream)
+{
+    board.SetStreamCommand(COMMAND);
+    board.SetHandler(COMMAND, stream);
+    board.SetHandler(FLUSH_COMMAND, stream);
+}
+
 void EmulatorYuvStream::SetJpegs(const QList<QByteArray> &jpegs)
 {
     QList<QByteArray> packages;

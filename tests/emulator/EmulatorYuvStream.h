@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
+
+class BoardEmulator;
+
 // One YUV stream as the board received it.
 struct EmulatorYuvStreamRecord {
     quint32 address = 0;
@@ -30,6 +34,9 @@ public:
     static constexpr quint32 COMMAND = 145;
     static constexpr quint32 FLUSH_COMMAND = 146;
     static constexpr int JPEG_HEAD_SIZE = 48;
+
+    // Makes board stream COMMAND into stream, which also answers FLUSH_COMMAND.
+    static void ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorYuvStream> &stream);
 
     // How a stream goes wrong on the board's side.
     enum class Failure {

@@ -95,8 +95,7 @@ int main(int argc, char **argv)
     EmulatorLink::Prepare();
     EmulatorLink link;
     auto board = std::make_shared<EmulatorRawStream>();
-    link.board.SetStreamCommand(EmulatorRawStream::COMMAND);
-    link.board.SetHandler(EmulatorRawStream::COMMAND, board);
+    EmulatorRawStream::ServeOn(link.board, board);
     if (!link.OpenNetwork())
         return 4;
     RawTools::TbxRawSendComm &comm = RawTools::TbxRawSendComm::GetInstance();

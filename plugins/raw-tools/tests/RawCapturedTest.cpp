@@ -85,8 +85,7 @@ TEST_F(RawCaptured, ACapturedFileLoadsAndGoesBackToTheBoardAsItCame)
     }
 
     auto stream = std::make_shared<EmulatorRawStream>();
-    link.board.SetStreamCommand(EmulatorRawStream::COMMAND);
-    link.board.SetHandler(EmulatorRawStream::COMMAND, stream);
+    EmulatorRawStream::ServeOn(link.board, stream);
     TbxRawManager::GetInstance().ClearAll();
     TbxRawManager::GetInstance().AddRawInst(std::move(record));
     TbxRawSendComm &comm = TbxRawSendComm::GetInstance();

@@ -45,9 +45,7 @@ public:
         comm.ispInfo = false;
         comm.snapMode = false;
         comm.sendMode = 0;
-        link.board.SetStreamCommand(EmulatorRawStream::COMMAND);
-        link.board.SetHandler(EmulatorRawStream::COMMAND, board);
-        link.board.SetHandler(EmulatorRawStream::FLUSH_COMMAND, board);
+        EmulatorRawStream::ServeOn(link.board, board);
         ASSERT_TRUE(link.OpenNetwork());
     }
     void TearDown() override

@@ -304,9 +304,7 @@ protected:
     void SetUp() override
     {
         RawWindow::SetUp();
-        link.board.SetStreamCommand(EmulatorRawStream::COMMAND);
-        link.board.SetHandler(EmulatorRawStream::COMMAND, board);
-        link.board.SetHandler(EmulatorRawStream::FLUSH_COMMAND, board);
+        EmulatorRawStream::ServeOn(link.board, board);
         ASSERT_TRUE(link.OpenNetwork());
     }
     void TearDown() override

@@ -101,8 +101,7 @@ int main(int argc, char **argv)
     EmulatorLink::Prepare();
     EmulatorLink link;
     auto board = std::make_shared<EmulatorYuvStream>();
-    link.board.SetStreamCommand(EmulatorYuvStream::COMMAND);
-    link.board.SetHandler(EmulatorYuvStream::COMMAND, board);
+    EmulatorYuvStream::ServeOn(link.board, board);
     if (!link.OpenNetwork())
         return 3;
     TbxYuv::TbxYuvSendComm &comm = TbxYuv::TbxYuvSendComm::GetInstance();

@@ -247,9 +247,7 @@ protected:
     void SetUp() override
     {
         YuvWindow::SetUp();
-        link.board.SetStreamCommand(EmulatorYuvStream::COMMAND);
-        link.board.SetHandler(EmulatorYuvStream::COMMAND, board);
-        link.board.SetHandler(EmulatorYuvStream::FLUSH_COMMAND, board);
+        EmulatorYuvStream::ServeOn(link.board, board);
         board->SetJpegs({"jpeg"});
         ASSERT_TRUE(link.OpenNetwork());
     }

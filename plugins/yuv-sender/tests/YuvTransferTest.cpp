@@ -41,9 +41,7 @@ public:
     {
         TbxYuvFileList::GetInstance().Clear();
         comm.Init();
-        link.board.SetStreamCommand(EmulatorYuvStream::COMMAND);
-        link.board.SetHandler(EmulatorYuvStream::COMMAND, board);
-        link.board.SetHandler(EmulatorYuvStream::FLUSH_COMMAND, board);
+        EmulatorYuvStream::ServeOn(link.board, board);
         ASSERT_TRUE(link.OpenNetwork());
     }
     void TearDown() override
