@@ -34,7 +34,7 @@ public:
     static constexpr quint32 FLUSH_COMMAND = 147;
     static constexpr quint32 ADDRESS = 0xff095000u;
 
-    // Makes board stream COMMAND into stream, which also answers FLUSH_COMMAND.
+    // Has board take COMMAND as a multi-frame send and hand it, and FLUSH_COMMAND, to stream.
     static void ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorRawStream> &stream);
 
     // The header packet is answered with an error status while set.

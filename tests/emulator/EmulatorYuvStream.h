@@ -35,7 +35,7 @@ public:
     static constexpr quint32 FLUSH_COMMAND = 146;
     static constexpr int JPEG_HEAD_SIZE = 48;
 
-    // Makes board stream COMMAND into stream, which also answers FLUSH_COMMAND.
+    // Has board take COMMAND as a multi-frame send and hand it, and FLUSH_COMMAND, to stream.
     static void ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorYuvStream> &stream);
 
     // How a stream goes wrong on the board's side.
