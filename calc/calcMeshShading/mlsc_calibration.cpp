@@ -82,6 +82,39 @@ int MeasureChannels(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_g
     return 0;
 }
 
+/* 0 when every channel's brightest window lies between the black and the white level, else -1
+ * after a line that names the channel and that window: a channel whose brightest window is at
+ * the black level holds no signal, one at the white level is clipped. */
+int CheckSignal(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const uint32_t *levels)
+{
+    const int shift = 20 - static_cast<int>(cfg->raw_bit);
+    const int64_t white = ((int64_t(1) << cfg->raw_bit) - 1) << shift;
+    const int nodes = grid->grid_num_x * grid->grid_num_y;
+    for (int c = 0; c < kChannels && nodes > 0; ++c) {
+        const uint32_t *channel = levels + c * MLSC_MAX_NODES;
+        const int brightest = static_cast<int>(std::max_element(channel, channel + nodes) - channel);
+        const int64_t black = static_cast<int64_t>(cfg->black_level[c]) << shift;
+        const char *level = channel[brightest] == 0 ? "black" : channel[brightest] + black >= white ? "white" : nullptr;
+        if (level == nullptr)
+            continue;
+        const int row = brightest / grid->grid_num_x;
+        const int column = brightest % grid->grid_num_x;
+        int nodeX[MLSC_MAX_GRID];
+        int nodeY[MLSC_MAX_GRID];
+        NodePositions(grid->step_x, grid->grid_num_x, nodeX);
+        NodePositions(grid->step_y, grid->grid_num_y, nodeY);
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        NodeWindow(nodeX[column], cfg->img_width / 2, &x0, &x1);
+        NodeWindow(nodeY[row], cfg->img_height / 2, &y0, &y1);
+        MLSC_REPORT("lsc_generate_grid_info",
+                    "%s: LINE: %d no usable signal in the %s channel: its brightest window, node (%d, %d) over pixels "
+                    "(%d, %d) to (%d, %d), is at the %s level!\n",
+                    kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, level);
+        return -1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg)
@@ -243,7 +276,7 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
         printf("ls_gird_data allocation fail!\n");
         return -1;
     }
-    if (MeasureChannels(data, cfg, grid, levels.get()) != 0)
+    if (MeasureChannels(data, cfg, grid, levels.get()) != 0 || CheckSignal(cfg, grid, levels.get()) != 0)
         return -1;
 
     const int nodes = grid->grid_num_x * grid->grid_num_y;

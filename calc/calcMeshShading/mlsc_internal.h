@@ -14,6 +14,9 @@ namespace mlsc {
 
 constexpr int kTrimWindow = 400; /* largest node window: 20 x 20 cells */
 
+/* Channel names of the diagnostics, in channel order. */
+inline constexpr const char *kChannelNames[4] = {"R", "Gr", "Gb", "B"};
+
 /* Mesh nodes per side: 17 for chip kinds 3 and 5, else 33. */
 inline int GridNodes(uint32_t chipType) { return (chipType == 3 || chipType == 5) ? 17 : 33; }
 

@@ -117,6 +117,21 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
             return -1;
         }
     }
+    // A channel whose brightest level is at the black or the white level holds no usable signal.
+    for (uint32_t c = 0; c < kChannels; ++c) {
+        const uint32_t *channel = levels.get() + c * MLSC_RADIAL_NODES;
+        const uint32_t *brightest = std::max_element(channel, channel + MLSC_RADIAL_NODES);
+        const int64_t black = cfg->blc_enable == 1 ? cfg->black_level[c] : 0;
+        const int64_t white = ((int64_t(1) << std::min<uint32_t>(cfg->raw_bit, 32)) - 1) - black;
+        const char *level = *brightest == 0 ? "black" : static_cast<int64_t>(*brightest) >= white ? "white" : nullptr;
+        if (level != nullptr) {
+            MLSC_REPORT("rlsc_generate_gain_info",
+                        "%s: LINE: %d no usable signal in the %s channel: its brightest radial window, node %d, is at "
+                        "the %s level!\n",
+                        kChannelNames[c], static_cast<int>(brightest - channel), level);
+            return -1;
+        }
+    }
     for (uint32_t c = 0; c < kChannels; ++c) {
         const uint32_t *channel = levels.get() + c * MLSC_RADIAL_NODES;
         const uint32_t largest = *std::max_element(channel, channel + MLSC_RADIAL_NODES);

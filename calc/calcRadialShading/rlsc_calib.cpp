@@ -73,6 +73,16 @@ int isp_rlsc_check_cfg(const rlsc_calib_cfg *cfg)
     return 0;
 }
 
+const char *const kChannelNames[RLSC_CHANNELS] = {"R", "Gr", "Gb", "B"};
+
+/* The first profile window of a channel that holds no usable signal. */
+struct UnusableWindow {
+    const char *level = nullptr; /* "black" or "white"; null: none */
+    int node = 0;
+    int64_t x = 0;
+    int64_t y = 0;
+};
+
 uint32_t SquaredDistance(int64_t ax, int64_t ay, int64_t bx, int64_t by)
 {
     return static_cast<uint32_t>((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
@@ -105,9 +115,18 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
                                             radiusSquared};
     std::vector<uint32_t> values;
     values.reserve(100);
+    // A window with cells whose mean sits at the black or the white level holds no usable
+    // signal: the first one fails the channel.
+    const int64_t white = ((int64_t(1) << std::min<uint32_t>(cfg->raw_bit, 32)) - 1) - static_cast<int64_t>(black);
+    UnusableWindow unusable;
+    int node = 0;
     // rlsc_point_level: the trimmed window mean of the channel inside the radius.
     auto rlsc_point_level = [&](int64_t x, int64_t y, int window) {
-        return radialprofile::PointLevel(frame, x, y, window, ch, black, values);
+        bool measured = false;
+        const uint32_t level = radialprofile::PointLevel(frame, x, y, window, ch, black, values, measured);
+        if (measured && unusable.level == nullptr && (level == 0 || static_cast<int64_t>(level) >= white))
+            unusable = {level == 0 ? "black" : "white", node, x, y};
+        return level;
     };
     const uint32_t step = radiusSquared / 128;
     const float root = static_cast<float>(std::sqrt(static_cast<double>(radiusSquared)));
@@ -120,6 +139,7 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
     int64_t previousX = cx;
     int64_t previousY = cy;
     for (int i = 1; i < RLSC_NODES; ++i) {
+        node = i;
         const double r = std::sqrt(static_cast<double>(static_cast<float>(static_cast<uint64_t>(i) * step)));
         const int64_t ox = static_cast<int64_t>(r * ux);
         const int64_t oy = static_cast<int64_t>(r * uy);
@@ -143,6 +163,12 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
         previousHalf = half;
         previousX = px[0];
         previousY = py[0];
+    }
+    if (unusable.level != nullptr) {
+        RLSC_REPORT(kName, "%s: LINE: %d no usable signal in the %s channel: the window of node %d at (%lld, %lld) is at the %s level!\n",
+                    kChannelNames[ch], unusable.node, static_cast<long long>(unusable.x), static_cast<long long>(unusable.y),
+                    unusable.level);
+        return -1;
     }
     return 0;
 }

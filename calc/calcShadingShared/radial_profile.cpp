@@ -21,6 +21,14 @@ uint32_t TrimmedMean(uint32_t *values, size_t count)
 uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
                     std::vector<uint32_t> &scratch)
 {
+    bool measured = false;
+    return PointLevel(frame, x, y, window, channel, black, scratch, measured);
+}
+
+uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
+                    std::vector<uint32_t> &scratch, bool &measured)
+{
+    measured = false;
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
         return 0;
     // A window wider than the frame samples the same cells as the frame itself.
@@ -44,6 +52,7 @@ uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t win
             scratch.push_back(static_cast<uint32_t>(std::clamp<int64_t>(sample, 0, 65535)));
         }
     }
+    measured = scratch.size() / 10 < 9 * scratch.size() / 10;
     return TrimmedMean(scratch.data(), scratch.size());
 }
 

@@ -35,6 +35,11 @@ struct ProfileFrame {
 uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
                     std::vector<uint32_t> &scratch);
 
+/* PointLevel that also tells whether the window held enough cells for a mean (two or more):
+ * a level of 0 with `measured` set is a window at the black level. */
+uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
+                    std::vector<uint32_t> &scratch, bool &measured);
+
 /* Gain code of a level against the channel's largest level: gain = largest / level
  * (largest for a level of 0); for scale s of 6 or less gain x 2^(15 - s), above 6
  * (gain - 1) x 2^(23 - s); truncated, at most 65535. */

@@ -227,6 +227,95 @@ TEST(MeshGains, WarnsWhenTheLargestGainExceedsTheScale)
     }
 }
 
+// Frames whose windows hold no usable signal fail, name the channel and the window, and leave
+// the gains alone.
+TEST(MeshGains, FramesWithoutUsableSignalAreRefused)
+{
+    const uint16_t black[4] = {100, 100, 100, 100};
+    const auto withBlock = [](uint16_t level, int x0, int y0, int x1, int y1, uint16_t value) {
+        std::vector<uint16_t> frame = FlatFrame(320, 240, level);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                frame[y * 320 + x] = value;
+        return frame;
+    };
+    std::vector<uint16_t> greenRed = FlatFrame(320, 240, 1000);
+    for (int y = 0; y < 240; y += 2)
+        for (int x = 1; x < 320; x += 2)
+            greenRed[y * 320 + x] = 100; // Gr of RGGB at its black level
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> frame;
+        uint32_t chip;
+        const char *expected;
+    };
+    const std::string tail = "\nthere are some errors in lsc_generate_grid_info()!\n";
+    const std::string head = "lsc_generate_grid_info: LINE: %d no usable signal in the ";
+    const std::vector<Case> cases = {
+        {"at the black level", FlatFrame(320, 240, 100), 0,
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level!"},
+        {"below the black level", FlatFrame(320, 240, 40), 2,
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level!"},
+        {"saturated", FlatFrame(320, 240, 4095), 0,
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the white level!"},
+        {"samples above the bit depth", FlatFrame(320, 240, 65535), 5,
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the white level!"},
+        {"one channel dark", greenRed, 0,
+         "Gr channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level!"},
+        {"a clipped centre", withBlock(2000, 140, 100, 180, 140, 4095), 0,
+         "R channel: its brightest window, node (16, 16) over pixels (140, 100) to (179, 139), is at the white "
+         "level!"},
+    };
+    for (const Case &c : cases) {
+        mlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        const mlsc_calib_cfg cfg = Config(320, 240, 0, 1, c.chip, black);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mpi_isp_mlsc_calibration(c.frame.data(), &cfg, &table), -1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shadingtest::WithoutLineNumbers(out), head + c.expected + tail) << c.name;
+        for (int i = 0; i < MLSC_MAX_NODES; ++i) {
+            ASSERT_EQ(table.r_gain[i], 0x5555) << c.name;
+            ASSERT_EQ(table.b_gain[i], 0x5555) << c.name;
+        }
+        EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << c.name;
+    }
+}
+
+// The radial noise-reduction gains refuse a profile without usable signal in the same way.
+TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
+{
+    rlsc_gain_cfg cfg = {};
+    cfg.img_width = cfg.stride = cfg.area_width = 320;
+    cfg.img_height = cfg.area_height = 240;
+    cfg.center_x = 160;
+    cfg.center_y = 120;
+    cfg.win_size = 20;
+    cfg.raw_bit = 12;
+    cfg.blc_enable = 1;
+    cfg.gain_scale = 3;
+    for (uint32_t &level : cfg.black_level)
+        level = 100;
+    const struct {
+        uint16_t value;
+        const char *level;
+    } cases[] = {{100, "black"}, {7, "black"}, {4095, "white"}};
+    for (const auto &c : cases) {
+        const std::vector<uint16_t> frame = FlatFrame(320, 240, c.value);
+        mlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rlsc_generate_gain_info(frame.data(), &cfg, &table), -1) << c.value;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shadingtest::WithoutLineNumbers(out),
+                  std::string("rlsc_generate_gain_info: LINE: %d no usable signal in the R channel: its brightest "
+                              "radial window, node 0, is at the ") +
+                      c.level + " level!\n")
+            << c.value;
+        EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << c.value;
+    }
+}
+
 TEST(MeshCheck, ReportsTheFirstFailedRule)
 {
     struct Case {

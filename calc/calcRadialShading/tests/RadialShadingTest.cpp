@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,68 @@ TEST(RadialCalibration, NodesWithoutSamplesGetTheClampedLargestGain)
     ASSERT_EQ(Calibrate(frame, cfg, &table, &out), 0) << out;
     EXPECT_EQ(table.gain[1][10], 0);
     EXPECT_EQ(table.gain[1][128], 65535);
+}
+
+// A window with cells whose mean is at the black or the white level fails the calibration with
+// a line naming the channel, the node and the point; the table stays as it was.
+TEST(RadialCalibration, WindowsWithoutUsableSignalAreRefused)
+{
+    const uint16_t black[4] = {100, 100, 100, 100};
+    std::vector<uint16_t> darkRim = FlatFrame(640, 480, 1000);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (std::hypot(x - 320.0, y - 240.0) > 200.0)
+                darkRim[y * 640 + x] = 100;
+    std::vector<uint16_t> blueClipped = FlatFrame(640, 480, 1000);
+    for (int y = 1; y < 480; y += 2)
+        for (int x = 1; x < 640; x += 2)
+            blueClipped[y * 640 + x] = 65535; // wider than the 12 bits
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> frame;
+        const char *channel;
+        const char *level;
+        bool centre; // the first window is the centre's
+    };
+    const std::vector<Case> cases = {
+        {"at the black level", FlatFrame(640, 480, 100), "R", "black", true},
+        {"below the black level", FlatFrame(640, 480, 3), "R", "black", true},
+        {"saturated", FlatFrame(640, 480, 4095), "R", "white", true},
+        {"blue beyond the bit depth", blueClipped, "B", "white", true},
+        {"a dark rim", darkRim, "R", "black", false},
+    };
+    const std::regex line("get_rlsc_data_channel: LINE: %d no usable signal in the ([A-Za-z]+) channel: the window of "
+                          "node ([0-9]+) at \\((-?[0-9]+), (-?[0-9]+)\\) is at the (black|white) level!\n");
+    for (const Case &c : cases) {
+        const rlsc_calib_cfg cfg = Config(640, 480, 0, 3, black);
+        rlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        std::string out;
+        EXPECT_EQ(Calibrate(c.frame, cfg, &table, &out), -1) << c.name;
+        out = shadingtest::WithoutLineNumbers(out);
+        const size_t end = out.find('\n') + 1;
+        std::smatch match;
+        const std::string first = out.substr(0, end);
+        ASSERT_TRUE(std::regex_match(first, match, line)) << c.name << ": " << out;
+        EXPECT_EQ(match[1].str(), c.channel) << c.name;
+        EXPECT_EQ(match[5].str(), c.level) << c.name;
+        const int node = std::stoi(match[2].str());
+        const double distance = std::hypot(std::stoi(match[3].str()) - 320.0, std::stoi(match[4].str()) - 240.0);
+        if (c.centre) {
+            EXPECT_EQ(node, 0) << c.name;
+            EXPECT_EQ(distance, 0.0) << c.name;
+        } else {
+            EXPECT_GT(node, 0) << c.name;
+            EXPECT_GT(distance, 190.0) << c.name;
+        }
+        EXPECT_EQ(out.substr(end), std::string("get_rlsc_data: LINE: %d get_lsc_data of ") +
+                                       (std::string(c.channel) == "B" ? "B" : "R") +
+                                       " channel failure !\nget rlsc data fails!\nmpi_isp_rlsc_calibration: LINE: %d "
+                                       "radial shading calibration error!\n")
+            << c.name;
+        EXPECT_EQ(table.gain[0][0], 0x5555) << c.name;
+        EXPECT_EQ(table.off_center, 0x5555) << c.name;
+    }
 }
 
 TEST(RadialCheck, ReportsTheFirstFailedRule)

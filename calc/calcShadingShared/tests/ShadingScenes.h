@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <regex>
+#include <string>
 #include <vector>
 
 namespace shadingtest {
@@ -73,6 +75,12 @@ inline double BlockMean(const std::vector<std::uint16_t> &frame, const synthcap:
         }
     }
     return count > 0 ? sum / count : 0.0;
+}
+
+// Diagnostics with the source line of every "LINE: <n>" replaced by "%d".
+inline std::string WithoutLineNumbers(const std::string &text)
+{
+    return std::regex_replace(text, std::regex("LINE: [0-9]+"), "LINE: %d");
 }
 
 } // namespace shadingtest
