@@ -7,6 +7,8 @@
 
 #include <stdlib.h>
 
+#include <cmath>
+
 #include <memory>
 #include <new>
 
@@ -129,8 +131,29 @@ void resample_plane_to_mesh(const int32_t *plane, int cols, int rows, const cv::
     cv::Mat nodes;
     cv::remap(source, nodes, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
     for (int i = 0; i < LBLC_GRID; ++i)
-        for (int j = 0; j < LBLC_GRID; ++j)
-            mesh[i * LBLC_GRID + j] = static_cast<uint16_t>(static_cast<int32_t>(nodes.at<double>(i, j) + 0.5));
+        for (int j = 0; j < LBLC_GRID; ++j) {
+            // Samples wider than raw_bit can lift a node above 16 bits: it saturates.
+            const double node = std::floor(nodes.at<double>(i, j) + 0.5);
+            mesh[i * LBLC_GRID + j] = node >= 65535.0 ? 65535 : node > 0.0 ? static_cast<uint16_t>(node) : 0;
+        }
+}
+
+/* 0 when no mesh node lies at the white level of the configuration's bit depth, else -1 after
+ * a diagnostic that names the channel and the node: the dark frames were saturated. */
+int32_t CheckMeshes(const isp_lblc_calibration_cfg &cfg, const isp_lblc_lut &lut)
+{
+    static const char *const kChannelNames[4] = {"R", "Gr", "Gb", "B"};
+    const uint16_t *meshes[4] = {lut.mesh_blc_r, lut.mesh_blc_gr, lut.mesh_blc_gb, lut.mesh_blc_b};
+    const uint32_t white = ((1u << cfg.raw_bit) - 1u) << (16 - cfg.raw_bit);
+    for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < LBLC_NODES; ++i)
+            if (meshes[ch][i] >= white) {
+                DebugInfo("%s: LINE: %d no usable signal in the %s channel: mesh node (%d, %d) is at the white "
+                          "level, the dark frames are saturated!\n",
+                          "mpi_isp_lblc_calibration", __LINE__, kChannelNames[ch], i / LBLC_GRID, i % LBLC_GRID);
+                return -1;
+            }
+    return 0;
 }
 
 uint16_t MeshMean(const uint16_t *mesh)
@@ -271,6 +294,8 @@ int32_t mpi_isp_lblc_calibration(const isp_lblc_calibration_cfg *lblc_cfg, isp_c
         return -1;
     }
     resample_image(lblc_cfg, buffers.get(), &grid, result.get());
+    if (CheckMeshes(*lblc_cfg, result->lblc_lut) != 0)
+        return -1;
     result->lblc_attr.enable = 1;
     result->lblc_attr.strength = 256;
     isp_lblc_lut &lut = result->lblc_lut;
