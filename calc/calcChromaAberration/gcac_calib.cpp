@@ -190,6 +190,12 @@ int StartValues(const uint16_t *g, const uint16_t *p, int32_t width, int32_t hei
     double x[3];
     if (!Solve3(m, rhs, x))
         return -1;
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(x[k])) {
+            printf("%s: LINE: %d the start values are not finite!\n", "gcac_calib", __LINE__);
+            return -1;
+        }
+    }
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<int16_t>(std::clamp(std::trunc(x[k]), -32768.0, 32767.0));
     return 0;
@@ -389,12 +395,21 @@ void Search(Cost &cost, const int32_t init[3], int32_t iterations, double best[3
         best[k] = s[0].v[k];
 }
 
-void StoreResult(const double best[3], double scale, int16_t out[3])
+/* The results of a search, clamped to -256..255; false, with nothing stored, when one is not
+ * finite. */
+bool StoreResult(const double best[3], double scale, int16_t out[3])
 {
+    double values[3];
     for (int k = 0; k < 3; ++k) {
-        const double value = std::round(best[k] * scale); /* halves away from zero */
-        out[k] = static_cast<int16_t>(std::clamp(std::isfinite(value) ? value : 0.0, -256.0, 255.0));
+        values[k] = std::round(best[k] * scale); /* halves away from zero */
+        if (!std::isfinite(values[k])) {
+            printf("%s: LINE: %d the searched parameters are not finite!\n", "gcac_calib", __LINE__);
+            return false;
+        }
     }
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<int16_t>(std::clamp(values[k], -256.0, 255.0));
+    return true;
 }
 
 int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
@@ -417,10 +432,12 @@ int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
     double best[3];
     Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1);
     Search(red, cfg->init_red, cfg->ite_times, best);
-    StoreResult(best, cfg->red_scale, cfg->result.param_red);
+    if (!StoreResult(best, cfg->red_scale, cfg->result.param_red))
+        return -1;
     Cost blue(buffer.b, buffer.b.plane_b, w, h, cfg->blue_scale, cfg->weight_en == 1);
     Search(blue, cfg->init_blue, cfg->ite_times, best);
-    StoreResult(best, cfg->blue_scale, cfg->result.param_blue);
+    if (!StoreResult(best, cfg->blue_scale, cfg->result.param_blue))
+        return -1;
     cfg->result.hor_coordinate = static_cast<uint16_t>(cfg->hor_offset + w / 2 - 1);
     cfg->result.ver_coordinate = static_cast<uint16_t>(cfg->ver_offset + h / 2 - 1);
     return 0;
@@ -456,9 +473,14 @@ int gcac_calib(const uint16_t *frame, gcac_calib_cfg *cfg)
         printf("Input GCAC parameter is wrong!!\n");
         return -1;
     }
+    if (!SideOk(cfg->width) || !SideOk(cfg->height)) {
+        printf("%s: LINE: %d invalid image size %d x %d!\n", "gcac_calib", __LINE__, cfg->width, cfg->height);
+        return -1;
+    }
     try {
         return Calibrate(frame, cfg);
     } catch (const std::bad_alloc &) {
+        printf("%s: LINE: %d memory allocation failed!\n", "gcac_calib", __LINE__);
         return -1;
     }
 }

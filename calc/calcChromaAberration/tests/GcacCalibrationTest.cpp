@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,6 +129,57 @@ TEST(GcacCalibration, RefusesChangedDefaults)
     EXPECT_EQ(gcac_calib(nullptr, nullptr), -1);
     EXPECT_EQ(gcac_calib(frame.data(), nullptr), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Input GCAC data is invalid!\nInput GCAC parameter is wrong!!\n");
+}
+
+// Sizes the calibration cannot work on, and frames without edges, fail with their line and
+// leave the record as it was.
+TEST(GcacCalibration, RefusesUnusableSizesAndFramesWithoutEdges)
+{
+    CheckerScene scene;
+    scene.width = 64;
+    scene.height = 48;
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
+    const std::vector<uint16_t> black(frame.size(), static_cast<uint16_t>(scene.black));
+    const std::vector<uint16_t> saturated(frame.size(), 4095);
+    struct Case {
+        const char *name;
+        const std::vector<uint16_t> *frame;
+        int width;
+        int height;
+        const char *expected; // "LINE: %d" for the source line; null: any diagnostic
+    };
+    const std::vector<Case> cases = {
+        {"no width", &frame, 0, 48, "gcac_calib: LINE: %d invalid image size 0 x 48!\n"},
+        {"no height", &frame, 64, 0, "gcac_calib: LINE: %d invalid image size 64 x 0!\n"},
+        {"negative width", &frame, -64, 48, "gcac_calib: LINE: %d invalid image size -64 x 48!\n"},
+        {"too wide", &frame, 16385, 2, "gcac_calib: LINE: %d invalid image size 16385 x 2!\n"},
+        {"black frame", &black, 64, 48, "No edge column found for the start values!\n"},
+        {"saturated frame", &saturated, 64, 48, nullptr},
+    };
+    for (const Case &c : cases) {
+        gcac_calib_cfg cfg = Defaults(scene, 0);
+        cfg.width = c.width;
+        cfg.height = c.height;
+        const gcac_calib_cfg before = cfg;
+        std::string out;
+        EXPECT_EQ(Calibrate(*c.frame, &cfg, &out), -1) << c.name;
+        EXPECT_EQ(memcmp(cfg.result.param_red, before.result.param_red, sizeof(cfg.result.param_red)), 0) << c.name;
+        EXPECT_EQ(memcmp(cfg.result.param_blue, before.result.param_blue, sizeof(cfg.result.param_blue)), 0) << c.name;
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(out.empty()) << c.name;
+            continue;
+        }
+        int line = 0;
+        const std::string format = c.expected;
+        const size_t at = format.find("%d");
+        if (at != std::string::npos) {
+            ASSERT_EQ(out.compare(0, at, format, 0, at), 0) << c.name << ": " << out;
+            ASSERT_EQ(sscanf(out.c_str() + at, "%d", &line), 1) << c.name;
+        }
+        char expected[128];
+        snprintf(expected, sizeof(expected), c.expected, line);
+        EXPECT_EQ(out, expected) << c.name;
+    }
 }
 
 TEST(GcacCalibration, NoDisplacementGivesZeroStartValuesAndResults)
