@@ -10,6 +10,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -66,10 +67,27 @@ bool SitesFor(const char (&pattern)[24], BayerSites &sites)
     return false;
 }
 
+bool AllFinite(const std::vector<double> &values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return isfinite(v); });
+}
+
 bool OptionsUsable(const clut_checker_opt_param &opt)
 {
-    return opt.raw_width > 0 && opt.raw_height > 0 && clut_detail::IsMatrix3(opt.ccm, 3) &&
-           clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4);
+    return opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= 1 && opt.raw_bits <= 16 &&
+           clut_detail::IsMatrix3(opt.ccm, 3) && clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4);
+}
+
+/* A 24- or 140-patch chart and a colour space the target colours can be brought into. */
+bool ChartUsable(const clut_checker_opt_param &opt)
+{
+    return LayoutFor(opt.patch_num) != nullptr && (clut_detail::FieldIs(opt.color_space, "sRGB") ||
+                                                   clut_detail::FieldIs(opt.color_space, "2020"));
+}
+
+bool Finite(const Eigen::Vector3d &v)
+{
+    return v.allFinite();
 }
 
 /* The W x H samples of a headerless 16-bit little-endian RAW file. */
@@ -208,7 +226,16 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
 {
     std::vector<double> inverse;
     if (!OptionsUsable(opt) || !clut_detail::InverseGammaCurve(opt.target_gamma, inverse)) {
-        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma or the RAW size!");
+        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size or raw_bits!");
+        return CLUT_BAD_PARAMETERS;
+    }
+    if (!AllFinite(opt.target_gamma) ||
+        !std::all_of(opt.yuv2rgb_matrix.begin(), opt.yuv2rgb_matrix.end(), AllFinite)) {
+        CLUT_REPORT("a value of target_gamma or yuv2rgb_matrix is not finite!");
+        return CLUT_BAD_PARAMETERS;
+    }
+    if (!ChartUsable(opt)) {
+        CLUT_REPORT("patch_num is not 24 or 140, or color_space is not 2020 or sRGB!");
         return CLUT_BAD_PARAMETERS;
     }
     BayerSites sites{};
@@ -222,8 +249,6 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     if (!clut_detail::ReadColourImage(input.image_path, sizeof(input.image_path), image))
         return CLUT_IMAGE_UNREADABLE;
     const ChartLayout *layout = LayoutFor(opt.patch_num);
-    if (layout == nullptr)
-        return CLUT_OK;
     const int n = opt.patch_num;
 
     clut_colors means;
@@ -256,6 +281,12 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     }
 
     const Eigen::Vector2d gains = WhiteBalanceGains(*layout, measured, wanted);
+    if (!gains.allFinite() || !std::all_of(wanted.begin(), wanted.end(), Finite) ||
+        !std::all_of(measured.begin(), measured.end(), Finite)) {
+        CLUT_REPORT("white balance gains or patch colours are not finite: a singular ccm, or a neutral patch without "
+                    "signal!");
+        return CLUT_FIT_FAILED;
+    }
     StoreOutput(*layout, c, gains, measured, target, output);
     return CLUT_OK;
 }

@@ -223,38 +223,61 @@ TEST_F(CheckerTest, OutputRowsFollowTheChartTable)
     EXPECT_GT(fabs(linear(29, 0) - linear(28, 0)) + fabs(linear(29, 1) - linear(28, 1)), 0.01);
 }
 
-TEST_F(CheckerTest, ColourSpaceAndPatchCountsOutsideTheTable)
+/* What the checker cannot compute is refused with its code and line; the output stays. */
+TEST_F(CheckerTest, RefusesWhatItCannotCompute)
 {
-    ChartShot shot = Render(24, 0, "sRGB");
-    clut_checker_output_param before;
-    before.source_rgb = {{1, 2, 3}};
-    clut_checker_output_param out = before;
-    shot.opt.patch_num = 48;
-    EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_OK);
-    EXPECT_EQ(out.source_rgb, before.source_rgb);
-    EXPECT_TRUE(out.target_rgb.empty());
-
-    shot.opt.patch_num = 24;
-    for (const char *space : {"srgb", "2020 ", ""}) {
-        SetField(shot.opt.color_space, space);
-        ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_OK);
-        ASSERT_EQ(out.source_rgb.size(), 18u);
-        for (size_t r = 0; r < 18; ++r)
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(out.target_rgb[r][k], 0.0);
-                EXPECT_TRUE(isnan(out.source_rgb[r][k]));
-            }
+    const ChartShot good = Render(24, 0, "sRGB");
+    const std::string blackRaw = Path("black.raw");
+    WriteRaw(blackRaw, std::vector<uint16_t>(size_t(good.opt.raw_width) * good.opt.raw_height,
+                                             uint16_t(good.opt.black_level)));
+    const std::string unsupported = "patch_num is not 24 or 140, or color_space is not 2020 or sRGB!";
+    const std::string notFinite = "a value of target_gamma or yuv2rgb_matrix is not finite!";
+    const std::string unusable = "options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size or raw_bits!";
+    const std::string noBalance =
+        "white balance gains or patch colours are not finite: a singular ccm, or a neutral patch without signal!";
+    struct Case {
+        const char *name;
+        void (*change)(ChartShot &, const std::string &);
+        int status;
+        const std::string &line;
+    };
+    const std::vector<Case> cases = {
+        {"48 patches", [](ChartShot &s, const std::string &) { s.opt.patch_num = 48; }, CLUT_BAD_PARAMETERS,
+         unsupported},
+        {"srgb", [](ChartShot &s, const std::string &) { SetField(s.opt.color_space, "srgb"); }, CLUT_BAD_PARAMETERS,
+         unsupported},
+        {"2020 and a blank", [](ChartShot &s, const std::string &) { SetField(s.opt.color_space, "2020 "); },
+         CLUT_BAD_PARAMETERS, unsupported},
+        {"no colour space", [](ChartShot &s, const std::string &) { SetField(s.opt.color_space, ""); },
+         CLUT_BAD_PARAMETERS, unsupported},
+        {"NaN in the target gamma", [](ChartShot &s, const std::string &) { s.opt.target_gamma[10] = NAN; },
+         CLUT_BAD_PARAMETERS, notFinite},
+        {"infinite target gamma", [](ChartShot &s, const std::string &) { s.opt.target_gamma[1024] = INFINITY; },
+         CLUT_BAD_PARAMETERS, unusable},
+        {"NaN in yuv2rgb_matrix", [](ChartShot &s, const std::string &) { s.opt.yuv2rgb_matrix[1][2] = NAN; },
+         CLUT_BAD_PARAMETERS, notFinite},
+        {"-inf in yuv2rgb_matrix", [](ChartShot &s, const std::string &) { s.opt.yuv2rgb_matrix[2][3] = -INFINITY; },
+         CLUT_BAD_PARAMETERS, notFinite},
+        {"no raw_bits", [](ChartShot &s, const std::string &) { s.opt.raw_bits = 0; }, CLUT_BAD_PARAMETERS, unusable},
+        {"singular ccm",
+         [](ChartShot &s, const std::string &) { s.opt.ccm = {{0, 0, 0}, {0, 256, 0}, {0, 0, 256}}; }, CLUT_FIT_FAILED,
+         noBalance},
+        {"RAW at the black level", [](ChartShot &s, const std::string &raw) { SetField(s.input.raw_path, raw); },
+         CLUT_FIT_FAILED, noBalance},
+    };
+    for (const Case &c : cases) {
+        ChartShot shot = good;
+        c.change(shot, blackRaw);
+        clut_checker_output_param out;
+        out.source_rgb = {{1, 2, 3}};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), c.status) << c.name;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.rfind("clut_matrix_cal_checker: LINE: ", 0), 0u) << c.name << ": " << printed;
+        EXPECT_EQ(printed.substr(printed.find(' ', printed.find("LINE: ") + 6) + 1), c.line + "\n") << c.name;
+        EXPECT_EQ(out.source_rgb, (clut_colors{{1, 2, 3}})) << c.name;
+        EXPECT_TRUE(out.target_rgb.empty()) << c.name;
     }
-
-    /* A singular colour matrix is not detected: the result carries NaN or infinite values. */
-    SetField(shot.opt.color_space, "sRGB");
-    shot.opt.ccm = {{0, 0, 0}, {0, 256, 0}, {0, 0, 256}};
-    ASSERT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_OK);
-    bool finite = true;
-    for (const auto &row : out.source_rgb)
-        for (double v : row)
-            finite = finite && isfinite(v) && v > 0.0 && v < 1.0;
-    EXPECT_FALSE(finite);
 }
 
 TEST_F(CheckerTest, UnreadableInputsAndRectanglesOutsideAreRefused)
