@@ -96,16 +96,49 @@ int calc_frame_num(const char *path, int *frame_num, int raw_byte, int width, in
         printf("%s : divided by 0!!\n", "calc_frame_num");
         return 5;
     }
-    nrcalib::FileHandle file(path);
-    struct stat st;
-    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0) {
+    const long long frames = nrcalib::FrameCount(path, frame_size);
+    if (frames < 0) {
         printf("%s : file %s open error!!\n", "calc_frame_num", path);
         return 2;
     }
-    const long long frames = frame_size > 0 ? static_cast<long long>(st.st_size) / frame_size : 0;
     *frame_num = frames > 0x7fffffff ? 0x7fffffff : static_cast<int>(frames);
     return 0;
 }
+
+namespace nrcalib {
+
+long long FrameCount(const char *path, long long frame_size)
+{
+    FileHandle file(path);
+    struct stat st;
+    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0)
+        return -1;
+    return frame_size > 0 ? static_cast<long long>(st.st_size) / frame_size : 0;
+}
+
+bool UnreadableRaw(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path)
+{
+    if (iso_idx < 0 || iso_idx >= NR_MAX_ISO)
+        return false;
+    const nr_iso_info &info = cfg.iso_info[iso_idx];
+    const long long frame_size = static_cast<long long>(cfg.raw_byte) * cfg.width * cfg.height;
+    const struct {
+        const char *role;
+        const char *path;
+        bool optional;
+    } files[] = {{"dark", info.dark_path, false}, {"bright", info.bright_path, false}, {"black", info.black_path, true}};
+    for (const auto &file : files) {
+        const long long frames = FrameCount(file.path, frame_size);
+        if ((frames < 0 && !file.optional) || (frames >= 0 && frames < info.frame_num)) {
+            role = file.role;
+            path = file.path;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace nrcalib
 
 int frame_num_check(const char *dark_path, const char *bright_path, int frame_num, int raw_byte, int width,
                     int height, nr_calibration_res *nr_calib_res)

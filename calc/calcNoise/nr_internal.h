@@ -60,6 +60,14 @@ private:
     FILE *m_file = nullptr;
 };
 
+/* Whole frames of frame_size bytes in a RAW file; -1 when it cannot be opened. */
+long long FrameCount(const char *path, long long frame_size);
+
+/* The role ("dark", "bright" or "black") and path of the first RAW file of ISO record i that
+ * cannot be opened or holds fewer than the record's frame count (a black file only when it
+ * opens: without one the configured level is used); false when every file can be read. */
+bool UnreadableRaw(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path);
+
 /* The extension of ISO record i from its predecessor (previous ISO p, configured ISO v). */
 bool ExtendsRecord(bool ext_enable, int previous_iso, int configured_iso, int base_iso);
 int ExtendedIso(int previous_iso, int configured_iso);

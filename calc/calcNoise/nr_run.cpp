@@ -82,6 +82,58 @@ void CompleteIsoList(const nr_calibration &cfg, nr_calibration_res &res, int bas
                                                  [](int iso) { return iso > 0; }));
 }
 
+/* The first ISO whose measurement failed, with its code. */
+struct IsoFailure {
+    int code = 0;
+    int iso_idx = -1;
+};
+
+IsoFailure MeasureIsos(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, calib_tmp_result *tmp_result,
+                       int base_iso)
+{
+    IsoFailure failure;
+    iso_num_cur.store(0, std::memory_order_relaxed);
+    for (int i = 0; i < NR_MAX_ISO; ++i) {
+        const int configured = nr_calib->iso_info[i].iso;
+        nr_calib_res->iso_value[i] = configured;
+        const int previous = i >= 1 ? nr_calib_res->iso_value[i - 1] : 0;
+        if (i >= 1 && nrcalib::ExtendsRecord(nr_calib->iso_ext_enable != 0, previous, configured, base_iso)) {
+            const int iso = nrcalib::ExtendedIso(previous, configured);
+            nr_calib_res->iso_value[i] = iso;
+            double k = 0, b = 0;
+            nrcalib::ScaleLine(tmp_result[i - 1].kb[0].k, tmp_result[i - 1].kb[0].b, iso, previous, k, b);
+            nrcalib::SetLine(tmp_result[i], k, b);
+        } else if (i >= nr_calib_res->iso_num) {
+            break;
+        } else {
+            printf("Entering nr_calib_main_call2_raw ...\n");
+            const int code = nr_calib_main_call2_raw(nr_calib, i, tmp_result, base_iso, nr_calib_res);
+            if (code != 0 && failure.code == 0)
+                failure = {code, i};
+        }
+        iso_num_cur.store(i + 1, std::memory_order_relaxed);
+    }
+    return failure;
+}
+
+/* The reason of a failed ISO measurement into the result, naming the RAW file that could not
+ * be read; the failure's code, or -1 when the message cannot be formatted. */
+int ReportFailedIso(const nr_calibration &cfg, const IsoFailure &failure, nr_calibration_res *res)
+{
+    const int iso = cfg.iso_info[failure.iso_idx].iso;
+    const char *role = nullptr;
+    const char *path = nullptr;
+    const int ret = nrcalib::UnreadableRaw(cfg, failure.iso_idx, role, path)
+                        ? AppendMsg(res, "%sISO=%d: the %s RAW %s cannot be opened or holds fewer than %d frames!!\n",
+                                    iso, role, path, cfg.iso_info[failure.iso_idx].frame_num)
+                        : AppendMsg(res, "%sISO=%d: the measurement failed with code %d!!\n", iso, failure.code);
+    if (ret != 0) {
+        printf("%s : snprintf_s error!! ret = %d \n", "nr_calib_main_call2_raw_wrap0", -1);
+        return -1;
+    }
+    return failure.code;
+}
+
 void PrintInts(const int *values, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -108,25 +160,7 @@ int GetNRCurIsoNum()
 void cacl_tmp_result(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, calib_tmp_result *tmp_result,
                      int base_iso)
 {
-    iso_num_cur.store(0, std::memory_order_relaxed);
-    for (int i = 0; i < NR_MAX_ISO; ++i) {
-        const int configured = nr_calib->iso_info[i].iso;
-        nr_calib_res->iso_value[i] = configured;
-        const int previous = i >= 1 ? nr_calib_res->iso_value[i - 1] : 0;
-        if (i >= 1 && nrcalib::ExtendsRecord(nr_calib->iso_ext_enable != 0, previous, configured, base_iso)) {
-            const int iso = nrcalib::ExtendedIso(previous, configured);
-            nr_calib_res->iso_value[i] = iso;
-            double k = 0, b = 0;
-            nrcalib::ScaleLine(tmp_result[i - 1].kb[0].k, tmp_result[i - 1].kb[0].b, iso, previous, k, b);
-            nrcalib::SetLine(tmp_result[i], k, b);
-        } else if (i >= nr_calib_res->iso_num) {
-            break;
-        } else {
-            printf("Entering nr_calib_main_call2_raw ...\n");
-            nr_calib_main_call2_raw(nr_calib, i, tmp_result, base_iso, nr_calib_res);
-        }
-        iso_num_cur.store(i + 1, std::memory_order_relaxed);
-    }
+    MeasureIsos(nr_calib, nr_calib_res, tmp_result, base_iso);
 }
 
 int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
@@ -156,7 +190,9 @@ int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *
         return -1;
 
     printf("Entering cacl_tmp_result ...\n");
-    cacl_tmp_result(nr_calib, nr_calib_res, table, base_iso);
+    const IsoFailure failure = MeasureIsos(nr_calib, nr_calib_res, table, base_iso);
+    if (failure.code != 0)
+        return ReportFailedIso(*nr_calib, failure, nr_calib_res);
 
     printf("nr_calib_res->iso_value is: ");
     for (int j = 0; j < nr_calib->iso_num; ++j) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -125,17 +127,41 @@ TEST_F(NoiseRun, ChartShowsTheStepAtTheDcgLevel)
     }
 }
 
+// A RAW file of an ISO that cannot be read fails the run with the measurement's code and a
+// message naming the file; nothing is fitted.
 TEST_F(NoiseRun, AFailedIsoStopsTheFitWithoutChartOrExtension)
 {
     const FlatSeries series(PlainNoise(), {100, 200, 400}, 3);
     ASSERT_TRUE(series.ok()) << series.error();
-    auto cfg = series.Config();
-    noisetest::SetPath(cfg->iso_info[1].bright_path, "/nonexistent/bright.raw");
-    auto res = MakeResult();
-    EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 2);
-    EXPECT_NE(std::string(res->msg).find("ISO=200, dark RAW may be too bright"), std::string::npos) << res->msg;
-    EXPECT_TRUE(res->plot_points.empty());
-    EXPECT_EQ(res->iso_num, 3);
+    QTemporaryDir dir;
+    const std::string empty = dir.filePath("empty.raw").toStdString();
+    const std::string short_black = dir.filePath("black.raw").toStdString();
+    const int samples = FlatSeries::kWidth * FlatSeries::kHeight;
+    ASSERT_TRUE(noisetest::WriteFrames(empty, {}, 2));
+    ASSERT_TRUE(noisetest::WriteFrames(short_black, {std::vector<uint16_t>(samples, 200)}, 2));
+    const struct {
+        const char *role;
+        std::string path;
+    } cases[] = {{"bright", "/nonexistent/bright.raw"}, {"bright", empty}, {"dark", empty}, {"black", short_black}};
+    for (const auto &c : cases) {
+        auto cfg = series.Config();
+        nr_iso_info &info = cfg->iso_info[1];
+        noisetest::SetPath(std::string(c.role) == "dark" ? info.dark_path
+                           : std::string(c.role) == "bright" ? info.bright_path
+                                                             : info.black_path,
+                           c.path);
+        auto res = MakeResult();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 2) << c.path;
+        testing::internal::GetCapturedStdout();
+        const std::string msg = res->msg;
+        const std::string expected =
+            std::string("ISO=200: the ") + c.role + " RAW " + c.path + " cannot be opened or holds fewer than 3 frames!!\n";
+        EXPECT_NE(msg.find(expected), std::string::npos) << msg;
+        EXPECT_EQ(msg.find("dark RAW may be too bright"), std::string::npos) << msg;
+        EXPECT_TRUE(res->plot_points.empty());
+        EXPECT_EQ(res->iso_num, 3);
+    }
 }
 
 TEST_F(NoiseRun, ADcgLevelAboveEveryIsoLeavesNothingToFit)
