@@ -76,17 +76,26 @@ cv::Vec4d FitOddPolynomial(const LensSamples &samples)
             coefficients.at<double>(3)};
 }
 
-void FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
+/* The attributes of the fitted lens; false, with nothing written, when a coefficient, the pixel
+ * size or the focal length is not finite, or the focal length or the image centre does not fit
+ * its 32-bit field. */
+bool FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
 {
+    double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
+    if (in.pixel_size != 0.0)
+        focal /= in.pixel_size;
+    const double focalRounded = std::round(focal);
+    constexpr uint32_t kLargestSide = INT32_MAX / 50;
+    if (!std::isfinite(in.pixel_size) || !std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) ||
+        !std::isfinite(a[3]) || !(focalRounded >= INT32_MIN && focalRounded <= INT32_MAX) ||
+        in.image_width > kLargestSide || in.image_height > kLargestSide)
+        return false;
     const double m = a[0] == 0.0 ? 1.0 : a[0];
     const double k1 = std::clamp(a[0] == 0.0 ? a[1] : a[1] / a[0], -16.0, 16.0);
     const double k2 = std::clamp(a[2] / m, -16.0, 16.0);
     const double k3 = std::clamp(a[3] / m, -16.0, 16.0);
 
     memset_s(&out, sizeof(out), 0, sizeof(out));
-    double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
-    if (in.pixel_size != 0.0)
-        focal /= in.pixel_size;
     out.focal_len_x = RoundToI32(focal);
     out.focal_len_y = out.focal_len_x;
     out.coord_shift_x = static_cast<int32_t>((in.image_width * 100u) >> 1);
@@ -95,6 +104,7 @@ void FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4
     out.src_calibration_ratio[1] = RoundToI32(k1 * 100000.0);
     out.src_calibration_ratio[2] = RoundToI32(k2 * 100000.0);
     out.src_calibration_ratio[3] = RoundToI32(k3 * 100000.0);
+    return true;
 }
 
 /* Percent-of-100000 coefficient in Q13. */
@@ -265,7 +275,12 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
         return kDataError;
     }
     try {
-        FillAttributes(*in, FitOddPolynomial(samples), *out);
+        if (!FillAttributes(*in, FitOddPolynomial(samples), *out)) {
+            printf("camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of "
+                   "range!\n");
+            camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
+            return kDataError;
+        }
     } catch (const std::exception &e) {
         printf("camera_calib_convert_ldcv3_para: %s\n", e.what());
         camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);

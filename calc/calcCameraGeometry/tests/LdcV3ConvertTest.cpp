@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace camgeomtest;
 
@@ -87,6 +88,35 @@ TEST(LdcV3Conversion, DataErrorsWriteOnlyTheMessage)
     four.Run();
     EXPECT_STRNE(kDataError, four.out.message) << "four distinct heights proceed";
     EXPECT_NE(0, four.out.focal_len_x);
+}
+
+// Pixel sizes and image sizes that give no finite or representable attributes are data errors.
+TEST(LdcV3Conversion, UnrepresentableAttributesAreDataErrors)
+{
+    const struct {
+        const char *what;
+        double pixelSize;
+        uint32_t width;
+    } cases[] = {
+        {"NaN pixel size", NAN, 1920},
+        {"infinite pixel size", INFINITY, 1920},
+        {"-inf pixel size", -INFINITY, 1920},
+        {"a pixel size that overflows the focal length", 1e-300, 1920},
+        {"an image too wide for its centre", 2.0, 0xffffffffu},
+    };
+    for (const auto &k : cases) {
+        Conversion c(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), k.pixelSize, k.width);
+        memset(&c.out, 0x33, sizeof(c.out));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(10, c.Run()) << k.what;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed,
+                  "camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of range!\n")
+            << k.what;
+        EXPECT_STREQ(kDataError, c.out.message) << k.what;
+        EXPECT_EQ(0x33333333, c.out.focal_len_x) << k.what;
+        EXPECT_EQ(0x33333333, c.out.coord_shift_x) << k.what;
+    }
 }
 
 TEST(LdcV3Conversion, MissingColumnsAreRefusedUntouched)
