@@ -82,6 +82,11 @@ int nr_calib_check(int width, int height, int bayer_pattern, int raw_byte, int f
                 printf("%s : block rect %d is out of the image!!\n", kName, r);
                 return 3;
             }
+            // Smaller rectangles leave a Bayer channel without samples, and its mean undefined.
+            if (rect.w < 2 || rect.h < 2) {
+                printf("%s : block rect %d must be at least 2 x 2 to hold every channel!!\n", kName, r);
+                return 3;
+            }
         }
     }
     return 0;

@@ -80,6 +80,9 @@ TEST(NoiseChecks, PerIsoCheckRefusesInOrder)
         {10, 10, 0, 2, 1, 1, 2, {{4, 4, 8, 4}}, "nr_calib_check : block rect 0 is out of the image!!", nullptr},
         {10, 10, 0, 2, 1, 1, 2, {{0, 0, 0, 4}}, "block rect 0 is out of the image", nullptr},
         {10, 10, 0, 2, 1, 1, 2, {{-1, 0, 4, 4}}, "block rect 0 is out of the image", nullptr},
+        {10, 10, 0, 2, 1, 1, 2, {{2, 2, 1, 4}}, "nr_calib_check : block rect 0 must be at least 2 x 2 to hold every channel!!",
+         nullptr},
+        {10, 10, 0, 2, 1, 2, 2, {{0, 0, 8, 8}, {3, 3, 4, 1}}, "block rect 1 must be at least 2 x 2", nullptr},
     };
     for (const Case &c : cases) {
         auto res = MakeResult();
