@@ -237,9 +237,17 @@ bool FindCircle(const LumaPlane &luma, uint8_t *work, unsigned filter, uint8_t t
         sumY += records[i].centreY;
         sumR += records[i].radius;
     }
-    const int32_t cx = static_cast<int32_t>(sumX / kMiddleCount);
-    const int32_t cy = static_cast<int32_t>(sumY / kMiddleCount);
-    result = {cy - h / 2, cx - w / 2, cx, cy, static_cast<int32_t>(sumR / kMiddleCount) - kRadiusBias};
+    const int64_t cx = sumX / kMiddleCount;
+    const int64_t cy = sumY / kMiddleCount;
+    const int64_t offsetV = cy - h / 2;
+    const int64_t offsetH = cx - w / 2;
+    // Nearly collinear edge points give a centre that the result cannot hold.
+    if (offsetV < INT32_MIN || offsetV > INT32_MAX || offsetH < INT32_MIN || offsetH > INT32_MAX) {
+        printf("no image circle found: the fitted centre is out of range!\n");
+        return false;
+    }
+    result = {static_cast<int32_t>(offsetV), static_cast<int32_t>(offsetH), static_cast<int32_t>(cx),
+              static_cast<int32_t>(cy), static_cast<int32_t>(sumR / kMiddleCount - kRadiusBias)};
     return true;
 }
 
