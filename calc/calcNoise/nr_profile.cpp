@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -91,18 +92,34 @@ noise_profile get_kestrel_noiseprofile()
                        {0.0001472787f, 0.0048932084f, 4.415e-07f, 0.0001816033f, 0.06361163f});
 }
 
+namespace {
+
+/* The integer part of an ISO value; beyond the int range it saturates, and NaN gives 0. */
+int IsoPart(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+} // namespace
+
 noise_profile parse_noise_profile(std::vector<float> coef)
 {
     coef.resize(std::max<size_t>(coef.size(), 12), 0.0f); // missing values count as 0
     noise_profile p{};
     if (coef[11] < 1e-10f) {
         p.no_max_iso = 1;
-        p.upper_iso = static_cast<int>(coef[0]);
+        p.upper_iso = IsoPart(coef[0]);
         p.dcg_iso = 0;
     } else {
         p.no_max_iso = 0;
-        p.dcg_iso = static_cast<int>(coef[0]);
-        p.upper_iso = static_cast<int>(coef[11]);
+        p.dcg_iso = IsoPart(coef[0]);
+        p.upper_iso = IsoPart(coef[11]);
     }
     std::copy(coef.begin() + 1, coef.begin() + 11, p.coef);
     return p;

@@ -26,6 +26,28 @@ TEST(NoiseProfile, ParsesTheCoefficientsOfAResult)
     EXPECT_EQ(p.upper_iso, 800);
 }
 
+// ISO values that are no number or lie beyond the int range are taken as 0 or saturate.
+TEST(NoiseProfile, IsoValuesOutsideTheIntRangeSaturate)
+{
+    const struct {
+        float dcg;
+        float limit;
+        int dcgIso;
+        int upperIso;
+    } cases[] = {
+        {NAN, 1600, 0, 1600},
+        {400, INFINITY, 400, 2147483647},
+        {-1e20f, 1e20f, -2147483647 - 1, 2147483647},
+        {400, NAN, 400, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<float> values = {c.dcg, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, c.limit};
+        const noise_profile p = parse_noise_profile(values);
+        EXPECT_EQ(p.dcg_iso, c.dcgIso) << c.dcg << " " << c.limit;
+        EXPECT_EQ(p.upper_iso, c.upperIso) << c.dcg << " " << c.limit;
+    }
+}
+
 TEST(NoiseProfile, EvaluatesUnderOverAndAboveTheFittedRange)
 {
     noise_profile p{};
