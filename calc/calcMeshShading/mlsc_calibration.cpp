@@ -271,6 +271,9 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
                     "%s: LINE: %d data/mlsc_cfg/lsc_grid_step_xy/mlsc_table is NULL pointer !\n");
         return -1;
     }
+    // Callers of this export may pass a configuration the entry point has not checked.
+    if (isp_mlsc_check_cfg(cfg) != 0)
+        return -1;
     std::unique_ptr<uint32_t[]> levels(new (std::nothrow) uint32_t[kChannels * MLSC_MAX_NODES]());
     if (!levels) {
         printf("ls_gird_data allocation fail!\n");

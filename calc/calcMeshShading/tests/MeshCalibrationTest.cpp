@@ -282,6 +282,22 @@ TEST(MeshGains, FramesWithoutUsableSignalAreRefused)
     }
 }
 
+// The exported gain step checks the configuration it is given: a bit depth the shifts cannot take
+// is refused before any sample is read.
+TEST(MeshGains, GridInfoChecksItsConfiguration)
+{
+    const std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
+    mlsc_calib_cfg cfg = Config(320, 240, 0, 1);
+    cfg.raw_bit = 24;
+    lsc_grid_step_xy grid = {};
+    grid.grid_num_x = grid.grid_num_y = 33;
+    mlsc_calib_table table = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(lsc_generate_grid_info(frame.data(), &cfg, &grid, &table), -1);
+    EXPECT_EQ(shadingtest::WithoutLineNumbers(testing::internal::GetCapturedStdout()),
+              "isp_mlsc_check_cfg: LINE: %d invalid value of raw_bit\n");
+}
+
 // The radial noise-reduction gains refuse a profile without usable signal in the same way.
 TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
 {
