@@ -165,9 +165,11 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
         previousY = py[0];
     }
     if (unusable.level != nullptr) {
-        RLSC_REPORT(kName, "%s: LINE: %d no usable signal in the %s channel: the window of node %d at (%lld, %lld) is at the %s level!\n",
-                    kChannelNames[ch], unusable.node, static_cast<long long>(unusable.x), static_cast<long long>(unusable.y),
-                    unusable.level);
+        RLSC_REPORT(kName,
+                    "%s: LINE: %d no usable signal in the %s channel: the window of node %d at (%lld, %lld) is at the "
+                    "%s level!\n",
+                    kChannelNames[ch], unusable.node, static_cast<long long>(unusable.x),
+                    static_cast<long long>(unusable.y), unusable.level);
         return -1;
     }
     return 0;
