@@ -219,6 +219,49 @@ TEST_F(NoiseTest, APoolRunRecoversTheRenderedNoise)
     EXPECT_GT(Nr()->GetNoiseProfile().upper_iso, 0);
 }
 
+// A bright RAW emptied after its import fails the run with the library's message naming it.
+TEST_F(NoiseTest, ARunNamesTheRawThatCannotBeRead)
+{
+    synthcap::NoiseModel noise;
+    noise.low = {0.002, 0.2, 1e-5, 0.01, 20.0};
+    noise.high = noise.low;
+    const std::vector<int> isos = {100, 200, 400};
+    const noisetest::FlatSeries series(noise, isos, 3);
+    ASSERT_TRUE(series.ok()) << series.error();
+    const auto cfg = series.Config();
+    QList<TbxCalibRaw *> raws[3];
+    ASSERT_TRUE(sensorkit::AddFlatSeries(series, raws[0], raws[1], raws[2]));
+    QString emptied;
+    for (size_t i = 0; i < isos.size(); ++i) {
+        for (qint32 kind : {NRCalibUnit::Bright, NRCalibUnit::Dark}) {
+            NRCalibUnit *unit = Nr()->AddRaw(raws[kind][int(i)], kind);
+            ASSERT_TRUE(unit);
+            unit->SetISO(isos[i]);
+            if (i == 1 && kind == NRCalibUnit::Bright)
+                emptied = unit->GetRawPath();
+        }
+    }
+    Nr()->SetAgainMax(cfg->again_max);
+    Nr()->BuildPairs();
+    ASSERT_FALSE(emptied.isEmpty());
+    QFile file(emptied);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+
+    QSignalSpy finished(Nr(), &NRCalibManager::CalibFinished);
+    ASSERT_TRUE(Nr()->StartCalibrate());
+    ASSERT_TRUE(Nr()->WaitIdle(60000));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+    EXPECT_FALSE(Nr()->IsCalibrated());
+    const QString error = Nr()->GetLastError();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("NrCalib error(2) !\n"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("ISO=200: the bright RAW %1 cannot be opened or holds fewer than 3 frames!!")
+                                   .arg(QString::fromLocal8Bit(QFile::encodeName(emptied)))))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("dark RAW may be too bright"))) << error.toStdString();
+}
+
 TEST_F(NoiseTest, HeadersHaveTheirLayout)
 {
     NRCalibCurve curve;
