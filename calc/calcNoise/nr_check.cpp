@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 using nrcalib::AppendMsg;
 
 int nr_calib_checkcalibparm(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
@@ -135,7 +137,9 @@ bool UnreadableRaw(const nr_calibration &cfg, int iso_idx, const char *&role, co
     for (const auto &file : files) {
         const long long frames = FrameCount(file.path, frame_size);
         if ((frames < 0 && !file.optional) || (frames >= 0 && frames < info.frame_num)) {
-            role = file.role;
+            // Without a dark RAW of its own the record names its bright RAW in both places.
+            const bool bright = file.path == info.dark_path && strcmp(info.dark_path, info.bright_path) == 0;
+            role = bright ? "bright" : file.role;
             path = file.path;
             return true;
         }

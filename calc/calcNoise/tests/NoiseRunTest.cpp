@@ -142,7 +142,12 @@ TEST_F(NoiseRun, AFailedIsoStopsTheFitWithoutChartOrExtension)
     const struct {
         const char *role;
         std::string path;
-    } cases[] = {{"bright", "/nonexistent/bright.raw"}, {"bright", empty}, {"dark", empty}, {"black", short_black}};
+        bool noDark; // the record names its bright RAW as its dark RAW too
+    } cases[] = {{"bright", "/nonexistent/bright.raw", false},
+                 {"bright", empty, false},
+                 {"dark", empty, false},
+                 {"black", short_black, false},
+                 {"bright", empty, true}};
     for (const auto &c : cases) {
         auto cfg = series.Config();
         nr_iso_info &info = cfg->iso_info[1];
@@ -150,6 +155,8 @@ TEST_F(NoiseRun, AFailedIsoStopsTheFitWithoutChartOrExtension)
                            : std::string(c.role) == "bright" ? info.bright_path
                                                              : info.black_path,
                            c.path);
+        if (c.noDark)
+            noisetest::SetPath(info.dark_path, c.path);
         auto res = MakeResult();
         testing::internal::CaptureStdout();
         EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 2) << c.path;
