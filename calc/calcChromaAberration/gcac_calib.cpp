@@ -451,8 +451,10 @@ using namespace gcac;
 
 int gcac_version(char *version, uint32_t size)
 {
-    if (version == nullptr || size == 0)
+    if (version == nullptr || size == 0) {
+        printf("%s: LINE: %d version buffer is null or of size 0!\n", "gcac_version", __LINE__);
         return -1;
+    }
     // Bounded: a short buffer receives the first size - 1 characters.
     snprintf_s(version, size, size - 1, "%s", "V4.4.1");
     return 0;

@@ -270,7 +270,20 @@ TEST(GcacVersion, BoundedText)
     EXPECT_STREQ(text, "V4.4.1");
     EXPECT_EQ(gcac_version(text, 4), 0);
     EXPECT_STREQ(text, "V4.");
+    testing::internal::CaptureStdout();
     EXPECT_EQ(gcac_version(nullptr, 16), -1);
+    EXPECT_EQ(gcac_version(text, 0), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(text, "V4."); // a buffer of size 0 is not written
+    const std::string line = " version buffer is null or of size 0!\n";
+    size_t at = 0;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(out.compare(at, 18, "gcac_version: LINE"), 0) << out;
+        at = out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << out;
+        at += line.size();
+    }
+    EXPECT_EQ(at, out.size()) << out;
 }
 
 } // namespace
