@@ -6,9 +6,15 @@
 
 #include "model/damped_step.h"
 #include "model/normal_equations.h"
+#include "model/rotations.h"
+#include "pipelines/model_calibration.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
 
 namespace panotest {
 namespace {
@@ -189,6 +195,184 @@ TEST(NormalEquations, TheBlocksEqualTheDenseArrangement)
     EXPECT_EQ(assembly.sets[4].pose_accepted, (std::vector<bool>{false, true}));
     EXPECT_EQ(assembly.sets[4].set_active_components, 2 * (2 * 2 * 54 - 2));
 }
+
+// Every column of the assembled system against central differences of the residuals themselves:
+// the image rows of every pose and camera, the pose constraint rows and the camera constraint rows
+// (the model calibration's priors and ties among them), at rigs where every camera parameter,
+// the radial terms and the linearity included, is non-zero.
+struct DerivativePoint {
+    const char *name;
+    double linearity;
+    double rho1, rho2;
+};
+
+std::ostream &operator<<(std::ostream &out, const DerivativePoint &point)
+{
+    return out << point.name;
+}
+
+const DerivativePoint kDerivativePoints[] = {
+    {"fisheye_with_radial_terms", -0.4, 0.003, -0.0003},
+    {"sine_lens", -0.5, -0.015, 0.002},
+    {"tangent_lens", 0.6, 0.02, -0.004},
+};
+
+class NormalEquationColumns : public ::testing::TestWithParam<DerivativePoint>
+{
+};
+
+// The rig and its boards turned together by one general rotation (so that no axis angle, centre
+// or image vector component is zero), the optical axes tilted off the pointing axes, and the
+// lens of the case in every camera.
+Problem general_problem(const DerivativePoint &point)
+{
+    Problem p = make_problem();
+    const Eigen::Matrix3d R0 = rodri_to_rot(Eigen::Vector3d(0.31, -0.27, 0.19));
+    for (std::size_t c = 0; c < p.params.size(); ++c) {
+        CameraParameters &model = p.params[c];
+        model = rotate_camera_model(R0, model);
+        model[O_th] += 0.03;
+        model[O_ph] += 0.02;
+        model[rho_0] = 0.01 + 0.002 * double(c);
+        model[rho_1] = point.rho1 * (1.0 + 0.1 * double(c));
+        model[rho_2] = point.rho2 * (1.0 - 0.1 * double(c));
+        model[L] = point.linearity * (1.0 + 0.02 * double(c));
+        model[LAMBDA] = linearity_to_lambda(model[L]);
+    }
+    for (CalibrationSet &set : p.sets)
+        for (ModelPose &pose : set.poses) {
+            pose.rod = rot_to_rodri(R0 * rodri_to_rot(pose.rod));
+            pose.trans = R0 * pose.trans;
+        }
+    std::vector<std::vector<parameter_name>> every(p.params.size());
+    for (std::vector<parameter_name> &list : every)
+        for (int key = 0; key <= L; ++key)
+            list.push_back(parameter_name(key));
+    p.layout = make_optimiser_layout(every, all_pose_parameters());
+    p.masks = all_points_accepted(p.sets);
+    const CameraInfo fisheye{800, 600, 190.0f, 1};
+    p.constraints = rig_constraints({fisheye, fisheye, fisheye});
+    for (const Constraint &c : {x_scale_constraint_const(1, 300.0, 100.0), y_scale_constraint_const(2, 310.0, 100.0),
+                                x_centre_constraint_const(0, 400.0, 10.0), y_centre_constraint_const(1, 300.0, 10.0),
+                                is_const_constraint(C_1, 2, 5.0, 0.1)})
+        p.constraints.push_back(c);
+    return p;
+}
+
+// Residuals in the assembly's units: image rows over sigma, pose constraint rows and camera
+// constraint rows over sigma (constraint scaling on).
+VectorXd stacked_residuals(const Problem &p, RigParameters params, const std::vector<CalibrationSet> &sets)
+{
+    std::vector<double> r;
+    for (const CalibrationSet &set : sets)
+        for (std::size_t j = 0; j < set.poses.size(); ++j) {
+            for (std::size_t q = 0; q < set.camera_indices.size(); ++q) {
+                VectorXd X, Y;
+                DerivativeColumns dX, dY;
+                project_points(X, Y, dX, dY, set.board_points, params[set.camera_indices[q]], set.poses[j].rod,
+                               set.poses[j].trans, true, {});
+                for (Eigen::Index i = 0; i < X.size(); ++i) {
+                    r.push_back((set.image_points[j][q](i, 0) - X(i)) / p.sigma);
+                    r.push_back((set.image_points[j][q](i, 1) - Y(i)) / p.sigma);
+                }
+            }
+            for (const PoseConstraint &c : p.pose_constraints)
+                r.push_back(c.residual(set.poses[j]) / p.sigma);
+        }
+    for (const Constraint &c : p.constraints)
+        r.push_back(c.residual(params) / p.sigma);
+    return Eigen::Map<VectorXd>(r.data(), Eigen::Index(r.size()));
+}
+
+// Central difference (five points) of the residuals; the model's derivative is its negative.
+VectorXd model_derivative(const std::function<VectorXd(double)> &residuals, double x, double h)
+{
+    return -(residuals(x - 2.0 * h) - 8.0 * residuals(x - h) + 8.0 * residuals(x + h) - residuals(x + 2.0 * h)) /
+           (12.0 * h);
+}
+
+TEST_P(NormalEquationColumns, MatchCentralDifferencesOfTheResiduals)
+{
+    Problem p = general_problem(GetParam());
+    for (const CameraParameters &model : p.params)
+        for (int key = 0; key <= LAMBDA; ++key)
+            ASSERT_NE(model.at(parameter_name(key)), 0.0) << parameter_names[key];
+    const Eigen::Index n_a = p.layout.camera_param_count, n_b = p.layout.pose_param_count;
+    VectorXd A_max = VectorXd::Constant(n_a, 1e-8), B_max = VectorXd::Constant(n_b, 1e-8);
+    const AssemblyInput input{p.params, p.sets, p.masks, p.layout, p.constraints, p.pose_constraints, p.sigma, true};
+    const Assembly assembly = assemble_normal_equations(input, A_max, B_max);
+
+    const VectorXd r = stacked_residuals(p, p.params, p.sets);
+    MatrixXd Ja(r.size(), n_a);
+    std::vector<std::string> names(static_cast<std::size_t>(n_a));
+    for (std::size_t c = 0; c < p.params.size(); ++c)
+        for (const auto &[param, k] : p.layout.camera_index_maps[c]) {
+            names[std::size_t(k)] = "camera " + std::to_string(c) + " " + parameter_names[param];
+            const double x = p.params[c].at(param);
+            Ja.col(k) = model_derivative(
+                [&, c = c, param = param](double v) {
+                    RigParameters moved = p.params;
+                    moved[c][param] = v;
+                    if (param == LAMBDA)
+                        moved[c][L] = lambda_to_linearity(v);
+                    return stacked_residuals(p, moved, p.sets);
+                },
+                x, 1e-5 * std::max(1e-2, std::abs(x)));
+        }
+    std::vector<MatrixXd> Jb;
+    for (std::size_t s = 0; s < p.sets.size(); ++s)
+        for (std::size_t j = 0; j < p.sets[s].poses.size(); ++j) {
+            MatrixXd J(r.size(), n_b);
+            for (const auto &[q, k] : p.layout.pose_index_map) {
+                const ModelPose &pose = p.sets[s].poses[j];
+                const double x = q < TRANS_0 ? pose.rod(q - ROD_0) : pose.trans(q - TRANS_0);
+                J.col(k) = model_derivative(
+                    [&, s = s, j = j, q = q](double v) {
+                        std::vector<CalibrationSet> moved = p.sets;
+                        ModelPose &m = moved[s].poses[j];
+                        (q < TRANS_0 ? m.rod(q - ROD_0) : m.trans(q - TRANS_0)) = v;
+                        return stacked_residuals(p, p.params, moved);
+                    },
+                    x, 1e-5 * std::max(1.0, std::abs(x)));
+            }
+            Jb.push_back(std::move(J));
+        }
+
+    // Column scales: the column norms.
+    for (Eigen::Index k = 0; k < n_a; ++k)
+        EXPECT_NEAR(A_max(k), Ja.col(k).norm(), 1e-6 * Ja.col(k).norm()) << names[std::size_t(k)];
+    VectorXd expected_B = VectorXd::Constant(n_b, 1e-8);
+    for (const MatrixXd &J : Jb)
+        expected_B = expected_B.cwiseMax(J.colwise().norm().transpose());
+    for (Eigen::Index k = 0; k < n_b; ++k)
+        EXPECT_NEAR(B_max(k), expected_B(k), 1e-6 * expected_B(k)) << "pose column " << k;
+
+    // The scaled blocks, entry by entry.
+    const MatrixXd Sa = Ja * A_max.cwiseInverse().asDiagonal();
+    const MatrixXd U = Sa.transpose() * Sa;
+    const VectorXd eps_a = Sa.transpose() * r;
+    constexpr double tolerance = 1e-6;
+    for (Eigen::Index a = 0; a < n_a; ++a) {
+        EXPECT_NEAR(assembly.blocks.eps_a(a), eps_a(a), tolerance * std::max(1.0, std::abs(eps_a(a))))
+            << names[std::size_t(a)];
+        for (Eigen::Index b = 0; b < n_a; ++b)
+            EXPECT_NEAR(assembly.blocks.U(a, b), U(a, b), tolerance)
+                << names[std::size_t(a)] << " with " << names[std::size_t(b)];
+    }
+    ASSERT_EQ(assembly.blocks.V.size(), Jb.size());
+    for (std::size_t j = 0; j < Jb.size(); ++j) {
+        const MatrixXd Sb = Jb[j] * B_max.cwiseInverse().asDiagonal();
+        EXPECT_LE((assembly.blocks.V[j] - Sb.transpose() * Sb).cwiseAbs().maxCoeff(), tolerance) << "V of pose " << j;
+        EXPECT_LE((assembly.blocks.W[j] - Sa.transpose() * Sb).cwiseAbs().maxCoeff(), tolerance) << "W of pose " << j;
+        const VectorXd eps_b = Sb.transpose() * r;
+        EXPECT_LE((assembly.blocks.eps_b[j] - eps_b).cwiseAbs().maxCoeff(),
+                  tolerance * std::max(1.0, eps_b.cwiseAbs().maxCoeff()))
+            << "eps_b of pose " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lenses, NormalEquationColumns, ::testing::ValuesIn(kDerivativePoints),
+                         [](const ::testing::TestParamInfo<DerivativePoint> &info) { return std::string(info.param.name); });
 
 TEST(DampedStep, OneTrialEqualsADenseSolveOfTheDampedSystem)
 {
