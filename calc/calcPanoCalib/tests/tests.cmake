@@ -157,7 +157,7 @@ target_link_libraries(calcPanoCalibProductionBench PRIVATE calcPanoCalibCore tun
 set_target_properties(calcPanoCalibProductionBench PROPERTIES AUTOMOC OFF)
 
 # The model calibration's pieces: the job file, frame listings and patterns, initial board poses,
-# set configurations and reprojection error images.
+# set configurations, reprojection error images and the chessboard detection of a job.
 tb_add_gtest(calcPanoCalibModelCalibrationTest
   SOURCES
     tests/optimiser/RigBundle.h
@@ -167,6 +167,9 @@ tb_add_gtest(calcPanoCalibModelCalibrationTest
     tests/calibration/ReprojectionImagesTest.cpp
     tests/calibration/CalibrationConfigTest.cpp
     tests/calibration/ModelStepsTest.cpp
+    tests/calibration/ModelRoundTrip.h
+    tests/calibration/ModelRoundTrip.cpp
+    tests/calibration/ChessboardDetectionTest.cpp
   LIBS calcPanoCalibCore tunebench_rigrender opencv_imgcodecs calcFilePaths calcFilePathsTesting)
 target_compile_definitions(calcPanoCalibModelCalibrationTest PRIVATE
                            PANO_CALIB_CALIBRATION_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/calibration/golden")

@@ -26,4 +26,10 @@ Eigen::MatrixXd make_board_points(BoardShape shape);
 // otherwise. An empty image, or one OpenCV refuses, finds nothing.
 bool find_chessboard(const cv::Mat &image, BoardShape shape, std::vector<cv::Point2f> &corners);
 
+// The same search behind OpenCV's quick check for a chessboard pattern, which turns away an image
+// without one in bounded time (the search itself can take minutes on a featureless noisy image).
+// An image the check lets through is searched exactly as find_chessboard searches it; a turned
+// away image leaves corners empty.
+bool find_chessboard_checked(const cv::Mat &image, BoardShape shape, std::vector<cv::Point2f> &corners);
+
 } // namespace panocalib

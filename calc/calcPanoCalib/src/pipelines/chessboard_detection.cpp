@@ -9,6 +9,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <opencv2/core/utility.hpp>
+
+#include <algorithm>
 #include <iostream>
 
 namespace panocalib {
@@ -16,6 +19,8 @@ namespace panocalib {
 namespace {
 
 constexpr int kNoFiles = 5;
+// Images read ahead of their search, at most.
+constexpr int kMostImagesAhead = 16;
 
 // Debug images are written where the folder exists; a failed write is not an error.
 void write_debug_image(const std::string &name, const cv::Mat &image)
@@ -26,17 +31,32 @@ void write_debug_image(const std::string &name, const cv::Mat &image)
     }
 }
 
-BoardDetection detect_board(const cv::Mat &grey, const CalibrationSetConfig &config, std::size_t position,
-                            std::size_t frame)
+// One camera image of a frame, read and waiting for its board search.
+struct PendingImage {
+    cv::Mat grey;
+    std::size_t frame_slot = 0; // position of the frame in the set's detections
+    std::size_t position = 0;   // camera position in the frame
+    std::size_t frame = 0;      // frame number
+};
+
+struct SearchOutcome {
+    BoardDetection detection;
+    std::string line; // console line, printed in frame order
+};
+
+// Searches one image and writes its debug image; safe to run for several images at once.
+SearchOutcome search_board(const PendingImage &image, const CalibrationSetConfig &config)
 {
+    const cv::Mat &grey = image.grey;
     const BoardShape shape{config.board_shape[0], config.board_shape[1]};
     const cv::Size pattern(shape.across, shape.down);
     std::vector<cv::Point2f> corners;
     if (shape.across > 0 && shape.down > 0)
         corners.reserve(std::size_t(shape.across) * std::size_t(shape.down));
-    const std::string name = detection_image_name(config.name, position, frame, false);
-    BoardDetection detection;
-    if (find_chessboard(grey, shape, corners)) {
+    const std::string name = detection_image_name(config.name, image.position, image.frame, false);
+    SearchOutcome outcome;
+    BoardDetection &detection = outcome.detection;
+    if (find_chessboard_checked(grey, shape, corners)) {
         cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
                          cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 1000, 0.001));
         detection.found = true;
@@ -48,17 +68,59 @@ BoardDetection detect_board(const cv::Mat &grey, const CalibrationSetConfig &con
             cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
             cv::drawChessboardCorners(colour, pattern, corners, true);
             write_debug_image(name, colour);
-            std::cout << "detect " << name << " chessboard successfully" << std::endl;
+            outcome.line = "detect " + name + " chessboard successfully";
         }
     } else {
         cv::Mat drawn = grey.clone();
         if (!corners.empty() && pattern.width > 0 && pattern.height > 0)
             cv::drawChessboardCorners(drawn, pattern, corners, false);
-        write_debug_image(detection_image_name(config.name, position, frame, true), drawn);
-        std::cout << "detect " << name << " chessboard failed" << std::endl;
+        write_debug_image(detection_image_name(config.name, image.position, image.frame, true), drawn);
+        outcome.line = "detect " + name + " chessboard failed";
     }
-    return detection;
+    return outcome;
 }
+
+// Images read ahead of their search; their searches run together on OpenCV's thread pool, and
+// their results land in the set's detections (and on the console) in frame order.
+class BoardSearches
+{
+public:
+    BoardSearches(const CalibrationSetConfig &config, SetDetections &detections)
+        : config_(config), detections_(detections),
+          limit_(std::size_t(std::clamp(2 * cv::getNumThreads(), 2, kMostImagesAhead)))
+    {
+    }
+
+    // Queues the image for the camera position of the set's frame in detections slot frame_slot.
+    void add(PendingImage image)
+    {
+        pending_.push_back(std::move(image));
+        if (pending_.size() >= limit_)
+            finish();
+    }
+
+    // Runs every queued search and stores the results.
+    void finish()
+    {
+        std::vector<SearchOutcome> outcomes(pending_.size());
+        cv::parallel_for_(cv::Range(0, int(pending_.size())), [&](const cv::Range &range) {
+            for (int i = range.start; i < range.end; ++i)
+                outcomes[std::size_t(i)] = search_board(pending_[std::size_t(i)], config_);
+        });
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (!outcomes[i].line.empty())
+                std::cout << outcomes[i].line << std::endl;
+            detections_[pending_[i].frame_slot][pending_[i].position] = std::move(outcomes[i].detection);
+        }
+        pending_.clear();
+    }
+
+private:
+    const CalibrationSetConfig &config_;
+    SetDetections &detections_;
+    const std::size_t limit_;
+    std::vector<PendingImage> pending_;
+};
 
 } // namespace
 
@@ -81,16 +143,20 @@ bool set_camera_numbers_valid(const CalibrationSetConfig &config)
 
 int detect_set_chessboards(CalibrationSetConfig &config, SetDetections &detections)
 {
+    BoardSearches searches(config, detections);
     for (std::size_t f = 0;; ++f) {
         if (config.camera_cursor != 0)
             ++config.frame_cursor;
         config.camera_cursor = 0;
         if (config.finished)
-            return 0;
-        std::vector<BoardDetection> frame;
+            break;
+        const std::size_t slot = detections.size();
+        detections.emplace_back();
         for (std::size_t p = 0; config.camera_cursor < config.frame_lists.size(); ++p) {
             const CameraFrameList &list = config.frame_lists[config.camera_cursor];
             if (list.files.empty()) {
+                searches.finish();
+                detections.pop_back();
                 std::cout << "No files in set" << std::endl;
                 return kNoFiles;
             }
@@ -99,18 +165,24 @@ int detect_set_chessboards(CalibrationSetConfig &config, SetDetections &detectio
             if (list.files.size() <= config.frame_cursor || list.id < 1 || std::size_t(list.id) > config.cameras.size())
                 break;
             const CameraInfo &camera = config.cameras[std::size_t(list.id) - 1];
-            cv::Mat grey;
-            const int result = read_image_grey(grey, list.files[config.frame_cursor], std::uint32_t(list.file_type),
-                                               camera.width, camera.height);
+            PendingImage image{cv::Mat(), slot, p, f};
+            const int result = read_image_grey(image.grey, list.files[config.frame_cursor],
+                                               std::uint32_t(list.file_type), camera.width, camera.height);
             ++config.camera_cursor;
-            if (result != 0)
+            // The images read before are still searched (their lines follow the reader's message).
+            if (result != 0) {
+                searches.finish();
+                detections.pop_back();
                 return result;
-            frame.push_back(detect_board(grey, config, p, f));
+            }
+            detections.back().emplace_back();
+            searches.add(std::move(image));
         }
-        detections.push_back(std::move(frame));
         if (config.camera_cursor == 0) // nothing read: the frame lists cannot advance
-            return 0;
+            break;
     }
+    searches.finish();
+    return 0;
 }
 
 int detect_chessboards(std::vector<CalibrationSetConfig> &configs, std::vector<SetDetections> &detections)
