@@ -180,6 +180,7 @@ tb_add_gtest(calcPanoCalibModelRoundTripTest
     tests/calibration/ModelRoundTrip.h
     tests/calibration/ModelRoundTrip.cpp
     tests/calibration/ModelRoundTripTest.cpp
+    tests/calibration/RadialTermsTest.cpp
   LIBS calcPanoCalib calcPanoCalibCore tunebench_rigrender opencv_imgcodecs)
 
 # The model calibration of a rendered rig against OpenCV's fisheye calibration on the same
