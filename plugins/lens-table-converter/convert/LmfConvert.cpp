@@ -31,8 +31,10 @@ double LmfInterpolate(double x, const double *X, const double *Y, quint32 n)
     return Y[last] + (Y[last] - Y[last - 1]) * (x - X[last]) / (X[last] - X[last - 1]);
 }
 
-int LmfConvert(const LmfConvertCfg &cfg, quint16 out[LMF_TABLE_SIZE])
+int LmfConvert(const LmfConvertCfg &cfg, quint16 out[LMF_TABLE_SIZE], bool *curveUnusable)
 {
+    if (curveUnusable)
+        *curveUnusable = false;
     if (!(cfg.fov >= 90.0 && cfg.fov < 360.0) || !cfg.angles || !cfg.mapping || cfg.count < LMF_MIN_VALUES
         || cfg.count > LMF_MAX_VALUES)
         return -1;
@@ -48,13 +50,21 @@ int LmfConvert(const LmfConvertCfg &cfg, quint16 out[LMF_TABLE_SIZE])
         else if (cfg.tableType == 1)
             curve[i] = cfg.mapping[i];
     }
+    // Equal last angles divide by zero: the curve is then infinite or NaN.
     const double half = LmfInterpolate(cfg.fov / 2.0, cfg.angles, curve.data(), cfg.count);
-    if (!(half > 0.0))
-        return -1;
-    for (int i = 0; i < LMF_TABLE_SIZE; ++i) {
-        const double value = LmfInterpolate(i * SAMPLE_STEP_DEGREES, cfg.angles, curve.data(), cfg.count);
-        out[i] = Saturated(value * UNIT_AT_HALF_FOV / half + 0.5);
+    double values[LMF_TABLE_SIZE];
+    bool usable = std::isfinite(half) && half > 0.0;
+    for (int i = 0; usable && i < LMF_TABLE_SIZE; ++i) {
+        values[i] = LmfInterpolate(i * SAMPLE_STEP_DEGREES, cfg.angles, curve.data(), cfg.count) * UNIT_AT_HALF_FOV / half;
+        usable = std::isfinite(values[i]);
     }
+    if (!usable) {
+        if (curveUnusable)
+            *curveUnusable = true;
+        return -1;
+    }
+    for (int i = 0; i < LMF_TABLE_SIZE; ++i)
+        out[i] = Saturated(values[i] + 0.5);
     return 0;
 }
 

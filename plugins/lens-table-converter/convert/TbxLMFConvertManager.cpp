@@ -5,6 +5,7 @@
 
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QThreadPool>
 #include <QtEndian>
@@ -79,7 +80,16 @@ void TbxLMFConvertManager::SetFov(double degrees)
 
 bool TbxLMFConvertManager::ParseAngles(const QString &text)
 {
-    return ParseList(text, m_angles, QStringLiteral("Lens Angle Data"));
+    if (!ParseList(text, m_angles, QStringLiteral("Lens Angle Data")))
+        return false;
+    // The interpolation divides by the step between angles.
+    for (int i = 1; i < m_angles.size(); ++i) {
+        if (!(m_angles[i] > m_angles[i - 1])) {
+            SetLastError(QStringLiteral("The input Lens Angle Data string contains angles that do not strictly increase."));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TbxLMFConvertManager::ParseMapping(const QString &text)
@@ -98,11 +108,13 @@ bool TbxLMFConvertManager::ParseList(const QString &text, QVector<double> &targe
     for (QString part : parts) {
         if (part.contains(QLatin1Char('\n')))
             part.chop(1);
-        if (!m_decimalPattern.Match(part) && !m_integerPattern.Match(part)) {
+        double value = 0.0;
+        if ((!m_decimalPattern.Match(part) && !m_integerPattern.Match(part))
+            || TbxFiniteNumber::ReadDouble(part, value) != TbxFiniteNumber::NUMBER) {
             SetLastError(QStringLiteral("The input %1 string contains invalid token.").arg(name));
             return false;
         }
-        target.append(part.toDouble());
+        target.append(value);
     }
     if (parts.size() > int(LMF_MAX_VALUES)) {
         SetLastError(QStringLiteral("The input %1 string contains too many parameters (>2000).").arg(name));
@@ -139,8 +151,11 @@ void TbxLMFConvertManager::ConvertTask(int tableType, double fov, QVector<double
         cfg.fov = fov;
         cfg.angles = angles.constData();
         cfg.mapping = mapping.constData();
-        if (LmfConvert(cfg, out) != 0) {
-            SetLastError(QStringLiteral("Failed to convert data: maybe input table type error."));
+        bool curveUnusable = false;
+        if (LmfConvert(cfg, out, &curveUnusable) != 0) {
+            SetLastError(curveUnusable ? QStringLiteral("Failed to convert data: the lens curve has no finite positive "
+                                                        "value at half the field of view.")
+                                       : QStringLiteral("Failed to convert data: maybe input table type error."));
         } else {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lmfTable = QVector<quint16>(out, out + LMF_TABLE_SIZE);

@@ -106,6 +106,32 @@ TEST(LmfConvert, RefusesUnusableInput)
     EXPECT_EQ(result, -1);
 }
 
+TEST(LmfConvert, RepeatedAnglesGiveNoTable)
+{
+    // The last segment has no width: the curve beyond it divides by zero.
+    std::vector<double> lastTwoEqual = Ramp(100);
+    lastTwoEqual[99] = 98.0;
+    const std::vector<double> allEqual(100, 5.0);
+    const std::vector<double> *lists[] = {&lastTwoEqual, &allEqual};
+    for (const std::vector<double> *angles : lists) {
+        for (int type : {0, 1}) {
+            int result = 0;
+            bool curveUnusable = false;
+            std::vector<quint16> out(TbxLmf::LMF_TABLE_SIZE, 7);
+            LmfConvertCfg cfg;
+            cfg.tableType = type;
+            cfg.count = 100;
+            cfg.angles = angles->data();
+            const std::vector<double> mapping = type == 0 ? std::vector<double>(100, 0.0) : Ramp(100);
+            cfg.mapping = mapping.data();
+            result = LmfConvert(cfg, out.data(), &curveUnusable);
+            EXPECT_EQ(result, -1) << type;
+            EXPECT_TRUE(curveUnusable) << type;
+            EXPECT_EQ(out, std::vector<quint16>(TbxLmf::LMF_TABLE_SIZE, 7)) << type;
+        }
+    }
+}
+
 TEST(LmfConvert, ValuesSaturateAndExtrapolateAlongTheLastSegment)
 {
     int result = -1;
@@ -138,7 +164,9 @@ TEST(LmfManager, ParsesCommaSeparatedNumbers)
 {
     TbxLMFConvertManager *manager = TbxLMFConvertManager::GetInstance();
     ASSERT_TRUE(manager->Init());
-    ASSERT_TRUE(manager->ParseAngles(QStringLiteral("1.5,-3,0,12")));
+    ASSERT_TRUE(manager->ParseMapping(QStringLiteral("1.5,-3,0,12")));
+    EXPECT_EQ(manager->MappingCount(), 4);
+    ASSERT_TRUE(manager->ParseAngles(QStringLiteral("-3,0,1.5,12")));
     EXPECT_EQ(manager->AngleCount(), 4);
     ASSERT_TRUE(manager->ParseAngles(QStringLiteral("1,2,3\n")));
     EXPECT_EQ(manager->AngleCount(), 3);
@@ -147,6 +175,15 @@ TEST(LmfManager, ParsesCommaSeparatedNumbers)
         EXPECT_FALSE(manager->ParseAngles(QLatin1String(text))) << text;
         EXPECT_EQ(manager->GetLastError(), QStringLiteral("The input Lens Angle Data string contains invalid token."));
     }
+    // A number beyond the double range is no token either.
+    EXPECT_FALSE(manager->ParseMapping(QStringLiteral("1,") + QString(400, QLatin1Char('9'))));
+    EXPECT_EQ(manager->GetLastError(), QStringLiteral("The input Lens Mapping Table string contains invalid token."));
+    for (const char *text : {"0,1,1,2", "0,1,2,2", "3,3,3", "0,2,1"}) {
+        EXPECT_FALSE(manager->ParseAngles(QLatin1String(text))) << text;
+        EXPECT_EQ(manager->GetLastError(),
+                  QStringLiteral("The input Lens Angle Data string contains angles that do not strictly increase."));
+    }
+    EXPECT_TRUE(manager->ParseMapping(QStringLiteral("0,1,1,2")));
     EXPECT_FALSE(manager->ParseMapping(QStringLiteral("x")));
     EXPECT_EQ(manager->GetLastError(), QStringLiteral("The input Lens Mapping Table string contains invalid token."));
 
@@ -379,6 +416,32 @@ TEST_F(LmfWindow, ApplyWritesTheTableToTheChosenPosition)
     ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() > shown; }));
     EXPECT_EQ(LastMessage(), QStringLiteral("Error: Failed to apply LMF data to the board!"));
     EXPECT_TRUE(dlg->btnConvert->isEnabled());
+}
+
+TEST_F(LmfWindow, RepeatedAnglesLeaveApplyDisabled)
+{
+    LoadTable();
+    Open();
+    ASSERT_EQ(dlg->cbPos->count(), 2);
+    QString angles = List(199, [](int i) { return i; });
+    angles += QStringLiteral(",198");
+    dlg->edAngle->setPlainText(angles);
+    dlg->edDist->setPlainText(List(200, [](int) { return 0; }));
+    dlg->btnConvert->click();
+    EXPECT_EQ(LastMessage(),
+              QStringLiteral("Error: The input Lens Angle Data string contains angles that do not strictly increase."));
+    EXPECT_TRUE(dlg->edResult->toPlainText().isEmpty());
+    EXPECT_FALSE(dlg->btnApply->isEnabled());
+    EXPECT_FALSE(dlg->btnExport->isEnabled());
+    EXPECT_TRUE(dlg->btnConvert->isEnabled());
+
+    // Distortions of 1 make the curve 0 everywhere.
+    dlg->edAngle->setPlainText(List(200, [](int i) { return i; }));
+    dlg->edDist->setPlainText(List(200, [](int) { return 1; }));
+    EXPECT_FALSE(Convert());
+    EXPECT_EQ(LastMessage(), QStringLiteral("Error: Failed to convert data: the lens curve has no finite positive value "
+                                            "at half the field of view."));
+    EXPECT_FALSE(dlg->btnApply->isEnabled());
 }
 
 TEST_F(LmfWindow, ApplyWithoutAConnectionSaysSoAndStaysIdle)

@@ -1,5 +1,7 @@
 #include "window/TbxLMFConvertDlg.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include "TbxFormParts.h"
 #include "convert/TbxLMFConvertManager.h"
 
@@ -196,9 +198,9 @@ void TbxLMFConvertDlg::ShowFov()
 
 void TbxLMFConvertDlg::OnKillFocusFov()
 {
-    bool ok = false;
-    const double value = edFov->text().toDouble(&ok);
-    Manager()->SetFov(ok ? value : 0.0);
+    double value = 0.0;
+    TbxFiniteNumber::ReadDouble(edFov->text(), value); // text that is no finite number reads as 0
+    Manager()->SetFov(value);
     ShowFov();
 }
 
