@@ -8,11 +8,13 @@
 #include "wbca/WbcaUnitData.h"
 
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,7 @@ const QString NoDataText = QStringLiteral("The input AWB Data file don't have va
 const QString TooManyText = QStringLiteral("The input AWB Data string contains too many parameters.");
 const QString IncompleteText = QStringLiteral("The input AWB Data parameters is not complete.");
 const QString MissingKeyText = QStringLiteral("The input AWB Data parameters '%1' missing.");
+const QString NotFiniteText = QStringLiteral("The input AWB Data parameter '%1' is not a finite number.");
 constexpr int kMaxParts = 5;
 constexpr float kMaxRatio = 16.0f;
 
@@ -46,9 +49,13 @@ QString Cleaned(const QString &line)
     return cleaned;
 }
 
-float Ratio(const QString &text)
+// Text that is no number reads as 0; false for "nan", "inf" and numbers beyond the float range.
+bool Ratio(const QString &text, float &ratio)
 {
-    return std::clamp(text.toFloat(), 0.0f, kMaxRatio);
+    if (TbxFiniteNumber::ReadFloat(text, ratio) == TbxFiniteNumber::NOT_FINITE)
+        return false;
+    ratio = std::clamp(ratio, 0.0f, kMaxRatio);
+    return true;
 }
 
 void InformMissing(const QString &key)
@@ -111,8 +118,14 @@ bool AWBCalibManager::ParseDataRecord()
             InformMissing(AwbUnitData::AwbKeyTemp);
         if (m_record.contains(AwbUnitData::AwbKeyRG) && m_record.contains(AwbUnitData::AwbKeyBG)) {
             AWBWhiteZone zone;
-            zone.rg = Ratio(m_record.value(AwbUnitData::AwbKeyRG));
-            zone.bg = Ratio(m_record.value(AwbUnitData::AwbKeyBG));
+            for (const auto &field : {std::make_pair(&AwbUnitData::AwbKeyRG, &zone.rg),
+                                      std::make_pair(&AwbUnitData::AwbKeyBG, &zone.bg)}) {
+                if (!Ratio(m_record.value(*field.first), *field.second)) {
+                    m_lastError = NotFiniteText.arg(*field.first);
+                    delete unit;
+                    return false;
+                }
+            }
             unit->AddZone(zone);
             m_units.append(unit);
             return true;

@@ -13,6 +13,7 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -25,9 +26,9 @@ const char *const kUnitElement = "AWBCalibUnit";
 constexpr int kFirstGreyPatch = 19;
 constexpr int kGreyPatchCount = 4;
 
-qint32 Trunc(double value)
+bool FitsInt32(double value)
 {
-    return std::isfinite(value) ? qint32(value) : 0;
+    return std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0;
 }
 
 } // namespace
@@ -137,14 +138,24 @@ bool AWBCalibManager::CalibrateCurve()
     m_source.fixed_b_gain = m_userGain ? m_bGain : 0;
     try {
         awb_auto_calibrate(&m_source, &m_result);
+    } catch (const std::exception &e) {
+        m_lastError = LibraryErrorText + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+        return false;
     } catch (...) {
         m_lastError = LibraryErrorText;
         return false;
     }
-    m_rGain = quint16(Trunc(m_result.static_r_gain));
-    m_bGain = quint16(Trunc(m_result.static_b_gain));
+    bool fits = FitsInt32(m_result.static_r_gain) && FitsInt32(m_result.static_b_gain);
     for (int i = 0; i < 6; ++i)
-        m_curvePara[i] = Trunc(m_result.curve_para[i]);
+        fits = fits && FitsInt32(m_result.curve_para[i]);
+    if (!fits) {
+        m_lastError = LibraryErrorText + QStringLiteral(": the fitted gains or curve are out of range");
+        return false;
+    }
+    m_rGain = quint16(qint32(m_result.static_r_gain));
+    m_bGain = quint16(qint32(m_result.static_b_gain));
+    for (int i = 0; i < 6; ++i)
+        m_curvePara[i] = qint32(m_result.curve_para[i]);
     return true;
 }
 

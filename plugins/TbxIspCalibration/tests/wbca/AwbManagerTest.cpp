@@ -276,7 +276,10 @@ TEST_F(AwbManagerTest, ThreeKeyLightsThroughTheLibraryGiveTheirGainsAndCurve)
     Awb()->m_userGain = false;
     const qint32 before = Awb()->m_curvePara[0];
     EXPECT_FALSE(Awb()->CalibrateCurve());
-    EXPECT_EQ(Awb()->m_lastError, QStringLiteral("awb_auto_calibrate error"));
+    // The library's reason follows the text.
+    EXPECT_TRUE(Awb()->m_lastError.startsWith(QStringLiteral("awb_auto_calibrate error: awb_auto_calibrate: ")))
+        << qPrintable(Awb()->m_lastError);
+    EXPECT_TRUE(Awb()->m_lastError.contains(QStringLiteral("key light"))) << qPrintable(Awb()->m_lastError);
     EXPECT_EQ(Awb()->m_curvePara[0], before);
 }
 
@@ -301,6 +304,9 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
         {"rawtag=a,KI=1,Temp=3000,R/G=1,B/G=1", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
         {"RawTag=q,R/G=0.5,B/G=0.6", true, "", "q", false, 0, 0.5f, 0.6f, 2},
         {"RawTag=a=b,KI=1,Temp=3000,R/G=1,B/G=2", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=nan,B/G=1", false, "The input AWB Data parameter 'R/G' is not a finite number.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=-inf", false, "The input AWB Data parameter 'B/G' is not a finite number.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1e39,B/G=1", false, "The input AWB Data parameter 'R/G' is not a finite number.", "", false, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);

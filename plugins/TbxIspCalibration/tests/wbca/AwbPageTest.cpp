@@ -25,6 +25,7 @@
 #include "model/TbxDebugManager.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,6 +112,18 @@ protected:
     }
 
     void ClickCell(int row, int column) { emit table->itemClicked(table->item(row, column)); }
+
+    // Imports a data file of this text through the page.
+    void ImportDataText(DialogAnswers &answers, const QByteArray &text)
+    {
+        const QString path = work.Path() + QStringLiteral("/awb_data.txt");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        answers.File(path);
+        Click("btnImportData");
+    }
 
     // Whether the chart as drawn has the colour near the point (x, y) of its plot.
     static bool ShowsAt(AWBCalibChart *chart, float x, float y, const QColor &colour)
@@ -395,6 +408,30 @@ TEST_F(AwbPageTest, DataFilesThroughThePage)
     answers.File(work.Path() + QStringLiteral("/missing.txt"));
     Click("btnImportData");
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to open the AWB data file for reading."));
+}
+
+TEST_F(AwbPageTest, ImportRefusesANonFiniteRatio)
+{
+    DialogAnswers answers;
+    ASSERT_NO_FATAL_FAILURE(ImportDataText(answers, "RawTag = D65,KI = 1,Temp = 6500,R/G = nan,B/G = 0.723\r\n"));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The input AWB Data parameter 'R/G' is not a finite number."));
+    EXPECT_TRUE(Awb()->m_units.isEmpty());
+    EXPECT_EQ(table->rowCount(), 0);
+}
+
+TEST_F(AwbPageTest, ALibraryRefusalShowsItsReason)
+{
+    DialogAnswers answers;
+    ASSERT_NO_FATAL_FAILURE(ImportDataText(answers, "RawTag=A,KI=1,Temp=2850,R/G=1.6,B/G=0.4\r\n"
+                                                    "RawTag=TL84,KI=1,Temp=4000,R/G=0,B/G=0.6\r\n"
+                                                    "RawTag=D65,KI=1,Temp=6500,R/G=0.6,B/G=0.9\r\n"));
+    ASSERT_EQ(Awb()->m_units.size(), 3);
+    const int shown = answers.Messages().size();
+    Click("btnCalibCurve");
+    ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() > shown; }, 30000));
+    EXPECT_EQ(answers.Messages().last(),
+              QStringLiteral("Error: Calibration failed! awb_auto_calibrate error: awb_auto_calibrate: light 2 has an "
+                             "R/G or B/G ratio that is not a finite number above 0"));
 }
 
 TEST_F(AwbPageTest, TheCurveReachesTheBoardThroughThePage)
