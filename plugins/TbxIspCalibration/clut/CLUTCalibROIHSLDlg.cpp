@@ -5,6 +5,7 @@
 #include "colour/CLUTInputViewer.h"
 
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -178,7 +179,8 @@ void CLUTCalibROIHSLDlg::TakeFactor(QLineEdit *edit, QSlider *slider, float &fac
         edit->setText(FactorText(factor));
         return;
     }
-    const int c = std::clamp(int(text.toFloat() * 10.0f), low, high);
+    // Clamped before the conversion: a long digit string reads as infinity.
+    const int c = int(std::clamp(TbxFiniteNumber::ToFloat(text) * 10.0f, float(low), float(high)));
     slider->setValue(c);
     factor = float(c) / 10.0f;
     edit->setText(FactorText(factor));

@@ -17,6 +17,7 @@
 #include "model/TbxDebugManager.h"
 #include "toolkit/GammaUtils.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 
@@ -341,7 +342,7 @@ QColor CLUTCalibWidget::Swatch(float r, float g, float b)
 {
     const double *curve = Clut()->GetIspGammaTable().values;
     const auto channel = [curve](float v) {
-        return std::clamp(int(TUNEBENCH::GammaProcess(double(v), curve) * 255.0), 0, 255);
+        return int(std::clamp(TUNEBENCH::GammaProcess(double(v), curve) * 255.0, 0.0, 255.0));
     };
     return QColor(channel(r), channel(g), channel(b));
 }
@@ -451,7 +452,11 @@ void CLUTCalibWidget::OnCSCItemEdit(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const double value = std::clamp(item->text().toDouble(), -128.0, 128.0);
+    // Text that is no number reads as 0; a non-finite value keeps the entry.
+    double value = 0.0;
+    if (TbxFiniteNumber::ReadDouble(item->text(), value) == TbxFiniteNumber::NOT_FINITE)
+        value = Clut()->GetCsc(item->row(), item->column());
+    value = std::clamp(value, -128.0, 128.0);
     {
         const QSignalBlocker blocker(m_cscTable);
         item->setText(QString::number(value, 'f', 4));

@@ -3,6 +3,8 @@
 #include "clut/CLUTRgbItem.h"
 #include "clut/ClutCubeConverter.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -46,9 +48,15 @@ struct GammaValues
 
 bool AddGammaValue(const QString &piece, bool integer, GammaValues &values, QString &error)
 {
+    // A number beyond the range of its type is an invalid string, not 0 or an infinity.
     if (integer) {
         const bool hex = piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-        const qint64 v = hex ? piece.mid(2).toLongLong(nullptr, 16) : piece.toLongLong(nullptr, 10);
+        bool ok = false;
+        const qint64 v = hex ? piece.mid(2).toLongLong(&ok, 16) : piece.toLongLong(&ok, 10);
+        if (!ok) {
+            error = kInvalidString;
+            return false;
+        }
         if (!values.whole.empty() && v < values.whole.back()) {
             error = kNotIncremental;
             return false;
@@ -56,7 +64,11 @@ bool AddGammaValue(const QString &piece, bool integer, GammaValues &values, QStr
         values.whole.push_back(v);
         return true;
     }
-    const double v = piece.toDouble();
+    double v = 0.0;
+    if (TbxFiniteNumber::ReadDouble(piece, v) != TbxFiniteNumber::NUMBER) {
+        error = kInvalidString;
+        return false;
+    }
     if (!values.floating.empty() && v < values.floating.back()) {
         error = kNotIncremental;
         return false;
@@ -129,8 +141,11 @@ RgbLine ParseRgbLine(const QString &line, float (&values)[RgbFields])
     const QStringList pieces = Pieces(Compact(line));
     if (pieces.size() < RgbFields)
         return RgbLine::Bad;
-    for (int k = 0; k < RgbFields; ++k)
-        values[k] = float(pieces[k].toDouble());
+    // Text that is no number reads as 0; "nan", "inf" and numbers beyond the float range make the row bad.
+    for (int k = 0; k < RgbFields; ++k) {
+        if (TbxFiniteNumber::ReadFloat(pieces[k], values[k]) == TbxFiniteNumber::NOT_FINITE)
+            return RgbLine::Bad;
+    }
     return RgbLine::Pair;
 }
 
@@ -186,7 +201,11 @@ int ParseCcm(const MatrixText &text, int (&values)[9])
             return -1;
         if (text.base == 16 && piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
             piece = piece.mid(2);
-        values[k] = int(std::clamp<qint64>(piece.toLongLong(nullptr, text.base), 0, 65535));
+        bool ok = false;
+        const qint64 value = piece.toLongLong(&ok, text.base);
+        if (!ok || value < 0 || value > 65535)
+            return 0;
+        values[k] = int(value);
     }
     return 1;
 }
@@ -196,8 +215,11 @@ bool ParseCsc(const MatrixText &text, double (&values)[15])
     const QStringList pieces = Pieces(text.data);
     if (pieces.size() < 15 || pieces.front().isEmpty())
         return false;
-    for (int k = 0; k < 15; ++k)
-        values[k] = std::clamp(pieces[k].toDouble(), -128.0, 128.0);
+    for (int k = 0; k < 15; ++k) {
+        if (TbxFiniteNumber::ReadDouble(pieces[k], values[k]) != TbxFiniteNumber::NUMBER)
+            return false;
+        values[k] = std::clamp(values[k], -128.0, 128.0);
+    }
     return true;
 }
 

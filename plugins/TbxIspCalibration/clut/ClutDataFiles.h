@@ -19,7 +19,7 @@ namespace ClutDataFiles {
 enum class RgbLine { Pair, Bad, End };
 static constexpr int RgbFields = 6;
 // A line without blanks, tabs, CR and LF split at ","; End for a line holding "HSV Lut",
-// Bad for fewer than six pieces.
+// Bad for fewer than six pieces or a piece that reads as "nan", "inf" or beyond the float range.
 RgbLine ParseRgbLine(const QString &line, float (&values)[RgbFields]);
 // "%1, %2, %3, %4, %5, %6\n" with the row's six values (six significant digits).
 QString RgbLineText(const CLUTRgbItem &row);
@@ -34,11 +34,11 @@ struct MatrixText
 };
 MatrixText ReadMatrixText(QTextStream &stream);
 
-// CCM pieces: -1 when a piece holds ".", 0 when there are fewer than nine pieces or the
-// first is empty, else 1 with the nine values (in base, clamped to 0..65535).
+// CCM pieces: -1 when a piece holds ".", 0 when there are fewer than nine pieces, the first
+// is empty or a piece is no integer in base within 0..65535, else 1 with the nine values.
 int ParseCcm(const MatrixText &text, int (&values)[9]);
-// CSC pieces: false when there are fewer than fifteen pieces or the first is empty; the
-// values clamped to -128..128.
+// CSC pieces: false when there are fewer than fifteen pieces, the first is empty or a piece
+// is no finite number; the values clamped to -128..128.
 bool ParseCsc(const MatrixText &text, double (&values)[15]);
 
 // A gamma data text into table: 1025 integers (the curve is value i / value 1024) or at

@@ -29,6 +29,10 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
         {"", RgbLine::Bad, 0, 0},
         {"1,2,3,HSV Lut,5,6", RgbLine::End, 0, 0},
         {"a,,0.3,0.4,0.5,0.6", RgbLine::Pair, 0.0f, 0.6f},
+        {"nan,0.2,0.3,0.4,0.5,0.6", RgbLine::Bad, 0, 0},
+        {"0.1,0.2,0.3,0.4,0.5,inf", RgbLine::Bad, 0, 0},
+        {"0.1,0.2,-inf,0.4,0.5,0.6", RgbLine::Bad, 0, 0},
+        {"0.1,0.2,0.3,1e39,0.5,0.6", RgbLine::Bad, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -54,7 +58,7 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
 
 TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
 {
-    const QString decimal = QStringLiteral("/*Fix CCM (Decimal) */\n300, 0, 0,\n0, 256, 0,\n0, 0, 70000\n");
+    const QString decimal = QStringLiteral("/*Fix CCM (Decimal) */\n300, 0, 0,\n0, 256, 0,\n0, 0, 65535\n");
     const QString hex = QStringLiteral("/*Fix CCM (Hex-decimal) */\n0x100, 0x0, 0x0,\n0x0, 0X200, 0,\nff, 0, 0x100\n");
     const QString dbl = QStringLiteral("/*Double CCM */\n1.5, 0.0, 0.0,\n0, 1, 0,\n0, 0, 1\n");
     struct Case {
@@ -71,7 +75,17 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
         {"only double", dbl, -1, 0, 0, 0},
         {"eight pieces", QStringLiteral("1,2,3,4,5,6,7,8"), 0, 0, 0, 0},
         {"empty first piece", QStringLiteral(",2,3,4,5,6,7,8,9"), 0, 0, 0, 0},
-        {"negative", QStringLiteral("-5,2,3,4,5,6,7,8,9"), 1, 0, 5, 9},
+        {"negative", QStringLiteral("-5,2,3,4,5,6,7,8,9"), 0, 0, 0, 0},
+        {"-256 on the diagonal", QStringLiteral("-256,0,0,0,256,0,0,0,256"), 0, 0, 0, 0},
+        {"above 65535", QStringLiteral("256,0,0,0,70000,0,0,0,256"), 0, 0, 0, 0},
+        {"beyond 64 bits", QStringLiteral("256,0,0,0,256,0,0,0,") + QString(20, QLatin1Char('9')), 0, 0, 0, 0},
+        {"eleven digits", QStringLiteral("99999999999,0,0,0,256,0,0,0,256"), 0, 0, 0, 0},
+        {"nan", QStringLiteral("nan,0,0,0,256,0,0,0,256"), 0, 0, 0, 0},
+        {"inf", QStringLiteral("256,0,0,0,inf,0,0,0,256"), 0, 0, 0, 0},
+        {"10 MB number", QStringLiteral("256,0,0,0,256,0,0,0,") + QString(10 * 1024 * 1024, QLatin1Char('7')), 0, 0, 0, 0},
+        {"bytes that are no UTF-8", QStringLiteral("256,0,0,0,") + QString::fromUtf8("\xff\xfe") + QStringLiteral(",0,0,0,256"), 0, 0, 0, 0},
+        {"an empty piece", QStringLiteral("256,0,0,0,,0,0,0,256"), 0, 0, 0, 0},
+        {"hexadecimal 0xFFFF", QStringLiteral("Hex-decimal\n0x100,0,0,0,0xFFFF,0,0,0,100"), 1, 256, 65535, 256},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,6 +98,13 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
             EXPECT_EQ(values[4], c.fifth);
             EXPECT_EQ(values[8], c.last);
         }
+    }
+    // A CSC piece that is no finite number refuses the matrix.
+    for (const char *bad : {"nan", "inf", "-inf", "1e400", "abc"}) {
+        QString text = QStringLiteral("1,2,3,4,5,6,7,%1,9,10,11,12,13,14,15").arg(QLatin1String(bad));
+        QTextStream stream(&text);
+        double values[15] = {};
+        EXPECT_FALSE(ParseCsc(ReadMatrixText(stream), values)) << bad;
     }
     // Fourteen CSC values are too few; sixteen load the first fifteen.
     for (int count : {14, 16}) {
@@ -140,6 +161,12 @@ TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
         {"integers ending at 0", Numbers(1025, [](int) { return QStringLiteral("0"); }, QStringLiteral(",")),
          QStringLiteral("The maximum value of this gamma is 0."), 0, 0, 0},
         {"empty", QString(), QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+        {"an integer beyond 64 bits", QStringLiteral("0,") + QString(30, QLatin1Char('9')),
+         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+        {"a hexadecimal integer beyond 64 bits", QStringLiteral("0x0,0x") + QString(20, QLatin1Char('F')),
+         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+        {"a floating value beyond the double range", QStringLiteral("0.0,0.5,1e400"),
+         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
     };
     for (const GammaCase &c : cases) {
         SCOPED_TRACE(c.what);

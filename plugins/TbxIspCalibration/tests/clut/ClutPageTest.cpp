@@ -198,11 +198,21 @@ TEST_F(ClutPageTest, TheRgbTableFileAndItsRows)
               QStringLiteral("0.1, 0.2, 0.3, 0.4, 0.5, 0.6\n0.8, 0.2, 0.3, 0.4, 0.5, 0.6\n"));
 }
 
+TEST_F(ClutPageTest, AnRgbRowHoldingAnInfinityIsABadRow)
+{
+    answers.File(WriteFile(QStringLiteral("inf.txt"), QStringLiteral("0.1,0.2,inf,0.4,0.5,0.6\n0.3,0.2,0.3,0.4,0.5,0.6\n")));
+    Button("btnImportRGB")->click();
+    EXPECT_EQ(answers.Messages(), QStringList({"ERROR: Contain a bad row!",
+                                               "Information: The datas have been imported successfully."}));
+    ASSERT_EQ(Clut()->ColorPairCount(), 1);
+    EXPECT_FLOAT_EQ(Clut()->GetColorPair(0)->sourceR, 0.3f);
+}
+
 TEST_F(ClutPageTest, MatrixAndGammaFilesReachTheManager)
 {
     answers.File(WriteFile(QStringLiteral("float.txt"), QStringLiteral("1.0,0,0,0,1,0,0,0,1")));
     Button("btnLoadCCM")->click();
-    answers.File(WriteFile(QStringLiteral("ccm.txt"), QStringLiteral("Decimal\n300,0,0,\n0,70000,0,\n0,0,256\n")));
+    answers.File(WriteFile(QStringLiteral("ccm.txt"), QStringLiteral("Decimal\n300,0,0,\n0,65535,0,\n0,0,256\n")));
     Button("btnLoadCCM")->click();
     answers.File(WriteFile(QStringLiteral("csc.txt"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14")));
     Button("btnLoadCSC")->click();
@@ -210,6 +220,14 @@ TEST_F(ClutPageTest, MatrixAndGammaFilesReachTheManager)
                                                "ERROR: Cannot load CSC data from the selected file!"}));
     EXPECT_EQ(Child<QTableWidget>("tableCCMMatrix")->item(1, 1)->text(), QStringLiteral("65535"));
     EXPECT_EQ(Clut()->GetCcm(0, 0), 300);
+    // A value beyond 0..65535 or no number refuses the whole matrix.
+    for (const char *ccm : {"Decimal\n-256,0,0,\n0,256,0,\n0,0,256\n", "256,0,0,0,nan,0,0,0,256"}) {
+        answers.File(WriteFile(QStringLiteral("bad_ccm.txt"), QString::fromLatin1(ccm)));
+        Button("btnLoadCCM")->click();
+        EXPECT_EQ(answers.Messages().last(), QStringLiteral("ERROR: Cannot load CCM data from the selected file!")) << ccm;
+        EXPECT_EQ(Clut()->GetCcm(0, 0), 300) << ccm;
+        EXPECT_EQ(Clut()->GetCcm(1, 1), 65535) << ccm;
+    }
 
     // A rejected custom gamma returns the combo box to its previous entry.
     QStringList short1024;
