@@ -56,6 +56,18 @@ RawFrameFormat FormatOf(bool left)
     return left ? *agent->GetLeftFormat() : *agent->GetRightFormat();
 }
 
+bool FitsInt32(double value) { return value > -2147483649.0 && value < 2147483648.0; }
+
+// Whether a fitted line gives an offset, a gain code and an offset code that the integers hold;
+// a near-flat right side fits a huge or non-finite line.
+bool Representable(double k, double b)
+{
+    if (!std::isfinite(k) || !std::isfinite(b) || !FitsInt32(std::trunc(b + 0.5)) || !(k * 256.0 + 0.5 < 4294967296.0))
+        return false;
+    const double offset = std::trunc(b + 0.5);
+    return k == 0.0 || FitsInt32(std::fabs(offset / k) + 0.5);
+}
+
 void SetItem(TbxRegGroup &group, const QString &name, int index, double value)
 {
     if (TbxRegItem *item = group.QueryItem(name))
@@ -143,7 +155,7 @@ bool TbxStitchColorCorrectionManager::FitLineCalibration()
     for (int c = 0; c < kChannelCount; ++c) {
         double k = 0.0, b = 0.0;
         const size_t first = size_t(c * kGreyPatches);
-        if (STITCH_Fitline(&left[first], &right[first], kGreyPatches, &k, &b) != 0) {
+        if (STITCH_Fitline(&left[first], &right[first], kGreyPatches, &k, &b) != 0 || !Representable(k, b)) {
             m_errorInfo = QStringLiteral(
                 "Fitline Calibration failed.Please check your images and blocks selections, then try again.");
             return false;

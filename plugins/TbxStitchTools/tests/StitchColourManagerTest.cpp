@@ -147,6 +147,59 @@ TEST_F(StitchColourManager, AFailingChannelKeepsItsOldLineAndStopsTheRun)
     EXPECT_EQ(k, 7.0);
 }
 
+TEST_F(StitchColourManager, ANearlyFlatChannelFailsTheFitInsteadOfOverflowing)
+{
+    // Six large grey patches; the right Gb is 300 everywhere but in one sample of the first grey,
+    // so that its means differ by 1/4900 and the fitted Gb line exceeds every integer code.
+    constexpr int width = 940, height = 150, size = 140;
+    Manager::PatchRects rects{};
+    for (int p = 0; p < 24; ++p) {
+        const int g = p < 18 ? 0 : p - 18;
+        rects[size_t(p)] = {5 + 155 * g, 5, 5 + 155 * g + size, 5 + size};
+    }
+    auto rightValue = [](int g, int c) { return uint16_t(100 + 40 * g + 7 * c); };
+    std::vector<uint16_t> left(size_t(width * height), 50), right(left);
+    bool raised = false;
+    for (int g = 0; g < 6; ++g) {
+        const auto &r = rects[size_t(18 + g)];
+        for (int y = r[1]; y < r[3]; ++y)
+            for (int x = r[0]; x < r[2]; ++x) {
+                const size_t i = size_t(y * width + x);
+                const int c = RawBayer::ChannelAt(0, x, y);
+                if (c == RawBayer::CHANNEL_GB) {
+                    right[i] = uint16_t(g == 0 && !raised ? 301 : 300);
+                    raised = raised || g == 0;
+                    left[i] = uint16_t(g == 0 ? 4000 : 100);
+                } else {
+                    right[i] = rightValue(g, c);
+                    left[i] = uint16_t(2 * rightValue(g, c) + 10);
+                }
+            }
+    }
+    ASSERT_NO_FATAL_FAILURE(LoadPair(left, right, width, height));
+    double before[4];
+    int32_t beforeOffsets[4];
+    for (int c = 0; c < 4; ++c)
+        ASSERT_TRUE(manager->GetFitLine(c, before[c], beforeOffsets[c]));
+
+    EXPECT_EQ(Run(true, false, rects, rects), QList<bool>{false});
+    EXPECT_EQ(manager->GetErrorInfo(),
+              QStringLiteral("Fitline Calibration failed.Please check your images and blocks selections, then try again."));
+    EXPECT_FALSE(manager->GainDone());
+    for (int c = 0; c < 4; ++c) {
+        double k = 0.0;
+        int32_t b = 0;
+        ASSERT_TRUE(manager->GetFitLine(c, k, b));
+        if (c < RawBayer::CHANNEL_GB) {
+            EXPECT_NEAR(k, 2.0, 1e-9) << c;
+            EXPECT_EQ(b, 10) << c;
+        } else {
+            EXPECT_EQ(k, before[c]) << c;
+            EXPECT_EQ(b, beforeOffsets[c]) << c;
+        }
+    }
+}
+
 TEST_F(StitchColourManager, AGreyPatchOutsideTheFrameFailsTheStepWithoutAText)
 {
     ASSERT_NO_FATAL_FAILURE(LoadPair(ChartFrame([](int, int) { return uint16_t(1); }),
