@@ -4,6 +4,7 @@
 #include "curves/TbxCurve.h"
 #include "curves/TbxCurveCtrl.h"
 #include "curves/TbxCurveModel.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QDebug>
 #include <QImage>
@@ -221,7 +222,7 @@ void TbxCurveChartPainter::PaintLabels()
         for (int i = 0; i <= count; ++i) {
             const QString text = Format(m_model->xFormat, m_model->xMin + i * span / count);
             const int n = text.size();
-            const double v = text.toDouble();
+            const double v = TbxFiniteNumber::ToDouble(text);
             const int left = Trunc((v - m_model->xMin) / span * plot.width() + plot.left() - 4 * n);
             m_painter.drawText(QRect(left, m_origin.y() + 4, 15 * n, 22), text);
         }

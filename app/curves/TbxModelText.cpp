@@ -1,6 +1,7 @@
 #include "curves/TbxModelText.h"
 
 #include "util/QStringUtils.h"
+#include "util/TbxFiniteNumber.h"
 
 TbxModelText::TbxModelText(const QString &text)
 {
@@ -15,7 +16,7 @@ QString TbxModelText::Text(int index) const
 double TbxModelText::Real(int index) const
 {
     bool ok = false;
-    const double value = Text(index).toDouble(&ok);
+    const double value = TbxFiniteNumber::ToDouble(Text(index), &ok);
     return ok ? value : 0.0;
 }
 

@@ -6,6 +6,7 @@
 #include "util/QRegexEx.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QStringList>
 
@@ -42,7 +43,7 @@ bool TbxValueTextReader::ReadPiece(const QString &piece, int index, const TbxVal
         return true;
     }
     if (rules.acceptReals && QRegexEx::QuickMatch(DECIMAL_NUMBER_PATTERN, piece)) {
-        value = piece.toDouble() * (rules.scale ? rules.scale(index) : 1.0);
+        value = TbxFiniteNumber::ToDouble(piece) * (rules.scale ? rules.scale(index) : 1.0);
         return true;
     }
     return false;

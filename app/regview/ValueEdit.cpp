@@ -9,6 +9,7 @@
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -248,7 +249,7 @@ void ValueEdit::CommitText()
             break;
         }
     } else {
-        value = cleaned.toDouble(&ok);
+        value = TbxFiniteNumber::ToDouble(cleaned, &ok);
     }
     if (!ok) {
         UpdateDisplay();

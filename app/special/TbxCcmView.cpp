@@ -16,6 +16,7 @@
 #include "util/TbxLogger.h"
 #include "widgets/TbxDoubleSpinBox.h"
 #include "widgets/TbxSpinBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -76,7 +77,7 @@ int RoundHalfUp(double v)
 double NumberOf(const QString &text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = TbxFiniteNumber::ToDouble(text.trimmed(), &ok);
     return ok ? v : 0.0;
 }
 

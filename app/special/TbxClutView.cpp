@@ -17,6 +17,7 @@
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxDoubleSpinBox.h"
 #include "widgets/TbxSpinBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,7 @@ QPushButton *Button(const char *name, const char *text)
 double NumberOf(const QString &text)
 {
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    const double v = TbxFiniteNumber::ToDouble(text.trimmed(), &ok);
     return ok ? v : 0.0;
 }
 

@@ -15,6 +15,7 @@
 #include "util/QTextFile.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -115,7 +116,7 @@ void TbxClutView::ApplyClutOnline()
     const quint32 count = m_clutItem->GetElementCount();
     for (quint32 i = 0; i < count && i < quint32(parts.size()); ++i) {
         bool ok = false;
-        const double value = parts[int(i)].toDouble(&ok);
+        const double value = TbxFiniteNumber::ToDouble(parts[int(i)], &ok);
         m_clutItem->SetValue(ok ? value : 0.0, int(i), false);
     }
     m_clutItem->OnValueChange(true, nullptr);
@@ -326,7 +327,7 @@ bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered)
     if (p >= 9)
         z.briExp = parts[8].toInt();
     for (int c = 0; c < 6; ++c) {
-        const double d = TUNEBENCH::GammaProcess(parts[c].toDouble(), m_gamma.data()) * 255;
+        const double d = TUNEBENCH::GammaProcess(TbxFiniteNumber::ToDouble(parts[c]), m_gamma.data()) * 255;
         const double v = d >= 255 ? 255 : d <= 0 ? 0 : std::round(d);
         (c < 3 ? z.origRgb : z.targetRgb)[size_t(c % 3)] = v;
     }
@@ -358,8 +359,8 @@ bool TbxClutView::ReadHsvLut(QTextFile &file)
         const QStringList parts = line.mid(open + 1, close - open - 1).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (parts.size() < 6)
             continue;
-        const TUNEBENCH::zxHSV_COORDINATE entry{parts[3].trimmed().toDouble(), parts[4].trimmed().toDouble(),
-                                                parts[5].trimmed().toDouble()};
+        const TUNEBENCH::zxHSV_COORDINATE entry{TbxFiniteNumber::ToDouble(parts[3].trimmed()), TbxFiniteNumber::ToDouble(parts[4].trimmed()),
+                                                TbxFiniteNumber::ToDouble(parts[5].trimmed())};
         m_hsv->SetHsvEntry(parts[2].trimmed().toInt(), parts[1].trimmed().toInt(), parts[0].trimmed().toInt(), entry);
     }
     return true;

@@ -17,6 +17,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -192,7 +193,7 @@ bool TbxManualIsoCurveView::SetRegPage(TbxRegPage *page)
     if (!m_spec.switchKey.isEmpty()) {
         const QString value = m_page->QueryParameter(m_spec.switchKey);
         if (!value.isEmpty())
-            m_switchOn = m_spec.switchAsInteger ? value.toInt(nullptr, 10) != 0 : value.toDouble() != 0;
+            m_switchOn = m_spec.switchAsInteger ? value.toInt(nullptr, 10) != 0 : TbxFiniteNumber::ToDouble(value) != 0;
     }
     if (!BindItems() || !CreateCurves())
         return false;

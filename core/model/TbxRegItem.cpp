@@ -13,6 +13,7 @@
 #include "xml/TbxXmlLeafDef.h"
 #include "xml/TbxXmlRegDef.h"
 #include "xml/TbxXmlStructMemberDef.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QMetaType>
 
@@ -559,7 +560,7 @@ bool TbxRegItem::ResolveReference(const QString &piece, bool readBoard, double &
         if (!finished)
             return false;
     }
-    result = item->GetValue(0) * parts[1].toDouble() + parts[2].toDouble();
+    result = item->GetValue(0) * TbxFiniteNumber::ToDouble(parts[1]) + TbxFiniteNumber::ToDouble(parts[2]);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "model/TbxRegItem.h"
 #include "names/TbxNameTables.h"
 #include "xml/TbxXmlLink.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -581,7 +582,7 @@ void TbxRegLink::OneValChangeOtherEqual(int index)
     TbxRegItem *target = m_subscriber ? m_subscriber : At(m_subscribers, index);
     if (!publisher || !target)
         return;
-    const double wanted = Param(1).toDouble();
+    const double wanted = TbxFiniteNumber::ToDouble(Param(1));
     if (ValueOf(target) == Param(0).toInt() && ValueOf(publisher) != wanted) {
         publisher->SetValue(wanted, 0, false);
         publisher->NotifyChange();
@@ -596,13 +597,13 @@ void TbxRegLink::OneValChangeOtherGreateThanEqual(int index)
     if (!publisher)
         return;
     const QString p0 = Param(0);
-    const double p1 = Param(1).toDouble();
+    const double p1 = TbxFiniteNumber::ToDouble(Param(1));
     if (!m_subscribers.empty()) {
         TbxRegItem *subscriber = At(m_subscribers, index);
         if (!subscriber)
             return;
         if (!p0.isEmpty()) {
-            if (ValueOf(subscriber) != p0.toDouble() && std::trunc(ValueOf(publisher)) < p1) {
+            if (ValueOf(subscriber) != TbxFiniteNumber::ToDouble(p0) && std::trunc(ValueOf(publisher)) < p1) {
                 publisher->SetValue(p1, 0, false);
                 publisher->NotifyChange();
             }
@@ -612,7 +613,7 @@ void TbxRegLink::OneValChangeOtherGreateThanEqual(int index)
         }
         return;
     }
-    if (m_subscriber && ValueOf(m_subscriber) != p0.toDouble() && std::trunc(ValueOf(publisher)) < p1) {
+    if (m_subscriber && ValueOf(m_subscriber) != TbxFiniteNumber::ToDouble(p0) && std::trunc(ValueOf(publisher)) < p1) {
         publisher->SetValue(p1, 0, false);
         publisher->NotifyChange();
     }

@@ -3,6 +3,7 @@
 #include "names/TbxColorValueKeys.h"
 #include "toolkit/CIEColor.h"
 #include "util/INIAgent.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QStringList>
 
@@ -60,9 +61,9 @@ bool QValueMan::Initialize()
         if (parts.size() != 3)
             continue;
         float *lab = defaultLab[n - 1];
-        lab[0] = ClampTo(parts[0].toFloat(), 0.0f, 100.0f);
-        lab[1] = ClampTo(parts[1].toFloat(), -128.0f, 127.0f);
-        lab[2] = ClampTo(parts[2].toFloat(), -128.0f, 127.0f);
+        lab[0] = ClampTo(TbxFiniteNumber::ToFloat(parts[0]), 0.0f, 100.0f);
+        lab[1] = ClampTo(TbxFiniteNumber::ToFloat(parts[1]), -128.0f, 127.0f);
+        lab[2] = ClampTo(TbxFiniteNumber::ToFloat(parts[2]), -128.0f, 127.0f);
     }
     RefreshStdRGB(CC_MODE_SRGB, -1);
     return true;

@@ -1,5 +1,7 @@
 #include "util/ConvertUtils.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QStringList>
 
 namespace {
@@ -33,9 +35,7 @@ quint32 ConvertUtils::StrToInteger(const QString &text, bool decimal)
 
 double ConvertUtils::StringToFloat(const QString &text)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
+    return TbxFiniteNumber::ToDouble(text);
 }
 
 void ConvertUtils::StringToVector(std::vector<QString> &out, const QString &text, const QString &separator)
@@ -45,7 +45,7 @@ void ConvertUtils::StringToVector(std::vector<QString> &out, const QString &text
 
 void ConvertUtils::StringToFloatVector(std::vector<float> &out, const QString &text, const QString &separator)
 {
-    splitInto(out, text, separator, [](const QString &piece) { return static_cast<float>(piece.toDouble()); });
+    splitInto(out, text, separator, [](const QString &piece) { return TbxFiniteNumber::ToFloat(piece); });
 }
 
 void ConvertUtils::StringToIntVector(std::vector<int> &out, const QString &text, const QString &separator)

@@ -4,6 +4,7 @@
 
 #include "util/QStringUtils.h"
 #include "xml/TbxXmlTags.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -95,7 +96,7 @@ double LeadingFloat(const QString &text, bool *integral = nullptr, bool doublePr
         *integral = match.capturedRef(2).isEmpty() && match.capturedRef(3).isEmpty()
             && !match.capturedRef(1).startsWith(QLatin1Char('.'));
     const QString digits = match.captured(0).trimmed();
-    return doublePrecision ? digits.toDouble() : double(digits.toFloat());
+    return doublePrecision ? TbxFiniteNumber::ToDouble(digits) : double(TbxFiniteNumber::ToFloat(digits));
 }
 
 } // namespace

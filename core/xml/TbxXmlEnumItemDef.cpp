@@ -1,6 +1,7 @@
 #include "xml/TbxXmlEnumItemDef.h"
 
 #include "xml/TbxXmlTags.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <tinyxml2.h>
 
@@ -17,7 +18,7 @@ bool TbxXmlEnumItemDef::FromXmlElement(const tinyxml2::XMLElement *element)
         return false;
     const QString value = GetAttribute(element, TbxXmlTags::ATTR_VALUE);
     if (!value.isEmpty()) {
-        m_value = value.toDouble();
+        m_value = TbxFiniteNumber::ToDouble(value);
         m_hasValue = true;
     }
     return true;

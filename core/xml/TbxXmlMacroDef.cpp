@@ -1,6 +1,7 @@
 #include "xml/TbxXmlMacroDef.h"
 
 #include "xml/TbxXmlTags.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <tinyxml2.h>
 
@@ -15,7 +16,7 @@ bool TbxXmlMacroDef::FromXmlElement(const tinyxml2::XMLElement *element)
 {
     if (!TbxXmlDef::FromXmlElement(element))
         return false;
-    m_value = GetAttribute(element, TbxXmlTags::ATTR_VALUE).toDouble();
+    m_value = TbxFiniteNumber::ToDouble(GetAttribute(element, TbxXmlTags::ATTR_VALUE));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "toolkit/QValueMan.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -493,7 +494,7 @@ void CCMCalibWidget::OnItemEditWeight(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const float weight = std::clamp(item->text().toFloat() + 0.0005f, 0.0f, 16.0f);
+    const float weight = std::clamp(TbxFiniteNumber::ToFloat(item->text()) + 0.0005f, 0.0f, 16.0f);
     {
         const QSignalBlocker blocker(m_ui->tablePatchWeight);
         item->setText(QString::number(double(weight), 'f', 1));
@@ -655,7 +656,7 @@ void CCMCalibWidget::OnLostFocusHueCorr()
 {
     const QString text = m_ui->edHueCorr->text();
     if (FractionPattern().match(text).hasMatch())
-        Param().hueCorr = std::clamp(text.toDouble(), -1.0, 1.0);
+        Param().hueCorr = std::clamp(TbxFiniteNumber::ToDouble(text), -1.0, 1.0);
     else
         TbxMessageBox::Warning(kWarning, QStringLiteral("The correction value must be a float number."),
                                QMessageBox::Ok, QMessageBox::NoButton, this);
@@ -666,7 +667,7 @@ void CCMCalibWidget::OnLostFocusSatCorr()
 {
     const QString text = m_ui->edSatCorr->text();
     if (FractionPattern().match(text).hasMatch())
-        Param().satCorr = std::clamp(text.toDouble(), 0.0, 4.0);
+        Param().satCorr = std::clamp(TbxFiniteNumber::ToDouble(text), 0.0, 4.0);
     else
         TbxMessageBox::Warning(kWarning, QStringLiteral("The correction value must be a float number."),
                                QMessageBox::Ok, QMessageBox::NoButton, this);
@@ -691,7 +692,7 @@ void CCMCalibWidget::OnItemEditManual(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const double value = std::clamp(item->text().toDouble(), -8.0, 8.0);
+    const double value = std::clamp(TbxFiniteNumber::ToDouble(item->text()), -8.0, 8.0);
     {
         const QSignalBlocker blocker(m_ui->tableManualCCM);
         item->setText(QString::number(value, 'f', 3));

@@ -1,6 +1,7 @@
 #include "ccm/CCMGammaTables.h"
 
 #include "ccm/CCMCalibData.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -104,7 +105,7 @@ Import Parse(const QStringList &lines)
             if (kind == Kind::Integers)
                 return Refused(kErrorUpper, mixed);
             kind = Kind::Fractions;
-            value = part.toDouble(&ok);
+            value = TbxFiniteNumber::ToDouble(part, &ok);
         }
         if (!ok)
             return Refused(kErrorUpper, QStringLiteral("The text file contains invalid string!"));

@@ -1,4 +1,5 @@
 #include "ccm/CCMLabFiles.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QRegularExpression>
 
@@ -46,7 +47,7 @@ Numbers ParseLabNumbers(const QStringList &lines)
         }
     }
     for (const QString &piece : pieces)
-        result.values.push_back(piece.toDouble()); // C locale; no number gives 0
+        result.values.push_back(TbxFiniteNumber::ToDouble(piece)); // C locale; no number gives 0
     if (int(result.values.size()) < kMinNumbers) {
         result.error = TooFewNumbersText;
         return result;
@@ -73,8 +74,8 @@ CsvSets ParseImatestCsv(const QStringList &lines)
             return result;
         }
         for (int c = 0; c < 3; ++c) {
-            result.meas[patch][c] = fields[7 + c].toFloat();
-            result.ideal[patch][c] = fields[10 + c].toFloat();
+            result.meas[patch][c] = TbxFiniteNumber::ToFloat(fields[7 + c]);
+            result.ideal[patch][c] = TbxFiniteNumber::ToFloat(fields[10 + c]);
         }
     }
     result.ok = true;

@@ -14,6 +14,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -250,7 +251,7 @@ void TbxCalibLabCustomizeDlg::OntableLABItemChanged(QTableWidgetItem *item)
     if (column < kPatchColumn || column > 7 || component < 0)
         return;
     const int patch = PatchOf(row, column);
-    const float value = item->text().toFloat(); // no number gives 0
+    const float value = TbxFiniteNumber::ToFloat(item->text()); // no number gives 0
     m_lab[patch][component] = CCMLabFiles::ClampLab(component, double(value));
     UpdatePatchColor(patch);
 }

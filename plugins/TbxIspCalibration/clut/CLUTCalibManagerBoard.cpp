@@ -14,6 +14,7 @@
 #include "model/TbxRegItem.h"
 #include "toolkit/GammaUtils.h"
 #include "util/PathManager.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,7 +207,7 @@ bool CLUTCalibManager::ApplyToBoard(CommRequest *request)
 
     TbxRegItem *lut = resolution.items[ClutRegisterNames::Lut];
     for (quint32 i = 0; i < quint32(parts.size()) && i < lut->GetElementCount(); ++i)
-        lut->SetValue(parts[int(i)].toDouble(), int(i), false);
+        lut->SetValue(TbxFiniteNumber::ToDouble(parts[int(i)]), int(i), false);
     TbxRegGroup &attr = *resolution.groups[ClutRegisterNames::AttrStruct];
     TbxRegGroup &lutGroup = *resolution.groups[ClutRegisterNames::LutStruct];
     return WriteClutAttr(attr, resolution.items) && TbxCalibBoardApply::WriteGroup(lutGroup, request, m_lastError);

@@ -4,6 +4,7 @@
 #include "sensor/NRCalibManager.h"
 
 #include "shading/ShadingTextExport.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -146,8 +147,8 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
             return false;
         }
         pos = row.capturedEnd(0);
-        rows.push_back({double(row.captured(1).toFloat()), double(row.captured(2).toFloat()),
-                        double(row.captured(3).toFloat())});
+        rows.push_back({double(TbxFiniteNumber::ToFloat(row.captured(1))), double(TbxFiniteNumber::ToFloat(row.captured(2))),
+                        double(TbxFiniteNumber::ToFloat(row.captured(3)))});
     }
     // Rows by ascending ISO, in the curve and in the conversion input alike.
     std::stable_sort(rows.begin(), rows.end(), [](const CurveRow &a, const CurveRow &b) { return int(a.iso) < int(b.iso); });
@@ -208,7 +209,7 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
     }
     std::vector<float> values;
     for (const QString &part : parts)
-        values.push_back(part.toFloat());
+        values.push_back(TbxFiniteNumber::ToFloat(part));
     m_profile = parse_noise_profile(values);
     m_nrDataLoaded = true;
     return true;

@@ -8,6 +8,7 @@
 #include "shading/TbxACSCalibManager.h"
 
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -332,25 +333,25 @@ void ACSCalibWidget::OnBnClickedButtonExportHeadData()
 
 void ACSCalibWidget::OnKillfocusEditRMin()
 {
-    Manager()->SetModelArMin(m_rMin->text().toFloat());
+    Manager()->SetModelArMin(TbxFiniteNumber::ToFloat(m_rMin->text()));
     RefreshEdits();
 }
 
 void ACSCalibWidget::OnKillfocusEditRStep()
 {
-    Manager()->SetModelArStep(m_rStep->text().toFloat());
+    Manager()->SetModelArStep(TbxFiniteNumber::ToFloat(m_rStep->text()));
     RefreshEdits();
 }
 
 void ACSCalibWidget::OnKillfocusEditBMin()
 {
-    Manager()->SetModelAbMin(m_bMin->text().toFloat());
+    Manager()->SetModelAbMin(TbxFiniteNumber::ToFloat(m_bMin->text()));
     RefreshEdits();
 }
 
 void ACSCalibWidget::OnKillfocusEditBStep()
 {
-    Manager()->SetModelAbStep(m_bStep->text().toFloat());
+    Manager()->SetModelAbStep(TbxFiniteNumber::ToFloat(m_bStep->text()));
     RefreshEdits();
 }
 

@@ -1,4 +1,5 @@
 #include "storage/CTextDataStorage.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QByteArray>
 #include <QList>
@@ -100,7 +101,7 @@ void ParseItem(const TextDataItem &item, const char *value)
         VariableOf<qint32>(item) = text.toInt(nullptr, 10);
         break;
     case TEXT_DATA_DOUBLE:
-        VariableOf<double>(item) = text.toDouble();
+        VariableOf<double>(item) = TbxFiniteNumber::ToDouble(text);
         break;
     case TEXT_DATA_STRING:
         VariableOf<QString>(item) = QString::fromUtf8(text);
@@ -110,7 +111,7 @@ void ParseItem(const TextDataItem &item, const char *value)
         const int count = std::min(parts.size(), std::max(item.GetSize(), 0) / 8);
         double *values = static_cast<double *>(item.GetData());
         for (int i = 0; i < count; ++i)
-            values[i] = parts.at(i).toDouble();
+            values[i] = TbxFiniteNumber::ToDouble(parts.at(i));
         break;
     }
     case TEXT_DATA_INT_VECTOR: {
@@ -124,7 +125,7 @@ void ParseItem(const TextDataItem &item, const char *value)
         QVector<float> &values = VariableOf<QVector<float>>(item);
         values.clear();
         for (const QByteArray &part : text.split(','))
-            values.append(part.toFloat());
+            values.append(TbxFiniteNumber::ToFloat(part));
         break;
     }
     default:
@@ -302,9 +303,9 @@ bool CTextDataStorage::LoadRoiFromXml(CALIB_ROI_S *roi, const XMLElement *elemen
             roi->adjustMode = QByteArray(coarse).toUShort(nullptr, 10) > 0 ? 1 : 0;
     }
     if (const char *sizeX = element->Attribute("SizeX"))
-        roi->patchSize.x = QByteArray(sizeX).toFloat();
+        roi->patchSize.x = TbxFiniteNumber::ToFloat(QString::fromLatin1(sizeX));
     if (const char *sizeY = element->Attribute("SizeY"))
-        roi->patchSize.y = QByteArray(sizeY).toFloat();
+        roi->patchSize.y = TbxFiniteNumber::ToFloat(QString::fromLatin1(sizeY));
     if (const char *set = element->Attribute("Set"))
         roi->set = std::strcmp(set, "true") == 0;
     return ParseRoiRects(roi, width, height, element->FindAttribute("RectSel0"), error);

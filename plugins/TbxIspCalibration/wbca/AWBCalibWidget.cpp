@@ -17,6 +17,7 @@
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxChartCurve.h"
 #include "widgets/TbxChartPoint.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -559,7 +560,7 @@ void AWBCalibWidget::LostFocusCrCbInput(QLineEdit *edit, double &value, double l
         if (!hex && !Matches(UnsignedPattern, text) && !Matches(FloatPattern, text)) {
             Fail(this, errorText);
         } else {
-            const double number = hex ? double(text.mid(2).toULongLong(nullptr, 16)) : text.toDouble();
+            const double number = hex ? double(text.mid(2).toULongLong(nullptr, 16)) : TbxFiniteNumber::ToDouble(text);
             value = std::clamp(number, low, high);
         }
     }

@@ -9,6 +9,7 @@
 #include "comm/Communicator.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -215,7 +216,7 @@ void TbxStitchConversionDlg::on_rbAccLow_clicked() { Manager()->SetLutAccuracy(1
 
 void TbxStitchConversionDlg::on_edDistance_editingFinished()
 {
-    Manager()->SetSphereDistance(m_edDistance->text().toDouble());
+    Manager()->SetSphereDistance(TbxFiniteNumber::ToDouble(m_edDistance->text()));
     ShowSettings();
 }
 

@@ -16,6 +16,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -691,7 +692,7 @@ void TbxStitchAutoFineTuningView::on_cbLutAccuracy_currentIndexChanged(int index
 
 void TbxStitchAutoFineTuningView::on_edStitchDistance_editingFinished()
 {
-    const float value = std::clamp(m_edStitchDistance->text().toFloat(), 0.5f, 10000.0f);
+    const float value = std::clamp(TbxFiniteNumber::ToFloat(m_edStitchDistance->text()), 0.5f, 10000.0f);
     m_config.stLutInput.stitch_distance = value;
     m_edStitchDistance->setText(QString::number(double(value), 'g', 6));
 }
@@ -704,7 +705,7 @@ void TbxStitchAutoFineTuningView::on_edMaxOffset_editingFinished()
 
 void TbxStitchAutoFineTuningView::on_edScaleRatio_editingFinished()
 {
-    double value = m_edScaleRatio->text().toDouble();
+    double value = TbxFiniteNumber::ToDouble(m_edScaleRatio->text());
     if (value > 1.0)
         value = 1.0;
     else if (value < 0.1)

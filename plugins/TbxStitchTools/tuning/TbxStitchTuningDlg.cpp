@@ -7,6 +7,7 @@
 #include "tuning/TbxStitchTuningManager.h"
 
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -240,7 +241,7 @@ void TbxStitchTuningDlg::OnEdRollEditingFinished() { Manager()->SetRoll(ClampFie
 
 void TbxStitchTuningDlg::OnEdStitchDistanceEditingFinished()
 {
-    const double distance = std::clamp(m_edStitchDistance->text().toDouble(), kMinDistance, kMaxDistance);
+    const double distance = std::clamp(TbxFiniteNumber::ToDouble(m_edStitchDistance->text()), kMinDistance, kMaxDistance);
     m_edStitchDistance->setText(QString::number(distance, 'f', 2));
     Manager()->SetStitchDistance(float(distance));
 }

@@ -3,6 +3,7 @@
 #include "dialogs/ChartSettings.h"
 
 #include "widgets/XriteViewer.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,7 +41,7 @@ QString List(Value value)
 
 float ToFloat(const QString &text)
 {
-    return text.trimmed().toFloat();
+    return TbxFiniteNumber::ToFloat(text.trimmed());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "toolkit/QValueMan.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -40,7 +41,7 @@ void ClampLab(float lab[3])
 
 float ToFloat(const QString &text)
 {
-    return text.trimmed().toFloat();
+    return TbxFiniteNumber::ToFloat(text.trimmed());
 }
 
 QString OpenFile(const QString &filter, QWidget *parent)

@@ -10,6 +10,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
 
@@ -165,7 +166,7 @@ void DesignCalibrationDlg::OnEnKillfocusEditCbDimHeight()
 
 void DesignCalibrationDlg::OnKillfocusEditDistRatio()
 {
-    DesignCalibManager::GetInstance()->SetDistRatio(m_ui->editDistRatio->text().toFloat());
+    DesignCalibManager::GetInstance()->SetDistRatio(TbxFiniteNumber::ToFloat(m_ui->editDistRatio->text()));
 }
 
 void DesignCalibrationDlg::OnSelchangeComboDistCoeffType(int index)

@@ -7,6 +7,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -18,7 +19,7 @@ namespace {
 
 double FieldValue(const QByteArray &field, double low, double high)
 {
-    const double value = field.trimmed().toDouble(); // 0 for a field that is no number
+    const double value = TbxFiniteNumber::ToDouble(field.trimmed()); // 0 for a field that is no number
     return value > high ? high : std::max(value, low);
 }
 

@@ -9,6 +9,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
 
@@ -122,7 +123,7 @@ void Ldcv3CalibrationDlg::OnClickedButtonBrowser()
 
 void Ldcv3CalibrationDlg::OnEnKillfocusEditDisPixelSize()
 {
-    double value = m_ui->edPixelSize->text().toDouble();
+    double value = TbxFiniteNumber::ToDouble(m_ui->edPixelSize->text());
     value = value > kMaxPixelSize ? kMaxPixelSize : (value < 0.0 ? 0.0 : value);
     m_ui->edPixelSize->setText(QString::number(value, 'f', 1));
     Manager()->SetPixelSize(value);

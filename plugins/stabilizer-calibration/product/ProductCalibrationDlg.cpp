@@ -11,6 +11,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
 
@@ -234,12 +235,12 @@ void ProductCalibrationDlg::OnEnKillfocusEditCbDimHeight()
 
 void ProductCalibrationDlg::OnKillfocusEditDistRatio()
 {
-    Manager()->SetDistRatio(m_ui->editDistRatio->text().toFloat());
+    Manager()->SetDistRatio(TbxFiniteNumber::ToFloat(m_ui->editDistRatio->text()));
 }
 
 void ProductCalibrationDlg::SetCoefficient(int index, const QLineEdit *edit)
 {
-    Manager()->SetDistCoeff(edit->text().toFloat(), index);
+    Manager()->SetDistCoeff(TbxFiniteNumber::ToFloat(edit->text()), index);
     UpdateParamControls();
 }
 
@@ -249,25 +250,25 @@ void ProductCalibrationDlg::OnEnKillfocusEditDistCoeff2() { SetCoefficient(2, m_
 
 void ProductCalibrationDlg::OnEnKillfocusEditFocalLengthX()
 {
-    Manager()->SetFocalLength(m_ui->editFocalLengthX->text().toFloat(), 0);
+    Manager()->SetFocalLength(TbxFiniteNumber::ToFloat(m_ui->editFocalLengthX->text()), 0);
     UpdateParamControls();
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditFocalLengthY()
 {
-    Manager()->SetFocalLength(m_ui->editFocalLengthY->text().toFloat(), 1);
+    Manager()->SetFocalLength(TbxFiniteNumber::ToFloat(m_ui->editFocalLengthY->text()), 1);
     UpdateParamControls();
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditPrincipalPointX()
 {
-    Manager()->SetPrincipalPoint(m_ui->editPrincipalPointX->text().toFloat(), 0);
+    Manager()->SetPrincipalPoint(TbxFiniteNumber::ToFloat(m_ui->editPrincipalPointX->text()), 0);
     UpdateParamControls();
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditPrincipalPointY()
 {
-    Manager()->SetPrincipalPoint(m_ui->editPrincipalPointY->text().toFloat(), 1);
+    Manager()->SetPrincipalPoint(TbxFiniteNumber::ToFloat(m_ui->editPrincipalPointY->text()), 1);
     UpdateParamControls();
 }
 

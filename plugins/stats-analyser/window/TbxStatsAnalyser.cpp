@@ -4,6 +4,7 @@
 #include "view/Tbx3AImgView.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -306,7 +307,7 @@ void TbxStatsAnalyser::OnZoomEditOver()
     if (!text.isEmpty()) {
         if (text.endsWith(QLatin1Char('%')))
             text.chop(1);
-        m_viewImg->SetScale(text.toFloat() / 100.0f, true);
+        m_viewImg->SetScale(TbxFiniteNumber::ToFloat(text) / 100.0f, true);
     }
     UpdateZoomText();
 }
