@@ -359,7 +359,8 @@ bool TbxClutView::ReadHsvLut(QTextFile &file)
         const QStringList parts = line.mid(open + 1, close - open - 1).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (parts.size() < 6)
             continue;
-        const TUNEBENCH::zxHSV_COORDINATE entry{TbxFiniteNumber::ToDouble(parts[3].trimmed()), TbxFiniteNumber::ToDouble(parts[4].trimmed()),
+        const TUNEBENCH::zxHSV_COORDINATE entry{TbxFiniteNumber::ToDouble(parts[3].trimmed()),
+                                                TbxFiniteNumber::ToDouble(parts[4].trimmed()),
                                                 TbxFiniteNumber::ToDouble(parts[5].trimmed())};
         m_hsv->SetHsvEntry(parts[2].trimmed().toInt(), parts[1].trimmed().toInt(), parts[0].trimmed().toInt(), entry);
     }

@@ -46,8 +46,16 @@ Numbers ParseLabNumbers(const QStringList &lines)
             return result;
         }
     }
-    for (const QString &piece : pieces)
-        result.values.push_back(TbxFiniteNumber::ToDouble(piece)); // C locale; no number gives 0
+    for (const QString &piece : pieces) {
+        // C locale; an exponent beyond the double range is an invalid number.
+        double value = 0.0;
+        if (TbxFiniteNumber::ReadDouble(piece, value) == TbxFiniteNumber::NOT_FINITE) {
+            result.values.clear();
+            result.error = InvalidNumbersText;
+            return result;
+        }
+        result.values.push_back(value);
+    }
     if (int(result.values.size()) < kMinNumbers) {
         result.error = TooFewNumbersText;
         return result;

@@ -147,8 +147,15 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
             return false;
         }
         pos = row.capturedEnd(0);
-        rows.push_back({double(TbxFiniteNumber::ToFloat(row.captured(1))), double(TbxFiniteNumber::ToFloat(row.captured(2))),
-                        double(TbxFiniteNumber::ToFloat(row.captured(3)))});
+        float cells[3];
+        for (int k = 0; k < 3; ++k) {
+            // A digit string beyond the float range is no row either.
+            if (TbxFiniteNumber::ReadFloat(row.captured(k + 1), cells[k]) == TbxFiniteNumber::NOT_FINITE) {
+                m_lastError = FormatText;
+                return false;
+            }
+        }
+        rows.push_back({double(cells[0]), double(cells[1]), double(cells[2])});
     }
     // Rows by ascending ISO, in the curve and in the conversion input alike.
     std::stable_sort(rows.begin(), rows.end(), [](const CurveRow &a, const CurveRow &b) { return int(a.iso) < int(b.iso); });
@@ -203,13 +210,20 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
     static const QRegularExpression ignored(QStringLiteral("[{}\\r\\n\\t ]"));
     data.remove(ignored);
     const QStringList parts = data.split(QLatin1Char(','));
+    const QString formatError = QStringLiteral("The input NR Data string don't have enough data or format is error!");
     if (parts.size() < 11) {
-        m_lastError = QStringLiteral("The input NR Data string don't have enough data or format is error!");
+        m_lastError = formatError;
         return false;
     }
     std::vector<float> values;
-    for (const QString &part : parts)
-        values.push_back(TbxFiniteNumber::ToFloat(part));
+    for (const QString &part : parts) {
+        float value = 0.0f;
+        if (TbxFiniteNumber::ReadFloat(part, value) == TbxFiniteNumber::NOT_FINITE) {
+            m_lastError = formatError;
+            return false;
+        }
+        values.push_back(value);
+    }
     m_profile = parse_noise_profile(values);
     m_nrDataLoaded = true;
     return true;

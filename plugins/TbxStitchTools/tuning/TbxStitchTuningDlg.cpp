@@ -241,7 +241,8 @@ void TbxStitchTuningDlg::OnEdRollEditingFinished() { Manager()->SetRoll(ClampFie
 
 void TbxStitchTuningDlg::OnEdStitchDistanceEditingFinished()
 {
-    const double distance = std::clamp(TbxFiniteNumber::ToDouble(m_edStitchDistance->text()), kMinDistance, kMaxDistance);
+    const double distance =
+        std::clamp(TbxFiniteNumber::ToDouble(m_edStitchDistance->text()), kMinDistance, kMaxDistance);
     m_edStitchDistance->setText(QString::number(distance, 'f', 2));
     Manager()->SetStitchDistance(float(distance));
 }

@@ -55,7 +55,8 @@ int LmfConvert(const LmfConvertCfg &cfg, quint16 out[LMF_TABLE_SIZE], bool *curv
     double values[LMF_TABLE_SIZE];
     bool usable = std::isfinite(half) && half > 0.0;
     for (int i = 0; usable && i < LMF_TABLE_SIZE; ++i) {
-        values[i] = LmfInterpolate(i * SAMPLE_STEP_DEGREES, cfg.angles, curve.data(), cfg.count) * UNIT_AT_HALF_FOV / half;
+        values[i] =
+            LmfInterpolate(i * SAMPLE_STEP_DEGREES, cfg.angles, curve.data(), cfg.count) * UNIT_AT_HALF_FOV / half;
         usable = std::isfinite(values[i]);
     }
     if (!usable) {

@@ -85,7 +85,8 @@ bool TbxLMFConvertManager::ParseAngles(const QString &text)
     // The interpolation divides by the step between angles.
     for (int i = 1; i < m_angles.size(); ++i) {
         if (!(m_angles[i] > m_angles[i - 1])) {
-            SetLastError(QStringLiteral("The input Lens Angle Data string contains angles that do not strictly increase."));
+            SetLastError(
+                QStringLiteral("The input Lens Angle Data string contains angles that do not strictly increase."));
             return false;
         }
     }

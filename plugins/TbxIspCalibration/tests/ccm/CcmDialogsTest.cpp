@@ -207,6 +207,8 @@ TEST(CcmLabFiles, TextNumbersFollowTheirPatterns)
         {"a leading blank", {QStringLiteral(" ") + many.join(QLatin1Char(' '))}, false, CCMLabFiles::InvalidNumbersText, {}},
         {"an empty last line", {many.join(QLatin1Char(' ')), QString()}, false, CCMLabFiles::InvalidNumbersText, {}},
         {"one number a line", many, true, QString(), {0, 1}},
+        {"an exponent beyond the double range", {QStringLiteral("1e999 ") + many.join(QLatin1Char(' '))}, false,
+         CCMLabFiles::InvalidNumbersText, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

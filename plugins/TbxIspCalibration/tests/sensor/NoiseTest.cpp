@@ -411,6 +411,8 @@ TEST_F(NoiseTest, ACurveConvertsIntoACalibrationHeaderReadBackAsSixteenValues)
          "The input NR Data string don't have enough data or format is error!"},
         {"no static line", QByteArray("nothing\n"),
          "The input NR Data string don't have enough data or format is error!"},
+        {"a nan", QByteArray("static x\n\t{1, 2, nan, 4, 5, 6, 7, 8, 9, 10, 11, 12}\n"),
+         "The input NR Data string don't have enough data or format is error!"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteFile(header, c.text));
