@@ -104,6 +104,12 @@ TEST_F(ClutPageTest, FieldsAndCellsKeepTheirLimits)
     csc->item(2, 4)->setText(QStringLiteral("0.123456"));
     EXPECT_EQ(csc->item(2, 4)->text(), QStringLiteral("0.1235"));
     EXPECT_DOUBLE_EQ(Clut()->GetCsc(2, 4), 0.123456);
+    // A value that is not finite keeps the entry.
+    for (const char *typed : {"nan", "-inf", "1e400"}) {
+        csc->item(2, 4)->setText(QLatin1String(typed));
+        EXPECT_EQ(csc->item(2, 4)->text(), QStringLiteral("0.1235")) << typed;
+        EXPECT_DOUBLE_EQ(Clut()->GetCsc(2, 4), 0.123456) << typed;
+    }
 
     Child<QComboBox>("cbMode")->addItem(QStringLiteral("CLUT HDR"));
     Child<QComboBox>("cbMode")->setCurrentIndex(1);
