@@ -71,6 +71,8 @@ quint32 TbxRawFileInst::ExposuresPerFrame() const { return ExposuresOf(wdrMode);
 
 quint64 TbxRawFileInst::NonCompactFrameSize() const { return TbxRawData::CalcNonCompactFrameSize(&basic); }
 
+quint32 TbxRawFileInst::NonCompactRowLength() const { return basic.bitDepth == 0 ? basic.width : 2 * basic.width; }
+
 quint64 TbxRawFileInst::CompactFrameSize() const { return TbxRawData::CalcCompactFrameSize(&basic); }
 
 QString TbxRawFileInst::ReadCommon(const QString &key, const QString &def) const
@@ -561,7 +563,7 @@ bool TbxRawFileInst::ReadFrameSet(uchar *buffer, quint64 size, bool withInfo)
     const quint64 offset = frameSetSize * currentFrame;
     if (rawFile.Seek(qint64(offset), 0) != qint64(offset))
         return false;
-    basic.rowLength = basic.bitDepth == 0 ? basic.width : 2 * basic.width;
+    basic.rowLength = NonCompactRowLength();
     const quint32 n = ExposuresPerFrame();
     const quint64 frameBytes = CompactFrameSize();
     if (frameBytes == 0)

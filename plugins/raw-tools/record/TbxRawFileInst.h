@@ -62,6 +62,8 @@ public:
     quint32 ExposuresPerFrame() const;
     quint32 PositionCount() const { return ExposuresPerFrame() * frameCount; }
     quint64 NonCompactFrameSize() const;
+    // The row length in bytes of the frames as a non-compact file stores them.
+    quint32 NonCompactRowLength() const;
     quint64 CompactFrameSize() const;
     quint64 FileSize() const { return fileSize; }
     qint32 Platform() const { return devicePlatform; }

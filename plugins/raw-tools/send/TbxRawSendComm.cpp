@@ -278,7 +278,9 @@ bool TbxRawSendComm::PrepareHeader()
         const auto first = std::find_if(sendList.begin(), sendList.end(),
                                         [&](const TbxRawFileInst *r) { return quint32(r->pipe) == pipeList[j]; });
         const TbxRawFileInst &record = **first;
-        const quint32 fields[10] = {record.basic.width,    record.basic.height,  record.basic.rowLength,
+        // The stride is the one reading a frame uses, so that every send of a record carries the
+        // same descriptor, the first one included.
+        const quint32 fields[10] = {record.basic.width,    record.basic.height,  record.NonCompactRowLength(),
                                     record.basic.bitDepth, record.bayer,         record.wdrMode,
                                     record.blackLevel[0],  record.blackLevel[1], record.blackLevel[2],
                                     record.blackLevel[3]};

@@ -130,7 +130,7 @@ TEST_F(RawSend, TwoFilesOnOnePipeGoOutAsHeaderAndFiveFramePackets)
     EXPECT_EQ(stream.Param(32), 0u);
     EXPECT_EQ(stream.Descriptor(0, 0), 1920u);
     EXPECT_EQ(stream.Descriptor(0, 1), 1080u);
-    EXPECT_EQ(stream.Descriptor(0, 2), 0u); // no frame of the record had been read yet
+    EXPECT_EQ(stream.Descriptor(0, 2), 2u * 1920); // the stride the file's rows are read at
     EXPECT_EQ(stream.Descriptor(0, 3), 2u);
     EXPECT_EQ(stream.Descriptor(0, 4), 1u);
     EXPECT_EQ(stream.Descriptor(0, 6), 240u);
@@ -138,6 +138,24 @@ TEST_F(RawSend, TwoFilesOnOnePipeGoOutAsHeaderAndFiveFramePackets)
     EXPECT_EQ(stream.header.mid(40), QByteArray(112, '\0'));
     EXPECT_EQ(comm.SendRequest()->getExElapse(), 60000u);
     EXPECT_FALSE(comm.IsBusy());
+}
+
+TEST_F(RawSend, EverySendOfARecordCarriesTheSameDescriptor)
+{
+    for (const quint32 bits : {8u, 10u}) {
+        TbxRawManager::GetInstance().ClearAll();
+        Add(bits == 8 ? "a" : "b", 128, bits, 2, 0);
+        const int before = board->Streams().size();
+        EXPECT_EQ(SendAndWait(), QList<bool>({true})) << bits;
+        EXPECT_EQ(SendAndWait(), QList<bool>({true})) << bits;
+        const QList<EmulatorRawStreamRecord> streams = board->Streams();
+        ASSERT_EQ(streams.size(), before + 2) << bits;
+        const EmulatorRawStreamRecord &first = streams.at(before);
+        const EmulatorRawStreamRecord &second = streams.at(before + 1);
+        EXPECT_EQ(first.Descriptor(0, 2), bits == 8 ? 128u : 256u) << bits;
+        EXPECT_EQ(first.header, second.header) << bits;
+        EXPECT_EQ(first.frameData, second.frameData) << bits;
+    }
 }
 
 TEST_F(RawSend, IspInfoPrecedesEachExposure)
