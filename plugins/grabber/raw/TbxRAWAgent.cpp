@@ -12,6 +12,7 @@
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace TbxGrab {
 
@@ -20,7 +21,18 @@ namespace {
 const char SAVE_FAILED[] = "Failed to save RAW data file.";
 const char OPEN_FAILED[] = "Cannot open the target file.";
 
+constexpr quint32 MAX_NUMBER_TRIES = 100000;
+
 TbxRawCaptureManager *Manager() { return TbxRawCaptureManager::GetInstance(); }
+
+// Whether a capture named raw would replace a file: the RAW file, its information text or its
+// extra bytes.
+bool CaptureNameTaken(const QString &raw)
+{
+    const QString stem = raw.left(raw.lastIndexOf(QLatin1Char('.')));
+    return QFileInfo::exists(raw) || QFileInfo::exists(stem + QStringLiteral(".txt"))
+           || QFileInfo::exists(stem + QStringLiteral("_extra.txt"));
+}
 
 } // namespace
 
@@ -251,7 +263,7 @@ bool TbxRAWAgent::MakeName(const RawFrameHead &head, quint32 slot, QString &name
         return true;
     }
     if (m_customName)
-        return MakeRawCustomFileName(head, parts, name, m_lastError);
+        return MakeFreeCustomName(head, parts, name);
     // Stamped names never replace a file of the same second.
     if (!MakeRawFileName(head, parts, CaptureClock::Stamp(), name, m_lastError))
         return false;
@@ -261,6 +273,22 @@ bool TbxRAWAgent::MakeName(const RawFrameHead &head, quint32 slot, QString &name
         return false;
     }
     return true;
+}
+
+bool TbxRAWAgent::MakeFreeCustomName(const RawFrameHead &head, RawNameParts &parts, QString &name)
+{
+    // Custom names carry no time stamp: the number in front moves on past the names an earlier
+    // capture has left, and the files of this capture take the number found.
+    for (quint32 tries = 0; tries < MAX_NUMBER_TRIES; ++tries, ++parts.startNumber) {
+        if (!MakeRawCustomFileName(head, parts, name, m_lastError))
+            return false;
+        if (!CaptureNameTaken(name)) {
+            m_startNumber = parts.startNumber;
+            return true;
+        }
+    }
+    m_lastError = QLatin1String(OPEN_FAILED);
+    return false;
 }
 
 bool TbxRAWAgent::WriteFrames(quint32 slot)

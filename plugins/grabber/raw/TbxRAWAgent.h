@@ -11,6 +11,7 @@
 namespace TbxGrab {
 
 struct RawFrameHead;
+struct RawNameParts;
 
 // RAW capture: hands one capture's settings to its instance, starts the request through the
 // process-wide manager, and for every package that arrives picks the pipe slot of its frame, opens
@@ -52,6 +53,9 @@ private:
     bool SaveReceivedFrames(quint32 n);
     bool OpenSlotFiles(quint32 slot);
     bool MakeName(const RawFrameHead &head, quint32 slot, QString &name);
+    // The custom name with the first number from parts' start number on whose files do not exist
+    // yet; that number becomes the agent's start number.
+    bool MakeFreeCustomName(const RawFrameHead &head, RawNameParts &parts, QString &name);
     bool WriteFrames(quint32 slot);
     bool WriteExtraData(const uchar *bytes, quint32 length);
     // Continues the transfer (true) or ends the capture with result and location (false).

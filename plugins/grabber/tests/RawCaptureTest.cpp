@@ -12,6 +12,7 @@
 #include "comm/Communicator.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -265,6 +266,41 @@ TEST_F(RawCapture, AFailureAfterThreeOfFiveRenamesTheCustomFilesToTheSavedCount)
     EXPECT_EQ(ReadFile(work.FilePath(base + ".raw")).size(), 3 * 16);
     ASSERT_FALSE(answers.Messages().isEmpty());
     EXPECT_TRUE(answers.Messages().last().startsWith(QStringLiteral("Warning: An error occurred when trying to receive data.")));
+}
+
+// Custom names carry no time stamp and the number restarts with each window: a capture moves the
+// number on past the files an earlier one left, its RAW file or its information text alone.
+TEST_F(RawCapture, ACustomNameThatExistsTakesTheNextFreeNumber)
+{
+    const QString tail = QStringLiteral("_cap_4x2_12bits_RGGB_iso100_ag2048_dg4096_ispdg1024_exp10000_nococnt1");
+    const QList<EmulatorRawFrame> first = Frames(1);
+    QList<EmulatorRawFrame> second = first;
+    second[0].samples.assign(second[0].samples.size(), 77);
+    QFile stale(work.FilePath(QStringLiteral("8") + tail + ".txt"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly) && stale.write("kept") == 4);
+    stale.close();
+    const struct {
+        QList<EmulatorRawFrame> frames;
+        quint32 number;
+    } captures[] = {{first, 7}, {second, 9}};
+    for (const auto &capture : captures) {
+        raw->SetFrames(capture.frames);
+        RawRun run;
+        run.agent.SetCustomName(true);
+        run.agent.SetPrefixName(QStringLiteral("cap"));
+        run.agent.SetStartNumber(7);
+        ASSERT_TRUE(run.agent.StartCapture(Folder(), Param(1), QStringLiteral("Linear")));
+        ASSERT_TRUE(run.WaitEnds());
+        Settle();
+        EXPECT_EQ(run.ends, std::vector<RawEnd>({{SaveLocNone, CaptureSucceeded}}));
+        EXPECT_EQ(run.agent.GetStartNumber(), capture.number);
+    }
+    EXPECT_EQ(Files(Folder()), QStringList({QStringLiteral("7") + tail + ".raw", QStringLiteral("7") + tail + ".txt",
+                                            QStringLiteral("8") + tail + ".txt", QStringLiteral("9") + tail + ".raw",
+                                            QStringLiteral("9") + tail + ".txt"}));
+    EXPECT_EQ(ReadFile(work.FilePath(QStringLiteral("7") + tail + ".raw")), Samples(first, {0}));
+    EXPECT_EQ(ReadFile(work.FilePath(QStringLiteral("8") + tail + ".txt")), QByteArray("kept"));
+    EXPECT_EQ(ReadFile(work.FilePath(QStringLiteral("9") + tail + ".raw")), Samples(second, {0}));
 }
 
 TEST_F(RawCapture, ACancelBeforeTheFirstPackageWritesNothing)

@@ -58,6 +58,17 @@ protected:
     QPushButton *Button(const char *name) const { return Find<QPushButton>(name); }
     bool Idle() const { return Button("btnRawCapture")->isEnabled() && !Button("btnCaptureCancel")->isEnabled(); }
     bool WaitIdle() { return WaitUntil([this]() { return Idle(); }, 4 * int(TEST_STEP_MS)); }
+    // Starts a capture of one 4 x 2 frame into the test folder, custom named with prefix "cap"
+    // and the accumulator at number.
+    void StartCustomCapture(const QString &number)
+    {
+        raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
+        answers.File(Folder());
+        Box("chkRawCustom")->click();
+        Edit("edRawPrefix")->setText(QStringLiteral("cap"));
+        Edit("edRawAcc")->setText(number);
+        Button("btnRawCapture")->click();
+    }
 
     void LoadTable()
     {

@@ -161,12 +161,7 @@ TEST_F(CaptureWindow, RawSettingsFromThePanel)
 
 TEST_F(CaptureWindow, TheAccumulatorAdvancesOnSuccessOnly)
 {
-    raw->SetFrames({TestRawFrame(4, 2, 2, 6, 0)});
-    answers.File(Folder());
-    Box("chkRawCustom")->click();
-    Edit("edRawPrefix")->setText(QStringLiteral("cap"));
-    Edit("edRawAcc")->setText(QStringLiteral("7"));
-    Button("btnRawCapture")->click();
+    StartCustomCapture(QStringLiteral("7"));
     EXPECT_FALSE(Button("btnRawCapture")->isEnabled());
     EXPECT_TRUE(Button("btnCaptureCancel")->isEnabled());
     ASSERT_TRUE(WaitIdle());
@@ -186,6 +181,20 @@ TEST_F(CaptureWindow, TheAccumulatorAdvancesOnSuccessOnly)
     EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("7"));
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to capture RAW image: Invalid raw option.\n"));
     EXPECT_EQ(answers.FileDialogs(), 1);
+}
+
+TEST_F(CaptureWindow, TheAccumulatorFollowsTheNumberACaptureMovedOnTo)
+{
+    const QString tail = QStringLiteral("_cap_4x2_12bits_RGGB_iso100_ag2048_dg4096_ispdg1024_exp10000_nococnt1.raw");
+    QFile earlier(work.FilePath(QStringLiteral("7") + tail));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+    StartCustomCapture(QStringLiteral("7"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Edit("edRawAcc")->text(), QStringLiteral("9"));
+    EXPECT_EQ(ReadFile(work.FilePath(QStringLiteral("7") + tail)), QByteArray("earlier"));
+    EXPECT_TRUE(QFile::exists(work.FilePath(QStringLiteral("8") + tail)));
+    Settle();
 }
 
 TEST_F(CaptureWindow, AutoCaptureRepeatsIntoOneFileAndAsksForTheFolderOnce)

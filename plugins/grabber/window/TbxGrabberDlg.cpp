@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 namespace TbxGrab {
 
 using namespace window;
@@ -309,7 +311,8 @@ void TbxGrabberDlg::AdvanceRawAccumulator()
 {
     if (!m_ui->chkRawCustom->isChecked())
         return;
-    m_rawAccumulator = m_ui->edRawAcc->text().toUInt() + 1;
+    // The agent moves the number on past files that exist; the next capture follows the one used.
+    m_rawAccumulator = std::max(m_ui->edRawAcc->text().toUInt(), m_rawAgent.GetStartNumber()) + 1;
     m_ui->edRawAcc->setText(QString::number(m_rawAccumulator));
 }
 
