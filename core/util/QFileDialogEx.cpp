@@ -123,7 +123,6 @@ int QFileDialogEx::CallMultiOpen(const QString &suffix, const QString &filter, s
 
 int QFileDialogEx::CallSave(const QString &suffix, const QString &filter, QString &path)
 {
-    int result = 0;
     if (!path.isEmpty()) {
         TbxDialogSeam::Request request;
         request.kind = TbxDialogSeam::SaveFileName;
@@ -133,17 +132,23 @@ int QFileDialogEx::CallSave(const QString &suffix, const QString &filter, QStrin
         request.filter = NameFilters(filter);
         const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
         path = answer.accepted ? firstSelected(answer) : QString();
-    } else {
-        TbxDialogSeam::Request request = commonRequest(suffix, filter);
-        request.acceptMode = QFileDialog::AcceptSave;
-        request.fileMode = QFileDialog::AnyFile;
-        request.startPath = path;
-        const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
-        path = answer.accepted ? firstSelected(answer) : QString();
-        result = dialogResult(answer);
+        saveLastPath(path);
+        // The platform dialog's result does not tell: callers judge by the path.
+        return 0;
     }
+    return CallSaveIn(suffix, filter, QString(), path);
+}
+
+int QFileDialogEx::CallSaveIn(const QString &suffix, const QString &filter, const QString &folder, QString &path)
+{
+    TbxDialogSeam::Request request = commonRequest(suffix, filter);
+    request.acceptMode = QFileDialog::AcceptSave;
+    request.fileMode = QFileDialog::AnyFile;
+    request.startPath = folder;
+    const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
+    path = answer.accepted ? firstSelected(answer) : QString();
     saveLastPath(path);
-    return result;
+    return dialogResult(answer);
 }
 
 QStringList QFileDialogEx::NameFilterList(const QString &filter)

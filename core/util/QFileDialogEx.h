@@ -33,6 +33,9 @@ public:
     // With a non-empty path: the platform save dialog starting at the last folder + path,
     // result 0 whatever the choice (judge by path). With an empty path: a save dialog.
     static int CallSave(const QString &suffix, const QString &filter, QString &path);
+    // The save dialog of CallSave with an empty path, starting in folder (the dialog's default
+    // folder when folder is empty).
+    static int CallSaveIn(const QString &suffix, const QString &filter, const QString &folder, QString &path);
     // Cancelled leaves folder unchanged.
     static int CallPickFolder(QString &folder);
 

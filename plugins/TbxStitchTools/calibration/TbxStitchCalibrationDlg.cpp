@@ -363,6 +363,14 @@ void TbxStitchCalibrationDlg::on_btnBrowse_clicked()
 void TbxStitchCalibrationDlg::on_cbRouteCount_currentIndexChanged(int index)
 {
     Manager()->SetRouteCount(index + kMinRouteCount);
+    // Routes that come into use take the values all routes share.
+    const StitchCalibRoute *shared = Manager()->GetRoute(0);
+    if (m_chkSameOption->isChecked() && shared) {
+        for (int r = 1; r < Manager()->GetRouteCount(); ++r) {
+            if (StitchCalibRoute *route = Manager()->GetRoute(unsigned(r)))
+                route->CopyFrom(*shared);
+        }
+    }
     m_cbRouteCount->blockSignals(true);
     m_cbRouteCount->setCurrentIndex(Manager()->GetRouteCount() - kMinRouteCount);
     m_cbRouteCount->blockSignals(false);
@@ -417,7 +425,8 @@ void TbxStitchCalibrationDlg::ExportCalibration()
         return;
     }
     QString path;
-    if (QFileDialogEx::CallSave(QString(), TbxStitch::kCalibExportFilter, path) != 1)
+    // The dialog opens in the job's image folder, beside what was calibrated.
+    if (QFileDialogEx::CallSaveIn(QString(), TbxStitch::kCalibExportFilter, Manager()->GetBaseDirectory(), path) != 1)
         return;
     // The save dialog asked before an existing file is replaced; the copy replaces it whole.
     QFile source(TbxStitchCalibrationManager::ResultPath());

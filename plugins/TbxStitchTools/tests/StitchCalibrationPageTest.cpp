@@ -116,6 +116,22 @@ TEST_F(StitchCalibrationPage, TheSameOptionCopiesARouteToEveryRouteInUse)
     EXPECT_EQ(Cell(2, ColPrefix), QStringLiteral("cam"));
 }
 
+TEST_F(StitchCalibrationPage, RoutesAddedWithTheSameOptionTakeTheSharedValues)
+{
+    Edit(0, ColWidth, QStringLiteral("1920"));
+    Edit(1, ColPrefix, QStringLiteral("cam"));
+    Lens(0)->setCurrentIndex(2);
+    routeCount->setCurrentIndex(2); // four routes
+    ASSERT_EQ(table->rowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(Cell(r, ColRoute), QString::number(r)) << r;
+        EXPECT_EQ(Cell(r, ColWidth), QStringLiteral("1920")) << r;
+        EXPECT_EQ(Cell(r, ColPrefix), QStringLiteral("cam")) << r;
+        EXPECT_EQ(Lens(r)->currentIndex(), 2) << r;
+        EXPECT_EQ(manager->GetRoute(unsigned(r))->GetWidth(), 1920u) << r;
+    }
+}
+
 TEST_F(StitchCalibrationPage, LoweringAndRaisingTheRouteCountKeepsTheRoutes)
 {
     sameOption->setChecked(false);
@@ -180,6 +196,21 @@ TEST_F(StitchCalibrationPage, ExportCopiesTheResultOnlyAfterASuccessfulRunAndRep
     EXPECT_EQ(answers.Boxes().mid(1),
               QStringList({QStringLiteral("Error: Not found the matched image, the default calibration result will be generated."),
                            QStringLiteral("Error: Failed to save the result data file.")}));
+}
+
+TEST_F(StitchCalibrationPage, TheSaveDialogOpensInTheJobsFolder)
+{
+    QTemporaryDir job;
+    manager->SetBaseDirectory(job.path());
+    ASSERT_TRUE(WriteBytes(TbxStitchCalibrationManager::ResultPath(), "cal\r\n"));
+    answers.Select(QString());
+    page->OnCalibrateFinish(true);
+    answers.Select(job.filePath(QStringLiteral("rig.cal")));
+    page->findChild<QPushButton *>(QStringLiteral("btnExportCal"))->click();
+    EXPECT_EQ(answers.StartPaths(), QStringList({job.path(), job.path()}));
+    QFile copy(job.filePath(QStringLiteral("rig.cal")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("cal\r\n"));
 }
 
 TEST_F(StitchCalibrationPage, CalibratingWithoutAFolderReportsItAndEnablesThePageAgain)

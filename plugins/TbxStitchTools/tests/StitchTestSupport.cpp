@@ -44,6 +44,7 @@ TbxDialogSeam::Answer StitchAnswers::Answer(const TbxDialogSeam::Request &reques
     if (request.kind == TbxDialogSeam::ModalDialog)
         return answer;
     ++m_fileDialogs;
+    m_startPaths << request.startPath;
     if (m_selections.empty())
         return answer;
     answer.selected = m_selections.front();

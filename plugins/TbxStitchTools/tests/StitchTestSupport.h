@@ -20,6 +20,8 @@ public:
     StitchAnswers &Press(QMessageBox::StandardButton button);
     QStringList Boxes() const { return m_boxes; }
     int FileDialogs() const { return m_fileDialogs; }
+    // The folder or path each file dialog started at, in order.
+    QStringList StartPaths() const { return m_startPaths; }
 
 private:
     TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request);
@@ -28,6 +30,7 @@ private:
     std::deque<QMessageBox::StandardButton> m_presses;
     QStringList m_boxes;
     int m_fileDialogs = 0;
+    QStringList m_startPaths;
     TbxDialogSeam::ScopedResponder m_guard;
 };
 
