@@ -24,9 +24,13 @@
 
 #include "shared/TbxTableFileDefs.h"
 
+#include "comm/CommInterface.h"
+#include "comm/CommInterfaceManager.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
+#include "util/TbxMessageBox.h"
 
 #include "OrbComponentManager.h"
 #include "OrbEditorPart.h"
@@ -42,6 +46,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+
+#include <utility>
 
 namespace {
 
@@ -74,6 +80,7 @@ TbxMainWindow::TbxMainWindow(QWidget *parent)
     ui->viewActionBar->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/ToolBar.bmp);"));
     ui->statusBar->showMessage(QStringLiteral("Ready"));
     FitToScreen();
+    linkState = Communicator::GetInstance()->GetState();
     connect(Communicator::GetInstance(), SIGNAL(StateChanged(bool)), this, SLOT(OnLinkStateChanged()));
 }
 
@@ -97,6 +104,57 @@ void TbxMainWindow::FitToScreen()
 void TbxMainWindow::OnLinkStateChanged()
 {
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
+    Communicator *comm = Communicator::GetInstance();
+    const int state = comm->GetState();
+    const int previous = std::exchange(linkState, state);
+    if (state == previous)
+        return;
+    CommInterface *backend = CommInterfaceManager::GetInstance()->GetInterface(comm->GetCurInterfaceIdx());
+    const QString kind = backend ? backend->GetName() : QString();
+    const QString target = LinkTarget(comm->GetConnectionText(), kind);
+    switch (state) {
+    case Communicator::STATE_OPENING:
+        ui->statusBar->showMessage(QStringLiteral("Connecting to %1 ...").arg(target));
+        break;
+    case Communicator::STATE_CONNECTED:
+        ui->statusBar->showMessage(QStringLiteral("Connected to %1").arg(target));
+        break;
+    case Communicator::STATE_CLOSED:
+        if (previous != Communicator::STATE_OPENING) {
+            ui->statusBar->showMessage(QStringLiteral("Disconnected from %1").arg(target));
+            break;
+        }
+        // An open that ends closed found nothing to talk to.
+        ui->statusBar->showMessage(QStringLiteral("Failed to connect to %1").arg(target));
+        TbxMessageBox::Error(QStringLiteral("Error"),
+                             LinkFailureText(target, kind, backend ? backend->GetErrorString() : QString()));
+        break;
+    default:
+        break;
+    }
+}
+
+QString TbxMainWindow::LinkTarget(const QString &connectionText, const QString &kind)
+{
+    const int comma = connectionText.lastIndexOf(QLatin1Char(','));
+    const QString address = comma < 0 ? connectionText : connectionText.left(comma);
+    if (kind == QLatin1String(TbxProtocol::BACKEND_NETWORK) && comma >= 0)
+        return address + QLatin1Char(':') + connectionText.mid(comma + 1);
+    return address;
+}
+
+QString TbxMainWindow::LinkFailureText(const QString &target, const QString &kind, const QString &reason)
+{
+    QString text = QStringLiteral("Cannot connect to the board at %1.\n").arg(target);
+    if (!reason.isEmpty())
+        text += reason + QLatin1Char('\n');
+    if (kind == QLatin1String(TbxProtocol::BACKEND_NETWORK))
+        text += QStringLiteral("Check that the board is switched on and reachable from this computer, that the "
+                               "address and the port are right, and that no other program is connected to it.");
+    else
+        text += QStringLiteral("Check that the board is switched on and its cable plugged in, that the port is "
+                               "right, and that no other program has the port open.");
+    return text;
 }
 
 TbxMainWindow::~TbxMainWindow()

@@ -65,6 +65,15 @@ public:
     TbxRegEditorPart *regEditorPart = nullptr;
     TbxTableAreaPart *tableAreaPart = nullptr;
 
+    // The board link's state as the window last saw it.
+    int linkState = 0;
+
+    // The place a connection text ("<address>,<number>") of a back-end kind reaches: host:port
+    // on the network, the port name or device otherwise.
+    static QString LinkTarget(const QString &connectionText, const QString &kind);
+    // What a failed connection to target says: the back-end's reason, if any, and what to check.
+    static QString LinkFailureText(const QString &target, const QString &kind, const QString &reason);
+
     QWidget *regEditorDock = nullptr;
     int logDockIndex = 0;
     QList<QWidget *> docks;

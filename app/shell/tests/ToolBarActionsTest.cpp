@@ -7,6 +7,7 @@
 #include "ngview/TbxRegPageNG.h"
 #include "ngview/TbxRegViewNG.h"
 #include "shell/TbxAboutAction.h"
+#include "dialogs/TbxGuideDlg.h"
 #include "shell/TbxBoardConnectAction.h"
 #include "shell/TbxBoardDisconnectAction.h"
 #include "shell/TbxConnToolBar.h"
@@ -22,8 +23,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -103,6 +107,68 @@ TEST_F(ToolBarActionsTest, ConnectRunsTheDialogAndDisablesItsButtonAfterAccept)
     ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CONNECTED; }));
     EXPECT_TRUE(WaitUntil([bar]() { return bar->disconnectAction->isEnabled(); }));
     EXPECT_FALSE(bar->connectAction->isEnabled());
+    EXPECT_EQ(none.Unexpected(), 0);
+}
+
+// Nothing listens at the address: the failure shows in a box that names the address and what to
+// check, the status bar says so and the connect button is back, from either dialog.
+TEST_F(ToolBarActionsTest, AConnectionThatFailsSaysSoFromTheDialogAndTheGuide)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(port);
+    const auto fill = [port](QDialog *dialog) {
+        auto *type = Child<QComboBox>(dialog, "comType");
+        type->setCurrentIndex(type->findText(QStringLiteral("Network")));
+        Child<QComboBox>(dialog, "comNet")->setEditText(QStringLiteral("127.0.0.1"));
+        Child<QLineEdit>(dialog, "edPort")->setText(QString::number(port));
+    };
+    const struct {
+        const char *path;
+        std::function<void()> connect;
+    } cases[] = {
+        {"connection dialog",
+         [&] {
+             ModalAnswer answer("TbxConnectDlg", [&](QDialog *dialog) {
+                 fill(dialog);
+                 Click(Child<QPushButton>(dialog, "btnConnect"));
+             });
+             Click(tool->connToolBar->connectAction);
+             EXPECT_TRUE(answer.Answered());
+         }},
+        {"start-up guide",
+         [&] {
+             TbxGuideDlg guide(nullptr);
+             fill(&guide);
+             Click(Child<QPushButton>(&guide, "btnOk"));
+             EXPECT_EQ(guide.result(), int(QDialog::Accepted));
+         }},
+    };
+    Communicator *comm = Communicator::GetInstance();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        DialogScript script;
+        script.Box(QStringLiteral("Cannot connect to the board at %1.\n").arg(target), QMessageBox::Ok);
+        c.connect();
+        ASSERT_TRUE(WaitUntil([&script]() { return script.Done(); }));
+        const QString text = script.Requests().back().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("that the address and the port are right"))) << text.toStdString();
+        EXPECT_EQ(script.Requests().back().title, QStringLiteral("Error"));
+        EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Failed to connect to %1").arg(target));
+        EXPECT_EQ(comm->GetState(), Communicator::STATE_CLOSED);
+        EXPECT_TRUE(WaitUntil([this]() { return tool->connToolBar->connectAction->isEnabled(); }));
+        EXPECT_EQ(script.Unexpected(), 0);
+    }
+
+    // A link that opens says where it goes.
+    DialogScript none;
+    ASSERT_TRUE(Connect());
+    EXPECT_TRUE(WaitUntil([this]() {
+        return window->statusBar()->currentMessage()
+               == QStringLiteral("Connected to 127.0.0.1:%1").arg(server.Port());
+    }));
     EXPECT_EQ(none.Unexpected(), 0);
 }
 
