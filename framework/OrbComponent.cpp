@@ -3,3 +3,8 @@
 OrbComponent::OrbComponent() = default;
 
 OrbComponent::~OrbComponent() = default;
+
+bool OrbComponent::KeepsWindowAcrossTables() const
+{
+    return false;
+}

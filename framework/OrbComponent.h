@@ -20,6 +20,10 @@ public:
     virtual void Release() = 0;
     // Creates the top-level main window on the first call and returns it on every call.
     virtual QWidget *GetMainWidget(QWidget *parent) = 0;
+    // True when the main window holds nothing of the loaded table between calls (no page,
+    // group or item, no state taken from the table other than its chip and platform), so that
+    // the window may stay open while another table of the same chip replaces it. False here.
+    virtual bool KeepsWindowAcrossTables() const;
 
     // Display name, set by the plug-in's constructor.
     QString name;

@@ -40,3 +40,16 @@ void OrbComponentInternal::Dispose()
     component = nullptr;
     loader.unload();
 }
+
+QWidget *OrbComponentInternal::OpenWindow(QWidget *parent)
+{
+    if (!component)
+        return nullptr;
+    m_window = component->GetMainWidget(parent);
+    return m_window;
+}
+
+bool OrbComponentInternal::HasWindow() const
+{
+    return !m_window.isNull();
+}

@@ -3,7 +3,9 @@
 #include "OrbExport.h"
 
 #include <QPluginLoader>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class OrbComponent;
 
@@ -23,7 +25,15 @@ public:
     bool Init(const QString &baseName);
     // Releases the component and unloads the library, when it is loaded.
     void Dispose();
+    // The component's main window, created on the first call; remembered as the window that
+    // holds the user's work with this plug-in.
+    QWidget *OpenWindow(QWidget *parent);
+    // Whether the component's main window exists (created and not yet deleted).
+    bool HasWindow() const;
 
     QPluginLoader loader;
     OrbComponent *component = nullptr;
+
+private:
+    QPointer<QWidget> m_window;
 };

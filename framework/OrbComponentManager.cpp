@@ -8,7 +8,9 @@
 #include "OrbPlatform.h"
 
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,6 +29,16 @@ OrbComponentManager *OrbComponentManager::getInstance()
 
 void OrbComponentManager::ScanComponents()
 {
+    ScanFolder({});
+}
+
+void OrbComponentManager::RescanComponents()
+{
+    ScanFolder(std::exchange(components, {}));
+}
+
+void OrbComponentManager::ScanFolder(QList<OrbComponentInternal *> loaded)
+{
     OrbLogger *log = OrbLoggingManager::getInstance()->GetLogger(ORB_LOGGER_SYSTEM);
     log->PushLog(ORB_LOG_INFO, QStringLiteral("Loading components defInition..."));
 
@@ -34,6 +46,7 @@ void OrbComponentManager::ScanComponents()
     if (!dir.exists()) {
         OrbLoggingManager::getInstance()->GetLogger(ORB_LOGGER_SYSTEM)->PushLog(
             ORB_LOG_WARNING, QStringLiteral("Components directory does not exist, ignore."));
+        components.append(loaded);
         return;
     }
 
@@ -42,18 +55,37 @@ void OrbComponentManager::ScanComponents()
     for (const QFileInfo &file : files) {
         if (!file.fileName().endsWith(suffix, Qt::CaseSensitive))
             continue;
+        const auto kept = std::find_if(loaded.begin(), loaded.end(), [&file](OrbComponentInternal *record) {
+            return QFileInfo(record->loader.fileName()).baseName() == file.baseName();
+        });
+        if (kept != loaded.end()) {
+            components.append(*kept);
+            loaded.erase(kept);
+            continue;
+        }
         auto *record = new OrbComponentInternal();
         if (record->Init(file.baseName()))
             components.append(record);
         else
             delete record;
     }
+    // A plug-in whose file has gone since it was loaded stays listed behind the others.
+    components.append(loaded);
 }
 
 void OrbComponentManager::UnloadComponents()
 {
+    UnloadComponents({});
+}
+
+void OrbComponentManager::UnloadComponents(const QList<OrbComponentInternal *> &keep)
+{
     const QList<OrbComponentInternal *> records = std::exchange(components, {});
     for (OrbComponentInternal *record : records) {
+        if (keep.contains(record)) {
+            components.append(record);
+            continue;
+        }
         record->Dispose();
         delete record;
     }

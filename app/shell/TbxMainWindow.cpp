@@ -29,9 +29,12 @@
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
+#include "names/TbxNameTables.h"
 #include "util/PathManager.h"
 #include "util/TbxMessageBox.h"
 
+#include "OrbComponent.h"
+#include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
 #include "OrbEditorPart.h"
 #include "OrbToolBarPart.h"
@@ -333,19 +336,55 @@ void TbxMainWindow::OnAppearRegEditor(bool show)
 
 void TbxMainWindow::ReloadPlugins()
 {
-    OrbComponentManager::getInstance()->UnloadComponents();
+    OrbComponentManager *manager = OrbComponentManager::getInstance();
+    manager->UnloadComponents(std::exchange(keptTools, {}));
     if (pluginsPart) {
         pluginsPart->Refresh();
-        OrbComponentManager::getInstance()->ScanComponents();
+        manager->RescanComponents();
         pluginsPart->Refresh();
     } else {
-        OrbComponentManager::getInstance()->ScanComponents();
+        manager->RescanComponents();
     }
+    const TbxDebugManager *table = TbxDebugManager::getInstance();
+    pluginChip = table->GetDeviceCodeName();
+    pluginPlatform = table->GetDevicePlatform();
 }
 
 void TbxMainWindow::UnloadPlugins()
 {
-    OrbComponentManager::getInstance()->UnloadComponents();
+    OrbComponentManager::getInstance()->UnloadComponents(keptTools);
+}
+
+QList<OrbComponentInternal *> TbxMainWindow::ToolsKeptFor(const QString &codeName, qint32 platform) const
+{
+    QList<OrbComponentInternal *> kept;
+    if (platform != pluginPlatform)
+        return kept;
+    for (const PluginSupport &row : TBX_PLUGIN_SUPPORT_TABLE) {
+        if (TbxIsPlugInSupport(row.name, codeName) != TbxIsPlugInSupport(row.name, pluginChip))
+            return kept;
+    }
+    for (OrbComponentInternal *record : OrbComponentManager::getInstance()->components) {
+        if (record->HasWindow() && record->component->KeepsWindowAcrossTables())
+            kept.append(record);
+    }
+    return kept;
+}
+
+QStringList TbxMainWindow::ToolsClosedBy(const QString &codeName, qint32 platform) const
+{
+    const QList<OrbComponentInternal *> kept = ToolsKeptFor(codeName, platform);
+    QStringList closed;
+    for (OrbComponentInternal *record : OrbComponentManager::getInstance()->components) {
+        if (record->HasWindow() && !kept.contains(record))
+            closed.append(record->component->name);
+    }
+    return closed;
+}
+
+void TbxMainWindow::KeepToolsFor(const QString &codeName, qint32 platform)
+{
+    keptTools = ToolsKeptFor(codeName, platform);
 }
 
 void TbxMainWindow::SetCentralView(QWidget *view, QWidget *panel)
@@ -388,6 +427,7 @@ void TbxMainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    keptTools.clear();
     OrbComponentManager::getInstance()->UnloadComponents();
     if (tool)
         tool->Deactivate();

@@ -12,6 +12,7 @@ namespace Ui {
 class TbxMainWindowClass;
 }
 
+class OrbComponentInternal;
 class TbxConnToolBarPart;
 class TbxFuncToolBarPart;
 class TbxHelpToolBarPart;
@@ -35,8 +36,17 @@ public:
     // Template lists, the parts with their tool bars and docks, the tool's widgets, and the
     // start-up guide when the settings ask for it.
     void SetUp();
+    // Both leave loaded the tools that KeepToolsFor chose; the reload then forgets the choice.
     void ReloadPlugins();
     void UnloadPlugins();
+    // The names of the open tool windows that opening a table of that chip and platform would
+    // close: every open tool when the chip's set of tools or the platform differs from the
+    // table the plug-ins were loaded for, otherwise those whose windows cannot outlive their
+    // table. Empty when nothing of the user's work would be lost.
+    QStringList ToolsClosedBy(const QString &codeName, qint32 platform) const;
+    // Keeps the open tools that a table of that chip and platform leaves open loaded through
+    // the next unload and reload.
+    void KeepToolsFor(const QString &codeName, qint32 platform);
     // The application folder, ending with the separator.
     QString GetAppFolder();
     // The template files of one template folder; null when there is no such folder.
@@ -90,6 +100,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<OrbComponentInternal *> ToolsKeptFor(const QString &codeName, qint32 platform) const;
+
+    // The chip and platform of the table the plug-ins were last loaded for.
+    QString pluginChip;
+    qint32 pluginPlatform = 0;
+    QList<OrbComponentInternal *> keptTools;
+
     // Keeps the form's size, but never more than the screen's available area.
     void FitToScreen();
     void ReadTemplates();

@@ -43,7 +43,7 @@ void TbxPluginSelectCombo::OnInterfaceSelectionChanged(int index)
         OrbComponent *component = records.at(i) ? records.at(i)->component : nullptr;
         if (!component || component->name != chosen)
             continue;
-        if (QWidget *window = component->GetMainWidget(this)) {
+        if (QWidget *window = records.at(i)->OpenWindow(this)) {
             window->showNormal();
             window->activateWindow();
         }

@@ -38,6 +38,8 @@ const QString kCloseQuestion = QStringLiteral(
 const QString kCreateQuestion = QStringLiteral("Do you want to create a new Tbx Table use this configuration?Create "
                                                "a new Tbx Table click Yes. Only load save data click No.");
 const QString kSaveQuestion = QStringLiteral("Do you want to save this tuning session as a data file?");
+const QString kToolsQuestion = QStringLiteral("Opening this table closes these tools, and the work open in them is "
+                                              "lost:\n%1\nDo you want to open the table?");
 
 void ShowManagerError()
 {
@@ -94,11 +96,34 @@ bool TbxTuningSession::ShowNewTable(std::unique_ptr<TbxXmlInstance> document, qu
     return true;
 }
 
-bool TbxTuningSession::Opened(const QString &name)
+bool TbxTuningSession::ConfirmToolsClose(const TbxXmlInstance &document)
+{
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    if (!tool || !tool->mainWindow)
+        return true;
+    const QString codeName = document.GetCodeName();
+    const qint32 platform = qint32(document.GetDevicePlatform());
+    const QStringList closed = tool->mainWindow->ToolsClosedBy(codeName, platform);
+    if (!closed.isEmpty()
+        && TbxMessageBox::Question(kQuestionTitle, kToolsQuestion.arg(closed.join(QLatin1Char('\n'))),
+                                   QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes)
+        return false;
+    tool->mainWindow->KeepToolsFor(codeName, platform);
+    return true;
+}
+
+bool TbxTuningSession::Opened(const QString &name, bool newTable)
 {
     m_openedName = name;
+    m_newTable = newTable;
     emit TableOpened();
     return true;
+}
+
+bool TbxTuningSession::OpenedNewTable() const
+{
+    return m_newTable;
 }
 
 QString TbxTuningSession::OpenedTableName() const
@@ -120,7 +145,7 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
             }
             valuesFromFile = true;
             ShowFirstPage();
-            return Opened(manager->GetDeviceFullName());
+            return Opened(manager->GetDeviceFullName(), false);
         }
         if (answer != QMessageBox::Yes)
             return false;
@@ -132,7 +157,7 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
     if (manager->QueryActiveInstance() && (!ConfirmClose() || AskSaveSession() != 1))
         return false;
     std::unique_ptr<TbxXmlInstance> document = ReadTableFile(path, flags);
-    if (!document)
+    if (!document || !ConfirmToolsClose(*document))
         return false;
     if (manager->QueryActiveInstance())
         CloseTable();
@@ -141,7 +166,7 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(TBX_TABLE_FILE_EXTENSION))
         name.chop(TBX_TABLE_FILE_EXTENSION.size());
-    return Opened(fromDataFile ? manager->GetDeviceFullName() : name);
+    return Opened(fromDataFile ? manager->GetDeviceFullName() : name, true);
 }
 
 int TbxTuningSession::AskSaveSession()

@@ -40,6 +40,8 @@ public:
     // The name the shell shows for the table opened last: a template's name, or the device
     // full name of a data file.
     QString OpenedTableName() const;
+    // False when the open only gave saved values to the table that stays open.
+    bool OpenedNewTable() const;
 
     // The proposed file name of a session saved before a table is closed.
     static QString ProposedFileName(const QString &fullName, const QString &sdkVersion, const QString &stamp);
@@ -57,8 +59,12 @@ private:
     std::unique_ptr<TbxXmlInstance> ReadTableFile(const QString &path, quint64 flags);
     // Hands the document to the table manager as the new table and shows it.
     bool ShowNewTable(std::unique_ptr<TbxXmlInstance> document, quint64 flags, bool fromDataFile);
-    bool Opened(const QString &name);
+    bool Opened(const QString &name, bool newTable);
     bool ConfirmClose();
+    // Asks before a table of the document's chip closes open tools (naming them); false when
+    // the user keeps them. On true the main window keeps the tools that may stay open.
+    bool ConfirmToolsClose(const TbxXmlInstance &document);
 
     QString m_openedName;
+    bool m_newTable = false;
 };

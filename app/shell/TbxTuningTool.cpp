@@ -163,7 +163,8 @@ bool TbxTuningTool::OpenTable(const QString &path, bool fromDataFile)
 void TbxTuningTool::OnTableOpened()
 {
     SelectInterface(-1);
-    if (mainWindow)
+    // Saved values given to the open table change nothing of the plug-ins' table.
+    if (mainWindow && session.OpenedNewTable())
         mainWindow->ReloadPlugins();
     deviceName = session.OpenedTableName();
 }

@@ -155,3 +155,36 @@ TEST(OrbComponentInternal, InitOfAMissingLibraryFailsAndDisposeIsHarmless)
     EXPECT_EQ(loaded.component, component);
     EXPECT_EQ(component->name, QStringLiteral("a"));
 }
+
+TEST(OrbComponentManager, AKeptPlugInStaysLoadedWithItsWindowThroughAReload)
+{
+    OrbComponentManager manager;
+    manager.ScanComponents();
+    ASSERT_EQ(ComponentNames(manager), QStringList({"a", "B"}));
+    OrbComponentInternal *a = manager.components.first();
+    EXPECT_FALSE(a->HasWindow());
+    QPointer<QWidget> window = a->OpenWindow(nullptr);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(a->HasWindow());
+    manager.components.last()->OpenWindow(nullptr);
+
+    const int releasedA = ReleaseCount("a");
+    const int releasedB = ReleaseCount("B");
+    manager.UnloadComponents({a});
+    EXPECT_EQ(manager.components, QList<OrbComponentInternal *>({a}));
+    EXPECT_EQ(ReleaseCount("a"), releasedA);
+    EXPECT_EQ(ReleaseCount("B"), releasedB + 1);
+    EXPECT_EQ(FindWindow("B"), nullptr);
+
+    // The rescan loads B afresh behind a, in the folder's order; a keeps its window.
+    manager.RescanComponents();
+    ASSERT_EQ(ComponentNames(manager), QStringList({"a", "B"}));
+    EXPECT_EQ(manager.components.first(), a);
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(a->HasWindow());
+    EXPECT_FALSE(manager.components.last()->HasWindow());
+
+    manager.UnloadComponents();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ReleaseCount("a"), releasedA + 1);
+}

@@ -35,3 +35,8 @@ QWidget *TbxIspCalibration::GetMainWidget(QWidget *)
         m_mainWindow = new (std::nothrow) TbxIspCalibrationMainWin(nullptr);
     return m_mainWindow;
 }
+
+bool TbxIspCalibration::KeepsWindowAcrossTables() const
+{
+    return true;
+}

@@ -27,6 +27,8 @@ public:
     // The top-level window (the parent is not used), created on the first call; null when
     // it cannot be allocated, in which case the next call tries again.
     QWidget *GetMainWidget(QWidget *parent) override;
+    // The window reads the table only when it acts: it may outlive its table.
+    bool KeepsWindowAcrossTables() const override;
 
 private:
     TbxCalibStartup m_startup;

@@ -32,3 +32,8 @@ QWidget *TbxStitchTools::GetMainWidget(QWidget *)
     }
     return m_mainDialog;
 }
+
+bool TbxStitchTools::KeepsWindowAcrossTables() const
+{
+    return true;
+}

@@ -23,6 +23,8 @@ public:
     void Release() override;
     // The top-level window (the parent is not used), created on the first call.
     QWidget *GetMainWidget(QWidget *parent) override;
+    // The window reads the table only when it acts: it may outlive its table.
+    bool KeepsWindowAcrossTables() const override;
 
 private:
     TbxStitchToolsDlg *m_mainDialog = nullptr;

@@ -23,3 +23,8 @@ QWidget *TbxGrabber::GetMainWidget(QWidget *)
         m_window = new (std::nothrow) TbxGrab::TbxGrabberDlg(nullptr);
     return m_window;
 }
+
+bool TbxGrabber::KeepsWindowAcrossTables() const
+{
+    return true;
+}

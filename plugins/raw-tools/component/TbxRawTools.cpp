@@ -31,3 +31,8 @@ QWidget *TbxRawTools::GetMainWidget(QWidget *)
     }
     return mainWindow;
 }
+
+bool TbxRawTools::KeepsWindowAcrossTables() const
+{
+    return true;
+}
