@@ -287,6 +287,11 @@ bool TbxRegItem::IsSigned() const
     }
 }
 
+bool TbxRegItem::IsOneBitBool() const
+{
+    return TbxBitCodec::IsOneBitBool(Placement());
+}
+
 int TbxRegItem::GetRadix() const
 {
     const int groupRadix = m_group ? m_group->GetRadix() : -1;
@@ -340,6 +345,8 @@ void TbxRegItem::CheckValueLocked(double &value, quint32 index) const
     const double step = (type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE) ? 0.001 : 1.0;
     const RangeInfo lower = GetMinValue(index);
     const RangeInfo upper = GetMaxValue(index);
+    if (IsOneBitBool())
+        value = TbxBitCodec::OneBitBoolValue(value);
     if (value > upper.value)
         value = upper.value;
     if (value < lower.value)

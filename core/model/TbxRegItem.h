@@ -86,6 +86,8 @@ public:
     quint32 GetByteNum() const;
     quint32 GetDataBytes() const;
     bool IsSigned() const;
+    // A BOOL field of one bit: it holds 1 when set (a saved or typed -1 or 1) and 0 when clear.
+    bool IsOneBitBool() const;
     int GetRadix() const;
     double GetValue(quint32 index) const;
     double GetOldValue(quint32 index) const;

@@ -5,6 +5,7 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "names/TbxNameTables.h"
+#include "xml/TbxBitCodec.h"
 #include "xml/TbxXmlLink.h"
 #include "util/TbxFiniteNumber.h"
 
@@ -60,6 +61,13 @@ bool HoldsValue(const TbxRegItem *item)
 double ValueOf(const TbxRegItem *item)
 {
     return HoldsValue(item) ? item->GetValue(0) : 0.0;
+}
+
+// A value compared with an item's value: against a one-bit BOOL it counts as a flag, so that -1
+// and 1 both mean set.
+double ComparedWith(const TbxRegItem *item, double value)
+{
+    return item && item->IsOneBitBool() && !std::isnan(value) ? TbxBitCodec::OneBitBoolValue(value) : value;
 }
 
 TbxRegItem *At(const std::vector<TbxRegItem *> &items, int index)
@@ -290,8 +298,8 @@ bool TbxRegLink::CheckNeeds()
 
 bool TbxRegLink::CalConditon()
 {
-    const double a = ValueOf(m_publisher);
-    const double b = ValueOf(m_subscriber);
+    const double a = ComparedWith(m_subscriber, ValueOf(m_publisher));
+    const double b = ComparedWith(m_publisher, ValueOf(m_subscriber));
     switch (m_condition) {
     case CONDITION_ANY:
     case CONDITION_CHANGE:
@@ -583,7 +591,8 @@ void TbxRegLink::OneValChangeOtherEqual(int index)
     if (!publisher || !target)
         return;
     const double wanted = TbxFiniteNumber::ToDouble(Param(1));
-    if (ValueOf(target) == Param(0).toInt() && ValueOf(publisher) != wanted) {
+    if (ValueOf(target) == ComparedWith(target, Param(0).toInt())
+        && ValueOf(publisher) != ComparedWith(publisher, wanted)) {
         publisher->SetValue(wanted, 0, false);
         publisher->NotifyChange();
     }
@@ -603,7 +612,8 @@ void TbxRegLink::OneValChangeOtherGreateThanEqual(int index)
         if (!subscriber)
             return;
         if (!p0.isEmpty()) {
-            if (ValueOf(subscriber) != TbxFiniteNumber::ToDouble(p0) && std::trunc(ValueOf(publisher)) < p1) {
+            if (ValueOf(subscriber) != ComparedWith(subscriber, TbxFiniteNumber::ToDouble(p0))
+                && std::trunc(ValueOf(publisher)) < p1) {
                 publisher->SetValue(p1, 0, false);
                 publisher->NotifyChange();
             }
@@ -613,7 +623,8 @@ void TbxRegLink::OneValChangeOtherGreateThanEqual(int index)
         }
         return;
     }
-    if (m_subscriber && ValueOf(m_subscriber) != TbxFiniteNumber::ToDouble(p0) && std::trunc(ValueOf(publisher)) < p1) {
+    if (m_subscriber && ValueOf(m_subscriber) != ComparedWith(m_subscriber, TbxFiniteNumber::ToDouble(p0))
+        && std::trunc(ValueOf(publisher)) < p1) {
         publisher->SetValue(p1, 0, false);
         publisher->NotifyChange();
     }

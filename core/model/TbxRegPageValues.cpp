@@ -64,14 +64,19 @@ TbxXmlLiveValues::Register TbxRegPageValues::RegisterOf(const TbxRegItem &item)
 QString TbxRegPageValues::SaveValueText(const TbxRegItem &item)
 {
     const TbxComm::TbxDataTypeE type = item.GetDataType();
-    if (type != TbxComm::TBX_TYPE_FLOAT && type != TbxComm::TBX_TYPE_DOUBLE)
+    const bool flag = item.IsOneBitBool();
+    if (type != TbxComm::TBX_TYPE_FLOAT && type != TbxComm::TBX_TYPE_DOUBLE && !flag)
         return item.ToValueString();
     QString text;
     const quint32 count = item.GetValueNum();
     for (quint32 i = 0; i < count; ++i) {
         if (i > 0)
             text += QLatin1Char(',');
-        text += TbxXmlDef::FormatNumber(item.GetValue(i));
+        // A set flag is saved as -1, as tables of the format hold it; -1 and 1 both load as set.
+        if (flag)
+            text += item.GetValue(i) != 0.0 ? QStringLiteral("-1") : QStringLiteral("0");
+        else
+            text += TbxXmlDef::FormatNumber(item.GetValue(i));
     }
     return text;
 }

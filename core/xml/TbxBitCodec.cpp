@@ -167,6 +167,16 @@ bool TbxBitCodec::SetBitsToBuffer(quint32 value, unsigned char *buffer, size_t s
     return EncodeField(value, buffer, size, field);
 }
 
+bool TbxBitCodec::IsOneBitBool(const RegData &placement)
+{
+    return placement.type == TBX_TYPE_BOOL && placement.lsb == placement.msb;
+}
+
+double TbxBitCodec::OneBitBoolValue(double value)
+{
+    return std::isnan(value) || std::trunc(value) == 0.0 ? 0.0 : 1.0;
+}
+
 quint32 TbxBitCodec::GetByteCount(TbxDataTypeE type)
 {
     static const quint32 kByteCounts[] = {4, 1, 2, 4, 8, 4, 1, 2, 4, 8, 4, 4, 8, 1};
@@ -182,7 +192,7 @@ bool TbxBitCodec::GetValFromBuffer(double &value, TbxDataTypeE type, const unsig
     size = std::min<size_t>(size, GetByteCount(type));
     switch (type) {
     case TBX_TYPE_BOOL:
-        // A one-bit flag reads 0 or 1; wider BOOL fields are signed.
+        // A one-bit flag reads 0 or 1 (as the register model holds it); wider BOOL fields are signed.
         if (lsb == msb) {
             quint32 v = 0;
             const bool ok = GetBitsFromBuffer(v, buffer, size, lsb, msb);

@@ -36,6 +36,13 @@ public:
                                  quint32 lsb, quint32 msb);
     static bool SetValToBuffer(double value, const TbxComm::RegData &placement, unsigned char *buffer, size_t size);
 
+    // A BOOL field of one bit: a flag whose set state files hold as -1 or 1; decoded as 1, and
+    // encoding either value sets the bit.
+    static bool IsOneBitBool(const TbxComm::RegData &placement);
+    // A flag's value as the register model holds it: 1 for a set flag (any value that truncates to
+    // a non-zero integer, -1 as well as 1), 0 for a clear one and for NaN.
+    static double OneBitBoolValue(double value);
+
     // Bytes written back for a type: 4 1 2 4 8 4 1 2 4 8 4 4 8 1 for types 0 to 13, 0 otherwise.
     static quint32 GetByteCount(TbxComm::TbxDataTypeE type);
 

@@ -305,9 +305,12 @@ bool TbxXmlDef::CalBasicRange(TbxDataTypeE type, quint32 bits, RangeInfo &lower,
     upper.closed = 1;
     const bool signedRange = type <= TBX_TYPE_S64 || IsSignedType(type);
     if (signedRange) {
-        // A one-bit BOOL holds 0 or 1.
-        if (bits == 0 || (type == TBX_TYPE_BOOL && bits == 1)) {
+        if (bits == 0) {
             lower.value = 0.0;
+            upper.value = 1.0;
+        } else if (type == TBX_TYPE_BOOL && bits == 1) {
+            // A set one-bit BOOL is -1 as a signed field and 1 as it is shown; both are allowed.
+            lower.value = -1.0;
             upper.value = 1.0;
         } else {
             const double half = std::ldexp(1.0, int(bits) - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelTables.h"
 #include "ModelTestUtil.h"
 
 #include "EmulatorLink.h"
@@ -37,4 +38,25 @@ protected:
     EmulatorTcpServer &server = link.server;
     // Outlives TearDown, which waits for every request that may point into it.
     Definitions defs;
+};
+
+// A table loaded into the manager whose pages talk to the emulated board over TCP.
+class TableBoardLink : public BoardLink
+{
+protected:
+    void SetUp() override
+    {
+        BoardLink::SetUp();
+        ASSERT_TRUE(Connect());
+    }
+
+    void TearDown() override
+    {
+        BoardLink::TearDown();
+        Communicator::GetInstance()->SetAsyncProcLimit(10);
+        manager->Reset();
+    }
+
+    TbxDebugManager *manager = TbxDebugManager::getInstance();
+    TableFiles files;
 };

@@ -10,9 +10,12 @@
 
 // A small Tbx table: five pages ("Pub Attr", "WDR", "Links", "Nest" of the module "emptytemplate",
 // "Template" of the module "EmptyTemplate"), the links
-// and saved values given, and the device code name given.
+// and saved values given, and the device code name given; the structures, register groups and
+// functions given are added to its own.
 inline std::string FixtureTable(const std::string &links = std::string(), const std::string &saves = std::string(),
-                                const std::string &codeName = "KV530", const std::string &extraFunctions = std::string())
+                                const std::string &codeName = "KV530", const std::string &extraFunctions = std::string(),
+                                const std::string &extraStructs = std::string(),
+                                const std::string &extraRegGroups = std::string())
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <Tbx_XML VERSION="5.0">
@@ -90,12 +93,12 @@ inline std::string FixtureTable(const std::string &links = std::string(), const 
         <MEMBER ID="a" TYPE="A_S" ACCESS="RW"/>
         <MEMBER ID="w" TYPE="OSAL_U8" ACCESS="RW"/>
       </STRUCT>
-    </STRUCT_DEF>
+    )" + extraStructs + R"(</STRUCT_DEF>
     <REG_DEF>
       <GROUP ID="REGS">
         <REGISTER ID="R1" ADDRESS="0x4000" TYPE="OSAL_U32" ACCESS="RW"/>
         <REGISTER ID="R2" ADDRESS="0x4004" TYPE="OSAL_U8" LSB="0" MSB="3" ACCESS="RW"/>
-      </GROUP>
+      </GROUP>)" + extraRegGroups + R"(
     </REG_DEF>
   </DEFINITIONS>
   <FUNCTIONS>

@@ -11,23 +11,10 @@
 
 namespace {
 
-// A loaded fixture table whose pages talk to the emulated board over TCP.
-class TableBoard : public BoardLink
+// The fixture table on the emulated board.
+class TableBoard : public TableBoardLink
 {
 protected:
-    void SetUp() override
-    {
-        BoardLink::SetUp();
-        ASSERT_TRUE(Connect());
-    }
-
-    void TearDown() override
-    {
-        BoardLink::TearDown();
-        Communicator::GetInstance()->SetAsyncProcLimit(10);
-        manager->Reset();
-    }
-
     bool Load(const std::string &links = std::string()) { return files.Load(FixtureTable(links)); }
     TbxRegItem *Item(const char *path) { return manager->QueryItem(QString::fromLatin1(path)); }
     TbxRegGroup *Group(const char *id) { return manager->QueryGroup(QString::fromLatin1(id)); }
@@ -45,9 +32,6 @@ protected:
             addresses.append(packet.address);
         return addresses;
     }
-
-    TbxDebugManager *manager = TbxDebugManager::getInstance();
-    TableFiles files;
 };
 
 TEST_F(TableBoard, PagesReadTheirGroupsAndFollowLinkedPagesOnce)

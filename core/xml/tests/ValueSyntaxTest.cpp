@@ -91,8 +91,8 @@ TEST(ValueSyntax, BasicRange)
         {TBX_TYPE_U64, 64, true, 0, 18446744073709551615.0},
         {TBX_TYPE_UL, 32, true, 0, 4294967295.0},
         {TBX_TYPE_STRING, 8, true, 0, 127},
-        // A one-bit BOOL holds 0 and 1; wider BOOL fields are signed.
-        {TBX_TYPE_BOOL, 1, true, 0, 1},
+        // A one-bit BOOL allows -1 and 1 (both set it) and 0; wider BOOL fields are signed.
+        {TBX_TYPE_BOOL, 1, true, -1, 1},
         {TBX_TYPE_BOOL, 2, true, -2, 1},
         // Signed long and floating types have signed ranges.
         {TBX_TYPE_SL, 32, true, -two31, two31 - 1},
