@@ -130,6 +130,7 @@ run_frame() {
   { printf '\x00'; head8 16 4 16 16 0 0 1 0; head -c 96 /dev/zero; } > "$corpus/seed-yuv-planar"
   { printf '\x01'; head8 16 4 32 1 0 0 0 0; head -c 128 /dev/zero; } > "$corpus/seed-raw-10"
   { printf '\x02'; head8 16 4 20 20 0 1 3 0; head -c 120 /dev/zero; } > "$corpus/seed-convert-10"
+  { printf '\x02'; head8 536878351 0 20 20 0 1 3 0; head -c 85 /dev/zero; } > "$corpus/seed-convert-10-no-lines"
   { printf '\x03\x10\x04\x00\x08\x08\x00\x00\x00'; head -c 96 /dev/zero; } > "$corpus/seed-alg-yuv"
   { printf '\x04\x10\x04\x00\x0a\x10\x00\x00\x00'; head -c 128 /dev/zero; } > "$corpus/seed-alg-raw"
   { printf '\x05\x00\x00\x00\x00\x00\x00\x00\x00'; } > "$corpus/seed-alg-bmp"

@@ -352,11 +352,16 @@ bool CheckConvert(const TbxYUVData::YUVHead *h, quint64 lumaPitch, quint64 chrom
 // line by line: each line is unpacked into a buffer of the thread as the frame's samples would be
 // (samples past the last whole group of four are 0), then converted as dense samples are.
 bool ConvertPacked420sp10bit(const TbxYUVData::YUVtoRGBCoeff &c, const TbxYUVData::YUVHead *h, const uchar *packed,
-                             uchar *out)
+                             quint64 packedLen, uchar *out)
 {
     static thread_local std::vector<quint16> lines;
     const quint64 width = h->width;
     const quint64 height = h->height;
+    // The line buffer is sized by the width: one packed line of it must lie in the input, also in
+    // a frame without lines, whose width no line check has measured.
+    const quint64 lineBytes = Packed10LineBytes(width);
+    if (!Check(0, 1, lineBytes, lineBytes, packedLen, "luma"))
+        return false;
     const quint32 groups = static_cast<quint32>(width / 4);
     const quint64 chromaStart = height * h->lumaRowLength;
     // Luma line, chroma line, and one sample more for a chroma pair read past an odd width.
@@ -787,7 +792,7 @@ bool TbxYUVData::YUVtoRGB(VideoStandard s, bool limitedRange, const YUVHead *h, 
     // is allocated.
     if (!CheckPacked420sp10bit(h, yuvLen) || !CheckConvert(h, width, width * height, width, tempBytes / 2, outLen, true))
         return false;
-    return ConvertPacked420sp10bit(c, h, yuv, out);
+    return ConvertPacked420sp10bit(c, h, yuv, yuvLen, out);
 }
 
 QString TbxYUVData::CreateBmpFromYCbCr(const QString &fileName, YUVHead &h, OrbBuffer<uchar> &luma,

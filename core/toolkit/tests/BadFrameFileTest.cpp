@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                  kClaimedBuffer);
                  },
                  "luma lines", YuvError},
+        // A packed 10-bit frame without lines whose width no 85-byte input holds (found by the
+        // frame fuzz target: the line buffers were sized by the width before any check).
+        BadFrame{"YuvConvertPackedWithoutLines", 200,
+                 [](QFileEx &f, uchar *b) {
+                     Q_UNUSED(f)
+                     const YUVHead h{536878351u, 0, 0x5A5A5A5Au, 0x5A5A5A5Au, 0, 1, 3, 0};
+                     return TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT709, false, &h, b, b + 1024, 85, 3072);
+                 },
+                 "luma lines", YuvError},
         BadFrame{"Raw16BitSamplesFromAShortFile", 16,
                  [](QFileEx &f, uchar *b) {
                      const BasicInfo i{4096, 4096, 8192, 1};
