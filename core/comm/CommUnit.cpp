@@ -207,10 +207,10 @@ bool CommUnit::Send(int &result)
     default:
         break;
     }
-    // A raw frame, an unknown type, or a first frame without frames to follow
-    // sends nothing; no reply is awaited for a packet that was not sent.
-    Log(m_prefix + QStringLiteral("The request has no packet to send."), ORB_LOG_ERROR);
-    return false;
+    // A raw frame, an unknown type, or a first frame without frames to follow sends nothing:
+    // the board's reply status is awaited all the same.
+    result = CommRequest::RESULT_SUCCESS;
+    return true;
 }
 
 bool CommUnit::SendSerial()

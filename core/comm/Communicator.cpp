@@ -25,27 +25,11 @@ const char *const TEXT_STILL_ACTIVE =
 const char *const TEXT_NOT_ACTIVE = "Communication is not active.";
 const char *const TEXT_NOT_READY = "Communication is not ready. Please make the connection up and try again.";
 const char *const TEXT_NOT_IDLE = "The request being added is not in IDLE state.";
-const char *const TEXT_NO_PACKET = "The request being added has no packet to send: its packet type does not start a transfer.";
 
 // How long the destructor waits for the worker and the running tasks.
 constexpr int SHUTDOWN_WAIT_MS = 5000;
 // The longest the worker sleeps between two passes; a change of the queue or a unit's end wakes it at once.
 constexpr std::chrono::milliseconds PASS_PERIOD(1);
-
-// A packet type that makes the unit send something: a single packet, the
-// serial framing, or a first frame with frames to follow.
-bool StartsTransfer(const CommRequest &request)
-{
-    switch (request.GetPktType()) {
-    case CommRequest::PKT_SINGLE:
-    case CommRequest::PKT_SERIAL:
-        return true;
-    case CommRequest::PKT_FIRST_FRAME:
-        return request.GetFramrCnt() > 0;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -335,10 +319,6 @@ bool Communicator::AddRequest(CommRequest *request)
     }
     if (m_busy.load() && IsSerialBackend()) {
         TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, QStringLiteral("The communication is busy, please wait.\n"));
-        return false;
-    }
-    if (!StartsTransfer(*request)) {
-        SetLastError(QLatin1String(TEXT_NO_PACKET));
         return false;
     }
     std::lock_guard<std::mutex> lock(m_queueMutex);

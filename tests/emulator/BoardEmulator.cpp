@@ -162,6 +162,26 @@ void BoardEmulator::ClearPackets()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_packets.clear();
+    m_bytesReceived.store(0);
+}
+
+quint64 BoardEmulator::BytesReceived() const { return m_bytesReceived.load(); }
+
+void BoardEmulator::NoteReceived(int count) { m_bytesReceived.fetch_add(quint64(std::max(count, 0))); }
+
+void BoardEmulator::QueueUnprompted(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unprompted.append(bytes);
+}
+
+bool BoardEmulator::TakeUnprompted(QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_unprompted.isEmpty())
+        return false;
+    bytes = m_unprompted.takeFirst();
+    return true;
 }
 
 EmulatorReply BoardEmulator::TakeReply(quint32 command, bool &scripted)

@@ -61,6 +61,16 @@ public:
     QList<EmulatorPacket> Packets() const;
     int PacketCount() const;
     void ClearPackets();
+    // Bytes the transports have received since the start or the last ClearPackets, packets or not.
+    quint64 BytesReceived() const;
+    void NoteReceived(int count);
+
+    // Bytes the board sends without a packet before them (a status for a request that sends
+    // nothing), in the order queued: each goes to the next TCP connection when it opens, or
+    // onto the serial line at once.
+    void QueueUnprompted(const QByteArray &bytes);
+    // The next such bytes, taken by a transport; false when none wait.
+    bool TakeUnprompted(QByteArray &bytes);
 
     // The answer to one complete packet.
     EmulatorOutput Answer(const EmulatorPacket &packet, bool serialTransport);
@@ -83,6 +93,8 @@ private:
     QSet<quint32> m_streamCommands;
     QList<EmulatorReply> m_queued;
     QList<EmulatorPacket> m_packets;
+    QList<QByteArray> m_unprompted;
+    std::atomic<quint64> m_bytesReceived{0};
     quint8 m_serialAck = 0xA0;
     bool m_serialGroupReads = false;
     quint32 m_expectedTag = 0;

@@ -111,6 +111,9 @@ void EmulatorPty::Loop()
                 outbox.PushReleased(output);
             held.clear();
         }
+        EmulatorOutput unprompted;
+        if (m_board->TakeUnprompted(unprompted.bytes))
+            outbox.Push(unprompted);
         for (const EmulatorOutbox::Send &send : outbox.Take()) {
             if (!send.bytes.isEmpty())
                 WriteAll(send.bytes);

@@ -51,6 +51,7 @@ bool EmulatorSession::IsIdle() const { return m_phase == PHASE_IDLE && m_buffer.
 QList<EmulatorOutput> EmulatorSession::Feed(const QByteArray &bytes)
 {
     QList<EmulatorOutput> outputs;
+    m_board->NoteReceived(bytes.size());
     if (m_phase == PHASE_DEAD)
         return outputs;
     m_buffer.append(bytes);

@@ -122,6 +122,11 @@ void EmulatorTcpServer::Accept()
         Client client;
         client.fd = fd;
         client.session = std::make_unique<EmulatorSession>(m_board, false);
+        // A connection its host has closed already (a probe of the link) is no one's to answer.
+        char peek = 0;
+        EmulatorOutput unprompted;
+        if (::recv(fd, &peek, 1, MSG_PEEK | MSG_DONTWAIT) != 0 && m_board->TakeUnprompted(unprompted.bytes))
+            client.outbox.Push(unprompted);
         m_clients.push_back(std::move(client));
     }
 }

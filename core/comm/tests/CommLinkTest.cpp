@@ -121,6 +121,17 @@ protected:
     bool OpenNetwork() { return server.Start() && OpenWith(QStringLiteral("Network"), QStringLiteral("127.0.0.1"), server.Port()); }
     bool OpenSerial() { return pty.Start() && OpenWith(QStringLiteral("Serial Port"), pty.SlavePath(), 0); }
 
+    // Opens the link over the serial line or TCP, closing the open one first.
+    void Reopen(bool serial)
+    {
+        Communicator *comm = Communicator::GetInstance();
+        if (comm->GetState() == Communicator::STATE_CONNECTED) {
+            ASSERT_TRUE(comm->Close());
+            ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
+        }
+        ASSERT_TRUE(serial ? OpenSerial() : OpenNetwork());
+    }
+
     // Queues the request and waits, as its owner would, for its end.
     bool Run(CommRequest &request)
     {
@@ -446,11 +457,7 @@ TEST_F(CommLink, ARequestCanceledWhileQueuedNeverReachesTheBoard)
     Communicator *comm = Communicator::GetInstance();
     for (const bool serial : {false, true}) {
         SCOPED_TRACE(serial ? "serial" : "network");
-        if (comm->GetState() == Communicator::STATE_CONNECTED) {
-            ASSERT_TRUE(comm->Close());
-            ASSERT_TRUE(WaitUntil([comm]() { return comm->GetState() == Communicator::STATE_CLOSED; }));
-        }
-        ASSERT_TRUE(serial ? OpenSerial() : OpenNetwork());
+        ASSERT_NO_FATAL_FAILURE(Reopen(serial));
         board.ClearPackets();
         const CommRequest::PktType type = serial ? CommRequest::PKT_SERIAL : CommRequest::PKT_SINGLE;
         const quint32 target = serial ? 0x5104 : 0x5004;
@@ -595,13 +602,6 @@ TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
               "Communication is still active. Please shut down the current connection and then try again.");
     EXPECT_FALSE(comm->SetInterface(backend, 0));
 
-    auto raw = MakeRequest(CommRequest::TYPE_WRITE, 11, 0x100, Pattern(4, 1));
-    raw->SetPktType(CommRequest::PKT_RAW_FRAME);
-    EXPECT_FALSE(comm->AddRequest(raw.get()));
-    EXPECT_EQ(comm->GetLaseErrorMessage(), "The request being added has no packet to send: its packet type does not start a transfer.");
-    raw->SetPktType(CommRequest::PKT_FIRST_FRAME);
-    EXPECT_FALSE(comm->AddRequest(raw.get()));
-
     comm->SetAsyncProcLimit(1);
     board.SetHoldReplies(true);
     std::vector<std::unique_ptr<CommRequest>> requests;
@@ -708,6 +708,57 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
     EXPECT_TRUE(log.contains(Line("ERROR", "[0x     100][10] Failed to create connection.")));
     const int closed = log.indexOf(closedLine);
     EXPECT_EQ(levels.at(closed), ORB_LOG_INFO);
+}
+
+// A raw frame, and a first frame without frames to follow, send nothing: the unit waits for the
+// board's status and ends with it. Over TCP and over the serial line.
+TEST_F(CommLink, RequestsWithNothingToSendEndWithTheBoardsStatus)
+{
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "serial" : "network");
+        ASSERT_NO_FATAL_FAILURE(Reopen(serial));
+        struct Case {
+            CommRequest::Type type;
+            CommRequest::PktType pktType;
+            QByteArray status;
+            CommRequest::Result result;
+            QString last; // the last line of the log
+        };
+        // The request's prefix and the reply's prefix read alike for this address and code.
+        const QString p = QStringLiteral("[0x     100][11] ");
+        const std::vector<Case> cases = {
+            {CommRequest::TYPE_WRITE, CommRequest::PKT_RAW_FRAME, Bytes({0xB0}), CommRequest::RESULT_SUCCESS,
+             Line("INFO", p + "Communication finished.")},
+            {CommRequest::TYPE_WRITE, CommRequest::PKT_FIRST_FRAME, Bytes({0xC0, 0xB0}), CommRequest::RESULT_SUCCESS,
+             Line("INFO", p + "Communication finished.")},
+            {CommRequest::TYPE_WRITE, CommRequest::PKT_RAW_FRAME, Bytes({0xE3}), CommRequest::RESULT_FAILED,
+             Line("ERROR", p + "Version not matched.")},
+            {CommRequest::TYPE_READ, CommRequest::PKT_FIRST_FRAME, Bytes({0xD0, 0, 0, 0, 0}),
+             CommRequest::RESULT_SUCCESS, Line("INFO", p + "Communication finished.")},
+            {CommRequest::TYPE_READ, CommRequest::PKT_FIRST_FRAME, Bytes({0xE7}), CommRequest::RESULT_FAILED,
+             Line("ERROR", p + "The board failed to process the request.")},
+        };
+        for (const Case &c : cases) {
+            auto request = MakeRequest(c.type, 11, 0x100, Pattern(8, 3));
+            request->SetPktType(c.pktType);
+            request->SetFrameCnt(0);
+            board.ClearPackets();
+            board.QueueUnprompted(c.status);
+            DrainLog();
+            ASSERT_TRUE(Run(*request));
+            EXPECT_EQ(request->GetLastResult(), c.result);
+            EXPECT_EQ(request->GetRecvPackageCount(), 0u);
+            EXPECT_EQ(board.BytesReceived(), 0u) << "nothing reaches the board";
+            EXPECT_EQ(board.PacketCount(), 0);
+            const QStringList log = DrainLog();
+            ASSERT_GE(log.size(), 4);
+            EXPECT_EQ(log.mid(0, 3), (QStringList{Line("INFO", p + "Create connection..."),
+                                                  Line("INFO", p + "Sending request..."),
+                                                  Line("INFO", p + "Receving response...")}));
+            EXPECT_EQ(log.last(), c.last);
+        }
+        ExpectLinkWorks();
+    }
 }
 
 TEST_F(CommLink, SerialFramingOverAPseudoTerminal)
