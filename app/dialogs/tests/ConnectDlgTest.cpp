@@ -54,7 +54,7 @@ TEST_F(ConnectDialogTest, StartStateFollowsTheSettingsFile)
 {
     ASSERT_EQ(BackendIndex(QStringLiteral("Network")), 0);
     ASSERT_EQ(BackendIndex(QStringLiteral("Serial Port")), 1);
-    ASSERT_EQ(window->templateFolders, QStringList{QStringLiteral("KV530")});
+    ASSERT_EQ(window->templateFolders, (QStringList{QStringLiteral("CHIP14"), QStringLiteral("KV530")}));
 
     const StartCase cases[] = {
         {"no file", nullptr, 0, {}, "", "4321", -1, -1, false, -1},
@@ -263,7 +263,7 @@ TEST_F(ConnectDialogTest, GuideConnectsAndOpensTheChosenTemplate)
     TbxGuideDlg guide(nullptr);
     auto *chip = Child<QComboBox>(&guide, "comChip");
     auto *xml = Child<QComboBox>(&guide, "comXml");
-    chip->setCurrentIndex(0);
+    chip->setCurrentIndex(chip->findText(QStringLiteral("KV530")));
     // The stored template index (none yet: -1) applies to the refilled list.
     EXPECT_EQ(xml->count(), 1);
     EXPECT_EQ(xml->currentIndex(), -1);
@@ -285,7 +285,7 @@ TEST_F(ConnectDialogTest, GuideConnectsAndOpensTheChosenTemplate)
 
     EXPECT_FALSE(tool->settings.showGuide);
     EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("ShowGuideDlg")), QStringLiteral("0"));
-    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("ChipSel")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("ChipSel")), QStringLiteral("1"));
     EXPECT_EQ(Ini(QStringLiteral("General"), QStringLiteral("TempSel")), QStringLiteral("0"));
     EXPECT_EQ(Ini(QStringLiteral("Communication"), QStringLiteral("NetworkSet0")),
               QStringLiteral("127.0.0.1:%1").arg(server.Port()));

@@ -31,10 +31,10 @@ TEST_F(TableDialogsTest, NewTableOpensTheChosenTemplateAndRemembersTheChoice)
     EXPECT_EQ(chip->currentIndex(), -1);
     EXPECT_EQ(xml->count(), 0);
 
-    chip->setCurrentIndex(0);
+    chip->setCurrentIndex(chip->findText(QStringLiteral("KV530")));
     EXPECT_EQ(xml->currentText(), QStringLiteral("base"));
     EXPECT_TRUE(xml->isEnabled());
-    EXPECT_EQ(General("ChipSel"), QStringLiteral("0"));
+    EXPECT_EQ(General("ChipSel"), QStringLiteral("1"));
     EXPECT_EQ(General("TempSel"), QStringLiteral("0"));
 
     DialogAnswers script;

@@ -167,7 +167,8 @@ TEST(ProgramTest, StartUpGuideConnectsAndOpensTheChosenTemplate)
         type->setCurrentIndex(type->findText(QStringLiteral("Network")));
         dialog->findChild<QComboBox *>(QStringLiteral("comNet"))->setEditText(QStringLiteral("127.0.0.1"));
         dialog->findChild<QLineEdit *>(QStringLiteral("edPort"))->setText(QString::number(port));
-        dialog->findChild<QComboBox *>(QStringLiteral("comChip"))->setCurrentIndex(0);
+        auto *chip = dialog->findChild<QComboBox *>(QStringLiteral("comChip"));
+        chip->setCurrentIndex(chip->findText(QStringLiteral("KV530")));
         auto *xml = dialog->findChild<QComboBox *>(QStringLiteral("comXml"));
         xml->setCurrentIndex(xml->findText(QStringLiteral("base")));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);

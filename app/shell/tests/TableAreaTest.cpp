@@ -74,7 +74,8 @@ TEST_F(TableAreaTest, TreeListsPagesGroupsAndRegisters)
     // The "EmptyTemplate" page is not listed; "3DNR X" is.
     EXPECT_EQ(ChildTexts(area->root),
               (QStringList{"Top", "Pub Attr", "Exposure Attr", "WB Attr", "Sensor Registers", "Gamma", "3DNR X", "BNR",
-                           "CA", "DRC", "3DNR", "3DNR Data", "Bayer Sharpen"}));
+                           "CA", "DRC", "3DNR", "3DNR Data", "Bayer Sharpen", "CCM", "CLUT", "RGBIR", "CAC",
+                           "MeshShading", "RadialShading", "VI LDC", "StatisticsConfig"}));
 
     QTreeWidgetItem *pub = area->root->child(1);
     EXPECT_EQ(ChildTexts(pub), QStringList{QStringLiteral("Public Attributes")});
@@ -173,7 +174,9 @@ TEST_F(TableAreaTest, ItemHitShowsItsPageAndSelectsIt)
 {
     DialogScript script;
     Search(QStringLiteral("u16rgain"));
-    EXPECT_EQ(Hits(), QStringList{QStringLiteral("item:u16RGain")});
+    // The first hit is the white balance gain; the radial shading tables' gains follow.
+    EXPECT_EQ(Hits(), (QStringList{"item:u16RGain", "item:astRLscGainLut[0].au16RGain",
+                                   "item:astRLscGainLut[1].au16RGain"}));
     TbxRegItem *item = Item(QStringLiteral("WB Attr"), QStringLiteral("ISP_WB_ATTR_S"), QStringLiteral("u16RGain"));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsSelected());

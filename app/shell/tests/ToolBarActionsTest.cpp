@@ -45,12 +45,13 @@ protected:
 
 TEST_F(ToolBarActionsTest, NewTableSetsTheTemplateFolderAndTheLayoutPageLoads)
 {
-    ASSERT_EQ(window->templateFolders, QStringList{QStringLiteral("KV530")});
+    ASSERT_EQ(window->templateFolders, (QStringList{QStringLiteral("CHIP14"), QStringLiteral("KV530")}));
     EXPECT_TRUE(window->templateFolder.isEmpty());
 
     DialogScript none;
     ModalAnswer answer("TbxNewTableDlg", [](QDialog *dialog) {
-        Child<QComboBox>(dialog, "comChip")->setCurrentIndex(0);
+        auto *chip = Child<QComboBox>(dialog, "comChip");
+        chip->setCurrentIndex(chip->findText(QStringLiteral("KV530")));
         EXPECT_EQ(Child<QComboBox>(dialog, "comXml")->currentText(), QStringLiteral("base"));
         Click(Child<QPushButton>(dialog, "btnOk"));
     });
