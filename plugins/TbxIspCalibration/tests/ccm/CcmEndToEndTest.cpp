@@ -66,40 +66,7 @@ protected:
         ccmkit::ResetCcm();
     }
 
-    // Renders the chart, reads it into the RAW list checked, with the truth's regions.
-    TbxCalibRaw *AddChartRaw()
-    {
-        synthcap::SceneSpec scene = SmallScene(synthcap::SceneKind::Chart24, "ccm_chart", 320, 240);
-        scene.noise.enabled = true;
-        scene.exposure = 0.85;
-        scene.cameraMatrix = synthcap::Mul(kSensor, synthcap::Inverse(synthcap::SrgbToXyzMatrix()));
-        const QString path = WriteRaw(scene, work.Path(), &capture);
-        if (path.isEmpty())
-            return nullptr;
-        TbxCalibManager *raws = TbxCalibManager::GetInstance();
-        raws->m_rawOptions = OptionsOf(scene.format);
-        for (int c = 0; c < 4; ++c)
-            raws->SetBlackLevel(c, qint32(std::lround(capture.truth.black.levels[size_t(c)])));
-        auto *raw = new TbxCalibRaw();
-        raw->SetScene(TbxCalibRaw::SCENE_CHART24);
-        EXPECT_EQ(raw->LoadFromFile(path, raws->m_rawOptions), TbxCalibRaw::LOAD_OK);
-        raw->SetSelected(true);
-        raw->SetTemperature(6500);
-        CALIB_ROI_S &roi = raw->GetRoi();
-        const double width = scene.format.width, height = scene.format.height;
-        for (int i = 0; i < 24; ++i) {
-            const synthcap::Rect &r = capture.truth.patches[size_t(i)].rect;
-            roi.centre[i] = {float((r.left + r.right + 1) / 2.0 / width), float((r.top + r.bottom + 1) / 2.0 / height)};
-            roi.enabled[i] = true;
-        }
-        const synthcap::Rect &first = capture.truth.patches[0].rect;
-        roi.patchSize = {float(0.8 * (first.right - first.left + 1) / width),
-                         float(0.8 * (first.bottom - first.top + 1) / height)};
-        roi.adjustMode = 0;
-        roi.set = true;
-        raws->AddRaw(raw);
-        return raw;
-    }
+    TbxCalibRaw *AddChartRaw() { return ccmkit::AddChartRaw(work.Path(), kSensor, capture); }
 
     // Mean CIEDE2000 of the truth's patches corrected with the page's result.
     double CorrectedError() const

@@ -3,6 +3,9 @@
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMCalibUnit.h"
 #include "rawlist/TbxCalibManager.h"
+#include "rawlist/TbxCalibRaw.h"
+
+#include "IspCalibTestSupport.h"
 
 #include "FixtureTable.h"
 #include "TableFile.h"
@@ -15,6 +18,9 @@
 #include <QFile>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -168,6 +174,40 @@ CCMCalibUnit *AddSet(TbxCalibRaw *raw, int group, int kelvin, bool selected)
     unit->SetSelected(selected);
     ccm->AddUnit(unit);
     return unit;
+}
+
+TbxCalibRaw *AddChartRaw(const QString &folder, const synthcap::Mat3 &sensor, synthcap::Capture &capture)
+{
+    synthcap::SceneSpec scene = SmallScene(synthcap::SceneKind::Chart24, "ccm_chart", 320, 240);
+    scene.noise.enabled = true;
+    scene.exposure = 0.85;
+    scene.cameraMatrix = synthcap::Mul(sensor, synthcap::Inverse(synthcap::SrgbToXyzMatrix()));
+    const QString path = WriteRaw(scene, folder, &capture);
+    if (path.isEmpty())
+        return nullptr;
+    TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    raws->m_rawOptions = OptionsOf(scene.format);
+    for (int c = 0; c < 4; ++c)
+        raws->SetBlackLevel(c, qint32(std::lround(capture.truth.black.levels[size_t(c)])));
+    auto *raw = new TbxCalibRaw();
+    raw->SetScene(TbxCalibRaw::SCENE_CHART24);
+    EXPECT_EQ(raw->LoadFromFile(path, raws->m_rawOptions), TbxCalibRaw::LOAD_OK);
+    raw->SetSelected(true);
+    raw->SetTemperature(6500);
+    CALIB_ROI_S &roi = raw->GetRoi();
+    const double width = scene.format.width, height = scene.format.height;
+    for (int i = 0; i < 24; ++i) {
+        const synthcap::Rect &r = capture.truth.patches[size_t(i)].rect;
+        roi.centre[i] = {float((r.left + r.right + 1) / 2.0 / width), float((r.top + r.bottom + 1) / 2.0 / height)};
+        roi.enabled[i] = true;
+    }
+    const synthcap::Rect &first = capture.truth.patches[0].rect;
+    roi.patchSize = {float(0.8 * (first.right - first.left + 1) / width),
+                     float(0.8 * (first.bottom - first.top + 1) / height)};
+    roi.adjustMode = 0;
+    roi.set = true;
+    raws->AddRaw(raw);
+    return raw;
 }
 
 } // namespace ccmkit

@@ -6,6 +6,8 @@
 
 #include "ccm_calib.h"
 
+#include "SynthCapture.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -70,5 +72,10 @@ void ResetCcm();
 
 // A result set of the current data with a group and temperature.
 CCMCalibUnit *AddSet(TbxCalibRaw *raw, int group, int kelvin, bool selected = true);
+
+// Renders the 24-patch chart through the sensor response (linear sRGB to sensor RGB, rows are
+// the sensor channels) into folder and reads it into the RAW list checked, at 6500 K, with the
+// truth's patch regions and black levels; null when it cannot be written.
+TbxCalibRaw *AddChartRaw(const QString &folder, const synthcap::Mat3 &sensor, synthcap::Capture &capture);
 
 } // namespace ccmkit

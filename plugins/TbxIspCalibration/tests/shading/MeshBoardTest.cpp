@@ -91,24 +91,7 @@ protected:
         ASSERT_TRUE(raw);
         unit = Mesh()->AddUnit(raw);
         ASSERT_TRUE(unit && unit->CreateBuffer());
-        mlsc_calib_table &t = unit->GetTable();
-        t.mesh_scale = 3;
-        for (int i = 0; i < 16; ++i) {
-            t.x_grid_width[i] = quint16(40 + i);
-            t.y_grid_width[i] = quint16(70 + i);
-        }
-        for (int i = 0; i < 1089; ++i) {
-            t.r_gain[i] = quint16(1000 + i);
-            t.gr_gain[i] = quint16(3000 + i);
-            t.gb_gain[i] = quint16(5000 + i);
-            t.b_gain[i] = quint16(7000 + i);
-        }
-        for (int i = 0; i < 129; ++i) {
-            t.bnr_r_gain[i] = quint16(100 + i);
-            t.bnr_gr_gain[i] = quint16(300 + i);
-            t.bnr_gb_gain[i] = quint16(500 + i);
-            t.bnr_b_gain[i] = quint16(700 + i);
-        }
+        FillMeshPattern(unit->GetTable());
         Mesh()->FillConfig();
         unit->GetConfig() = Mesh()->GetConfig();
         unit->SetCalibrated(true);

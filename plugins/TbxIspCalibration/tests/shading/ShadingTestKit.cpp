@@ -60,6 +60,23 @@ void UseBlackLevels(const shadingtest::FlatScene &scene)
         TbxCalibManager::GetInstance()->SetBlackLevel(c, qint32(scene.channel[c].black));
 }
 
+void FillMeshPattern(mlsc_calib_table &table, int modulo)
+{
+    table.mesh_scale = 3;
+    for (int i = 0; i < 16; ++i) {
+        table.x_grid_width[i] = quint16(40 + i);
+        table.y_grid_width[i] = quint16(70 + i);
+    }
+    quint16 *gains[4] = {table.r_gain, table.gr_gain, table.gb_gain, table.b_gain};
+    quint16 *bnr[4] = {table.bnr_r_gain, table.bnr_gr_gain, table.bnr_gb_gain, table.bnr_b_gain};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i < 1089; ++i)
+            gains[c][i] = quint16((1000 + 2000 * c + i) % modulo);
+        for (int i = 0; i < 129; ++i)
+            bnr[c][i] = quint16(100 + 200 * c + i);
+    }
+}
+
 QByteArray Words16(const std::vector<quint16> &values)
 {
     QByteArray bytes;

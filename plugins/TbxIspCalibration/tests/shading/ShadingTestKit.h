@@ -4,6 +4,7 @@
 // radial shading register tables for the emulated board, and byte helpers.
 
 #include "ShadingScenes.h"
+#include "mlsc_calib.h"
 #include "WorkFolder.h"
 
 #include <QByteArray>
@@ -43,6 +44,10 @@ TbxCalibRaw *AddRaw(const synthcap::SceneSpec &scene, const QString &folder, int
 // The scene's black levels become the RAW manager's.
 void UseBlackLevels(const shadingtest::FlatScene &scene);
 
+// A recognisable mesh table: scale 3, x widths 40 + i, y widths 70 + i, node i of the gain
+// channels R, Gr, Gb, B = (1000, 3000, 5000, 7000 + i) modulo modulo, entry i of the BNR
+// channels = 100, 300, 500, 700 + i.
+void FillMeshPattern(mlsc_calib_table &table, int modulo = 65536);
 // Little-endian 16-bit words.
 QByteArray Words16(const std::vector<quint16> &values);
 

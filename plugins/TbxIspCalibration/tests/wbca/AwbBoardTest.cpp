@@ -1,6 +1,7 @@
 // The white balance manager's two board writes into the emulated board's AWB attributes
 // over TCP on both platforms, and every refusal that must write nothing.
 
+#include "AwbBoardResult.h"
 #include "BoardReadFaults.h"
 #include "WbcaTestKit.h"
 
@@ -49,14 +50,7 @@ protected:
         board.SetRegister(1, kAddress, QByteArray(wbcakit::kAwbGroupBytes, char(0x11)));
         AWBCalibManager *awb = Awb();
         awb->m_devicePlatform = GetParam().number;
-        awb->m_rGain = 384;
-        awb->m_bGain = 416;
-        const qint32 curve[6] = {64, 300, -100, 2000, 128, -40000};
-        std::copy(std::begin(curve), std::end(curve), awb->m_curvePara);
-        for (int limit = 0; limit < AWBCalibManager::CbCrLimitCount; ++limit) {
-            for (int i = 0; i < AWBCalibManager::CbCrEntries; ++i)
-                awb->m_cbcr[size_t(limit)][size_t(i)] = quint16(1000 * limit + i);
-        }
+        awbresult::Fill(*awb);
     }
 
     void TearDown() override
