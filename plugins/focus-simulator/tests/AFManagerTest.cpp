@@ -2,6 +2,7 @@
 
 #include "AFBoardTest.h"
 #include "DialogScript.h"
+#include "TemplateTable.h"
 #include "TestWait.h"
 
 #include "af_calib.h"
@@ -154,6 +155,40 @@ TEST_F(AFApplyTest, ReadsThenWritesTheSnapshotUnderThePlatformsNames)
         EXPECT_EQ(link.board.Register(1, 0xA100, int(vertical->GetByteSize())), Image(*vertical));
         manager.ClearIIRRefs();
         manager.ClearFIRRefs();
+    }
+}
+
+// The bundled template names the four filter groups of both channels as the V8 boards do.
+TEST_F(AFApplyTest, TheBundledTemplatesFilterGroupsTakeBothChannels)
+{
+    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+    TbxAFManager &manager = *TbxAFManager::GetInstance();
+    manager.SetPlatform(TbxDebugManager::getInstance()->GetDevicePlatform());
+    SetIIR(*manager.GetIIRFilter(), BAND);
+    manager.GetIIRFilter()->SetIIRShift(12);
+    manager.AddIIRRef();
+    const int taps[5] = {16, 0, -31, 0, 16};
+    for (int i = 0; i < 5; ++i)
+        manager.GetFIRFilter()->SetParam(i, taps[i]);
+    manager.AddFIRRef();
+    for (int channel : {0, 1}) {
+        SCOPED_TRACE(channel);
+        DialogScript script;
+        script.Box(QStringLiteral("Successfully applied"), QMessageBox::Ok).Box(QStringLiteral("Successfully applied"),
+                                                                                  QMessageBox::Ok);
+        manager.ApplyIIRToBoard(0, channel);
+        ASSERT_TRUE(WaitUntil([&]() { return script.Requests().size() >= 1 && !manager.IsWritePending(); }));
+        manager.ApplyFIRToBoard(0, channel);
+        ASSERT_TRUE(WaitUntil([&]() { return script.Done() && !manager.IsWritePending(); }))
+            << script.BoxTexts().join('|').toStdString();
+        TbxRegGroup *horizontal = TemplateTable::Group(QStringLiteral("StatisticsConfig"), TbxAFManager::HorizontalGroupId(channel));
+        TbxRegGroup *vertical = TemplateTable::Group(QStringLiteral("StatisticsConfig"), TbxAFManager::VerticalGroupId(channel));
+        ASSERT_TRUE(horizontal && vertical);
+        EXPECT_EQ(horizontal->QueryItem(QStringLiteral("iir_gain"))->GetValue(3), 432);
+        EXPECT_EQ(horizontal->QueryItem(QStringLiteral("iir_shift"))->GetValue(0), 12);
+        EXPECT_EQ(vertical->QueryItem(QStringLiteral("fir_gain"))->GetValue(2), -31);
+        EXPECT_EQ(TemplateTable::BoardImage(link.board, *horizontal), TemplateTable::ModelImage(*horizontal));
+        EXPECT_EQ(TemplateTable::BoardImage(link.board, *vertical), TemplateTable::ModelImage(*vertical));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "product/ProductCalibManager.h"
 
 #include "EmulatorLink.h"
+#include "TemplateTable.h"
 #include "DisTestTables.h"
 #include "DisTestViews.h"
 #include "TestWait.h"
@@ -11,6 +12,8 @@
 #include "comm/CommRequest.h"
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
 #include "util/PathManager.h"
 
 #include <QFile>
@@ -185,6 +188,40 @@ TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
     manager->SetPlatform(0);
     EXPECT_FALSE(manager->ApplyToBoard(nullptr));
     EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Can not find vi ldc v3."));
+}
+
+// The bundled template's "VI LDC" page takes the converted attribute and the LDC v3 one in
+// the V8 layout, each in its own group.
+TEST_F(DisBoard, TheBundledTemplateTakesBothLensAttributes)
+{
+    ASSERT_NO_FATAL_FAILURE(Calibrate());
+    DesignCalibManager *design = DesignCalibManager::GetInstance();
+    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+    const int platform = TbxDebugManager::getInstance()->GetDevicePlatform();
+    ASSERT_TRUE(design->ConvertDisParam()) << design->GetLastMessage().toStdString();
+    const camera_calib_dis_param *dis = design->GetDisParam();
+    ASSERT_TRUE(link.OpenNetwork());
+    design->SetPlatform(platform);
+    auto request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
+    ASSERT_TRUE(design->ApplyToBoard(request.get())) << design->GetLastMessage().toStdString();
+    ExpectWritten(*request);
+    TbxRegGroup *v2 = TemplateTable::Group(QStringLiteral("VI LDC"), QStringLiteral("vi_ldc_v2"));
+    ASSERT_NE(v2, nullptr);
+    const QByteArray held = TemplateTable::BoardImage(board, *v2);
+    ExpectSame(held.left(int(sizeof(*dis))), QByteArray(reinterpret_cast<const char *>(dis), int(sizeof(*dis))));
+    EXPECT_EQ(v2->QueryItem(QStringLiteral("focal_len_x"))->GetValue(0), dis->focal_len_x);
+    EXPECT_EQ(v2->QueryItem(QStringLiteral("max_du"))->GetValue(0), dis->max_du);
+
+    Ldcv3CalibManager *ldcv3 = Ldcv3CalibManager::GetInstance();
+    ldcv3->SetPlatform(platform);
+    request = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, true, true);
+    ASSERT_TRUE(ldcv3->ApplyToBoard(request.get())) << ldcv3->GetLastMessage().toStdString();
+    ExpectWritten(*request);
+    TbxRegGroup *v3 = TemplateTable::Group(QStringLiteral("VI LDC"), QStringLiteral("vi_ldc_v3"));
+    ASSERT_NE(v3, nullptr);
+    EXPECT_EQ(v3->GetByteSize(), quint32(Ldcv3CalibManager::kAttributeSize));
+    EXPECT_EQ(v3->QueryItem(QStringLiteral("enable"))->GetValue(0), 1);
+    ExpectSame(TemplateTable::BoardImage(board, *v3), TemplateTable::ModelImage(*v3));
 }
 
 TEST_F(DisBoard, MissingGroupIsReported)
