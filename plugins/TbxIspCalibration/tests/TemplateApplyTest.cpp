@@ -1,12 +1,13 @@
 // The bundled KV530 template against the emulated board over TCP: each calibration page's
 // board write finds its structures in the template and lands in the board's memory at the
-// template's addresses, the colour matrix from a rendered chart calibrated on its page.
+// template's addresses, the colour matrix from a rendered chart calibrated on its page. The
+// black level and chromatic aberration writes, whose inputs come from runs on rendered frames,
+// are shown with their own pages' tests.
 
 #include "ccm/CcmTestKit.h"
 #include "shading/ShadingTestKit.h"
 #include "wbca/AwbBoardResult.h"
 
-#include "boardmap/TbxCalibBoardApply.h"
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMCalibWidget.h"
 #include "ccm/CCMColorAnalysisDlg.h"
@@ -14,7 +15,6 @@
 #include "colour/XriteSelDlg.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
-#include "sensor/BlackLevelRegisterNames.h"
 #include "sensor/IRCalibManager.h"
 #include "sensor/NRCalibManager.h"
 #include "shading/TbxMLSCCalibDlg.h"
@@ -22,7 +22,6 @@
 #include "shading/TbxRLSCCalibDlg.h"
 #include "shading/TbxRLSCCalibManager.h"
 #include "wbca/AWBCalibManager.h"
-#include "wbca/CacRegisterNames.h"
 
 #include "IspCalibTestSupport.h"
 #include "ui_CCMCalibWidget.h"
@@ -324,41 +323,6 @@ TEST_F(TemplateApplyTest, TheRadialShadingUnitReachesItsGroupEntry)
     EXPECT_EQ(BoardValue(image, id, group, QStringLiteral("astRLscGainLut[%1].au16BGain").arg(entry), 128), 5728);
     page.reset();
     shadingkit::ResetAll();
-}
-
-// The writes whose inputs come from runs on rendered frames of their own tests: the template
-// resolves every member they set, and a write of resolved members lands as their managers'
-// write does (read, set, write).
-TEST_F(TemplateApplyTest, BlackLevelAndAberrationMembersResolveAndLand)
-{
-    using BlackLevelRegisterNames::DynamicObBlc;
-    using BlackLevelRegisterNames::DynamicOffset;
-    for (auto member : {DynamicOffset, DynamicObBlc}) {
-        const RegisterResolution resolution = BlackLevelRegisterNames::Resolve(platform, member);
-        ASSERT_TRUE(resolution.Found()) << resolution.error.toStdString();
-        ASSERT_TRUE(resolution.skipped.isEmpty());
-        TbxRegItem *item = resolution.items.front();
-        ASSERT_GE(item->GetElementCount(), 16u);
-        QString error;
-        ASSERT_TRUE(TbxCalibBoardApply::Apply(
-            *resolution.groups.front(), nullptr,
-            [item, member](TbxRegGroup &, QString &) {
-                for (int i = 0; i < 16; ++i)
-                    item->SetValue(member == DynamicOffset ? i - 8 : 60 + i, i, false);
-                return true;
-            },
-            error, EmulatorLink::WAIT_MS))
-            << error.toStdString();
-        const QByteArray image = Landed(QStringLiteral("WB Attr"), QStringLiteral("isp_black_level_attr"));
-        EXPECT_EQ(BoardValue(image, QStringLiteral("WB Attr"), QStringLiteral("isp_black_level_attr"),
-                             resolution.itemNames.front(), 15),
-                  member == DynamicOffset ? 7 : 75);
-    }
-
-    const RegisterResolution cac = CacRegisterNames::Resolve(platform);
-    ASSERT_TRUE(cac.Found()) << cac.error.toStdString();
-    EXPECT_TRUE(cac.skipped.isEmpty()) << cac.skipped.join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(cac.ResolvedCount(), CacRegisterNames::MemberCount);
 }
 
 TEST_F(TemplateApplyTest, TheNoiseCalibrationReadsTheBoardsAnalogueGainLimit)

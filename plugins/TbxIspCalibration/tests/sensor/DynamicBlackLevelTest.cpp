@@ -16,12 +16,15 @@
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
 #include "FixtureTable.h"
+#include "TemplateTable.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
 #include "comm/Communicator.h"
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
 
 #include <QDir>
 #include <QFile>
@@ -572,13 +575,19 @@ protected:
     void Prepare(bool withObBlc = true)
     {
         ASSERT_TRUE(LoadBlackLevelTable(work.Path(), withObBlc));
+        ASSERT_NO_FATAL_FAILURE(CalibrateTwoIsos());
+        board.SetRegister(1, kAddress, QByteArray(kGroupBytes, char(0x11)));
+    }
+
+    // The page on the loaded table, calibrated from black frames at ISO 100 and 200.
+    void CalibrateTwoIsos()
+    {
         MakePage();
         ASSERT_TRUE(AddUnit(BlackScene("black_iso100", 100, -2.0)));
         ASSERT_TRUE(AddUnit(BlackScene("black_iso200", 200, 4.0)));
         Raws()->m_rawOptions.bits = 1;
         SetWindow(0, 0, 160, 8);
         ASSERT_TRUE(Dyna()->Calibrate());
-        board.SetRegister(1, kAddress, QByteArray(kGroupBytes, char(0x11)));
     }
 
     // The page's two board writes (their buttons are on once the page has calibrated).
@@ -616,6 +625,34 @@ TEST_F(DynamicBlackLevelBoardTest, BothTablesReachTheBoard)
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Information: Successfully applied BLC to the board."));
     EXPECT_EQ(Memory(kObBlcAt, 32), Words16(Slots({232, 256})));
     EXPECT_EQ(Memory(kOffsetAt, 32), Words16(Slots({-8, 16})));
+}
+
+// The bundled template's black level group takes both tables through the page's buttons.
+TEST_F(DynamicBlackLevelBoardTest, BothTablesReachTheBundledTemplatesGroup)
+{
+    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+    ASSERT_NO_FATAL_FAILURE(CalibrateTwoIsos());
+    ASSERT_TRUE(link.OpenNetwork());
+    DialogAnswers answers;
+    ApplyOffsets();
+    ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() == 1; }));
+    ApplyLevels();
+    ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() == 2; }));
+    const QString applied = QStringLiteral("Information: Successfully applied BLC to the board.");
+    EXPECT_EQ(answers.Messages(), (QStringList{applied, applied}));
+    ASSERT_TRUE(Idle());
+    TbxRegGroup *group = TemplateTable::Group(QStringLiteral("WB Attr"), QStringLiteral("isp_black_level_attr"));
+    ASSERT_NE(group, nullptr);
+    const QByteArray held = TemplateTable::BoardImage(board, *group);
+    group->FromBuffer(reinterpret_cast<const unsigned char *>(held.constData()), size_t(held.size()), false);
+    const TbxRegItem *offsets = group->QueryItem(QStringLiteral("dynamic_attr.offset"));
+    const TbxRegItem *levels = group->QueryItem(QStringLiteral("dynamic_attr.calibration_black_level"));
+    ASSERT_TRUE(offsets && levels);
+    for (int slot = 0; slot < TbxDYNABLCalibManager::IsoSlotCount; ++slot) {
+        EXPECT_EQ(offsets->GetValue(quint32(slot)), Dyna()->GetOffset(slot)) << slot;
+        EXPECT_EQ(levels->GetValue(quint32(slot)), Dyna()->GetObBlc(slot)) << slot;
+    }
+    EXPECT_EQ(offsets->GetValue(0), -8);
 }
 
 TEST_F(DynamicBlackLevelBoardTest, BoardFaultsEndInAnErrorAndWriteNothing)

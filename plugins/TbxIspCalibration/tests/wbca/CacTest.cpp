@@ -18,12 +18,15 @@
 
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
+#include "TemplateTable.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
 #include "comm/Communicator.h"
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
+#include "model/TbxRegItem.h"
 #include "util/PathManager.h"
 
 #include <QComboBox>
@@ -498,29 +501,37 @@ protected:
     }
 
     QByteArray Memory() const { return board.Register(1, kAddress); }
+    gcac_calib_result RunAndApply(DialogAnswers &answers);
 
     EmulatorLink link;
     BoardEmulator &board = link.board;
 };
 
-TEST_F(CacBoardTest, TheResultReachesTheBoardAfterARun)
+// Calibrates a rendered checker on the page with the loaded table and the board linked, then
+// applies the result; the result.
+gcac_calib_result CacBoardTest::RunAndApply(DialogAnswers &answers)
 {
     gcactest::CheckerScene scene;
     scene.width = 256;
     scene.height = 192;
-    ASSERT_TRUE(AddChecker(scene));
-    ASSERT_TRUE(wbcakit::LoadCacTable(work.Path(), kAddress));
-    ASSERT_TRUE(link.OpenNetwork());
+    EXPECT_TRUE(AddChecker(scene));
+    EXPECT_TRUE(link.OpenNetwork());
     MakePage();
-    DialogAnswers answers;
     Cac()->SetVarMapThd(2000);
     Button("btnGetRaw")->click();
-    ASSERT_TRUE(OverlayDone());
-    ASSERT_TRUE(Calibrate(answers).isEmpty());
-    const gcac_calib_result r = Cac()->GetResult();
-
+    EXPECT_TRUE(OverlayDone());
+    EXPECT_TRUE(Calibrate(answers).isEmpty());
     Button("btnApply")->click();
-    ASSERT_TRUE(WaitUntil([&]() { return !answers.Messages().isEmpty(); }));
+    EXPECT_TRUE(WaitUntil([&]() { return !answers.Messages().isEmpty(); }));
+    return Cac()->GetResult();
+}
+
+TEST_F(CacBoardTest, TheResultReachesTheBoardAfterARun)
+{
+    ASSERT_TRUE(wbcakit::LoadCacTable(work.Path(), kAddress));
+    DialogAnswers answers;
+    const gcac_calib_result r = RunAndApply(answers);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(answers.Messages(), QStringList({"Information: Successfully applied CAC to the board."}));
     EXPECT_EQ(Raws()->GetBusyCount(), 0);
     EXPECT_TRUE(Button("btnCalib")->isEnabled());
@@ -544,6 +555,27 @@ TEST_F(CacBoardTest, TheResultReachesTheBoardAfterARun)
     ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() == 2; }));
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to apply the CAC to the board!"));
     EXPECT_EQ(Raws()->GetBusyCount(), 0);
+}
+
+TEST_F(CacBoardTest, TheResultReachesTheBundledTemplatesGroup)
+{
+    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+    DialogAnswers answers;
+    const gcac_calib_result r = RunAndApply(answers);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(answers.Messages(), QStringList({"Information: Successfully applied CAC to the board."}));
+    Communicator *comm = Communicator::GetInstance();
+    ASSERT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
+    TbxRegGroup *group = TemplateTable::Group(QStringLiteral("CAC"), QStringLiteral("ISP_GLOBAL_CAC_ATTR_S"));
+    ASSERT_NE(group, nullptr);
+    const QByteArray held = TemplateTable::BoardImage(board, *group);
+    group->FromBuffer(reinterpret_cast<const unsigned char *>(held.constData()), size_t(held.size()), false);
+    const auto value = [group](const char *item) { return group->QueryItem(QLatin1String(item))->GetValue(0); };
+    EXPECT_EQ(value("u16VerCoordinate"), r.ver_coordinate);
+    EXPECT_EQ(value("u16HorCoordinate"), r.hor_coordinate);
+    EXPECT_EQ(value("s16ParamRedC"), r.param_red[2]);
+    EXPECT_EQ(value("s16ParamBlueA"), r.param_blue[0]);
+    EXPECT_EQ(value("u8HorNormFactor"), r.hor_norm_factor);
 }
 
 TEST_F(CacBoardTest, RefusalsWriteNothing)
