@@ -1,12 +1,13 @@
 // The special views on the bundled templates against the emulated board over TCP: every view
-// the factory gives a template page binds to it, and the colour matrix, colour LUT and mesh
-// shading views write into the template's groups in the board's memory.
+// the factory gives a template page binds to it, and the colour matrix, colour LUT, mesh
+// shading and DRC tone views write into the template's groups in the board's memory.
 
 #include "SpecialFixture.h"
 #include "TemplateTable.h"
 #include "TestWait.h"
 
 #include "special/TbxCcmView.h"
+#include "special/TbxDRCTMView.h"
 #include "special/TbxClutView.h"
 #include "special/TbxMeshShadingView.h"
 #include "special/TbxSpecialViewTable.h"
@@ -133,6 +134,30 @@ TEST_F(TemplateViews, TheMeshShadingViewWritesTheShadingTables)
     ASSERT_TRUE(WaitUntil([this, &view]() { return Writes(view->GetLutGroup()->GetWriteAddr()) >= 1; }));
     ASSERT_TRUE(Landed(QStringLiteral("MeshShading"), QStringLiteral("isp_shading_lut_attr")));
     EXPECT_EQ(Item(QStringLiteral("MeshShading"), QStringLiteral("mesh_scale"))->GetValue(0), 2);
+}
+
+TEST_F(TemplateViews, ATonePresetLoadedWritesTheDrcCurves)
+{
+    LoadTemplate();
+    SetAutoWrite(false);
+    auto view = Bind<TbxDRCTMView>(QStringLiteral("DRC"));
+    ASSERT_NE(view, nullptr);
+    const int tone[] = {10, 20, 30, 77};
+    const char *names[] = {"u8Asymmetry", "u8SecondPole", "u8Stretch", "u8Compress"};
+    for (int i = 0; i < 4; ++i) {
+        TbxRegItem *item = Item(QStringLiteral("DRC"), QLatin1String(names[i]));
+        ASSERT_NE(item, nullptr) << names[i];
+        item->SetValue(tone[i], 0, false);
+        item->NotifyChange();
+    }
+    view->findChild<QPushButton *>(QStringLiteral("btnTo1"))->click();
+    link.board.ClearPackets();
+    view->findChild<QPushButton *>(QStringLiteral("btnLoad1"))->click();
+    TbxRegGroup *drc = TemplateTable::Group(QStringLiteral("DRC"), QStringLiteral("ISP_DRC_ATTR_S"));
+    ASSERT_NE(drc, nullptr);
+    ASSERT_TRUE(WaitUntil([this, drc]() { return Writes(drc->GetWriteAddr()) >= 1; }));
+    ASSERT_TRUE(Landed(QStringLiteral("DRC"), QStringLiteral("ISP_DRC_ATTR_S")));
+    EXPECT_TRUE(TemplateTable::BoardImage(link.board, *drc).contains(QByteArray("\x0a\x14\x1e\x4d", 4)));
 }
 
 } // namespace
