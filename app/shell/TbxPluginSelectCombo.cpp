@@ -3,11 +3,13 @@
 #include "shared/TbxStyleSheets.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFormFit.h"
 
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
 
+#include <QScreen>
 #include <QWidget>
 
 const char *const TbxPluginSelectCombo::FIRST_ENTRY = "<Select an Extra Component>";
@@ -16,6 +18,8 @@ TbxPluginSelectCombo::TbxPluginSelectCombo(QWidget *parent)
     : ActionComBox(parent)
 {
     setStyleSheet(TBX_STYLE_NO_BACKGROUND_IMAGE);
+    // As wide as its longest tool name, so that neither the box nor its list cuts one.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 TbxPluginSelectCombo::~TbxPluginSelectCombo() = default;
@@ -44,6 +48,10 @@ void TbxPluginSelectCombo::OnInterfaceSelectionChanged(int index)
         if (!component || component->name != chosen)
             continue;
         if (QWidget *window = records.at(i)->OpenWindow(this)) {
+            if (!window->isVisible()) {
+                const QWidget *shell = this->window();
+                TbxFormFit::PlaceWindow(*window, shell, shell->screen()->availableGeometry());
+            }
             window->showNormal();
             window->activateWindow();
         }

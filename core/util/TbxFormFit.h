@@ -2,14 +2,23 @@
 
 #include "TbxCoreExport.h"
 
+class QRect;
 class QWidget;
 
-// Forms laid out at fixed positions: texts that need more room than the form gave them (other
-// fonts, other metrics) get it, as far as their parent reaches.
+// Forms laid out at fixed positions or by layouts: texts that need more room than the form gave
+// them (other fonts, other metrics) get it; windows that fit the screen.
 class TBXCORE_EXPORT TbxFormFit
 {
 public:
-    // Widens every label and button of the form that no layout manages to the width its text
-    // needs, never beyond the right edge of its parent.
+    // Gives every label and button of the form the width its text needs: one that no layout
+    // manages is widened, never beyond the right edge of its parent; one in a layout gets width
+    // limits that let its layout give it that width.
     static void WidenToTexts(QWidget &form);
+
+    // Before a top-level window is shown: fits its texts (WidenToTexts), keeps its size as far as
+    // available (the screen's free area) holds it with its frame (a main window whose layout
+    // needs more shows its central widget in a scroll area), and centres it over the frame of
+    // over (the middle of available without one), moved inside available where the centre would
+    // put it off the screen.
+    static void PlaceWindow(QWidget &window, const QWidget *over, const QRect &available);
 };

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QTest>
 #include <QDockWidget>
@@ -35,6 +36,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -197,6 +200,17 @@ TEST_F(MainWindowTest, SelectorListsNoPlugInWithoutATable)
     EXPECT_EQ(bar->selector->count(), 1);
     EXPECT_EQ(bar->selector->itemText(0), QStringLiteral("<Select an Extra Component>"));
     EXPECT_EQ(bar->windowTitle(), QStringLiteral("Component"));
+}
+
+TEST_F(MainWindowTest, SelectorIsAsWideAsItsLongestToolName)
+{
+    auto *bar = window->findChild<TbxPluginsToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    const QString longest = QStringLiteral("Tbx Fish Eye Calibration Tool");
+    bar->selector->addItem(longest);
+    const int text = std::max(QFontMetrics(bar->selector->font()).horizontalAdvance(longest),
+                              QFontMetrics(QApplication::font()).horizontalAdvance(longest));
+    EXPECT_GT(bar->selector->sizeHint().width(), text);
 }
 
 TEST_F(MainWindowTest, OpenAndSaveActionsRunThroughTheDialogs)

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -65,6 +66,8 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
     QStringList after;
     bool windowShown = false;
     QWidget *pluginWindow = nullptr;
+    QRect pluginFrame;
+    QRect screenArea;
     int loadedAtStart = 0;
     QWidget *modal = nullptr;
     QTimer::singleShot(0, [&]() {
@@ -94,6 +97,10 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
         }
         if (pluginWindow && !pluginWindow->isVisible())
             pluginWindow = nullptr;
+        if (pluginWindow) {
+            pluginFrame = pluginWindow->frameGeometry();
+            screenArea = window->screen()->availableGeometry();
+        }
 
         // The board link stays open until the program ends.
         CommInterfaceManager *manager = CommInterfaceManager::GetInstance();
@@ -115,6 +122,9 @@ TEST(ProgramTest, RunsInOrderAndTearsDownOnTheLoopsExitCode)
     EXPECT_EQ(before, QStringList{QStringLiteral("<Select an Extra Component>")});
     EXPECT_EQ(after, (QStringList{QStringLiteral("<Select an Extra Component>"), QLatin1String(kCapture)}));
     EXPECT_NE(pluginWindow, nullptr);
+    // The plug-in's 1360 x 1100 window keeps its size as far as the screen holds it.
+    EXPECT_TRUE(screenArea.contains(pluginFrame));
+    EXPECT_EQ(pluginFrame.size(), QSize(1360, 1100).boundedTo(screenArea.size()));
 
     // Every load was released exactly once, the link is closed and the parts are gone.
     for (const char *name : {kCapture, kFmu}) {

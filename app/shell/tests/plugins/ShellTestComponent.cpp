@@ -36,6 +36,7 @@ public:
         if (!window) {
             window = new QWidget();
             window->setObjectName(QStringLiteral("window_") + name);
+            window->resize(1360, 1100);
         }
         return window;
     }
