@@ -547,6 +547,7 @@ TEST_F(CalibWindowActions, AUnifiedRegionIsChosenOnceAndAppliedToLaterImports)
         seam.Files({charts.at(0), charts.at(1)}).Button(QMessageBox::Yes);
         QSize shown;
         DialogOfClass select("TbxCalibXriteSelDlg", [&shown](QDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color Checker Patches"));
             auto *selection = static_cast<TbxCalibXriteSelDlg *>(dialog);
             selection->Viewer()->GetImageSize(shown);
             Child<QSlider>(dialog, "horSliderX")->setValue(50);

@@ -136,7 +136,6 @@ bool TbxIspCalibrationMainWin::InitCalibPages()
         if (module->feature >= 0 && !table->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(module->feature)))
             continue;
         m_ui->tabCalibWidget->addTab(page, module->tabText);
-        page->show();
         if (module->storage)
             m_storages.push_back(module->storage());
     }

@@ -122,9 +122,30 @@ const char *const kOwnSlotBoxes[] = {"chkEncodeBindJpeg", "chkEncodeBindH264", "
 
 QString Tr(const char *text) { return QCoreApplication::translate("TbxFmuCalculatorDlg", text); }
 
+constexpr int kRowMargin = 8;
+
 int TextWidth(const QWidget *widget, const QString &text, int extra)
 {
     return widget->fontMetrics().horizontalAdvance(text) + extra;
+}
+
+// Narrows the gaps of the row at y when wider texts push its last control past the group's edge.
+void FitRow(QGroupBox &box, int y)
+{
+    QList<QWidget *> row;
+    for (QWidget *widget : box.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (widget->y() == y)
+            row.append(widget);
+    }
+    std::sort(row.begin(), row.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+    if (row.size() < 2)
+        return;
+    const int over = row.last()->geometry().right() + 1 - (box.width() - kRowMargin);
+    if (over <= 0)
+        return;
+    const int gaps = int(row.size()) - 1;
+    for (int i = 1; i < row.size(); ++i)
+        row[i]->move(row[i]->x() - (over * i + gaps - 1) / gaps, y);
 }
 
 } // namespace
@@ -149,6 +170,7 @@ void TbxFmuCalculatorDlg::SetupForm()
 
     constexpr int kRowHeight = 20;
     constexpr int kRowStep = 32;
+    constexpr int kBottomMargin = 4;
     constexpr int kEditWidth = 80;
     for (const Group &group : kGroups) {
         auto *box = new QGroupBox(Tr(group.title), this);
@@ -156,6 +178,11 @@ void TbxFmuCalculatorDlg::SetupForm()
         box->setGeometry(group.geometry);
         const bool results = qstrcmp(group.name, "groupBox_5") == 0;
         int y = 28;
+        // Rows keep their step unless the last one would pass the group's lower edge.
+        const int rows = int(group.rows.size());
+        const int rowStep =
+            rows > 1 ? std::min(kRowStep, (group.geometry.height() - kBottomMargin - y - kRowHeight) / (rows - 1))
+                     : kRowStep;
         for (const Row &row : group.rows) {
             int x = 15;
             if (row.label) {
@@ -185,7 +212,8 @@ void TbxFmuCalculatorDlg::SetupForm()
                     x += width + 8;
                 }
             }
-            y += kRowStep;
+            FitRow(*box, y);
+            y += rowStep;
         }
     }
 }

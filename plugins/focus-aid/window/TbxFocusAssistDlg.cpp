@@ -101,12 +101,12 @@ void TbxFocusAssistDlg::SetupUi()
 
     m_canvas = Named(new TbxFAZoneView(this), "canvasView");
     m_canvas->setStyleSheet(QStringLiteral("\nbackground-color: rgb(147, 147, 147);"));
-    m_canvas->setMinimumSize(971, 511);
+    m_canvas->setMinimumSize(971, 440);
     grid->addWidget(m_canvas, 0, 1, 3, 1);
     m_chart = Named(new TbxFAFVChart(this), "chartFV");
     m_chart->setStyleSheet(QString());
     m_chart->setAutoFillBackground(false);
-    m_chart->setMinimumSize(971, 251);
+    m_chart->setMinimumSize(971, 220);
     grid->addWidget(m_chart, 3, 1);
 }
 

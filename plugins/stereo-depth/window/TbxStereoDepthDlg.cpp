@@ -37,11 +37,11 @@ namespace {
 const char CHIP14[] = "CHIP14";
 constexpr int VIEWER_LIMIT = 1000;
 
-QFont FormFont(int points = 20, bool bold = false)
+// The form keeps the application font; the mouse read-out stands out in bold.
+QFont BoldFont()
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(points);
-    font.setBold(bold);
+    QFont font;
+    font.setBold(true);
     return font;
 }
 
@@ -49,7 +49,6 @@ template <typename T>
 T *Named(T *widget, const char *name, QSize fixed = QSize())
 {
     widget->setObjectName(QLatin1String(name));
-    widget->setFont(FormFont());
     if (fixed.isValid())
         widget->setFixedSize(fixed);
     return widget;
@@ -192,7 +191,6 @@ void TbxStereoDepthDlg::BuildForm()
     checkBoxTransform = Named(new QCheckBox(QStringLiteral("Transform"), images), "checkBoxTransform", QSize(150, 30));
     horizontalLayout->addWidget(checkBoxTransform);
     QLabel *label_8 = Filler(images, "label_8");
-    label_8->setFont(QFont());
     horizontalLayout->addWidget(label_8);
     gridLayout->addLayout(horizontalLayout, 0, 0);
 
@@ -217,10 +215,9 @@ void TbxStereoDepthDlg::BuildForm()
     horizontalLayout_2->setSpacing(6);
     horizontalLayout_2->addWidget(Label(images, "label_4", QStringLiteral("Mouse:"), QSize(100, 30)));
     labMouse = Label(images, "labMouse", QString(), QSize(300, 30));
-    labMouse->setFont(FormFont(20, true));
+    labMouse->setFont(BoldFont());
     horizontalLayout_2->addWidget(labMouse);
     QLabel *label_9 = Filler(images, "label_9");
-    label_9->setFont(FormFont(12));
     horizontalLayout_2->addWidget(label_9);
     gridLayout->addLayout(horizontalLayout_2, 2, 0);
 
