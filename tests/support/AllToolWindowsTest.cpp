@@ -330,7 +330,7 @@ TEST_P(AllToolWindows, FitTheScreenShowOnlyTheirCurrentPageAndCutNoText)
 
     OrbComponentManager manager;
     manager.ScanComponents();
-    ASSERT_FALSE(manager.components.isEmpty());
+    ASSERT_EQ(manager.components.size(), 19); // every tool of the Plugins folder
     QWidget shell;
     shell.setGeometry(200, 100, 900, 500);
     shell.show(); // its frame tells the frame a tool window will get
