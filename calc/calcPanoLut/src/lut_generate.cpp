@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace panolut {
@@ -179,6 +180,11 @@ int generate(const avs_lut_input *input, std::uint64_t *out[8])
     // The buffer holds the text zero-padded to its full size.
     if (const int status = reader->parse(input->file_input_vir_addr, AVS_LUT_CALIBRATION_TEXT_SIZE))
         return refuse(map_status(status), "Loading Calibration data failed");
+    if (const auto *file = dynamic_cast<const stitchcommon::helix360_cal_file_for_mesh *>(reader.get())) {
+        const std::string fault = file->projection_parameter_fault();
+        if (!fault.empty())
+            return refuse(map_status(5), "Loading Calibration data failed: ", fault);
+    }
     if (int result = check_cameras(*reader, *input))
         return result;
     const int count = int(reader->camera_count());

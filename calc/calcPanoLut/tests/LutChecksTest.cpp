@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using panoluttest::LutCall;
 
@@ -112,4 +114,45 @@ TEST(PanoLutChecks, OneChangePerRow)
     both.set_calibration("Width:1920 Height:1080 Lens:7 Hfov:190\n");
     EXPECT_EQ(both.run(), 3);
     EXPECT_EQ(rad_uvu_lut_generate(nullptr, both.out), 6);
+}
+
+TEST(PanoLutChecks, ModelsThatCannotBeProjectedLeaveTheBuffers)
+{
+    const rigrender::Rig rig = rig_of(1920, 1080, 2);
+    const std::string text = rigrender::calibrationFileText(rig);
+    // Camera 1's token key:... replaced (an empty replacement removes it).
+    const auto with_token = [&](const std::string &key, const std::string &replacement) {
+        std::string changed = text;
+        const std::size_t at = changed.rfind(" " + key + ":");
+        EXPECT_NE(at, std::string::npos) << key;
+        const std::size_t end = changed.find_first_of(" \r\n", at + 1);
+        return changed.replace(at, end - at, replacement.empty() ? "" : " " + replacement);
+    };
+    struct Case {
+        std::string calibration;
+        float distance;
+        int result;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {text, std::numeric_limits<float>::infinity(), 5, "stitch_distance must be [0.5, 10000], got: inf"},
+        {text, -std::numeric_limits<float>::infinity(), 5, "stitch_distance must be [0.5, 10000], got: -inf"},
+        {with_token("H_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter H_0"},
+        {with_token("V_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter V_0"},
+        {with_token("L", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter L"},
+        {with_token("H_0", "H_0:nan"), 10.0f, 3,
+         "Loading Calibration data failed: camera 1 parameter H_0 is not a finite number"},
+        {with_token("rho_1", "rho_1:1e999"), 10.0f, 3,
+         "Loading Calibration data failed: camera 1 parameter rho_1 is not a finite number"},
+    };
+    for (const Case &c : cases) {
+        LutCall call(rig, c.distance);
+        call.set_calibration(c.calibration);
+        for (auto &buffer : call.buffers)
+            std::fill(buffer.begin(), buffer.end(), 7u);
+        EXPECT_EQ(call.run(), c.result) << c.line;
+        EXPECT_EQ(last_line(call.console), c.line);
+        for (const auto &buffer : call.buffers)
+            EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 7u), std::ptrdiff_t(buffer.size())) << c.line;
+    }
 }

@@ -198,6 +198,11 @@ int fill_camera_mesh(const stitchcommon::cal &reader, const lut_input &input, co
         set_last_error("the calibration gave no points for camera %d", c);
         return 5;
     }
+    for (std::size_t i = 0; i < projected.size(); ++i)
+        if (projected[i].hasNaN()) {
+            set_last_error("the calibration gives camera %d no position for mesh row %zu", c, i);
+            return 5;
+        }
     store_points(projected, mesh.data);
 
     if (mesh.region) {
@@ -284,7 +289,8 @@ std::int32_t to_fixed_point(double value)
 
 int check_lut_input(const stitchcommon::cal &reader, const lut_input &input)
 {
-    if (input.enType == AVS_TYPE_AVSP && (input.stitch_distance < 0.5f || input.stitch_distance > 10000.0f)) {
+    // Written so that a distance that is not a number fails too.
+    if (input.enType == AVS_TYPE_AVSP && !(input.stitch_distance >= 0.5f && input.stitch_distance <= 10000.0f)) {
         set_last_error("stitch_distance must be [0.5, 10000], got: %f", double(input.stitch_distance));
         return 5;
     }
@@ -384,6 +390,13 @@ int generate_camera_meshes(const lut_input *input, const stitch_lut_points *poin
     if (parsed != 0) {
         set_last_error("Loading Calibration data failed");
         return parsed;
+    }
+    if (const auto *file = dynamic_cast<const stitchcommon::helix360_cal_file_for_mesh *>(reader.get())) {
+        const std::string fault = file->projection_parameter_fault();
+        if (!fault.empty()) {
+            set_last_error("Loading Calibration data failed: %s", fault.c_str());
+            return map_reader_result(5);
+        }
     }
     if (int result = check_calibration(*reader, *input, count))
         return result;

@@ -2,6 +2,7 @@
 
 #include "text_values.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -25,7 +26,9 @@ bool parameter_of(const std::string &key, parameter_name &name)
 
 // One line's tokens into the current camera record or a new parameter map. True when the line
 // named a model parameter.
-bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &model, int &result)
+// unreadable gets bit p for a parameter p whose value text holds no number in range.
+bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &model, std::uint32_t &unreadable,
+                int &result)
 {
     bool model_line = false;
     for_each_token(line, [&](const std::string &token) {
@@ -34,7 +37,8 @@ bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &
         const std::string text = colon == std::string::npos ? token : token.substr(colon + 1);
         parameter_name name;
         if (parameter_of(key, name)) {
-            read_value(text, model[name]);
+            const std::uint32_t bit = std::uint32_t(1) << name;
+            unreadable = read_value(text, model[name]) ? unreadable & ~bit : unreadable | bit;
             model_line = true;
         } else if (key == "Width") {
             read_value(text, camera.width);
@@ -61,6 +65,7 @@ bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &
 int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
 {
     models_.clear();
+    unreadable_.clear();
     cameras_.clear();
     if (!data || length <= 0)
         return 0;
@@ -69,13 +74,30 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
     CameraInfo camera;
     for_each_line(text, [&](const std::string &line) {
         camera_parameters model;
-        if (parse_line(line, camera, model, result))
+        std::uint32_t unreadable = 0;
+        if (parse_line(line, camera, model, unreadable, result)) {
             models_.push_back(std::move(model));
-        else
+            unreadable_.push_back(unreadable);
+        } else
             cameras_.push_back(camera);
         return true;
     });
     return result;
+}
+
+std::string helix360_cal_file_for_mesh::projection_parameter_fault() const
+{
+    for (std::size_t id = 0; id < models_.size(); ++id)
+        for (int p = C_0; p <= L; ++p) {
+            const auto found = models_[id].find(parameter_name(p));
+            const std::string camera = "camera " + std::to_string(id);
+            if (found == models_[id].end())
+                return camera + " has no parameter " + parameter_text(parameter_name(p));
+            const bool unreadable = id < unreadable_.size() && (unreadable_[id] & (std::uint32_t(1) << p)) != 0;
+            if (unreadable || !std::isfinite(found->second))
+                return camera + " parameter " + parameter_text(parameter_name(p)) + " is not a finite number";
+        }
+    return std::string();
 }
 
 const CameraInfo *helix360_cal_file_for_mesh::camera_record(std::uint64_t id) const

@@ -8,6 +8,7 @@
 #include "lens_model.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace stitchcommon {
@@ -38,6 +39,11 @@ public:
                            const std::vector<double> &adjustment,
                            std::vector<image_point_set> &out) const override;
 
+    // Empty when every camera's model holds each parameter that the projection reads (C_0 to L)
+    // as a finite number read from its text; otherwise a text that names the first camera and
+    // parameter that fail.
+    std::string projection_parameter_fault() const;
+
     const std::vector<camera_parameters> &models() const { return models_; }
     const std::vector<CameraInfo> &cameras() const { return cameras_; }
 
@@ -48,6 +54,8 @@ private:
     image_point_set project_set(const point_set &set, const camera_pose &pose) const;
 
     std::vector<camera_parameters> models_;
+    // Per model, bit p set for a parameter p whose value text held no number in range.
+    std::vector<std::uint32_t> unreadable_;
     std::vector<CameraInfo> cameras_;
     float stitch_distance_;
 };

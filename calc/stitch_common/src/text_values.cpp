@@ -8,22 +8,23 @@ namespace stitchcommon {
 namespace {
 
 template <typename T>
-void read_number(const std::string &text, T &target)
+bool read_number(const std::string &text, T &target)
 {
     if (text.empty())
-        return;
+        return false;
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     T value{};
     stream >> value; // a failed read leaves 0, an overflow the nearest limit
     target = value;
+    return !stream.fail();
 }
 
 } // namespace
 
-void read_value(const std::string &text, double &target)
+bool read_value(const std::string &text, double &target)
 {
-    read_number(text, target);
+    return read_number(text, target);
 }
 
 void read_value(const std::string &text, float &target)

@@ -8,7 +8,9 @@
 
 namespace stitchcommon {
 
-void read_value(const std::string &text, double &target);
+// True when text began with a number in the target's range (an empty text, one that holds no
+// number and one beyond the range give false).
+bool read_value(const std::string &text, double &target);
 void read_value(const std::string &text, float &target);
 void read_value(const std::string &text, int &target);
 
