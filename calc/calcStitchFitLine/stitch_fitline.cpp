@@ -2,6 +2,7 @@
 
 #include "boundscheck.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -54,6 +55,9 @@ extern "C" int STITCH_Fitline(const double *LeftValue, const double *RightValue,
     }
     const double k = sxy / sxx;
     const double b = meanL - k * meanR;
+    // Values that are not numbers, or too large for the sums, give no line.
+    if (!std::isfinite(k) || !std::isfinite(b))
+        return Fail("STITCH_Fitline err! the values give no finite line!");
     *fitK = k;
     *fitB = b;
     std::cout << "Fitline Function: y=" << k << "*x" << "+" << b << "\n\n";

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,28 @@ TEST(StitchFitLine, ReadsOnlyTheFirstNValues)
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.k, 2.0);
     EXPECT_EQ(outcome.b, 1.0);
+}
+
+TEST(StitchFitLine, ValuesThatGiveNoFiniteLineFail)
+{
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::vector<double> left, right;
+    };
+    const Case cases[] = {
+        {{3, 5, nan, 9}, {1, 2, 3, 4}},
+        {{3, 5, 7, 9}, {1, nan, 3, 4}},
+        {{3, 5, 7, inf}, {1, 2, 3, 4}},
+        {{3, 5, 7, 9}, {1, 2, 3, -inf}},
+        {{1e308, 1e308, -1e308, -1e308}, {1, 2, 3, 4}}, // the sum overflows
+    };
+    for (const Case &c : cases) {
+        const FitOutcome outcome = Fit(c.left, c.right, 4);
+        EXPECT_EQ(outcome.result, -1);
+        EXPECT_EQ(outcome.console, "STITCH_Fitline err! the values give no finite line!\n");
+        EXPECT_EQ(outcome.k, 7.0);
+        EXPECT_EQ(outcome.b, 9.0);
+    }
 }
 
 TEST(StitchFitLine, ChecksTheCountThenTheOutputsThenTheInputs)
