@@ -6,6 +6,7 @@
 #include "model/back_projection.h"
 #include "model/projection.h"
 
+#include <cmath>
 #include <iostream>
 #include <locale>
 #include <sstream>
@@ -51,13 +52,16 @@ helix360_cal_file::helix360_cal_file(float convergence_distance, RigParameters c
 }
 
 helix360_cal_file::LineResult helix360_cal_file::read_line(std::string_view line, CameraParameters &parameters,
-                                                           bool &parameter_line, CameraInfo &working)
+                                                           std::uint32_t &unreadable, bool &parameter_line,
+                                                           CameraInfo &working)
 {
     for (std::string_view text : split_tokens(line)) {
         const Token token = split_token(text);
         const int parameter = parameter_of(token.key);
         if (parameter >= 0) {
             parameters[parameter_name(parameter)] = leading_double(token.value);
+            const std::uint32_t bit = std::uint32_t(1) << parameter;
+            unreadable = begins_with_number(token.value) ? unreadable & ~bit : unreadable | bit;
             parameter_line = true;
         } else if (token.key == "Width") {
             working.width = leading_int(token.value);
@@ -83,6 +87,7 @@ helix360_cal_file::LineResult helix360_cal_file::read_line(std::string_view line
 int helix360_cal_file::load(const char *path)
 {
     camera_models_.clear();
+    unreadable_parameters_.clear();
     cameras_.clear();
     std::vector<std::string> lines;
     if (path == nullptr || !read_text_lines(path, lines)) {
@@ -94,20 +99,44 @@ int helix360_cal_file::load(const char *path)
     CameraInfo working;
     for (const std::string &line : lines) {
         CameraParameters parameters;
+        std::uint32_t unreadable = 0;
         bool parameter_line = false;
-        const LineResult read = read_line(line, parameters, parameter_line, working);
+        const LineResult read = read_line(line, parameters, unreadable, parameter_line, working);
         if (read == LineResult::BadLens)
             return 5;
         if (read == LineResult::UnrecognisedKey)
             result = 5;
-        if (parameter_line)
+        if (parameter_line) {
             camera_models_.push_back(std::move(parameters));
-        else
+            unreadable_parameters_.push_back(unreadable);
+        } else
             cameras_.push_back(working);
     }
     if (camera_models_.size() != cameras_.size())
         return -1;
     return result;
+}
+
+int helix360_cal_file::check_projection_parameters() const
+{
+    for (std::size_t camera = 0; camera < camera_models_.size(); ++camera) {
+        const CameraParameters &model = camera_models_[camera];
+        const std::uint32_t unreadable =
+            camera < unreadable_parameters_.size() ? unreadable_parameters_[camera] : std::uint32_t(0);
+        for (int p = C_0; p <= L; ++p) {
+            const char *name = parameter_names[std::size_t(p)];
+            const auto found = model.find(parameter_name(p));
+            if (found == model.end()) {
+                std::cout << "Camera " << camera << " has no parameter " << name << "\n";
+                return 5;
+            }
+            if ((unreadable & (std::uint32_t(1) << p)) != 0 || !std::isfinite(found->second)) {
+                std::cout << "Camera " << camera << " parameter " << name << " is not a finite number\n";
+                return 5;
+            }
+        }
+    }
+    return 0;
 }
 
 std::string helix360_cal_file::text() const

@@ -53,6 +53,11 @@ public:
     // C + ray x distance. A model that lacks a parameter throws std::out_of_range.
     int image_to_world(Eigen::MatrixXd &world, const Eigen::MatrixXd &image, std::uint64_t camera) const override;
 
+    // 0 when every camera's model holds each parameter that world_to_image reads (C_0 to L) as
+    // a finite number read from its value text; otherwise 5, with a line that names the first
+    // camera and parameter that fail.
+    int check_projection_parameters() const;
+
     const RigParameters &camera_models() const { return camera_models_; }
     const std::vector<CameraInfo> &cameras() const { return cameras_; }
     float convergence_distance() const { return convergence_distance_; }
@@ -60,11 +65,14 @@ public:
 private:
     enum class LineResult { Read, UnrecognisedKey, BadLens };
     // Reads one line's tokens into parameters (a parameter line) or the working record.
-    static LineResult read_line(std::string_view line, CameraParameters &parameters, bool &parameter_line,
-                                CameraInfo &working);
+    // unreadable gets bit p for a parameter p whose value text does not begin with a number.
+    static LineResult read_line(std::string_view line, CameraParameters &parameters, std::uint32_t &unreadable,
+                                bool &parameter_line, CameraInfo &working);
     double world_scale() const;
 
     RigParameters camera_models_;
+    // Per parameter line, the bits of the parameters whose value text held no number.
+    std::vector<std::uint32_t> unreadable_parameters_;
     std::vector<CameraInfo> cameras_;
     float convergence_distance_ = 0.0f;
 };

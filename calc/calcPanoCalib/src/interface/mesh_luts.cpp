@@ -1,5 +1,6 @@
 #include "interface/mesh_luts.h"
 
+#include "interface/helix360_cal_file.h"
 #include "interface/image_input.h"
 #include "interface/mask_weights.h"
 
@@ -146,6 +147,10 @@ int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_
         std::cout << "Cube face size must be 129 or 253, got: " << face_size << "\n";
         return 7;
     }
+    if (key_value_format != 0 && !(std::isfinite(convergence_distance) && convergence_distance > 0.0f)) {
+        std::cout << "Convergence distance must be a positive finite number, got: " << convergence_distance << "\n";
+        return 7;
+    }
     std::unique_ptr<cal> calibration;
     if (const int result = load_cal_file(calibration, cal_path, key_value_format != 0, convergence_distance))
         return result;
@@ -157,6 +162,9 @@ int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_
     }
     if (output_prefix == nullptr)
         return 7;
+    if (const auto *file = dynamic_cast<const helix360_cal_file *>(calibration.get()))
+        if (const int result = file->check_projection_parameters())
+            return result;
 
     const PointBlocks directions = cube_face_directions(face_size);
     for (std::uint64_t camera = 0; camera < cameras; ++camera)

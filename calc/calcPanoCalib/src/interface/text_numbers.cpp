@@ -107,6 +107,12 @@ double leading_double(std::string_view text)
     return value;
 }
 
+bool begins_with_number(std::string_view text)
+{
+    const NumberSpan span = scan_number(text, true);
+    return span.end != span.begin;
+}
+
 int leading_int(std::string_view text)
 {
     const NumberSpan span = scan_number(text, false);

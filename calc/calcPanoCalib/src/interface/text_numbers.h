@@ -18,6 +18,8 @@ std::vector<std::string_view> split_tokens(std::string_view line);
 // too large for a double reads as infinity, an integer outside int as the nearest int.
 double leading_double(std::string_view text);
 int leading_int(std::string_view text);
+// True when text begins with a decimal number that leading_double reads.
+bool begins_with_number(std::string_view text);
 
 // value truncated toward zero, held within int's range (not-a-number gives 0).
 int truncate_to_int(double value);

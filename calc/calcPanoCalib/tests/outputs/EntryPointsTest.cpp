@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,62 @@ TEST(EntryPoints, LutResultCodes)
         const avs_lut_from_calibration_param param{c.calibration.c_str(), 2.0f, 1, 0};
         EXPECT_EQ(lut(&param, c.masks, c.output).result, c.result);
     }
+}
+
+// The parameter line's token key:... replaced (an empty replacement removes it).
+std::string with_token(std::string text, const std::string &key, const std::string &replacement)
+{
+    const std::size_t at = text.find(" " + key + ":");
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t end = text.find_first_of(" \r\n", at + 1);
+    return text.replace(at, end - at, replacement.empty() ? "" : " " + replacement);
+}
+
+TEST(EntryPoints, LutRefusesDistancesAndModelsItCannotProject)
+{
+    TestFolder folder;
+    const OneCamera files = one_camera(folder);
+    const std::string text = panotest::read_bytes(files.calibration);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::string beyond_double = "1" + std::string(400, '0');
+
+    struct Case {
+        std::string name;
+        float distance;
+        std::string calibration;
+        int result;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"nan distance", nan, text, 6, "Convergence distance must be a positive finite number, got: nan\n"},
+        {"infinite distance", inf, text, 6, "Convergence distance must be a positive finite number, got: inf\n"},
+        {"no H_0", 2.0f, with_token(text, "H_0", ""), 4, "Camera 0 has no parameter H_0\n"},
+        {"no V_1", 2.0f, with_token(text, "V_1", ""), 4, "Camera 0 has no parameter V_1\n"},
+        {"no L", 2.0f, with_token(text, "L", ""), 4, "Camera 0 has no parameter L\n"},
+        {"no rho_2", 2.0f, with_token(text, "rho_2", ""), 4, "Camera 0 has no parameter rho_2\n"},
+        {"H_0 nan", 2.0f, with_token(text, "H_0", "H_0:nan"), 4, "Camera 0 parameter H_0 is not a finite number\n"},
+        {"C_2 inf", 2.0f, with_token(text, "C_2", "C_2:-inf"), 4, "Camera 0 parameter C_2 is not a finite number\n"},
+        {"O_th beyond double", 2.0f, with_token(text, "O_th", "O_th:" + beyond_double), 4,
+         "Camera 0 parameter O_th is not a finite number\n"},
+        {"A_ph empty", 2.0f, with_token(text, "A_ph", "A_ph:"), 4, "Camera 0 parameter A_ph is not a finite number\n"},
+    };
+    const std::string output = files.output + "_0.bin";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        panotest::write_bytes(files.calibration, c.calibration);
+        panotest::write_bytes(output, "earlier");
+        const avs_lut_from_calibration_param param{files.calibration.c_str(), c.distance, 1, 0};
+        const LutCall call = lut(&param, files.masks, files.output);
+        EXPECT_EQ(call.result, c.result);
+        EXPECT_EQ(call.console, c.console);
+        EXPECT_EQ(panotest::read_bytes(output), "earlier");
+    }
+    // The rendered file names no LAMBDA, which the projection does not read: it gives its table.
+    ASSERT_EQ(text.find("LAMBDA"), std::string::npos);
+    panotest::write_bytes(files.calibration, text);
+    const avs_lut_from_calibration_param param{files.calibration.c_str(), 2.0f, 1, 0};
+    EXPECT_EQ(lut(&param, files.masks, files.output).result, 0);
+    EXPECT_EQ(panotest::read_bytes(output).size(), panotest::kMeshFileBytes);
 }
 
 TEST(EntryPoints, MaskTransformAndOsd)
