@@ -2,11 +2,12 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
 # libFuzzer) in a build folder of its own and runs one of them, or each in turn, for a
 # bounded time.
-#   scripts/fuzz.sh [table|model|reply|frame|all] [seconds]   (default: table, 60 seconds per target)
+#   scripts/fuzz.sh [table|model|reply|frame|calibration|all] [seconds]   (default: table, 60 seconds per target)
 #   scripts/fuzz.sh <seconds>                      (the table loader)
 # Targets: table - the table loader (tbx_table_fuzz); model - the table manager with saved
 # values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz); frame - the frame file readers of the
-# toolkit and of calcCommon (tbx_frame_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
+# toolkit and of calcCommon (tbx_frame_fuzz); calibration - the key-value calibration readers with the
+# mesh lookup tables and stitch meshes made from them (tbx_calibration_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
 # FUZZ_JOBS the number of build jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,10 +20,10 @@ SECONDS_TO_RUN=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 
 case "$TARGET" in
-  table | model | reply | frame) targets=("$TARGET") ;;
-  all) targets=(table model reply frame) ;;
+  table | model | reply | frame | calibration) targets=("$TARGET") ;;
+  all) targets=(table model reply frame calibration) ;;
   *)
-    echo "unknown fuzz target '$TARGET' (table, model, reply, frame or all)" >&2
+    echo "unknown fuzz target '$TARGET' (table, model, reply, frame, calibration or all)" >&2
     exit 2
     ;;
 esac
@@ -137,6 +138,31 @@ run_frame() {
   "$BUILD_DIR/bin/tbx_frame_fuzz" "$corpus" \
     -max_total_time="$SECONDS_TO_RUN" -max_len=16384 -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$artifacts/"
+}
+
+# Seeds: a one-camera and a two-camera calibration without H_0 for the mesh lookup tables, a
+# two-camera one for the stitch meshes. The first byte picks the generation (even: mesh lookup
+# tables of small cameras, with bit 1 also from complete rigs; odd: stitch
+# meshes), the next four are the distance as a float (2.0 and 10.0); see
+# fuzz/CalibrationLutFuzz.cpp.
+run_calibration() {
+  # Absolute: the target works in a folder of its own as its current folder.
+  local corpus="$PWD/$BUILD_DIR/fuzz/calibration-corpus" artifacts="$PWD/$BUILD_DIR/fuzz/calibration-artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  local front="C_0:0 C_1:0 C_2:0 A_th:3.14159265359 A_ph:0 O_th:3.14159265359 O_ph:0 rho_0:0 rho_1:0 rho_2:0 L:-0.5"
+  local back="C_0:0 C_1:0 C_2:30 A_th:0 A_ph:0 O_th:0 O_ph:0 rho_0:0 rho_1:0.01 rho_2:0 L:-0.5"
+  local camera='Width:64 Height:48 Lens:1 Hfov:190\r\n'
+  { printf "\\x02\\x00\\x00\\x00\\x40$camera"
+    printf '%s H_0:20 H_1:0 H_2:-32 V_0:0 V_1:-20 V_2:-24\r\n' "$front"; } > "$corpus/seed-mesh-luts"
+  { printf "\\x00\\x00\\x00\\x00\\x40$camera$camera"
+    printf '%s H_0:20 H_1:0 H_2:-32 V_0:0 V_1:-20 V_2:-24\r\n' "$front"
+    printf '%s H_1:0 H_2:32 V_0:0 V_1:-20 V_2:24\r\n' "$back"; } > "$corpus/seed-mesh-luts-incomplete"
+  { printf '\x01\x00\x00\x20\x41Width:960 Height:720 Lens:1 Hfov:190\r\nWidth:960 Height:720 Lens:1 Hfov:190\r\n'
+    printf '%s H_0:300 H_1:0 H_2:-480 V_0:0 V_1:-300 V_2:-360\r\n' "$front"
+    printf '%s H_0:300 H_1:0 H_2:480 V_0:0 V_1:-300 V_2:360\r\n' "$back"; } > "$corpus/seed-region-meshes"
+  "$BUILD_DIR/bin/tbx_calibration_fuzz" "$corpus" \
+    -max_total_time="$SECONDS_TO_RUN" -max_len=8192 -timeout=30 \
+    -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$artifacts/"
 }
 
 for t in "${targets[@]}"; do
