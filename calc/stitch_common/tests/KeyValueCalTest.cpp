@@ -132,3 +132,30 @@ TEST(KeyValueCal, PrintCameraModel)
     EXPECT_FALSE(print_camera_model(model));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+TEST(KeyValueCal, ProjectionParameterFaults)
+{
+    const std::string complete = "C_0:0 C_1:0 C_2:0 A_th:1 A_ph:0 H_0:1 H_1:0 H_2:0 V_0:0 V_1:1 V_2:0 O_th:1 O_ph:0 "
+                                 "rho_0:0 rho_1:0 rho_2:0 L:-0.5";
+    struct Case {
+        std::string second; // camera 1's parameter line
+        std::string fault;
+    };
+    const Case cases[] = {
+        {complete, ""},
+        {complete + " LAMBDA:x", ""}, // LAMBDA is not projected
+        {complete + " H_0:nan H_0:2", ""}, // the later value counts
+        {complete + " H_0:2 H_0:nan", "camera 1 parameter H_0 is not a finite number"},
+        {complete + " V_1:inf", "camera 1 parameter V_1 is not a finite number"},
+        {complete + " rho_2:1e999", "camera 1 parameter rho_2 is not a finite number"},
+        {complete + " L:", "camera 1 parameter L is not a finite number"},
+        {complete.substr(0, complete.find(" L:")), "camera 1 has no parameter L"},
+        {"C_0:0", "camera 1 has no parameter C_1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.second);
+        helix360_cal_file_for_mesh reader(1.0f);
+        ASSERT_EQ(parse_text(reader, "Width:1\nWidth:1\n" + complete + "\n" + c.second + "\n").result, 0);
+        EXPECT_EQ(reader.projection_parameter_fault(), c.fault);
+    }
+}
