@@ -3,6 +3,7 @@
 #include "interface/helix360_cal_file.h"
 #include "interface/image_input.h"
 #include "interface/mask_weights.h"
+#include "interface/pt_cal.h"
 
 #include "atomic_file.h"
 #include "mesh_layout.h"
@@ -62,6 +63,16 @@ void store_cell(std::string &bytes, long long index, std::uint64_t cell)
 std::string numbered_name(const char *prefix, std::uint64_t camera, const char *suffix)
 {
     return std::string(prefix) + "_" + std::to_string(camera) + suffix;
+}
+
+// 0 when the calibration holds finite numbers for every value its projection reads, else 5.
+int check_projection_parameters(const cal &calibration)
+{
+    if (const auto *file = dynamic_cast<const helix360_cal_file *>(&calibration))
+        return file->check_projection_parameters();
+    if (const auto *project = dynamic_cast<const pt_cal *>(&calibration))
+        return project->check_projection_parameters();
+    return 0;
 }
 
 // Projects, weighs and writes the file of one camera; result 0 or the failing step's.
@@ -162,9 +173,8 @@ int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_
     }
     if (output_prefix == nullptr)
         return 7;
-    if (const auto *file = dynamic_cast<const helix360_cal_file *>(calibration.get()))
-        if (const int result = file->check_projection_parameters())
-            return result;
+    if (const int result = check_projection_parameters(*calibration))
+        return result;
 
     const PointBlocks directions = cube_face_directions(face_size);
     for (std::uint64_t camera = 0; camera < cameras; ++camera)

@@ -48,8 +48,8 @@ std::string mesh_file_bytes(const PointBlocks &projected, const MaskWeights &wei
 // (an image of the camera's size) as its mask. Result 0; 7 for a face size other than 129 or
 // 253, a mask count other than the camera count or, for a key-value file, a convergence
 // distance that is not a positive finite number; 5 for a key-value camera model that lacks a
-// parameter of the projection or holds one that is not a finite number (nothing written in
-// these cases); 4 when a file cannot be created or written; otherwise the failing step's
+// parameter of the projection or a calibration that holds one that is not a finite number
+// (nothing written in these cases); 4 when a file cannot be created or written; otherwise the failing step's
 // result (loading, projection, mask). Files of the cameras before a failure stay written;
 // every file is complete or untouched.
 int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_paths, const char *output_prefix,

@@ -228,6 +228,43 @@ TEST(EntryPoints, LutRefusesDistancesAndModelsItCannotProject)
     EXPECT_EQ(panotest::read_bytes(output).size(), panotest::kMeshFileBytes);
 }
 
+TEST(EntryPoints, LutRefusesProjectsWithValuesBeyondDouble)
+{
+    TestFolder folder;
+    const OneCamera files = one_camera(folder);
+    const std::string huge = "1e999";
+    const std::string project = folder.file("rig.pts");
+    const std::string panorama = "p w3600 h1800 f2 v360\n";
+    const std::string image = "i w160 h120 f3 v150 y0 p0 r0 a0 b0 c0 d0 e0\n";
+    const auto changed = [](std::string line, const std::string &from, const std::string &to) {
+        return line.replace(line.find(from), from.size(), to);
+    };
+    struct Case {
+        std::string text, console;
+    };
+    const Case cases[] = {
+        {changed(panorama, "v360", "v" + huge) + image, "Panorama parameter v is not a finite number\n"},
+        {panorama + changed(image, "v150", "v" + huge), "Camera 0 parameter v is not a finite number\n"},
+        {panorama + changed(image, "y0", "y-" + huge), "Camera 0 parameter y is not a finite number\n"},
+        {panorama + changed(image, "b0", "b" + huge), "Camera 0 parameter a, b or c is not a finite number\n"},
+        {panorama + changed(image, "e0", "e" + huge), "Camera 0 parameter d or e is not a finite number\n"},
+    };
+    const std::string output = files.output + "_0.bin";
+    const avs_lut_from_calibration_param param{project.c_str(), 2.0f, 1, 1};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        panotest::write_bytes(project, c.text);
+        panotest::write_bytes(output, "earlier");
+        const LutCall call = lut(&param, files.masks, files.output);
+        EXPECT_EQ(call.result, 4);
+        EXPECT_EQ(call.console, c.console);
+        EXPECT_EQ(panotest::read_bytes(output), "earlier");
+    }
+    panotest::write_bytes(project, panorama + image);
+    EXPECT_EQ(lut(&param, files.masks, files.output).result, 0);
+    EXPECT_EQ(panotest::read_bytes(output).size(), panotest::kMeshFileBytes);
+}
+
 TEST(EntryPoints, MaskTransformAndOsd)
 {
     TestFolder folder;
