@@ -1,7 +1,9 @@
-// The model calibration of the rendered three-camera rig against OpenCV's fisheye calibration on
-// the same detected corners: cv::fisheye::calibrate per camera and cv::fisheye::stereoCalibrate
-// per camera pair; RMS reprojection error and time of each. Run by hand:
-//   calcPanoCalibModelCalibrationBench [work folder]   (default ./model_bench)
+// The model calibration of the rendered three-camera rig against OpenCV on the same frames:
+// cv::findChessboardCorners and cornerSubPix per image (in parallel), cv::fisheye::calibrate per
+// camera and cv::fisheye::stereoCalibrate per camera pair. Both sides' detection is included;
+// prints the RMS reprojection errors, the times and the ratio OpenCV / ours (above 1: ours is
+// faster), and fails when either side fails or reprojects worse than a pixel. The rendered job
+// lives in a temporary folder, removed at the end. Run by hand: calcPanoCalibModelCalibrationBench
 
 #include "interface/chessboard.h"
 #include "pipelines/model_calibration.h"
@@ -14,6 +16,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <iostream>
@@ -28,12 +31,14 @@ double seconds_since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The corners of one image as the model calibration refines them; empty when not found.
+// OpenCV's corners of one image, refined as the model calibration refines them; empty when not
+// found.
 std::vector<cv::Point2f> detect(const std::string &path)
 {
     const cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
     std::vector<cv::Point2f> corners;
-    if (!panocalib::find_chessboard(grey, {9, 6}, corners))
+    if (!cv::findChessboardCorners(grey, cv::Size(9, 6), corners,
+                                   cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE))
         return {};
     cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
                      cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 1000, 0.001));
@@ -49,11 +54,39 @@ std::vector<cv::Point3f> board_points(double square)
     return points;
 }
 
+// A new folder under the temporary folder, removed with the object.
+struct WorkFolder {
+    std::string path;
+    WorkFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "model_benchXXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~WorkFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const std::string folder = std::filesystem::absolute(argc > 1 ? argv[1] : "model_bench").string();
+    if (argc > 1) {
+        std::cout << "usage: " << argv[0] << "\n  Renders a three-fisheye rig job into a temporary folder and times the "
+                  << "model calibration against OpenCV's\n  findChessboardCorners + fisheye::calibrate + "
+                  << "fisheye::stereoCalibrate on its frames.\n";
+        return std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" ? 0 : 2;
+    }
+    const WorkFolder work;
+    if (work.path.empty()) {
+        std::cerr << "no temporary folder\n";
+        return 1;
+    }
+    const std::string folder = work.path;
     const rigrender::Rig rig = rigrender::Rig::fisheye3();
     rigrender::JobOptions options;
     options.folder = folder + "/job";
@@ -82,7 +115,9 @@ int main(int argc, char **argv)
         for (auto &f : frame)
             corners.back().push_back(f.get());
     }
-    std::cout << "detection of " << job.frames.size() << " frames in parallel: " << seconds_since(start) << " s\n";
+    double peer = seconds_since(start);
+    std::cout << "cv::findChessboardCorners of " << job.frames.size() << " frames in parallel: " << peer << " s\n";
+    bool peerFine = true;
 
     const std::vector<cv::Point3f> object = board_points(25.0);
     const cv::TermCriteria criteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 1e-10);
@@ -105,10 +140,13 @@ int main(int argc, char **argv)
                                                       criteria);
             std::cout << "cv::fisheye::calibrate camera " << c << ": " << images.size() << " boards, RMS " << rms
                       << " px\n";
+            peerFine = peerFine && rms < 1.0;
         } catch (const cv::Exception &error) {
             std::cout << "cv::fisheye::calibrate camera " << c << " failed: " << error.what() << "\n";
+            peerFine = false;
         }
     }
+    peer += seconds_since(start);
     std::cout << "cv::fisheye::calibrate, all cameras: " << seconds_since(start) << " s\n";
 
     start = Clock::now();
@@ -124,19 +162,24 @@ int main(int argc, char **argv)
         const std::vector<std::vector<cv::Point3f>> objects(views.first.size(), object);
         cv::Mat K1 = K[pair.first].clone(), D1 = D[pair.first].clone(), K2 = K[pair.second].clone(),
                 D2 = D[pair.second].clone(), R, T;
-        if (K1.empty() || K2.empty())
+        if (K1.empty() || K2.empty()) {
+            peerFine = false;
             continue;
+        }
         try {
             const double rms = cv::fisheye::stereoCalibrate(objects, views.first, views.second, K1, D1, K2, D2,
                                                             cv::Size(800, 600), R, T,
                                                             cv::fisheye::CALIB_FIX_INTRINSIC, criteria);
             std::cout << "cv::fisheye::stereoCalibrate pair " << pair.first << pair.second << ": "
                       << views.first.size() << " boards, RMS " << rms << " px, baseline " << cv::norm(T) << " mm\n";
+            peerFine = peerFine && rms < 1.0;
         } catch (const cv::Exception &error) {
             std::cout << "cv::fisheye::stereoCalibrate pair " << pair.first << pair.second
                       << " failed: " << error.what() << "\n";
+            peerFine = false;
         }
     }
+    peer += seconds_since(start);
     std::cout << "cv::fisheye::stereoCalibrate, all pairs: " << seconds_since(start) << " s\n";
 
     std::filesystem::create_directories(folder + "/tmp");
@@ -145,8 +188,12 @@ int main(int argc, char **argv)
     panocalib::QaMeasures qa;
     const int result = panocalib::model_calibration_job((options.folder + "/temp.yml").c_str(), qa);
     const double elapsed = seconds_since(start);
-    std::cout << "model calibration (serial detection included): result " << result << ", " << elapsed
+    std::cout << "model calibration (detection included): result " << result << ", " << elapsed
               << " s, mean reprojection " << qa.mean_reprojection_error << " px, max "
               << qa.max_reprojection_error << " px, " << qa.matched_points << " points\n";
-    return result == 0 ? 0 : 1;
+    const bool oursFine = result == 0 && qa.mean_reprojection_error < 1.0;
+    std::cout << "model calibration: ours " << elapsed << " s | OpenCV " << peer << " s | ratio " << peer / elapsed
+              << (oursFine && peerFine ? "" : " | RESULTS DIFFER") << "\n";
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    return oursFine && peerFine ? 0 : 1;
 }

@@ -1,5 +1,11 @@
 // Coordinate maps and the bicubic warp of one 1920 x 1080 camera into a 3840 x 1920 panorama,
-// against cv::remap (bicubic, one thread) driven by the same luma map.
+// against cv::remap (bicubic, one thread) driven by the same luma map. The warp reads no sample
+// outside the source and flags the output samples whose window leaves it as absent, so the
+// remap runs with BORDER_CONSTANT: its border values stand where ours are absent. The remap's
+// kernel (a = -0.75) is not the warp's (Mitchell), so the check counts the present samples
+// whose values differ by more than 4 levels of 1023 ("far"): the frame's ramps wrap from 1023
+// to 0, and only next to those steps do the two kernels part (under 2 % of the samples).
+// Ratio: OpenCvRemapLuma / ModelWarpLumaOnly (above 1: ours is faster).
 
 #include "cube_transform.h"
 #include "model_config.h"
@@ -12,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -149,9 +156,23 @@ void OpenCvRemapLuma(benchmark::State &state)
     const cv::Mat map(g.height, g.width, CV_32FC2, maps[0].luma.data());
     cv::Mat out;
     for (auto _ : state) {
-        cv::remap(source, out, map, cv::noArray(), cv::INTER_CUBIC, cv::BORDER_REPLICATE);
+        cv::remap(source, out, map, cv::noArray(), cv::INTER_CUBIC, cv::BORDER_CONSTANT);
         benchmark::DoNotOptimize(out.data);
     }
+    const std::size_t luma = std::size_t(g.width) * std::size_t(g.height);
+    std::vector<std::int16_t> y(luma);
+    std::vector<std::uint8_t> py(luma);
+    warp_plane(s.frame.y.get(), kSourceWidth, kSourceHeight, maps[0].luma.data(), y.data(), py.data(), 10, g.width,
+               g.height);
+    double present = 0, far = 0;
+    const std::uint16_t *theirs = out.ptr<std::uint16_t>();
+    for (std::size_t k = 0; k < luma; ++k)
+        if (py[k] != 0) {
+            ++present;
+            far += std::abs(int(y[k]) - int(theirs[k])) > 4 ? 1 : 0;
+        }
+    state.counters["present"] = present;
+    state.counters["far"] = far;
 }
 
 } // namespace
