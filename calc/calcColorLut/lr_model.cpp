@@ -2,7 +2,9 @@
 
 #include <boundscheck.h>
 
+#include <Eigen/CholmodSupport>
 #include <Eigen/SparseCholesky>
+#include <omp.h>
 
 #include <math.h>
 #include <stdint.h>
@@ -48,6 +50,51 @@ bool TableHolds(const clut_table_d &table, int a)
                 return false;
     }
     return true;
+}
+
+/* Solves a x = rhs[k] for the three right-hand sides with one factorisation: the supernodal
+ * Cholesky factorisation, or, for a matrix it finds not positive definite, the simplicial LDL'. */
+template <class Solver>
+bool SolveWith(Solver &solver, const SparseMatrix &a, const Eigen::VectorXd (&rhs)[3], Eigen::VectorXd (&x)[3])
+{
+    solver.compute(a);
+    if (solver.info() != Eigen::Success)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        x[k] = solver.solve(rhs[k]);
+        if (solver.info() != Eigen::Success)
+            return false;
+    }
+    return true;
+}
+
+/* CHOLMOD runs parts of the factorisation on a few OpenMP threads. With dynamic adjustment the
+ * runtime gives it only the cores the machine's load leaves free (one on a loaded machine), so
+ * that its threads never wait on each other for a core; the result does not depend on their
+ * number. The setting belongs to the calling thread and is put back. */
+class DynamicThreads
+{
+public:
+    DynamicThreads() : m_was(omp_get_dynamic()) { omp_set_dynamic(1); }
+    ~DynamicThreads() { omp_set_dynamic(m_was); }
+    DynamicThreads(const DynamicThreads &) = delete;
+    DynamicThreads &operator=(const DynamicThreads &) = delete;
+
+private:
+    int m_was;
+};
+
+bool SolveThree(const SparseMatrix &a, const Eigen::VectorXd (&rhs)[3], Eigen::VectorXd (&x)[3])
+{
+    {
+        const DynamicThreads threads;
+        Eigen::CholmodSupernodalLLT<SparseMatrix, Eigen::Lower> supernodal;
+        supernodal.cholmod().print = 0; // a matrix it refuses goes on to the LDL' quietly
+        if (SolveWith(supernodal, a, rhs, x))
+            return true;
+    }
+    Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> simplicial;
+    return SolveWith(simplicial, a, rhs, x);
 }
 
 } // namespace
@@ -227,22 +274,17 @@ void lr_model::train_model(const clut_colors &inputs, const clut_colors &targets
     const double inverseN = 1.0 / static_cast<double>(n);
     const SparseMatrix a = SparseMatrix(inverseN * (w * w.transpose())) + lambda * s;
 
-    Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
-    solver.compute(a);
-    if (solver.info() != Eigen::Success) {
-        fail();
-        return;
-    }
-    Eigen::VectorXd solutions[3];
+    Eigen::VectorXd rhs[3];
     for (int k = 0; k < 3; ++k) {
         Eigen::VectorXd r(static_cast<Eigen::Index>(n));
         for (size_t i = 0; i < n; ++i)
             r[static_cast<Eigen::Index>(i)] = targets[i][k] - inputs[i][k];
-        solutions[k] = solver.solve(inverseN * (w * r));
-        if (solver.info() != Eigen::Success) {
-            fail();
-            return;
-        }
+        rhs[k] = inverseN * (w * r);
+    }
+    Eigen::VectorXd solutions[3];
+    if (!SolveThree(a, rhs, solutions)) {
+        fail();
+        return;
     }
 
     clut_table_d *tables[3] = {&table0, &table1, &table2};

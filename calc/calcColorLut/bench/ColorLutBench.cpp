@@ -1,18 +1,24 @@
-// Run by hand: calcColorLutBench [lut_size] [--no-qr]
+// Run by hand: calcColorLutBench [lut_size] [--qr]   (calcColorLutBench --help for the usage)
 //
-// 1. The lattice fit of the LUT calibration (L = 27 by default) with 18, 81 and 300 colour
-//    pairs plus the 39 grey anchors, against a plain least-squares solve of the same system:
-//    the rows W'/sqrt(N) and sqrt(lambda) Q stacked and solved by Eigen's SparseQR. Reports
-//    time, peak memory and the largest node difference. The least-squares solve grows about
-//    with the cube of the node count (20 s at L = 13, hours at L = 27): --no-qr leaves it out.
+// 1. The lattice fit of the LUT calibration (L = 27 by default, then L = 17) with 24, 140 and
+//    300 colour pairs plus the 39 grey anchors, against the same system solved by Eigen's
+//    SimplicialLDLT (AMD ordering). Reports both times and peak memories, the ratio LDLT / ours,
+//    the largest node difference and the largest difference of the stored 12-bit table value
+//    (node x 4096, truncated). Then the plug-in's whole calculation (clut_matrix_cal_lut).
+//    --qr adds a plain least-squares solve of the same minimisation (the rows W'/sqrt(N) and
+//    sqrt(lambda) Q stacked, Eigen's SparseQR): it grows about with the cube of the node count
+//    (20 s at L = 13, hours at L = 27).
 // 2. The chart calibration on a 4000 x 3000 capture (BMP and JPEG target), against OpenCV:
 //    imread, cvtColor to YCrCb and back, the RAW read and demosaiced with cvtColor, cv::mean
-//    over the rectangles.
-// Every case runs in a child process, so that its peak memory is its own.
+//    over the rectangles. The captures are written into a temporary folder, removed at the end.
+// Every case runs in a child process, so that its peak memory is its own. Ratios are peer time
+// / ours (above 1: ours is faster).
 
 #include "clut_checker.h"
+#include "clut_lut.h"
 #include "lr_model.h"
 
+#include <Eigen/SparseCholesky>
 #include <Eigen/SparseQR>
 #include <Eigen/OrderingMethods>
 #include <opencv2/core.hpp>
@@ -29,6 +35,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <functional>
 #include <random>
 #include <set>
@@ -44,33 +52,39 @@ struct Measure {
     double value; // case-specific: node difference, or a checksum
 };
 
-// Runs work in a child; the child reports its time, its peak resident size and a value.
-Measure InChild(const std::function<double()> &work)
+// Runs work in a child; the child reports its time, its peak resident size and the value work
+// returns, and, with inner given, the record work leaves in *inner.
+Measure InChild(const std::function<double()> &work, Measure *inner = nullptr)
 {
+    const Measure missing{NAN, NAN, NAN};
+    Measure m[2] = {missing, missing};
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
-        return {NAN, NAN, NAN};
+        return missing;
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
         const Clock::time_point start = Clock::now();
         const double value = work();
-        Measure m{std::chrono::duration<double>(Clock::now() - start).count(), 0.0, value};
+        m[0] = {std::chrono::duration<double>(Clock::now() - start).count(), 0.0, value};
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        m.peakMiB = usage.ru_maxrss / 1024.0;
-        if (write(pipeFds[1], &m, sizeof(m)) != ssize_t(sizeof(m)))
+        m[0].peakMiB = usage.ru_maxrss / 1024.0;
+        if (inner != nullptr)
+            m[1] = *inner;
+        if (write(pipeFds[1], m, sizeof(m)) != ssize_t(sizeof(m)))
             _exit(1);
         _exit(0);
     }
     close(pipeFds[1]);
-    Measure m{NAN, NAN, NAN};
-    if (child < 0 || read(pipeFds[0], &m, sizeof(m)) != ssize_t(sizeof(m)))
-        m = {NAN, NAN, NAN};
+    if (child < 0 || read(pipeFds[0], m, sizeof(m)) != ssize_t(sizeof(m)))
+        m[0] = m[1] = missing;
     close(pipeFds[0]);
     if (child > 0)
         waitpid(child, nullptr, 0);
-    return m;
+    if (inner != nullptr)
+        *inner = m[1];
+    return m[0];
 }
 
 // The grey anchors of the LUT calibration: k/26 and k/16 to three decimals, ascending.
@@ -170,37 +184,132 @@ std::vector<std::vector<double>> QrNodes(const clut_colors &sources, const clut_
     return result;
 }
 
+// The system of the fit solved by SimplicialLDLT, channel by channel, as node vectors.
+std::vector<std::vector<double>> LdltNodes(const clut_colors &sources, const clut_colors &targets, int size,
+                                           double lambda)
+{
+    clut_table_d t0 = Table(2), t1 = Table(2), t2 = Table(2);
+    std::vector<double> errors;
+    const lr_model probe(3, size - 1, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 0.0, t0, t1, t2, errors, 2, 0);
+    std::vector<std::map<int, double>> pointWeights;
+    std::vector<std::vector<int>> pointNodes, nodePoints;
+    Eigen::SparseMatrix<double> w, s(probe.node_count, probe.node_count);
+    probe.make_training_weights_and_adj(sources, pointWeights, pointNodes, nodePoints, w);
+    probe.init_adj_lattice_points(s);
+    const double inverseN = 1.0 / double(sources.size());
+    const Eigen::SparseMatrix<double> a = Eigen::SparseMatrix<double>(inverseN * (w * w.transpose())) + lambda * s;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::AMDOrdering<int>> solver(a);
+    std::vector<std::vector<double>> result(3);
+    if (solver.info() != Eigen::Success)
+        return result;
+    for (int k = 0; k < 3; ++k) {
+        Eigen::VectorXd r(Eigen::Index(sources.size()));
+        for (size_t i = 0; i < sources.size(); ++i)
+            r[Eigen::Index(i)] = targets[i][k] - sources[i][k];
+        const Eigen::VectorXd x = solver.solve(inverseN * (w * r));
+        result[size_t(k)].assign(x.data(), x.data() + x.size());
+    }
+    return result;
+}
+
+// Largest node difference, and the largest difference of the stored value (x 4096, truncated),
+// between the fitted tables and reference node vectors (NaN when the reference is missing).
+void Compare(const std::vector<double> (&fitted)[3], const std::vector<std::vector<double>> &reference,
+             double &nodes, double &stored)
+{
+    nodes = 0.0;
+    stored = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        if (reference[size_t(k)].size() != fitted[k].size()) {
+            nodes = stored = NAN;
+            return;
+        }
+        for (size_t n = 0; n < fitted[k].size(); ++n) {
+            const double a = fitted[k][n], b = reference[size_t(k)][n];
+            nodes = std::max(nodes, fabs(a - b));
+            stored = std::max(stored, fabs(trunc(a * 4096.0) - trunc(b * 4096.0)));
+        }
+    }
+}
+
+// Peak resident size of this process so far, MiB.
+double PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Every solve runs in a child of its own: the parent never enters the supernodal solver, whose
+// OpenMP threads would not survive into a forked child.
 void FitCase(size_t pairs, int size, bool withQr)
 {
     clut_colors sources, targets;
     Pairs(pairs, sources, targets);
     const double lambda = 0.001;
-    const Measure fit = InChild([&] {
+    const auto ours = [&](std::vector<double> (&nodes)[3]) {
         clut_table_d t0 = Table(size), t1 = Table(size), t2 = Table(size);
         std::vector<double> errors;
         const lr_model model(3, size - 1, sources, targets, lambda, t0, t1, t2, errors, size, int(pairs));
-        return model.node_values.empty() ? NAN : model.node_values[0];
+        nodes[0] = Nodes(t0, size);
+        nodes[1] = Nodes(t1, size);
+        nodes[2] = Nodes(t2, size);
+    };
+    const Measure fit = InChild([&] {
+        std::vector<double> nodes[3];
+        ours(nodes);
+        return nodes[0].empty() ? NAN : nodes[0][0];
     });
-    printf("fit  L=%d N=%3zu+39  LDLT: %8.2f s  %7.1f MiB", size, pairs, fit.seconds, fit.peakMiB);
-    if (!withQr) {
-        printf("\n");
+    // The reference solve, timed, then our fit in the same child and the differences.
+    // ldlt: the reference's time, peak and largest stored value difference.
+    Measure ldlt{NAN, NAN, NAN};
+    const Measure compared = InChild(
+        [&] {
+            const Clock::time_point start = Clock::now();
+            const std::vector<std::vector<double>> reference = LdltNodes(sources, targets, size, lambda);
+            ldlt.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            ldlt.peakMiB = PeakMiB();
+            std::vector<double> nodes[3];
+            ours(nodes);
+            double largest = NAN;
+            Compare(nodes, reference, largest, ldlt.value);
+            return largest;
+        },
+        &ldlt);
+    printf("fit  L=%d N=%3zu+39  ours %7.3f s %7.1f MiB | SimplicialLDLT %7.2f s %7.0f MiB | ratio %6.2f | "
+           "largest node difference %.2e, stored value %.0f\n",
+           size, pairs, fit.seconds, fit.peakMiB, ldlt.seconds, ldlt.peakMiB, ldlt.seconds / fit.seconds,
+           compared.value, ldlt.value);
+    if (!withQr)
         return;
-    }
-    // The nodes of the fit, then the least-squares solve (its time and memory) compared with them.
-    clut_table_d t0 = Table(size), t1 = Table(size), t2 = Table(size);
-    std::vector<double> errors;
-    const lr_model model(3, size - 1, sources, targets, lambda, t0, t1, t2, errors, size, int(pairs));
-    const std::vector<double> fitted[3] = {Nodes(t0, size), Nodes(t1, size), Nodes(t2, size)};
     const Measure qr = InChild([&] {
-        const std::vector<std::vector<double>> reference = QrNodes(sources, targets, size, lambda);
-        double largest = 0.0;
-        for (int k = 0; k < 3; ++k)
-            for (size_t n = 0; n < fitted[k].size(); ++n)
-                largest = std::max(largest, fabs(fitted[k][n] - reference[size_t(k)][n]));
-        return largest;
+        std::vector<double> nodes[3];
+        ours(nodes);
+        double qrNodes = NAN, qrStored = NAN;
+        Compare(nodes, QrNodes(sources, targets, size, lambda), qrNodes, qrStored);
+        return qrNodes;
     });
-    printf("  | SparseQR: %8.2f s  %7.1f MiB  | time ratio %.3f  | largest node difference %.2e\n", qr.seconds,
-           qr.peakMiB, fit.seconds / qr.seconds, qr.value);
+    printf("     L=%d N=%3zu+39  SparseQR %8.2f s %7.1f MiB | ratio %.3f | largest node difference %.2e\n", size,
+           pairs, qr.seconds, qr.peakMiB, qr.seconds / fit.seconds, qr.value);
+}
+
+// The plug-in's calculation (clut_matrix_cal_lut, 12-bit tables) on the same pairs.
+void CalculationCase(size_t pairs, int size)
+{
+    clut_lut_opt_param opt;
+    opt.lut_size = size;
+    opt.smoothness = 1.0;
+    opt.bit_mode = 2;
+    clut_lut_input_param input;
+    Pairs(pairs, input.source_rgb, input.target_rgb);
+    input.source_rgb.resize(pairs);
+    input.target_rgb.resize(pairs);
+    const Measure run = InChild([&] {
+        clut_lut_output_param output;
+        return clut_matrix_cal_lut(opt, input, output) == CLUT_OK ? double(output.lut_r[1][1][1]) : NAN;
+    });
+    printf("calculation L=%d N=%3zu  %7.3f s %7.1f MiB%s\n", size, pairs, run.seconds, run.peakMiB,
+           std::isnan(run.value) ? "  FAILED" : "");
 }
 
 // A 24-patch chart shot of 4000 x 3000: target image and a RGGB RAW of the same size.
@@ -286,9 +395,9 @@ void CheckerCase(const Shot &shot)
             }
             return sum;
         });
-        printf("checker 4000x3000 %s: entry %.3f s %.1f MiB | OpenCV %.3f s %.1f MiB | time ratio %.2f\n",
+        printf("checker 4000x3000 %s: ours %.3f s %.1f MiB | OpenCV %.3f s %.1f MiB | ratio %.2f\n",
                image.substr(image.size() - 3).c_str(), entry.seconds, entry.peakMiB, opencv.seconds, opencv.peakMiB,
-               entry.seconds / opencv.seconds);
+               opencv.seconds / entry.seconds);
     }
 }
 
@@ -297,18 +406,38 @@ void CheckerCase(const Shot &shot)
 int main(int argc, char **argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int size = argc > 1 && atoi(argv[1]) >= 2 ? atoi(argv[1]) : 27;
-    const bool withQr = !(argc > 2 && strcmp(argv[2], "--no-qr") == 0);
-    for (size_t pairs : {18, 81, 300})
-        FitCase(pairs, size, withQr);
+    int size = 27;
+    bool withQr = false;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--qr") == 0) {
+            withQr = true;
+        } else if (atoi(argv[i]) >= 2) {
+            size = atoi(argv[i]);
+        } else {
+            printf("usage: %s [lut_size] [--qr]\n"
+                   "  The LUT fit at lut_size nodes per axis (27 by default, then 17) against Eigen's\n"
+                   "  SimplicialLDLT, the plug-in's calculation, and the chart calibration against OpenCV.\n"
+                   "  --qr: also the SparseQR least-squares solve (hours at 27 nodes).\n",
+                   argv[0]);
+            return strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 ? 0 : 2;
+        }
+    }
+    for (int lattice : {size, 17}) {
+        for (size_t pairs : {24, 140, 300})
+            FitCase(pairs, lattice, withQr);
+        for (size_t pairs : {24, 140, 300})
+            CalculationCase(pairs, lattice);
+        if (size == 17)
+            break;
+    }
 
-    char folder[] = "/tmp/clutbenchXXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    const std::string pattern = std::filesystem::temp_directory_path() / "clutbenchXXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (mkdtemp(folder.data()) == nullptr)
         return 1;
-    const Shot shot = WriteShot(folder);
+    const Shot shot = WriteShot(folder.data());
     CheckerCase(shot);
-    for (const std::string &file : {shot.bmp, shot.jpg, shot.raw})
-        unlink(file.c_str());
-    rmdir(folder);
+    std::filesystem::remove_all(folder.data());
     return 0;
 }
