@@ -4,6 +4,7 @@
 //
 //   calcCameraGeometryBench [--cap SECONDS]   (rendered views are kept in $TMPDIR/camgeom-bench)
 
+#include "BenchUsage.h"
 #include "camera_calib.h"
 
 #include "RigViews.h"
@@ -289,6 +290,8 @@ void CompareTwoSegmentFit(const std::string &folder)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "[--cap seconds]\n  The intrinsic calibration against OpenCV's findChessboardCorners + calibrateCamera."))
+        return 0;
     double cap = 120.0;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--cap") == 0 && i + 1 < argc)

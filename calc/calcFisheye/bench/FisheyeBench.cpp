@@ -1,6 +1,7 @@
 // Run by hand: the fisheye box filter on a 4K luma plane against cv::blur, with the integer
 // sums checked against cv::boxFilter's.
 
+#include "BenchUsage.h"
 #include "circle_search.h"
 
 #include <opencv2/core.hpp>
@@ -28,8 +29,10 @@ double BestMilliseconds(F f, int runs = 5)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The fisheye box filter on a 4K luma plane against cv::blur."))
+        return 0;
     cv::Mat luma(2160, 3840, CV_8UC1);
     cv::randu(luma, cv::Scalar(0), cv::Scalar(256));
     const fisheye::LumaPlane plane{luma.data, luma.cols, luma.rows, static_cast<int>(luma.step)};

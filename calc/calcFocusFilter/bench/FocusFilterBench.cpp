@@ -1,5 +1,6 @@
 // Run by hand: the time of one AF_calibration call per mode, and the row-wise fixed-point
 // measure over a 4K blur series against the variance of OpenCV's Laplacian on the same frames.
+#include "BenchUsage.h"
 #include "af_calib.h"
 
 #include <opencv2/core.hpp>
@@ -57,8 +58,10 @@ double LaplacianVariance(const cv::Mat &frame)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  One AF calibration call per mode and the fixed-point filters against their references."))
+        return 0;
     const int iir[AF_PARAM_COUNT] = {64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 1, 1, 1};
     const int fir[AF_PARAM_COUNT] = {11, 23, -23, -23, 11};
     std::printf("AF_calibration IIR: %.3f ms a call\n", CallTime(0, iir, 50));

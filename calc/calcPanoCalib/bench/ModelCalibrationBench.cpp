@@ -2,8 +2,9 @@
 // cv::findChessboardCorners and cornerSubPix per image (in parallel), cv::fisheye::calibrate per
 // camera and cv::fisheye::stereoCalibrate per camera pair. Both sides' detection is included;
 // prints the RMS reprojection errors, the times and the ratio OpenCV / ours (above 1: ours is
-// faster), and fails when either side fails or reprojects worse than a pixel. The rendered job
-// lives in a temporary folder, removed at the end. Run by hand: calcPanoCalibModelCalibrationBench
+// faster), and names a side that fails or reprojects worse than a pixel (the exit status is
+// ours). The rendered job lives in a temporary folder, removed at the end. Run by hand:
+// calcPanoCalibModelCalibrationBench
 
 #include "interface/chessboard.h"
 #include "pipelines/model_calibration.h"
@@ -193,7 +194,8 @@ int main(int argc, char **argv)
               << qa.max_reprojection_error << " px, " << qa.matched_points << " points\n";
     const bool oursFine = result == 0 && qa.mean_reprojection_error < 1.0;
     std::cout << "model calibration: ours " << elapsed << " s | OpenCV " << peer << " s | ratio " << peer / elapsed
-              << (oursFine && peerFine ? "" : " | RESULTS DIFFER") << "\n";
+              << (oursFine ? "" : " | ours failed or reprojects above 1 px")
+              << (peerFine ? "" : " | OpenCV failed or reprojects above 1 px") << "\n";
     std::filesystem::current_path(std::filesystem::temp_directory_path());
-    return oursFine && peerFine ? 0 : 1;
+    return oursFine ? 0 : 1;
 }

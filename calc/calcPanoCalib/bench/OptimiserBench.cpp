@@ -5,6 +5,7 @@
 // Run one solver per process, so that the peak resident size is its own:
 //   calcPanoCalibOptimiserBench block | dense
 
+#include "BenchUsage.h"
 #include "DenseReference.h"
 
 #include "../tests/optimiser/RigBundle.h"
@@ -43,6 +44,8 @@ long peak_kib()
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "block | dense\n  The block optimiser (block) or a dense Levenberg-Marquardt of the same problem."))
+        return 0;
     const bool dense = argc > 1 && std::strcmp(argv[1], "dense") == 0;
     BundleOptions options;
     options.preset = "fisheye4";

@@ -219,3 +219,7 @@ tb_add_gtest(calcPanoCalibSetCalibrationTest
     tests/calibration/ModelRoundTrip.cpp
     tests/preparation/SetCalibrationTest.cpp
   LIBS calcPanoCalibCore opencv_imgcodecs tunebench_rigrender)
+
+if(TARGET calcPanoCalibOptimiserBench)
+  target_link_libraries(calcPanoCalibOptimiserBench PRIVATE tb_bench_usage)
+endif()

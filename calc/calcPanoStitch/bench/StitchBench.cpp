@@ -1,9 +1,10 @@
 // Two rendered 1920 x 1080 fisheye cameras into a 3840 x 1920 panorama: wall time per stage of
 // the model and its peak memory, against cv::remap (bicubic, one thread, the model's maps) and
 // OpenCV's multi-band blender (6 bands, the same warped images and masks), with the PSNR of
-// both panoramas against the texture the cameras see. Built, run by hand:
-//   build/calc/calcPanoStitch/calcPanoStitchBench [work folder]
+// both panoramas against the texture the cameras see. Its files live in a temporary folder,
+// removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
 
+#include "BenchUsage.h"
 #include "ModelSetup.h"
 #include "SphereTexture.h"
 #include "cube_transform.h"
@@ -24,7 +25,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,8 +68,17 @@ rigrender::Rig bench_rig()
 
 int main(int argc, char **argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : (std::filesystem::temp_directory_path() / "stitch_bench").string();
-    std::filesystem::create_directories(folder);
+    if (BenchUsageAsked(argc, argv, "\n  The panorama stitch of rendered cameras against OpenCV, in a temporary folder."))
+        return 0;
+    std::string folder = (std::filesystem::temp_directory_path() / "stitch_benchXXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::printf("no temporary folder\n");
+        return 1;
+    }
+    const std::unique_ptr<const std::string, void (*)(const std::string *)> removal(&folder, [](const std::string *f) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*f, ignored);
+    });
     cv::setNumThreads(1);
 
     // The rig, its images, masks and meshes.

@@ -5,6 +5,7 @@
 // communicator over the network back-end) to the board emulator on 127.0.0.1, against a bare
 // POSIX socket copy of the same number of bytes to a loopback sink that answers with one status
 // byte. Prints MB/s of both and their ratio.
+#include "BenchUsage.h"
 #include "EmulatorLink.h"
 #include "PlainTcpCopy.h"
 #include "TestWait.h"
@@ -127,6 +128,8 @@ bool Bench(EmulatorLink &link, PlainTcpCopy &plain, int count)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The LUT write to the board emulator."))
+        return 0;
     QCoreApplication app(argc, argv);
     EmulatorLink::Prepare();
     EmulatorLink link;

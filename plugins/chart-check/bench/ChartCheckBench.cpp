@@ -2,6 +2,7 @@
 // full-frame histograms against three cv::calcHist calls, the noise figures against
 // cv::meanStdDev, the frame conversion against cv::cvtColor (NV12 to BGR) and the grey crops'
 // Lab round trip against two cv::cvtColor calls. Prints each time and its ratio.
+#include "BenchUsage.h"
 #include "graphs/WBErrorGraph.h"
 #include "records/ChartImageRecord.h"
 #include "records/ColorHistogramData.h"
@@ -46,6 +47,8 @@ void Report(const char *what, double ours, double opencv)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The colour checker's picture work against OpenCV on a 3840 x 2160 picture."))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 

@@ -1,6 +1,7 @@
 // Show plus Read All of many SPI registers against the board emulator over TCP, and Show of 1024 I2C
 // cells, each against filling a plain QTableWidget with the same cells. Run by hand:
 //   RegisterEditorsBench [largest SPI register count, default 65536]
+#include "BenchUsage.h"
 #include "EmulatorBusRegisters.h"
 #include "EmulatorLink.h"
 #include "TestWait.h"
@@ -90,6 +91,8 @@ void I2cShow()
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "[largest]\n  The register editors' tables up to that many cells against a plain QTableWidget."))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // cv::cvtColor (grey to BGRA); a full-frame region histogram against cv::calcHist; the noise
 // statistics of a 1000 x 1000 region against numpy; a 4K YUV frame loaded and converted against
 // cv::cvtColor. Prints each as a ratio (ours / reference).
+#include "BenchUsage.h"
 #include "agent/TbxRAWAgent.h"
 #include "capture/TbxCapRAWInst.h"
 #include "stats/TbxRawStatDlg.h"
@@ -112,6 +113,8 @@ void Report(const char *what, double ours, double reference)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The analyser's frame work against vectorised references."))
+        return 0;
     QApplication app(argc, argv);
     QTemporaryDir folder;
     std::mt19937 random(7);

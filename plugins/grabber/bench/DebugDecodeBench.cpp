@@ -4,6 +4,7 @@
 //
 //   build/bin/TbxDebugDecodeBench [frames]   (default 200; writes into a temporary folder)
 
+#include "BenchUsage.h"
 #include "debug/DebugDumpDecoder.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ double NumpySeconds(const QString &in, const QString &out, int frames)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "[frames]\n  AWB debug decoding of a dump of that many frames (200 by default)."))
+        return 0;
     QApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
     QTemporaryDir folder;

@@ -4,6 +4,7 @@
 //
 //   build/bin/TbxGrabberBench [captures]   (default 100; writes into a temporary folder)
 
+#include "BenchUsage.h"
 #include "BoardEmulator.h"
 #include "EmulatorRawCapture.h"
 #include "EmulatorTcpServer.h"
@@ -197,6 +198,8 @@ double NumpySeconds()
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "[captures]\n  RAW capture throughput from the board emulator (100 captures by default)."))
+        return 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // vectorised pack of the same samples, and frames per second of a RAW send to the board emulator
 // over loopback TCP beside the 50 ms the link pauses after each packet. Run by hand from its build
 // folder (the connection back-ends are in its components/ folder).
+#include "BenchUsage.h"
 #include "record/TbxRawFileInst.h"
 #include "record/TbxRawManager.h"
 #include "send/TbxRawSendComm.h"
@@ -57,6 +58,8 @@ std::unique_ptr<RawTools::TbxRawFileInst> Load(const QString &path)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The frame read and pack for sending, and RAW sends to the board emulator."))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;

@@ -1,6 +1,7 @@
 // The DIS debug monitor's work on large streams: UpdatePlots at 1e5 and 1e6 points per sensor,
 // and the parse, statistics and transform of 3.4 M samples per sensor against numpy's mean, std
 // and cumsum on the same arrays. Run by hand; prints the best of a few rounds in ms.
+#include "BenchUsage.h"
 #include "data/TbxSensorData.h"
 #include "view/TbxDISStream.h"
 
@@ -74,6 +75,8 @@ QByteArray NumpyArrays(const SensorRecord &record)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The monitor's sample work against plain loops; the best of a few rounds in ms."))
+        return 0;
     QApplication app(argc, argv);
     constexpr quint32 kSamples = 3400000;
     const QByteArray package = MakePackage(kSamples);

@@ -1,6 +1,7 @@
 // The analyser's picture decoding against OpenCV, run by hand: the VO picture of a 3840 x 2160
 // frame (conversion and picture) against cv::cvtColor of the same NV12 frame, and the JPEG load
 // (temporary file and decode) against cv::imdecode of the same bytes.
+#include "BenchUsage.h"
 #include "manager/Tbx3AAnalyzeManager.h"
 
 #include "toolkit/TbxYUVData.h"
@@ -41,6 +42,8 @@ double BestMs(const std::function<void()> &run)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The analyser's picture decoding against OpenCV."))
+        return 0;
     QApplication app(argc, argv);
     PathManager::GetInstance()->InitPaths();
     TUNEBENCH::Tbx3AAnalyzeManager *manager = TUNEBENCH::Tbx3AAnalyzeManager::GetInstance();

@@ -3,6 +3,7 @@
 // RefreshAllFrames for "CHIP14" at 1280 x 720 and 1920 x 1080 against OpenCV's cvtColor,
 // applyColorMap and imwrite on the same frames, and capture runs per second over loopback.
 
+#include "BenchUsage.h"
 #include "EmulatorDpuCapture.h"
 #include "EmulatorLink.h"
 #include "FixtureTable.h"
@@ -133,6 +134,8 @@ void BenchCapture()
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The depth-map window's frame work."))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // Reading one 3840 x 2160 10-bit semi-planar 4:2:0 frame for the board (25 MB of 16-bit samples
 // read, 12 MB packed) against a plain read of the same bytes. Run by hand.
+#include "BenchUsage.h"
 #include "file/TbxYuvFile.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The YUV frame read against a plain read of the same bytes."))
+        return 0;
     QCoreApplication app(argc, argv);
     constexpr quint32 width = 3840, height = 2160, frames = 4, rounds = 8;
     const qint64 frameBytes = qint64(width) * height * 3;

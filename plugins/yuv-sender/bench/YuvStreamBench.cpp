@@ -1,6 +1,7 @@
 // Frames per second of a YUV stream to the board emulator over loopback TCP against a plain socket
 // copy of the same bytes in frame-sized writes. Run by hand from its build folder (the connection
 // back-ends are in its components/ folder).
+#include "BenchUsage.h"
 #include "file/TbxYuvFile.h"
 #include "file/TbxYuvFileList.h"
 #include "transfer/TbxYuvSendComm.h"
@@ -80,6 +81,8 @@ double PlainCopySeconds(quint32 frames, qint64 frameBytes)
 
 int main(int argc, char **argv)
 {
+    if (BenchUsageAsked(argc, argv, "\n  The YUV stream to the board emulator against a plain socket copy."))
+        return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
