@@ -52,7 +52,7 @@ int main(int argc, char **argv)
                 mismatches += work[static_cast<size_t>(y) * luma.cols + x] != sums.at<int>(y, x) / (k * k);
         printf("  k = %d: full frame %6.1f ms, search rows %6.1f ms, cv::blur %6.1f ms (ratio %.2f); "
                "integer sums differing: %ld\n",
-               k, full, search, blur, full / blur, mismatches);
+               k, full, search, blur, blur / full, mismatches);
     }
     return 0;
 }

@@ -88,6 +88,6 @@ int main(int argc, char **argv)
         std::printf("sigma %.1f: row measure %.6g, Laplacian variance %.6g\n", sigma, measure, variance);
     }
     std::printf("4K series: row measure %.1f ms, Laplacian variance %.1f ms, ratio %.1f\n", rowTime, laplacianTime,
-                rowTime / laplacianTime);
+                laplacianTime / rowTime);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The colour checker's picture work against OpenCV on a 3840 x 2160 picture, run by hand: the
 // full-frame histograms against three cv::calcHist calls, the noise figures against
 // cv::meanStdDev, the frame conversion against cv::cvtColor (NV12 to BGR) and the grey crops'
-// Lab round trip against two cv::cvtColor calls. Prints each time and its ratio.
+// Lab round trip against two cv::cvtColor calls. Prints each time and the ratio OpenCV / ours.
 #include "BenchUsage.h"
 #include "graphs/WBErrorGraph.h"
 #include "records/ChartImageRecord.h"
@@ -40,7 +40,7 @@ double BestMs(const std::function<void()> &run)
 
 void Report(const char *what, double ours, double opencv)
 {
-    std::printf("%-28s ours %9.2f ms   OpenCV %9.2f ms   ratio %6.2f\n", what, ours, opencv, ours / opencv);
+    std::printf("%-28s ours %9.2f ms   OpenCV %9.2f ms   ratio %6.2f\n", what, ours, opencv, opencv / ours);
 }
 
 } // namespace

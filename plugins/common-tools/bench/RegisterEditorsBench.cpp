@@ -84,7 +84,7 @@ void I2cShow()
     const double showMs = double(clock.nsecsElapsed()) / 1e6;
     const double plainMs = PlainTableMs(1024);
     std::printf("I2C %zu cells: Show %.1f ms; plain table %.1f ms; ratio %.1f\n", dlg->Grid()->GetItems().size(), showMs,
-                plainMs, showMs / plainMs);
+                plainMs, plainMs / showMs);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // compact RAW frame loaded into samples and display pictures against a numpy unpack plus
 // cv::cvtColor (grey to BGRA); a full-frame region histogram against cv::calcHist; the noise
 // statistics of a 1000 x 1000 region against numpy; a 4K YUV frame loaded and converted against
-// cv::cvtColor. Prints each as a ratio (ours / reference).
+// cv::cvtColor. Prints each with the ratio reference / ours (above 1: ours is faster).
 #include "BenchUsage.h"
 #include "agent/TbxRAWAgent.h"
 #include "capture/TbxCapRAWInst.h"
@@ -106,7 +106,7 @@ void Report(const char *what, double ours, double reference)
     if (reference <= 0)
         std::printf("%-44s %9.2f ms   reference did not run\n", what, ours);
     else
-        std::printf("%-44s %9.2f ms   reference %9.2f ms   ratio %6.2f\n", what, ours, reference, ours / reference);
+        std::printf("%-44s %9.2f ms   reference %9.2f ms   ratio %6.2f\n", what, ours, reference, reference / ours);
 }
 
 } // namespace

@@ -114,9 +114,9 @@ int main(int argc, char **argv)
     std::printf("3.4 M samples per sensor (one sensor):\n");
     std::printf("  parse                      %8.1f ms\n", parseMs);
     std::printf("  intervals + statistics     %8.1f ms   numpy mean/std %8.1f ms   ratio %.2f\n", statsMs, numpyStats,
-                statsMs / numpyStats);
+                numpyStats / statsMs);
     std::printf("  transform (copy included)  %8.1f ms   numpy cumsum   %8.1f ms   ratio %.2f (copy alone %.1f ms)\n",
-                transformMs, numpyTransform, transformMs / numpyTransform, copyMs);
+                transformMs, numpyTransform, numpyTransform / transformMs, copyMs);
 
     TbxDISStream view;
     view.InitView();

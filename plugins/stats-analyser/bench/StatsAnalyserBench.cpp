@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     const double yuvMs = BestMs([&] { manager->LoadYuvImage(package.data(), quint32(package.size())); });
     const double cvYuvMs = BestMs([&] { cv::cvtColor(nv12, bgr, cv::COLOR_YUV2BGR_NV12); });
     std::printf("VO picture %dx%d: %.2f ms, cv::cvtColor %.2f ms, ratio %.2f\n", WIDTH, HEIGHT, yuvMs, cvYuvMs,
-                yuvMs / cvYuvMs);
+                cvYuvMs / yuvMs);
 
     cv::Mat picture(HEIGHT, WIDTH, CV_8UC3);
     cv::randu(picture, 0, 255);
@@ -82,6 +82,6 @@ int main(int argc, char **argv)
     });
     const double cvJpegMs = BestMs([&] { cv::imdecode(jpeg, cv::IMREAD_COLOR); });
     std::printf("JPEG load %zu bytes: %.2f ms, cv::imdecode %.2f ms, ratio %.2f\n", jpeg.size(), jpegMs, cvJpegMs,
-                jpegMs / cvJpegMs);
+                cvJpegMs / jpegMs);
     return 0;
 }

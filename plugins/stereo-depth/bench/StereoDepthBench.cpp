@@ -91,7 +91,7 @@ void BenchRefresh(TbxStereoDepthDlg &window, int width, int height, const QStrin
         },
         5);
     std::printf("RefreshAllFrames CHIP14 %dx%d: %.1f ms, OpenCV reference %.1f ms, ratio %.2f\n", width, height, ours,
-                reference, ours / reference);
+                reference, reference / ours);
 }
 
 void BenchCapture()

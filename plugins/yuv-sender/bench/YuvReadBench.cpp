@@ -57,6 +57,6 @@ int main(int argc, char **argv)
     }
     const double plainMs = double(clock.nsecsElapsed()) / 1e6 / rounds;
     std::printf("ReadCurFrame %.1f ms (%zu bytes packed), plain read %.1f ms (%lld bytes): ratio %.2f\n", packedMs,
-                packed.size(), plainMs, static_cast<long long>(frameBytes), packedMs / plainMs);
+                packed.size(), plainMs, static_cast<long long>(frameBytes), plainMs / packedMs);
     return 0;
 }
