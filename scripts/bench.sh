@@ -33,35 +33,40 @@ done
 python3 - "$logs" <<'EOF'
 import os, re, sys
 
+# A result line holds the times of both sides and "ratio <value>": the first time is ours (or
+# the one after "ours"), the last one before the ratio the peer's, named by the words before it.
 logs = sys.argv[1]
-time = re.compile(r"(-?[0-9][0-9.]*(?:e[-+]?[0-9]+)?)\s*(ns|us|ms|s)\b")
+time = re.compile(r"(?<![\w.])(-?[0-9][0-9.]*(?:e[-+]?[0-9]+)?)\s*(ns|us|ms|s)\b")
+ratio = re.compile(r"\bratio\s*[:=]?\s*>?([0-9][0-9.]*(?:e[-+]?[0-9]+)?|nan|inf)")
 rows = []
 for log in sorted(os.listdir(logs)):
     name = log[:-4]
     found = False
     with open(os.path.join(logs, log), errors="replace") as f:
         for line in f:
-            m = re.search(r"\bratio\s*[:=]?\s*([0-9][0-9.]*(?:e[-+]?[0-9]+)?|nan|inf)", line)
+            m = ratio.search(line)
             if not m:
                 continue
             found = True
             head = line[:m.start()]
-            parts = [p.strip() for p in head.split("|") if p.strip()]
-            ours = re.search(r"\bours\b[^|]*", head)
-            work, ours_t, peer = parts[0] if parts else head.strip(), "", ""
-            if ours:
-                work = head[:ours.start()].split("|")[0].strip().rstrip(":") or work
-                t = time.search(ours.group(0))
-                ours_t = t.group(0) if t else ""
-                rest = [p for p in parts if not p.startswith("ours") and "ours" not in p]
-                peer = rest[-1] if rest else ""
-            rows.append((name + ": " + work, ours_t, peer, m.group(1)))
+            times = list(time.finditer(head))
+            work, ours, peer = head.strip(" |(:;,\t\n"), "", ""
+            if times:
+                named = re.search(r"\bours\b", head)
+                first = next((t for t in times if named and t.start() > named.end()), times[0])
+                work = head[:(named.start() if named else first.start())].strip(" |(:;,\t")
+                ours = first.group(0)
+                if len(times) > 1 and times[-1] is not first:
+                    before = head[:times[-1].start()]
+                    cut = max(before.rfind("|"), before.rfind(","), times[-2].end())
+                    peer = (before[cut + 1:].strip(" |(:;,\t") + " " + times[-1].group(0)).strip()
+            rows.append((name + ": " + work, ours, peer, m.group(1)))
     if not found:
         rows.append((name, "", "(no ratio line; see log)", ""))
-w = max(len(r[0]) for r in rows) if rows else 4
-print(f"{'work':<{w}}  {'ours':>12}  {'peer':<40}  ratio")
+w = min(max((len(r[0]) for r in rows), default=4), 72)
+print(f"{'work':<{w}}  {'ours':>12}  {'peer':<36}  ratio")
 for r in rows:
-    print(f"{r[0]:<{w}}  {r[1]:>12}  {r[2][:40]:<40}  {r[3]}")
+    print(f"{r[0][:w]:<{w}}  {r[1]:>12}  {r[2][:36]:<36}  {r[3]}")
 EOF
 echo "logs: $logs"
 exit $failed

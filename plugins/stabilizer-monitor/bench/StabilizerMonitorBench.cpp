@@ -75,7 +75,7 @@ QByteArray NumpyArrays(const SensorRecord &record)
 
 int main(int argc, char **argv)
 {
-    if (BenchUsageAsked(argc, argv, "\n  The monitor's sample work against plain loops; the best of a few rounds in ms."))
+    if (BenchUsageAsked(argc, argv, "\n  UpdatePlots, and the stream parse, statistics and transform; the best of a few rounds in ms."))
         return 0;
     QApplication app(argc, argv);
     constexpr quint32 kSamples = 3400000;

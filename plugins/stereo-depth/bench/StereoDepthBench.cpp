@@ -134,7 +134,7 @@ void BenchCapture()
 
 int main(int argc, char **argv)
 {
-    if (BenchUsageAsked(argc, argv, "\n  The depth-map window's frame work."))
+    if (BenchUsageAsked(argc, argv, "\n  RefreshAllFrames against OpenCV, and capture runs per second."))
         return 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
