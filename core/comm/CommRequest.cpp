@@ -1,5 +1,6 @@
 #include "comm/CommRequest.h"
 
+#include "comm/CommCompletionReceiver.h"
 #include "comm/CommWakeup.h"
 #include "comm/TbxProtocol.h"
 
@@ -11,17 +12,6 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
-
-namespace {
-
-std::atomic<CommRequest::ProxyFinishHandler> g_proxyFinishHandler{nullptr};
-
-} // namespace
-
-void CommRequest::SetProxyFinishHandler(ProxyFinishHandler handler)
-{
-    g_proxyFinishHandler.store(handler);
-}
 
 CommRequest::CommRequest()
     : CommRequest(TYPE_SEND, nullptr, false, true)
@@ -197,23 +187,24 @@ void CommRequest::EndNotification()
     m_emitting.fetch_sub(1);
 }
 
-void CommRequest::NotifyFinish()
+void CommRequest::NotifyFinish(CommCompletionReceiver *receiver)
 {
     if (m_proxy && (m_cmdCode == TbxProtocol::CMD_ADDRESS_LIST || m_cmdCode == TbxProtocol::CMD_PLAIN_DATA || m_binData)) {
         SetState(STATE_IDLE);
         return;
     }
-    const ProxyFinishHandler handler = m_proxy ? g_proxyFinishHandler.load() : nullptr;
-    if (handler && m_proxyCreate) {
+    if (!m_proxy)
+        receiver = nullptr;
+    if (receiver && m_proxyCreate) {
         // The proxy's own request: the proxy deletes it.
         SetState(STATE_IDLE);
-        handler(this);
+        receiver->OnRequestFinished(this);
         return;
     }
     BeginNotification();
     SetState(STATE_IDLE);
-    if (handler)
-        handler(this);
+    if (receiver)
+        receiver->OnRequestFinished(this);
     else
         emit requestStateChanged();
     EndNotification();

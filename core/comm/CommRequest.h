@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+class CommCompletionReceiver;
 class QWidget;
 
 // One board transaction: what is sent (command code, address, parameter block,
@@ -54,13 +55,6 @@ public:
 
     static constexpr quint32 PARAMETER_SIZE = 64;
     static constexpr int NO_CHANNEL = static_cast<int>(0x80000000u);
-
-    // Completion of a request issued by the register proxy is handed to this
-    // function (the proxy installs it); it deletes the requests the proxy
-    // created and tells the owner of any other. Without a handler such a
-    // request reports through requestStateChanged like any other.
-    using ProxyFinishHandler = void (*)(CommRequest *request);
-    static void SetProxyFinishHandler(ProxyFinishHandler handler);
 
     CommRequest();
     CommRequest(Type type, QWidget *owner, bool proxy, bool notify);
@@ -108,8 +102,10 @@ public:
     void SetSpReceive();
     bool IsSpReceive() const;
 
-    // Called by the communicator's worker once the request's unit has ended.
-    void NotifyFinish();
+    // Called by the communicator's worker once the request's unit has ended. A proxy request
+    // goes to receiver (which deletes the requests the proxy created and tells the owner of
+    // any other); without a receiver it reports through requestStateChanged like any other.
+    void NotifyFinish(CommCompletionReceiver *receiver = nullptr);
     // Called between the packages of a large read and the frames of a multi-frame send.
     void NotifySaveData();
     void NotifyWriteData();

@@ -33,6 +33,7 @@ constexpr std::chrono::milliseconds PASS_PERIOD(1);
 
 } // namespace
 
+std::atomic<CommCompletionReceiver *> Communicator::s_receiver{nullptr};
 Communicator Communicator::instance;
 
 Communicator::Communicator() = default;
@@ -54,6 +55,11 @@ Communicator::~Communicator()
 }
 
 Communicator *Communicator::GetInstance() { return &instance; }
+
+void Communicator::SetCompletionReceiver(CommCompletionReceiver *receiver)
+{
+    s_receiver.store(receiver);
+}
 
 bool Communicator::Initialize(int tag)
 {
@@ -417,7 +423,7 @@ void Communicator::Sweep()
     for (CommUnit *unit : qAsConst(units)) {
         if (!unit->IsFinished())
             continue;
-        unit->GetRequest()->NotifyFinish();
+        unit->GetRequest()->NotifyFinish(s_receiver.load());
         {
             std::lock_guard<std::mutex> lock(m_queueMutex);
             m_processing.removeOne(unit);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+class CommCompletionReceiver;
 class CommInterface;
 class CommRequest;
 class CommTaskPool;
@@ -84,6 +85,10 @@ public:
     // Queues an idle request while connected; never blocks.
     bool AddRequest(CommRequest *request);
 
+    // Who is handed the completed requests that carry the proxy flag; null for none (they then
+    // report through requestStateChanged). The register proxy sets itself while it exists.
+    static void SetCompletionReceiver(CommCompletionReceiver *receiver);
+
     static void OpenImplParam(QString &connectionText);
     static void CloseImpl();
     static void ExecuteImpl();
@@ -106,6 +111,9 @@ private:
     void StartUnits();
     bool IsSerialBackend() const;
 
+    // Constant-initialised, so that static objects of other units may set it whatever the
+    // order in which the library's static objects are built.
+    static std::atomic<CommCompletionReceiver *> s_receiver;
     std::atomic<int> m_tag{0};
     std::atomic<int> m_state{STATE_CLOSED};
     std::atomic<unsigned> m_asyncLimit{10};

@@ -75,6 +75,31 @@ void Restore(TbxRegItem &item, const std::vector<double> &values)
         item.FromRecord(values.data());
 }
 
+// A request of the proxy's own: the proxy deletes it once it has finished or was refused.
+CommRequest *NewRequest(CommRequest::Type type, bool notify)
+{
+    auto *request = new CommRequest(type, nullptr, true, notify);
+    request->SetProxyCreate(true);
+    return request;
+}
+
+// Sets a request up for a transfer of the group (or the item) with the command code: its
+// address (and the item's address type), its description and the loaded table's framing.
+void Address(CommRequest &request, unsigned code, const TbxRegGroup *group, const TbxRegItem *item)
+{
+    request.SetCmdCode(code);
+    if (group) {
+        request.SetAddress(code == CMD_READ_GROUP ? group->GetReadAddr() : group->GetWriteAddr());
+        request.SetDescription(GroupDescription(*group));
+    } else if (item) {
+        request.SetAddress(item->GetAddress());
+        request.SetAddressType(static_cast<char>(item->GetAddressType()));
+        request.SetDescription(ItemDescription(*item));
+    }
+    if (IsSerialPlatform())
+        request.SetPktType(CommRequest::PKT_SERIAL);
+}
+
 } // namespace
 
 CommProxy CommProxy::instance;
@@ -86,17 +111,17 @@ CommProxy *CommProxy::getInstance()
 
 CommProxy::CommProxy()
 {
-    CommRequest::SetProxyFinishHandler(&CommProxy::FinishHandler);
+    Communicator::SetCompletionReceiver(this);
 }
 
 CommProxy::~CommProxy()
 {
-    CommRequest::SetProxyFinishHandler(nullptr);
+    Communicator::SetCompletionReceiver(nullptr);
 }
 
-void CommProxy::FinishHandler(CommRequest *request)
+void CommProxy::OnRequestFinished(CommRequest *request)
 {
-    instance.NotifyFinish(request);
+    NotifyFinish(request);
 }
 
 bool CommProxy::IsCommReady() const
@@ -146,8 +171,12 @@ bool CommProxy::Queue(CommRequest *request)
     return false;
 }
 
-bool CommProxy::QueueTracked(CommRequest *request, const TbxRegGroup *group, const TbxRegItem *item)
+bool CommProxy::Track(CommRequest *request, TbxRegGroup *group, TbxRegItem *item)
 {
+    if (group)
+        m_groups.emplace_back(group, request);
+    if (item)
+        m_items.emplace_back(item, request);
     SetResult(group, item, TRANSFER_PENDING);
     if (Queue(request))
         return true;
@@ -191,20 +220,15 @@ void CommProxy::ReadDataGroup(TbxRegGroup &group, bool notify)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (IsGroupPending(&group))
         return;
-    auto *request = new CommRequest(CommRequest::TYPE_READ, nullptr, true, notify);
-    request->SetProxyCreate(true);
-    request->SetCmdCode(CMD_READ_GROUP);
-    request->SetAddress(group.GetReadAddr());
+    CommRequest *request = NewRequest(CommRequest::TYPE_READ, notify);
+    Address(*request, CMD_READ_GROUP, &group, nullptr);
     request->SetValidateLength(group.GetByteSize());
-    request->SetDescription(GroupDescription(group));
     if (IsSerialPlatform()) {
-        request->SetPktType(CommRequest::PKT_SERIAL);
         const OrbBuffer<unsigned char> *readInfo = group.GetReadInfo();
         if (readInfo->data && readInfo->count)
             request->SetReadInfo(readInfo->data, readInfo->count);
     }
-    m_groups.emplace_back(&group, request);
-    QueueTracked(request, &group, nullptr);
+    Track(request, &group, nullptr);
 }
 
 bool CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
@@ -215,38 +239,25 @@ bool CommProxy::WriteDataGroup(TbxRegGroup &group, CommRequest *request)
     // A request of its creator that is still queued or running is left alone.
     if (request && request->GetState() != CommRequest::STATE_IDLE)
         return false;
-    if (!request) {
-        request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
-        request->SetProxyCreate(true);
-    }
-    request->SetAddress(group.GetWriteAddr());
-    request->SetCmdCode(CMD_WRITE_GROUP);
-    request->SetDescription(GroupDescription(group));
+    if (!request)
+        request = NewRequest(CommRequest::TYPE_WRITE, true);
+    Address(*request, CMD_WRITE_GROUP, &group, nullptr);
     if (!request->SetSendLength(group.GetByteSize())) {
         if (request->IsProxyCreate())
             delete request;
         return false;
     }
-    if (IsSerialPlatform())
-        request->SetPktType(CommRequest::PKT_SERIAL);
     group.ToBuffer(request->GetSendBuffer(), request->GetSendLength());
-    m_groups.emplace_back(&group, request);
-    return QueueTracked(request, &group, nullptr);
+    return Track(request, &group, nullptr);
 }
 
 CommRequest *CommProxy::NewItemRead(TbxRegItem &item, bool notify)
 {
     const quint32 bytes = item.GetDataBytes();
-    auto *request = new CommRequest(CommRequest::TYPE_READ, nullptr, true, notify);
-    request->SetProxyCreate(true);
-    request->SetCmdCode(item.GetValueNum() > 1 ? CMD_READ_ARRAY : CMD_READ_ITEM);
-    request->SetAddress(item.GetAddress());
-    request->SetAddressType(static_cast<char>(item.GetAddressType()));
+    CommRequest *request = NewRequest(CommRequest::TYPE_READ, notify);
+    Address(*request, item.GetValueNum() > 1 ? CMD_READ_ARRAY : CMD_READ_ITEM, nullptr, &item);
     request->SetValidateLength(bytes);
     request->AddRecvPackage(bytes);
-    if (IsSerialPlatform())
-        request->SetPktType(CommRequest::PKT_SERIAL);
-    request->SetDescription(ItemDescription(item));
     return request;
 }
 
@@ -255,9 +266,7 @@ void CommProxy::ReadDataItem(TbxRegItem &item, bool notify)
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (IsItemPending(&item))
         return;
-    CommRequest *request = NewItemRead(item, notify);
-    m_items.emplace_back(&item, request);
-    QueueTracked(request, nullptr, &item);
+    Track(NewItemRead(item, notify), nullptr, &item);
 }
 
 bool CommProxy::WriteDataItem(TbxRegItem &item)
@@ -267,11 +276,8 @@ bool CommProxy::WriteDataItem(TbxRegItem &item)
         return false;
     const quint32 lsb = item.GetLSB();
     const quint32 msb = item.GetMSB();
-    auto *request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
-    request->SetProxyCreate(true);
-    request->SetAddress(item.GetAddress());
-    request->SetAddressType(static_cast<char>(item.GetAddressType()));
-    request->SetCmdCode(item.GetValueNum() > 1 ? CMD_WRITE_ARRAY : CMD_WRITE_ITEM);
+    CommRequest *request = NewRequest(CommRequest::TYPE_WRITE, true);
+    Address(*request, item.GetValueNum() > 1 ? CMD_WRITE_ARRAY : CMD_WRITE_ITEM, nullptr, &item);
     if (!request->SetSendLength(item.GetDataBytes())) {
         delete request;
         return false;
@@ -285,9 +291,7 @@ bool CommProxy::WriteDataItem(TbxRegItem &item)
     PutWord32(placement, lsb);
     PutWord32(placement + 4, msb);
     request->SetParameter(0, placement, sizeof(placement));
-    request->SetDescription(ItemDescription(item));
     if (IsSerialPlatform()) {
-        request->SetPktType(CommRequest::PKT_SERIAL);
         const bool field = msb >= lsb && msb - lsb + 1 <= 31;
         // The serial port's body carries no field placement: the whole word goes out, read from
         // the board first so that every bit outside the field keeps the board's value.
@@ -296,8 +300,7 @@ bool CommProxy::WriteDataItem(TbxRegItem &item)
         if (field && Communicator::GetInstance()->IsSerialLink()) {
             CommRequest *read = NewItemRead(item, false);
             m_mergedWrites.push_back(MergedWrite{&item, read, request});
-            m_items.emplace_back(&item, read);
-            if (!QueueTracked(read, nullptr, &item)) {
+            if (!Track(read, nullptr, &item)) {
                 m_mergedWrites.pop_back();
                 delete request;
                 return false;
@@ -305,8 +308,7 @@ bool CommProxy::WriteDataItem(TbxRegItem &item)
             return true;
         }
     }
-    m_items.emplace_back(&item, request);
-    return QueueTracked(request, nullptr, &item);
+    return Track(request, nullptr, &item);
 }
 
 bool CommProxy::FinishMergedRead(CommRequest *request)
@@ -339,8 +341,7 @@ bool CommProxy::FinishMergedRead(CommRequest *request)
     std::copy(package->data, package->data + bytes, image.begin() + offset);
     entry.item->ToBytes(image.data(), image.size());
     std::copy(image.begin() + offset, image.end(), entry.write->GetSendBuffer());
-    m_items.emplace_back(entry.item, entry.write);
-    QueueTracked(entry.write, nullptr, entry.item);
+    Track(entry.write, nullptr, entry.item);
     return true;
 }
 
@@ -586,8 +587,7 @@ void CommProxy::Reset()
 bool CommProxy::WriteOnlyCmd(int address)
 {
     // Not tracked as pending; the proxy deletes it when it completes.
-    auto *request = new CommRequest(CommRequest::TYPE_WRITE, nullptr, true, true);
-    request->SetProxyCreate(true);
+    CommRequest *request = NewRequest(CommRequest::TYPE_WRITE, true);
     request->SetCmdCode(CMD_WRITE_GROUP);
     request->SetAddress(static_cast<unsigned>(address));
     request->SetPktType(CommRequest::PKT_SERIAL);

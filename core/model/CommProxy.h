@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TbxCoreExport.h"
+#include "comm/CommCompletionReceiver.h"
 #include "xml/TbxCommTypes.h"
 
 #include <QString>
@@ -15,8 +16,9 @@ class TbxRegGroup;
 class TbxRegItem;
 
 // Turns the register model's reads and writes into board requests, keeps the groups and items
-// whose request is in flight, and decodes completed reads into them.
-class TBXCORE_EXPORT CommProxy
+// whose request is in flight, and decodes completed reads into them. The communicator hands it
+// the completed requests that carry the proxy flag.
+class TBXCORE_EXPORT CommProxy : public CommCompletionReceiver
 {
 public:
     static CommProxy *getInstance();
@@ -31,7 +33,7 @@ public:
     };
 
     CommProxy();
-    virtual ~CommProxy();
+    ~CommProxy() override;
     CommProxy(const CommProxy &) = delete;
     CommProxy &operator=(const CommProxy &) = delete;
 
@@ -96,7 +98,7 @@ private:
         CommRequest *write = nullptr;
     };
 
-    static void FinishHandler(CommRequest *request);
+    void OnRequestFinished(CommRequest *request) override;
     bool IsGroupPending(const TbxRegGroup *group) const;
     bool IsItemPending(const TbxRegItem *item) const;
     // Longest completion limit of the group's (item's) pending requests, in milliseconds.
@@ -110,9 +112,10 @@ private:
     void Discard(CommRequest *request);
     void SetLastError(const QString &text);
     CommRequest *NewItemRead(TbxRegItem &item, bool notify);
-    // Queues a request of a group (item) entry and records the transfer as pending, or as
-    // refused when the communicator does not take it.
-    bool QueueTracked(CommRequest *request, const TbxRegGroup *group, const TbxRegItem *item);
+    // The way every transfer of a group (item) goes out: records request as the group's
+    // (item's) pending one and queues it; on refusal the entry goes and the transfer is
+    // recorded as refused.
+    bool Track(CommRequest *request, TbxRegGroup *group, TbxRegItem *item);
     void SetResult(const TbxRegGroup *group, const TbxRegItem *item, TransferResult result);
     // Completes a merged write's read; false when the request is not one.
     bool FinishMergedRead(CommRequest *request);

@@ -536,7 +536,7 @@ void TbxRegItem::TriggerAutoWrite()
     if (m_member) {
         if (m_group) {
             proxy->WaitFinish(*m_group, 100);
-            proxy->WriteDataGroup(*m_group, nullptr);
+            m_group->DoWriteGroup(nullptr);
         }
     } else if (m_reg) {
         proxy->WaitFinish(*this, 100);

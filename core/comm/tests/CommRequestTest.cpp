@@ -1,5 +1,7 @@
+#include "comm/CommCompletionReceiver.h"
 #include "comm/CommPacketBuilder.h"
 #include "comm/CommRequest.h"
+#include "comm/TbxProtocol.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace TbxProtocol;
 
 namespace {
 
@@ -119,13 +123,17 @@ TEST(CommRequest, BuffersAndAddresses)
 }
 
 namespace {
-int g_proxyFinishes = 0;
-void CountProxyFinish(CommRequest *) { ++g_proxyFinishes; }
+// Counts the requests the communicator would hand to the register proxy.
+class CountingReceiver : public CommCompletionReceiver
+{
+public:
+    void OnRequestFinished(CommRequest *) override { ++finishes; }
+    int finishes = 0;
+};
 } // namespace
 
 TEST(CommRequest, FinishReachesOwnerOrProxy)
 {
-    CommRequest::SetProxyFinishHandler(&CountProxyFinish);
     struct Case {
         bool proxy;
         unsigned code;
@@ -134,28 +142,28 @@ TEST(CommRequest, FinishReachesOwnerOrProxy)
         int proxyCalls;
     };
     const Case cases[] = {
-        {false, 10, false, 1, 0}, {true, 10, false, 0, 1}, {true, 2, false, 0, 0},
-        {true, 3, false, 0, 0},   {true, 11, true, 0, 0},
+        {false, CMD_READ_GROUP, false, 1, 0},   {true, CMD_READ_GROUP, false, 0, 1},
+        {true, CMD_ADDRESS_LIST, false, 0, 0},  {true, CMD_PLAIN_DATA, false, 0, 0},
+        {true, CMD_WRITE_GROUP, true, 0, 0},
     };
     for (const Case &c : cases) {
-        g_proxyFinishes = 0;
+        CountingReceiver receiver;
         CommRequest request(CommRequest::TYPE_READ, nullptr, c.proxy, true);
         request.SetCmdCode(c.code);
         request.SetBinData(c.bin);
         request.SetState(CommRequest::STATE_RUNNING);
         QSignalSpy spy(&request, SIGNAL(requestStateChanged()));
-        request.NotifyFinish();
+        request.NotifyFinish(&receiver);
         EXPECT_EQ(request.GetState(), CommRequest::STATE_IDLE);
         EXPECT_EQ(spy.count(), c.signals_) << c.code;
-        EXPECT_EQ(g_proxyFinishes, c.proxyCalls) << c.code;
+        EXPECT_EQ(receiver.finishes, c.proxyCalls) << c.code;
     }
-    CommRequest::SetProxyFinishHandler(nullptr);
 }
 
 TEST(CommPacket, SinglePacketBytes)
 {
     CommRequest empty(CommRequest::TYPE_WRITE, nullptr, false, true);
-    empty.SetCmdCode(11);
+    empty.SetCmdCode(CMD_WRITE_GROUP);
     empty.SetAddress(0x1234);
     OrbBuffer<unsigned char> packet;
     ASSERT_TRUE(CommPacketBuilder::BuildSingle(empty, Identity("KV530", "1.2"), packet));
@@ -185,7 +193,7 @@ TEST(CommPacket, SerialPacketBytes)
 {
     CommRequest write(CommRequest::TYPE_WRITE, nullptr, false, true);
     write.SetPktType(CommRequest::PKT_SERIAL);
-    write.SetCmdCode(0);
+    write.SetCmdCode(CMD_READ_ITEM);
     write.SetAddress(0xAABBCCDD);
     ASSERT_TRUE(write.SetSendLength(4));
     for (int i = 0; i < 4; ++i)
@@ -204,8 +212,10 @@ TEST(CommPacket, SerialPacketBytes)
         int size; // -1: refused
     };
     const Case cases[] = {
-        {10, 0, 8, 12 + 16}, {11, 6, 0, 10 + 16}, {3, 2, 0, 6 + 16}, {2, 0, 0, 8 + 16},
-        {2, 1, 0, -1},       {5, 0, 0, -1},       {1, 65528, 0, -1}, {1, 65527, 0, 65535 + 16},
+        {CMD_READ_GROUP, 0, 8, 12 + 16},   {CMD_WRITE_GROUP, 6, 0, 10 + 16},
+        {CMD_PLAIN_DATA, 2, 0, 6 + 16},    {CMD_ADDRESS_LIST, 0, 0, 8 + 16},
+        {CMD_ADDRESS_LIST, 1, 0, -1},      {5, 0, 0, -1}, // a code the serial framing has no body for
+        {CMD_WRITE_ITEM, 65528, 0, -1},    {CMD_WRITE_ITEM, 65527, 0, 65535 + 16},
     };
     for (const Case &c : cases) {
         CommRequest request;

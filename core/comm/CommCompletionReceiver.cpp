@@ -1,0 +1,3 @@
+#include "comm/CommCompletionReceiver.h"
+
+CommCompletionReceiver::~CommCompletionReceiver() = default;
