@@ -4,6 +4,7 @@
 #include "CommTestSupport.h"
 
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "util/TbxDialogSeam.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+using namespace TbxProtocol;
 
 namespace {
 
@@ -151,8 +154,8 @@ protected:
     void ExpectLinkWorks(CommRequest::PktType type = CommRequest::PKT_SINGLE)
     {
         const QByteArray data = Pattern(4, 99);
-        auto write = MakeRequest(CommRequest::TYPE_WRITE, 1, 0x7000, data);
-        auto read = MakeRequest(CommRequest::TYPE_READ, 0, 0x7000, QByteArray(), 4);
+        auto write = MakeRequest(CommRequest::TYPE_WRITE, CMD_WRITE_ITEM, 0x7000, data);
+        auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_ITEM, 0x7000, QByteArray(), 4);
         write->SetPktType(type);
         read->SetPktType(type);
         ASSERT_TRUE(Run(*write));
@@ -177,7 +180,8 @@ TEST_F(CommLink, NetworkReadsBackWhatWasWritten)
         unsigned readCode;
         char addressType;
     };
-    for (const Case &c : {Case{11, 10, 1}, Case{1, 0, 1}, Case{9, 8, 2}}) {
+    for (const Case &c : {Case{CMD_WRITE_GROUP, CMD_READ_GROUP, 1}, Case{CMD_WRITE_ITEM, CMD_READ_ITEM, 1},
+                          Case{CMD_WRITE_ARRAY, CMD_READ_ARRAY, 2}}) {
         const unsigned address = 0x2000 + c.writeCode;
         const QByteArray data = Pattern(12, int(c.writeCode));
         auto write = MakeRequest(CommRequest::TYPE_WRITE, c.writeCode, address, data);
@@ -214,7 +218,7 @@ TEST_F(CommLink, NetworkReadsBackWhatWasWritten)
 TEST_F(CommLink, NetworkPacketBytes)
 {
     ASSERT_TRUE(OpenNetwork());
-    auto empty = MakeRequest(CommRequest::TYPE_WRITE, 11, 0x100);
+    auto empty = MakeRequest(CommRequest::TYPE_WRITE, CMD_WRITE_GROUP, 0x100);
     const unsigned char param[2] = {0x5A, 0xA5};
     empty->SetParameter(62, param, 2);
     ASSERT_TRUE(Run(*empty));
@@ -236,7 +240,7 @@ TEST_F(CommLink, NetworkPacketBytes)
     ASSERT_EQ(board.PacketCount(), 1);
     EXPECT_EQ(board.Packets().first().raw, expected);
 
-    auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 256);
+    auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 256);
     ASSERT_TRUE(Run(*read));
     const EmulatorPacket seen = board.Packets().last();
     EXPECT_EQ(seen.raw.size(), 128);
@@ -266,7 +270,7 @@ TEST_F(CommLink, BoardErrorsReachTheCommunicationLog)
     };
     for (const Case &c : cases) {
         board.QueueReply(c.reply);
-        auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
         DrainLog();
         ASSERT_TRUE(Run(*read));
         EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED) << qPrintable(c.text);
@@ -282,7 +286,7 @@ TEST_F(CommLink, HeartbeatsAndPackageCounts)
     EmulatorReply heartbeats;
     heartbeats.heartbeats = 3;
     board.QueueReply(heartbeats);
-    auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
     ASSERT_TRUE(Run(*read));
     EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_SUCCESS);
     EXPECT_EQ(Package(*read, 0), Pattern(8, 1));
@@ -330,7 +334,7 @@ TEST_F(CommLink, BadPackagesFailTheRequest)
     };
     for (const Case &c : cases) {
         board.QueueReply(c.reply);
-        auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
         DrainLog();
         ASSERT_TRUE(Run(*read));
         EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED) << qPrintable(c.text);
@@ -344,7 +348,7 @@ TEST_F(CommLink, SilenceAndDroppedConnectionFailWithinTheTimeLimit)
     ASSERT_TRUE(OpenNetwork());
     for (const EmulatorReply &reply : {EmulatorReply::Silence(), EmulatorReply::Drop()}) {
         board.QueueReply(reply);
-        auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
         DrainLog();
         ASSERT_TRUE(Run(*read));
         EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED);
@@ -363,7 +367,7 @@ TEST_F(CommLink, TwelveNetworkRequestsRunTenAtATime)
     std::vector<std::unique_ptr<RequestWatcher>> watchers;
     for (int i = 0; i < 12; ++i) {
         board.SetRegister(1, 0x800 + i, Pattern(8, i));
-        requests.push_back(MakeRequest(CommRequest::TYPE_READ, 10, 0x800 + i, QByteArray(), 8));
+        requests.push_back(MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x800 + i, QByteArray(), 8));
         requests.back()->SetSendInterval(10000);
         watchers.push_back(std::make_unique<RequestWatcher>(requests.back().get()));
         ASSERT_TRUE(Communicator::GetInstance()->AddRequest(requests.back().get()));
@@ -422,7 +426,7 @@ TEST_F(CommLink, LargeReadHandsOverEachPackage)
 {
     ASSERT_TRUE(OpenNetwork());
     const QList<QByteArray> three = {Pattern(6, 1), Pattern(7, 2), Pattern(8, 3)};
-    auto large = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    auto large = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
     large->SetBeLarge(true);
     RequestWatcher watcher(large.get());
     QList<QByteArray> taken;
@@ -462,9 +466,9 @@ TEST_F(CommLink, ARequestCanceledWhileQueuedNeverReachesTheBoard)
         const CommRequest::PktType type = serial ? CommRequest::PKT_SERIAL : CommRequest::PKT_SINGLE;
         const quint32 target = serial ? 0x5104 : 0x5004;
         board.SetRegister(1, 0x5000, Pattern(4, 1));
-        auto slow = MakeRequest(CommRequest::TYPE_READ, 0, 0x5000, QByteArray(), 4);
+        auto slow = MakeRequest(CommRequest::TYPE_READ, CMD_READ_ITEM, 0x5000, QByteArray(), 4);
         slow->SetSendInterval(10000);
-        auto queued = MakeRequest(CommRequest::TYPE_WRITE, 1, target, Pattern(4, 2));
+        auto queued = MakeRequest(CommRequest::TYPE_WRITE, CMD_WRITE_ITEM, target, Pattern(4, 2));
         slow->SetPktType(type);
         queued->SetPktType(type);
         RequestWatcher slowWatcher(slow.get());
@@ -491,7 +495,7 @@ TEST_F(CommLink, ARequestCanceledWhileQueuedNeverReachesTheBoard)
         EXPECT_EQ(queued->GetState(), CommRequest::STATE_IDLE);
         EXPECT_EQ(queuedWatcher.finished.load(), 1);
         EXPECT_EQ(queuedWatcher.intermediate.load(), 0);
-        EXPECT_EQ(link.Commands(), QList<quint32>({0}));
+        EXPECT_EQ(link.Commands(), QList<quint32>({CMD_READ_ITEM}));
         EXPECT_TRUE(board.Register(1, target).isEmpty());
 
         // Submitted again, the request starts uncanceled and runs.
@@ -500,7 +504,7 @@ TEST_F(CommLink, ARequestCanceledWhileQueuedNeverReachesTheBoard)
         EXPECT_EQ(queued->GetLastResult(), CommRequest::RESULT_SUCCESS);
         EXPECT_FALSE(queued->IsCanceled());
         EXPECT_EQ(board.Register(1, target), Pattern(4, 2));
-        EXPECT_EQ(link.Commands(), QList<quint32>({0, 1}));
+        EXPECT_EQ(link.Commands(), QList<quint32>({CMD_READ_ITEM, CMD_WRITE_ITEM}));
         EXPECT_EQ(queuedWatcher.finished.load(), 2);
     }
 }
@@ -538,7 +542,7 @@ TEST_F(CommLink, WaitsForTheBoardOrTheOwnerEndAtTheTimeLimit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto request = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+        auto request = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
         c.setUp(*request);
         DrainLog();
         QElapsedTimer clock;
@@ -574,7 +578,7 @@ TEST_F(CommLink, BoardTrafficDoesNotWaitForTheGlobalThreadPool)
 TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
 {
     Communicator *comm = Communicator::GetInstance();
-    auto request = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    auto request = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
     EXPECT_FALSE(comm->AddRequest(request.get()));
     EXPECT_EQ(comm->GetLaseErrorMessage(), "Communication is not ready. Please make the connection up and try again.");
     EXPECT_FALSE(comm->Close());
@@ -607,7 +611,7 @@ TEST_F(CommLink, RefusedOperationsKeepTheirTexts)
     std::vector<std::unique_ptr<CommRequest>> requests;
     std::vector<std::unique_ptr<RequestWatcher>> watchers;
     for (int i = 0; i < 3; ++i) {
-        requests.push_back(MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8));
+        requests.push_back(MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8));
         requests.back()->SetSendInterval(10000);
         watchers.push_back(std::make_unique<RequestWatcher>(requests.back().get()));
         ASSERT_TRUE(comm->AddRequest(requests.back().get()));
@@ -636,7 +640,7 @@ TEST_F(CommLink, WaitIdleWaitsForThePendingRequestsWithinTheirTimeLimits)
     EXPECT_TRUE(comm->WaitIdle(0));
 
     board.SetHoldReplies(true);
-    auto held = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    auto held = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
     RequestWatcher watcher(held.get());
     ASSERT_TRUE(comm->AddRequest(held.get()));
     ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 1; }));
@@ -651,7 +655,7 @@ TEST_F(CommLink, WaitIdleWaitsForThePendingRequestsWithinTheirTimeLimits)
     EXPECT_TRUE(watcher.WaitFinished());
 
     board.QueueReply(EmulatorReply::Silence());
-    auto silent = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    auto silent = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
     RequestWatcher silentWatcher(silent.get());
     QElapsedTimer waiting;
     waiting.start();
@@ -686,7 +690,7 @@ TEST_F(CommLink, FailedOpenAndLostBoard)
     const quint16 port = server.Port();
     EXPECT_TRUE(DrainLog().contains(QStringLiteral("Connected to [127.0.0.1(%1)] successfully.\n").arg(port)));
     server.Stop();
-    auto read = MakeRequest(CommRequest::TYPE_READ, 10, 0x100, QByteArray(), 8);
+    auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), 8);
     ASSERT_TRUE(Run(*read));
     EXPECT_EQ(read->GetLastResult(), CommRequest::RESULT_FAILED);
     // The unit's own close is refused while it is still listed; the link closes once it has ended.
@@ -739,7 +743,7 @@ TEST_F(CommLink, RequestsWithNothingToSendEndWithTheBoardsStatus)
              Line("ERROR", p + "The board failed to process the request.")},
         };
         for (const Case &c : cases) {
-            auto request = MakeRequest(c.type, 11, 0x100, Pattern(8, 3));
+            auto request = MakeRequest(c.type, CMD_WRITE_GROUP, 0x100, Pattern(8, 3));
             request->SetPktType(c.pktType);
             request->SetFrameCnt(0);
             board.ClearPackets();
@@ -764,7 +768,7 @@ TEST_F(CommLink, RequestsWithNothingToSendEndWithTheBoardsStatus)
 TEST_F(CommLink, SerialFramingOverAPseudoTerminal)
 {
     ASSERT_TRUE(OpenSerial());
-    auto write0 = MakeRequest(CommRequest::TYPE_WRITE, 0, 0xAABBCCDD, Bytes({0x10, 0x11, 0x12, 0x13}));
+    auto write0 = MakeRequest(CommRequest::TYPE_WRITE, CMD_READ_ITEM, 0xAABBCCDD, Bytes({0x10, 0x11, 0x12, 0x13}));
     write0->SetPktType(CommRequest::PKT_SERIAL);
     DrainLog();
     ASSERT_TRUE(Run(*write0));
@@ -783,8 +787,9 @@ TEST_F(CommLink, SerialFramingOverAPseudoTerminal)
         unsigned readCode;
         CommRequest::PktType type;
     };
-    for (const Case &c : {Case{1, 0, CommRequest::PKT_SERIAL}, Case{11, 10, CommRequest::PKT_SERIAL},
-                          Case{9, 8, CommRequest::PKT_SINGLE}}) {
+    for (const Case &c : {Case{CMD_WRITE_ITEM, CMD_READ_ITEM, CommRequest::PKT_SERIAL},
+                          Case{CMD_WRITE_GROUP, CMD_READ_GROUP, CommRequest::PKT_SERIAL},
+                          Case{CMD_WRITE_ARRAY, CMD_READ_ARRAY, CommRequest::PKT_SINGLE}}) {
         const unsigned address = 0x3000 + c.writeCode;
         const QByteArray data = Pattern(8, int(c.writeCode));
         auto write = MakeRequest(CommRequest::TYPE_WRITE, c.writeCode, address, data);
@@ -828,7 +833,8 @@ TEST_F(CommLink, SerialFaultsFailAndTheLinkRecovers)
     for (const Case &c : cases) {
         board.SetSerialAck(c.ack);
         board.QueueReply(c.reply);
-        auto request = MakeRequest(c.type, 0, 0x3000, c.type == CommRequest::TYPE_WRITE ? Pattern(4, 6) : QByteArray(),
+        auto request = MakeRequest(c.type, CMD_READ_ITEM, 0x3000,
+                                   c.type == CommRequest::TYPE_WRITE ? Pattern(4, 6) : QByteArray(),
                                    c.type == CommRequest::TYPE_READ ? 4 : 0);
         request->SetPktType(CommRequest::PKT_SERIAL);
         DrainLog();
@@ -881,7 +887,8 @@ TEST_F(CommLink, SerialStatusesDependOnTheBackend)
         board.SetRegister(1, 0x3000, data);
         board.QueueReply(c.reply);
         const bool write = c.type == CommRequest::TYPE_WRITE;
-        auto request = MakeRequest(c.type, write ? 1 : 0, 0x3000, write ? data : QByteArray(), write ? 0 : 4);
+        auto request = MakeRequest(c.type, write ? CMD_WRITE_ITEM : CMD_READ_ITEM, 0x3000, write ? data : QByteArray(),
+                                   write ? 0 : 4);
         request->SetPktType(CommRequest::PKT_SERIAL);
         DrainLog();
         ASSERT_TRUE(Run(*request));
@@ -899,10 +906,10 @@ TEST_F(CommLink, SerialRequestAddedWhileOneRunsIsRefused)
 {
     ASSERT_TRUE(OpenSerial());
     board.SetHoldReplies(true);
-    auto running = MakeRequest(CommRequest::TYPE_WRITE, 1, 0x3000, Pattern(4, 1));
+    auto running = MakeRequest(CommRequest::TYPE_WRITE, CMD_WRITE_ITEM, 0x3000, Pattern(4, 1));
     running->SetPktType(CommRequest::PKT_SERIAL);
     running->SetSendInterval(5000);
-    auto later = MakeRequest(CommRequest::TYPE_WRITE, 1, 0x3004, Pattern(4, 2));
+    auto later = MakeRequest(CommRequest::TYPE_WRITE, CMD_WRITE_ITEM, 0x3004, Pattern(4, 2));
     later->SetPktType(CommRequest::PKT_SERIAL);
     RequestWatcher watcher(running.get());
     Communicator *comm = Communicator::GetInstance();

@@ -1,10 +1,13 @@
 #include "CommLinkFixture.h"
 
 #include "comm/CommRequest.h"
+#include "comm/TbxProtocol.h"
 
 #include <QSignalSpy>
 
 #include <atomic>
+
+using namespace TbxProtocol;
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST_F(CommProxyTest, GroupReadIsQueuedOnceAndDecodedWithNotification)
     server.ReleaseHeld();
     ASSERT_TRUE(proxy->WaitFinish(group, 100));
 
-    EXPECT_EQ(Commands(), QList<quint32>{10});
+    EXPECT_EQ(Commands(), QList<quint32>{CMD_READ_GROUP});
     const EmulatorPacket read = board.Packets().first();
     EXPECT_EQ(read.address, 0x1000u);
     EXPECT_EQ(read.length, 12u);
@@ -77,7 +80,7 @@ TEST_F(CommProxyTest, GroupWriteSendsTheEncodedImageToTheWriteAddress)
     EXPECT_TRUE(group.WriteGroup());
     ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(group, 100));
     EXPECT_EQ(CommProxy::getInstance()->GetLastResult(group), CommProxy::TRANSFER_DONE);
-    EXPECT_EQ(Commands(), QList<quint32>{11});
+    EXPECT_EQ(Commands(), QList<quint32>{CMD_WRITE_GROUP});
     EXPECT_EQ(board.Packets().first().address, 0x1100u);
     EXPECT_EQ(board.Register(1, 0x1100, 12), Bytes({0x0D, 0x0C, 0x0B, 0x0A, 1, 0, 0xFF, 0xFF, 0, 9, 0, 0}));
 }
@@ -118,9 +121,9 @@ TEST_F(CommProxyTest, RegisterGroupsTransferEachRegisterWithItemCommands)
     ASSERT_TRUE(proxy->WaitFinish(array, 100));
     QList<quint32> codes = Commands();
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (QList<quint32>{0, 1, 8, 9}));
+    EXPECT_EQ(codes, (QList<quint32>{CMD_READ_ITEM, CMD_WRITE_ITEM, CMD_READ_ARRAY, CMD_WRITE_ARRAY}));
     for (const EmulatorPacket &packet : board.Packets()) {
-        if (packet.command == 1) {
+        if (packet.command == CMD_WRITE_ITEM) {
             EXPECT_EQ(packet.addressType, 2);
             EXPECT_EQ(packet.params.left(8), Bytes({4, 0, 0, 0, 11, 0, 0, 0}));
             EXPECT_EQ(packet.payload, Bytes({0xC0, 0x03, 0, 0}));
@@ -228,7 +231,7 @@ TEST_F(CommProxyTest, AWriteAskedForWhileAReadIsPendingFollowsIt)
     server.ReleaseHeld();
     ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 2; }));
     ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(group, 100));
-    EXPECT_EQ(Commands(), (QList<quint32>{10, 11}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_WRITE_GROUP}));
     EXPECT_EQ(board.Register(1, 0x1100, 12).at(9), char(77));
     EXPECT_EQ(group.QueryItem("u8D")->GetValue(0), 77.0) << "the read does not replace the values to write";
     EXPECT_EQ(group.QueryItem("u32A")->GetValue(0), 0.0);
@@ -249,7 +252,7 @@ TEST_F(CommProxyTest, RequestsOfTheirCreatorAreNeverDeleted)
     group.WriteGroup(&own);
     ASSERT_TRUE(WaitUntil([&finished]() { return finished.load() == 1; }));
     EXPECT_EQ(own.GetLastResult(), CommRequest::RESULT_SUCCESS);
-    EXPECT_EQ(Commands(), QList<quint32>{11});
+    EXPECT_EQ(Commands(), QList<quint32>{CMD_WRITE_GROUP});
 }
 
 TEST_F(CommProxyTest, AReplyLaterThanTheWaitIsCancelledAndTheNextWriteGoesOut)
@@ -269,7 +272,7 @@ TEST_F(CommProxyTest, AReplyLaterThanTheWaitIsCancelledAndTheNextWriteGoesOut)
     // The write asked for meanwhile goes out at once; the late reply then changes nothing.
     board.SetHoldReplies(false);
     ASSERT_TRUE(WaitUntil([this]() { return board.PacketCount() == 2; }));
-    EXPECT_EQ(Commands(), (QList<quint32>{10, 11}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_WRITE_GROUP}));
     server.ReleaseHeld();
     ASSERT_TRUE(WaitUntil([]() { return Communicator::GetInstance()->IsReadFinished(); }));
     ASSERT_TRUE(proxy->WaitFinish(group, 100));

@@ -5,10 +5,13 @@
 #include "ModelTables.h"
 
 #include "comm/CommRequest.h"
+#include "comm/TbxProtocol.h"
 
 #include <QSignalSpy>
 
 #include <cstdio>
+
+using namespace TbxProtocol;
 
 namespace {
 
@@ -266,7 +269,8 @@ TEST_F(SerialBoard, AFieldWriteKeepsEveryOtherBitOfTheBoardWord)
         ASSERT_TRUE(proxy->WaitFinish(*item, 100, DEADLINE_MS));
         const quint32 mask = quint32((quint64(1) << (c.msb - c.lsb + 1)) - 1) << c.lsb;
         EXPECT_EQ(board.Register(SERIAL_ADDRESS_TYPE, c.address), U32((BOARD_WORD & ~mask) | (c.value << c.lsb)));
-        EXPECT_EQ(link.Commands(), (QList<quint32>{0, 1})) << "the word is read, then written whole";
+        EXPECT_EQ(link.Commands(), (QList<quint32>{CMD_READ_ITEM, CMD_WRITE_ITEM}))
+            << "the word is read, then written whole";
         EXPECT_EQ(item->GetValue(0), double(c.value)) << "the item shows what was written";
     }
 }
@@ -282,7 +286,7 @@ TEST_F(SerialBoard, AFieldWriteWhoseReadFailsWritesNothing)
     CommProxy::getInstance()->WriteDataItem(*item);
     ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(*item, 100, DEADLINE_MS));
     EXPECT_EQ(board.Register(SERIAL_ADDRESS_TYPE, 0x900), U32(0xabcd1234u));
-    EXPECT_EQ(link.Commands(), QList<quint32>{0});
+    EXPECT_EQ(link.Commands(), QList<quint32>{CMD_READ_ITEM});
     EXPECT_EQ(DrainLog().filter(QStringLiteral("could not be read before the write; nothing was written")).size(), 1);
 }
 

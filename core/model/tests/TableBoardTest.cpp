@@ -1,6 +1,7 @@
 #include "CommLinkFixture.h"
 #include "ModelTables.h"
 
+#include "comm/TbxProtocol.h"
 #include "model/TbxRegLink.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+
+using namespace TbxProtocol;
 
 namespace {
 
@@ -46,7 +49,7 @@ TEST_F(TableBoard, PagesReadTheirGroupsAndFollowLinkedPagesOnce)
 
     wdr->ReadPage(false);
     ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(Commands(), (QList<quint32>{10, 10}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_READ_GROUP}));
     EXPECT_EQ(Addresses(), (QList<quint32>{0x200, 0x100})) << "the ignored group is skipped";
     EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 5.0);
     EXPECT_EQ(Item("WDR.WDR_ATTR_S.stCfg.u16Str")->GetValue(0), 300.0);
@@ -54,7 +57,7 @@ TEST_F(TableBoard, PagesReadTheirGroupsAndFollowLinkedPagesOnce)
     board.ClearPackets();
     pub->WritePage(false);
     ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(Commands(), (QList<quint32>{11, 11}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_WRITE_GROUP, CMD_WRITE_GROUP}));
     EXPECT_EQ(Addresses(), (QList<quint32>{0x100, 0x200}));
 
     board.ClearPackets();
@@ -70,7 +73,8 @@ TEST_F(TableBoard, ReadAllSkipsOnlyTheEmptyTemplateModule)
     manager->ReadAll();
     ASSERT_TRUE(Idle(7));
     EXPECT_EQ(Addresses(), (QList<quint32>{0x100, 0x200, 0x300, 0x400, 0x4000, 0x4004, 0x700}));
-    EXPECT_EQ(Commands(), (QList<quint32>{10, 10, 10, 10, 0, 0, 10}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_READ_GROUP, CMD_READ_GROUP, CMD_READ_GROUP, CMD_READ_ITEM,
+                                          CMD_READ_ITEM, CMD_READ_GROUP}));
 }
 
 TEST_F(TableBoard, EditsWithAutoWriteWriteTheirGroupOrRegister)
@@ -80,14 +84,14 @@ TEST_F(TableBoard, EditsWithAutoWriteWriteTheirGroupOrRegister)
     a->SetValue(0x0234, 0, true);
     a->OnValueChange(true, nullptr);
     ASSERT_TRUE(Idle(1));
-    EXPECT_EQ(board.Packets().last().command, 11u);
+    EXPECT_EQ(board.Packets().last().command, CMD_WRITE_GROUP);
     EXPECT_EQ(board.Register(1, 0x300, 2), QByteArray::fromHex("3402"));
 
     TbxRegItem *r1 = Item("Links.REGS.R1");
     r1->SetValue(0xA0B0C0D0, 0, true);
     r1->OnValueChange(true, nullptr);
     ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(board.Packets().last().command, 1u);
+    EXPECT_EQ(board.Packets().last().command, CMD_WRITE_ITEM);
     EXPECT_EQ(board.Register(1, 0x4000, 4), QByteArray::fromHex("d0c0b0a0"));
 }
 
@@ -100,7 +104,7 @@ TEST_F(TableBoard, TheWriteActionWritesThePublishersGroupFirst)
     a->SetValue(7, 0, true);
     a->OnValueChange(false, nullptr);
     ASSERT_TRUE(Idle(3));
-    EXPECT_EQ(Commands(), (QList<quint32>{11, 11, 11}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_WRITE_GROUP, CMD_WRITE_GROUP, CMD_WRITE_GROUP}));
     EXPECT_EQ(Addresses(), (QList<quint32>{0x300, 0x400, 0x200}));
 }
 
@@ -128,7 +132,7 @@ TEST_F(TableBoard, SavedValueFilesWriteEachTouchedGroupOnce)
     board.SetHoldReplies(false);
     server.ReleaseHeld();
     ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(Commands(), (QList<quint32>{10, 11}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_WRITE_GROUP}));
     EXPECT_EQ(board.Register(1, 0x300, 2), QByteArray::fromHex("2800"));
     EXPECT_EQ(Item("Links.LNK_S.u16A")->GetValue(0), 40.0);
 }
@@ -142,7 +146,7 @@ TEST_F(TableBoard, RangeDependenciesMarkedRReadTheBoardFirst)
     TbxRegItem *dependent = Item("Links.LNK_S.u16Dep3"); // its upper bound depends on itself
     ASSERT_TRUE(dependent->FromValueString("20"));
     EXPECT_TRUE(dependent->UpdateRange());
-    EXPECT_EQ(Commands(), QList<quint32>{10});
+    EXPECT_EQ(Commands(), QList<quint32>{CMD_READ_GROUP});
     EXPECT_EQ(dependent->GetMinValue(0).value, 40.0);
     EXPECT_EQ(dependent->GetMaxValue(0).value, 500.0) << "the read brought the item's own value 0";
     EXPECT_EQ(dependent->GetValue(0), 40.0);
@@ -162,7 +166,7 @@ TEST_F(TableBoard, AReadForARangeDependencyIsNotRepeatedByItsOwnNotification)
     EXPECT_TRUE(dependent->UpdateRange());
     ASSERT_TRUE(WaitUntil([&]() { return updates >= 1; }));
     ASSERT_TRUE(Idle(1));
-    EXPECT_EQ(Commands(), QList<quint32>{10}) << "the read's notification must not start another read";
+    EXPECT_EQ(Commands(), QList<quint32>{CMD_READ_GROUP}) << "the read's notification must not start another read";
     EXPECT_EQ(updates, 1);
 
     // Once that read's notifications are delivered, a change of its own reads the board again.
@@ -170,7 +174,7 @@ TEST_F(TableBoard, AReadForARangeDependencyIsNotRepeatedByItsOwnNotification)
     dependent->NotifyChange();
     ASSERT_TRUE(WaitUntil([&]() { return updates >= 3; }));
     ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(Commands(), (QList<quint32>{10, 10}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_READ_GROUP}));
 }
 
 TEST_F(TableBoard, DialogTitlesShowTheConnectionWhileConnected)
@@ -193,7 +197,7 @@ TEST_F(TableBoard, NarrowRegisterWritesOnTheSerialPlatformReadFirst)
     ASSERT_TRUE(Idle(2));
     proxy->WriteDataItem(*wide);
     ASSERT_TRUE(Idle(3));
-    EXPECT_EQ(Commands(), (QList<quint32>{0, 1, 1}));
+    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_ITEM, CMD_WRITE_ITEM, CMD_WRITE_ITEM}));
     EXPECT_EQ(Addresses(), (QList<quint32>{0x4004, 0x4004, 0x4000}));
     for (const EmulatorPacket &packet : board.Packets())
         EXPECT_EQ(packet.framing, EmulatorPacket::SERIAL);

@@ -12,6 +12,7 @@
 
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
+#include "comm/TbxProtocol.h"
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace TbxProtocol;
 
 namespace {
 
@@ -93,7 +96,7 @@ TEST_F(BoardApplyTest, ReadsSetsAndWritesTheGroup)
     ASSERT_TRUE(WaitUntil([&]() { return board.Register(1, kWriteAddress, 16) == Words({1, 301, 400, 500}); }));
     ASSERT_TRUE(WaitUntil([&]() { return request->GetState() == CommRequest::STATE_IDLE; }));
     EXPECT_EQ(request->GetLastResult(), CommRequest::RESULT_SUCCESS);
-    EXPECT_EQ(link.Commands(), (QList<quint32>{10, 11}));
+    EXPECT_EQ(link.Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_WRITE_GROUP}));
 }
 
 TEST_F(BoardApplyTest, AFailedOrLateReadWritesNothing)
@@ -131,7 +134,7 @@ TEST_F(BoardApplyTest, AFailedOrLateReadWritesNothing)
             link.server.ReleaseHeld();
         }
         ASSERT_TRUE(Idle());
-        EXPECT_EQ(link.Commands(), QList<quint32>{10}) << "nothing written";
+        EXPECT_EQ(link.Commands(), QList<quint32>{CMD_READ_GROUP}) << "nothing written";
         EXPECT_FALSE(DrainLog().filter(c.error).isEmpty());
     }
     EXPECT_TRUE(board.Register(1, kWriteAddress, 16).count(char(0)) == 16);
@@ -154,7 +157,7 @@ TEST_F(BoardApplyTest, RefusalsEndAtOnce)
     EXPECT_FALSE(TbxCalibBoardApply::Apply(*group, nullptr, refuse, error));
     EXPECT_EQ(error, QStringLiteral("Calibration is not ready."));
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(link.Commands(), QList<quint32>{10});
+    EXPECT_EQ(link.Commands(), QList<quint32>{CMD_READ_GROUP});
 
     // A write while a transfer of the group is pending cannot be queued.
     board.SetHoldReplies(true);
@@ -165,7 +168,7 @@ TEST_F(BoardApplyTest, RefusalsEndAtOnce)
     board.SetHoldReplies(false);
     link.server.ReleaseHeld();
     ASSERT_TRUE(CommProxy::getInstance()->WaitFinish(*group, 1000));
-    EXPECT_EQ(link.Commands(), (QList<quint32>{10, 10}));
+    EXPECT_EQ(link.Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_READ_GROUP}));
 }
 
 } // namespace
