@@ -1,6 +1,9 @@
 #include "toolkit/CIEColor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -279,6 +282,149 @@ void ScaleMeasured(float ratio, float &a, float &b)
     }
 }
 
+// The chroma round trip's tables for one gamut: the decoded value of each byte over 255, the
+// channel thresholds at which the encoded, clamped and rounded byte steps up, and the byte at the
+// foot of each of 256 bins per octave of the channel from 2^-16 to 1 (a bin holds at most one step
+// but where the curve is steepest).
+struct ByteCurves {
+    static constexpr int kBinShift = 15;
+    static constexpr int32_t kFirstBin = (127 - 16) << 8;
+    static constexpr int kBins = 16 << 8;
+    float linear[256];
+    float step[256];
+    uint8_t binFoot[kBins + 1];
+    explicit ByteCurves(bool wide);
+    int Byte(float c) const;
+};
+
+int EncodedByte(float c, bool wide)
+{
+    const float v = Clamp01(Encode(c, wide));
+    if (!std::isfinite(v))
+        return 0;
+    return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255);
+}
+
+// Floats in the order of their values as signed integers, and back.
+int32_t OrderedKey(float v)
+{
+    int32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(bits));
+    return bits < 0 ? std::numeric_limits<int32_t>::min() - bits : bits;
+}
+
+float FromOrderedKey(int32_t key)
+{
+    const int32_t bits = key < 0 ? std::numeric_limits<int32_t>::min() - key : key;
+    float v = 0.0f;
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+
+ByteCurves::ByteCurves(bool wide)
+{
+    for (int i = 0; i < 256; ++i)
+        linear[i] = Linearise(static_cast<float>(i) / 255.0f, wide);
+    // The encoded byte rises with the channel: step[k] is the least float whose byte is k or more.
+    step[0] = -std::numeric_limits<float>::infinity();
+    for (int k = 1; k < 256; ++k) {
+        int32_t lo = OrderedKey(-1.0f);
+        int32_t hi = OrderedKey(2.0f);
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (EncodedByte(FromOrderedKey(mid), wide) >= k)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        step[k] = FromOrderedKey(lo);
+    }
+    for (int i = 0; i <= kBins; ++i) {
+        const float foot = FromOrderedKey((kFirstBin + i) << kBinShift);
+        binFoot[i] = static_cast<uint8_t>(std::upper_bound(step + 1, step + 256, foot) - (step + 1));
+    }
+}
+
+inline int ByteCurves::Byte(float c) const
+{
+    if (std::isnan(c))
+        return 0;
+    int32_t bits = 0;
+    std::memcpy(&bits, &c, sizeof(bits));
+    const int32_t bin = std::clamp((bits >> kBinShift) - kFirstBin, -1, kBins);
+    int k = bin < 0 ? 0 : binFoot[bin];
+    k += k < 255 && c >= step[k + 1] ? 1 : 0;
+    while (k < 255 && c >= step[k + 1])
+        ++k;
+    return k;
+}
+
+const ByteCurves &Curves(bool wide)
+{
+    static const ByteCurves srgb(false);
+    static const ByteCurves wideGamut(true);
+    return wide ? wideGamut : srgb;
+}
+
+// t^(1/3 as a float) rounded to float as Compand's power gives it, for t in [2^-7, 2): the power
+// at the middle of the interval of t's exponent and top eight mantissa bits, times the binomial
+// series of (1 + u)^e to u^5 (|u| <= 2^-9, remainder below 1e-17). A result within 1e-14 of a
+// float rounding boundary goes to the power function itself.
+struct CubeRootTable {
+    static constexpr int kFirst = (127 - 7) << 8;
+    static constexpr int kCount = 8 << 8;
+    struct Entry {
+        double centre;
+        double inverse;
+        double power;
+    };
+    Entry entry[kCount];
+    double series[6];
+    CubeRootTable()
+    {
+        const double e = static_cast<double>(kOneThird);
+        series[0] = 1.0;
+        for (int k = 1; k < 6; ++k)
+            series[k] = series[k - 1] * (e - (k - 1)) / k;
+        for (int i = 0; i < kCount; ++i) {
+            const uint32_t bits = (static_cast<uint32_t>(kFirst + i) << 15) | (1u << 14);
+            float c = 0.0f;
+            std::memcpy(&c, &bits, sizeof(c));
+            entry[i].centre = static_cast<double>(c);
+            entry[i].inverse = 1.0 / entry[i].centre;
+            entry[i].power = std::pow(entry[i].centre, e);
+        }
+    }
+};
+
+const CubeRootTable kCubeRoots;
+
+inline float CompandFast(float t)
+{
+    if (!(t > kEpsilon))
+        return Compand(t);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &t, sizeof(bits));
+    const int i = static_cast<int>(bits >> 15) - CubeRootTable::kFirst;
+    if (i < 0 || i >= CubeRootTable::kCount)
+        return Compand(t);
+    const double *s = kCubeRoots.series;
+    const CubeRootTable::Entry &n = kCubeRoots.entry[i];
+    const double u = (static_cast<double>(t) - n.centre) * n.inverse;
+    const double y = n.power * (s[0] + u * (s[1] + u * (s[2] + u * (s[3] + u * (s[4] + u * s[5])))));
+    const float f = static_cast<float>(y);
+    uint32_t fbits = 0;
+    std::memcpy(&fbits, &f, sizeof(fbits));
+    // Half a unit in the last place of f; at a power of two the unit below is smaller: fall back.
+    const uint32_t halfUlpBits = (fbits & 0x7f800000u) - (24u << 23);
+    float halfUlp = 0.0f;
+    std::memcpy(&halfUlp, &halfUlpBits, sizeof(halfUlp));
+    const double off = std::fabs(y - static_cast<double>(f));
+    if ((fbits & 0x007fffffu) == 0 || std::fabs(off - static_cast<double>(halfUlp)) < 1e-14 * y)
+        return Compand(t);
+    return f;
+}
+
 } // namespace
 
 CIEColor::CIEColor() = default;
@@ -355,6 +501,50 @@ void CIEColor::Lab2RgbColor(ColorBase::CcLabS lab, float &r, float &g, float &b,
     r = Clamp01(Encode(R, wide));
     g = Clamp01(Encode(G, wide));
     b = Clamp01(Encode(B, wide));
+}
+
+void CIEColor::ChromaRoundTrip(const uint32_t *in, uint32_t *out, size_t count, float chromaScale,
+                               ColorBase::CcModeE mode)
+{
+    const bool wide = IsWideGamut(mode);
+    const ByteCurves &curves = Curves(wide);
+    const float *toXyz = wide ? kWideToXyz : kSrgbToXyz;
+    const float *toRgb = wide ? kXyzToWide : kXyzToSrgb;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = in[i];
+        const float r = curves.linear[(p >> 16) & 0xffu];
+        const float g = curves.linear[(p >> 8) & 0xffu];
+        const float bl = curves.linear[p & 0xffu];
+        const float X = toXyz[0] * r + toXyz[1] * g + toXyz[2] * bl;
+        const float Y = toXyz[3] * r + toXyz[4] * g + toXyz[5] * bl;
+        const float Z = toXyz[6] * r + toXyz[7] * g + toXyz[8] * bl;
+        const float fx = CompandFast(X / kXn);
+        const float fy = CompandFast(Y);
+        const float fz = CompandFast(Z / kZn);
+        const float L = 116.0f * fy - 16.0f;
+        const float a = 500.0f * (fx - fy) * chromaScale;
+        const float b = 200.0f * (fy - fz) * chromaScale;
+
+        // Lab2RgbColor; a float cubed in double and rounded once is the power function's cube.
+        const float gy = (L + 16.0f) / 116.0f;
+        const float gx = a / 500.0f + gy;
+        const float gz = gy - b / 200.0f;
+        const double dx = static_cast<double>(gx);
+        const double dy = static_cast<double>(gy);
+        const double dz = static_cast<double>(gz);
+        const float gx3 = static_cast<float>(dx * dx * dx);
+        const float gz3 = static_cast<float>(dz * dz * dz);
+        const float xr = gx3 > kEpsilon ? gx3 : (116.0f * gx - 16.0f) / kKappa;
+        const float yr = L > 7.9996252f ? static_cast<float>(dy * dy * dy) : L / kKappa;
+        const float zr = gz3 > kEpsilon ? gz3 : (116.0f * gz - 16.0f) / kKappa;
+        const float Xo = kXn * xr;
+        const float Zo = kZn * zr;
+        const float R = toRgb[0] * Xo + toRgb[1] * yr + toRgb[2] * Zo;
+        const float G = toRgb[3] * Xo + toRgb[4] * yr + toRgb[5] * Zo;
+        const float B = toRgb[6] * Xo + toRgb[7] * yr + toRgb[8] * Zo;
+        out[i] = 0xff000000u | (static_cast<uint32_t>(curves.Byte(R)) << 16)
+            | (static_cast<uint32_t>(curves.Byte(G)) << 8) | static_cast<uint32_t>(curves.Byte(B));
+    }
 }
 
 void CIEColor::Rgb2labByTool(const RgbDataS &rgb, double *L, double *a, double *b)

@@ -4,6 +4,8 @@
 #include "toolkit/ColorBase.h"
 #include "toolkit/ColorTypes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 // CIE L*a*b* conversions and the CIE 1976 and CIEDE2000 colour differences. Single-precision
@@ -30,6 +32,11 @@ public:
     static void Rgb2LabColor(ColorBase::CcRgbS rgb, float &L, float &a, float &b, ColorBase::CcModeE mode);
     // Each output channel clamped to 0..1.
     static void Lab2RgbColor(ColorBase::CcLabS lab, float &r, float &g, float &b, ColorBase::CcModeE mode);
+    // Each pixel (0xAARRGGBB) through Rgb2LabColor of its channels over 255, a* and b* times
+    // chromaScale, and back through Lab2RgbColor, each channel written as v * 255 + 0.5
+    // truncated into 0..255 (0 when not finite) and alpha 0xff: the same bytes as those calls.
+    static void ChromaRoundTrip(const uint32_t *in, uint32_t *out, size_t count, float chromaScale,
+                                ColorBase::CcModeE mode);
     static void Rgb2labByTool(const RgbDataS &rgb, double *L, double *a, double *b);
     // first: chroma difference, second: full difference.
     static std::pair<float, float> Cie1976Uncorr(ColorBase::CcLabS reference, float L, float a, float b);

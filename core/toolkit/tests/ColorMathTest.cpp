@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <utility>
+#include <vector>
 
 using namespace ColorBase;
 
@@ -208,6 +211,36 @@ TEST(CIEColorTest, RgbLabRoundTripsInBothSpaces)
                     ASSERT_NEAR(g2, g, 1e-3);
                     ASSERT_NEAR(b2, b, 1e-3);
                 }
+            }
+        }
+    }
+}
+
+TEST(CIEColorTest, ChromaRoundTripGivesTheBytesOfTheSingleConversions)
+{
+    // A grid with both ends of every channel, and random colours.
+    std::vector<uint32_t> in;
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15)
+                in.push_back(0xff000000u | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b);
+    std::mt19937 random(88);
+    for (int i = 0; i < 40000; ++i)
+        in.push_back(static_cast<uint32_t>(random()) & 0x80ffffffu);
+    const auto byte = [](float v) { return std::isfinite(v) ? std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255) : 0; };
+    std::vector<uint32_t> out(in.size());
+    for (CcModeE mode : {CC_MODE_SRGB, CC_MODE_BT2020, CC_MODE_BT2020_ALT}) {
+        for (float scale : {5.0f, 1.0f, 0.0f, -40.0f}) {
+            CIEColor::ChromaRoundTrip(in.data(), out.data(), in.size(), scale, mode);
+            for (size_t i = 0; i < in.size(); ++i) {
+                const CcRgbS rgb{((in[i] >> 16) & 0xffu) / 255.0f, ((in[i] >> 8) & 0xffu) / 255.0f, (in[i] & 0xffu) / 255.0f};
+                float L = 0, a = 0, b = 0;
+                CIEColor::Rgb2LabColor(rgb, L, a, b, mode);
+                float o[3] = {0, 0, 0};
+                CIEColor::Lab2RgbColor({L, a * scale, b * scale}, o[0], o[1], o[2], mode);
+                const uint32_t expected = 0xff000000u | (static_cast<uint32_t>(byte(o[0])) << 16)
+                    | (static_cast<uint32_t>(byte(o[1])) << 8) | static_cast<uint32_t>(byte(o[2]));
+                ASSERT_EQ(out[i], expected) << "mode " << mode << " scale " << scale << " colour " << std::hex << in[i];
             }
         }
     }

@@ -8,11 +8,15 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
+
+constexpr int kBandRows = 32;
 
 int ToByte(float v)
 {
@@ -66,21 +70,28 @@ void WBErrorGraph::SetData(const ChartImageRecord *record, const QImage *image)
 void WBErrorGraph::BuildCrop(int k)
 {
     const QRect r = m_record->patches[FIRST_GREY + k].intersected(m_image->rect());
-    QImage crop = r.isEmpty() ? QImage() : m_image->copy(r).convertToFormat(QImage::Format_RGB32);
-    const auto mode = Mode(m_mode);
-    for (int y = 0; y < crop.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(crop.scanLine(y));
-        for (int x = 0; x < crop.width(); ++x) {
-            const ColorBase::CcRgbS rgb{qRed(row[x]) / 255.0f, qGreen(row[x]) / 255.0f, qBlue(row[x]) / 255.0f};
-            float L = 0.0f;
-            float a = 0.0f;
-            float b = 0.0f;
-            CIEColor::Rgb2LabColor(rgb, L, a, b, mode);
-            float out[3] = {0.0f, 0.0f, 0.0f};
-            CIEColor::Lab2RgbColor(ColorBase::CcLabS{L, a * 5.0f, b * 5.0f}, out[0], out[1], out[2], mode);
-            row[x] = qRgb(ToByte(out[0]), ToByte(out[1]), ToByte(out[2]));
-        }
+    if (r.isEmpty()) {
+        m_crops[k] = QImage();
+        return;
     }
+    QImage crop(r.size(), QImage::Format_RGB32);
+    const auto mode = Mode(m_mode);
+    // Bands of rows on the global pool, each cut, converted and mapped on its own.
+    std::vector<int> bands;
+    for (int y = 0; y < r.height(); y += kBandRows)
+        bands.push_back(y);
+    uchar *const bits = crop.bits();
+    const qsizetype stride = crop.bytesPerLine();
+    const QImage *image = m_image;
+    QtConcurrent::blockingMap(bands, [image, r, bits, stride, mode](int first) {
+        const int rows = std::min(kBandRows, r.height() - first);
+        const QImage band = image->copy(QRect(r.x(), r.y() + first, r.width(), rows)).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rows; ++y) {
+            const QRgb *in = reinterpret_cast<const QRgb *>(band.constScanLine(y));
+            QRgb *out = reinterpret_cast<QRgb *>(bits + (first + y) * stride);
+            CIEColor::ChromaRoundTrip(in, out, static_cast<size_t>(r.width()), 5.0f, mode);
+        }
+    });
     m_crops[k] = crop;
 }
 
