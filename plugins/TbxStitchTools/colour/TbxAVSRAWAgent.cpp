@@ -6,9 +6,11 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -159,26 +161,89 @@ void TbxAVSRAWAgent::RenderPreview(const uint16_t *samples, const RawFrameFormat
 {
     const int width = format.width, height = format.height;
     const uint32_t maximum = (1u << RawBayer::BitDepth(format.depthIndex)) - 1u;
-    for (int y = 0; y < height; ++y) {
+    const auto colourAt = [&format](int x, int y) {
+        const int channel = RawBayer::ChannelAt(format.bayerIndex, x, y);
+        return channel == RawBayer::CHANNEL_R ? 0 : channel == RawBayer::CHANNEL_B ? 2 : 1;
+    };
+    // Any pixel, from its window clipped to the frame.
+    const auto clipped = [&](int x, int y) {
         const int top = std::max(y - 1, 0), bottom = std::min(y + 1, height - 1);
-        for (int x = 0; x < width; ++x) {
-            const int left = std::max(x - 1, 0), right = std::min(x + 1, width - 1);
-            uint32_t sums[3] = {}, counts[3] = {};
-            for (int v = top; v <= bottom; ++v) {
-                const uint16_t *row = samples + size_t(v) * size_t(width);
-                for (int u = left; u <= right; ++u) {
-                    const int channel = RawBayer::ChannelAt(format.bayerIndex, u, v);
-                    const int colour = channel == RawBayer::CHANNEL_R ? 0 : channel == RawBayer::CHANNEL_B ? 2 : 1;
-                    sums[colour] += row[u];
-                    ++counts[colour];
-                }
+        const int left = std::max(x - 1, 0), right = std::min(x + 1, width - 1);
+        uint32_t sums[3] = {}, counts[3] = {};
+        for (int v = top; v <= bottom; ++v) {
+            const uint16_t *row = samples + size_t(v) * size_t(width);
+            for (int u = left; u <= right; ++u) {
+                const int colour = colourAt(u, v);
+                sums[colour] += row[u];
+                ++counts[colour];
             }
-            uint8_t *pixel = bgr + (size_t(y) * size_t(width) + size_t(x)) * kPreviewChannels;
-            pixel[0] = PreviewValue(sums[2], counts[2], maximum);
-            pixel[1] = PreviewValue(sums[1], counts[1], maximum);
-            pixel[2] = PreviewValue(sums[0], counts[0], maximum);
         }
-    }
+        uint8_t *pixel = bgr + (size_t(y) * size_t(width) + size_t(x)) * kPreviewChannels;
+        pixel[0] = PreviewValue(sums[2], counts[2], maximum);
+        pixel[1] = PreviewValue(sums[1], counts[1], maximum);
+        pixel[2] = PreviewValue(sums[0], counts[0], maximum);
+    };
+    // An inner window holds, for each of the four cell parities, the centre, two horizontal, two
+    // vertical and four diagonal neighbours. Per parity: the colour of each group and, per colour,
+    // 1 / (count * maximum), so that floor((sum * 255 + 0.5) / (count * maximum)) in double is the
+    // integer quotient (the quotient lies at least 1 / (2 * count * maximum) from the next integer).
+    struct Parity {
+        int colour[4];
+        uint32_t in[3][4]; // 1 where the group is of the colour
+        double reciprocal[3];
+    };
+    Parity parities[2][2];
+    for (int py = 0; py < 2; ++py)
+        for (int px = 0; px < 2; ++px) {
+            Parity &p = parities[py][px];
+            p.colour[0] = colourAt(px, py);
+            p.colour[1] = colourAt(px + 1, py);
+            p.colour[2] = colourAt(px, py + 1);
+            p.colour[3] = colourAt(px + 1, py + 1);
+            uint32_t counts[3] = {};
+            const uint32_t groupSize[4] = {1, 2, 2, 4};
+            for (int g = 0; g < 4; ++g)
+                counts[p.colour[g]] += groupSize[g];
+            for (int c = 0; c < 3; ++c)
+                for (int g = 0; g < 4; ++g)
+                    p.in[c][g] = p.colour[g] == c ? 1u : 0u;
+            for (int c = 0; c < 3; ++c)
+                p.reciprocal[c] = counts[c] ? 1.0 / (double(counts[c]) * double(maximum)) : 0.0;
+        }
+    const auto inner = [&](int y) {
+        const uint16_t *up = samples + size_t(y - 1) * size_t(width);
+        const uint16_t *row = up + width;
+        const uint16_t *down = row + width;
+        uint8_t *pixel = bgr + (size_t(y) * size_t(width) + 1) * kPreviewChannels;
+        for (int x = 1; x < width - 1; ++x, pixel += kPreviewChannels) {
+            const Parity &p = parities[y & 1][x & 1];
+            const uint32_t groups[4] = {row[x], uint32_t(row[x - 1]) + row[x + 1], uint32_t(up[x]) + down[x],
+                                        uint32_t(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1]};
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t sum = p.in[c][0] * groups[0] + p.in[c][1] * groups[1] + p.in[c][2] * groups[2] +
+                                     p.in[c][3] * groups[3];
+                const double q = (double(sum) * 255.0 + 0.5) * p.reciprocal[c];
+                pixel[2 - c] = uint8_t(std::min(q, 255.0));
+            }
+        }
+    };
+    // Bands of rows on the global pool; the frame's border goes through the clipped windows.
+    constexpr int kBandRows = 16;
+    std::vector<int> bands;
+    for (int y = 0; y < height; y += kBandRows)
+        bands.push_back(y);
+    QtConcurrent::blockingMap(bands, [&](int first) {
+        for (int y = first; y < std::min(first + kBandRows, height); ++y) {
+            if (y == 0 || y == height - 1 || width < 3) {
+                for (int x = 0; x < width; ++x)
+                    clipped(x, y);
+                continue;
+            }
+            clipped(0, y);
+            inner(y);
+            clipped(width - 1, y);
+        }
+    });
 }
 
 bool TbxAVSRAWAgent::BuildImage(const Frame &frame, const RawFrameFormat &format, std::unique_ptr<QImage> &image)

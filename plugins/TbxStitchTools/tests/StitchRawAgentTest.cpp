@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 TEST(StitchRawAgent, ReadsTheFormatFromTheFileName)
@@ -225,6 +228,41 @@ TEST(StitchRawPreview, CornersEdgesAndInnerPixelsAverageTheirNeighbours)
     EXPECT_EQ(qRed(PreviewOf(dot, format, 1, 1)), 255 / 4);   // 3 x 3 window: four R
     EXPECT_EQ(qRed(PreviewOf(dot, format, 1, 3)), 255 / 2);   // edge window 3 x 2: two R
     EXPECT_EQ(qRed(PreviewOf(dot, format, 0, 0)), 0);         // outside
+}
+
+TEST(StitchRawPreview, EveryPixelIsTheAverageOfItsColoursInTheClippedWindow)
+{
+    // Random samples over the whole 16-bit range (so also above each depth), odd and tiny sizes.
+    std::mt19937 random(29);
+    for (const QSize size : {QSize(37, 35), QSize(2, 5), QSize(1, 1), QSize(64, 3)}) {
+        const int w = size.width(), h = size.height();
+        std::vector<uint16_t> samples(size_t(w) * size_t(h));
+        for (uint16_t &s : samples)
+            s = uint16_t(random());
+        for (int32_t depth = 0; depth < RawBayer::kDepthCount; ++depth)
+            for (int32_t bayer = 0; bayer < RawBayer::kBayerCount; ++bayer) {
+                const RawFrameFormat format{w, h, depth, bayer};
+                const uint32_t maximum = (1u << RawBayer::BitDepth(depth)) - 1u;
+                std::vector<uint8_t> bgr(samples.size() * 3);
+                TbxAVSRAWAgent::RenderPreview(samples.data(), format, bgr.data());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        uint64_t sums[4] = {}, counts[4] = {};
+                        for (int v = std::max(y - 1, 0); v <= std::min(y + 1, h - 1); ++v)
+                            for (int u = std::max(x - 1, 0); u <= std::min(x + 1, w - 1); ++u) {
+                                const int channel = RawBayer::ChannelAt(bayer, u, v);
+                                const int colour = channel == RawBayer::CHANNEL_R ? 2 : channel == RawBayer::CHANNEL_B ? 0 : 1;
+                                sums[colour] += samples[size_t(v) * size_t(w) + size_t(u)];
+                                ++counts[colour];
+                            }
+                        for (int c = 0; c < 3; ++c) {
+                            const uint64_t expected = counts[c] ? std::min<uint64_t>(sums[c] * 255 / (counts[c] * maximum), 255) : 0;
+                            ASSERT_EQ(bgr[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)], expected)
+                                << w << "x" << h << " depth " << depth << " bayer " << bayer << " at " << x << "," << y << " byte " << c;
+                        }
+                    }
+            }
+    }
 }
 
 TEST_F(StitchRawLoad, TheImageKeepsItsRowsAtAWidthThatPadsThem)
