@@ -70,18 +70,48 @@ std::string CoverageImageName(const std::string &imageDir)
     return std::string(kDebugFolder) + "/" + name + ".png";
 }
 
-void WriteDebugImage(const std::string &name, const cv::Mat &image)
+EncodedDebugImage EncodeDebugImage(const std::string &name, const cv::Mat &image)
+{
+    EncodedDebugImage encoded;
+    encoded.name = name;
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                      ? std::string()
+                                      : name.substr(dot);
+    try {
+        encoded.encoded = cv::imencode(extension, image, encoded.bytes);
+    } catch (const cv::Exception &e) {
+        encoded.failure = e.what();
+    }
+    return encoded;
+}
+
+bool WriteEncodedDebugImage(const EncodedDebugImage &image)
 {
     std::error_code ec;
     fs::create_directories(kDebugFolder, ec);
-    bool written = false;
-    try {
-        written = cv::imwrite(name, image);
-    } catch (const cv::Exception &e) {
-        printf("%s\n", e.what());
-    }
+    if (!image.encoded)
+        return false;
+    FILE *file = fopen(image.name.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool complete = fwrite(image.bytes.data(), 1, image.bytes.size(), file) == image.bytes.size();
+    return fclose(file) == 0 && complete;
+}
+
+void ReportDebugImage(const EncodedDebugImage &image, bool written)
+{
+    if (!image.failure.empty())
+        printf("%s\n", image.failure.c_str());
     if (!written)
-        printf("Warning: cannot write the debug image %s.\n", name.c_str());
+        printf("Warning: cannot write the debug image %s.\n", image.name.c_str());
+}
+
+void WriteDebugImage(const std::string &name, const cv::Mat &image)
+{
+    const EncodedDebugImage encoded = EncodeDebugImage(name, image);
+    ReportDebugImage(encoded, WriteEncodedDebugImage(encoded));
 }
 
 } // namespace camgeom

@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include <string>
+#include <vector>
 
 namespace camgeom {
 
@@ -15,5 +16,18 @@ std::string CoverageImageName(const std::string &imageDir);
 /* Writes a debug image below "tmp", creating the folder when missing; a failure is printed and
  * otherwise ignored. */
 void WriteDebugImage(const std::string &name, const cv::Mat &image);
+
+/* The same in three steps, so that the encoding can run apart from the write and its print: the
+ * image encoded for its name's extension (with the text of a failure), the bytes written below
+ * "tmp" (false when not encoded or not written), and the print of a failure. */
+struct EncodedDebugImage {
+    std::string name;
+    std::vector<uchar> bytes;
+    std::string failure;
+    bool encoded = false;
+};
+EncodedDebugImage EncodeDebugImage(const std::string &name, const cv::Mat &image);
+bool WriteEncodedDebugImage(const EncodedDebugImage &image);
+void ReportDebugImage(const EncodedDebugImage &image, bool written);
 
 } // namespace camgeom

@@ -113,6 +113,17 @@ struct BoardSet {
     int Count() const { return static_cast<int>(imagePoints.size()); }
 };
 
+/* What the search of one image found: whether it could be read and its size, whether the fast
+ * check (first images only) found a board, and the refined boards in the order found, up to one
+ * whose corner count does not match the board. */
+struct ImageSearch {
+    bool empty = true;
+    cv::Size size;
+    bool fastFound = true;
+    std::vector<std::vector<cv::Point2f>> boards;
+    bool inconsistent = false;
+};
+
 /* One call of the calibration, phase by phase. */
 class IntrinsicCalibration
 {
@@ -129,11 +140,12 @@ public:
 
 private:
     int Detect();
-    int ReadImage(int index, cv::Mat &colour);
+    int CheckImage(int index, const cv::Mat &colour);
+    int CheckImage(int index, const ImageSearch &search);
     int StartImageSet(const cv::Mat &colour);
-    void SearchBoards(int index, const cv::Mat &grey, cv::Mat &reduced, std::vector<cv::Point2f> corners,
-                      bool found);
-    int AddBoard(int index, const cv::Mat &grey, cv::Mat &reduced, std::vector<cv::Point2f> corners);
+    void SearchImage(int index, cv::Mat colour, ImageSearch &search) const;
+    void CommitBoards(int index, const ImageSearch &search);
+    void AddBoard(int index, const std::vector<cv::Point2f> &corners);
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -153,7 +165,6 @@ private:
     int m_factor = 1;
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
-    cv::Mat m_drawing;
     cv::Mat m_coverage;
 
     cv::Mat m_cameraMatrix;
@@ -193,21 +204,28 @@ int IntrinsicCalibration::Run()
     return kOk;
 }
 
-int IntrinsicCalibration::ReadImage(int index, cv::Mat &colour)
+int IntrinsicCalibration::CheckImage(int index, const cv::Mat &colour)
+{
+    ImageSearch search;
+    search.empty = colour.empty();
+    search.size = colour.size();
+    return CheckImage(index, search);
+}
+
+int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search)
 {
     const std::string &path = m_files[index];
-    colour = cv::imread(path, cv::IMREAD_COLOR);
-    if (colour.empty()) {
+    if (search.empty) {
         printf("Error: Cannot open calibration image:%s.\n", path.c_str());
         m_message.Write("Error: Cannot open calibration image:%s.\n", path.c_str());
         return kCannotRead;
     }
-    if (index > 0 && colour.size() != m_imageSize) {
+    if (index > 0 && search.size != m_imageSize) {
         printf("Error: image size of %s differs from the first image.\n", path.c_str());
         m_message.Write("Error: image size of %s differs from the first image.\n", path.c_str());
         return kCannotRead;
     }
-    m_lastImageSize = colour.size();
+    m_lastImageSize = search.size;
     return kOk;
 }
 
@@ -228,92 +246,120 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
     return kOk;
 }
 
+/* The first image sets the scene; then every image is searched on OpenCV's thread pool, and the
+ * searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
+    if (m_files.empty())
+        return kOk;
+    cv::Mat first = cv::imread(m_files[0], cv::IMREAD_COLOR);
+    int status = CheckImage(0, first);
+    if (status == kOk)
+        status = StartImageSet(first);
+    if (status != kOk)
+        return status;
+    std::vector<ImageSearch> searches(m_files.size());
+    cv::parallel_for_(cv::Range(0, static_cast<int>(m_files.size())), [&](const cv::Range &range) {
+        for (int index = range.start; index < range.end; ++index)
+            SearchImage(index, index == 0 ? first : cv::Mat(), searches[size_t(index)]);
+    });
+    first.release();
     for (int index = 0; index < static_cast<int>(m_files.size()); ++index) {
-        const std::string &path = m_files[index];
-        cv::Mat colour;
-        int status = ReadImage(index, colour);
-        if (status == kOk && index == 0)
-            status = StartImageSet(colour);
-        if (status != kOk)
-            return status;
-        cv::Mat grey;
-        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-        cv::Mat reduced;
-        cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
-                   cv::INTER_LINEAR);
-        m_drawing = colour.clone();
+        const ImageSearch &search = searches[size_t(index)];
+        if (index > 0) {
+            status = CheckImage(index, search);
+            if (status != kOk)
+                return status;
+        }
         if (m_fastCheckFailures >= kFastCheckFailuresToStop)
             break;
-
-        std::vector<cv::Point2f> corners;
-        bool found = false;
-        const bool fastChecked = index < kFastCheckedImages;
-        if (fastChecked) {
-            found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
-            if (!found) {
-                printf("\tError: Unable to find all the chessboards in the fast checked image.Fi=%d, %s  Please check "
-                       "chessboard number config. \n",
-                       index, path.c_str());
-                m_message.Append("Error: chessboards not fully found in image:%s.\n\n", path.c_str());
-                ++m_fastCheckFailures;
-                continue;
-            }
+        if (!search.fastFound) {
+            printf("\tError: Unable to find all the chessboards in the fast checked image.Fi=%d, %s  Please check "
+                   "chessboard number config. \n",
+                   index, m_files[index].c_str());
+            m_message.Append("Error: chessboards not fully found in image:%s.\n\n", m_files[index].c_str());
+            ++m_fastCheckFailures;
+            continue;
         }
-        // The fast check searched the same image with the same flags: its board is the first one.
-        SearchBoards(index, grey, reduced, corners, fastChecked);
+        CommitBoards(index, search);
         if (m_inconsistent)
             return kInconsistent;
     }
     return kOk;
 }
 
-void IntrinsicCalibration::SearchBoards(int index, const cv::Mat &grey, cv::Mat &reduced,
-                                        std::vector<cv::Point2f> corners, bool found)
+/* The boards of one image: found on the reduced image, each masked out before the next search
+ * (the fast check of the first images searched the same image with the same flags: its board is
+ * the first one), refined at full size. */
+void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search) const
 {
-    int boardsInImage = 0;
-    while (m_boards.Count() < CAMERA_CALIB_MAX_BOARDS) {
+    if (colour.empty())
+        colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+    search.empty = colour.empty();
+    search.size = colour.size();
+    if (search.empty || (index > 0 && search.size != m_imageSize))
+        return;
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    colour.release();
+    cv::Mat reduced;
+    cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
+               cv::INTER_LINEAR);
+    std::vector<cv::Point2f> corners;
+    bool found = false;
+    if (index < kFastCheckedImages) {
+        found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
+        search.fastFound = found;
+        if (!found)
+            return;
+    }
+    while (search.boards.size() < size_t(CAMERA_CALIB_MAX_BOARDS)) {
         if (!found)
             found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
-        if (!found) {
-            if (boardsInImage == 0) {
+        if (!found)
+            return;
+        if (corners.size() != m_template.size()) {
+            search.inconsistent = true;
+            return;
+        }
+        const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
+                                                           m_imageSize.height);
+        cv::fillConvexPoly(reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+        for (cv::Point2f &c : corners)
+            c *= static_cast<float>(m_factor);
+        cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
+                         cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
+        search.boards.push_back(corners);
+        found = false;
+    }
+}
+
+/* The image's boards while the set has room; an image without any reports it. */
+void IntrinsicCalibration::CommitBoards(int index, const ImageSearch &search)
+{
+    for (size_t k = 0; m_boards.Count() < CAMERA_CALIB_MAX_BOARDS; ++k) {
+        if (k == search.boards.size()) {
+            if (search.inconsistent) {
+                m_inconsistent = true;
+            } else if (k == 0) {
                 printf("\tError: Unable to find all the chessboards in the image.Only get Fi=%d,%d/%d chessboards!%s\n",
                        index, m_boards.Count(), CAMERA_CALIB_MAX_BOARDS, m_files[index].c_str());
                 m_message.Append("Warning: chessboards not fully found in image:%s.\n", m_files[index].c_str());
             }
             return;
         }
-        if (AddBoard(index, grey, reduced, corners) != kOk) {
-            m_inconsistent = true;
-            return;
-        }
-        ++boardsInImage;
-        found = false;
+        AddBoard(index, search.boards[k]);
     }
 }
 
-int IntrinsicCalibration::AddBoard(int index, const cv::Mat &grey, cv::Mat &reduced, std::vector<cv::Point2f> corners)
+void IntrinsicCalibration::AddBoard(int index, const std::vector<cv::Point2f> &corners)
 {
     const int board = m_boards.Count();
-    if (corners.size() != m_template.size())
-        return kInconsistent;
-    if (board != CAMERA_CALIB_MAX_BOARDS - 1) {
-        const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
-                                                           m_imageSize.height);
-        cv::fillConvexPoly(reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
-    }
-    for (cv::Point2f &c : corners)
-        c *= static_cast<float>(m_factor);
-    cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
-                     cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
     printf("FI:%d,Chessboard %d Finished.!%s \n", index, board, m_files[index].c_str());
     m_boards.objectPoints.push_back(m_template);
     m_boards.imagePoints.push_back(corners);
     m_boards.imageIndex.push_back(index);
-    cv::drawChessboardCorners(m_drawing, m_boardSize, corners, true);
     cv::drawChessboardCorners(m_coverage, m_boardSize, corners, true);
-    return kOk;
 }
 
 void IntrinsicCalibration::Calibrate()
@@ -327,44 +373,74 @@ void IntrinsicCalibration::Calibrate()
     std::cout << "\t every image error\uff1a\n";
 }
 
+/* The re-projection of every board; the debug images (each photograph with its boards' detected and
+ * re-projected corners) are drawn and encoded on OpenCV's thread pool, one per photograph, and
+ * written and reported in board order. */
 int IntrinsicCalibration::Evaluate()
 {
+    const int count = m_boards.Count();
+    std::vector<std::vector<cv::Point2f>> projections(static_cast<size_t>(count));
+    std::vector<int> firstOfImage;
+    for (int k = 0; k < count; ++k) {
+        cv::projectPoints(m_boards.objectPoints[k], m_rvecs[k], m_tvecs[k], m_cameraMatrix, m_distCoeffs,
+                          projections[size_t(k)]);
+        if (k == 0 || m_boards.imageIndex[k] != m_boards.imageIndex[k - 1])
+            firstOfImage.push_back(k);
+    }
+    firstOfImage.push_back(count);
+    const int images = static_cast<int>(firstOfImage.size()) - 1;
+    std::vector<camgeom::EncodedDebugImage> drawings(size_t(std::max(images, 0)));
+    std::vector<char> readable(drawings.size(), 0);
+    cv::parallel_for_(cv::Range(0, images), [&](const cv::Range &range) {
+        for (int g = range.start; g < range.end; ++g) {
+            const int index = m_boards.imageIndex[firstOfImage[g]];
+            cv::Mat drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
+            if (drawing.empty())
+                continue;
+            readable[size_t(g)] = 1;
+            for (int k = firstOfImage[g]; k < firstOfImage[g + 1]; ++k) {
+                cv::drawChessboardCorners(drawing, m_boardSize, m_boards.imagePoints[k], true);
+                for (const cv::Point2f &p : projections[size_t(k)]) {
+                    const cv::Point at(cvRound(p.x), cvRound(p.y));
+                    cv::circle(drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+                    cv::circle(drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+                }
+            }
+            std::string debugName;
+            get_file_log_name(m_files[index], debugName);
+            drawings[size_t(g)] = camgeom::EncodeDebugImage(debugName, drawing);
+        }
+    });
+
     const cv::Point2f centre(static_cast<float>(m_imageSize.width / 2), static_cast<float>(m_imageSize.height / 2));
     const double n = static_cast<double>(m_template.size());
-    std::string debugName;
-    int shownImage = -1;
-    for (int k = 0; k < m_boards.Count(); ++k) {
-        std::vector<cv::Point2f> projected;
-        cv::projectPoints(m_boards.objectPoints[k], m_rvecs[k], m_tvecs[k], m_cameraMatrix, m_distCoeffs, projected);
-        const int index = m_boards.imageIndex[k];
-        if (index != shownImage) {
-            m_drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
-            if (m_drawing.empty()) {
-                printf("Error: Cannot open calibration image:%s.\n", m_files[index].c_str());
-                return kInvalidDirectory;
+    for (int g = 0; g < images; ++g) {
+        const int index = m_boards.imageIndex[firstOfImage[g]];
+        if (!readable[size_t(g)]) {
+            printf("Error: Cannot open calibration image:%s.\n", m_files[index].c_str());
+            return kInvalidDirectory;
+        }
+        const bool written = camgeom::WriteEncodedDebugImage(drawings[size_t(g)]);
+        for (int k = firstOfImage[g]; k < firstOfImage[g + 1]; ++k) {
+            const std::vector<cv::Point2f> &detected = m_boards.imagePoints[k];
+            const std::vector<cv::Point2f> &projected = projections[size_t(k)];
+            for (size_t j = 0; j < detected.size(); ++j) {
+                m_cornerErrors.push_back(cv::norm(detected[j] - projected[j]));
+                const cv::Point2f d = detected[j] - centre;
+                const int quadrant = 2 * (d.x >= 0) + (d.y >= 0);
+                m_quadrantReach[quadrant] =
+                    std::max(m_quadrantReach[quadrant], std::sqrt(double(d.x) * d.x + double(d.y) * d.y));
+                const cv::Point at(cvRound(projected[j].x), cvRound(projected[j].y));
+                cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
+                cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
             }
-            shownImage = index;
-            get_file_log_name(m_files[index], debugName);
+            const double error = cv::norm(detected, projected, cv::NORM_L2) / n;
+            const double deviation = cv::norm(detected, projected, cv::NORM_INF);
+            m_boardErrors.push_back(error);
+            std::cout << k << ":\trepj_err_avr=" << error << ",\trepj_err_max=" << deviation << std::endl;
+            m_measurement.max_reproj_error = std::max(m_measurement.max_reproj_error, deviation);
+            camgeom::ReportDebugImage(drawings[size_t(g)], written);
         }
-        const std::vector<cv::Point2f> &detected = m_boards.imagePoints[k];
-        cv::drawChessboardCorners(m_drawing, m_boardSize, detected, true);
-        for (size_t j = 0; j < detected.size(); ++j) {
-            m_cornerErrors.push_back(cv::norm(detected[j] - projected[j]));
-            const cv::Point2f d = detected[j] - centre;
-            const int quadrant = 2 * (d.x >= 0) + (d.y >= 0);
-            m_quadrantReach[quadrant] = std::max(m_quadrantReach[quadrant], std::sqrt(double(d.x) * d.x + double(d.y) * d.y));
-            const cv::Point at(cvRound(projected[j].x), cvRound(projected[j].y));
-            cv::circle(m_drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
-            cv::circle(m_drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
-            cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
-            cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
-        }
-        const double error = cv::norm(detected, projected, cv::NORM_L2) / n;
-        const double deviation = cv::norm(detected, projected, cv::NORM_INF);
-        m_boardErrors.push_back(error);
-        std::cout << k << ":\trepj_err_avr=" << error << ",\trepj_err_max=" << deviation << std::endl;
-        m_measurement.max_reproj_error = std::max(m_measurement.max_reproj_error, deviation);
-        camgeom::WriteDebugImage(debugName, m_drawing);
     }
     return kOk;
 }
