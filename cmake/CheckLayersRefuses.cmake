@@ -1,11 +1,13 @@
 # cmake -DCHECK=<CheckLayers.cmake> -DWORK_DIR=<folder> -P CheckLayersRefuses.cmake
 # Builds small trees in WORK_DIR and runs the layer check on them: a tree that keeps the
-# order passes; an upward include in core, one in app and a "../" path each fail, naming
-# the offending line.
+# order passes; an upward include in core, one in app, a "../" path, a calculation library
+# including a library it does not link, a plug-in including another plug-in's sources and one
+# including a library's internal header each fail, naming the offending line; so does a layer
+# order that lets a plug-in use another plug-in.
 cmake_minimum_required(VERSION 3.25)
 
 function(run_check tree expect_ok expect_text)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECK}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} ${ARGN} -P ${CHECK}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${out}${err}")
   if(expect_ok AND NOT result EQUAL 0)
@@ -27,6 +29,16 @@ function(make_tree name file text)
   file(WRITE ${tree}/core/xml/Def.cpp "#include \"xml/Def.h\"\n#include \"util/Text.h\"\n")
   file(WRITE ${tree}/core/model/Item.cpp "#include \"comm/Link.h\"\n#include <QString>\n")
   file(WRITE ${tree}/app/shell/Window.cpp "#include \"dialogs/Dlg.h\"\n")
+  file(WRITE ${tree}/calc/calcCommon/alg_lib.h "")
+  file(WRITE ${tree}/calc/calcMiniIsp/include/isp_minsys_fw.h "#include \"alg_lib.h\"\n")
+  file(WRITE ${tree}/calc/calcMiniIsp/isp_internal.h "")
+  file(WRITE ${tree}/calc/calcMiniIsp/isp.cpp "#include \"isp_minsys_fw.h\"\n#include \"isp_internal.h\"\n")
+  file(WRITE ${tree}/calc/calcNoise/noise_calib.h "#include <vector>\n")
+  file(WRITE ${tree}/calc/calcNoise/tests/NoiseTest.cpp "#include \"isp_internal.h\"\n")
+  file(WRITE ${tree}/plugins/TbxColorWidgets/ColorPatch.h "")
+  file(WRITE ${tree}/plugins/TbxIspCalibration/window/Main.cpp
+    "#include \"OrbTool.h\"\n#include \"model/Item.h\"\n#include \"ColorPatch.h\"\n#include \"isp_minsys_fw.h\"\n")
+  file(WRITE ${tree}/plugins/grabber/raw/Raw.h "")
   if(file)
     file(WRITE ${tree}/${file} "${text}")
   endif()
@@ -41,3 +53,14 @@ make_tree(app_up app/dialogs/Dlg.cpp "#include \"shell/Window.h\"\n")
 run_check(${tree} FALSE "app/dialogs/Dlg.cpp: shell/Window.h")
 make_tree(relative core/util/Text.cpp "#include \"../model/Item.h\"\n")
 run_check(${tree} FALSE "core/util/Text.cpp: ../model/Item.h")
+make_tree(calc_unlinked calc/calcNoise/noise_model.cpp "#include \"alg_lib.h\"\n")
+run_check(${tree} FALSE "calc/calcNoise/noise_model.cpp: alg_lib.h \\(a header of calcCommon: calc/calcNoise may use only calcNoise\\)")
+make_tree(plugin_other plugins/TbxIspCalibration/window/Raw.cpp "#include \"raw/Raw.h\"\n")
+run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Raw.cpp: raw/Raw.h \\(a header of grabber:")
+make_tree(plugin_internal plugins/TbxIspCalibration/window/Isp.cpp "#include \"isp_internal.h\"\n")
+run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Isp.cpp: isp_internal.h \\(a header of calcMiniIsp \\(internal\\):")
+get_filename_component(layers ${CHECK} DIRECTORY)
+file(WRITE ${WORK_DIR}/plugin_uses_plugin.cmake
+  "include(${layers}/TunebenchLayers.cmake)\nlist(APPEND TB_PLUGIN_USES_TbxIspCalibration grabber)\n")
+make_tree(plugin_table plugins/TbxIspCalibration/window/Raw.cpp "#include \"raw/Raw.h\"\n")
+run_check(${tree} FALSE "TB_PLUGIN_USES_TbxIspCalibration: grabber \\(another plug-in, not one of the shared plug-in libraries" -DLAYERS=${WORK_DIR}/plugin_uses_plugin.cmake)

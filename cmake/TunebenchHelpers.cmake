@@ -51,21 +51,26 @@ function(tb_test_app_folder name)
 endfunction()
 
 # tb_add_layer_check()
-# The target tb_layer_check runs CheckLayers.cmake over core/ and app/ whenever one of their
-# sources changes; every area library depends on it, so an include against the layer order
-# fails the build. With tests, the check is also the test LayerOrder, and LayerOrderRefuses
-# shows that it refuses an upward include.
+# The target tb_layer_check runs CheckLayers.cmake over core/, app/, calc/ and plugins/ whenever
+# one of their sources changes; every area library, calculation library and plug-in target
+# depends on it (tb_depend_on_layer_check), so an include against the layer order fails the
+# build. With tests, the check is also the test LayerOrder, and LayerOrderRefuses shows that it
+# refuses an include against the order.
 function(tb_add_layer_check)
   set(check ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
-  file(GLOB_RECURSE layered CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/core/*.h ${PROJECT_SOURCE_DIR}/core/*.cpp
-    ${PROJECT_SOURCE_DIR}/app/*.h ${PROJECT_SOURCE_DIR}/app/*.cpp)
-  list(FILTER layered EXCLUDE REGEX "/(tests|bench)/")
+  set(globs)
+  foreach(tree core app calc plugins)
+    foreach(suffix h hpp cpp c)
+      list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/*.${suffix})
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE layered CONFIGURE_DEPENDS ${globs})
+  list(FILTER layered EXCLUDE REGEX "/(tests|bench|testing|testkit)/")
   set(stamp ${CMAKE_BINARY_DIR}/layer_check.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${check}
     DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/TunebenchLayers.cmake ${layered}
-    COMMENT "Checking the layer order of core/ and app/"
+    COMMENT "Checking the layer order of core/, app/, calc/ and plugins/"
     VERBATIM)
   add_custom_target(tb_layer_check DEPENDS ${stamp})
   if(TUNEBENCH_BUILD_TESTS)
@@ -74,6 +79,22 @@ function(tb_add_layer_check)
       COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DWORK_DIR=${CMAKE_BINARY_DIR}/layer_check_refuses
               -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersRefuses.cmake)
   endif()
+endfunction()
+
+# tb_depend_on_layer_check(<source folder>)
+# Makes every compiled target defined in that folder and its subfolders depend on tb_layer_check.
+function(tb_depend_on_layer_check dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      add_dependencies(${target} tb_layer_check)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    tb_depend_on_layer_check(${subdir})
+  endforeach()
 endfunction()
 
 # tb_export_only(<target> <version script>)

@@ -1,6 +1,7 @@
-# The layer order of TbxCore and of the main program: every area with the areas its code may
-# include. Nothing else of the same tree may be included; the build and the check below
-# refuse it. Read by core/CMakeLists.txt, app/CMakeLists.txt and CheckLayers.cmake.
+# The layer order of TbxCore, of the main program, of the calculation libraries and of the tool
+# plug-ins: every area, library or plug-in with those whose headers its code may include.
+# Nothing else of the same tree may be included; the build and the check below refuse it.
+# Read by core/CMakeLists.txt, app/CMakeLists.txt and CheckLayers.cmake.
 
 # TbxCore (core/<area>/): util -> xml -> comm -> model; the toolkit above the model,
 # the widgets beside on util; names are constant tables for every area.
@@ -26,3 +27,41 @@ set(TB_APP_USES_ngview curves regview widgets shared)
 set(TB_APP_USES_dialogs shared)
 set(TB_APP_USES_special curves regview widgets shared)
 set(TB_APP_USES_shell dialogs special ngview regview widgets curves shared)
+
+# The calculation libraries (calc/<library>/): each with the libraries of calc/ whose headers it
+# may include, the libraries it links (an Api or Core target counts as its library). A library
+# with an include/ folder publishes only that folder; its other headers are its own.
+set(TB_CALC_USES_calcChromaAberration calcCommon)
+set(TB_CALC_USES_calcColorShading calcShadingShared)
+set(TB_CALC_USES_calcFisheye calcCommon)
+set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
+set(TB_CALC_USES_calcMeshShading calcShadingShared)
+set(TB_CALC_USES_calcMiniIsp calcCommon)
+set(TB_CALC_USES_calcPanoCalib calcCommon calcFilePaths calcMeshLayout)
+set(TB_CALC_USES_calcPanoFineTune calcPanoLut calcPanoStitch calcStitchTune stitch_model stitch_common calcMeshLayout)
+set(TB_CALC_USES_calcPanoLut calcPanoStitch calcStitchTune stitch_common stitch_model calcMeshLayout)
+set(TB_CALC_USES_calcPanoStitch stitch_model stitch_common calcStitchTune calcMeshLayout)
+set(TB_CALC_USES_calcRadialShading calcShadingShared)
+set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
+set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
+set(TB_CALC_USES_stitch_common calcStitchTune)
+set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout)
+
+# The tool plug-ins (plugins/<plug-in>/): every plug-in may include core/, framework/ and its own
+# folder; beyond that only the shared plug-in libraries (TbxColorWidgets, common-tools) and the
+# calculation libraries it links, never another plug-in's sources. An entry naming a plug-in
+# that is not one of the shared libraries is itself refused.
+set(TB_PLUGIN_SHARED TbxColorWidgets common-tools)
+set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcCommon calcMiniIsp calcColorimetry calcColorShading
+    calcMeshShading calcRadialShading calcLocalBlackLevel calcRgbIr calcRgbIrConvert calcNoise calcGreyWhiteBalance
+    calcChromaAberration calcColorLut calcColorLutText)
+set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune)
+set(TB_PLUGIN_USES_chart-check TbxColorWidgets)
+set(TB_PLUGIN_USES_fisheye-calibration calcFisheye calcCommon)
+set(TB_PLUGIN_USES_focus-simulator calcFocusFilter)
+set(TB_PLUGIN_USES_frame-analyser TbxColorWidgets)
+set(TB_PLUGIN_USES_i2c-editor common-tools)
+set(TB_PLUGIN_USES_lens-table-converter common-tools)
+set(TB_PLUGIN_USES_overlay-converter calcPanoCalib)
+set(TB_PLUGIN_USES_spi-editor common-tools)
+set(TB_PLUGIN_USES_stabilizer-calibration calcCameraGeometry)
