@@ -3,8 +3,9 @@
 # an area of its own tree that the layer order (TunebenchLayers.cmake) does not allow, or
 # reaches out of its folder with "../"; when a source of calc/<library>/ or plugins/<plug-in>/
 # includes a header of another library or plug-in that its entry there does not allow, or an
-# internal header of a library that publishes an include/ folder. Tests, test kits, benchmarks
-# and generated files are not read.
+# internal header of a library that publishes an include/ folder; or when the build files of
+# such a library or plug-in name another one's folder. Tests, test kits, benchmarks and
+# generated files are not read.
 cmake_minimum_required(VERSION 3.25)
 if(NOT LAYERS)
   set(LAYERS ${CMAKE_CURRENT_LIST_DIR}/TunebenchLayers.cmake)
@@ -92,6 +93,24 @@ foreach(group calc plugins)
         endif()
       endforeach()
     endif()
+    # Another library's or plug-in's folder named in the build files: its headers come only
+    # through its targets. The test folders of other libraries hold shared test scenes.
+    file(GLOB_RECURSE build_files RELATIVE ${SOURCE_DIR}
+      ${SOURCE_DIR}/${group}/${unit}/CMakeLists.txt ${SOURCE_DIR}/${group}/${unit}/*.cmake)
+    list(FILTER build_files EXCLUDE REGEX "^${group}/${unit}/(.*/)?${unit_folders}")
+    foreach(build_file ${build_files})
+      file(STRINGS ${SOURCE_DIR}/${build_file} lines REGEX "/(calc|plugins)/")
+      foreach(line ${lines})
+        string(REGEX MATCHALL "/(calc|plugins)/[A-Za-z0-9_.-]+(/[^ \t\")}]*)?" paths "${line}")
+        foreach(path ${paths})
+          if(path MATCHES "^/(calc|plugins)/([^/]+)(/.*)?$" AND NOT CMAKE_MATCH_2 STREQUAL unit
+             AND NOT CMAKE_MATCH_3 MATCHES "^/tests(/|$)")
+            list(APPEND violations "${build_file}: ${path} (a folder of another library or plug-in)")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+
     file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${group}/${unit}/*.h
       ${SOURCE_DIR}/${group}/${unit}/*.hpp ${SOURCE_DIR}/${group}/${unit}/*.cpp ${SOURCE_DIR}/${group}/${unit}/*.c)
     list(FILTER sources EXCLUDE REGEX "^${group}/${unit}/(.*/)?${unit_folders}")

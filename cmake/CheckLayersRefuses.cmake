@@ -3,7 +3,8 @@
 # order passes; an upward include in core, one in app, a "../" path, a calculation library
 # including a library it does not link, a plug-in including another plug-in's sources and one
 # including a library's internal header each fail, naming the offending line; so does a layer
-# order that lets a plug-in use another plug-in.
+# order that lets a plug-in use another plug-in, and build files that put another library's
+# folder on a library's include path.
 cmake_minimum_required(VERSION 3.25)
 
 function(run_check tree expect_ok expect_text)
@@ -39,6 +40,8 @@ function(make_tree name file text)
   file(WRITE ${tree}/plugins/TbxIspCalibration/window/Main.cpp
     "#include \"OrbTool.h\"\n#include \"model/Item.h\"\n#include \"ColorPatch.h\"\n#include \"isp_minsys_fw.h\"\n")
   file(WRITE ${tree}/plugins/grabber/raw/Raw.h "")
+  file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt
+    "target_include_directories(calcNoiseTest PRIVATE \${CMAKE_SOURCE_DIR}/calc/calcMiniIsp/tests)\n")
   if(file)
     file(WRITE ${tree}/${file} "${text}")
   endif()
@@ -64,3 +67,6 @@ file(WRITE ${WORK_DIR}/plugin_uses_plugin.cmake
   "include(${layers}/TunebenchLayers.cmake)\nlist(APPEND TB_PLUGIN_USES_TbxIspCalibration grabber)\n")
 make_tree(plugin_table plugins/TbxIspCalibration/window/Raw.cpp "#include \"raw/Raw.h\"\n")
 run_check(${tree} FALSE "TB_PLUGIN_USES_TbxIspCalibration: grabber \\(another plug-in, not one of the shared plug-in libraries" -DLAYERS=${WORK_DIR}/plugin_uses_plugin.cmake)
+make_tree(calc_folder calc/calcNoise/CMakeLists.txt
+  "target_include_directories(calcNoise PRIVATE \${CMAKE_SOURCE_DIR}/calc/calcCommon)\n")
+run_check(${tree} FALSE "calc/calcNoise/CMakeLists.txt: /calc/calcCommon \\(a folder of another library or plug-in\\)")

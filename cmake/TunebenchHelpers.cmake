@@ -52,7 +52,7 @@ endfunction()
 
 # tb_add_layer_check()
 # The target tb_layer_check runs CheckLayers.cmake over core/, app/, calc/ and plugins/ whenever
-# one of their sources changes; every area library, calculation library and plug-in target
+# one of their sources or build files changes; every area library, calculation library and plug-in target
 # depends on it (tb_depend_on_layer_check), so an include against the layer order fails the
 # build. With tests, the check is also the test LayerOrder, and LayerOrderRefuses shows that it
 # refuses an include against the order.
@@ -63,6 +63,9 @@ function(tb_add_layer_check)
     foreach(suffix h hpp cpp c)
       list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/*.${suffix})
     endforeach()
+  endforeach()
+  foreach(tree calc plugins)
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/${tree}/*.cmake)
   endforeach()
   file(GLOB_RECURSE layered CONFIGURE_DEPENDS ${globs})
   list(FILTER layered EXCLUDE REGEX "/(tests|bench|testing|testkit)/")
