@@ -16,6 +16,16 @@ namespace {
 
 constexpr int kChannels = 4;
 
+/* The radial gain step of chip kinds 2 and 4: a first sampling window of 20 pixels, one sample
+ * per 2x2 cell, so that a window mean sorts at most 100 samples. */
+constexpr uint32_t kRadialWindowSize = 20;
+/* The record's reserved field: the radial step does not read it; the calibration fills it with
+ * the record's documented setting. */
+constexpr uint32_t kRadialReserved = 10;
+/* Radial gain format 3: gains stored as 4.12 fixed-point numbers, the format of the
+ * noise-reduction block's radial gain tables. */
+constexpr uint32_t kRadialGainScale = 3;
+
 /* Largest gain of each mesh scale. */
 constexpr float kScaleMaxGain[8] = {1.998046875f,  3.99609375f, 7.9921875f,  15.984375f,
                                     1.9990234375f, 2.998046875f, 4.99609375f, 8.9921875f};
@@ -360,14 +370,14 @@ int mpi_isp_mlsc_calibration(const uint16_t *data_in, const mlsc_calib_cfg *cfg,
         radial.center_y = cfg->img_height / 2;
         radial.area_width = cfg->img_width;
         radial.area_height = cfg->img_height;
-        radial.win_size = 20;
-        radial.reserved = 10;
+        radial.win_size = kRadialWindowSize;
+        radial.reserved = kRadialReserved;
         radial.raw_bit = cfg->raw_bit;
         radial.bayer = cfg->bayer;
         radial.blc_enable = 1;
         for (int c = 0; c < kChannels; ++c)
             radial.black_level[c] = cfg->black_level[c];
-        radial.gain_scale = 3;
+        radial.gain_scale = kRadialGainScale;
         const int result = rlsc_generate_gain_info(data_in, &radial, table);
         if (result != 0) {
             printf("there are some errors in rlsc_generate_grid_info()!\n");
