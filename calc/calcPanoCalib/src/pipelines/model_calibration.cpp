@@ -21,6 +21,21 @@ constexpr int kBadLens = 7;
 constexpr int kBadCameraCount = 6;
 constexpr double kPi = 3.14159265358979323846;
 
+// Divisors of the rig's soft constraints: a residual is divided by its divisor, so a smaller one
+// ties harder.
+// Every camera's optical axis near its pointing axis: the residual 1 - cos(angle) reaches one at
+// about 8 degrees.
+constexpr double kAxisTie = 0.01;
+// Every camera's radial terms pulled towards zero (an undistorted lens), each higher term, which
+// multiplies a higher power of the radius, held about a hundred times tighter.
+constexpr double kRadialPull[3] = {0.05, 0.0005, 5e-6};
+// Cameras of one lens kind carry the same lens: lambda and the radial terms tied to the first
+// camera's, five to five hundred times tighter than the pull towards zero.
+constexpr double kLambdaTie = 0.001;
+constexpr double kRadialTie[3] = {0.0001, 1e-5, 1e-6};
+// ... and their image centres and scales (pixels) tied with a divisor of two pixels.
+constexpr double kCentreScaleTie = 2.0;
+
 void add_group_ties(const std::vector<std::uint64_t> &group, std::vector<Constraint> &constraints)
 {
     if (group.empty())
@@ -28,14 +43,14 @@ void add_group_ties(const std::vector<std::uint64_t> &group, std::vector<Constra
     const std::uint64_t f = group[0];
     for (std::size_t k = 1; k < group.size(); ++k) {
         const std::uint64_t c = group[k];
-        constraints.push_back(is_equal_constraint(LAMBDA, f, LAMBDA, c, 0.001));
-        constraints.push_back(is_equal_constraint(rho_0, f, rho_0, c, 0.0001));
-        constraints.push_back(is_equal_constraint(rho_1, f, rho_1, c, 1e-5));
-        constraints.push_back(is_equal_constraint(rho_2, f, rho_2, c, 1e-6));
-        constraints.push_back(x_centre_constraint(f, c, 2.0));
-        constraints.push_back(x_scale_constraint(f, c, 2.0));
-        constraints.push_back(y_centre_constraint(f, c, 2.0));
-        constraints.push_back(y_scale_constraint(f, c, 2.0));
+        constraints.push_back(is_equal_constraint(LAMBDA, f, LAMBDA, c, kLambdaTie));
+        constraints.push_back(is_equal_constraint(rho_0, f, rho_0, c, kRadialTie[0]));
+        constraints.push_back(is_equal_constraint(rho_1, f, rho_1, c, kRadialTie[1]));
+        constraints.push_back(is_equal_constraint(rho_2, f, rho_2, c, kRadialTie[2]));
+        constraints.push_back(x_centre_constraint(f, c, kCentreScaleTie));
+        constraints.push_back(x_scale_constraint(f, c, kCentreScaleTie));
+        constraints.push_back(y_centre_constraint(f, c, kCentreScaleTie));
+        constraints.push_back(y_scale_constraint(f, c, kCentreScaleTie));
     }
 }
 
@@ -60,10 +75,10 @@ std::vector<Constraint> rig_constraints(const std::vector<CameraInfo> &cameras)
     std::vector<Constraint> constraints;
     std::vector<std::uint64_t> fisheyes, others;
     for (std::uint64_t i = 0; i < cameras.size(); ++i) {
-        constraints.push_back(odota_constraint(i, 0.01));
-        constraints.push_back(is_const_constraint(rho_0, i, 0.0, 0.05));
-        constraints.push_back(is_const_constraint(rho_1, i, 0.0, 0.0005));
-        constraints.push_back(is_const_constraint(rho_2, i, 0.0, 5e-6));
+        constraints.push_back(odota_constraint(i, kAxisTie));
+        constraints.push_back(is_const_constraint(rho_0, i, 0.0, kRadialPull[0]));
+        constraints.push_back(is_const_constraint(rho_1, i, 0.0, kRadialPull[1]));
+        constraints.push_back(is_const_constraint(rho_2, i, 0.0, kRadialPull[2]));
         (cameras[i].lens != 0 ? fisheyes : others).push_back(i);
     }
     add_group_ties(fisheyes, constraints);

@@ -18,6 +18,20 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The production run refines a rig the model calibration has already calibrated, so its optical
+// axes stay a hundred times closer to their pointing axes (about 0.8 degrees for a residual of one).
+constexpr double kAxisTie = 1e-4;
+// The image scales |H| and |V| are hundreds of pixels long; they may move ten times as far as the
+// image centres, whose tolerance the caller gives in pixels.
+constexpr double kScaleToCentreTolerance = 10.0;
+// Every observation counts (rejection is off); the threshold is the optimiser's usual one.
+constexpr double kRejectThreshold = 24.0;
+// Stop tolerances on the absolute and relative change of the error, and an iteration limit that
+// bounds the run: the solve starts close to its end point.
+constexpr double kAbsTolerance = 1e-5;
+constexpr double kRelTolerance = 1e-7;
+constexpr double kIterationLimit = 50;
+
 const std::vector<parameter_name> kReferenceFree = {H_0, H_2, V_0, V_1, V_2, O_th, O_ph};
 const std::vector<parameter_name> kCameraFree = {H_0, H_1, H_2, V_0, V_1, V_2, A_th,
                                                  A_ph, C_0, C_1, C_2, O_th, O_ph};
@@ -39,13 +53,13 @@ std::vector<Constraint> camera_constraints(const RigParameters &models, const So
         CameraParameters m = models[c];
         const Eigen::Vector3d A = angles_to_unit_vector(m[A_th], m[A_ph]);
         const Eigen::Vector3d H(m[H_0], m[H_1], m[H_2]), V(m[V_0], m[V_1], m[V_2]);
-        constraints.push_back(odota_constraint(c, 1e-4));
+        constraints.push_back(odota_constraint(c, kAxisTie));
         for (parameter_name p : {C_0, C_1, C_2})
             constraints.push_back(is_const_constraint(p, c, m[p], tol.mount_tolerance));
         constraints.push_back(y_centre_constraint_const(c, A.dot(V), tol.lens_tolerance));
         constraints.push_back(x_centre_constraint_const(c, A.dot(H), tol.lens_tolerance));
-        constraints.push_back(y_scale_constraint_const(c, V.norm(), 10.0 * tol.lens_tolerance));
-        constraints.push_back(x_scale_constraint_const(c, H.norm(), 10.0 * tol.lens_tolerance));
+        constraints.push_back(y_scale_constraint_const(c, V.norm(), kScaleToCentreTolerance * tol.lens_tolerance));
+        constraints.push_back(x_scale_constraint_const(c, H.norm(), kScaleToCentreTolerance * tol.lens_tolerance));
     }
     return constraints;
 }
@@ -225,7 +239,8 @@ int create_calibration(const std::vector<Eigen::MatrixXd> &image_points, const C
     QaMeasures scratch;
     std::vector<CalibrationSet> optimised_sets;
     optimise_parameters(scratch, output_models, optimised_sets, initial_models, sets, camera_to_opt, pose_to_opt,
-                        constraints, 24.0, pose_constraints, false, verbose, 1e-5, 1e-7, 50, true);
+                        constraints, kRejectThreshold, pose_constraints, false, verbose, kAbsTolerance, kRelTolerance,
+                        kIterationLimit, true);
 
     std::vector<Eigen::MatrixXd> end_points;
     for (std::size_t k = 0; k < images.size() && k < output_models.size(); ++k) {
