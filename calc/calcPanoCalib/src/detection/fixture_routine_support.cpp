@@ -1,8 +1,8 @@
 #include "detection/fixture_routine_support.h"
 
 #include "detection/debug_drawings.h"
-#include "model/production_report.h"
 #include "model/rotations.h"
+#include "pipelines/reprojection_report.h"
 
 #include "file_paths.h"
 

@@ -3,12 +3,8 @@
 #include "detection/quad_correspondence.h"
 #include "model/running_median.h"
 
-#include "atomic_file.h"
-#include "boundscheck.h"
-
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -18,7 +14,14 @@ namespace {
 
 // The report is a text file of the Windows build: CR LF line ends.
 constexpr const char *kEol = "\r\n";
-constexpr const char *kReprojectionReport = ".\\tmp\\Prod_Reprojection_Error.txt";
+
+bool rows_inside(const FeatureQuad &quad, const Eigen::MatrixXd &points)
+{
+    return std::all_of(quad.corners.begin(), quad.corners.end(),
+                       [&](std::int32_t r) { return r >= 0 && r < points.rows(); });
+}
+
+} // namespace
 
 std::string reprojection_report_text(int camera_count, const CameraPairs &pairs,
                                      const std::vector<std::vector<std::pair<double, double>>> &results)
@@ -36,14 +39,6 @@ std::string reprojection_report_text(int camera_count, const CameraPairs &pairs,
     return out.str();
 }
 
-bool rows_inside(const FeatureQuad &quad, const Eigen::MatrixXd &points)
-{
-    return std::all_of(quad.corners.begin(), quad.corners.end(),
-                       [&](std::int32_t r) { return r >= 0 && r < points.rows(); });
-}
-
-} // namespace
-
 void add_quad_side_squares(RunningMedian &median, const std::vector<FeatureQuad> &quads, const Eigen::MatrixXd &points)
 {
     for (const FeatureQuad &q : quads) {
@@ -52,17 +47,6 @@ void add_quad_side_squares(RunningMedian &median, const std::vector<FeatureQuad>
         for (int side = 0; side < 4; ++side)
             median.add((points.row(q[(side + 1) % 4]) - points.row(q[side])).squaredNorm());
     }
-}
-
-void write_reprojection_report(int camera_count, const CameraPairs &pairs,
-                               const std::vector<std::vector<std::pair<double, double>>> &results)
-{
-    char path[256];
-    if (sprintf_s(path, sizeof(path), "%s", kReprojectionReport) < 0) {
-        std::cout << "Error : file path error, " << path << "\n";
-        return;
-    }
-    calcfiles::write_file_atomically(path, reprojection_report_text(camera_count, pairs, results));
 }
 
 double median_quad_side_length(const CameraQuadLists &quads, const std::vector<Eigen::MatrixXd> &points)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The production calibration's reprojection report and the spacings of the fixture cells on
-// the sphere.
+// The production calibration's reprojection report text and the spacings of the fixture cells
+// on the sphere.
 
 #include "detection/camera_pair.h"
 #include "detection/feature_quad.h"
@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,11 @@ namespace panocalib {
 // Per camera its two lists of quads.
 using CameraQuadLists = std::vector<std::pair<std::vector<FeatureQuad>, std::vector<FeatureQuad>>>;
 
-// Writes tmp/Prod_Reprojection_Error.txt below the working folder: the camera count, then per
-// result list, labelled with its camera pair, its (x, y) entries numbered from 0. A result
-// list without a pair to label it is left out. File errors pass silently.
-void write_reprojection_report(int camera_count, const CameraPairs &pairs,
-                               const std::vector<std::vector<std::pair<double, double>>> &results);
+// The text of the reprojection report: the camera count, then per result list, labelled with its
+// camera pair, its (x, y) entries numbered from 0; CR LF line ends. A result list without a pair
+// to label it is left out.
+std::string reprojection_report_text(int camera_count, const CameraPairs &pairs,
+                                     const std::vector<std::vector<std::pair<double, double>>> &results);
 
 // The median side length of all quads of all cameras (second list, then first), between the
 // camera's sphere points; 0.0 when the two lists differ in length or there is no quad. A quad

@@ -1,6 +1,6 @@
 # Camera model: parameters, rotations, back-projection, projection with derivatives, constraints,
 # the least-squares optimiser and point-set alignment, the random pairs of the rotation search and
-# the production reprojection report with the quad spacings.
+# the production reprojection report's text with the quad spacings.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/camera_parameters.h
   ${CMAKE_CURRENT_LIST_DIR}/camera_parameters.cpp

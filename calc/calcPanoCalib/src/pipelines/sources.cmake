@@ -25,6 +25,8 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/production_solve.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reprojection_images.h
   ${CMAKE_CURRENT_LIST_DIR}/reprojection_images.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reprojection_report.h
+  ${CMAKE_CURRENT_LIST_DIR}/reprojection_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/set_calibration.h
   ${CMAKE_CURRENT_LIST_DIR}/set_calibration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/set_configs.h

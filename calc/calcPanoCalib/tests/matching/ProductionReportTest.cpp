@@ -5,6 +5,7 @@
 #include "detection/quad_correspondence.h"
 #include "model/production_report.h"
 #include "model/running_median.h"
+#include "pipelines/reprojection_report.h"
 
 #include <gtest/gtest.h>
 
