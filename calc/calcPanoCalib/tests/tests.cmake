@@ -166,6 +166,7 @@ tb_add_gtest(calcPanoCalibModelCalibrationTest
     tests/calibration/InitialPoseTest.cpp
     tests/calibration/ReprojectionImagesTest.cpp
     tests/calibration/CalibrationConfigTest.cpp
+    tests/calibration/CalibrationJobTest.cpp
     tests/calibration/ModelStepsTest.cpp
     tests/calibration/ModelRoundTrip.h
     tests/calibration/ModelRoundTrip.cpp

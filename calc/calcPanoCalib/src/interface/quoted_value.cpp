@@ -4,15 +4,22 @@
 
 namespace panocalib {
 
-int parse_quoted_value(const std::string &line, std::string &value, std::size_t &length)
+bool quoted_text(const std::string &line, std::string &value)
 {
     const std::size_t open = line.find('\'');
     const std::size_t close = open == std::string::npos ? std::string::npos : line.find('\'', open + 1);
-    if (close == std::string::npos) {
+    if (close == std::string::npos)
+        return false;
+    value = line.substr(open + 1, close - open - 1);
+    return true;
+}
+
+int parse_quoted_value(const std::string &line, std::string &value, std::size_t &length)
+{
+    if (!quoted_text(line, value)) {
         std::cout << "Badly formed line: " << line << "\n";
         return 5;
     }
-    value = line.substr(open + 1, close - open - 1);
     length = value.size();
     return 0;
 }

@@ -2,11 +2,13 @@
 
 #include "file_paths.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace panocalib {
@@ -136,7 +138,7 @@ int truncate_to_int(double value)
     return int(value);
 }
 
-bool read_text_lines(const std::string &path, std::vector<std::string> &lines)
+bool read_text_file(const std::string &path, std::string &bytes)
 {
     const std::string native = calcfiles::native_path(path);
     std::error_code error;
@@ -145,13 +147,30 @@ bool read_text_lines(const std::string &path, std::vector<std::string> &lines)
     std::ifstream in(native, std::ios::binary);
     if (!in)
         return false;
-    lines.clear();
-    std::string line;
-    while (std::getline(in, line)) {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::vector<std::string> split_text_lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t end = std::min(text.find('\n', position), text.size());
+        std::string_view line = text.substr(position, end - position);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        position = end + 1;
     }
+    return lines;
+}
+
+bool read_text_lines(const std::string &path, std::vector<std::string> &lines)
+{
+    std::string bytes;
+    if (!read_text_file(path, bytes))
+        return false;
+    lines = split_text_lines(bytes);
     return true;
 }
 

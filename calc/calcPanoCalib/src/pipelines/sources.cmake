@@ -2,6 +2,8 @@
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/calibration_config.h
   ${CMAKE_CURRENT_LIST_DIR}/calibration_config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/calibration_job.h
+  ${CMAKE_CURRENT_LIST_DIR}/calibration_job.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_alignment.h
   ${CMAKE_CURRENT_LIST_DIR}/camera_alignment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chessboard_detection.h

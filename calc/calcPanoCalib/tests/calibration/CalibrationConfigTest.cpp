@@ -16,6 +16,7 @@ namespace {
 
 using namespace panocalib;
 using panotest::console_of;
+using panotest::patched;
 using panotest::read_bytes;
 using panotest::TestFolder;
 using panotest::write_bytes;
@@ -70,15 +71,6 @@ protected:
     StringPool pool;
     std::string console;
 };
-
-std::string patched(std::string text, const std::string &from, const std::string &to)
-{
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST_F(CalibrationConfig, StitchingToolJobAndItsSummary)
 {

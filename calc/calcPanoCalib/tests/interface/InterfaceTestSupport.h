@@ -78,6 +78,16 @@ inline std::string read_bytes(const std::string &path)
     return bytes.str();
 }
 
+// text with the first occurrence of from replaced by to; a failure when text has none.
+inline std::string patched(std::string text, const std::string &from, const std::string &to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // What body prints on standard output.
 inline std::string console_of(const std::function<void()> &body)
 {
