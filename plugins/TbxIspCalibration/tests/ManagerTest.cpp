@@ -7,6 +7,7 @@
 #include "startup/TbxCalibStartup.h"
 
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 #include "WorkFolder.h"
 
 #include <QFile>
@@ -318,7 +319,7 @@ TEST_F(CalibManagerTest, BlackLevelCalibrationRecoversTheLevelsOfARenderedBlackF
     ImportFiles({path}, TbxCalibRaw::SCENE_BLACK);
     ASSERT_EQ(manager->m_raws.size(), 1);
 
-    QSignalSpy finished(manager, SIGNAL(BlackCalibFinish()));
+    ThreadSignalSpy finished(manager, SIGNAL(BlackCalibFinish()));
     manager->StartBlackCalib(manager->m_raws.at(0));
     ASSERT_TRUE(WaitUntil([&] { return finished.count() == 1; }));
     for (int channel = 0; channel < 4; ++channel)

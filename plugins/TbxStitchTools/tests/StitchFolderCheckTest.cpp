@@ -5,12 +5,12 @@
 
 #include "StitchTestSupport.h"
 #include "TestLog.h"
+#include "ThreadSignalSpy.h"
 
 #include "util/PathManager.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -185,8 +185,8 @@ TEST_F(StitchFolderCheck, ARunThatFailsItsChecksEndsOnceWithoutStarting)
     folder.Singles(0, 0, 10);
     manager->SetBaseDirectory(folder.Path());
     manager->SetRouteCount(2);
-    QSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
-    QSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
+    ThreadSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
+    ThreadSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
     EXPECT_TRUE(manager->Calibrate());
     ASSERT_TRUE(finished.count() == 1 || finished.wait(10000));
     EXPECT_EQ(finished.count(), 1);

@@ -10,6 +10,7 @@
 #include "StitchRunTestSupport.h"
 #include "StitchTestSupport.h"
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 
 #include "util/PathManager.h"
 
@@ -204,7 +205,7 @@ TEST_F(StitchRunManagers, ThePartsOfTheOutputFollowTheTransformWidthsAndOverlaps
 TEST_F(StitchRunManagers, AFailedImageRunReportsTheLibrarysText)
 {
     TbxStitchImageManager *manager = TbxStitchImageManager::GetInstance();
-    QSignalSpy finished(manager, SIGNAL(MessageAvsStitchFinish(bool)));
+    ThreadSignalSpy finished(manager, SIGNAL(MessageAvsStitchFinish(bool)));
     manager->StartStitch();
     EXPECT_FALSE(Finished(finished));
     EXPECT_EQ(manager->TakeLastError(), QStringLiteral("Please check OverlapPointX[0]!\n"));
@@ -304,7 +305,7 @@ TEST_F(StitchRunManagers, APreviewRunWithoutInputsEndsWithTheModelsText)
     manager->SetDstHeight(256);
     manager->SetCenterX(128);
     manager->SetCenterY(128);
-    QSignalSpy finished(manager, SIGNAL(MessageAvsStitchFinish(bool)));
+    ThreadSignalSpy finished(manager, SIGNAL(MessageAvsStitchFinish(bool)));
     manager->StartStitch();
     EXPECT_FALSE(Finished(finished));
     EXPECT_TRUE(manager->TakeLastError().startsWith(QStringLiteral("Algorithm error: ")));
@@ -357,7 +358,7 @@ TEST_F(StitchRunManagers, TheExportForcesTheEndsOfTheOutput)
     manager->SetLeftPointX(0, 40);
     manager->SetRightPointX(2, 1500);
     manager->SetLutFolder(dir.path());
-    QSignalSpy finished(manager, SIGNAL(MessageAvsExportFinish(bool)));
+    ThreadSignalSpy finished(manager, SIGNAL(MessageAvsExportFinish(bool)));
     manager->StartExport();
     EXPECT_EQ(manager->GetLeftPointX(0), 0);
     EXPECT_EQ(manager->GetRightPointX(2), 2000);
@@ -366,7 +367,7 @@ TEST_F(StitchRunManagers, TheExportForcesTheEndsOfTheOutput)
     EXPECT_FALSE(manager->TakeLastError().isEmpty());
 
     manager->SetCameraCount(1);
-    QSignalSpy refused(manager, SIGNAL(MessageAvsExportFinish(bool)));
+    ThreadSignalSpy refused(manager, SIGNAL(MessageAvsExportFinish(bool)));
     manager->StartExport();
     EXPECT_FALSE(Finished(refused));
     EXPECT_EQ(manager->TakeLastError(), QStringLiteral("Camera 1 out of range[2~4]"));

@@ -7,6 +7,7 @@
 #include "ccm/CCMMatlab.h"
 
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 #include "WorkFolder.h"
 
 #include "toolkit/CCMCalibrate.h"
@@ -149,7 +150,7 @@ TEST_F(CcmRunnerTest, TheManualAdjustmentStartsFromTheCalculatedMatrix)
     ccmkit::FixtureSolvers solvers(script);
     script.ccm[1] = 0.25;
     ASSERT_TRUE(Calibrate());
-    QSignalSpy finished(Runner(), SIGNAL(CalibFinishd(bool)));
+    ThreadSignalSpy finished(Runner(), SIGNAL(CalibFinishd(bool)));
     Runner()->StartManualAdjust();
     // The pool task may signal before the wait begins.
     ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
