@@ -17,6 +17,14 @@
 
 namespace {
 
+// libgomp is not built with ThreadSanitizer, which cannot see its hand-offs between threads:
+// thread sanitizer builds run every parallel region on the calling thread alone.
+#ifdef MINIISP_ONE_THREAD
+constexpr bool kThreadTeams = false;
+#else
+constexpr bool kThreadTeams = true;
+#endif
+
 constexpr uint32_t kCurveInputs = 65536;
 
 inline uint16_t Min16(uint32_t v, uint32_t max)
@@ -445,7 +453,7 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
      * depend on the number of threads. */
     const uint32_t inner = h - 2;
     int failed = 0;
-#pragma omp parallel reduction(| : failed)
+#pragma omp parallel if (kThreadTeams) reduction(| : failed)
     {
         const uint32_t threads = static_cast<uint32_t>(omp_get_num_threads());
         const uint32_t index = static_cast<uint32_t>(omp_get_thread_num());
@@ -534,7 +542,7 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     const uint16_t *table = CurveFor(*pstCfg);
     const uint32_t width = pstIn->u32Width;
     const int64_t rows = static_cast<int64_t>(pstIn->u32Height) * 3;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for if (kThreadTeams) schedule(static)
     for (int64_t k = 0; k < rows; ++k) {
         const int c = static_cast<int>(k / pstIn->u32Height);
         const uint32_t y = static_cast<uint32_t>(k % pstIn->u32Height);
