@@ -23,22 +23,36 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
 }
 
 // Qt 5 as the distribution ships it is not built with ThreadSanitizer (thread sanitizer
-// builds): the synchronisation inside a few of its out-of-line functions cannot be seen.
-// Reports that come from there alone are left out; everything else stands.
+// builds): its mutexes are futexes the sanitizer cannot see, and of its code the sanitizer sees
+// only the calls it makes to the allocator, to memcpy and to pthreads, each reported with the
+// Qt function that made it. The rules below name such functions that never call into our code,
+// so that a race in our code (a queued slot, a QString) is still reported; the tests
+// TsanReportsRace.* check that. Qt's waits (QWaitCondition over pthreads) stay visible.
 extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
 {
-    return "race:QWaitCondition::~QWaitCondition\n" // QThread's own wait and wake at thread end
-           "race:QString::operator=\n"             // reference count of shared text data
-           // A signal queued from a worker thread travels as an event that the worker allocates
-           // and posts under Qt's event-queue lock and the GUI thread delivers or drops under
-           // the same lock; the lock cannot be seen, so the event's memory looks shared.
+    return "race:QWaitCondition::~QWaitCondition\n" // destroyed after the last wake, which it cannot see
+           // A posted event (a queued call with the copies of its arguments) is made by the
+           // posting thread and deleted by the receiving one, after delivery or with its receiver,
+           // all under the event queue's lock.
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QCoreApplication::removePostedEvents\n"
-           "race:QObject::event\n"
-           "race:QMetaType::destroy\n" // the event's copy of a queued argument
-           // Qt's own copies and moves inside its containers (the posted-event list among them)
-           // are made under those unseen locks too.
-           "called_from_lib:libQt5Core.so.5\n";
+           "race:QMetaType::destroy\n"
+           // QThreadPool hands its tasks and their queue over under its own lock.
+           "race:QRunnable::create\n"
+           "race:QThreadPoolPrivate::enqueueTask\n"
+           "race:QThreadPoolPrivate::reset\n"
+           // The growth of Qt's lists inside Qt (the pool's queue, the posted events); a race on
+           // one of our lists is still reported at the list's inline accesses in our code.
+           "race:QListData::realloc_grow\n"
+           "race:QListData::detach_grow\n"
+           "race:QListData::append\n"
+           // Qt GUI's own memory operations (images and their caches handed between threads);
+           // it holds no waits of its own.
+           "called_from_lib:libQt5Gui.so.5\n"
+           // OpenCV runs its parallel loops on TBB, which is not built with the sanitizer either.
+           "called_from_lib:libtbb.so.12\n"
+           // GDAL's own lock order, inside the mask conversion.
+           "deadlock:CPLAcquireMutex\n";
 }
 
 int main(int argc, char **argv)
