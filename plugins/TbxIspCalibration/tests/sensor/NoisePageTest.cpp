@@ -19,6 +19,7 @@
 #include "EmulatorLink.h"
 #include "NoiseTestSupport.h"
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 #include "WorkFolder.h"
 
 #include "model/CommProxy.h"
@@ -404,7 +405,7 @@ TEST_F(NoisePageTest, ARunOverARenderedSeriesMovesTheProgressAndDrawsTheCurve)
     auto *bar = progress->findChild<QProgressBar *>();
     ASSERT_TRUE(bar);
     QSignalSpy values(bar, &QProgressBar::valueChanged);
-    QSignalSpy finished(Nr(), &NRCalibManager::CalibFinished);
+    ThreadSignalSpy finished(Nr(), SIGNAL(CalibFinished(int)));
     EXPECT_FALSE(Child<QPushButton>(page.get(), "btnSaveNRKCurve")->isEnabled() && page->HasResult());
     Click("btnCalib");
     EXPECT_EQ(Raws()->GetBusyCount(), 1);

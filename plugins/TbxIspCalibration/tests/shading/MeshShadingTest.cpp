@@ -12,6 +12,7 @@
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,7 +440,7 @@ TEST_F(MeshShadingTest, ARawOfAnotherSizeIsRefusedByCalibrationAndCorrection)
     auto *copy = new TbxCalibRaw();
     RAW_OPTIONS_S options = Raws()->m_rawOptions;
     ASSERT_EQ(copy->CreateBuffer(options), 0);
-    QSignalSpy finished(Mesh(), SIGNAL(MessageMlscCorrectFinish(bool)));
+    ThreadSignalSpy finished(Mesh(), SIGNAL(MessageMlscCorrectFinish(bool)));
     Raws()->IncreaseBusy();
     Mesh()->StartCorrection(raw, copy, unit, QString());
     ASSERT_TRUE(WaitUntil([&]() { return finished.count() >= 1 && Raws()->GetBusyCount() == 0; }));
