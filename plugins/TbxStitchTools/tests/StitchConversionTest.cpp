@@ -10,6 +10,7 @@
 #include "EmulatorLink.h"
 #include "StitchTestSupport.h"
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 
 #include "comm/CommRequest.h"
 #include "util/PathManager.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -182,7 +182,7 @@ TEST_F(StitchConversion, ARenderedRigConvertsAndItsLutsReachTheBoard)
     }
     Manager().SetLutAccuracy(0);
     Manager().SetSphereDistance(2.0);
-    QSignalSpy converted(&Manager(), SIGNAL(MessageConvertOk(bool)));
+    ThreadSignalSpy converted(&Manager(), SIGNAL(MessageConvertOk(bool)));
     ASSERT_TRUE(Manager().StartConversion());
     ASSERT_TRUE(WaitUntil([&] { return converted.count() > 0; }, 300000));
     ASSERT_TRUE(converted.at(0).at(0).toBool()) << Manager().TakeLastError().toStdString();
