@@ -37,6 +37,7 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QCoreApplication::removePostedEvents\n"
            "race:QMetaType::destroy\n"
+           "race:QObjectPrivate::Connection::~Connection\n" // the argument types the first post made
            // QThreadPool hands its tasks and their queue over under its own lock.
            "race:QRunnable::create\n"
            "race:QThreadPoolPrivate::enqueueTask\n"
