@@ -5,6 +5,7 @@
 #include "pipelines/frame_files.h"
 #include "pipelines/preparation_texts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -96,6 +97,12 @@ struct SetPresence {
 };
 
 // One pass over the lines of a job; every read_ step returns false after recording the failure.
+// A number too large for its field reads as infinity: the job line is refused.
+std::string not_finite(const char *key, const std::string &line)
+{
+    return std::string(key) + " expects a finite number, in line: " + line + "\n";
+}
+
 class JobParser
 {
 public:
@@ -299,6 +306,8 @@ private:
             camera.height = leading_int(kv.value);
         } else if (holds(kv.key, "hfov")) {
             camera.hfov = float(leading_double(kv.value));
+            if (!std::isfinite(camera.hfov))
+                return fail(kFormatError, not_finite("Hfov", line));
         } else {
             const int lens = leading_int(kv.value);
             if (lens < 0 || lens > 2)
@@ -368,6 +377,8 @@ private:
             return read_set_name(kv.value);
         case 1:
             job_.sets.back().board_scale = float(leading_double(kv.value));
+            if (!std::isfinite(job_.sets.back().board_scale))
+                return fail(kFormatError, not_finite("board_scale", line));
             presence_.board_scale = true;
             return true;
         case 2:
@@ -549,6 +560,10 @@ int read_mask_job_config(MaskJobValues &values, StringPool &pool, const std::str
         for (std::size_t position = 0; next_key_value(line, position, kv); position = kv.next) {
             if (holds(kv.key, "convergence_distance")) {
                 values.convergence_distance = leading_double(kv.value);
+                if (!std::isfinite(values.convergence_distance)) {
+                    std::cout << not_finite("convergence_distance", line);
+                    return kFormatError;
+                }
             } else if (holds(kv.key, "cube_face_size")) {
                 values.cube_face_size = leading_int(kv.value);
             } else if (holds(kv.key, "output_prefix") || holds(kv.key, "mask_prefix")) {

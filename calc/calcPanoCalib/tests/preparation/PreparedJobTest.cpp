@@ -187,6 +187,10 @@ TEST(MaskJobConfig, ValuesOfTheMaskSection)
     EXPECT_EQ(values.output_prefix, "out/pano");
     EXPECT_EQ(values.mask_prefix, "plain");
     EXPECT_EQ(pool.size(), 2u);
+    write_bytes(folder.file("far.yml"), "mask_info:\n  convergence_distance: 1e999, cube_face_size: 512\n");
+    std::string refused = console_of([&] { EXPECT_EQ(read_mask_job_config(values, pool, folder.file("far.yml")), 5); });
+    EXPECT_NE(refused.find("convergence_distance expects a finite number, in line:   convergence_distance: 1e999"), std::string::npos)
+        << refused;
     write_bytes(folder.file("empty.yml"), "camera_info:\n  - width: 3\nmask_info:\n");
     EXPECT_EQ(read_mask_job_config(values, pool, folder.file("empty.yml")), 5);
     std::string console = console_of([&] { EXPECT_EQ(read_mask_job_config(values, pool, folder.file("none.yml")), 3); });
