@@ -2,8 +2,8 @@
 // 2048 x 2048 pixels against a Lab to BGR conversion of that size, and the mean colour of a
 // 1920 x 1080 selection against cv::mean.
 
-#include "special/TbxCcmColors.h"
-#include "special/TbxFrameCapture.h"
+#include "paramviews/TbxCcmColors.h"
+#include "paramviews/TbxFrameCapture.h"
 
 #include <QImage>
 #include <QRect>

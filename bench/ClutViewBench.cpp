@@ -4,8 +4,8 @@
 // table and the 4913 colours' brightness, saturation and hue, which clut_scipy_bench.py
 // interpolates with scipy's cubic RegularGridInterpolator for comparison.
 
-#include "special/TbxClutTable.h"
-#include "special/TbxClutZone.h"
+#include "paramviews/TbxClutTable.h"
+#include "paramviews/TbxClutZone.h"
 
 #include "toolkit/CIEColor.h"
 #include "toolkit/HsvUtils.h"

@@ -18,15 +18,15 @@ set(TB_CORE_USES_widgets util)
 # (ngview) and the register views (regview) below it reach the shell only through their
 # host interfaces. shared holds constant headers; the curve editors (curves) build on the
 # register views.
-set(TB_APP_AREAS shared widgets regview curves ngview dialogs special shell)
+set(TB_APP_AREAS shared widgets regview curves ngview dialogs paramviews shell)
 set(TB_APP_USES_shared)
 set(TB_APP_USES_widgets)
 set(TB_APP_USES_regview widgets shared)
 set(TB_APP_USES_curves regview widgets shared)
 set(TB_APP_USES_ngview curves regview widgets shared)
 set(TB_APP_USES_dialogs shared)
-set(TB_APP_USES_special curves regview widgets shared)
-set(TB_APP_USES_shell dialogs special ngview regview widgets curves shared)
+set(TB_APP_USES_paramviews curves regview widgets shared)
+set(TB_APP_USES_shell dialogs paramviews ngview regview widgets curves shared)
 
 # The calculation libraries (calc/<library>/): each with the libraries of calc/ whose headers it
 # may include, the libraries it links (an Api or Core target counts as its library). A library

@@ -4,7 +4,7 @@
 #include "ngview/TbxRegViewNG.h"
 #include "regview/TbxRWPanel.h"
 #include "regview/TbxRegPageView.h"
-#include "special/TbxSpecialViewTable.h"
+#include "paramviews/TbxSpecialViewTable.h"
 #include "shell/TbxFuncToolBar.h"
 #include "shell/TbxMainWindow.h"
 #include "shell/TbxMenuToolBar.h"

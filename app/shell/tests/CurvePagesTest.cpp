@@ -6,8 +6,8 @@
 #include "curves/TbxCurveBase.h"
 #include "shell/TbxTableArea.h"
 #include "shell/TbxTuningSession.h"
-#include "special/Tbx3DNRView.h"
-#include "special/TbxBNRView.h"
+#include "paramviews/Tbx3DNRView.h"
+#include "paramviews/TbxBNRView.h"
 
 #include "widgets/QTableCtrlEx.h"
 

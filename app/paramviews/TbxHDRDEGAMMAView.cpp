@@ -1,0 +1,8 @@
+#include "paramviews/TbxHDRDEGAMMAView.h"
+
+TbxHDRDEGAMMAView::TbxHDRDEGAMMAView(QWidget *parent)
+    : TbxHDRLutView(DEGAMMA, parent)
+{
+}
+
+TbxHDRDEGAMMAView::~TbxHDRDEGAMMAView() = default;

@@ -1,0 +1,8 @@
+#include "paramviews/TbxMCFView.h"
+
+TbxMCFView::TbxMCFView(QWidget *parent)
+    : TbxMCFCurveView(ALPHA, parent)
+{
+}
+
+TbxMCFView::~TbxMCFView() = default;

@@ -1,8 +1,0 @@
-#include "special/TbxHDRDEGAMMAView.h"
-
-TbxHDRDEGAMMAView::TbxHDRDEGAMMAView(QWidget *parent)
-    : TbxHDRLutView(DEGAMMA, parent)
-{
-}
-
-TbxHDRDEGAMMAView::~TbxHDRDEGAMMAView() = default;

@@ -1,8 +1,0 @@
-#include "special/TbxHDROETFView.h"
-
-TbxHDROETFView::TbxHDROETFView(QWidget *parent)
-    : TbxHDRLutView(OETF, parent)
-{
-}
-
-TbxHDROETFView::~TbxHDROETFView() = default;

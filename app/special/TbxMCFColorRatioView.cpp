@@ -1,8 +1,0 @@
-#include "special/TbxMCFColorRatioView.h"
-
-TbxMCFColorRatioView::TbxMCFColorRatioView(QWidget *parent)
-    : TbxMCFCurveView(COLOR_RATIO, parent)
-{
-}
-
-TbxMCFColorRatioView::~TbxMCFColorRatioView() = default;

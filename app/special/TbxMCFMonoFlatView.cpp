@@ -1,8 +1,0 @@
-#include "special/TbxMCFMonoFlatView.h"
-
-TbxMCFMonoFlatView::TbxMCFMonoFlatView(QWidget *parent)
-    : TbxMCFCurveView(MONO_FLAT, parent)
-{
-}
-
-TbxMCFMonoFlatView::~TbxMCFMonoFlatView() = default;

@@ -1,8 +1,0 @@
-#include "special/TbxMCFMonoRatioView.h"
-
-TbxMCFMonoRatioView::TbxMCFMonoRatioView(QWidget *parent)
-    : TbxMCFCurveView(MONO_RATIO, parent)
-{
-}
-
-TbxMCFMonoRatioView::~TbxMCFMonoRatioView() = default;

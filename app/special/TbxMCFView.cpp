@@ -1,8 +1,0 @@
-#include "special/TbxMCFView.h"
-
-TbxMCFView::TbxMCFView(QWidget *parent)
-    : TbxMCFCurveView(ALPHA, parent)
-{
-}
-
-TbxMCFView::~TbxMCFView() = default;
