@@ -397,9 +397,14 @@ struct CubeRootTable {
     }
 };
 
-const CubeRootTable kCubeRoots;
+// Built on the first round trip, not when the library loads.
+const CubeRootTable &CubeRoots()
+{
+    static const CubeRootTable table;
+    return table;
+}
 
-inline float CompandFast(float t)
+inline float CompandFast(const CubeRootTable &roots, float t)
 {
     if (!(t > kEpsilon))
         return Compand(t);
@@ -408,8 +413,8 @@ inline float CompandFast(float t)
     const int i = static_cast<int>(bits >> 15) - CubeRootTable::kFirst;
     if (i < 0 || i >= CubeRootTable::kCount)
         return Compand(t);
-    const double *s = kCubeRoots.series;
-    const CubeRootTable::Entry &n = kCubeRoots.entry[i];
+    const double *s = roots.series;
+    const CubeRootTable::Entry &n = roots.entry[i];
     const double u = (static_cast<double>(t) - n.centre) * n.inverse;
     const double y = n.power * (s[0] + u * (s[1] + u * (s[2] + u * (s[3] + u * (s[4] + u * s[5])))));
     const float f = static_cast<float>(y);
@@ -508,6 +513,7 @@ void CIEColor::ChromaRoundTrip(const uint32_t *in, uint32_t *out, size_t count, 
 {
     const bool wide = IsWideGamut(mode);
     const ByteCurves &curves = Curves(wide);
+    const CubeRootTable &roots = CubeRoots();
     const float *toXyz = wide ? kWideToXyz : kSrgbToXyz;
     const float *toRgb = wide ? kXyzToWide : kXyzToSrgb;
     for (size_t i = 0; i < count; ++i) {
@@ -518,9 +524,9 @@ void CIEColor::ChromaRoundTrip(const uint32_t *in, uint32_t *out, size_t count, 
         const float X = toXyz[0] * r + toXyz[1] * g + toXyz[2] * bl;
         const float Y = toXyz[3] * r + toXyz[4] * g + toXyz[5] * bl;
         const float Z = toXyz[6] * r + toXyz[7] * g + toXyz[8] * bl;
-        const float fx = CompandFast(X / kXn);
-        const float fy = CompandFast(Y);
-        const float fz = CompandFast(Z / kZn);
+        const float fx = CompandFast(roots, X / kXn);
+        const float fy = CompandFast(roots, Y);
+        const float fz = CompandFast(roots, Z / kZn);
         const float L = 116.0f * fy - 16.0f;
         const float a = 500.0f * (fx - fy) * chromaScale;
         const float b = 200.0f * (fy - fz) * chromaScale;
