@@ -1,6 +1,7 @@
 #include "IspCalibTestSupport.h"
 
 #include "modules/TbxCalibModuleOrders.h"
+#include "rawlist/TbxCalibManager.h"
 #include "modules/TbxCalibModuleRegistry.h"
 #include "startup/TbxCalibStartup.h"
 
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -39,6 +42,14 @@ RAW_OPTIONS_S OptionsOf(const synthcap::SensorFormat &format)
     options.bayer = format.bayer;
     options.irPattern = -1;
     return options;
+}
+
+void UseCaptureRawSettings(const synthcap::SensorFormat &format, const synthcap::Capture &capture)
+{
+    TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    raws->m_rawOptions = OptionsOf(format);
+    for (int c = 0; c < 4; ++c)
+        raws->SetBlackLevel(c, qint32(std::lround(capture.truth.black.levels[size_t(c)])));
 }
 
 QString WriteRaw(const synthcap::SceneSpec &scene, const QString &folder, synthcap::Capture *capture)

@@ -21,6 +21,9 @@ class WhenReady;
 // The RAW options that read a rendered capture's format.
 RAW_OPTIONS_S OptionsOf(const synthcap::SensorFormat &format);
 
+// The RAW manager reads RAWs of a rendered capture: its format and its black levels.
+void UseCaptureRawSettings(const synthcap::SensorFormat &format, const synthcap::Capture &capture);
+
 // Renders a scene and writes its files into folder; the path of its RAW file (empty with
 // a test failure when rendering or writing fails).
 QString WriteRaw(const synthcap::SceneSpec &scene, const QString &folder, synthcap::Capture *capture = nullptr);

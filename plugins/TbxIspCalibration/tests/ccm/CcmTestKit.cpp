@@ -185,10 +185,8 @@ TbxCalibRaw *AddChartRaw(const QString &folder, const synthcap::Mat3 &sensor, sy
     const QString path = WriteRaw(scene, folder, &capture);
     if (path.isEmpty())
         return nullptr;
+    UseCaptureRawSettings(scene.format, capture);
     TbxCalibManager *raws = TbxCalibManager::GetInstance();
-    raws->m_rawOptions = OptionsOf(scene.format);
-    for (int c = 0; c < 4; ++c)
-        raws->SetBlackLevel(c, qint32(std::lround(capture.truth.black.levels[size_t(c)])));
     auto *raw = new TbxCalibRaw();
     raw->SetScene(TbxCalibRaw::SCENE_CHART24);
     EXPECT_EQ(raw->LoadFromFile(path, raws->m_rawOptions), TbxCalibRaw::LOAD_OK);

@@ -155,10 +155,8 @@ TbxCalibRaw *PrepareChart(const QString &folder, bool chart24, synthcap::Capture
         ADD_FAILURE() << "write: " << error;
         return nullptr;
     }
+    UseCaptureRawSettings(scene.format, capture);
     TbxCalibManager *raws = TbxCalibManager::GetInstance();
-    raws->m_rawOptions = OptionsOf(scene.format);
-    for (int c = 0; c < 4; ++c)
-        raws->SetBlackLevel(c, qint32(std::lround(capture.truth.black.levels[size_t(c)])));
     auto *raw = new TbxCalibRaw();
     raw->SetScene(chart24 ? TbxCalibRaw::SCENE_CHART24 : TbxCalibRaw::SCENE_CHART140);
     if (raw->LoadFromFile(QString::fromStdString(files.raw), raws->m_rawOptions) != TbxCalibRaw::LOAD_OK) {
