@@ -74,7 +74,7 @@ bool Decimal(const QString &text, int &value)
 } // namespace
 
 Tbx3DNRView::Tbx3DNRView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_platform(TbxDebugManager::getInstance()->GetDevicePlatform())
 {
     BuildForm();

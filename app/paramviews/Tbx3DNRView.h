@@ -1,7 +1,7 @@
 #pragma once
 
 #include "paramviews/Tbx3DNRDataText.h"
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ class TbxRegPage;
 // The 3DNR curves: N panels of L lines over the items of the 3DNR data page, the manual set
 // and one set per ISO level, chosen by the "Curve Type:" selector; "Import All" and
 // "Export All" read and write every set as one data text.
-class Tbx3DNRView : public TbxScrollSpecialView
+class Tbx3DNRView : public TbxScrollParamView
 {
     Q_OBJECT
 

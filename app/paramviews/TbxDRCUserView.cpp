@@ -31,7 +31,7 @@ constexpr int LOG_LOG = 0;
 } // namespace
 
 TbxDRCUserView::TbxDRCUserView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_coordinates(std::make_unique<TbxCoordinateModel>())
     , m_curveModel(std::make_unique<TbxCurveModel>())
 {

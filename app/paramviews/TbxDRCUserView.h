@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +15,7 @@ class TbxRegPage;
 
 // The user-drawn DRC tone curve: one item holds a value per sample position, shown in a linear
 // panel above a log panel; the view writes edits, resets, imports and exports the item.
-class TbxDRCUserView : public TbxScrollSpecialView
+class TbxDRCUserView : public TbxScrollParamView
 {
     Q_OBJECT
 

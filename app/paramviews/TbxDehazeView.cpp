@@ -34,7 +34,7 @@ constexpr double MAX_COEFFICIENT = 20;
 } // namespace
 
 TbxDehazeView::TbxDehazeView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
 {
     BuildForm();
 }

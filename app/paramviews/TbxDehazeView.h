@@ -1,7 +1,7 @@
 #pragma once
 
 #include "paramviews/TbxPanelCurve.h"
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ class TbxRegPage;
 
 // The dehaze strength curve in its panel, with a coefficient edit and slider that reshape the
 // whole curve into the power curve y = (x / x range)^c * y range.
-class TbxDehazeView : public TbxScrollSpecialView
+class TbxDehazeView : public TbxScrollParamView
 {
     Q_OBJECT
 

@@ -76,7 +76,7 @@ QLabel *FixedLabel(QWidget *parent, const char *name, const char *text)
 } // namespace
 
 TbxGammaView::TbxGammaView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
 {
     BuildForm();
     m_sliderTimer = new QTimer(this);

@@ -2,7 +2,7 @@
 
 #include "paramviews/TbxPanelCurve.h"
 #include "paramviews/TbxParamGroup.h"
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ class TbxRegPage;
 // The gamma table: the enable row, the optional curve-type row and the table as one curve in
 // its panel. The table can be generated from a gamma coefficient and a slope at zero: a
 // straight toe up to the knee, then the offset power curve with the same slope there.
-class TbxGammaView : public TbxScrollSpecialView
+class TbxGammaView : public TbxScrollParamView
 {
     Q_OBJECT
 

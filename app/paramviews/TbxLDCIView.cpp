@@ -63,7 +63,7 @@ QSpacerItem *VerticalSpacer()
 } // namespace
 
 TbxLDCIView::TbxLDCIView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_platform(TbxDebugManager::getInstance()->GetDevicePlatform())
 {
     for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <array>
 #include <memory>
@@ -20,7 +20,7 @@ class TbxRegItem;
 // negative weight groups (weight, sigma, mean) with their 33-sample weight curves, for the manual
 // level and sixteen ISO levels chosen in a combo box. Each group keeps two sets in memory, the
 // weight groups one pair per level.
-class TbxLDCIView : public TbxScrollSpecialView
+class TbxLDCIView : public TbxScrollParamView
 {
     Q_OBJECT
 

@@ -78,7 +78,7 @@ TbxManualIsoCurveSpec &TbxManualIsoCurveSpec::WithGains(int count, int index, in
 }
 
 TbxManualIsoCurveView::TbxManualIsoCurveView(const TbxManualIsoViewSpec &spec, QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_spec(spec)
     , m_curveModel(std::make_unique<TbxCurveModel>())
 {

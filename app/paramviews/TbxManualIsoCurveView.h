@@ -1,7 +1,7 @@
 #pragma once
 
 #include "paramviews/TbxManualIsoText.h"
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QString>
 
@@ -81,7 +81,7 @@ struct TbxManualIsoViewSpec
 // values per point, one per ISO level). A selector above each curve chooses the manual set or
 // an ISO level; the panels hand edits, reset, import and export to the view, which writes the
 // chosen item. Undo records of the shown items are applied by the view.
-class TbxManualIsoCurveView : public TbxScrollSpecialView
+class TbxManualIsoCurveView : public TbxScrollParamView
 {
     Q_OBJECT
 

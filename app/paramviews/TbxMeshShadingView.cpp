@@ -126,7 +126,7 @@ quint32 Shifted(quint32 value, int shift)
 } // namespace
 
 TbxMeshShadingView::TbxMeshShadingView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_platform(TbxDebugManager::getInstance()->GetDevicePlatform())
     , m_coordinates(std::make_unique<TbxCoordinateModel>())
     , m_curveModel(std::make_unique<TbxCurveModel>())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "paramviews/TbxMeshShadingText.h"
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ class TbxRegPage;
 // on the page "Bin", generates the eight gain tables (R, Gr, Gb, B of two light sources): every
 // grid point takes the control point at its integer distance from the centre block set by the
 // offsets. The tables go out as a C header, the control points as text.
-class TbxMeshShadingView : public TbxScrollSpecialView
+class TbxMeshShadingView : public TbxScrollParamView
 {
     Q_OBJECT
 

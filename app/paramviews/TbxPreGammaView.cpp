@@ -67,7 +67,7 @@ std::vector<qint32> PositionsOf(const Runs &runs)
 } // namespace
 
 TbxPreGammaView::TbxPreGammaView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_coordinates(std::make_unique<TbxCoordinateModel>())
     , m_curveModel(std::make_unique<TbxCurveModel>())
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ class TbxRegPage;
 // on linear axes and on logarithmic axes (20 stops). The item is not bound to the panels: the
 // view writes either curve's drags into it, keeps both curves in step with it, resets it to
 // the identity and exports and imports it as text.
-class TbxPreGammaView : public TbxScrollSpecialView
+class TbxPreGammaView : public TbxScrollParamView
 {
     Q_OBJECT
 

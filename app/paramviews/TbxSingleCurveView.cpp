@@ -20,7 +20,7 @@ constexpr int KEY_LEVELS = 4;
 } // namespace
 
 TbxSingleCurveView::TbxSingleCurveView(const TbxSingleCurveFamily &family, QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_family(family)
 {
     m_form.Build(*this, family.objectName, family.form);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QString>
 
@@ -46,7 +46,7 @@ struct TbxSingleCurveFamily
 
 // One chart with its curve set panel per register item, stacked in a scroll area. The panels
 // write, import, export and follow the items; the view only builds them from the page.
-class TbxSingleCurveView : public TbxScrollSpecialView
+class TbxSingleCurveView : public TbxScrollParamView
 {
     Q_OBJECT
 

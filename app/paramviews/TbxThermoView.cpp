@@ -39,7 +39,7 @@ int FlagField(const QString &field)
 } // namespace
 
 TbxThermoView::TbxThermoView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
 {
     BuildForm();
 }

@@ -2,7 +2,7 @@
 
 #include "paramviews/TbxPanelCurve.h"
 #include "paramviews/TbxParamGroup.h"
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 class QMouseEvent;
 class TbxCurve;
@@ -16,7 +16,7 @@ class TbxRegPage;
 // page the view takes the item back from the panel: the points stand at the chip's sample
 // positions, the item's values are drawn scaled to the chart, and the view imports and exports
 // them; chart edits are not written back there.
-class TbxThermoView : public TbxScrollSpecialView
+class TbxThermoView : public TbxScrollParamView
 {
     Q_OBJECT
 

@@ -23,7 +23,7 @@ constexpr int CHART_MIN_HEIGHT = 300;
 } // namespace
 
 TbxToneCurveView::TbxToneCurveView(QWidget *parent)
-    : TbxScrollSpecialView(parent)
+    : TbxScrollParamView(parent)
     , m_coordinates(std::make_unique<TbxCoordinateModel>())
     , m_curveModel(std::make_unique<TbxCurveModel>())
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ class TbxRegPage;
 // A tone curve computed from register items: the items as field rows, the curve drawn in a
 // linear chart and a log chart that only display, and two banks of the item values kept in
 // memory. Subclasses read their items, compute the points and lay the rows out.
-class TbxToneCurveView : public TbxScrollSpecialView
+class TbxToneCurveView : public TbxScrollParamView
 {
     Q_OBJECT
 

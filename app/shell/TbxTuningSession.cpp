@@ -4,7 +4,7 @@
 #include "ngview/TbxRegViewNG.h"
 #include "regview/TbxRWPanel.h"
 #include "regview/TbxRegPageView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 #include "shell/TbxFuncToolBar.h"
 #include "shell/TbxMainWindow.h"
 #include "shell/TbxMenuToolBar.h"
@@ -275,7 +275,7 @@ QWidget *TbxTuningSession::CreateView(TbxRegPage *page)
     }
     if (type == 1) {
         auto curves = std::make_unique<TbxCurveBase>(
-            nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+            nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         if (!curves->SetRegPage(page))
             return nullptr;
         QWidget *view = curves.release();

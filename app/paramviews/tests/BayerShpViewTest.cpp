@@ -1,4 +1,4 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include "curves/TbxCoordinateModel.h"
 #include "curves/TbxCurve.h"

@@ -3,7 +3,7 @@
 // The CCM view's fixture table (the colour-matrix, gamma, DRC, module-control and colour-space
 // groups) and the fixtures that bind the view, with and without the emulated board.
 
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 #include "TestLog.h"
 
 #include "paramviews/TbxCcmView.h"

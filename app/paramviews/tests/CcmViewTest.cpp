@@ -1,7 +1,7 @@
 #include "CcmFixture.h"
 
 #include "paramviews/TbxCcmHsvView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "toolkit/CIEColor.h"
 #include "widgets/TbxSpinBox.h"
@@ -42,7 +42,7 @@ using CcmView = CcmViewBase;
 
 TEST_F(CcmView, IsTheOnlineTabOfTheCcmPage)
 {
-    EXPECT_EQ(TbxSpecialViewTable::TabNames(*Page(QStringLiteral("CCM")), QStringLiteral("KV530")),
+    EXPECT_EQ(TbxParamViewTable::TabNames(*Page(QStringLiteral("CCM")), QStringLiteral("KV530")),
               QStringList{QStringLiteral("Online")});
 }
 

@@ -2,7 +2,7 @@
 
 #include "ClutTextDecoder.h"
 
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "toolkit/ClutUtils.h"
 #include "toolkit/GammaUtils.h"
@@ -40,7 +40,7 @@ int Low10(int v)
 TEST_F(ClutView, BindsThroughItsThreeParameters)
 {
     LoadBoard();
-    EXPECT_EQ(TbxSpecialViewTable::TabNames(*Page(QStringLiteral("CLUT")), QStringLiteral("KV530")),
+    EXPECT_EQ(TbxParamViewTable::TabNames(*Page(QStringLiteral("CLUT")), QStringLiteral("KV530")),
               QStringList{QStringLiteral("Online")});
     struct Case {
         const char *key;

@@ -1,10 +1,10 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include "curves/TbxCurveBase.h"
 #include "curves/TbxSpecialView.h"
 #include "regview/TbxRegPageView.h"
 #include "paramviews/TbxDRCLocalMixingView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "widgets/QTableCtrlEx.h"
 
@@ -101,8 +101,8 @@ TEST_F(CurvePageTest, FactoryTabsFollowModuleChipAndPaletteSwitch)
             params.emplace_back(QStringLiteral("CP"), QLatin1String(c.cp));
         TbxRegPage *page = LoadPage(QLatin1String(c.module), params, QLatin1String(c.chip));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(TbxSpecialViewTable::TabNames(*page, QLatin1String(c.chip)), c.tabs);
-        const TbxSpecialTabs made = TbxSpecialViewTable::Create(*page);
+        EXPECT_EQ(TbxParamViewTable::TabNames(*page, QLatin1String(c.chip)), c.tabs);
+        const TbxSpecialTabs made = TbxParamViewTable::Create(*page);
         ASSERT_EQ(int(made.size()), c.tabs.size());
         for (size_t i = 0; i < made.size(); ++i) {
             EXPECT_EQ(made[i].name, c.tabs[int(i)]);
@@ -225,7 +225,7 @@ TEST_F(CurvePageTest, RealViewsGetTheirTabIndexes)
         params.push_back(param);
     {
         TbxRegPage *page = LoadPage(QStringLiteral("DRC"), params);
-        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(page));
         EXPECT_EQ(Titles(base), (QStringList{"Common Params", "Tone Mapping", "User-defined TM", "Correction LUT",
                                              "Local Mixing"}));
@@ -237,6 +237,6 @@ TEST_F(CurvePageTest, RealViewsGetTheirTabIndexes)
 
     // Without the fourth local mixing item the page gets no editor.
     TbxRegPage *broken = LoadPage(QStringLiteral("DRC"), With(params, QStringLiteral("LocalMixingDarkX"), QString()));
-    TbxCurveBase refused(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+    TbxCurveBase refused(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
     EXPECT_FALSE(refused.SetRegPage(broken));
 }

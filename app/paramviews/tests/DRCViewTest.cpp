@@ -1,4 +1,4 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 #include "TestWait.h"
 
 #include "curves/TbxCoordinateModel.h"
@@ -9,7 +9,7 @@
 #include "paramviews/TbxDRCTMView.h"
 #include "paramviews/TbxDRCUserView.h"
 #include "paramviews/TbxSamplePositions.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "widgets/QTableCtrlEx.h"
 
@@ -114,7 +114,7 @@ TEST_F(DRCViewTest, TabsFollowTheChip)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.chip);
         TbxRegPage *page = LoadDrc(DrcPageParams(), QLatin1String(c.chip));
-        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(page));
         QStringList titles;
         for (int i = 0; i < base.GetTabControl()->count(); ++i)
@@ -128,7 +128,7 @@ TEST_F(DRCViewTest, TabsFollowTheChip)
 
     // A page without the tone-mapping items gets no editor.
     TbxRegPage *broken = LoadDrc(With(DrcPageParams(), QStringLiteral("TM.Compress"), QStringLiteral("u8None")));
-    TbxCurveBase refused(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+    TbxCurveBase refused(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
     EXPECT_FALSE(refused.SetRegPage(broken));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include <QDialog>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "regview/TbxRegFieldView.h"
 #include "paramviews/TbxDehazeView.h"
 #include "paramviews/TbxGammaView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 #include "widgets/QTableCtrlEx.h"
 #include "widgets/SliderSp.h"
 
@@ -337,7 +337,7 @@ TEST_F(GammaBoardTest, DehazePageOpensUntouchedAndWritesEdits)
     for (size_t i = 0; i < tuned.size(); ++i)
         tuned[i] = double(60 * i);
     Fill(Gamma("au16Dehaze"), tuned);
-    TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+    TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
     ASSERT_TRUE(base.SetRegPage(page));
     ASSERT_EQ(base.GetTabControl()->count(), 2);
     EXPECT_EQ(base.GetTabControl()->tabText(1), QStringLiteral("Curve"));

@@ -1,4 +1,4 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 #include "TestWait.h"
 
 #include "curves/TbxCurve.h"
@@ -6,7 +6,7 @@
 #include "curves/TbxCurveGenerators.h"
 #include "regview/TbxRegFieldView.h"
 #include "paramviews/TbxLDCIView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 
 #include <QComboBox>
@@ -122,7 +122,7 @@ TEST_F(LDCIViewTest, ItemNamesByPlatform)
     // Platform 2 names no ISO item: the page gets no tab.
     TbxRegPage *page = LoadLdci(LdciParams(), QStringLiteral("UD"));
     EXPECT_EQ(Bind(page), nullptr);
-    EXPECT_EQ(TbxSpecialViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
+    EXPECT_EQ(TbxParamViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
     EXPECT_EQ(Bind(LoadLdci(With(LdciParams(), QStringLiteral("GaussLPFSigma"), QString()))), nullptr);
     EXPECT_EQ(Bind(LoadLdci(With(LdciParams(), QStringLiteral("curve_model1"), QStringLiteral("1")))), nullptr);
 }

@@ -13,7 +13,7 @@
 #include "paramviews/TbxMCFMonoRatioView.h"
 #include "paramviews/TbxMCFView.h"
 #include "paramviews/TbxSamplePositions.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 #include "paramviews/TbxThermoView.h"
 #include "widgets/QTableCtrlEx.h"
 
@@ -117,7 +117,7 @@ TEST_F(LutViewTest, HdrTablesDifferInTheirPanelMode)
     EXPECT_FALSE(missing.SetRegPage(LoadPage(QStringLiteral("HDROETF"), With(HdrParams(), "GammaLut", QString()))));
 
     for (const char *module : {"HDRDEGAMMA", "HDROETF"}) {
-        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(LoadPage(QLatin1String(module), HdrParams())));
         EXPECT_EQ(TabTitles(base), (QStringList{"Common Params", "Curve"})) << module;
     }
@@ -171,20 +171,20 @@ TEST_F(LutViewTest, McfCurvesByPlatform)
 TEST_F(LutViewTest, McfTabsFollowTheChip)
 {
     {
-        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(LoadPage(QStringLiteral("MCF"), McfParams(), QStringLiteral("KV530"),
                                              QStringLiteral("V8"))));
         EXPECT_EQ(TabTitles(base), (QStringList{"Common Params", "Alpha", "MonoRatio", "MonoFlat", "ColorRatio"}));
         EXPECT_NE(qobject_cast<TbxMCFColorRatioView *>(base.GetTabWidgets()[4]), nullptr);
     }
     {
-        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(LoadPage(QStringLiteral("MCF"), McfParams(), QStringLiteral("KV520"),
                                              QStringLiteral("V8"))));
         EXPECT_EQ(TabTitles(base), (QStringList{"Common Params", "Alpha"}));
     }
     {
-        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+        TbxCurveBase base(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
         ASSERT_TRUE(base.SetRegPage(LoadPage(QStringLiteral("AI3DNR"), McfParams(), QStringLiteral("KV520"),
                                              QStringLiteral("V8"))));
         EXPECT_EQ(TabTitles(base), (QStringList{"Common Params", "Curve"}));
@@ -192,8 +192,8 @@ TEST_F(LutViewTest, McfTabsFollowTheChip)
     }
     // On platform 0 the AI3DNR view refuses the page: it gets no curve tab.
     TbxRegPage *page = LoadPage(QStringLiteral("AI3DNR"), McfParams());
-    EXPECT_EQ(TbxSpecialViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
-    TbxCurveBase refused(nullptr, [](const TbxRegPage &shown) { return TbxSpecialViewTable::Create(shown); });
+    EXPECT_EQ(TbxParamViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
+    TbxCurveBase refused(nullptr, [](const TbxRegPage &shown) { return TbxParamViewTable::Create(shown); });
     EXPECT_FALSE(refused.SetRegPage(page));
 }
 

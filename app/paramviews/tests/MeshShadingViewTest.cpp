@@ -1,11 +1,11 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include "curves/TbxCurve.h"
 #include "curves/TbxCurveCtrl.h"
 #include "curves/TbxCurveSet.h"
 #include "paramviews/TbxMeshShadingText.h"
 #include "paramviews/TbxMeshShadingView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "model/TbxRegGroup.h"
 
@@ -191,7 +191,7 @@ TEST_F(MeshShadingViewTest, BindsByPlatformAndShowsTheControls)
         SetWindow(setup, 1920, 1080);
         auto view = Bind(page);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(TbxSpecialViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
+        EXPECT_EQ(TbxParamViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
         EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_OFFSET_X)->text(), QStringLiteral("8"));
         EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_OFFSET_Y)->text(), QStringLiteral("8"));
         EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_WIDTH)->text(), QStringLiteral("1920"));

@@ -1,4 +1,4 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include "paramviews/TbxCACPView.h"
 #include "paramviews/TbxPalettesManager.h"

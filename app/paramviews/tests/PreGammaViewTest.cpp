@@ -9,7 +9,7 @@
 #include "curves/TbxCurveSet.h"
 #include "regview/TbxRegFieldView.h"
 #include "paramviews/TbxPreGammaView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 #include "widgets/QTableCtrlEx.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include "curves/TbxCoordinateModel.h"
 #include "curves/TbxCurve.h"
@@ -7,7 +7,7 @@
 #include "paramviews/TbxManualIsoText.h"
 #include "paramviews/TbxSharpenHeader.h"
 #include "paramviews/TbxSharpenView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "model/TbxRegGroup.h"
 
@@ -239,7 +239,7 @@ TEST_F(SharpenViewTest, CurveCountAndLumaSwitchShapeTheView)
         TbxRegPage *page = LoadSharpen(SharpenParams(0, QStringLiteral("3")));
         auto view = Bind(page);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(TbxSpecialViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
+        EXPECT_EQ(TbxParamViewTable::TabNames(*page, QStringLiteral("KV530")), QStringList{"Curve"});
         EXPECT_EQ(view->GetCurveCount(), 3);
         EXPECT_NE(view->GetPanel(2), nullptr);
         EXPECT_EQ(view->GetPanel(3), nullptr);

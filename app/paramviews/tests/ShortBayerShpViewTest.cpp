@@ -1,11 +1,11 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 
 #include "curves/TbxCurve.h"
 #include "curves/TbxCurveCtrl.h"
 #include "curves/TbxCurveSet.h"
 #include "paramviews/TbxBayerShpView.h"
 #include "paramviews/TbxShortBayerShpView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -104,8 +104,8 @@ TEST_F(ShortBayerShpViewTest, MadeOnChip14Only)
         SCOPED_TRACE(c.chip);
         TbxRegPage *page = LoadBayer(ShortBayerParams(), QLatin1String(c.chip));
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(TbxSpecialViewTable::TabNames(*page, QLatin1String(c.chip)), c.tabs);
-        const TbxSpecialTabs made = TbxSpecialViewTable::Create(*page);
+        EXPECT_EQ(TbxParamViewTable::TabNames(*page, QLatin1String(c.chip)), c.tabs);
+        const TbxSpecialTabs made = TbxParamViewTable::Create(*page);
         ASSERT_EQ(int(made.size()), c.tabs.size());
         if (QLatin1String(c.chip) == QLatin1String("CHIP14")) {
             EXPECT_NE(dynamic_cast<TbxShortBayerShpView *>(made[0].view.get()), nullptr);

@@ -1,4 +1,4 @@
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 #include "EmulatorLink.h"
 #include "TestWait.h"
 

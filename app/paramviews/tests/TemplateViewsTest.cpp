@@ -2,7 +2,7 @@
 // the factory gives a template page binds to it, and the colour matrix, colour LUT, mesh
 // shading and DRC tone views write into the template's groups in the board's memory.
 
-#include "SpecialFixture.h"
+#include "ParamViewFixture.h"
 #include "TemplateTable.h"
 #include "TestWait.h"
 
@@ -10,7 +10,7 @@
 #include "paramviews/TbxDRCTMView.h"
 #include "paramviews/TbxClutView.h"
 #include "paramviews/TbxMeshShadingView.h"
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "comm/Communicator.h"
 #include "model/TbxRegGroup.h"
@@ -76,7 +76,7 @@ TEST_F(TemplateViews, EveryViewOfEveryTemplatePageBindsToIt)
         LoadTemplate(chip);
         QStringList bound;
         for (TbxRegPage *page : TbxDebugManager::getInstance()->pages) {
-            TbxSpecialTabs tabs = TbxSpecialViewTable::Create(*page);
+            TbxSpecialTabs tabs = TbxParamViewTable::Create(*page);
             for (TbxSpecialTab &tab : tabs) {
                 EXPECT_TRUE(tab.view->SetRegPage(page)) << page->GetID().toStdString() << " / " << tab.name.toStdString();
                 bound << page->GetID() + QLatin1Char('/') + tab.name;

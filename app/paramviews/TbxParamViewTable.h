@@ -8,7 +8,7 @@ class TbxRegPage;
 
 // The special views of curve pages: one table of module key, condition (chip, page switch),
 // tab name and view, read in order. Every view class of the program has its rows here.
-class TbxSpecialViewTable
+class TbxParamViewTable
 {
 public:
     // The views for the page on the loaded table's chip.

@@ -1,17 +1,17 @@
-#include "paramviews/TbxScrollSpecialView.h"
+#include "paramviews/TbxScrollParamView.h"
 
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
-TbxScrollSpecialView::TbxScrollSpecialView(QWidget *parent)
+TbxScrollParamView::TbxScrollParamView(QWidget *parent)
     : TbxSpecialView(parent)
 {
 }
 
-TbxScrollSpecialView::~TbxScrollSpecialView() = default;
+TbxScrollParamView::~TbxScrollParamView() = default;
 
-void TbxScrollSpecialView::ScrollTo(int horizontal, int vertical)
+void TbxScrollParamView::ScrollTo(int horizontal, int vertical)
 {
     if (!m_form.scrollArea)
         return;
@@ -21,7 +21,7 @@ void TbxScrollSpecialView::ScrollTo(int horizontal, int vertical)
         bar->setValue(horizontal);
 }
 
-bool TbxScrollSpecialView::eventFilter(QObject *watched, QEvent *event)
+bool TbxScrollParamView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_form.scrollArea && event->type() == QEvent::KeyPress && watched == m_form.scrollArea->viewport())
         return true;

@@ -5,13 +5,13 @@
 
 // A special view whose rows stand in the shared scroll form: located curves scroll it, and key
 // presses on its viewport are swallowed, so that the arrow keys stay with the charts.
-class TbxScrollSpecialView : public TbxSpecialView
+class TbxScrollParamView : public TbxSpecialView
 {
     Q_OBJECT
 
 public:
-    explicit TbxScrollSpecialView(QWidget *parent = nullptr);
-    ~TbxScrollSpecialView() override;
+    explicit TbxScrollParamView(QWidget *parent = nullptr);
+    ~TbxScrollParamView() override;
 
     void SetTabIndex(int index) override { m_tabIndex = index; }
     // The scroll bars to horizontal and vertical - 20, each when it exists.

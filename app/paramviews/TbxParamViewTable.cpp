@@ -1,4 +1,4 @@
-#include "paramviews/TbxSpecialViewTable.h"
+#include "paramviews/TbxParamViewTable.h"
 
 #include "paramviews/Tbx3DNRView.h"
 #include "paramviews/TbxBNRView.h"
@@ -126,19 +126,19 @@ void ForEachRow(const TbxRegPage &page, const QString &chip, Visit visit)
 
 } // namespace
 
-TbxSpecialTabs TbxSpecialViewTable::Create(const TbxRegPage &page)
+TbxSpecialTabs TbxParamViewTable::Create(const TbxRegPage &page)
 {
     return Create(page, TbxDebugManager::getInstance()->GetDeviceCodeName());
 }
 
-TbxSpecialTabs TbxSpecialViewTable::Create(const TbxRegPage &page, const QString &chip)
+TbxSpecialTabs TbxParamViewTable::Create(const TbxRegPage &page, const QString &chip)
 {
     TbxSpecialTabs tabs;
     ForEachRow(page, chip, [&tabs](const Row &row) { tabs.push_back({row.create(), QLatin1String(row.tab)}); });
     return tabs;
 }
 
-QStringList TbxSpecialViewTable::TabNames(const TbxRegPage &page, const QString &chip)
+QStringList TbxParamViewTable::TabNames(const TbxRegPage &page, const QString &chip)
 {
     QStringList names;
     ForEachRow(page, chip, [&names](const Row &row) { names << QLatin1String(row.tab); });
