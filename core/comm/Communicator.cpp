@@ -304,8 +304,10 @@ void Communicator::CloseImpl()
     CommInterface *backend = self.m_interface.load();
     const bool closed = backend && backend->ReleaseInterface() != 0;
     if (closed) {
+        // Read before the state says closed: from then on another open may change the back-end.
+        const QString connection = backend->GetConnectionString();
         self.SetState(STATE_CLOSED, false);
-        TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Close [") + backend->GetConnectionString()
+        TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Close [") + connection
                                                            + QStringLiteral("] successfully.\n"));
     } else {
         // The worker stays through the closing state and serves the link again.

@@ -44,16 +44,23 @@ void BoardEmulator::AppendU32(QByteArray &bytes, quint32 value)
     bytes.append(reinterpret_cast<const char *>(le), 4);
 }
 
+// Register memory holds bytes of its own, never shared with a caller: a shared array's count
+// would be dropped on the caller's thread and the array freed by a transport's thread when a
+// packet replaces it, an order the thread sanitizer cannot see inside Qt.
 void BoardEmulator::SetRegister(int addressType, quint32 address, const QByteArray &bytes)
 {
+    const QByteArray own(bytes.constData(), bytes.size());
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_memory.insert(qMakePair(addressType, address), bytes);
+    m_memory.insert(qMakePair(addressType, address), own);
 }
 
 QByteArray BoardEmulator::Register(int addressType, quint32 address, int length) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    QByteArray bytes = m_memory.value(qMakePair(addressType, address));
+    const auto found = m_memory.constFind(qMakePair(addressType, address));
+    QByteArray bytes;
+    if (found != m_memory.constEnd() && !found->isNull())
+        bytes = QByteArray(found->constData(), found->size());
     if (length >= 0) {
         const int stored = bytes.size();
         bytes.resize(length);
@@ -278,7 +285,8 @@ EmulatorOutput BoardEmulator::AnswerNetwork(const EmulatorPacket &packet)
             status = reply.useCount ? STATUS_PACKAGES : STATUS_SUCCESS;
     }
     if (status == STATUS_SUCCESS && IsWriteCommand(packet.command) && packet.checksumOk)
-        m_memory.insert(qMakePair(int(packet.addressType), packet.address), packet.payload);
+        m_memory.insert(qMakePair(int(packet.addressType), packet.address),
+                        QByteArray(packet.payload.constData(), packet.payload.size()));
 
     out.append(char(quint8(status)));
     if (status == STATUS_MESSAGE) {

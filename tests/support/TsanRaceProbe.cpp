@@ -43,6 +43,27 @@ TEST(TsanRaceProbe, QueuedSlot)
     worker.join();
 }
 
+// Emits a signal queued to the reader's slot, then writes what the slot reads.
+class QueuedSender : public QObject
+{
+    Q_OBJECT
+signals:
+    void Ready();
+};
+
+TEST(TsanRaceProbe, WriteAfterQueuedSignal)
+{
+    QueuedReader reader;
+    QueuedSender sender;
+    QObject::connect(&sender, &QueuedSender::Ready, &reader, &QueuedReader::ReadInQueuedSlot, Qt::QueuedConnection);
+    std::thread worker([&] {
+        emit sender.Ready();
+        sharedNumber = 2; // after the emission: nothing orders it before the slot's read
+    });
+    EXPECT_TRUE(WaitUntil([&] { return reader.ran.load(); }));
+    worker.join();
+}
+
 TEST(TsanRaceProbe, QStringAssignment)
 {
     std::atomic<bool> started{false};

@@ -358,7 +358,7 @@ void NRCalibManager::CalibrateTask()
         emit CalibFinished(0);
         return;
     }
-    emit BeginProgressDialog();
+    emit BeginProgressDialog(n);
     const int code = NrCalibMainCall2Raw_wrap(m_cfg.get(), m_result.get());
     if (code != 0) {
         m_lastError = QStringLiteral("NrCalib error(%1) !\n").arg(code);

@@ -118,7 +118,9 @@ signals:
     void CalibFinished(int state);
     void RemoveUnitSignal(int index);
     void LoadXmlConfigFinish();
-    void BeginProgressDialog();
+    // The run's number of ISO sets goes with the call: the page reads nothing of the
+    // configuration the running task holds.
+    void BeginProgressDialog(int sets);
     void ChangeCurves();
 
 private:

@@ -257,7 +257,7 @@ void NRCalibWidget::ConnectSignals()
     connect(m_resultJudge, SIGNAL(clicked()), this, SLOT(OnClickedButtonHnrResultJudge()));
     connect(manager, SIGNAL(LoadXmlConfigFinish()), this, SLOT(OnRefreshAllDisplay()));
     connect(manager, SIGNAL(ChangeCurves()), this, SLOT(OnRefreshCurves()));
-    connect(manager, SIGNAL(BeginProgressDialog()), this, SLOT(OnBeginProgressDialog()));
+    connect(manager, SIGNAL(BeginProgressDialog(int)), this, SLOT(OnBeginProgressDialog(int)));
     // After OnCalibFinish: the run's report comes before the dialog closes.
     connect(manager, SIGNAL(CalibFinished(int)), this, SLOT(OnEndProgressDialog(int)));
     connect(m_timer.get(), SIGNAL(timeout()), this, SLOT(OnChangProgressDialog()));
@@ -721,9 +721,8 @@ void NRCalibWidget::OnCalibFinish(int state)
 
 // Progress.
 
-void NRCalibWidget::OnBeginProgressDialog()
+void NRCalibWidget::OnBeginProgressDialog(int sets)
 {
-    const int sets = Manager()->GetIsoSetCount();
     m_progress->setRange(0, sets);
     m_progress->setLabelText(tr("iso number:%1").arg(sets));
     m_progress->resize(300, 100);

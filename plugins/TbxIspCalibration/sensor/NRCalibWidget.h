@@ -68,7 +68,7 @@ public slots:
     void OnPatchSizeYChanged(int pos);
     void OnClickedButtonHnrResultJudge();
     void OnClickKCurveToHeader();
-    void OnBeginProgressDialog();
+    void OnBeginProgressDialog(int sets);
     void OnChangProgressDialog();
     void OnEndProgressDialog(int state);
     void OnRefreshCurves();

@@ -7,6 +7,7 @@
 #include "StitchTestSupport.h"
 #include "TestLog.h"
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 
 #include "interface/helix360_cal_file.h"
 #include "util/PathManager.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -119,8 +119,8 @@ TEST_F(StitchRigCalibration, TheRenderedFolderPassesTheChecksAndGivesTheJobOfIts
 TEST_F(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
 {
     ASSERT_NO_FATAL_FAILURE(Render());
-    QSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
-    QSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
+    ThreadSignalSpy started(manager, SIGNAL(MSG_CALIBRATE_START()));
+    ThreadSignalSpy finished(manager, SIGNAL(MsgCalibrateFinish(bool)));
     const QString exported = dir.filePath(QStringLiteral("rig.cal"));
     answers.Select(exported); // the save dialog that opens after the run
     DrainLog();

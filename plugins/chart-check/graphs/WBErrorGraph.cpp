@@ -5,10 +5,10 @@
 #include "toolkit/CIEColor.h"
 #include "toolkit/ColorAlg.h"
 #include "toolkit/QValueMan.h"
+#include "util/TbxBlockingMap.h"
 
 #include <QPainter>
 #include <QPen>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,7 @@ void WBErrorGraph::BuildCrop(int k)
     uchar *const bits = crop.bits();
     const qsizetype stride = crop.bytesPerLine();
     const QImage *image = m_image;
-    QtConcurrent::blockingMap(bands, [image, r, bits, stride, mode](int first) {
+    TbxBlockingMap(bands, [image, r, bits, stride, mode](int first) {
         const int rows = std::min(kBandRows, r.height() - first);
         const QImage band = image->copy(QRect(r.x(), r.y() + first, r.width(), rows)).convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < rows; ++y) {

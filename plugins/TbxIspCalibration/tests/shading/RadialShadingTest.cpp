@@ -12,6 +12,7 @@
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
 #include "TestWait.h"
+#include "ThreadSignalSpy.h"
 
 #include "comm/Communicator.h"
 #include "model/CommProxy.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -238,7 +238,7 @@ TEST_F(RadialShadingTest, ManualPointsMustLieFarEnoughApart)
     EXPECT_EQ(answers.Messages(), QStringList({"Error: The distance between begin point and end point is too short!"}));
     EXPECT_EQ(Raws()->GetBusyCount(), 0);
 
-    QSignalSpy finished(Radial(), SIGNAL(MessageRlscCalibFinish(bool)));
+    ThreadSignalSpy finished(Radial(), SIGNAL(MessageRlscCalibFinish(bool)));
     Radial()->SetEndY(165); // 140625
     ASSERT_TRUE(Radial()->StartCalibration());
     ASSERT_TRUE(WaitUntil([&]() { return finished.count() >= 1; }, 60000));
