@@ -8,9 +8,15 @@
 #include <QImage>
 #include <QRect>
 
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,6 +69,26 @@ void OpenCvMean(benchmark::State &state)
 }
 BENCHMARK(OpenCvMean)->Unit(benchmark::kMillisecond);
 
+// The selection's mean against cv::mean of the same pixels. The disc picture's peer is a
+// conversion of the same size, not the same picture: it has no result to compare.
+bool CheckMean()
+{
+    const QImage image = Frame();
+    const cv::Mat mat(image.height(), image.width(), CV_8UC4, const_cast<uchar *>(image.constBits()),
+                      size_t(image.bytesPerLine()));
+    const TUNEBENCH::rgb ours = MeanColorOfRect(image, image.rect()); // 0 ... 1
+    const cv::Scalar theirs = cv::mean(mat); // B, G, R, A
+    const double largest = std::max({std::fabs(255.0 * ours.r - theirs[2]), std::fabs(255.0 * ours.g - theirs[1]),
+                                     std::fabs(255.0 * ours.b - theirs[0])});
+    return BenchCheck("mean of a selection against cv::mean", largest, 1e-6);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"CCM disc picture", "DiscPicture", "OpenCV Lab to BGR", "OpenCvLabToBgr"},
+        {"mean of a selection", "MeanOfSelection", "cv::mean", "OpenCvMean"},
+    }, {}, CheckMean);
+}

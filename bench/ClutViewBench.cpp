@@ -1,8 +1,12 @@
 // The CLUT view's table computation, run by hand: the 17-point CLUT (4913 cubic mappings through
 // the HSV table), which runs in the GUI thread after every edit, on the unedited table and on a
-// table reshaped by a zone. With --dump=<file> the program first writes the grid, the edited
-// table and the 4913 colours' brightness, saturation and hue, which clut_scipy_bench.py
-// interpolates with scipy's cubic RegularGridInterpolator for comparison.
+// table reshaped by a zone, against scipy: the grid, the edited table and the 4913 colours'
+// brightness, saturation and hue go to a file in a temporary folder, which clut_scipy_bench.py
+// interpolates with scipy's cubic RegularGridInterpolator. scipy does only part of the work (the
+// table's interpolation, without the colour conversions) with another cubic (a spline through
+// all nodes, ours a local cubic), and our interpolated values are not exposed: there is nothing
+// equal to compare, so each of our runs is checked instead (every node mapped, the zone's edit
+// moving the table and the unedited table leaving it within a code).
 
 #include "paramviews/TbxClutTable.h"
 #include "paramviews/TbxClutZone.h"
@@ -10,8 +14,13 @@
 #include "toolkit/CIEColor.h"
 #include "toolkit/HsvUtils.h"
 
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+#include "ScratchFile.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,22 +52,38 @@ TbxHsvTable EditedTable(TUNEBENCH::HSVCalibGrid &grid)
     return table;
 }
 
+// The largest change of the 17-point tables, or -1 when the gains are not set.
+int LargestChange(const clut_calibrate_17v1 &lut)
+{
+    if (lut.red_gain != TbxClutTable::GAIN || lut.green_gain != TbxClutTable::GAIN || lut.blue_gain != TbxClutTable::GAIN)
+        return -1;
+    int largest = 0;
+    for (const auto *channel : {&lut.red_lut, &lut.green_lut, &lut.blue_lut})
+        for (const auto &plane : *channel)
+            for (const auto &line : plane)
+                for (const int32_t change : line)
+                    largest = std::max(largest, std::abs(int(change)));
+    return largest;
+}
+
 void Compute17(benchmark::State &state, bool edited)
 {
     TUNEBENCH::HSVCalibGrid grid = Grid();
     const TbxHsvTable table = edited ? EditedTable(grid) : MakeFreshHsvTable(grid);
-    TbxClutTable tables;
     for (auto _ : state) {
+        TbxClutTable tables;
         tables.Compute17(table, grid);
-        benchmark::DoNotOptimize(tables.Lut17().red_lut[8][8][8]);
+        const int largest = LargestChange(tables.Lut17());
+        if (largest < 0 || (edited ? largest == 0 : largest > 1))
+            state.SkipWithError(edited ? "the edit does not move the table" : "the unedited table moves");
     }
 }
 BENCHMARK_CAPTURE(Compute17, Unedited, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compute17, Edited, true)->Unit(benchmark::kMillisecond);
 
-bool Dump(const char *path)
+bool Dump(const std::string &path)
 {
-    FILE *file = std::fopen(path, "w");
+    FILE *file = std::fopen(path.c_str(), "w");
     if (!file)
         return false;
     TUNEBENCH::HSVCalibGrid grid = Grid();
@@ -90,22 +115,39 @@ bool Dump(const char *path)
     return std::fclose(file) == 0;
 }
 
+// scipy's best time of one interpolation of the dumped lattice, timed inside Python.
+void ScipyCubic17(benchmark::State &state)
+{
+    const ScratchFile grid("clut_view_bench", "clut_grid.txt");
+    const std::string &path = grid.path();
+    double ms = -1;
+    if (!path.empty() && Dump(path)) {
+        const std::string command = std::string("/usr/bin/python3 " CLUT_SCIPY_BENCH " ") + path;
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            char line[256] = {};
+            while (std::fgets(line, sizeof(line), pipe) != nullptr) {
+                const char *colon = std::strrchr(line, ':');
+                if (colon == nullptr || std::sscanf(colon + 1, "%lf ms", &ms) != 1 || !PeerValueFinite(ms, "scipy's time"))
+                    ms = -1;
+            }
+            pclose(pipe);
+        }
+    }
+    if (!(ms > 0)) {
+        state.SkipWithError("the scipy run failed");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(ms / 1000.0);
+}
+BENCHMARK(ScipyCubic17)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--dump=", 7) == 0) {
-            if (!Dump(argv[i] + 7)) {
-                std::fprintf(stderr, "cannot write %s\n", argv[i] + 7);
-                return 1;
-            }
-            std::printf("wrote %s\n", argv[i] + 7);
-            return 0;
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"CLUT 17, edited table (scipy interpolates the table only)", "Compute17/Edited", "scipy cubic RegularGridInterpolator",
+         "ScipyCubic17"},
+    });
 }

@@ -4,6 +4,8 @@
 // same iterations as the board traffic, so that each ratio pairs figures of the same moment;
 // group reads are set against a connect-send-receive-close exchange, as every request opens a
 // connection of its own.
+// Once all have run, each prints a result line "<work>: ours <t> plain <t> ratio X" with the
+// times of one operation (the bare exchange's time / ours, above 1: ours is faster).
 //   tbx_comm_bench [--benchmark_filter=...]
 // The back-ends are looked for in components/ beside the executable.
 #include "BenchTable.h"
@@ -37,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,7 +51,6 @@ constexpr int kGroups = 64;
 constexpr int kGroupBytes = 64;
 constexpr quint32 kMiB = 1024u * 1024u;
 constexpr quint32 kLargeBytes = 16u * kMiB;
-constexpr quint32 kLargePackage = kMiB;
 constexpr unsigned kStreamCommand = 50;
 constexpr int kWaitMs = 60000;
 
@@ -74,6 +76,49 @@ bool WaitFor(const std::function<bool()> &cond, int ms = kWaitMs)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     return true;
+}
+
+// One operation of a benchmark's last run against the bare exchange, and what was checked.
+struct ResultLine {
+    std::string work;
+    double ours = 0.0;
+    double plain = 0.0;
+    std::string check;
+};
+std::vector<ResultLine> g_results;
+
+// Keeps the figures of the latest run of work (Google Benchmark runs each several times).
+void Record(const std::string &work, double ours, double plain, const std::string &check)
+{
+    if (ours <= 0.0 || plain <= 0.0)
+        return;
+    for (ResultLine &line : g_results) {
+        if (line.work == work) {
+            line = ResultLine{work, ours, plain, check};
+            return;
+        }
+    }
+    g_results.push_back(ResultLine{work, ours, plain, check});
+}
+
+std::string Duration(double seconds)
+{
+    char text[32];
+    if (seconds < 1e-3)
+        std::snprintf(text, sizeof(text), "%.1f us", seconds * 1e6);
+    else if (seconds < 1.0)
+        std::snprintf(text, sizeof(text), "%.2f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof(text), "%.3f s", seconds);
+    return text;
+}
+
+void PrintResults()
+{
+    for (const ResultLine &line : g_results)
+        std::printf("%s: ours %s plain %s ratio %.2f (%s)\n", line.work.c_str(), Duration(line.ours).c_str(),
+                    Duration(line.plain).c_str(), line.plain / line.ours, line.check.c_str());
+    std::fflush(stdout);
 }
 
 QByteArray Pattern(int size, int seed)
@@ -243,8 +288,9 @@ bool Ready(benchmark::State &state)
 
 // The reply of the board to a 64-byte group read: status, one package with its sum.
 constexpr quint32 kGroupReplyBytes = 1 + PackageWire(kGroupBytes);
-// The reply to the large read: status, count, 16 packages with their sums.
-constexpr quint32 kLargeReplyBytes = 1 + 4 + (kLargeBytes / kLargePackage) * PackageWire(kLargePackage);
+// The reply to the large read in packages of the given size: status, count, the packages with
+// their sums.
+constexpr quint32 LargeReplyBytes(quint32 package) { return 1 + 4 + (kLargeBytes / package) * PackageWire(package); }
 
 // Seconds of count bare exchanges, or a negative value when one fails.
 double TimePlain(quint32 requestBytes, quint32 replyBytes, int count, bool fresh)
@@ -262,7 +308,7 @@ double TimePlain(quint32 requestBytes, quint32 replyBytes, int count, bool fresh
 QByteArray LargeReplyWire(const QList<QByteArray> &packages)
 {
     QByteArray wire;
-    wire.reserve(int(kLargeReplyBytes));
+    wire.reserve(int(LargeReplyBytes(quint32(packages.first().size()))));
     const auto put32 = [&wire](quint32 value) {
         for (int i = 0; i < 4; ++i)
             wire.append(char((value >> (8 * i)) & 0xFF));
@@ -338,23 +384,28 @@ void BM_GroupRead(benchmark::State &state)
         state.counters["reads_per_s"] = reads / total;
         state.counters["plain_per_s"] = reads / plain;
         state.counters["ratio_to_plain"] = plain / total;
+        Record(atOnce == 1 ? std::string("64-byte group read, one at a time")
+                           : "64-byte group read, " + std::to_string(atOnce) + " at once",
+               total / reads, plain / reads, "same bytes each way; decoded values are the board's");
     }
 }
 
-// One read of 16 MiB in 16 packages of 1 MiB, marked large: the owner takes each package.
+// One read of 16 MiB, marked large: the owner takes each package. Argument: package size
+// (16 packages of 1 MiB, or one of 16 MiB).
 void BM_LargeRead(benchmark::State &state)
 {
     if (!Ready(state))
         return;
+    const quint32 packageBytes = quint32(state.range(0));
     QList<QByteArray> packages;
-    for (quint32 i = 0; i < kLargeBytes / kLargePackage; ++i)
-        packages.append(Pattern(int(kLargePackage), int(i)));
+    for (quint32 i = 0; i < kLargeBytes / packageBytes; ++i)
+        packages.append(Pattern(int(packageBytes), int(i)));
     const EmulatorReply reply = EmulatorReply::Wire(LargeReplyWire(packages));
 
     CommRequest request(CommRequest::TYPE_READ, nullptr, false, true);
     request.SetCmdCode(TbxProtocol::CMD_READ_GROUP);
     request.SetAddress(0x100);
-    request.SetValidateLength(kLargePackage);
+    request.SetValidateLength(packageBytes);
     request.SetBeLarge(true);
     request.SetDescription(QStringLiteral("Bench"));
     RequestOwner owner(&request);
@@ -376,19 +427,28 @@ void BM_LargeRead(benchmark::State &state)
             state.SkipWithError("the large read failed");
             break;
         }
-        const double bare = TimePlain(kRequestBytes, kLargeReplyBytes, 1, true);
+        const double bare = TimePlain(kRequestBytes, LargeReplyBytes(packageBytes), 1, true);
         if (bare < 0.0) {
             state.SkipWithError(g_link->plain.LastError().c_str());
             break;
         }
         plain += bare;
     }
+    // The package kept last is the board's last package, byte for byte.
+    OrbBuffer<unsigned char> *last = request.GetRecvPackage(0);
+    const bool same = last && QByteArray::fromRawData(reinterpret_cast<const char *>(last->data), int(last->count))
+                                  == packages.last();
+    if (!same)
+        state.SkipWithError("the package read differs from the board's");
     const double bytes = double(state.iterations()) * kLargeBytes;
     state.SetBytesProcessed(int64_t(bytes));
-    if (total > 0.0 && plain > 0.0) {
+    if (same && total > 0.0 && plain > 0.0) {
         state.counters["MB_per_s"] = bytes / total / 1e6;
         state.counters["plain_MB_per_s"] = bytes / plain / 1e6;
         state.counters["ratio_to_plain"] = plain / total;
+        const double reads = double(state.iterations());
+        Record("16 MiB read in " + std::to_string(packages.size()) + " package(s)", total / reads, plain / reads,
+               "same bytes each way; ours equal to the board's data");
     }
 }
 
@@ -442,6 +502,8 @@ void BM_MultiFrameSend(benchmark::State &state)
         state.counters["MB_per_s"] = bytes / total / 1e6;
         state.counters["plain_MB_per_s"] = kLargeBytes / plain / 1e6;
         state.counters["ratio_to_plain"] = (bytes / total) / (kLargeBytes / plain);
+        Record("16 MiB multi-frame send in " + std::to_string(frames) + " frame(s), 50 ms pause each",
+               total / double(state.iterations()), plain, "same bytes each way; the board's sum matched");
     }
 }
 
@@ -466,7 +528,7 @@ void BM_PlainLargeRead(benchmark::State &state)
     if (!Ready(state))
         return;
     for (auto _ : state) {
-        if (!g_link->plain.Exchange(kRequestBytes, kLargeReplyBytes)) {
+        if (!g_link->plain.Exchange(kRequestBytes, LargeReplyBytes(kMiB))) {
             state.SkipWithError(g_link->plain.LastError().c_str());
             break;
         }
@@ -490,7 +552,7 @@ void BM_PlainSend(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_GroupRead)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_LargeRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeRead)->Arg(kMiB)->Arg(kLargeBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MultiFrameSend)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainGroupRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PlainLargeRead)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -507,6 +569,7 @@ int main(int argc, char **argv)
     if (!link.Open())
         std::fprintf(stderr, "%s\n", qPrintable(link.error));
     benchmark::RunSpecifiedBenchmarks();
+    PrintResults();
     link.Close();
     g_link = nullptr;
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // against a QHash of the same paths (ratio_to_hash), at three table sizes. Each look-up
 // benchmark makes 10,000 calls per iteration, spread evenly over the whole table.
 //   tbx_model_bench [--benchmark_filter=...]
+#include "BenchPairs.h"
 #include "BenchTable.h"
 
 #include "model/ModifyRecorder.h"
@@ -161,7 +162,7 @@ void BM_QueryItemByPath(benchmark::State &state)
     state.counters["items"] = double(keys.size());
     state.counters["ns_per_call"] = indexed / calls * 1e9;
     state.counters["hash_ns_per_call"] = hashed / calls * 1e9;
-    state.counters["ratio_to_hash"] = hashed > 0.0 ? indexed / hashed : 0.0;
+    state.counters["ratio_to_hash"] = indexed > 0.0 ? hashed / indexed : 0.0; // above 1: the index is faster
 }
 
 // The group with this structure name on any page.
@@ -254,15 +255,11 @@ BENCHMARK(BM_ItemEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     QCoreApplication app(argc, argv);
     if (!Model().error.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(Model().error));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv, {},
+                                   {{"look-up by path", "BM_QueryItemByPath", "ns_per_call", "QHash", "hash_ns_per_call", "ns"}});
 }
 
 #include "ModelBench.moc"

@@ -1,7 +1,7 @@
 #pragma once
 
-// A file in a fresh folder below /tmp for the data a benchmark generates, removed with its folder
-// when the object goes (benchmarks keep one as a function-local static).
+// A file in a fresh folder below $TMPDIR (/tmp without it) for the data a benchmark generates,
+// removed with its folder when the object goes (benchmarks keep one as a function-local static).
 
 #include <unistd.h>
 
@@ -14,7 +14,8 @@ class ScratchFile
 public:
     ScratchFile(const std::string &prefix, const std::string &name)
     {
-        std::string pattern = "/tmp/" + prefix + "_XXXXXX";
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "_XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr)
             return;
         m_dir = pattern;

@@ -1,6 +1,7 @@
 // Load, save and look-ups on a large generated table, with the load time set against
 // tinyxml2's bare parse of the same file, timed in the same iterations.
 //   tbx_table_bench [--benchmark_filter=...]
+#include "BenchPairs.h"
 #include "BenchTable.h"
 
 #include "xml/TbxCommTypes.h"
@@ -33,7 +34,8 @@ void BM_BareParse(benchmark::State &state)
     const QByteArray local = QFile::encodeName(Table().path);
     for (auto _ : state) {
         tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-        benchmark::DoNotOptimize(doc.LoadFile(local.constData()));
+        if (doc.LoadFile(local.constData()) != tinyxml2::XML_SUCCESS)
+            state.SkipWithError("the bare parse failed");
     }
     state.counters["bytes"] = double(QFile(Table().path).size());
 }
@@ -69,7 +71,8 @@ void BM_Load(benchmark::State &state)
         doc.reset();
         start = Clock::now();
         auto bare = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-        benchmark::DoNotOptimize(bare->LoadFile(local.constData()));
+        if (bare->LoadFile(local.constData()) != tinyxml2::XML_SUCCESS)
+            state.SkipWithError("the bare parse failed");
         parse += std::chrono::duration<double>(Clock::now() - start).count();
         bare.reset();
     }
@@ -120,4 +123,7 @@ BENCHMARK(BM_Load)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookUps)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {}, {{"table load (the peer parses only)", "BM_Load", "load_ms", "tinyxml2 bare parse", "parse_ms", "ms"}});
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """scipy's cubic RegularGridInterpolator on the CLUT view's HSV table, run by hand.
 
-Usage: clut_view_bench --dump=/tmp/clut_grid.txt; clut_scipy_bench.py /tmp/clut_grid.txt
+Usage: clut_scipy_bench.py GRID (clut_view_bench writes one to a temporary folder and runs this)
 Interpolates the table's hue, saturation and brightness change at the 4913 colours of the
 17-point lattice (the work of one CLUT computation) and prints the time of one such call."""
 
@@ -24,7 +24,9 @@ def load(path):
 
 
 def main():
-    axes, table, points = load(sys.argv[1] if len(sys.argv) > 1 else "/tmp/clut_grid.txt")
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    axes, table, points = load(sys.argv[1])
     for i, axis in enumerate(axes):
         points[:, i] = np.clip(points[:, i], axis[0], axis[-1])
     interpolator = RegularGridInterpolator(axes, table, method="cubic")

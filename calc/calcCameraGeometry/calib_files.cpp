@@ -108,12 +108,6 @@ void ReportDebugImage(const EncodedDebugImage &image, bool written)
         printf("Warning: cannot write the debug image %s.\n", image.name.c_str());
 }
 
-void WriteDebugImage(const std::string &name, const cv::Mat &image)
-{
-    const EncodedDebugImage encoded = EncodeDebugImage(name, image);
-    ReportDebugImage(encoded, WriteEncodedDebugImage(encoded));
-}
-
 } // namespace camgeom
 
 extern "C" {

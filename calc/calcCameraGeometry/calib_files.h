@@ -13,12 +13,9 @@ std::string LastPathComponent(const std::string &path);
 /* "tmp/<name>.png" for the coverage image of a photograph folder (or file). */
 std::string CoverageImageName(const std::string &imageDir);
 
-/* Writes a debug image below "tmp", creating the folder when missing; a failure is printed and
- * otherwise ignored. */
-void WriteDebugImage(const std::string &name, const cv::Mat &image);
-
-/* The same in three steps, so that the encoding can run apart from the write and its print: the
- * image encoded for its name's extension (with the text of a failure), the bytes written below
+/* A debug image below "tmp" (the folder created when missing) in three steps, so that the
+ * encoding can run apart from the write and its print; a failure is printed and otherwise
+ * ignored: the image encoded for its name's extension (with the text of a failure), the bytes written below
  * "tmp" (false when not encoded or not written), and the print of a failure. */
 struct EncodedDebugImage {
     std::string name;

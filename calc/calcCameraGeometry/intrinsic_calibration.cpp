@@ -29,6 +29,8 @@ constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
 constexpr int kFindFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE | cv::CALIB_CB_FAST_CHECK;
+// Photographs decoded during the detection are kept for their debug images up to this many bytes.
+constexpr size_t kKeptColourBytes = size_t(512) << 20;
 constexpr double kFullHdArea = 2073600.0;
 constexpr int kMaxFactor = 4;
 constexpr double kMinFocal = 64.0;
@@ -115,13 +117,24 @@ struct BoardSet {
 
 /* What the search of one image found: whether it could be read and its size, whether the fast
  * check (first images only) found a board, and the refined boards in the order found, up to one
- * whose corner count does not match the board. */
+ * whose corner count does not match the board. While a further board may stand in the image,
+ * `reduced` holds the reduced image with the boards found masked out. */
 struct ImageSearch {
     bool empty = true;
     cv::Size size;
     bool fastFound = true;
     std::vector<std::vector<cv::Point2f>> boards;
     bool inconsistent = false;
+    cv::Mat reduced;
+    cv::Mat colour; // the photograph, kept for its debug image
+};
+
+/* The calibration's outputs. */
+struct Calibrated {
+    cv::Mat cameraMatrix;
+    cv::Mat distCoeffs;
+    std::vector<cv::Mat> rvecs;
+    std::vector<cv::Mat> tvecs;
 };
 
 /* One call of the calibration, phase by phase. */
@@ -140,12 +153,16 @@ public:
 
 private:
     int Detect();
+    int Collect(const std::vector<ImageSearch> &searches, bool report);
     int CheckImage(int index, const cv::Mat &colour);
-    int CheckImage(int index, const ImageSearch &search);
+    int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
-    void SearchImage(int index, cv::Mat colour, ImageSearch &search) const;
-    void CommitBoards(int index, const ImageSearch &search);
-    void AddBoard(int index, const std::vector<cv::Point2f> &corners);
+    void SearchImage(int index, cv::Mat colour, bool keepColour, ImageSearch &search) const;
+    bool SearchFurther(int index, ImageSearch &search) const;
+    bool FindBoard(int index, cv::Mat &grey, ImageSearch &search) const;
+    void CommitBoards(int index, const ImageSearch &search, bool report);
+    void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
+    Calibrated Calibration(const BoardSet &boards) const;
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -166,6 +183,9 @@ private:
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
     cv::Mat m_coverage;
+    camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
+    std::vector<cv::Mat> m_colours; // per image: the photograph kept from the detection, or empty
+    bool m_calibrated = false;      // m_cameraMatrix and the poses are those of m_boards
 
     cv::Mat m_cameraMatrix;
     cv::Mat m_distCoeffs;
@@ -212,17 +232,21 @@ int IntrinsicCalibration::CheckImage(int index, const cv::Mat &colour)
     return CheckImage(index, search);
 }
 
-int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search)
+int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search, bool report)
 {
     const std::string &path = m_files[index];
     if (search.empty) {
-        printf("Error: Cannot open calibration image:%s.\n", path.c_str());
-        m_message.Write("Error: Cannot open calibration image:%s.\n", path.c_str());
+        if (report) {
+            printf("Error: Cannot open calibration image:%s.\n", path.c_str());
+            m_message.Write("Error: Cannot open calibration image:%s.\n", path.c_str());
+        }
         return kCannotRead;
     }
     if (index > 0 && search.size != m_imageSize) {
-        printf("Error: image size of %s differs from the first image.\n", path.c_str());
-        m_message.Write("Error: image size of %s differs from the first image.\n", path.c_str());
+        if (report) {
+            printf("Error: image size of %s differs from the first image.\n", path.c_str());
+            m_message.Write("Error: image size of %s differs from the first image.\n", path.c_str());
+        }
         return kCannotRead;
     }
     m_lastImageSize = search.size;
@@ -246,8 +270,11 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
     return kOk;
 }
 
-/* The first image sets the scene; then every image is searched on OpenCV's thread pool, and the
- * searches are taken in file order as one image after the other would give them. */
+/* The first image sets the scene; then every image is searched on OpenCV's thread pool for its
+ * first board, and then for further boards with the found ones masked out. While the further
+ * searches run, the calibration of the boards found so far runs beside them: when no further board
+ * turns up, those are the boards the detection collects. The searches are taken in file order as
+ * one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
     if (m_files.empty())
@@ -258,40 +285,88 @@ int IntrinsicCalibration::Detect()
         status = StartImageSet(first);
     if (status != kOk)
         return status;
+    const int count = static_cast<int>(m_files.size());
+    const size_t imageBytes = first.total() * first.elemSize();
+    const int kept = static_cast<int>(std::min<size_t>(size_t(count), kKeptColourBytes / std::max<size_t>(imageBytes, 1)));
     std::vector<ImageSearch> searches(m_files.size());
-    cv::parallel_for_(cv::Range(0, static_cast<int>(m_files.size())), [&](const cv::Range &range) {
+    cv::parallel_for_(cv::Range(0, count), [&](const cv::Range &range) {
         for (int index = range.start; index < range.end; ++index)
-            SearchImage(index, index == 0 ? first : cv::Mat(), searches[size_t(index)]);
+            SearchImage(index, index == 0 ? first : cv::Mat(), index < kept, searches[size_t(index)]);
     });
     first.release();
-    for (int index = 0; index < static_cast<int>(m_files.size()); ++index) {
+
+    // The boards found so far, as the detection would collect them if no image held another.
+    const bool speculate = cv::getNumThreads() > 1 && Collect(searches, false) == kOk && !m_inconsistent
+                           && m_boards.Count() > 0 && m_fastCheckFailures < kFastCheckFailuresToStop;
+    const BoardSet firstBoards = speculate ? m_boards : BoardSet();
+    Calibrated early;
+    bool earlyDone = false;
+    std::vector<char> grown(searches.size(), 0);
+    cv::parallel_for_(cv::Range(speculate ? -1 : 0, count), [&](const cv::Range &range) {
+        for (int index = range.start; index < range.end; ++index) {
+            if (index >= 0) {
+                grown[size_t(index)] = SearchFurther(index, searches[size_t(index)]);
+                continue;
+            }
+            try {
+                early = Calibration(firstBoards);
+                earlyDone = true;
+            } catch (const cv::Exception &) {
+                // The calibration is run again, where its failure is reported.
+            }
+        }
+    });
+    m_colours.resize(searches.size());
+    for (size_t index = 0; index < searches.size(); ++index)
+        m_colours[index] = std::move(searches[index].colour);
+
+    status = Collect(searches, true);
+    if (status == kOk && earlyDone && std::find(grown.begin(), grown.end(), 1) == grown.end()) {
+        m_cameraMatrix = early.cameraMatrix;
+        m_distCoeffs = early.distCoeffs;
+        m_rvecs = std::move(early.rvecs);
+        m_tvecs = std::move(early.tvecs);
+        m_calibrated = true;
+    }
+    return status;
+}
+
+/* The boards of the searches in file order, with the run's reports when report is set. */
+int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool report)
+{
+    m_boards = BoardSet();
+    m_fastCheckFailures = 0;
+    m_inconsistent = false;
+    for (int index = 0; index < static_cast<int>(searches.size()); ++index) {
         const ImageSearch &search = searches[size_t(index)];
         if (index > 0) {
-            status = CheckImage(index, search);
+            const int status = CheckImage(index, search, report);
             if (status != kOk)
                 return status;
         }
         if (m_fastCheckFailures >= kFastCheckFailuresToStop)
             break;
         if (!search.fastFound) {
-            printf("\tError: Unable to find all the chessboards in the fast checked image.Fi=%d, %s  Please check "
-                   "chessboard number config. \n",
-                   index, m_files[index].c_str());
-            m_message.Append("Error: chessboards not fully found in image:%s.\n\n", m_files[index].c_str());
+            if (report) {
+                printf("\tError: Unable to find all the chessboards in the fast checked image.Fi=%d, %s  Please "
+                       "check chessboard number config. \n",
+                       index, m_files[index].c_str());
+                m_message.Append("Error: chessboards not fully found in image:%s.\n\n", m_files[index].c_str());
+            }
             ++m_fastCheckFailures;
             continue;
         }
-        CommitBoards(index, search);
+        CommitBoards(index, search, report);
         if (m_inconsistent)
             return kInconsistent;
     }
     return kOk;
 }
 
-/* The boards of one image: found on the reduced image, each masked out before the next search
- * (the fast check of the first images searched the same image with the same flags: its board is
- * the first one), refined at full size. */
-void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search) const
+/* The first board of one image: found on the reduced image (the fast check of the first images
+ * searched the same image with the same flags: its board is the first one), refined at full size.
+ * The photograph is kept when keepColour is set. */
+void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, bool keepColour, ImageSearch &search) const
 {
     if (colour.empty())
         colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
@@ -301,81 +376,120 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
         return;
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    if (keepColour)
+        search.colour = colour;
     colour.release();
-    cv::Mat reduced;
-    cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
+    cv::resize(grey, search.reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
                cv::INTER_LINEAR);
-    std::vector<cv::Point2f> corners;
-    bool found = false;
-    if (index < kFastCheckedImages) {
-        found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
+    const bool found = FindBoard(index, grey, search);
+    if (index < kFastCheckedImages)
         search.fastFound = found;
-        if (!found)
-            return;
+}
+
+/* The further boards of one image, each searched with the boards before it masked out; whether
+ * one was found. */
+bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search) const
+{
+    const size_t before = search.boards.size();
+    cv::Mat grey;
+    while (!search.reduced.empty() && FindBoard(index, grey, search)) {
     }
-    while (search.boards.size() < size_t(CAMERA_CALIB_MAX_BOARDS)) {
-        if (!found)
-            found = cv::findChessboardCorners(reduced, m_boardSize, corners, kFindFlags);
-        if (!found)
-            return;
-        if (corners.size() != m_template.size()) {
-            search.inconsistent = true;
-            return;
+    search.reduced.release();
+    return search.boards.size() != before;
+}
+
+/* One board searched on the reduced image, masked out there and refined on the full-size grey
+ * image (read again when grey is empty); the search ends (reduced released) at an image without
+ * a further board, at a board of another corner count or when the image holds the most boards. */
+bool IntrinsicCalibration::FindBoard(int index, cv::Mat &grey, ImageSearch &search) const
+{
+    std::vector<cv::Point2f> corners;
+    if (search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
+        || !cv::findChessboardCorners(search.reduced, m_boardSize, corners, kFindFlags)) {
+        search.reduced.release();
+        return false;
+    }
+    if (corners.size() != m_template.size()) {
+        search.inconsistent = true;
+        search.reduced.release();
+        return false;
+    }
+    const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
+                                                       m_imageSize.height);
+    cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+    for (cv::Point2f &c : corners)
+        c *= static_cast<float>(m_factor);
+    if (grey.empty()) {
+        const cv::Mat colour = search.colour.empty() ? cv::imread(m_files[index], cv::IMREAD_COLOR) : search.colour;
+        if (colour.size() != search.size) {
+            search.reduced.release();
+            return false;
         }
-        const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
-                                                           m_imageSize.height);
-        cv::fillConvexPoly(reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
-        for (cv::Point2f &c : corners)
-            c *= static_cast<float>(m_factor);
-        cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
-                         cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
-        search.boards.push_back(corners);
-        found = false;
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
     }
+    cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
+                     cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
+    search.boards.push_back(corners);
+    return true;
 }
 
 /* The image's boards while the set has room; an image without any reports it. */
-void IntrinsicCalibration::CommitBoards(int index, const ImageSearch &search)
+void IntrinsicCalibration::CommitBoards(int index, const ImageSearch &search, bool report)
 {
     for (size_t k = 0; m_boards.Count() < CAMERA_CALIB_MAX_BOARDS; ++k) {
         if (k == search.boards.size()) {
             if (search.inconsistent) {
                 m_inconsistent = true;
-            } else if (k == 0) {
+            } else if (k == 0 && report) {
                 printf("\tError: Unable to find all the chessboards in the image.Only get Fi=%d,%d/%d chessboards!%s\n",
                        index, m_boards.Count(), CAMERA_CALIB_MAX_BOARDS, m_files[index].c_str());
                 m_message.Append("Warning: chessboards not fully found in image:%s.\n", m_files[index].c_str());
             }
             return;
         }
-        AddBoard(index, search.boards[k]);
+        AddBoard(index, search.boards[k], report);
     }
 }
 
-void IntrinsicCalibration::AddBoard(int index, const std::vector<cv::Point2f> &corners)
+void IntrinsicCalibration::AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report)
 {
-    const int board = m_boards.Count();
-    printf("FI:%d,Chessboard %d Finished.!%s \n", index, board, m_files[index].c_str());
+    if (report)
+        printf("FI:%d,Chessboard %d Finished.!%s \n", index, m_boards.Count(), m_files[index].c_str());
     m_boards.objectPoints.push_back(m_template);
     m_boards.imagePoints.push_back(corners);
     m_boards.imageIndex.push_back(index);
-    cv::drawChessboardCorners(m_coverage, m_boardSize, corners, true);
+    if (report)
+        cv::drawChessboardCorners(m_coverage, m_boardSize, corners, true);
+}
+
+Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
+{
+    Calibrated out;
+    int flags = 0;
+    camera_calib_inputpara2mat(&m_options, &m_guess, out.cameraMatrix, out.distCoeffs, flags);
+    cv::calibrateCamera(boards.objectPoints, boards.imagePoints, m_imageSize, out.cameraMatrix, out.distCoeffs,
+                        out.rvecs, out.tvecs, flags,
+                        cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 1e-9));
+    return out;
 }
 
 void IntrinsicCalibration::Calibrate()
 {
-    int flags = 0;
-    camera_calib_inputpara2mat(&m_options, &m_guess, m_cameraMatrix, m_distCoeffs, flags);
-    cv::calibrateCamera(m_boards.objectPoints, m_boards.imagePoints, m_imageSize, m_cameraMatrix, m_distCoeffs,
-                        m_rvecs, m_tvecs, flags,
-                        cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 1e-9));
+    if (!m_calibrated) {
+        Calibrated out = Calibration(m_boards);
+        m_cameraMatrix = out.cameraMatrix;
+        m_distCoeffs = out.distCoeffs;
+        m_rvecs = std::move(out.rvecs);
+        m_tvecs = std::move(out.tvecs);
+    }
     std::cout << "start Evaluating\u2026\u2026\u2026\u2026\u2026\u2026\n";
     std::cout << "\t every image error\uff1a\n";
 }
 
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one per photograph, and
- * written and reported in board order. */
+ * written and reported in board order. The coverage image takes its re-projected corners first and
+ * is encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -388,13 +502,28 @@ int IntrinsicCalibration::Evaluate()
             firstOfImage.push_back(k);
     }
     firstOfImage.push_back(count);
+    for (const std::vector<cv::Point2f> &projected : projections) {
+        for (const cv::Point2f &p : projected) {
+            const cv::Point at(cvRound(p.x), cvRound(p.y));
+            cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
+            cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
+        }
+    }
     const int images = static_cast<int>(firstOfImage.size()) - 1;
     std::vector<camgeom::EncodedDebugImage> drawings(size_t(std::max(images, 0)));
     std::vector<char> readable(drawings.size(), 0);
-    cv::parallel_for_(cv::Range(0, images), [&](const cv::Range &range) {
+    cv::parallel_for_(cv::Range(-1, images), [&](const cv::Range &range) {
         for (int g = range.start; g < range.end; ++g) {
+            if (g < 0) {
+                m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+                continue;
+            }
             const int index = m_boards.imageIndex[firstOfImage[g]];
-            cv::Mat drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
+            cv::Mat drawing;
+            if (size_t(index) < m_colours.size())
+                drawing = std::move(m_colours[size_t(index)]);
+            if (drawing.empty())
+                drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
             if (drawing.empty())
                 continue;
             readable[size_t(g)] = 1;
@@ -430,9 +559,6 @@ int IntrinsicCalibration::Evaluate()
                 const int quadrant = 2 * (d.x >= 0) + (d.y >= 0);
                 m_quadrantReach[quadrant] =
                     std::max(m_quadrantReach[quadrant], std::sqrt(double(d.x) * d.x + double(d.y) * d.y));
-                const cv::Point at(cvRound(projected[j].x), cvRound(projected[j].y));
-                cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
-                cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
             }
             const double error = cv::norm(detected, projected, cv::NORM_L2) / n;
             const double deviation = cv::norm(detected, projected, cv::NORM_INF);
@@ -447,7 +573,7 @@ int IntrinsicCalibration::Evaluate()
 
 void IntrinsicCalibration::Summarise()
 {
-    camgeom::WriteDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+    camgeom::ReportDebugImage(m_coverageImage, camgeom::WriteEncodedDebugImage(m_coverageImage));
     std::sort(m_cornerErrors.begin(), m_cornerErrors.end(), std::greater<double>());
     const float scale = std::sqrt(static_cast<float>(kFullHdArea) / m_imageSize.width / m_imageSize.height);
     const size_t worst = std::min(m_cornerErrors.size(), static_cast<size_t>(0.1 * m_cornerErrors.size() + 1));

@@ -17,7 +17,6 @@ constexpr double kGrowth = 1.0500000007450581;   /* 1 + the 32-bit float 0.05 */
 constexpr double kStartStep = 0.0002500000118743628; /* the 32-bit float 0.00025 */
 constexpr double kTolerance = 9.999999747378752e-05; /* the 32-bit float 0.0001 */
 constexpr int kMaxEvaluations = 600;
-constexpr int kCostMargin = 5;
 
 bool DefaultsHold(const gcac_calib_cfg *cfg)
 {
@@ -203,99 +202,6 @@ int StartValues(const uint16_t *g, const uint16_t *p, int32_t width, int32_t hei
 
 /* ---------------------------------------------------------------- cost and search */
 
-class Cost
-{
-public:
-    Cost(const gcac_buffer &buffer, const uint16_t *plane, int32_t width, int32_t height, double scale, bool weighted)
-        : b(buffer), p(plane), w(width), h(height), scale(scale), weighted(weighted), rowCost(static_cast<size_t>(height)),
-          rowValid(static_cast<size_t>(height))
-    {
-    }
-
-    /* Mean weighted difference between G and the colour plane displaced by (A, B, C). */
-    double operator()(const double v[3])
-    {
-        if (w <= 9 || h <= 9)
-            return -1.0;
-        ParallelRows(h, [&](int32_t j) { Row(j, v); });
-        double sum = 0.0;
-        int64_t valid = 0;
-        for (int32_t j = 0; j < h; ++j) {
-            sum += rowCost[static_cast<size_t>(j)];
-            valid += rowValid[static_cast<size_t>(j)];
-        }
-        return valid == 0 ? std::numeric_limits<double>::infinity() : sum / static_cast<double>(valid);
-    }
-
-private:
-    /* floor() of a value well inside the int range, without the library call. */
-    static int32_t Floor(double x)
-    {
-        const int32_t t = static_cast<int32_t>(x);
-        return t - (x < t ? 1 : 0);
-    }
-
-    void Row(int32_t j, const double v[3])
-    {
-        const int16_t *posX = b.pos_x; /* row 0 holds every column's value */
-        const double yFirst = b.pos_y[0];
-        const double yLast = b.pos_y[static_cast<size_t>(h - 1) * w];
-        const double xFirst = posX[0];
-        const double xLast = posX[w - 1];
-        const double py = b.pos_y[static_cast<size_t>(j) * w];
-        const bool summed = j >= kCostMargin && j <= h - 1 - kCostMargin;
-        const size_t rowStart = static_cast<size_t>(j) * w;
-        const float *radius = b.radius + rowStart;
-        const float *radiusSq = b.radius_sq + rowStart;
-        const double a = scale * v[0];
-        const double bTerm = scale * v[1];
-        const double cTerm = scale * v[2];
-        const double vertical = -static_cast<double>(b.ver_coord[j]);
-        double sum = 0.0;
-        int64_t valid = 0;
-        for (int32_t k = 0; k < w; ++k) {
-            const double d = a + (bTerm * radius[k] + cTerm * radiusSq[k]) / 256.0;
-            const float dy = static_cast<float>(vertical * d / 4096.0);
-            const float dx = static_cast<float>(-b.hor_coord[k] * d / 4096.0);
-            const double x = posX[k] + static_cast<double>(dx);
-            const double y = py + static_cast<double>(dy);
-            if (!(x >= xFirst && x <= xLast && y >= yFirst && y <= yLast))
-                continue;
-            ++valid;
-            if (!summed || k < kCostMargin || k > w - 1 - kCostMargin)
-                continue;
-            const int32_t fx = Floor(x);
-            const int32_t fy = Floor(y);
-            const int32_t x0 = fx + w / 2 - 1;
-            const int32_t y0 = fy + h / 2 - 1;
-            const int32_t x1 = x0 == w - 1 ? x0 - 1 : x0 + 1;
-            const int32_t y1 = y0 == h - 1 ? y0 - 1 : y0 + 1;
-            const double wx = fx + 1 - x; /* pos_x of column x0 is fx */
-            const double wy = fy + 1 - y;
-            const uint16_t *r0 = p + static_cast<size_t>(y0) * w;
-            const uint16_t *r1 = p + static_cast<size_t>(y1) * w;
-            const double top = r0[x1] + (static_cast<double>(r0[x0]) - r0[x1]) * wx;
-            const double bottom = r1[x1] + (static_cast<double>(r1[x0]) - r1[x1]) * wx;
-            const double value = bottom + (top - bottom) * wy;
-            float cost = std::fabs(static_cast<float>(b.plane_g[rowStart + k] - value));
-            if (weighted)
-                cost = cost * static_cast<float>(b.weight[rowStart + k]) / 64.0f;
-            sum += cost;
-        }
-        rowCost[static_cast<size_t>(j)] = sum;
-        rowValid[static_cast<size_t>(j)] = valid;
-    }
-
-    const gcac_buffer &b;
-    const uint16_t *p;
-    int32_t w;
-    int32_t h;
-    double scale;
-    bool weighted;
-    std::vector<double> rowCost;
-    std::vector<int64_t> rowValid;
-};
-
 struct Vertex {
     double v[3];
     double f;
@@ -310,7 +216,8 @@ void SortVertices(Vertex s[4])
                 std::swap(s[i], s[i + 1]);
 }
 
-Vertex Combine(const double c[3], double a, const double x[3], double b, Cost &cost)
+Vertex Combine(const double c[3], double a, const double x[3], double b,
+               const std::function<double(const double[3])> &cost)
 {
     Vertex out;
     for (int k = 0; k < 3; ++k)
@@ -331,8 +238,59 @@ bool Converged(const Vertex s[4])
     return spread <= kTolerance && reach <= kTolerance;
 }
 
-/* Downhill simplex from the start values; the best vertex, in units of the scale. */
-void Search(Cost &cost, const int32_t init[3], int32_t iterations, double best[3])
+/* The results of a search, clamped to -256..255; false, with nothing stored, when one is not
+ * finite. */
+bool StoreResult(const double best[3], double scale, int16_t out[3])
+{
+    double values[3];
+    for (int k = 0; k < 3; ++k) {
+        values[k] = std::round(best[k] * scale); /* halves away from zero */
+        if (!std::isfinite(values[k])) {
+            printf("%s: LINE: %d the searched parameters are not finite!\n", "gcac_calib", __LINE__);
+            return false;
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<int16_t>(std::clamp(values[k], -256.0, 255.0));
+    return true;
+}
+
+int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
+{
+    const int32_t w = cfg->width;
+    const int32_t h = cfg->height;
+    Buffer buffer;
+    if (allocate_buffer(&buffer.b, w, h, w + 2, h + 2) != 0 || gcac_interp(frame, &buffer.b, w, h, cfg) != 0)
+        return -1;
+    if (cfg->calib_mode == 0) {
+        int32_t red[3];
+        int32_t blue[3];
+        if (StartValues(buffer.b.plane_g, buffer.b.plane_r, w, h, cfg, red) != 0)
+            return -1;
+        memcpy_s(cfg->init_red, sizeof(cfg->init_red), red, sizeof(red));
+        if (StartValues(buffer.b.plane_g, buffer.b.plane_b, w, h, cfg, blue) != 0)
+            return -1;
+        memcpy_s(cfg->init_blue, sizeof(cfg->init_blue), blue, sizeof(blue));
+    }
+    double best[3];
+    Workers workers(h < 64 ? 1 : DefaultThreads());
+    Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1, workers);
+    Search([&red](const double v[3]) { return red(v); }, cfg->init_red, cfg->ite_times, best);
+    if (!StoreResult(best, cfg->red_scale, cfg->result.param_red))
+        return -1;
+    Cost blue(buffer.b, buffer.b.plane_b, w, h, cfg->blue_scale, cfg->weight_en == 1, workers);
+    Search([&blue](const double v[3]) { return blue(v); }, cfg->init_blue, cfg->ite_times, best);
+    if (!StoreResult(best, cfg->blue_scale, cfg->result.param_blue))
+        return -1;
+    cfg->result.hor_coordinate = static_cast<uint16_t>(cfg->hor_offset + w / 2 - 1);
+    cfg->result.ver_coordinate = static_cast<uint16_t>(cfg->ver_offset + h / 2 - 1);
+    return 0;
+}
+
+} // namespace
+
+void Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,
+            double best[3])
 {
     Vertex s[4];
     for (int k = 0; k < 3; ++k)
@@ -394,56 +352,6 @@ void Search(Cost &cost, const int32_t init[3], int32_t iterations, double best[3
     for (int k = 0; k < 3; ++k)
         best[k] = s[0].v[k];
 }
-
-/* The results of a search, clamped to -256..255; false, with nothing stored, when one is not
- * finite. */
-bool StoreResult(const double best[3], double scale, int16_t out[3])
-{
-    double values[3];
-    for (int k = 0; k < 3; ++k) {
-        values[k] = std::round(best[k] * scale); /* halves away from zero */
-        if (!std::isfinite(values[k])) {
-            printf("%s: LINE: %d the searched parameters are not finite!\n", "gcac_calib", __LINE__);
-            return false;
-        }
-    }
-    for (int k = 0; k < 3; ++k)
-        out[k] = static_cast<int16_t>(std::clamp(values[k], -256.0, 255.0));
-    return true;
-}
-
-int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
-{
-    const int32_t w = cfg->width;
-    const int32_t h = cfg->height;
-    Buffer buffer;
-    if (allocate_buffer(&buffer.b, w, h, w + 2, h + 2) != 0 || gcac_interp(frame, &buffer.b, w, h, cfg) != 0)
-        return -1;
-    if (cfg->calib_mode == 0) {
-        int32_t red[3];
-        int32_t blue[3];
-        if (StartValues(buffer.b.plane_g, buffer.b.plane_r, w, h, cfg, red) != 0)
-            return -1;
-        memcpy_s(cfg->init_red, sizeof(cfg->init_red), red, sizeof(red));
-        if (StartValues(buffer.b.plane_g, buffer.b.plane_b, w, h, cfg, blue) != 0)
-            return -1;
-        memcpy_s(cfg->init_blue, sizeof(cfg->init_blue), blue, sizeof(blue));
-    }
-    double best[3];
-    Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1);
-    Search(red, cfg->init_red, cfg->ite_times, best);
-    if (!StoreResult(best, cfg->red_scale, cfg->result.param_red))
-        return -1;
-    Cost blue(buffer.b, buffer.b.plane_b, w, h, cfg->blue_scale, cfg->weight_en == 1);
-    Search(blue, cfg->init_blue, cfg->ite_times, best);
-    if (!StoreResult(best, cfg->blue_scale, cfg->result.param_blue))
-        return -1;
-    cfg->result.hor_coordinate = static_cast<uint16_t>(cfg->hor_offset + w / 2 - 1);
-    cfg->result.ver_coordinate = static_cast<uint16_t>(cfg->ver_offset + h / 2 - 1);
-    return 0;
-}
-
-} // namespace
 
 } // namespace gcac
 

@@ -9,6 +9,10 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -58,37 +62,88 @@ int DirectionIndex(gcac_interp_buffer *buffer, const Frame &f, const uint8_t row
 void DirectionalInterp(const uint16_t *g, const Frame &f, const uint8_t row[4], const uint8_t *dirHor,
                        const uint8_t *dirVer, uint16_t *interp, int16_t *detailR, int16_t *detailB);
 
-/* Runs body(row) for rows 0..rows-1 on a few threads. Each row is handled whole by one
- * thread, so results that are combined per row in row order do not depend on the thread
- * count. */
-template <typename Body>
-void ParallelRows(int32_t rows, Body body)
+/* A set of worker threads that runs chunks of a range of items with the calling thread. Chunks
+ * are handed out in any order; a result that is combined per item in item order does not
+ * depend on the thread count. Idle workers sleep on a condition variable. */
+class Workers
 {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int32_t threads = static_cast<int32_t>(std::min<unsigned>(hardware, 8u));
-    if (threads <= 1 || rows < 64) {
-        for (int32_t r = 0; r < rows; ++r)
-            body(r);
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(threads));
-    try {
-        for (int32_t t = 0; t < threads; ++t) {
-            pool.emplace_back([=, &body] {
-                for (int32_t r = t; r < rows; r += threads)
-                    body(r);
-            });
-        }
-    } catch (...) {
-        // No thread could be started: the rows not yet taken run here.
-        const int32_t started = static_cast<int32_t>(pool.size());
-        for (int32_t t = started; t < threads; ++t)
-            for (int32_t r = t; r < rows; r += threads)
-                body(r);
-    }
-    for (std::thread &thread : pool)
-        thread.join();
-}
+public:
+    /* threads counts the calling thread; 1 or less runs everything on the caller. */
+    explicit Workers(int32_t threads);
+    ~Workers();
+    Workers(const Workers &) = delete;
+    Workers &operator=(const Workers &) = delete;
+
+    int32_t Threads() const { return static_cast<int32_t>(helpers.size()) + 1; }
+
+    /* body(begin, end) over items 0..items-1 in chunks of chunk items; an exception of a chunk
+     * is thrown here once every chunk has ended. */
+    void Run(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body);
+
+private:
+    void Serve();
+    bool Claim(uint64_t job, int32_t *begin, int32_t *end);
+    void Execute(int32_t begin, int32_t end, const std::function<void(int32_t, int32_t)> &work);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    const std::function<void(int32_t, int32_t)> *body = nullptr;
+    uint64_t job = 0;
+    int32_t items = 0;
+    int32_t chunk = 1;
+    int32_t next = 0;
+    int32_t finished = 0;
+    bool stopping = false;
+    std::exception_ptr failure;
+    std::vector<std::thread> helpers;
+};
+
+/* The thread count of parallel loops: the hardware's, at most 16. */
+int32_t DefaultThreads();
+
+/* Runs body(row) for rows 0..rows-1, in bands on a few threads for large counts. */
+void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body);
+
+/* The fit's cost of one colour plane against G: the mean weighted absolute difference between
+ * G and the plane displaced by (A, B, C) x scale, over the pixels whose displaced position
+ * stays in the frame; -1 for frames of 9 or fewer rows or columns. The buffer holds what the
+ * preparation filled. */
+class Cost
+{
+public:
+    Cost(const gcac_buffer &buffer, const uint16_t *plane, int32_t width, int32_t height, double scale, bool weighted,
+         Workers &workers);
+
+    double operator()(const double v[3]);
+
+private:
+    /* Sums and valid counts of rows begin..end-1 for the terms of one evaluation. */
+    void Rows(int32_t begin, int32_t end, const double t[7]);
+
+    const gcac_buffer &b;
+    const uint16_t *p;
+    int32_t w;
+    int32_t h;
+    double scale;
+    bool weighted;
+    Workers &workers;
+    std::vector<double> colX;  /* column offsets from the centre */
+    std::vector<double> colH;  /* negated normalised column coordinates */
+    std::vector<double> rowY;
+    std::vector<double> rowV;
+    std::vector<double> rowCost;
+    std::vector<int64_t> rowValid;
+};
+
+/* The cost's paths, which give the same bits; it takes the widest the processor has. */
+enum class CostPath { Scalar, Avx2, Avx512 };
+
+/* Limits the cost to paths up to limit (all by default); returns the path it takes now. */
+CostPath LimitCostPath(CostPath limit);
+
+/* Downhill simplex from the start values; the best vertex, in units of the scale. */
+void Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,
+            double best[3]);
 
 } // namespace gcac

@@ -30,7 +30,7 @@ int SeparateRgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t
         return -1;
     int32_t black[4];
     BlackLevels(cfg, black);
-    for (int32_t y = 0; y < f.height; ++y) {
+    ParallelRows(f.height, [&](int32_t y) {
         for (int32_t x = 0; x < f.width; ++x) {
             const size_t at = static_cast<size_t>(y) * f.width + x;
             const int code = CodeAt(row, y, x) & 3;
@@ -39,7 +39,7 @@ int SeparateRgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t
             buffer->sep_g[at] = static_cast<int16_t>(code == 1 || code == 2 ? value : 0);
             buffer->sep_b[at] = static_cast<int16_t>(code == 3 ? value : 0);
         }
-    }
+    });
     return 0;
 }
 
@@ -52,9 +52,10 @@ int MirrorCopy(const gcac_interp_buffer *buffer, uint16_t *const ext[3], const F
     const size_t bordered = static_cast<size_t>(f.ExtWidth()) * static_cast<size_t>(f.height + 2 * f.by);
     for (int p = 0; p < 3; ++p) {
         memset_s(ext[p], bordered * sizeof(uint16_t), 0, bordered * sizeof(uint16_t));
-        for (int32_t y = 0; y < f.height; ++y)
+        ParallelRows(f.height, [&](int32_t y) {
             for (int32_t x = 0; x < f.width; ++x)
                 ext[p][f.ExtIndex(y, x)] = static_cast<uint16_t>(sep[p][static_cast<size_t>(y) * f.width + x]);
+        });
     }
     return 0;
 }
@@ -65,12 +66,20 @@ int WhiteBalance(uint16_t *const ext[3], const Frame &f, const gcac_calib_cfg *c
         return -1;
     int64_t gain[3] = {256, 256, 256};
     if (cfg->wb_auto != 0) {
+        // Filter values are multiples of 1/4 and every partial sum stays below 2^47: the sums
+        // are exact, whatever their order.
         double mean[3] = {};
+        std::vector<double> rowSums(static_cast<size_t>(f.height));
         for (int p = 0; p < 3; ++p) {
-            double sum = 0.0;
-            for (int32_t y = 0; y < f.height; ++y)
+            ParallelRows(f.height, [&](int32_t y) {
+                double sum = 0.0;
                 for (int32_t x = 0; x < f.width; ++x)
                     sum += FilterAt(ext[p], f.ExtIndex(y, x), f.ExtWidth(), p == 1);
+                rowSums[static_cast<size_t>(y)] = sum;
+            });
+            double sum = 0.0;
+            for (double rowSum : rowSums)
+                sum += rowSum;
             mean[p] = sum / static_cast<double>(f.Pixels());
         }
         const double scaled = 256.0 * std::max({mean[0], mean[1], mean[2]});
@@ -87,10 +96,14 @@ int WhiteBalance(uint16_t *const ext[3], const Frame &f, const gcac_calib_cfg *c
         for (int p = 0; p < 3; ++p)
             gain[p] = (static_cast<int64_t>(cfg->wb_gain[p]) * 256 + least / 2) / least;
     }
-    const size_t bordered = static_cast<size_t>(f.ExtWidth()) * static_cast<size_t>(f.height + 2 * f.by);
-    for (int p = 0; p < 3; ++p)
-        for (size_t i = 0; i < bordered; ++i)
-            ext[p][i] = static_cast<uint16_t>(std::min<int64_t>((ext[p][i] * gain[p] + 128) >> 8, 4095));
+    const size_t rowLength = static_cast<size_t>(f.ExtWidth());
+    for (int p = 0; p < 3; ++p) {
+        ParallelRows(f.height + 2 * f.by, [&](int32_t y) {
+            uint16_t *row = ext[p] + static_cast<size_t>(y) * rowLength;
+            for (size_t i = 0; i < rowLength; ++i)
+                row[i] = static_cast<uint16_t>(std::min<int64_t>((row[i] * gain[p] + 128) >> 8, 4095));
+        });
+    }
     return 0;
 }
 
@@ -191,7 +204,7 @@ void WeightMap(const Frame &f, const gcac_buffer *buffer)
     int64_t u0 = 0;
     int64_t s0 = 0;
     measures(0, 0, &u0, &s0);
-    for (int32_t j = 0; j < f.height; ++j) {
+    ParallelRows(f.height, [&](int32_t j) {
         for (int32_t k = 0; k < f.width; ++k) {
             int64_t u = 0;
             int64_t s = 0;
@@ -201,7 +214,7 @@ void WeightMap(const Frame &f, const gcac_buffer *buffer)
             buffer->weight[static_cast<size_t>(j) * f.width + k] =
                 static_cast<int16_t>(q == 0 ? 32767 : std::clamp<int64_t>((q / 2 + 2000) / q, -32768, 32767));
         }
-    }
+    });
 }
 
 double Slope(const int32_t *table, int32_t n)
@@ -220,19 +233,19 @@ void RadiusArrays(const Frame &f, const gcac_buffer *buffer)
 {
     const double colSlope = Slope(buffer->hor_coord, f.width);
     const double rowSlope = Slope(buffer->ver_coord, f.height);
-    for (int32_t j = 0; j < f.height; ++j) {
+    ParallelRows(f.height, [&](int32_t j) {
         const int16_t py = static_cast<int16_t>((j + 1) - f.height / 2);
+        const double y = py * rowSlope;
         for (int32_t k = 0; k < f.width; ++k) {
             const size_t at = static_cast<size_t>(j) * f.width + k;
             const int16_t px = static_cast<int16_t>((k + 1) - f.width / 2);
             buffer->pos_x[at] = px;
             buffer->pos_y[at] = py;
             const double x = px * colSlope;
-            const double y = py * rowSlope;
             buffer->radius[at] = static_cast<float>(std::sqrt(x * x + y * y));
             buffer->radius_sq[at] = static_cast<float>((x * x + y * y) / 256.0);
         }
-    }
+    });
 }
 
 bool BufferComplete(const gcac_buffer *b)
@@ -277,7 +290,7 @@ int InterpolateInto(const uint16_t *frame, gcac_buffer *buffer, const Frame &f, 
     WeightMap(f, buffer);
     RadiusArrays(f, buffer);
 
-    for (int32_t y = 0; y < f.height; ++y) {
+    ParallelRows(f.height, [&](int32_t y) {
         for (int32_t x = 0; x < f.width; ++x) {
             const size_t at = static_cast<size_t>(y) * f.width + x;
             const size_t ext = f.ExtIndex(y, x);
@@ -285,7 +298,7 @@ int InterpolateInto(const uint16_t *frame, gcac_buffer *buffer, const Frame &f, 
             buffer->plane_b[at] = static_cast<uint16_t>(std::floor(FilterAt(work.b.ext_b, ext, f.ExtWidth(), false) + 0.5));
             buffer->plane_g[at] = work.b.interp_g[at];
         }
-    }
+    });
     return 0;
 }
 
@@ -335,20 +348,20 @@ int DirectionIndex(gcac_interp_buffer *buffer, const Frame &f, const uint8_t row
         return -1;
     }
     const uint16_t *g = buffer->ext_g;
-    for (int32_t y = 0; y < h; ++y) {
+    ParallelRows(h, [&](int32_t y) {
         for (int32_t x = 0; x < w; ++x) {
             const size_t at = f.ExtIndex(y, x);
             const size_t m = static_cast<size_t>(y + 1) * gw + (x + 1);
             vertical[m] = std::abs(Quantised(g[at - f.ExtWidth()]) - Quantised(g[at + f.ExtWidth()]));
             horizontal[m] = std::abs(Quantised(g[at - 1]) - Quantised(g[at + 1]));
         }
-    }
+    });
     memset_s(buffer->dir_hor, f.Pixels(), 0, f.Pixels());
     memset_s(buffer->dir_ver, f.Pixels(), 0, f.Pixels());
     if (dirThr > kNoFlagThreshold)
         return 0;
     const int32_t limit = 2 * static_cast<int32_t>(dirThr);
-    for (int32_t y = 0; y < h; ++y) {
+    ParallelRows(h, [&](int32_t y) {
         for (int32_t x = 0; x < w; ++x) {
             const size_t m = static_cast<size_t>(y + 1) * gw + (x + 1);
             auto cross = [&](const std::vector<int32_t> &map, int vWeight, int hWeight) {
@@ -365,7 +378,7 @@ int DirectionIndex(gcac_interp_buffer *buffer, const Frame &f, const uint8_t row
             buffer->dir_hor[at] = d > limit ? 1 : 0;
             buffer->dir_ver[at] = -d > limit ? 1 : 0;
         }
-    }
+    });
     return 0;
 }
 
@@ -378,7 +391,8 @@ void DirectionalInterp(const uint16_t *g, const Frame &f, const uint8_t row[4], 
     memset_s(detailR, pixels * sizeof(int16_t), 0, pixels * sizeof(int16_t));
     memset_s(detailB, pixels * sizeof(int16_t), 0, pixels * sizeof(int16_t));
     auto mean2 = [](int32_t a, int32_t b) { return (a + b + 1) / 2; };
-    for (int32_t y = 1; y + 1 < f.height; ++y) {
+    ParallelRows(std::max(0, f.height - 2), [&](int32_t row0) {
+        const int32_t y = row0 + 1;
         for (int32_t x = 1; x + 1 < w; ++x) {
             const size_t at = static_cast<size_t>(y) * w + x;
             const int32_t left = g[at - 1];
@@ -418,7 +432,7 @@ void DirectionalInterp(const uint16_t *g, const Frame &f, const uint8_t row[4], 
                     along[at] = d;
             }
         }
-    }
+    });
 }
 
 } // namespace gcac

@@ -1,10 +1,8 @@
 #include "lr_model.h"
 
-#include <boundscheck.h>
+#include "lr_solve.h"
 
-#include <Eigen/CholmodSupport>
-#include <Eigen/SparseCholesky>
-#include <omp.h>
+#include <boundscheck.h>
 
 #include <math.h>
 #include <stdint.h>
@@ -50,51 +48,6 @@ bool TableHolds(const clut_table_d &table, int a)
                 return false;
     }
     return true;
-}
-
-/* Solves a x = rhs[k] for the three right-hand sides with one factorisation: the supernodal
- * Cholesky factorisation, or, for a matrix it finds not positive definite, the simplicial LDL'. */
-template <class Solver>
-bool SolveWith(Solver &solver, const SparseMatrix &a, const Eigen::VectorXd (&rhs)[3], Eigen::VectorXd (&x)[3])
-{
-    solver.compute(a);
-    if (solver.info() != Eigen::Success)
-        return false;
-    for (int k = 0; k < 3; ++k) {
-        x[k] = solver.solve(rhs[k]);
-        if (solver.info() != Eigen::Success)
-            return false;
-    }
-    return true;
-}
-
-/* CHOLMOD runs parts of the factorisation on a few OpenMP threads. With dynamic adjustment the
- * runtime gives it only the cores the machine's load leaves free (one on a loaded machine), so
- * that its threads never wait on each other for a core; the result does not depend on their
- * number. The setting belongs to the calling thread and is put back. */
-class DynamicThreads
-{
-public:
-    DynamicThreads() : m_was(omp_get_dynamic()) { omp_set_dynamic(1); }
-    ~DynamicThreads() { omp_set_dynamic(m_was); }
-    DynamicThreads(const DynamicThreads &) = delete;
-    DynamicThreads &operator=(const DynamicThreads &) = delete;
-
-private:
-    int m_was;
-};
-
-bool SolveThree(const SparseMatrix &a, const Eigen::VectorXd (&rhs)[3], Eigen::VectorXd (&x)[3])
-{
-    {
-        const DynamicThreads threads;
-        Eigen::CholmodSupernodalLLT<SparseMatrix, Eigen::Lower> supernodal;
-        supernodal.cholmod().print = 0; // a matrix it refuses goes on to the LDL' quietly
-        if (SolveWith(supernodal, a, rhs, x))
-            return true;
-    }
-    Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> simplicial;
-    return SolveWith(simplicial, a, rhs, x);
 }
 
 } // namespace
@@ -265,24 +218,10 @@ void lr_model::train_model(const clut_colors &inputs, const clut_colors &targets
         return;
     }
 
-    std::vector<std::map<int, double>> pointWeights;
-    std::vector<std::vector<int>> pointNodes, nodePoints;
-    SparseMatrix w;
-    make_training_weights_and_adj(inputs, pointWeights, pointNodes, nodePoints, w);
-    SparseMatrix s(node_count, node_count);
-    init_adj_lattice_points(s);
-    const double inverseN = 1.0 / static_cast<double>(n);
-    const SparseMatrix a = SparseMatrix(inverseN * (w * w.transpose())) + lambda * s;
-
-    Eigen::VectorXd rhs[3];
-    for (int k = 0; k < 3; ++k) {
-        Eigen::VectorXd r(static_cast<Eigen::Index>(n));
-        for (size_t i = 0; i < n; ++i)
-            r[static_cast<Eigen::Index>(i)] = targets[i][k] - inputs[i][k];
-        rhs[k] = inverseN * (w * r);
-    }
+    clut_detail::LatticeSystem system;
+    clut_detail::FormSystem(*this, inputs, targets, lambda, system);
     Eigen::VectorXd solutions[3];
-    if (!SolveThree(a, rhs, solutions)) {
+    if (!clut_detail::SolveLattice(dims, divisions + 1, lambda, system, solutions)) {
         fail();
         return;
     }

@@ -5,20 +5,23 @@
 #include "boundscheck.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <omp.h>
+#include <opencv2/core/utility.hpp>
 
 namespace {
 
-// libgomp is not built with ThreadSanitizer, which cannot see its hand-offs between threads:
-// thread sanitizer builds run every parallel region on the calling thread alone.
+// OpenCV's workers (TBB) are not built with ThreadSanitizer, which cannot see their hand-offs
+// between threads: thread sanitizer builds run every parallel loop on the calling thread alone.
 #ifdef MINIISP_ONE_THREAD
 constexpr bool kThreadTeams = false;
 #else
@@ -26,6 +29,52 @@ constexpr bool kThreadTeams = true;
 #endif
 
 constexpr uint32_t kCurveInputs = 65536;
+
+/* Work of a parallel loop: below kParallelSamples samples the caller does it alone; above, it
+ * goes in chunks of about kChunkSamples samples, many more chunks than threads, on at most one
+ * thread per kThreadSamples samples, so that each thread's share outweighs the cost of waking
+ * it and waiting for it. */
+constexpr uint64_t kParallelSamples = 1u << 19;
+constexpr uint64_t kThreadSamples = 1u << 17;
+constexpr uint64_t kChunkSamples = 1u << 15;
+
+/* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on
+ * OpenCV's pool of threads with the caller taking part (one call on the caller for small work or
+ * one thread). Each thread takes the next chunk nobody has taken until none is left, so a
+ * descheduled or late thread holds up at most the one chunk it is on. Every item is computed
+ * the same way whichever thread runs it. */
+template <class Body>
+void ForItems(uint32_t count, uint64_t itemSamples, const Body &body)
+{
+    if (count == 0)
+        return;
+    const int threads = kThreadTeams ? cv::getNumThreads() : 1;
+    const uint64_t samples = std::min<uint64_t>(itemSamples, uint64_t{1} << 31) * count;
+    if (threads <= 1 || count < 2 || samples < kParallelSamples) {
+        body(0u, count);
+        return;
+    }
+    const uint32_t grain = static_cast<uint32_t>(
+        std::min<uint64_t>(count, std::max<uint64_t>(1, kChunkSamples / std::max<uint64_t>(1, itemSamples))));
+    const uint32_t chunks = static_cast<uint32_t>((uint64_t{count} + grain - 1) / grain);
+    std::atomic<uint64_t> next{0};
+    const auto takeChunks = [&]() {
+        for (uint64_t k = next.fetch_add(1, std::memory_order_relaxed); k < chunks;
+             k = next.fetch_add(1, std::memory_order_relaxed)) {
+            const uint64_t first = k * grain;
+            body(static_cast<uint32_t>(first), static_cast<uint32_t>(std::min<uint64_t>(count, first + grain)));
+        }
+    };
+    const int stripes = static_cast<int>(
+        std::min<uint64_t>({chunks, static_cast<uint64_t>(threads), samples / kThreadSamples}));
+    try {
+        cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range &) { takeChunks(); }, stripes);
+    } catch (...) {
+        /* The pool could not run the loop (the bodies catch their own failures): the caller
+         * takes the chunks left. */
+        takeChunks();
+    }
+}
 
 inline uint16_t Min16(uint32_t v, uint32_t max)
 {
@@ -287,8 +336,9 @@ void DemosaicRowAt(uint32_t oddPos, const uint16_t *up, const uint16_t *mid, con
     }
 }
 
-/* The output rows first ... last - 1 (inner rows of a frame at least 3 wide): each thread rolls
- * its own three converted rows down its band. False when a row cannot be converted. */
+/* The output rows first ... last - 1 (inner rows of a frame at least 3 wide), their first and
+ * last columns 0: each thread rolls its own three converted rows down its band. False when a row
+ * cannot be converted. */
 bool DemosaicBand(const DemosaicJob &job, uint32_t first, uint32_t last, RowRing &ring, uint16_t *R, uint16_t *G,
                   uint16_t *B)
 {
@@ -303,6 +353,8 @@ bool DemosaicBand(const DemosaicJob &job, uint32_t first, uint32_t last, RowRing
             return false;
         const bool wide = deep || !ring.within[0] || !ring.within[1] || !ring.within[2];
         const size_t base = static_cast<size_t>(y) * w;
+        R[base] = G[base] = B[base] = 0;
+        R[base + w - 1] = G[base + w - 1] = B[base + w - 1] = 0;
         DemosaicRowAt(getBayerPos(1, y, job.arr), ring.rows[0], ring.rows[1], ring.rows[2], w - 1, job.max, wide,
                           R + base, G + base, B + base);
         ring.Roll();
@@ -352,6 +404,21 @@ const uint16_t *CurveFor(const ISP_GAMMA_CFG_S &cfg)
     memcpy(table.pos, cfg.au16Pos, sizeof(table.pos));
     table.valid = true;
     return table.values.data();
+}
+
+/* dst[x] = table[src[x]] over one row, eight samples stored at a time. */
+void CurveRow(const uint16_t *table, const uint16_t *src, uint16_t *dst, uint32_t width)
+{
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    const auto at = [&](uint32_t i) { return static_cast<short>(table[src[i]]); };
+    for (; x + 8 <= width; x += 8) {
+        const __m128i v = _mm_setr_epi16(at(x), at(x + 1), at(x + 2), at(x + 3), at(x + 4), at(x + 5), at(x + 6), at(x + 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), v);
+    }
+#endif
+    for (; x < width; ++x)
+        dst[x] = table[src[x]];
 }
 
 /* Row y of one plane of a descriptor; rows step by the Y stride. */
@@ -422,20 +489,18 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     uint16_t *R = pstOut->pu16R;
     uint16_t *G = pstOut->pu16G;
     uint16_t *B = pstOut->pu16B;
-    /* The outermost rows and columns stay 0. */
+    /* The outermost rows and columns stay 0: the first and last rows here (every row of a frame
+     * without inner pixels), the first and last columns of the inner rows with their bands. */
     const size_t rowBytes = static_cast<size_t>(w) * sizeof(uint16_t);
-    for (uint32_t y = 0; y < h; ++y) {
+    const auto clearRow = [&](uint32_t y) {
         const size_t i = static_cast<size_t>(y) * w;
-        if (y == 0 || y == h - 1 || w < 3) {
-            memset_s(R + i, rowBytes, 0, rowBytes);
-            memset_s(G + i, rowBytes, 0, rowBytes);
-            memset_s(B + i, rowBytes, 0, rowBytes);
-        } else {
-            R[i] = G[i] = B[i] = 0;
-            R[i + w - 1] = G[i + w - 1] = B[i + w - 1] = 0;
-        }
-    }
+        memset_s(R + i, rowBytes, 0, rowBytes);
+        memset_s(G + i, rowBytes, 0, rowBytes);
+        memset_s(B + i, rowBytes, 0, rowBytes);
+    };
     if (w < 3 || h < 3) {
+        for (uint32_t y = 0; y < h; ++y)
+            clearRow(y);
         /* No inner pixel; every row is still converted once, so that a refused conversion fails. */
         try {
             RowRing &ring = ThreadRing();
@@ -449,25 +514,20 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
         }
         return 0;
     }
-    /* Bands of rows, one per thread, each independent of the others: the result does not
-     * depend on the number of threads. */
-    const uint32_t inner = h - 2;
-    int failed = 0;
-#pragma omp parallel if (kThreadTeams) reduction(| : failed)
-    {
-        const uint32_t threads = static_cast<uint32_t>(omp_get_num_threads());
-        const uint32_t index = static_cast<uint32_t>(omp_get_thread_num());
-        const uint32_t first = 1 + static_cast<uint32_t>((static_cast<uint64_t>(inner) * index) / threads);
-        const uint32_t last = 1 + static_cast<uint32_t>((static_cast<uint64_t>(inner) * (index + 1)) / threads);
-        if (first < last) {
-            try {
-                failed |= DemosaicBand(job, first, last, ThreadRing(), R, G, B) ? 0 : 1;
-            } catch (...) {
-                failed |= 1;
-            }
+    clearRow(0);
+    clearRow(h - 1);
+    /* Bands of inner rows, each independent of the others: the result does not depend on the
+     * number of threads or on the bands' sizes. */
+    std::atomic<bool> failed{false};
+    ForItems(h - 2, w, [&](uint32_t first, uint32_t last) {
+        try {
+            if (!DemosaicBand(job, 1 + first, 1 + last, ThreadRing(), R, G, B))
+                failed.store(true, std::memory_order_relaxed);
+        } catch (...) {
+            failed.store(true, std::memory_order_relaxed);
         }
-    }
-    return failed ? -1 : 0;
+    });
+    return failed.load() ? -1 : 0;
 }
 
 uint16_t CalLUT(uint16_t u16X, const uint16_t *pu16Lut, uint16_t u16Start, uint8_t u8Shift, uint16_t u16Offset,
@@ -541,21 +601,22 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     ALG_CHECK(pstCfg != ALG_NULL, -1);
     const uint16_t *table = CurveFor(*pstCfg);
     const uint32_t width = pstIn->u32Width;
-    const int64_t rows = static_cast<int64_t>(pstIn->u32Height) * 3;
-#pragma omp parallel for if (kThreadTeams) schedule(static)
-    for (int64_t k = 0; k < rows; ++k) {
-        const int c = static_cast<int>(k / pstIn->u32Height);
-        const uint32_t y = static_cast<uint32_t>(k % pstIn->u32Height);
-        const uint16_t *src = PlaneRow(pstIn, c, y);
-        uint16_t *dst = PlaneRow(pstOut, c, y);
-        if (table != nullptr) {
-            for (uint32_t x = 0; x < width; ++x)
-                dst[x] = table[src[x]];
-        } else {
-            for (uint32_t x = 0; x < width; ++x)
-                dst[x] = GetGammaValue(src[x], pstCfg);
+    const uint32_t height = pstIn->u32Height;
+    /* Row y of the three planes at a time. */
+    ForItems(height, static_cast<uint64_t>(width) * 3, [&](uint32_t first, uint32_t last) {
+        for (uint32_t y = first; y < last; ++y) {
+            for (int c = 0; c < 3; ++c) {
+                const uint16_t *src = PlaneRow(pstIn, c, y);
+                uint16_t *dst = PlaneRow(pstOut, c, y);
+                if (table != nullptr) {
+                    CurveRow(table, src, dst, width);
+                } else {
+                    for (uint32_t x = 0; x < width; ++x)
+                        dst[x] = GetGammaValue(src[x], pstCfg);
+                }
+            }
         }
-    }
+    });
     return 0;
 }
 

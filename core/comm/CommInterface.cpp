@@ -2,6 +2,7 @@
 
 #include "comm/CommRequest.h"
 #include "util/TbxLogger.h"
+#include "xml/TbxBitCodec.h"
 
 #include <QElapsedTimer>
 #include <QLibrary>
@@ -89,6 +90,14 @@ quint64 CommInterface::CreateConnection(unsigned allowance)
 
 qint64 CommInterface::ReadData(quint64 handle, unsigned char *buffer, qint64 length)
 {
+    ReadProgress progress;
+    return ReadData(handle, buffer, length, progress);
+}
+
+qint64 CommInterface::ReadData(quint64 handle, unsigned char *buffer, qint64 length, ReadProgress &progress)
+{
+    progress.bytes = 0;
+    progress.sum = 0;
     if (!m_read || !buffer || length <= 0)
         return 0;
     QElapsedTimer clock;
@@ -100,7 +109,11 @@ qint64 CommInterface::ReadData(quint64 handle, unsigned char *buffer, qint64 len
             return total;
         const int got = m_read(handle, buffer + total, length - total);
         if (got > 0) {
+            // Summed while the bytes are still in the cache.
+            if (progress.summing)
+                progress.sum += TbxBitCodec::CalcCheckSum(buffer + total, quint32(got));
             total += got;
+            progress.bytes = total;
             clock.restart();
             continue;
         }

@@ -32,6 +32,14 @@ public:
     // Reads exactly length bytes unless the link stays silent: returns the
     // bytes read, or the back-end's result (0 or negative) after four empty reads.
     qint64 ReadData(quint64 handle, unsigned char *buffer, qint64 length);
+    // What a read has put into the buffer, also when it gave up: the bytes from the buffer's
+    // start and, when asked for, their byte sum, added up as they arrive.
+    struct ReadProgress {
+        bool summing = false;
+        qint64 bytes = 0;
+        quint32 sum = 0;
+    };
+    qint64 ReadData(quint64 handle, unsigned char *buffer, qint64 length, ReadProgress &progress);
     // Writes length bytes; returns the bytes written.
     qint64 WriteData(quint64 handle, const unsigned char *bytes, qint64 length);
     qint64 ReleaseConnection(quint64 handle);

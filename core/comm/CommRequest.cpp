@@ -152,13 +152,27 @@ void CommRequest::SetReadInfo(const unsigned char *bytes, unsigned length)
 
 OrbBuffer<unsigned char> *CommRequest::GetReadInfo() { return &m_readInfo; }
 
-OrbBuffer<unsigned char> *CommRequest::AddRecvPackage(unsigned n)
+OrbBuffer<unsigned char> *CommRequest::AddRecvPackage(unsigned n) { return AddPackage(n, true); }
+
+OrbBuffer<unsigned char> *CommRequest::AddRecvPackageToFill(unsigned n) { return AddPackage(n, false); }
+
+OrbBuffer<unsigned char> *CommRequest::AddPackage(unsigned n, bool zeroed)
 {
     if (n == 0)
         return nullptr;
     std::unique_ptr<OrbBuffer<unsigned char>> package(new (std::nothrow) OrbBuffer<unsigned char>());
-    if (!package || !package->Alloc(n) || package->count != n)
+    if (!package)
         return nullptr;
+    if (zeroed) {
+        if (!package->Alloc(n) || package->count != n)
+            return nullptr;
+    } else {
+        // Released by the buffer's own free.
+        package->data = static_cast<unsigned char *>(std::malloc(n));
+        if (!package->data)
+            return nullptr;
+        package->count = n;
+    }
     m_packages.push_back(std::move(package));
     return m_packages.back().get();
 }

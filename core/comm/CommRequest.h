@@ -95,6 +95,8 @@ public:
 
     // Received data packages.
     OrbBuffer<unsigned char> *AddRecvPackage(unsigned n);
+    // The same without zeroing the bytes, for a caller that writes every one of them.
+    OrbBuffer<unsigned char> *AddRecvPackageToFill(unsigned n);
     OrbBuffer<unsigned char> *GetRecvPackage(unsigned index);
     unsigned GetRecvPackageCount() const;
     void RemoveAllPackages();
@@ -178,6 +180,7 @@ private:
     // another thread as soon as it is idle waits until EndNotification.
     void BeginNotification();
     void EndNotification();
+    OrbBuffer<unsigned char> *AddPackage(unsigned n, bool zeroed);
 
     unsigned char m_params[PARAMETER_SIZE] = {};
     std::vector<std::unique_ptr<OrbBuffer<unsigned char>>> m_packages;

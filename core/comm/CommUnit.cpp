@@ -6,13 +6,13 @@
 #include "comm/CommWakeup.h"
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
-#include "xml/TbxBitCodec.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <thread>
 
 using namespace TbxProtocol;
@@ -111,6 +111,7 @@ void CommUnit::Run()
         m_prefix = QStringLiteral("[0x%1][%2] ").arg(first, 8, 16, QLatin1Char(' ')).arg(code);
     }
     m_replyPrefix = QString::asprintf("[0x%8X][%d] ", first, int(code));
+    m_fillPackages = m_backend->GetName() == QLatin1String(BACKEND_NETWORK);
 
     Log(m_prefix + QStringLiteral("Create connection..."), ORB_LOG_INFO);
     m_handle = m_backend->CreateConnection(unsigned(m_request->TimeLimitMs()));
@@ -411,13 +412,28 @@ bool CommUnit::ReadSerialStatus()
     return ok;
 }
 
-bool CommUnit::CheckChecksum(const OrbBuffer<unsigned char> &package, const QString &prefix)
+OrbBuffer<unsigned char> *CommUnit::AddPackage(quint32 length)
+{
+    return m_fillPackages ? m_request->AddRecvPackageToFill(length) : m_request->AddRecvPackage(length);
+}
+
+qint64 CommUnit::ReadPackage(OrbBuffer<unsigned char> &package, bool summing, quint32 &sum)
+{
+    CommInterface::ReadProgress progress;
+    progress.summing = summing;
+    const qint64 got = m_backend->ReadData(m_handle, package.data, package.count, progress);
+    if (m_fillPackages && progress.bytes < qint64(package.count))
+        std::memset(package.data + progress.bytes, 0, size_t(package.count - quint64(progress.bytes)));
+    sum = progress.sum;
+    return got;
+}
+
+bool CommUnit::CheckChecksum(quint32 calculated, const QString &prefix)
 {
     unsigned char bytes[CHECKSUM_SIZE] = {};
     if (m_backend->ReadData(m_handle, bytes, CHECKSUM_SIZE) < CHECKSUM_SIZE)
         Log(prefix + QStringLiteral("Failed to get the package checksum."), ORB_LOG_ERROR);
     const quint32 received = qFromLittleEndian<quint32>(bytes);
-    const quint32 calculated = TbxBitCodec::CalcCheckSum(package.data, package.count);
     Log(prefix + QString::asprintf("Checksum: calculated = 0x%08X, received = 0x%08X", calculated, received),
         ORB_LOG_INFO);
     if (calculated != received) {
@@ -485,12 +501,14 @@ int CommUnit::ReceivePackages(quint32 count)
         Log(q + QString::asprintf("Need to receive %u uchars.", dataLength), ORB_LOG_INFO);
         if (large)
             m_request->RemoveAllPackages();
-        OrbBuffer<unsigned char> *package = m_request->AddRecvPackage(dataLength);
+        OrbBuffer<unsigned char> *package = AddPackage(dataLength);
         if (!package) {
             Log(q + QStringLiteral("Failed to allocate memory for receving data."), ORB_LOG_ERROR);
             return CommRequest::RESULT_FAILED;
         }
-        const qint64 got = m_backend->ReadData(m_handle, package->data, dataLength);
+        const bool summing = m_request->IsNeedCheckSum();
+        quint32 sum = 0;
+        const qint64 got = ReadPackage(*package, summing, sum);
         const quint32 shown = got > 0 ? quint32(got) : 0;
         Log(q + QString::asprintf("%u uchars received.", shown), ORB_LOG_LOWEST);
         if (got != qint64(dataLength)) {
@@ -499,7 +517,7 @@ int CommUnit::ReceivePackages(quint32 count)
                 ORB_LOG_ERROR);
             return CommRequest::RESULT_FAILED;
         }
-        if (m_request->IsNeedCheckSum() && !CheckChecksum(*package, q))
+        if (summing && !CheckChecksum(sum, q))
             return CommRequest::RESULT_FAILED;
         if (large && count > 1 && k < count) {
             m_request->SetLastResult(CommRequest::RESULT_SUCCESS);
@@ -512,12 +530,13 @@ int CommUnit::ReceivePackages(quint32 count)
 bool CommUnit::ReceiveSerialPackage()
 {
     const quint32 length = m_request->GetValidateLength();
-    OrbBuffer<unsigned char> *package = length > 0 ? m_request->AddRecvPackage(length) : nullptr;
+    OrbBuffer<unsigned char> *package = length > 0 ? AddPackage(length) : nullptr;
     if (!package) {
         Log(m_prefix + QStringLiteral("Failed to allocate memory for receving data."), ORB_LOG_ERROR);
         return false;
     }
-    const qint64 got = m_backend->ReadData(m_handle, package->data, length);
+    quint32 sum = 0;
+    const qint64 got = ReadPackage(*package, true, sum);
     const quint32 shown = got > 0 ? quint32(got) : 0;
     Log(m_prefix + QString::asprintf("%u uchars received.", shown), ORB_LOG_LOWEST);
     if (got != qint64(length)) {
@@ -526,5 +545,5 @@ bool CommUnit::ReceiveSerialPackage()
             ORB_LOG_ERROR);
         return false;
     }
-    return CheckChecksum(*package, m_prefix);
+    return CheckChecksum(sum, m_prefix);
 }

@@ -46,7 +46,13 @@ private:
     int ReceivePackages(quint32 count);
     bool ReceiveSerialPackage();
     bool WritePacket(const char *failureText);
-    bool CheckChecksum(const OrbBuffer<unsigned char> &package, const QString &prefix);
+    // A new package of length bytes for ReadPackage, null when it cannot be allocated.
+    OrbBuffer<unsigned char> *AddPackage(quint32 length);
+    // Reads a package's bytes with one ReadData, summing them as they arrive when asked to.
+    // The ReadData result.
+    qint64 ReadPackage(OrbBuffer<unsigned char> &package, bool summing, quint32 &sum);
+    // Reads the package's sum and compares it with the sum of its bytes.
+    bool CheckChecksum(quint32 calculated, const QString &prefix);
     void LogNothingRead(const QString &prefix);
     void Log(const QString &text, OrbLogLevel level);
     void LogBuilt(quint64 total, quint32 operation);
@@ -58,6 +64,10 @@ private:
     const CommPacketBuilder::Identity m_identity;
     OrbBuffer<unsigned char> m_packet;
     std::atomic<bool> m_finished{false};
+    // The network back-end writes into a read's buffer only the bytes it reports: its packages
+    // are not zeroed beforehand, ReadPackage zeroes what a short read left. Other back-ends may
+    // leave bytes there that they discard (the serial port): their packages are zeroed when made.
+    bool m_fillPackages = false;
     quint64 m_handle = 0;
     QString m_prefix;      // P
     QString m_replyPrefix; // R

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 const float kSrgbToXyz[9] = {0.4124564f, 0.3575761f, 0.1804375f, 0.2126729f, 0.7151522f,
@@ -24,6 +28,8 @@ const float kKappa = 903.3f;
 const float kOneThird = 1.0f / 3.0f;
 const float kPi = 3.1415927f;
 const float kPow25To7 = 6103515625.0f;
+// L* above which the lightness is decoded through the cube.
+const float kLabYThreshold = 7.9996252f;
 
 bool IsWideGamut(ColorBase::CcModeE mode)
 {
@@ -283,16 +289,17 @@ void ScaleMeasured(float ratio, float &a, float &b)
 }
 
 // The chroma round trip's tables for one gamut: the decoded value of each byte over 255, the
-// channel thresholds at which the encoded, clamped and rounded byte steps up, and the byte at the
-// foot of each of 256 bins per octave of the channel from 2^-16 to 1 (a bin holds at most one step
-// but where the curve is steepest).
+// channel thresholds at which the encoded, clamped and rounded byte steps up (step[256], NaN, stops
+// every search), and the byte at the foot of each of 256 bins per octave of the channel from 2^-16
+// to 1 (a bin holds at most one step but where the curve is steepest); foot[0] is the byte below
+// the first bin.
 struct ByteCurves {
     static constexpr int kBinShift = 15;
     static constexpr int32_t kFirstBin = (127 - 16) << 8;
     static constexpr int kBins = 16 << 8;
     float linear[256];
-    float step[256];
-    uint8_t binFoot[kBins + 1];
+    float step[257];
+    int32_t foot[kBins + 2];
     explicit ByteCurves(bool wide);
     int Byte(float c) const;
 };
@@ -339,9 +346,11 @@ ByteCurves::ByteCurves(bool wide)
         }
         step[k] = FromOrderedKey(lo);
     }
+    step[256] = std::numeric_limits<float>::quiet_NaN();
+    foot[0] = 0;
     for (int i = 0; i <= kBins; ++i) {
-        const float foot = FromOrderedKey((kFirstBin + i) << kBinShift);
-        binFoot[i] = static_cast<uint8_t>(std::upper_bound(step + 1, step + 256, foot) - (step + 1));
+        const float binStart = FromOrderedKey((kFirstBin + i) << kBinShift);
+        foot[i + 1] = static_cast<int32_t>(std::upper_bound(step + 1, step + 256, binStart) - (step + 1));
     }
 }
 
@@ -352,9 +361,8 @@ inline int ByteCurves::Byte(float c) const
     int32_t bits = 0;
     std::memcpy(&bits, &c, sizeof(bits));
     const int32_t bin = std::clamp((bits >> kBinShift) - kFirstBin, -1, kBins);
-    int k = bin < 0 ? 0 : binFoot[bin];
-    k += k < 255 && c >= step[k + 1] ? 1 : 0;
-    while (k < 255 && c >= step[k + 1])
+    int k = foot[bin + 1];
+    while (c >= step[k + 1])
         ++k;
     return k;
 }
@@ -373,12 +381,9 @@ const ByteCurves &Curves(bool wide)
 struct CubeRootTable {
     static constexpr int kFirst = (127 - 7) << 8;
     static constexpr int kCount = 8 << 8;
-    struct Entry {
-        double centre;
-        double inverse;
-        double power;
-    };
-    Entry entry[kCount];
+    double centre[kCount];
+    double inverse[kCount];
+    double power[kCount];
     double series[6];
     CubeRootTable()
     {
@@ -390,9 +395,9 @@ struct CubeRootTable {
             const uint32_t bits = (static_cast<uint32_t>(kFirst + i) << 15) | (1u << 14);
             float c = 0.0f;
             std::memcpy(&c, &bits, sizeof(c));
-            entry[i].centre = static_cast<double>(c);
-            entry[i].inverse = 1.0 / entry[i].centre;
-            entry[i].power = std::pow(entry[i].centre, e);
+            centre[i] = static_cast<double>(c);
+            inverse[i] = 1.0 / centre[i];
+            power[i] = std::pow(centre[i], e);
         }
     }
 };
@@ -414,9 +419,8 @@ inline float CompandFast(const CubeRootTable &roots, float t)
     if (i < 0 || i >= CubeRootTable::kCount)
         return Compand(t);
     const double *s = roots.series;
-    const CubeRootTable::Entry &n = roots.entry[i];
-    const double u = (static_cast<double>(t) - n.centre) * n.inverse;
-    const double y = n.power * (s[0] + u * (s[1] + u * (s[2] + u * (s[3] + u * (s[4] + u * s[5])))));
+    const double u = (static_cast<double>(t) - roots.centre[i]) * roots.inverse[i];
+    const double y = roots.power[i] * (s[0] + u * (s[1] + u * (s[2] + u * (s[3] + u * (s[4] + u * s[5])))));
     const float f = static_cast<float>(y);
     uint32_t fbits = 0;
     std::memcpy(&fbits, &f, sizeof(fbits));
@@ -429,6 +433,234 @@ inline float CompandFast(const CubeRootTable &roots, float t)
         return Compand(t);
     return f;
 }
+
+// The round trip's matrices and tables for one gamut and chroma scale.
+struct RoundTrip {
+    const ByteCurves &curves;
+    const CubeRootTable &roots;
+    const float *toXyz;
+    const float *toRgb;
+    float chromaScale;
+};
+
+uint32_t RoundTripPixel(const RoundTrip &t, uint32_t p)
+{
+    const float *toXyz = t.toXyz;
+    const float *toRgb = t.toRgb;
+    const float r = t.curves.linear[(p >> 16) & 0xffu];
+    const float g = t.curves.linear[(p >> 8) & 0xffu];
+    const float bl = t.curves.linear[p & 0xffu];
+    const float X = toXyz[0] * r + toXyz[1] * g + toXyz[2] * bl;
+    const float Y = toXyz[3] * r + toXyz[4] * g + toXyz[5] * bl;
+    const float Z = toXyz[6] * r + toXyz[7] * g + toXyz[8] * bl;
+    const float fx = CompandFast(t.roots, X / kXn);
+    const float fy = CompandFast(t.roots, Y);
+    const float fz = CompandFast(t.roots, Z / kZn);
+    const float L = 116.0f * fy - 16.0f;
+    const float a = 500.0f * (fx - fy) * t.chromaScale;
+    const float b = 200.0f * (fy - fz) * t.chromaScale;
+
+    // Lab2RgbColor; a float cubed in double and rounded once is the power function's cube.
+    const float gy = (L + 16.0f) / 116.0f;
+    const float gx = a / 500.0f + gy;
+    const float gz = gy - b / 200.0f;
+    const double dx = static_cast<double>(gx);
+    const double dy = static_cast<double>(gy);
+    const double dz = static_cast<double>(gz);
+    const float gx3 = static_cast<float>(dx * dx * dx);
+    const float gz3 = static_cast<float>(dz * dz * dz);
+    const float xr = gx3 > kEpsilon ? gx3 : (116.0f * gx - 16.0f) / kKappa;
+    const float yr = L > kLabYThreshold ? static_cast<float>(dy * dy * dy) : L / kKappa;
+    const float zr = gz3 > kEpsilon ? gz3 : (116.0f * gz - 16.0f) / kKappa;
+    const float Xo = kXn * xr;
+    const float Zo = kZn * zr;
+    const float R = toRgb[0] * Xo + toRgb[1] * yr + toRgb[2] * Zo;
+    const float G = toRgb[3] * Xo + toRgb[4] * yr + toRgb[5] * Zo;
+    const float B = toRgb[6] * Xo + toRgb[7] * yr + toRgb[8] * Zo;
+    return 0xff000000u | (static_cast<uint32_t>(t.curves.Byte(R)) << 16)
+        | (static_cast<uint32_t>(t.curves.Byte(G)) << 8) | static_cast<uint32_t>(t.curves.Byte(B));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Eight pixels at a time with AVX2: the same float and double operations in the same order as
+// RoundTripPixel (no fused multiply-adds), so the same bytes.
+#define TBX_AVX2 __attribute__((target("avx2")))
+
+TBX_AVX2 inline __m256 Set(float v)
+{
+    return _mm256_set1_ps(v);
+}
+
+// x^3 of each float in double, rounded once to float.
+TBX_AVX2 inline __m256 CubeAvx2(__m256 v)
+{
+    const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    const __m128 lo3 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_mul_pd(lo, lo), lo));
+    const __m128 hi3 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_mul_pd(hi, hi), hi));
+    return _mm256_set_m128(hi3, lo3);
+}
+
+// Table reads of four doubles (the masked gather: the plain one reads an undefined register).
+TBX_AVX2 inline __m256d GatherAvx2(const double *table, __m128i index)
+{
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index, all, 8);
+}
+
+// The cube-root table and its series coefficients, each in all lanes.
+struct RootsAvx2 {
+    const CubeRootTable &table;
+    __m256d series[6];
+};
+
+// CompandFast of four lanes of the table's range: the rounded float and a bit per lane whose
+// result lies too close to a rounding boundary.
+TBX_AVX2 __attribute__((always_inline)) inline __m128 TableRootAvx2(const RootsAvx2 &roots, __m128 t, __m128i index,
+                                                                      int &nearBits)
+{
+    // The float at the middle of t's interval: t's exponent and top eight mantissa bits, then a one.
+    const __m128i centreBits = _mm_or_si128(_mm_and_si128(_mm_castps_si128(t), _mm_set1_epi32(static_cast<int>(0xffff8000u))),
+                                            _mm_set1_epi32(1 << 14));
+    const __m256d centre = _mm256_cvtps_pd(_mm_castsi128_ps(centreBits));
+    const __m256d inverse = GatherAvx2(roots.table.inverse, index);
+    const __m256d power = GatherAvx2(roots.table.power, index);
+    const __m256d u = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(t), centre), inverse);
+    const __m256d *s = roots.series;
+    __m256d poly = _mm256_add_pd(s[4], _mm256_mul_pd(u, s[5]));
+    poly = _mm256_add_pd(s[3], _mm256_mul_pd(u, poly));
+    poly = _mm256_add_pd(s[2], _mm256_mul_pd(u, poly));
+    poly = _mm256_add_pd(s[1], _mm256_mul_pd(u, poly));
+    poly = _mm256_add_pd(s[0], _mm256_mul_pd(u, poly));
+    const __m256d y = _mm256_mul_pd(power, poly);
+    const __m128 f = _mm256_cvtpd_ps(y);
+    const __m128i fbits = _mm_castps_si128(f);
+    const __m128i halfUlpBits = _mm_sub_epi32(_mm_and_si128(fbits, _mm_set1_epi32(0x7f800000)), _mm_set1_epi32(24 << 23));
+    const __m256d halfUlp = _mm256_cvtps_pd(_mm_castsi128_ps(halfUlpBits));
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d off = _mm256_and_pd(_mm256_sub_pd(y, _mm256_cvtps_pd(f)), absMask);
+    const __m256d gap = _mm256_and_pd(_mm256_sub_pd(off, halfUlp), absMask);
+    const __m256d near = _mm256_cmp_pd(gap, _mm256_mul_pd(_mm256_set1_pd(1e-14), y), _CMP_LT_OQ);
+    const __m128i powerOfTwo = _mm_cmpeq_epi32(_mm_and_si128(fbits, _mm_set1_epi32(0x007fffff)), _mm_setzero_si128());
+    nearBits = _mm256_movemask_pd(near) | _mm_movemask_ps(_mm_castsi128_ps(powerOfTwo));
+    return f;
+}
+
+// Compand of the lanes in bits, the others kept.
+TBX_AVX2 __attribute__((noinline)) __m256 CompandLanesAvx2(__m256 t, __m256 result, int bits)
+{
+    alignas(32) float lanes[8];
+    alignas(32) float values[8];
+    _mm256_store_ps(lanes, t);
+    _mm256_store_ps(values, result);
+    for (int j = 0; j < 8; ++j)
+        if (bits & (1 << j))
+            values[j] = Compand(lanes[j]);
+    return _mm256_load_ps(values);
+}
+
+TBX_AVX2 __attribute__((always_inline)) inline __m256 CompandAvx2(const RootsAvx2 &roots, __m256 t)
+{
+    const __m256 above = _mm256_cmp_ps(t, Set(kEpsilon), _CMP_GT_OQ);
+    const __m256 line = _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(Set(kKappa), t), Set(16.0f)), Set(116.0f));
+    const __m256i index = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(t), 15), _mm256_set1_epi32(CubeRootTable::kFirst));
+    const __m256i inRange = _mm256_and_si256(_mm256_cmpgt_epi32(index, _mm256_set1_epi32(-1)),
+                                             _mm256_cmpgt_epi32(_mm256_set1_epi32(CubeRootTable::kCount), index));
+    const __m256i safe = _mm256_and_si256(index, inRange);
+    int nearLo = 0;
+    int nearHi = 0;
+    const __m128 lo = TableRootAvx2(roots, _mm256_castps256_ps128(t), _mm256_castsi256_si128(safe), nearLo);
+    const __m128 hi = TableRootAvx2(roots, _mm256_extractf128_ps(t, 1), _mm256_extracti128_si256(safe, 1), nearHi);
+    const __m256 result = _mm256_blendv_ps(line, _mm256_set_m128(hi, lo), above);
+    const int outside = ~_mm256_movemask_ps(_mm256_castsi256_ps(inRange)) | nearLo | (nearHi << 4);
+    const int fallback = _mm256_movemask_ps(above) & outside & 0xff;
+    return fallback ? CompandLanesAvx2(t, result, fallback) : result;
+}
+
+TBX_AVX2 inline __m256i ByteAvx2(const ByteCurves &curves, __m256 c)
+{
+    __m256i bin = _mm256_sub_epi32(_mm256_srai_epi32(_mm256_castps_si256(c), ByteCurves::kBinShift),
+                                   _mm256_set1_epi32(ByteCurves::kFirstBin));
+    bin = _mm256_min_epi32(_mm256_max_epi32(bin, _mm256_set1_epi32(-1)), _mm256_set1_epi32(ByteCurves::kBins));
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i k = _mm256_i32gather_epi32(curves.foot, _mm256_add_epi32(bin, one), 4);
+    for (;;) {
+        const __m256 next = _mm256_i32gather_ps(curves.step, _mm256_add_epi32(k, one), 4);
+        const __m256 up = _mm256_cmp_ps(c, next, _CMP_GE_OQ);
+        if (_mm256_testz_ps(up, up))
+            break;
+        k = _mm256_sub_epi32(k, _mm256_castps_si256(up));
+    }
+    return _mm256_and_si256(k, _mm256_castps_si256(_mm256_cmp_ps(c, c, _CMP_ORD_Q)));
+}
+
+TBX_AVX2 inline __m256 RowAvx2(const float *m, __m256 x, __m256 y, __m256 z)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(Set(m[0]), x), _mm256_mul_ps(Set(m[1]), y)), _mm256_mul_ps(Set(m[2]), z));
+}
+
+// The linear branch below a cube of kEpsilon: (116 v - 16) / kappa.
+TBX_AVX2 inline __m256 LinearAvx2(__m256 v)
+{
+    return _mm256_div_ps(_mm256_sub_ps(_mm256_mul_ps(Set(116.0f), v), Set(16.0f)), Set(kKappa));
+}
+
+// Converts the first count & ~7 pixels; returns how many.
+TBX_AVX2 size_t RoundTripAvx2(const RoundTrip &t, const uint32_t *in, uint32_t *out, size_t count)
+{
+    const __m256i byteMask = _mm256_set1_epi32(0xff);
+    const __m256 eps = Set(kEpsilon);
+    const __m256 scale = Set(t.chromaScale);
+    const size_t whole = count & ~static_cast<size_t>(7);
+    const RootsAvx2 roots{t.roots,
+                          {_mm256_set1_pd(t.roots.series[0]), _mm256_set1_pd(t.roots.series[1]), _mm256_set1_pd(t.roots.series[2]),
+                           _mm256_set1_pd(t.roots.series[3]), _mm256_set1_pd(t.roots.series[4]), _mm256_set1_pd(t.roots.series[5])}};
+    for (size_t i = 0; i < whole; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+        const __m256 r = _mm256_i32gather_ps(t.curves.linear, _mm256_and_si256(_mm256_srli_epi32(p, 16), byteMask), 4);
+        const __m256 g = _mm256_i32gather_ps(t.curves.linear, _mm256_and_si256(_mm256_srli_epi32(p, 8), byteMask), 4);
+        const __m256 bl = _mm256_i32gather_ps(t.curves.linear, _mm256_and_si256(p, byteMask), 4);
+        const __m256 X = RowAvx2(t.toXyz, r, g, bl);
+        const __m256 Y = RowAvx2(t.toXyz + 3, r, g, bl);
+        const __m256 Z = RowAvx2(t.toXyz + 6, r, g, bl);
+        const __m256 fx = CompandAvx2(roots, _mm256_div_ps(X, Set(kXn)));
+        const __m256 fy = CompandAvx2(roots, Y);
+        const __m256 fz = CompandAvx2(roots, _mm256_div_ps(Z, Set(kZn)));
+        const __m256 L = _mm256_sub_ps(_mm256_mul_ps(Set(116.0f), fy), Set(16.0f));
+        const __m256 a = _mm256_mul_ps(_mm256_mul_ps(Set(500.0f), _mm256_sub_ps(fx, fy)), scale);
+        const __m256 b = _mm256_mul_ps(_mm256_mul_ps(Set(200.0f), _mm256_sub_ps(fy, fz)), scale);
+
+        const __m256 gy = _mm256_div_ps(_mm256_add_ps(L, Set(16.0f)), Set(116.0f));
+        const __m256 gx = _mm256_add_ps(_mm256_div_ps(a, Set(500.0f)), gy);
+        const __m256 gz = _mm256_sub_ps(gy, _mm256_div_ps(b, Set(200.0f)));
+        const __m256 gx3 = CubeAvx2(gx);
+        const __m256 gz3 = CubeAvx2(gz);
+        const __m256 xr = _mm256_blendv_ps(LinearAvx2(gx), gx3, _mm256_cmp_ps(gx3, eps, _CMP_GT_OQ));
+        const __m256 yr = _mm256_blendv_ps(_mm256_div_ps(L, Set(kKappa)), CubeAvx2(gy),
+                                           _mm256_cmp_ps(L, Set(kLabYThreshold), _CMP_GT_OQ));
+        const __m256 zr = _mm256_blendv_ps(LinearAvx2(gz), gz3, _mm256_cmp_ps(gz3, eps, _CMP_GT_OQ));
+        const __m256 Xo = _mm256_mul_ps(Set(kXn), xr);
+        const __m256 Zo = _mm256_mul_ps(Set(kZn), zr);
+        const __m256i R = ByteAvx2(t.curves, RowAvx2(t.toRgb, Xo, yr, Zo));
+        const __m256i G = ByteAvx2(t.curves, RowAvx2(t.toRgb + 3, Xo, yr, Zo));
+        const __m256i B = ByteAvx2(t.curves, RowAvx2(t.toRgb + 6, Xo, yr, Zo));
+        const __m256i rgb = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(R, 16), _mm256_slli_epi32(G, 8)), B);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
+                            _mm256_or_si256(rgb, _mm256_set1_epi32(static_cast<int>(0xff000000u))));
+    }
+    return whole;
+}
+
+#undef TBX_AVX2
+
+bool HasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+#endif
 
 } // namespace
 
@@ -494,7 +726,7 @@ void CIEColor::Lab2RgbColor(ColorBase::CcLabS lab, float &r, float &g, float &b,
     const float fx3 = PowF(fx, 3.0f);
     const float fz3 = PowF(fz, 3.0f);
     const float xr = fx3 > kEpsilon ? fx3 : (116.0f * fx - 16.0f) / kKappa;
-    const float yr = lab.L > 7.9996252f ? PowF(fy, 3.0f) : lab.L / kKappa;
+    const float yr = lab.L > kLabYThreshold ? PowF(fy, 3.0f) : lab.L / kKappa;
     const float zr = fz3 > kEpsilon ? fz3 : (116.0f * fz - 16.0f) / kKappa;
     const float X = kXn * xr;
     const float Z = kZn * zr;
@@ -512,45 +744,15 @@ void CIEColor::ChromaRoundTrip(const uint32_t *in, uint32_t *out, size_t count, 
                                ColorBase::CcModeE mode)
 {
     const bool wide = IsWideGamut(mode);
-    const ByteCurves &curves = Curves(wide);
-    const CubeRootTable &roots = CubeRoots();
-    const float *toXyz = wide ? kWideToXyz : kSrgbToXyz;
-    const float *toRgb = wide ? kXyzToWide : kXyzToSrgb;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = in[i];
-        const float r = curves.linear[(p >> 16) & 0xffu];
-        const float g = curves.linear[(p >> 8) & 0xffu];
-        const float bl = curves.linear[p & 0xffu];
-        const float X = toXyz[0] * r + toXyz[1] * g + toXyz[2] * bl;
-        const float Y = toXyz[3] * r + toXyz[4] * g + toXyz[5] * bl;
-        const float Z = toXyz[6] * r + toXyz[7] * g + toXyz[8] * bl;
-        const float fx = CompandFast(roots, X / kXn);
-        const float fy = CompandFast(roots, Y);
-        const float fz = CompandFast(roots, Z / kZn);
-        const float L = 116.0f * fy - 16.0f;
-        const float a = 500.0f * (fx - fy) * chromaScale;
-        const float b = 200.0f * (fy - fz) * chromaScale;
-
-        // Lab2RgbColor; a float cubed in double and rounded once is the power function's cube.
-        const float gy = (L + 16.0f) / 116.0f;
-        const float gx = a / 500.0f + gy;
-        const float gz = gy - b / 200.0f;
-        const double dx = static_cast<double>(gx);
-        const double dy = static_cast<double>(gy);
-        const double dz = static_cast<double>(gz);
-        const float gx3 = static_cast<float>(dx * dx * dx);
-        const float gz3 = static_cast<float>(dz * dz * dz);
-        const float xr = gx3 > kEpsilon ? gx3 : (116.0f * gx - 16.0f) / kKappa;
-        const float yr = L > 7.9996252f ? static_cast<float>(dy * dy * dy) : L / kKappa;
-        const float zr = gz3 > kEpsilon ? gz3 : (116.0f * gz - 16.0f) / kKappa;
-        const float Xo = kXn * xr;
-        const float Zo = kZn * zr;
-        const float R = toRgb[0] * Xo + toRgb[1] * yr + toRgb[2] * Zo;
-        const float G = toRgb[3] * Xo + toRgb[4] * yr + toRgb[5] * Zo;
-        const float B = toRgb[6] * Xo + toRgb[7] * yr + toRgb[8] * Zo;
-        out[i] = 0xff000000u | (static_cast<uint32_t>(curves.Byte(R)) << 16)
-            | (static_cast<uint32_t>(curves.Byte(G)) << 8) | static_cast<uint32_t>(curves.Byte(B));
-    }
+    const RoundTrip trip{Curves(wide), CubeRoots(), wide ? kWideToXyz : kSrgbToXyz, wide ? kXyzToWide : kXyzToSrgb,
+                         chromaScale};
+    size_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasAvx2())
+        done = RoundTripAvx2(trip, in, out, count);
+#endif
+    for (size_t i = done; i < count; ++i)
+        out[i] = RoundTripPixel(trip, in[i]);
 }
 
 void CIEColor::Rgb2labByTool(const RgbDataS &rgb, double *L, double *a, double *b)

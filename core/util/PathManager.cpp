@@ -29,8 +29,16 @@ bool PathManager::InitPaths()
     const int last = exePath.lastIndexOf(m_separator);
     if (last < 0)
         return false;
+    return InitPathsAt(exePath.left(last + 1));
+}
 
-    m_rootPath = exePath.left(last + 1);
+bool PathManager::InitPathsAt(const QString &rootFolder)
+{
+    if (rootFolder.isEmpty())
+        return false;
+    m_rootPath = QDir::toNativeSeparators(rootFolder);
+    if (!m_rootPath.endsWith(m_separator))
+        m_rootPath += m_separator;
     m_binPath = m_rootPath + m_binSuffix;
     m_contentPath = m_rootPath + m_contentSuffix;
     m_logsPath = m_rootPath + m_logsSuffix;

@@ -18,6 +18,8 @@ public:
 
     // Derives the folders from the executable's path and creates tmp/.
     bool InitPaths();
+    // The same folders under rootFolder instead of the executable's folder.
+    bool InitPathsAt(const QString &rootFolder);
     // Records the folder part of path; "./" when path holds no separator.
     void SaveLastPath(QString path);
 

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <mutex>
 
@@ -19,6 +24,10 @@ constexpr int CONNECT_WAIT_MS = 1500;
 constexpr int READ_WAIT_MS = 50000;
 constexpr int WRITE_WAIT_MS = 1000;
 constexpr int DISCONNECT_WAIT_MS = 1000;
+
+// A read missing at least this many bytes takes them from the descriptor straight into the
+// caller's buffer once the socket's own buffer is empty, instead of through that buffer.
+constexpr qint64 DIRECT_READ_BYTES = 64 * 1024;
 
 // One connection handed out as a handle: the socket and the waits of its request.
 struct Connection {
@@ -48,6 +57,31 @@ QTcpSocket *NewSocket()
 }
 
 Connection *FromHandle(quint64 handle) { return reinterpret_cast<Connection *>(quintptr(handle)); }
+
+// Waits up to ms for bytes on the descriptor and reads once what is there, up to length. The
+// bytes read; 0 when none arrived in time, at the end of the stream, or on a socket error.
+qint64 ReadDescriptor(int fd, char *bytes, qint64 length, int ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const ssize_t got = ::recv(fd, bytes, size_t(length), MSG_DONTWAIT);
+        if (got >= 0)
+            return got;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return 0;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return 0;
+        pollfd slot {fd, POLLIN, 0};
+        const int ready = ::poll(&slot, 1, int(qMin<qint64>(left, INT_MAX)));
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            return 0;
+        // Readable, closed or failed: the next receive tells which.
+    }
+}
 
 } // namespace
 
@@ -86,6 +120,9 @@ LINK_EXPORT quint64 CreateConnection(unsigned int allowance)
         delete socket;
         return 0;
     }
+    // Small reads take at most this much into the socket's buffer: the rest of a large package
+    // stays for a direct read.
+    socket->setReadBufferSize(DIRECT_READ_BYTES);
     auto *connection = new Connection;
     connection->socket = socket;
     connection->readWaitMs = CommBackendApi::EffectiveWaitMs(allowance, READ_WAIT_MS);
@@ -107,7 +144,12 @@ LINK_EXPORT int Read(quint64 handle, unsigned char *buffer, qint64 length)
             return -1;
         total = got;
     }
-    if (total < wanted) {
+    if (total < wanted && wanted - total >= DIRECT_READ_BYTES && socket->state() == QAbstractSocket::ConnectedState
+        && socket->socketDescriptor() >= 0) {
+        // The socket's buffer is empty here: nothing read from the descriptor can overtake it.
+        total += ReadDescriptor(int(socket->socketDescriptor()), reinterpret_cast<char *>(buffer) + total,
+                                wanted - total, connection->readWaitMs);
+    } else if (total < wanted) {
         const bool arrived = socket->waitForReadyRead(connection->readWaitMs);
         if (arrived || socket->bytesAvailable() > 0) {
             const qint64 got = socket->read(reinterpret_cast<char *>(buffer) + total, wanted - total);

@@ -1,5 +1,6 @@
 // The cubic curve generator against scipy's CubicHermiteSpline on the same knots and inputs,
-// and the chart paint of two 6279-point curves against one drawPolyline of the same points.
+// and the chart paint of two 6279-point curves against one drawPolyline of the same points. The
+// curve's values are checked against scipy's first (exit 1 when they disagree).
 #include "curves/TbxCoordinateModel.h"
 #include "curves/TbxCurve.h"
 #include "curves/TbxCurveCtrl.h"
@@ -12,10 +13,14 @@
 #include <QPolygon>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -134,15 +139,51 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bool help = false;
+    for (int i = 1; i < argc; ++i)
+        help = help || std::strcmp(argv[i], "--help") == 0;
 
-    QProcess scipy;
-    scipy.start(QStringLiteral(CURVES_PYTHON), {QStringLiteral(CURVES_SCIPY_BENCH)});
-    if (scipy.waitForFinished(120000) && scipy.exitCode() == 0)
-        std::printf("scipy CubicHermiteSpline, build and 6279 evaluations: %s us\n",
-                    scipy.readAllStandardOutput().trimmed().constData());
-    else
-        std::printf("scipy benchmark not run: %s\n", scipy.readAllStandardError().constData());
+    // scipy's time and values first: our curve's outputs are checked against them before timing.
+    // Ours evaluates the chip's fixed-point record (quantised coefficients, 20-bit integer
+    // outputs): a few tens of output units (1 / 1048575 each) apart from scipy's doubles.
+    double scipyUs = NAN;
+    QByteArray scipyError;
+    if (!help) {
+        QProcess scipy;
+        scipy.start(QStringLiteral(CURVES_PYTHON), {QStringLiteral(CURVES_SCIPY_BENCH)});
+        const QList<QByteArray> lines = scipy.waitForFinished(120000) && scipy.exitCode() == 0
+                                            ? scipy.readAllStandardOutput().trimmed().split('\n')
+                                            : QList<QByteArray>();
+        scipyError = scipy.readAllStandardError();
+        bool ok = !lines.isEmpty();
+        if (ok)
+            scipyUs = lines.front().toDouble(&ok);
+        ok = ok && PeerValueFinite(scipyUs, "scipy's time");
+        std::vector<double> theirs;
+        for (int i = 1; ok && i < lines.size(); ++i) {
+            theirs.push_back(lines[i].toDouble(&ok));
+            ok = ok && PeerValueFinite(theirs.back(), "scipy's curve values");
+        }
+        if (ok) {
+            std::vector<double> out(CUBIC_CURVE_OUTPUT_SIZE);
+            if (GenerateCubicCurve(BenchParams(), out.data()) != 0 || theirs.size() != size_t(CUBIC_CURVE_SAMPLES) ||
+                !BenchCheck("cubic curve values against scipy's CubicHermiteSpline",
+                            LargestDifference(out.data() + CUBIC_CURVE_SAMPLES, theirs.data(), theirs.size()), 4e-5))
+                return 1;
+        } else {
+            scipyUs = NAN;
+        }
+    }
+
+    BenchPairReporter reporter;
+    if (!RunBenchmarksInto(argc, argv, reporter))
+        return 1;
+    reporter.PrintRatios({{"chart paint, two 6279-point curves (the peer draws the curves only)", "PaintChart", "two drawPolyline", "PaintPolyline"}});
+    const double oursMs = reporter.MeanMs("GenerateCubic");
+    if (std::isfinite(scipyUs) && oursMs > 0)
+        std::printf("cubic curve, build and 6279 evaluations: ours %.1f us, scipy CubicHermiteSpline %.1f us, ratio %.2f\n",
+                    1000.0 * oursMs, scipyUs, scipyUs / (1000.0 * oursMs));
+    else if (!help)
+        std::printf("scipy benchmark not run: %s\n", scipyError.constData());
     return 0;
 }

@@ -1,5 +1,6 @@
 """scipy's CubicHermiteSpline on the knots of the curves benchmark, evaluated at its 6279
-inputs; prints the mean time of one build and evaluation in microseconds."""
+inputs; prints the mean time of one build and evaluation in microseconds, then the 6279
+values, one a line."""
 
 import timeit
 
@@ -22,3 +23,5 @@ if __name__ == "__main__":
     repeats = 2000
     seconds = min(timeit.repeat(run, number=repeats, repeat=5))
     print(f"{seconds / repeats * 1e6:.3f}")
+    for value in run():
+        print(f"{value:.17g}")

@@ -1,5 +1,6 @@
 // Benchmark (run by hand): one log tick draining a burst of 10,000 entries, the GUI
-// thread's longest stop while a burst is shown.
+// thread's longest stop while a burst is shown. No peer: nothing else drains this log, so there
+// is no ratio and nothing to compare.
 
 #include "shell/TbxLogPage.h"
 

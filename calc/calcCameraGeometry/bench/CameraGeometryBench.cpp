@@ -150,6 +150,14 @@ void CompareIntrinsics(const ViewSet &set)
     printf("  %-34s %7.2f s  (%zu boards, calibration %.2f s)  fx %.2f cx %.2f cy %.2f k1 %.4f  RMS %.4f px\n",
            "OpenCV findChessboardCorners+...", detection + calibration, imagePoints.size(), calibration,
            k.at<double>(0, 0), k.at<double>(0, 2), k.at<double>(1, 2), d.at<double>(0), rms);
+    const size_t ourBoards = run.measurement.total_match_pts / board.size();
+    const bool same = run.code == 0 && ourBoards == imagePoints.size()
+                      && std::abs(run.result.focal_lengths[0] - k.at<double>(0, 0)) < 0.01 * k.at<double>(0, 0);
+    printf("intrinsic calibration %d x %d, %zu views: ours %.3f s | OpenCV findChessboardCorners + calibrateCamera "
+           "%.3f s | ratio %.2f (%s)\n",
+           c.width, c.height, set.files.size(), run.seconds, detection + calibration,
+           (detection + calibration) / run.seconds,
+           same ? "same boards, focal lengths within 1 %" : "RESULTS DIFFER");
 
     // The fisheye model on the same corners.
     std::vector<std::vector<cv::Point3d>> objectD(objectPoints.size());

@@ -5,12 +5,16 @@
 #include "RigViews.h"
 #include "TestFolder.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 using namespace camgeomtest;
 
@@ -218,4 +222,68 @@ TEST_F(IntrinsicCases, TwoFailedFastChecksEndTheRun)
     EXPECT_NE(std::string::npos, text.find("Error: chessboards not fully found in image:" + Photo("view_b.jpg")));
     EXPECT_NE(std::string::npos, text.find("Cannot find chessboard [9,6]"));
     EXPECT_EQ(0u, m_measurement.total_match_pts);
+}
+
+namespace {
+
+// Everything one call gives: the code, the result and measurement records, the console and the
+// debug images' bytes.
+struct CallOutput {
+    int code = 0;
+    camera_calib_intrinsic_param result{};
+    camera_calib_measurement measurement{};
+    std::string console;
+    std::map<std::string, std::string> debugImages;
+};
+
+bool operator==(const CallOutput &a, const CallOutput &b)
+{
+    return a.code == b.code && memcmp(&a.result, &b.result, sizeof(a.result)) == 0
+           && memcmp(&a.measurement, &b.measurement, sizeof(a.measurement)) == 0 && a.console == b.console
+           && a.debugImages == b.debugImages;
+}
+
+} // namespace
+
+// The searches, the calibration beside the further-board searches and the debug images on the
+// pool give what one thread gives, with and without an image holding a second board (which the
+// calibration of the first boards must not miss).
+TEST_F(IntrinsicCases, AnyThreadCountGivesTheOneThreadRun)
+{
+    const KnownCamera &c = m_views.Camera();
+    WriteViews(5);
+    const auto call = [&](int threads) {
+        std::filesystem::remove_all("tmp");
+        std::filesystem::create_directory("tmp");
+        const int previous = cv::getNumThreads();
+        cv::setNumThreads(threads);
+        CallOutput out;
+        testing::internal::CaptureStdout();
+        out.code = camera_calib_get_intrinsic_params(&m_options, &m_guess, &out.result, &out.measurement);
+        fflush(stdout);
+        out.console = testing::internal::GetCapturedStdout();
+        cv::setNumThreads(previous);
+        for (const auto &entry : std::filesystem::directory_iterator("tmp")) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            out.debugImages[entry.path().filename().string()] =
+                std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        return out;
+    };
+    for (bool secondBoard : {false, true}) {
+        SCOPED_TRACE(secondBoard);
+        if (secondBoard) {
+            const rigrender::Chessboard left = m_views.BoardAt(c.Cx() - 0.24 * c.width, c.Cy(), 0.36, 15, 60, 0);
+            const rigrender::Chessboard right = m_views.BoardAt(c.Cx() + 0.24 * c.width, c.Cy(), 0.36, 15, -60, 0);
+            WriteView("view_02_pair.jpg", {left, right});
+        }
+        const CallOutput one = call(1);
+        ASSERT_EQ(0, one.code) << one.result.message;
+        EXPECT_EQ(54u * (secondBoard ? 7 : 5), one.measurement.total_match_pts);
+        EXPECT_EQ(size_t(secondBoard ? 7 : 6), one.debugImages.size());
+        for (int threads : {2, 4}) {
+            const CallOutput many = call(threads);
+            EXPECT_TRUE(many == one) << threads << " threads\n" << many.console << "\none thread\n" << one.console;
+        }
+    }
 }

@@ -1,87 +1,210 @@
-// One cost evaluation of the chromatic aberration fit on a 4000 x 3000 frame, against one
-// OpenCV bilinear remap of a plane of that size. A calibration with one iteration makes
-// four evaluations after the preparation; the preparation alone is measured beside it.
+// Run by hand: the chromatic aberration calibration with the page's 100 iterations on a 12 Mpix
+// (4000 x 3000) and a 1080p checker with aberration and noise, against the previous evaluation
+// of the fit's cost (a per-pixel loop over the buffer's arrays, rows interleaved on 8 threads,
+// kept in the tests as their reference). Both sides prepare the frame the same way and fit from
+// the same start values; the fitted values must agree to the bit. One evaluation of the cost is
+// also timed against one OpenCV bilinear remap of the colour plane with the same displacements.
 
-#include "gcac.h"
+#include "gcac_internal.h"
 
+#include "BestTime.h"
+#include "CheckerScene.h"
+#include "GcacReferenceCost.h"
 #include "GcacTestConfig.h"
 
-#include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
+struct Fit {
+    double red[3];
+    double blue[3];
+    int16_t paramRed[3];
+    int16_t paramBlue[3];
+};
 
-const std::vector<uint16_t> &Frame()
+double ProcessCpuSeconds()
 {
-    static const std::vector<uint16_t> frame = [] {
-        std::vector<uint16_t> f(static_cast<size_t>(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                f[static_cast<size_t>(y) * kWidth + x] = static_cast<uint16_t>((((x / 40) + (y / 40)) & 1) ? 3200 : 400);
-        return f;
-    }();
-    return frame;
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-gcac_calib_cfg Config()
+bool SameBits(const double *a, const double *b) { return std::memcmp(a, b, 3 * sizeof(double)) == 0; }
+
+int Run(int width, int height, int iterations, int repeats, int threads)
 {
-    gcac_calib_cfg cfg = gcactest::DefaultConfig(kWidth, kHeight, 0, 0, 1);
-    cfg.ite_times = 1;
+    gcactest::CheckerScene scene;
+    scene.width = width;
+    scene.height = height;
+    scene.square = 48;
+    scene.redShift = 4.0;
+    scene.blueShift = 3.0;
+    const std::vector<uint16_t> frame = scene.Render().frames[0];
+    // Start values as a user enters them, away from the optimum, so that the fit runs.
+    gcac_calib_cfg cfg = gcactest::DefaultConfig(width, height, scene.bayer, scene.black, 1);
+    cfg.ite_times = iterations;
     cfg.init_red[0] = -29;
     cfg.init_blue[0] = 7;
-    return cfg;
-}
 
-void BM_Preparation(benchmark::State &state)
-{
-    gcac_buffer buffer = {};
-    allocate_buffer(&buffer, kWidth, kHeight, kWidth + 2, kHeight + 2);
-    for (auto _ : state) {
-        gcac_calib_cfg cfg = Config();
-        benchmark::DoNotOptimize(gcac_interp(Frame().data(), &buffer, kWidth, kHeight, &cfg));
+    // Ours: the library's calibration.
+    gcac_calib_cfg ours = cfg;
+    int status = 0;
+    const double oursMs = gcactest::BestMilliseconds(
+        [&] {
+            ours = cfg;
+            status = gcac_calib(frame.data(), &ours);
+        },
+        repeats);
+    if (status != 0) {
+        fprintf(stderr, "the calibration failed on %d x %d\n", width, height);
+        return 1;
     }
-    clear_buffer(&buffer);
-}
-BENCHMARK(BM_Preparation)->Unit(benchmark::kMillisecond);
 
-// Preparation plus eight cost evaluations (four start vertices per colour).
-void BM_CalibrationOneIteration(benchmark::State &state)
-{
-    for (auto _ : state) {
-        gcac_calib_cfg cfg = Config();
-        benchmark::DoNotOptimize(gcac_calib(Frame().data(), &cfg));
+    // Both evaluations of the fit from the same start values.
+    gcac_calib_cfg prepared = ours;
+    prepared.calib_mode = 1;
+    gcac_buffer b = {};
+    if (allocate_buffer(&b, width, height, width + 2, height + 2) != 0 ||
+        gcac_interp(frame.data(), &b, width, height, &prepared) != 0) {
+        fprintf(stderr, "the preparation failed on %d x %d\n", width, height);
+        clear_buffer(&b);
+        return 1;
     }
-}
-BENCHMARK(BM_CalibrationOneIteration)->Unit(benchmark::kMillisecond);
+    Fit fitOurs = {};
+    Fit fitPrevious = {};
+    int evaluations = 0;
+    gcac::Workers workers(threads > 0 ? threads : gcac::DefaultThreads());
+    double cpuStart = ProcessCpuSeconds();
+    const double fitOursMs = gcactest::BestMilliseconds(
+        [&] {
+            gcac::Cost red(b, b.plane_r, width, height, 1.0, true, workers);
+            gcac::Cost blue(b, b.plane_b, width, height, 1.0, true, workers);
+            evaluations = 0;
+            gcac::Search([&](const double v[3]) { ++evaluations; return red(v); }, prepared.init_red, iterations,
+                         fitOurs.red);
+            gcac::Search([&](const double v[3]) { ++evaluations; return blue(v); }, prepared.init_blue, iterations,
+                         fitOurs.blue);
+        },
+        repeats);
+    const double fitOursCpu = (ProcessCpuSeconds() - cpuStart) / repeats;
+    cpuStart = ProcessCpuSeconds();
+    const double fitPreviousMs = gcactest::BestMilliseconds(
+        [&] {
+            gcactest::ReferenceCost red(b, b.plane_r, width, height, 1.0, true, 8);
+            gcactest::ReferenceCost blue(b, b.plane_b, width, height, 1.0, true, 8);
+            gcac::Search([&](const double v[3]) { return red(v); }, prepared.init_red, iterations, fitPrevious.red);
+            gcac::Search([&](const double v[3]) { return blue(v); }, prepared.init_blue, iterations, fitPrevious.blue);
+        },
+        repeats);
+    const double fitPreviousCpu = (ProcessCpuSeconds() - cpuStart) / repeats;
+    const double prepMs = gcactest::BestMilliseconds(
+        [&] {
+            gcac_calib_cfg again = prepared;
+            gcac_interp(frame.data(), &b, width, height, &again);
+        },
+        repeats);
+    for (int k = 0; k < 3; ++k) {
+        fitPrevious.paramRed[k] = static_cast<int16_t>(std::clamp(std::round(fitPrevious.red[k]), -256.0, 255.0));
+        fitPrevious.paramBlue[k] = static_cast<int16_t>(std::clamp(std::round(fitPrevious.blue[k]), -256.0, 255.0));
+    }
+    const bool sameFit = SameBits(fitOurs.red, fitPrevious.red) && SameBits(fitOurs.blue, fitPrevious.blue);
+    const bool sameResult = std::memcmp(ours.result.param_red, fitPrevious.paramRed, sizeof(fitPrevious.paramRed)) == 0 &&
+                            std::memcmp(ours.result.param_blue, fitPrevious.paramBlue, sizeof(fitPrevious.paramBlue)) == 0;
 
-void BM_OpenCvRemap(benchmark::State &state)
-{
-    const cv::Mat plane(kHeight, kWidth, CV_16UC1, const_cast<uint16_t *>(Frame().data()));
-    cv::Mat mapX(kHeight, kWidth, CV_32F);
-    cv::Mat mapY(kHeight, kWidth, CV_32F);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            mapX.at<float>(y, x) = 2000.0f + (x - 2000.0f) * 1.001f;
-            mapY.at<float>(y, x) = 1500.0f + (y - 1500.0f) * 1.001f;
+    // One evaluation against one remap of the plane with the displacements of the start values.
+    const double v[3] = {static_cast<double>(prepared.init_red[0]), static_cast<double>(prepared.init_red[1]),
+                         static_cast<double>(prepared.init_red[2])};
+    cv::Mat mapX(height, width, CV_32F);
+    cv::Mat mapY(height, width, CV_32F);
+    for (int j = 0; j < height; ++j) {
+        for (int k = 0; k < width; ++k) {
+            const size_t at = static_cast<size_t>(j) * width + k;
+            const double d = v[0] + (v[1] * b.radius[at] + v[2] * b.radius_sq[at]) / 256.0;
+            mapX.at<float>(j, k) = static_cast<float>(k - b.hor_coord[k] * d / 4096.0);
+            mapY.at<float>(j, k) = static_cast<float>(j - b.ver_coord[j] * d / 4096.0);
         }
     }
-    cv::Mat out;
-    for (auto _ : state) {
-        cv::remap(plane, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
-        benchmark::DoNotOptimize(out.data);
-    }
+    const cv::Mat plane(height, width, CV_16UC1, b.plane_r);
+    cv::Mat remapped;
+    gcac::Cost one(b, b.plane_r, width, height, 1.0, true, workers);
+    gcactest::ReferenceCost oneReference(b, b.plane_r, width, height, 1.0, true, 1);
+    double value = 0.0;
+    const double evalMs = gcactest::BestMilliseconds([&] { value = one(v); }, repeats * 5);
+    const double remapMs = gcactest::BestMilliseconds(
+        [&] { cv::remap(plane, remapped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT); }, repeats * 5);
+    const bool sameValue = value == oneReference(v);
+    clear_buffer(&b);
+
+    const double pixels = width * static_cast<double>(height) / 1e6;
+    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations, %d threads\n", width, height, pixels, iterations,
+           evaluations, workers.Threads());
+    printf("calibration %d x %d: ours %.1f ms, preparation %.1f ms + previous fit %.1f ms = %.1f ms, ratio %.2f; "
+           "results %s\n",
+           width, height, oursMs, prepMs, fitPreviousMs, prepMs + fitPreviousMs, (prepMs + fitPreviousMs) / oursMs,
+           sameResult ? "identical" : "DIFFER");
+    printf("fit %d x %d: ours %.1f ms, previous %.1f ms, ratio %.2f; fitted values %s\n", width, height, fitOursMs,
+           fitPreviousMs, fitPreviousMs / fitOursMs, sameFit ? "identical to the bit" : "DIFFER");
+    printf("  processor time of a fit, all threads: ours %.2f s, previous %.2f s\n", fitOursCpu, fitPreviousCpu);
+    printf("one evaluation %d x %d: ours %.2f ms, cv::remap bilinear %.2f ms, ratio %.2f; cost %s the previous one\n",
+           width, height, evalMs, remapMs, remapMs / evalMs, sameValue ? "equals" : "DIFFERS from");
+    fflush(stdout);
+    return sameFit && sameResult && sameValue ? 0 : 1;
 }
-BENCHMARK(BM_OpenCvRemap)->Unit(benchmark::kMillisecond);
+
+void Usage(const char *program)
+{
+    printf("usage: %s [--iterations N] [--repeats N] [--threads N] [--small]\n"
+           "Times the chromatic aberration calibration (N iterations, default 100) on a 4000 x 3000 and a\n"
+           "1920 x 1080 checker against the previous evaluation of its cost, and one evaluation against\n"
+           "one cv::remap of the plane. Each time is the best of the repeats (default 3). --small runs\n"
+           "the 1080p frame only; --threads sets the threads of the timed fit (default: all, at most\n"
+           "16). Writes no files.\n",
+           program);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    int iterations = 100;
+    int repeats = 3;
+    int threads = 0;
+    bool small = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            Usage(argv[0]);
+            return 0;
+        }
+        if ((arg == "--iterations" || arg == "--repeats" || arg == "--threads") && i + 1 < argc) {
+            const int value = std::atoi(argv[++i]);
+            if (value < 1 || value > 100000) {
+                fprintf(stderr, "%s wants a count from 1 to 100000\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--iterations" ? iterations : arg == "--repeats" ? repeats : threads) = value;
+        } else if (arg == "--small") {
+            small = true;
+        } else {
+            Usage(argv[0]);
+            return 2;
+        }
+    }
+    int failed = 0;
+    if (!small)
+        failed |= Run(4000, 3000, iterations, repeats, threads);
+    failed |= Run(1920, 1080, iterations, repeats, threads);
+    return failed;
+}

@@ -1,10 +1,13 @@
 // Run by hand: calcColorLutBench [lut_size] [--qr]   (calcColorLutBench --help for the usage)
 //
 // 1. The lattice fit of the LUT calibration (L = 27 by default, then L = 17) with 24, 140 and
-//    300 colour pairs plus the 39 grey anchors, against the same system solved by Eigen's
-//    SimplicialLDLT (AMD ordering). Reports both times and peak memories, the ratio LDLT / ours,
-//    the largest node difference and the largest difference of the stored 12-bit table value
-//    (node x 4096, truncated). Then the plug-in's whole calculation (clut_matrix_cal_lut).
+//    300 colour pairs plus the 39 grey anchors: the model's fit (errors and tables included; the
+//    fastest of three runs, on all threads and on one) against the same system built as the
+//    model builds it and solved by CHOLMOD's supernodal Cholesky factorisation and by Eigen's
+//    SimplicialLDLT (AMD ordering). Reports the times and peak memories, the ratio peer / ours,
+//    the largest node difference and whether the stored 12-bit values (node x 4096, truncated)
+//    are identical. Then the plug-in's whole calculation (clut_matrix_cal_lut, fastest of three),
+//    whose 12-bit tables are checked against those of the CHOLMOD nodes.
 //    --qr adds a plain least-squares solve of the same minimisation (the rows W'/sqrt(N) and
 //    sqrt(lambda) Q stacked, Eigen's SparseQR): it grows about with the cube of the node count
 //    (20 s at L = 13, hours at L = 27).
@@ -17,6 +20,7 @@
 #include "clut_checker.h"
 #include "clut_lut.h"
 #include "lr_model.h"
+#include "lr_solve.h"
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseQR>
@@ -49,42 +53,92 @@ using Clock = std::chrono::steady_clock;
 struct Measure {
     double seconds;
     double peakMiB;
-    double value; // case-specific: node difference, or a checksum
+    double value; // case-specific: a checksum, or a node difference
 };
 
+bool WriteAll(int fd, const void *data, size_t size)
+{
+    const char *at = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t done = write(fd, at, size);
+        if (done <= 0)
+            return false;
+        at += done;
+        size -= size_t(done);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void *data, size_t size)
+{
+    char *at = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t done = read(fd, at, size);
+        if (done <= 0)
+            return false;
+        at += done;
+        size -= size_t(done);
+    }
+    return true;
+}
+
 // Runs work in a child; the child reports its time, its peak resident size and the value work
-// returns, and, with inner given, the record work leaves in *inner.
-Measure InChild(const std::function<double()> &work, Measure *inner = nullptr)
+// returns, and, with payload given, the values work leaves in it.
+Measure InChild(const std::function<double(std::vector<double> &)> &work, std::vector<double> *payload = nullptr)
 {
     const Measure missing{NAN, NAN, NAN};
-    Measure m[2] = {missing, missing};
+    Measure m = missing;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return missing;
     const pid_t child = fork();
     if (child == 0) {
         close(pipeFds[0]);
+        std::vector<double> values;
         const Clock::time_point start = Clock::now();
-        const double value = work();
-        m[0] = {std::chrono::duration<double>(Clock::now() - start).count(), 0.0, value};
+        const double value = work(values);
+        m = {std::chrono::duration<double>(Clock::now() - start).count(), 0.0, value};
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        m[0].peakMiB = usage.ru_maxrss / 1024.0;
-        if (inner != nullptr)
-            m[1] = *inner;
-        if (write(pipeFds[1], m, sizeof(m)) != ssize_t(sizeof(m)))
-            _exit(1);
-        _exit(0);
+        m.peakMiB = usage.ru_maxrss / 1024.0;
+        const uint64_t count = values.size();
+        const bool sent = WriteAll(pipeFds[1], &m, sizeof(m)) && WriteAll(pipeFds[1], &count, sizeof(count)) &&
+                          WriteAll(pipeFds[1], values.data(), count * sizeof(double));
+        _exit(sent ? 0 : 1);
     }
     close(pipeFds[1]);
-    if (child < 0 || read(pipeFds[0], m, sizeof(m)) != ssize_t(sizeof(m)))
-        m[0] = m[1] = missing;
+    uint64_t count = 0;
+    std::vector<double> values;
+    bool received = child > 0 && ReadAll(pipeFds[0], &m, sizeof(m)) && ReadAll(pipeFds[0], &count, sizeof(count)) &&
+                    count <= (uint64_t(1) << 32);
+    if (received) {
+        values.resize(size_t(count));
+        received = ReadAll(pipeFds[0], values.data(), size_t(count) * sizeof(double));
+    }
     close(pipeFds[0]);
     if (child > 0)
         waitpid(child, nullptr, 0);
-    if (inner != nullptr)
-        *inner = m[1];
-    return m[0];
+    if (!received)
+        return missing;
+    if (payload != nullptr)
+        payload->swap(values);
+    return m;
+}
+
+// Keeps the faster of two measurements (a failed one, NaN, always).
+void KeepFaster(Measure &best, const Measure &m)
+{
+    if (!(m.seconds >= best.seconds))
+        best = m;
+}
+
+// Our side is short next to the peers': the fastest of three runs, each in a child of its own.
+Measure Fastest(const std::function<double(std::vector<double> &)> &work, std::vector<double> *payload)
+{
+    Measure best{INFINITY, NAN, NAN};
+    for (int run = 0; run < 3; ++run)
+        KeepFaster(best, InChild(work, payload));
+    return best;
 }
 
 // The grey anchors of the LUT calibration: k/26 and k/16 to three decimals, ascending.
@@ -125,38 +179,91 @@ clut_table_d Table(int size)
     return clut_table_d(size_t(size), clut_colors(size_t(size), std::vector<double>(size_t(size), 0.0)));
 }
 
-// The lattice model's nodes of channel k, by node index (through the table layout).
-std::vector<double> Nodes(const clut_table_d &table, int size)
+// A model of the lattice, for its weights, smoothness matrix and numbering (trained on one pair
+// without smoothness, which costs nothing).
+struct Probe {
+    explicit Probe(int size)
+        : t0(Table(2)), t1(Table(2)), t2(Table(2)),
+          model(3, size - 1, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 0.0, t0, t1, t2, errors, 2, 0)
+    {
+    }
+    clut_table_d t0, t1, t2;
+    std::vector<double> errors;
+    lr_model model;
+};
+
+// The fit's system, built as the model builds it.
+clut_detail::LatticeSystem Assemble(const clut_colors &sources, const clut_colors &targets, int size, double lambda)
 {
-    std::vector<double> nodes(size_t(size) * size * size);
-    for (int i = 0; i < size; ++i)
-        for (int j = 0; j < size; ++j)
-            for (int k = 0; k < size; ++k)
-                nodes[size_t(i) + size_t(size) * k + size_t(size) * size * j] = table[i][j][k];
+    const Probe probe(size);
+    clut_detail::LatticeSystem system;
+    clut_detail::FormSystem(probe.model, sources, targets, lambda, system);
+    return system;
+}
+
+enum class Solver { Ours, Cholmod, Ldlt };
+
+// Appends the entries of a table in node order: entry [c0][c2][c1] belongs to node
+// c0 + L c1 + L^2 c2.
+template <class Table>
+void AppendByNode(const Table &table, int size, std::vector<double> &out)
+{
+    for (int c2 = 0; c2 < size; ++c2)
+        for (int c1 = 0; c1 < size; ++c1)
+            for (int c0 = 0; c0 < size; ++c0)
+                out.push_back(double(table[size_t(c0)][size_t(c2)][size_t(c1)]));
+}
+
+// The fit's nodes, channel after channel by node index: ours as the model fits them (its errors
+// and tables included), the peers' from the system built as the model builds it and solved by
+// the peer (empty when it fails).
+std::vector<double> FitNodes(Solver solver, const clut_colors &sources, const clut_colors &targets, int size,
+                             double lambda)
+{
+    std::vector<double> nodes;
+    if (solver == Solver::Ours) {
+        clut_table_d tables[3] = {Table(size), Table(size), Table(size)};
+        std::vector<double> errors;
+        const lr_model model(3, size - 1, sources, targets, lambda, tables[0], tables[1], tables[2], errors, size,
+                             int(sources.size()));
+        for (const clut_table_d &table : tables)
+            AppendByNode(table, size, nodes);
+        return nodes;
+    }
+    const clut_detail::LatticeSystem system = Assemble(sources, targets, size, lambda);
+    Eigen::VectorXd x[3];
+    bool solved = false;
+    if (solver == Solver::Cholmod) {
+        solved = clut_detail::SolveSparse(system.a, system.rhs, x);
+    } else {
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::AMDOrdering<int>> ldlt(system.a);
+        solved = ldlt.info() == Eigen::Success;
+        for (int k = 0; k < 3 && solved; ++k)
+            x[k] = ldlt.solve(system.rhs[k]);
+    }
+    for (int k = 0; k < 3 && solved; ++k)
+        nodes.insert(nodes.end(), x[k].data(), x[k].data() + x[k].size());
     return nodes;
 }
 
 // The same minimisation as stacked least squares: rows W'/sqrt(N), then sqrt(lambda) (1, -2, 1)
 // along every interior node and axis, solved by SparseQR.
-std::vector<std::vector<double>> QrNodes(const clut_colors &sources, const clut_colors &targets, int size,
-                                         double lambda)
+std::vector<double> QrNodes(const clut_colors &sources, const clut_colors &targets, int size, double lambda)
 {
-    clut_table_d t0 = Table(2), t1 = Table(2), t2 = Table(2);
-    std::vector<double> errors;
-    const lr_model probe(3, size - 1, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 0.0, t0, t1, t2, errors, 2, 0);
-    const int nodes = probe.node_count;
+    const Probe probe(size);
+    const int nodes = probe.model.node_count;
     const double n = double(sources.size());
     std::vector<Eigen::Triplet<double>> rows;
     int row = 0;
     for (const auto &s : sources) {
-        for (const auto &w : probe.get_weights(s))
+        for (const auto &w : probe.model.get_weights(s))
             rows.emplace_back(row, w.first, w.second / sqrt(n));
         ++row;
     }
     const double weight = sqrt(lambda);
     std::vector<int> coords;
     for (int c = 0; c < nodes; ++c) {
-        probe.indx_to_coords(c, coords);
+        probe.model.indx_to_coords(c, coords);
         int stride = 1;
         for (int axis = 0; axis < 3; ++axis) {
             const int along = coords[size_t(2 - axis)];
@@ -173,128 +280,108 @@ std::vector<std::vector<double>> QrNodes(const clut_colors &sources, const clut_
     a.setFromTriplets(rows.begin(), rows.end());
     a.makeCompressed();
     Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> qr(a);
-    std::vector<std::vector<double>> result(3);
+    std::vector<double> result;
     for (int k = 0; k < 3; ++k) {
         Eigen::VectorXd b = Eigen::VectorXd::Zero(row);
         for (size_t i = 0; i < sources.size(); ++i)
             b[Eigen::Index(i)] = (targets[i][k] - sources[i][k]) / sqrt(n);
         const Eigen::VectorXd x = qr.solve(b);
-        result[size_t(k)].assign(x.data(), x.data() + x.size());
+        result.insert(result.end(), x.data(), x.data() + x.size());
     }
     return result;
 }
 
-// The system of the fit solved by SimplicialLDLT, channel by channel, as node vectors.
-std::vector<std::vector<double>> LdltNodes(const clut_colors &sources, const clut_colors &targets, int size,
-                                           double lambda)
+// A node value as the 12-bit table stores it (before the grey diagonal is cleared).
+int Stored(double node)
 {
-    clut_table_d t0 = Table(2), t1 = Table(2), t2 = Table(2);
-    std::vector<double> errors;
-    const lr_model probe(3, size - 1, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 0.0, t0, t1, t2, errors, 2, 0);
-    std::vector<std::map<int, double>> pointWeights;
-    std::vector<std::vector<int>> pointNodes, nodePoints;
-    Eigen::SparseMatrix<double> w, s(probe.node_count, probe.node_count);
-    probe.make_training_weights_and_adj(sources, pointWeights, pointNodes, nodePoints, w);
-    probe.init_adj_lattice_points(s);
-    const double inverseN = 1.0 / double(sources.size());
-    const Eigen::SparseMatrix<double> a = Eigen::SparseMatrix<double>(inverseN * (w * w.transpose())) + lambda * s;
-    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Lower, Eigen::AMDOrdering<int>> solver(a);
-    std::vector<std::vector<double>> result(3);
-    if (solver.info() != Eigen::Success)
-        return result;
-    for (int k = 0; k < 3; ++k) {
-        Eigen::VectorXd r(Eigen::Index(sources.size()));
-        for (size_t i = 0; i < sources.size(); ++i)
-            r[Eigen::Index(i)] = targets[i][k] - sources[i][k];
-        const Eigen::VectorXd x = solver.solve(inverseN * (w * r));
-        result[size_t(k)].assign(x.data(), x.data() + x.size());
+    const double v = trunc(node * 4096.0);
+    return v > 2047.0 ? 2047 : (v < -2047.0 ? -2047 : int(v));
+}
+
+// The largest node difference and the count of differing stored values between two node sets
+// (NaN and -1 when either is missing).
+struct Difference {
+    double largest;
+    long stored;
+};
+
+Difference Compare(const std::vector<double> &ours, const std::vector<double> &peer)
+{
+    if (ours.empty() || ours.size() != peer.size())
+        return {NAN, -1};
+    Difference d{0.0, 0};
+    for (size_t n = 0; n < ours.size(); ++n) {
+        d.largest = std::max(d.largest, fabs(ours[n] - peer[n]));
+        d.stored += Stored(ours[n]) != Stored(peer[n]);
     }
-    return result;
+    return d;
 }
 
-// Largest node difference, and the largest difference of the stored value (x 4096, truncated),
-// between the fitted tables and reference node vectors (NaN when the reference is missing).
-void Compare(const std::vector<double> (&fitted)[3], const std::vector<std::vector<double>> &reference,
-             double &nodes, double &stored)
+std::string StoredText(long differing)
 {
-    nodes = 0.0;
-    stored = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        if (reference[size_t(k)].size() != fitted[k].size()) {
-            nodes = stored = NAN;
-            return;
-        }
-        for (size_t n = 0; n < fitted[k].size(); ++n) {
-            const double a = fitted[k][n], b = reference[size_t(k)][n];
-            nodes = std::max(nodes, fabs(a - b));
-            stored = std::max(stored, fabs(trunc(a * 4096.0) - trunc(b * 4096.0)));
-        }
-    }
+    return differing == 0 ? "stored 12-bit values identical"
+                          : (differing < 0 ? "no result" : std::to_string(differing) + " stored 12-bit values differ");
 }
 
-// Peak resident size of this process so far, MiB.
-double PeakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// Every solve runs in a child of its own: the parent never enters the supernodal solver, whose
-// OpenMP threads would not survive into a forked child.
-void FitCase(size_t pairs, int size, bool withQr)
+// Every solve runs in a child of its own: the parent never enters a solver, whose threads would
+// not survive into a forked child. Returns the CHOLMOD nodes.
+std::vector<double> FitCase(size_t pairs, int size, bool withQr)
 {
     clut_colors sources, targets;
     Pairs(pairs, sources, targets);
     const double lambda = 0.001;
-    const auto ours = [&](std::vector<double> (&nodes)[3]) {
-        clut_table_d t0 = Table(size), t1 = Table(size), t2 = Table(size);
-        std::vector<double> errors;
-        const lr_model model(3, size - 1, sources, targets, lambda, t0, t1, t2, errors, size, int(pairs));
-        nodes[0] = Nodes(t0, size);
-        nodes[1] = Nodes(t1, size);
-        nodes[2] = Nodes(t2, size);
+    std::vector<double> ours, cholmod, ldlt;
+    const auto solve = [&](Solver solver) {
+        return [&, solver](std::vector<double> &nodes) {
+            nodes = FitNodes(solver, sources, targets, size, lambda);
+            return nodes.empty() ? NAN : nodes[0];
+        };
     };
-    const Measure fit = InChild([&] {
-        std::vector<double> nodes[3];
-        ours(nodes);
-        return nodes[0].empty() ? NAN : nodes[0][0];
-    });
-    // The reference solve, timed, then our fit in the same child and the differences.
-    // ldlt: the reference's time, peak and largest stored value difference.
-    Measure ldlt{NAN, NAN, NAN};
-    const Measure compared = InChild(
-        [&] {
-            const Clock::time_point start = Clock::now();
-            const std::vector<std::vector<double>> reference = LdltNodes(sources, targets, size, lambda);
-            ldlt.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            ldlt.peakMiB = PeakMiB();
-            std::vector<double> nodes[3];
-            ours(nodes);
-            double largest = NAN;
-            Compare(nodes, reference, largest, ldlt.value);
-            return largest;
-        },
-        &ldlt);
-    printf("fit  L=%d N=%3zu+39  ours %7.3f s %7.1f MiB | SimplicialLDLT %7.2f s %7.0f MiB | ratio %6.2f | "
-           "largest node difference %.2e, stored value %.0f\n",
-           size, pairs, fit.seconds, fit.peakMiB, ldlt.seconds, ldlt.peakMiB, ldlt.seconds / fit.seconds,
-           compared.value, ldlt.value);
-    if (!withQr)
-        return;
-    const Measure qr = InChild([&] {
-        std::vector<double> nodes[3];
-        ours(nodes);
-        double qrNodes = NAN, qrStored = NAN;
-        Compare(nodes, QrNodes(sources, targets, size, lambda), qrNodes, qrStored);
-        return qrNodes;
-    });
-    printf("     L=%d N=%3zu+39  SparseQR %8.2f s %7.1f MiB | ratio %.3f | largest node difference %.2e\n", size,
-           pairs, qr.seconds, qr.peakMiB, qr.seconds / fit.seconds, qr.value);
+    // Ours: the fastest of three runs on all threads and of three on one, alternating.
+    std::vector<double> oneThreadNodes;
+    Measure fit{INFINITY, NAN, NAN}, oneThread{INFINITY, NAN, NAN};
+    for (int run = 0; run < 3; ++run) {
+        KeepFaster(fit, InChild(solve(Solver::Ours), &ours));
+        KeepFaster(oneThread, InChild(
+                                  [&](std::vector<double> &nodes) {
+                                      cv::setNumThreads(1);
+                                      return solve(Solver::Ours)(nodes);
+                                  },
+                                  &oneThreadNodes));
+    }
+    printf("fit  L=%d N=%3zu+39  ours %7.3f s on %d threads | ours on 1 thread %7.3f s | ratio %5.2f | %s\n", size,
+           pairs, fit.seconds, cv::getNumThreads(), oneThread.seconds, oneThread.seconds / fit.seconds,
+           oneThreadNodes == ours ? "nodes identical" : "NODES DIFFER");
+    const Measure peers[2] = {InChild(solve(Solver::Cholmod), &cholmod), InChild(solve(Solver::Ldlt), &ldlt)};
+    const char *names[2] = {"CHOLMOD supernodal", "SimplicialLDLT"};
+    const std::vector<double> *peerNodes[2] = {&cholmod, &ldlt};
+    for (int p = 0; p < 2; ++p) {
+        const Difference d = Compare(ours, *peerNodes[p]);
+        printf("fit  L=%d N=%3zu+39  ours %7.3f s %6.1f MiB | %s %7.2f s %6.1f MiB | ratio %7.2f | "
+               "largest node difference %.2e, %s\n",
+               size, pairs, fit.seconds, fit.peakMiB, names[p], peers[p].seconds, peers[p].peakMiB,
+               peers[p].seconds / fit.seconds, d.largest, StoredText(d.stored).c_str());
+    }
+    if (withQr) {
+        std::vector<double> qrNodes;
+        const Measure qr = InChild(
+            [&](std::vector<double> &nodes) {
+                nodes = QrNodes(sources, targets, size, lambda);
+                return nodes.empty() ? NAN : nodes[0];
+            },
+            &qrNodes);
+        const Difference d = Compare(ours, qrNodes);
+        printf("fit  L=%d N=%3zu+39  ours %7.3f s %6.1f MiB | SparseQR %8.2f s %6.1f MiB | ratio %.2f | "
+               "largest node difference %.2e, %s\n",
+               size, pairs, fit.seconds, fit.peakMiB, qr.seconds, qr.peakMiB, qr.seconds / fit.seconds, d.largest,
+               StoredText(d.stored).c_str());
+    }
+    return cholmod;
 }
 
-// The plug-in's calculation (clut_matrix_cal_lut, 12-bit tables) on the same pairs.
-void CalculationCase(size_t pairs, int size)
+// The plug-in's calculation (clut_matrix_cal_lut, 12-bit tables) on the same pairs; its tables
+// against those the CHOLMOD nodes give.
+void CalculationCase(size_t pairs, int size, const std::vector<double> &cholmod)
 {
     clut_lut_opt_param opt;
     opt.lut_size = size;
@@ -304,12 +391,32 @@ void CalculationCase(size_t pairs, int size)
     Pairs(pairs, input.source_rgb, input.target_rgb);
     input.source_rgb.resize(pairs);
     input.target_rgb.resize(pairs);
-    const Measure run = InChild([&] {
-        clut_lut_output_param output;
-        return clut_matrix_cal_lut(opt, input, output) == CLUT_OK ? double(output.lut_r[1][1][1]) : NAN;
-    });
-    printf("calculation L=%d N=%3zu  %7.3f s %7.1f MiB%s\n", size, pairs, run.seconds, run.peakMiB,
-           std::isnan(run.value) ? "  FAILED" : "");
+    // The tables' entries by channel and node index.
+    std::vector<double> entries;
+    const Measure run = Fastest(
+        [&](std::vector<double> &values) {
+            clut_lut_output_param output;
+            if (clut_matrix_cal_lut(opt, input, output) != CLUT_OK)
+                return double(NAN);
+            for (const clut_table_i *table : {&output.lut_r, &output.lut_g, &output.lut_b})
+                AppendByNode(*table, size, values);
+            return 0.0;
+        },
+        &entries);
+    long differing = -1;
+    const size_t nodes = size_t(size) * size * size;
+    if (entries.size() == 3 * nodes && cholmod.size() == 3 * nodes) {
+        differing = 0;
+        for (size_t n = 0; n < 3 * nodes; ++n) {
+            const size_t node = n % nodes, c0 = node % size_t(size), c1 = node / size % size, c2 = node / size / size;
+            const int expected = c0 == c1 && c1 == c2 ? 0 : Stored(cholmod[n]);
+            differing += entries[n] != expected;
+        }
+    }
+    printf("calculation L=%d N=%3zu  ours %7.3f s %6.1f MiB | tables against the CHOLMOD nodes': %s\n", size,
+           pairs, run.seconds, run.peakMiB,
+           differing == 0 ? "identical"
+                          : (differing < 0 ? "FAILED" : (std::to_string(differing) + " entries differ").c_str()));
 }
 
 // A 24-patch chart shot of 4000 x 3000: target image and a RGGB RAW of the same size.
@@ -372,11 +479,11 @@ void CheckerCase(const Shot &shot)
 
     for (const std::string &image : {shot.bmp, shot.jpg}) {
         strcpy(input.image_path, image.c_str());
-        const Measure entry = InChild([&] {
+        const Measure entry = InChild([&](std::vector<double> &) {
             clut_checker_output_param out;
             return clut_matrix_cal_checker(opt, input, out) == 0 ? out.source_rgb[0][0] : NAN;
         });
-        const Measure opencv = InChild([&] {
+        const Measure opencv = InChild([&](std::vector<double> &) {
             const cv::Mat bgr = cv::imread(image, cv::IMREAD_COLOR);
             cv::Mat yuv, back;
             cv::cvtColor(bgr, yuv, cv::COLOR_BGR2YCrCb);
@@ -415,18 +522,21 @@ int main(int argc, char **argv)
             size = atoi(argv[i]);
         } else {
             printf("usage: %s [lut_size] [--qr]\n"
-                   "  The LUT fit at lut_size nodes per axis (27 by default, then 17) against Eigen's\n"
-                   "  SimplicialLDLT, the plug-in's calculation, and the chart calibration against OpenCV.\n"
+                   "  The LUT fit at lut_size nodes per axis (27 by default, then 17) against CHOLMOD's\n"
+                   "  supernodal Cholesky and Eigen's SimplicialLDLT, the plug-in's calculation with its\n"
+                   "  tables checked, and the chart calibration against OpenCV.\n"
                    "  --qr: also the SparseQR least-squares solve (hours at 27 nodes).\n",
                    argv[0]);
             return strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 ? 0 : 2;
         }
     }
     for (int lattice : {size, 17}) {
-        for (size_t pairs : {24, 140, 300})
-            FitCase(pairs, lattice, withQr);
-        for (size_t pairs : {24, 140, 300})
-            CalculationCase(pairs, lattice);
+        std::vector<double> cholmod[3];
+        const size_t counts[3] = {24, 140, 300};
+        for (int c = 0; c < 3; ++c)
+            cholmod[c] = FitCase(counts[c], lattice, withQr);
+        for (int c = 0; c < 3; ++c)
+            CalculationCase(counts[c], lattice, cholmod[c]);
         if (size == 17)
             break;
     }

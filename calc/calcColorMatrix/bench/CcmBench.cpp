@@ -1,11 +1,15 @@
 // A warm colour-matrix fit through the library (embedded interpreter, the program's Python
 // modules) against OpenCV's colour correction model (3x3, CIEDE2000, linear input) on the same
 // chart, rendered with known truth. Prints the cold first call and the mean CIEDE2000 that
-// each reaches, then times both.
+// each reaches, checks ours against the known truth and against OpenCV's (exit 1 when either
+// fails), then times both.
 //   calcColorMatrixBench [--benchmark_filter=...]
 
 #include "ChartTruth.h"
 #include "ccm_calib.h"
+
+#include "BenchCheck.h"
+#include "BenchPairs.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -31,10 +35,12 @@ const ccm_user_data &Options()
     return options;
 }
 
-ccm_user_res FitThroughLibrary()
+ccm_user_res FitThroughLibrary(int32_t *status = nullptr)
 {
     ccm_user_res result;
-    calc_ccm(&Chart()[0][0], &Options(), &result);
+    const int32_t got = calc_ccm(&Chart()[0][0], &Options(), &result);
+    if (status != nullptr)
+        *status = got;
     return result;
 }
 
@@ -69,8 +75,12 @@ double OpenCvMeanCie2000(const cv::Mat &ccm)
 
 void BM_CalcCcmWarm(benchmark::State &state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FitThroughLibrary());
+    for (auto _ : state) {
+        int32_t status = CCM_CALC_OK;
+        benchmark::DoNotOptimize(FitThroughLibrary(&status));
+        if (status != CCM_CALC_OK)
+            state.SkipWithError("the fit failed");
+    }
 }
 BENCHMARK(BM_CalcCcmWarm)->Unit(benchmark::kMillisecond);
 
@@ -92,21 +102,29 @@ int main(int argc, char **argv)
     const auto start = std::chrono::steady_clock::now();
     ccm_initialize(path.c_str());
     const auto started = std::chrono::steady_clock::now();
-    const ccm_user_res result = FitThroughLibrary();
+    int32_t fitStatus = CCM_CALC_OK;
+    const ccm_user_res result = FitThroughLibrary(&fitStatus);
     const auto fitted = std::chrono::steady_clock::now();
     const auto ms = [](auto span) { return std::chrono::duration<double, std::milli>(span).count(); };
     std::printf("interpreter start: %.1f ms; cold first calc_ccm (imports numpy, scipy): %.1f ms\n",
                 ms(started - start), ms(fitted - started));
-    std::printf("calc_ccm: mean CIEDE2000 %.4f, largest matrix error %.2e\n",
-                MeanCie2000(CorrectedLab(Chart(), result, Space::Srgb)), MatrixError(result, KnownTruth()));
+    const double oursMean = MeanCie2000(CorrectedLab(Chart(), result, Space::Srgb));
+    std::printf("calc_ccm: mean CIEDE2000 %.4f, largest matrix error %.2e\n", oursMean, MatrixError(result, KnownTruth()));
     cv::ccm::ColorCorrectionModel model = OpenCvModel();
     model.run();
-    std::printf("OpenCV ColorCorrectionModel: mean CIEDE2000 %.4f (its own loss %.4f)\n",
-                OpenCvMeanCie2000(model.getCCM()), model.getLoss());
+    const double openCvMean = OpenCvMeanCie2000(model.getCCM());
+    std::printf("OpenCV ColorCorrectionModel: mean CIEDE2000 %.4f (its own loss %.4f)\n", openCvMean, model.getLoss());
+    // The chart is rendered from a known matrix: ours recovers it and fits at least as well as OpenCV.
+    const bool same = BenchCheck("colour matrix fit", fitStatus == CCM_CALC_OK ? 0 : 1, 0, "failed calls") &&
+                      BenchCheck("colour matrix against the chart's known truth", MatrixError(result, KnownTruth()), 1e-3) &&
+                      BenchCheck("mean CIEDE2000 against OpenCV's", oursMean - openCvMean, 0.01, "excess");
+    if (!same) {
+        ccm_finalize();
+        return 1;
+    }
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunBenchmarksWithRatios(
+        argc, argv, {{"colour matrix fit, warm", "BM_CalcCcmWarm", "OpenCV ColorCorrectionModel", "BM_OpenCvColorCorrectionModel"}});
     ccm_finalize();
-    return 0;
+    return status;
 }

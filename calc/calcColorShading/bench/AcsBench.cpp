@@ -3,6 +3,9 @@
 
 #include "acs_calibration.h"
 
+#include "BenchPairs.h"
+#include "ScratchFile.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -13,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,11 +24,6 @@ namespace {
 
 constexpr int kWidth = 4096;
 constexpr int kHeight = 2048;
-
-std::string RawPath(int slot)
-{
-    return "/tmp/tunebench-acs-bench-" + std::to_string(getpid()) + "-" + std::to_string(slot) + ".raw";
-}
 
 // Sends the library's progress lines to /dev/null while it lives.
 struct QuietStdout {
@@ -66,18 +65,17 @@ struct Scene {
                     frame[static_cast<size_t>(y) * kWidth + x] = static_cast<uint16_t>(3000.0 * fall + 64);
                 }
             }
-            FILE *file = fopen(RawPath(slot).c_str(), "wb");
+            files[slot] = std::make_unique<ScratchFile>("acs_bench", "light.raw");
+            FILE *file = files[slot]->path().empty() ? nullptr : fopen(files[slot]->path().c_str(), "wb");
+            if (file == nullptr)
+                continue;
             fwrite(frame.data(), 2, frame.size(), file);
             fclose(file);
             cfg.light_valid[slot] = 1;
-            snprintf(cfg.raw_path[slot], sizeof(cfg.raw_path[slot]), "%s", RawPath(slot).c_str());
+            snprintf(cfg.raw_path[slot], sizeof(cfg.raw_path[slot]), "%s", files[slot]->path().c_str());
         }
     }
-    ~Scene()
-    {
-        for (int slot = 0; slot < ACS_LIGHT_NUM; ++slot)
-            std::remove(RawPath(slot).c_str());
-    }
+    std::unique_ptr<ScratchFile> files[ACS_LIGHT_NUM];
 };
 
 void BM_AcsCalibration(benchmark::State &state)
@@ -87,7 +85,8 @@ void BM_AcsCalibration(benchmark::State &state)
     isp_acs_light_coordinate coordinate{};
     for (auto _ : state) {
         QuietStdout quiet;
-        benchmark::DoNotOptimize(mpi_isp_acs_calibration(&scene.cfg, &acs, &coordinate));
+        if (mpi_isp_acs_calibration(&scene.cfg, &acs, &coordinate) != 0)
+            state.SkipWithError("the calibration failed");
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -110,4 +109,9 @@ BENCHMARK(BM_OpenCvBlurTenMaps)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"colour shading calibration (peer: its blurs alone)", "BM_AcsCalibration", "OpenCV blur of ten maps", "BM_OpenCvBlurTenMaps"},
+    });
+}

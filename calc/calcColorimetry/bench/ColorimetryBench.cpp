@@ -2,6 +2,9 @@
 
 #include "colorimetry.h"
 
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -85,4 +88,23 @@ BENCHMARK(BM_OpenCvRgb2Lab)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Ours and OpenCV's Lab of the benchmark's colours. OpenCV works in single precision with
+// tabulated gamma and cube-root curves, which puts it up to about 0.7 apart.
+bool CheckRgb2Lab()
+{
+    Data &d = GetData();
+    std::vector<double> ours(3 * kCount);
+    const float *p = d.rgb.ptr<float>();
+    for (int i = 0; i < kCount; ++i)
+        rgb2lab(p[3 * i], p[3 * i + 1], p[3 * i + 2], &ours[3 * i], &ours[3 * i + 1], &ours[3 * i + 2]);
+    cv::Mat lab;
+    cv::cvtColor(d.rgb, lab, cv::COLOR_RGB2Lab);
+    return BenchCheck("sRGB to Lab against cv::cvtColor", LargestDifference(ours.data(), lab.ptr<float>(), ours.size()), 1.0);
+}
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"sRGB to Lab", "BM_Rgb2Lab", "cv::cvtColor", "BM_OpenCvRgb2Lab"},
+    }, {}, CheckRgb2Lab);
+}

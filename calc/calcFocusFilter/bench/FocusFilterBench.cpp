@@ -1,5 +1,8 @@
 // Run by hand: the time of one AF_calibration call per mode, and the row-wise fixed-point
 // measure over a 4K blur series against the variance of OpenCV's Laplacian on the same frames.
+// The two are different focus measures by design: the check is that both fall with every step of
+// blur (exit 1 otherwise). focus_filter_bench.py times scipy's responses against the calls.
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "af_calib.h"
 
@@ -75,6 +78,9 @@ int main(int argc, char **argv)
         params[i] = iir[i];
     double rowTime = 0;
     double laplacianTime = 0;
+    double lastMeasure = INFINITY;
+    double lastVariance = INFINITY;
+    double rising = 0;
     for (double sigma : {0.0, 0.5, 1.0, 2.0, 3.0, 4.0}) {
         cv::Mat frame = chart;
         if (sigma > 0)
@@ -86,8 +92,14 @@ int main(int argc, char **argv)
         const double variance = LaplacianVariance(frame);
         laplacianTime += Milliseconds(start);
         std::printf("sigma %.1f: row measure %.6g, Laplacian variance %.6g\n", sigma, measure, variance);
+        rising += (measure < lastMeasure ? 0 : 1) + (variance < lastVariance ? 0 : 1);
+        lastMeasure = measure;
+        lastVariance = variance;
     }
-    std::printf("4K series: row measure %.1f ms, Laplacian variance %.1f ms, ratio %.1f\n", rowTime, laplacianTime,
-                laplacianTime / rowTime);
+    if (!BenchCheck("row measure and Laplacian variance fall along the blur series", rising, 0, "steps not falling"))
+        return 1;
+    std::printf("4K blur series focus measure (a different measure on each side): ours %.1f ms, Laplacian variance "
+                "%.1f ms, ratio %.2f\n",
+                rowTime, laplacianTime, laplacianTime / rowTime);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "ScratchFile.h"
 
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -65,7 +67,8 @@ void BM_LblcCalibration(benchmark::State &state)
     const isp_lblc_calibration_cfg cfg = Config();
     isp_cmos_lblc table{};
     for (auto _ : state)
-        benchmark::DoNotOptimize(mpi_isp_lblc_calibration(&cfg, &table));
+        if (mpi_isp_lblc_calibration(&cfg, &table) != 0)
+            state.SkipWithError("the calibration failed");
 }
 BENCHMARK(BM_LblcCalibration)->Unit(benchmark::kMillisecond);
 
@@ -90,10 +93,16 @@ void BM_LblcCorrection(benchmark::State &state)
     mpi_isp_lblc_calibration(&cfg, &table);
     std::vector<uint16_t> out(static_cast<size_t>(kWidth) * kHeight);
     for (auto _ : state)
-        benchmark::DoNotOptimize(mpi_isp_lblc_correction(&cfg, &table, out.data()));
+        if (mpi_isp_lblc_correction(&cfg, &table, out.data()) != 0)
+            state.SkipWithError("the correction failed");
 }
 BENCHMARK(BM_LblcCorrection)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"local black level calibration (peer: its filters alone)", "BM_LblcCalibration", "OpenCV median + Gaussian", "BM_OpenCvFiltersOfTheFourPlanes"},
+    });
+}

@@ -3,6 +3,8 @@
 
 #include "mlsc_calib.h"
 
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -43,7 +45,8 @@ void BM_MeshCalibration(benchmark::State &state)
         level = 200;
     mlsc_calib_table table = {};
     for (auto _ : state)
-        benchmark::DoNotOptimize(mpi_isp_mlsc_calibration(Frame().data(), &cfg, &table));
+        if (mpi_isp_mlsc_calibration(Frame().data(), &cfg, &table) != 0)
+            state.SkipWithError("the calibration failed");
 }
 BENCHMARK(BM_MeshCalibration)->Unit(benchmark::kMillisecond);
 
@@ -71,4 +74,9 @@ BENCHMARK(BM_OpenCvGridMean)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"mesh shading calibration (peer: its grid means alone)", "BM_MeshCalibration", "OpenCV grid mean", "BM_OpenCvGridMean"},
+    });
+}

@@ -1,16 +1,24 @@
 // Demosaic plus gamma of a 3840 x 2160 12-bit Bayer frame, against OpenCV's bilinear
-// demosaicing followed by a table gamma on the same data. The argument of each is its thread
-// count (0: every core).
+// demosaicing followed by a table gamma over its rows on OpenCV's threads, on the same data.
+// The argument of each benchmark is its thread count (0: every core), set for both sides
+// through cv::setNumThreads. After the runs: one result line per thread count (the medians,
+// ratio OpenCV / ours), the scaling of both sides and the check of the frames.
 
 #include "isp_minsys_fw.h"
 
+#include "BenchUsage.h"
+
 #include <benchmark/benchmark.h>
-#include <omp.h>
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,12 +26,23 @@ namespace {
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 
+const char kUsage[] =
+    "[Google Benchmark options]\n"
+    "  Demosaic + gamma of a 3840 x 2160 12-bit Bayer frame (calcMiniIsp) against OpenCV's\n"
+    "  demosaicing + a table gamma, on one thread and on every core; prints the medians of five\n"
+    "  repetitions with the ratio OpenCV / ours, the scaling of both and whether the frames agree.\n"
+    "  Writes no files.";
+
+int Threads(int64_t arg) { return arg > 0 ? static_cast<int>(arg) : cv::getNumberOfCPUs(); }
+
+/* The 16-bit 4:4:4 frame of the model's output and OpenCV's RGB frame. */
 struct Scene {
     algRAW_FRAME_S raw{};
     algVIDEO_FRAME_S demosaiced{};
     algVIDEO_FRAME_S output{};
     MINSYS_INPUT_S input{};
     cv::Mat bayer;
+    cv::Mat rgb;
     std::vector<uint16_t> curve; // the BT.709 curve over the 12-bit range
 
     Scene()
@@ -61,6 +80,37 @@ struct Scene {
         ALG_LIB_FreeYuvMem(&demosaiced);
         ALG_LIB_FreeYuvMem(&output);
     }
+    Scene(const Scene &) = delete;
+    Scene &operator=(const Scene &) = delete;
+
+    bool RunOurs()
+    {
+        MINSYS_RGB_S planes = {static_cast<uint16_t *>(demosaiced.pVirAddr[Y_INDEX]),
+                               static_cast<uint16_t *>(demosaiced.pVirAddr[U_INDEX]),
+                               static_cast<uint16_t *>(demosaiced.pVirAddr[V_INDEX])};
+        return Isp_Demosaic_Func(&raw, &planes, &input) == 0 && Isp_Gamma_Func(&planes, &output, &input) == 0;
+    }
+    void RunOpenCv()
+    {
+        cv::demosaicing(bayer, rgb, cv::COLOR_BayerBG2RGB); // OpenCV's name for an RGGB start
+        cv::parallel_for_(cv::Range(0, rgb.rows), [&](const cv::Range &rows) {
+            for (int y = rows.start; y < rows.end; ++y) {
+                uint16_t *row = rgb.ptr<uint16_t>(y);
+                for (int i = 0; i < rgb.cols * 3; ++i)
+                    row[i] = curve[row[i] & 4095];
+            }
+        });
+    }
+    /* The model's three output planes. */
+    std::vector<uint16_t> OursCopy() const
+    {
+        std::vector<uint16_t> all;
+        for (int c : {Y_INDEX, U_INDEX, V_INDEX}) {
+            const uint16_t *p = static_cast<const uint16_t *>(output.pVirAddr[c]);
+            all.insert(all.end(), p, p + size_t(kWidth) * kHeight);
+        }
+        return all;
+    }
 };
 
 Scene &GetScene()
@@ -69,45 +119,135 @@ Scene &GetScene()
     return scene;
 }
 
+/* Sets OpenCV's thread count for one benchmark and restores it afterwards. */
+struct ThreadScope {
+    int was = cv::getNumThreads();
+    explicit ThreadScope(int threads) { cv::setNumThreads(threads); }
+    ~ThreadScope() { cv::setNumThreads(was); }
+};
+
 void BM_MiniIspDemosaicGamma(benchmark::State &state)
 {
     Scene &s = GetScene();
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : omp_get_num_procs());
-    MINSYS_RGB_S rgb = {static_cast<uint16_t *>(s.demosaiced.pVirAddr[Y_INDEX]),
-                        static_cast<uint16_t *>(s.demosaiced.pVirAddr[U_INDEX]),
-                        static_cast<uint16_t *>(s.demosaiced.pVirAddr[V_INDEX])};
+    ThreadScope scope(Threads(state.range(0)));
     for (auto _ : state) {
-        if (Isp_Demosaic_Func(&s.raw, &rgb, &s.input) != 0 || Isp_Gamma_Func(&rgb, &s.output, &s.input) != 0)
+        if (!s.RunOurs())
             state.SkipWithError("model failed");
         benchmark::DoNotOptimize(s.output.pVirAddr[Y_INDEX]);
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-    omp_set_num_threads(threads);
 }
-BENCHMARK(BM_MiniIspDemosaicGamma)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCvDemosaicLutGamma(benchmark::State &state)
 {
     Scene &s = GetScene();
-    const int threads = cv::getNumThreads();
-    if (state.range(0) > 0)
-        cv::setNumThreads(static_cast<int>(state.range(0)));
-    cv::Mat rgb;
+    ThreadScope scope(Threads(state.range(0)));
     for (auto _ : state) {
-        cv::demosaicing(s.bayer, rgb, cv::COLOR_BayerBG2RGB); // OpenCV's name for an RGGB start
-        for (int y = 0; y < rgb.rows; ++y) {
-            uint16_t *row = rgb.ptr<uint16_t>(y);
-            for (int i = 0; i < rgb.cols * 3; ++i)
-                row[i] = s.curve[row[i] & 4095];
-        }
-        benchmark::DoNotOptimize(rgb.data);
+        s.RunOpenCv();
+        benchmark::DoNotOptimize(s.rgb.data);
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-    cv::setNumThreads(threads);
 }
-BENCHMARK(BM_OpenCvDemosaicLutGamma)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both sides at one thread, then both at every core, so that each pair meets the same load.
+BENCHMARK(BM_MiniIspDemosaicGamma)->Arg(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvDemosaicLutGamma)->Arg(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MiniIspDemosaicGamma)->Arg(0)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvDemosaicLutGamma)->Arg(0)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/* The console output, and the median real time of each benchmark in milliseconds. */
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> medians;
+
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        for (const Run &run : reports) {
+            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                && run.iterations > 0)
+                medians[key] = run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+    double Ms(const char *function, int arg) const
+    {
+        const auto it = medians.find(std::string(function) + "/" + std::to_string(arg));
+        return it == medians.end() ? 0.0 : it->second;
+    }
+};
+
+double Load()
+{
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+/* Ours at one thread and at every core give the same bytes; ours and OpenCV's agree on every
+ * inner pixel (OpenCV fills the outermost rows and columns, the model leaves them 0). */
+void PrintFrameCheck(int threads)
+{
+    Scene &s = GetScene();
+    std::vector<uint16_t> one, all;
+    {
+        ThreadScope scope(1);
+        if (!s.RunOurs()) {
+            std::printf("frames: the model failed\n");
+            return;
+        }
+        one = s.OursCopy();
+    }
+    {
+        ThreadScope scope(threads);
+        s.RunOurs();
+        all = s.OursCopy();
+        s.RunOpenCv();
+    }
+    size_t differ = 0;
+    const size_t plane = size_t(kWidth) * kHeight;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+        const uint16_t *peer = s.rgb.ptr<uint16_t>(y);
+        for (int x = 1; x + 1 < kWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                differ += one[c * plane + size_t(y) * kWidth + x] != peer[x * 3 + c];
+    }
+    std::printf("frames: ours at 1 and %d threads %s; ours and OpenCV's %s on the %d x %d inner pixels\n", threads,
+                one == all ? "identical" : "DIFFERENT", differ == 0 ? "identical" : "DIFFERENT", kWidth - 2,
+                kHeight - 2);
+    if (differ != 0)
+        std::printf("  %zu inner samples differ\n", differ);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (BenchUsageAsked(argc, argv, kUsage))
+        return 0;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const int all = Threads(0);
+    const double load = Load();
+    const double ours1 = reporter.Ms("BM_MiniIspDemosaicGamma", 1);
+    const double peer1 = reporter.Ms("BM_OpenCvDemosaicLutGamma", 1);
+    const double oursN = reporter.Ms("BM_MiniIspDemosaicGamma", 0);
+    const double peerN = reporter.Ms("BM_OpenCvDemosaicLutGamma", 0);
+    std::printf("\n");
+    if (ours1 > 0 && peer1 > 0)
+        std::printf("demosaic+gamma %dx%d, 1 thread: ours %.2f ms, OpenCV %.2f ms, ratio %.2f (load %.1f)\n", kWidth,
+                    kHeight, ours1, peer1, peer1 / ours1, load);
+    if (oursN > 0 && peerN > 0)
+        std::printf("demosaic+gamma %dx%d, %d threads: ours %.2f ms, OpenCV %.2f ms, ratio %.2f (load %.1f)\n", kWidth,
+                    kHeight, all, oursN, peerN, peerN / oursN, load);
+    if (ours1 > 0 && peer1 > 0 && oursN > 0 && peerN > 0)
+        std::printf("scaling from 1 to %d threads (time at 1 / time at %d): ours %.2f, OpenCV %.2f (load %.1f)\n", all,
+                    all, ours1 / oursN, peer1 / peerN, load);
+    PrintFrameCheck(all);
+    return 0;
+}

@@ -1,13 +1,14 @@
 // The demosaic and gamma stages against a plain reference of the model (whole-frame conversion,
 // black level, bilinear interpolation, the curve per sample) on rendered Bayer frames: the same
-// bytes for every arrangement, depth and black level, at one thread and at several.
+// bytes for every arrangement, depth and black level, at one thread and at several (frames large
+// enough to be split between threads among them).
 #include "isp_minsys_fw.h"
 
 #include "SynthCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <omp.h>
+#include <opencv2/core/utility.hpp>
 
 #include <algorithm>
 #include <string>
@@ -26,6 +27,12 @@ struct Planes {
     MINSYS_RGB_S Rgb() { return MINSYS_RGB_S{r.data(), g.data(), b.data()}; }
     bool operator==(const Planes &o) const { return r == o.r && g == o.g && b == o.b; }
 };
+
+/* Thread counts of the comparisons: one, a few, an odd number, every core. */
+std::vector<int> ThreadCounts()
+{
+    return {1, 2, 3, 7, 8, cv::getNumberOfCPUs()};
+}
 
 uint16_t Clamp(int64_t v, uint32_t max) { return static_cast<uint16_t>(v < 0 ? 0 : v > max ? max : v); }
 
@@ -135,15 +142,15 @@ TEST_P(MiniIspBands, SameBytesAsTheModelAtAnyThreadCount)
 
     const Planes expected = ReferenceDemosaic(samples, in);
     const size_t n = size_t(c.width) * c.height;
-    const int threads = omp_get_max_threads();
-    for (int t : {1, 3, 8}) {
-        omp_set_num_threads(t);
+    const int threads = cv::getNumThreads();
+    for (int t : ThreadCounts()) {
+        cv::setNumThreads(t);
         Planes got(n);
         MINSYS_RGB_S rgb = got.Rgb();
         ASSERT_EQ(0, Isp_Demosaic_Func(&raw.r, &rgb, &in)) << t;
         EXPECT_TRUE(got == expected) << "threads " << t;
     }
-    omp_set_num_threads(threads);
+    cv::setNumThreads(threads);
 }
 
 const Case kCases[] = {
@@ -154,13 +161,17 @@ const Case kCases[] = {
     {66, 42, 0, 12, 16, true, {256, 0, 0, 256}, false},    // 16-bit processing: the wide path
     {40, 30, 1, 14, 10, true, {16, 16, 16, 16}, false},    // shifted down
     {11, 5, 2, 12, 12, false, {0, 0, 0, 0}, false},        // narrower than one step
+    {1201, 449, 3, 12, 12, true, {40, 41, 42, 43}, false}, // split between threads, odd sizes
+    {1025, 559, 1, 12, 12, false, {0, 0, 0, 0}, true},     // split, samples above the range
+    {773, 687, 2, 12, 16, true, {256, 0, 0, 256}, false},  // split, the wide path
 };
 
 INSTANTIATE_TEST_SUITE_P(Rendered, MiniIspBands, ::testing::ValuesIn(kCases));
 
-TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
+/* A small frame, and one split between threads with odd sizes. */
+void ExpectCurvePerSample(uint32_t w, uint32_t h)
 {
-    const uint32_t w = 53, h = 31;
+    SCOPED_TRACE(::testing::Message() << w << " x " << h);
     std::vector<uint16_t> r(w * h), g(w * h), b(w * h);
     for (size_t i = 0; i < r.size(); ++i) {
         r[i] = uint16_t((i * 131) % 4096);
@@ -168,7 +179,7 @@ TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
         b[i] = uint16_t((i * 13 + 2000) % 4096);
     }
     MINSYS_RGB_S rgb = {r.data(), g.data(), b.data()};
-    const int threads = omp_get_max_threads();
+    const int threads = cv::getNumThreads();
     for (uint32_t mode : {0u, 1u, 2u}) {
         MINSYS_INPUT_S in = {};
         in.u16Width = uint16_t(w);
@@ -180,8 +191,8 @@ TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
         in.u32GammaMode = mode;
         ISP_GAMMA_CFG_S cfg = {};
         ASSERT_EQ(0, zxisp_gamma_fw(&cfg, &in));
-        for (int t : {1, 4}) {
-            omp_set_num_threads(t);
+        for (int t : ThreadCounts()) {
+            cv::setNumThreads(t);
             algVIDEO_FRAME_S out = {};
             ASSERT_EQ(0, ALG_LIB_InitYuvMem16bit(&out, w, h, PIXEL_FORMAT_YUV_PLANAR_444));
             ASSERT_EQ(0, Isp_Gamma_Func(&rgb, &out, &in));
@@ -195,7 +206,13 @@ TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
             ALG_LIB_FreeYuvMem(&out);
         }
     }
-    omp_set_num_threads(threads);
+    cv::setNumThreads(threads);
+}
+
+TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
+{
+    ExpectCurvePerSample(53, 31);
+    ExpectCurvePerSample(1001, 347);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // Statistics of one ISO at 3840 x 2160 with 16 frames a file (dark, bright and black: the same
-// file), against numpy computing the same rectangle statistics from that file.
+// file), against numpy computing the same rectangle statistics from that file; the statistics of
+// the file are checked against numpy's first (exit 1 when they disagree).
 
 #include "nr_calib.h"
 
 #include "ScratchFile.h"
+
+#include "BenchCheck.h"
+#include "BenchPairs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,44 +84,100 @@ private:
     int m_saved = -1;
 };
 
+nr_calibration *Configuration()
+{
+    static const std::unique_ptr<nr_calibration> cfg = [] {
+        auto c = std::make_unique<nr_calibration>();
+        std::memset(c.get(), 0, sizeof(nr_calibration));
+        const std::vector<nr_block_rect> rects = Rects();
+        std::copy(rects.begin(), rects.end(), c->block_rect);
+        c->block_num = static_cast<int>(rects.size());
+        c->width = kWidth;
+        c->height = kHeight;
+        c->bit_depth = 12;
+        c->raw_byte = 2;
+        c->fit_degree = 1;
+        c->again_max = 16384;
+        c->iso_num = 2;
+        nr_iso_info &info = c->iso_info[0];
+        info.iso = 100;
+        info.frame_num = kFrames;
+        for (char *path : {info.dark_path, info.bright_path, info.black_path})
+            std::strncpy(path, RawFile().c_str(), NR_PATH_LEN - 1);
+        return c;
+    }();
+    return cfg.get();
+}
+
 void BM_NoiseStatisticsOneIso(benchmark::State &state)
 {
-    auto cfg = std::make_unique<nr_calibration>();
-    std::memset(cfg.get(), 0, sizeof(nr_calibration));
-    const std::vector<nr_block_rect> rects = Rects();
-    std::copy(rects.begin(), rects.end(), cfg->block_rect);
-    cfg->block_num = static_cast<int>(rects.size());
-    cfg->width = kWidth;
-    cfg->height = kHeight;
-    cfg->bit_depth = 12;
-    cfg->raw_byte = 2;
-    cfg->fit_degree = 1;
-    cfg->again_max = 16384;
-    cfg->iso_num = 2;
-    nr_iso_info &info = cfg->iso_info[0];
-    info.iso = 100;
-    info.frame_num = kFrames;
-    for (char *path : {info.dark_path, info.bright_path, info.black_path})
-        std::strncpy(path, RawFile().c_str(), NR_PATH_LEN - 1);
+    nr_calibration *cfg = Configuration();
     auto res = std::make_unique<nr_calibration_res>();
     calib_tmp_result table[NR_MAX_ISO] = {};
     for (auto _ : state) {
-        QuietStdout quiet;
-        benchmark::DoNotOptimize(nr_calib_main_call2_raw(cfg.get(), 0, table, 0, res.get()));
+        int status = 0;
+        {
+            QuietStdout quiet;
+            status = nr_calib_main_call2_raw(cfg, 0, table, 0, res.get());
+        }
+        if (status != 0)
+            state.SkipWithError("the statistics failed");
     }
 }
 BENCHMARK(BM_NoiseStatisticsOneIso)->Unit(benchmark::kMillisecond);
 
-// numpy over the same file three times (dark, bright, black), timed inside Python.
-void BM_NumpyStatisticsOneIso(benchmark::State &state)
+// numpy's command line over the benchmark's file.
+std::string NumpyCommand()
 {
     std::string rects;
     for (const nr_block_rect &r : Rects())
         rects += (rects.empty() ? "" : ";") + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
                  std::to_string(r.w) + "," + std::to_string(r.h);
-    const std::string command = std::string(NOISE_BENCH_PYTHON) + " " + NOISE_BENCH_SCRIPT + " " + RawFile() + " " +
-                                std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
-                                std::to_string(kFrames) + " \"" + rects + "\"";
+    return std::string(NOISE_BENCH_PYTHON) + " " + NOISE_BENCH_SCRIPT + " " + RawFile() + " " + std::to_string(kWidth) +
+           " " + std::to_string(kHeight) + " " + std::to_string(kFrames) + " \"" + rects + "\"";
+}
+
+// The per-rectangle and channel means and variances of the file's frame pairs against numpy's.
+bool CheckStatistics()
+{
+    nr_calibration *cfg = Configuration();
+    const size_t entries = 4 * Rects().size();
+    std::vector<double> means(entries);
+    std::vector<double> vars(entries);
+    std::vector<uint16_t> a(size_t(kWidth) * kHeight);
+    std::vector<uint16_t> b(a.size());
+    auto res = std::make_unique<nr_calibration_res>();
+    FILE *file = RawFile().empty() ? nullptr : std::fopen(RawFile().c_str(), "rb");
+    int status = 1;
+    if (file != nullptr) {
+        QuietStdout quiet;
+        status = cacl_ave_var_frames(a.data(), b.data(), file, cfg, 0, 0, means.data(), vars.data(), res.get());
+        std::fclose(file);
+    }
+    std::vector<double> numpyMeans;
+    std::vector<double> numpyVars;
+    if (FILE *pipe = popen((NumpyCommand() + " --values").c_str(), "r")) {
+        double seconds = 0;
+        double mean = 0;
+        double var = 0;
+        if (std::fscanf(pipe, "%lf", &seconds) == 1 && PeerValueFinite(seconds, "numpy's time"))
+            while (std::fscanf(pipe, "%lf %lf", &mean, &var) == 2 && PeerValueFinite(mean, "numpy's means") &&
+                   PeerValueFinite(var, "numpy's variances")) {
+                numpyMeans.push_back(mean);
+                numpyVars.push_back(var);
+            }
+        pclose(pipe);
+    }
+    if (status != 0 || numpyMeans.size() != entries)
+        return BenchCheck("rectangle statistics", 1, 0, "failed runs");
+    const bool same = BenchCheck("rectangle means against numpy's", LargestDifference(means.data(), numpyMeans.data(), entries), 1e-9);
+    return BenchCheck("rectangle variances against numpy's", LargestDifference(vars.data(), numpyVars.data(), entries), 1e-9) && same;
+}
+
+// numpy over the same file three times (dark, bright, black), timed inside Python.
+void BM_NumpyStatisticsOneIso(benchmark::State &state)
+{
+    const std::string command = NumpyCommand();
     for (auto _ : state) {
         double seconds = 0;
         for (int file = 0; file < 3; ++file) {
@@ -139,4 +199,14 @@ BENCHMARK(BM_NumpyStatisticsOneIso)->UseManualTime()->Unit(benchmark::kMilliseco
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    bool help = false;
+    for (int i = 1; i < argc; ++i)
+        help = help || std::strcmp(argv[i], "--help") == 0;
+    if (!help && !CheckStatistics())
+        return 1;
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"noise statistics, one ISO", "BM_NoiseStatisticsOneIso", "numpy", "BM_NumpyStatisticsOneIso"},
+    });
+}

@@ -1,6 +1,7 @@
 """Rectangle statistics of consecutive frame pairs with numpy, as the noise calibration takes
 them: per rectangle and Bayer channel the mean of A + B over 2 and half the variance of B - A.
-Usage: noise_stats.py RAW WIDTH HEIGHT FRAMES RECTS (x,y,w,h;...). Prints the seconds taken."""
+Usage: noise_stats.py RAW WIDTH HEIGHT FRAMES RECTS (x,y,w,h;...) [--values]. Prints the seconds
+taken, then with --values "mean variance" per rectangle and channel, one pair a line."""
 import sys
 import time
 
@@ -29,6 +30,10 @@ def main():
     means /= frames - 1
     variances /= frames - 1
     print(time.perf_counter() - start)
+    if "--values" in sys.argv[6:]:
+        for r in range(len(rects)):
+            for c in range(4):
+                print(f"{means[r, c]:.17g} {variances[r, c]:.17g}")
 
 
 if __name__ == "__main__":

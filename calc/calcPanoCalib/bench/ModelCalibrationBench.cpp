@@ -1,5 +1,5 @@
 // The model calibration of the rendered three-camera rig against OpenCV on the same frames:
-// cv::findChessboardCorners and cornerSubPix per image (in parallel), cv::fisheye::calibrate per
+// cv::findChessboardCorners and cornerSubPix per image (on OpenCV's pool), cv::fisheye::calibrate per
 // camera and cv::fisheye::stereoCalibrate per camera pair. Both sides' detection is included;
 // prints the RMS reprojection errors, the times and the ratio OpenCV / ours (above 1: ours is
 // faster), and names a side that fails or reprojects worse than a pixel (the exit status is
@@ -15,11 +15,11 @@
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/core/utility.hpp>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <map>
 
@@ -76,12 +76,22 @@ struct WorkFolder {
 
 int main(int argc, char **argv)
 {
-    if (argc > 1) {
-        std::cout << "usage: " << argv[0] << "\n  Renders a three-fisheye rig job into a temporary folder and times the "
-                  << "model calibration against OpenCV's\n  findChessboardCorners + fisheye::calibrate + "
-                  << "fisheye::stereoCalibrate on its frames.\n";
-        return std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h" ? 0 : 2;
+    int threads = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--threads" && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
+            if (threads >= 1)
+                continue;
+        }
+        std::cout << "usage: " << argv[0] << " [--threads N]\n  Renders a three-fisheye rig job into a temporary "
+                  << "folder and times the model calibration against OpenCV's\n  findChessboardCorners + "
+                  << "fisheye::calibrate + fisheye::stereoCalibrate on its frames, both on N threads\n  (OpenCV's "
+                  << "pool; default: all).\n";
+        return arg == "--help" || arg == "-h" ? 0 : 2;
     }
+    if (threads >= 1)
+        cv::setNumThreads(threads);
     const WorkFolder work;
     if (work.path.empty()) {
         std::cerr << "no temporary folder\n";
@@ -102,20 +112,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Detection per frame in parallel: its results do not depend on the order.
+    // Detection of every image on OpenCV's pool: its results do not depend on the order.
     auto start = Clock::now();
-    std::vector<std::vector<std::future<std::vector<cv::Point2f>>>> pending;
-    for (const rigrender::JobFrame &frame : job.frames) {
-        pending.emplace_back();
-        for (const std::string &file : frame.files)
-            pending.back().push_back(std::async(std::launch::async, detect, options.folder + "/" + file));
-    }
     std::vector<std::vector<std::vector<cv::Point2f>>> corners;
-    for (auto &frame : pending) {
-        corners.emplace_back();
-        for (auto &f : frame)
-            corners.back().push_back(f.get());
+    std::vector<std::pair<std::size_t, std::size_t>> images;
+    for (std::size_t f = 0; f < job.frames.size(); ++f) {
+        corners.emplace_back(job.frames[f].files.size());
+        for (std::size_t i = 0; i < job.frames[f].files.size(); ++i)
+            images.emplace_back(f, i);
     }
+    cv::parallel_for_(cv::Range(0, int(images.size())), [&](const cv::Range &range) {
+        for (int k = range.start; k < range.end; ++k) {
+            const auto [f, i] = images[std::size_t(k)];
+            corners[f][i] = detect(options.folder + "/" + job.frames[f].files[i]);
+        }
+    });
     double peer = seconds_since(start);
     std::cout << "cv::findChessboardCorners of " << job.frames.size() << " frames in parallel: " << peer << " s\n";
     bool peerFine = true;

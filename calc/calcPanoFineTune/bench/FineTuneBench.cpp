@@ -1,5 +1,7 @@
 // A four-camera fine tuning end to end (2000 x 1000, ratio 0.5, JPEG), and its parts apart:
-// the LUT generation of all cameras, one single-camera stitch, the features of one image.
+// the LUT generation of all cameras, one single-camera stitch, the features of one image. Each
+// run fails on a failed result; each case makes the LUTs it needs. No peer: the features are
+// OpenCV's KAZE run cell by cell, and nothing else computes the rest.
 
 #include "feature_match.h"
 #include "fine_tuning.h"
@@ -41,19 +43,27 @@ void BM_FineTuningFourCameras(benchmark::State &state)
 {
     FourCameraRig &r = rig();
     for (auto _ : state)
-        benchmark::DoNotOptimize(rad_uvu_auto_fine_tuning(&r.setup->config, &r.setup->output));
+        if (rad_uvu_auto_fine_tuning(&r.setup->config, &r.setup->output) != 0)
+            state.SkipWithError("the fine tuning failed");
 }
 BENCHMARK(BM_FineTuningFourCameras)->Unit(benchmark::kMillisecond);
 
-void BM_LutGenerationFourCameras(benchmark::State &state)
+// The four cameras' LUTs into the setup's tables; false when the generation fails.
+bool GenerateLuts(FourCameraRig &r)
 {
-    FourCameraRig &r = rig();
     avs_lut_input input = r.setup->config.stLutInput;
     std::uint64_t *out[8] = {};
     for (int k = 0; k < 4; ++k)
         out[k] = r.setup->luts[std::size_t(k)].data();
+    return rad_uvu_lut_generate(&input, out) == 0;
+}
+
+void BM_LutGenerationFourCameras(benchmark::State &state)
+{
+    FourCameraRig &r = rig();
     for (auto _ : state)
-        benchmark::DoNotOptimize(rad_uvu_lut_generate(&input, out));
+        if (!GenerateLuts(r))
+            state.SkipWithError("the LUT generation failed");
 }
 BENCHMARK(BM_LutGenerationFourCameras)->Unit(benchmark::kMillisecond);
 
@@ -62,26 +72,42 @@ void BM_SingleCameraStitch(benchmark::State &state)
     FourCameraRig &r = rig();
     const avs_auto_fine_tuning_cfg pair = panofinetune::pair_config_of(r.setup->config, 0, 1);
     const std::string path = r.folder.file("camera0");
+    if (!GenerateLuts(r)) {
+        state.SkipWithError("the LUT generation failed");
+        return;
+    }
     for (auto _ : state) {
         panofinetune::pair_image image;
-        benchmark::DoNotOptimize(panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0,
-                                                                    path.c_str(), r.setup->luts[0].data(), &image));
+        if (panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0, path.c_str(),
+                                               r.setup->luts[0].data(), &image) != 0)
+            state.SkipWithError("the stitch failed");
     }
 }
 BENCHMARK(BM_SingleCameraStitch)->Unit(benchmark::kMillisecond);
 
+// The stitched content of camera 0, as the feature search takes it.
+const cv::Mat &Content()
+{
+    static const cv::Mat content = [] {
+        FourCameraRig &r = rig();
+        const avs_auto_fine_tuning_cfg pair = panofinetune::pair_config_of(r.setup->config, 0, 1);
+        const std::string path = r.folder.file("camera0");
+        panofinetune::pair_image image;
+        if (!GenerateLuts(r) || panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0, path.c_str(),
+                                                                   r.setup->luts[0].data(), &image) != 0)
+            return cv::Mat();
+        return image.bgr(cv::Rect(image.rect.x, 0, image.rect.w, image.rect.h)).clone();
+    }();
+    return content;
+}
+
 void BM_FeaturesOfOneImage(benchmark::State &state)
 {
-    FourCameraRig &r = rig();
-    const avs_auto_fine_tuning_cfg pair = panofinetune::pair_config_of(r.setup->config, 0, 1);
-    const std::string path = r.folder.file("camera0");
-    panofinetune::pair_image image;
-    panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0, path.c_str(),
-                                       r.setup->luts[0].data(), &image);
-    const cv::Mat content = image.bgr(cv::Rect(image.rect.x, 0, image.rect.w, image.rect.h));
+    const cv::Mat &content = Content();
     for (auto _ : state) {
         panofinetune::feature_set features;
-        benchmark::DoNotOptimize(panofinetune::detect_features(content, features));
+        if (!panofinetune::detect_features(content, features) || features.keypoints.empty())
+            state.SkipWithError("no features");
     }
 }
 BENCHMARK(BM_FeaturesOfOneImage)->Unit(benchmark::kMillisecond);

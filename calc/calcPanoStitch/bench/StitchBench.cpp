@@ -1,15 +1,19 @@
 // Two rendered 1920 x 1080 fisheye cameras into a 3840 x 1920 panorama: wall time per stage of
 // the model and its peak memory, against cv::remap (bicubic, one thread, the model's maps) and
 // OpenCV's multi-band blender (6 bands, the same warped images and masks), with the PSNR of
-// both panoramas against the texture the cameras see. Its files live in a temporary folder,
-// removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
+// both panoramas against the texture the cameras see; then the multi-band blend alone (our
+// Laplacian pyramids, blend and collapse against the blender's feed and blend, on the padded
+// frames and on 1920 x 1088 crops of them, on one thread and on all). Its files live in a
+// temporary folder, removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
 
 #include "BenchUsage.h"
 #include "ModelSetup.h"
 #include "SphereTexture.h"
 #include "cube_transform.h"
 #include "full_driver.h"
+#include "masked_pyramid.h"
 #include "model_files.h"
+#include "pyramid_blend.h"
 
 #include "interface/mesh_luts.h"
 
@@ -22,6 +26,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -52,6 +57,129 @@ double peak_megabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+constexpr int kLevels = 6;
+constexpr int kRuns = 3; // each time is the best of these
+constexpr int kCropWidth = 1920, kCropHeight = 1088;
+
+// The blend's inputs: our warped frames and, on the same maps, OpenCV's warped images (16-bit
+// signed, three channels) with their masks.
+struct blend_inputs {
+    std::vector<stitch_weighted_frame> frames;
+    std::vector<cv::Mat> images, masks;
+};
+
+// The rectangle (x, y, width, height) of a weighted frame, at even x and y.
+stitch_weighted_frame crop(const stitch_weighted_frame &f, int x, int y, int width, int height)
+{
+    stitch_weighted_frame out;
+    wframe_alloc(std::uint32_t(height), std::uint32_t(width), &out);
+    const std::size_t W = f.width, w = std::size_t(width);
+    for (int r = 0; r < height; ++r)
+        std::copy_n(f.y.get() + std::size_t(y + r) * W + std::size_t(x), w, out.y.get() + std::size_t(r) * w);
+    for (int r = 0; r < height / 2; ++r) {
+        const std::size_t from = std::size_t(y / 2 + r) * (W / 2) + std::size_t(x / 2), to = std::size_t(r) * (w / 2);
+        std::copy_n(f.u.get() + from, w / 2, out.u.get() + to);
+        std::copy_n(f.v.get() + from, w / 2, out.v.get() + to);
+        std::copy_n(f.alpha.get() + from, w / 2, out.alpha.get() + to);
+        std::copy_n(f.present.get() + from, w / 2, out.present.get() + to);
+    }
+    return out;
+}
+
+blend_inputs crop(const blend_inputs &in, int x, int y, int width, int height)
+{
+    blend_inputs out;
+    const cv::Rect rect(x, y, width, height);
+    for (std::size_t k = 0; k < in.frames.size(); ++k) {
+        out.frames.push_back(crop(in.frames[k], x, y, width, height));
+        out.images.push_back(in.images[k](rect).clone());
+        out.masks.push_back(in.masks[k](rect).clone());
+    }
+    return out;
+}
+
+// Seconds of our Laplacian pyramids, blend and collapse of the frames; level 0 of pyramid is
+// the blended frame. Negative when the model refuses.
+double our_blend(const std::vector<stitch_weighted_frame> &frames, const float *gains, std::vector<stitch_frame> &pyramid)
+{
+    std::vector<stitch_weighted_frame> copies(frames.size());
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        wframe_clone_shift(&frames[k], 0, &copies[k]);
+    const auto start = std::chrono::steady_clock::now();
+    weighted_levels laplacian;
+    if (laplacian_pyramid(std::move(copies), kLevels, 10, laplacian) != model_status::ok)
+        return -1;
+    blend_input input;
+    input.gains.assign(gains, gains + frames.size());
+    for (const std::vector<stitch_weighted_frame> &level : laplacian) {
+        input.levels.emplace_back();
+        for (const stitch_weighted_frame &frame : level)
+            input.levels.back().push_back(&frame);
+    }
+    pyramid.clear();
+    pyramid.resize(std::size_t(kLevels));
+    for (int l = 0; l < kLevels; ++l)
+        frame_alloc(std::uint32_t(frames[0].height >> l), std::uint32_t(frames[0].width >> l), &pyramid[std::size_t(l)]);
+    if (blend_pyramid(input, pyramid) != model_status::ok)
+        return -1;
+    return seconds_since(start);
+}
+
+// Seconds of OpenCV's multi-band blender with as many bands, fed with the images and masks.
+double opencv_blend(const blend_inputs &in, cv::Mat &blended)
+{
+    const auto start = std::chrono::steady_clock::now();
+    cv::detail::MultiBandBlender blender(false, kLevels);
+    blender.prepare(cv::Rect(0, 0, in.images[0].cols, in.images[0].rows));
+    for (std::size_t k = 0; k < in.images.size(); ++k)
+        blender.feed(in.images[k], in.masks[k], cv::Point(0, 0));
+    cv::Mat mask;
+    blender.blend(blended, mask);
+    return seconds_since(start);
+}
+
+// Best times of both blends on the inputs, one result line per thread count; false when ours
+// fails.
+bool compare_blends(const blend_inputs &in, const float *gains, const char *what)
+{
+    for (const int threads : {1, cv::getNumberOfCPUs()}) {
+        cv::setNumThreads(threads);
+        double ours = 1e30, opencv = 1e30;
+        for (int run = 0; run < kRuns; ++run) {
+            std::vector<stitch_frame> pyramid;
+            cv::Mat blended;
+            const double t = our_blend(in.frames, gains, pyramid);
+            if (t < 0)
+                return false;
+            ours = std::min(ours, t);
+            opencv = std::min(opencv, opencv_blend(in, blended));
+        }
+        std::printf("blend of %zu frames %d x %d, %d levels, %d thread%s: ours %.3f s, OpenCV MultiBandBlender %.3f s, ratio %.2f\n",
+                    in.frames.size(), in.frames[0].width, in.frames[0].height, kLevels, threads, threads == 1 ? "" : "s",
+                    ours, opencv, opencv / ours);
+    }
+    cv::setNumThreads(1);
+    std::printf("  (%s)\n", what);
+    return true;
+}
+
+// True when the blended padded frame holds the model's output frame at (margin, margin).
+bool holds_output(const stitch_frame &blended, const stitch_frame &output, int margin)
+{
+    const std::size_t W = blended.width, w = output.width;
+    for (std::size_t r = 0; r < output.height; ++r)
+        if (!std::equal(output.y.get() + r * w, output.y.get() + (r + 1) * w,
+                        blended.y.get() + (r + std::size_t(margin)) * W + std::size_t(margin)))
+            return false;
+    for (std::size_t r = 0; r < std::size_t(output.height) / 2; ++r) {
+        const std::size_t from = (r + std::size_t(margin) / 2) * (W / 2) + std::size_t(margin) / 2;
+        if (!std::equal(output.u.get() + r * (w / 2), output.u.get() + (r + 1) * (w / 2), blended.u.get() + from) ||
+            !std::equal(output.v.get() + r * (w / 2), output.v.get() + (r + 1) * (w / 2), blended.v.get() + from))
+            return false;
+    }
+    return true;
+}
+
 rigrender::Rig bench_rig()
 {
     std::vector<rigrender::CameraSpec> specs(2);
@@ -68,7 +196,7 @@ rigrender::Rig bench_rig()
 
 int main(int argc, char **argv)
 {
-    if (BenchUsageAsked(argc, argv, "\n  The panorama stitch of rendered cameras against OpenCV, in a temporary folder."))
+    if (BenchUsageAsked(argc, argv, "\n  The panorama stitch of rendered cameras and its multi-band blend against OpenCV, in a\n  temporary folder."))
         return 0;
     std::string folder = (std::filesystem::temp_directory_path() / "stitch_benchXXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
@@ -152,7 +280,8 @@ int main(int argc, char **argv)
     for (int k = 0; k < 2; ++k)
         maps.push_back(make_camera_maps(g, weight_format::sixteen_bit));
     build_coordinate_maps(params, g, maps);
-    cv::detail::MultiBandBlender blender(false, 6);
+    blend_inputs blend_work;
+    cv::detail::MultiBandBlender blender(false, kLevels);
     blender.prepare(cv::Rect(0, 0, g.width, g.height));
     double remap_seconds = 0;
     const auto opencv_start = std::chrono::steady_clock::now();
@@ -168,6 +297,9 @@ int main(int argc, char **argv)
         cv::Mat warped16;
         warped.convertTo(warped16, CV_16SC3);
         blender.feed(warped16, full_mask, cv::Point(0, 0));
+        blend_work.images.push_back(warped16);
+        blend_work.masks.push_back(full_mask);
+        blend_work.frames.push_back(crop(*debug.entry[k], 0, 0, g.width, g.height));
     }
     cv::Mat blended, blended_mask, opencv_image;
     blender.blend(blended, blended_mask);
@@ -179,6 +311,21 @@ int main(int argc, char **argv)
                 stitchtest::compare_with_texture(model_image, covered, texture, params, 8).psnr_bgr,
                 stitchtest::compare_with_texture(opencv_image, covered, texture, params, 8).psnr_bgr,
                 100.0 * cv::countNonZero(covered) / double(covered.total()));
+
+    // The blend alone: the same frames through both sides; ours must give the model's output.
+    std::vector<stitch_frame> pyramid;
+    if (our_blend(blend_work.frames, gains, pyramid) < 0 || !holds_output(pyramid[0], output, g.margin)) {
+        std::printf("our blend of the warped frames differs from the model's output\n");
+        return 1;
+    }
+    std::printf("our blend of the warped frames gives the model's output exactly; OpenCV's blender, another "
+                "algorithm on the same frames, is compared by the PSNR above\n");
+    const int crop_x = (g.width - kCropWidth) / 2 / 64 * 64, crop_y = (g.height - kCropHeight) / 2 / 64 * 64;
+    if (!compare_blends(blend_work, gains, "the padded frames of the panorama") ||
+        !compare_blends(crop(blend_work, crop_x, crop_y, kCropWidth, kCropHeight), gains, "1920 x 1088 crops at the centre")) {
+        std::printf("our blend failed\n");
+        return 1;
+    }
     cv::imwrite(folder + "/model.png", model_image);
     cv::imwrite(folder + "/opencv.png", opencv_image);
     debug_table_free(kDebugTransform, &debug, 2);

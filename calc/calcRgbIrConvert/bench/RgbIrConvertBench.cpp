@@ -3,6 +3,8 @@
 
 #include "rgbir_cvt.h"
 
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -40,7 +42,8 @@ void BM_RgbIrModel8MP(benchmark::State &state)
     std::memcpy(cfg.conv_matrix, matrix, sizeof(matrix));
     for (auto _ : state) {
         in = frame;
-        benchmark::DoNotOptimize(isp_rgbir4x4_func(in.data(), bayer.data(), ir.data(), &cfg));
+        if (isp_rgbir4x4_func(in.data(), bayer.data(), ir.data(), &cfg) != 0)
+            state.SkipWithError("the conversion failed");
     }
 }
 BENCHMARK(BM_RgbIrModel8MP)->Unit(benchmark::kMillisecond);
@@ -59,4 +62,9 @@ BENCHMARK(BM_OpenCvDemosaicing8MP)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"RGB-IR model 8 Mpix (peer: demosaic alone)", "BM_RgbIrModel8MP", "OpenCV demosaicing", "BM_OpenCvDemosaicing8MP"},
+    });
+}

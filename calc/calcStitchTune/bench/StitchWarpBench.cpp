@@ -14,6 +14,9 @@
 
 #include <rigrender/RigRender.h>
 
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -150,55 +153,135 @@ struct LutSetup {
         points.left_point[1].x = kWidth / 2 - 64;
         points.right_point[1].x = kWidth;
     }
+
+    // The calibration as the plain loop reads it.
+    void read(stitchcommon::helix360_cal_file_for_mesh &reader) const
+    {
+        std::string text;
+        stitchtune::read_calibration_text(calibration.c_str(), text);
+        reader.parse(text.data(), std::int32_t(text.size()));
+    }
+};
+
+// The LUT buffers of both cameras.
+struct LutOutput {
+    std::vector<std::vector<std::int32_t>> buffers;
+    stitch_lut_output out{};
+
+    LutOutput()
+        : buffers(2, std::vector<std::int32_t>(std::size_t(stitchtune::mesh_points(kWidth, 16)) *
+                                               stitchtune::mesh_points(kHeight, 16) * 2))
+    {
+        for (int k = 0; k < 2; ++k)
+            out.lut[k].data = buffers[std::size_t(k)].data();
+    }
 };
 
 void BM_StitchLutGenerate(benchmark::State &state)
 {
     LutSetup setup;
-    std::vector<std::vector<std::int32_t>> buffers(
-        2, std::vector<std::int32_t>(std::size_t(stitchtune::mesh_points(kWidth, 16)) * stitchtune::mesh_points(kHeight, 16) * 2));
-    stitch_lut_output out{};
-    for (int k = 0; k < 2; ++k)
-        out.lut[k].data = buffers[std::size_t(k)].data();
+    LutOutput output;
     const std::string folder = setup.dir.path().toStdString();
     for (auto _ : state)
-        benchmark::DoNotOptimize(stitch_lut_generate(&setup.cfg, &setup.points, &out, folder.c_str()));
+        benchmark::DoNotOptimize(stitch_lut_generate(&setup.cfg, &setup.points, &output.out, folder.c_str()));
 }
 BENCHMARK(BM_StitchLutGenerate)->Unit(benchmark::kMillisecond);
+
+// The plain loop's LUT of camera c: the rays of the mesh points, their projection, the fixed point.
+std::vector<std::int32_t> PlainLut(const LutSetup &setup, stitchcommon::helix360_cal_file_for_mesh &reader,
+                                   const stitchcommon::projection_transform &t, int c)
+{
+    const int left = setup.points.left_point[c].x, right = setup.points.right_point[c].x;
+    const int columns = stitchtune::mesh_points(right - left, 16), rows = stitchtune::mesh_points(kHeight, 16);
+    stitchcommon::point_set rays(columns * rows, 3);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const int x = j + 1 == columns ? right - 1 : left + 16 * j, y = i + 1 == rows ? kHeight - 1 : 16 * i;
+            const double a = (x - kWidth / 2 + 0.5) * kPi / t.focal_length_x;
+            const double b = (y - kHeight / 2 + 0.5) * kPi / (2.0 * t.focal_length_y);
+            rays.row(i * columns + j) << std::sin(a) * std::cos(b), -std::sin(b), -std::cos(a) * std::cos(b);
+        }
+    std::vector<stitchcommon::image_point_set> projected;
+    reader.project_point_sets({rays}, std::uint64_t(c), false, {}, projected);
+    std::vector<std::int32_t> lut(std::size_t(columns) * rows * 2);
+    for (Eigen::Index k = 0; k < projected[0].rows(); ++k) {
+        lut[std::size_t(2 * k)] = stitchtune::to_fixed_point(projected[0](k, 0));
+        lut[std::size_t(2 * k + 1)] = stitchtune::to_fixed_point(projected[0](k, 1));
+    }
+    return lut;
+}
 
 void BM_PlainLutLoop(benchmark::State &state)
 {
     LutSetup setup;
-    std::string text;
-    stitchtune::read_calibration_text(setup.calibration.c_str(), text);
     stitchcommon::helix360_cal_file_for_mesh reader(10.0f);
-    reader.parse(text.data(), std::int32_t(text.size()));
+    setup.read(reader);
     const stitchcommon::projection_transform t = stitchcommon::projection_block_transform(setup.cfg.stitch_projection_cfg);
-    std::vector<std::int32_t> lut;
     for (auto _ : state)
-        for (int c = 0; c < 2; ++c) {
-            const int left = setup.points.left_point[c].x, right = setup.points.right_point[c].x;
-            const int columns = stitchtune::mesh_points(right - left, 16), rows = stitchtune::mesh_points(kHeight, 16);
-            stitchcommon::point_set rays(columns * rows, 3);
-            for (int i = 0; i < rows; ++i)
-                for (int j = 0; j < columns; ++j) {
-                    const int x = j + 1 == columns ? right - 1 : left + 16 * j, y = i + 1 == rows ? kHeight - 1 : 16 * i;
-                    const double a = (x - kWidth / 2 + 0.5) * kPi / t.focal_length_x;
-                    const double b = (y - kHeight / 2 + 0.5) * kPi / (2.0 * t.focal_length_y);
-                    rays.row(i * columns + j) << std::sin(a) * std::cos(b), -std::sin(b), -std::cos(a) * std::cos(b);
-                }
-            std::vector<stitchcommon::image_point_set> projected;
-            reader.project_point_sets({rays}, std::uint64_t(c), false, {}, projected);
-            lut.resize(std::size_t(columns) * rows * 2);
-            for (Eigen::Index k = 0; k < projected[0].rows(); ++k) {
-                lut[std::size_t(2 * k)] = stitchtune::to_fixed_point(projected[0](k, 0));
-                lut[std::size_t(2 * k + 1)] = stitchtune::to_fixed_point(projected[0](k, 1));
-            }
-            benchmark::DoNotOptimize(lut.data());
-        }
+        for (int c = 0; c < 2; ++c)
+            benchmark::DoNotOptimize(PlainLut(setup, reader, t, c).data());
 }
 BENCHMARK(BM_PlainLutLoop)->Unit(benchmark::kMillisecond);
 
+// The GDC warp's planes against cv::remap's through the same mesh (the warp's own
+// interpolation is not OpenCV's bicubic: the check bounds the mean difference).
+bool CheckWarp()
+{
+    WarpSetup setup;
+    stitchtune::gdc_config config;
+    stitchtune::gdc_config_from_mesh(&config, &setup.mesh, setup.mesh.points_per_row * 8);
+    stitchtune::lut_hw_warp_frame(setup.source.get(), setup.output.get(), &config, 0);
+    bool agree = true;
+    for (int p = 0; p < 3; ++p) {
+        cv::Mat map_x, map_y, out;
+        setup.maps(p ? 2 : 1, map_x, map_y);
+        const cv::Mat plane(p ? setup.source.chroma_height() : kSrcHeight, p ? setup.source.chroma_width() : kSrcWidth,
+                            CV_8UC1, setup.source.plane(p), std::size_t(setup.source.stride(p)));
+        cv::remap(plane, out, map_x, map_y, cv::INTER_CUBIC, cv::BORDER_CONSTANT, cv::Scalar(p ? 128 : 0));
+        const cv::Mat ours(out.rows, out.cols, CV_8UC1, setup.output.plane(p), std::size_t(setup.output.stride(p)));
+        cv::Mat difference;
+        cv::absdiff(ours, out, difference);
+        double largest = 0;
+        cv::minMaxLoc(difference, nullptr, &largest);
+        const std::string what = "GDC warp plane " + std::to_string(p) + " against cv::remap (largest " +
+                                 std::to_string(int(largest)) + ")";
+        agree = BenchCheck(what.c_str(), cv::mean(difference)[0], 1.0, "mean difference") && agree;
+    }
+    return agree;
+}
+
+// stitch_lut_generate's words against the plain loop's, which rounds its own double rays: within
+// one unit of the fixed point.
+bool CheckLut()
+{
+    LutSetup setup;
+    LutOutput output;
+    if (stitch_lut_generate(&setup.cfg, &setup.points, &output.out, setup.dir.path().toStdString().c_str()) != 0) {
+        std::printf("check stitch LUT: stitch_lut_generate failed\n");
+        return false;
+    }
+    stitchcommon::helix360_cal_file_for_mesh reader(10.0f);
+    setup.read(reader);
+    const stitchcommon::projection_transform t = stitchcommon::projection_block_transform(setup.cfg.stitch_projection_cfg);
+    bool agree = true;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<std::int32_t> lut = PlainLut(setup, reader, t, c);
+        agree = BenchCheck(c ? "stitch LUT camera 1 against the plain loop" : "stitch LUT camera 0 against the plain loop",
+                           LargestDifference(lut.data(), output.buffers[std::size_t(c)].data(), lut.size()), 1) &&
+                agree;
+    }
+    return agree;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"GDC warp 3840x1920", "BM_GdcWarp", "cv::remap bicubic", "BM_OpenCvRemapBicubic"},
+        {"stitch LUT generation", "BM_StitchLutGenerate", "plain loop", "BM_PlainLutLoop"},
+    }, {}, [] {
+        const bool warp = CheckWarp();
+        return CheckLut() && warp;
+    });
+}

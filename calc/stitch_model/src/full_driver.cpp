@@ -33,9 +33,6 @@ namespace {
 
 constexpr int kMaxLevels = 6;
 constexpr int kSourceBits = 10;
-constexpr std::uint16_t kTopAbsent = 512;
-
-using weighted_levels = std::vector<std::vector<stitch_weighted_frame>>; // [level][camera]
 
 // Adds the time since the last lap to a stage of the timings, when there are timings.
 class stage_clock
@@ -86,44 +83,6 @@ int warp_camera(const stitch_frame &source, const camera_maps &maps, const map_g
             }
         }
     return kModelOk;
-}
-
-// The Laplacian level of a Gaussian level and the expansion of the next one (none at the top).
-void laplacian_level(const stitch_weighted_frame &G, const stitch_weighted_frame *next, stitch_weighted_frame &L)
-{
-    wframe_alloc(G.height, G.width, &L);
-    const std::size_t luma = luma_samples(G.width, G.height), chroma = chroma_samples(G.width, G.height);
-    std::copy(G.alpha.get(), G.alpha.get() + chroma, L.alpha.get());
-    std::copy(G.present.get(), G.present.get() + chroma, L.present.get());
-    if (next == nullptr) {
-        std::copy(G.y.get(), G.y.get() + luma, L.y.get());
-        std::copy(G.u.get(), G.u.get() + chroma, L.u.get());
-        std::copy(G.v.get(), G.v.get() + chroma, L.v.get());
-    } else {
-        stitch_frame E;
-        frame_alloc(G.height, G.width, &E);
-        expand_plane(next->y.get(), next->width, next->height, E.y.get());
-        expand_plane(next->u.get(), next->width / 2, next->height / 2, E.u.get());
-        expand_plane(next->v.get(), next->width / 2, next->height / 2, E.v.get());
-        for (std::size_t k = 0; k < luma; ++k)
-            L.y[k] = std::uint16_t(G.y[k] - E.y[k]);
-        for (std::size_t k = 0; k < chroma; ++k) {
-            L.u[k] = std::uint16_t(G.u[k] - E.u[k]);
-            L.v[k] = std::uint16_t(G.v[k] - E.v[k]);
-        }
-    }
-    const std::uint16_t absent = next == nullptr ? kTopAbsent : 0;
-    const std::size_t w = G.width, cw = w / 2;
-    for (std::size_t r = 0; r < std::size_t(G.height) / 2; ++r)
-        for (std::size_t x = 0; x < cw; ++x) {
-            const std::size_t at = r * cw + x;
-            if (L.present[at])
-                continue;
-            const std::size_t l0 = 2 * r * w + 2 * x, l1 = l0 + w;
-            L.y[l0] = L.y[l0 + 1] = L.y[l1] = L.y[l1 + 1] = absent;
-            L.u[at] = L.v[at] = absent;
-            L.alpha[at] = 0;
-        }
 }
 
 int check_inputs(const stitch_model_params &p)
@@ -268,33 +227,15 @@ int stitch_model_run_timed(const stitch_model_params &p, stitch_frame *output, s
 
     clock.lap(&driver_timings::warp);
 
-    // Gaussian pyramid; the Laplacian one from it, level by level.
-    weighted_levels gaussian(static_cast<std::size_t>(n));
-    gaussian[0] = std::move(warped);
-    for (int l = 1; l < n; ++l) {
-        gaussian[std::size_t(l)].resize(cameras);
-        for (std::size_t c = 0; c < cameras; ++c) {
-            const stitch_weighted_frame &finer = gaussian[std::size_t(l - 1)][c];
-            stitch_weighted_frame &level = gaussian[std::size_t(l)][c];
-            wframe_alloc(finer.height / 2u, finer.width / 2u, &level);
-            DRIVER_CHECK(reduce_level(finer, b, &level));
-        }
-    }
-    weighted_levels laplacian(static_cast<std::size_t>(n));
-    for (int l = 0; l < n; ++l) {
-        laplacian[std::size_t(l)].resize(cameras);
-        for (std::size_t c = 0; c < cameras; ++c) {
-            const stitch_weighted_frame *next = l + 1 < n ? &gaussian[std::size_t(l + 1)][c] : nullptr;
-            laplacian_level(gaussian[std::size_t(l)][c], next, laplacian[std::size_t(l)][c]);
-        }
-    }
+    // The Laplacian pyramid from the Gaussian one.
+    weighted_levels laplacian;
+    DRIVER_CHECK(laplacian_pyramid(std::move(warped), n, b, laplacian));
 
     clock.lap(&driver_timings::pyramids);
 
     std::uint64_t area = 0, quads = 0;
-    if (const int counted = count_tiles(p, g, tiles, gaussian[0], area, quads); counted != kModelOk)
+    if (const int counted = count_tiles(p, g, tiles, laplacian[0], area, quads); counted != kModelOk)
         return counted;
-    gaussian.clear();
     if (fetch_ratio != nullptr)
         *fetch_ratio = static_cast<float>(double(std::uint64_t(fetch)) * 4.0 / double(area));
     DRIVER_REQUIRE(quads >= 1707);

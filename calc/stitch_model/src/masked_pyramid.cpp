@@ -1,10 +1,13 @@
 #include "masked_pyramid.h"
 
+#include <opencv2/core/utility.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <new>
-#include <vector>
 
 namespace stitchmodel {
 
@@ -22,6 +25,7 @@ constexpr std::array<masked_kernel, 32> kMaskedKernels = {{
 }};
 
 constexpr int kTaps = 5;
+constexpr std::uint16_t kTopAbsent = 512; // the samples of an absent top-level block
 
 template <class T> std::vector<T> allocate(std::size_t count)
 {
@@ -75,6 +79,435 @@ void reduce_sample(const Value &value, const Present &present, int i, int n, boo
     }
 }
 
+constexpr unsigned kAllTaps = 31;
+constexpr int kBlock = 32;         // samples per test for the all-present kernel
+constexpr int kBandSamples = 65536; // fewest input samples of a band of rows
+constexpr int kLinePadding = 8;     // samples after a line of the rows pass, read by the lanes
+
+// OpenCV runs its loops on TBB, which is not built with ThreadSanitizer; the sanitizer cannot
+// see its hand-offs between threads, so thread sanitizer builds run the bands on one thread.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadBands = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadBands = false;
+#else
+constexpr bool kThreadBands = true;
+#endif
+#else
+constexpr bool kThreadBands = true;
+#endif
+
+constexpr unsigned tap_bit(int t)
+{
+    return 1u << (kTaps - 1 - t);
+}
+
+// The pattern of a pass over pairs: taps -2 and -1 in the previous pair, 0 and +1 in the
+// sample's own pair, +2 in the next pair (the luma passes, whose presence is that of the
+// chroma sample of the pair).
+std::uint8_t pair_pattern(bool before, bool own, bool after)
+{
+    return std::uint8_t((before ? 24u : 0u) | (own ? 6u : 0u) | (after ? 1u : 0u));
+}
+
+// Lanes of four or eight samples: the same integer arithmetic as one sample at a time.
+typedef std::uint32_t u32x4 __attribute__((vector_size(16)));
+typedef std::uint16_t u16x4 __attribute__((vector_size(8)));
+typedef std::uint16_t u16x8 __attribute__((vector_size(16)));
+
+u32x4 widened(const std::uint16_t *samples)
+{
+    return __builtin_convertvector(load_lanes<u16x4>(samples), u32x4);
+}
+
+// The kernel 1 4 6 4 1 of all five taps.
+template <class Value> Value binomial(Value a, Value b, Value c, Value d, Value e)
+{
+    return a + ((b + d) << 2) + (c << 2) + (c << 1) + e;
+}
+
+// What a block of patterns holds: all five taps everywhere, no tap anywhere, or a mix.
+enum class block_kind { full, empty, mixed };
+
+block_kind kind_of(const std::uint8_t *pattern, int first, int last)
+{
+    unsigned all = kAllTaps, any = 0;
+    for (int x = first; x < last; ++x) {
+        all &= pattern[x];
+        any |= pattern[x];
+    }
+    return all == kAllTaps ? block_kind::full : any == 0 ? block_kind::empty : block_kind::mixed;
+}
+
+// The kernel of pattern over its present taps, tap(t) the value of tap t.
+template <class Tap>
+std::uint32_t masked_sum(unsigned pattern, const Tap &tap)
+{
+    const masked_kernel &kernel = kMaskedKernels[pattern];
+    std::uint32_t sum = 0;
+    for (int t = 0; t < kTaps; ++t)
+        if (pattern & tap_bit(t))
+            sum += kernel[std::size_t(t)] * tap(t);
+    return sum;
+}
+
+// out[x] = the masked kernel of pattern[x] over rows[0 .. 4] at x; a row may be null where no
+// pattern holds its tap.
+void vertical_sums(const std::uint16_t *const rows[kTaps], const std::uint8_t *pattern, int n, std::uint32_t *out)
+{
+    for (int x0 = 0; x0 < n; x0 += kBlock) {
+        const int x1 = std::min(n, x0 + kBlock);
+        const block_kind kind = kind_of(pattern, x0, x1);
+        if (kind == block_kind::empty) {
+            std::fill(out + x0, out + x1, 0u);
+        } else if (kind == block_kind::full) {
+            const std::uint16_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4];
+            int x = x0;
+            for (; x + 4 <= x1; x += 4)
+                store_lanes(out + x, binomial(widened(r0 + x), widened(r1 + x), widened(r2 + x), widened(r3 + x),
+                                              widened(r4 + x)));
+            for (; x < x1; ++x)
+                out[x] = binomial<std::uint32_t>(r0[x], r1[x], r2[x], r3[x], r4[x]);
+        } else {
+            for (int x = x0; x < x1; ++x)
+                out[x] = masked_sum(pattern[x], [&](int t) { return std::uint32_t(rows[t][x]); });
+        }
+    }
+}
+
+// out[o] = the masked kernel of pattern[o] over line[2o - 2 .. 2o + 2], o < outputs; line
+// holds kLinePadding samples beyond the last one that a pattern can reach.
+void horizontal_sums(const std::uint32_t *line, const std::uint8_t *pattern, int outputs, std::uint32_t *out)
+{
+    for (int o0 = 0; o0 < outputs; o0 += kBlock) {
+        const int o1 = std::min(outputs, o0 + kBlock);
+        const block_kind kind = kind_of(pattern, o0, o1);
+        if (kind == block_kind::empty) {
+            std::fill(out + o0, out + o1, 0u);
+        } else if (kind == block_kind::full) {
+            int o = o0;
+            for (; o + 4 <= o1; o += 4) {
+                // Samples 2o - 2 .. 2o + 9 in three lanes, split into the even and odd taps.
+                const std::uint32_t *v = line + 2 * o - 2;
+                const u32x4 a = load_lanes<u32x4>(v), b = load_lanes<u32x4>(v + 4), c = load_lanes<u32x4>(v + 8);
+                const u32x4 even0 = __builtin_shuffle(a, b, u32x4{0, 2, 4, 6});
+                const u32x4 odd0 = __builtin_shuffle(a, b, u32x4{1, 3, 5, 7});
+                const u32x4 even1 = __builtin_shuffle(even0, c, u32x4{1, 2, 3, 4});
+                const u32x4 odd1 = __builtin_shuffle(odd0, c, u32x4{1, 2, 3, 5});
+                const u32x4 even2 = __builtin_shuffle(even0, c, u32x4{2, 3, 4, 6});
+                store_lanes(out + o, binomial(even0, odd0, even1, odd1, even2));
+            }
+            for (; o < o1; ++o) {
+                const std::uint32_t *v = line + 2 * o;
+                out[o] = binomial(v[-2], v[-1], v[0], v[1], v[2]);
+            }
+        } else {
+            for (int o = o0; o < o1; ++o)
+                out[o] = masked_sum(pattern[o], [&](int t) { return line[2 * o - 2 + t]; });
+        }
+    }
+}
+
+// The pattern of output o of a line of n flags over flags[2o - 2 .. 2o + 2].
+void line_patterns(const std::uint8_t *flags, int n, int outputs, std::uint8_t *pattern)
+{
+    for (int o = 0; o < outputs; ++o) {
+        unsigned p = 0;
+        for (int t = 0; t < kTaps; ++t) {
+            const int k = 2 * o - 2 + t;
+            if (k >= 0 && k < n && flags[k])
+                p |= tap_bit(t);
+        }
+        pattern[o] = std::uint8_t(p);
+    }
+}
+
+typedef std::uint8_t u8x16 __attribute__((vector_size(16)));
+typedef std::uint8_t u8x4 __attribute__((vector_size(4)));
+constexpr int kFlagLanes = 16;
+constexpr int kMaskLead = 3; // zero flags before a luma mask: the fill looks up to three pairs back
+
+// 0xff where the flag is set, 0 elsewhere.
+u8x16 set_lanes(const std::uint8_t *flags)
+{
+    const u8x16 zero = {};
+    return u8x16(load_lanes<u8x16>(flags) != zero);
+}
+
+bool any_lane(const u8x16 &lanes)
+{
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The pair patterns (see pair_pattern) of count positions from the flags before, own and after
+// of each, and their presence flags.
+void pair_patterns(const std::uint8_t *before, const std::uint8_t *own, const std::uint8_t *after, int count,
+                   std::uint8_t *pattern, std::uint8_t *present)
+{
+    int x = 0;
+    for (; x + kFlagLanes <= count; x += kFlagLanes) {
+        const u8x16 p = (set_lanes(before + x) & 24) | (set_lanes(own + x) & 6) | (set_lanes(after + x) & 1);
+        store_lanes(pattern + x, p);
+        store_lanes(present + x, set_lanes(pattern + x) & 1);
+    }
+    for (; x < count; ++x) {
+        pattern[x] = pair_pattern(before[x] != 0, own[x] != 0, after[x] != 0);
+        present[x] = pattern[x] != 0 ? 1 : 0;
+    }
+}
+
+// Calls fill(x) for every x < count whose pattern is empty and whose first or second source
+// flag is set (the only places a fill can take a sample), skipping whole lanes without any.
+template <class Fill>
+void for_fill_candidates(const std::uint8_t *pattern, const std::uint8_t *first, const std::uint8_t *second,
+                         int count, const Fill &fill)
+{
+    int x0 = 0;
+    for (; x0 + kFlagLanes <= count; x0 += kFlagLanes) {
+        const u8x16 empty = ~set_lanes(pattern + x0);
+        if (!any_lane(empty & (set_lanes(first + x0) | set_lanes(second + x0))))
+            continue;
+        for (int x = x0; x < x0 + kFlagLanes; ++x)
+            if (pattern[x] == 0 && (first[x] || second[x]))
+                fill(x);
+    }
+    for (int x = x0; x < count; ++x)
+        if (pattern[x] == 0 && (first[x] || second[x]))
+            fill(x);
+}
+
+// The row buffers of one band of reduce_level. The luma masks hold kMaskLead zero flags before
+// and zero flags after their W / 2 entries.
+struct reduce_buffers {
+    explicit reduce_buffers(int W)
+        : zeros(allocate<std::uint8_t>(std::size_t(W / 2 + kFlagLanes))),
+          chroma_pattern(allocate<std::uint8_t>(std::size_t(W / 2))), luma_pattern(allocate<std::uint8_t>(std::size_t(W))),
+          column_pattern(allocate<std::uint8_t>(std::size_t(W / 2))),
+          vert_y{allocate<std::uint32_t>(std::size_t(W + kLinePadding)), allocate<std::uint32_t>(std::size_t(W + kLinePadding))},
+          vert_ymask{allocate<std::uint8_t>(std::size_t(W / 2 + kMaskLead + kFlagLanes)),
+                     allocate<std::uint8_t>(std::size_t(W / 2 + kMaskLead + kFlagLanes))},
+          horz_y{allocate<std::uint32_t>(std::size_t(W / 2)), allocate<std::uint32_t>(std::size_t(W / 2))},
+          horz_ymask{allocate<std::uint8_t>(std::size_t(W / 2)), allocate<std::uint8_t>(std::size_t(W / 2))},
+          vert_c{allocate<std::uint32_t>(std::size_t(W / 2 + kLinePadding)),
+                 allocate<std::uint32_t>(std::size_t(W / 2 + kLinePadding)),
+                 allocate<std::uint32_t>(std::size_t(W / 2 + kLinePadding))},
+          vert_cmask(allocate<std::uint8_t>(std::size_t(W / 2))),
+          horz_c{allocate<std::uint32_t>(std::size_t(W / 4)), allocate<std::uint32_t>(std::size_t(W / 4)),
+                 allocate<std::uint32_t>(std::size_t(W / 4))}
+    {
+    }
+    std::uint8_t *luma_mask(int half) { return vert_ymask[half].data() + kMaskLead; }
+    std::vector<std::uint8_t> zeros;
+    std::vector<std::uint8_t> chroma_pattern, luma_pattern, column_pattern;
+    std::vector<std::uint32_t> vert_y[2];
+    std::vector<std::uint8_t> vert_ymask[2]; // one flag per chroma column: both luma columns share it
+    std::vector<std::uint32_t> horz_y[2];
+    std::vector<std::uint8_t> horz_ymask[2];
+    std::vector<std::uint32_t> vert_c[3]; // u, v, alpha
+    std::vector<std::uint8_t> vert_cmask;
+    std::vector<std::uint32_t> horz_c[3];
+};
+
+// The rows pass of luma output row q (centre input row 2q) with the fill: sums into out (W),
+// presence per chroma column into mask.
+void luma_rows_pass(const stitch_weighted_frame &f, int q, reduce_buffers &b, std::uint32_t *out, std::uint8_t *mask)
+{
+    const int W = f.width, H = f.height, cw = W / 2, ch = H / 2;
+    const std::uint8_t *P = f.present.get();
+    // Rows outside the frame (and so the fill's bounds on q) read as absent.
+    const auto presence = [&](int r) { return r >= 0 && r < ch ? P + std::size_t(r) * std::size_t(cw) : b.zeros.data(); };
+    std::uint8_t *pc = b.chroma_pattern.data(), *pl = b.luma_pattern.data();
+    pair_patterns(presence(q - 1), presence(q), presence(q + 1), cw, pc, mask);
+    int x = 0;
+    for (; x + kFlagLanes <= cw; x += kFlagLanes) {
+        const u8x16 p = load_lanes<u8x16>(pc + x);
+        store_lanes(pl + 2 * x, __builtin_shuffle(p, u8x16{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}));
+        store_lanes(pl + 2 * x + kFlagLanes, __builtin_shuffle(p, u8x16{8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15}));
+    }
+    for (; x < cw; ++x)
+        pl[2 * x] = pl[2 * x + 1] = pc[x];
+    const std::uint16_t *rows[kTaps];
+    for (int t = 0; t < kTaps; ++t) {
+        const int r = 2 * q - 2 + t;
+        rows[t] = r >= 0 && r < H ? f.y.get() + std::size_t(r) * std::size_t(W) : nullptr;
+    }
+    vertical_sums(rows, pl, W, out);
+    // Luma rows 2q - 3, then 2q - 5 (q odd) or 2q + 4 (q even), lie in chroma rows q - 2, q - 3
+    // and q + 2.
+    const bool odd = (q & 1) != 0;
+    const std::uint8_t *two_up = presence(q - 2), *second = odd ? presence(q - 3) : presence(q + 2);
+    const int second_row = odd ? 2 * q - 5 : 2 * q + 4;
+    for_fill_candidates(pc, two_up, second, cw, [&](int c) {
+        const int from = two_up[c] ? 2 * q - 3 : second_row;
+        const std::uint16_t *row = f.y.get() + std::size_t(from) * std::size_t(W);
+        out[2 * c] = std::uint32_t(row[2 * c]) * 16u;
+        out[2 * c + 1] = std::uint32_t(row[2 * c + 1]) * 16u;
+        mask[c] = 1;
+    });
+}
+
+// The columns pass of a luma row of the rows pass (W sums, presence per chroma column with
+// kMaskLead zero flags before and zero flags after), with the fill: W / 2 sums and flags.
+void luma_columns_pass(const std::uint32_t *line, const std::uint8_t *mask, int W, reduce_buffers &b,
+                       std::uint32_t *out, std::uint8_t *out_mask)
+{
+    const int cw = W / 2;
+    std::uint8_t *pattern = b.column_pattern.data();
+    pair_patterns(mask - 1, mask, mask + 1, cw, pattern, out_mask);
+    horizontal_sums(line, pattern, cw, out);
+    // Columns 2o - 3, then 2o - 5 (o odd) or 2o + 4 (o even), lie in the pairs o - 2, o - 3 and
+    // o + 2; the zero flags around the mask stand for the bounds on o.
+    const auto fill = [&](int o) {
+        int from = -1;
+        if (mask[o - 2])
+            from = 2 * o - 3;
+        else if ((o & 1) != 0 ? mask[o - 3] != 0 : mask[o + 2] != 0)
+            from = (o & 1) != 0 ? 2 * o - 5 : 2 * o + 4;
+        if (from >= 0) {
+            out[o] = line[from] * 16u;
+            out_mask[o] = 1;
+        }
+    };
+    int o0 = 0;
+    for (; o0 + kFlagLanes <= cw; o0 += kFlagLanes) {
+        const u8x16 empty = ~set_lanes(pattern + o0);
+        const u8x16 sources = set_lanes(mask + o0 - 2) | set_lanes(mask + o0 - 3) | set_lanes(mask + o0 + 2);
+        if (any_lane(empty & sources))
+            for (int o = o0; o < o0 + kFlagLanes; ++o)
+                if (pattern[o] == 0)
+                    fill(o);
+    }
+    for (int o = o0; o < cw; ++o)
+        if (pattern[o] == 0)
+            fill(o);
+}
+
+// The rows pass of chroma output row k (centre chroma row 2k) of u, v and alpha.
+void chroma_rows_pass(const stitch_weighted_frame &f, int k, reduce_buffers &b)
+{
+    const int cw = f.width / 2, ch = f.height / 2;
+    const std::uint8_t *presence[kTaps];
+    const std::uint16_t *rows[3][kTaps];
+    const std::uint16_t *planes[3] = {f.u.get(), f.v.get(), f.alpha.get()};
+    for (int t = 0; t < kTaps; ++t) {
+        const int r = 2 * k - 2 + t;
+        const bool inside = r >= 0 && r < ch;
+        presence[t] = inside ? f.present.get() + std::size_t(r) * std::size_t(cw) : b.zeros.data();
+        for (int p = 0; p < 3; ++p)
+            rows[p][t] = inside ? planes[p] + std::size_t(r) * std::size_t(cw) : nullptr;
+    }
+    std::uint8_t *pattern = b.chroma_pattern.data(), *cmask = b.vert_cmask.data();
+    int x = 0;
+    for (; x + kFlagLanes <= cw; x += kFlagLanes) {
+        u8x16 p = {};
+        for (int t = 0; t < kTaps; ++t)
+            p |= set_lanes(presence[t] + x) & std::uint8_t(tap_bit(t));
+        store_lanes(pattern + x, p);
+        store_lanes(cmask + x, set_lanes(pattern + x) & 1);
+    }
+    for (; x < cw; ++x) {
+        unsigned p = 0;
+        for (int t = 0; t < kTaps; ++t)
+            p |= presence[t][x] ? tap_bit(t) : 0u;
+        pattern[x] = std::uint8_t(p);
+        cmask[x] = p != 0 ? 1 : 0;
+    }
+    for (int p = 0; p < 3; ++p)
+        vertical_sums(rows[p], pattern, cw, b.vert_c[p].data());
+}
+
+// min(R(sum), max) where the flag is set, mid elsewhere, for count samples.
+void rounded_samples(const std::uint32_t *sums, const std::uint8_t *flags, int count, std::uint32_t max,
+                     std::uint16_t mid, std::uint16_t *out)
+{
+    const u32x4 maxes = {max, max, max, max}, mids = {mid, mid, mid, mid}, zero = {};
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const u32x4 s = load_lanes<u32x4>(sums + x);
+        const u32x4 r = (s + 127u + ((s >> 8) & 1u)) >> 8;
+        const u32x4 kept = r > maxes ? maxes : r;
+        const u32x4 here = __builtin_convertvector(load_lanes<u8x4>(flags + x), u32x4);
+        store_lanes(out + x, __builtin_convertvector(here != zero ? kept : mids, u16x4));
+    }
+    for (; x < count; ++x)
+        out[x] = flags[x] ? std::uint16_t(std::min(round_div256(sums[x]), max)) : mid;
+}
+
+// Output chroma row i of reduce_level (luma rows 2i and 2i + 1); the failed condition or null.
+const char *reduce_output_row(const stitch_weighted_frame &f, int i, std::uint32_t max, std::uint16_t mid,
+                              reduce_buffers &b, stitch_weighted_frame &out)
+{
+    const int W = f.width, cw = W / 2, ocw = W / 4;
+    for (int half = 0; half < 2; ++half)
+        luma_rows_pass(f, 2 * i + half, b, b.vert_y[half].data(), b.luma_mask(half));
+    chroma_rows_pass(f, i, b);
+    if (std::memcmp(b.vert_cmask.data(), b.luma_mask(0), std::size_t(cw)) != 0)
+        return "out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 0) * frame.width + (2 * j + 0)]";
+    if (std::memcmp(b.vert_cmask.data(), b.luma_mask(1), std::size_t(cw)) != 0)
+        return "out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 1) * frame.width + (2 * j + 0)]";
+    for (int half = 0; half < 2; ++half)
+        luma_columns_pass(b.vert_y[half].data(), b.luma_mask(half), W, b, b.horz_y[half].data(),
+                          b.horz_ymask[half].data());
+    std::uint8_t *present = out.present.get() + std::size_t(i) * std::size_t(ocw);
+    std::uint8_t *pattern = b.column_pattern.data();
+    line_patterns(b.vert_cmask.data(), cw, ocw, pattern);
+    for (int p = 0; p < 3; ++p)
+        horizontal_sums(b.vert_c[p].data(), pattern, ocw, b.horz_c[p].data());
+    const std::size_t row = std::size_t(i) * std::size_t(ocw);
+    const std::uint8_t *m0 = b.horz_ymask[0].data(), *m1 = b.horz_ymask[1].data();
+    for (int j = 0; j < ocw; ++j) {
+        const bool here = pattern[j] != 0;
+        present[j] = here ? 1 : 0;
+        if (here && !(m0[2 * j] && m0[2 * j + 1] && m1[2 * j] && m1[2 * j + 1]))
+            return "horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]";
+        if (!here && (m0[2 * j] || m0[2 * j + 1] || m1[2 * j] || m1[2 * j + 1]))
+            return "!horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]";
+    }
+    rounded_samples(b.horz_c[0].data(), present, ocw, max, mid, out.u.get() + row);
+    rounded_samples(b.horz_c[1].data(), present, ocw, max, mid, out.v.get() + row);
+    for (int j = 0; j < ocw; ++j)
+        out.alpha[row + std::size_t(j)] = std::uint16_t(std::min(round_div256(b.horz_c[2][std::size_t(j)]), max));
+    for (int half = 0; half < 2; ++half)
+        rounded_samples(b.horz_y[half].data(), b.horz_ymask[half].data(), cw, max, mid,
+                        out.y.get() + std::size_t(2 * i + half) * std::size_t(cw));
+    return nullptr;
+}
+
+// A weighted frame of width x height whose planes are left unset, for operations that write
+// every sample; std::bad_alloc (after the message) when memory runs out.
+stitch_weighted_frame unset_frame(std::uint32_t height, std::uint32_t width)
+{
+    stitch_weighted_frame frame;
+    frame.width = std::uint16_t(width);
+    frame.height = std::uint16_t(height);
+    const std::size_t luma = luma_samples(frame.width, frame.height), chroma = chroma_samples(frame.width, frame.height);
+    try {
+        frame.y.reset(new std::uint16_t[luma]);
+        frame.u.reset(new std::uint16_t[chroma]);
+        frame.v.reset(new std::uint16_t[chroma]);
+        frame.alpha.reset(new std::uint16_t[chroma]);
+        frame.present.reset(new std::uint8_t[chroma]);
+    } catch (const std::bad_alloc &) {
+        std::printf("memory allocation failed!\n");
+        std::fflush(stdout);
+        throw;
+    }
+    return frame;
+}
+
+// A plane's row of count samples minus another's, kept to 16 bits.
+void subtract_row(const std::uint16_t *a, const std::uint16_t *b, std::size_t count, std::uint16_t *out)
+{
+    std::size_t k = 0;
+    for (; k + 8 <= count; k += 8)
+        store_lanes(out + k, load_lanes<u16x8>(a + k) - load_lanes<u16x8>(b + k));
+    for (; k < count; ++k)
+        out[k] = std::uint16_t(a[k] - b[k]);
+}
+
 } // namespace
 
 const masked_kernel &masked_kernel_of(unsigned pattern)
@@ -114,6 +547,36 @@ void reduce_columns(const std::uint32_t *plane, const std::uint8_t *present, int
     }
 }
 
+
+void for_row_bands(int count, int min_band, const std::function<void(int, int)> &rows)
+{
+    if (count <= 0)
+        return;
+    const int threads = cv::getNumThreads();
+    const int bands = std::min(count / std::max(min_band, 1), 4 * threads);
+    if (!kThreadBands || threads <= 1 || bands <= 1) {
+        rows(0, count);
+        return;
+    }
+    std::atomic<bool> out_of_memory{false};
+    cv::parallel_for_(
+        cv::Range(0, bands),
+        [&](const cv::Range &range) {
+            for (int band = range.start; band < range.end; ++band) {
+                const int first = int(std::int64_t(count) * band / bands);
+                const int last = int(std::int64_t(count) * (band + 1) / bands);
+                try {
+                    rows(first, last);
+                } catch (const std::bad_alloc &) {
+                    out_of_memory = true;
+                }
+            }
+        },
+        double(bands));
+    if (out_of_memory)
+        throw std::bad_alloc();
+}
+
 model_status reduce_level(const stitch_weighted_frame &frame, int bit_depth, stitch_weighted_frame *output_frame)
 {
     STITCH_MODEL_REQUIRE(output_frame != nullptr);
@@ -121,105 +584,160 @@ model_status reduce_level(const stitch_weighted_frame &frame, int bit_depth, sti
     STITCH_MODEL_REQUIRE(wframe_is_valid(&frame) && wframe_is_valid(output_frame));
     STITCH_MODEL_REQUIRE(frame.width % 4 == 0 && frame.height % 4 == 0);
     STITCH_MODEL_REQUIRE(bit_depth >= 1 && bit_depth <= 10);
-    const int W = frame.width, H = frame.height;
-    const std::size_t w = std::size_t(W), h = std::size_t(H);
+    const int W = frame.width, rows = frame.height / 4;
     const std::uint32_t max = (1u << bit_depth) - 1u;
     const std::uint16_t mid = std::uint16_t(1u << (bit_depth - 1));
-
-    std::vector<std::uint8_t> luma_present = allocate<std::uint8_t>(w * h);
-    std::vector<std::uint32_t> vert_y = allocate<std::uint32_t>(w * h / 2);
-    std::vector<std::uint8_t> out_ymask = allocate<std::uint8_t>(w * h / 2);
-    std::vector<std::uint32_t> vert_u = allocate<std::uint32_t>(w * h / 8);
-    std::vector<std::uint32_t> vert_v = allocate<std::uint32_t>(w * h / 8);
-    std::vector<std::uint32_t> vert_alpha = allocate<std::uint32_t>(w * h / 8);
-    std::vector<std::uint8_t> out_cmask = allocate<std::uint8_t>(w * h / 8);
-    std::vector<std::uint32_t> horz_y = allocate<std::uint32_t>(w * h / 4);
-    std::vector<std::uint8_t> horz_out_ypresent = allocate<std::uint8_t>(w * h / 4);
-    std::vector<std::uint32_t> horz_u = allocate<std::uint32_t>(w * h / 16);
-    std::vector<std::uint32_t> horz_v = allocate<std::uint32_t>(w * h / 16);
-    std::vector<std::uint32_t> horz_alpha = allocate<std::uint32_t>(w * h / 16);
-
-    for (std::size_t r = 0; r < h; ++r)
-        for (std::size_t c = 0; c < w; ++c)
-            luma_present[r * w + c] = frame.present[(r / 2) * (w / 2) + c / 2];
-
-    reduce_rows(frame.y.get(), luma_present.data(), W, H, vert_y.data(), out_ymask.data(), true);
-    reduce_rows(frame.u.get(), frame.present.get(), W / 2, H / 2, vert_u.data(), out_cmask.data(), false);
-    reduce_rows(frame.v.get(), frame.present.get(), W / 2, H / 2, vert_v.data(), out_cmask.data(), false);
-    reduce_rows(frame.alpha.get(), frame.present.get(), W / 2, H / 2, vert_alpha.data(), out_cmask.data(), false);
-
-    for (std::size_t i = 0; i < h / 4; ++i)
-        for (std::size_t j = 0; j < w / 2; ++j) {
-            STITCH_MODEL_REQUIRE(out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 0) * frame.width + (2 * j + 0)]);
-            STITCH_MODEL_REQUIRE(out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 0) * frame.width + (2 * j + 1)]);
-            STITCH_MODEL_REQUIRE(out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 1) * frame.width + (2 * j + 0)]);
-            STITCH_MODEL_REQUIRE(out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 1) * frame.width + (2 * j + 1)]);
-        }
-
-    std::uint8_t *out_present = output_frame->present.get();
-    reduce_columns(vert_y.data(), out_ymask.data(), W, H / 2, horz_y.data(), horz_out_ypresent.data(), true);
-    reduce_columns(vert_u.data(), out_cmask.data(), W / 2, H / 4, horz_u.data(), out_present, false);
-    reduce_columns(vert_v.data(), out_cmask.data(), W / 2, H / 4, horz_v.data(), out_present, false);
-    reduce_columns(vert_alpha.data(), out_cmask.data(), W / 2, H / 4, horz_alpha.data(), out_present, false);
-
-    for (std::size_t i = 0; i < h / 4; ++i)
-        for (std::size_t j = 0; j < w / 4; ++j) {
-            const std::size_t at = i * (w / 4) + j;
-            if (out_present[at]) {
-                output_frame->u[at] = std::uint16_t(std::min(round_div256(horz_u[at]), max));
-                output_frame->v[at] = std::uint16_t(std::min(round_div256(horz_v[at]), max));
-                STITCH_MODEL_REQUIRE(horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]);
-                STITCH_MODEL_REQUIRE(horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 1)]);
-                STITCH_MODEL_REQUIRE(horz_out_ypresent[(2 * i + 1) * frame.width / 2 + (2 * j + 0)]);
-                STITCH_MODEL_REQUIRE(horz_out_ypresent[(2 * i + 1) * frame.width / 2 + (2 * j + 1)]);
-            } else {
-                output_frame->u[at] = mid;
-                output_frame->v[at] = mid;
-                STITCH_MODEL_REQUIRE(!horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]);
-                STITCH_MODEL_REQUIRE(!horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 1)]);
-                STITCH_MODEL_REQUIRE(!horz_out_ypresent[(2 * i + 1) * frame.width / 2 + (2 * j + 0)]);
-                STITCH_MODEL_REQUIRE(!horz_out_ypresent[(2 * i + 1) * frame.width / 2 + (2 * j + 1)]);
-            }
-            output_frame->alpha[at] = std::uint16_t(std::min(round_div256(horz_alpha[at]), max));
-        }
-    for (std::size_t k = 0; k < w * h / 4; ++k)
-        output_frame->y[k] = horz_out_ypresent[k] ? std::uint16_t(std::min(round_div256(horz_y[k]), max)) : mid;
+    std::vector<const char *> failed(std::size_t(rows), nullptr);
+    for_row_bands(rows, std::max(1, kBandSamples / (4 * std::max(W, 1))), [&](int first, int last) {
+        reduce_buffers buffers(W);
+        for (int i = first; i < last; ++i)
+            failed[std::size_t(i)] = reduce_output_row(frame, i, max, mid, buffers, *output_frame);
+    });
+    for (const char *condition : failed)
+        if (condition != nullptr)
+            return internal_error(condition);
     return model_status::ok;
+}
+
+void expand_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t *row, std::uint16_t *output)
+{
+    const int j = R / 2;
+    const std::size_t columns = std::size_t(a);
+    // The columns pass, modulo 2^16: only the low 16 bits of the sums reach the output.
+    const bool zero = (R % 2 == 0) ? (j == n - 1 || j == 0) : j == n - 1;
+    if (zero) {
+        std::fill(output, output + 2 * columns, std::uint16_t(0));
+        return;
+    }
+    const std::uint16_t *here = plane + std::size_t(j) * columns, *below = here + columns;
+    std::size_t x = 0;
+    if (R % 2 == 0) {
+        const std::uint16_t *above = here - columns;
+        for (; x + 8 <= columns; x += 8) {
+            const u16x8 h = load_lanes<u16x8>(here + x);
+            store_lanes(row + x, load_lanes<u16x8>(above + x) + (h << 2) + (h << 1) + load_lanes<u16x8>(below + x));
+        }
+        for (; x < columns; ++x)
+            row[x] = std::uint16_t(above[x] + 6 * here[x] + below[x]);
+    } else {
+        for (; x + 8 <= columns; x += 8)
+            store_lanes(row + x, (load_lanes<u16x8>(here + x) + load_lanes<u16x8>(below + x)) << 2);
+        for (; x < columns; ++x)
+            row[x] = std::uint16_t(4 * (here[x] + below[x]));
+    }
+    // The rows pass and (s + 32) >> 6 in 16 bits.
+    const auto rounded = [](int s) { return std::uint16_t(std::uint16_t(s + 32) >> 6); };
+    if (a == 1) {
+        output[0] = output[1] = 0;
+        return;
+    }
+    output[0] = 0;
+    output[1] = rounded(4 * (row[0] + row[1]));
+    for (x = 1; x + 9 <= columns; x += 8) {
+        const u16x8 left = load_lanes<u16x8>(row + x - 1), centre = load_lanes<u16x8>(row + x);
+        const u16x8 right = load_lanes<u16x8>(row + x + 1);
+        const u16x8 even = (left + (centre << 2) + (centre << 1) + right + 32) >> 6;
+        const u16x8 odd = (((centre + right) << 2) + 32) >> 6;
+        store_lanes(output + 2 * x, __builtin_shuffle(even, odd, u16x8{0, 8, 1, 9, 2, 10, 3, 11}));
+        store_lanes(output + 2 * x + 8, __builtin_shuffle(even, odd, u16x8{4, 12, 5, 13, 6, 14, 7, 15}));
+    }
+    for (; x + 1 < columns; ++x) {
+        output[2 * x] = rounded(row[x - 1] + 6 * row[x] + row[x + 1]);
+        output[2 * x + 1] = rounded(4 * (row[x] + row[x + 1]));
+    }
+    output[2 * columns - 2] = output[2 * columns - 1] = 0;
 }
 
 void expand_plane(const std::uint16_t *plane, int a, int n, std::uint16_t *output)
 {
-    const std::size_t columns = std::size_t(a), rows = std::size_t(n);
-    std::vector<std::uint32_t> middle = allocate<std::uint32_t>(columns * 2 * rows);
-    // The pair of outputs (2j, 2j + 1) of input j along a line of count values.
-    const auto expand = [](auto value, int j, int count, std::uint32_t &even, std::uint32_t &odd) {
-        if (j == count - 1) {
-            even = 0;
-            odd = 0;
-        } else if (j == 0) {
-            even = 0;
-            odd = 4u * (std::uint32_t(value(0)) + std::uint32_t(value(1)));
-        } else {
-            even = std::uint32_t(value(j - 1)) + 6u * std::uint32_t(value(j)) + std::uint32_t(value(j + 1));
-            odd = 4u * (std::uint32_t(value(j)) + std::uint32_t(value(j + 1)));
-        }
-    };
-    for (std::size_t x = 0; x < columns; ++x) {
-        const auto value = [&](int r) { return plane[std::size_t(r) * columns + x]; };
-        for (int j = 0; j < n; ++j)
-            expand(value, j, n, middle[(2 * std::size_t(j)) * columns + x], middle[(2 * std::size_t(j) + 1) * columns + x]);
+    if (a <= 0 || n <= 0)
+        return;
+    const std::size_t out_columns = 2 * std::size_t(a);
+    for_row_bands(2 * n, std::max(1, kBandSamples / int(out_columns)), [&](int first, int last) {
+        std::vector<std::uint16_t> row = allocate<std::uint16_t>(std::size_t(a));
+        for (int R = first; R < last; ++R)
+            expand_row(plane, a, n, R, row.data(), output + std::size_t(R) * out_columns);
+    });
+}
+
+model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weighted_frame *next, stitch_weighted_frame &L)
+{
+    STITCH_MODEL_REQUIRE(wframe_is_valid(&G));
+    if (next != nullptr) {
+        STITCH_MODEL_REQUIRE(wframe_is_valid(next));
+        STITCH_MODEL_REQUIRE(G.width == 2 * next->width && G.height == 2 * next->height);
+        STITCH_MODEL_REQUIRE(next->width % 2 == 0 && next->height % 2 == 0);
     }
-    for (std::size_t r = 0; r < 2 * rows; ++r) {
-        const std::uint32_t *line = middle.data() + r * columns;
-        std::uint16_t *out = output + r * 2 * columns;
-        const auto value = [&](int c) { return line[c]; };
-        for (int j = 0; j < a; ++j) {
-            std::uint32_t even, odd;
-            expand(value, j, a, even, odd);
-            out[2 * j] = std::uint16_t(std::uint16_t(std::uint16_t(even) + 32u) >> 6);
-            out[2 * j + 1] = std::uint16_t(std::uint16_t(std::uint16_t(odd) + 32u) >> 6);
+    L = unset_frame(G.height, G.width);
+    const std::size_t w = G.width, cw = w / 2, ch = std::size_t(G.height) / 2;
+    if (next == nullptr) {
+        const std::size_t chroma = chroma_samples(G.width, G.height);
+        std::memcpy(L.y.get(), G.y.get(), luma_samples(G.width, G.height) * sizeof(std::uint16_t));
+        std::memcpy(L.u.get(), G.u.get(), chroma * sizeof(std::uint16_t));
+        std::memcpy(L.v.get(), G.v.get(), chroma * sizeof(std::uint16_t));
+        std::memcpy(L.alpha.get(), G.alpha.get(), chroma * sizeof(std::uint16_t));
+        std::memcpy(L.present.get(), G.present.get(), chroma);
+    }
+    const std::uint16_t absent = next == nullptr ? kTopAbsent : 0;
+    for_row_bands(int(ch), std::max(1, kBandSamples / (2 * std::max(int(w), 1))), [&](int first, int last) {
+        std::vector<std::uint16_t> work, expanded;
+        if (next != nullptr) {
+            work = allocate<std::uint16_t>(w / 2);
+            expanded = allocate<std::uint16_t>(w);
+        }
+        for (int r = first; r < last; ++r) {
+            const std::size_t row = std::size_t(r) * cw;
+            if (next != nullptr) {
+                std::memcpy(L.alpha.get() + row, G.alpha.get() + row, cw * sizeof(std::uint16_t));
+                std::memcpy(L.present.get() + row, G.present.get() + row, cw);
+                for (int half = 0; half < 2; ++half) {
+                    const std::size_t luma = std::size_t(2 * r + half) * w;
+                    expand_row(next->y.get(), next->width, next->height, 2 * r + half, work.data(), expanded.data());
+                    subtract_row(G.y.get() + luma, expanded.data(), w, L.y.get() + luma);
+                }
+                expand_row(next->u.get(), next->width / 2, next->height / 2, r, work.data(), expanded.data());
+                subtract_row(G.u.get() + row, expanded.data(), cw, L.u.get() + row);
+                expand_row(next->v.get(), next->width / 2, next->height / 2, r, work.data(), expanded.data());
+                subtract_row(G.v.get() + row, expanded.data(), cw, L.v.get() + row);
+            }
+            for (std::size_t x = 0; x < cw; ++x) {
+                if (L.present[row + x])
+                    continue;
+                const std::size_t l0 = 2 * std::size_t(r) * w + 2 * x, l1 = l0 + w;
+                L.y[l0] = L.y[l0 + 1] = L.y[l1] = L.y[l1 + 1] = absent;
+                L.u[row + x] = L.v[row + x] = absent;
+                L.alpha[row + x] = 0;
+            }
+        }
+    });
+    return model_status::ok;
+}
+
+model_status laplacian_pyramid(std::vector<stitch_weighted_frame> frames, int levels, int bit_depth,
+                               weighted_levels &laplacian)
+{
+    STITCH_MODEL_REQUIRE(levels >= 1);
+    laplacian.clear();
+    laplacian.resize(std::size_t(levels));
+    for (std::vector<stitch_weighted_frame> &level : laplacian)
+        level.resize(frames.size());
+    for (std::size_t c = 0; c < frames.size(); ++c) {
+        stitch_weighted_frame current = std::move(frames[c]);
+        for (int l = 0; l < levels; ++l) {
+            stitch_weighted_frame next;
+            const bool top = l + 1 == levels;
+            if (!top) {
+                next = unset_frame(current.height / 2u, current.width / 2u);
+                if (const model_status status = reduce_level(current, bit_depth, &next); status != model_status::ok)
+                    return status;
+            }
+            if (const model_status status = laplacian_level(current, top ? nullptr : &next, laplacian[std::size_t(l)][c]);
+                status != model_status::ok)
+                return status;
+            current = std::move(next);
         }
     }
+    return model_status::ok;
 }
 
 } // namespace stitchmodel

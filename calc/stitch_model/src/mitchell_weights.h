@@ -15,7 +15,7 @@ constexpr float kMitchellK5 = 8.0f / 9.0f;
 // The four weights of the fraction t; Value is float or a vector of floats evaluated lane by
 // lane in the same order.
 template <class Value>
-void mitchell_taps(Value t, Value &w0, Value &w1, Value &w2, Value &w3)
+inline __attribute__((always_inline)) void mitchell_taps(Value t, Value &w0, Value &w1, Value &w2, Value &w3)
 {
     const Value b = t + 1.0f;
     w0 = ((kMitchellK1 * b * b * b + (b + b) * b) + kMitchellK2 * b) + kMitchellK3;

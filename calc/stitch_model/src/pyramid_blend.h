@@ -39,7 +39,8 @@ std::vector<std::vector<float>> phase_weight_maps(const blend_input &input);
 std::vector<std::vector<float>> seam_mask_maps(const std::vector<const stitch_weighted_frame *> &level);
 
 // Fills output[l], l = 0 .. top (each allocated at the size of levels[l]): the blend of the top
-// level, then the collapse down to level 0. internal_error when the sizes disagree;
+// level, then the collapse down to level 0, each finer level twice the next one with even
+// coarse widths. internal_error when the sizes disagree;
 // std::bad_alloc when memory runs out.
 model_status blend_pyramid(const blend_input &input, std::vector<stitch_frame> &output);
 

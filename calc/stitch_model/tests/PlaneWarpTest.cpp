@@ -1,10 +1,14 @@
 #include "ModelTestSupport.h"
 
+#include "mitchell_weights.h"
 #include "plane_warp.h"
+
+#include <opencv2/core/utility.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -48,6 +52,37 @@ std::vector<map_point> random_points(int count, float low, float high_x, float h
     for (map_point &p : points)
         p = {x(random), y(random)};
     return points;
+}
+
+// The warp restated sample by sample: the floor in double precision saturated to int, the
+// window clamped into the source, the Mitchell weights in single precision and the sum from 0,
+// rows outer and columns inner.
+Warped reference_warp(const std::vector<std::uint16_t> &source, int Ws, int Hs, const std::vector<map_point> &map,
+                      int bits)
+{
+    const auto floor_int = [](float value) {
+        const double d = std::floor(double(value));
+        if (std::isnan(d) || d < double(std::numeric_limits<int>::min()))
+            return std::numeric_limits<int>::min();
+        return d > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(d);
+    };
+    Warped w{std::vector<std::int16_t>(map.size()), std::vector<std::uint8_t>(map.size())};
+    for (std::size_t k = 0; k < map.size(); ++k) {
+        const int ix = floor_int(map[k].x), iy = floor_int(map[k].y);
+        const int kx = std::min(std::max(ix, 1), Ws - 3), ky = std::min(std::max(iy, 1), Hs - 3);
+        float wx[4], wy[4];
+        mitchell_taps(map[k].x - float(ix), wx[0], wx[1], wx[2], wx[3]);
+        mitchell_taps(map[k].y - float(iy), wy[0], wy[1], wy[2], wy[3]);
+        float sum = 0.0f;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const std::size_t at = std::size_t(ky - 1 + r) * std::size_t(Ws) + std::size_t(kx - 1 + c);
+                sum += (wx[c] * wy[r]) * float(source[at] >> (10 - bits));
+            }
+        w.out[k] = std::int16_t(round_clip(sum, bits));
+        w.present[k] = kx == ix && ky == iy;
+    }
+    return w;
 }
 
 } // namespace
@@ -180,4 +215,57 @@ TEST(PlaneWarp, SamplesWarpedTogetherEqualSamplesWarpedAlone)
         ASSERT_EQ(alone.out[0], together.out[k]) << k;
         ASSERT_EQ(alone.present[0], together.present[k]) << k;
     }
+}
+
+TEST(PlaneWarp, EqualsTheSampleBySampleWarpOverSizesBordersAndThreadCounts)
+{
+    struct Case {
+        int Ws, Hs, Wo, Ho, bits;
+        std::uint16_t high; // samples drawn from 0 .. high
+    };
+    const Case cases[] = {{4, 4, 13, 7, 10, 1023},       {5, 7, 61, 3, 10, 1023},       {40, 30, 403, 1, 8, 1023},
+                          {257, 131, 300, 250, 10, 1023}, {257, 131, 311, 229, 8, 1023}, {1023, 77, 517, 200, 1, 1023},
+                          {96, 64, 256, 300, 10, 65535}};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e10f, -1e10f, 2147483648.0f,
+                         -2147483648.0f, 2147483520.0f, -2147483520.0f, -0.0f, 0.999f, -0.5f};
+    const int threads = cv::getNumThreads();
+    for (const Case &c : cases) {
+        std::mt19937 random(std::uint32_t(c.Ws * 31 + c.Wo));
+        std::uniform_int_distribution<int> value(0, c.high);
+        std::vector<std::uint16_t> source(std::size_t(c.Ws) * std::size_t(c.Hs));
+        for (std::uint16_t &v : source)
+            v = std::uint16_t(value(random));
+        // A smooth sweep over the source and 3 samples beyond each side, some points exactly
+        // on the sample grid and a few odd values.
+        std::vector<map_point> map(std::size_t(c.Wo) * std::size_t(c.Ho));
+        std::uniform_int_distribution<std::size_t> at(0, map.size() - 1);
+        for (int y = 0; y < c.Ho; ++y)
+            for (int x = 0; x < c.Wo; ++x) {
+                const float u = float(x) / float(std::max(1, c.Wo - 1)), v = float(y) / float(std::max(1, c.Ho - 1));
+                map[std::size_t(y) * std::size_t(c.Wo) + std::size_t(x)] = {
+                    -3.0f + (float(c.Ws) + 6.0f) * u + 0.7f * v, -3.0f + (float(c.Hs) + 6.0f) * v + 0.3f * u};
+            }
+        for (std::size_t k = 0; k < map.size() / 10; ++k)
+            map[at(random)] = {std::round(map[k].x), std::round(map[k].y)};
+        for (std::size_t k = 0; k < map.size() / 50; ++k)
+            map[at(random)].x = odd[k % std::size(odd)];
+        for (std::size_t k = 0; k < map.size() / 50; ++k)
+            map[at(random)].y = odd[k % std::size(odd)];
+
+        const Warped expected = reference_warp(source, c.Ws, c.Hs, map, c.bits);
+        for (int t : {1, 8}) {
+            cv::setNumThreads(t);
+            Warped w{std::vector<std::int16_t>(map.size(), -1), std::vector<std::uint8_t>(map.size(), 9)};
+            ASSERT_EQ(warp_plane(source.data(), c.Ws, c.Hs, map.data(), w.out.data(), w.present.data(), c.bits, c.Wo,
+                                 c.Ho),
+                      model_status::ok);
+            for (std::size_t k = 0; k < map.size(); ++k) {
+                ASSERT_EQ(w.out[k], expected.out[k]) << c.Ws << "x" << c.Hs << " " << t << " threads, sample " << k
+                                                     << " at " << map[k].x << ", " << map[k].y;
+                ASSERT_EQ(w.present[k], expected.present[k]) << c.Ws << "x" << c.Hs << " " << t << " threads, " << k;
+            }
+        }
+    }
+    cv::setNumThreads(threads);
 }

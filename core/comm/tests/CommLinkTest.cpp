@@ -454,6 +454,56 @@ TEST_F(CommLink, LargeReadHandsOverEachPackage)
     EXPECT_EQ(large->GetLastResult(), CommRequest::RESULT_CANCELED);
 }
 
+// A 16 MiB package in one piece over TCP: delivered as sent with its sum checked, or refused when
+// its sum is off or it stops half way, in which case the package holds the half that came and zeros.
+TEST_F(CommLink, ASixteenMegabytePackageOverTcp)
+{
+    ASSERT_TRUE(OpenNetwork());
+    const int size = 16 * 1024 * 1024 + 3;
+    const QByteArray data = Pattern(size, 5);
+    const quint32 sum = BoardEmulator::ByteSum(data);
+    const QString q = QStringLiteral("[0x     100][10] (Pack 1/1) ");
+    const auto checksumLine = [&](quint32 received) {
+        return Line("INFO", q + QString::asprintf("Checksum: calculated = 0x%08X, received = 0x%08X", sum, received));
+    };
+    struct Case {
+        EmulatorReply::Package kind;
+        bool checksums;
+        CommRequest::Result result;
+        QByteArray package;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {EmulatorReply::PACKAGE_NORMAL, true, CommRequest::RESULT_SUCCESS, data,
+         {Line("INFO", q + QStringLiteral("16777219 uchars received.")), checksumLine(sum)}},
+        {EmulatorReply::PACKAGE_NORMAL, false, CommRequest::RESULT_SUCCESS, data,
+         {Line("INFO", q + QStringLiteral("16777219 uchars received."))}},
+        {EmulatorReply::PACKAGE_BAD_CHECKSUM, true, CommRequest::RESULT_FAILED, data,
+         {checksumLine(sum + 1), Line("ERROR", q + QStringLiteral("Checksum not matched."))}},
+        {EmulatorReply::PACKAGE_SHORT, true, CommRequest::RESULT_FAILED, data.left(size / 2) + QByteArray(size - size / 2, 0),
+         {Line("ERROR", q + QStringLiteral("The received package's length is incorrect. Received: 0 uchars, Need: 16777219 uchars"))}},
+    };
+    for (const Case &c : cases) {
+        EmulatorReply reply = EmulatorReply::Packages({data});
+        reply.package = c.kind;
+        reply.checksums = c.checksums;
+        board.QueueReply(reply);
+        auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), unsigned(size));
+        read->SetNeedCheckSum(c.checksums);
+        DrainLog();
+        ASSERT_TRUE(Run(*read));
+        EXPECT_EQ(read->GetLastResult(), c.result) << int(c.kind);
+        EXPECT_TRUE(Package(*read, 0) == c.package) << int(c.kind);
+        const QStringList log = DrainLog();
+        for (const QString &line : c.lines)
+            EXPECT_TRUE(log.contains(line)) << qPrintable(line);
+        if (!c.checksums) {
+            EXPECT_TRUE(log.filter(QStringLiteral("Checksum:")).isEmpty());
+        }
+    }
+    ExpectLinkWorks();
+}
+
 // A request canceled while it waits behind a slow one ends canceled without reaching the board, once,
 // after the slow one; queued again, it runs as any other. Over TCP and over the serial line.
 TEST_F(CommLink, ARequestCanceledWhileQueuedNeverReachesTheBoard)

@@ -1,10 +1,14 @@
-// YUV to 24-bit pixels against OpenCV (one thread each), colour LUT mapping of a 4K frame, and
-// CIEDE2000 colour differences.
+// YUV to 24-bit pixels against OpenCV (one thread each), colour LUT mapping of a 4K frame,
+// CIEDE2000 colour differences, and the chroma round trip through L*a*b* against OpenCV's (one
+// thread each).
 #include "colorimetry.h"
 #include "toolkit/CIEColor.h"
 #include "toolkit/ClutUtils.h"
 #include "toolkit/HsvUtils.h"
 #include "toolkit/TbxYUVData.h"
+
+#include "BenchCheck.h"
+#include "BenchPairs.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -194,11 +198,126 @@ void BM_ClutLut2Hsv(benchmark::State &state)
 
 } // namespace
 
+// A random 4K picture as 0xffRRGGBB pixels, and as OpenCV's float RGB in 0..1.
+const std::vector<uint32_t> &Picture()
+{
+    static const std::vector<uint32_t> picture = [] {
+        std::vector<uint32_t> p(size_t(kWidth) * kHeight);
+        std::mt19937 rng(35);
+        for (uint32_t &v : p)
+            v = 0xff000000u | (rng() & 0xffffffu);
+        return p;
+    }();
+    return picture;
+}
+
+const cv::Mat &PictureFloat()
+{
+    static const cv::Mat picture = [] {
+        cv::Mat f(kHeight, kWidth, CV_32FC3);
+        const std::vector<uint32_t> &p = Picture();
+        float *d = f.ptr<float>();
+        for (size_t i = 0; i < p.size(); ++i) {
+            d[3 * i] = float((p[i] >> 16) & 0xffu) / 255.0f;
+            d[3 * i + 1] = float((p[i] >> 8) & 0xffu) / 255.0f;
+            d[3 * i + 2] = float(p[i] & 0xffu) / 255.0f;
+        }
+        return f;
+    }();
+    return picture;
+}
+
+// RGB bytes to L*a*b* and back, chroma kept, on one thread: ours from and to 0xffRRGGBB pixels.
+void BM_ChromaRoundTrip(benchmark::State &state)
+{
+    const std::vector<uint32_t> &in = Picture();
+    std::vector<uint32_t> out(in.size());
+    for (auto _ : state) {
+        CIEColor::ChromaRoundTrip(in.data(), out.data(), in.size(), 1.0f, ColorBase::CC_MODE_SRGB);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// OpenCV's float sRGB to L*a*b* and back on the same picture, one thread.
+void BM_OpenCvLabRoundTrip(benchmark::State &state)
+{
+    const cv::Mat &in = PictureFloat();
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(1);
+    cv::Mat lab;
+    cv::Mat back;
+    for (auto _ : state) {
+        cv::cvtColor(in, lab, cv::COLOR_RGB2Lab);
+        cv::cvtColor(lab, back, cv::COLOR_Lab2RGB);
+        benchmark::DoNotOptimize(back.data);
+    }
+    cv::setNumThreads(previous);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
 BENCHMARK(BM_TbxYuvToRgb)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvGrayToRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ciede2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvYuv420ToRgb)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClutMap4K)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClutLut2Hsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChromaRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvLabRoundTrip)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Ours and OpenCV's conversions of the benchmark's frames, 8-bit NV21 and luma only.
+bool CheckConversions()
+{
+    const std::vector<uchar> &yuv = Frame();
+    std::vector<uchar> ours(kWidth * 3 * kHeight);
+    cv::Mat theirs;
+    const TbxYUVData::YUVHead nv21{kWidth, kHeight, kWidth, kWidth, 0, 0, 3, 0};
+    TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT601, true, &nv21, yuv.data(), ours.data(), quint32(yuv.size()),
+                         quint32(ours.size()));
+    cv::cvtColor(cv::Mat(kHeight * 3 / 2, kWidth, CV_8UC1, const_cast<uchar *>(yuv.data())), theirs, cv::COLOR_YUV2BGR_NV21);
+    // OpenCV widens the chroma of video range by 255 / 224 where ours applies the BT.601
+    // coefficients as they stand: up to 0.194 x 112 levels apart at the chroma extremes.
+    bool same = BenchCheck("NV21 to 24-bit, BT.601 video range, against cv::cvtColor",
+                           LargestDifference(ours.data(), theirs.ptr<uchar>(), ours.size()), 22);
+    const TbxYUVData::YUVHead luma{kWidth, kHeight, kWidth, 0, 0, 0, 4, 0};
+    TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT601, true, &luma, yuv.data(), ours.data(), quint32(yuv.size()),
+                         quint32(ours.size()));
+    cv::Mat expanded;
+    cv::Mat(kHeight, kWidth, CV_8UC1, const_cast<uchar *>(yuv.data())).convertTo(expanded, CV_8U, 255.0 / 219.0, -16.0 * 255.0 / 219.0);
+    cv::cvtColor(expanded, theirs, cv::COLOR_GRAY2BGR);
+    same = BenchCheck("luma only to 24-bit against the video-range expansion and cv::cvtColor",
+                      LargestDifference(ours.data(), theirs.ptr<uchar>(), ours.size()), 1) &&
+           same;
+    return same;
+}
+
+// Both round trips of the picture give its bytes back, up to rounding.
+bool CheckRoundTrip()
+{
+    const std::vector<uint32_t> &in = Picture();
+    std::vector<uint32_t> out(in.size());
+    CIEColor::ChromaRoundTrip(in.data(), out.data(), in.size(), 1.0f, ColorBase::CC_MODE_SRGB);
+    cv::Mat lab;
+    cv::Mat back;
+    cv::cvtColor(PictureFloat(), lab, cv::COLOR_RGB2Lab);
+    cv::cvtColor(lab, back, cv::COLOR_Lab2RGB);
+    std::vector<uchar> ours(in.size() * 3);
+    for (size_t i = 0; i < in.size(); ++i) {
+        ours[3 * i] = uchar(out[i] >> 16);
+        ours[3 * i + 1] = uchar(out[i] >> 8);
+        ours[3 * i + 2] = uchar(out[i]);
+    }
+    cv::Mat theirs;
+    back.convertTo(theirs, CV_8UC3, 255.0);
+    return BenchCheck("RGB to L*a*b* and back against two cv::cvtColor calls (bytes)",
+                      LargestDifference(ours.data(), theirs.ptr<uchar>(), ours.size()), 1);
+}
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"YUV to RGB", "BM_TbxYuvToRgb/0", "OpenCV NV21 to BGR (1 thread)", "BM_OpenCvYuv420ToRgb/1"},
+        {"luma only to RGB", "BM_TbxYuvToRgb/3", "OpenCV grey to BGR", "BM_OpenCvGrayToRgb"},
+        {"Lab round trip (1 thread)", "BM_ChromaRoundTrip", "OpenCV RGB to Lab and back (1 thread)", "BM_OpenCvLabRoundTrip"},
+    }, {}, [] { return CheckConversions() && CheckRoundTrip(); });
+}

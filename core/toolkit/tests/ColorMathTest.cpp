@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -216,6 +217,23 @@ TEST(CIEColorTest, RgbLabRoundTripsInBothSpaces)
     }
 }
 
+namespace {
+
+// A pixel through Rgb2LabColor, a* and b* times scale, Lab2RgbColor and the byte rounding.
+uint32_t SingleConversions(uint32_t c, float scale, CcModeE mode)
+{
+    const auto byte = [](float v) { return std::isfinite(v) ? std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255) : 0; };
+    const CcRgbS rgb{((c >> 16) & 0xffu) / 255.0f, ((c >> 8) & 0xffu) / 255.0f, (c & 0xffu) / 255.0f};
+    float L = 0, a = 0, b = 0;
+    CIEColor::Rgb2LabColor(rgb, L, a, b, mode);
+    float o[3] = {0, 0, 0};
+    CIEColor::Lab2RgbColor({L, a * scale, b * scale}, o[0], o[1], o[2], mode);
+    return 0xff000000u | (static_cast<uint32_t>(byte(o[0])) << 16) | (static_cast<uint32_t>(byte(o[1])) << 8)
+        | static_cast<uint32_t>(byte(o[2]));
+}
+
+} // namespace
+
 TEST(CIEColorTest, ChromaRoundTripGivesTheBytesOfTheSingleConversions)
 {
     // A grid with both ends of every channel, and random colours.
@@ -227,20 +245,42 @@ TEST(CIEColorTest, ChromaRoundTripGivesTheBytesOfTheSingleConversions)
     std::mt19937 random(88);
     for (int i = 0; i < 40000; ++i)
         in.push_back(static_cast<uint32_t>(random()) & 0x80ffffffu);
-    const auto byte = [](float v) { return std::isfinite(v) ? std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255) : 0; };
     std::vector<uint32_t> out(in.size());
     for (CcModeE mode : {CC_MODE_SRGB, CC_MODE_BT2020, CC_MODE_BT2020_ALT}) {
         for (float scale : {5.0f, 1.0f, 0.0f, -40.0f}) {
             CIEColor::ChromaRoundTrip(in.data(), out.data(), in.size(), scale, mode);
             for (size_t i = 0; i < in.size(); ++i) {
-                const CcRgbS rgb{((in[i] >> 16) & 0xffu) / 255.0f, ((in[i] >> 8) & 0xffu) / 255.0f, (in[i] & 0xffu) / 255.0f};
-                float L = 0, a = 0, b = 0;
-                CIEColor::Rgb2LabColor(rgb, L, a, b, mode);
-                float o[3] = {0, 0, 0};
-                CIEColor::Lab2RgbColor({L, a * scale, b * scale}, o[0], o[1], o[2], mode);
-                const uint32_t expected = 0xff000000u | (static_cast<uint32_t>(byte(o[0])) << 16)
-                    | (static_cast<uint32_t>(byte(o[1])) << 8) | static_cast<uint32_t>(byte(o[2]));
-                ASSERT_EQ(out[i], expected) << "mode " << mode << " scale " << scale << " colour " << std::hex << in[i];
+                ASSERT_EQ(out[i], SingleConversions(in[i], scale, mode)) << "mode " << mode << " scale " << scale << " colour " << std::hex << in[i];
+            }
+        }
+    }
+}
+
+TEST(CIEColorTest, ChromaRoundTripMatchesForAnyLengthOffsetAndScale)
+{
+    // Runs of every length up to three blocks of eight from unaligned starts, over colours at the
+    // ends of the gamut and random ones, with scales that drive the channels out of range or to
+    // infinities and NaNs.
+    std::vector<uint32_t> colours = {0xff000000u, 0xffffffffu, 0xffff0000u, 0xff00ff00u, 0xff0000ffu,
+                                     0xff010101u, 0xfffefefeu, 0xff808080u, 0xff0a0b0cu, 0xffff00ffu};
+    std::mt19937 random(35);
+    while (colours.size() < 40)
+        colours.push_back(0xff000000u | (static_cast<uint32_t>(random()) & 0xffffffu));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float scales[] = {5.0f, 1e-30f, 1e30f, -1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    for (CcModeE mode : {CC_MODE_SRGB, CC_MODE_BT2020}) {
+        for (float scale : scales) {
+            for (size_t start = 0; start < 4; ++start) {
+                for (size_t count = 0; count + start <= 28; ++count) {
+                    std::vector<uint32_t> out(colours.size(), 0x12345678u);
+                    CIEColor::ChromaRoundTrip(colours.data() + start, out.data() + start, count, scale, mode);
+                    for (size_t i = 0; i < colours.size(); ++i) {
+                        const bool inside = i >= start && i < start + count;
+                        const uint32_t expected = inside ? SingleConversions(colours[i], scale, mode) : 0x12345678u;
+                        ASSERT_EQ(out[i], expected) << "mode " << mode << " scale " << scale << " start " << start
+                                                    << " count " << count << " at " << i;
+                    }
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,20 @@ TEST(PathManager, InitPathsDerivesFoldersAndCreatesOnlyTmp)
     EXPECT_TRUE(paths.InitPaths());
     EXPECT_EQ(paths.GetTmpPath(), root + QStringLiteral("tmp/"));
     EXPECT_EQ(PathManager::GetInstance(), &PathManager::instance);
+}
+
+TEST(PathManager, InitPathsAtUsesTheGivenFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PathManager paths;
+    ASSERT_TRUE(paths.InitPathsAt(dir.path()));
+    const QString root = dir.path() + QLatin1Char('/');
+    EXPECT_EQ(paths.GetRootPath(), root);
+    EXPECT_EQ(paths.GetTmpPath(), root + QStringLiteral("tmp/"));
+    EXPECT_TRUE(QFileInfo(paths.GetTmpPath()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("logs")));
+    EXPECT_FALSE(paths.InitPathsAt(QString()));
 }
 
 TEST(PathManager, SaveLastPathKeepsTheFolderPart)

@@ -8,6 +8,9 @@
 
 #include "toolkit/GammaUtils.h"
 
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -53,29 +56,54 @@ void BM_ReadAndConvert(benchmark::State &state)
     }
 }
 
+std::vector<qint16> FromCharsSamples(const std::string &text)
+{
+    std::vector<qint16> samples;
+    samples.reserve(size_t(ClutCubeConverter::CubeValues));
+    const char *p = text.data() + text.find("0 0 0");
+    const char *end = text.data() + text.size();
+    while (p < end && samples.size() < size_t(ClutCubeConverter::CubeValues)) {
+        short value = 0;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ec == std::errc())
+            samples.push_back(value);
+        p = result.ptr;
+        while (p < end && (*p == ' ' || *p == '\n'))
+            ++p;
+    }
+    return samples;
+}
+
 void BM_FromCharsParse(benchmark::State &state)
 {
     const std::string &text = CubeText();
-    for (auto _ : state) {
-        std::vector<qint16> samples;
-        samples.reserve(size_t(ClutCubeConverter::CubeValues));
-        const char *p = text.data() + text.find("0 0 0");
-        const char *end = text.data() + text.size();
-        while (p < end && samples.size() < size_t(ClutCubeConverter::CubeValues)) {
-            short value = 0;
-            const auto result = std::from_chars(p, end, value);
-            if (result.ec == std::errc())
-                samples.push_back(value);
-            p = result.ptr;
-            while (p < end && (*p == ' ' || *p == '\n'))
-                ++p;
-        }
-        benchmark::DoNotOptimize(samples);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FromCharsSamples(text));
+}
+
+// The page's reading of the cube against the plain parse.
+bool CheckSamples()
+{
+    QString text = QString::fromStdString(CubeText());
+    QTextStream stream(&text);
+    std::vector<qint16> samples;
+    QString error;
+    const std::vector<qint16> plain = FromCharsSamples(CubeText());
+    if (!ClutDataFiles::ReadCube(stream, samples, error) || samples.size() != plain.size()) {
+        std::printf("check cube samples: the page's reader gave %zu samples of %zu (%s)\n", samples.size(), plain.size(),
+                    qPrintable(error));
+        return false;
     }
+    return BenchCheck("cube samples against std::from_chars", LargestDifference(samples.data(), plain.data(), plain.size()), 0);
 }
 
 } // namespace
 
 BENCHMARK(BM_ReadAndConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromCharsParse)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"cube file read and convert", "BM_ReadAndConvert", "from_chars parse", "BM_FromCharsParse"},
+    }, {}, CheckSamples);
+}

@@ -4,7 +4,8 @@
 // (StitchLutPayload and the conversion manager's write request, command 11 at 0xff070002, the
 // communicator over the network back-end) to the board emulator on 127.0.0.1, against a bare
 // POSIX socket copy of the same number of bytes to a loopback sink that answers with one status
-// byte. Prints MB/s of both and their ratio.
+// byte. The board's copy is checked to be the payload sent; prints MB/s and times of both and the
+// ratio of the plain copy's time over ours.
 #include "BenchUsage.h"
 #include "EmulatorLink.h"
 #include "PlainTcpCopy.h"
@@ -118,8 +119,8 @@ bool Bench(EmulatorLink &link, PlainTcpCopy &plain, int count)
     const double mb = double(payload.size()) / 1e6;
     const double ours = mb / Median(applied);
     const double bare = mb / Median(copied);
-    std::printf("%d LUTs (%zu bytes): apply %.1f MB/s, plain socket copy %.1f MB/s, ratio %.3f\n", count,
-                payload.size(), ours, bare, ours / bare);
+    std::printf("%d LUTs (%zu bytes; %.1f MB/s against %.1f MB/s): ours %.1f ms, plain socket copy %.1f ms, ratio %.3f\n",
+                count, payload.size(), ours, bare, Median(applied) * 1e3, Median(copied) * 1e3, ours / bare);
     std::fflush(stdout);
     return true;
 }

@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchCheck.h"
+#include "BenchPairs.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -70,13 +74,42 @@ void BM_OpenCvDemosaicAndScale(benchmark::State &state)
     for (auto _ : state) {
         ReadSamples(samples);
         const cv::Mat raw(kHeight, kWidth, CV_16UC1, samples.data());
-        cv::demosaicing(raw, colour, cv::COLOR_BayerRG2BGR);
+        cv::demosaicing(raw, colour, cv::COLOR_BayerBG2BGR); // OpenCV's name for an RGGB frame
         cv::convertScaleAbs(colour, bytes, 255.0 / 4095.0);
         benchmark::DoNotOptimize(bytes.data);
     }
 }
 BENCHMARK(BM_OpenCvDemosaicAndScale)->Unit(benchmark::kMillisecond);
 
+// Both previews of a frame of smooth colour gradients (RGGB), where a 3 x 3 average and a
+// bilinear demosaic both give the field: the inner pixels must agree within a level or two.
+bool CheckPreview()
+{
+    std::vector<uint16_t> smooth(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int cell = (y % 2) * 2 + x % 2; // 0 R, 1 and 2 G, 3 B
+            const double value = cell == 0 ? 300 + 0.5 * x : cell == 3 ? 3500 - 0.6 * y : 1000 + 0.3 * x + 0.4 * y;
+            smooth[size_t(y) * kWidth + x] = uint16_t(std::lround(value));
+        }
+    std::vector<uint8_t> ours(smooth.size() * 3);
+    TbxAVSRAWAgent::RenderPreview(smooth.data(), RawFrameFormat{kWidth, kHeight, 1, 0}, ours.data());
+    cv::Mat colour, theirs;
+    cv::demosaicing(cv::Mat(kHeight, kWidth, CV_16UC1, smooth.data()), colour, cv::COLOR_BayerBG2BGR);
+    cv::convertScaleAbs(colour, theirs, 255.0 / 4095.0);
+    const cv::Rect inner(2, 2, kWidth - 4, kHeight - 4);
+    cv::Mat difference;
+    cv::absdiff(cv::Mat(kHeight, kWidth, CV_8UC3, ours.data())(inner), theirs(inner), difference);
+    double largest = 0;
+    cv::minMaxLoc(difference.reshape(1), nullptr, &largest);
+    return BenchCheck("RAW preview of smooth gradients against OpenCV's, inner pixels", largest, 2);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv, {
+        {"RAW preview", "BM_AgentPreview", "OpenCV demosaic + scale", "BM_OpenCvDemosaicAndScale"},
+    }, {}, CheckPreview);
+}

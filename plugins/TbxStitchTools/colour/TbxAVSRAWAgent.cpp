@@ -3,14 +3,19 @@
 #include "shell/TbxStitchTasks.h"
 
 #include "util/QFileEx.h"
+#include "util/TbxBlockingMap.h"
 
 #include <QImage>
 #include <QStringList>
-#include <QtConcurrent>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -44,6 +49,169 @@ uint8_t PreviewValue(uint32_t sum, uint32_t count, uint32_t maximum)
         return 0;
     const uint32_t value = sum * 255u / count / maximum;
     return uint8_t(std::min<uint32_t>(value, 255u));
+}
+
+// An inner window holds, for each of the four cell parities, the centre, two horizontal, two
+// vertical and four diagonal neighbours. Per parity: 1 where a group is of a colour and, per
+// colour, 1 / (count * maximum), so that floor((sum * 255 + 0.5) / (count * maximum)) in double is
+// the integer quotient (the quotient lies at least 1 / (2 * count * maximum) from the next integer).
+struct WindowParity {
+    uint32_t in[3][4];
+    double reciprocal[3];
+};
+
+// The pixels 1 .. width - 2 of an inner row from the rows above and below; parity[x & 1] describes
+// the window of column x; bgr points at pixel 1.
+using InnerRowKernel = void (*)(const uint16_t *up, const uint16_t *row, const uint16_t *down, uint8_t *bgr,
+                                int width, const WindowParity *parity);
+
+// Pixels first .. last - 1 of an inner row, one at a time.
+void InnerPixels(const uint16_t *up, const uint16_t *row, const uint16_t *down, uint8_t *pixel, int first, int last,
+                 const WindowParity *parity)
+{
+    for (int x = first; x < last; ++x, pixel += kPreviewChannels) {
+        const WindowParity &p = parity[x & 1];
+        const uint32_t groups[4] = {row[x], uint32_t(row[x - 1]) + row[x + 1], uint32_t(up[x]) + down[x],
+                                    uint32_t(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1]};
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t sum =
+                p.in[c][0] * groups[0] + p.in[c][1] * groups[1] + p.in[c][2] * groups[2] + p.in[c][3] * groups[3];
+            const double q = (double(sum) * 255.0 + 0.5) * p.reciprocal[c];
+            pixel[2 - c] = uint8_t(std::min(q, 255.0));
+        }
+    }
+}
+
+void InnerRowScalar(const uint16_t *up, const uint16_t *row, const uint16_t *down, uint8_t *bgr, int width,
+                    const WindowParity *parity)
+{
+    InnerPixels(up, row, down, bgr, 1, width - 1, parity);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2,fma"))) inline __m256i EightSamples(const uint16_t *from)
+{
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(from)));
+}
+
+// A colour's quotients for lanes from an odd column: below 256, sum * scale + offset is within
+// 1e-13 of (sum * 255 + 0.5) / (count * maximum), far inside the quotient's distance from the next
+// integer, so that it truncates to the same integer as InnerPixels' value.
+struct QuotientLanes {
+    __m256d scale;
+    __m256d offset;
+};
+
+__attribute__((target("avx2,fma"))) inline QuotientLanes QuotientLanesOf(const WindowParity *parity, int colour)
+{
+    const __m256d reciprocal = _mm256_setr_pd(parity[1].reciprocal[colour], parity[0].reciprocal[colour],
+                                              parity[1].reciprocal[colour], parity[0].reciprocal[colour]);
+    return QuotientLanes{_mm256_mul_pd(reciprocal, _mm256_set1_pd(255.0)),
+                         _mm256_mul_pd(reciprocal, _mm256_set1_pd(0.5))};
+}
+
+__attribute__((target("avx2,fma"))) inline __m128i FourQuotients(__m128i sum, const QuotientLanes &lanes)
+{
+    return _mm256_cvttpd_epi32(_mm256_fmadd_pd(_mm256_cvtepi32_pd(sum), lanes.scale, lanes.offset));
+}
+
+// Eight quotients of one colour, as 16-bit lanes; the saturating packs clamp them at 255 later.
+__attribute__((target("avx2,fma"))) inline __m128i EightQuotients(__m256i sum, const QuotientLanes &lanes)
+{
+    return _mm_packs_epi32(FourQuotients(_mm256_castsi256_si128(sum), lanes),
+                           FourQuotients(_mm256_extracti128_si256(sum, 1), lanes));
+}
+
+// Along an inner row the centres alternate between one colour K (red or blue) and green. A K
+// centre's window holds K once, green in both pairs and the other colour L on the diagonals; a
+// green centre's window holds green at the centre and diagonals, K in the horizontal and L in the
+// vertical pair. The layout of a row: K, and the column parity of its centres; false when the
+// parities do not follow it.
+struct RowLayout {
+    int colourK;
+    int parityK;
+};
+
+bool LayoutOf(const WindowParity *parity, RowLayout &layout)
+{
+    const auto groupsAre = [](const uint32_t in[4], uint32_t centre, uint32_t pairH, uint32_t pairV,
+                              uint32_t diagonal) {
+        return in[0] == centre && in[1] == pairH && in[2] == pairV && in[3] == diagonal;
+    };
+    for (int p = 0; p < 2; ++p)
+        for (int k = 0; k < 3; k += 2) {
+            const int l = 2 - k;
+            const WindowParity &atK = parity[p], &atGreen = parity[1 - p];
+            if (groupsAre(atK.in[k], 1, 0, 0, 0) && groupsAre(atK.in[1], 0, 1, 1, 0) &&
+                groupsAre(atK.in[l], 0, 0, 0, 1) && groupsAre(atGreen.in[1], 1, 0, 0, 1) &&
+                groupsAre(atGreen.in[k], 0, 1, 0, 0) && groupsAre(atGreen.in[l], 0, 0, 1, 0)) {
+                layout = RowLayout{k, p};
+                return true;
+            }
+        }
+    return false;
+}
+
+// Eight pixels a step: the column sums of the rows above and below give the vertical and diagonal
+// groups, each colour takes its groups by column parity (even lanes are odd columns), the
+// quotients are taken four at a time in double, and the bytes interleaved.
+__attribute__((target("avx2,fma"))) void InnerRowAvx2(const uint16_t *up, const uint16_t *row, const uint16_t *down,
+                                                  uint8_t *bgr, int width, const WindowParity *parity)
+{
+    RowLayout layout;
+    if (!LayoutOf(parity, layout)) {
+        InnerRowScalar(up, row, down, bgr, width, parity);
+        return;
+    }
+    const int k = layout.colourK, l = 2 - k;
+    const QuotientLanes lanesK = QuotientLanesOf(parity, k), lanesGreen = QuotientLanesOf(parity, 1),
+                        lanesL = QuotientLanesOf(parity, l);
+    // All ones in the lanes of green centres: lane i is column x + i, x odd.
+    const int atOdd = layout.parityK == 1 ? 0 : -1, atEven = ~atOdd;
+    const __m256i greenCentres = _mm256_setr_epi32(atOdd, atEven, atOdd, atEven, atOdd, atEven, atOdd, atEven);
+    // Blue and green bytes of pixels 0..7 at 0..7 and 8..15, red at 0..7: pixels 0..5 (and blue of 5),
+    // then the rest of pixels 5..7.
+    const __m128i blueGreenHead = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+    const __m128i redHead = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+    const __m128i blueGreenTail = _mm_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i redTail = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+    const bool redIsK = k == 0;
+    int x = 1;
+    uint8_t *pixel = bgr;
+    for (; x + 9 <= width; x += 8, pixel += 8 * kPreviewChannels) {
+        const __m256i centre = EightSamples(row + x);
+        const __m256i pairH = _mm256_add_epi32(EightSamples(row + x - 1), EightSamples(row + x + 1));
+        const __m256i pairV = _mm256_add_epi32(EightSamples(up + x), EightSamples(down + x));
+        const __m256i diagonal =
+            _mm256_add_epi32(_mm256_add_epi32(EightSamples(up + x - 1), EightSamples(down + x - 1)),
+                             _mm256_add_epi32(EightSamples(up + x + 1), EightSamples(down + x + 1)));
+        const __m256i sumK = _mm256_blendv_epi8(centre, pairH, greenCentres);
+        const __m256i sumGreen =
+            _mm256_blendv_epi8(_mm256_add_epi32(pairH, pairV), _mm256_add_epi32(centre, diagonal), greenCentres);
+        const __m256i sumL = _mm256_blendv_epi8(diagonal, pairV, greenCentres);
+        const __m128i quotientK = EightQuotients(sumK, lanesK);
+        const __m128i quotientL = EightQuotients(sumL, lanesL);
+        const __m128i blueGreen =
+            _mm_packus_epi16(redIsK ? quotientL : quotientK, EightQuotients(sumGreen, lanesGreen));
+        const __m128i redQuotient = redIsK ? quotientK : quotientL;
+        const __m128i red = _mm_packus_epi16(redQuotient, redQuotient);
+        const __m128i head = _mm_or_si128(_mm_shuffle_epi8(blueGreen, blueGreenHead), _mm_shuffle_epi8(red, redHead));
+        const __m128i tail = _mm_or_si128(_mm_shuffle_epi8(blueGreen, blueGreenTail), _mm_shuffle_epi8(red, redTail));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pixel), head);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(pixel + 16), tail);
+    }
+    InnerPixels(up, row, down, pixel, x, width - 1, parity);
+}
+#endif
+
+InnerRowKernel PickInnerRow()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2)
+        return InnerRowAvx2;
+#endif
+    return InnerRowScalar;
 }
 
 } // namespace
@@ -183,67 +351,47 @@ void TbxAVSRAWAgent::RenderPreview(const uint16_t *samples, const RawFrameFormat
         pixel[1] = PreviewValue(sums[1], counts[1], maximum);
         pixel[2] = PreviewValue(sums[0], counts[0], maximum);
     };
-    // An inner window holds, for each of the four cell parities, the centre, two horizontal, two
-    // vertical and four diagonal neighbours. Per parity: the colour of each group and, per colour,
-    // 1 / (count * maximum), so that floor((sum * 255 + 0.5) / (count * maximum)) in double is the
-    // integer quotient (the quotient lies at least 1 / (2 * count * maximum) from the next integer).
-    struct Parity {
-        int colour[4];
-        uint32_t in[3][4]; // 1 where the group is of the colour
-        double reciprocal[3];
-    };
-    Parity parities[2][2];
+    WindowParity parities[2][2];
     for (int py = 0; py < 2; ++py)
         for (int px = 0; px < 2; ++px) {
-            Parity &p = parities[py][px];
-            p.colour[0] = colourAt(px, py);
-            p.colour[1] = colourAt(px + 1, py);
-            p.colour[2] = colourAt(px, py + 1);
-            p.colour[3] = colourAt(px + 1, py + 1);
+            WindowParity &p = parities[py][px];
+            const int colour[4] = {colourAt(px, py), colourAt(px + 1, py), colourAt(px, py + 1), colourAt(px + 1, py + 1)};
             uint32_t counts[3] = {};
             const uint32_t groupSize[4] = {1, 2, 2, 4};
             for (int g = 0; g < 4; ++g)
-                counts[p.colour[g]] += groupSize[g];
+                counts[colour[g]] += groupSize[g];
             for (int c = 0; c < 3; ++c)
                 for (int g = 0; g < 4; ++g)
-                    p.in[c][g] = p.colour[g] == c ? 1u : 0u;
+                    p.in[c][g] = colour[g] == c ? 1u : 0u;
             for (int c = 0; c < 3; ++c)
                 p.reciprocal[c] = counts[c] ? 1.0 / (double(counts[c]) * double(maximum)) : 0.0;
         }
-    const auto inner = [&](int y) {
-        const uint16_t *up = samples + size_t(y - 1) * size_t(width);
-        const uint16_t *row = up + width;
-        const uint16_t *down = row + width;
-        uint8_t *pixel = bgr + (size_t(y) * size_t(width) + 1) * kPreviewChannels;
-        for (int x = 1; x < width - 1; ++x, pixel += kPreviewChannels) {
-            const Parity &p = parities[y & 1][x & 1];
-            const uint32_t groups[4] = {row[x], uint32_t(row[x - 1]) + row[x + 1], uint32_t(up[x]) + down[x],
-                                        uint32_t(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1]};
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t sum = p.in[c][0] * groups[0] + p.in[c][1] * groups[1] + p.in[c][2] * groups[2] +
-                                     p.in[c][3] * groups[3];
-                const double q = (double(sum) * 255.0 + 0.5) * p.reciprocal[c];
-                pixel[2 - c] = uint8_t(std::min(q, 255.0));
-            }
-        }
-    };
-    // Bands of rows on the global pool; the frame's border goes through the clipped windows.
-    constexpr int kBandRows = 16;
-    std::vector<int> bands;
-    for (int y = 0; y < height; y += kBandRows)
-        bands.push_back(y);
-    QtConcurrent::blockingMap(bands, [&](int first) {
-        for (int y = first; y < std::min(first + kBandRows, height); ++y) {
+    const InnerRowKernel innerRow = PickInnerRow();
+    const auto rows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
             if (y == 0 || y == height - 1 || width < 3) {
                 for (int x = 0; x < width; ++x)
                     clipped(x, y);
                 continue;
             }
             clipped(0, y);
-            inner(y);
+            const uint16_t *row = samples + size_t(y) * size_t(width);
+            innerRow(row - width, row, row + width, bgr + (size_t(y) * size_t(width) + 1) * kPreviewChannels, width,
+                     parities[y & 1]);
             clipped(width - 1, y);
         }
-    });
+    };
+    // Bands of rows on the global pool; a small frame stays on the calling thread.
+    constexpr int kBandRows = 16;
+    constexpr int64_t kParallelPixels = int64_t(1) << 18;
+    if (int64_t(width) * height < kParallelPixels) {
+        rows(0, height);
+        return;
+    }
+    std::vector<int> bands;
+    for (int y = 0; y < height; y += kBandRows)
+        bands.push_back(y);
+    TbxBlockingMap(bands, [&](int first) { rows(first, std::min(first + kBandRows, height)); });
 }
 
 bool TbxAVSRAWAgent::BuildImage(const Frame &frame, const RawFrameFormat &format, std::unique_ptr<QImage> &image)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,102 @@ TEST(StitchRawPreview, EveryPixelIsTheAverageOfItsColoursInTheClippedWindow)
                         }
                     }
             }
+    }
+}
+
+// The preview pixel by pixel on the calling thread: the clipped window at the border, the
+// parity table of groups and double quotients inside, as the agent rendered it before its row
+// kernels.
+void ReferencePreview(const uint16_t *samples, const RawFrameFormat &format, uint8_t *bgr)
+{
+    const int width = format.width, height = format.height;
+    const uint32_t maximum = (1u << RawBayer::BitDepth(format.depthIndex)) - 1u;
+    const auto colourAt = [&format](int x, int y) {
+        const int channel = RawBayer::ChannelAt(format.bayerIndex, x, y);
+        return channel == RawBayer::CHANNEL_R ? 0 : channel == RawBayer::CHANNEL_B ? 2 : 1;
+    };
+    const auto value = [maximum](uint32_t sum, uint32_t count) {
+        return count ? uint8_t(std::min<uint32_t>(sum * 255u / count / maximum, 255u)) : uint8_t(0);
+    };
+    const auto clipped = [&](int x, int y) {
+        uint32_t sums[3] = {}, counts[3] = {};
+        for (int v = std::max(y - 1, 0); v <= std::min(y + 1, height - 1); ++v)
+            for (int u = std::max(x - 1, 0); u <= std::min(x + 1, width - 1); ++u) {
+                sums[colourAt(u, v)] += samples[size_t(v) * size_t(width) + size_t(u)];
+                ++counts[colourAt(u, v)];
+            }
+        uint8_t *pixel = bgr + (size_t(y) * size_t(width) + size_t(x)) * 3;
+        for (int c = 0; c < 3; ++c)
+            pixel[2 - c] = value(sums[c], counts[c]);
+    };
+    struct Parity {
+        int colour[4];
+        double reciprocal[3];
+    };
+    Parity parities[2][2];
+    for (int py = 0; py < 2; ++py)
+        for (int px = 0; px < 2; ++px) {
+            Parity &p = parities[py][px];
+            const int colours[4] = {colourAt(px, py), colourAt(px + 1, py), colourAt(px, py + 1),
+                                    colourAt(px + 1, py + 1)};
+            const uint32_t groupSize[4] = {1, 2, 2, 4};
+            uint32_t counts[3] = {};
+            for (int g = 0; g < 4; ++g) {
+                p.colour[g] = colours[g];
+                counts[colours[g]] += groupSize[g];
+            }
+            for (int c = 0; c < 3; ++c)
+                p.reciprocal[c] = counts[c] ? 1.0 / (double(counts[c]) * double(maximum)) : 0.0;
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (y == 0 || y == height - 1 || x == 0 || x == width - 1) {
+                clipped(x, y);
+                continue;
+            }
+            const uint16_t *up = samples + size_t(y - 1) * size_t(width), *row = up + width, *down = row + width;
+            const Parity &p = parities[y & 1][x & 1];
+            const uint32_t groups[4] = {row[x], uint32_t(row[x - 1]) + row[x + 1], uint32_t(up[x]) + down[x],
+                                        uint32_t(up[x - 1]) + up[x + 1] + down[x - 1] + down[x + 1]};
+            uint32_t sums[3] = {};
+            for (int g = 0; g < 4; ++g)
+                sums[p.colour[g]] += groups[g];
+            uint8_t *pixel = bgr + (size_t(y) * size_t(width) + size_t(x)) * 3;
+            for (int c = 0; c < 3; ++c)
+                pixel[2 - c] = uint8_t(std::min((double(sums[c]) * 255.0 + 0.5) * p.reciprocal[c], 255.0));
+        }
+}
+
+TEST(StitchRawPreview, RowKernelsGiveTheReferenceBytesOnOneAndManyThreads)
+{
+    // Widths around the eight-pixel steps and their tails, odd sizes, frames split into bands;
+    // samples within the depth and over the whole 16-bit range.
+    const QSize sizes[] = {QSize(3, 3),   QSize(9, 4),    QSize(10, 5),   QSize(11, 3),  QSize(17, 6),
+                           QSize(18, 7),  QSize(25, 2),   QSize(3, 40),   QSize(1, 9),   QSize(33, 33),
+                           QSize(1030, 258), QSize(1031, 257)};
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    std::mt19937 random(41);
+    for (const QSize size : sizes) {
+        const int w = size.width(), h = size.height();
+        std::vector<uint16_t> samples(size_t(w) * size_t(h));
+        for (int32_t depth = 0; depth < RawBayer::kDepthCount; ++depth)
+            for (int32_t bayer = 0; bayer < RawBayer::kBayerCount; ++bayer)
+                for (const bool overDepth : {false, true}) {
+                    const uint32_t maximum = (1u << RawBayer::BitDepth(depth)) - 1u;
+                    for (uint16_t &s : samples)
+                        s = uint16_t(overDepth ? random() : random() % (maximum + 1));
+                    const RawFrameFormat format{w, h, depth, bayer};
+                    std::vector<uint8_t> expected(samples.size() * 3), one(expected.size()), many(expected.size());
+                    ReferencePreview(samples.data(), format, expected.data());
+                    pool->setMaxThreadCount(1);
+                    TbxAVSRAWAgent::RenderPreview(samples.data(), format, one.data());
+                    pool->setMaxThreadCount(std::max(threads, 4));
+                    TbxAVSRAWAgent::RenderPreview(samples.data(), format, many.data());
+                    pool->setMaxThreadCount(threads);
+                    ASSERT_EQ(one, expected) << w << "x" << h << " depth " << depth << " bayer " << bayer;
+                    ASSERT_EQ(many, expected) << w << "x" << h << " depth " << depth << " bayer " << bayer;
+                }
     }
 }
 

@@ -1,5 +1,6 @@
 // Show plus Read All of many SPI registers against the board emulator over TCP, and Show of 1024 I2C
-// cells, each against filling a plain QTableWidget with the same cells. Run by hand:
+// cells, each Show against filling a plain QTableWidget with the same cells (the plain table holds
+// the texts only); Read All has no peer, its run fails unless every register was read. Run by hand:
 //   RegisterEditorsBench [largest SPI register count, default 65536]
 #include "BenchUsage.h"
 #include "EmulatorBusRegisters.h"
@@ -62,14 +63,16 @@ bool SpiRun(EmulatorLink &link, int registers)
         return false;
     const double readMs = double(clock.nsecsElapsed()) / 1e6;
     const double plainMs = PlainTableMs(registers);
-    std::printf("SPI %6d registers: Show %8.1f ms, Read All %9.1f ms (%7.1f us per register); "
-                "plain table %7.1f ms; Show / plain %.2f, Show + Read All / plain %.1f\n",
-                registers, showMs, readMs, readMs * 1000.0 / registers, plainMs, showMs / plainMs,
-                (showMs + readMs) / plainMs);
-    return link.board.PacketCount() == registers;
+    if (link.board.PacketCount() != registers)
+        return false;
+    std::printf("SPI %d registers, Read All (no peer): %.1f ms, %.1f us per register\n", registers, readMs,
+                readMs * 1000.0 / registers);
+    std::printf("SPI %d registers, Show: ours %.1f ms, plain QTableWidget %.1f ms, ratio %.2f\n", registers, showMs,
+                plainMs, plainMs / showMs);
+    return true;
 }
 
-void I2cShow()
+bool I2cShow()
 {
     std::unique_ptr<TbxI2c::TbxI2cEditorDlg> dlg(new TbxI2c::TbxI2cEditorDlg);
     TbxI2c::TbxI2cEditorForm &ui = dlg->Form();
@@ -83,8 +86,11 @@ void I2cShow()
     ui.btnShow->click();
     const double showMs = double(clock.nsecsElapsed()) / 1e6;
     const double plainMs = PlainTableMs(1024);
-    std::printf("I2C %zu cells: Show %.1f ms; plain table %.1f ms; ratio %.1f\n", dlg->Grid()->GetItems().size(), showMs,
-                plainMs, plainMs / showMs);
+    if (dlg->Grid()->GetItems().size() != 1024)
+        return false;
+    std::printf("I2C 1024 cells, Show: ours %.1f ms, plain QTableWidget %.1f ms, ratio %.2f\n", showMs, plainMs,
+                plainMs / showMs);
+    return true;
 }
 
 } // namespace
@@ -115,7 +121,11 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    I2cShow();
+    const bool shown = I2cShow();
     link.Close();
+    if (!shown) {
+        std::fprintf(stderr, "the I2C grid does not hold 1024 cells\n");
+        return 1;
+    }
     return 0;
 }

@@ -2,7 +2,9 @@
 // compact RAW frame loaded into samples and display pictures against a numpy unpack plus
 // cv::cvtColor (grey to BGRA); a full-frame region histogram against cv::calcHist; the noise
 // statistics of a 1000 x 1000 region against numpy; a 4K YUV frame loaded and converted against
-// cv::cvtColor. Prints each with the ratio reference / ours (above 1: ours is faster).
+// cv::cvtColor. Each work's results are first checked against the reference's (exit 1 when they
+// disagree); prints each with the ratio reference / ours (above 1: ours is faster).
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "agent/TbxRAWAgent.h"
 #include "capture/TbxCapRAWInst.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -20,7 +23,9 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -47,14 +52,21 @@ double BestMs(const std::function<void()> &run, int rounds = ROUNDS)
     return best;
 }
 
-// The numpy reference's own best time in ms; negative when it did not run.
-double NumpyMs(const QStringList &arguments)
+// The numpy reference's output: its own best time in ms ("ms", missing when it did not run) and
+// its results.
+QJsonObject Numpy(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(FRAME_BENCH_SCRIPT)} + arguments);
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return -1;
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(QStringLiteral("ms")).toDouble(-1);
+        return QJsonObject();
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool WriteFile(const QString &path, const QByteArray &bytes)
@@ -101,12 +113,12 @@ QByteArray Package(const std::vector<quint16> &samples, int width, int height)
     return package + Words(samples);
 }
 
-void Report(const char *what, double ours, double reference)
+void Report(const char *what, double ours, const char *peer, double reference)
 {
     if (reference <= 0)
-        std::printf("%-44s %9.2f ms   reference did not run\n", what, ours);
+        std::printf("%s: ours %.2f ms, %s did not run\n", what, ours, peer);
     else
-        std::printf("%-44s %9.2f ms   reference %9.2f ms   ratio %6.2f\n", what, ours, reference, reference / ours);
+        std::printf("%s: ours %.2f ms, %s %.2f ms, ratio %.2f\n", what, ours, peer, reference, reference / ours);
 }
 
 } // namespace
@@ -134,28 +146,63 @@ int main(int argc, char **argv)
     info.bits = 12;
     info.compact = true;
     agent->SetRawInfo(info);
-    const double loadMs = BestMs([&] { agent->LoadFrame(1, rawPath); });
     cv::Mat grey(HEIGHT, WIDTH, CV_8UC1);
     for (size_t i = 0; i < samples.size(); ++i)
         grey.data[i] = uchar(samples[i] >> 4);
     cv::Mat bgra;
+    const QString unpackedPath = folder.filePath(QStringLiteral("unpacked.raw"));
+    double numpyUnpackMs = Numpy({QStringLiteral("unpack"), rawPath, QStringLiteral("--size"), QString::number(WIDTH),
+                                        QString::number(HEIGHT), QStringLiteral("--stride"), QString::number(stride),
+                                        QStringLiteral("--save"), unpackedPath})
+                                     .value(QStringLiteral("ms"))
+                                     .toDouble(-1);
+    if (!PeerValueFinite(numpyUnpackMs, "numpy's unpack time"))
+        numpyUnpackMs = -1;
+    {
+        // The samples held against numpy's unpack, the display picture against cv::cvtColor's.
+        if (!agent->LoadFrame(1, rawPath))
+            return BenchCheck("RAW load", 1, 0, "failed loads") ? 0 : 1;
+        const QByteArray unpacked = ReadFile(unpackedPath);
+        std::vector<quint16> held(samples.size());
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x) {
+                int value = -1;
+                int channel = 0;
+                agent->GetPixel(x, y, value, channel);
+                held[size_t(y) * WIDTH + x] = quint16(value);
+            }
+        bool same = numpyUnpackMs > 0 && unpacked.size() == qsizetype(held.size() * 2) &&
+                    BenchCheck("12-bit unpack against numpy's",
+                               LargestDifference(held.data(), reinterpret_cast<const quint16 *>(unpacked.constData()), held.size()), 0);
+        cv::cvtColor(grey, bgra, cv::COLOR_GRAY2BGRA);
+        const QImage &picture = agent->GetRawImage();
+        same = picture.format() == QImage::Format_RGB32 && picture.bytesPerLine() == 4 * WIDTH &&
+               BenchCheck("display picture against cv::cvtColor grey to BGRA",
+                          LargestDifference(picture.constBits(), bgra.ptr<uchar>(), bgra.total() * 4), 0) &&
+               same;
+        if (!same)
+            return 1;
+    }
+    const double loadMs = BestMs([&] { agent->LoadFrame(1, rawPath); });
     const double cvGreyMs = BestMs([&] { cv::cvtColor(grey, bgra, cv::COLOR_GRAY2BGRA); });
-    const double numpyUnpackMs = NumpyMs({QStringLiteral("unpack"), rawPath, QStringLiteral("--size"),
-                                          QString::number(WIDTH), QString::number(HEIGHT), QStringLiteral("--stride"),
-                                          QString::number(stride)});
-    Report("RAW 4K 12-bit compact load", loadMs, numpyUnpackMs < 0 ? -1 : numpyUnpackMs + cvGreyMs);
+    Report("RAW 4K 12-bit compact load (the peers unpack and convert in memory)", loadMs, "numpy unpack + cv::cvtColor", numpyUnpackMs < 0 ? -1 : numpyUnpackMs + cvGreyMs);
 
     // Full-frame histogram of the frame held.
     TbxRawStatDlg statistics;
-    const double histogramMs = BestMs([&] { statistics.Calculate(0, 0, WIDTH, HEIGHT); }, 3);
+    statistics.Calculate(0, 0, WIDTH, HEIGHT);
     const cv::Mat words(HEIGHT, WIDTH, CV_16UC1, samples.data());
     cv::Mat hist;
     const int channels[] = {0};
     const int bins[] = {65536};
     const float range[] = {0, 65536};
     const float *ranges[] = {range};
+    cv::calcHist(&words, 1, channels, cv::Mat(), hist, 1, bins, ranges);
+    if (!BenchCheck("all-pixel histogram against cv::calcHist (counts)",
+                    LargestDifference(statistics.Histogram(0).bins, hist.ptr<float>(), RawHistogramS::BINS), 0))
+        return 1;
+    const double histogramMs = BestMs([&] { statistics.Calculate(0, 0, WIDTH, HEIGHT); }, 3);
     const double cvHistMs = BestMs([&] { cv::calcHist(&words, 1, channels, cv::Mat(), hist, 1, bins, ranges); });
-    Report("Full-frame histogram (five channels)", histogramMs, cvHistMs);
+    Report("full-frame histogram (ours five channels, the peer all pixels only)", histogramMs, "cv::calcHist", cvHistMs);
 
     // Noise statistics of a 1000 x 1000 region of a 16-bit pair.
     std::vector<quint16> second(samples.size());
@@ -175,16 +222,37 @@ int main(int argc, char **argv)
     roi.top = 100;
     roi.right = 1100;
     roi.bottom = 1100;
-    const double noiseMs = BestMs([&] { agent->CalcRoiResult(roi); });
     const QString first16 = folder.filePath(QStringLiteral("p.raw"));
     const QString second16 = folder.filePath(QStringLiteral("q.raw"));
     const bool written = WriteFile(first16, Words(samples)) && WriteFile(second16, Words(second));
-    const double numpyNoiseMs = written ? NumpyMs({QStringLiteral("noise"), first16, second16, QStringLiteral("--size"),
-                                                   QString::number(WIDTH), QString::number(HEIGHT), QStringLiteral("--region"),
-                                                   QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("1100"),
-                                                   QStringLiteral("1100")})
-                                        : -1;
-    Report("Noise statistics, 1000 x 1000 region", noiseMs, numpyNoiseMs);
+    const QJsonObject numpyNoise = written ? Numpy({QStringLiteral("noise"), first16, second16, QStringLiteral("--size"),
+                                                    QString::number(WIDTH), QString::number(HEIGHT), QStringLiteral("--region"),
+                                                    QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("1100"),
+                                                    QStringLiteral("1100")})
+                                           : QJsonObject();
+    double numpyNoiseMs = numpyNoise.value(QStringLiteral("ms")).toDouble(-1);
+    if (!PeerValueFinite(numpyNoiseMs, "numpy's noise time"))
+        numpyNoiseMs = -1;
+    {
+        // Ours reports in 8-bit units after the digital gain (the package has no black level):
+        // numpy's figures of the 16-bit samples scaled the same way.
+        agent->CalcRoiResult(roi);
+        const QJsonArray phases = numpyNoise.value(QStringLiteral("result")).toArray();
+        const double scale = agent->GetDigitalGain() / 256.0;
+        double difference = phases.size() == 4 ? 0.0 : NAN;
+        for (int phase = 0; phase < 4 && phases.size() == 4 && !std::isnan(difference); ++phase) {
+            const QJsonArray figures = phases[phase].toArray();
+            const double mean = figures[0].toDouble(NAN), variance = figures[1].toDouble(NAN);
+            difference = PeerValueFinite(mean, "numpy's region mean") && PeerValueFinite(variance, "numpy's region variance")
+                             ? std::max({difference, std::fabs(roi.mean[phase] - mean * scale),
+                                         std::fabs(roi.variance[phase] - variance * scale * scale)})
+                             : NAN;
+        }
+        if (!BenchCheck("region mean and variance per phase against numpy's", difference, 1e-9))
+            return 1;
+    }
+    const double noiseMs = BestMs([&] { agent->CalcRoiResult(roi); });
+    Report("noise statistics, 1000 x 1000 region", noiseMs, "numpy", numpyNoiseMs);
 
     // YUV: a 4K 8-bit 4:2:0 semi-planar frame loaded and converted.
     std::vector<uchar> yuv(size_t(WIDTH) * HEIGHT * 3 / 2);
@@ -193,13 +261,28 @@ int main(int argc, char **argv)
     const QString yuvPath = folder.filePath(QStringLiteral("bench_3840x2160_8bits_420sp_linear.yuv"));
     if (!WriteFile(yuvPath, QByteArray(reinterpret_cast<const char *>(yuv.data()), int(yuv.size()))))
         return 1;
+    // BT.601 in video range, as OpenCV converts.
     TbxYuvFrameReader *reader = TbxYuvFrameReader::GetInstance();
+    reader->SetVideoStandard(TbxYUVData::VIDEO_STANDARD_BT601);
+    reader->SetLimitedRange(true);
     reader->ParseFileName(yuvPath);
-    reader->LoadFrame(1, yuvPath);
-    const double yuvMs = BestMs([&] { reader->LoadFrame(1, QString()); });
     const cv::Mat nv21(HEIGHT * 3 / 2, WIDTH, CV_8UC1, yuv.data());
     cv::Mat bgr;
+    {
+        if (!reader->LoadFrame(1, yuvPath) || reader->GetImage().format() != QImage::Format_RGB888)
+            return BenchCheck("YUV load", 1, 0, "failed loads") ? 0 : 1;
+        cv::Mat rgb;
+        cv::cvtColor(nv21, rgb, cv::COLOR_YUV2RGB_NV21);
+        double difference = 0.0;
+        for (int y = 0; y < HEIGHT; ++y)
+            difference = std::max(difference, LargestDifference(reader->GetImage().constScanLine(y), rgb.ptr<uchar>(y), 3 * WIDTH));
+        // OpenCV widens the chroma of video range by 255 / 224 where ours applies the BT.601
+        // coefficients as they stand: up to 0.194 x 112 levels apart at the chroma extremes.
+        if (!BenchCheck("NV21 frame against cv::cvtColor", difference, 22))
+            return 1;
+    }
+    const double yuvMs = BestMs([&] { reader->LoadFrame(1, QString()); });
     const double cvYuvMs = BestMs([&] { cv::cvtColor(nv21, bgr, cv::COLOR_YUV2BGR_NV21); });
-    Report("YUV 4K 4:2:0 load and conversion", yuvMs, cvYuvMs);
+    Report("YUV 4K 4:2:0 load and conversion (the peer converts only)", yuvMs, "cv::cvtColor", cvYuvMs);
     return 0;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """numpy references of the frame analyser's benchmark; prints the best times in ms as JSON.
 
-"unpack": a compact 12-bit frame (lines of STRIDE bytes) unpacked with vectorised numpy;
-"noise": the per-phase mean and temporal variance of a region of two 16-bit frames.
+"unpack": a compact 12-bit frame (lines of STRIDE bytes) unpacked with vectorised numpy, the
+samples written as 16-bit words to SAVE when given;
+"noise": the per-phase mean and temporal variance of a region of two 16-bit frames, also printed
+as "result": [[mean, variance] per phase].
 
-Usage: frame_bench.py unpack RAW --size W H --stride S
+Usage: frame_bench.py unpack RAW --size W H --stride S [--save SAVE]
        frame_bench.py noise RAW1 RAW2 --size W H --region L T R B
 """
 
@@ -56,16 +58,20 @@ def main(argv):
     parser.add_argument("--size", type=int, nargs=2, required=True)
     parser.add_argument("--stride", type=int, default=0)
     parser.add_argument("--region", type=int, nargs=4, default=[0, 0, 0, 0])
+    parser.add_argument("--save", default="")
     args = parser.parse_args(argv)
     width, height = args.size
     if args.mode == "unpack":
         packed = np.fromfile(args.raw[0], dtype=np.uint8)
         ms = best_ms(lambda: unpack12(packed, width, height, args.stride))
+        if args.save:
+            unpack12(packed, width, height, args.stride).astype("<u2").tofile(args.save)
+        json.dump({"ms": ms}, sys.stdout)
     else:
         p = np.fromfile(args.raw[0], dtype="<u2")[: width * height].reshape(height, width)
         q = np.fromfile(args.raw[1], dtype="<u2")[: width * height].reshape(height, width)
         ms = best_ms(lambda: noise(p, q, args.region))
-    json.dump({"ms": ms}, sys.stdout)
+        json.dump({"ms": ms, "result": noise(p, q, args.region)}, sys.stdout)
     return 0
 
 

@@ -1,9 +1,11 @@
 // AWB debug decoding, run by hand: a 200-frame 4096-zone dump (about 20 MB) decoded to its text
 // (about 820 000 lines), against numpy reading the same records with a structured dtype and
-// writing the zone lines with np.savetxt.
+// writing the zone lines with np.savetxt. The zone lines of both texts are checked to be the same
+// first (exit 1 when they are not).
 //
 //   build/bin/TbxDebugDecodeBench [frames]   (default 200; writes into a temporary folder)
 
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "debug/DebugDumpDecoder.h"
 
@@ -15,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace TbxGrab;
@@ -94,6 +97,19 @@ double NumpySeconds(const QString &in, const QString &out, int frames)
     return python.readAllStandardOutput().trimmed().toDouble();
 }
 
+// The zone lines ("[row, column]: ...") of a text, in order.
+QList<QByteArray> ZoneLines(const QString &path)
+{
+    QFile file(path);
+    QList<QByteArray> lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith('['))
+            lines.append(line.trimmed());
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,11 +124,21 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly) || file.write(MakeDump(frames)) < 0)
         return 1;
     file.close();
-    const double ours = DecodeSeconds(in, folder.filePath(QStringLiteral("awb.txt")));
     const double numpy = NumpySeconds(in, folder.filePath(QStringLiteral("numpy.txt")), frames);
+    if (!DecodeAwbDebugLarge(in, folder.filePath(QStringLiteral("awb.txt"))) || numpy <= 0)
+        return BenchCheck("AWB debug decoding", 1, 0, "failed runs") ? 0 : 1;
+    const QList<QByteArray> decoded = ZoneLines(folder.filePath(QStringLiteral("awb.txt")));
+    const QList<QByteArray> theirs = ZoneLines(folder.filePath(QStringLiteral("numpy.txt")));
+    double differing = std::abs(double(decoded.size()) - double(theirs.size()));
+    for (int i = 0; i < std::min(decoded.size(), theirs.size()); ++i)
+        differing += decoded[i] == theirs[i] ? 0 : 1;
+    if (!BenchCheck("zone lines against numpy's", differing, 0, "differing lines") || decoded.isEmpty())
+        return 1;
+    const double ours = DecodeSeconds(in, folder.filePath(QStringLiteral("awb.txt")));
+    if (ours < 0)
+        return 1;
     QFile text(folder.filePath(QStringLiteral("awb.txt")));
     std::printf("AWB 4096 zones, %d frames (%.1f MB dump, %.1f MB text)\n", frames, file.size() / 1e6, text.size() / 1e6);
-    std::printf("  decoder: %.3f s\n  numpy:   %.3f s\n  ratio decoder/numpy: %.2f\n", ours, numpy,
-                numpy > 0 ? ours / numpy : 0.0);
-    return ours < 0 ? 1 : 0;
+    std::printf("AWB debug decoding: ours %.3f s, numpy %.3f s, ratio %.2f\n", ours, numpy, numpy / ours);
+    return 0;
 }

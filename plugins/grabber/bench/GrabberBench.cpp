@@ -1,9 +1,12 @@
 // RAW capture throughput, run by hand: captures of a 3840 x 2160 12-bit frame from the board
 // emulator over loopback, against a plain socket copy of the same bytes to disk; the unpack of one
-// package against a vectorised numpy unpack; the peak memory the capture adds.
+// package against a vectorised numpy unpack of the same bytes (both unpacks checked to agree
+// first); the peak memory the capture adds. The plain copy writes the packages as they come
+// (no unpack): the capture's work is the larger.
 //
 //   build/bin/TbxGrabberBench [captures]   (default 100; writes into a temporary folder)
 
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "BoardEmulator.h"
 #include "EmulatorRawCapture.h"
@@ -172,26 +175,56 @@ double UnpackSeconds(const QByteArray &package)
     return best;
 }
 
-double NumpySeconds()
+// numpy's fastest of a few unpacks of the package's rows in the file (head bytes first), its
+// samples written to out as 16-bit words; seconds, or a negative value when it did not run.
+double NumpySeconds(const QString &package, quint32 head, const QString &out)
 {
     const QString script = QStringLiteral(
-        "import numpy as np, timeit\n"
-        "w, h = %1, %2\n"
-        "packed = np.random.default_rng(1).integers(0, 256, w * h * 3 // 2, dtype=np.uint8)\n"
+        "import sys, numpy as np, timeit\n"
+        "w, h, head = %1, %2, %3\n"
+        "packed = np.fromfile(sys.argv[1], dtype=np.uint8)[head:head + w * h * 3 // 2]\n"
         "def unpack():\n"
         "    a = packed.reshape(-1, 3).astype(np.uint16)\n"
         "    out = np.empty(w * h, np.uint16)\n"
         "    out[0::2] = a[:, 0] | ((a[:, 1] & 0xF) << 8)\n"
         "    out[1::2] = (a[:, 1] >> 4) | (a[:, 2] << 4)\n"
         "    return out\n"
-        "print(min(timeit.repeat(unpack, number=1, repeat=10)))\n")
+        "print(min(timeit.repeat(unpack, number=1, repeat=10)))\n"
+        "unpack().astype('<u2').tofile(sys.argv[2])\n")
                                .arg(WIDTH)
-                               .arg(HEIGHT);
+                               .arg(HEIGHT)
+                               .arg(head);
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
-    if (!python.waitForFinished(120000))
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, package, out});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return -1;
     return python.readAllStandardOutput().trimmed().toDouble();
+}
+
+// Our unpack of the package against numpy's of the same bytes (the rows are dense: no padding at
+// this width); numpy's time in seconds, negative when it did not run or the two disagree.
+double CheckedNumpySeconds(const QByteArray &package, const QTemporaryDir &folder)
+{
+    const quint32 head = quint32(package.size()) - WIDTH * HEIGHT * 3 / 2;
+    QFile file(folder.filePath(QStringLiteral("package.bin")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+        return -1;
+    file.close();
+    const double seconds = NumpySeconds(file.fileName(), head, folder.filePath(QStringLiteral("numpy.bin")));
+    QFile unpacked(folder.filePath(QStringLiteral("numpy.bin")));
+    const QByteArray theirs = seconds > 0 && unpacked.open(QIODevice::ReadOnly) ? unpacked.readAll() : QByteArray();
+    file.remove();
+    unpacked.remove();
+    std::vector<uchar> out(TbxRawData::CAPTURE_HEAD_SIZE + size_t(WIDTH) * HEIGHT * 2);
+    if (theirs.size() != qsizetype(WIDTH) * HEIGHT * 2 ||
+        !TbxRawData::AlignBuffer(reinterpret_cast<const uchar *>(package.constData()), quint32(package.size()), out.data(),
+                                 quint32(out.size())))
+        return BenchCheck("unpack of one package", 1, 0, "failed runs") ? seconds : -1;
+    const bool same = BenchCheck("unpack of one package against numpy's (samples)",
+                                 LargestDifference(reinterpret_cast<const quint16 *>(out.data() + TbxRawData::CAPTURE_HEAD_SIZE),
+                                                   reinterpret_cast<const quint16 *>(theirs.constData()), size_t(WIDTH) * HEIGHT),
+                                 0);
+    return same ? seconds : -1;
 }
 
 } // namespace
@@ -216,6 +249,9 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < frame.samples.size(); ++i)
         frame.samples[i] = quint16((i * 2654435761u) >> 20) & 0xFFF;
     const QByteArray package = frame.Package();
+    const double numpy = CheckedNumpySeconds(package, folder);
+    if (numpy < 0)
+        return 1;
     raw->SetFrames({frame});
     frame.samples.clear();
     frame.samples.shrink_to_fit();
@@ -264,13 +300,12 @@ int main(int argc, char **argv)
 
     const double mb = double(package.size()) * captures / 1e6;
     const double ours = UnpackSeconds(package);
-    const double numpy = NumpySeconds();
     std::printf("%u captures of %ux%u 12 bits, %.1f MB of packages (%.1f MB written unpacked)\n", captures, WIDTH,
                 HEIGHT, mb, double(WIDTH) * HEIGHT * 2 * captures / 1e6);
-    std::printf("plain socket copy to disk: %.1f MB/s\n", mb / plain);
-    std::printf("capture tool to disk:      %.1f MB/s  (%.2f of the plain copy)\n", mb / captured, plain / captured);
-    std::printf("unpack of one package:     %.2f ms; numpy %.2f ms  (%.2f times numpy's speed)\n", ours * 1e3,
-                numpy * 1e3, numpy / ours);
+    std::printf("capture to disk (%.1f MB/s; the plain copy writes packed, %.1f MB/s): ours %.1f ms, plain socket copy "
+                "%.1f ms, ratio %.2f\n",
+                mb / captured, mb / plain, captured * 1e3, plain * 1e3, plain / captured);
+    std::printf("unpack of one package: ours %.2f ms, numpy %.2f ms, ratio %.2f\n", ours * 1e3, numpy * 1e3, numpy / ours);
     std::printf("resident memory added during the capture (highest, emulator included): %.1f MB; one package %.1f MB\n",
                 (peakAfter - peakBefore) / 1024.0, package.size() / 1e6);
     return 0;

@@ -1,7 +1,9 @@
 // Reading and packing a non-compact 12-bit 3840 x 2160 frame for sending, against a numpy
 // vectorised pack of the same samples, and frames per second of a RAW send to the board emulator
 // over loopback TCP beside the 50 ms the link pauses after each packet. Run by hand from its build
-// folder (the connection back-ends are in its components/ folder).
+// folder (the connection back-ends are in its components/ folder). The packed frame is checked
+// against numpy's bytes first (exit 1 when they differ).
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "record/TbxRawFileInst.h"
 #include "record/TbxRawManager.h"
@@ -80,14 +82,24 @@ int main(int argc, char **argv)
     }
     QProcess numpy;
     const QString script = QStringLiteral(TB_BENCH_DIR "/raw_pack_numpy.py");
+    const QString packedPath = folder.filePath(QStringLiteral("numpy.bin"));
     numpy.start(QStringLiteral("/usr/bin/python3"), {script, QStringLiteral("3840"), QStringLiteral("2160"),
-                                                     QString::number(kRepeats)});
+                                                     QString::number(kRepeats), packedPath});
     double numpySeconds = -1;
     if (numpy.waitForFinished(120000) && numpy.exitCode() == 0)
         numpySeconds = QString::fromLatin1(numpy.readAllStandardOutput()).trimmed().toDouble();
-    std::printf("read and pack 3840 x 2160 12 bits: %.2f ms; numpy pack of the samples in memory: %.2f ms; "
-                "ours / numpy: %.3f\n",
-                best * 1e3, numpySeconds * 1e3, numpySeconds > 0 ? best / numpySeconds : 0.0);
+    QFile packedFile(packedPath);
+    const QByteArray theirs = packedFile.open(QIODevice::ReadOnly) ? packedFile.readAll() : QByteArray();
+    // The packet ends with the packed lines (dense at this width).
+    if (numpySeconds <= 0 || theirs.isEmpty() || size_t(theirs.size()) > packet.size() ||
+        !BenchCheck("packed frame against numpy's (bytes)",
+                    LargestDifference(packet.data() + packet.size() - size_t(theirs.size()),
+                                      reinterpret_cast<const uchar *>(theirs.constData()), size_t(theirs.size())),
+                    0))
+        return 7;
+    std::printf("read and pack 3840 x 2160 12 bits (numpy packs the samples in memory): ours %.2f ms, numpy %.2f ms, "
+                "ratio %.2f\n",
+                best * 1e3, numpySeconds * 1e3, numpySeconds / best);
 
     // A loopback send.
     constexpr quint32 kFrames = 20;
@@ -115,8 +127,9 @@ int main(int argc, char **argv)
     comm.Release();
     link.Close();
     RawTools::TbxRawManager::GetInstance().ClearAll();
-    std::printf("send of %u frames of 1920 x 1080 12 bits: %.1f frames/s (%.3f s); the 50 ms pause per packet "
-                "alone allows %.1f frames/s\n",
-                kFrames, kFrames / seconds, seconds, kFrames / (0.05 * (kFrames + 1)));
+    const double pauses = 0.05 * (kFrames + 1);
+    std::printf("send of %u frames of 1920 x 1080 12 bits (%.1f frames/s; no peer: against the link's 50 ms pause per "
+                "packet): ours %.1f ms, the pauses alone %.1f ms, ratio %.2f\n",
+                kFrames, kFrames / seconds, seconds * 1e3, pauses * 1e3, pauses / seconds);
     return 0;
 }

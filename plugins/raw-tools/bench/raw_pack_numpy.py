@@ -1,6 +1,7 @@
 """Seconds per frame of a numpy vectorised pack of 12-bit samples, two into three bytes.
 
-Usage: raw_pack_numpy.py WIDTH HEIGHT REPEATS; prints the best time of REPEATS runs.
+Usage: raw_pack_numpy.py WIDTH HEIGHT REPEATS [OUT]; prints the best time of REPEATS runs and
+writes the packed bytes to OUT when given.
 """
 import sys
 import time
@@ -27,6 +28,8 @@ def main():
         pack12(samples)
         best = min(best, time.perf_counter() - start)
     print(f"{best:.6f}")
+    if len(sys.argv) > 4:
+        pack12(samples).tofile(sys.argv[4])
 
 
 if __name__ == "__main__":

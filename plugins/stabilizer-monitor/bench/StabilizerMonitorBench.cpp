@@ -1,6 +1,8 @@
 // The DIS debug monitor's work on large streams: UpdatePlots at 1e5 and 1e6 points per sensor,
 // and the parse, statistics and transform of 3.4 M samples per sensor against numpy's mean, std
-// and cumsum on the same arrays. Run by hand; prints the best of a few rounds in ms.
+// and cumsum on the same arrays (both results checked against numpy's first; exit 1 when they
+// disagree). UpdatePlots has no peer. Run by hand; prints the best of a few rounds in ms.
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "data/TbxSensorData.h"
 #include "view/TbxDISStream.h"
@@ -8,12 +10,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -90,6 +95,50 @@ int main(int argc, char **argv)
     if (!out.open(QIODevice::WriteOnly) || out.write(NumpyArrays(record)) < 0)
         return 1;
     out.close();
+    // numpy first: its figures check ours before timing.
+    QProcess numpy;
+    const QString sums = folder.filePath(QStringLiteral("sums.bin"));
+    numpy.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(STABILIZER_BENCH_SCRIPT), arrays, QString::number(kSamples), sums});
+    if (!numpy.waitForFinished(600000) || numpy.exitCode() != 0) {
+        std::fprintf(stderr, "numpy reference failed: %s\n", numpy.readAllStandardError().constData());
+        return 1;
+    }
+    const QJsonObject reference = QJsonDocument::fromJson(numpy.readAllStandardOutput()).object();
+    {
+        // The time stamps are 1000 apart: numpy's n - 1 intervals and our n (the last one a copy of
+        // the first) have the same figures.
+        SensorRecord intervals = record;
+        ConvertPts(intervals);
+        const SensorStatistics stats = ComputeStatistics(intervals);
+        const QJsonArray means = reference.value(QStringLiteral("mean")).toArray();
+        const QJsonArray deviations = reference.value(QStringLiteral("deviation")).toArray();
+        double difference = means.size() == 4 && deviations.size() == 4 ? 0.0 : NAN;
+        for (int c = 0; c < 4 && means.size() == 4 && deviations.size() == 4 && !std::isnan(difference); ++c) {
+            const double mean = means[c].toDouble(NAN), deviation = deviations[c].toDouble(NAN);
+            difference = PeerValueFinite(mean, "numpy's mean") && PeerValueFinite(deviation, "numpy's deviation")
+                             ? std::max({difference, std::fabs(stats.mean[size_t(c)] - mean),
+                                         std::fabs(stats.deviation[size_t(c)] - deviation)})
+                             : NAN;
+        }
+        bool same = BenchCheck("means and deviations against numpy's", difference, 1e-6);
+        SensorRecord integrated = record;
+        Integrate(integrated, 0.0, 0.0, 0.0);
+        QFile sumsFile(sums);
+        const QByteArray theirs = sumsFile.open(QIODevice::ReadOnly) ? sumsFile.readAll() : QByteArray();
+        const size_t n = integrated.Count();
+        if (theirs.size() != qsizetype(3 * n * 8))
+            return BenchCheck("cumulative sums", 1, 0, "missing results") ? 0 : 1;
+        const auto *cumsum = reinterpret_cast<const qint64 *>(theirs.constData());
+        double sumDifference = 0.0;
+        for (const std::vector<qint32> *axis : {&integrated.x, &integrated.y, &integrated.z}) {
+            sumDifference = std::max(sumDifference, LargestDifference(axis->data(), cumsum, n));
+            cumsum += n;
+        }
+        same = BenchCheck("integration against numpy's cumsum", sumDifference, 0) && same;
+        if (!same)
+            return 1;
+    }
     const double statsMs = BestMs([&]() {
         SensorRecord intervals = record;
         ConvertPts(intervals);
@@ -98,25 +147,17 @@ int main(int argc, char **argv)
     const double copyMs = BestMs([&]() { SensorRecord copy = record; });
     const double transformMs = BestMs([&]() {
         SensorRecord copy = record;
-        Integrate(copy, 0.5, 0.5, 0.5);
+        Integrate(copy, 0.0, 0.0, 0.0);
     });
 
-    QProcess numpy;
-    numpy.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(STABILIZER_BENCH_SCRIPT), arrays, QString::number(kSamples)});
-    if (!numpy.waitForFinished(600000) || numpy.exitCode() != 0) {
-        std::fprintf(stderr, "numpy reference failed: %s\n", numpy.readAllStandardError().constData());
-        return 1;
-    }
-    const QJsonObject reference = QJsonDocument::fromJson(numpy.readAllStandardOutput()).object();
     const double numpyStats = reference.value(QStringLiteral("stats")).toDouble();
     const double numpyTransform = reference.value(QStringLiteral("transform")).toDouble();
     std::printf("3.4 M samples per sensor (one sensor):\n");
-    std::printf("  parse                      %8.1f ms\n", parseMs);
-    std::printf("  intervals + statistics     %8.1f ms   numpy mean/std %8.1f ms   ratio %.2f\n", statsMs, numpyStats,
+    std::printf("  parse (no peer)            %8.1f ms\n", parseMs);
+    std::printf("intervals + statistics: ours %.1f ms, numpy mean/std %.1f ms, ratio %.2f\n", statsMs, numpyStats,
                 numpyStats / statsMs);
-    std::printf("  transform (copy included)  %8.1f ms   numpy cumsum   %8.1f ms   ratio %.2f (copy alone %.1f ms)\n",
-                transformMs, numpyTransform, numpyTransform / transformMs, copyMs);
+    std::printf("transform (copy included, copy alone %.1f ms): ours %.1f ms, numpy cumsum %.1f ms, ratio %.2f\n", copyMs,
+                transformMs, numpyTransform, numpyTransform / transformMs);
 
     TbxDISStream view;
     view.InitView();
@@ -137,7 +178,7 @@ int main(int argc, char **argv)
             view.UpdatePlots();
             app.processEvents();
         });
-        std::printf("UpdatePlots, %7u points per sensor: %8.1f ms\n", points, plotMs);
+        std::printf("UpdatePlots, %7u points per sensor (no peer): %8.1f ms\n", points, plotMs);
     }
     return 0;
 }

@@ -3,9 +3,10 @@
 
 The file holds N int32 x, y, z samples, then N uint64 time stamps of one sensor. "stats" is the
 mean and sample deviation of x, y, z and the time-stamp intervals; "transform" the cumulative sums
-of x, y and z.
+of x, y and z. Also prints the means ("mean") and deviations ("deviation") of x, y, z and the
+intervals, and writes the three cumulative sums as int64 to SUMS when given.
 
-Usage: stabilizer_bench.py SAMPLES N
+Usage: stabilizer_bench.py SAMPLES N [SUMS]
 """
 
 import json
@@ -42,7 +43,13 @@ def main():
         for values in axes:
             np.cumsum(values, dtype=np.int64)
 
-    print(json.dumps({"stats": best_ms(stats), "transform": best_ms(transform)}))
+    result = {"stats": best_ms(stats), "transform": best_ms(transform)}
+    values = (axes[0], axes[1], axes[2], np.diff(pts))
+    result["mean"] = [float(v.mean()) for v in values]
+    result["deviation"] = [float(v.std(ddof=1)) for v in values]
+    if len(sys.argv) > 3:
+        np.concatenate([np.cumsum(v, dtype=np.int64) for v in axes]).tofile(sys.argv[3])
+    print(json.dumps(result))
 
 
 if __name__ == "__main__":

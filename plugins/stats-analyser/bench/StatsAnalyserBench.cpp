@@ -1,6 +1,8 @@
 // The analyser's picture decoding against OpenCV, run by hand: the VO picture of a 3840 x 2160
 // frame (conversion and picture) against cv::cvtColor of the same NV12 frame, and the JPEG load
-// (temporary file and decode) against cv::imdecode of the same bytes.
+// (temporary file and decode) against cv::imdecode of the same bytes. Both pictures are checked
+// against OpenCV's first (exit 1 when they disagree); the temporary file goes to a temporary folder.
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "manager/Tbx3AAnalyzeManager.h"
 
@@ -8,6 +10,8 @@
 #include "util/PathManager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -38,6 +42,23 @@ double BestMs(const std::function<void()> &run)
     return best;
 }
 
+bool SameSize(const QImage &image)
+{
+    return image.width() == WIDTH && image.height() == HEIGHT;
+}
+
+// The mean difference of the picture (as RGB888) and OpenCV's conversion of theirs.
+double MeanDifferenceRgb(const QImage &image, const cv::Mat &theirs, int code)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    cv::Mat converted;
+    cv::cvtColor(theirs, converted, code);
+    double sum = 0.0;
+    for (int y = 0; y < HEIGHT; ++y)
+        sum += MeanDifference(rgb.constScanLine(y), converted.ptr<uchar>(y), size_t(3 * WIDTH));
+    return sum / HEIGHT;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -45,7 +66,10 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "\n  The analyser's picture decoding against OpenCV."))
         return 0;
     QApplication app(argc, argv);
-    PathManager::GetInstance()->InitPaths();
+    QTemporaryDir folder;
+    if (!folder.isValid() || !PathManager::GetInstance()->InitPathsAt(folder.path()) ||
+        !QDir().mkpath(PathManager::GetInstance()->GetTmpPath()))
+        return 1;
     TUNEBENCH::Tbx3AAnalyzeManager *manager = TUNEBENCH::Tbx3AAnalyzeManager::GetInstance();
 
     std::mt19937 random(7);
@@ -57,11 +81,18 @@ int main(int argc, char **argv)
     memcpy(package.data(), &head, sizeof head);
     memcpy(package.data() + sizeof head, frame.data(), frame.size());
 
-    const cv::Mat nv12(HEIGHT * 3 / 2, WIDTH, CV_8UC1, frame.data());
+    // The frame's chroma lines hold V, U pairs (NV21). A different conversion by design: ours is
+    // BT.709 in full range, OpenCV's BT.601 in video range; on uniform random bytes the two differ
+    // by about 9 levels on average, 75 with the chroma bytes swapped.
+    const cv::Mat nv21(HEIGHT * 3 / 2, WIDTH, CV_8UC1, frame.data());
     cv::Mat bgr;
+    if (!manager->LoadYuvImage(package.data(), quint32(package.size())) || !SameSize(*manager->GetImage()) ||
+        !BenchCheck("VO picture against cv::cvtColor (BT.709 full range against BT.601 video range)",
+                    MeanDifferenceRgb(*manager->GetImage(), nv21, cv::COLOR_YUV2RGB_NV21), 12, "mean difference"))
+        return 1;
     const double yuvMs = BestMs([&] { manager->LoadYuvImage(package.data(), quint32(package.size())); });
-    const double cvYuvMs = BestMs([&] { cv::cvtColor(nv12, bgr, cv::COLOR_YUV2BGR_NV12); });
-    std::printf("VO picture %dx%d: %.2f ms, cv::cvtColor %.2f ms, ratio %.2f\n", WIDTH, HEIGHT, yuvMs, cvYuvMs,
+    const double cvYuvMs = BestMs([&] { cv::cvtColor(nv21, bgr, cv::COLOR_YUV2BGR_NV21); });
+    std::printf("VO picture %dx%d: ours %.2f ms, cv::cvtColor %.2f ms, ratio %.2f\n", WIDTH, HEIGHT, yuvMs, cvYuvMs,
                 cvYuvMs / yuvMs);
 
     cv::Mat picture(HEIGHT, WIDTH, CV_8UC3);
@@ -76,12 +107,18 @@ int main(int argc, char **argv)
     jpegPackage[9] = uchar(WIDTH >> 8);
     jpegPackage[10] = uchar(HEIGHT & 0xff);
     jpegPackage[11] = uchar(HEIGHT >> 8);
+    // Qt's and OpenCV's JPEG decoders may round the colour conversion differently.
+    if (!manager->LoadJpegImage(jpegPackage.data(), quint32(jpegPackage.size())) || !SameSize(*manager->GetImage()) ||
+        !BenchCheck("JPEG picture against cv::imdecode",
+                    MeanDifferenceRgb(*manager->GetImage(), cv::imdecode(jpeg, cv::IMREAD_COLOR), cv::COLOR_BGR2RGB), 1,
+                    "mean difference"))
+        return 1;
     const double jpegMs = BestMs([&] {
         if (!manager->LoadJpegImage(jpegPackage.data(), quint32(jpegPackage.size())))
             std::printf("JPEG load failed: %s\n", qPrintable(manager->GetLastError()));
     });
     const double cvJpegMs = BestMs([&] { cv::imdecode(jpeg, cv::IMREAD_COLOR); });
-    std::printf("JPEG load %zu bytes: %.2f ms, cv::imdecode %.2f ms, ratio %.2f\n", jpeg.size(), jpegMs, cvJpegMs,
+    std::printf("JPEG load %zu bytes (ours through a file): ours %.2f ms, cv::imdecode %.2f ms, ratio %.2f\n", jpeg.size(), jpegMs, cvJpegMs,
                 cvJpegMs / jpegMs);
     return 0;
 }

@@ -90,8 +90,9 @@ void BenchRefresh(TbxStereoDepthDlg &window, int width, int height, const QStrin
             }
         },
         5);
-    std::printf("RefreshAllFrames CHIP14 %dx%d: %.1f ms, OpenCV reference %.1f ms, ratio %.2f\n", width, height, ours,
-                reference, reference / ours);
+    std::printf("RefreshAllFrames CHIP14 %dx%d (the peer a stand-in on constant frames): ours %.1f ms, OpenCV cvtColor + "
+                "applyColorMap + imwrite %.1f ms, ratio %.2f\n",
+                width, height, ours, reference, reference / ours);
 }
 
 void BenchCapture()
@@ -139,8 +140,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    PathManager::GetInstance()->InitPaths();
-    QDir().mkpath(PathManager::GetInstance()->GetTmpPath());
+    // The frame helper keeps the last frame shown in the current folder: run inside the temporary one.
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !PathManager::GetInstance()->InitPathsAt(dir.path())) {
+        std::printf("cannot make a temporary folder\n");
+        return 1;
+    }
     if (!LoadChip14(dir.path())) {
         std::printf("cannot load the CHIP14 table\n");
         return 1;

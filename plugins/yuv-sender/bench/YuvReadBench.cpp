@@ -1,5 +1,7 @@
 // Reading one 3840 x 2160 10-bit semi-planar 4:2:0 frame for the board (25 MB of 16-bit samples
-// read, 12 MB packed) against a plain read of the same bytes. Run by hand.
+// read, 12 MB packed) against a plain read of the same bytes (which does not pack). The packed frame
+// is checked to hold the file's samples first (exit 1 when it does not). Run by hand.
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "file/TbxYuvFile.h"
 
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -37,6 +41,25 @@ int main(int argc, char **argv)
     std::vector<uchar> packed(file.GetCompactFrameSize());
     std::vector<char> plain(static_cast<size_t>(frameBytes));
 
+    // The packed lines read back as a little-endian stream of 10-bit samples.
+    file.SetCurFrame(1);
+    if (!file.ReadCurFrame(packed.data(), quint32(packed.size())))
+        return 3;
+    const size_t count = size_t(frameBytes / 2);
+    if (packed.size() * 8 < count * 10)
+        return BenchCheck("packed frame", 1, 0, "short frames") ? 0 : 7;
+    std::vector<quint16> unpacked(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t bit = i * 10;
+        const unsigned word = unsigned(packed[bit / 8]) | unsigned(packed[bit / 8 + 1]) << 8;
+        unpacked[i] = quint16((word >> (bit % 8)) & 0x3FF);
+    }
+    double differing = 0;
+    for (size_t i = 0; i < count; ++i)
+        differing = std::max(differing, std::fabs(double(unpacked[i]) - double((i * 7) & 0x3FF)));
+    if (!BenchCheck("packed frame against the file's samples", differing, 0))
+        return 7;
+
     QElapsedTimer clock;
     clock.start();
     for (quint32 r = 0; r < rounds; ++r) {
@@ -56,7 +79,8 @@ int main(int argc, char **argv)
             return 5;
     }
     const double plainMs = double(clock.nsecsElapsed()) / 1e6 / rounds;
-    std::printf("ReadCurFrame %.1f ms (%zu bytes packed), plain read %.1f ms (%lld bytes): ratio %.2f\n", packedMs,
-                packed.size(), plainMs, static_cast<long long>(frameBytes), plainMs / packedMs);
+    std::printf("YUV frame read and pack (%zu bytes packed; the plain read of %lld bytes does not pack): ours %.1f ms, "
+                "plain read %.1f ms, ratio %.2f\n",
+                packed.size(), static_cast<long long>(frameBytes), packedMs, plainMs, plainMs / packedMs);
     return 0;
 }

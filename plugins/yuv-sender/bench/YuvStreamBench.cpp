@@ -1,6 +1,8 @@
 // Frames per second of a YUV stream to the board emulator over loopback TCP against a plain socket
 // copy of the same bytes in frame-sized writes. Run by hand from its build folder (the connection
-// back-ends are in its components/ folder).
+// back-ends are in its components/ folder). The board's record of the stream is checked to hold the
+// file's bytes (exit 1 when it does not); the plain copy sends the bytes only.
+#include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "file/TbxYuvFile.h"
 #include "file/TbxYuvFileList.h"
@@ -117,6 +119,11 @@ int main(int argc, char **argv)
     if (!WaitUntil([&] { return ends.count() > 0; }, 120000) || !ends.at(0).at(0).toBool())
         return 5;
     const double streamSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const QList<EmulatorYuvStreamRecord> streams = board->Streams();
+    const QByteArray sent(int(kFrameBytes * kFrames), char(0x42));
+    if (streams.size() != 1 || !streams[0].checksumOk ||
+        !BenchCheck("bytes the board received against the file's", streams[0].frameData == sent ? 0 : 1, 0, "differing streams"))
+        return 7;
     comm.Release();
     link.Close();
     TbxYuv::TbxYuvFileList::GetInstance().Clear();
@@ -124,10 +131,9 @@ int main(int argc, char **argv)
     const double plainSeconds = PlainCopySeconds(kFrames, kFrameBytes);
     if (plainSeconds <= 0)
         return 6;
-    const double streamFps = kFrames / streamSeconds, plainFps = kFrames / plainSeconds;
-    std::printf("stream of %u frames of %lld bytes: %.1f frames/s (%.3f s; the link pauses 50 ms after each packet)\n"
-                "plain socket copy: %.1f frames/s (%.3f s); stream / plain: %.3f\n",
-                kFrames, static_cast<long long>(kFrameBytes), streamFps, streamSeconds, plainFps, plainSeconds,
-                streamFps / plainFps);
+    std::printf("stream of %u frames of %lld bytes (%.1f frames/s; the link pauses 50 ms after each packet): ours %.1f ms, "
+                "plain socket copy %.1f ms, ratio %.3f\n",
+                kFrames, static_cast<long long>(kFrameBytes), kFrames / streamSeconds, streamSeconds * 1e3,
+                plainSeconds * 1e3, plainSeconds / streamSeconds);
     return 0;
 }

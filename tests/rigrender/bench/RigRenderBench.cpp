@@ -1,4 +1,5 @@
-// Rendering speed of the rig renderer: one 800 x 600 preset image per iteration.
+// Rendering speed of the rig renderer: one 800 x 600 preset image per iteration. No peer: nothing
+// else renders these scenes, so there is nothing to compare; a run fails on an empty image.
 
 #include "rigrender/RigRender.h"
 
@@ -13,7 +14,8 @@ static void BM_FixtureFisheye(benchmark::State &state)
     RenderSettings settings;
     settings.threads = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(renderImage(rig, 0, scene, settings));
+        if (renderImage(rig, 0, scene, settings).empty())
+            state.SkipWithError("no image");
 }
 BENCHMARK(BM_FixtureFisheye)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -24,7 +26,8 @@ static void BM_EnvironmentFisheye(benchmark::State &state)
     RenderSettings settings;
     settings.threads = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(renderImage(rig, 0, scene, settings));
+        if (renderImage(rig, 0, scene, settings).empty())
+            state.SkipWithError("no image");
 }
 BENCHMARK(BM_EnvironmentFisheye)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -39,7 +42,8 @@ static void BM_ChessboardPinhole(benchmark::State &state)
     RenderSettings settings;
     settings.threads = static_cast<int>(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(renderImage(rig, 0, scene, settings));
+        if (renderImage(rig, 0, scene, settings).empty())
+            state.SkipWithError("no image");
 }
 BENCHMARK(BM_ChessboardPinhole)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

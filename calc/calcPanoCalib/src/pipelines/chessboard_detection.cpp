@@ -12,16 +12,15 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <mutex>
 
 namespace panocalib {
 
 namespace {
 
 constexpr int kNoFiles = 5;
-// Images read ahead of their search, at most, and their bytes.
-constexpr int kMostImagesAhead = 64;
-constexpr std::size_t kMostBytesAhead = std::size_t(256) << 20;
 
 // Debug images are written where the folder exists; a failed write is not an error.
 void write_debug_image(const std::string &name, const cv::Mat &image)
@@ -82,89 +81,186 @@ SearchOutcome search_board(const PendingImage &image, const CalibrationSetConfig
     return outcome;
 }
 
-// Images read ahead of their search, of one set or of several in turn; their searches run
-// together on OpenCV's thread pool, and their results land in their sets' detections (and on the
-// console) in reading order. At most four images per thread, and kMostBytesAhead of them, wait.
+// The walk over the frames of one set or of several in turn, one image at a time: each set's
+// frame lists are read in lockstep, frame by frame, until the shortest runs out.
+class FrameWalk
+{
+public:
+    // The walk's result after it stopped.
+    enum Step { kImage, kDone, kFailed };
+
+    // The sets in order; open(s) gives the detections of set s when the walk first reaches it.
+    FrameWalk(std::vector<CalibrationSetConfig *> configs, std::function<SetDetections &(std::size_t)> open)
+        : configs_(std::move(configs)), open_(std::move(open))
+    {
+    }
+
+    // Reads the next image of the walk into image (kImage); kDone at the end; kFailed with the
+    // result in result() (a camera without files, or the image reader's result).
+    Step next(PendingImage &image)
+    {
+        while (set_ < configs_.size()) {
+            CalibrationSetConfig &config = *configs_[set_];
+            if (detections_ == nullptr)
+                detections_ = &open_(set_);
+            SetDetections &detections = *detections_;
+            if (!in_frame_) {
+                if (config.camera_cursor != 0)
+                    ++config.frame_cursor;
+                config.camera_cursor = 0;
+                if (config.finished) {
+                    next_set();
+                    continue;
+                }
+                slot_ = detections.size();
+                detections.emplace_back();
+                position_ = 0;
+                in_frame_ = true;
+            }
+            if (config.camera_cursor < config.frame_lists.size()) {
+                const CameraFrameList &list = config.frame_lists[config.camera_cursor];
+                if (list.files.empty()) {
+                    detections.pop_back();
+                    no_files_ = true;
+                    return fail(kNoFiles);
+                }
+                if (list.files.size() <= std::size_t(config.frame_cursor) + 1)
+                    config.finished = true;
+                if (list.files.size() > config.frame_cursor && list.id >= 1
+                    && std::size_t(list.id) <= config.cameras.size()) {
+                    const CameraInfo &camera = config.cameras[std::size_t(list.id) - 1];
+                    image = PendingImage{cv::Mat(), &config, &detections, slot_, position_, frame_};
+                    const int read = read_image_grey(image.grey, list.files[config.frame_cursor],
+                                                     std::uint32_t(list.file_type), camera.width, camera.height);
+                    ++config.camera_cursor;
+                    if (read != 0) {
+                        detections.pop_back();
+                        return fail(read);
+                    }
+                    detections.back().emplace_back();
+                    ++position_;
+                    return kImage;
+                }
+            }
+            in_frame_ = false;
+            if (config.camera_cursor == 0) // nothing read: the frame lists cannot advance
+                next_set();
+            else
+                ++frame_;
+        }
+        return kDone;
+    }
+
+    int result() const { return result_; }
+    // "No files in set" is due once the searches of the images read before are reported.
+    bool no_files() const { return no_files_; }
+
+private:
+    void next_set()
+    {
+        ++set_;
+        detections_ = nullptr;
+        in_frame_ = false;
+        frame_ = 0;
+    }
+
+    Step fail(int result)
+    {
+        result_ = result;
+        set_ = configs_.size();
+        return kFailed;
+    }
+
+    std::vector<CalibrationSetConfig *> configs_;
+    std::function<SetDetections &(std::size_t)> open_;
+    std::size_t set_ = 0;
+    SetDetections *detections_ = nullptr;
+    bool in_frame_ = false;
+    std::size_t slot_ = 0;
+    std::size_t position_ = 0;
+    std::size_t frame_ = 0;
+    int result_ = 0;
+    bool no_files_ = false;
+};
+
+// Set while a thread reads the walk's next image: OpenCV's pool may run another search task on
+// that thread from inside the reader, which must not take the walk again.
+thread_local bool t_reading = false;
+
+// The searches of a walk on OpenCV's thread pool: every thread reads the walk's next image (the
+// images are read one after the other, in walk order) and searches it; no image waits for
+// another. The detections and the console lines land in reading order once the walk is over, so
+// neither depends on the thread count; the lines follow whatever the image reader printed.
 class BoardSearches
 {
 public:
-    BoardSearches() : limit_(std::size_t(std::clamp(4 * cv::getNumThreads(), 2, kMostImagesAhead))) {}
+    explicit BoardSearches(FrameWalk &walk) : walk_(walk) {}
 
-    // Queues the image of the set's camera position in detections slot frame_slot.
-    void add(PendingImage image)
+    // The result of the walk.
+    int run()
     {
-        bytes_ += image.grey.total() * image.grey.elemSize();
-        pending_.push_back(std::move(image));
-        if (pending_.size() >= limit_ || bytes_ >= kMostBytesAhead)
-            finish();
-    }
-
-    // Runs every queued search and stores the results.
-    void finish()
-    {
-        std::vector<SearchOutcome> outcomes(pending_.size());
-        cv::parallel_for_(cv::Range(0, int(pending_.size())), [&](const cv::Range &range) {
-            for (int i = range.start; i < range.end; ++i)
-                outcomes[std::size_t(i)] = search_board(pending_[std::size_t(i)], *pending_[std::size_t(i)].config);
-        });
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            if (!outcomes[i].line.empty())
-                std::cout << outcomes[i].line << std::endl;
-            (*pending_[i].detections)[pending_[i].frame_slot][pending_[i].position] = std::move(outcomes[i].detection);
+        const int workers = std::max(1, cv::getNumThreads());
+        cv::parallel_for_(
+            cv::Range(0, workers),
+            [&](const cv::Range &range) {
+                for (int w = range.start; w < range.end; ++w)
+                    search_until_done();
+            },
+            workers);
+        for (Searched &searched : searched_) {
+            if (!searched.outcome.line.empty())
+                std::cout << searched.outcome.line << std::endl;
+            SetDetections &detections = *searched.detections;
+            // A frame whose next image could not be read was dropped with its detections.
+            if (searched.frame_slot < detections.size() && searched.position < detections[searched.frame_slot].size())
+                detections[searched.frame_slot][searched.position] = std::move(searched.outcome.detection);
         }
-        pending_.clear();
-        bytes_ = 0;
+        if (walk_.no_files())
+            std::cout << "No files in set" << std::endl;
+        return walk_.result();
     }
 
 private:
-    const std::size_t limit_;
-    std::vector<PendingImage> pending_;
-    std::size_t bytes_ = 0;
-};
+    struct Searched {
+        SetDetections *detections = nullptr;
+        std::size_t frame_slot = 0;
+        std::size_t position = 0;
+        SearchOutcome outcome;
+    };
 
-// The frames of one set, read in lockstep and queued for their searches; searches already queued
-// are finished before a result other than 0 is returned.
-int queue_set_searches(CalibrationSetConfig &config, SetDetections &detections, BoardSearches &searches)
-{
-    for (std::size_t f = 0;; ++f) {
-        if (config.camera_cursor != 0)
-            ++config.frame_cursor;
-        config.camera_cursor = 0;
-        if (config.finished)
-            break;
-        const std::size_t slot = detections.size();
-        detections.emplace_back();
-        for (std::size_t p = 0; config.camera_cursor < config.frame_lists.size(); ++p) {
-            const CameraFrameList &list = config.frame_lists[config.camera_cursor];
-            if (list.files.empty()) {
-                searches.finish();
-                detections.pop_back();
-                std::cout << "No files in set" << std::endl;
-                return kNoFiles;
+    void search_until_done()
+    {
+        if (t_reading)
+            return;
+        for (;;) {
+            PendingImage image;
+            std::size_t index = 0;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (over_)
+                    return;
+                t_reading = true;
+                const FrameWalk::Step step = walk_.next(image);
+                t_reading = false;
+                if (step != FrameWalk::kImage) {
+                    over_ = true;
+                    return;
+                }
+                index = searched_.size();
+                searched_.push_back({image.detections, image.frame_slot, image.position, {}});
             }
-            if (list.files.size() <= std::size_t(config.frame_cursor) + 1)
-                config.finished = true;
-            if (list.files.size() <= config.frame_cursor || list.id < 1 || std::size_t(list.id) > config.cameras.size())
-                break;
-            const CameraInfo &camera = config.cameras[std::size_t(list.id) - 1];
-            PendingImage image{cv::Mat(), &config, &detections, slot, p, f};
-            const int result = read_image_grey(image.grey, list.files[config.frame_cursor],
-                                               std::uint32_t(list.file_type), camera.width, camera.height);
-            ++config.camera_cursor;
-            // The images read before are still searched (their lines follow the reader's message).
-            if (result != 0) {
-                searches.finish();
-                detections.pop_back();
-                return result;
-            }
-            detections.back().emplace_back();
-            searches.add(std::move(image));
+            SearchOutcome outcome = search_board(image, *image.config);
+            image.grey.release();
+            const std::lock_guard<std::mutex> lock(mutex_);
+            searched_[index].outcome = std::move(outcome);
         }
-        if (config.camera_cursor == 0) // nothing read: the frame lists cannot advance
-            break;
     }
-    return 0;
-}
+
+    FrameWalk &walk_;
+    std::mutex mutex_;
+    bool over_ = false;
+    std::vector<Searched> searched_;
+};
 
 } // namespace
 
@@ -187,25 +283,19 @@ bool set_camera_numbers_valid(const CalibrationSetConfig &config)
 
 int detect_set_chessboards(CalibrationSetConfig &config, SetDetections &detections)
 {
-    BoardSearches searches;
-    const int result = queue_set_searches(config, detections, searches);
-    searches.finish();
-    return result;
+    FrameWalk walk({&config}, [&](std::size_t) -> SetDetections & { return detections; });
+    return BoardSearches(walk).run();
 }
 
 int detect_chessboards(std::vector<CalibrationSetConfig> &configs, std::vector<SetDetections> &detections)
 {
-    // The queued searches point into the detections of their sets: no reallocation while they wait.
+    // The searched images point into the detections of their sets: no reallocation while they wait.
     detections.reserve(detections.size() + configs.size());
-    BoardSearches searches;
-    for (CalibrationSetConfig &config : configs) {
-        detections.emplace_back();
-        const int result = queue_set_searches(config, detections.back(), searches);
-        if (result != 0)
-            return result;
-    }
-    searches.finish();
-    return 0;
+    std::vector<CalibrationSetConfig *> sets;
+    for (CalibrationSetConfig &config : configs)
+        sets.push_back(&config);
+    FrameWalk walk(std::move(sets), [&](std::size_t) -> SetDetections & { return detections.emplace_back(); });
+    return BoardSearches(walk).run();
 }
 
 } // namespace panocalib

@@ -31,9 +31,10 @@ std::string detection_image_name(const std::string &set_name, std::size_t positi
 // board not found is always drawn into the "_failed" image. 0; 5 after "No files in set" for a
 // camera without frames; the image reader's result (3, 5 or 7) at once.
 //
-// Images are read in frame order and searched a few at a time on OpenCV's thread pool (the
-// results and the console lines do not depend on the thread count); an image without a board is
-// turned away by the quick check of find_chessboard_checked.
+// Images are read one after the other in frame order and searched on OpenCV's thread pool as
+// soon as they are read; the detections and the console lines land in frame order after the walk
+// (following any message of the image reader), whatever the thread count. An image without a
+// board is turned away by the quick check of find_chessboard_checked.
 int detect_set_chessboards(CalibrationSetConfig &config, SetDetections &detections);
 
 // Every set in order, one detection list per set; the first failure ends the walk.

@@ -62,20 +62,37 @@ std::vector<CalibrationSetConfig> job_configs(Job &job, const std::string &job_f
     return build_set_configs(job.files, job.cameras);
 }
 
-// The detections of every set, searched on threads threads; the time taken.
-std::vector<SetDetections> detect_with_threads(Job &job, const std::string &job_file, int threads, double &seconds)
-{
-    std::vector<CalibrationSetConfig> configs = job_configs(job, job_file);
+// The detections of every set, searched on threads threads: the result, the console and the
+// time taken.
+struct DetectionRun {
+    int result = -1;
     std::vector<SetDetections> detections;
+    std::string console;
+    double seconds = 0.0;
+};
+
+DetectionRun detect_on_threads(std::vector<CalibrationSetConfig> &configs, int threads)
+{
+    DetectionRun run;
     const int previous = cv::getNumThreads();
     cv::setNumThreads(threads);
     const auto start = std::chrono::steady_clock::now();
-    int result = -1;
-    const std::string console = panotest::console_of([&] { result = detect_chessboards(configs, detections); });
-    seconds = seconds_since(start);
-    EXPECT_EQ(result, 0) << console;
+    run.console = panotest::console_of([&] { run.result = detect_chessboards(configs, run.detections); });
+    run.seconds = seconds_since(start);
     cv::setNumThreads(previous);
-    return detections;
+    return run;
+}
+
+std::vector<SetDetections> detect_with_threads(Job &job, const std::string &job_file, int threads, double &seconds,
+                                               std::string *console = nullptr)
+{
+    std::vector<CalibrationSetConfig> configs = job_configs(job, job_file);
+    DetectionRun run = detect_on_threads(configs, threads);
+    seconds = run.seconds;
+    EXPECT_EQ(run.result, 0) << run.console;
+    if (console != nullptr)
+        *console = run.console;
+    return std::move(run.detections);
 }
 
 bool same_detections(const std::vector<SetDetections> &a, const std::vector<SetDetections> &b)
@@ -96,6 +113,18 @@ bool same_detections(const std::vector<SetDetections> &a, const std::vector<SetD
     return true;
 }
 
+// The first two cameras of the three-fisheye rig, at the given image size.
+rigrender::Rig two_fisheyes(int width, int height)
+{
+    std::vector<rigrender::CameraSpec> specs = rigrender::Rig::fisheye3().specs();
+    specs.resize(2);
+    for (rigrender::CameraSpec &spec : specs) {
+        spec.width = width;
+        spec.height = height;
+    }
+    return rigrender::Rig::fromSpecs(specs);
+}
+
 class MixedJob : public testing::Test
 {
 protected:
@@ -107,13 +136,7 @@ protected:
 
 TEST_F(MixedJob, FramesWithoutBoardsAreTurnedAwayAndEveryBoardIsKept)
 {
-    std::vector<rigrender::CameraSpec> specs = rigrender::Rig::fisheye3().specs();
-    specs.resize(2);
-    for (rigrender::CameraSpec &spec : specs) {
-        spec.width = 1280;
-        spec.height = 960;
-    }
-    const rigrender::Rig rig = rigrender::Rig::fromSpecs(specs);
+    const rigrender::Rig rig = two_fisheyes(1280, 960);
     const rigrender::JobResult rendered = panotest::render_job_folder(rig, folder_.file("job"), 1, 3);
     ASSERT_TRUE(rendered.pairsWithoutFrames.empty());
 
@@ -125,11 +148,13 @@ TEST_F(MixedJob, FramesWithoutBoardsAreTurnedAwayAndEveryBoardIsKept)
 
     Job job;
     double seconds = 0.0, one_thread_seconds = 0.0;
-    const std::vector<SetDetections> detections = detect_with_threads(job, rendered.jobFile, 3, seconds);
+    std::string console, one_thread_console;
+    const std::vector<SetDetections> detections = detect_with_threads(job, rendered.jobFile, 3, seconds, &console);
     Job again;
     const std::vector<SetDetections> on_one_thread =
-        detect_with_threads(again, rendered.jobFile, 1, one_thread_seconds);
+        detect_with_threads(again, rendered.jobFile, 1, one_thread_seconds, &one_thread_console);
     EXPECT_TRUE(same_detections(detections, on_one_thread));
+    EXPECT_EQ(console, one_thread_console);
 
     // Every image against the search without the quick check (never run on a noisy frame: there it
     // takes minutes).
@@ -180,6 +205,45 @@ TEST_F(MixedJob, FramesWithoutBoardsAreTurnedAwayAndEveryBoardIsKept)
                 "%.2f s on 1; the search alone on the boards %.2f s; the quick check turns away a noisy frame in "
                 "%.3f s on average\n",
                 boards, turned_away, seconds, one_thread_seconds, search_seconds, check_seconds / turned_away);
+}
+
+// A frame file that cannot be read ends the walk there: the images read before it are still
+// searched and reported after the reader's message, the sets after it get no detections, and
+// the cursors, detections and console are those of one thread on any number of threads.
+TEST_F(MixedJob, UnreadableFrameEndsTheWalkAlikeOnAnyThreadCount)
+{
+    const rigrender::JobResult rendered = panotest::render_job_folder(two_fisheyes(640, 480), folder_.file("job"), 2, 3);
+    Job job;
+    std::vector<CalibrationSetConfig> configs = job_configs(job, rendered.jobFile);
+    for (CalibrationSetConfig &config : configs)
+        config.save_frames = true;
+    ASSERT_GE(configs.size(), 3u);
+    ASSERT_GE(configs.back().frame_lists.size(), 2u);
+    ASSERT_GE(configs.back().frame_lists[1].files.size(), 2u);
+    std::filesystem::remove(calcfiles::native_path(configs.back().frame_lists[1].files[1]));
+
+    std::vector<CalibrationSetConfig> one = configs;
+    const DetectionRun reference = detect_on_threads(one, 1);
+    EXPECT_EQ(reference.result, 5) << reference.console;
+    EXPECT_EQ(reference.detections.size(), configs.size());
+    ASSERT_EQ(reference.detections.back().size(), 1u);
+    const std::size_t reader = reference.console.find("Error opening image file");
+    EXPECT_NE(reader, std::string::npos) << reference.console;
+    EXPECT_EQ(reference.console.find("detect "), reference.console.find("\n", reader) + 1) << reference.console;
+    EXPECT_NE(reference.console.find("chessboard successfully"), std::string::npos) << reference.console;
+    for (int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        std::vector<CalibrationSetConfig> many = configs;
+        const DetectionRun run = detect_on_threads(many, threads);
+        EXPECT_EQ(run.result, reference.result);
+        EXPECT_EQ(run.console, reference.console);
+        EXPECT_TRUE(same_detections(run.detections, reference.detections));
+        for (std::size_t s = 0; s < configs.size(); ++s) {
+            EXPECT_EQ(many[s].frame_cursor, one[s].frame_cursor) << s;
+            EXPECT_EQ(many[s].camera_cursor, one[s].camera_cursor) << s;
+            EXPECT_EQ(many[s].finished, one[s].finished) << s;
+        }
+    }
 }
 
 } // namespace
