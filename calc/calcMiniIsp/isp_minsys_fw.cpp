@@ -134,6 +134,7 @@ struct DemosaicJob {
     int32_t arr;
     bool blc;
     const uint16_t *offsets;
+    bool stream; // output planes written past the cache
 };
 
 /* Row y converted into dst (width samples); false when the converter refuses. Sets within to
@@ -249,11 +250,34 @@ struct RowRing {
     }
 };
 
+/* Demosaic and gamma outputs of more than kStreamBytes, the last-level cache of a large desktop
+ * part, are written past the cache when kStreamThreads or more threads share the work: little of
+ * them would still be there for their reader, their cache lines need not be read in first, and
+ * on many cores the frame's memory traffic is what limits both steps. On fewer threads the
+ * demosaic's three streams of stores run slower past the cache than through it. glibc's figure
+ * for the cache is the whole package's on some machines. */
+constexpr uint64_t kStreamBytes = uint64_t{32} << 20;
+constexpr int kStreamThreads = 4;
+
+bool StreamsOutput(uint64_t bytes)
+{
+    return bytes > kStreamBytes && kThreadTeams && cv::getNumThreads() >= kStreamThreads;
+}
+
+/* Orders this thread's streamed stores before what follows (the loop's join). */
+inline void FenceStreamedStores()
+{
 #if defined(__SSE2__)
-/* Eight pixels from x (odd) on: lanes 0, 2, 4, 6 at Bayer position OddPos, the others at
- * EvenPos. Exact for samples of at most 14 bits that do not exceed the processing maximum: the
- * sums of four fit 16 bits and no result exceeds the maximum, so the clamp has no effect. */
-template <int OddPos, int EvenPos>
+    _mm_sfence();
+#endif
+}
+
+#if defined(__SSE2__)
+/* Eight pixels from x on: lanes 0, 2, 4, 6 at Bayer position OddPos, the others at EvenPos; with
+ * Stream, the blocks at out + x (16-byte aligned) are stored past the cache. Exact for samples of
+ * at most 14 bits that do not exceed the processing maximum: the sums of four fit 16 bits and no
+ * result exceeds the maximum, so the clamp has no effect. */
+template <int OddPos, int EvenPos, bool Stream>
 void DemosaicEight(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t x, uint16_t *r,
                    uint16_t *g, uint16_t *b)
 {
@@ -292,46 +316,80 @@ void DemosaicEight(const uint16_t *up, const uint16_t *mid, const uint16_t *down
     for (int plane = 0; plane < 3; ++plane) {
         const __m128i v = _mm_or_si128(_mm_and_si128(oddLanes, pick(OddPos, plane)),
                                        _mm_andnot_si128(oddLanes, pick(EvenPos, plane)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
     }
 }
 #endif
 
-/* The inner pixels 1 ... end - 1 of one row, eight at a time where the samples allow it. */
+/* The inner pixels 1 ... end - 1 of one row, eight at a time where the samples allow it; with
+ * stream, from the first column where all three planes are 16-byte aligned, their blocks stored
+ * past the cache. */
 template <int OddPos, int EvenPos>
 void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end, uint32_t max,
-                     bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
+                 bool wide, bool stream, uint16_t *r, uint16_t *g, uint16_t *b)
 {
+    const auto pixel = [&](uint32_t at) {
+        if (at & 1u)
+            DemosaicPixel<OddPos>(up, mid, down, at, max, r, g, b);
+        else
+            DemosaicPixel<EvenPos>(up, mid, down, at, max, r, g, b);
+    };
     uint32_t x = 1;
 #if defined(__SSE2__)
     if (!wide) {
-        for (; x + 8 <= end; x += 8)
-            DemosaicEight<OddPos, EvenPos>(up, mid, down, x, r, g, b);
+        if (stream) {
+            const auto aligned = [&](uint32_t at) {
+                return ((reinterpret_cast<uintptr_t>(r + at) | reinterpret_cast<uintptr_t>(g + at)
+                         | reinterpret_cast<uintptr_t>(b + at)) & 15u) == 0;
+            };
+            for (int i = 0; i < 8 && x < end && !aligned(x); ++i)
+                pixel(x++);
+            // Planes that never align here leave x at 9: the plain blocks below start at an odd
+            // column, as they do without streaming.
+            stream = aligned(x);
+        }
+        if (stream && (x & 1u) == 0) {
+            for (; x + 8 <= end; x += 8)
+                DemosaicEight<EvenPos, OddPos, true>(up, mid, down, x, r, g, b);
+        } else if (stream) {
+            for (; x + 8 <= end; x += 8)
+                DemosaicEight<OddPos, EvenPos, true>(up, mid, down, x, r, g, b);
+        } else {
+            for (; x + 8 <= end; x += 8)
+                DemosaicEight<OddPos, EvenPos, false>(up, mid, down, x, r, g, b);
+        }
     }
+#else
+    (void)stream;
 #endif
+    if (x < end && (x & 1u) == 0)
+        pixel(x++);
     for (; x + 1 < end; x += 2) {
         DemosaicPixel<OddPos>(up, mid, down, x, max, r, g, b);
         DemosaicPixel<EvenPos>(up, mid, down, x + 1, max, r, g, b);
     }
     if (x < end)
-        DemosaicPixel<OddPos>(up, mid, down, x, max, r, g, b);
+        pixel(x);
 }
 
 void DemosaicRowAt(uint32_t oddPos, const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end,
-                       uint32_t max, bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
+                   uint32_t max, bool wide, bool stream, uint16_t *r, uint16_t *g, uint16_t *b)
 {
     switch (oddPos) {
     case 0:
-        DemosaicRow<0, 1>(up, mid, down, end, max, wide, r, g, b);
+        DemosaicRow<0, 1>(up, mid, down, end, max, wide, stream, r, g, b);
         break;
     case 1:
-        DemosaicRow<1, 0>(up, mid, down, end, max, wide, r, g, b);
+        DemosaicRow<1, 0>(up, mid, down, end, max, wide, stream, r, g, b);
         break;
     case 2:
-        DemosaicRow<2, 3>(up, mid, down, end, max, wide, r, g, b);
+        DemosaicRow<2, 3>(up, mid, down, end, max, wide, stream, r, g, b);
         break;
     default:
-        DemosaicRow<3, 2>(up, mid, down, end, max, wide, r, g, b);
+        DemosaicRow<3, 2>(up, mid, down, end, max, wide, stream, r, g, b);
         break;
     }
 }
@@ -356,9 +414,10 @@ bool DemosaicBand(const DemosaicJob &job, uint32_t first, uint32_t last, RowRing
         R[base] = G[base] = B[base] = 0;
         R[base + w - 1] = G[base + w - 1] = B[base + w - 1] = 0;
         DemosaicRowAt(getBayerPos(1, y, job.arr), ring.rows[0], ring.rows[1], ring.rows[2], w - 1, job.max, wide,
-                          R + base, G + base, B + base);
+                      job.stream, R + base, G + base, B + base);
         ring.Roll();
     }
+    FenceStreamedStores();
     return true;
 }
 
@@ -406,20 +465,30 @@ const uint16_t *CurveFor(const ISP_GAMMA_CFG_S &cfg)
     return table.values.data();
 }
 
-/* dst[x] = table[src[x]] over one row, eight samples stored at a time. */
+/* dst[x] = table[src[x]] over one row, eight samples stored at a time; with Stream, the blocks
+ * from the first 16-byte aligned one on are stored past the cache (the caller fences them). */
+template <bool Stream>
 void CurveRow(const uint16_t *table, const uint16_t *src, uint16_t *dst, uint32_t width)
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
     const auto at = [&](uint32_t i) { return static_cast<short>(table[src[i]]); };
+    if (Stream) {
+        for (; x < width && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
+            dst[x] = table[src[x]];
+    }
     for (; x + 8 <= width; x += 8) {
         const __m128i v = _mm_setr_epi16(at(x), at(x + 1), at(x + 2), at(x + 3), at(x + 4), at(x + 5), at(x + 6), at(x + 7));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), v);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), v);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), v);
     }
 #endif
     for (; x < width; ++x)
         dst[x] = table[src[x]];
 }
+
 
 /* Row y of one plane of a descriptor; rows step by the Y stride. */
 inline uint16_t *PlaneRow(const ISP_PLANE3_S *p, int plane, uint32_t y)
@@ -485,6 +554,7 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     job.arr = static_cast<int32_t>(pstIn->u32RawArr);
     job.blc = pstIn->u32BLCEnable == 1;
     job.offsets = pstIn->au16Offset;
+    job.stream = StreamsOutput(uint64_t{w} * h * 3 * sizeof(uint16_t));
 
     uint16_t *R = pstOut->pu16R;
     uint16_t *G = pstOut->pu16G;
@@ -602,20 +672,24 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     const uint16_t *table = CurveFor(*pstCfg);
     const uint32_t width = pstIn->u32Width;
     const uint32_t height = pstIn->u32Height;
+    const bool stream = StreamsOutput(uint64_t{width} * height * 3 * sizeof(uint16_t));
     /* Row y of the three planes at a time. */
     ForItems(height, static_cast<uint64_t>(width) * 3, [&](uint32_t first, uint32_t last) {
         for (uint32_t y = first; y < last; ++y) {
             for (int c = 0; c < 3; ++c) {
                 const uint16_t *src = PlaneRow(pstIn, c, y);
                 uint16_t *dst = PlaneRow(pstOut, c, y);
-                if (table != nullptr) {
-                    CurveRow(table, src, dst, width);
+                if (table != nullptr && stream) {
+                    CurveRow<true>(table, src, dst, width);
+                } else if (table != nullptr) {
+                    CurveRow<false>(table, src, dst, width);
                 } else {
                     for (uint32_t x = 0; x < width; ++x)
                         dst[x] = GetGammaValue(src[x], pstCfg);
                 }
             }
         }
+        FenceStreamedStores();
     });
     return 0;
 }

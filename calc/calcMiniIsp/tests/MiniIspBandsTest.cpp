@@ -164,16 +164,21 @@ const Case kCases[] = {
     {1201, 449, 3, 12, 12, true, {40, 41, 42, 43}, false}, // split between threads, odd sizes
     {1025, 559, 1, 12, 12, false, {0, 0, 0, 0}, true},     // split, samples above the range
     {773, 687, 2, 12, 16, true, {256, 0, 0, 256}, false},  // split, the wide path
+    // Outputs larger than the cache, written past it on several threads; odd widths move the
+    // rows' alignment.
+    {3001, 1999, 0, 12, 12, true, {64, 60, 62, 66}, false},
+    {2999, 2001, 3, 12, 12, false, {0, 0, 0, 0}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rendered, MiniIspBands, ::testing::ValuesIn(kCases));
 
-/* A small frame, and one split between threads with odd sizes. */
+/* The gamma stage against the curve per sample, for every mode and thread count. */
 void ExpectCurvePerSample(uint32_t w, uint32_t h)
 {
     SCOPED_TRACE(::testing::Message() << w << " x " << h);
-    std::vector<uint16_t> r(w * h), g(w * h), b(w * h);
-    for (size_t i = 0; i < r.size(); ++i) {
+    const size_t n = size_t(w) * h;
+    std::vector<uint16_t> r(n), g(n), b(n);
+    for (size_t i = 0; i < n; ++i) {
         r[i] = uint16_t((i * 131) % 4096);
         g[i] = uint16_t((i * 71 + 5) % 4096);
         b[i] = uint16_t((i * 13 + 2000) % 4096);
@@ -191,6 +196,9 @@ void ExpectCurvePerSample(uint32_t w, uint32_t h)
         in.u32GammaMode = mode;
         ISP_GAMMA_CFG_S cfg = {};
         ASSERT_EQ(0, zxisp_gamma_fw(&cfg, &in));
+        std::vector<uint16_t> curve(4096);
+        for (uint16_t v = 0; v < 4096; ++v)
+            curve[v] = GetGammaValue(v, &cfg);
         for (int t : ThreadCounts()) {
             cv::setNumThreads(t);
             algVIDEO_FRAME_S out = {};
@@ -200,8 +208,10 @@ void ExpectCurvePerSample(uint32_t w, uint32_t h)
             const uint32_t index[3] = {Y_INDEX, U_INDEX, V_INDEX};
             for (int c = 0; c < 3; ++c) {
                 const uint16_t *o = static_cast<const uint16_t *>(out.pVirAddr[index[c]]);
-                for (size_t i = 0; i < r.size(); ++i)
-                    ASSERT_EQ(GetGammaValue(planes[c][i], &cfg), o[i]) << "mode " << mode << " plane " << c << " at " << i;
+                size_t i = 0;
+                while (i < n && curve[planes[c][i]] == o[i])
+                    ++i;
+                EXPECT_EQ(i, n) << "mode " << mode << " plane " << c << " threads " << t << ": first difference";
             }
             ALG_LIB_FreeYuvMem(&out);
         }
@@ -209,10 +219,13 @@ void ExpectCurvePerSample(uint32_t w, uint32_t h)
     cv::setNumThreads(threads);
 }
 
+/* A small frame, one split between threads with odd sizes, and one whose output is larger than
+ * the cache. */
 TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
 {
     ExpectCurvePerSample(53, 31);
     ExpectCurvePerSample(1001, 347);
+    ExpectCurvePerSample(3001, 1999);
 }
 
 } // namespace
