@@ -1,5 +1,7 @@
 #include "isp_minsys_fw.h"
 
+#include "band_pool.h"
+
 #include "alg_lib_diag.h"
 
 #include "boundscheck.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -19,14 +22,6 @@
 #include <opencv2/core/utility.hpp>
 
 namespace {
-
-// OpenCV's workers (TBB) are not built with ThreadSanitizer, which cannot see their hand-offs
-// between threads: thread sanitizer builds run every parallel loop on the calling thread alone.
-#ifdef MINIISP_ONE_THREAD
-constexpr bool kThreadTeams = false;
-#else
-constexpr bool kThreadTeams = true;
-#endif
 
 constexpr uint32_t kCurveInputs = 65536;
 
@@ -38,17 +33,17 @@ constexpr uint64_t kParallelSamples = 1u << 19;
 constexpr uint64_t kThreadSamples = 1u << 17;
 constexpr uint64_t kChunkSamples = 1u << 15;
 
-/* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on
- * OpenCV's pool of threads with the caller taking part (one call on the caller for small work or
- * one thread). Each thread takes the next chunk nobody has taken until none is left, so a
- * descheduled or late thread holds up at most the one chunk it is on. Every item is computed
- * the same way whichever thread runs it. */
+/* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on the
+ * model's helper threads with the caller taking part, as many threads as cv::setNumThreads
+ * allows (one call on the caller for small work or one thread). Each thread takes the next chunk
+ * nobody has taken until none is left, so a descheduled or late thread holds up at most the one
+ * chunk it is on. Every item is computed the same way whichever thread runs it. */
 template <class Body>
 void ForItems(uint32_t count, uint64_t itemSamples, const Body &body)
 {
     if (count == 0)
         return;
-    const int threads = kThreadTeams ? cv::getNumThreads() : 1;
+    const int threads = cv::getNumThreads();
     const uint64_t samples = std::min<uint64_t>(itemSamples, uint64_t{1} << 31) * count;
     if (threads <= 1 || count < 2 || samples < kParallelSamples) {
         body(0u, count);
@@ -57,23 +52,12 @@ void ForItems(uint32_t count, uint64_t itemSamples, const Body &body)
     const uint32_t grain = static_cast<uint32_t>(
         std::min<uint64_t>(count, std::max<uint64_t>(1, kChunkSamples / std::max<uint64_t>(1, itemSamples))));
     const uint32_t chunks = static_cast<uint32_t>((uint64_t{count} + grain - 1) / grain);
-    std::atomic<uint64_t> next{0};
-    const auto takeChunks = [&]() {
-        for (uint64_t k = next.fetch_add(1, std::memory_order_relaxed); k < chunks;
-             k = next.fetch_add(1, std::memory_order_relaxed)) {
-            const uint64_t first = k * grain;
-            body(static_cast<uint32_t>(first), static_cast<uint32_t>(std::min<uint64_t>(count, first + grain)));
-        }
-    };
-    const int stripes = static_cast<int>(
+    const int team = static_cast<int>(
         std::min<uint64_t>({chunks, static_cast<uint64_t>(threads), samples / kThreadSamples}));
-    try {
-        cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range &) { takeChunks(); }, stripes);
-    } catch (...) {
-        /* The pool could not run the loop (the bodies catch their own failures): the caller
-         * takes the chunks left. */
-        takeChunks();
-    }
+    BandPool::Instance().Run(chunks, team - 1, [&](uint32_t k) {
+        const uint64_t first = uint64_t{k} * grain;
+        body(static_cast<uint32_t>(first), static_cast<uint32_t>(std::min<uint64_t>(count, first + grain)));
+    });
 }
 
 inline uint16_t Min16(uint32_t v, uint32_t max)
@@ -223,11 +207,47 @@ bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
     return ConvertRowGeneral(job, y, dst, within);
 }
 
+/* Demosaic and gamma outputs of more than kStreamBytes, the last-level cache of a large desktop
+ * part, are written past the cache when kStreamThreads or more threads share the work: little of
+ * them would still be there for their reader, their cache lines need not be read in first, and
+ * on many cores the frame's memory traffic is what limits both steps. (glibc's figure for the
+ * cache is the whole package's on some machines.) */
+constexpr uint64_t kStreamBytes = uint64_t{32} << 20;
+constexpr int kStreamThreads = 4;
+
+bool StreamsOutput(uint64_t bytes)
+{
+    return bytes > kStreamBytes && cv::getNumThreads() >= kStreamThreads;
+}
+
+/* Orders this thread's streamed stores before what follows (the loop's join). */
+inline void FenceStreamedStores()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+/* dst[0 ... n - 1] = src[...], the 16-byte aligned blocks of dst stored past the cache. */
+void StreamRow(uint16_t *dst, const uint16_t *src, uint32_t n)
+{
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
+        dst[x] = src[x];
+    for (; x + 8 <= n; x += 8)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x)));
+#endif
+    for (; x < n; ++x)
+        dst[x] = src[x];
+}
+
 /* Rows of one thread: three converted rows that roll down the frame, kept between calls. */
 struct RowRing {
     std::vector<uint16_t> samples;
     uint16_t *rows[3] = {nullptr, nullptr, nullptr};
     bool within[3] = {false, false, false};
+    std::vector<uint16_t> staged; // an output row of each plane, before it is streamed out
 
     void Reserve(uint32_t width)
     {
@@ -250,34 +270,11 @@ struct RowRing {
     }
 };
 
-/* Demosaic and gamma outputs of more than kStreamBytes, the last-level cache of a large desktop
- * part, are written past the cache when kStreamThreads or more threads share the work: little of
- * them would still be there for their reader, their cache lines need not be read in first, and
- * on many cores the frame's memory traffic is what limits both steps. On fewer threads the
- * demosaic's three streams of stores run slower past the cache than through it. glibc's figure
- * for the cache is the whole package's on some machines. */
-constexpr uint64_t kStreamBytes = uint64_t{32} << 20;
-constexpr int kStreamThreads = 4;
-
-bool StreamsOutput(uint64_t bytes)
-{
-    return bytes > kStreamBytes && kThreadTeams && cv::getNumThreads() >= kStreamThreads;
-}
-
-/* Orders this thread's streamed stores before what follows (the loop's join). */
-inline void FenceStreamedStores()
-{
 #if defined(__SSE2__)
-    _mm_sfence();
-#endif
-}
-
-#if defined(__SSE2__)
-/* Eight pixels from x on: lanes 0, 2, 4, 6 at Bayer position OddPos, the others at EvenPos; with
- * Stream, the blocks at out + x (16-byte aligned) are stored past the cache. Exact for samples of
- * at most 14 bits that do not exceed the processing maximum: the sums of four fit 16 bits and no
- * result exceeds the maximum, so the clamp has no effect. */
-template <int OddPos, int EvenPos, bool Stream>
+/* Eight pixels from x (odd) on: lanes 0, 2, 4, 6 at Bayer position OddPos, the others at
+ * EvenPos. Exact for samples of at most 14 bits that do not exceed the processing maximum: the
+ * sums of four fit 16 bits and no result exceeds the maximum, so the clamp has no effect. */
+template <int OddPos, int EvenPos>
 void DemosaicEight(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t x, uint16_t *r,
                    uint16_t *g, uint16_t *b)
 {
@@ -316,80 +313,46 @@ void DemosaicEight(const uint16_t *up, const uint16_t *mid, const uint16_t *down
     for (int plane = 0; plane < 3; ++plane) {
         const __m128i v = _mm_or_si128(_mm_and_si128(oddLanes, pick(OddPos, plane)),
                                        _mm_andnot_si128(oddLanes, pick(EvenPos, plane)));
-        if (Stream)
-            _mm_stream_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
     }
 }
 #endif
 
-/* The inner pixels 1 ... end - 1 of one row, eight at a time where the samples allow it; with
- * stream, from the first column where all three planes are 16-byte aligned, their blocks stored
- * past the cache. */
+/* The inner pixels 1 ... end - 1 of one row, eight at a time where the samples allow it. */
 template <int OddPos, int EvenPos>
 void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end, uint32_t max,
-                 bool wide, bool stream, uint16_t *r, uint16_t *g, uint16_t *b)
+                     bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
 {
-    const auto pixel = [&](uint32_t at) {
-        if (at & 1u)
-            DemosaicPixel<OddPos>(up, mid, down, at, max, r, g, b);
-        else
-            DemosaicPixel<EvenPos>(up, mid, down, at, max, r, g, b);
-    };
     uint32_t x = 1;
 #if defined(__SSE2__)
     if (!wide) {
-        if (stream) {
-            const auto aligned = [&](uint32_t at) {
-                return ((reinterpret_cast<uintptr_t>(r + at) | reinterpret_cast<uintptr_t>(g + at)
-                         | reinterpret_cast<uintptr_t>(b + at)) & 15u) == 0;
-            };
-            for (int i = 0; i < 8 && x < end && !aligned(x); ++i)
-                pixel(x++);
-            // Planes that never align here leave x at 9: the plain blocks below start at an odd
-            // column, as they do without streaming.
-            stream = aligned(x);
-        }
-        if (stream && (x & 1u) == 0) {
-            for (; x + 8 <= end; x += 8)
-                DemosaicEight<EvenPos, OddPos, true>(up, mid, down, x, r, g, b);
-        } else if (stream) {
-            for (; x + 8 <= end; x += 8)
-                DemosaicEight<OddPos, EvenPos, true>(up, mid, down, x, r, g, b);
-        } else {
-            for (; x + 8 <= end; x += 8)
-                DemosaicEight<OddPos, EvenPos, false>(up, mid, down, x, r, g, b);
-        }
+        for (; x + 8 <= end; x += 8)
+            DemosaicEight<OddPos, EvenPos>(up, mid, down, x, r, g, b);
     }
-#else
-    (void)stream;
 #endif
-    if (x < end && (x & 1u) == 0)
-        pixel(x++);
     for (; x + 1 < end; x += 2) {
         DemosaicPixel<OddPos>(up, mid, down, x, max, r, g, b);
         DemosaicPixel<EvenPos>(up, mid, down, x + 1, max, r, g, b);
     }
     if (x < end)
-        pixel(x);
+        DemosaicPixel<OddPos>(up, mid, down, x, max, r, g, b);
 }
 
 void DemosaicRowAt(uint32_t oddPos, const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end,
-                   uint32_t max, bool wide, bool stream, uint16_t *r, uint16_t *g, uint16_t *b)
+                       uint32_t max, bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
 {
     switch (oddPos) {
     case 0:
-        DemosaicRow<0, 1>(up, mid, down, end, max, wide, stream, r, g, b);
+        DemosaicRow<0, 1>(up, mid, down, end, max, wide, r, g, b);
         break;
     case 1:
-        DemosaicRow<1, 0>(up, mid, down, end, max, wide, stream, r, g, b);
+        DemosaicRow<1, 0>(up, mid, down, end, max, wide, r, g, b);
         break;
     case 2:
-        DemosaicRow<2, 3>(up, mid, down, end, max, wide, stream, r, g, b);
+        DemosaicRow<2, 3>(up, mid, down, end, max, wide, r, g, b);
         break;
     default:
-        DemosaicRow<3, 2>(up, mid, down, end, max, wide, stream, r, g, b);
+        DemosaicRow<3, 2>(up, mid, down, end, max, wide, r, g, b);
         break;
     }
 }
@@ -402,6 +365,8 @@ bool DemosaicBand(const DemosaicJob &job, uint32_t first, uint32_t last, RowRing
 {
     const uint32_t w = job.width;
     ring.Reserve(w);
+    if (job.stream && ring.staged.size() < size_t{w} * 3)
+        ring.staged.resize(size_t{w} * 3);
     if (!ConvertRow(job, first - 1, ring.rows[0], ring.within[0]) || !ConvertRow(job, first, ring.rows[1], ring.within[1]))
         return false;
     /* Four sample sums fit 16 bits up to 14-bit samples. */
@@ -411,10 +376,20 @@ bool DemosaicBand(const DemosaicJob &job, uint32_t first, uint32_t last, RowRing
             return false;
         const bool wide = deep || !ring.within[0] || !ring.within[1] || !ring.within[2];
         const size_t base = static_cast<size_t>(y) * w;
-        R[base] = G[base] = B[base] = 0;
-        R[base + w - 1] = G[base + w - 1] = B[base + w - 1] = 0;
+        /* Streamed rows are made in the ring and copied out whole: stores of three planes at
+         * once past the cache run slowly. */
+        uint16_t *const r = job.stream ? ring.staged.data() : R + base;
+        uint16_t *const g = job.stream ? r + w : G + base;
+        uint16_t *const b = job.stream ? g + w : B + base;
+        r[0] = g[0] = b[0] = 0;
+        r[w - 1] = g[w - 1] = b[w - 1] = 0;
         DemosaicRowAt(getBayerPos(1, y, job.arr), ring.rows[0], ring.rows[1], ring.rows[2], w - 1, job.max, wide,
-                      job.stream, R + base, G + base, B + base);
+                      r, g, b);
+        if (job.stream) {
+            StreamRow(R + base, r, w);
+            StreamRow(G + base, g, w);
+            StreamRow(B + base, b, w);
+        }
         ring.Roll();
     }
     FenceStreamedStores();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -115,18 +116,9 @@ std::vector<uint16_t> RenderedRaw(const Case &c)
     return raw;
 }
 
-class MiniIspBands : public ::testing::TestWithParam<Case>
+/* The case's input record. */
+MINSYS_INPUT_S InputFor(const Case &c)
 {
-};
-
-TEST_P(MiniIspBands, SameBytesAsTheModelAtAnyThreadCount)
-{
-    const Case c = GetParam();
-    const std::vector<uint16_t> samples = RenderedRaw(c);
-    RawGuard raw;
-    ASSERT_EQ(0, ALG_LIB_InitRawMemEx(&raw.r, uint32_t(c.width), uint32_t(c.height), RAW_RGrGbB, uint32_t(c.bitsIn)));
-    std::copy(samples.begin(), samples.end(), static_cast<uint16_t *>(raw.r.pRawData));
-
     MINSYS_INPUT_S in = {};
     in.u16Width = uint16_t(c.width);
     in.u16Height = uint16_t(c.height);
@@ -139,6 +131,27 @@ TEST_P(MiniIspBands, SameBytesAsTheModelAtAnyThreadCount)
     in.u32RawFormat = RAW_RGrGbB;
     in.u32GammaEn = 1;
     in.u32GammaMode = 1;
+    return in;
+}
+
+/* The samples in a RAW frame of the case's size and depth. */
+void LoadRaw(const Case &c, const std::vector<uint16_t> &samples, RawGuard &raw)
+{
+    ASSERT_EQ(0, ALG_LIB_InitRawMemEx(&raw.r, uint32_t(c.width), uint32_t(c.height), RAW_RGrGbB, uint32_t(c.bitsIn)));
+    std::copy(samples.begin(), samples.end(), static_cast<uint16_t *>(raw.r.pRawData));
+}
+
+class MiniIspBands : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(MiniIspBands, SameBytesAsTheModelAtAnyThreadCount)
+{
+    const Case c = GetParam();
+    const std::vector<uint16_t> samples = RenderedRaw(c);
+    RawGuard raw;
+    ASSERT_NO_FATAL_FAILURE(LoadRaw(c, samples, raw));
+    const MINSYS_INPUT_S in = InputFor(c);
 
     const Planes expected = ReferenceDemosaic(samples, in);
     const size_t n = size_t(c.width) * c.height;
@@ -171,6 +184,38 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rendered, MiniIspBands, ::testing::ValuesIn(kCases));
+
+/* Frames demosaiced from several threads at once share the helper threads or run alone: each
+ * gets the model's bytes. */
+TEST(MiniIspBands, FramesFromSeveralThreadsAtOnce)
+{
+    const Case c = {1201, 449, 3, 12, 12, true, {40, 41, 42, 43}, false};
+    const std::vector<uint16_t> samples = RenderedRaw(c);
+    RawGuard raw;
+    ASSERT_NO_FATAL_FAILURE(LoadRaw(c, samples, raw));
+    const MINSYS_INPUT_S in = InputFor(c);
+    const Planes expected = ReferenceDemosaic(samples, in);
+
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(cv::getNumberOfCPUs());
+    constexpr int kCallers = 4;
+    std::vector<int> matching(kCallers, 0);
+    std::vector<std::thread> callers;
+    for (int i = 0; i < kCallers; ++i) {
+        callers.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                Planes got(expected.r.size());
+                MINSYS_RGB_S rgb = got.Rgb();
+                if (Isp_Demosaic_Func(&raw.r, &rgb, &in) == 0 && got == expected)
+                    ++matching[i];
+            }
+        });
+    }
+    for (std::thread &caller : callers)
+        caller.join();
+    cv::setNumThreads(threads);
+    EXPECT_EQ(matching, std::vector<int>(kCallers, 5));
+}
 
 /* The gamma stage against the curve per sample, for every mode and thread count. */
 void ExpectCurvePerSample(uint32_t w, uint32_t h)
