@@ -11,6 +11,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build}"
 filter="${1:-.}"
 [ -d "$build" ] || { echo "no build folder $build (run scripts/build.sh first)" >&2; exit 1; }
+build="$(cd "$build" && pwd)" # each benchmark runs in a folder of its own
 
 logs="$(mktemp -d "${TMPDIR:-/tmp}/tunebench-bench.XXXXXX")"
 mapfile -t benches < <(find "$build" -type f -perm -u+x \( -name '*Bench' -o -name '*_bench' \) \
