@@ -3,9 +3,12 @@
 // The result check of a benchmark run by hand: ours and the peer's output of the same input.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 // Prints "check <what>: <measure> <d> (allowed <a>): agree|DISAGREE" and returns whether the
 // difference is within what is allowed (a NaN difference is not).
@@ -26,6 +29,47 @@ inline bool PeerValueFinite(double value, const char *what)
     std::printf("check %s: the peer gave %g, which is no finite number\n", what, value);
     std::fflush(stdout);
     return false;
+}
+
+// count numbers separated by white space from a line a peer printed, the last one followed by
+// unit when one is given, and nothing else but white space. False, with a line naming what was
+// read and the text, when the line holds anything else or a number that is not finite.
+inline bool PeerNumbers(const char *text, const char *what, double *values, int count, const char *unit = nullptr)
+{
+    const auto refuse = [&](const char *why) {
+        std::printf("check %s: the peer gave \"%s\", %s\n", what, text != nullptr ? text : "", why);
+        std::fflush(stdout);
+        return false;
+    };
+    if (text == nullptr)
+        return refuse("no line");
+    const char *p = text;
+    for (int i = 0; i < count; ++i) {
+        char *end = nullptr;
+        const double value = std::strtod(p, &end);
+        if (end == p)
+            return refuse("which is not the numbers expected");
+        if (!PeerValueFinite(value, what))
+            return false;
+        values[i] = value;
+        p = end;
+    }
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (unit != nullptr) {
+        const std::size_t length = std::strlen(unit);
+        if (std::strncmp(p, unit, length) != 0)
+            return refuse("which lacks its unit");
+        p += length;
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+    }
+    return *p == '\0' || refuse("with more after the numbers expected");
+}
+
+inline bool PeerNumber(const char *text, const char *what, double &value, const char *unit = nullptr)
+{
+    return PeerNumbers(text, what, &value, 1, unit);
 }
 
 // The largest absolute difference of two sequences of count values.

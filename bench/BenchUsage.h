@@ -2,6 +2,7 @@
 
 // The usage line of a benchmark run by hand.
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -14,4 +15,19 @@ inline bool BenchUsageAsked(int argc, char **argv, const char *usage)
             return true;
         }
     return false;
+}
+
+// The count an option takes (its next argument): a whole number from lo to hi and nothing else.
+// False, with a line on stderr naming the option, otherwise.
+inline bool BenchCountArgument(const char *option, const char *text, int lo, int hi, int &value)
+{
+    int read = 0;
+    const char *end = text != nullptr ? text + std::strlen(text) : nullptr;
+    const auto parsed = text != nullptr ? std::from_chars(text, end, read) : std::from_chars_result{};
+    if (text == nullptr || parsed.ec != std::errc() || parsed.ptr != end || read < lo || read > hi) {
+        std::fprintf(stderr, "%s wants a whole number from %d to %d, not \"%s\"\n", option, lo, hi, text != nullptr ? text : "");
+        return false;
+    }
+    value = read;
+    return true;
 }

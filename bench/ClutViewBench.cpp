@@ -127,7 +127,7 @@ void ScipyCubic17(benchmark::State &state)
             char line[256] = {};
             while (std::fgets(line, sizeof(line), pipe) != nullptr) {
                 const char *colon = std::strrchr(line, ':');
-                if (colon == nullptr || std::sscanf(colon + 1, "%lf ms", &ms) != 1 || !PeerValueFinite(ms, "scipy's time"))
+                if (colon == nullptr || !PeerNumber(colon + 1, "scipy's time", ms, "ms per call"))
                     ms = -1;
             }
             pclose(pipe);

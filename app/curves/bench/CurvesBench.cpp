@@ -155,15 +155,10 @@ int main(int argc, char **argv)
                                             ? scipy.readAllStandardOutput().trimmed().split('\n')
                                             : QList<QByteArray>();
         scipyError = scipy.readAllStandardError();
-        bool ok = !lines.isEmpty();
-        if (ok)
-            scipyUs = lines.front().toDouble(&ok);
-        ok = ok && PeerValueFinite(scipyUs, "scipy's time");
-        std::vector<double> theirs;
-        for (int i = 1; ok && i < lines.size(); ++i) {
-            theirs.push_back(lines[i].toDouble(&ok));
-            ok = ok && PeerValueFinite(theirs.back(), "scipy's curve values");
-        }
+        bool ok = !lines.isEmpty() && PeerNumber(lines.front().constData(), "scipy's time", scipyUs);
+        std::vector<double> theirs(size_t(std::max(0, int(lines.size()) - 1)));
+        for (int i = 1; ok && i < lines.size(); ++i)
+            ok = PeerNumber(lines[i].constData(), "scipy's curve values", theirs[size_t(i - 1)]);
         if (ok) {
             std::vector<double> out(CUBIC_CURVE_OUTPUT_SIZE);
             if (GenerateCubicCurve(BenchParams(), out.data()) != 0 || theirs.size() != size_t(CUBIC_CURVE_SAMPLES) ||

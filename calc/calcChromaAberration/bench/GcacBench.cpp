@@ -7,6 +7,7 @@
 
 #include "gcac_internal.h"
 
+#include "BenchUsage.h"
 #include "BestTime.h"
 #include "CheckerScene.h"
 #include "GcacReferenceCost.h"
@@ -189,11 +190,9 @@ int main(int argc, char **argv)
             return 0;
         }
         if ((arg == "--iterations" || arg == "--repeats" || arg == "--threads") && i + 1 < argc) {
-            const int value = std::atoi(argv[++i]);
-            if (value < 1 || value > 100000) {
-                fprintf(stderr, "%s wants a count from 1 to 100000\n", arg.c_str());
+            int value = 0;
+            if (!BenchCountArgument(arg.c_str(), argv[++i], 1, 100000, value))
                 return 2;
-            }
             (arg == "--iterations" ? iterations : arg == "--repeats" ? repeats : threads) = value;
         } else if (arg == "--small") {
             small = true;

@@ -157,14 +157,15 @@ bool CheckStatistics()
     std::vector<double> numpyMeans;
     std::vector<double> numpyVars;
     if (FILE *pipe = popen((NumpyCommand() + " --values").c_str(), "r")) {
+        // The time on the first line, then one rectangle's mean and variance per line.
+        char line[256] = {};
         double seconds = 0;
-        double mean = 0;
-        double var = 0;
-        if (std::fscanf(pipe, "%lf", &seconds) == 1 && PeerValueFinite(seconds, "numpy's time"))
-            while (std::fscanf(pipe, "%lf %lf", &mean, &var) == 2 && PeerValueFinite(mean, "numpy's means") &&
-                   PeerValueFinite(var, "numpy's variances")) {
-                numpyMeans.push_back(mean);
-                numpyVars.push_back(var);
+        double figures[2] = {};
+        if (std::fgets(line, sizeof(line), pipe) != nullptr && PeerNumber(line, "numpy's time", seconds))
+            while (std::fgets(line, sizeof(line), pipe) != nullptr
+                   && PeerNumbers(line, "numpy's mean and variance", figures, 2)) {
+                numpyMeans.push_back(figures[0]);
+                numpyVars.push_back(figures[1]);
             }
         pclose(pipe);
     }

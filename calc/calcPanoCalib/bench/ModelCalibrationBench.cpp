@@ -9,6 +9,8 @@
 #include "interface/chessboard.h"
 #include "pipelines/model_calibration.h"
 
+#include "BenchUsage.h"
+
 #include <rigrender/JobFolder.h>
 #include <rigrender/Rig.h>
 
@@ -80,8 +82,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc) {
-            threads = std::atoi(argv[++i]);
-            if (threads >= 1)
+            if (BenchCountArgument("--threads", argv[++i], 1, 4096, threads))
                 continue;
         }
         std::cout << "usage: " << argv[0] << " [--threads N]\n  Renders a three-fisheye rig job into a temporary "

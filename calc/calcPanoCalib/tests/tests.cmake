@@ -187,7 +187,7 @@ tb_add_gtest(calcPanoCalibModelRoundTripTest
 # The model calibration of a rendered rig against OpenCV's fisheye calibration on the same
 # corners (built with the tests, which bring the renderer; run by hand).
 add_executable(calcPanoCalibModelCalibrationBench bench/ModelCalibrationBench.cpp)
-target_link_libraries(calcPanoCalibModelCalibrationBench PRIVATE calcPanoCalibCore tunebench_rigrender opencv_calib3d
+target_link_libraries(calcPanoCalibModelCalibrationBench PRIVATE calcPanoCalibCore tunebench_rigrender tb_bench_usage opencv_calib3d
                                                                  opencv_imgproc opencv_imgcodecs)
 set_target_properties(calcPanoCalibModelCalibrationBench PROPERTIES AUTOMOC OFF)
 

@@ -191,8 +191,8 @@ int main(int argc, char **argv)
         return 0;
     int runs = 7;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--runs") == 0 && !BenchCountArgument("--runs", argv[i + 1], 1, 1000, runs))
+            return 2;
 
     const int all = cv::getNumThreads();
     const Scene s;

@@ -11,6 +11,7 @@
 #include "startup/TbxCalibStartup.h"
 #include "wbca/CACCalibManager.h"
 
+#include "BenchUsage.h"
 #include "BestTime.h"
 #include "GcacTestConfig.h"
 #include "gcac.h"
@@ -127,7 +128,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repeats" && i + 1 < argc) {
-            repeats = std::max(1, std::min(1000, std::atoi(argv[++i])));
+            if (!BenchCountArgument("--repeats", argv[++i], 1, 1000, repeats))
+                return 2;
         } else {
             printf("usage: %s [--repeats N]\n"
                    "Times the chromatic aberration page's variance overlay of a %d x %d RAW, and its marking\n"
