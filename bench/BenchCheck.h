@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 // Prints "check <what>: <measure> <d> (allowed <a>): agree|DISAGREE" and returns whether the
 // difference is within what is allowed (a NaN difference is not).
@@ -44,15 +45,21 @@ inline bool PeerNumbers(const char *text, const char *what, double *values, int 
     if (text == nullptr)
         return refuse("no line");
     const char *p = text;
+    const char *const last = text + std::strlen(text);
     for (int i = 0; i < count; ++i) {
-        char *end = nullptr;
-        const double value = std::strtod(p, &end);
-        if (end == p)
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        // from_chars, unlike strtod, reads the same whatever locale the program has set.
+        double value = 0;
+        const auto read = std::from_chars(p, last, value);
+        if (read.ec == std::errc::result_out_of_range)
+            return refuse("which is no finite number");
+        if (read.ec != std::errc())
             return refuse("which is not the numbers expected");
         if (!PeerValueFinite(value, what))
             return false;
         values[i] = value;
-        p = end;
+        p = read.ptr;
     }
     while (std::isspace(static_cast<unsigned char>(*p)))
         ++p;

@@ -1,8 +1,10 @@
 #include "BenchCheck.h"
 #include "BenchUsage.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -11,7 +13,8 @@
 namespace {
 
 // What the benchmarks' readers take from a peer's printed lines: strtod, like sscanf and
-// QByteArray::toDouble, reads "nan" and "inf" as numbers; the readers refuse them.
+// QByteArray::toDouble, reads "nan" and "inf" as numbers; the readers refuse them, and read the
+// same under a locale whose decimal point is a comma.
 TEST(BenchCheck, PeerLinesGiveOnlyFiniteNumbersInTheirExpectedForm)
 {
     struct Case {
@@ -37,6 +40,13 @@ TEST(BenchCheck, PeerLinesGiveOnlyFiniteNumbersInTheirExpectedForm)
     }
     double value = -1;
     EXPECT_FALSE(PeerNumber(nullptr, "a test value", value));
+    const std::string was = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr) {
+        EXPECT_TRUE(PeerNumber("0.25", "a test value", value));
+        EXPECT_EQ(value, 0.25);
+        EXPECT_FALSE(PeerNumber("0,25", "a test value", value));
+    }
+    std::setlocale(LC_NUMERIC, was.c_str());
     EXPECT_TRUE(PeerValueFinite(12.5, "a test value"));
     EXPECT_FALSE(PeerValueFinite(std::numeric_limits<double>::quiet_NaN(), "a test value"));
 }
@@ -68,6 +78,23 @@ TEST(BenchCheck, ANotANumberDifferenceNeverAgrees)
     EXPECT_TRUE(std::isnan(largest));
     EXPECT_FALSE(BenchCheck("a NaN from the peer", largest, 1e9));
     EXPECT_TRUE(BenchCheck("equal values", LargestDifference(ours.data(), ours.data(), ours.size()), 0));
+}
+
+// Numbers given on a benchmark's command line (seconds of a cap, say).
+TEST(BenchCheck, NumberArgumentsAreFiniteNumbersInTheirRange)
+{
+    struct Case {
+        const char *text;
+        bool read;
+        double value;
+    };
+    for (const Case &c : {Case{"120", true, 120}, Case{"2.5", true, 2.5}, Case{"1", true, 1}, Case{"0.5", false, 0},
+                          Case{"nan", false, 0}, Case{"inf", false, 0}, Case{"-inf", false, 0}, Case{"1e999", false, 0},
+                          Case{"12s", false, 0}, Case{"", false, 0}, Case{"1e5", false, 0}}) {
+        double value = -1;
+        EXPECT_EQ(BenchNumberArgument("--cap", c.text, 1.0, 86400.0, value), c.read) << c.text;
+        EXPECT_EQ(value, c.read ? c.value : -1) << c.text;
+    }
 }
 
 } // namespace

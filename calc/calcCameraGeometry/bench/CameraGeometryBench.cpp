@@ -302,8 +302,8 @@ int main(int argc, char **argv)
         return 0;
     double cap = 120.0;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--cap") == 0 && i + 1 < argc)
-            cap = std::atof(argv[++i]);
+        if (std::strcmp(argv[i], "--cap") == 0 && i + 1 < argc && !BenchNumberArgument("--cap", argv[++i], 1.0, 86400.0, cap))
+            return 2;
     const std::string work = (fs::temp_directory_path() / "camgeom-bench").string();
     fs::create_directories(work);
     fs::current_path(work);

@@ -191,7 +191,7 @@ int main(int argc, char **argv)
         }
         if ((arg == "--iterations" || arg == "--repeats" || arg == "--threads") && i + 1 < argc) {
             int value = 0;
-            if (!BenchCountArgument(arg.c_str(), argv[++i], 1, 100000, value))
+            if (!BenchCountArgument(arg.c_str(), argv[++i], 1, arg == "--threads" ? 16 : 100000, value))
                 return 2;
             (arg == "--iterations" ? iterations : arg == "--repeats" ? repeats : threads) = value;
         } else if (arg == "--small") {

@@ -17,6 +17,7 @@
 // Every case runs in a child process, so that its peak memory is its own. Ratios are peer time
 // / ours (above 1: ours is faster).
 
+#include "BenchUsage.h"
 #include "clut_checker.h"
 #include "clut_lut.h"
 #include "lr_model.h"
@@ -518,8 +519,9 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--qr") == 0) {
             withQr = true;
-        } else if (atoi(argv[i]) >= 2) {
-            size = atoi(argv[i]);
+        } else if (strcmp(argv[i], "--help") != 0 && strcmp(argv[i], "-h") != 0) {
+            if (!BenchCountArgument("lut_size", argv[i], 2, 65, size))
+                return 2;
         } else {
             printf("usage: %s [lut_size] [--qr]\n"
                    "  The LUT fit at lut_size nodes per axis (27 by default, then 17) against CHOLMOD's\n"

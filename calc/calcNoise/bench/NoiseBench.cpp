@@ -183,8 +183,9 @@ void BM_NumpyStatisticsOneIso(benchmark::State &state)
         double seconds = 0;
         for (int file = 0; file < 3; ++file) {
             FILE *pipe = popen(command.c_str(), "r");
+            char line[256] = {};
             double one = 0;
-            if (pipe == nullptr || fscanf(pipe, "%lf", &one) != 1) {
+            if (pipe == nullptr || std::fgets(line, sizeof(line), pipe) == nullptr || !PeerNumber(line, "numpy's time", one)) {
                 state.SkipWithError("numpy run failed");
                 if (pipe != nullptr)
                     pclose(pipe);

@@ -102,7 +102,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int largest = argc > 1 ? QByteArray(argv[1]).toInt() : 65536;
+    int largest = 65536;
+    if (argc > 1 && !BenchCountArgument("largest", argv[1], 16, 1 << 22, largest))
+        return 2;
     TbxDialogSeam::ScopedResponder silent([](const TbxDialogSeam::Request &) {
         TbxDialogSeam::Answer answer;
         answer.button = QMessageBox::Ok;

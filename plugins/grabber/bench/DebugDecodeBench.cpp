@@ -94,7 +94,8 @@ double NumpySeconds(const QString &in, const QString &out, int frames)
         std::fprintf(stderr, "%s\n", python.readAllStandardError().constData());
         return -1;
     }
-    return python.readAllStandardOutput().trimmed().toDouble();
+    double seconds = -1;
+    return PeerNumber(python.readAllStandardOutput().constData(), "numpy's time", seconds) ? seconds : -1;
 }
 
 // The zone lines ("[row, column]: ...") of a text, in order.
@@ -117,7 +118,9 @@ int main(int argc, char **argv)
     if (BenchUsageAsked(argc, argv, "[frames]\n  AWB debug decoding of a dump of that many frames (200 by default)."))
         return 0;
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    int frames = 200;
+    if (argc > 1 && !BenchCountArgument("frames", argv[1], 1, 100000, frames))
+        return 2;
     QTemporaryDir folder;
     const QString in = folder.filePath(QStringLiteral("awb.tmp"));
     QFile file(in);

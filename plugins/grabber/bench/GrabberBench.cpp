@@ -198,7 +198,8 @@ double NumpySeconds(const QString &package, quint32 head, const QString &out)
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, package, out});
     if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return -1;
-    return python.readAllStandardOutput().trimmed().toDouble();
+    double seconds = -1;
+    return PeerNumber(python.readAllStandardOutput().constData(), "numpy's time", seconds) ? seconds : -1;
 }
 
 // Our unpack of the package against numpy's of the same bytes (the rows are dense: no padding at
@@ -236,7 +237,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const quint32 captures = argc > 1 ? quint32(QByteArray(argv[1]).toUInt()) : 100;
+    int count = 100;
+    if (argc > 1 && !BenchCountArgument("captures", argv[1], 1, 100000, count))
+        return 2;
+    const quint32 captures = quint32(count);
     QTemporaryDir folder;
 
     BoardEmulator board;

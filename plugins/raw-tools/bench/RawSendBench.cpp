@@ -87,7 +87,7 @@ int main(int argc, char **argv)
                                                      QString::number(kRepeats), packedPath});
     double numpySeconds = -1;
     if (numpy.waitForFinished(120000) && numpy.exitCode() == 0)
-        numpySeconds = QString::fromLatin1(numpy.readAllStandardOutput()).trimmed().toDouble();
+        numpySeconds = PeerNumber(numpy.readAllStandardOutput().constData(), "numpy's time", numpySeconds) ? numpySeconds : -1;
     QFile packedFile(packedPath);
     const QByteArray theirs = packedFile.open(QIODevice::ReadOnly) ? packedFile.readAll() : QByteArray();
     // The packet ends with the packed lines (dense at this width).

@@ -150,8 +150,10 @@ int main(int argc, char **argv)
         Integrate(copy, 0.0, 0.0, 0.0);
     });
 
-    const double numpyStats = reference.value(QStringLiteral("stats")).toDouble();
-    const double numpyTransform = reference.value(QStringLiteral("transform")).toDouble();
+    const double numpyStats = reference.value(QStringLiteral("stats")).toDouble(NAN);
+    const double numpyTransform = reference.value(QStringLiteral("transform")).toDouble(NAN);
+    if (!PeerValueFinite(numpyStats, "numpy's statistics time") || !PeerValueFinite(numpyTransform, "numpy's transform time"))
+        return 1;
     std::printf("3.4 M samples per sensor (one sensor):\n");
     std::printf("  parse (no peer)            %8.1f ms\n", parseMs);
     std::printf("intervals + statistics: ours %.1f ms, numpy mean/std %.1f ms, ratio %.2f\n", statsMs, numpyStats,
