@@ -77,7 +77,8 @@ public:
     int32_t Threads() const { return static_cast<int32_t>(helpers.size()) + 1; }
 
     /* body(begin, end) over items 0..items-1 in chunks of chunk items; an exception of a chunk
-     * is thrown here once every chunk has ended. */
+     * is thrown here, once the chunks other threads are running have ended (on the caller
+     * alone, at once: the chunks after it are not run). */
     void Run(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body);
 
 private:
@@ -102,7 +103,8 @@ private:
 /* The thread count of parallel loops: the hardware's, at most 16. */
 int32_t DefaultThreads();
 
-/* Runs body(row) for rows 0..rows-1, in bands on a few threads for large counts. */
+/* Runs body(row) for rows 0..rows-1, in bands on the process's one set of workers for large
+ * counts. */
 void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body);
 
 /* The fit's cost of one colour plane against G: the mean weighted absolute difference between

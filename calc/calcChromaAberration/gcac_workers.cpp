@@ -123,12 +123,25 @@ int32_t DefaultThreads()
 
 void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body)
 {
-    const int32_t threads = rows < 64 ? 1 : DefaultThreads();
-    Workers workers(threads);
-    workers.Run(rows, std::max<int32_t>(1, rows / (threads * 8)), [&](int32_t begin, int32_t end) {
+    const auto each = [&](int32_t begin, int32_t end) {
         for (int32_t r = begin; r < end; ++r)
             body(r);
-    });
+    };
+    if (rows < 64) {
+        each(0, rows);
+        return;
+    }
+    // One set of workers for every pass of the process: a frame's preparation and correction
+    // are many short passes, each of which would otherwise start and join its threads. A caller
+    // that finds them busy (a frame on another thread) runs its rows alone.
+    static Workers shared(DefaultThreads());
+    static std::mutex inUse;
+    std::unique_lock<std::mutex> lock(inUse, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        each(0, rows);
+        return;
+    }
+    shared.Run(rows, std::max<int32_t>(1, rows / (shared.Threads() * 8)), each);
 }
 
 } // namespace gcac

@@ -5,6 +5,8 @@
 #include <opencv2/core/utility.hpp>
 #include <sanitizer/tsan_interface.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 
 // The spy hooks QtCore calls on every signal emission (what QtTest's signal dumper uses).
@@ -50,6 +52,10 @@ bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *
 {
     static const auto qt = reinterpret_cast<InvokeMethodImpl>(
         dlsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv"));
+    if (qt == nullptr) {
+        std::fprintf(stderr, "thread sanitizer test main: Qt's QMetaObject::invokeMethodImpl not found\n");
+        std::abort();
+    }
     __tsan_release(&g_emissionToken);
     return qt(object, slot, type, ret);
 }

@@ -109,7 +109,7 @@ ViewSet RenderSet(const KnownCamera &camera, int views, const std::string &folde
     return set;
 }
 
-void CompareIntrinsics(const ViewSet &set)
+bool CompareIntrinsics(const ViewSet &set)
 {
     const KnownCamera &c = set.camera;
     printf("\n%d x %d, %zu views, true fx %.2f cx %.2f cy %.2f k1 %.4f\n", c.width, c.height, set.files.size(), c.Fx(),
@@ -181,6 +181,7 @@ void CompareIntrinsics(const ViewSet &set)
     }
     printf("  %-34s %7.2f s  fx %.2f cx %.2f cy %.2f  RMS %.4f px\n", "cv::fisheye::calibrate (same corners)",
            SecondsSince(start), fk(0, 0), fk(0, 2), fk(1, 2), fisheyeRms);
+    return same;
 }
 
 /* Runs OpenCV's full-size search on the image in a child process, for at most capSeconds. */
@@ -314,15 +315,15 @@ int main(int argc, char **argv)
     hd.k2 = 0.07;
     hd.dx = 5.5;
     hd.dy = -4.5;
-    CompareIntrinsics(RenderSet(hd, 20, work + "/hd"));
+    bool same = CompareIntrinsics(RenderSet(hd, 20, work + "/hd"));
     KnownCamera uhd = hd;
     uhd.width = 3840;
     uhd.height = 2160;
     uhd.focal = 2000.0;
     uhd.dx = 11.0;
     uhd.dy = -9.0;
-    CompareIntrinsics(RenderSet(uhd, 20, work + "/uhd"));
+    same = CompareIntrinsics(RenderSet(uhd, 20, work + "/uhd")) && same;
     CompareRefusal(work + "/noise", cap);
     CompareTwoSegmentFit(work);
-    return 0;
+    return same ? 0 : 1;
 }

@@ -326,7 +326,7 @@ std::string StoredText(long differing)
 
 // Every solve runs in a child of its own: the parent never enters a solver, whose threads would
 // not survive into a forked child. Returns the CHOLMOD nodes.
-std::vector<double> FitCase(size_t pairs, int size, bool withQr)
+std::vector<double> FitCase(size_t pairs, int size, bool withQr, bool &agree)
 {
     clut_colors sources, targets;
     Pairs(pairs, sources, targets);
@@ -353,6 +353,7 @@ std::vector<double> FitCase(size_t pairs, int size, bool withQr)
     printf("fit  L=%d N=%3zu+39  ours %7.3f s on %d threads | ours on 1 thread %7.3f s | ratio %5.2f | %s\n", size,
            pairs, fit.seconds, cv::getNumThreads(), oneThread.seconds, oneThread.seconds / fit.seconds,
            oneThreadNodes == ours ? "nodes identical" : "NODES DIFFER");
+    agree = agree && oneThreadNodes == ours;
     const Measure peers[2] = {InChild(solve(Solver::Cholmod), &cholmod), InChild(solve(Solver::Ldlt), &ldlt)};
     const char *names[2] = {"CHOLMOD supernodal", "SimplicialLDLT"};
     const std::vector<double> *peerNodes[2] = {&cholmod, &ldlt};
@@ -362,6 +363,7 @@ std::vector<double> FitCase(size_t pairs, int size, bool withQr)
                "largest node difference %.2e, %s\n",
                size, pairs, fit.seconds, fit.peakMiB, names[p], peers[p].seconds, peers[p].peakMiB,
                peers[p].seconds / fit.seconds, d.largest, StoredText(d.stored).c_str());
+        agree = agree && d.stored == 0;
     }
     if (withQr) {
         std::vector<double> qrNodes;
@@ -382,7 +384,7 @@ std::vector<double> FitCase(size_t pairs, int size, bool withQr)
 
 // The plug-in's calculation (clut_matrix_cal_lut, 12-bit tables) on the same pairs; its tables
 // against those the CHOLMOD nodes give.
-void CalculationCase(size_t pairs, int size, const std::vector<double> &cholmod)
+bool CalculationCase(size_t pairs, int size, const std::vector<double> &cholmod)
 {
     clut_lut_opt_param opt;
     opt.lut_size = size;
@@ -418,6 +420,7 @@ void CalculationCase(size_t pairs, int size, const std::vector<double> &cholmod)
            pairs, run.seconds, run.peakMiB,
            differing == 0 ? "identical"
                           : (differing < 0 ? "FAILED" : (std::to_string(differing) + " entries differ").c_str()));
+    return differing == 0;
 }
 
 // A 24-patch chart shot of 4000 x 3000: target image and a RGGB RAW of the same size.
@@ -532,13 +535,14 @@ int main(int argc, char **argv)
             return strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 ? 0 : 2;
         }
     }
+    bool agree = true;
     for (int lattice : {size, 17}) {
         std::vector<double> cholmod[3];
         const size_t counts[3] = {24, 140, 300};
         for (int c = 0; c < 3; ++c)
-            cholmod[c] = FitCase(counts[c], lattice, withQr);
+            cholmod[c] = FitCase(counts[c], lattice, withQr, agree);
         for (int c = 0; c < 3; ++c)
-            CalculationCase(counts[c], lattice, cholmod[c]);
+            agree = CalculationCase(counts[c], lattice, cholmod[c]) && agree;
         if (size == 17)
             break;
     }
@@ -551,5 +555,5 @@ int main(int argc, char **argv)
     const Shot shot = WriteShot(folder.data());
     CheckerCase(shot);
     std::filesystem::remove_all(folder.data());
-    return 0;
+    return agree ? 0 : 1;
 }

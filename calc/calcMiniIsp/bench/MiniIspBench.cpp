@@ -186,22 +186,23 @@ double Load()
 
 /* Ours at one thread and at every core give the same bytes; ours and OpenCV's agree on every
  * inner pixel (OpenCV fills the outermost rows and columns, the model leaves them 0). */
-void PrintFrameCheck(int threads)
+bool PrintFrameCheck(int threads)
 {
     Scene &s = GetScene();
-    std::vector<uint16_t> one, all;
-    {
-        ThreadScope scope(1);
+    const auto ours = [&](int run, std::vector<uint16_t> &frame) {
+        ThreadScope scope(run);
         if (!s.RunOurs()) {
-            std::printf("frames: the model failed\n");
-            return;
+            std::printf("frames: the model failed on %d thread(s)\n", run);
+            return false;
         }
-        one = s.OursCopy();
-    }
+        frame = s.OursCopy();
+        return true;
+    };
+    std::vector<uint16_t> one, all;
+    if (!ours(1, one) || !ours(threads, all))
+        return false;
     {
         ThreadScope scope(threads);
-        s.RunOurs();
-        all = s.OursCopy();
         s.RunOpenCv();
     }
     size_t differ = 0;
@@ -217,6 +218,7 @@ void PrintFrameCheck(int threads)
                 kHeight - 2);
     if (differ != 0)
         std::printf("  %zu inner samples differ\n", differ);
+    return one == all && differ == 0;
 }
 
 } // namespace
@@ -248,6 +250,5 @@ int main(int argc, char **argv)
     if (ours1 > 0 && peer1 > 0 && oursN > 0 && peerN > 0)
         std::printf("scaling from 1 to %d threads (time at 1 / time at %d): ours %.2f, OpenCV %.2f (load %.1f)\n", all,
                     all, ours1 / oursN, peer1 / peerN, load);
-    PrintFrameCheck(all);
-    return 0;
+    return PrintFrameCheck(all) ? 0 : 1;
 }

@@ -45,8 +45,9 @@ QString WriteFrame(const char *name, Sample sample)
         for (int x = 0; x < kWidth; ++x)
             samples[static_cast<size_t>(y) * kWidth + x] = static_cast<uint16_t>(sample(x, y));
     QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    out.write(reinterpret_cast<const char *>(samples.data()), static_cast<qint64>(samples.size() * 2));
+    const qint64 bytes = static_cast<qint64>(samples.size() * 2);
+    if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char *>(samples.data()), bytes) != bytes)
+        return QString(); // read back as no frame
     return file;
 }
 
@@ -57,12 +58,14 @@ const QString &FramePath()
     return path;
 }
 
-// OpenCV's preview of the frame at path: bilinear demosaic, 8 bits, the BT.709 curve, BGRA.
+// OpenCV's preview of the frame at path: bilinear demosaic, 8 bits, the BT.709 curve, BGRA; empty
+// when the file does not hold a whole frame.
 cv::Mat OpenCvPreview(const QString &path, const cv::Mat &lut)
 {
     QFile in(path);
-    in.open(QIODevice::ReadOnly);
-    QByteArray bytes = in.readAll();
+    QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    if (bytes.size() != qsizetype(kWidth) * kHeight * 2)
+        return cv::Mat();
     cv::Mat bayer(kHeight, kWidth, CV_16U, bytes.data());
     cv::Mat bgr16;
     cv::demosaicing(bayer, bgr16, cv::COLOR_BayerBG2BGR);
@@ -113,8 +116,14 @@ void BM_ColorPreview(benchmark::State &state)
 void BM_OpenCvDemosaicLut(benchmark::State &state)
 {
     const cv::Mat lut = Bt709Lut();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(OpenCvPreview(FramePath(), lut).data);
+    for (auto _ : state) {
+        const cv::Mat preview = OpenCvPreview(FramePath(), lut);
+        if (preview.empty()) {
+            state.SkipWithError("no frame to read");
+            break;
+        }
+        benchmark::DoNotOptimize(preview.data);
+    }
 }
 
 // Both previews of smooth colour gradients (RGGB), where both demosaics give the field: the
@@ -132,6 +141,10 @@ bool CheckPreview()
         return false;
     }
     const cv::Mat theirs = OpenCvPreview(smooth, Bt709Lut());
+    if (theirs.empty()) {
+        std::printf("check colour preview: OpenCV's side has no frame to read\n");
+        return false;
+    }
     const cv::Rect inner(2, 2, kWidth - 4, kHeight - 4);
     // The fourth byte of our pixels is unused (0), OpenCV's is an opaque alpha.
     cv::Mat ours, peer, difference;

@@ -207,9 +207,10 @@ TEST_F(MixedJob, FramesWithoutBoardsAreTurnedAwayAndEveryBoardIsKept)
                 boards, turned_away, seconds, one_thread_seconds, search_seconds, check_seconds / turned_away);
 }
 
-// A frame file that cannot be read ends the walk there: the images read before it are still
-// searched and reported after the reader's message, the sets after it get no detections, and
-// the cursors, detections and console are those of one thread on any number of threads.
+// A frame file of the last set that cannot be read ends the walk there: the images read before
+// it are still searched and reported after the reader's message, its set keeps the one detection
+// made before it, and the cursors, detections and console are those of one thread on any number
+// of threads.
 TEST_F(MixedJob, UnreadableFrameEndsTheWalkAlikeOnAnyThreadCount)
 {
     const rigrender::JobResult rendered = panotest::render_job_folder(two_fisheyes(640, 480), folder_.file("job"), 2, 3);
