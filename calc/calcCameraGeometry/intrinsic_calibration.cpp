@@ -316,9 +316,13 @@ int IntrinsicCalibration::Detect()
             }
         }
     });
+    // Only photographs with a board are drawn: the others are let go now.
     m_colours.resize(searches.size());
-    for (size_t index = 0; index < searches.size(); ++index)
-        m_colours[index] = std::move(searches[index].colour);
+    for (size_t index = 0; index < searches.size(); ++index) {
+        if (!searches[index].boards.empty())
+            m_colours[index] = std::move(searches[index].colour);
+        searches[index].colour.release();
+    }
 
     status = Collect(searches, true);
     if (status == kOk && earlyDone && std::find(grown.begin(), grown.end(), 1) == grown.end()) {
