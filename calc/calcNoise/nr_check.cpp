@@ -2,26 +2,61 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
+#include <string>
 
 using nrcalib::AppendMsg;
 
+namespace {
+
+/* The first configuration value outside its range, as a text naming the field; empty when
+ * every value is in range. */
+std::string ConfigFault(const nr_calibration &c)
+{
+    struct Range {
+        const char *field;
+        int value;
+        int lo;
+        int hi;
+    };
+    const Range ranges[] = {{"width", c.width, 17, 16384},          {"height", c.height, 17, 16384},
+                            {"bit_depth", c.bit_depth, 8, 32},      {"bayer_pattern", c.bayer_pattern, 0, 3},
+                            {"raw_byte", c.raw_byte, 1, 2},         {"fit_degree", c.fit_degree, 0, 16},
+                            {"again_max", c.again_max, 1, INT_MAX}, {"iso_num", c.iso_num, 2, NR_MAX_ISO}};
+    char text[128];
+    if (c.block_num == 0) {
+        snprintf(text, sizeof(text), "block_num 0 must not be 0");
+        return text;
+    }
+    for (const Range &range : ranges) {
+        if (range.value < range.lo || range.value > range.hi) {
+            snprintf(text, sizeof(text), "%s %d is outside %d..%d", range.field, range.value, range.lo, range.hi);
+            return text;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
 int nr_calib_checkcalibparm(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
 {
+    static const char kName[] = "nr_calib_checkcalibparm";
     if (nr_calib == nullptr || nr_calib_res == nullptr) {
         printf("\n input nullptr\n");
         return 3;
     }
-    const nr_calibration &c = *nr_calib;
-    const bool valid = c.block_num != 0 && c.width >= 17 && c.width <= 16384 && c.height >= 17 &&
-                       c.height <= 16384 && c.bit_depth >= 8 && c.bit_depth <= 32 && c.bayer_pattern >= 0 &&
-                       c.bayer_pattern <= 3 && (c.raw_byte == 1 || c.raw_byte == 2) && c.fit_degree >= 0 &&
-                       c.fit_degree <= 16 && c.again_max > 0 && c.iso_num >= 2 && c.iso_num <= NR_MAX_ISO;
-    if (valid)
+    const std::string fault = ConfigFault(*nr_calib);
+    if (fault.empty())
         return 0;
     printf("\n input error\n");
     if (nr_calib_res->iso_num < 1)
-        printf("%s: the number of sampling iso should be larger than zero\n", "nr_calib_checkcalibparm");
+        printf("%s: the number of sampling iso should be larger than zero\n", kName);
+    // The field that is out of range follows, on the output and in the result's message.
+    printf("%s: %s\n", kName, fault.c_str());
+    if (AppendMsg(nr_calib_res, "%sinput error: %s!!\n", fault.c_str()) != 0)
+        printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
     return 3;
 }
 

@@ -68,6 +68,15 @@ long long FrameCount(const char *path, long long frame_size);
  * opens: without one the configured level is used); false when every file can be read. */
 bool UnreadableRaw(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path);
 
+/* The largest sample value a frame of the configuration may hold: 2^bit_depth - 1, bounded by
+ * the stored sample size. */
+long long SampleLimit(const nr_calibration &cfg);
+int LargestSample(const uint16_t *frame, long long samples);
+
+/* The role, path and value of the first sample above the bit depth in the frames ISO record i
+ * uses (black, dark, then bright RAW, in the order they are measured); false when there is none. */
+bool SampleAboveDepth(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path, int &value);
+
 /* The extension of ISO record i from its predecessor (previous ISO p, configured ISO v). */
 bool ExtendsRecord(bool ext_enable, int previous_iso, int configured_iso, int base_iso);
 int ExtendedIso(int previous_iso, int configured_iso);

@@ -1,6 +1,7 @@
 #include "nr_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 using nrcalib::AppendMsg;
 
@@ -88,28 +89,65 @@ struct IsoFailure {
     int iso_idx = -1;
 };
 
+/* The ISO walk before anything is measured: the result's ISO of every record walked and
+ * whether the record is measured (else it is extended from its predecessor). */
+struct WalkPlan {
+    int walked = 0;
+    bool measured[NR_MAX_ISO] = {};
+};
+
+WalkPlan PlanWalk(const nr_calibration &cfg, nr_calibration_res &res, int base_iso)
+{
+    WalkPlan plan;
+    for (int i = 0; i < NR_MAX_ISO; ++i) {
+        const int configured = cfg.iso_info[i].iso;
+        res.iso_value[i] = configured;
+        const int previous = i >= 1 ? res.iso_value[i - 1] : 0;
+        if (i >= 1 && nrcalib::ExtendsRecord(cfg.iso_ext_enable != 0, previous, configured, base_iso)) {
+            res.iso_value[i] = nrcalib::ExtendedIso(previous, configured);
+        } else if (i >= res.iso_num) {
+            break;
+        } else {
+            plan.measured[i] = true;
+        }
+        plan.walked = i + 1;
+    }
+    return plan;
+}
+
+/* A measured record must name the positive ISO its RAW files were captured at; 3 (after its
+ * message) when one does not, -1 when the message cannot be formatted. */
+int CheckMeasuredIsos(const nr_calibration &cfg, const WalkPlan &plan, nr_calibration_res *res)
+{
+    for (int i = 0; i < plan.walked; ++i) {
+        if (!plan.measured[i] || cfg.iso_info[i].iso > 0)
+            continue;
+        if (AppendMsg(res, "%sISO=%d of record %d: the ISO of a captured RAW must be larger than zero!!\n",
+                      cfg.iso_info[i].iso, i) != 0) {
+            printf("%s : snprintf_s error!! ret = %d \n", "nr_calib_main_call2_raw_wrap0", -1);
+            return -1;
+        }
+        return 3;
+    }
+    return 0;
+}
+
 IsoFailure MeasureIsos(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, calib_tmp_result *tmp_result,
-                       int base_iso)
+                       int base_iso, const WalkPlan &plan)
 {
     IsoFailure failure;
     iso_num_cur.store(0, std::memory_order_relaxed);
-    for (int i = 0; i < NR_MAX_ISO; ++i) {
-        const int configured = nr_calib->iso_info[i].iso;
-        nr_calib_res->iso_value[i] = configured;
-        const int previous = i >= 1 ? nr_calib_res->iso_value[i - 1] : 0;
-        if (i >= 1 && nrcalib::ExtendsRecord(nr_calib->iso_ext_enable != 0, previous, configured, base_iso)) {
-            const int iso = nrcalib::ExtendedIso(previous, configured);
-            nr_calib_res->iso_value[i] = iso;
-            double k = 0, b = 0;
-            nrcalib::ScaleLine(tmp_result[i - 1].kb[0].k, tmp_result[i - 1].kb[0].b, iso, previous, k, b);
-            nrcalib::SetLine(tmp_result[i], k, b);
-        } else if (i >= nr_calib_res->iso_num) {
-            break;
-        } else {
+    for (int i = 0; i < plan.walked; ++i) {
+        if (plan.measured[i]) {
             printf("Entering nr_calib_main_call2_raw ...\n");
             const int code = nr_calib_main_call2_raw(nr_calib, i, tmp_result, base_iso, nr_calib_res);
             if (code != 0 && failure.code == 0)
                 failure = {code, i};
+        } else {
+            double k = 0, b = 0;
+            nrcalib::ScaleLine(tmp_result[i - 1].kb[0].k, tmp_result[i - 1].kb[0].b, nr_calib_res->iso_value[i],
+                               nr_calib_res->iso_value[i - 1], k, b);
+            nrcalib::SetLine(tmp_result[i], k, b);
         }
         iso_num_cur.store(i + 1, std::memory_order_relaxed);
     }
@@ -117,21 +155,57 @@ IsoFailure MeasureIsos(nr_calibration *nr_calib, nr_calibration_res *nr_calib_re
 }
 
 /* The reason of a failed ISO measurement into the result, naming the RAW file that could not
- * be read; the failure's code, or -1 when the message cannot be formatted. */
+ * be read or holds samples beyond the bit depth; the failure's code, or -1 when the message
+ * cannot be formatted. */
 int ReportFailedIso(const nr_calibration &cfg, const IsoFailure &failure, nr_calibration_res *res)
 {
-    const int iso = cfg.iso_info[failure.iso_idx].iso;
+    const nr_iso_info &info = cfg.iso_info[failure.iso_idx];
     const char *role = nullptr;
     const char *path = nullptr;
-    const int ret = nrcalib::UnreadableRaw(cfg, failure.iso_idx, role, path)
-                        ? AppendMsg(res, "%sISO=%d: the %s RAW %s cannot be opened or holds fewer than %d frames!!\n",
-                                    iso, role, path, cfg.iso_info[failure.iso_idx].frame_num)
-                        : AppendMsg(res, "%sISO=%d: the measurement failed with code %d!!\n", iso, failure.code);
+    int value = 0;
+    int ret = 0;
+    if (nrcalib::UnreadableRaw(cfg, failure.iso_idx, role, path))
+        ret = AppendMsg(res, "%sISO=%d: the %s RAW %s cannot be opened or holds fewer than %d frames!!\n", info.iso,
+                        role, path, info.frame_num);
+    else if (nrcalib::SampleAboveDepth(cfg, failure.iso_idx, role, path, value))
+        ret = AppendMsg(res, "%sISO=%d: the %s RAW %s holds the sample %d, above the %d-bit range!!\n", info.iso,
+                        role, path, value, cfg.bit_depth);
+    else
+        ret = AppendMsg(res, "%sISO=%d: the measurement failed with code %d!!\n", info.iso, failure.code);
     if (ret != 0) {
         printf("%s : snprintf_s error!! ret = %d \n", "nr_calib_main_call2_raw_wrap0", -1);
         return -1;
     }
     return failure.code;
+}
+
+/* The result cannot serve when a noise line of a result record is not finite or has a slope
+ * k <= 0 or an intercept b < 0, or a curve coefficient is not finite: 2 after the message
+ * naming the record, -1 when the message cannot be formatted. */
+int CheckResult(nr_calibration_res *out)
+{
+    const nr_calibration_res &res = *out;
+    int bad = -1;
+    const int count = std::min(res.iso_num, NR_MAX_ISO);
+    for (int j = 0; j < count && bad < 0; ++j) {
+        const double k = res.kb[j].kb[0].k;
+        const double b = res.kb[j].kb[0].b;
+        if (!std::isfinite(k) || !std::isfinite(b) || k <= 0 || b < 0)
+            bad = j;
+    }
+    int ret = 0;
+    if (bad >= 0)
+        ret = AppendMsg(out, "%sISO=%d: the noise line k=%g, b=%g cannot be right!!\n", res.iso_value[bad],
+                        res.kb[bad].kb[0].k, res.kb[bad].kb[0].b);
+    else if (!std::all_of(std::begin(res.coef_calib), std::end(res.coef_calib), [](double v) { return std::isfinite(v); }))
+        ret = AppendMsg(out, "%sThe noise curves cannot be fitted: a coefficient is not finite!!\n");
+    else
+        return 0;
+    if (ret != 0) {
+        printf("%s : snprintf_s error!! ret = %d \n", "nr_calib_main_call2_raw_wrap0", -1);
+        return -1;
+    }
+    return 2;
 }
 
 void PrintInts(const int *values, int count)
@@ -160,7 +234,7 @@ int GetNRCurIsoNum()
 void cacl_tmp_result(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, calib_tmp_result *tmp_result,
                      int base_iso)
 {
-    MeasureIsos(nr_calib, nr_calib_res, tmp_result, base_iso);
+    MeasureIsos(nr_calib, nr_calib_res, tmp_result, base_iso, PlanWalk(*nr_calib, *nr_calib_res, base_iso));
 }
 
 int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)
@@ -189,8 +263,12 @@ int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *
     if (WarnIllegalDcg(nr_calib_res, nr_calib->dcg_level, base_iso, "nr_calib_main_call2_raw_wrap0") != 0)
         return -1;
 
+    const WalkPlan plan = PlanWalk(*nr_calib, *nr_calib_res, base_iso);
+    const int iso_ret = CheckMeasuredIsos(*nr_calib, plan, nr_calib_res);
+    if (iso_ret != 0)
+        return iso_ret;
     printf("Entering cacl_tmp_result ...\n");
-    const IsoFailure failure = MeasureIsos(nr_calib, nr_calib_res, table, base_iso);
+    const IsoFailure failure = MeasureIsos(nr_calib, nr_calib_res, table, base_iso, plan);
     if (failure.code != 0)
         return ReportFailedIso(*nr_calib, failure, nr_calib_res);
 
@@ -220,7 +298,7 @@ int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *
     CompleteIsoList(*nr_calib, *nr_calib_res, base_iso);
     printf("nr_calib->iso_num = %d\n", nr_calib->iso_num);
     printf("nr_calib_res->iso_num = %d\n", nr_calib_res->iso_num);
-    return 0;
+    return CheckResult(nr_calib_res);
 }
 
 int NrCalibMainCall2Raw_wrap(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)

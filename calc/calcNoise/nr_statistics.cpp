@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using nrcalib::AppendMsg;
 
@@ -36,6 +37,52 @@ MallocPtr<T> AllocArray(long long count)
 }
 
 } // namespace
+
+namespace nrcalib {
+
+long long SampleLimit(const nr_calibration &cfg)
+{
+    const int stored_bits = cfg.raw_byte == 1 ? 8 : 16;
+    return (1LL << std::min(std::max(cfg.bit_depth, 0), stored_bits)) - 1;
+}
+
+int LargestSample(const uint16_t *frame, long long samples)
+{
+    uint16_t largest = 0;
+    for (long long i = 0; i < samples; ++i)
+        largest = std::max(largest, frame[i]);
+    return largest;
+}
+
+bool SampleAboveDepth(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path, int &value)
+{
+    if (iso_idx < 0 || iso_idx >= NR_MAX_ISO || cfg.width <= 0 || cfg.height <= 0)
+        return false;
+    const nr_iso_info &info = cfg.iso_info[iso_idx];
+    const long long samples = static_cast<long long>(cfg.width) * cfg.height;
+    const long long limit = SampleLimit(cfg);
+    std::vector<uint16_t> frame(static_cast<size_t>(samples));
+    const struct {
+        const char *role;
+        const char *path;
+    } files[] = {{"black", info.black_path}, {"dark", info.dark_path}, {"bright", info.bright_path}};
+    for (const auto &file : files) {
+        FileHandle raw(file.path);
+        for (int i = 0; raw.get() != nullptr && i < info.frame_num; ++i) {
+            if (read_raw_blc(frame.data(), cfg.width, cfg.height, raw.get(), cfg.raw_byte) != 0)
+                break;
+            value = LargestSample(frame.data(), samples);
+            if (value > limit) {
+                role = file.role;
+                path = file.path;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace nrcalib
 
 void *malloc_s(long long size)
 {
@@ -93,7 +140,9 @@ void cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, cons
         return;
     const int shift = bit_depth > 12 ? bit_depth - 12 : 0;
     int count[4] = {};
-    uint32_t sum[4] = {};
+    // 64-bit sums and squares: full-range 16-bit samples (bit depths up to 12 are not shifted)
+    // overflow 32 bits in a large rectangle, and their differences square beyond INT_MAX.
+    uint64_t sum[4] = {};
     double sd[4] = {};
     double sd2[4] = {};
     for (int row = y; row < y + h; ++row) {
@@ -101,18 +150,18 @@ void cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, cons
         // Within one row the channel alternates between two values; integer row sums are exact.
         int ch[2] = {nrcalib::BayerChannel(bayer_pattern, x, row), nrcalib::BayerChannel(bayer_pattern, x + 1, row)};
         int n[2] = {};
-        uint32_t s[2] = {};
+        uint64_t s[2] = {};
         int64_t d1[2] = {};
         int64_t d2[2] = {};
         for (int col = x; col < x + w; ++col) {
             const int p = (col - x) & 1;
             const int a = frame_a[base + col] >> shift;
             const int b = frame_b[base + col] >> shift;
-            const int32_t d = b - a;
+            const int64_t d = b - a;
             ++n[p];
-            s[p] += static_cast<uint32_t>(a + b);
+            s[p] += static_cast<uint64_t>(a + b);
             d1[p] += d;
-            d2[p] += static_cast<int32_t>(d * d);
+            d2[p] += d * d;
         }
         for (int p = 0; p < 2; ++p) {
             count[ch[p]] += n[p];
@@ -136,10 +185,18 @@ int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, 
                          const nr_calibration *nr_calib, int iso_idx)
 {
     const int frames = nr_calib->iso_info[iso_idx].frame_num;
+    const long long samples = static_cast<long long>(nr_calib->width) * nr_calib->height;
+    const long long limit = nrcalib::SampleLimit(*nr_calib);
     for (int i = 0; i < frames; ++i) {
         uint16_t *dst = (i % 2 == 0) ? frame_a : frame_b;
         if (read_raw_blc(dst, nr_calib->width, nr_calib->height, fp, nr_calib->raw_byte) != 0) {
             printf("%s : file open error!!\n", "cacl_ave_var_frames2");
+            return 2;
+        }
+        const int largest = nrcalib::LargestSample(dst, samples);
+        if (largest > limit) {
+            printf("%s : sample %d is above the %d-bit range!!\n", "cacl_ave_var_frames2", largest,
+                   nr_calib->bit_depth);
             return 2;
         }
         if (i < 1)

@@ -25,17 +25,24 @@ TEST(NoiseVersion, WritesItsTextOrRefusesANullBuffer)
 
 TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
 {
-    const std::vector<std::pair<const char *, std::function<void(nr_calibration &)>>> cases = {
-        {"iso_num 1", [](nr_calibration &c) { c.iso_num = 1; }},
-        {"iso_num 17", [](nr_calibration &c) { c.iso_num = 17; }},
-        {"raw_byte 3", [](nr_calibration &c) { c.raw_byte = 3; }},
-        {"width 16", [](nr_calibration &c) { c.width = 16; }},
-        {"bayer 4", [](nr_calibration &c) { c.bayer_pattern = 4; }},
-        {"bit depth 7", [](nr_calibration &c) { c.bit_depth = 7; }},
-        {"again_max 0", [](nr_calibration &c) { c.again_max = 0; }},
-        {"no blocks", [](nr_calibration &c) { c.block_num = 0; }},
+    // Each refusal names the field after the fixed texts, on the output and in the message.
+    const struct {
+        const char *reason;
+        std::function<void(nr_calibration &)> change;
+    } cases[] = {
+        {"iso_num 1 is outside 2..16", [](nr_calibration &c) { c.iso_num = 1; }},
+        {"iso_num 17 is outside 2..16", [](nr_calibration &c) { c.iso_num = 17; }},
+        {"raw_byte 3 is outside 1..2", [](nr_calibration &c) { c.raw_byte = 3; }},
+        {"width 16 is outside 17..16384", [](nr_calibration &c) { c.width = 16; }},
+        {"width 0 is outside 17..16384", [](nr_calibration &c) { c.width = 0; }},
+        {"bayer_pattern 4 is outside 0..3", [](nr_calibration &c) { c.bayer_pattern = 4; }},
+        {"bayer_pattern -1 is outside 0..3", [](nr_calibration &c) { c.bayer_pattern = -1; }},
+        {"bit_depth 7 is outside 8..32", [](nr_calibration &c) { c.bit_depth = 7; }},
+        {"bit_depth 0 is outside 8..32", [](nr_calibration &c) { c.bit_depth = 0; }},
+        {"again_max 0 is outside 1..2147483647", [](nr_calibration &c) { c.again_max = 0; }},
+        {"block_num 0 must not be 0", [](nr_calibration &c) { c.block_num = 0; }},
     };
-    for (const auto &[name, change] : cases) {
+    for (const auto &[reason, change] : cases) {
         auto cfg = MakeConfig(64, 64, noisetest::GridRects(2, 2, 32, 32));
         cfg->iso_num = 2;
         cfg->iso_info[0].iso = 100;
@@ -44,14 +51,14 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
         auto res = MakeResult();
         res->msg_num = 7; // reset by the entry
         testing::internal::CaptureStdout();
-        EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 3) << name;
+        EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), 3) << reason;
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(out.find("input error"), std::string::npos) << name;
-        EXPECT_NE(out.find("nr_calib_checkcalibparm: the number of sampling iso should be larger than zero"),
-                  std::string::npos)
-            << name;
-        EXPECT_EQ(res->msg_num, 0.0) << name;
-        EXPECT_EQ(out.find("Entering"), std::string::npos) << name;
+        const std::string fixed = "nr_calib_checkcalibparm: the number of sampling iso should be larger than zero\n";
+        EXPECT_NE(out.find("input error"), std::string::npos) << reason;
+        EXPECT_NE(out.find(fixed + "nr_calib_checkcalibparm: " + reason + "\n"), std::string::npos) << out;
+        EXPECT_EQ(res->msg_num, 1.0) << reason;
+        EXPECT_EQ(std::string(res->msg), std::string("input error: ") + reason + "!!\n");
+        EXPECT_EQ(out.find("Entering"), std::string::npos) << reason;
     }
     auto res = MakeResult();
     EXPECT_EQ(NrCalibMainCall2Raw_wrap(nullptr, res.get()), 3);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -169,6 +170,52 @@ TEST_F(NoiseRun, AFailedIsoStopsTheFitWithoutChartOrExtension)
         EXPECT_TRUE(res->plot_points.empty());
         EXPECT_EQ(res->iso_num, 3);
     }
+}
+
+TEST_F(NoiseRun, IsosAndSamplesThatCannotBeMeasuredAreRefusedWithTheirReason)
+{
+    const FlatSeries series(PlainNoise(), {100, 200, 400}, 3);
+    ASSERT_TRUE(series.ok()) << series.error();
+    QTemporaryDir dir;
+    const std::string bright = dir.filePath("bright16.raw").toStdString();
+    const int samples = FlatSeries::kWidth * FlatSeries::kHeight;
+    // A bright flat of 16-bit codes in a RAW said to hold 12 bits.
+    ASSERT_TRUE(noisetest::WriteFrames(bright, std::vector<std::vector<uint16_t>>(3, std::vector<uint16_t>(samples, 40000)), 2));
+    const struct {
+        const char *name;
+        std::function<void(nr_calibration &)> change;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"ISO 0", [](nr_calibration &c) { c.iso_info[0].iso = 0; }, 3,
+         "ISO=0 of record 0: the ISO of a captured RAW must be larger than zero!!\n"},
+        {"negative ISO", [](nr_calibration &c) { c.iso_info[0].iso = -100; }, 3,
+         "ISO=-100 of record 0: the ISO of a captured RAW must be larger than zero!!\n"},
+        {"bright above 12 bits", [&](nr_calibration &c) { noisetest::SetPath(c.iso_info[1].bright_path, bright); }, 2,
+         "ISO=200: the bright RAW " + bright + " holds the sample 40000, above the 12-bit range!!\n"},
+    };
+    for (const auto &c : cases) {
+        auto cfg = series.Config();
+        c.change(*cfg);
+        auto res = MakeResult();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(NrCalibMainCall2Raw_wrap(cfg.get(), res.get()), c.code) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string(res->msg).find(c.message), std::string::npos) << c.name << ": " << res->msg;
+        EXPECT_TRUE(res->plot_points.empty()) << c.name;
+        if (c.code == 3) { // refused before any RAW is read
+            EXPECT_EQ(out.find("Entering nr_calib_main_call2_raw"), std::string::npos) << c.name;
+        }
+    }
+    // The same bright flat at 16 bits is in range.
+    auto cfg = series.Config();
+    noisetest::SetPath(cfg->iso_info[1].bright_path, bright);
+    cfg->bit_depth = 16;
+    auto res = MakeResult();
+    testing::internal::CaptureStdout();
+    NrCalibMainCall2Raw_wrap(cfg.get(), res.get());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(res->msg).find("bit range"), std::string::npos) << res->msg;
 }
 
 TEST_F(NoiseRun, ADcgLevelAboveEveryIsoLeavesNothingToFit)

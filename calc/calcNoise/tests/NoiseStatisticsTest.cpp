@@ -81,6 +81,43 @@ TEST(NoiseRectangle, WideSamplesAreReducedTo12BitsAndScaledBack)
     EXPECT_EQ(means[0], -1);
 }
 
+// Full-range 16-bit frames (their differences square beyond 32 bits, their sums exceed 32 bits
+// in a large rectangle) against sums formed exactly; the sanitizer build runs this as well.
+TEST(NoiseRectangle, FullRangeSixteenBitFramesGiveExactStatistics)
+{
+    const int w = 768, h = 768;
+    std::vector<uint16_t> a(w * h), b(w * h);
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < w * h; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        a[i] = uint16_t(state >> 48);
+        b[i] = uint16_t(state >> 32);
+    }
+    a[0] = 0; // the extremes of the range: a difference of 65535
+    b[0] = 65535;
+    for (int bits : {8, 12, 16}) {
+        const int shift = bits > 12 ? bits - 12 : 0;
+        long long count[4] = {}, sum[4] = {}, sd[4] = {}, sd2[4] = {};
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int c = 2 * (y % 2) + (x % 2);
+                const long long va = a[y * w + x] >> shift, vb = b[y * w + x] >> shift;
+                ++count[c];
+                sum[c] += va + vb;
+                sd[c] += vb - va;
+                sd2[c] += (vb - va) * (vb - va);
+            }
+        }
+        double means[4], vars[4];
+        cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, bits, means, vars);
+        for (int c = 0; c < 4; ++c) {
+            const double n = double(count[c]), m = double(sd[c]) / n;
+            EXPECT_DOUBLE_EQ(means[c], double(sum[c]) / n * 0.5 * std::ldexp(1.0, shift)) << bits;
+            EXPECT_DOUBLE_EQ(vars[c], (double(sd2[c]) / n - m * m) * 0.5 * std::ldexp(1.0, 2 * shift)) << bits;
+        }
+    }
+}
+
 TEST_F(NoiseStatistics, EightBitSamplesAreWidened)
 {
     const std::string path = Write("eight.raw", {{1, 200, 255, 7}}, 1);
