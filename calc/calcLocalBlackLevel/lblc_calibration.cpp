@@ -138,21 +138,29 @@ void resample_plane_to_mesh(const int32_t *plane, int cols, int rows, const cv::
         }
 }
 
-/* 0 when no mesh node lies at the white level of the configuration's bit depth, else -1 after
- * a diagnostic that names the channel and the node: the dark frames were saturated. */
+/* 0 when every mesh node lies above 0 and below the white level of the configuration's bit
+ * depth, else -1 after a diagnostic that names the channel and the node: at the white level the
+ * dark frames were saturated, at 0 they hold no black level there (no signal at all). */
 int32_t CheckMeshes(const isp_lblc_calibration_cfg &cfg, const isp_lblc_lut &lut)
 {
     static const char *const kChannelNames[4] = {"R", "Gr", "Gb", "B"};
     const uint16_t *meshes[4] = {lut.mesh_blc_r, lut.mesh_blc_gr, lut.mesh_blc_gb, lut.mesh_blc_b};
     const uint32_t white = ((1u << cfg.raw_bit) - 1u) << (16 - cfg.raw_bit);
     for (int ch = 0; ch < 4; ++ch)
-        for (int i = 0; i < LBLC_NODES; ++i)
+        for (int i = 0; i < LBLC_NODES; ++i) {
             if (meshes[ch][i] >= white) {
                 DebugInfo("%s: LINE: %d no usable signal in the %s channel: mesh node (%d, %d) is at the white "
                           "level, the dark frames are saturated!\n",
                           "mpi_isp_lblc_calibration", __LINE__, kChannelNames[ch], i / LBLC_GRID, i % LBLC_GRID);
                 return -1;
             }
+            if (meshes[ch][i] == 0) {
+                DebugInfo("%s: LINE: %d no usable signal in the %s channel: mesh node (%d, %d) is 0, the dark frames "
+                          "hold no black level there!\n",
+                          "mpi_isp_lblc_calibration", __LINE__, kChannelNames[ch], i / LBLC_GRID, i % LBLC_GRID);
+                return -1;
+            }
+        }
     return 0;
 }
 
@@ -185,7 +193,8 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
     const isp_lblc_calibration_cfg &cfg = *lblc_cfg;
     lblc::RawFile reader;
     if (!reader.Open(cfg.raw_file_path)) {
-        DebugInfo("%s: LINE: %d Fail to open Input Files!\n", kReadName, 232);
+        DebugInfo("%s: LINE: %d Fail to open Input Files! %s\n", kReadName, 232,
+                  cfg.raw_file_path != nullptr ? cfg.raw_file_path : "");
         return -1;
     }
     if (reader.Prepare(cfg, 1) != 0) {

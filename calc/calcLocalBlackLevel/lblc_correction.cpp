@@ -312,7 +312,7 @@ int32_t mpi_isp_lblc_correction(const isp_lblc_calibration_cfg *lblc_cfg, const 
         return -1;
     lblc::RawFile file;
     if (!file.Open(lblc_cfg->raw_file_path)) {
-        lblc::DebugInfo("%s: LINE: %d Fail to open Input Files!\n", kCorrectionName, 408);
+        lblc::DebugInfo("%s: LINE: %d Fail to open Input Files! %s\n", kCorrectionName, 408, lblc_cfg->raw_file_path);
         return -1;
     }
     // Records 0 and 1 take the frames read, record 2 the corrected frame.

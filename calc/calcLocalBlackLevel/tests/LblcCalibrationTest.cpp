@@ -147,43 +147,53 @@ TEST(LblcReading, UniformFramesAverageInTheSixteenBitDomain)
     EXPECT_EQ(table->lblc_lut.mesh_blc_b[100], 7);
 }
 
-// Dark frames at the white level of their bit depth give no black level: the calibration fails
-// naming the channel and the node, and the result is left alone.
-TEST(LblcCalibration, SaturatedDarkFramesAreRefused)
+// Dark frames at the white level of their bit depth, or without any level in a part of the
+// frame, give no black level: the calibration fails naming the channel and the node, and the
+// result is left alone, byte for byte.
+TEST(LblcCalibration, DarkFramesWithoutAUsableLevelAreRefused)
 {
     const int w = 120, h = 88;
     std::vector<uint16_t> wideGb(w * h, 200);
     for (int y = 1; y < h; y += 2)
         for (int x = 0; x < w; x += 2)
             wideGb[y * w + x] = 65535; // Gb of RGGB, wider than the 12 bits
+    const int wide = 480; // wider than the smoothing reaches
+    std::vector<uint16_t> leftHalfZero(wide * h, 64);
+    for (int y = 0; y < h; ++y)
+        std::fill(leftHalfZero.begin() + y * wide, leftHalfZero.begin() + y * wide + wide / 2, 0);
+    const std::string saturated = " is at the white level, the dark frames are saturated!\n";
+    const std::string zero = " is 0, the dark frames hold no black level there!\n";
     const struct {
         const char *name;
         std::vector<uint16_t> frame;
+        int width;
         int bits;
         const char *channel;
+        std::string reason;
     } cases[] = {
-        {"12 bits", std::vector<uint16_t>(w * h, 4095), 12, "R"},
-        {"10 bits", std::vector<uint16_t>(w * h, 1023), 10, "R"},
-        {"16 bits", std::vector<uint16_t>(w * h, 65535), 16, "R"},
-        {"samples beyond the bit depth", wideGb, 12, "Gb"},
+        {"12 bits", std::vector<uint16_t>(w * h, 4095), w, 12, "R", saturated},
+        {"10 bits", std::vector<uint16_t>(w * h, 1023), w, 10, "R", saturated},
+        {"16 bits", std::vector<uint16_t>(w * h, 65535), w, 16, "R", saturated},
+        {"samples beyond the bit depth", wideGb, w, 12, "Gb", saturated},
+        {"all 0", std::vector<uint16_t>(w * h, 0), w, 12, "R", zero},
+        {"left half 0", leftHalfZero, wide, 12, "R", zero},
     };
     lblctest::Folder folder;
     for (const auto &c : cases) {
-        const std::string path = folder.File("saturated.raw");
+        const std::string path = folder.File("unusable.raw");
         ASSERT_TRUE(lblctest::WriteFrames(path, {c.frame, c.frame}));
-        const isp_lblc_calibration_cfg cfg = Config(path, w, h, c.bits, 2);
+        const isp_lblc_calibration_cfg cfg = Config(path, c.width, h, c.bits, 2);
         auto table = lblctest::FlatTable(7, 7);
+        const isp_cmos_lblc before = *table;
         EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1) << c.name;
         const std::string info = g_debug_info;
         const std::string head = "mpi_isp_lblc_calibration: LINE: ";
-        const std::string tail = std::string(" no usable signal in the ") + c.channel +
-                                 " channel: mesh node (0, 0) is at the white level, the dark frames are saturated!\n";
+        const std::string tail =
+            std::string(" no usable signal in the ") + c.channel + " channel: mesh node (0, 0)" + c.reason;
         EXPECT_EQ(info.rfind(head, 0), 0u) << c.name << ": " << info;
         ASSERT_GE(info.size(), tail.size()) << c.name;
         EXPECT_EQ(info.substr(info.size() - tail.size()), tail) << c.name;
-        for (int ch = 0; ch < 4; ++ch)
-            EXPECT_EQ(std::count(lblctest::Mesh(*table, ch), lblctest::Mesh(*table, ch) + LBLC_NODES, 7), LBLC_NODES);
-        EXPECT_EQ(table->lblc_lut.offset_r, 7) << c.name;
+        EXPECT_EQ(std::memcmp(&before, table.get(), sizeof(before)), 0) << c.name;
     }
 }
 

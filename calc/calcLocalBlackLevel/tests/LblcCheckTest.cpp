@@ -71,7 +71,7 @@ TEST(LblcCheck, EntryPointsReportNullArguments)
     EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, nullptr), -1);
     EXPECT_STREQ(g_debug_info, "mpi_isp_lblc_calibration: LINE: 309 lblc_table is null pointer!\n");
     EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1);
-    EXPECT_STREQ(g_debug_info, "lblc_calibration_read_and_split_frames: LINE: 232 Fail to open Input Files!\n");
+    EXPECT_STREQ(g_debug_info, "lblc_calibration_read_and_split_frames: LINE: 232 Fail to open Input Files! /nonexistent.raw\n");
     EXPECT_EQ(mpi_isp_lblc_correction(nullptr, table.get(), out.data()), -1);
     EXPECT_STREQ(g_debug_info, "mpi_isp_lblc_correction: LINE: 361 lblc_cfg is null pointer!\n");
     EXPECT_EQ(mpi_isp_lblc_correction(&cfg, nullptr, out.data()), -1);
@@ -79,11 +79,11 @@ TEST(LblcCheck, EntryPointsReportNullArguments)
     EXPECT_EQ(mpi_isp_lblc_correction(&cfg, table.get(), nullptr), -1);
     EXPECT_STREQ(g_debug_info, "mpi_isp_lblc_correction: LINE: 377 raw_out is null pointer!\n");
     EXPECT_EQ(mpi_isp_lblc_correction(&cfg, table.get(), out.data()), -1);
-    EXPECT_STREQ(g_debug_info, "mpi_isp_lblc_correction: LINE: 408 Fail to open Input Files!\n");
+    EXPECT_STREQ(g_debug_info, "mpi_isp_lblc_correction: LINE: 408 Fail to open Input Files! /nonexistent.raw\n");
 
     char info[LBLC_DEBUG_INFO_LEN];
     EXPECT_EQ(mpi_isp_lblc_get_debug_info(info), 0);
-    EXPECT_STREQ(info, "mpi_isp_lblc_correction: LINE: 408 Fail to open Input Files!\n");
+    EXPECT_STREQ(info, "mpi_isp_lblc_correction: LINE: 408 Fail to open Input Files! /nonexistent.raw\n");
     EXPECT_EQ(mpi_isp_lblc_get_debug_info(nullptr), -1);
     EXPECT_STREQ(g_debug_info, "mpi_isp_lblc_get_debug_info: LINE: 285 info is null pointer!\n");
 }
