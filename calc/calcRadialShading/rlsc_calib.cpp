@@ -190,6 +190,25 @@ int get_rlsc_data(const uint16_t *data, const rlsc_calib_cfg *cfg, uint32_t *pro
     return 0;
 }
 
+/* 0 when the gain code of every measured node fits the table's 16 bits, else -1 after a line
+ * naming the channel, the node and its level against the channel's largest. */
+int CheckGains(const uint32_t *profiles, uint32_t scale)
+{
+    for (uint32_t ch = 0; ch < RLSC_CHANNELS; ++ch) {
+        const uint32_t *profile = profiles + ch * RLSC_NODES;
+        const uint32_t maximum = *std::max_element(profile, profile + RLSC_NODES);
+        const int node = radialprofile::FirstGainBeyondRange(profile, RLSC_NODES, maximum, scale);
+        if (node >= 0) {
+            RLSC_REPORT("isp_radial_shading_calibration",
+                        "%s: LINE: %d the %s gain of node %d (level %u against %u) is beyond the largest code "
+                        "65535 of radial_scale %u!\n",
+                        kChannelNames[ch], node, profile[node], maximum, scale);
+            return -1;
+        }
+    }
+    return 0;
+}
+
 /* Centre, squared radius and normaliser of the correction, from the configuration. */
 Geometry CorrectionGeometry(const rlsc_calib_cfg *cfg)
 {
@@ -253,6 +272,8 @@ int isp_radial_shading_calibration(const uint16_t *data_in, const rlsc_calib_cfg
     if (get_rlsc_data(data_in, cfg, profiles.get()) != 0)
         return -1;
     const uint32_t scale = cfg->radial_scale & 0xFF;
+    if (CheckGains(profiles.get(), scale) != 0)
+        return -1;
     for (int ch = 0; ch < RLSC_CHANNELS; ++ch) {
         const uint32_t *profile = profiles.get() + ch * RLSC_NODES;
         const uint32_t maximum = *std::max_element(profile, profile + RLSC_NODES);

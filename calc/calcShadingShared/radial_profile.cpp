@@ -56,14 +56,32 @@ uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t win
     return TrimmedMean(scratch.data(), scratch.size());
 }
 
-uint32_t GainCode(uint32_t level, uint32_t largest, uint32_t scale)
+namespace {
+
+/* The gain code before the 16-bit clamp. */
+float UnclampedCode(uint32_t level, uint32_t largest, uint32_t scale)
 {
     const float gain = level == 0 ? static_cast<float>(largest) : static_cast<float>(largest) / static_cast<float>(level);
-    const float code = scale <= 6 ? std::trunc(gain * std::ldexp(1.0f, 15 - static_cast<int>(scale)))
-                                  : std::trunc((gain - 1.0f) * std::ldexp(1.0f, 23 - static_cast<int>(scale)));
+    return scale <= 6 ? std::trunc(gain * std::ldexp(1.0f, 15 - static_cast<int>(scale)))
+                      : std::trunc((gain - 1.0f) * std::ldexp(1.0f, 23 - static_cast<int>(scale)));
+}
+
+} // namespace
+
+uint32_t GainCode(uint32_t level, uint32_t largest, uint32_t scale)
+{
+    const float code = UnclampedCode(level, largest, scale);
     if (!(code > 0.0f))
         return 0;
     return code > 65535.0f ? 65535u : static_cast<uint32_t>(code);
+}
+
+int FirstGainBeyondRange(const uint32_t *levels, size_t count, uint32_t largest, uint32_t scale)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (levels[i] > 0 && !(UnclampedCode(levels[i], largest, scale) <= 65535.0f))
+            return static_cast<int>(i);
+    return -1;
 }
 
 } // namespace radialprofile

@@ -45,4 +45,9 @@ uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t win
  * (gain - 1) x 2^(23 - s); truncated, at most 65535. */
 uint32_t GainCode(uint32_t level, uint32_t largest, uint32_t scale);
 
+/* The first node of a radial gain profile (`count` levels, their largest `largest`) whose measured
+ * level gives a code beyond 16 bits; -1 when every code fits. Nodes without samples (level 0)
+ * take the largest code by rule and are not counted. */
+int FirstGainBeyondRange(const uint32_t *levels, size_t count, uint32_t largest, uint32_t scale);
+
 } // namespace radialprofile

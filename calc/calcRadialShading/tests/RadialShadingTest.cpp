@@ -251,6 +251,39 @@ TEST(RadialCalibration, WindowsWithoutUsableSignalAreRefused)
     }
 }
 
+// Corners a few codes above black give gains beyond the 16 bits of the table: the calibration
+// fails naming the channel and the node, and the table stays as it was, byte for byte.
+TEST(RadialCalibration, GainsBeyondTheTableAreRefused)
+{
+    const uint16_t black[4] = {100, 100, 100, 100};
+    const double corner = std::hypot(320.0, 240.0);
+    std::vector<uint16_t> dimCorners = FlatFrame(640, 480, 0);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const double q = std::pow(std::hypot(x - 320.0, y - 240.0) / corner, 2.0);
+            dimCorners[y * 640 + x] = static_cast<uint16_t>(std::lround(100 + 2 + 998 * (1.0 - q)));
+        }
+    const std::regex line("isp_radial_shading_calibration: LINE: %d the R gain of node ([0-9]+) \\(level ([0-9]+) "
+                          "against ([0-9]+)\\) is beyond the largest code 65535 of radial_scale ([0-9]+)!\n");
+    for (uint16_t scale : {uint16_t(3), uint16_t(9)}) {
+        const rlsc_calib_cfg cfg = Config(640, 480, 0, scale, black);
+        rlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        const rlsc_calib_table before = table;
+        std::string out;
+        EXPECT_EQ(Calibrate(dimCorners, cfg, &table, &out), -1) << scale;
+        out = shadingtest::WithoutLineNumbers(out);
+        std::smatch match;
+        const std::string first = out.substr(0, out.find('\n') + 1);
+        ASSERT_TRUE(std::regex_match(first, match, line)) << out;
+        EXPECT_GT(std::stoi(match[1].str()), 100);
+        EXPECT_LT(std::stoi(match[2].str()) * 4, std::stoi(match[3].str())); // far below the centre
+        EXPECT_EQ(std::stoi(match[4].str()), scale);
+        EXPECT_NE(out.find("radial shading calibration error!"), std::string::npos);
+        EXPECT_EQ(std::memcmp(&before, &table, sizeof(table)), 0) << scale;
+    }
+}
+
 TEST(RadialCheck, ReportsTheFirstFailedRule)
 {
     struct Case {
