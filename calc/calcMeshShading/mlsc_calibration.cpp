@@ -319,19 +319,12 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
     return 0;
 }
 
-int mpi_isp_mlsc_calibration(const uint16_t *data_in, const mlsc_calib_cfg *cfg, mlsc_calib_table *table)
+namespace {
+
+/* The calibration steps after the checks, all into one table. */
+int CalibrateInto(const uint16_t *data_in, const mlsc_calib_cfg *cfg, mlsc_calib_table *table)
 {
     static const char *const kName = "mpi_isp_mlsc_calibration";
-    if (data_in == nullptr) {
-        MLSC_REPORT(kName, "%s: LINE: %d data_in is null pointer!\n");
-        return -1;
-    }
-    if (isp_mlsc_check_cfg(cfg) != 0)
-        return -1;
-    if (table == nullptr) {
-        MLSC_REPORT(kName, "%s: LINE: %d mlsc_table is null pointer!\n");
-        return -1;
-    }
     lsc_grid_step_xy grid;
     BuildGrid(cfg, &grid, table);
 
@@ -385,4 +378,31 @@ int mpi_isp_mlsc_calibration(const uint16_t *data_in, const mlsc_calib_cfg *cfg,
         }
     }
     return 0;
+}
+
+} // namespace
+
+int mpi_isp_mlsc_calibration(const uint16_t *data_in, const mlsc_calib_cfg *cfg, mlsc_calib_table *table)
+{
+    static const char *const kName = "mpi_isp_mlsc_calibration";
+    if (data_in == nullptr) {
+        MLSC_REPORT(kName, "%s: LINE: %d data_in is null pointer!\n");
+        return -1;
+    }
+    if (isp_mlsc_check_cfg(cfg) != 0)
+        return -1;
+    if (table == nullptr) {
+        MLSC_REPORT(kName, "%s: LINE: %d mlsc_table is null pointer!\n");
+        return -1;
+    }
+    // The table is built aside: the caller's record changes only when every step succeeds.
+    std::unique_ptr<mlsc_calib_table> work(new (std::nothrow) mlsc_calib_table(*table));
+    if (!work) {
+        MLSC_REPORT(kName, "%s: LINE: %d mlsc_table malloc fail!\n");
+        return -1;
+    }
+    const int result = CalibrateInto(data_in, cfg, work.get());
+    if (result == 0)
+        *table = *work;
+    return result;
 }

@@ -279,6 +279,10 @@ TEST(MeshGains, FramesWithoutUsableSignalAreRefused)
             ASSERT_EQ(table.b_gain[i], 0x5555) << c.name;
         }
         EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << c.name;
+        // Nothing of the record is written, the interval widths included.
+        mlsc_calib_table untouched;
+        memset(&untouched, 0x55, sizeof(untouched));
+        EXPECT_EQ(memcmp(&table, &untouched, sizeof(table)), 0) << c.name;
     }
 }
 
@@ -515,6 +519,14 @@ TEST(MeshFisheye, RefusesRadiiTooSmallForTheSearch)
         Calibrated cal = Calibrate(frame, cfg);
         EXPECT_EQ(cal.result, -1) << radius;
         EXPECT_EQ(cal.out, "radius is too small!\nthere are some errors in lsc_fisheye_calibration()!\n") << radius;
+        // The search works on a scratch table: the caller's record stays as it was.
+        mlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        const mlsc_calib_table before = table;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mpi_isp_mlsc_calibration(frame.data(), &cfg, &table), -1) << radius;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(memcmp(&table, &before, sizeof(table)), 0) << radius;
     }
     mlsc_calib_cfg cfg = Config(640, 480, 0, 0);
     cfg.fish_eye_flag = 1;
