@@ -149,6 +149,8 @@ int ColourCalibration(const isp_acs_calibration_cfg *cfg, isp_cmos_acs *acs, isp
     std::unique_ptr<isp_cmos_acs> result = WorkingCopy(acs);
     if (!result || resample_image(cfg, &fusion, &grid, result.get()) != 0)
         return -1;
+    if (CheckTables(*result, true) != 0)
+        return -1;
     isp_acs_light_coordinate points = {};
     FillCalibration(cfg, fusion, index, result.get(), &points);
     *acs = *result;
@@ -169,7 +171,8 @@ int YShadingCalibration(const isp_acs_calibration_cfg *cfg, isp_cmos_acs *acs)
     isp_lsc_grid_step grid = {};
     acs_calc_grid_step(cfg, &grid);
     std::unique_ptr<isp_cmos_acs> result = WorkingCopy(acs);
-    if (!result || resample_y_image(cfg, high.get(), low.get(), &grid, result.get()) != 0)
+    if (!result || resample_y_image(cfg, high.get(), low.get(), &grid, result.get()) != 0 ||
+        CheckTables(*result, false) != 0)
         return -1;
     acs->acs_y_shading_lut = result->acs_y_shading_lut;
     acs->acs_calib_param.light_type_g_high = highType;

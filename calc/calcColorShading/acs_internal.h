@@ -42,6 +42,16 @@ int isp_acs_check_cfg(const isp_acs_calibration_cfg *cfg);
  * minus its black level and at least 1; r and b may be null. */
 int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double *g, double *b);
 
+/* 0 when the frame of a slot holds signal at its centre in every plane given (r and b may be
+ * null): above the black level and below the white level of raw_bit; else -1 after a line
+ * naming the channel and the file. */
+int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, const double *g, const double *b);
+
+/* 0 when every table of the record that a calibration fills can serve (colour tables with
+ * `colour` set): reciprocals finite and above 0, luminance gains above 0 and below the 16-bit
+ * limit the fixed-point writer clamps to; else -1 after a line naming the table and the node. */
+int CheckTables(const isp_cmos_acs &acs, bool colour);
+
 /* Box-blurs a map in place: a 5 % kernel inside, half of it in the border band. */
 void acs_smooth_map(const isp_acs_calibration_cfg *cfg, double *map);
 

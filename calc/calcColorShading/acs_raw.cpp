@@ -7,6 +7,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -78,7 +79,7 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
     const char *path = cfg->raw_path[slot];
     FILE *opened = nullptr;
     if (strnlen(path, ACS_PATH_LEN) >= ACS_PATH_LEN || fopen_s(&opened, path, "rb") != 0 || opened == nullptr) {
-        printf("fopen failed!\n");
+        printf("fopen failed! %s\n", path);
         return -1;
     }
     std::unique_ptr<FILE, FileCloser> file(opened);
@@ -111,6 +112,32 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
             g[base + col] = (sample(1, col) + sample(2, col)) / 2.0;
             if (b != nullptr)
                 b[base + col] = sample(3, col);
+        }
+    }
+    return CheckSignal(cfg, slot, r, g, b);
+}
+
+int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, const double *g, const double *b)
+{
+    const size_t centre = CentreIndex(cfg);
+    const double full = static_cast<double>((1 << cfg->raw_bit) - 1);
+    const int32_t *black = cfg->black_level;
+    const struct {
+        const char *name;
+        const double *plane;
+        int32_t black;
+    } channels[] = {{"R", r, black[0]}, {"G", g, std::max(black[1], black[2])}, {"B", b, black[3]}};
+    for (const auto &channel : channels) {
+        if (channel.plane == nullptr)
+            continue;
+        const double level = channel.plane[centre];
+        const char *fault = level <= 1.0 ? "holds no signal above its black level"
+                            : level >= full - channel.black ? "is saturated"
+                                                            : nullptr;
+        if (fault != nullptr) {
+            printf("%s: the %s channel of %s %s at the frame centre!\n", "acs_read_raw", channel.name,
+                   cfg->raw_path[slot], fault);
+            return -1;
         }
     }
     return 0;

@@ -70,6 +70,44 @@ void acs_calc_grid_step(const isp_acs_calibration_cfg *cfg, isp_lsc_grid_step *g
         grid->y_step[k] = static_cast<uint16_t>(steps[k]);
 }
 
+int CheckTables(const isp_cmos_acs &acs, bool colour)
+{
+    const isp_acs_color_shading_lut &c = acs.acs_color_shading_lut;
+    const struct {
+        const char *name;
+        const float (*table)[ACS_GRID_NUM];
+    } reciprocals[] = {{"avg_rg_map", c.avg_rg_map},
+                       {"avg_bg_map", c.avg_bg_map},
+                       {"prof_rg_map", c.prof_rg_map},
+                       {"prof_bg_map", c.prof_bg_map}};
+    const struct {
+        const char *name;
+        const uint16_t (*table)[ACS_GRID_NUM];
+    } gains[] = {{"g_param_high_ct", acs.acs_y_shading_lut.g_param_high_ct},
+                 {"g_param_low_ct", acs.acs_y_shading_lut.g_param_low_ct}};
+    for (int i = 0; i < ACS_GRID_NUM; ++i) {
+        for (int j = 0; j < ACS_GRID_NUM; ++j) {
+            for (const auto &table : reciprocals) {
+                const float value = table.table[i][j];
+                if (colour && !(std::isfinite(value) && value > 0.0f)) {
+                    printf("%s: node (%d, %d) of %s is %g, no usable gain!\n", "isp_acs_check_tables", i, j, table.name,
+                           static_cast<double>(value));
+                    return -1;
+                }
+            }
+            for (const auto &table : gains) {
+                const uint16_t code = table.table[i][j];
+                if (code == 0 || code == 65535) {
+                    printf("%s: node (%d, %d) of %s is %u, outside the gains the table can hold!\n",
+                           "isp_acs_check_tables", i, j, table.name, code);
+                    return -1;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace acs
 
 using namespace acs;

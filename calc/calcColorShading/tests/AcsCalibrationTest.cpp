@@ -282,7 +282,7 @@ TEST(AcsCalibration, UnreadableRawFilesFailAndLeaveTheOutputs)
         const char *message;
     };
     const std::vector<Case> cases = {
-        {"missing", [](const std::string &path) { std::remove(path.c_str()); }, "fopen failed!\nread raw files failed!\n"},
+        {"missing", [](const std::string &path) { std::remove(path.c_str()); }, "fopen failed! "},
         {"one byte short",
          [](const std::string &path) {
              std::vector<char> bytes(160 * 120 * 2 - 1, 0);
@@ -302,7 +302,56 @@ TEST(AcsCalibration, UnreadableRawFilesFailAndLeaveTheOutputs)
         EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, &acs), -1) << c.name;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
+        if (std::string(c.name) == "missing") { // the open failure names the file
+            EXPECT_NE(out.find("fopen failed! " + scene.RawPath(ACS_LIGHT_D50) + "\nread raw files failed!\n"),
+                      std::string::npos)
+                << out;
+        }
         EXPECT_EQ(memcmp(&acs, &before, sizeof(acs)), 0) << c.name;
+    }
+}
+
+// Frames without signal (all black, saturated, beyond the bit depth) would give unit tables: both
+// calibrations refuse them naming the channel and the file, and leave the outputs byte for byte.
+TEST(AcsCalibration, FramesWithoutSignalAreRefusedAndLeaveTheOutputs)
+{
+    ScratchFolder scratch;
+    const AcsScene scene(160, 120, 0, scratch.Path());
+    const struct {
+        const char *name;
+        uint16_t value;
+        const char *fault;
+    } cases[] = {
+        {"all zero", 0, "holds no signal above its black level"},
+        {"at the black level", 64, "holds no signal above its black level"},
+        {"saturated", 65535, "is saturated"},
+    };
+    for (const auto &c : cases) {
+        isp_acs_calibration_cfg cfg = scene.Render(StandardLights());
+        for (int &level : cfg.black_level)
+            level = 64;
+        const std::string path = scene.RawPath(ACS_LIGHT_A);
+        const std::vector<uint16_t> frame(160 * 120, c.value);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(frame.data()), std::streamsize(frame.size() * 2));
+        isp_cmos_acs acs;
+        memset(&acs, 0x33, sizeof(acs));
+        const isp_cmos_acs before = acs;
+        isp_acs_light_coordinate coordinate;
+        memset(&coordinate, 0x44, sizeof(coordinate));
+        const isp_acs_light_coordinate pointsBefore = coordinate;
+        cfg.y_light_type[0] = ACS_LIGHT_A;
+        cfg.y_light_type[1] = ACS_LIGHT_D50;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(mpi_isp_acs_calibration(&cfg, &acs, &coordinate), -1) << c.name;
+        EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, &acs), -1) << c.name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string colourLine = "acs_read_raw: the R channel of " + path + " " + c.fault + " at the frame centre!\n";
+        const std::string yLine = "acs_read_raw: the G channel of " + path + " " + c.fault + " at the frame centre!\n";
+        EXPECT_NE(out.find(colourLine + "read raw files failed!\n"), std::string::npos) << c.name << ": " << out;
+        EXPECT_NE(out.find(yLine + "read raw files failed!\n"), std::string::npos) << c.name << ": " << out;
+        EXPECT_EQ(memcmp(&acs, &before, sizeof(acs)), 0) << c.name;
+        EXPECT_EQ(memcmp(&coordinate, &pointsBefore, sizeof(coordinate)), 0) << c.name;
     }
 }
 

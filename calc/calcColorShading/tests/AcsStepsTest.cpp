@@ -64,7 +64,7 @@ TEST(AcsCheck, ReportsTheFirstFailedRule)
         EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, &acs), -1) << c.name;
         const std::string out = testing::internal::GetCapturedStdout();
         if (c.message == nullptr) {
-            EXPECT_EQ(out, "fopen failed!\nread raw files failed!\n") << c.name;
+            EXPECT_EQ(out, "fopen failed! /nonexistent/tunebench/a.raw\nread raw files failed!\n") << c.name;
         } else {
             EXPECT_EQ(out.rfind("isp_acs_check_cfg: LINE: ", 0), 0u) << c.name << ": " << out;
             EXPECT_NE(out.find(c.message), std::string::npos) << c.name << ": " << out;
