@@ -204,6 +204,12 @@ Eigen::Vector2d WhiteBalanceGains(const ChartLayout &layout, const std::vector<E
     return Eigen::Vector2d(gainR / 3.0, gainB / 3.0);
 }
 
+/* True when every row of a list holds the same colour: a list that cannot pair anything. */
+bool RowsAllOneValue(const clut_colors &rows)
+{
+    return std::all_of(rows.begin(), rows.end(), [&rows](const std::vector<double> &row) { return row == rows.front(); });
+}
+
 /* The output patches: the target colour, and the balanced RAW mean through the colour matrix. */
 void StoreOutput(const ChartLayout &layout, const Eigen::Matrix3d &c, const Eigen::Vector2d &gains,
                  const std::vector<Eigen::Vector3d> &measured, const clut_colors &target,
@@ -287,6 +293,16 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
                     "signal!");
         return CLUT_FIT_FAILED;
     }
-    StoreOutput(*layout, c, gains, measured, target, output);
+    clut_checker_output_param pairs;
+    StoreOutput(*layout, c, gains, measured, target, pairs);
+    if (RowsAllOneValue(pairs.source_rgb)) {
+        CLUT_REPORT("every RAW patch gives the same colour: the RAW is saturated or holds no chart!");
+        return CLUT_FIT_FAILED;
+    }
+    if (RowsAllOneValue(pairs.target_rgb)) {
+        CLUT_REPORT("every target patch gives the same colour: the target image holds no chart!");
+        return CLUT_FIT_FAILED;
+    }
+    output = pairs;
     return CLUT_OK;
 }

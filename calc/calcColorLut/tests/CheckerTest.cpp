@@ -280,6 +280,35 @@ TEST_F(CheckerTest, RefusesWhatItCannotCompute)
     }
 }
 
+// A RAW without a chart in it gives every patch the same colour: the pairs cannot serve a
+// calibration and the output stays as it was.
+TEST_F(CheckerTest, RefusesRowsThatAreAllOneColour)
+{
+    const ChartShot good = Render(24, 0, "sRGB");
+    const size_t samples = size_t(good.opt.raw_width) * good.opt.raw_height;
+    const uint16_t full = uint16_t((1 << good.opt.raw_bits) - 1);
+    const struct {
+        const char *name;
+        uint16_t value;
+    } cases[] = {{"saturated", full}, {"beyond the bit depth", 65535}, {"flat grey", uint16_t(good.opt.black_level + 300)}};
+    for (const auto &c : cases) {
+        const std::string raw = Path(std::string("flat_") + std::to_string(c.value) + ".raw");
+        WriteRaw(raw, std::vector<uint16_t>(samples, c.value));
+        ChartShot shot = good;
+        SetField(shot.input.raw_path, raw);
+        clut_checker_output_param out;
+        out.source_rgb = {{1, 2, 3}};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_FIT_FAILED) << c.name;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("every RAW patch gives the same colour: the RAW is saturated or holds no chart!\n"),
+                  std::string::npos)
+            << c.name << ": " << printed;
+        EXPECT_EQ(out.source_rgb, (clut_colors{{1, 2, 3}})) << c.name;
+        EXPECT_TRUE(out.target_rgb.empty()) << c.name;
+    }
+}
+
 TEST_F(CheckerTest, UnreadableInputsAndRectanglesOutsideAreRefused)
 {
     const ChartShot good = Render(24, 2, "sRGB");
