@@ -351,12 +351,15 @@ TEST_F(LocalBlackLevelTest, FailuresEndInAnErrorAndWriteNothing)
     EXPECT_TRUE(answers.Messages().last().startsWith(QStringLiteral("Error: Failed to write")));
 
     // A RAW file gone since the import: the library's open failure, no file written.
-    QFile::remove(Local()->GetRawPath());
+    const QString gone = Local()->GetRawPath();
+    QFile::remove(gone);
     answers.File(work.FilePath(QStringLiteral("gone.raw")));
     Click("btnCorrectRawAndExport");
     ASSERT_EQ(corrected.count(), 2);
     EXPECT_FALSE(corrected.at(1).at(0).toBool());
-    EXPECT_TRUE(answers.Messages().last().contains(QStringLiteral("Fail to open Input Files!")));
+    // The library's reason names the file.
+    EXPECT_TRUE(answers.Messages().last().contains(QStringLiteral("Fail to open Input Files! ") + gone))
+        << answers.Messages().last().toStdString();
     EXPECT_FALSE(QFile::exists(work.FilePath(QStringLiteral("gone.raw"))));
     EXPECT_EQ(Raws()->GetBusyCount(), 0);
 }
