@@ -3,7 +3,9 @@
 // the region meshes of calcStitchTune (first byte odd). Bytes 1 to 4 are the distance (a float, so that NaN and infinities come
 // up), the rest is the calibration text. A generation that returns 0 must have worked from
 // camera models that hold every projected parameter as a finite number and, for the meshes,
-// from finite projections; anything else aborts.
+// from finite projections, and every table or mesh it gives must be usable: not all zero, not
+// one value throughout, and mapping some of its points into the camera's frame; anything else
+// aborts.
 
 #include "interface/cal.h"
 #include "interface/helix360_cal_file.h"
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +75,40 @@ bool ModelsFinite(const Models &models, Name first, Name last)
     return true;
 }
 
+// The cells of a mesh table file (little-endian 64-bit words) must not be all zero or all one
+// value, and some of the cube faces' positions (bits 37..63 and 10..36, 1/8192 pixel) must lie
+// in the width x height image.
+void RequireUsableTable(const std::string &name, int width, int height)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::vector<std::uint64_t> cells(kMeshFileBytes / sizeof(std::uint64_t));
+    in.read(reinterpret_cast<char *>(cells.data()), std::streamsize(kMeshFileBytes));
+    Require(bool(in), "a table file that cannot be read back");
+    const bool constant = std::all_of(cells.begin(), cells.end(), [&](std::uint64_t c) { return c == cells.front(); });
+    Require(!constant, "a table of one value throughout (all zero included)");
+    const auto inside = [&](std::uint64_t cell) {
+        const double x = double(std::int64_t(cell) >> 37) / 8192.0;
+        const double y = double(std::int64_t(cell << 27) >> 37) / 8192.0;
+        return x > -1.0 && x < width && y > -1.0 && y < height;
+    };
+    Require(std::count_if(cells.begin(), cells.end(), inside) > 0, "a table that maps nothing into the image");
+}
+
+// The region mesh of a camera (int32 pairs in 1/16 pixel): not all one value, no saturated
+// coordinate, and some points in the width x height image.
+void RequireUsableMesh(const std::int32_t *data, std::size_t points, int width, int height)
+{
+    bool constant = true, inside = false;
+    for (std::size_t k = 0; k < points; ++k) {
+        const std::int32_t x = data[2 * k], y = data[2 * k + 1];
+        Require(x != INT32_MIN && x != INT32_MAX && y != INT32_MIN && y != INT32_MAX, "a mesh point out of range");
+        constant = constant && x == data[0] && y == data[1];
+        inside = inside || (x > -16 && x < 16 * width && y > -16 && y < 16 * height);
+    }
+    Require(!constant, "a mesh of one point throughout");
+    Require(inside, "a mesh that maps nothing into the image");
+}
+
 // full: also generate from a rig whose models and distance are finite (slow under the
 // sanitizers: the cube is projected into every camera); otherwise only the generations that
 // must be refused run.
@@ -105,9 +143,11 @@ void FuzzMeshLuts(float distance, const std::string &text, bool full)
                                    1) != 0)
         return;
     Require(finite, "a table from a distance or a camera model that is not finite");
-    for (std::size_t camera = 0; camera < masks.size(); ++camera)
-        Require(std::filesystem::file_size(prefix + "_" + std::to_string(camera) + ".bin") == kMeshFileBytes,
-                "a table file of another size");
+    for (std::size_t camera = 0; camera < masks.size(); ++camera) {
+        const std::string name = prefix + "_" + std::to_string(camera) + ".bin";
+        Require(std::filesystem::file_size(name) == kMeshFileBytes, "a table file of another size");
+        RequireUsableTable(name, loaded->cam_width(camera), loaded->cam_height(camera));
+    }
 }
 
 void FuzzRegionMeshes(float distance, const std::string &text)
@@ -154,6 +194,12 @@ void FuzzRegionMeshes(float distance, const std::string &text)
         return;
 
     Require(distance >= 0.5f && distance <= 10000.0f, "meshes from a distance outside its range");
+    for (int c = 0; c < count; ++c) {
+        const int region = points.right_point[c].x - points.left_point[c].x;
+        RequireUsableMesh(set.meshes[c].data,
+                          std::size_t(stitchtune::mesh_points(region, 16)) * std::size_t(set.meshes[c].rows), p.SrcWidth,
+                          p.SrcHeight);
+    }
     Require(ModelsFinite(reader.models(), stitchcommon::C_0, stitchcommon::L), "meshes from a model without finite parameters");
     // The region grids again: every point the meshes hold came from a position that is a number.
     std::vector<int> rows;

@@ -2,12 +2,13 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer,
 # libFuzzer) in a build folder of its own and runs one of them, or each in turn, for a
 # bounded time.
-#   scripts/fuzz.sh [table|model|reply|frame|calibration|all] [seconds]   (default: table, 60 seconds per target)
+#   scripts/fuzz.sh [table|model|reply|frame|calibration|ptgui|all] [seconds]   (default: table, 60 seconds per target)
 #   scripts/fuzz.sh <seconds>                      (the table loader)
 # Targets: table - the table loader (tbx_table_fuzz); model - the table manager with saved
 # values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz); frame - the frame file readers of the
 # toolkit and of calcCommon (tbx_frame_fuzz); calibration - the key-value calibration readers with the
-# mesh lookup tables and stitch meshes made from them (tbx_calibration_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
+# mesh lookup tables and stitch meshes made from them (tbx_calibration_fuzz); ptgui - the PTGui project
+# readers with the mesh lookup tables and panorama LUTs made from them (tbx_ptgui_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
 # FUZZ_JOBS the number of build jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,10 +21,10 @@ SECONDS_TO_RUN=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 
 case "$TARGET" in
-  table | model | reply | frame | calibration) targets=("$TARGET") ;;
-  all) targets=(table model reply frame calibration) ;;
+  table | model | reply | frame | calibration | ptgui) targets=("$TARGET") ;;
+  all) targets=(table model reply frame calibration ptgui) ;;
   *)
-    echo "unknown fuzz target '$TARGET' (table, model, reply, frame, calibration or all)" >&2
+    echo "unknown fuzz target '$TARGET' (table, model, reply, frame, calibration, ptgui or all)" >&2
     exit 2
     ;;
 esac
@@ -162,6 +163,28 @@ run_calibration() {
     printf '%s H_0:300 H_1:0 H_2:480 V_0:0 V_1:-300 V_2:360\r\n' "$back"; } > "$corpus/seed-region-meshes"
   "$BUILD_DIR/bin/tbx_calibration_fuzz" "$corpus" \
     -max_total_time="$SECONDS_TO_RUN" -max_len=8192 -timeout=30 \
+    -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$artifacts/"
+}
+
+# Seeds: a two-camera project of small fisheyes for the mesh lookup tables, and two-camera
+# projects of 800 x 600 fisheyes in both image-line forms for the panorama LUTs. The first byte
+# picks the generation (even: mesh lookup tables; odd: panorama LUTs, bit 1 the Hugin kind,
+# bit 2 the small cube); see fuzz/PtguiLutFuzz.cpp.
+run_ptgui() {
+  local corpus="$PWD/$BUILD_DIR/fuzz/ptgui-corpus" artifacts="$PWD/$BUILD_DIR/fuzz/ptgui-artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  local pano='p w3840 h1920 f2 v360\n'
+  { printf "\\x00$pano"
+    printf 'i w64 h48 f3 v190 y0 p0 r0 a0 b0 c0 d0 e0\n'
+    printf 'i w64 h48 f3 v=0 y180 p0 r0 a=0 b=0 c=0 d=0 e=0\n'; } > "$corpus/seed-mesh-luts"
+  { printf "\\x05$pano"
+    printf 'i w800 h600 f3 v190 y0 p0 r0 a0 b-0.01 c0 d0 e0\n'
+    printf 'i w800 h600 f3 v190 y180 p0 r0 a0 b-0.01 c0 d2 e-1\n'; } > "$corpus/seed-pano-luts"
+  { printf "\\x07$pano#-imgfile 800 600 cam0.jpg\n"
+    printf 'o f2 v190 y0 p0 r0 a0 b0 c0 d0 e0 C0,800,0,600\n#-imgfile 800 600 cam1.jpg\n'
+    printf 'o f2 v190 y180 p0 r0 a0 b0 c0 d0 e0\n'; } > "$corpus/seed-pano-luts-script"
+  "$BUILD_DIR/bin/tbx_ptgui_fuzz" "$corpus" \
+    -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=60 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$artifacts/"
 }
 

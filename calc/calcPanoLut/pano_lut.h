@@ -57,7 +57,10 @@ typedef struct avs_lut_input {
 
 /* One LUT per camera into lut_out_vir_addr[i] (AVS_LUT_BUFFER_BYTES each; a bypassed camera's
  * entry is not used). 0; 6 for a null input or mask; 5 for a rejected argument; the mapped
- * reader status (-1, 1..5) when the calibration cannot be read or projected. */
+ * reader status (-1, 1..5) when the calibration cannot be read or projected, 3 when it holds
+ * values its projection cannot use or gives a LUT that cannot serve (one that maps nothing of
+ * the camera's frame, a few points or a sliver of it). Every LUT is made and checked before
+ * any buffer is written: a failing call leaves the LUT buffers as they were. */
 CALC_PANO_LUT_EXPORT int rad_uvu_lut_generate(const avs_lut_input *lut_input, uint64_t *lut_out_vir_addr[8]);
 
 #ifdef __cplusplus

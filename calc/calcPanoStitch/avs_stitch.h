@@ -84,7 +84,7 @@ enum avs_stitch_result {
     AVS_STITCH_CONFIG_ERROR = 4,
     AVS_STITCH_CONFIG_ALLOC_FAILED = 6,
     AVS_STITCH_TOO_MANY_TILES = 7,
-    AVS_STITCH_INPUT_ERROR = 8,         /* an input or mesh that cannot be opened or read whole */
+    AVS_STITCH_INPUT_ERROR = 8,         /* an input or mesh that cannot be opened or read whole, or a mesh that cannot serve */
     AVS_STITCH_OUTPUT_ERROR = 9,        /* the output image cannot be written */
     AVS_STITCH_NULL_ARGUMENT = 10,
     AVS_STITCH_INTERNAL_ERROR = 11      /* a violated invariant of the model (printed) */

@@ -6,7 +6,9 @@
 #include "cube_lut.h"
 #include "mask_drawing.h"
 
+#include "calibration_fault.h"
 #include "key_value_cal.h"
+#include "lut_check.h"
 #include "pt_cal.h"
 
 #include <algorithm>
@@ -152,9 +154,9 @@ void prepare_mask(const avs_lut_mask &mask, int i, int width, int height, camera
     out.samples = mask.mask_vir_addr[0];
 }
 
-// The six projected faces packed into the camera's buffer; the fourth block of every band is zero.
-void write_lut(const std::vector<stitchcommon::image_block> &faces, const camera_mask &mask, int width, int height,
-               std::uint64_t *buffer)
+// The six projected faces packed as the camera's LUT; the fourth block of every band is zero.
+std::vector<std::uint64_t> pack_lut(const std::vector<stitchcommon::image_block> &faces, const camera_mask &mask,
+                                    int width, int height)
 {
     std::vector<std::uint64_t> words(kLutWords, 0);
     for (int f = 0; f < kFaces; ++f)
@@ -165,7 +167,16 @@ void write_lut(const std::vector<stitchcommon::image_block> &faces, const camera
                 words[lut_index(f, r, c)] = lut_word(x, y, mask_weight(mask.samples, mask.maximum, x, y, width, height));
             }
         }
-    std::memcpy(buffer, words.data(), kLutWords * sizeof(std::uint64_t));
+    return words;
+}
+
+// Empty when the projected faces can serve as camera i's LUT (positions that are not numbers
+// lie outside the frame, as the packing stores them), else the reason.
+std::string lut_fault(const std::vector<stitchcommon::image_block> &faces, int width, int height)
+{
+    stitchcommon::lut_coverage coverage(width, height, false);
+    coverage.add(faces);
+    return coverage.fault();
 }
 
 int generate(const avs_lut_input *input, std::uint64_t *out[8])
@@ -180,11 +191,9 @@ int generate(const avs_lut_input *input, std::uint64_t *out[8])
     // The buffer holds the text zero-padded to its full size.
     if (const int status = reader->parse(input->file_input_vir_addr, AVS_LUT_CALIBRATION_TEXT_SIZE))
         return refuse(map_status(status), "Loading Calibration data failed");
-    if (const auto *file = dynamic_cast<const stitchcommon::helix360_cal_file_for_mesh *>(reader.get())) {
-        const std::string fault = file->projection_parameter_fault();
-        if (!fault.empty())
-            return refuse(map_status(5), "Loading Calibration data failed: ", fault);
-    }
+    const std::string fault = stitchcommon::calibration_fault(*reader);
+    if (!fault.empty())
+        return refuse(map_status(5), "Loading Calibration data failed: ", fault);
     if (int result = check_cameras(*reader, *input))
         return result;
     const int count = int(reader->camera_count());
@@ -199,7 +208,9 @@ int generate(const avs_lut_input *input, std::uint64_t *out[8])
                       input->lut_accuracy);
     const std::vector<stitchcommon::point_block> grid = cube_grid(input->lut_accuracy == AVS_LUT_ACCURACY_HIGH ? 253 : 129);
 
-    // With camera 0 bypassed under same_mask, mask 0 keeps what it holds and the maximum its start.
+    // Every LUT is made and checked before any buffer is written. With camera 0 bypassed under
+    // same_mask, mask 0 keeps what it holds and the maximum its start.
+    std::vector<std::vector<std::uint64_t>> luts(static_cast<std::size_t>(count));
     camera_mask camera0, current;
     camera0.samples = mask.mask_vir_addr[0];
     for (int i = 0; i < count; ++i) {
@@ -223,8 +234,14 @@ int generate(const avs_lut_input *input, std::uint64_t *out[8])
         }
         if (!out || !out[i])
             return refuse(5, "lut_out_vir_addr[", i, "] should not be NULL, got:", static_cast<const void *>(nullptr));
-        write_lut(faces, mask.same_mask == 1 ? camera0 : current, width, height, out[i]);
+        const std::string unusable = lut_fault(faces, width, height);
+        if (!unusable.empty())
+            return refuse(map_status(5), "The LUT of camera ", i, " cannot serve: ", unusable);
+        luts[std::size_t(i)] = pack_lut(faces, mask.same_mask == 1 ? camera0 : current, width, height);
     }
+    for (int i = 0; i < count; ++i)
+        if (!luts[std::size_t(i)].empty())
+            std::memcpy(out[i], luts[std::size_t(i)].data(), kLutWords * sizeof(std::uint64_t));
     return 0;
 }
 

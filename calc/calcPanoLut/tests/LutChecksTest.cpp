@@ -31,6 +31,15 @@ std::string last_line(const std::string &console)
     return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
 }
 
+// The calibration text with camera 1's token key:... replaced (an empty replacement removes it).
+std::string with_token(std::string text, const std::string &key, const std::string &replacement)
+{
+    const std::size_t at = text.rfind(" " + key + ":");
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t end = text.find_first_of(" \r\n", at + 1);
+    return text.replace(at, end - at, replacement.empty() ? "" : " " + replacement);
+}
+
 } // namespace
 
 TEST(PanoLutChecks, OneChangePerRow)
@@ -120,14 +129,6 @@ TEST(PanoLutChecks, ModelsThatCannotBeProjectedLeaveTheBuffers)
 {
     const rigrender::Rig rig = rig_of(1920, 1080, 2);
     const std::string text = rigrender::calibrationFileText(rig);
-    // Camera 1's token key:... replaced (an empty replacement removes it).
-    const auto with_token = [&](const std::string &key, const std::string &replacement) {
-        std::string changed = text;
-        const std::size_t at = changed.rfind(" " + key + ":");
-        EXPECT_NE(at, std::string::npos) << key;
-        const std::size_t end = changed.find_first_of(" \r\n", at + 1);
-        return changed.replace(at, end - at, replacement.empty() ? "" : " " + replacement);
-    };
     struct Case {
         std::string calibration;
         float distance;
@@ -137,12 +138,12 @@ TEST(PanoLutChecks, ModelsThatCannotBeProjectedLeaveTheBuffers)
     const std::vector<Case> cases = {
         {text, std::numeric_limits<float>::infinity(), 5, "stitch_distance must be [0.5, 10000], got: inf"},
         {text, -std::numeric_limits<float>::infinity(), 5, "stitch_distance must be [0.5, 10000], got: -inf"},
-        {with_token("H_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter H_0"},
-        {with_token("V_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter V_0"},
-        {with_token("L", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter L"},
-        {with_token("H_0", "H_0:nan"), 10.0f, 3,
+        {with_token(text, "H_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter H_0"},
+        {with_token(text, "V_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter V_0"},
+        {with_token(text, "L", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter L"},
+        {with_token(text, "H_0", "H_0:nan"), 10.0f, 3,
          "Loading Calibration data failed: camera 1 parameter H_0 is not a finite number"},
-        {with_token("rho_1", "rho_1:1e999"), 10.0f, 3,
+        {with_token(text, "rho_1", "rho_1:1e999"), 10.0f, 3,
          "Loading Calibration data failed: camera 1 parameter rho_1 is not a finite number"},
     };
     for (const Case &c : cases) {
@@ -155,4 +156,58 @@ TEST(PanoLutChecks, ModelsThatCannotBeProjectedLeaveTheBuffers)
         for (const auto &buffer : call.buffers)
             EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 7u), std::ptrdiff_t(buffer.size())) << c.line;
     }
+}
+
+// Calibrations with finite values whose LUTs cannot serve, and projects that hold no usable
+// field of view, radial term or shift: the call fails with its code and line and leaves every
+// buffer as it was.
+TEST(PanoLutChecks, LutsThatCannotServeLeaveTheBuffers)
+{
+    const rigrender::Rig rig = rig_of(1920, 1080, 2);
+    const std::string text = rigrender::calibrationFileText(rig);
+    const auto project = [](const std::string &second_line) {
+        return "p w3840 h1920 f2 v360\ni w1920 h1080 f3 v190 y0 p0 r0\n" + second_line;
+    };
+    struct Case {
+        std::string name;
+        std::uint32_t type;
+        std::string calibration;
+        int result;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"huge centre", AVS_TYPE_AVSP, with_token(text, "C_1", "C_1:1e12"), 3,
+         "The LUT of camera 1 cannot serve: none of its positions lies in the 1920x1080 frame"},
+        {"huge radial term", AVS_TYPE_AVSP, with_token(text, "rho_1", "rho_1:1e12"), 3,
+         "The LUT of camera 1 cannot serve: it maps the 1920x1080 frame to only 1 pixels"},
+        {"no field of view", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 vnan y180 p0 r0\n"), 3,
+         "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
+        {"field of view 0", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v0 y180 p0 r0\n"), 3,
+         "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
+        {"field of view beyond a turn", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v361 y180 p0 r0\n"), 3,
+         "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 361.000000"},
+        {"huge radial term in a project", AVS_TYPE_HUGIN, project("i w1920 h1080 f3 v190 y180 p0 r0 b1e10\n"), 3,
+         "The LUT of camera 1 cannot serve: it maps the 1920x1080 frame to only 1 pixels"},
+        {"huge shift", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v190 y180 p0 r0 d1e308\n"), 3,
+         "The LUT of camera 1 cannot serve: none of its positions lies in the 1920x1080 frame"},
+        {"infinite field of view", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v1e400 y180 p0 r0\n"), 3,
+         "Loading Calibration data failed: camera 1 parameter v is not a finite number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LutCall call(rig, 10.0f);
+        call.input.enType = c.type;
+        call.set_calibration(c.calibration);
+        for (auto &buffer : call.buffers)
+            std::fill(buffer.begin(), buffer.end(), 7u);
+        EXPECT_EQ(call.run(), c.result);
+        EXPECT_EQ(last_line(call.console), c.line);
+        for (const auto &buffer : call.buffers)
+            EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 7u), std::ptrdiff_t(buffer.size()));
+    }
+    // The intact project gives its LUTs.
+    LutCall call(rig, 10.0f);
+    call.input.enType = AVS_TYPE_PTGUI;
+    call.set_calibration(project("i w1920 h1080 f3 v190 y180 p0 r0\n"));
+    EXPECT_EQ(call.run(), 0) << call.console;
 }

@@ -2,6 +2,8 @@
 
 #include "config_check.h"
 #include "full_driver.h"
+#include "lut_check.h"
+#include "mesh_word.h"
 #include "model_files.h"
 #include "projection_setup.h"
 
@@ -70,6 +72,22 @@ bool mesh_path_from_input(char *path)
     }
     path[std::strcspn(path, "\r\n")] = '\0';
     return true;
+}
+
+// Empty when the mesh can serve a camera of the given frame, else why not. Each row of the
+// mesh grid holds faces of 256 columns side by side: neighbours run within a face's row.
+std::string mesh_fault(const stitch_mesh &mesh, int width, int height)
+{
+    constexpr int kFaceColumns = 256;
+    stitchcommon::lut_coverage coverage(width, height, false);
+    for (int row = 0; row < kMeshRows; ++row)
+        for (int col = 0; col < kMeshColumns; ++col) {
+            if (col % kFaceColumns == 0)
+                coverage.next_run();
+            const std::uint64_t word = mesh.entries[mesh_index(row, col)];
+            coverage.add(double(mesh_word_x(word)), double(mesh_word_y(word)));
+        }
+    return coverage.fault();
 }
 
 float frame_rate_of(float fetch_ratio, std::uint32_t cameras, const avs_size &out)
@@ -183,6 +201,12 @@ private:
             }
             if (mesh_read(path, config_->mesh[i].get()) != model_status::ok)
                 return AVS_STITCH_INPUT_ERROR;
+            const std::string fault =
+                mesh_fault(*config_->mesh[i], int(attr_.stSrcSize.u32Width), int(attr_.stSrcSize.u32Height));
+            if (!fault.empty()) {
+                std::printf("Mesh %d (%s) cannot serve: %s\n", int(i), path, fault.c_str());
+                return AVS_STITCH_INPUT_ERROR;
+            }
         }
         return AVS_STITCH_OK;
     }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,5 +243,48 @@ TEST_F(StitchFiles, BrokenInputsEndTheRunWithTheirLine)
         EXPECT_EQ(stitch(valid_attr(2), io(c.type), &console), c.result) << console;
         EXPECT_NE(console.find(c.message), std::string::npos) << console;
         EXPECT_FALSE(std::ifstream(output_).good());
+    }
+}
+
+// Meshes that cannot be a camera's mapping: the run stops before any input is read, and the
+// output image of an earlier run stays as it was.
+TEST_F(StitchFiles, MeshesThatCannotServeEndTheRunAndKeepTheOutput)
+{
+    const auto noise = [] {
+        std::mt19937_64 random(94);
+        std::string bytes(stitchmodel::kMeshBytes, '\0');
+        for (std::size_t k = 0; k < bytes.size(); k += 8) {
+            const std::uint64_t word = random();
+            std::memcpy(&bytes[k], &word, sizeof word);
+        }
+        return bytes;
+    };
+    // Every grid point on one source pixel, at weight 1023.
+    const auto one_point = [] {
+        auto mesh = modeltest::zero_mesh();
+        for (std::uint64_t &entry : mesh->entries)
+            entry = stitchmodel::mesh_word(100 * 8192, 100 * 8192, 1023);
+        return std::string(reinterpret_cast<const char *>(mesh->entries), stitchmodel::kMeshBytes);
+    };
+    struct Case {
+        const char *name;
+        std::string mesh;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"all zero", std::string(stitchmodel::kMeshBytes, '\0'), "cannot serve: it maps the 256x256 frame to only 1 pixels\n"},
+        {"random bytes", noise(), "cannot serve: only "},
+        {"one point", one_point(), "cannot serve: it maps the 256x256 frame to only 1 pixels\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        modeltest::write_bytes(folder_.file("mesh1.bin"), c.mesh);
+        modeltest::write_bytes(output_, "earlier output");
+        std::string console;
+        EXPECT_EQ(stitch(valid_attr(2), io(AVS_IMAGE_TYPE_PNG), &console), 8) << console;
+        EXPECT_NE(console.find("Mesh 1 (" + folder_.file("mesh1.bin") + ") " + c.message), std::string::npos) << console;
+        std::ifstream earlier(output_, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>()), "earlier output");
     }
 }

@@ -4,8 +4,10 @@
 
 #include "atomic_file.h"
 #include "file_paths.h"
+#include "calibration_fault.h"
 #include "key_value_cal.h"
 #include "last_error.h"
+#include "lut_check.h"
 #include "pt_cal.h"
 
 #include <algorithm>
@@ -203,20 +205,38 @@ int fill_camera_mesh(const stitchcommon::cal &reader, const lut_input &input, co
             set_last_error("the calibration gives camera %d no position for mesh row %zu", c, i);
             return 5;
         }
+    stitchcommon::lut_coverage coverage(mesh.src_width, mesh.src_height, true);
+    coverage.add(projected);
+    const std::string fault = coverage.fault();
+    if (!fault.empty()) {
+        set_last_error("the mesh of camera %d cannot serve: %s", c, fault.c_str());
+        return 5;
+    }
     store_points(projected, mesh.data);
 
     if (mesh.region) {
         overlap[c][0].x = points->left_point[c].x;
         overlap[c][1].x = points->right_point[c].x;
         measure_overlaps(projected, *points, mesh, c, count, lengths);
-    } else {
-        const point_file_header header{std::uint32_t(grid.columns.size()), std::uint32_t(grid.rows.size()),
-                                       std::uint32_t(cell_index_from_length(cw)),
-                                       std::uint32_t(cell_index_from_length(ch)), std::uint32_t(width),
-                                       std::uint32_t(height)};
-        save_full_mesh(mesh, c, header);
     }
     return 0;
+}
+
+// The mesh files of the full meshes, once every camera's mesh has been filled and checked.
+void save_full_meshes(const camera_mesh *meshes, int count, std::int32_t fine_tuning,
+                      const stitch_camera_adjust *adjust)
+{
+    for (int c = 0; c < count; ++c) {
+        const camera_mesh &mesh = meshes[c];
+        if (mesh.region || (fine_tuning != 0 && adjust[c].adjust_enable == 0))
+            continue;
+        const point_file_header header{std::uint32_t(mesh_points(mesh.width, mesh.cell_width)),
+                                       std::uint32_t(mesh_points(mesh.height, mesh.cell_height)),
+                                       std::uint32_t(cell_index_from_length(mesh.cell_width)),
+                                       std::uint32_t(cell_index_from_length(mesh.cell_height)),
+                                       std::uint32_t(mesh.width), std::uint32_t(mesh.height)};
+        save_full_mesh(mesh, c, header);
+    }
 }
 
 void write_overlap_lengths(const camera_mesh *meshes, int count, const overlap_lengths &lengths)
@@ -391,12 +411,10 @@ int generate_camera_meshes(const lut_input *input, const stitch_lut_points *poin
         set_last_error("Loading Calibration data failed");
         return parsed;
     }
-    if (const auto *file = dynamic_cast<const stitchcommon::helix360_cal_file_for_mesh *>(reader.get())) {
-        const std::string fault = file->projection_parameter_fault();
-        if (!fault.empty()) {
-            set_last_error("Loading Calibration data failed: %s", fault.c_str());
-            return map_reader_result(5);
-        }
+    const std::string fault = stitchcommon::calibration_fault(*reader);
+    if (!fault.empty()) {
+        set_last_error("Loading Calibration data failed: %s", fault.c_str());
+        return map_reader_result(5);
     }
     if (int result = check_calibration(*reader, *input, count))
         return result;
@@ -438,6 +456,7 @@ int generate_camera_meshes(const lut_input *input, const stitch_lut_points *poin
         calcfiles::write_file_atomically(kOverlapLengthFile, std::string());
         return map_reader_result(failure);
     }
+    save_full_meshes(meshes, count, input->FineTuningEn, input->adjust);
     write_overlap_lengths(meshes, count, lengths);
     return 0;
 }

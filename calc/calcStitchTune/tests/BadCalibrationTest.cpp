@@ -68,6 +68,11 @@ protected:
     std::vector<BadCase> cases() const
     {
         const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+        const auto ptgui = [](lut_input &i) { i.enType = AVS_TYPE_PTGUI; };
+        // A project of the rig's two fisheyes whose second image line is the case's.
+        const auto project = [](const std::string &second_line) {
+            return "p w512 h256 f2 v360\ni w960 h720 f3 v200 y-90 p0 r0\n" + second_line;
+        };
         return {
             {"nan distance", [=](lut_input &i) { i.stitch_distance = nan; }, "",
              "stitch_distance must be [0.5, 10000], got: nan"},
@@ -89,6 +94,19 @@ protected:
              "Loading Calibration data failed: camera 1 parameter A_th is not a finite number"},
             {"rho_0 empty", nullptr, with_token(good_text, "rho_0", "rho_0:"),
              "Loading Calibration data failed: camera 1 parameter rho_0 is not a finite number"},
+            // Finite values no lens has: meshes that cannot serve.
+            {"C_1 huge", nullptr, with_token(good_text, "C_1", "C_1:1e12"),
+             "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
+            {"rho_1 huge", nullptr, with_token(good_text, "rho_1", "rho_1:1e12"),
+             "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
+            {"project without a field of view", ptgui, project("i w960 h720 f3 vnan y90 p0 r0\n"),
+             "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
+            {"project with a field of view of 0", ptgui, project("i w960 h720 f3 v0 y90 p0 r0\n"),
+             "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
+            {"project with a huge radial term", ptgui, project("i w960 h720 f3 v200 y90 p0 r0 b1e10\n"),
+             "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
+            {"project with a huge shift", ptgui, project("i w960 h720 f3 v200 y90 p0 r0 d1e308\n"),
+             "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
         };
     }
 

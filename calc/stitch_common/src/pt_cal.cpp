@@ -429,6 +429,35 @@ int pt_cal::parse(const char *data, std::int32_t length)
     return result;
 }
 
+std::string pt_cal::projection_parameter_fault() const
+{
+    if (!std::all_of(pano_size_.begin(), pano_size_.end(), [](double v) { return std::isfinite(v); }))
+        return "panorama parameter w or h is not a finite number";
+    if (!std::isfinite(pano_hfov_))
+        return "panorama parameter v is not a finite number";
+    for (std::size_t id = 0; id < cameras_.size(); ++id) {
+        const pt_camera &c = cameras_[id];
+        const std::pair<const char *, bool> values[] = {
+            {"w or h", c.image_size.allFinite()},
+            {"C", c.ref_size.allFinite()},
+            {"v", std::isfinite(c.hfov)},
+            {"y, p or r", std::isfinite(c.yaw) && std::isfinite(c.pitch) && std::isfinite(c.roll)},
+            {"a, b or c", c.radial.allFinite() && std::isfinite(c.radial_limit)},
+            {"d or e", c.lens_shift.allFinite()},
+            {"g or t", c.shear_matrix.allFinite()},
+            {"y, p, r or the viewpoint", c.cam_rotation.allFinite()},
+        };
+        for (const auto &[name, finite] : values)
+            if (!finite)
+                return "camera " + std::to_string(id) + " parameter " + name + " is not a finite number";
+        // A field of view is a part of a turn; the text may give none at all ("vnan" reads as 0).
+        if (!(c.hfov > 0.0 && c.hfov <= 2.0 * kPi))
+            return "camera " + std::to_string(id) + " parameter v must be in (0, 360] degrees, got: " +
+                   std::to_string(c.hfov * 180.0 / kPi);
+    }
+    return std::string();
+}
+
 std::int32_t pt_cal::cam_width(std::uint64_t id) const
 {
     if (id < camera_count())

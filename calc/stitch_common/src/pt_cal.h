@@ -8,6 +8,7 @@
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace stitchcommon {
@@ -61,6 +62,11 @@ public:
     int project_point_sets(const std::vector<point_set> &sets, std::uint64_t id, bool adjust,
                            const std::vector<double> &adjustment,
                            std::vector<image_point_set> &out) const override;
+
+    // Empty when the panorama line and every camera hold finite numbers for what the projection
+    // reads and every field of view lies in (0, 360] degrees; otherwise a text that names the
+    // first camera (or the panorama) and value that fail.
+    std::string projection_parameter_fault() const;
 
     const std::vector<pt_camera> &cameras() const { return cameras_; }
     const std::vector<double> &pano_size() const { return pano_size_; }

@@ -3,6 +3,7 @@
 #include "interface/helix360_cal_file.h"
 #include "interface/image_input.h"
 #include "interface/mask_weights.h"
+#include "interface/mesh_coverage.h"
 #include "interface/pt_cal.h"
 
 #include "atomic_file.h"
@@ -75,30 +76,49 @@ int check_projection_parameters(const cal &calibration)
     return 0;
 }
 
-// Projects, weighs and writes the file of one camera; result 0 or the failing step's.
-int write_camera_mesh(const cal &calibration, const PointBlocks &directions, std::uint64_t camera,
-                      const char *mask_path, const char *output_prefix)
+// Projects and weighs the table of one camera and checks it; result 0 (with bytes filled) or
+// the failing step's. Nothing is written here.
+int make_camera_mesh(const cal &calibration, const PointBlocks &directions, std::uint64_t camera,
+                     const char *mask_path, std::string &bytes)
 {
     PointBlocks projected;
     if (const int result = calibration.world_to_image(directions, camera, projected))
         return result;
+    const int width = calibration.cam_width(camera), height = calibration.cam_height(camera);
     cv::Mat mask;
-    if (const int result = read_image_grey(mask, mask_path, 0, calibration.cam_width(camera),
-                                           calibration.cam_height(camera)))
+    if (const int result = read_image_grey(mask, mask_path, 0, width, height))
         return result;
+    const std::string fault = mesh_coverage_fault(projected, width, height);
+    if (!fault.empty()) {
+        std::cout << "The lookup table of camera " << camera << " cannot serve: " << fault << "\n";
+        return 5;
+    }
+    bytes = mesh_file_bytes(projected, MaskWeights(mask));
+    return 0;
+}
 
-    const std::string name = numbered_name(output_prefix, camera, ".bin");
-    calcfiles::AtomicFile file;
-    if (!file.open(name)) {
-        std::cout << "Error opening output file: " << name << "\n";
-        return 4;
+// Writes every camera's table to a temporary file and only then renames them all into place,
+// so that a failing write leaves every table file as it was. Result 0 or 4.
+int write_camera_meshes(const std::vector<std::string> &tables, const char *output_prefix)
+{
+    std::vector<std::unique_ptr<calcfiles::AtomicFile>> files;
+    for (std::uint64_t camera = 0; camera < tables.size(); ++camera) {
+        const std::string name = numbered_name(output_prefix, camera, ".bin");
+        files.push_back(std::make_unique<calcfiles::AtomicFile>());
+        if (!files.back()->open(name)) {
+            std::cout << "Error opening output file: " << name << "\n";
+            return 4;
+        }
+        if (!files.back()->write(tables[camera])) {
+            std::cout << "Error writing output file: " << name << "\n";
+            return 4;
+        }
     }
-    const MaskWeights weights(mask);
-    file.write(mesh_file_bytes(projected, weights));
-    if (!file.commit()) {
-        std::cout << "Error writing output file: " << name << "\n";
-        return 4;
-    }
+    for (std::uint64_t camera = 0; camera < files.size(); ++camera)
+        if (!files[camera]->commit()) {
+            std::cout << "Error writing output file: " << numbered_name(output_prefix, camera, ".bin") << "\n";
+            return 4;
+        }
     return 0;
 }
 
@@ -177,10 +197,11 @@ int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_
         return result;
 
     const PointBlocks directions = cube_face_directions(face_size);
+    std::vector<std::string> tables(cameras);
     for (std::uint64_t camera = 0; camera < cameras; ++camera)
-        if (const int result = write_camera_mesh(*calibration, directions, camera, mask_paths[camera], output_prefix))
+        if (const int result = make_camera_mesh(*calibration, directions, camera, mask_paths[camera], tables[camera]))
             return result;
-    return 0;
+    return write_camera_meshes(tables, output_prefix);
 }
 
 int mesh_luts_from_calibration(const char *cal_path, const char *mask_prefix, const char *output_prefix,

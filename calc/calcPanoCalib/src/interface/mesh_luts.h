@@ -49,9 +49,11 @@ std::string mesh_file_bytes(const PointBlocks &projected, const MaskWeights &wei
 // 253, a mask count other than the camera count or, for a key-value file, a convergence
 // distance that is not a positive finite number; 5 for a key-value camera model that lacks a
 // parameter of the projection or a calibration that holds one that is not a finite number
-// (nothing written in these cases); 4 when a file cannot be created or written; otherwise the failing step's
-// result (loading, projection, mask). Files of the cameras before a failure stay written;
-// every file is complete or untouched.
+// (nothing written in these cases) or a camera whose table cannot serve (mesh_coverage.h);
+// 4 when a file cannot be created or written; otherwise the failing step's result (loading,
+// projection, mask). Every table is made and checked before any file is written, and the
+// files replace their targets only once all are written: a failing call leaves them as they
+// were.
 int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_paths, const char *output_prefix,
                     float convergence_distance, int face_size, int key_value_format);
 

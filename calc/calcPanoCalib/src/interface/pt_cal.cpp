@@ -304,6 +304,12 @@ int pt_cal::check_projection_parameters() const
         for (const auto &[name, finite] : values)
             if (!finite)
                 return refuse("Camera " + std::to_string(camera), name);
+        // A field of view is a part of a turn; the text may give none at all ("vnan" reads as 0).
+        if (!(image.hfov > 0.0 && image.hfov <= 2.0 * pt_pi)) {
+            std::cout << "Camera " << camera << " parameter v must be in (0, 360] degrees, got: "
+                      << image.hfov * 180.0 / pt_pi << "\n";
+            return 5;
+        }
     }
     return 0;
 }

@@ -294,3 +294,75 @@ TEST(EntryPoints, MaskTransformAndOsd)
     EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
     EXPECT_FALSE(std::filesystem::exists(unknown));
 }
+
+// Calibrations whose tables cannot serve: the call fails with its code and line, and the table
+// files of an earlier run stay as they were.
+TEST(EntryPoints, LutTablesThatCannotServeWriteNothing)
+{
+    TestFolder folder;
+    const std::string masks = folder.file("mask"), output = folder.file("mesh");
+    ASSERT_TRUE(cv::imwrite(masks + "_0.png", cv::Mat(1080, 1920, CV_8U, cv::Scalar(255))));
+    ASSERT_TRUE(cv::imwrite(masks + "_1.png", cv::Mat(1080, 1920, CV_8U, cv::Scalar(255))));
+    const std::string project_line = "i w1920 h1080 f3 v190 y180 p0 r0 a0 b0 c0 d0 e0\n";
+    const auto project = [&](const std::string &second_line) {
+        return "p w3840 h1920 f2 v360\ni w1920 h1080 f3 v190 y0 p0 r0 a0 b0 c0 d0 e0\n" + second_line;
+    };
+    std::vector<rigrender::CameraSpec> specs(2);
+    for (int k = 0; k < 2; ++k) {
+        specs[std::size_t(k)].width = 1920;
+        specs[std::size_t(k)].height = 1080;
+        specs[std::size_t(k)].yaw = rigrender::radians(180.0 * k);
+    }
+    const std::string rig = rigrender::calibrationFileText(rigrender::Rig::fromSpecs(specs));
+    // Camera 1's token key:... replaced.
+    const auto with_token = [&](const std::string &key, const std::string &replacement) {
+        std::string changed = rig;
+        const std::size_t at = changed.rfind(" " + key + ":");
+        EXPECT_NE(at, std::string::npos) << key;
+        return changed.replace(at, changed.find_first_of(" \r\n", at + 1) - at, " " + replacement);
+    };
+    struct Case {
+        std::string name;
+        int is_ptgui;
+        std::string calibration;
+        int result;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"no field of view", 1, project("i w1920 h1080 f3 vnan y180 p0 r0\n"), 4,
+         "Camera 1 parameter v must be in (0, 360] degrees, got: 0"},
+        {"field of view 0", 1, project("i w1920 h1080 f3 v0 y180 p0 r0\n"), 4,
+         "Camera 1 parameter v must be in (0, 360] degrees, got: 0"},
+        {"huge radial term", 1, project("i w1920 h1080 f3 v190 y180 p0 r0 b1e10\n"), 4,
+         "The lookup table of camera 1 cannot serve: it maps the 1920x1080 image to only 1 pixels"},
+        {"huge shift", 1, project("i w1920 h1080 f3 v190 y180 p0 r0 d1e308\n"), 4,
+         "The lookup table of camera 1 cannot serve: no cube direction projects into the 1920x1080 image"},
+        {"infinite field of view", 1, project("i w1920 h1080 f3 v1e400 y180 p0 r0\n"), 4,
+         "Camera 1 parameter v is not a finite number"},
+        {"huge centre", 0, with_token("C_1", "C_1:1e12"), 4,
+         "The lookup table of camera 1 cannot serve: no cube direction projects into the 1920x1080 image"},
+        {"huge radial distortion", 0, with_token("rho_1", "rho_1:1e12"), 4,
+         "The lookup table of camera 1 cannot serve: it maps the 1920x1080 image to only 1 pixels"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string calibration = folder.file(c.is_ptgui ? "rig.pts" : "rig.cal");
+        panotest::write_bytes(calibration, c.calibration);
+        panotest::write_bytes(output + "_0.bin", "earlier 0");
+        panotest::write_bytes(output + "_1.bin", "earlier 1");
+        const avs_lut_from_calibration_param param{calibration.c_str(), 2.0f, 1, c.is_ptgui};
+        const LutCall call = lut(&param, masks, output);
+        EXPECT_EQ(call.result, c.result);
+        EXPECT_NE(call.console.find(c.line + "\n"), std::string::npos) << call.console;
+        EXPECT_EQ(panotest::read_bytes(output + "_0.bin"), "earlier 0");
+        EXPECT_EQ(panotest::read_bytes(output + "_1.bin"), "earlier 1");
+    }
+    // The intact project and calibration give their tables.
+    for (const auto &[is_ptgui, calibration] : {std::pair<int, std::string>{1, project(project_line)}, {0, rig}}) {
+        const std::string path = folder.file(is_ptgui ? "rig.pts" : "rig.cal");
+        panotest::write_bytes(path, calibration);
+        const avs_lut_from_calibration_param param{path.c_str(), 2.0f, 1, is_ptgui};
+        EXPECT_EQ(lut(&param, masks, output).result, 0) << is_ptgui;
+        EXPECT_EQ(panotest::read_bytes(output + "_1.bin").size(), panotest::kMeshFileBytes);
+    }
+}

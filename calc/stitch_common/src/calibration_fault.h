@@ -1,0 +1,15 @@
+#pragma once
+
+// What a parsed calibration of either kind holds that its projection cannot use.
+
+#include "cal.h"
+
+#include <string>
+
+namespace stitchcommon {
+
+// Empty when every value that the projection reads is a finite number (and, for the key-value
+// kind, present); otherwise a text naming the first camera and value that fail.
+std::string calibration_fault(const cal &calibration);
+
+} // namespace stitchcommon
