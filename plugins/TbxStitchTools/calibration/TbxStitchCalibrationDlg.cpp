@@ -7,6 +7,7 @@
 
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -20,6 +21,9 @@
 #include <QSpacerItem>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 enum Column { ColRoute, ColWidth, ColHeight, ColFov, ColLens, ColPrefix, ColumnCount };
@@ -30,6 +34,8 @@ constexpr int kMinRouteCount = 2;
 constexpr int kMaxRouteCount = 8;
 
 unsigned Unsigned(const QString &text) { return text.trimmed().toUInt(); }
+
+QString SquareSizeText(float size) { return QString::number(double(size), 'f', 1); }
 
 QLabel *Caption(const char *text, const char *name)
 {
@@ -328,9 +334,22 @@ void TbxStitchCalibrationDlg::ShowChessboardCountX() { m_edCountX->setText(QStri
 
 void TbxStitchCalibrationDlg::ShowChessboardCountY() { m_edCountY->setText(QStringLiteral("%1").arg(Manager()->GetChessboardCountY())); }
 
-void TbxStitchCalibrationDlg::ShowSquareSize()
+void TbxStitchCalibrationDlg::ShowSquareSize() { m_edSize->setText(SquareSizeText(Manager()->GetSquareSize())); }
+
+bool TbxStitchCalibrationDlg::ApplySquareSize()
 {
-    m_edSize->setText(QString::number(double(Manager()->GetSquareSize()), 'f', 1));
+    const QString text = m_edSize->text().trimmed();
+    if (text == SquareSizeText(Manager()->GetSquareSize()))
+        return true;
+    bool ok = false;
+    const double size = TbxFiniteNumber::ToDouble(text, &ok);
+    if (!ok || !(size > 0.0)) {
+        ShowError(this, QStringLiteral("The square size \"%1\" is not a number above 0.").arg(text));
+        return false;
+    }
+    Manager()->SetSquareSize(float(std::min(size, double(std::numeric_limits<float>::max()))));
+    ShowSquareSize();
+    return true;
 }
 
 void TbxStitchCalibrationDlg::on_edCountX_editingFinished()
@@ -345,11 +364,7 @@ void TbxStitchCalibrationDlg::on_edCountY_editingFinished()
     ShowChessboardCountY();
 }
 
-void TbxStitchCalibrationDlg::on_edSize_editingFinished()
-{
-    Manager()->SetSquareSize(m_edSize->text().trimmed().toFloat());
-    ShowSquareSize();
-}
+void TbxStitchCalibrationDlg::on_edSize_editingFinished() { ApplySquareSize(); }
 
 void TbxStitchCalibrationDlg::on_btnBrowse_clicked()
 {
@@ -379,6 +394,9 @@ void TbxStitchCalibrationDlg::on_cbRouteCount_currentIndexChanged(int index)
 
 void TbxStitchCalibrationDlg::on_btnCalib_clicked()
 {
+    // A size still in its field, not yet taken, is taken or refused before anything starts.
+    if (!ApplySquareSize())
+        return;
     TbxStitchToolsManager::GetInstance()->IncreaseBusy();
     m_running = true;
     for (QLabel *label : {m_labMaxi, m_labAverage, m_labTotalMat, m_labTotalDis, m_labMin})

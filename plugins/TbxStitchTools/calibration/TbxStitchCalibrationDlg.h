@@ -59,6 +59,9 @@ private:
     void ShowChessboardCountX();
     void ShowChessboardCountY();
     void ShowSquareSize();
+    // Stores the size typed into its field unless the field shows the stored size; a text that
+    // is no number above 0 is refused with its message and stays in the field.
+    bool ApplySquareSize();
     void ShowResult();
     void ExportCalibration();
 

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -71,9 +72,12 @@ void TbxStitchCalibrationManager::SetChessboardCountY(int count)
     m_countY = std::clamp(count, kMinBoardCount, kMaxBoardCount);
 }
 
-void TbxStitchCalibrationManager::SetSquareSize(float size)
+bool TbxStitchCalibrationManager::SetSquareSize(float size)
 {
+    if (!std::isfinite(size) || !(size > 0.0f))
+        return false;
     m_squareSize = std::clamp(size, kMinSquareSize, kMaxSquareSize);
+    return true;
 }
 
 StitchCalibRoute *TbxStitchCalibrationManager::GetRoute(unsigned index) const

@@ -36,8 +36,9 @@ public:
     // Clamped to 2..20.
     void SetChessboardCountY(int count);
     float GetSquareSize() const { return m_squareSize; }
-    // Clamped to 10..500 millimetres.
-    void SetSquareSize(float size);
+    // Clamped to 10..500 millimetres; a size that is not a finite number above 0 is refused
+    // (false) and the stored size kept.
+    bool SetSquareSize(float size);
     // Null when index is not below the number of routes.
     StitchCalibRoute *GetRoute(unsigned index) const;
     QString GetJobConfigPath() const { return m_jobConfigPath; }

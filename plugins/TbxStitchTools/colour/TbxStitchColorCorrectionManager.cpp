@@ -58,16 +58,6 @@ RawFrameFormat FormatOf(bool left)
 
 bool FitsInt32(double value) { return value > -2147483649.0 && value < 2147483648.0; }
 
-// Whether a fitted line gives an offset, a gain code and an offset code that the integers hold;
-// a near-flat right side fits a huge or non-finite line.
-bool Representable(double k, double b)
-{
-    if (!std::isfinite(k) || !std::isfinite(b) || !FitsInt32(std::trunc(b + 0.5)) || !(k * 256.0 + 0.5 < 4294967296.0))
-        return false;
-    const double offset = std::trunc(b + 0.5);
-    return k == 0.0 || FitsInt32(std::fabs(offset / k) + 0.5);
-}
-
 void SetItem(TbxRegGroup &group, const QString &name, int index, double value)
 {
     if (TbxRegItem *item = group.QueryItem(name))
@@ -103,6 +93,7 @@ void TbxStitchColorCorrectionManager::StartCalibration(bool fitLine, bool ccm, c
     m_rightPatches = right;
     m_gainDone = false;
     m_ccmDone = false;
+    m_errorInfo.clear();
     Run();
 }
 
@@ -155,7 +146,7 @@ bool TbxStitchColorCorrectionManager::FitLineCalibration()
     for (int c = 0; c < kChannelCount; ++c) {
         double k = 0.0, b = 0.0;
         const size_t first = size_t(c * kGreyPatches);
-        if (STITCH_Fitline(&left[first], &right[first], kGreyPatches, &k, &b) != 0 || !Representable(k, b)) {
+        if (STITCH_Fitline(&left[first], &right[first], kGreyPatches, &k, &b) != 0 || !FitLineUsable(k, b)) {
             m_errorInfo = QStringLiteral(
                 "Fitline Calibration failed.Please check your images and blocks selections, then try again.");
             return false;
@@ -248,6 +239,16 @@ uint32_t TbxStitchColorCorrectionManager::GainCode(double gain)
 {
     const double scaled = gain * 256.0;
     return scaled > 0.0 ? uint32_t(std::trunc(scaled + 0.5)) : 0u;
+}
+
+bool TbxStitchColorCorrectionManager::FitLineUsable(double k, double b)
+{
+    // Grey patches in reverse order or a flat side fit a falling or flat line; a near-flat right
+    // side fits a huge or non-finite one.
+    if (!std::isfinite(k) || !std::isfinite(b) || !(k > 0.0) || !(k * 256.0 + 0.5 < 4294967296.0))
+        return false;
+    const double offset = std::trunc(b + 0.5);
+    return FitsInt32(offset) && GainCode(k) > 0 && FitsInt32(std::fabs(offset / k) + 0.5);
 }
 
 bool TbxStitchColorCorrectionManager::ApplyToBoard(int32_t pipe, CommRequest *request)

@@ -33,7 +33,8 @@ public:
     static TbxStitchColorCorrectionManager *GetInstance();
     ~TbxStitchColorCorrectionManager() override;
 
-    // Runs the chosen steps on these patch rectangles; returns when the run has ended.
+    // Runs the chosen steps on these patch rectangles (the last run's error text cleared);
+    // returns when the run has ended.
     void StartCalibration(bool fitLine, bool ccm, const PatchRects &left, const PatchRects &right);
     // Fills and queues the write of the pipe-difference group with the caller's request; false
     // with the error text when the board is not connected, the table has no such group or the
@@ -61,6 +62,9 @@ public:
     // The values written for a channel: offset -b / k rounded, gain k in 1/256.
     static int32_t OffsetCode(double gain, int32_t offset);
     static uint32_t GainCode(double gain);
+    // Whether a fitted line left = k * right + b can serve: finite, rising, with an offset, a gain
+    // code above 0 and an offset code that their registers hold.
+    static bool FitLineUsable(double k, double b);
 
 signals:
     void MsgSjccStart();

@@ -165,6 +165,42 @@ TEST_F(StitchCalibrationPage, TheChessboardFieldsShowTheStoredValues)
     EXPECT_EQ(manager->GetSquareSize(), 37.5f);
 }
 
+TEST_F(StitchCalibrationPage, ASquareSizeThatIsNoNumberAbove0IsRefusedAndStartsNothing)
+{
+    // A folder whose checks would pass far enough to write the job.
+    QTemporaryDir folder;
+    for (const char *name : {"camera0_00.jpg", "camera1_00.jpg"})
+        ASSERT_TRUE(WriteJpeg(folder.filePath(QLatin1String(name))));
+    manager->SetBaseDirectory(folder.path());
+    QFile::remove(manager->GetJobConfigPath());
+    auto *calibrate = page->findChild<QPushButton *>(QStringLiteral("btnCalib"));
+    Field("edSize", QStringLiteral("37.5"));
+
+    for (const char *typed : {"nan", "0", "-40", "inf", "-nan", "1e999", "abc", ""}) {
+        SCOPED_TRACE(typed);
+        const QString refusal = QStringLiteral("Error: The square size \"%1\" is not a number above 0.").arg(QLatin1String(typed));
+        const int before = answers.Boxes().size();
+        EXPECT_EQ(Field("edSize", QLatin1String(typed)), QLatin1String(typed)) << "kept for correction";
+        EXPECT_EQ(answers.Boxes().mid(before), QStringList(refusal));
+        EXPECT_EQ(manager->GetSquareSize(), 37.5f);
+        calibrate->click();
+        EXPECT_EQ(answers.Boxes().mid(before), QStringList({refusal, refusal}));
+        EXPECT_EQ(TbxStitchToolsManager::GetInstance()->BusyCount(), 0);
+        EXPECT_TRUE(calibrate->isEnabled());
+        EXPECT_FALSE(QFile::exists(manager->GetJobConfigPath()));
+    }
+
+    // A size typed and not yet taken is taken when the run starts.
+    TbxStitchToolsDlg window; // the run's end reaches the page through the window
+    ASSERT_TRUE(window.Init());
+    TbxStitchCalibrationDlg *shown = window.CalibrationPage();
+    shown->findChild<QLineEdit *>(QStringLiteral("edSize"))->setText(QStringLiteral("25"));
+    shown->findChild<QPushButton *>(QStringLiteral("btnCalib"))->click();
+    EXPECT_EQ(manager->GetSquareSize(), 25.0f);
+    ASSERT_TRUE(WaitUntil([&] { return TbxStitchToolsManager::GetInstance()->BusyCount() == 0; }));
+    EXPECT_TRUE(QFile::exists(manager->GetJobConfigPath()));
+}
+
 TEST_F(StitchCalibrationPage, ExportCopiesTheResultOnlyAfterASuccessfulRunAndReplacesAChosenFile)
 {
     QTemporaryDir out;

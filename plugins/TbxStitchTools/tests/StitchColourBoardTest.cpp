@@ -36,9 +36,9 @@ constexpr quint32 kGroupAddress = 0xC400;
 constexpr int kGroupBytes = 12 + 16 + 16 + 18 + 2;
 
 // Per channel (R, Gr, Gb, B): left = k * right + b on the grey patches. The offsets are kept as
-// b + 0.5 truncated: 10, -3, 4000, 0.
-const double kGains[4] = {1.25, 2.0, -0.5, 1.0};
-const int kOffsets[4] = {10, -4, 4000, 0};
+// b + 0.5 truncated: 10, -3, 40, 0.
+const double kGains[4] = {1.25, 2.0, 0.5, 1.0};
+const int kOffsets[4] = {10, -4, 40, 0};
 
 class StitchColourBoard : public ::testing::Test
 {
@@ -148,10 +148,10 @@ TEST_F(StitchColourBoard, TheGroupOnTheBoardHoldsThePipeTheStepsTheOffsetsTheGai
         EXPECT_EQ(S32(bytes, 0), 3);
         EXPECT_EQ(S32(bytes, 4), 1);
         EXPECT_EQ(S32(bytes, 8), 0);
-        // -(offset / k) rounded half away from zero: 10 / 1.25 = 8; -3 / 2 = -1.5 -> -2; 4000 / -0.5 = -8000.
-        const qint32 offsets[4] = {-8, 2, 8000, 0};
-        // k * 256 rounded, 0 for a gain not above 0.
-        const qint32 gains[4] = {320, 512, 0, 256};
+        // -(offset / k) rounded half away from zero: 10 / 1.25 = 8; -3 / 2 = -1.5 -> -2; 40 / 0.5 = 80.
+        const qint32 offsets[4] = {-8, 2, -80, 0};
+        // k * 256 rounded.
+        const qint32 gains[4] = {320, 512, 128, 256};
         for (int c = 0; c < 4; ++c) {
             EXPECT_EQ(S32(bytes, 12 + 4 * c), offsets[c]) << c;
             EXPECT_EQ(S32(bytes, 28 + 4 * c), gains[c]) << c;

@@ -200,6 +200,62 @@ TEST_F(StitchColourManager, ANearlyFlatChannelFailsTheFitInsteadOfOverflowing)
     }
 }
 
+TEST_F(StitchColourManager, FitsOfTheWrongSignOrWithoutAGainCodeAreRefusedAndANewRunClearsTheText)
+{
+    const Manager::PatchRects rects = ChartGrid(kOrigin, kOrigin, kPitch, kSize);
+    auto rightValue = [](int p, int c) { return uint16_t(100 + 40 * (p % 6) + 7 * c); };
+    auto goodLeft = [&](int p, int c) { return uint16_t(2 * rightValue(p, c) + 10); };
+    const QString fitFailed =
+        QStringLiteral("Fitline Calibration failed.Please check your images and blocks selections, then try again.");
+    struct Case {
+        const char *name;
+        std::function<uint16_t(int, int)> left, right;
+    };
+    const Case cases[] = {
+        {"greys in reverse order", [&](int p, int c) { return uint16_t(4000 - 3 * rightValue(p, c)); }, rightValue},
+        {"a flat left side", [](int, int) { return uint16_t(1000); }, rightValue},
+        // k = 1/780: gain code 0.
+        {"a gain below 1/512", [](int p, int) { return uint16_t(500 + p % 6); },
+         [](int p, int) { return uint16_t(100 + 780 * (p % 6)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(LoadPair(ChartFrame(goodLeft), ChartFrame(rightValue)));
+        ASSERT_EQ(Run(true, false, rects, rects), QList<bool>{true});
+        ASSERT_NO_FATAL_FAILURE(LoadPair(ChartFrame(c.left), ChartFrame(c.right)));
+        EXPECT_EQ(Run(true, true, rects, rects), QList<bool>{false});
+        EXPECT_EQ(manager->GetErrorInfo(), fitFailed);
+        EXPECT_FALSE(manager->GainDone());
+        EXPECT_FALSE(manager->CcmDone());
+        for (int channel = 0; channel < 4; ++channel) {
+            double k = 0.0;
+            int32_t b = 0;
+            ASSERT_TRUE(manager->GetFitLine(channel, k, b));
+            EXPECT_NEAR(k, 2.0, 1e-9) << channel;
+            EXPECT_EQ(b, 10) << channel;
+        }
+        // The next run that succeeds shows no text of this one.
+        ASSERT_NO_FATAL_FAILURE(LoadPair(ChartFrame(goodLeft), ChartFrame(rightValue)));
+        EXPECT_EQ(Run(true, false, rects, rects), QList<bool>{true});
+        EXPECT_TRUE(manager->GetErrorInfo().isEmpty());
+    }
+}
+
+TEST(StitchColourManagerValues, AFittedLineServesOnlyRisingWithCodesTheRegistersHold)
+{
+    struct Case {
+        double k, b;
+        bool usable;
+    };
+    const Case cases[] = {
+        {1.25, 10.0, true},     {1.0 / 512.0, 0.0, true}, {0.5, -3e9 * 0.5, false}, {1.0 / 600.0, 0.0, false},
+        {0.0, 5.0, false},      {-0.5, 4000.0, false},    {std::nan(""), 0.0, false}, {1.0, INFINITY, false},
+        {1.7e7, 0.0, false},    {1.0, 3e9, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Manager::FitLineUsable(c.k, c.b), c.usable) << c.k << " " << c.b;
+}
+
 TEST_F(StitchColourManager, AGreyPatchOutsideTheFrameFailsTheStepWithoutAText)
 {
     ASSERT_NO_FATAL_FAILURE(LoadPair(ChartFrame([](int, int) { return uint16_t(1); }),

@@ -74,7 +74,7 @@ int transform_one(const char *mask_path, const char *output_path)
 {
     const cv::Mat colour = cv::imread(calcfiles::native_path(mask_path), cv::IMREAD_COLOR);
     if (colour.empty()) {
-        std::cout << "Error opening image file \n";
+        std::cout << "Error opening image file " << mask_path << "\n";
         return 4;
     }
     cv::Mat grey;

@@ -35,6 +35,16 @@ Eigen::MatrixXd centred(const Eigen::MatrixXd &points)
     return points.rowwise() - points.colwise().mean();
 }
 
+// Points that all coincide or lie on one line fix no rotation: the cross-covariance then has
+// fewer than two singular values of weight.
+constexpr double kRankTolerance = 1e-9;
+
+bool fixes_a_rotation(const Eigen::Matrix3d &Z)
+{
+    const Eigen::Vector3d s = Eigen::JacobiSVD<Eigen::Matrix3d>(Z).singularValues();
+    return s(0) > 0.0 && s(1) > kRankTolerance * s(0);
+}
+
 } // namespace
 
 Eigen::Matrix3d rotation_from_cross_covariance(const Eigen::Matrix3d &Z)
@@ -49,15 +59,19 @@ PointSetAlignment align_point_sets(const std::vector<std::vector<Eigen::MatrixXd
     if (point_sets.size() < 2)
         return {};
     const std::optional<Eigen::MatrixXd> A = stacked_blocks(point_sets[0]), B = stacked_blocks(point_sets[1]);
-    if (!A || !B || A->rows() == 0 || A->rows() != B->rows())
+    if (!A || !B || A->rows() == 0 || A->rows() != B->rows() || !A->allFinite() || !B->allFinite())
         return {};
 
     const Eigen::MatrixXd a = centred(*A), b = centred(*B);
     const Eigen::Matrix3d Z = b.transpose() * a;
+    if (!Z.allFinite() || !fixes_a_rotation(Z))
+        return {};
     PointSetAlignment result;
     result.rotation = rotation_from_cross_covariance(Z);
     const double err = (a * result.rotation.transpose() - b).squaredNorm();
     result.score = std::sqrt(static_cast<double>(A->rows()) / std::max(err, 0.001));
+    if (!result.rotation.allFinite() || !std::isfinite(result.score))
+        return {};
     return result;
 }
 

@@ -16,7 +16,8 @@ struct PointSetAlignment {
 
 // point_sets[0] holds the blocks of set A and point_sets[1] those of set B (N x 3 each, stacked
 // in list order, row i of A the same point as row i of B); R A'_i ~ B'_i. Fewer than two lists,
-// blocks without three columns, or unequal or empty row totals give the identity with score 0.
+// blocks without three columns, unequal or empty row totals, points that are not finite and
+// points that fix no rotation (all in one point or on one line) give the identity with score 0.
 PointSetAlignment align_point_sets(const std::vector<std::vector<Eigen::MatrixXd>> &point_sets);
 
 // R = U diag(1, 1, det(U) det(V)) V^T from the singular value decomposition Z = U S V^T.

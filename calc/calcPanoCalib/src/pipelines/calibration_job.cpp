@@ -5,7 +5,8 @@
 #include "pipelines/frame_files.h"
 #include "pipelines/preparation_texts.h"
 
-#include <cmath>
+#include "finite_number.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -21,10 +22,28 @@ enum class Section { top, cameras, sets, masks };
 
 namespace text = preparation_text;
 
-// The integer after the colon of line, read as "%d"; false when there is none.
+// The text of a number value: without the brace that closes a flow mapping after its last value.
+std::string_view number_text(std::string_view value)
+{
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    if (!value.empty() && value.back() == '}')
+        value.remove_suffix(1);
+    return value;
+}
+
+// The whole number after the colon of line; false when the rest of the line is none.
 bool integer_after_colon(const std::string &line, std::size_t colon, int &value)
 {
-    return std::sscanf(line.c_str() + colon + 1, "%d", &value) == 1;
+    return stitchcommon::read_whole_number(number_text(std::string_view(line).substr(colon + 1)), value);
+}
+
+// A list item as a whole number; an item that is none reads as 0.
+int list_item(std::string_view item)
+{
+    int value = 0;
+    stitchcommon::read_whole_number(item, value);
+    return value;
 }
 
 // One key of a line and its value: the key text runs from the scan position to the colon, the
@@ -96,12 +115,22 @@ struct SetPresence {
     bool complete() const { return set_name && cameras && filename_patterns && board_shape && board_scale; }
 };
 
-// One pass over the lines of a job; every read_ step returns false after recording the failure.
-// A number too large for its field reads as infinity: the job line is refused.
 std::string not_finite(const char *key, const std::string &line)
 {
     return std::string(key) + " expects a finite number, in line: " + line + "\n";
 }
+
+std::string not_positive(const char *key, const std::string &line)
+{
+    return std::string(key) + " expects a number above 0, in line: " + line + "\n";
+}
+
+std::string not_whole(const char *key, const std::string &line)
+{
+    return std::string(key) + " expects a whole number, in line: " + line + "\n";
+}
+
+// One pass over the lines of a job; every read_ step returns false after recording the failure.
 
 class JobParser
 {
@@ -300,22 +329,34 @@ private:
         if (job_.cameras.empty()) // a detail before the first '-' item has no camera to go to
             return fail(kFormatError, camera_incomplete());
         CameraInfo &camera = job_.cameras.back();
-        if (holds(kv.key, "width")) {
-            camera.width = leading_int(kv.value);
-        } else if (holds(kv.key, "height")) {
-            camera.height = leading_int(kv.value);
+        const std::string_view number = number_text(kv.value);
+        if (holds(kv.key, "width") || holds(kv.key, "height")) {
+            const bool width = holds(kv.key, "width");
+            if (!stitchcommon::read_whole_number(number, width ? camera.width : camera.height))
+                return fail(kFormatError, not_whole(width ? "Width" : "Height", line));
         } else if (holds(kv.key, "hfov")) {
-            camera.hfov = float(leading_double(kv.value));
-            if (!std::isfinite(camera.hfov))
-                return fail(kFormatError, not_finite("Hfov", line));
+            if (!read_positive("Hfov", number, line, camera.hfov))
+                return false;
         } else {
-            const int lens = leading_int(kv.value);
-            if (lens < 0 || lens > 2)
-                return fail(kFormatError,
-                            "Lens expects 0, 1 or 2, got: '" + std::to_string(lens) + "', in line: " + line + "\n");
+            int lens = -1;
+            if (!stitchcommon::read_whole_number(number, lens) || lens < 0 || lens > 2)
+                return fail(kFormatError, "Lens expects 0, 1 or 2, got: '" + std::string(number) + "', in line: " + line +
+                                              "\n");
             camera.lens = lens;
             lens_read_ = true;
         }
+        return true;
+    }
+
+    // A finite number above 0 (a field of view, a board square).
+    bool read_positive(const char *key, std::string_view number, const std::string &line, float &target)
+    {
+        float value = 0.0f;
+        if (!stitchcommon::read_finite_number(number, value))
+            return fail(kFormatError, not_finite(key, line));
+        if (!(value > 0.0f))
+            return fail(kFormatError, not_positive(key, line));
+        target = value;
         return true;
     }
 
@@ -376,9 +417,8 @@ private:
         case 0:
             return read_set_name(kv.value);
         case 1:
-            job_.sets.back().board_scale = float(leading_double(kv.value));
-            if (!std::isfinite(job_.sets.back().board_scale))
-                return fail(kFormatError, not_finite("board_scale", line));
+            if (!read_positive("board_scale", number_text(kv.value), line, job_.sets.back().board_scale))
+                return false;
             presence_.board_scale = true;
             return true;
         case 2:
@@ -414,7 +454,7 @@ private:
         std::vector<std::int32_t> ids;
         for (std::size_t start = open + 1; start < close;) {
             const std::size_t end = std::min(value.find(',', start), close);
-            const int id = leading_int(std::string_view(value).substr(start, end - start));
+            const int id = list_item(std::string_view(value).substr(start, end - start));
             if (id < 1 || std::size_t(id) > job_.cameras.size())
                 return fail(kFormatError, "Camera number out of range in line: " + line + "\n");
             ids.push_back(id);
@@ -476,12 +516,13 @@ private:
         const std::size_t comma = value.find(',', open);
         if (comma == std::string::npos)
             return fail(kFormatError, "board_shape ''' not in expected location in line: " + line + "\n");
-        const int across = leading_int(std::string_view(value).substr(open + 1));
+        const int across = list_item(std::string_view(value).substr(open + 1, comma - open - 1));
         if (across < 3)
             return fail(kOutOfRange, "");
-        if (value.find(']', comma) == std::string::npos)
+        const std::size_t close = value.find(']', comma);
+        if (close == std::string::npos)
             return fail(kFormatError, "board_shape ']' not in expected location in line: " + line + "\n");
-        const int down = comma + 2 < value.size() ? leading_int(std::string_view(value).substr(comma + 2)) : 0;
+        const int down = comma + 2 < close ? list_item(std::string_view(value).substr(comma + 2, close - comma - 2)) : 0;
         if (down < 3)
             return fail(kOutOfRange, "");
         job_.sets.back().board_shape[0] = across;
@@ -559,13 +600,15 @@ int read_mask_job_config(MaskJobValues &values, StringPool &pool, const std::str
         KeyValue kv;
         for (std::size_t position = 0; next_key_value(line, position, kv); position = kv.next) {
             if (holds(kv.key, "convergence_distance")) {
-                values.convergence_distance = leading_double(kv.value);
-                if (!std::isfinite(values.convergence_distance)) {
+                if (!stitchcommon::read_finite_number(number_text(kv.value), values.convergence_distance)) {
                     std::cout << not_finite("convergence_distance", line);
                     return kFormatError;
                 }
             } else if (holds(kv.key, "cube_face_size")) {
-                values.cube_face_size = leading_int(kv.value);
+                if (!stitchcommon::read_whole_number(number_text(kv.value), values.cube_face_size)) {
+                    std::cout << not_whole("cube_face_size", line);
+                    return kFormatError;
+                }
             } else if (holds(kv.key, "output_prefix") || holds(kv.key, "mask_prefix")) {
                 pool.push_back(prefix_value(kv.value));
                 (holds(kv.key, "output_prefix") ? values.output_prefix : values.mask_prefix) = pool.back();

@@ -127,8 +127,9 @@ std::vector<Eigen::Matrix3d> camera_rotations(const PairRotations &rotations, st
     return R;
 }
 
-std::vector<Eigen::Vector3d> camera_positions(const PairObservations &observations, const PairRotations &rotations,
-                                              const std::vector<Eigen::Matrix3d> &R)
+std::optional<std::vector<Eigen::Vector3d>> camera_positions(const PairObservations &observations,
+                                                             const PairRotations &rotations,
+                                                             const std::vector<Eigen::Matrix3d> &R)
 {
     const std::size_t K = R.size();
     std::vector<Eigen::Vector3d> t(K, Eigen::Vector3d::Zero());
@@ -141,6 +142,8 @@ std::vector<Eigen::Vector3d> camera_positions(const PairObservations &observatio
         if (b >= K)
             continue;
         const double w = rotations.get(a, b).w;
+        if (w == 0.0) // a pair without a rotation adds nothing, whatever its corners
+            continue;
         const double n = double(pair.rows());
         Eigen::RowVector3d d = Eigen::RowVector3d::Zero();
         for (std::size_t f = 0; f < pair.in_b.size() && f < pair.in_a.size(); ++f)
@@ -156,7 +159,11 @@ std::vector<Eigen::Vector3d> camera_positions(const PairObservations &observatio
         M(ib, ib) += n * w;
         rhs.row(ib) -= w * d;
     }
+    if (!M.allFinite() || !rhs.allFinite())
+        return std::nullopt;
     const Eigen::MatrixXd T = M.jacobiSvd(Eigen::ComputeThinU | Eigen::ComputeThinV).solve(rhs);
+    if (!T.allFinite())
+        return std::nullopt;
     for (std::size_t c = 1; c < K; ++c)
         t[c] = T.row(Eigen::Index(c) - 1).transpose();
     return t;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,9 @@ std::vector<Eigen::Matrix3d> camera_rotations(const PairRotations &rotations, st
 
 // Each camera's position in camera 0's frame (camera 0 at the origin): the least-squares solution
 // of R_b q_b + t_b = R_a q_a + t_a over every observed corner, weighted by the pairs' weights.
-std::vector<Eigen::Vector3d> camera_positions(const PairObservations &observations, const PairRotations &rotations,
-                                              const std::vector<Eigen::Matrix3d> &camera_rotations);
+// None when corners or rotations that carry weight are not finite.
+std::optional<std::vector<Eigen::Vector3d>> camera_positions(const PairObservations &observations,
+                                                             const PairRotations &rotations,
+                                                             const std::vector<Eigen::Matrix3d> &camera_rotations);
 
 } // namespace panocalib

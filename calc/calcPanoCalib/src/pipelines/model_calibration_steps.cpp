@@ -8,6 +8,7 @@
 #include "pipelines/qa_regrouping.h"
 #include "pipelines/reprojection_images.h"
 
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -46,6 +47,25 @@ bool optimise(QaMeasures &qa, RigParameters &models, std::vector<CalibrationSet>
     optimise_parameters(qa, models, optimised_sets, seed, sets, camera_to_opt, kPoseParameters, constraints,
                         kRejectThreshold, {}, reject, verbose, kAbsTolerance, kRelTolerance, kIterationLimit, false);
     return models.size() == seed.size();
+}
+
+// A board whose squares have no size poses nothing: every corner would fall in one point.
+bool board_scale_usable(const CalibrationSetConfig &config)
+{
+    if (std::isfinite(config.board_scale) && config.board_scale > 0.0)
+        return true;
+    std::cout << "Board scale of set " << config.name << " is not a positive finite number: " << config.board_scale
+              << std::endl;
+    return false;
+}
+
+bool models_finite(const RigParameters &models)
+{
+    for (const CameraParameters &model : models)
+        for (const auto &entry : model)
+            if (!std::isfinite(entry.second))
+                return false;
+    return true;
 }
 
 // Calls view(camera index, corners) for every found board of every frame of every set, with the
@@ -139,7 +159,12 @@ int place_cameras(const std::vector<CalibrationSetConfig> &configs, const std::v
         return kFailed;
     }
     const std::vector<Eigen::Matrix3d> R = camera_rotations(rotations, K);
-    placed = placed_models(lens_models, R, camera_positions(observations, rotations, R));
+    const std::optional<std::vector<Eigen::Vector3d>> t = camera_positions(observations, rotations, R);
+    if (!t) {
+        std::cout << "The boards seen together give no camera placement" << std::endl;
+        return kFailed;
+    }
+    placed = placed_models(lens_models, R, *t);
     return 0;
 }
 
@@ -267,7 +292,7 @@ int model_calibration_steps(QaMeasures &qa, RigParameters &models_out, std::vect
 {
     const std::size_t K = starting_models.size();
     for (const CalibrationSetConfig &config : sets)
-        if (!set_camera_numbers_valid(config))
+        if (!set_camera_numbers_valid(config) || !board_scale_usable(config))
             return kBadSet;
 
     print_heading("-----------Step 1. Chessboard detection-----------");
@@ -318,6 +343,10 @@ int model_calibration_steps(QaMeasures &qa, RigParameters &models_out, std::vect
         return kFailed;
     if (verbose)
         print_models(final_models);
+    if (!models_finite(final_models)) {
+        std::cout << "The calibrated camera models are not finite" << std::endl;
+        return kFailed;
+    }
     write_reprojection_images(final_models, final_sets, sets, full_parameters(K), kPoseParameters, base_directory,
                               group_counts);
     models_out = final_models;

@@ -18,10 +18,12 @@ namespace panocalib {
 
 // Runs the four steps on the set descriptions (their detection cursors advance) from one
 // starting model per camera, and on success replaces models_out by the calibrated models (in
-// camera 0's frame) and fills qa. 0; 5 for a camera without frames or a camera number outside
-// the rig; the image reader's 3, 5 or 7; -1 after "Camera <k> shares no chessboard with the other
-// cameras" when camera k (counted from 1) is not linked to camera 1 by boards seen together, or
-// when an optimisation refuses its input. On failure neither output is touched.
+// camera 0's frame) and fills qa. 0; 5 for a camera without frames, a camera number outside the
+// rig or a board scale that is not a positive finite number; the image reader's 3, 5 or 7; -1
+// after "Camera <k> shares no chessboard with the other cameras" when camera k (counted from 1)
+// is not linked to camera 1 by boards seen together, when an optimisation refuses its input, or
+// when the placement or the calibrated models are not finite. On failure neither output is
+// touched.
 int model_calibration_steps(QaMeasures &qa, RigParameters &models_out, std::vector<CalibrationSetConfig> &sets,
                             const RigParameters &starting_models, const std::vector<Constraint> &constraints,
                             bool verbose, const std::string &base_directory);

@@ -111,6 +111,16 @@ struct FailureCase {
     std::size_t sets;    // sets read before the failure
 };
 
+void expect_failure(const FailureCase &c)
+{
+    SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+    const std::string text = *c.from ? patched(kModelJob, c.from, c.to) : std::string(kModelJob);
+    const CalibrationJob job = parsed(text, c.variant);
+    EXPECT_EQ(job.failure.result, c.result);
+    EXPECT_EQ(job.failure.message.rfind(c.message, 0), 0u) << job.failure.message;
+    EXPECT_EQ(job.sets.size(), c.sets);
+}
+
 TEST(CalibrationJobParse, FailuresTable)
 {
     const FailureCase cases[] = {
@@ -145,14 +155,77 @@ TEST(CalibrationJobParse, FailuresTable)
         {"", "", 1, 7, "Unsupported configuration variant: 1\n", 0},
         {"", "", 3, 3, "!!Error: Incorrect camera_count or chessboard_count.\n\n", 0},
     };
-    for (const FailureCase &c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        const std::string text = *c.from ? patched(kModelJob, c.from, c.to) : std::string(kModelJob);
-        const CalibrationJob job = parsed(text, c.variant);
-        EXPECT_EQ(job.failure.result, c.result);
-        EXPECT_EQ(job.failure.message.rfind(c.message, 0), 0u) << job.failure.message;
-        EXPECT_EQ(job.sets.size(), c.sets);
+    for (const FailureCase &c : cases)
+        expect_failure(c);
+}
+
+TEST(CalibrationJobParse, BoardScaleTable)
+{
+    struct Case {
+        const char *scale;
+        const char *refusal; // empty: read
+        float value;
+    };
+    const Case cases[] = {
+        {"25", "", 25.0f},
+        {"12.5", "", 12.5f},
+        {"0.5 ", "", 0.5f},
+        {"+40", "", 40.0f},
+        {"2.5e1", "", 25.0f},
+        {"0", "board_scale expects a number above 0", 0},
+        {"-0", "board_scale expects a number above 0", 0},
+        {"-40", "board_scale expects a number above 0", 0},
+        {"nan", "board_scale expects a finite number", 0},
+        {"-nan", "board_scale expects a finite number", 0},
+        {"inf", "board_scale expects a finite number", 0},
+        {"-infinity", "board_scale expects a finite number", 0},
+        {"1e999", "board_scale expects a finite number", 0},
+        {"1e39", "board_scale expects a finite number", 0},
+        {"0x1p3", "board_scale expects a finite number", 0},
+        {"25mm", "board_scale expects a finite number", 0},
+        {"", "board_scale expects a finite number", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        const std::string line = std::string("board_scale: ") + c.scale + "}";
+        const CalibrationJob job = parsed(patched(kModelJob, "board_scale: 25}", line));
+        ASSERT_EQ(job.sets.size(), 1u + (*c.refusal ? 0u : 1u));
+        if (!*c.refusal) {
+            EXPECT_EQ(job.failure.result, 0) << job.failure.message;
+            EXPECT_EQ(job.sets[0].board_scale, c.value);
+            continue;
+        }
+        EXPECT_EQ(job.failure.result, 5);
+        const std::string first_set = "  - {set_name: 'pair_1', cameras: [1, 2], filename_patterns: ['^c1_[0-9]*.jpg$', "
+                                      "'^c2_[0-9]*.jpg$'], board_shape: [9, 6], " + line;
+        EXPECT_EQ(job.failure.message, std::string(c.refusal) + ", in line: " + first_set + "\n");
+        EXPECT_EQ(job.sets[0].board_scale, -1.0f) << "not given";
     }
+}
+
+TEST(CalibrationJobParse, EveryNumberIsReadWhole)
+{
+    const FailureCase cases[] = {
+        {"width: 1920", "width: nan", 0, 5, "Width expects a whole number, in line:   - width: nan\n", 0},
+        {"height: 720", "height: 720.5", 0, 5, "Height expects a whole number, in line:   - width: 1280, height: 720.5", 0},
+        {"width: 1280", "width: 1e3", 0, 5, "Width expects a whole number, in line:   - width: 1e3, ", 0},
+        {"hfov: 190", "hfov: -nan", 0, 5, "Hfov expects a finite number, in line:     hfov: -nan\n", 0},
+        {"hfov: 190", "hfov: 190deg", 0, 5, "Hfov expects a finite number, in line:     hfov: 190deg\n", 0},
+        {"hfov: 190", "hfov: 0", 0, 5, "Hfov expects a number above 0, in line:     hfov: 0\n", 0},
+        {"lens: 1\n", "lens: x\n", 0, 5, "Lens expects 0, 1 or 2, got: 'x', in line:     lens: x\n", 0},
+        {"lens: 1\n", "lens: 1.5\n", 0, 5, "Lens expects 0, 1 or 2, got: '1.5', in line:     lens: 1.5\n", 0},
+        {"[9, 6]", "[9, 6.5]", 0, 7, "", 1},
+        {"[9, 6]", "[nan, 6]", 0, 7, "", 1},
+        {"[1, 2]", "[1, 2.0]", 0, 5, "Camera number out of range in line: ", 1},
+    };
+    for (const FailureCase &c : cases)
+        expect_failure(c);
+    // A whole number in a flow line, before its closing brace, and with blanks around it.
+    const CalibrationJob job = parsed(patched(patched(kModelJob, "board_scale: 25}", "board_scale:  25 }"), "hfov: 90.5",
+                                              "hfov: 90.5 "));
+    ASSERT_EQ(job.failure.result, 0) << job.failure.message;
+    EXPECT_EQ(job.sets[0].board_scale, 25.0f);
+    EXPECT_EQ(job.cameras[1].hfov, 90.5f);
 }
 
 TEST(CalibrationJobParse, WhereTheFailuresFallAmongThePreparation)

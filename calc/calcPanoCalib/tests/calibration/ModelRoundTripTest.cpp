@@ -5,6 +5,7 @@
 #include "ModelRoundTrip.h"
 
 #include "interface/helix360_cal_file.h"
+#include "pipelines/calibration_config.h"
 #include "pipelines/model_calibration.h"
 #include "pano_calib.h"
 
@@ -12,7 +13,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -134,6 +137,58 @@ TEST_F(ModelRoundTrip, SetWithoutBoardsAndIsolatedCamera)
         [&] { EXPECT_EQ(rad_uvu_model_calibration(job.jobFile.c_str(), &result), -1); });
     EXPECT_NE(console.find("Camera 3 shares no chessboard with the other cameras\n"), std::string::npos) << console;
     EXPECT_EQ(result.matched_point_count, 0.0);
+}
+
+std::string with_board_scale(std::string job, const std::string &scale)
+{
+    const std::string written = "board_scale: 25.0}";
+    for (std::size_t at = job.find(written); at != std::string::npos; at = job.find(written, at + 1))
+        job.replace(at, written.size(), "board_scale: " + scale + "}");
+    return job;
+}
+
+// Board squares without a size pose nothing. The job reader refuses such a scale with its line
+// (the export's 4); handed on to the calibration directly, the calibration refuses it (5).
+// Neither writes the calibration file.
+TEST_F(ModelRoundTrip, BoardScalesThatPoseNothingAreRefused)
+{
+    const rigrender::JobResult job = panotest::render_job_folder(rigrender::Rig::fisheye3(), folder_.file("job"), 2, 3);
+    const std::string text = panotest::read_bytes(job.jobFile);
+    const std::string output = folder_.file("job/avsp.cal");
+    for (const char *scale : {"nan", "-nan", "inf", "0", "-40", "1e999"}) {
+        SCOPED_TRACE(scale);
+        panotest::write_bytes(job.jobFile, with_board_scale(text, scale));
+        avs_model_calibration_result result{};
+        int code = 0;
+        const std::string console =
+            panotest::console_of([&] { code = rad_uvu_model_calibration(job.jobFile.c_str(), &result); });
+        EXPECT_EQ(code, 4);
+        EXPECT_NE(console.find("board_scale expects a "), std::string::npos) << console;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+
+    panotest::write_bytes(job.jobFile, text);
+    std::vector<CameraInfo> cameras;
+    std::vector<CalibrationSetFiles> sets;
+    CalibrationJobPaths paths;
+    StringPool pool;
+    panotest::console_of([&] {
+        EXPECT_EQ(read_calibration_config(cameras, sets, paths, pool, job.jobFile, 0, true, kModelCalibrationJob), 0);
+    });
+    ASSERT_FALSE(sets.empty());
+    for (const float scale : {0.0f, -40.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(scale);
+        for (CalibrationSetFiles &set : sets)
+            set.board_scale = scale;
+        QaMeasures qa;
+        int code = 0;
+        const std::string console = panotest::console_of(
+            [&] { code = model_calibration(paths.output_filename, paths.base_directory, cameras, sets, qa, false); });
+        EXPECT_EQ(code, 5);
+        EXPECT_NE(console.find("Board scale of set avsp_calib_0 is not a positive finite number: "), std::string::npos)
+            << console;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
 }
 
 TEST(ModelCalibrationEntry, RefusesNullArguments)

@@ -16,7 +16,9 @@
 
 #include <Eigen/Geometry>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -198,9 +200,41 @@ TEST(CameraAlignment, PositionsFromBoardsSeenTogether)
     EXPECT_EQ(observations.at({0, 2}).rows(), 12);
     PairRotations rotations = direct_pair_rotations(observations);
     EXPECT_TRUE(rotations.get(0, 1).R.isApprox(R[1], 1e-9));
-    const std::vector<Eigen::Vector3d> positions = camera_positions(observations, rotations, R);
+    const std::optional<std::vector<Eigen::Vector3d>> positions = camera_positions(observations, rotations, R);
+    ASSERT_TRUE(positions);
     for (int c = 0; c < 3; ++c)
-        EXPECT_LT((positions[c] - t[c]).norm(), 1e-9) << c;
+        EXPECT_LT(((*positions)[c] - t[c]).norm(), 1e-9) << c;
+
+    // Corners that are not finite: a pair that carries weight gives no placement; one without
+    // a rotation is left out, and the others place the cameras as before.
+    PairObservations broken = observations;
+    broken.at({1, 2}).in_b[0](0, 0) = std::nan("");
+    EXPECT_FALSE(camera_positions(broken, rotations, R));
+    PairRotations without = rotations;
+    without.set(1, 2, {});
+    const std::optional<std::vector<Eigen::Vector3d>> rest = camera_positions(broken, without, R);
+    ASSERT_TRUE(rest);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(((*rest)[c] - t[c]).norm(), 1e-9) << c;
+}
+
+TEST(CameraAlignment, PointsThatFixNoRotationLinkNoPair)
+{
+    Eigen::MatrixXd board(4, 3);
+    board << 100, 0, 500, 200, 10, 520, 150, 90, 480, 120, -40, 510;
+    Eigen::MatrixXd line(4, 3);
+    line << 0, 0, 500, 10, 0, 500, 20, 0, 500, 30, 0, 500;
+    Eigen::MatrixXd broken = board;
+    broken(2, 1) = std::numeric_limits<double>::infinity();
+    for (const Eigen::MatrixXd &points : {Eigen::MatrixXd(Eigen::MatrixXd::Zero(4, 3)), line, broken}) {
+        PairObservations observations;
+        add_pair_observations({0, 1}, {points, points}, observations);
+        const PairRotations rotations = direct_pair_rotations(observations);
+        EXPECT_EQ(rotations.get(0, 1).w, 0.0);
+        EXPECT_TRUE(rotations.get(0, 1).R.isIdentity());
+        PairRotations refined = rotations;
+        EXPECT_FALSE(refine_until_linked(refined, 2));
+    }
 }
 
 TEST(QaRegrouping, OneEntryPerSet)

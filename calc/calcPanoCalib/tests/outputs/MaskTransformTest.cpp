@@ -126,7 +126,7 @@ TEST(MaskTransform, StopsAtTheFirstMaskThatFails)
     int result = 0;
     const std::string console = panotest::console_of([&] { result = panocalib::mask_transform(4, masks, outputs); });
     EXPECT_EQ(result, 4);
-    EXPECT_EQ(console, "Error opening image file \n");
+    EXPECT_EQ(console, "Error opening image file " + broken + "\n");
     EXPECT_EQ(samples_of(out[0]), std::vector<int>(4, 1023));
     EXPECT_EQ(samples_of(out[1]), std::vector<int>(4, 1023));
     EXPECT_FALSE(std::filesystem::exists(out[2]));
