@@ -18,8 +18,8 @@
 class EmulatorProgramBoard : public ::testing::Test
 {
 public:
-    static constexpr quint32 WIDTH = 64;
-    static constexpr quint32 HEIGHT = 48;
+    static constexpr quint32 WIDTH = 160;
+    static constexpr quint32 HEIGHT = 120;
 
     static void SetUpTestSuite();
     void SetUp() override;
