@@ -153,6 +153,12 @@ void BoardEmulator::NoteHeld(int delta)
 int BoardEmulator::HeldCount() const { return m_held.load(); }
 int BoardEmulator::MaxHeld() const { return m_maxHeld.load(); }
 
+void BoardEmulator::SetRecordPackets(bool record)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recordPackets = record;
+}
+
 QList<EmulatorPacket> BoardEmulator::Packets() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -224,7 +230,8 @@ void BoardEmulator::AppendPackage(QByteArray &out, const QByteArray &data, const
 EmulatorOutput BoardEmulator::Answer(const EmulatorPacket &packet, bool serialTransport)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_packets.append(packet);
+    if (m_recordPackets)
+        m_packets.append(packet);
     EmulatorOutput output = packet.framing == EmulatorPacket::SERIAL ? AnswerSerial(packet, serialTransport)
                                                                      : AnswerNetwork(packet);
     output.hold = output.hold || (m_hold && !output.bytes.isEmpty());

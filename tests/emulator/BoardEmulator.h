@@ -58,6 +58,8 @@ public:
     int HeldCount() const;
     int MaxHeld() const;
 
+    // Whether every packet is kept for Packets (default true); a long-running board keeps none.
+    void SetRecordPackets(bool record);
     QList<EmulatorPacket> Packets() const;
     int PacketCount() const;
     void ClearPackets();
@@ -97,6 +99,7 @@ private:
     std::atomic<quint64> m_bytesReceived{0};
     quint8 m_serialAck = 0xA0;
     bool m_serialGroupReads = false;
+    bool m_recordPackets = true;
     quint32 m_expectedTag = 0;
     bool m_hold = false;
     int m_replyDelayMs = 0;

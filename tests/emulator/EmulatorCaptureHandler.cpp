@@ -33,11 +33,12 @@ void EmulatorCaptureHandler::SetPackages(const QList<QByteArray> &packages)
     m_packages = packages;
 }
 
-EmulatorCaptureHandler::Plan EmulatorCaptureHandler::Cycle(quint32 count) const
+EmulatorCaptureHandler::Plan EmulatorCaptureHandler::Cycle(quint32 count) const { return Cycle(count, m_packages); }
+
+EmulatorCaptureHandler::Plan EmulatorCaptureHandler::Cycle(quint32 count, const QList<QByteArray> &packages)
 {
     Plan plan;
-    plan.count = m_packages.isEmpty() ? 0 : count;
-    const QList<QByteArray> packages = m_packages;
+    plan.count = packages.isEmpty() ? 0 : count;
     plan.make = [packages](quint32 index) { return packages.at(int(index % quint32(packages.size()))); };
     return plan;
 }

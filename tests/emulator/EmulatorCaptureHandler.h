@@ -46,6 +46,7 @@ protected:
     void SetPackages(const QList<QByteArray> &packages);
     // count packages taken in turn; none without packages (the board kept the capture).
     Plan Cycle(quint32 count) const;
+    static Plan Cycle(quint32 count, const QList<QByteArray> &packages);
 
     mutable std::mutex m_mutex;
     quint32 m_perFrame = 1;

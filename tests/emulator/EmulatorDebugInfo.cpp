@@ -22,6 +22,12 @@ void EmulatorDebugInfo::SetDump(quint32 address, const QByteArray &dump)
     m_dumps.insert(address, dump);
 }
 
+void EmulatorDebugInfo::SetDumpMaker(DumpMaker maker)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_maker = std::move(maker);
+}
+
 void EmulatorDebugInfo::SetStopFails(bool fails)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -40,9 +46,13 @@ EmulatorCaptureHandler::Plan EmulatorDebugInfo::MakePlan(const EmulatorPacket &p
         plan.status = STATUS_FAILED;
         return plan;
     }
-    const QByteArray dump = m_dumps.value(packet.address);
+    if (start)
+        m_startFrames.insert(packet.address, ParamU32(packet, 8));
+    const bool made = !start && m_maker;
+    const QByteArray dump = made ? m_maker(packet.address, m_startFrames.value(packet.address, 1), packet.codeName)
+                                 : m_dumps.value(packet.address);
     plan.make = [dump](quint32) { return dump; };
-    if (!start && m_dumps.contains(packet.address))
+    if (!start && (made || m_dumps.contains(packet.address)))
         plan.count = 1;
     return plan;
 }

@@ -71,12 +71,23 @@ QByteArray EmulatorRawFrame::Package() const
     return package;
 }
 
-void EmulatorRawCapture::SetFrames(const QList<EmulatorRawFrame> &frames)
+QList<QByteArray> EmulatorRawCapture::Packages(const QList<EmulatorRawFrame> &frames)
 {
     QList<QByteArray> packages;
     for (const EmulatorRawFrame &frame : frames)
         packages.append(frame.Package());
-    SetPackages(packages);
+    return packages;
+}
+
+void EmulatorRawCapture::SetFrames(const QList<EmulatorRawFrame> &frames) { SetPackages(Packages(frames)); }
+
+void EmulatorRawCapture::SetDepthFrames(quint32 depthCode, const QList<EmulatorRawFrame> &frames)
+{
+    if (depthCode >= quint32(DEPTHS))
+        return;
+    const QList<QByteArray> packages = Packages(frames);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_depthPackages[depthCode] = packages;
 }
 
 EmulatorCaptureHandler::Plan EmulatorRawCapture::MakePlan(const EmulatorPacket &packet) const
@@ -88,5 +99,9 @@ EmulatorCaptureHandler::Plan EmulatorRawCapture::MakePlan(const EmulatorPacket &
     }
     // Several pipes (capture type 2 at offset 12) send each frame once per pipe (count at offset 20).
     const quint32 pipes = ParamU32(packet, 12) == 2 ? ParamU32(packet, 20) : 1;
-    return Cycle(ParamU32(packet, 0) * pipes * m_perFrame);
+    const quint32 count = ParamU32(packet, 0) * pipes * m_perFrame;
+    const quint32 depth = ParamU32(packet, 4);
+    if (depth < quint32(DEPTHS) && !m_depthPackages[depth].isEmpty())
+        return Cycle(count, m_depthPackages[depth]);
+    return Cycle(count);
 }

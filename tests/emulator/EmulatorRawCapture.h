@@ -47,15 +47,23 @@ struct EmulatorRawFrame {
 // Command 102 at 0xff093000: the frames the test gives, package k carrying frame k modulo their
 // number. The count is the parameter block's frame count (offset 0) times the pipe count of a
 // several-pipe capture times the packages per frame; without frames it is 0 (the board kept the
-// capture).
+// capture). Frames given for a depth answer the requests that ask for that depth (offset 4) instead.
 class EmulatorRawCapture : public EmulatorCaptureHandler
 {
 public:
     static constexpr quint32 COMMAND = 102;
     static constexpr quint32 ADDRESS = 0xff093000u;
+    static constexpr int DEPTHS = 4;
 
     void SetFrames(const QList<EmulatorRawFrame> &frames);
+    // The frames of the requests for depth code depthCode (0 to 3).
+    void SetDepthFrames(quint32 depthCode, const QList<EmulatorRawFrame> &frames);
 
 protected:
     Plan MakePlan(const EmulatorPacket &packet) const override;
+
+private:
+    static QList<QByteArray> Packages(const QList<EmulatorRawFrame> &frames);
+
+    QList<QByteArray> m_depthPackages[DEPTHS];
 };

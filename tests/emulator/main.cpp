@@ -1,12 +1,15 @@
 // tunebench-emulator: an emulated board to try the program without hardware.
 //   tunebench-emulator --port 5555   network framing on 127.0.0.1:5555
 //   tunebench-emulator --pty         serial framing on a pseudo-terminal
+//   --size 1280x720                  the frame size of the captures (default 1920x1080)
 
 #include "BoardEmulator.h"
 #include "EmulatorPty.h"
+#include "EmulatorServices.h"
 #include "EmulatorTcpServer.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -27,10 +30,30 @@ void OnSignal(int)
     (void)ignored;
 }
 
+constexpr quint32 MAX_SIDE = 8192;
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: tunebench-emulator --port <port> | --pty\n");
+    std::fprintf(stderr, "usage: tunebench-emulator (--port <port> | --pty) [--size <width>x<height>]\n"
+                         "  the size: even numbers from 2 to %u, default 1920x1080\n",
+                 unsigned(MAX_SIDE));
     return 2;
+}
+
+// "<width>x<height>", both even and within 2..MAX_SIDE.
+bool ParseSize(const QString &text, EmulatorServices::Options &options)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(text);
+    if (!match.hasMatch())
+        return false;
+    const quint32 width = match.captured(1).toUInt();
+    const quint32 height = match.captured(2).toUInt();
+    const auto valid = [](quint32 side) { return side >= 2 && side <= MAX_SIDE && side % 2 == 0; };
+    if (!valid(width) || !valid(height))
+        return false;
+    options.width = width;
+    options.height = height;
+    return true;
 }
 
 } // namespace
@@ -41,9 +64,13 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     bool usePty = false;
     int port = -1;
+    EmulatorServices::Options options;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--pty")) {
             usePty = true;
+        } else if (args.at(i) == QLatin1String("--size") && i + 1 < args.size()) {
+            if (!ParseSize(args.at(++i), options))
+                return Usage();
         } else if (args.at(i) == QLatin1String("--port") && i + 1 < args.size()) {
             bool ok = false;
             port = args.at(++i).toInt(&ok);
@@ -64,6 +91,9 @@ int main(int argc, char **argv)
     std::signal(SIGTERM, OnSignal);
 
     BoardEmulator board;
+    board.SetRecordPackets(false);
+    const EmulatorServices services(options);
+    services.Install(board);
     EmulatorTcpServer server(&board);
     EmulatorPty pty(&board);
     if (usePty) {

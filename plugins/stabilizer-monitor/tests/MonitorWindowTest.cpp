@@ -5,6 +5,7 @@
 #include "view/TbxDISStreamForm.h"
 
 #include "StreamSupport.h"
+#include "TestLog.h"
 #include "TestWait.h"
 
 #include <QLabel>
@@ -70,4 +71,64 @@ TEST_F(MonitorWindowBoard, StripFollowsACapture)
     ASSERT_TRUE(Stop(view));
     EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
     EXPECT_FALSE(window.StatusBar()->isVisible());
+}
+
+// The error lines of the log since the last drain.
+QStringList LogErrors()
+{
+    QList<OrbLogLevel> levels;
+    const QStringList lines = DrainLog(&levels);
+    QStringList errors;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (levels.at(i) == ORB_LOG_ERROR)
+            errors << lines.at(i);
+    }
+    return errors;
+}
+
+TEST_F(MonitorWindowBoard, ClosingAToolNeverStartedSendsAndLogsNothing)
+{
+    // A board that knows no stop command would answer one with an error.
+    link.board.SetHandler(EmulatorSensorStream::STOP_COMMAND, nullptr);
+    {
+        TbxStabilizerMonitorDlg window;
+        ASSERT_TRUE(window.InitDialog());
+        window.show();
+        window.close();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(link.board.PacketCount(), 0);
+    EXPECT_EQ(LogErrors(), QStringList());
+    EXPECT_EQ(answers.Messages(), QStringList());
+}
+
+TEST_F(MonitorWindowBoard, ClosingAStoppedToolSendsNoSecondStop)
+{
+    {
+        TbxStabilizerMonitorDlg window;
+        ASSERT_TRUE(window.InitDialog());
+        TbxDISStream &view = window.View();
+        view.SetClock(clock);
+        Track(view);
+        ASSERT_TRUE(Start(view));
+        ASSERT_TRUE(WaitCaptures(1));
+        ASSERT_TRUE(Stop(view));
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(stream->Stops(), 1);
+}
+
+TEST_F(MonitorWindowBoard, AFailedStartShowsOneBox)
+{
+    // The capture and the stop that follows it both fail on the board.
+    link.board.SetHandler(EmulatorSensorStream::STOP_COMMAND, nullptr);
+    link.board.QueueReply(EmulatorReply::Status(0xE7));
+    TbxStabilizerMonitorDlg window;
+    ASSERT_TRUE(window.InitDialog());
+    TbxDISStream &view = window.View();
+    view.SetClock(clock);
+    ASSERT_TRUE(Start(view));
+    ASSERT_TRUE(WaitUntil([&view]() { return view.Form().btnStart->isEnabled(); }));
+    EXPECT_EQ(answers.Messages(), QStringList{"Error: Failed to capture Stream image: Unexpected error has occurred.\n"});
+    EXPECT_EQ(window.StatusLabel()->text(), QStringLiteral("Ready"));
 }

@@ -282,10 +282,10 @@ TEST_F(StreamView, LinkLostWhileRunningEndsWithoutHanging)
     ASSERT_TRUE(WaitUntil([this]() { return view.Form().btnStart->isEnabled(); }));
     EXPECT_FALSE(view.IsRunning());
     EXPECT_TRUE(view.Agent().IsIdle());
+    // One box: the stop that cannot be sent after the failed start adds none.
     const QStringList messages = answers.Messages();
-    ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Error: Communication is not ready."))) << messages[0].toStdString();
-    EXPECT_EQ(messages[1], QStringLiteral("Error: Stop error: Failed to flush."));
 }
 
 TEST_F(StreamView, StartNeedsTheLinkAndTheSensorGroup)

@@ -89,7 +89,8 @@ TbxDISStream::~TbxDISStream()
     disconnect(&m_agent, nullptr, this, nullptr);
     EndLoop();
     Communicator *comm = Communicator::GetInstance();
-    if (comm && comm->GetState() == Communicator::STATE_CONNECTED)
+    // A stream started and not yet stopped is stopped on the board; a view never started sends nothing.
+    if (m_streamOpen && !m_stopPending && comm && comm->GetState() == Communicator::STATE_CONNECTED)
         SendStop(); // the agent waits for it when it goes
     for (QwtPlotCurve &curve : m_curves)
         curve.detach();
@@ -203,6 +204,8 @@ void TbxDISStream::OnButtonStart()
         return;
     m_future.waitForFinished(); // a loop that ended on a failure is gone within one sleep step
     SetControlsEnabled(false);
+    m_streamOpen = true;
+    m_failureShown = false;
     m_firstPass = true;
     m_running = true;
     m_captureCounter = 0;
@@ -246,6 +249,7 @@ void TbxDISStream::StartQueuedCapture()
     if (m_agent.StartCapture(m_param))
         return;
     m_running = false;
+    m_failureShown = true;
     ShowError(m_agent.GetLastError());
     m_agent.WaitIdle();
     SendStop();
@@ -287,6 +291,7 @@ void TbxDISStream::OnReceiveData(TbxDIS::CapRawSavelocE save, TbxDIS::CaptureRes
         SendStop();
         if (!error.isEmpty()) {
             const QString text = QStringLiteral("Failed to capture Stream image: %1\n").arg(error);
+            m_failureShown = true;
             ShowError(text);
             Log(ORB_LOG_ERROR, text);
         }
@@ -315,7 +320,9 @@ void TbxDISStream::OnButtonStop()
 void TbxDISStream::OnStopEnd(bool result)
 {
     m_stopPending = false;
-    if (!result)
+    m_streamOpen = false;
+    // After a failed capture the user has seen its box; the stop that follows adds none.
+    if (!result && !m_failureShown)
         ShowError(QStringLiteral("Stop error: %1").arg(m_agent.GetLastError()));
     SetControlsEnabled(true);
     emit CaptureStatus(false);

@@ -120,6 +120,10 @@ private:
     std::atomic<quint32> m_captureCounter{0};
     std::shared_ptr<TbxLoopClock> m_clock;
     bool m_stopPending = false;
+    // Started and not yet stopped on the board.
+    bool m_streamOpen = false;
+    // A box told of the failure that ended this run.
+    bool m_failureShown = false;
 };
 
 } // namespace TbxDIS
