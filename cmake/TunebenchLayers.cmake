@@ -33,7 +33,7 @@ set(TB_APP_USES_shell dialogs paramviews ngview regview widgets curves shared)
 # with an include/ folder publishes only that folder; its other headers are its own.
 set(TB_CALC_USES_calcChromaAberration calcCommon)
 set(TB_CALC_USES_calcColorShading calcShadingShared)
-set(TB_CALC_USES_calcFisheye calcCommon)
+set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
 set(TB_CALC_USES_calcMeshShading calcShadingShared)
 set(TB_CALC_USES_calcMiniIsp calcCommon)
