@@ -15,9 +15,17 @@
 
 namespace {
 
+// A main window's own layout lists no items (it warns when asked): its central widget, bars and
+// docks are fitted as widgets of their own.
+bool IsMainWindowLayout(const QLayout *layout)
+{
+    auto *main = qobject_cast<const QMainWindow *>(layout->parentWidget());
+    return main && main->layout() == layout;
+}
+
 bool InLayout(const QLayout *layout, const QWidget &widget)
 {
-    if (!layout)
+    if (!layout || IsMainWindowLayout(layout))
         return false;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem *item = layout->itemAt(i);
@@ -33,6 +41,8 @@ void Invalidate(QLayout *layout)
     if (!layout)
         return;
     layout->invalidate();
+    if (IsMainWindowLayout(layout))
+        return;
     for (int i = 0; i < layout->count(); ++i)
         Invalidate(layout->itemAt(i)->layout());
 }
