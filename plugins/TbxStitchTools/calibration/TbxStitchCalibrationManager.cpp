@@ -48,6 +48,8 @@ TbxStitchCalibrationManager *TbxStitchCalibrationManager::GetInstance()
     return &instance;
 }
 
+TbxStitchCalibrationManager::TbxStitchCalibrationManager() { Reset(); }
+
 TbxStitchCalibrationManager::~TbxStitchCalibrationManager() = default;
 
 void TbxStitchCalibrationManager::Init()
@@ -58,6 +60,22 @@ void TbxStitchCalibrationManager::Init()
         return;
     for (int r = 0; r < kRouteSlots; ++r)
         m_routes.push_back(std::make_unique<StitchCalibRoute>(uint32_t(r)));
+}
+
+void TbxStitchCalibrationManager::Reset()
+{
+    m_routes.clear();
+    m_singleSetFiles.clear();
+    m_pairSetFiles.clear();
+    m_baseDirectory.clear();
+    m_jobConfigPath.clear();
+    m_jpgList.clear();
+    m_routeCount = 2;
+    m_countX = 9;
+    m_countY = 6;
+    m_squareSize = 50.0f;
+    m_lastError.clear();
+    m_result = {};
 }
 
 void TbxStitchCalibrationManager::SetBaseDirectory(const QString &folder) { m_baseDirectory = folder; }

@@ -24,6 +24,9 @@ public:
 
     // The job configuration's path and the eight routes (once).
     void Init();
+    // Back to the state of a new plug-in: no routes, folder, job or result, the default rig and
+    // chessboard, no text. Not while a run is going on.
+    void Reset();
 
     void SetBaseDirectory(const QString &folder);
     QString GetBaseDirectory() const { return m_baseDirectory; }
@@ -68,7 +71,7 @@ signals:
     void MsgCalibrateFinish(bool bSuccess);
 
 private:
-    TbxStitchCalibrationManager() = default;
+    TbxStitchCalibrationManager();
 
     QString PrefixOf(int route) const;
     QString ImagePath(const QString &name) const;
@@ -82,10 +85,10 @@ private:
     QString m_baseDirectory;
     QString m_jobConfigPath;
     QStringList m_jpgList;
-    int m_routeCount = 2;
-    int m_countX = 9;
-    int m_countY = 6;
-    float m_squareSize = 50.0f;
+    int m_routeCount;
+    int m_countX;
+    int m_countY;
+    float m_squareSize;
     QString m_lastError;
-    avs_model_calibration_result m_result{};
+    avs_model_calibration_result m_result;
 };

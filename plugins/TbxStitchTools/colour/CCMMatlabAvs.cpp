@@ -34,6 +34,14 @@ CCMMatlabAvs *CCMMatlabAvs::GetInstance()
 
 CCMMatlabAvs::~CCMMatlabAvs() = default;
 
+void CCMMatlabAvs::Reset()
+{
+    m_matrix.fill(0.0);
+    m_integerMatrix.fill(0);
+    m_registerMatrix.fill(0);
+    m_errorInfo.clear();
+}
+
 const std::array<double, 1025> &CCMMatlabAvs::SrgbTable()
 {
     static const std::array<double, 1025> table = [] {

@@ -25,6 +25,9 @@ public:
     static CCMMatlabAvs *GetInstance();
     ~CCMMatlabAvs() override;
 
+    // Back to the state of a new plug-in: zero matrices, no text.
+    void Reset();
+
     // The matrix that brings measured onto reference; false with the error text on failure,
     // the matrices then unchanged.
     bool Calibrate(const PatchColours &reference, const PatchColours &measured);

@@ -50,7 +50,17 @@ TbxStitchConversionManager *TbxStitchConversionManager::GetInstance()
     return &instance;
 }
 
-TbxStitchConversionManager::TbxStitchConversionManager() = default;
+TbxStitchConversionManager::TbxStitchConversionManager() { Reset(); }
+
+void TbxStitchConversionManager::Reset()
+{
+    m_routes.clear();
+    m_dataFile.clear();
+    m_lutAccuracy = 0;
+    m_sphereDistance = 20.0;
+    m_ownFormat = false;
+    m_lastError.clear();
+}
 
 TbxStitchConversionManager::~TbxStitchConversionManager() = default;
 

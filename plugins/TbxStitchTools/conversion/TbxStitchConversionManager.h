@@ -23,6 +23,11 @@ public:
     static TbxStitchConversionManager *GetInstance();
     ~TbxStitchConversionManager() override;
 
+    // Back to the state of a new plug-in: no routes, no data file, accuracy HIGH, distance 20,
+    // no text. The board request stays: it is built the same way each time. Not while a
+    // conversion or a write is going on.
+    void Reset();
+
     void InitRequest();
     CommRequest *GetRequest() const { return m_request.get(); }
     int GetLutAccuracy() const { return m_lutAccuracy; }
@@ -68,8 +73,8 @@ private:
     std::unique_ptr<CommRequest> m_request;
     std::vector<std::unique_ptr<StitchRoute>> m_routes;
     QString m_dataFile;
-    int m_lutAccuracy = 0;
-    double m_sphereDistance = 20.0;
-    bool m_ownFormat = false;
+    int m_lutAccuracy;
+    double m_sphereDistance;
+    bool m_ownFormat;
     QString m_lastError;
 };

@@ -25,10 +25,22 @@ TbxStitchImageManager *TbxStitchImageManager::GetInstance()
     return &instance;
 }
 
-TbxStitchImageManager::TbxStitchImageManager()
+TbxStitchImageManager::TbxStitchImageManager() { Reset(); }
+
+void TbxStitchImageManager::Reset()
 {
+    m_config = {};
+    m_blend = {};
     for (auto &seam : m_blend.seam)
         seam = {0, 10};
+    m_overlap = {{2, 2, 2}};
+    for (auto &camera : m_cameras)
+        camera.reset();
+    for (auto &rows : m_rows)
+        rows.clear();
+    m_cameraCount = 2;
+    m_imageType = 1;
+    SetLastError(QString());
 }
 
 TbxStitchImageManager::~TbxStitchImageManager() = default;

@@ -27,6 +27,10 @@ public:
     static TbxStitchImageManager *GetInstance();
     ~TbxStitchImageManager() override;
 
+    // Back to the state of a new plug-in: no cameras or LUT rows, two cameras, the default
+    // seams, overlaps and mode, no text. Not while a run is going on.
+    void Reset();
+
     int GetCameraCount() const { return m_cameraCount; }
     void SetCameraCount(int count) { m_cameraCount = count; }
     int GetStitchMode() const { return m_config.stitch_mode; }
@@ -80,13 +84,13 @@ private:
     void SetLastError(const QString &text);
     void StitchImage(Job &job);
 
-    stitch_image_cfg m_config{};
-    stitch_blend_param m_blend{};
-    std::array<std::int32_t, kSeams> m_overlap{{2, 2, 2}};
+    stitch_image_cfg m_config;
+    stitch_blend_param m_blend;
+    std::array<std::int32_t, kSeams> m_overlap;
     std::array<std::unique_ptr<StitchImageCamera>, kSlots> m_cameras;
     std::array<std::vector<std::int32_t>, kSlots> m_rows;
-    int m_cameraCount = 2;
-    int m_imageType = 1;
+    int m_cameraCount;
+    int m_imageType;
     QMutex m_errorLock;
     QString m_lastError;
 };

@@ -28,6 +28,13 @@ TbxStitchMaskConverterManager *TbxStitchMaskConverterManager::GetInstance()
 
 TbxStitchMaskConverterManager::~TbxStitchMaskConverterManager() = default;
 
+void TbxStitchMaskConverterManager::Reset()
+{
+    m_items.clear();
+    m_outputDir.clear();
+    m_errorText.clear();
+}
+
 TbxStitchMaskItem *TbxStitchMaskConverterManager::GetItem(int32_t index) const
 {
     return index >= 0 && size_t(index) < m_items.size() ? m_items[size_t(index)].get() : nullptr;

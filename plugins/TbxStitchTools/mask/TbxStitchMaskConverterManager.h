@@ -18,6 +18,10 @@ public:
     static TbxStitchMaskConverterManager *GetInstance();
     ~TbxStitchMaskConverterManager() override;
 
+    // Back to the state of a new plug-in: no files, no output folder, no text. Not while a
+    // conversion is going on.
+    void Reset();
+
     int32_t GetCount() const { return int32_t(m_items.size()); }
     TbxStitchMaskItem *GetItem(int32_t index) const;
     // Checks and appends one PNG; false with the error text set (a PNG that does not load keeps

@@ -27,13 +27,23 @@ TbxStitchPreviewManager *TbxStitchPreviewManager::GetInstance()
     return &instance;
 }
 
-TbxStitchPreviewManager::TbxStitchPreviewManager()
+TbxStitchPreviewManager::TbxStitchPreviewManager() { Reset(); }
+
+void TbxStitchPreviewManager::Reset()
 {
+    for (auto &camera : m_cameras)
+        camera.reset();
+    m_geometry = {};
     m_geometry.u32Camera = 4;
     m_geometry.stSrcSize = {3840, 2160};
     m_geometry.stDstSize = {2000, 1000};
     m_geometry.stCenter = {1000, 500};
     m_geometry.stFOV = {36000, 18000};
+    m_lutAccuracy = 0;
+    m_imageType = 1;
+    QMutexLocker lock(&m_resultLock);
+    m_fps = 0;
+    m_lastError.clear();
 }
 
 TbxStitchPreviewManager::~TbxStitchPreviewManager() = default;

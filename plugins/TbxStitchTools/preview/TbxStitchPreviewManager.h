@@ -25,6 +25,10 @@ public:
     static TbxStitchPreviewManager *GetInstance();
     ~TbxStitchPreviewManager() override;
 
+    // Back to the state of a new plug-in: no cameras, the default output geometry, accuracy
+    // and image type, no frame rate, no text. Not while a run is going on.
+    void Reset();
+
     int GetCameraCount() const { return int(m_geometry.u32Camera); }
     void SetCameraCount(int count);
     int GetSrcWidth() const { return int(m_geometry.stSrcSize.u32Width); }
@@ -94,10 +98,10 @@ private:
     void StitchPreview(const Job &job);
 
     std::array<std::unique_ptr<StitchPreviewCamera>, kCameras> m_cameras;
-    avs_stitch_config m_geometry{};
-    int m_lutAccuracy = 0;
-    int m_imageType = 1;
+    avs_stitch_config m_geometry;
+    int m_lutAccuracy;
+    int m_imageType;
     QMutex m_resultLock;
-    double m_fps = 0;
+    double m_fps;
     QString m_lastError;
 };

@@ -17,6 +17,8 @@ public:
     // True while the counter is above 0 (an extra decrease makes it negative: not busy).
     bool IsBusy() const;
     int BusyCount() const { return m_busyCount; }
+    // Back to the state of a new plug-in: not busy.
+    void Reset() { m_busyCount = 0; }
 
 signals:
     void MSG_NOTIFY_AVSP_BUSY();

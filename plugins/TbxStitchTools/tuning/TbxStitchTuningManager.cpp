@@ -29,8 +29,17 @@ TbxStitchTuningManager *TbxStitchTuningManager::GetInstance()
     return &instance;
 }
 
-TbxStitchTuningManager::TbxStitchTuningManager()
+TbxStitchTuningManager::TbxStitchTuningManager() { Reset(); }
+
+void TbxStitchTuningManager::Reset()
 {
+    for (auto &camera : m_cameras)
+        camera.reset();
+    m_points = {};
+    m_points.right_point[1].x = 2000;
+    m_overlap = {};
+    m_lutFolder.clear();
+    m_geometry = {};
     m_geometry.Camera_num = 2;
     m_geometry.SrcWidth = 256;
     m_geometry.SrcHeight = 256;
@@ -40,7 +49,10 @@ TbxStitchTuningManager::TbxStitchTuningManager()
     m_geometry.CenterY = 500;
     m_geometry.FOVX = 36000;
     m_geometry.FOVY = 18000;
-    m_points.right_point[1].x = 2000;
+    m_stitchDistance = 0.5f;
+    m_imageType = 1;
+    m_calLoaded = false;
+    SetLastError(QString());
 }
 
 TbxStitchTuningManager::~TbxStitchTuningManager() = default;

@@ -27,6 +27,10 @@ public:
     static TbxStitchTuningManager *GetInstance();
     ~TbxStitchTuningManager() override;
 
+    // Back to the state of a new plug-in: no cameras, calibration or LUT folder, the default
+    // output geometry and points, no overlaps, no text. Not while a run is going on.
+    void Reset();
+
     int GetCameraCount() const { return m_geometry.Camera_num; }
     void SetCameraCount(int count) { m_geometry.Camera_num = count; }
     int GetSrcWidth() const { return m_geometry.SrcWidth; }
@@ -111,13 +115,13 @@ private:
     void ExportLuts(Job &job);
 
     std::array<std::unique_ptr<StitchTuningCamera>, kCameras> m_cameras;
-    stitch_lut_points m_points{};
-    std::array<std::array<stitch_point, 2>, kCameras> m_overlap{};
+    stitch_lut_points m_points;
+    std::array<std::array<stitch_point, 2>, kCameras> m_overlap;
     QString m_lutFolder;
-    stitch_projection_cfg m_geometry{};
-    float m_stitchDistance = 0.5f;
-    int m_imageType = 1;
-    bool m_calLoaded = false;
+    stitch_projection_cfg m_geometry;
+    float m_stitchDistance;
+    int m_imageType;
+    bool m_calLoaded;
     QMutex m_resultLock;
     QString m_lastError;
 };
