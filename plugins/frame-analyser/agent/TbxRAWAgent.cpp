@@ -8,7 +8,9 @@
 #include <QtEndian>
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace TbxFrame {
@@ -78,6 +80,39 @@ TbxRAWAgent::TbxRAWAgent()
 TbxRAWAgent::~TbxRAWAgent() = default;
 
 TbxRAWAgent *TbxRAWAgent::GetInstance() { return &g_agent; }
+
+void TbxRAWAgent::Reset()
+{
+    m_coefTimer.stop();
+    m_current = RawFrameInfoS();
+    m_rawImage = QImage();
+    m_componentImage = QImage();
+    m_debugImage = QImage();
+    m_debugMode = false;
+    m_pending = RawFrameInfoS();
+    m_frameCount = 0;
+    m_currentFrame = 0;
+    m_path.clear();
+    m_samples.reset();
+    m_sampleBytes = 0;
+    m_lastError.clear();
+    m_basic = {0, 0, 0, 0};
+    m_capture.Reset();
+    m_online = false;
+    m_capturing = false;
+    for (KeptFrame &kept : m_kept)
+        kept = KeptFrame();
+    std::fill(std::begin(m_coefficients), std::end(m_coefficients), 0.0);
+    m_slope = 0;
+    m_intercept = 0;
+    m_digitalGain = 1.0;
+    m_coefReady = false;
+    m_minValidMean = 25;
+    m_roiResults.clear();
+    m_coefStep = CoefStep::Idle;
+    m_coefGroup = nullptr;
+    m_coefTimeoutMs = 30000;
+}
 
 bool TbxRAWAgent::Fail(const QString &text)
 {

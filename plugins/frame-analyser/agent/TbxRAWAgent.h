@@ -41,6 +41,10 @@ public:
 
     static TbxRAWAgent *GetInstance();
 
+    // Back to the state of a new plug-in: no frame, description, capture, kept frames,
+    // coefficients or regions, no text. Not while a capture or a coefficient read runs.
+    void Reset();
+
     // Checks a description of the information dialog and makes it the pending one.
     bool SetRawInfo(const RawFrameInfoS &info);
     // Width, height, bits and Bayer order from a file's base name into the pending description.

@@ -31,6 +31,16 @@ void TbxCapRAWInst::ClearFrames()
     m_recvFrameCount = 0;
 }
 
+void TbxCapRAWInst::Reset()
+{
+    ClearFrames();
+    m_depthIndex = 0;
+    m_wdrMode = 0;
+    m_frameCount = 1;
+    m_capOption = 0;
+    m_capFlag = false;
+}
+
 bool TbxCapRAWInst::AddFrame(const unsigned char *package, quint32 size)
 {
     if (package == nullptr || size < HEAD_SIZE)

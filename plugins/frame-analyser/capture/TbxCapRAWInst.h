@@ -41,6 +41,8 @@ public:
 
     const std::vector<CapFrameS> &GetFrames() const { return m_frames; }
     void ClearFrames();
+    // Back to the state of a new plug-in: no frames, the default settings.
+    void Reset();
     // Checks the package's header against its size, unpacks the samples and appends the frame;
     // false, with nothing appended, for a malformed package or when memory runs out.
     bool AddFrame(const unsigned char *package, quint32 size);

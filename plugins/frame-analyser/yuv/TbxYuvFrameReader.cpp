@@ -36,6 +36,19 @@ TbxYuvFrameReader::~TbxYuvFrameReader() = default;
 
 TbxYuvFrameReader *TbxYuvFrameReader::GetInstance() { return &g_reader; }
 
+void TbxYuvFrameReader::Reset()
+{
+    m_image = QImage();
+    m_counts[0] = m_counts[1] = 0;
+    m_lastError.clear();
+    m_head = {};
+    m_pending = {};
+    m_videoStandard = 0;
+    m_limitedRange = false;
+    m_filePath.clear();
+    m_frame.Free();
+}
+
 bool TbxYuvFrameReader::Fail(const QString &text)
 {
     m_lastError = text;

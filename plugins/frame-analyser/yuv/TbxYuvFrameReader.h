@@ -23,6 +23,9 @@ public:
 
     static TbxYuvFrameReader *GetInstance();
 
+    // Back to the state of a new plug-in: no file, frame, picture or descriptions, no text.
+    void Reset();
+
     // The description of the file about to be opened, from its name; fields parsed before a
     // failing one stay.
     bool ParseFileName(const QString &path);
