@@ -13,31 +13,22 @@
 #include "shell/TbxStitchToolsManager.h"
 #include "tuning/TbxStitchTuningManager.h"
 
-#include <gtest/gtest.h>
+#include "TestStartReset.h"
 
 namespace {
 
-class FreshStitchSingletons : public ::testing::EmptyTestEventListener
-{
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        TbxStitchTasks::GetInstance()->WaitForAll();
-        TbxStitchToolsManager::GetInstance()->Reset();
-        TbxStitchCalibrationManager::GetInstance()->Reset();
-        TbxStitchMaskConverterManager::GetInstance()->Reset();
-        TbxStitchConversionManager::GetInstance()->Reset();
-        TbxStitchImageManager::GetInstance()->Reset();
-        TbxStitchPreviewManager::GetInstance()->Reset();
-        TbxStitchTuningManager::GetInstance()->Reset();
-        TbxAVSRAWAgent::GetInstance()->Reset();
-        CCMMatlabAvs::GetInstance()->Reset();
-        TbxStitchColorCorrectionManager::GetInstance()->Reset();
-    }
-};
-
-const bool kFreshSingletons = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStitchSingletons);
-    return true;
-}();
+const bool kFreshSingletons = ResetAtEachTestStart([] {
+    TbxStitchTasks::GetInstance()->WaitForAll();
+    TbxStitchToolsManager::GetInstance()->Reset();
+    TbxStitchCalibrationManager::GetInstance()->Reset();
+    TbxStitchMaskConverterManager::GetInstance()->Reset();
+    TbxStitchConversionManager::GetInstance()->Reset();
+    TbxStitchImageManager::GetInstance()->Reset();
+    TbxStitchPreviewManager::GetInstance()->Reset();
+    TbxStitchTuningManager::GetInstance()->Reset();
+    TbxAVSRAWAgent::GetInstance()->Reset();
+    CCMMatlabAvs::GetInstance()->Reset();
+    TbxStitchColorCorrectionManager::GetInstance()->Reset();
+});
 
 } // namespace

@@ -3,22 +3,13 @@
 #include "agent/TbxRAWAgent.h"
 #include "yuv/TbxYuvFrameReader.h"
 
-#include <gtest/gtest.h>
+#include "TestStartReset.h"
 
 namespace {
 
-class FreshFrameSingletons : public ::testing::EmptyTestEventListener
-{
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        TbxFrame::TbxRAWAgent::GetInstance()->Reset();
-        TbxFrame::TbxYuvFrameReader::GetInstance()->Reset();
-    }
-};
-
-const bool kFreshSingletons = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFrameSingletons);
-    return true;
-}();
+const bool kFreshSingletons = ResetAtEachTestStart([] {
+    TbxFrame::TbxRAWAgent::GetInstance()->Reset();
+    TbxFrame::TbxYuvFrameReader::GetInstance()->Reset();
+});
 
 } // namespace

@@ -10,8 +10,13 @@ constexpr quint32 kMaskOfType[] = {0, 1, 3, 7};
 
 } // namespace
 
-DisLensSettings::DisLensSettings(bool guessAndHold)
+DisLensSettings::DisLensSettings(bool guessAndHold) { ResetLensSettings(guessAndHold); }
+
+void DisLensSettings::ResetLensSettings(bool guessAndHold)
 {
+    m_options = {};
+    m_distRatio = 1.0f;
+    m_distCoeffType = 3;
     m_options.stCbDim.u32Width = 9;
     m_options.stCbDim.u32Height = 6;
     m_options.distortion_model = kMaskOfType[3];

@@ -27,6 +27,9 @@ public:
     quint32 GetDistortionMask() const { return m_options.distortion_model; }
 
 protected:
+    // The settings of a new plug-in.
+    void ResetLensSettings(bool guessAndHold);
+
     camera_calib_opt_param m_options{};
     float m_distRatio = 1.0f;
     int m_distCoeffType = 3;

@@ -29,6 +29,24 @@ DesignCalibManager::~DesignCalibManager()
     WaitForCalibration();
 }
 
+void DesignCalibManager::Reset()
+{
+    ResetLensSettings(false);
+    m_intrinsic = {};
+    m_measurement = {};
+    m_images.clear();
+    m_currentIndex = 0;
+    m_platform = 0;
+    m_enable = 0;
+    m_chipType = 3;
+    m_dis = {};
+    m_currentImage = QImage();
+    m_lastMessage.clear();
+    m_guess = {};
+    m_running = false;
+    m_run = QFuture<void>();
+}
+
 bool DesignCalibManager::SetImageFolder(const QString &folder)
 {
     return DisImagePath::Store(folder, m_options.image_dir, sizeof(m_options.image_dir), &m_lastMessage);

@@ -26,6 +26,10 @@ public:
     static DesignCalibManager *GetInstance();
     ~DesignCalibManager() override;
 
+    // Back to the state of a new plug-in: the default settings, no images, results or text.
+    // Not while a calibration runs.
+    void Reset();
+
     const camera_calib_intrinsic_param *GetIntrinsicParam() const { return &m_intrinsic; }
     const camera_calib_measurement *GetMeasurement() const { return &m_measurement; }
     const camera_calib_dis_param *GetDisParam() const { return &m_dis; }

@@ -41,6 +41,20 @@ Ldcv3CalibManager::~Ldcv3CalibManager()
     WaitForConversion();
 }
 
+void Ldcv3CalibManager::Reset()
+{
+    m_input = {};
+    m_dis = {};
+    m_heights.clear();
+    m_angles.clear();
+    m_platform = 0;
+    m_sourcePath.clear();
+    m_lastMessage.clear();
+    m_hasConversion = false;
+    m_running = false;
+    m_run = QFuture<void>();
+}
+
 bool Ldcv3CalibManager::HasSourceFile()
 {
     if (!m_sourcePath.isEmpty())

@@ -28,6 +28,10 @@ public:
     static Ldcv3CalibManager *GetInstance();
     ~Ldcv3CalibManager() override;
 
+    // Back to the state of a new plug-in: no source, input, conversion or text. Not while a
+    // conversion runs.
+    void Reset();
+
     void SetSourcePath(const QString &path) { m_sourcePath = path; }
     QString GetSourcePath() const { return m_sourcePath; }
     bool HasSourceFile();

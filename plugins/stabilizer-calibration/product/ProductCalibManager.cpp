@@ -38,8 +38,29 @@ ProductCalibManager *ProductCalibManager::GetInstance()
 ProductCalibManager::ProductCalibManager()
     : DisLensSettings(true)
 {
+    Reset();
+}
+
+void ProductCalibManager::Reset()
+{
+    ResetLensSettings(true);
+    m_start = {};
     m_start.focal_lengths[0] = m_start.focal_lengths[1] = kMinFocal;
     m_start.dPrincipalPoint[0] = m_start.dPrincipalPoint[1] = 1000.0;
+    m_measurement = {};
+    m_result = {};
+    m_dis = {};
+    m_chipType = 3;
+    m_platform = 0;
+    m_enable = 0;
+    for (auto &bounds : m_coeffBounds)
+        bounds[0] = bounds[1] = 0.0f;
+    m_image = QImage();
+    m_lastMessage.clear();
+    m_run = QFuture<void>();
+    m_running = false;
+    m_hasPendingStart = false;
+    m_pendingStart = {};
 }
 
 ProductCalibManager::~ProductCalibManager()

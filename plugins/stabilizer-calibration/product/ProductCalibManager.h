@@ -26,6 +26,10 @@ public:
     static ProductCalibManager *GetInstance();
     ~ProductCalibManager() override;
 
+    // Back to the state of a new plug-in: the default settings and start values, no results or
+    // text. Not while a calibration runs.
+    void Reset();
+
     float GetFocalLength(int index) const;
     void SetFocalLength(float value, int index);
     float GetPrincipalPoint(int index) const;

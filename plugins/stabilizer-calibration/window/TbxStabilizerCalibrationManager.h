@@ -15,6 +15,8 @@ public:
     // Never below 0; the signal goes out in either case.
     void DecreaseBusy();
     bool IsBusy() const;
+    // Back to the state of a new plug-in: not busy.
+    void Reset() { m_busyCount = 0; }
 
 signals:
     void NotifyDisBusy();
