@@ -19,16 +19,25 @@ bool IsDigit(QChar c, TbxFiniteNumber::Base base)
     return base == TbxFiniteNumber::HEXADECIMAL && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
 }
 
+// The value of a digit that IsDigit took.
+int DigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u <= u'9')
+        return u - u'0';
+    return (u | 0x20) - u'a' + 10;
+}
+
 bool IsSign(QChar c)
 {
     return c == QLatin1Char('+') || c == QLatin1Char('-');
 }
 
 // The index after the digits that start at i; count gets their number.
-int SkipDigits(QStringView text, int i, int &count, TbxFiniteNumber::Base base = TbxFiniteNumber::DECIMAL)
+int SkipDigits(QStringView text, int i, int &count)
 {
     count = 0;
-    while (i < text.size() && IsDigit(text[i], base)) {
+    while (i < text.size() && IsDigit(text[i], TbxFiniteNumber::DECIMAL)) {
         ++i;
         ++count;
     }
@@ -173,12 +182,18 @@ bool ReadWholeText(QStringView text, TbxFiniteNumber::Base base, bool &negative,
         text = text.mid(1);
     if (base == TbxFiniteNumber::HEXADECIMAL && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         text = text.mid(2);
-    int digits = 0;
-    if (SkipDigits(text, 0, digits, base) != text.size() || digits == 0)
+    if (text.isEmpty())
         return false;
-    bool ok = false;
-    magnitude = text.toULongLong(&ok, int(base));
-    return ok;
+    magnitude = 0;
+    for (QChar c : text) {
+        if (!IsDigit(c, base))
+            return false;
+        const quint64 digit = quint64(DigitValue(c));
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / quint64(base))
+            return false;
+        magnitude = magnitude * quint64(base) + digit;
+    }
+    return true;
 }
 
 } // namespace
