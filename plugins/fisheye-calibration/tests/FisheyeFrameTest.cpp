@@ -8,9 +8,11 @@
 #include "window/FishEyeCalibDlg.h"
 
 #include "TestWait.h"
+#include "TextFit.h"
 
 #include "util/PathManager.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,9 @@ TEST(FisheyeOptions, QuickSizesOddSizesAndCancel)
         EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbPixel"))->currentText(), QStringLiteral("SEMIPLANAR_420"));
         EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbVideo"))->currentText(), QStringLiteral("LINEAR"));
         EXPECT_TRUE(dialog.findChild<QLineEdit *>(QStringLiteral("edFilePath"))->isReadOnly());
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(TextFit::FormFaults(dialog).join(QLatin1Char('\n')).toStdString(), "");
         quick->setCurrentIndex(4);
         EXPECT_EQ(width->text(), QStringLiteral("2592"));
         EXPECT_EQ(height->text(), QStringLiteral("1520"));
