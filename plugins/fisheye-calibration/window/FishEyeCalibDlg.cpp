@@ -11,6 +11,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
+#include "window/FishEyeImageView.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -114,7 +115,7 @@ void FishEyeCalibDlg::BuildForm()
     btnExportMask = Named(new QPushButton(QStringLiteral("Save Mask Image "), central), "btnExportMask");
     btnApply = Named(new QPushButton(QStringLiteral("Apply To Board"), central), "btnApply");
     cbApplyTo = fixedCombo("cbApplyTo");
-    imageView = Named(new ImageViewer(central), "imageView");
+    imageView = Named(new FishEyeImageView(central), "imageView");
     imageView->setStyleSheet(QStringLiteral("background-color: rgb(141, 141, 141);"));
     QWidget *row[] = {cbLevel, btnCapture, cbCapture, btnOpenYUV, btnCalibrate,
                       edResult, btnExportYUV, btnExportMask, btnApply, cbApplyTo};
