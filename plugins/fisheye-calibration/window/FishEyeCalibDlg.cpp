@@ -23,6 +23,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace TbxFishEye {
 
 namespace {
@@ -140,6 +142,7 @@ void FishEyeCalibDlg::InitDialog()
     edResult->setText(QStringLiteral("Pending calibration..."));
     cbCapture->clear();
     cbCapture->addItems({QStringLiteral("From VI"), QStringLiteral("From VPSS"), QStringLiteral("From VO")});
+    cbCapture->setFixedWidth(std::max(81, cbCapture->sizeHint().width())); // wider where "From VPSS" needs it
     cbCapture->setCurrentIndex(0);
     cbApplyTo->clear();
     if (Supports(VI_FEATURE))
