@@ -44,7 +44,7 @@ set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText)
 # the areas it may use (TB_CALC_AREA_USES_<library>_<area>).
 set(TB_CALC_USES_calcChromaAberration calcCommon)
 set(TB_CALC_USES_calcColorShading calcShadingShared)
-set(TB_CALC_USES_calcFisheye calcCommon)
+set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
 set(TB_CALC_USES_calcMeshShading calcShadingShared)
 set(TB_CALC_USES_calcMiniIsp calcCommon)

@@ -53,3 +53,8 @@ bool OrbComponentInternal::HasWindow() const
 {
     return !m_window.isNull();
 }
+
+bool OrbComponentInternal::IsWindowShown() const
+{
+    return !m_window.isNull() && m_window->isVisible();
+}

@@ -30,6 +30,8 @@ public:
     QWidget *OpenWindow(QWidget *parent);
     // Whether the component's main window exists (created and not yet deleted).
     bool HasWindow() const;
+    // Whether that window is open on the screen (a closed tool window is only hidden).
+    bool IsWindowShown() const;
 
     QPluginLoader loader;
     OrbComponent *component = nullptr;

@@ -107,8 +107,13 @@ void TbxRWPanel::OnBnClickedlAllRead()
 
 void TbxRWPanel::OnBnClickedAllWrite()
 {
-    if (CheckCommReady())
-        TbxDebugManager::getInstance()->WriteAll();
+    if (!CheckCommReady())
+        return;
+    TbxDebugManager::getInstance()->WriteAll();
+    m_writeWatch.Start([](const QString &text) {
+        if (TbxRWPanelHost *host = TbxRWPanelHost::Current())
+            host->ShowStatus(text);
+    });
 }
 
 void TbxRWPanel::OnBnClickedReadPage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "regview/TbxTableWriteWatch.h"
+
 #include <QWidget>
 
 class Ui_TbxRWPanel;
@@ -39,4 +41,6 @@ private:
 
     Ui_TbxRWPanel *ui = nullptr;
     bool m_autoWrite = true;
+    // All Write's feedback in the host's status.
+    TbxTableWriteWatch m_writeWatch;
 };

@@ -7,6 +7,8 @@
 
 TbxRWPanelHost::~TbxRWPanelHost() = default;
 
+void TbxRWPanelHost::ShowStatus(const QString &) {}
+
 TbxRWPanelHost *TbxRWPanelHost::Current()
 {
     return dynamic_cast<TbxRWPanelHost *>(OrbToolManager::getInstance()->currentTool);

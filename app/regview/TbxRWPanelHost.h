@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class TbxRWPanel;
 class TbxRegPage;
 
@@ -15,6 +17,9 @@ public:
     virtual TbxRWPanel *GetRWPanel() const = 0;
     // The page shown last; null before the first page is shown and after the table is closed.
     virtual TbxRegPage *GetCurrentPage() const = 0;
+    // Shows how a transfer the panel started is going, where the host shows its status (the main
+    // window's status bar); a host without one shows nothing.
+    virtual void ShowStatus(const QString &text);
 
     // The tool manager's current tool as a host; null without a current tool or when it is none.
     static TbxRWPanelHost *Current();

@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
@@ -146,11 +147,39 @@ QString TbxMainWindow::LinkTarget(const QString &connectionText, const QString &
     return address;
 }
 
+QString TbxMainWindow::ReasonInWords(const QString &reason)
+{
+    // The network back-end ends its reason with the socket's error code (QAbstractSocket::SocketError).
+    static const QRegularExpression coded(QStringLiteral("^(.*?)\\s*socket:\\s*(-?\\d+)\\s*$"));
+    const QRegularExpressionMatch match = coded.match(reason);
+    if (!match.hasMatch())
+        return reason;
+    switch (match.captured(2).toInt()) {
+    case 0: // ConnectionRefusedError
+        return QStringLiteral("Nothing accepts connections at that address and port (the connection was refused).");
+    case 1: // RemoteHostClosedError
+        return QStringLiteral("The board closed the connection.");
+    case 2: // HostNotFoundError
+        return QStringLiteral("The address was not found.");
+    case 3: // SocketAccessError
+        return QStringLiteral("This computer did not allow the connection.");
+    case 4: // SocketResourceError
+        return QStringLiteral("This computer has no network resources left for another connection.");
+    case 5: // SocketTimeoutError
+        return QStringLiteral("Nothing answered at that address in time.");
+    case 7: // NetworkError
+        return QStringLiteral("The network cannot be reached.");
+    default:
+        return QString();
+    }
+}
+
 QString TbxMainWindow::LinkFailureText(const QString &target, const QString &kind, const QString &reason)
 {
     QString text = QStringLiteral("Cannot connect to the board at %1.\n").arg(target);
-    if (!reason.isEmpty())
-        text += reason + QLatin1Char('\n');
+    const QString words = ReasonInWords(reason);
+    if (!words.isEmpty())
+        text += words + QLatin1Char('\n');
     if (kind == QLatin1String(TbxProtocol::BACKEND_NETWORK))
         text += QStringLiteral("Check that the board is switched on and reachable from this computer, that the "
                                "address and the port are right, and that no other program is connected to it.");
@@ -376,7 +405,7 @@ QStringList TbxMainWindow::ToolsClosedBy(const QString &codeName, qint32 platfor
     const QList<OrbComponentInternal *> kept = ToolsKeptFor(codeName, platform);
     QStringList closed;
     for (OrbComponentInternal *record : OrbComponentManager::getInstance()->components) {
-        if (record->HasWindow() && !kept.contains(record))
+        if (record->IsWindowShown() && !kept.contains(record))
             closed.append(record->component->name);
     }
     return closed;

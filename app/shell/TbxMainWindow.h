@@ -39,10 +39,11 @@ public:
     // Both leave loaded the tools that KeepToolsFor chose; the reload then forgets the choice.
     void ReloadPlugins();
     void UnloadPlugins();
-    // The names of the open tool windows that opening a table of that chip and platform would
-    // close: every open tool when the chip's set of tools or the platform differs from the
-    // table the plug-ins were loaded for, otherwise those whose windows cannot outlive their
-    // table. Empty when nothing of the user's work would be lost.
+    // The names of the tool windows open on the screen that opening a table of that chip and
+    // platform would close: every open tool when the chip's set of tools or the platform differs
+    // from the table the plug-ins were loaded for, otherwise those whose windows cannot outlive
+    // their table. A tool whose window the user closed is not named: closing it ended its work.
+    // Empty when nothing of the user's work would be lost.
     QStringList ToolsClosedBy(const QString &codeName, qint32 platform) const;
     // Keeps the open tools that a table of that chip and platform leaves open loaded through
     // the next unload and reload.
@@ -83,6 +84,9 @@ public:
     static QString LinkTarget(const QString &connectionText, const QString &kind);
     // What a failed connection to target says: the back-end's reason, if any, and what to check.
     static QString LinkFailureText(const QString &target, const QString &kind, const QString &reason);
+    // A back-end's reason as a user reads it: a socket error code in words, a code without words
+    // left out, any other text as it is.
+    static QString ReasonInWords(const QString &reason);
 
     QWidget *regEditorDock = nullptr;
     int logDockIndex = 0;

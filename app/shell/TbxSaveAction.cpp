@@ -1,5 +1,7 @@
 #include "shell/TbxSaveAction.h"
 
+#include "shell/TbxTuningTool.h"
+
 #include "shared/TbxTableFileDefs.h"
 
 #include "model/TbxDebugManager.h"
@@ -31,8 +33,11 @@ void TbxSaveAction::OnClickButton()
     QFileDialogEx::CallSave(TBX_TABLE_FILE_EXTENSION, TBX_TABLE_FILE_FILTER, path);
     if (path.isEmpty())
         return;
-    if (manager->SaveToFile(path, TbxComm::XML_TYPE_TBX))
+    if (manager->SaveToFile(path, TbxComm::XML_TYPE_TBX)) {
+        if (TbxTuningTool *tool = TbxTuningTool::Current())
+            tool->session.NoteTableFile(path);
         TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Save file successfully."));
-    else
+    } else {
         TbxMessageBox::Error(QStringLiteral("Error"), manager->lastError);
+    }
 }

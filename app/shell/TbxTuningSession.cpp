@@ -18,11 +18,16 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
 #include "xml/TbxXmlInstance.h"
+#include "util/PathManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
+#include "OrbFrameworkDefs.h"
+#include "OrbPathManager.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
@@ -40,6 +45,8 @@ const QString kCreateQuestion = QStringLiteral("Do you want to create a new Tbx 
 const QString kSaveQuestion = QStringLiteral("Do you want to save this tuning session as a data file?");
 const QString kToolsQuestion = QStringLiteral("Opening this table closes these tools, and the work open in them is "
                                               "lost:\n%1\nDo you want to open the table?");
+const QString kToolsClosedToo =
+    QStringLiteral("\n\nThese open tools close with it, and the work open in them is lost:\n%1");
 
 void ShowManagerError()
 {
@@ -61,10 +68,22 @@ QString TbxTuningSession::ProposedFileName(const QString &fullName, const QStrin
         .arg(QString::fromLatin1(fullName.toLatin1()), QString::fromLatin1(sdkVersion.toLatin1()), stamp);
 }
 
-bool TbxTuningSession::ConfirmClose()
+bool TbxTuningSession::ConfirmClose(const TbxXmlInstance &document)
 {
-    return TbxMessageBox::Question(kQuestionTitle, kCloseQuestion, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    // One question for what the open closes: the table and the open tools the new one cannot keep.
+    TbxTuningTool *tool = TbxTuningTool::Current();
+    const QStringList closed = tool && tool->mainWindow
+                                   ? tool->mainWindow->ToolsClosedBy(document.GetCodeName(),
+                                                                     qint32(document.GetDevicePlatform()))
+                                   : QStringList();
+    const QString tools = closed.join(QLatin1Char('\n'));
+    QString question;
+    if (TbxDebugManager::getInstance()->QueryActiveInstance())
+        question = closed.isEmpty() ? kCloseQuestion : kCloseQuestion + kToolsClosedToo.arg(tools);
+    else if (!closed.isEmpty())
+        question = kToolsQuestion.arg(tools);
+    return question.isEmpty()
+           || TbxMessageBox::Question(kQuestionTitle, question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::unique_ptr<TbxXmlInstance> TbxTuningSession::ReadTableFile(const QString &path, quint64 flags)
@@ -96,21 +115,11 @@ bool TbxTuningSession::ShowNewTable(std::unique_ptr<TbxXmlInstance> document, qu
     return true;
 }
 
-bool TbxTuningSession::ConfirmToolsClose(const TbxXmlInstance &document)
+void TbxTuningSession::KeepToolsFor(const TbxXmlInstance &document)
 {
     TbxTuningTool *tool = TbxTuningTool::Current();
-    if (!tool || !tool->mainWindow)
-        return true;
-    const QString codeName = document.GetCodeName();
-    const qint32 platform = qint32(document.GetDevicePlatform());
-    const QStringList closed = tool->mainWindow->ToolsClosedBy(codeName, platform);
-    if (!closed.isEmpty()
-        && TbxMessageBox::Question(kQuestionTitle, kToolsQuestion.arg(closed.join(QLatin1Char('\n'))),
-                                   QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
-        return false;
-    tool->mainWindow->KeepToolsFor(codeName, platform);
-    return true;
+    if (tool && tool->mainWindow)
+        tool->mainWindow->KeepToolsFor(document.GetCodeName(), qint32(document.GetDevicePlatform()));
 }
 
 bool TbxTuningSession::Opened(const QString &name, bool newTable)
@@ -144,6 +153,7 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
                 return false;
             }
             valuesFromFile = true;
+            NoteTableFile(path);
             ShowFirstPage();
             return Opened(manager->GetDeviceFullName(), false);
         }
@@ -152,17 +162,19 @@ bool TbxTuningSession::OpenTable(const QString &path, bool fromDataFile)
     }
     if (fromDataFile)
         flags |= TbxXmlInstance::LOAD_SAVE_DATAS;
-    // The file is read once, before the open table is closed, so that a file that cannot be
-    // read leaves it open; the table manager then takes the document over.
-    if (manager->QueryActiveInstance() && (!ConfirmClose() || AskSaveSession() != 1))
-        return false;
+    // The file is read once, before anything is asked or closed, so that a file that cannot be
+    // read leaves the open table as it is; the table manager then takes the document over. Then
+    // one decision: what closes (the table and the tools it takes along), and whether to keep the
+    // closing session as a data file.
     std::unique_ptr<TbxXmlInstance> document = ReadTableFile(path, flags);
-    if (!document || !ConfirmToolsClose(*document))
+    if (!document || !ConfirmClose(*document) || AskSaveSession() != 1)
         return false;
+    KeepToolsFor(*document);
     if (manager->QueryActiveInstance())
         CloseTable();
     if (!ShowNewTable(std::move(document), flags, fromDataFile))
         return false;
+    NoteTableFile(fromDataFile ? path : QString());
     QString name = QFileInfo(path).fileName();
     if (name.endsWith(TBX_TABLE_FILE_EXTENSION))
         name.chop(TBX_TABLE_FILE_EXTENSION.size());
@@ -184,6 +196,9 @@ int TbxTuningSession::AskSaveSession()
     TbxDebugManager *manager = TbxDebugManager::getInstance();
     QString path = ProposedFileName(manager->GetDeviceFullName(), manager->GetSDKVersion(),
                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    // The save dialog opens where this table's files live, not where a file dialog went last
+    // (the folder of the template about to be opened, say).
+    PathManager::GetInstance()->SaveLastPath(SaveFolder());
     QFileDialogEx::CallSave(TBX_TABLE_FILE_EXTENSION, TBX_TABLE_FILE_FILTER, path);
     if (path.isEmpty())
         return QMessageBox::Cancel;
@@ -192,7 +207,24 @@ int TbxTuningSession::AskSaveSession()
         ShowManagerError();
         return QMessageBox::Cancel;
     }
+    NoteTableFile(path);
     return 1;
+}
+
+void TbxTuningSession::NoteTableFile(const QString &path)
+{
+    m_tableFolder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+QString TbxTuningSession::SaveFolder() const
+{
+    PathManager::GetInstance()->InitPaths();
+    const QString templates =
+        QDir::cleanPath(PathManager::GetInstance()->GetRootPath() + TBX_TEMPLATES_FOLDER) + QLatin1Char('/');
+    const QString folder = QDir::cleanPath(m_tableFolder) + QLatin1Char('/');
+    if (!m_tableFolder.isEmpty() && !folder.startsWith(templates))
+        return folder;
+    return OrbPathManager::getInstance()->getPath(ORB_FOLDER_DATA);
 }
 
 void TbxTuningSession::CloseTable()

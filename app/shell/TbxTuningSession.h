@@ -43,6 +43,9 @@ public:
     // False when the open only gave saved values to the table that stays open.
     bool OpenedNewTable() const;
 
+    // The open table's values were saved to (or read from) this data file.
+    void NoteTableFile(const QString &path);
+
     // The proposed file name of a session saved before a table is closed.
     static QString ProposedFileName(const QString &fullName, const QString &sdkVersion, const QString &stamp);
 
@@ -60,11 +63,18 @@ private:
     // Hands the document to the table manager as the new table and shows it.
     bool ShowNewTable(std::unique_ptr<TbxXmlInstance> document, quint64 flags, bool fromDataFile);
     bool Opened(const QString &name, bool newTable);
-    bool ConfirmClose();
-    // Asks before a table of the document's chip closes open tools (naming them); false when
-    // the user keeps them. On true the main window keeps the tools that may stay open.
-    bool ConfirmToolsClose(const TbxXmlInstance &document);
+    // Asks before the open table and the open tools that a table of the document's chip closes
+    // are closed, naming the tools; false when the user keeps them. True without a question when
+    // nothing closes.
+    bool ConfirmClose(const TbxXmlInstance &document);
+    // Has the main window keep the open tools that a table of the document's chip leaves open.
+    void KeepToolsFor(const TbxXmlInstance &document);
+    // The folder a session save starts in: that of the table's data file (opened or saved last),
+    // the application's data folder when there is none or it is a template folder.
+    QString SaveFolder() const;
 
     QString m_openedName;
+    // Folder of the data file the open table was read from or saved to; empty for a template.
+    QString m_tableFolder;
     bool m_newTable = false;
 };

@@ -18,6 +18,7 @@
 #include "OrbUIManager.h"
 
 #include <QElapsedTimer>
+#include <QStatusBar>
 #include <QThread>
 #include <QWidget>
 
@@ -108,6 +109,12 @@ TbxRWPanel *TbxTuningTool::GetRWPanel() const
 TbxRegPage *TbxTuningTool::GetCurrentPage() const
 {
     return session.currentPage;
+}
+
+void TbxTuningTool::ShowStatus(const QString &text)
+{
+    if (mainWindow)
+        mainWindow->statusBar()->showMessage(text);
 }
 
 QString TbxTuningTool::GetTemplateFolder() const

@@ -50,6 +50,8 @@ public:
 
     TbxRWPanel *GetRWPanel() const override;
     TbxRegPage *GetCurrentPage() const override;
+    // In the main window's status bar.
+    void ShowStatus(const QString &text) override;
     QString GetTemplateFolder() const override;
 
     TbxShellSettings &GetSettings() override;

@@ -4,6 +4,7 @@
 #include "camera_calib.h"
 #include "camera_calib_steps.h"
 
+#include "board_quick_check.h"
 #include "boundscheck.h"
 #include "calib_files.h"
 #include "message_text.h"
@@ -404,11 +405,12 @@ bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search) const
 
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
  * image (read again when grey is empty); the search ends (reduced released) at an image without
- * a further board, at a board of another corner count or when the image holds the most boards. */
+ * a further board (or one of pixel noise, turned away before the search), at a board of another
+ * corner count or when the image holds the most boards. */
 bool IntrinsicCalibration::FindBoard(int index, cv::Mat &grey, ImageSearch &search) const
 {
     std::vector<cv::Point2f> corners;
-    if (search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
+    if (search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS) || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
         || !cv::findChessboardCorners(search.reduced, m_boardSize, corners, kFindFlags)) {
         search.reduced.release();
         return false;

@@ -83,6 +83,12 @@ int RandomSource::Next()
     return static_cast<int>((m_state >> 16) & 0x7fff);
 }
 
+uint8_t BrightThreshold(int32_t bitWidth)
+{
+    const unsigned bits = static_cast<unsigned>(bitWidth) & 63u;
+    return static_cast<uint8_t>((uint64_t(1) << bits) / 3);
+}
+
 int FilterSize(unsigned filter)
 {
     switch (filter) {

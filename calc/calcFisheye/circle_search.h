@@ -38,6 +38,9 @@ private:
     uint32_t m_state;
 };
 
+/* The level above which a sample is bright: a third of the full scale of bitWidth bits, in 8 bits. */
+uint8_t BrightThreshold(int32_t bitWidth);
+
 /* Box size of a filter choice: 0, 1, 2 give 3, 5, 9; any other value 9. */
 int FilterSize(unsigned filter);
 

@@ -2,12 +2,15 @@
 
 #include "fisheye_calib.h"
 
+#include "atomic_file.h"
 #include "boundscheck.h"
+#include "circle_check.h"
 #include "circle_search.h"
 
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <string>
 #include <vector>
 
 Result result_output = {0, 0, 0, 0, 0};
@@ -23,50 +26,92 @@ namespace {
 constexpr int kFailed = -1;
 constexpr int kDone = 1;
 
-/* Both frame files and both pictures of one run, closed and freed on every way out. */
+/* The input file and both pictures of one run, closed and freed on every way out. */
 class FrameFiles
 {
 public:
     ~FrameFiles()
     {
-        Close(m_in);
-        Close(m_out);
+        CloseInput();
         ALG_LIB_FreeYuvMem(&source);
         ALG_LIB_FreeYuvMem(&destination);
     }
 
-    bool Open(const char *inPath, const char *outPath)
-    {
-        return inPath != nullptr && outPath != nullptr && fopen_s(&m_in, inPath, "rb") == 0
-               && fopen_s(&m_out, outPath, "wb") == 0;
-    }
+    bool OpenInput(const char *inPath) { return fopen_s(&m_in, inPath, "rb") == 0; }
     FILE *In() const { return m_in; }
-    FILE *Out() const { return m_out; }
 
-    /* Closes both files and frees both pictures; false when the output could not be completed. */
-    bool Finish()
+    /* Closes the input and frees both pictures; false when a picture could not be freed. */
+    bool Release()
     {
-        const bool written = m_out != nullptr && fflush(m_out) == 0 && !ferror(m_out);
-        const bool closed = Close(m_out);
-        Close(m_in);
-        const bool freed = ALG_LIB_FreeYuvMem(&source) == 0 && ALG_LIB_FreeYuvMem(&destination) == 0;
-        return written && closed && freed;
+        CloseInput();
+        const bool sourceFreed = ALG_LIB_FreeYuvMem(&source) == 0;
+        const bool destinationFreed = ALG_LIB_FreeYuvMem(&destination) == 0;
+        return sourceFreed && destinationFreed;
     }
 
     algVIDEO_FRAME_S source{};
     algVIDEO_FRAME_S destination{};
 
 private:
-    static bool Close(FILE *&file)
+    void CloseInput()
     {
-        const bool ok = file == nullptr || fclose(file) == 0;
-        file = nullptr;
-        return ok;
+        if (m_in != nullptr)
+            fclose(m_in);
+        m_in = nullptr;
     }
 
     FILE *m_in = nullptr;
-    FILE *m_out = nullptr;
 };
+
+/* The marked frame written beside out_path; it replaces out_path only at Commit, so that a failed
+ * run leaves an existing output file as it was. */
+class MarkedFrameFile
+{
+public:
+    explicit MarkedFrameFile(const char *outPath) : m_path(outPath) {}
+
+    bool Write(const algVIDEO_FRAME_S &frame)
+    {
+        std::string reason;
+        if (!m_file.open(m_path, &reason)) {
+            printf("Error: cannot create the output file %s: %s.\n", m_path, reason.c_str());
+            return false;
+        }
+        if (ALG_LIB_WriteOneFrameEx(&frame, 8, m_file.stream()) != 0) {
+            printf("Error: cannot write the output file %s.\n", m_path);
+            return false;
+        }
+        return true;
+    }
+
+    bool Commit()
+    {
+        std::string reason;
+        if (m_file.commit(&reason))
+            return true;
+        printf("Error: cannot write the output file %s: %s.\n", m_path, reason.c_str());
+        return false;
+    }
+
+private:
+    const char *m_path;
+    calcfiles::AtomicFile m_file;
+};
+
+/* The found circle checked against the frame it was found in; false after its message. */
+bool CircleServes(const fisheye_video_frame_ex &frame, const fisheye_calibrate_result &result, const char *inPath)
+{
+    const fisheye::LumaPlane luma{static_cast<const uint8_t *>(frame.pVirAddr[0]), static_cast<int>(frame.u32Width),
+                                  static_cast<int>(frame.u32Height), static_cast<int>(frame.u32Stride[0])};
+    const fisheye::CircleRecord circle{result.OffsetV, result.OffsetH, result.Radius_X, result.Radius_Y,
+                                       result.Radius};
+    const char *fault = fisheye::CircleFault(luma, circle, fisheye::BrightThreshold(frame.s32BitWidth));
+    if (fault == nullptr)
+        return true;
+    printf("Error: no image circle in %s: the circle found (centre %d, %d, radius %d) cannot be right: %s.\n",
+           inPath, result.Radius_X, result.Radius_Y, result.Radius, fault);
+    return false;
+}
 
 } // namespace
 
@@ -102,8 +147,7 @@ int fisheye_calibration(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst
         return kFailed;
     const fisheye::LumaPlane luma{static_cast<const uint8_t *>(src->pVirAddr[0]), static_cast<int>(src->u32Width),
                                   static_cast<int>(src->u32Height), static_cast<int>(src->u32Stride[0])};
-    const unsigned bits = static_cast<unsigned>(src->s32BitWidth) & 63u;
-    const uint8_t threshold = static_cast<uint8_t>((uint64_t(1) << bits) / 3);
+    const uint8_t threshold = fisheye::BrightThreshold(src->s32BitWidth);
     fisheye::RandomSource random(static_cast<uint32_t>(time(nullptr)));
     fisheye::CircleRecord circle{};
     if (!fisheye::FindCircle(luma, work, filter, threshold, random, circle))
@@ -114,14 +158,24 @@ int fisheye_calibration(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst
 
 int func(const char *in_path, const char *out_path, unsigned int width, unsigned int height, int filter)
 {
+    if (in_path == nullptr || out_path == nullptr) {
+        printf("Error: the fisheye calibration needs an input and an output file.\n");
+        return kFailed;
+    }
     FrameFiles files;
-    if (!files.Open(in_path, out_path))
+    if (!files.OpenInput(in_path)) {
+        printf("Error: cannot open the input file %s.\n", in_path);
         return kFailed;
+    }
     if (ALG_LIB_InitYuvMemEx(&files.source, width, height, PIXEL_FORMAT_YUV_SEMIPLANAR_420, 8) != 0
-        || ALG_LIB_InitYuvMemEx(&files.destination, width, height, PIXEL_FORMAT_YUV_SEMIPLANAR_420, 8) != 0)
+        || ALG_LIB_InitYuvMemEx(&files.destination, width, height, PIXEL_FORMAT_YUV_SEMIPLANAR_420, 8) != 0) {
+        printf("Error: a frame of %u x %u cannot be held.\n", width, height);
         return kFailed;
-    if (ALG_LIB_ReadOneFrameEx(&files.source, 8, files.In()) != 0)
+    }
+    if (ALG_LIB_ReadOneFrameEx(&files.source, 8, files.In()) != 0) {
+        printf("Error: %s holds no whole frame of %u x %u.\n", in_path, width, height);
         return kFailed;
+    }
     if (feof(files.In())) {
         printf("Ops, end of the input video file.\n");
         return kFailed;
@@ -137,20 +191,32 @@ int func(const char *in_path, const char *out_path, unsigned int width, unsigned
     try {
         work.assign(static_cast<size_t>(height) * source.u32Stride[0], 0);
     } catch (const std::bad_alloc &) {
+        printf("Error: no memory for the work buffer of a frame of %u x %u.\n", width, height);
         return kFailed;
     }
     fisheye_calibrate_result result{};
-    if (fisheye_calibration(&source, &destination, work.data(), &result, static_cast<unsigned>(filter)) != 0)
+    if (fisheye_calibration(&source, &destination, work.data(), &result, static_cast<unsigned>(filter)) != 0) {
+        printf("Error: no image circle found in %s.\n", in_path);
+        return kFailed;
+    }
+    if (!CircleServes(source, result, in_path))
         return kFailed;
     printf("************* The Result ***************\n");
     printf(" Radius_X=%d,\n Radius_Y=%d,\n Radius=%d,\n OffsetH=%d,\n OffsetV=%d. \n", result.Radius_X,
            result.Radius_Y, result.Radius, result.OffsetH, result.OffsetV);
     fisheye_mark_result(&source, &destination, &result);
-    convert_result(&result, &result_output);
     convert_frame_ex(&files.destination, &destination);
-    if (ALG_LIB_WriteOneFrameEx(&files.destination, 8, files.Out()) != 0)
+    MarkedFrameFile output(out_path);
+    if (!output.Write(files.destination))
         return kFailed;
-    return files.Finish() ? kDone : kFailed;
+    if (!files.Release()) {
+        printf("Error: the frame pictures could not be freed.\n");
+        return kFailed;
+    }
+    if (!output.Commit())
+        return kFailed;
+    convert_result(&result, &result_output);
+    return kDone;
 }
 
 } // extern "C"

@@ -15,9 +15,17 @@
 
 namespace {
 
+// A main window's own layout lists no items (it warns when asked): its central widget, bars and
+// docks are fitted as widgets of their own.
+bool IsMainWindowLayout(const QLayout *layout)
+{
+    auto *main = qobject_cast<const QMainWindow *>(layout->parentWidget());
+    return main && main->layout() == layout;
+}
+
 bool InLayout(const QLayout *layout, const QWidget &widget)
 {
-    if (!layout)
+    if (!layout || IsMainWindowLayout(layout))
         return false;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem *item = layout->itemAt(i);
@@ -33,6 +41,8 @@ void Invalidate(QLayout *layout)
     if (!layout)
         return;
     layout->invalidate();
+    if (IsMainWindowLayout(layout))
+        return;
     for (int i = 0; i < layout->count(); ++i)
         Invalidate(layout->itemAt(i)->layout());
 }
@@ -153,6 +163,8 @@ void ScrollWhenTooLarge(QWidget &window, const QSize &room)
 
 void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &available)
 {
+    // Texts are measured in the fonts the window shows them in (style sheets apply on polish).
+    window.ensurePolished();
     WidenToTexts(window);
     LiftFixedSize(window);
     if (!window.testAttribute(Qt::WA_Resized))
@@ -166,6 +178,10 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
         ScrollWhenTooLarge(window, room);
         window.resize(kept.boundedTo(room));
     }
+    // Showing the window activates its layout, which grows the window to the least size the
+    // layout allows: done here, the window is centred at the size it shows at.
+    if (QLayout *layout = window.layout())
+        layout->activate();
 
     const QSize outer = window.size().grownBy(frame);
     const QPoint centre = over ? over->frameGeometry().center() : available.center();

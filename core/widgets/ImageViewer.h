@@ -51,6 +51,9 @@ public:
 
     void SetIsDrawOnImage(bool draw);
     void SetStretchMode(int mode);
+    // In the fixed mode: the image fills the widget (false, the default) or the largest centred
+    // rectangle of its own proportions (true); clicks and overlays map through it either way.
+    void SetKeepAspect(bool keep);
 
     // Mouse steps in widget pixels, for subclasses that take over the handlers.
     void OnLButtonDown(QPoint p);
@@ -114,4 +117,5 @@ protected:
 
 private:
     bool m_bInPaint = false;
+    bool m_bKeepAspect = false;
 };

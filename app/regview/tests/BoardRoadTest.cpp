@@ -113,6 +113,29 @@ TEST_F(BoardRoadTest, ReadPageAndWritePageRunTheWholeRoad)
         EXPECT_EQ(sent.first, 11u);
 }
 
+// All Write says in the host's status that it runs and then how it went: every group taken, or how
+// many the board refused.
+TEST_F(BoardRoadTest, AllWriteSaysHowItWent)
+{
+    DialogAnswers answers;
+    const QString wrote = QStringLiteral("Wrote the table to the board: 8 register groups.");
+    QTest::mouseClick(PanelButton(host.panel, "btnAllWrite"), Qt::LeftButton);
+    ASSERT_FALSE(host.statuses.isEmpty());
+    EXPECT_EQ(host.statuses.front(), QStringLiteral("Writing the table to the board: 8 register groups ..."));
+    ASSERT_TRUE(WaitUntil([this, &wrote]() { return host.statuses.last() == wrote; }))
+        << host.statuses.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(host.statuses.size(), 2);
+
+    host.statuses.clear();
+    board.QueueReply(EmulatorReply::Status(0xE0));
+    QTest::mouseClick(PanelButton(host.panel, "btnAllWrite"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this]() { return host.statuses.size() == 2; }))
+        << host.statuses.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(host.statuses.last(),
+              QStringLiteral("Writing the table to the board: 1 of 8 register groups failed (see the log)."));
+    EXPECT_TRUE(answers.Messages().isEmpty());
+}
+
 TEST_F(BoardRoadTest, EditsWriteWithAutoWriteAndUndoRedoWriteAgain)
 {
     TbxRegItem *level = Item("Values.VAL_S.u8Level");

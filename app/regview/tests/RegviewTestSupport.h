@@ -21,6 +21,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,9 +43,12 @@ public:
     void Deactivate() override {}
     TbxRWPanel *GetRWPanel() const override { return panel; }
     TbxRegPage *GetCurrentPage() const override { return page; }
+    void ShowStatus(const QString &text) override { statuses << text; }
 
     TbxRWPanel *panel = nullptr;
     TbxRegPage *page = nullptr;
+    // Every status the panel showed, oldest first.
+    QStringList statuses;
 };
 
 // The fixture table loaded, a host tool with its panel current, an empty undo record.

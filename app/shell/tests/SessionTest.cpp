@@ -20,6 +20,12 @@
 #include <QRegularExpression>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QDir>
+
+#include "OrbFrameworkDefs.h"
+#include "OrbPathManager.h"
+#include "util/PathManager.h"
 
 #include <cctype>
 #include <string>
@@ -180,14 +186,14 @@ TEST_F(SessionTest, ANewTableThatCannotBeReadLeavesTheOpenTableOpen)
         TbxRegPage *before = TbxDebugManager::getInstance()->pages.front();
         Item(QStringLiteral("Pub Attr"), QStringLiteral("ISP_PUB_ATTR_S"), QStringLiteral("u32Width"))
             ->SetValue(640, 0, true);
+        // The file is read before anything is asked about closing: no close or save question.
         DialogScript script;
         if (fromDataFile)
             script.Box(kCreate, QMessageBox::Yes);
-        script.Box(kClose, QMessageBox::Yes)
-            .Box(kSave, QMessageBox::No)
-            .Box(QStringLiteral("Failed to load Tbx table."), QMessageBox::Ok);
+        script.Box(QStringLiteral("Failed to load Tbx table."), QMessageBox::Ok);
         EXPECT_FALSE(tool->session.OpenTable(truncated, fromDataFile)) << fromDataFile;
         EXPECT_TRUE(script.Done()) << fromDataFile;
+        EXPECT_EQ(script.Unexpected(), 0) << fromDataFile;
         ASSERT_TRUE(TbxDebugManager::getInstance()->QueryActiveInstance()) << fromDataFile;
         EXPECT_EQ(TbxDebugManager::getInstance()->pages.front(), before) << fromDataFile;
         EXPECT_EQ(Width(), 640.0) << fromDataFile;
@@ -322,6 +328,52 @@ TEST_F(SessionTest, ProposedNamesCarryDeviceVersionAndTime)
     const QRegularExpression proposed(QStringLiteral("^KV530_V1\\.0_\\d{14}\\.xml$"));
     EXPECT_TRUE(QFileInfo(save.startPath).fileName().contains(proposed))
         << save.startPath.toStdString();
+}
+
+// The session is saved where the table's data file lives, never into a template folder, wherever
+// a file dialog went last.
+TEST_F(SessionTest, TheSessionIsSavedBesideTheTablesDataFileNeverIntoATemplateFolder)
+{
+    const QString data = MakeDataFile();
+    const QString dataFolder = OrbPathManager::getInstance()->getPath(ORB_FOLDER_DATA);
+    const QString templates = QCoreApplication::applicationDirPath() + QStringLiteral("/Templates/CHIP14/");
+    ASSERT_TRUE(QDir().mkpath(templates));
+    const QString inTemplates = templates + QStringLiteral("session.xml");
+    ASSERT_TRUE(QFile::copy(data, inTemplates));
+    const auto startFolder = [&]() {
+        // As if the last file dialog had picked a template.
+        PathManager::GetInstance()->SaveLastPath(templates + QStringLiteral("base.xml"));
+        DialogScript script;
+        script.Box(kSave, QMessageBox::Yes).File(QString());
+        EXPECT_EQ(tool->session.AskSaveSession(), int(QMessageBox::Cancel));
+        EXPECT_TRUE(script.Done());
+        return script.Requests().empty() ? QString() : QFileInfo(script.Requests().back().startPath).path() + '/';
+    };
+    const auto open = [this](const QString &path) {
+        DialogScript script;
+        script.Box(kCreate, QMessageBox::Yes).Box(kClose, QMessageBox::Yes).Box(kSave, QMessageBox::No);
+        EXPECT_TRUE(tool->session.OpenTable(path, true));
+        EXPECT_TRUE(script.Done());
+    };
+
+    // From a template: the application's data folder.
+    EXPECT_EQ(startFolder(), dataFolder);
+    // From a data file: its folder.
+    open(data);
+    EXPECT_EQ(startFolder(), QFileInfo(data).absolutePath() + '/');
+    // From a data file kept in a template folder: the data folder again.
+    open(inTemplates);
+    EXPECT_EQ(startFolder(), dataFolder);
+    // Saved through the save question: where it was saved.
+    const QString saved = dir.filePath(QStringLiteral("kept/session.xml"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(saved).path()));
+    {
+        DialogScript script;
+        script.Box(kSave, QMessageBox::Yes).File(saved);
+        EXPECT_EQ(tool->session.AskSaveSession(), 1);
+    }
+    EXPECT_EQ(startFolder(), QFileInfo(saved).absolutePath() + '/');
+    EXPECT_TRUE(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Templates")).removeRecursively());
 }
 
 struct CloseCase {

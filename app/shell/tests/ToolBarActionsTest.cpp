@@ -156,6 +156,9 @@ TEST_F(ToolBarActionsTest, AConnectionThatFailsSaysSoFromTheDialogAndTheGuide)
         ASSERT_TRUE(WaitUntil([&script]() { return script.Done(); }));
         const QString text = script.Requests().back().text;
         EXPECT_TRUE(text.contains(QStringLiteral("that the address and the port are right"))) << text.toStdString();
+        // The reason in words, not the socket's error code.
+        EXPECT_TRUE(text.contains(QStringLiteral("(the connection was refused)"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("socket:"))) << text.toStdString();
         EXPECT_EQ(script.Requests().back().title, QStringLiteral("Error"));
         EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Failed to connect to %1").arg(target));
         EXPECT_EQ(comm->GetState(), Communicator::STATE_CLOSED);
@@ -171,6 +174,29 @@ TEST_F(ToolBarActionsTest, AConnectionThatFailsSaysSoFromTheDialogAndTheGuide)
                == QStringLiteral("Connected to 127.0.0.1:%1").arg(server.Port());
     }));
     EXPECT_EQ(none.Unexpected(), 0);
+}
+
+TEST(LinkFailureText, SaysTheBackendsReasonInWordsOrLeavesItOut)
+{
+    const struct {
+        const char *reason;
+        const char *words;
+    } cases[] = {
+        {"Failed to connect network! socket: 0", "Nothing accepts connections at that address and port (the connection was refused)."},
+        {"Failed to connect network! socket: 5", "Nothing answered at that address in time."},
+        {"Failed to connect network! socket: 2", "The address was not found."},
+        {"Failed to connect network! socket: -1", ""},
+        {"Failed to connect network! socket: 12", ""},
+        {"Failed to open the serial port!", "Failed to open the serial port!"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TbxMainWindow::ReasonInWords(QLatin1String(c.reason)), QLatin1String(c.words)) << c.reason;
+        const QString text = TbxMainWindow::LinkFailureText(QStringLiteral("127.0.0.1:5555"), QStringLiteral("Network"),
+                                                            QLatin1String(c.reason));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot connect to the board at 127.0.0.1:5555.\n"))) << c.reason;
+        EXPECT_FALSE(text.contains(QStringLiteral("socket"))) << text.toStdString();
+    }
 }
 
 TEST_F(ToolBarActionsTest, SettingAndAboutButtonsRunTheirDialogs)

@@ -224,6 +224,30 @@ TEST_F(IntrinsicCases, TwoFailedFastChecksEndTheRun)
     EXPECT_EQ(0u, m_measurement.total_match_pts);
 }
 
+// A photograph of pixel noise is turned away before the board search, as a photograph without a
+// board; the calibration of the others is the one they give alone.
+TEST_F(IntrinsicCases, APhotographOfNoiseIsTurnedAwayAndTheOthersCalibrateAlike)
+{
+    WriteViews(5);
+    ASSERT_EQ(0, Calibrate()) << Message();
+    const camera_calib_intrinsic_param alone = m_result;
+    const camera_calib_measurement aloneMeasured = m_measurement;
+
+    cv::Mat noise(720, 1280, CV_8UC3);
+    cv::RNG(9).fill(noise, cv::RNG::UNIFORM, 0, 256);
+    ASSERT_TRUE(WriteJpeg(Photo("view_03_noise.jpg"), noise));
+    m_result = {};
+    m_measurement = {};
+    ASSERT_EQ(0, Calibrate()) << Message();
+    EXPECT_NE(std::string::npos,
+              Message().find("Warning: chessboards not fully found in image:" + Photo("view_03_noise.jpg") + ".\n"));
+    EXPECT_EQ(54u * 5, m_measurement.total_match_pts);
+    EXPECT_EQ(0, memcmp(alone.focal_lengths, m_result.focal_lengths, sizeof(alone.focal_lengths)));
+    EXPECT_EQ(0, memcmp(alone.dPrincipalPoint, m_result.dPrincipalPoint, sizeof(alone.dPrincipalPoint)));
+    EXPECT_EQ(0, memcmp(alone.dist_coeffs, m_result.dist_coeffs, sizeof(alone.dist_coeffs)));
+    EXPECT_EQ(aloneMeasured.avr_reproj_error, m_measurement.avr_reproj_error);
+}
+
 namespace {
 
 // Everything one call gives: the code, the result and measurement records, the console and the

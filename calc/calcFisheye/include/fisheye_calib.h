@@ -54,7 +54,8 @@ CALC_FISHEYE_EXPORT int fisheye_version(char *buf, size_t size);
 
 /* Calibrates the first frame of in_path (8-bit semi-planar 4:2:0, width x height) and writes it
  * with the circle marked to out_path. filter 0, 1, 2 smooth over 3, 5, 9 pixels (others 9).
- * Returns 1, or -1 on any failure (the last result is then kept, unless only the write failed). */
+ * Returns 1, or -1 on any failure, also when the circle found cannot be right (no disc in the
+ * frame); a failure keeps the last result and leaves out_path as it was. */
 CALC_FISHEYE_EXPORT int func(const char *in_path, const char *out_path, unsigned int width, unsigned int height,
                              int filter);
 

@@ -138,6 +138,33 @@ TEST(ImageViewer, FixedModeStretchesAndIgnoresZoom)
     EXPECT_EQ(scaled.count(), 0);
 }
 
+// Kept to its proportions, a 640 x 480 image in an 800 x 300 widget is 400 x 300 in the middle,
+// drawn there only, and a drag on it gives image pixels as on an undistorted view.
+TEST(ImageViewer, FixedModeKeepsTheProportionsWhenAsked)
+{
+    ViewerSetup s({800, 300}, {640, 480}, ImageViewer::SCALE_MODE_FIXED);
+    ProbeViewer &viewer = *s.viewer;
+    s.image.fill(Qt::red);
+    viewer.setStyleSheet(QStringLiteral("background-color:rgb(255, 255, 255)"));
+    viewer.SetKeepAspect(true);
+    const QImage shot = viewer.grab().toImage();
+    EXPECT_EQ(viewer.imageRect(), QRect(200, 0, 400, 300));
+    EXPECT_EQ(QColor(shot.pixel(400, 150)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(205, 150)), QColor(Qt::red));
+    EXPECT_NE(QColor(shot.pixel(195, 150)), QColor(Qt::red));
+    EXPECT_NE(QColor(shot.pixel(605, 150)), QColor(Qt::red));
+    dragLeft(viewer, {250, 75}, {350, 150});
+    EXPECT_EQ(viewer.GetSel(), selRect(80, 120, 240, 240));
+
+    // A tall widget: the image across its width, centred in height.
+    viewer.resize(300, 800);
+    viewer.grab();
+    EXPECT_EQ(viewer.imageRect(), QRect(0, 287, 300, 225));
+    viewer.SetKeepAspect(false);
+    viewer.grab();
+    EXPECT_EQ(viewer.imageRect(), QRect(0, 0, 300, 800));
+}
+
 TEST(ImageViewer, WheelStepsAdditiveAndMultiplicative)
 {
     struct Case {

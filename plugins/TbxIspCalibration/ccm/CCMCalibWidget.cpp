@@ -7,6 +7,7 @@
 #include "ccm/CCMMatlab.h"
 #include "util/TbxDialogSeam.h"
 #include "dialogs/TbxCalibRoiRecord.h"
+#include "dialogs/TbxCalibXriteSelDlg.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCalibLabCustomizeDlg.h"
 #include "rawlist/TbxCalibManager.h"
@@ -29,6 +30,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 #include <initializer_list>
 #include <cmath>
 
@@ -319,7 +321,21 @@ void CCMCalibWidget::OnClickLoadImage()
         return;
     }
     m_placementKept = false;
+    // Patches never placed would be measured on the default grid, not on the chart.
+    if (!chart->GetRoi().set && Raws()->GetBusyCount() == 0)
+        PlacePatches(chart);
     LoadRaw(chart);
+}
+
+bool CCMCalibWidget::PlacePatches(TbxCalibRaw *raw)
+{
+    if (!raw->MakeColorPreview(Raws()->m_preview)) {
+        Critical(QStringLiteral("Memory allocation failed."), QStringLiteral("Failed to create display image for the Raw file."));
+        return false;
+    }
+    TbxCalibXriteSelDlg selection(raw, this);
+    selection.SetPreviewImage();
+    return TbxDialogSeam::RunModal(selection, this);
 }
 
 void CCMCalibWidget::LoadRaw(TbxCalibRaw *raw)
@@ -561,8 +577,17 @@ void CCMCalibWidget::OnMatlabCalcFinish(bool bSuccess)
     m_ui->lblCorrect->SetImage(nullptr, true);
     Ccm()->StartCorrectImage();
     m_ui->tabWidget->setCurrentIndex(kResultTab);
+    ReportCalibrated();
+}
+
+void CCMCalibWidget::ReportCalibrated()
+{
+    m_reporting = true;
     TbxMessageBox::Information(kInformation, QStringLiteral("The CCM is calibrated successfully."), QMessageBox::Ok,
                                QMessageBox::NoButton, this);
+    m_reporting = false;
+    if (std::exchange(m_analysisWaiting, false))
+        m_analysis->PrepareAnalysis(m_analysisKeep);
 }
 
 void CCMCalibWidget::UpdateWbGains()
@@ -605,6 +630,12 @@ void CCMCalibWidget::ShowCorrectedImage(bool keep)
 {
     m_correctedImage = ViewOf(Data().GetCorrectedBuffer());
     m_ui->lblCorrect->SetImage(&m_correctedImage, true);
+    if (m_reporting) {
+        // Asked over the success box, the placement would hide it.
+        m_analysisKeep = (m_analysisWaiting ? m_analysisKeep : true) && keep;
+        m_analysisWaiting = true;
+        return;
+    }
     m_analysis->PrepareAnalysis(keep);
 }
 

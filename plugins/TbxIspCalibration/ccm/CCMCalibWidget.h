@@ -98,10 +98,16 @@ private:
     void RefreshManualCCM();
     void EnableCalibSettings(bool enable);
     void EnableResultControls(bool enable);
+    // The chart selection on the RAW's colour preview, for a RAW whose patches were never placed;
+    // true when the user placed them.
+    bool PlacePatches(TbxCalibRaw *raw);
     void LoadRaw(TbxCalibRaw *raw);
     void RefreshRawImage();
     void DropRaw();
     void ShowCorrectedImage(bool keep);
+    // The success box of a calculation; a chart placement the corrected image asks for meanwhile
+    // follows once the box is confirmed.
+    void ReportCalibrated();
     void ChangeTargetGamma(int index);
     bool ImportGammaFile(Gamma which);
     void StoreBuiltinGamma(Gamma which, int builtin);
@@ -118,6 +124,10 @@ private:
     bool m_manual = false;
     bool m_placementKept = true;
     bool m_imageLoaded = false;
+    // The success box is up; the analysis placement waits (with its keep flag) until it is confirmed.
+    bool m_reporting = false;
+    bool m_analysisWaiting = false;
+    bool m_analysisKeep = true;
     int m_groupCount = 3;
     QImage m_rawImage;
     QImage m_correctedImage;

@@ -72,6 +72,8 @@ TbxCalibXriteSelDlg::TbxCalibXriteSelDlg(TbxCalibRaw *raw, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
     m_ui->horSliderX->setRange(kSliderXMin, kSliderXMax);
     m_ui->horSliderY->setRange(kSliderYMin, kSliderYMax);
+    // The chart as the camera saw it: patches are placed on undistorted proportions.
+    m_ui->ImgLabel->SetKeepAspect(true);
     m_ui->ImgLabel->SetMode(ChartModeOf(m_raw->GetScene()));
     InitFromRoi(m_raw->GetRoi());
     connect(m_ui->btnImportROI, SIGNAL(clicked()), this, SLOT(OnImportROI()));

@@ -17,6 +17,7 @@
 #include "DialogScript.h"
 #include "TestChild.h"
 #include "WorkFolder.h"
+#include "colour/ViewerMouse.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -551,6 +552,33 @@ TEST_F(SelectionDialog, RoiImportPlacesThePatchesOfAFittingFile)
         EXPECT_FLOAT_EQ(roi.heights[23], 101.0f / 1080.0f);
         EXPECT_NEAR(roi.centre[5].x, 10.0 / 1920.0 + 101.0 / 3840.0, 1e-6);
     }
+}
+
+// The chart as the camera saw it: a 640 x 480 preview in a viewer of 2:1 is shown 4:3 in the
+// middle, and a patch dragged on the screen lands where the image shows it.
+TEST_F(SelectionDialog, ThePreviewKeepsItsProportionsAndMarksMapExactly)
+{
+    TbxCalibRGBBuffer &preview = Manager()->m_preview;
+    ASSERT_TRUE(preview.Create(640, 480, 32));
+    for (int i = 0; i < 640 * 480; ++i)
+        preview.SetRgbAt(i, 255, 0, 0);
+    TbxCalibXriteSelDlg dialog(ChartRaw(0));
+    ASSERT_TRUE(dialog.SetPreviewImage());
+    XriteViewer &viewer = *dialog.Viewer();
+    viewer.setParent(nullptr);
+    viewer.resize(800, 300);
+    const QImage shot = viewer.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(205, 150)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(595, 150)), QColor(Qt::red));
+    EXPECT_NE(QColor(shot.pixel(195, 150)), QColor(Qt::red));
+    EXPECT_NE(QColor(shot.pixel(605, 150)), QColor(Qt::red));
+
+    const XRITE::XritePointF first = viewer.GetROI().centre[0];
+    viewermouse::Drag(viewer, QPoint(200 + int(400 * first.x), int(300 * first.y)), QPoint(300, 90));
+    viewer.GetResult();
+    EXPECT_FLOAT_EQ(viewer.GetROI().centre[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(viewer.GetROI().centre[0].y, 0.3f);
+    viewer.setParent(&dialog);
 }
 
 // ---------------------------------------------------------------------------

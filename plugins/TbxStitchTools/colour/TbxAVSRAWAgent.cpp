@@ -229,6 +229,15 @@ TbxAVSRAWAgent *TbxAVSRAWAgent::GetInstance()
 
 TbxAVSRAWAgent::~TbxAVSRAWAgent() = default;
 
+void TbxAVSRAWAgent::Reset()
+{
+    m_left = Side();
+    m_right = Side();
+    m_pendingPath.clear();
+    m_pendingFormat = RawFrameFormat();
+    m_lastError.clear();
+}
+
 bool TbxAVSRAWAgent::FormatFromFileName(const QString &path, RawFrameFormat &format)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

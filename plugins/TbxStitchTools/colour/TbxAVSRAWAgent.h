@@ -24,6 +24,9 @@ public:
     static TbxAVSRAWAgent *GetInstance();
     ~TbxAVSRAWAgent() override;
 
+    // Forgets both sides and the last error, as in a new plug-in. Not while a load runs.
+    void Reset();
+
     // Starts the load when the file name carries a format; false (nothing started) otherwise.
     bool LoadRawFile(bool bLeft, const QString &path);
     // Starts the load of path in this format on the pool and returns at once.

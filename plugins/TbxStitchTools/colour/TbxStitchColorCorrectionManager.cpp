@@ -72,12 +72,23 @@ TbxStitchColorCorrectionManager *TbxStitchColorCorrectionManager::GetInstance()
     return &instance;
 }
 
-TbxStitchColorCorrectionManager::TbxStitchColorCorrectionManager()
+TbxStitchColorCorrectionManager::TbxStitchColorCorrectionManager() { Reset(); }
+
+void TbxStitchColorCorrectionManager::Reset()
 {
-    m_gain.fill(1.0);
     for (PatchRect &rect : m_leftPatches)
         rect = {0, 0, -1, -1};
     m_rightPatches = m_leftPatches;
+    m_fitLineEnabled = false;
+    m_ccmEnabled = false;
+    m_gain.fill(1.0);
+    m_offset.fill(0);
+    m_blackLevel = 0;
+    m_registerMatrix.fill(0);
+    m_matrix.fill(0.0);
+    m_errorInfo.clear();
+    m_gainDone = false;
+    m_ccmDone = false;
 }
 
 TbxStitchColorCorrectionManager::~TbxStitchColorCorrectionManager() = default;

@@ -33,6 +33,10 @@ public:
     static TbxStitchColorCorrectionManager *GetInstance();
     ~TbxStitchColorCorrectionManager() override;
 
+    // Back to the state of a new plug-in: no patches, gains 1, offsets 0, no matrix, no text.
+    // Not while a run is going on.
+    void Reset();
+
     // Runs the chosen steps on these patch rectangles (the last run's error text cleared);
     // returns when the run has ended.
     void StartCalibration(bool fitLine, bool ccm, const PatchRects &left, const PatchRects &right);

@@ -24,6 +24,22 @@ bool WriteRawFile(const QString &path, const std::vector<uint16_t> &samples)
 
 namespace {
 
+// The RAW agent and the colour manager are one object each per plug-in library: every test of
+// an executable that links this kit starts with both as a new plug-in has them.
+class FreshColourSingletons : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        TbxAVSRAWAgent::GetInstance()->Reset();
+        TbxStitchColorCorrectionManager::GetInstance()->Reset();
+    }
+};
+
+const bool kFreshSingletons = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshColourSingletons);
+    return true;
+}();
+
 bool WaitForLoad(bool left, const std::function<void()> &start)
 {
     TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();

@@ -6,19 +6,26 @@
 #include "manager/FishEyeCalibManager.h"
 #include "options/TbxYuvOptionsDlg.h"
 #include "window/FishEyeCalibDlg.h"
+#include "window/FishEyeImageView.h"
 
 #include "TestWait.h"
+#include "TextFit.h"
 
 #include "util/PathManager.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <cmath>
+#include <ctime>
 
 using namespace TbxFishEye;
 using fisheyekit::Disc;
@@ -72,6 +79,9 @@ TEST(FisheyeOptions, QuickSizesOddSizesAndCancel)
         EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbPixel"))->currentText(), QStringLiteral("SEMIPLANAR_420"));
         EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbVideo"))->currentText(), QStringLiteral("LINEAR"));
         EXPECT_TRUE(dialog.findChild<QLineEdit *>(QStringLiteral("edFilePath"))->isReadOnly());
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(TextFit::FormFaults(dialog).join(QLatin1Char('\n')).toStdString(), "");
         quick->setCurrentIndex(4);
         EXPECT_EQ(width->text(), QStringLiteral("2592"));
         EXPECT_EQ(height->text(), QStringLiteral("1520"));
@@ -188,6 +198,33 @@ TEST_F(FisheyeCalibration, RefusesWhatItCannotCalibrateAndKeepsTheLastResult)
     }
 }
 
+TEST(FisheyeImageView, ShowsTheImageWithItsAspectRatioAndMapsThePointerThroughIt)
+{
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(QColor(0, 0, 255));
+    QWidget window;
+    TbxFishEye::FishEyeImageView view(&window);
+    view.resize(1000, 480); // wider than the frame: bars left and right
+    view.SetImage(&frame, false);
+    EXPECT_EQ(view.ImageRect(), QRect(180, 0, 640, 480));
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(500, 240), QColor(0, 0, 255));
+    EXPECT_EQ(shown.pixelColor(90, 240), QColor(127, 127, 127));
+
+    view.resize(320, 600); // taller: bars above and below, the frame at half its size
+    EXPECT_EQ(view.ImageRect(), QRect(0, 180, 320, 240));
+    view.grab();
+    view.setMouseTracking(true);
+    QSignalSpy moved(&view, SIGNAL(MsgImgViewMove(int, int)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toInt(), 320); // (160 - 0) / 320 * 640
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 240); // (300 - 180) / 240 * 480
+    view.SetImage(nullptr, false);
+    EXPECT_TRUE(view.ImageRect().isEmpty());
+}
+
 TEST(FisheyeMaxRadius, SixTenthsOfTheLongerSide)
 {
     const quint32 sizes[][3] = {{1920, 1080, 1152}, {4096, 2160, 2457}, {2592, 1944, 1555}, {720, 1280, 768}};
@@ -226,11 +263,7 @@ TEST_F(FisheyeCalibration, WindowCalibratesAnOpenedFileAndAsksForTheLayoutOfAnUn
     answers.File(unnamed);
     window.OnClickOpenYUV();
     EXPECT_EQ(status->text(), QStringLiteral("Ready."));
-    answers.dialog = [](QDialog *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("edWidth"))->setText(QStringLiteral("1280"));
-        dialog->findChild<QLineEdit *>(QStringLiteral("edHeight"))->setText(QStringLiteral("720"));
-        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-    };
+    answers.dialog = fisheyekit::GiveFrameSize(1280, 720);
     answers.File(unnamed);
     window.OnClickOpenYUV();
     ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
@@ -246,4 +279,98 @@ TEST_F(FisheyeCalibration, WindowCalibratesAnOpenedFileAndAsksForTheLayoutOfAnUn
     EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Error: Calibration failed.Calibration failed.")}));
     EXPECT_FALSE(window.findChild<QPushButton *>(QStringLiteral("btnApply"))->isEnabled());
     EXPECT_EQ(result->text(), text);
+}
+
+namespace {
+
+/* The result the window shows in edResult. */
+Result ShownResult(const QLineEdit &edit)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^Center: \\((\\d+), (\\d+)\\)  Radius: (\\d+)  Offset: \\((-?\\d+), (-?\\d+)\\)$"));
+    const QRegularExpressionMatch m = form.match(edit.text());
+    EXPECT_TRUE(m.hasMatch()) << edit.text().toStdString();
+    return {m.captured(5).toInt(), m.captured(4).toInt(), m.captured(1).toInt(), m.captured(2).toInt(),
+            m.captured(3).toInt()};
+}
+
+/* The circular fisheye of the rig renderer's two-camera rig, its first camera seeing the
+ * environment sphere: a disc whose rim is partly darker than the search's threshold. */
+std::vector<uint8_t> EnvironmentDisc()
+{
+    rigrender::RenderSettings settings;
+    settings.seed = 1;
+    const cv::Mat bgr = rigrender::renderImage(rigrender::Rig::circular2(), 0, rigrender::Scene::withEnvironment(),
+                                               settings);
+    return rigrender::encodeYuv(bgr, 2);
+}
+
+} // namespace
+
+// A frame whose name does not describe it, opened in the window at the default level with its
+// size given in the options dialog: the window shows what the library finds in the same file at
+// that level, and on a rendered lens circle that is the circle within a pixel or two.
+TEST_F(FisheyeCalibration, WindowShowsTheCircleTheLibraryFindsInAnUnnamedFrame)
+{
+    fisheyetest::DiscFrame lens;
+    lens.width = 800;
+    lens.height = 600;
+    lens.cx = 401.5;
+    lens.cy = 297.5;
+    lens.radius = 290.5;
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        bool knownCircle; // an evenly lit disc: the circle found is the lens circle
+    };
+    const std::vector<Case> cases = {{"evenly lit disc", fisheyetest::RenderDisc(lens), true},
+                                     {"environment seen through the lens", EnvironmentDisc(), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = fisheyekit::WriteFile(dir.path(), QStringLiteral("frame_cam0_yuv2.yuv"), c.bytes);
+        DialogAnswers answers;
+        answers.dialog = fisheyekit::GiveFrameSize(800, 600);
+        FishEyeCalibDlg window;
+        window.InitDialog();
+        auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+        auto *edit = window.findChild<QLineEdit *>(QStringLiteral("edResult"));
+        ASSERT_TRUE(status && edit);
+        ASSERT_EQ(window.findChild<QComboBox *>(QStringLiteral("cbLevel"))->currentIndex(), 2);
+
+        // The search draws its points from a generator seeded with the time in seconds: the
+        // window and the library agree when both run within one second.
+        Result shown{}, alone{};
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const time_t start = time(nullptr);
+            answers.File(path);
+            window.OnClickOpenYUV();
+            ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
+            ASSERT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join(QLatin1Char('\n')).toStdString();
+            shown = ShownResult(*edit);
+            const QByteArray in = QFile::encodeName(path);
+            const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("alone.yuv")));
+            ASSERT_EQ(func(in.constData(), out.constData(), 800, 600, 2), 1);
+            alone = *getCalibResult();
+            if (time(nullptr) == start)
+                break;
+        }
+        EXPECT_EQ(TbxYUVAgent::getInstance()->frameHead.width, 800u);
+        EXPECT_EQ(TbxYUVAgent::getInstance()->frameHead.height, 600u);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(&shown), sizeof(Result)),
+                  QByteArray(reinterpret_cast<const char *>(&alone), sizeof(Result)));
+        const QImage &image = FishEyeCalibManager::GetInstance()->outputImage;
+        EXPECT_EQ(image.size(), QSize(800, 600));
+        if (!c.knownCircle)
+            continue;
+        EXPECT_NEAR(shown.Radius_X, lens.cx, 1.5);
+        EXPECT_NEAR(shown.Radius_Y, lens.cy, 1.5);
+        // The library reports its radius 3 pixels inside the edge it finds; the soft edge crosses the
+        // search's threshold about a pixel inside the lens circle, and the radius is truncated twice.
+        EXPECT_NEAR(shown.Radius, lens.radius - 3.0 - 2.0, 1.5);
+        EXPECT_EQ(shown.OffsetH, shown.Radius_X - 400);
+        EXPECT_EQ(shown.OffsetV, shown.Radius_Y - 300);
+        const QColor ring = image.pixelColor(shown.Radius_X + shown.Radius, shown.Radius_Y);
+        EXPECT_GT(ring.red(), 200);
+        EXPECT_LT(ring.green(), 60);
+    }
 }

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QObject>
 
@@ -65,6 +67,15 @@ bool Calibrate()
     QCoreApplication::processEvents();
     EXPECT_EQ(ends.size(), 1u);
     return !ends.empty() && ends.front();
+}
+
+std::function<void(QDialog *)> GiveFrameSize(quint32 width, quint32 height)
+{
+    return [width, height](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("edWidth"))->setText(QString::number(width));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edHeight"))->setText(QString::number(height));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    };
 }
 
 void UseFile(const QString &path, quint32 width, quint32 height, quint32 format, quint32 bits)

@@ -5,11 +5,13 @@
 #include "EmulatorYuvCapture.h"
 #include "FisheyeFrame.h"
 
+#include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,8 @@ EmulatorYuvFrame DiscPackage(quint32 bitFlag, quint32 stride);
 QString WriteFile(const QString &folder, const QString &name, const std::vector<uint8_t> &bytes);
 // Starts a calibration at level 2 and waits for its one end; the flag it reported.
 bool Calibrate();
+// Answers the YUV options dialog with a frame size, the other choices as shown, and OK.
+std::function<void(QDialog *)> GiveFrameSize(quint32 width, quint32 height);
 // Points the agent at path with an 8-bit semi-planar head of that size.
 void UseFile(const QString &path, quint32 width, quint32 height, quint32 format = 3, quint32 bits = 0);
 

@@ -12,14 +12,17 @@
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 
+#include "ccm/CCMColorAnalysisDlg.h"
 #include "ui_CCMCalibWidget.h"
 
 #include "DialogAnswers.h"
+#include "DialogScript.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -210,6 +213,108 @@ TEST_F(CcmPageTest, AFailedCalculationShowsTheRunnersText)
     ui().btnCalib->click();
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Warning: Another calibration process is currently running. Please wait."));
     EXPECT_EQ(script.calls, 1);
+}
+
+// A chart RAW whose patches were never placed opens the chart selection before it is loaded: the
+// chart's ROI file imported there places the patches that the page then shows and measures. Once
+// placed it is not asked again; cancelled, the RAW is loaded on the page's grid as before.
+TEST_F(CcmPageTest, AChartWhosePatchesWereNeverPlacedOpensTheChartSelectionFirst)
+{
+    synthcap::Capture capture;
+    const synthcap::Mat3 sensor = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TbxCalibRaw *raw = ccmkit::AddChartRaw(work.Path(), sensor, capture);
+    ASSERT_NE(raw, nullptr);
+    raw->GetRoi().set = false;
+    const QString roiFile = work.FilePath(QStringLiteral("%1x%2_COARSE_ROI_chart.txt")
+                                              .arg(capture.truth.format.width)
+                                              .arg(capture.truth.format.height));
+    {
+        QFile file(roiFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const synthcap::PatchTruth &patch : capture.truth.patches)
+            file.write(QStringLiteral("[%1, %2, %3, %4]\r\n")
+                           .arg(patch.rect.left)
+                           .arg(patch.rect.top)
+                           .arg(patch.rect.right)
+                           .arg(patch.rect.bottom)
+                           .toLatin1());
+    }
+
+    // Cancelled: loaded as before, nothing placed.
+    {
+        DialogScript script;
+        script.Dialog([](QDialog *selection) { selection->reject(); });
+        ui().btnOpen->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unexpected(), 0);
+    }
+    EXPECT_FALSE(raw->GetRoi().set);
+    EXPECT_TRUE(ui().btnCalib->isEnabled());
+
+    {
+        DialogScript script;
+        script.Dialog([](QDialog *selection) {
+                  EXPECT_EQ(selection->objectName(), QStringLiteral("TbxCalibXriteSelDlg"));
+                  selection->findChild<QPushButton *>(QStringLiteral("btnImportROI"))->click();
+                  selection->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+              })
+            .File(roiFile);
+        ui().btnOpen->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unexpected(), 0);
+    }
+    ASSERT_TRUE(raw->GetRoi().set);
+    const XRITE::XRITE_RESULT_S *result = ui().lblCalibration->GetResult();
+    for (int i = 0; i < 24; ++i) {
+        const synthcap::Rect &r = capture.truth.patches[size_t(i)].rect;
+        EXPECT_NEAR(result->rect[i][0], r.left, 1) << i;
+        EXPECT_NEAR(result->rect[i][1], r.top, 1) << i;
+        EXPECT_NEAR(result->rect[i][2], r.right, 1) << i;
+        EXPECT_NEAR(result->rect[i][3], r.bottom, 1) << i;
+    }
+
+    DialogScript none;
+    ui().btnOpen->click();
+    EXPECT_TRUE(none.Requests().empty());
+}
+
+// The success box of a calculation is not covered: the chart placement that the corrected image
+// asks for while the box is up follows once it is confirmed.
+TEST_F(CcmPageTest, TheAnalysisPlacementFollowsTheConfirmedSuccessBox)
+{
+    ccmkit::SolverScript script;
+    ccmkit::FixtureSolvers solvers(script);
+    const double m[9] = {1.5, -0.3, -0.2, -0.25, 1.4, -0.15, 0.0, -0.5, 1.5};
+    std::copy(m, m + 9, script.ccm);
+    synthcap::Capture capture;
+    ASSERT_NE(ccmkit::AddChartRaw(work.Path(), {1, 0, 0, 0, 1, 0, 0, 0, 1}, capture), nullptr);
+    QStringList order;
+    bool boxUp = false;
+    bool placementOverBox = false;
+    TbxDialogSeam::ScopedResponder responder([&](const TbxDialogSeam::Request &request) {
+        TbxDialogSeam::Answer answer;
+        if (request.kind == TbxDialogSeam::MessageBox) {
+            order << request.text;
+            boxUp = true;
+            // The corrected image arrives while the box is read.
+            EXPECT_TRUE(WaitUntil([]() { return TbxCalibManager::GetInstance()->GetBusyCount() == 0; }));
+            boxUp = false;
+            answer.button = QMessageBox::Ok;
+            answer.accepted = true;
+        } else if (request.kind == TbxDialogSeam::ModalDialog) {
+            order << request.dialog->metaObject()->className();
+            placementOverBox = placementOverBox || boxUp;
+            answer = WorkDialog(request, [](QDialog *dialog) { dialog->accept(); });
+        }
+        return answer;
+    });
+    ui().btnOpen->click();
+    ui().btnCalib->click();
+    ASSERT_TRUE(WaitUntil([this]() {
+        return TbxCalibManager::GetInstance()->GetBusyCount() == 0 && !page->AnalysisDialog()->IsSampling();
+    }));
+    EXPECT_FALSE(placementOverBox);
+    EXPECT_EQ(order, QStringList({QStringLiteral("The CCM is calibrated successfully."), QStringLiteral("XriteSelDlg")}));
 }
 
 TEST_F(CcmPageTest, GammaFilesAreReadAsTheirKindAndRefusedWithTheirMessage)

@@ -1,0 +1,91 @@
+#include "circle_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fisheye {
+
+namespace {
+
+// The disc test compares a band inside the circle with a band outside it, each half a radius
+// wide. Pixels this near the circle are left out: the edge's blur, the filter and the radius'
+// bias put the bright-dark change a few pixels off the reported radius.
+constexpr double kBandShare = 0.5;
+constexpr double kEdgeShare = 0.1;
+constexpr double kEdgePixels = 4.0;
+
+struct Shares {
+    int64_t inside = 0;
+    int64_t insideBright = 0;
+    int64_t outside = 0;
+    int64_t outsideBright = 0;
+};
+
+/* Squared distances from the centre from `from` to `to`, both included. */
+struct Band {
+    double from;
+    double to;
+
+    bool Holds(double squared) const { return squared >= from && squared <= to; }
+};
+
+double Square(double v)
+{
+    return v * v;
+}
+
+/* Bright pixels of the frame in the bands just inside and just outside the circle. */
+Shares CountBright(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold)
+{
+    const double r = circle.radius;
+    const double margin = kEdgeShare * r + kEdgePixels;
+    const double innerTo = r - margin; // no inner band when the margin takes the whole radius
+    const Band inner{Square((1.0 - kBandShare) * r), innerTo > 0.0 ? Square(innerTo) : -1.0};
+    const Band outer{Square(r + margin), Square((1.0 + kBandShare) * r)};
+    Shares shares;
+    for (int y = 0; y < luma.height; ++y) {
+        const uint8_t *row = luma.data + static_cast<size_t>(y) * luma.stride;
+        const double dy = double(y) - circle.centreY;
+        for (int x = 0; x < luma.width; ++x) {
+            const double dx = double(x) - circle.centreX;
+            const double squared = dx * dx + dy * dy;
+            const bool bright = row[x] > threshold;
+            if (inner.Holds(squared)) {
+                ++shares.inside;
+                shares.insideBright += bright;
+            } else if (outer.Holds(squared)) {
+                ++shares.outside;
+                shares.outsideBright += bright;
+            }
+        }
+    }
+    return shares;
+}
+
+/* The distance from the centre to the farthest corner of the frame. */
+double FarthestCorner(const LumaPlane &luma, const CircleRecord &circle)
+{
+    const double dx = std::max<double>(circle.centreX, luma.width - 1 - circle.centreX);
+    const double dy = std::max<double>(circle.centreY, luma.height - 1 - circle.centreY);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+const char *CircleFault(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold)
+{
+    if (luma.data == nullptr || luma.width <= 0 || luma.height <= 0)
+        return "there is no frame to hold it";
+    if (circle.centreX < 0 || circle.centreX >= luma.width || circle.centreY < 0 || circle.centreY >= luma.height)
+        return "its centre lies outside the frame";
+    if (circle.radius <= 0 || circle.radius > FarthestCorner(luma, circle))
+        return "its radius does not fit the frame";
+    const Shares shares = CountBright(luma, circle, threshold);
+    if (shares.inside == 0 || 2 * shares.insideBright <= shares.inside)
+        return "the frame shows no bright disc inside it";
+    if (shares.outside == 0 || 2 * shares.outsideBright >= shares.outside)
+        return "the frame shows no dark surround outside it";
+    return nullptr;
+}
+
+} // namespace fisheye

@@ -1,0 +1,13 @@
+#pragma once
+
+// Whether a found image circle can serve: a centre inside the frame, a radius that fits it, and a
+// disc actually there (bright inside, dark around it, by the search's own threshold).
+
+#include "circle_search.h"
+
+namespace fisheye {
+
+/* Null when the circle can serve; otherwise why not, as a phrase for the caller's message. */
+const char *CircleFault(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold);
+
+} // namespace fisheye
