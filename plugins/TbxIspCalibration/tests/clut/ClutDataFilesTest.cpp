@@ -43,8 +43,9 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
         float values[RgbFields] = {};
         QString error;
         ASSERT_EQ(ParseRgbLine(QString::fromLatin1(c.line), QStringLiteral("rgb.txt"), 4, values, error), c.kind);
-        if (*c.error)
+        if (*c.error) {
             EXPECT_EQ(error, QString::fromLatin1(c.error));
+        }
         if (c.kind == RgbLine::Pair) {
             EXPECT_FLOAT_EQ(values[0], c.first);
             EXPECT_FLOAT_EQ(values[5], c.sixth);
