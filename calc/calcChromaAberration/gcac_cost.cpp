@@ -347,7 +347,7 @@ __attribute__((target("avx512f"))) int64_t RowCostsAvx512(const RowArgs &r, cons
 } // namespace
 
 Cost::Cost(const gcac_buffer &buffer, const uint16_t *plane, int32_t width, int32_t height, double scale,
-           bool weighted, Workers &workers)
+           bool weighted, tb_parallel::Pool &workers)
     : b(buffer), p(plane), w(width), h(height), scale(scale), weighted(weighted), workers(workers)
 {
     if (w <= 9 || h <= 9)

@@ -1,4 +1,4 @@
-// The fit's cost against the plain per-pixel loop, and the worker threads it runs on.
+// The fit's cost against the plain per-pixel loop, on one thread and on many.
 
 #include "gcac_internal.h"
 
@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,7 +78,7 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
                 for (const double *v : params)
                     expected.push_back(reference(v));
                 for (int threads : {1, 16}) {
-                    gcac::Workers workers(threads);
+                    tb_parallel::Pool workers(threads);
                     gcac::Cost cost(b, plane, size.width, size.height, 1.0, weighted, workers);
                     for (gcac::CostPath limit : paths) {
                         const gcac::CostPath path = gcac::LimitCostPath(limit);
@@ -108,47 +106,6 @@ TEST(GcacCost, ReferenceOnThreadsAgreesWithItselfOnOne)
     gcactest::ReferenceCost one(prepared.b, prepared.b.plane_r, 301, 203, 1.0, true, 1);
     gcactest::ReferenceCost many(prepared.b, prepared.b.plane_r, 301, 203, 1.0, true, 8);
     EXPECT_EQ(one(v), many(v));
-}
-
-TEST(GcacWorkers, EveryItemOnceForAnyThreadAndChunkCount)
-{
-    struct Case {
-        int threads;
-        int items;
-        int chunk;
-    };
-    const Case cases[] = {{1, 100, 7}, {4, 1, 1}, {4, 1000, 1}, {16, 1000, 13}, {3, 10, 100}, {8, 0, 4}};
-    for (const Case &c : cases) {
-        gcac::Workers workers(c.threads);
-        for (int round = 0; round < 3; ++round) {
-            std::vector<std::atomic<int>> seen(static_cast<size_t>(c.items));
-            workers.Run(c.items, c.chunk, [&](int32_t begin, int32_t end) {
-                EXPECT_LE(end - begin, c.chunk);
-                for (int32_t i = begin; i < end; ++i)
-                    seen[static_cast<size_t>(i)]++;
-            });
-            for (int i = 0; i < c.items; ++i)
-                ASSERT_EQ(seen[static_cast<size_t>(i)].load(), 1) << c.threads << " threads, item " << i;
-        }
-    }
-}
-
-TEST(GcacWorkers, AChunksExceptionReachesTheCaller)
-{
-    gcac::Workers workers(4);
-    std::atomic<int> ran{0};
-    EXPECT_THROW(workers.Run(64, 1,
-                             [&](int32_t begin, int32_t) {
-                                 ran++;
-                                 if (begin == 40)
-                                     throw std::runtime_error("chunk");
-                             }),
-                 std::runtime_error);
-    EXPECT_EQ(ran.load(), 64);
-    // The workers stay usable.
-    std::atomic<int> again{0};
-    workers.Run(10, 2, [&](int32_t begin, int32_t end) { again += end - begin; });
-    EXPECT_EQ(again.load(), 10);
 }
 
 } // namespace
