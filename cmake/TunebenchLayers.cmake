@@ -31,7 +31,7 @@ set(TB_APP_USES_shell dialogs paramviews ngview regview widgets curves shared)
 # The calculation libraries (calc/<library>/): each with the libraries of calc/ whose headers it
 # may include, the libraries it links (an Api or Core target counts as its library). A library
 # with an include/ folder publishes only that folder; its other headers are its own.
-set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel)
+set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel calcSimd)
 set(TB_CALC_USES_calcColorLut calcParallel)
 set(TB_CALC_USES_calcColorShading calcShadingShared)
 set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)

@@ -4,6 +4,7 @@
 
 #include "gcac.h"
 #include "tb_parallel.h"
+#include "tb_simd.h"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -93,11 +94,10 @@ private:
     std::vector<int64_t> rowValid;
 };
 
-/* The cost's paths, which give the same bits; it takes the widest the processor has. */
-enum class CostPath { Scalar, Avx2, Avx512 };
-
-/* Limits the cost to paths up to limit (all by default); returns the path it takes now. */
-CostPath LimitCostPath(CostPath limit);
+/* Limits the cost to its paths (scalar, AVX2, AVX-512, which give the same bits) up to limit
+ * (all by default); returns the path it takes now: the widest the processor has and
+ * TUNEBENCH_SIMD allows. */
+tb_simd::Path LimitCostPath(tb_simd::Path limit);
 
 /* Downhill simplex from the start values; the best vertex, in units of the scale. */
 void Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -66,7 +67,10 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
     const double params[][3] = {{0, 0, 0},        {-29, 0, 0},      {7, 0, 0},          {7.3, -40.2, 12.5},
                                 {0.5, 1e-3, -1e-3}, {255, 255, 255}, {-256, -256, -256}, {-3000, 0, 0},
                                 {1e6, -1e6, 1e6}, {-0.00025, 3.1, -17.75}};
-    const gcac::CostPath paths[] = {gcac::CostPath::Avx512, gcac::CostPath::Avx2, gcac::CostPath::Scalar};
+    const tb_simd::Path paths[] = {tb_simd::Path::Avx512, tb_simd::Path::Avx2, tb_simd::Path::Scalar};
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Avx2, tb_simd::Path::Avx512});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
     for (const Size &size : sizes) {
         Prepared prepared;
         Prepare(size.width, size.height, size.horOffset, size.verOffset, &prepared);
@@ -80,8 +84,11 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
                 for (int threads : {1, 16}) {
                     tb_parallel::Pool workers(threads);
                     gcac::Cost cost(b, plane, size.width, size.height, 1.0, weighted, workers);
-                    for (gcac::CostPath limit : paths) {
-                        const gcac::CostPath path = gcac::LimitCostPath(limit);
+                    for (tb_simd::Path limit : paths) {
+                        const tb_simd::Path path = gcac::LimitCostPath(limit);
+                        if (tb_simd::CpuHas(limit) && limit <= tb_simd::Limit()) {
+                            ASSERT_EQ(path, limit);
+                        }
                         for (size_t i = 0; i < expected.size(); ++i) {
                             const double got = cost(params[i]);
                             EXPECT_EQ(std::memcmp(&expected[i], &got, sizeof(double)), 0)
@@ -90,7 +97,7 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
                                 << got << " against " << expected[i];
                         }
                     }
-                    gcac::LimitCostPath(gcac::CostPath::Avx512);
+                    gcac::LimitCostPath(tb_simd::Path::Avx512);
                 }
             }
         }
