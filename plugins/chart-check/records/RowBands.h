@@ -1,7 +1,8 @@
 #pragma once
 
+#include "util/TbxBlockingMap.h"
+
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <vector>
@@ -18,11 +19,13 @@ std::vector<Result> MapRowBands(int top, int bottom, qint64 rowPixels, Band band
     const int bands = static_cast<int>(std::min<qint64>({qint64{threads} * 4, rowPixels * rows / kBandPixels, rows}));
     if (threads == 1 || bands < 2)
         return {band(top, bottom)};
+    std::vector<Result> results(static_cast<size_t>(bands));
     std::vector<int> indices(static_cast<size_t>(bands));
     for (int k = 0; k < bands; ++k)
         indices[static_cast<size_t>(k)] = k;
-    const std::function<Result(int)> one = [&](int k) {
-        return band(top + static_cast<int>(qint64{rows} * k / bands), top + static_cast<int>(qint64{rows} * (k + 1) / bands));
-    };
-    return QtConcurrent::blockingMapped<std::vector<Result>>(indices, one);
+    TbxBlockingMap(indices, [&](int k) {
+        results[static_cast<size_t>(k)] =
+            band(top + static_cast<int>(qint64{rows} * k / bands), top + static_cast<int>(qint64{rows} * (k + 1) / bands));
+    });
+    return results;
 }
