@@ -113,7 +113,8 @@ bool ConvertBand(const TbxYUVData::YUVHead &head, const uchar *yuv, quint64 firs
 }
 
 // The whole frame in bands on the pool, each in runs of line pairs whose lines stay in the
-// cache from the copy to the swap; false when a band fails or memory runs out.
+// cache from the copy to the swap (a single band converts the frame in place, without copies);
+// false when a band fails or memory runs out.
 bool ConvertBands(const TbxYUVData::YUVHead &head, const uchar *yuv, QImage &picture)
 {
     constexpr quint64 kRunBytes = 96 * 1024;
@@ -121,6 +122,8 @@ bool ConvertBands(const TbxYUVData::YUVHead &head, const uchar *yuv, QImage &pic
     const quint64 run = std::max<quint64>(1, kRunBytes / pairBytes);
     const auto band = [&](int first, int last) -> char {
         try {
+            if (2 * static_cast<quint64>(last - first) == head.height)
+                return ConvertBand(head, yuv, 0, head.height / 2, picture);
             for (quint64 pair = static_cast<quint64>(first); pair < static_cast<quint64>(last); pair += run) {
                 if (!ConvertBand(head, yuv, pair, std::min<quint64>(pair + run, static_cast<quint64>(last)), picture))
                     return false;
