@@ -70,7 +70,7 @@ set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcCommon calcMiniIsp calc
     calcMeshShading calcRadialShading calcLocalBlackLevel calcRgbIr calcRgbIrConvert calcNoise calcGreyWhiteBalance
     calcChromaAberration calcColorLut calcColorLutText)
 set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune)
-set(TB_PLUGIN_USES_chart-check TbxColorWidgets)
+set(TB_PLUGIN_USES_chart-check TbxColorWidgets calcSimd)
 set(TB_PLUGIN_USES_fisheye-calibration calcFisheye calcCommon)
 set(TB_PLUGIN_USES_focus-simulator calcFocusFilter)
 set(TB_PLUGIN_USES_frame-analyser TbxColorWidgets)

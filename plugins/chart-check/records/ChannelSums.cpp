@@ -1,6 +1,6 @@
 #include "records/ChannelSums.h"
 
-#include "records/CpuFeatures.h"
+#include "tb_simd.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define CHANNEL_SUMS_X86 1
@@ -150,7 +150,7 @@ void ChannelSums::AddRgb888(const uchar *rgb, int count)
 {
     int done = 0;
 #ifdef CHANNEL_SUMS_X86
-    if (HasSsse3())
+    if (tb_simd::Pick({tb_simd::Path::Ssse3}) == tb_simd::Path::Ssse3)
         done = AddBlocks(rgb, count, *this);
 #endif
     for (const uchar *p = rgb + 3 * done; done < count; ++done, p += 3)

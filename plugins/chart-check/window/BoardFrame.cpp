@@ -1,6 +1,6 @@
 #include "window/BoardFrame.h"
 
-#include "records/CpuFeatures.h"
+#include "tb_simd.h"
 
 #include "records/RowBands.h"
 
@@ -68,7 +68,7 @@ void SwapRedBlue(uchar *row, quint64 width)
 {
     quint64 x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasSsse3())
+    if (tb_simd::Pick({tb_simd::Path::Ssse3}) == tb_simd::Path::Ssse3)
         x = SwapBlocks(row, width);
 #endif
     for (uchar *p = row + 3 * x; x < width; ++x, p += 3)
