@@ -1,14 +1,12 @@
 # cmake -DCHECK=<CheckLayers.cmake> -DWORK_DIR=<folder> -P CheckLayersRefuses.cmake
-# Builds small trees in WORK_DIR and runs the layer check on them: a tree that keeps the
-# order passes; an upward include in core, one in app, a "../" path, a calculation library
-# including a library it does not link, a plug-in including another plug-in's sources and one
-# including a library's internal header each fail, naming the offending line; so does a layer
-# order that lets a plug-in use another plug-in, and build files that put another library's
-# folder on a library's include path.
+# Builds small trees in WORK_DIR, each with its layer order and the targets a configured build
+# would describe, and runs the layer check on them: a tree that keeps the order passes; every
+# kind of offence fails, naming it.
 cmake_minimum_required(VERSION 3.25)
 
 function(run_check tree expect_ok expect_text)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} ${ARGN} -P ${CHECK}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DTARGETS=${tree}/targets.cmake
+                          -DLAYERS=${tree}/layers.cmake -P ${CHECK}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${out}${err}")
   if(expect_ok AND NOT result EQUAL 0)
@@ -16,7 +14,7 @@ function(run_check tree expect_ok expect_text)
   endif()
   if(NOT expect_ok)
     if(result EQUAL 0)
-      message(FATAL_ERROR "the check passed ${tree}, which includes against the layer order")
+      message(FATAL_ERROR "the check passed ${tree}, which goes against the layer order")
     endif()
     if(NOT text MATCHES "${expect_text}")
       message(FATAL_ERROR "the check did not name '${expect_text}': ${text}")
@@ -24,49 +22,193 @@ function(run_check tree expect_ok expect_text)
   endif()
 endfunction()
 
-function(make_tree name file text)
+# target(<name> <folder> SOURCES <files> INCLUDES <folders> LINKS <targets> INTERFACE_LINKS <targets>):
+# one entry of the target description, paths below the tree.
+function(target name folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LINKS;INTERFACE_LINKS" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${tree}/)
+  list(TRANSFORM ARG_INCLUDES PREPEND ${tree}/)
+  file(APPEND ${tree}/targets.cmake
+    "list(APPEND TB_LAYER_TARGETS ${name})\n"
+    "set(TB_TARGET_${name}_DIR \"${tree}/${folder}\")\n"
+    "set(TB_TARGET_${name}_SOURCES \"${ARG_SOURCES}\")\n"
+    "set(TB_TARGET_${name}_INCLUDES \"${ARG_INCLUDES}\")\n"
+    "set(TB_TARGET_${name}_LINKS \"${ARG_LINKS}\")\n"
+    "set(TB_TARGET_${name}_INTERFACE_LINKS \"${ARG_INTERFACE_LINKS}\")\n")
+endfunction()
+
+# make_tree(<name>): a tree in layer order; the caller then changes what the case needs.
+function(make_tree name)
   set(tree ${WORK_DIR}/${name})
   file(REMOVE_RECURSE ${tree})
-  file(WRITE ${tree}/core/xml/Def.cpp "#include \"xml/Def.h\"\n#include \"util/Text.h\"\n")
-  file(WRITE ${tree}/core/model/Item.cpp "#include \"comm/Link.h\"\n#include <QString>\n")
-  file(WRITE ${tree}/app/shell/Window.cpp "#include \"dialogs/Dlg.h\"\n")
-  file(WRITE ${tree}/calc/calcCommon/alg_lib.h "")
+  file(WRITE ${tree}/layers.cmake [[
+set(TB_CORE_AREAS util xml model)
+set(TB_CORE_USES_xml util)
+set(TB_CORE_USES_model xml util)
+set(TB_APP_AREAS dialogs shell)
+set(TB_APP_USES_shell dialogs)
+set(TB_CALC_USES_calcMiniIsp calcCommon)
+set(TB_CALC_AREAS_calcPanoCalib model detection pipelines)
+set(TB_CALC_AREA_USES_calcPanoCalib_detection model)
+set(TB_CALC_AREA_USES_calcPanoCalib_pipelines detection model)
+set(TB_PLUGIN_SHARED TbxColorWidgets)
+set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcMiniIsp calcCommon)
+]])
+  file(WRITE ${tree}/framework/OrbTool.h "")
+  file(WRITE ${tree}/framework/OrbTool.cpp "#include \"OrbTool.h\"\n")
+  file(WRITE ${tree}/core/util/Text.h "")
+  file(WRITE ${tree}/core/util/Text.cpp "#include \"util/Text.h\"\n")
+  file(WRITE ${tree}/core/xml/Def.h "")
+  file(WRITE ${tree}/core/xml/Def.cpp "#include \"xml/Def.h\"\n#include \"util/Text.h\"\n#include \"OrbTool.h\"\n")
+  file(WRITE ${tree}/core/model/Item.h "#include \"xml/Def.h\"\n")
+  file(WRITE ${tree}/core/model/Item.cpp "#include \"model/Item.h\"\n#include <QString>\n")
+  file(WRITE ${tree}/app/dialogs/Dlg.h "")
+  file(WRITE ${tree}/app/dialogs/Dlg.cpp "#include \"dialogs/Dlg.h\"\n#include \"model/Item.h\"\n")
+  file(WRITE ${tree}/app/shell/Window.h "")
+  file(WRITE ${tree}/app/shell/Window.cpp "#include \"shell/Window.h\"\n#include \"dialogs/Dlg.h\"\n")
+  file(WRITE ${tree}/calc/calcCommon/include/alg_lib.h "")
+  file(WRITE ${tree}/calc/calcCommon/alg_lib.cpp "#include \"alg_lib.h\"\n")
   file(WRITE ${tree}/calc/calcMiniIsp/include/isp_minsys_fw.h "#include \"alg_lib.h\"\n")
   file(WRITE ${tree}/calc/calcMiniIsp/isp_internal.h "")
   file(WRITE ${tree}/calc/calcMiniIsp/isp.cpp "#include \"isp_minsys_fw.h\"\n#include \"isp_internal.h\"\n")
   file(WRITE ${tree}/calc/calcNoise/noise_calib.h "#include <vector>\n")
+  file(WRITE ${tree}/calc/calcNoise/noise.cpp "#include \"noise_calib.h\"\n")
   file(WRITE ${tree}/calc/calcNoise/tests/NoiseTest.cpp "#include \"isp_internal.h\"\n")
-  file(WRITE ${tree}/plugins/TbxColorWidgets/ColorPatch.h "")
-  file(WRITE ${tree}/plugins/TbxIspCalibration/window/Main.cpp
-    "#include \"OrbTool.h\"\n#include \"model/Item.h\"\n#include \"ColorPatch.h\"\n#include \"isp_minsys_fw.h\"\n")
-  file(WRITE ${tree}/plugins/grabber/raw/Raw.h "")
   file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt
     "target_include_directories(calcNoiseTest PRIVATE \${CMAKE_SOURCE_DIR}/calc/calcMiniIsp/tests)\n")
-  if(file)
-    file(WRITE ${tree}/${file} "${text}")
-  endif()
+  file(WRITE ${tree}/calc/calcPanoCalib/pano_calib.h "")
+  file(WRITE ${tree}/calc/calcPanoCalib/src/model/m.h "")
+  file(WRITE ${tree}/calc/calcPanoCalib/src/detection/d.h "#include \"model/m.h\"\n")
+  file(WRITE ${tree}/calc/calcPanoCalib/src/detection/d.cpp "#include \"detection/d.h\"\n")
+  file(WRITE ${tree}/calc/calcPanoCalib/src/pipelines/p.cpp "#include \"detection/d.h\"\n#include \"model/m.h\"\n")
+  file(WRITE ${tree}/calc/calcPanoCalib/src/model/sources.cmake
+    "target_sources(calcPanoCalib PRIVATE \${CMAKE_CURRENT_LIST_DIR}/../../pano_calib.h)\n")
+  file(WRITE ${tree}/plugins/TbxColorWidgets/ColorPatch.h "")
+  file(WRITE ${tree}/plugins/TbxColorWidgets/ColorPatch.cpp "#include \"ColorPatch.h\"\n")
+  file(WRITE ${tree}/plugins/TbxIspCalibration/window/Main.cpp
+    "#include \"model/Item.h\"\n#include \"ColorPatch.h\"\n#include \"isp_minsys_fw.h\"\n#include \"TbxYuvOptionsDlg.h\"\n")
+  file(WRITE ${tree}/plugins/TbxIspCalibration/window/TbxYuvOptionsDlg.h "")
+  file(WRITE ${tree}/plugins/grabber/TbxYuvOptionsDlg.h "")
+  file(WRITE ${tree}/plugins/grabber/raw/Raw.h "")
+  file(WRITE ${tree}/plugins/grabber/Grab.cpp "#include \"raw/Raw.h\"\n#include \"TbxYuvOptionsDlg.h\"\n")
+
+  file(WRITE ${tree}/targets.cmake "set(TB_LAYER_TARGETS)\n")
+  target(OrbFramework framework SOURCES framework/OrbTool.cpp INCLUDES framework)
+  foreach(area util xml model)
+    target(TbxCore_${area} core SOURCES core/${area}/Text.cpp core/${area}/Def.cpp core/${area}/Item.cpp
+           INCLUDES core framework LINKS OrbFramework)
+  endforeach()
+  foreach(area dialogs shell)
+    target(App_${area} app SOURCES app/dialogs/Dlg.cpp app/shell/Window.cpp
+           INCLUDES app core framework LINKS TbxCore_model)
+  endforeach()
+  file(APPEND ${tree}/targets.cmake "set(TB_TARGET_App_dialogs_SOURCES ${tree}/app/dialogs/Dlg.cpp)\n"
+    "set(TB_TARGET_App_shell_SOURCES ${tree}/app/shell/Window.cpp)\n")
+  target(calcCommon calc/calcCommon SOURCES calc/calcCommon/alg_lib.cpp INCLUDES calc/calcCommon/include calc/calcCommon)
+  target(calcMiniIsp calc/calcMiniIsp SOURCES calc/calcMiniIsp/isp.cpp
+         INCLUDES calc/calcMiniIsp/include calc/calcMiniIsp calc/calcCommon/include
+         LINKS calcCommon INTERFACE_LINKS calcCommon)
+  target(calcNoise calc/calcNoise SOURCES calc/calcNoise/noise.cpp INCLUDES calc/calcNoise)
+  target(calcNoiseTest calc/calcNoise SOURCES calc/calcNoise/tests/NoiseTest.cpp
+         INCLUDES calc/calcNoise calc/calcMiniIsp LINKS calcNoise calcMiniIsp)
+  target(calcPanoCalibCore calc/calcPanoCalib
+         SOURCES calc/calcPanoCalib/src/detection/d.cpp calc/calcPanoCalib/src/pipelines/p.cpp
+         INCLUDES calc/calcPanoCalib/src)
+  target(TbxColorWidgets plugins/TbxColorWidgets SOURCES plugins/TbxColorWidgets/ColorPatch.cpp
+         INCLUDES plugins/TbxColorWidgets core framework LINKS TbxCore_model)
+  target(TbxIspCalibration plugins/TbxIspCalibration SOURCES plugins/TbxIspCalibration/window/Main.cpp
+         INCLUDES plugins/TbxIspCalibration plugins/TbxColorWidgets calc/calcMiniIsp/include calc/calcCommon/include
+                  core framework
+         LINKS TbxColorWidgets calcMiniIsp TbxCore_model)
+  target(TbxGrabber plugins/grabber SOURCES plugins/grabber/Grab.cpp INCLUDES plugins/grabber core framework
+         LINKS TbxCore_model)
   set(tree ${tree} PARENT_SCOPE)
 endfunction()
 
-make_tree(ordered "" "")
+# set_includes(<target> <folders below the tree>): the target's compiler gets these folders.
+function(set_includes name)
+  list(TRANSFORM ARGN PREPEND ${tree}/)
+  file(APPEND ${tree}/targets.cmake "set(TB_TARGET_${name}_INCLUDES \"${ARGN}\")\n")
+endfunction()
+
+make_tree(ordered)
 run_check(${tree} TRUE "")
-make_tree(core_up core/comm/Link.cpp "#include \"model/Item.h\"\n")
-run_check(${tree} FALSE "core/comm/Link.cpp: model/Item.h")
-make_tree(app_up app/dialogs/Dlg.cpp "#include \"shell/Window.h\"\n")
-run_check(${tree} FALSE "app/dialogs/Dlg.cpp: shell/Window.h")
-make_tree(relative core/util/Text.cpp "#include \"../model/Item.h\"\n")
-run_check(${tree} FALSE "core/util/Text.cpp: ../model/Item.h")
-make_tree(calc_unlinked calc/calcNoise/noise_model.cpp "#include \"alg_lib.h\"\n")
-run_check(${tree} FALSE "calc/calcNoise/noise_model.cpp: alg_lib.h \\(a header of calcCommon: calc/calcNoise may use only calcNoise\\)")
-make_tree(plugin_other plugins/TbxIspCalibration/window/Raw.cpp "#include \"raw/Raw.h\"\n")
-run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Raw.cpp: raw/Raw.h \\(a header of grabber:")
-make_tree(plugin_internal plugins/TbxIspCalibration/window/Isp.cpp "#include \"isp_internal.h\"\n")
-run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Isp.cpp: isp_internal.h \\(a header of calcMiniIsp \\(internal\\):")
-get_filename_component(layers ${CHECK} DIRECTORY)
-file(WRITE ${WORK_DIR}/plugin_uses_plugin.cmake
-  "include(${layers}/TunebenchLayers.cmake)\nlist(APPEND TB_PLUGIN_USES_TbxIspCalibration grabber)\n")
-make_tree(plugin_table plugins/TbxIspCalibration/window/Raw.cpp "#include \"raw/Raw.h\"\n")
-run_check(${tree} FALSE "TB_PLUGIN_USES_TbxIspCalibration: grabber \\(another plug-in, not one of the shared plug-in libraries" -DLAYERS=${WORK_DIR}/plugin_uses_plugin.cmake)
-make_tree(calc_folder calc/calcNoise/CMakeLists.txt
+
+# Includes against the order, resolved with the folders the target really has.
+make_tree(core_up)
+file(APPEND ${tree}/core/util/Text.cpp "#include \"model/Item.h\"\n")
+run_check(${tree} FALSE "core/util/Text.cpp: model/Item.h \\(a header of core/model: core/util may use only core/util framework\\)")
+make_tree(core_app)
+file(APPEND ${tree}/core/model/Item.cpp "#include \"dialogs/Dlg.h\"\n")
+set_includes(TbxCore_model core framework app)
+run_check(${tree} FALSE "core/model/Item.cpp: dialogs/Dlg.h \\(a header of app/dialogs: core/model may use")
+make_tree(app_up)
+file(APPEND ${tree}/app/dialogs/Dlg.cpp "#include \"shell/Window.h\"\n")
+run_check(${tree} FALSE "app/dialogs/Dlg.cpp: shell/Window.h \\(a header of app/shell: app/dialogs may use")
+make_tree(app_plugin)
+file(APPEND ${tree}/app/shell/Window.cpp "#include \"ColorPatch.h\"\n")
+set_includes(App_shell app core framework plugins/TbxColorWidgets)
+run_check(${tree} FALSE "app/shell/Window.cpp: ColorPatch.h \\(a header of plugins/TbxColorWidgets: app/shell may use")
+make_tree(framework_up)
+file(APPEND ${tree}/framework/OrbTool.cpp "#include \"util/Text.h\"\n")
+set_includes(OrbFramework framework core)
+run_check(${tree} FALSE "framework/OrbTool.cpp: util/Text.h \\(a header of core/util: framework may use only framework\\)")
+make_tree(relative)
+file(APPEND ${tree}/core/util/Text.cpp "#include \"../model/Item.h\"\n")
+run_check(${tree} FALSE "core/util/Text.cpp: ../model/Item.h \\(a path out of the folder\\)")
+make_tree(calc_unlinked)
+file(APPEND ${tree}/calc/calcNoise/noise.cpp "#include \"alg_lib.h\"\n")
+set_includes(calcNoise calc/calcNoise calc/calcCommon/include)
+run_check(${tree} FALSE "calc/calcNoise/noise.cpp: alg_lib.h \\(a header of calc/calcCommon: calc/calcNoise may use only calc/calcNoise\\)")
+make_tree(plugin_other)
+file(APPEND ${tree}/plugins/TbxIspCalibration/window/Main.cpp "#include \"raw/Raw.h\"\n")
+set_includes(TbxIspCalibration plugins/TbxIspCalibration plugins/grabber core framework)
+run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Main.cpp: raw/Raw.h \\(a header of plugins/grabber:")
+make_tree(plugin_internal)
+file(APPEND ${tree}/plugins/TbxIspCalibration/window/Main.cpp "#include \"isp_internal.h\"\n")
+set_includes(TbxIspCalibration plugins/TbxIspCalibration calc/calcMiniIsp/include calc/calcMiniIsp core framework)
+run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Main.cpp: isp_internal.h \\(an internal header of calc/calcMiniIsp")
+# Two plug-ins hold a header of the same name: the one the compiler finds counts, not the name.
+make_tree(same_name)
+file(MAKE_DIRECTORY ${tree}/plugins/TbxIspCalibration/dialogs)
+file(RENAME ${tree}/plugins/TbxIspCalibration/window/TbxYuvOptionsDlg.h ${tree}/plugins/TbxIspCalibration/dialogs/TbxYuvOptionsDlg.h)
+set_includes(TbxIspCalibration plugins/grabber plugins/TbxColorWidgets calc/calcMiniIsp/include calc/calcCommon/include
+             core framework)
+run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Main.cpp: TbxYuvOptionsDlg.h \\(a header of plugins/grabber:")
+# The areas of a calculation library.
+make_tree(area_up)
+file(WRITE ${tree}/calc/calcPanoCalib/src/pipelines/p.h "")
+file(APPEND ${tree}/calc/calcPanoCalib/src/detection/d.cpp "#include \"pipelines/p.h\"\n")
+run_check(${tree} FALSE "calc/calcPanoCalib/src/detection/d.cpp: pipelines/p.h \\(a header of the area pipelines: calc/calcPanoCalib/src/detection may use only detection model\\)")
+
+# The tables.
+make_tree(plugin_table)
+file(APPEND ${tree}/layers.cmake "list(APPEND TB_PLUGIN_USES_TbxIspCalibration grabber)\n")
+run_check(${tree} FALSE "TB_PLUGIN_USES_TbxIspCalibration: grabber \\(another plug-in, not one of the shared plug-in libraries")
+make_tree(calc_cycle)
+file(APPEND ${tree}/layers.cmake "set(TB_CALC_USES_calcCommon calcMiniIsp)\n")
+run_check(${tree} FALSE "TB_CALC_USES_\\*: calcCommon -> calcMiniIsp -> calcCommon \\(entries that use each other in a circle\\)")
+make_tree(area_cycle)
+file(APPEND ${tree}/layers.cmake "set(TB_CALC_AREA_USES_calcPanoCalib_model pipelines)\n")
+run_check(${tree} FALSE "TB_CALC_AREA_USES_calcPanoCalib_\\*: model -> pipelines -> model \\(entries that use each other")
+
+# The tables against the links.
+make_tree(link_undeclared)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcNoise_LINKS calcCommon)\n")
+run_check(${tree} FALSE "calcNoise: links calcCommon, a target of calc/calcCommon \\(calc/calcNoise may use only calc/calcNoise\\)")
+make_tree(use_unlinked)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_TbxIspCalibration_LINKS TbxColorWidgets TbxCore_model)\n")
+run_check(${tree} FALSE "TB_PLUGIN_USES_TbxIspCalibration: calcMiniIsp \\(no target of plugins/TbxIspCalibration links it\\)")
+
+# Build files.
+make_tree(calc_folder)
+file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt
   "target_include_directories(calcNoise PRIVATE \${CMAKE_SOURCE_DIR}/calc/calcCommon)\n")
 run_check(${tree} FALSE "calc/calcNoise/CMakeLists.txt: /calc/calcCommon \\(a folder of another library or plug-in\\)")
+make_tree(borrowed_folders)
+file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt
+  "target_include_directories(calcNoise PRIVATE $<TARGET_PROPERTY:calcCommon,INTERFACE_INCLUDE_DIRECTORIES>)\n")
+run_check(${tree} FALSE "calc/calcNoise/CMakeLists.txt: TARGET_PROPERTY:calcCommon,INTERFACE_INCLUDE_DIRECTORIES \\(another target's include folders")
+make_tree(relative_folder)
+file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt "target_include_directories(calcNoise PRIVATE ../calcCommon/include)\n")
+run_check(${tree} FALSE "calc/calcNoise/CMakeLists.txt: ../calcCommon/include \\(a path out of calc/calcNoise\\)")

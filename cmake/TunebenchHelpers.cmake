@@ -51,33 +51,35 @@ function(tb_test_app_folder name)
 endfunction()
 
 # tb_add_layer_check()
-# The target tb_layer_check runs CheckLayers.cmake over core/, app/, calc/ and plugins/ whenever
+# The target tb_layer_check runs CheckLayers.cmake over framework/, core/, app/, calc/ and plugins/ whenever
 # one of their sources or build files changes; every area library, calculation library and plug-in target
 # depends on it (tb_depend_on_layer_check), so an include against the layer order fails the
-# build. With tests, the check is also the test LayerOrder, and LayerOrderRefuses shows that it
-# refuses an include against the order.
+# build. The check resolves includes with the include folders each target gets, which the
+# configure step writes to layer_targets.cmake. With tests, the check is also the test
+# LayerOrder, and LayerOrderRefuses shows that it refuses an include against the order.
+include(${CMAKE_CURRENT_LIST_DIR}/LayerTargets.cmake)
 function(tb_add_layer_check)
   set(check ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
+  set(targets ${CMAKE_BINARY_DIR}/layer_targets.cmake)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tb_write_layer_targets [[${targets}]])")
   set(globs)
-  foreach(tree core app calc plugins)
+  foreach(tree framework core app calc plugins)
     foreach(suffix h hpp cpp c)
       list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/*.${suffix})
     endforeach()
-  endforeach()
-  foreach(tree calc plugins)
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/${tree}/*.cmake)
   endforeach()
   file(GLOB_RECURSE layered CONFIGURE_DEPENDS ${globs})
   list(FILTER layered EXCLUDE REGEX "/(tests|bench|testing|testkit)/")
   set(stamp ${CMAKE_BINARY_DIR}/layer_check.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${check}
-    DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/TunebenchLayers.cmake ${layered}
-    COMMENT "Checking the layer order of core/, app/, calc/ and plugins/"
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} -DSTAMP=${stamp} -P ${check}
+    DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/TunebenchLayers.cmake ${targets} ${layered}
+    COMMENT "Checking the layer order of framework/, core/, app/, calc/ and plugins/"
     VERBATIM)
   add_custom_target(tb_layer_check DEPENDS ${stamp})
   if(TUNEBENCH_BUILD_TESTS)
-    add_test(NAME LayerOrder COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${check})
+    add_test(NAME LayerOrder COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} -P ${check})
     add_test(NAME LayerOrderRefuses
       COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DWORK_DIR=${CMAKE_BINARY_DIR}/layer_check_refuses
               -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersRefuses.cmake)

@@ -1,6 +1,9 @@
 # The layer order of TbxCore, of the main program, of the calculation libraries and of the tool
 # plug-ins: every area, library or plug-in with those whose headers its code may include.
-# Nothing else of the same tree may be included; the build and the check below refuse it.
+# framework/ is below them all and uses none of them; core/ uses framework/, the main program
+# core/ and framework/, a plug-in core/ and framework/. Nothing else may be included, the
+# entries never use each other in a circle, and every library or plug-in an entry names is one
+# its targets link (and the other way round); the build and CheckLayers.cmake refuse the rest.
 # Read by core/CMakeLists.txt, app/CMakeLists.txt and CheckLayers.cmake.
 
 # TbxCore (core/<area>/): util -> xml -> comm -> model; the toolkit above the model,
@@ -13,6 +16,11 @@ set(TB_CORE_USES_comm xml util)
 set(TB_CORE_USES_model comm xml util names)
 set(TB_CORE_USES_toolkit model comm xml util names)
 set(TB_CORE_USES_widgets util)
+# The calculation libraries whose headers an area may include, those it links: the toolkit's
+# colour-matrix bridge builds against the colour-matrix library's interface header; the byte
+# sum of the table codec and the toolkit's colour kernels pick their vector path.
+set(TB_CORE_CALC_USES_xml calcSimd)
+set(TB_CORE_CALC_USES_toolkit calcColorMatrix calcSimd)
 
 # The main program (app/<area>/): the shell on top; the dialogs, the layout-driven views
 # (ngview) and the register views (regview) below it reach the shell only through their
@@ -27,11 +35,17 @@ set(TB_APP_USES_ngview curves regview widgets shared)
 set(TB_APP_USES_dialogs shared)
 set(TB_APP_USES_paramviews curves regview widgets shared)
 set(TB_APP_USES_shell dialogs paramviews ngview regview widgets curves shared)
+# The CCM view shows the colour-matrix bridge's results and colours its picture on the
+# calculation libraries' pool; the CLUT view prints its tables with the colour LUT text writers.
+set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText calcParallel)
 
 # The calculation libraries (calc/<library>/): each with the libraries of calc/ whose headers it
 # may include, the libraries it links (an Api or Core target counts as its library). A library
 # with an include/ folder publishes only that folder; its other headers are its own.
-set(TB_CALC_USES_calcChromaAberration calcCommon)
+# TB_CALC_AREAS_<library> names the areas of a library's src/ folder, in the same way each with
+# the areas it may use (TB_CALC_AREA_USES_<library>_<area>).
+set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel calcSimd)
+set(TB_CALC_USES_calcColorLut calcParallel)
 set(TB_CALC_USES_calcColorShading calcShadingShared)
 set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
@@ -44,7 +58,7 @@ set(TB_CALC_USES_calcPanoStitch stitch_model stitch_common calcStitchTune calcMe
 set(TB_CALC_USES_calcRadialShading calcShadingShared)
 set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
 set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
-set(TB_CALC_USES_stitch_common calcStitchTune)
+set(TB_CALC_USES_stitch_common)
 set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout)
 
 # The tool plug-ins (plugins/<plug-in>/): every plug-in may include core/, framework/ and its own
@@ -56,7 +70,7 @@ set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcCommon calcMiniIsp calc
     calcMeshShading calcRadialShading calcLocalBlackLevel calcRgbIr calcRgbIrConvert calcNoise calcGreyWhiteBalance
     calcChromaAberration calcColorLut calcColorLutText)
 set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune)
-set(TB_PLUGIN_USES_chart-check TbxColorWidgets)
+set(TB_PLUGIN_USES_chart-check TbxColorWidgets calcSimd)
 set(TB_PLUGIN_USES_fisheye-calibration calcFisheye calcCommon)
 set(TB_PLUGIN_USES_focus-simulator calcFocusFilter)
 set(TB_PLUGIN_USES_frame-analyser TbxColorWidgets)

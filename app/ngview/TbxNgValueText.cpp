@@ -1,6 +1,7 @@
 #include "ngview/TbxNgValueText.h"
 
 #include "util/ConvertUtils.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QLocale>
 
@@ -25,7 +26,5 @@ double TbxNgValueText::Parse(const QString &text)
     const QString piece = text.trimmed();
     if (piece.contains(QLatin1String("0x"), Qt::CaseInsensitive))
         return double(ConvertUtils::StrToInteger(piece, false));
-    bool ok = false;
-    const double value = piece.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return TbxFiniteNumber::ToDouble(piece);
 }

@@ -4,10 +4,9 @@
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QKeyEvent>
-
-#include <cmath>
 
 namespace {
 
@@ -16,9 +15,7 @@ const QColor kDefaultBackground(255, 255, 255, 255);
 // "nan" and "inf" count as no number: they would reach the board as a wrong value.
 double NumberOrZero(const QString &text)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return TbxFiniteNumber::ToDouble(text);
 }
 
 } // namespace

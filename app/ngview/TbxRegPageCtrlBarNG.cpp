@@ -7,6 +7,7 @@
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFiniteNumber.h"
 
 #include "ui_TbxRegPageCtrlBarNG.h"
 
@@ -188,10 +189,7 @@ void TbxRegPageCtrlBarNG::OnEndEditSignature()
 {
     if (!m_model)
         return;
-    bool ok = false;
-    double value = ui->editIso->text().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        value = 0.0;
+    const double value = TbxFiniteNumber::ToDouble(ui->editIso->text());
     const int dataSet = m_model->curDataSet;
     // Leaving the field without a change is no edit.
     if (value == m_model->GetIso(dataSet))

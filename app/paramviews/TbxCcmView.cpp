@@ -13,10 +13,10 @@
 #include "toolkit/CIEColor.h"
 #include "toolkit/GammaUtils.h"
 #include "toolkit/HsvUtils.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "widgets/TbxDoubleSpinBox.h"
 #include "widgets/TbxSpinBox.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -565,8 +565,8 @@ void TbxCcmView::OnEditFinished()
     QLineEdit *edit = sender() == m_edSat ? m_edSat : m_edHue;
     QSlider *slider = edit == m_edSat ? m_slidSat : m_slidHue;
     bool ok = false;
-    double v = edit->text().trimmed().toDouble(&ok);
-    if (ok && std::isfinite(v))
+    double v = TbxFiniteNumber::ToDouble(edit->text(), &ok);
+    if (ok)
         v = SetSliderValue(slider, v);
     else
         v = slider->value() / SLIDER_UNIT;

@@ -1,12 +1,10 @@
 #include "paramviews/TbxCoefficientEdit.h"
 
-#include <QLineEdit>
+#include "util/TbxFiniteNumber.h"
 
-#include <cmath>
+#include <QLineEdit>
 
 double TbxCoefficientEdit::Value(const QLineEdit *edit)
 {
-    bool ok = false;
-    const double value = edit ? edit->text().toDouble(&ok) : 0.0;
-    return ok && !std::isnan(value) ? value : 0.0;
+    return edit ? TbxFiniteNumber::ToDouble(edit->text()) : 0.0;
 }

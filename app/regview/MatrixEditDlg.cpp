@@ -10,6 +10,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
@@ -406,9 +407,7 @@ bool MatrixEditDlg::ParseCellText(const QString &text, double &value) const
     if (text.size() >= 2 && text.at(0) == QLatin1Char('0')
         && (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X')))
         return ParseHexValue(text, value);
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok && std::isfinite(value);
+    return TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
 }
 
 void MatrixEditDlg::OnCbListDimension(int cur)

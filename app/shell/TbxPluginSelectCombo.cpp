@@ -9,7 +9,9 @@
 #include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
 
+#include <QAbstractItemView>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 const char *const TbxPluginSelectCombo::FIRST_ENTRY = "<Select an Extra Component>";
@@ -35,6 +37,18 @@ void TbxPluginSelectCombo::Fill()
     insertItems(0, names);
     setMaxVisibleItems(names.size());
     setCurrentIndex(0);
+}
+
+void TbxPluginSelectCombo::showPopup()
+{
+    // The list draws its entries with margins of its own beside the text, so that a list only as
+    // wide as the box would cut the longest entry.
+    QAbstractItemView *list = view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(width);
+    ActionComBox::showPopup();
 }
 
 void TbxPluginSelectCombo::OnInterfaceSelectionChanged(int index)

@@ -19,6 +19,9 @@ public:
     // Refills the list from the component manager's plug-ins and selects the first entry.
     void Fill();
 
+    // Opens the list at least as wide as its longest entry needs.
+    void showPopup() override;
+
 public slots:
     void OnInterfaceSelectionChanged(int index) override;
 };

@@ -3,20 +3,52 @@
 #include "TbxCoreExport.h"
 
 #include <QString>
+#include <QStringView>
 
-// A number read from a user's text. QString::toDouble accepts "nan" and "inf" and gives an
-// infinity for a number beyond the double range; these read as NotFinite here, so that a
-// reader can refuse them while text that is no number keeps reading as 0.
+#include <utility>
+
+// The one reader of the numbers a user gives in a file or a field. A number is taken only in
+// its plain decimal form: an optional sign, digits with an optional point, an optional
+// exponent, blanks around it. QString::toDouble accepts "nan" and "inf" and reads other
+// spellings ("-nan", "infinity", "NaN(0x1)") as 0; here every spelling of a value that is not
+// finite, and every decimal beyond the type's range, reads as NOT_FINITE, and everything else
+// that is no plain decimal ("0x1p3", "1.5abc", an empty text) as NOT_A_NUMBER.
 class TBXCORE_EXPORT TbxFiniteNumber
 {
 public:
     enum Reading { NUMBER, NOT_A_NUMBER, NOT_FINITE };
+    enum Base { DECIMAL = 10, HEXADECIMAL = 16 };
+
+    // Where a number comes from, for the message: the field's name, and for a number of a
+    // file the file's path and its line (from 1; 0 for none).
+    struct Field
+    {
+        Field(QString fieldName = QString(), QString filePath = QString(), int fileLine = 0)
+            : name(std::move(fieldName)), file(std::move(filePath)), line(fileLine)
+        {
+        }
+        QString name;
+        QString file;
+        int line;
+    };
 
     // value is the number for NUMBER, else 0.
     static Reading ReadDouble(const QString &text, double &value);
     // As ReadDouble; a value beyond the float range is NOT_FINITE.
     static Reading ReadFloat(const QString &text, float &value);
-    // QString::toDouble and toFloat for a user's text: a non-finite reading gives 0 and ok false.
+    // The number of text, or 0 and ok false for anything that is not NUMBER.
     static double ToDouble(const QString &text, bool *ok = nullptr);
     static float ToFloat(const QString &text, bool *ok = nullptr);
+
+    // The ranged forms: true with the value when text is a number within min..max; else false,
+    // value as it was, and error holds the message naming the field, its file and line.
+    static bool ReadDoubleIn(QStringView text, double min, double max, const Field &field, double &value,
+                             QString &error);
+    static bool ReadFloatIn(QStringView text, float min, float max, const Field &field, float &value, QString &error);
+    // A whole number: an optional sign and digits (base 16: with or without "0x"), its range
+    // checked on the full number before it is converted.
+    static bool ReadWholeIn(QStringView text, qint64 min, qint64 max, const Field &field, qint64 &value,
+                            QString &error, Base base = DECIMAL);
+    static bool ReadIntIn(QStringView text, int min, int max, const Field &field, int &value, QString &error,
+                          Base base = DECIMAL);
 };

@@ -163,6 +163,8 @@ void ScrollWhenTooLarge(QWidget &window, const QSize &room)
 
 void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &available)
 {
+    // Texts are measured in the fonts the window shows them in (style sheets apply on polish).
+    window.ensurePolished();
     WidenToTexts(window);
     LiftFixedSize(window);
     if (!window.testAttribute(Qt::WA_Resized))
@@ -176,6 +178,10 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
         ScrollWhenTooLarge(window, room);
         window.resize(kept.boundedTo(room));
     }
+    // Showing the window activates its layout, which grows the window to the least size the
+    // layout allows: done here, the window is centred at the size it shows at.
+    if (QLayout *layout = window.layout())
+        layout->activate();
 
     const QSize outer = window.size().grownBy(frame);
     const QPoint centre = over ? over->frameGeometry().center() : available.center();

@@ -1,6 +1,7 @@
 #include "widgets/QwidgetUtils.h"
 
 #include "util/QRegexEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "PrintfFormat.h"
 
 #include <QWidget>
@@ -17,9 +18,8 @@ bool readDouble(const QString &title, double &value)
 {
     if (!QRegexEx::QuickMatch(kRealPattern, title))
         return false;
-    bool ok = false;
-    const double read = title.toDouble(&ok);
-    if (!ok || !std::isfinite(read))
+    double read = 0.0;
+    if (TbxFiniteNumber::ReadDouble(title, read) != TbxFiniteNumber::NUMBER)
         return false;
     value = read;
     return true;

@@ -12,6 +12,7 @@
 #include "xml/TbxXmlTags.h"
 
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <algorithm>
@@ -749,11 +750,9 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
             reg->SetID(text.toUpper());
             reg->SetAlias(text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_VALUE)) {
+            // Registers hold integers: a NaN or an infinity is no number for them and reads as 0.
             value = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX)) ? double(text.toUInt(nullptr, 16))
-                                                                             : text.toDouble();
-            // Registers hold integers: "nan" is no number for them.
-            if (std::isnan(value))
-                value = 0.0;
+                                                                             : TbxFiniteNumber::ToDouble(text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_TYPE)) {
             reg->SetAddressType(text == QLatin1String(TbxXmlTags::RL_VAL_PHYSIC) ? 0 : 1);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_SIGNED)) {

@@ -1,13 +1,17 @@
-// Every tool window as a user on a small screen meets it, under the chips that between them enable
-// every optional page: the window fits a 1366 x 768 screen, and on every page (every tab and
-// stacked page, nested ones too) only that page's widgets show, each inside its parent, and no
-// label, button, check box or tab cuts its text.
+// Every tool window as a user meets it on a large and on a small screen, under the chips that
+// between them enable every optional page: the window opens centred over the main window and fits
+// the screen, and on every page (every tab and stacked page, nested ones too) only that page's
+// widgets show, each inside its parent, and no label, button, check box, tab, combo box or combo
+// box list cuts its text, in width or in height. The dialogs a user opens from the tools without a
+// board pass the same checks and open over their tool window.
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
 
 #include "FixtureTable.h"
 #include "TableFile.h"
+#include "TextFit.h"
+#include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 
 #include <QAbstractButton>
@@ -15,31 +19,58 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QLabel>
+#include <QDialog>
+#include <QFile>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPointer>
-#include <QRadioButton>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QToolButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
-const QRect kSmallScreen(0, 0, 1366, 768);
+struct Screen {
+    const char *name;
+    QRect area;
+};
+
+void PrintTo(const Screen &screen, std::ostream *out) { *out << screen.name; }
+
+const Screen kScreens[] = {{"1920x1080", QRect(0, 0, 1920, 1080)}, {"1366x768", QRect(0, 0, 1366, 768)}};
+
+// The dialogs a user opens from a tool without a board: the tool, the button that enables it
+// (empty: none), the button (object name or text) and the file that its file dialog is answered
+// with (empty: none is asked for), a file whose name tells nothing of its frame.
+struct Opener {
+    const char *tool;
+    const char *mode;
+    const char *button;
+    const char *file;
+};
+
+const Opener kOpeners[] = {
+    {"Tbx Fish Eye Calibration Tool", "", "btnOpenYUV", "frame.yuv"},
+    {"Tbx RAW YUV Analyzer", "rbRawLocalFile", "btnRawOpen", "frame.raw"},
+    {"Tbx RAW YUV Analyzer", "rbYuvLocalFile", "btnYuvOPen", "frame.yuv"},
+    {"Tbx YUV Utilities", "", "btnAddYuv", "frame.yuv"},
+    {"Tbx RAW Utilities", "", "btnAdd", "frame.raw"},
+    {"Tbx ISP Calibration Tool", "", "Edit Options", ""},
+    {"Tbx ISP Calibration Tool", "", "Black Level Settings", ""},
+    {"Tbx Stitching Tool", "", "btnLoadLeftImage", "frame.raw"},
+};
 
 // Faults known and accepted, as "tool: widget class name: object name"; stays empty.
 const std::set<std::string> kKnownExceptions = {};
@@ -100,22 +131,6 @@ bool Scrolled(const QWidget *widget)
     const QWidget *parent = widget->parentWidget();
     return parent && qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()) &&
            static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent;
-}
-
-int TextWidth(const QFontMetrics &metrics, const QString &text)
-{
-    int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-}
-
-// The width the text needs at the application font and at the widget's own font.
-int Needed(const QWidget &widget, const QString &text)
-{
-    QString plain = text;
-    plain.remove(QLatin1Char('&'));
-    return std::max(TextWidth(QFontMetrics(QApplication::font()), plain), TextWidth(widget.fontMetrics(), plain));
 }
 
 bool InLayout(const QLayout *layout, const QWidget *widget)
@@ -263,47 +278,13 @@ private:
         }
     }
 
-    void CheckText(const QWidget &widget, const QString &where)
+    void CheckText(QWidget &widget, const QString &where)
     {
-        if (const auto *label = qobject_cast<const QLabel *>(&widget)) {
-            if (label->text().isEmpty() || label->wordWrap() || Qt::mightBeRichText(label->text()))
-                return;
-            const int room =
-                label->contentsRect().width() - 2 * std::max(label->margin(), 0) - std::max(label->indent(), 0);
-            const int needed = Needed(widget, label->text());
-            if (needed > room)
-                Fault(&widget, where, QStringLiteral("cuts \"%1\" (%2 > %3)").arg(label->text()).arg(needed).arg(room));
-            return;
-        }
-        if (const auto *tabBar = qobject_cast<const QTabBar *>(&widget)) {
-            for (int i = 0; i < tabBar->count(); ++i) {
-                const int needed = Needed(widget, tabBar->tabText(i));
-                const int room = tabBar->tabRect(i).width();
-                if (needed > room)
-                    Fault(&widget, where,
-                          QStringLiteral("cuts tab \"%1\" (%2 > %3)").arg(tabBar->tabText(i)).arg(needed).arg(room));
-            }
-            return;
-        }
-        const auto *button = qobject_cast<const QAbstractButton *>(&widget);
-        if (!button || button->text().isEmpty() || qobject_cast<const QToolButton *>(button))
-            return;
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
-        QStyle::SubElement element = QStyle::SE_PushButtonContents;
-        if (qobject_cast<const QCheckBox *>(button))
-            element = QStyle::SE_CheckBoxContents;
-        else if (qobject_cast<const QRadioButton *>(button))
-            element = QStyle::SE_RadioButtonContents;
-        int room = button->style()->subElementRect(element, &option, button).width();
-        if (element == QStyle::SE_PushButtonContents && !button->icon().isNull())
-            room -= button->iconSize().width() + 4;
-        const int needed = Needed(widget, button->text());
-        if (needed > room)
-            Fault(&widget, where, QStringLiteral("cuts \"%1\" (%2 > %3)").arg(button->text()).arg(needed).arg(room));
+        QStringList faults = TextFit::Faults(widget);
+        if (auto *combo = qobject_cast<QComboBox *>(&widget))
+            faults << TextFit::PopupFaults(*combo);
+        for (const QString &fault : faults)
+            Fault(&widget, where, fault);
     }
 
     QWidget &m_window;
@@ -311,28 +292,137 @@ private:
     std::set<std::string> m_reported;
 };
 
-class AllToolWindows : public testing::TestWithParam<const char *>
+// A top-level window's frame centred over over within a pixel on each axis, unless the window is
+// as large as the screen on that axis.
+void ExpectCentred(const QWidget &window, const QWidget &over, const QRect &screen, const QString &what)
+{
+    const QRect frame = window.frameGeometry();
+    const QPoint off = frame.center() - over.frameGeometry().center();
+    const bool across = std::abs(off.x()) <= 1 || frame.width() >= screen.width();
+    const bool down = std::abs(off.y()) <= 1 || frame.height() >= screen.height();
+    EXPECT_TRUE(across && down) << what.toStdString() << ": " << frame.width() << " x " << frame.height()
+                                << " opens " << off.x() << ", " << off.y() << " px off the main window's centre";
+}
+
+void ExpectFits(const QWidget &window, const QRect &screen, const QString &what)
+{
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(frame.width() <= screen.width() && frame.height() <= screen.height())
+        << what.toStdString() << ": " << frame.width() << " x " << frame.height() << " on a screen of "
+        << screen.width() << " x " << screen.height();
+}
+
+// A title, where there is one, that is not the class name.
+void ExpectOwnTitle(const QWidget &window, const QString &what)
+{
+    const QString title = window.windowTitle();
+    EXPECT_NE(title, QLatin1String(window.metaObject()->className()))
+        << what.toStdString() << ": titled \"" << title.toStdString() << "\"";
+}
+
+QAbstractButton *FindButton(QWidget &window, const QString &name)
+{
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        if (button->objectName() == name || button->text().remove(QLatin1Char('&')) == name)
+            return button;
+    }
+    return nullptr;
+}
+
+// A dialog while it is shown: it fits the screen, is not titled with its class name, opens over its tool
+// window (Qt centres a dialog over its parent's window unless it was moved) and passes the walk.
+void CheckDialog(QDialog &dialog, const QWidget &tool, const QRect &screen, const QString &where)
+{
+    QApplication::processEvents();
+    const QString what = where + QStringLiteral(" > ") + dialog.windowTitle();
+    ExpectFits(dialog, screen, what);
+    ExpectOwnTitle(dialog, what);
+    const QWidget *parent = dialog.parentWidget();
+    EXPECT_TRUE(parent && parent->window() == &tool && !dialog.testAttribute(Qt::WA_Moved))
+        << what.toStdString() << ": does not open over its tool window";
+    WindowWalk(dialog, what).Walk();
+}
+
+// Opens each dialog of the tool that kOpeners names, checks it while it shows and rejects it.
+// File dialogs are answered with a small file in dir, message boxes with OK.
+void WalkDialogs(QWidget &tool, const QString &name, const QRect &screen, const QTemporaryDir &dir)
+{
+    for (const Opener &opener : kOpeners) {
+        if (name != QLatin1String(opener.tool))
+            continue;
+        const QString where = name + QStringLiteral(" > ") + QLatin1String(opener.button);
+        if (QAbstractButton *mode = *opener.mode ? FindButton(tool, QLatin1String(opener.mode)) : nullptr)
+            mode->click();
+        QAbstractButton *button = FindButton(tool, QLatin1String(opener.button));
+        if (!button) {
+            ADD_FAILURE() << where.toStdString() << ": no such button";
+            continue;
+        }
+        QString path;
+        if (*opener.file) {
+            path = dir.filePath(QLatin1String(opener.file));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, '\0'));
+        }
+        TbxDialogSeam::ScopedResponder answers([&path](const TbxDialogSeam::Request &request) {
+            TbxDialogSeam::Answer answer;
+            if (request.kind == TbxDialogSeam::MessageBox) {
+                answer.button = QMessageBox::Ok;
+            } else if (request.kind == TbxDialogSeam::ModalDialog) {
+                answer.accepted = request.dialog->exec() == QDialog::Accepted;
+            } else if (!path.isEmpty()) {
+                answer.accepted = true;
+                answer.selected = QStringList{path};
+            }
+            return answer;
+        });
+        int walked = 0;
+        bool walking = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&]() {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || walking)
+                return;
+            walking = true;
+            CheckDialog(*dialog, tool, screen, where);
+            ++walked;
+            dialog->reject();
+            walking = false;
+        });
+        poll.start();
+        button->click();
+        poll.stop();
+        EXPECT_GT(walked, 0) << where.toStdString() << ": opened no dialog";
+    }
+}
+
+class AllToolWindows : public testing::TestWithParam<std::tuple<const char *, Screen>>
 {
 };
 
 } // namespace
 
-TEST_P(AllToolWindows, FitTheScreenShowOnlyTheirCurrentPageAndCutNoText)
+TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoText)
 {
+    const char *chip = std::get<0>(GetParam());
+    const QRect screen = std::get<1>(GetParam()).area;
     // The font the program has on a Linux desktop without font settings (the offscreen platform's
     // own is larger than any desktop's).
     QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const FixtureTable table =
-        FixtureTable(QLatin1String(GetParam())).Page({QStringLiteral("Empty"), QString(), {}, {}});
+    const FixtureTable table = FixtureTable(QLatin1String(chip)).Page({QStringLiteral("Empty"), QString(), {}, {}});
     ASSERT_TRUE(LoadTable(dir, table.Xml().toStdString()));
 
     OrbComponentManager manager;
     manager.ScanComponents();
     ASSERT_EQ(manager.components.size(), 19); // every tool of the Plugins folder
     QWidget shell;
-    shell.setGeometry(200, 100, 900, 500);
+    QRect main(0, 0, 900, 500);
+    main.moveCenter(screen.center());
+    shell.setGeometry(main);
     shell.show(); // its frame tells the frame a tool window will get
     for (OrbComponentInternal *record : manager.components) {
         OrbComponent *component = record->component;
@@ -341,13 +431,15 @@ TEST_P(AllToolWindows, FitTheScreenShowOnlyTheirCurrentPageAndCutNoText)
         ASSERT_TRUE(component->Initialize());
         QPointer<QWidget> window = component->GetMainWidget(nullptr);
         ASSERT_FALSE(window.isNull());
-        TbxFormFit::PlaceWindow(*window, &shell, kSmallScreen);
+        TbxFormFit::PlaceWindow(*window, &shell, screen);
         window->showNormal();
         QApplication::processEvents();
-        const QRect frame = window->frameGeometry();
-        EXPECT_TRUE(kSmallScreen.contains(frame))
-            << tool.toStdString() << ": " << frame.width() << " x " << frame.height() << " at " << frame.x() << ", " << frame.y();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << tool.toStdString();
+        ExpectFits(*window, screen, tool);
+        ExpectCentred(*window, shell, screen, tool);
+        ExpectOwnTitle(*window, tool);
         WindowWalk(*window, tool).Walk();
+        WalkDialogs(*window, tool, screen, dir);
         component->Release();
     }
     manager.UnloadComponents();
@@ -355,4 +447,8 @@ TEST_P(AllToolWindows, FitTheScreenShowOnlyTheirCurrentPageAndCutNoText)
 
 // KV520 enables the RLSC and CAC pages, KV530 the RGB-IR and dynamic black level pages, CHIP14
 // the local black level page.
-INSTANTIATE_TEST_SUITE_P(Chips, AllToolWindows, testing::Values("KV520", "KV530", "CHIP14"));
+INSTANTIATE_TEST_SUITE_P(ChipsAndScreens, AllToolWindows,
+                         testing::Combine(testing::Values("KV520", "KV530", "CHIP14"), testing::ValuesIn(kScreens)),
+                         [](const testing::TestParamInfo<AllToolWindows::ParamType> &info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });

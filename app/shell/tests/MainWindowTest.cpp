@@ -1,6 +1,7 @@
 // The main window's parts, docks, tool bars, title and template lists.
 
 #include "ShellTestSupport.h"
+#include "TextFit.h"
 
 #include "shell/TbxConnToolBar.h"
 #include "shell/TbxFuncToolBar.h"
@@ -211,6 +212,17 @@ TEST_F(MainWindowTest, SelectorIsAsWideAsItsLongestToolName)
     const int text = std::max(QFontMetrics(bar->selector->font()).horizontalAdvance(longest),
                               QFontMetrics(QApplication::font()).horizontalAdvance(longest));
     EXPECT_GT(bar->selector->sizeHint().width(), text);
+}
+
+TEST_F(MainWindowTest, SelectorListShowsEveryEntryWhole)
+{
+    auto *bar = window->findChild<TbxPluginsToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    // The font of a Linux desktop without font settings.
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    bar->selector->addItems({QStringLiteral("Tbx Fish Eye Calibration Tool"), QStringLiteral("Tbx FMU Tool")});
+    window->show();
+    EXPECT_EQ(TextFit::PopupFaults(*bar->selector).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(MainWindowTest, OpenAndSaveActionsRunThroughTheDialogs)

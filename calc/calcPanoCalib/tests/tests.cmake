@@ -182,7 +182,10 @@ tb_add_gtest(calcPanoCalibModelRoundTripTest
     tests/calibration/ModelRoundTrip.cpp
     tests/calibration/ModelRoundTripTest.cpp
     tests/calibration/RadialTermsTest.cpp
-  LIBS calcPanoCalib calcPanoCalibCore tunebench_rigrender opencv_imgcodecs)
+  LIBS calcPanoCalib calcPanoCalibCore tunebench_rigrender opencv_imgcodecs
+  # Each renders and calibrates whole rigs on every core: a minute alone, far longer beside the
+  # rest of the suite on a loaded machine.
+  PROPERTIES TIMEOUT 900)
 
 # The model calibration of a rendered rig against OpenCV's fisheye calibration on the same
 # corners (built with the tests, which bring the renderer; run by hand).

@@ -95,7 +95,7 @@ TEST(RegList, ModulesBecomeFunctionsAndGroupsGetUniqueIds)
 
 TEST(RegList, RegisterValueTexts)
 {
-    const std::pair<const char *, double> cases[] = {{"0x1F", 31}, {"1F", 0}, {"-3", -3}, {"2.5", 2.5}, {"nan", 0}};
+    const std::pair<const char *, double> cases[] = {{"0x1F", 31}, {"1F", 0}, {"-3", -3}, {"2.5", 2.5}, {"nan", 0}, {"inf", 0}, {"-infinity", 0}, {"1e999", 0}};
     TempFiles files;
     for (const auto &c : cases) {
         const QByteArray text = QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module>"

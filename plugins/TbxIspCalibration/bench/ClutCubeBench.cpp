@@ -49,7 +49,7 @@ void BM_ReadAndConvert(benchmark::State &state)
         QTextStream stream(&copy);
         std::vector<qint16> samples;
         QString error;
-        if (!ClutDataFiles::ReadCube(stream, samples, error))
+        if (!ClutDataFiles::ReadCube(stream, QStringLiteral("bench.3dl"), samples, error))
             state.SkipWithError("cube not read");
         ClutCubeConverter::Convert(samples.data(), curve, inverse.data(), lut);
         benchmark::DoNotOptimize(lut);
@@ -89,7 +89,7 @@ bool CheckSamples()
     std::vector<qint16> samples;
     QString error;
     const std::vector<qint16> plain = FromCharsSamples(CubeText());
-    if (!ClutDataFiles::ReadCube(stream, samples, error) || samples.size() != plain.size()) {
+    if (!ClutDataFiles::ReadCube(stream, QStringLiteral("bench.3dl"), samples, error) || samples.size() != plain.size()) {
         std::printf("check cube samples: the page's reader gave %zu samples of %zu (%s)\n", samples.size(), plain.size(),
                     qPrintable(error));
         return false;

@@ -92,6 +92,12 @@ void Inform(const QString &title, const QString &text)
     TbxMessageBox::Information(title, text);
 }
 
+// A message followed by the reason a number reader gave, when there is one.
+QString WithReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : text + QLatin1Char(' ') + reason;
+}
+
 // An open dialog for one existing file; empty when cancelled.
 QString OpenFile(const QString &suffix, const QString &filter)
 {
@@ -500,13 +506,14 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadccm()
     QTextStream stream(&file);
     const ClutDataFiles::MatrixText text = ClutDataFiles::ReadMatrixText(stream);
     int values[9];
-    const int parsed = ClutDataFiles::ParseCcm(text, values);
+    QString reason;
+    const int parsed = ClutDataFiles::ParseCcm(text, path, values, reason);
     if (parsed < 0) {
         Critical(kParseError, QStringLiteral("Cannot load CCM data of float format!"));
         return;
     }
     if (parsed == 0) {
-        Critical(kParseError, kCcmLoadFailed);
+        Critical(kParseError, WithReason(kCcmLoadFailed, reason));
         return;
     }
     for (int k = 0; k < 9; ++k)
@@ -526,8 +533,9 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadCsc()
     }
     QTextStream stream(&file);
     double values[15];
-    if (!ClutDataFiles::ParseCsc(ClutDataFiles::ReadMatrixText(stream), values)) {
-        Critical(kParseError, kCscLoadFailed);
+    QString reason;
+    if (!ClutDataFiles::ParseCsc(ClutDataFiles::ReadMatrixText(stream), path, values, reason)) {
+        Critical(kParseError, WithReason(kCscLoadFailed, reason));
         return;
     }
     for (int k = 0; k < 15; ++k)
@@ -560,7 +568,7 @@ bool CLUTCalibWidget::LoadGammaFile(ClutGammaTable &table, bool fromProject, int
     }
     QTextStream stream(&file);
     QString error;
-    if (!ClutDataFiles::ReadGammaText(stream, table, error)) {
+    if (!ClutDataFiles::ReadGammaText(stream, path, table, error)) {
         Critical(kParseError, error);
         return false;
     }
@@ -773,14 +781,15 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadrgb()
     }
     Clut()->LoadIspGammaPreset();
     QTextStream stream(&file);
-    QString line;
+    QString line, reason;
+    int lineNumber = 0;
     while (stream.readLineInto(&line)) {
         float values[ClutDataFiles::RgbFields];
-        const ClutDataFiles::RgbLine kind = ClutDataFiles::ParseRgbLine(line, values);
+        const ClutDataFiles::RgbLine kind = ClutDataFiles::ParseRgbLine(line, path, ++lineNumber, values, reason);
         if (kind == ClutDataFiles::RgbLine::End)
             break;
         if (kind == ClutDataFiles::RgbLine::Bad) {
-            Critical(kParseError, QStringLiteral("Contain a bad row!"));
+            Critical(kParseError, WithReason(QStringLiteral("Contain a bad row!"), reason));
             continue;
         }
         auto row = std::make_unique<CLUTRgbItem>();
@@ -899,7 +908,7 @@ void CLUTCalibWidget::OnCubeTo3Dlut()
     QTextStream stream(&file);
     std::vector<qint16> samples;
     QString error;
-    if (!ClutDataFiles::ReadCube(stream, samples, error)) {
+    if (!ClutDataFiles::ReadCube(stream, path, samples, error)) {
         Critical(kParseError, error);
         return;
     }

@@ -9,6 +9,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 
 namespace ClutDataFiles {
 
@@ -38,6 +40,39 @@ QStringList Pieces(const QString &data)
     return data.split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
+// The file line of each piece of text's data (the line its first character came from).
+std::vector<int> PieceLines(const MatrixText &text, const QStringList &pieces)
+{
+    std::vector<int> lines;
+    lines.reserve(size_t(pieces.size()));
+    int offset = 0;
+    for (const QString &piece : pieces) {
+        lines.push_back(text.LineAt(offset));
+        offset += piece.size() + 1;
+    }
+    return lines;
+}
+
+void AppendLine(MatrixText &text, const QString &data, int line)
+{
+    if (data.isEmpty())
+        return;
+    text.lineStarts.emplace_back(text.data.size(), line);
+    text.data += data;
+}
+
+void ClearData(MatrixText &text)
+{
+    text.data.clear();
+    text.lineStarts.clear();
+}
+
+TbxFiniteNumber::Field MatrixField(const char *matrix, int columns, int k, const QString &file, int line)
+{
+    return {QStringLiteral("%1 row %2 column %3").arg(QLatin1String(matrix)).arg(k / columns + 1).arg(k % columns + 1),
+            file, line};
+}
+
 struct GammaValues
 {
     bool integers = false;
@@ -46,17 +81,17 @@ struct GammaValues
     size_t Count() const { return integers ? whole.size() : floating.size(); }
 };
 
-bool AddGammaValue(const QString &piece, bool integer, GammaValues &values, QString &error)
+// A gamma value through the one reader: an integer of at least 0, or a floating value within
+// 0..1, so that no curve falls or goes below 0.
+bool AddGammaValue(const QString &piece, bool integer, const TbxFiniteNumber::Field &field, GammaValues &values,
+                   QString &error)
 {
-    // A number beyond the range of its type is an invalid string, not 0 or an infinity.
     if (integer) {
         const bool hex = piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-        bool ok = false;
-        const qint64 v = hex ? piece.mid(2).toLongLong(&ok, 16) : piece.toLongLong(&ok, 10);
-        if (!ok) {
-            error = kInvalidString;
+        qint64 v = 0;
+        if (!TbxFiniteNumber::ReadWholeIn(piece, 0, std::numeric_limits<qint64>::max(), field, v, error,
+                                          hex ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL))
             return false;
-        }
         if (!values.whole.empty() && v < values.whole.back()) {
             error = kNotIncremental;
             return false;
@@ -65,10 +100,8 @@ bool AddGammaValue(const QString &piece, bool integer, GammaValues &values, QStr
         return true;
     }
     double v = 0.0;
-    if (TbxFiniteNumber::ReadDouble(piece, v) != TbxFiniteNumber::NUMBER) {
-        error = kInvalidString;
+    if (!TbxFiniteNumber::ReadDoubleIn(piece, 0.0, 1.0, field, v, error))
         return false;
-    }
     if (!values.floating.empty() && v < values.floating.back()) {
         error = kNotIncremental;
         return false;
@@ -112,9 +145,27 @@ bool CheckGammaValues(const GammaValues &values, ClutGammaTable &table, QString 
     return true;
 }
 
-// Up to three blank-separated numbers of a cube line, each read as QString::toShort reads
-// it; the number found.
-int CubeNumbers(const QString &line, qint16 (&values)[3])
+// The red, green and blue of one cube sample, each a 12-bit value; the fields carry the file
+// and the line for the message.
+struct CubeFields
+{
+    static constexpr int MaxValue = 4095;
+    TbxFiniteNumber::Field channels[3];
+
+    explicit CubeFields(const QString &file)
+        : channels{{QStringLiteral("R"), file}, {QStringLiteral("G"), file}, {QStringLiteral("B"), file}}
+    {
+    }
+    void SetLine(int line)
+    {
+        for (TbxFiniteNumber::Field &field : channels)
+            field.line = line;
+    }
+};
+
+// Up to three blank-separated numbers of a cube line; the number of pieces found, or -1 when
+// one of them is no 12-bit value (the reason in error).
+int CubeNumbers(const QString &line, const CubeFields &fields, qint16 (&values)[3], QString &error)
 {
     int found = 0;
     const int size = line.size();
@@ -127,25 +178,34 @@ int CubeNumbers(const QString &line, qint16 (&values)[3])
         const int start = i;
         while (i < size && !line[i].isSpace())
             ++i;
-        values[found++] = line.midRef(start, i - start).toShort();
+        int value = 0;
+        if (!TbxFiniteNumber::ReadIntIn(QStringView(line).mid(start, i - start), 0, CubeFields::MaxValue,
+                                        fields.channels[found], value, error))
+            return -1;
+        values[found++] = qint16(value);
     }
     return found;
 }
 
 } // namespace
 
-RgbLine ParseRgbLine(const QString &line, float (&values)[RgbFields])
+RgbLine ParseRgbLine(const QString &line, const QString &file, int lineNumber, float (&values)[RgbFields],
+                     QString &error)
 {
+    static const QString names[RgbFields] = {QStringLiteral("OriR"), QStringLiteral("OriG"), QStringLiteral("OriB"),
+                                             QStringLiteral("EstR"), QStringLiteral("EstG"), QStringLiteral("EstB")};
+    error.clear();
     if (line.contains(QLatin1String("HSV Lut")))
         return RgbLine::End;
     const QStringList pieces = Pieces(Compact(line));
     if (pieces.size() < RgbFields)
         return RgbLine::Bad;
-    // Text that is no number reads as 0; "nan", "inf" and numbers beyond the float range make the row bad.
+    float read[RgbFields];
     for (int k = 0; k < RgbFields; ++k) {
-        if (TbxFiniteNumber::ReadFloat(pieces[k], values[k]) == TbxFiniteNumber::NOT_FINITE)
+        if (!TbxFiniteNumber::ReadFloatIn(pieces[k], -FLT_MAX, FLT_MAX, {names[k], file, lineNumber}, read[k], error))
             return RgbLine::Bad;
     }
+    std::copy(read, read + RgbFields, values);
     return RgbLine::Pair;
 }
 
@@ -160,12 +220,21 @@ QString RgbLineText(const CLUTRgbItem &row)
         .arg(double(row.targetB));
 }
 
+int MatrixText::LineAt(int offset) const
+{
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset,
+                                        [](int at, const std::pair<int, int> &start) { return at < start.first; });
+    return after == lineStarts.begin() ? 0 : std::prev(after)->second;
+}
+
 MatrixText ReadMatrixText(QTextStream &stream)
 {
     MatrixText text;
     bool decimal = false, hex = false;
     QString line;
+    int lineNumber = 0;
     while (stream.readLineInto(&line)) {
+        ++lineNumber;
         if (line.contains(QLatin1String("Double"))) {
             if (decimal || hex)
                 break;
@@ -175,68 +244,76 @@ MatrixText ReadMatrixText(QTextStream &stream)
             if (hex)
                 break;
             decimal = true;
-            text.data.clear();
+            ClearData(text);
             text.base = 10;
             continue;
         }
         if (line.contains(QLatin1String("Hex-decimal"))) {
             hex = true;
-            text.data.clear();
+            ClearData(text);
             text.base = 16;
             continue;
         }
-        text.data += Compact(line);
+        AppendLine(text, Compact(line), lineNumber);
     }
     return text;
 }
 
-int ParseCcm(const MatrixText &text, int (&values)[9])
+int ParseCcm(const MatrixText &text, const QString &file, int (&values)[9], QString &error)
 {
+    error.clear();
     const QStringList pieces = Pieces(text.data);
     if (pieces.size() < 9 || pieces.front().isEmpty())
         return 0;
+    const std::vector<int> lines = PieceLines(text, pieces);
+    const TbxFiniteNumber::Base base = text.base == 16 ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL;
+    int read[9];
     for (int k = 0; k < 9; ++k) {
-        QString piece = pieces[k];
-        if (piece.contains(QLatin1Char('.')))
+        if (pieces[k].contains(QLatin1Char('.')))
             return -1;
-        if (text.base == 16 && piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-            piece = piece.mid(2);
-        bool ok = false;
-        const qint64 value = piece.toLongLong(&ok, text.base);
-        if (!ok || value < 0 || value > 65535)
+        if (!TbxFiniteNumber::ReadIntIn(pieces[k], 0, 65535, MatrixField("CCM", 3, k, file, lines[size_t(k)]), read[k],
+                                        error, base))
             return 0;
-        values[k] = int(value);
     }
+    std::copy(read, read + 9, values);
     return 1;
 }
 
-bool ParseCsc(const MatrixText &text, double (&values)[15])
+bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15], QString &error)
 {
+    error.clear();
     const QStringList pieces = Pieces(text.data);
     if (pieces.size() < 15 || pieces.front().isEmpty())
         return false;
+    const std::vector<int> lines = PieceLines(text, pieces);
+    double read[15];
     for (int k = 0; k < 15; ++k) {
-        if (TbxFiniteNumber::ReadDouble(pieces[k], values[k]) != TbxFiniteNumber::NUMBER)
+        if (!TbxFiniteNumber::ReadDoubleIn(pieces[k], -DBL_MAX, DBL_MAX, MatrixField("CSC", 5, k, file, lines[size_t(k)]),
+                                           read[k], error))
             return false;
-        values[k] = std::clamp(values[k], -128.0, 128.0);
+        read[k] = std::clamp(read[k], -128.0, 128.0);
     }
+    std::copy(read, read + 15, values);
     return true;
 }
 
-bool ReadGammaText(QTextStream &stream, ClutGammaTable &table, QString &error)
+bool ReadGammaText(QTextStream &stream, const QString &file, ClutGammaTable &table, QString &error)
 {
     static const QRegularExpression decimal(QStringLiteral("^-?[0-9]\\d*$"));
     static const QRegularExpression hexadecimal(QStringLiteral("^0[xX][0-9a-fA-F]+$"));
     static const QRegularExpression floating(
         QStringLiteral("^[+-]?([0-9]*\\.?[0-9]+|[0-9]+\\.?[0-9]*)([eE][+-]?[0-9]+)?$"));
-    QString text, line;
+    MatrixText text;
+    QString line;
+    int lineNumber = 0;
     while (stream.readLineInto(&line)) {
         line = Compact(line);
         if (!line.contains(QLatin1Char(',')))
             line += QLatin1Char(',');
-        text += line;
+        AppendLine(text, line, ++lineNumber);
     }
-    const QStringList pieces = Pieces(text);
+    const QStringList pieces = Pieces(text.data);
+    const std::vector<int> lines = PieceLines(text, pieces);
     GammaValues values;
     for (int n = 0; n < pieces.size() && n < ClutGammaTable::Size; ++n) {
         const QString &piece = pieces[n];
@@ -250,7 +327,8 @@ bool ReadGammaText(QTextStream &stream, ClutGammaTable &table, QString &error)
             return false;
         }
         values.integers = integer;
-        if (!AddGammaValue(piece, integer, values, error))
+        const TbxFiniteNumber::Field field(QStringLiteral("gamma value %1").arg(n + 1), file, lines[size_t(n)]);
+        if (!AddGammaValue(piece, integer, field, values, error))
             return false;
     }
     ClutGammaTable result = table;
@@ -260,8 +338,9 @@ bool ReadGammaText(QTextStream &stream, ClutGammaTable &table, QString &error)
     return true;
 }
 
-bool ReadCube(QTextStream &stream, std::vector<qint16> &samples, QString &error)
+bool ReadCube(QTextStream &stream, const QString &file, std::vector<qint16> &samples, QString &error)
 {
+    CubeFields fields(file);
     samples.assign(size_t(ClutCubeConverter::CubeValues), 0);
     QString line;
     bool data = false;
@@ -272,7 +351,10 @@ bool ReadCube(QTextStream &stream, std::vector<qint16> &samples, QString &error)
             continue;
         data = true;
         qint16 values[3];
-        const int found = CubeNumbers(line, values);
+        fields.SetLine(lineNumber);
+        const int found = CubeNumbers(line, fields, values, error);
+        if (found < 0)
+            return false;
         if (found == 0)
             continue;
         if (found < 3) {

@@ -29,6 +29,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTest>
 
@@ -122,10 +124,20 @@ TEST(CalibMainWin, FormAndStartUpWithoutCalibrationRows)
     const int widths[] = {14, 87, 44, 27, 48, 40, 28};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(table->horizontalHeaderItem(column)->text(), headers.at(column));
-        EXPECT_EQ(table->columnWidth(column), widths[column]);
+        // The check box column is as wide as the style's check box needs, 14 at least.
+        if (column == 0)
+            EXPECT_GE(table->columnWidth(column), widths[column]);
+        else
+            EXPECT_EQ(table->columnWidth(column), widths[column]);
         EXPECT_EQ(table->horizontalHeader()->sectionResizeMode(column), QHeaderView::Fixed);
     }
     EXPECT_TRUE(table->verticalHeader()->isHidden());
+    QStyleOptionViewItem cell;
+    cell.initFrom(table);
+    cell.features = QStyleOptionViewItem::HasCheckIndicator;
+    cell.rect = QRect(0, 0, table->columnWidth(0), table->verticalHeader()->defaultSectionSize());
+    const QRect box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, table);
+    EXPECT_TRUE(cell.rect.contains(box)) << box.right() << " beyond " << cell.rect.right();
 
     // The title follows the connection text on every repaint.
     window->setWindowTitle(QStringLiteral("Tbx ISP Calibration Tools [old]"));

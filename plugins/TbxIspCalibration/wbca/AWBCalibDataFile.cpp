@@ -14,6 +14,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -25,7 +28,6 @@ const QString NoDataText = QStringLiteral("The input AWB Data file don't have va
 const QString TooManyText = QStringLiteral("The input AWB Data string contains too many parameters.");
 const QString IncompleteText = QStringLiteral("The input AWB Data parameters is not complete.");
 const QString MissingKeyText = QStringLiteral("The input AWB Data parameters '%1' missing.");
-const QString NotFiniteText = QStringLiteral("The input AWB Data parameter '%1' is not a finite number.");
 constexpr int kMaxParts = 5;
 constexpr float kMaxRatio = 16.0f;
 
@@ -49,14 +51,27 @@ QString Cleaned(const QString &line)
     return cleaned;
 }
 
-// Text that is no number reads as 0; false for "nan", "inf" and numbers beyond the float range.
-bool Ratio(const QString &text, float &ratio)
+// The numbers of one record, each through the one reader with the file, line and key in its
+// message; the flag and the temperature as 32-bit integers, the ratios as finite floats.
+struct RecordNumbers
 {
-    if (TbxFiniteNumber::ReadFloat(text, ratio) == TbxFiniteNumber::NOT_FINITE)
-        return false;
-    ratio = std::clamp(ratio, 0.0f, kMaxRatio);
-    return true;
-}
+    const QMap<QString, QString> &record;
+    const QString &file;
+    int line;
+    QString &error;
+
+    bool Int(const QString &key, int &value) const
+    {
+        return TbxFiniteNumber::ReadIntIn(record.value(key), INT_MIN, INT_MAX, {key, file, line}, value, error);
+    }
+    bool Ratio(const QString &key, float &value) const
+    {
+        if (!TbxFiniteNumber::ReadFloatIn(record.value(key), -FLT_MAX, FLT_MAX, {key, file, line}, value, error))
+            return false;
+        value = std::clamp(value, 0.0f, kMaxRatio);
+        return true;
+    }
+};
 
 void InformMissing(const QString &key)
 {
@@ -104,36 +119,36 @@ bool AWBCalibManager::SplitDataRecord(const QString &line)
 
 bool AWBCalibManager::ParseDataRecord()
 {
-    auto *unit = new AWBCalibUnit(nullptr);
-    if (m_record.contains(AwbUnitData::AwbKeyRawTag)) {
-        unit->SetName(m_record.value(AwbUnitData::AwbKeyRawTag));
-        if (m_record.contains(AwbUnitData::AwbKeyKI))
-            unit->SetKeyIlluminant(m_record.value(AwbUnitData::AwbKeyKI).toInt() > 0);
-        else
-            InformMissing(AwbUnitData::AwbKeyKI);
-        if (m_record.contains(AwbUnitData::AwbKeyTemp))
-            unit->SetInputTemperature(std::clamp(m_record.value(AwbUnitData::AwbKeyTemp).toInt(),
-                                                 AWBCalibUnit::MinTemperature, AWBCalibUnit::MaxTemperature));
-        else
-            InformMissing(AwbUnitData::AwbKeyTemp);
-        if (m_record.contains(AwbUnitData::AwbKeyRG) && m_record.contains(AwbUnitData::AwbKeyBG)) {
-            AWBWhiteZone zone;
-            for (const auto &field : {std::make_pair(&AwbUnitData::AwbKeyRG, &zone.rg),
-                                      std::make_pair(&AwbUnitData::AwbKeyBG, &zone.bg)}) {
-                if (!Ratio(m_record.value(*field.first), *field.second)) {
-                    m_lastError = NotFiniteText.arg(*field.first);
-                    delete unit;
-                    return false;
-                }
-            }
-            unit->AddZone(zone);
-            m_units.append(unit);
-            return true;
-        }
+    if (!m_record.contains(AwbUnitData::AwbKeyRawTag)) {
+        m_lastError = IncompleteText;
+        return false;
     }
-    m_lastError = IncompleteText;
-    delete unit;
-    return false;
+    const RecordNumbers numbers{m_record, m_recordFile, m_recordLine, m_lastError};
+    auto unit = std::make_unique<AWBCalibUnit>(nullptr);
+    unit->SetName(m_record.value(AwbUnitData::AwbKeyRawTag));
+    int number = 0;
+    if (!m_record.contains(AwbUnitData::AwbKeyKI))
+        InformMissing(AwbUnitData::AwbKeyKI);
+    else if (numbers.Int(AwbUnitData::AwbKeyKI, number))
+        unit->SetKeyIlluminant(number > 0);
+    else
+        return false;
+    if (!m_record.contains(AwbUnitData::AwbKeyTemp))
+        InformMissing(AwbUnitData::AwbKeyTemp);
+    else if (numbers.Int(AwbUnitData::AwbKeyTemp, number))
+        unit->SetInputTemperature(std::clamp(number, AWBCalibUnit::MinTemperature, AWBCalibUnit::MaxTemperature));
+    else
+        return false;
+    if (!m_record.contains(AwbUnitData::AwbKeyRG) || !m_record.contains(AwbUnitData::AwbKeyBG)) {
+        m_lastError = IncompleteText;
+        return false;
+    }
+    AWBWhiteZone zone;
+    if (!numbers.Ratio(AwbUnitData::AwbKeyRG, zone.rg) || !numbers.Ratio(AwbUnitData::AwbKeyBG, zone.bg))
+        return false;
+    unit->AddZone(zone);
+    m_units.append(unit.release());
+    return true;
 }
 
 bool AWBCalibManager::ImportDataFile(const QString &path)
@@ -153,10 +168,13 @@ bool AWBCalibManager::ImportDataFile(const QString &path)
         return false;
     }
     // Records before a failing line stay; an empty line ends the file.
+    m_recordFile = path;
+    m_recordLine = 1;
     while (!line.isEmpty()) {
         if (!SplitDataRecord(line) || !ParseDataRecord())
             return false;
         line = ReadLine(file);
+        ++m_recordLine;
     }
     emit RefreshAllParams();
     return true;

@@ -134,6 +134,9 @@ private:
                const std::function<void(const RegisterResolution &resolution)> &fill, CommRequest *request);
 
     QMap<QString, QString> m_record;
+    // The data file and line of the record map, for the messages of its numbers.
+    QString m_recordFile;
+    int m_recordLine = 0;
     awb_calib_sou m_source{};
     awb_calib_res m_result{};
     int m_boardWaitMs = 0;

@@ -26,6 +26,8 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
+#include <QStyleOptionViewItem>
+#include <QStyle>
 #include <QToolTip>
 
 #include <tinyxml2.h>
@@ -59,6 +61,17 @@ const char kTitleQuestion[] = "Question";
 
 // Files one import may take.
 constexpr int kMaxImportFiles = 100;
+
+// The width a cell needs to show its check box whole: the style's box with its margin on both sides.
+int CheckColumnWidth(const QTableWidget &table)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    option.rect = QRect(0, 0, 100, table.verticalHeader()->defaultSectionSize());
+    const QRect box = table.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &table);
+    return box.right() + 1 + box.left();
+}
 
 TbxCalibManager *Manager()
 {
@@ -155,10 +168,11 @@ void TbxIspCalibrationMainWin::InitConnections()
         headers << QString::fromLatin1(column.header);
     m_rawTable->setHorizontalHeaderLabels(headers);
     QHeaderView *header = m_rawTable->horizontalHeader();
+    const int selectWidth = std::max(kColumns[0].width, CheckColumnWidth(*m_rawTable));
     header->setMinimumSectionSize(kColumns[0].width);
     for (int column = 0; column < COLUMN_COUNT; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        m_rawTable->setColumnWidth(column, kColumns[column].width);
+        m_rawTable->setColumnWidth(column, column == COL_SELECT ? selectWidth : kColumns[column].width);
     }
     connect(m_rawTable, SIGNAL(entered(QModelIndex)), this, SLOT(ShowRawTagDetail(QModelIndex)));
     connect(m_rawTable, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnItemEdit(QTableWidgetItem *)));
@@ -457,7 +471,7 @@ void TbxIspCalibrationMainWin::OnOpenRawFilesClicked()
 {
     TbxCalibManager *manager = Manager();
     if (!manager->m_rawOptions.set) {
-        TbxCalibRawOptionsDlg options;
+        TbxCalibRawOptionsDlg options(this);
         if (options.exec() != QDialog::Accepted)
             return;
         UpdateRawOptionsText();
@@ -481,7 +495,7 @@ void TbxIspCalibrationMainWin::OnOpenRawFilesClicked()
         return;
     }
 
-    TbxCalibImportDlg import(manager->m_importPaths);
+    TbxCalibImportDlg import(manager->m_importPaths, this);
     if (import.exec() != QDialog::Accepted)
         return;
     EnableControls(false);
@@ -640,14 +654,14 @@ void TbxIspCalibrationMainWin::OnDeleteClicked(int row, TbxCalibRaw *raw)
 
 void TbxIspCalibrationMainWin::OnEditOptions()
 {
-    TbxCalibRawOptionsDlg options;
+    TbxCalibRawOptionsDlg options(this);
     if (options.exec() == QDialog::Accepted)
         UpdateRawOptionsText();
 }
 
 void TbxIspCalibrationMainWin::OnBlackLevelSettings()
 {
-    ISPBlackLevelSetDlg levels;
+    ISPBlackLevelSetDlg levels(this);
     levels.exec();
 }
 

@@ -169,7 +169,8 @@ QGridLayout *TbxStitchCalibrationDlg::SetupResults()
     int r = 0;
     for (const Row &row : rows) {
         QLabel *caption = Caption(row.caption, row.captionName);
-        caption->setMaximumSize(168, 12);
+        // 168 wide at most; as tall as its text needs, descenders included.
+        caption->setMaximumWidth(168);
         grid->addWidget(caption, r, 0);
         QLabel *value = Caption("", row.valueName);
         this->*row.value = value;

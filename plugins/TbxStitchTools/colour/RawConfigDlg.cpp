@@ -2,6 +2,7 @@
 
 #include "util/TbxMessageBox.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,9 +23,12 @@ constexpr PresetSize kPresets[] = {{"1280x720", 1280, 720},   {"1920x1080", 1920
                                    {"2592x1520", 2592, 1520}, {"2592x1944", 2592, 1944}, {"3840x2160", 3840, 2160}};
 constexpr int32_t kDepthBits[] = {10, 12, 16};
 
+// Fixed at width x height; a label or button as wide as its text needs where that is more.
 template <typename Widget>
 Widget *Fixed(Widget *widget, int width, int height)
 {
+    if (qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget))
+        width = std::max(width, widget->sizeHint().width());
     widget->setMinimumSize(width, height);
     widget->setMaximumSize(width, height);
     return widget;

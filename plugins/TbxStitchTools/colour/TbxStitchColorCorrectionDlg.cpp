@@ -352,7 +352,7 @@ bool TbxStitchColorCorrectionDlg::LoadImage(bool left)
     TbxAVSRAWAgent *agent = TbxAVSRAWAgent::GetInstance();
     if (agent->LoadRawFile(left, path))
         return true;
-    RawConfigDlg dialog(nullptr);
+    RawConfigDlg dialog(this);
     if (!TbxDialogSeam::RunModal(dialog))
         return false;
     int32_t width = -1, height = -1, depth = -1, bayer = -1;

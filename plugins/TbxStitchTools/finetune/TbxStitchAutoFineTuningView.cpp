@@ -312,7 +312,9 @@ QWidget *TbxStitchAutoFineTuningView::SetupColumns()
         for (int row = 0; row < 11; ++row) {
             if (!cells[row])
                 continue;
-            SetFixed(cells[row], 100, 25);
+            // 100 wide, a list wider where its longest entry needs more in the fonts at hand.
+            const bool list = qobject_cast<QComboBox *>(cells[row]) != nullptr;
+            SetFixed(cells[row], list ? std::max(100, cells[row]->sizeHint().width()) : 100, 25);
             grid->addWidget(cells[row], row, k + 1);
         }
     }

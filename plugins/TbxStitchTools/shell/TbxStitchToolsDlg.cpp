@@ -94,7 +94,8 @@ void TbxStitchToolsDlg::SetupForm()
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("TbxStitchToolsDlg"));
     resize(1200, 720);
-    setMinimumSize(1200, 650);
+    // 1200 wide at least; as tall as its pages need (650 at least), so that no page is squeezed.
+    setMinimumWidth(1200);
     setBaseSize(1047, 651);
     QFont font;
     font.setFamily(QStringLiteral("Arial"));

@@ -74,8 +74,7 @@ protected:
         PathManager::GetInstance()->InitPaths();
         ASSERT_TRUE(dir.isValid());
         job.folder = dir.filePath(QStringLiteral("images")).toStdString();
-        job.framesPerCamera = 10;
-        job.framesPerPair = 10;
+        // The renderer's default job: as many frames as the page's checks want.
         const Status status = writeJobFolder(rig, job, &rendered);
         ASSERT_TRUE(status.ok) << status.error;
         ASSERT_TRUE(rendered.pairsWithoutFrames.empty());

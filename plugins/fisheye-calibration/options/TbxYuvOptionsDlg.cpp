@@ -3,7 +3,9 @@
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,28 +19,25 @@ constexpr int MIN_SIDE = 120;
 constexpr int MAX_SIDE = 8192;
 constexpr int QUICK_SIZES[][2] = {{1280, 720}, {1920, 1080}, {2048, 1536}, {2592, 1520}, {2592, 1944}, {3840, 2160}};
 
-QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QLabel *AddLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
     return label;
 }
 
-QComboBox *AddCombo(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry)
+QComboBox *AddCombo(QWidget *parent, const char *name, const QStringList &items)
 {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     combo->addItems(items);
-    combo->setGeometry(geometry);
     return combo;
 }
 
-QLineEdit *AddEdit(QWidget *parent, const char *name, const QRect &geometry)
+QLineEdit *AddEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(geometry);
     return edit;
 }
 
@@ -49,45 +48,54 @@ TbxYuvOptionsDlg::TbxYuvOptionsDlg(const QString &path, TbxYUVData::YUVHead head
     , head(head)
 {
     setObjectName(QStringLiteral("TbxYuvOptionsDlg"));
-    setWindowTitle(QStringLiteral("TbxYuvOptionsDlg"));
+    setWindowTitle(QStringLiteral("YUV Information Settings"));
     resize(588, 267);
 
-    AddLabel(this, "label", QStringLiteral("File Path:"), QRect(20, 20, 61, 20));
-    edFilePath = AddEdit(this, "edFilePath", QRect(90, 20, 471, 20));
+    // Laid out, so that every text gets the room its font needs.
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(AddLabel(this, "label", QStringLiteral("File Path:")), 0, 0);
+    edFilePath = AddEdit(this, "edFilePath");
     edFilePath->setReadOnly(true);
+    grid->addWidget(edFilePath, 0, 1);
 
     auto *groupBox = new QGroupBox(QStringLiteral("Options"), this);
     groupBox->setObjectName(QStringLiteral("groupBox"));
-    groupBox->setGeometry(20, 55, 541, 150);
-    QLabel *resoLabel = AddLabel(groupBox, "label_2", QStringLiteral("   Resolution(W x H):"), QRect(10, 30, 131, 20));
-    resoLabel->setFixedSize(131, 20);
-    edWidth = AddEdit(groupBox, "edWidth", QRect(145, 30, 81, 20));
-    AddLabel(groupBox, "label_3", QStringLiteral("x"), QRect(232, 30, 10, 20));
-    edHeight = AddEdit(groupBox, "edHeight", QRect(245, 30, 81, 20));
+    grid->addWidget(groupBox, 1, 0, 1, 2);
+    auto *options = new QGridLayout(groupBox);
+    options->addWidget(AddLabel(groupBox, "label_2", QStringLiteral("   Resolution(W x H):")), 0, 0);
+    edWidth = AddEdit(groupBox, "edWidth");
+    options->addWidget(edWidth, 0, 1);
+    options->addWidget(AddLabel(groupBox, "label_3", QStringLiteral("x")), 0, 2);
+    edHeight = AddEdit(groupBox, "edHeight");
+    options->addWidget(edHeight, 0, 3);
     QStringList quick{QStringLiteral("<Quick Select>")};
     for (const auto &size : QUICK_SIZES)
         quick << QStringLiteral("%1 x %2").arg(size[0]).arg(size[1]);
-    cbQuickReso = AddCombo(groupBox, "cbQuickReso", quick, QRect(345, 30, 131, 22));
-    AddLabel(groupBox, "label_4", QStringLiteral("   Bit Depth:"), QRect(10, 70, 131, 20));
+    cbQuickReso = AddCombo(groupBox, "cbQuickReso", quick);
+    options->addWidget(cbQuickReso, 0, 4);
+    options->addWidget(AddLabel(groupBox, "label_4", QStringLiteral("   Bit Depth:")), 1, 0);
     cbBits = AddCombo(groupBox, "cbBits",
-                      {QStringLiteral("8 bits"), QStringLiteral("10 bits"), QStringLiteral("12 bits"), QStringLiteral("16 bits")},
-                      QRect(145, 70, 101, 22));
-    AddLabel(groupBox, "label_5", QStringLiteral("   Pixel Format:"), QRect(10, 110, 131, 20));
+                      {QStringLiteral("8 bits"), QStringLiteral("10 bits"), QStringLiteral("12 bits"), QStringLiteral("16 bits")});
+    options->addWidget(cbBits, 1, 1);
+    options->addWidget(AddLabel(groupBox, "label_5", QStringLiteral("   Pixel Format:")), 2, 0);
     cbPixel = AddCombo(groupBox, "cbPixel",
                        {QStringLiteral("PLANAR_422"), QStringLiteral("PLANAR_420"), QStringLiteral("SEMIPLANAR_422"),
-                        QStringLiteral("SEMIPLANAR_420"), QStringLiteral("YUV_400")},
-                       QRect(145, 110, 131, 22));
-    AddLabel(groupBox, "label_6", QStringLiteral("Video Format:"), QRect(290, 110, 81, 20));
+                        QStringLiteral("SEMIPLANAR_420"), QStringLiteral("YUV_400")});
+    options->addWidget(cbPixel, 2, 1);
+    options->addWidget(AddLabel(groupBox, "label_6", QStringLiteral("Video Format:")), 2, 2, 1, 2, Qt::AlignRight);
     cbVideo = AddCombo(groupBox, "cbVideo",
-                       {QStringLiteral("LINEAR"), QStringLiteral("64x16"), QStringLiteral("16x8"), QStringLiteral("LINEAR_DISCRETE")},
-                       QRect(375, 110, 131, 22));
+                       {QStringLiteral("LINEAR"), QStringLiteral("64x16"), QStringLiteral("16x8"), QStringLiteral("LINEAR_DISCRETE")});
+    options->addWidget(cbVideo, 2, 4);
 
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(390, 220, 81, 27);
+    buttons->addWidget(btnOK);
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(480, 220, 81, 27);
+    buttons->addWidget(btnCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
 
     edFilePath->setText(path);
     cbQuickReso->setCurrentIndex(0);

@@ -6,18 +6,23 @@
 #include "manager/FishEyeCalibManager.h"
 #include "options/TbxYuvOptionsDlg.h"
 #include "window/FishEyeCalibDlg.h"
+#include "window/FishEyeImageView.h"
 
 #include "TestWait.h"
+#include "TextFit.h"
 
 #include "util/PathManager.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <ctime>
@@ -74,6 +79,9 @@ TEST(FisheyeOptions, QuickSizesOddSizesAndCancel)
         EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbPixel"))->currentText(), QStringLiteral("SEMIPLANAR_420"));
         EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbVideo"))->currentText(), QStringLiteral("LINEAR"));
         EXPECT_TRUE(dialog.findChild<QLineEdit *>(QStringLiteral("edFilePath"))->isReadOnly());
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(TextFit::FormFaults(dialog).join(QLatin1Char('\n')).toStdString(), "");
         quick->setCurrentIndex(4);
         EXPECT_EQ(width->text(), QStringLiteral("2592"));
         EXPECT_EQ(height->text(), QStringLiteral("1520"));
@@ -188,6 +196,33 @@ TEST_F(FisheyeCalibration, RefusesWhatItCannotCalibrateAndKeepsTheLastResult)
         EXPECT_EQ(m->calibResult.Radius, before.Radius);
         EXPECT_EQ(m->calibResult.Radius_X, before.Radius_X);
     }
+}
+
+TEST(FisheyeImageView, ShowsTheImageWithItsAspectRatioAndMapsThePointerThroughIt)
+{
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(QColor(0, 0, 255));
+    QWidget window;
+    TbxFishEye::FishEyeImageView view(&window);
+    view.resize(1000, 480); // wider than the frame: bars left and right
+    view.SetImage(&frame, false);
+    EXPECT_EQ(view.ImageRect(), QRect(180, 0, 640, 480));
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(500, 240), QColor(0, 0, 255));
+    EXPECT_EQ(shown.pixelColor(90, 240), QColor(127, 127, 127));
+
+    view.resize(320, 600); // taller: bars above and below, the frame at half its size
+    EXPECT_EQ(view.ImageRect(), QRect(0, 180, 320, 240));
+    view.grab();
+    view.setMouseTracking(true);
+    QSignalSpy moved(&view, SIGNAL(MsgImgViewMove(int, int)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 300), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(moved.at(0).at(0).toInt(), 320); // (160 - 0) / 320 * 640
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 240); // (300 - 180) / 240 * 480
+    view.SetImage(nullptr, false);
+    EXPECT_TRUE(view.ImageRect().isEmpty());
 }
 
 TEST(FisheyeMaxRadius, SixTenthsOfTheLongerSide)

@@ -11,6 +11,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
+#include "window/FishEyeImageView.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace TbxFishEye {
 
@@ -114,7 +117,7 @@ void FishEyeCalibDlg::BuildForm()
     btnExportMask = Named(new QPushButton(QStringLiteral("Save Mask Image "), central), "btnExportMask");
     btnApply = Named(new QPushButton(QStringLiteral("Apply To Board"), central), "btnApply");
     cbApplyTo = fixedCombo("cbApplyTo");
-    imageView = Named(new ImageViewer(central), "imageView");
+    imageView = Named(new FishEyeImageView(central), "imageView");
     imageView->setStyleSheet(QStringLiteral("background-color: rgb(141, 141, 141);"));
     QWidget *row[] = {cbLevel, btnCapture, cbCapture, btnOpenYUV, btnCalibrate,
                       edResult, btnExportYUV, btnExportMask, btnApply, cbApplyTo};
@@ -139,6 +142,7 @@ void FishEyeCalibDlg::InitDialog()
     edResult->setText(QStringLiteral("Pending calibration..."));
     cbCapture->clear();
     cbCapture->addItems({QStringLiteral("From VI"), QStringLiteral("From VPSS"), QStringLiteral("From VO")});
+    cbCapture->setFixedWidth(std::max(81, cbCapture->sizeHint().width())); // wider where "From VPSS" needs it
     cbCapture->setCurrentIndex(0);
     cbApplyTo->clear();
     if (Supports(VI_FEATURE))

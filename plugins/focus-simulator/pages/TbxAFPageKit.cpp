@@ -3,6 +3,7 @@
 #include "pages/TbxAFChart.h"
 
 #include "model/CommProxy.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxChartCurve.h"
 
@@ -11,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-
-#include <cmath>
 
 namespace af_page {
 
@@ -48,9 +47,7 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text)
 
 float ReadFloat(const QLineEdit *edit)
 {
-    bool ok = false;
-    const float value = edit->text().trimmed().toFloat(&ok);
-    return ok && !std::isnan(value) ? value : 0.0f;
+    return TbxFiniteNumber::ToFloat(edit->text());
 }
 
 int ReadInt(const QLineEdit *edit)

@@ -7,7 +7,9 @@
 #include "yuv/TbxYuvFrameReader.h"
 
 #include "DialogAnswers.h"
+#include "TextFit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -231,6 +233,15 @@ TEST(YuvOptions, EditsTheHeadInPlaceAndRefusesOddSizes)
     EXPECT_EQ(head.bitDepth, 0u);
     EXPECT_EQ(head.pixelFormat, 3u);
     EXPECT_EQ(head.compactMode, 0u);
+}
+
+TEST(YuvOptions, ShowsEveryTextWhole)
+{
+    TbxYUVData::YUVHead head{};
+    TbxYuvOptionsDlg dialog(nullptr, QStringLiteral("/data/a.yuv"), &head);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::FormFaults(dialog).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST(YuvReaderStart, ConvertingBeforeAnyFrameFails)

@@ -249,7 +249,7 @@ void TbxFrameAnalyserDlg::on_btnRawOpen_clicked()
         return;
     TbxRAWAgent *agent = TbxRAWAgent::GetInstance();
     if (!agent->ParseFileName(path)) {
-        CommRawConfigDlg dialog;
+        CommRawConfigDlg dialog(this);
         if (!TbxDialogSeam::RunModal(dialog))
             return;
     }

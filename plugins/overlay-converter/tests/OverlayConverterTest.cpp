@@ -288,3 +288,33 @@ TEST(OsdRawImage, RowsFollowEachOtherWithOpaqueAlpha)
 }
 
 } // namespace
+
+TEST(OsdImageView, ShowsThePictureWithItsAspectRatioCentred)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    const struct {
+        QSize view;
+        QRect drawn;
+    } cases[] = {
+        {{800, 300}, {200, 0, 400, 300}},  // wider than the picture: bars left and right
+        {{320, 600}, {0, 180, 320, 240}},  // taller: bars above and below
+        {{1280, 960}, {0, 0, 1280, 960}},  // the same aspect fills it
+    };
+    for (const auto &c : cases) {
+        TbxOSDImageView view;
+        view.resize(c.view);
+        view.SetImage(picture);
+        EXPECT_EQ(view.ImageRect(), c.drawn) << c.view.width() << " x " << c.view.height();
+        const QImage shown = view.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(c.drawn.center()), QColor(0, 0, 255));
+        if (c.drawn.left() > 0) {
+            EXPECT_EQ(shown.pixelColor(c.drawn.left() / 2, c.drawn.center().y()), QColor(220, 220, 220));
+        }
+        if (c.drawn.top() > 0) {
+            EXPECT_EQ(shown.pixelColor(c.drawn.center().x(), c.drawn.top() / 2), QColor(220, 220, 220));
+        }
+    }
+    TbxOSDImageView empty;
+    EXPECT_TRUE(empty.ImageRect().isEmpty());
+}

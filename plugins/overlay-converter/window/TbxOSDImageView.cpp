@@ -15,12 +15,20 @@ void TbxOSDImageView::SetImage(const QImage &image)
     update();
 }
 
+QRect TbxOSDImageView::ImageRect() const
+{
+    if (m_image.isNull())
+        return QRect();
+    const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
 void TbxOSDImageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(220, 220, 220));
     if (!m_image.isNull())
-        painter.drawImage(rect(), m_image);
+        painter.drawImage(ImageRect(), m_image);
 }
 
 } // namespace TbxOsd

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 namespace TbxOsd {
 
-// Shows one picture stretched over the whole widget on a light grey ground.
+// Shows one picture as large as the widget holds it with its aspect ratio kept, centred on a
+// light grey ground.
 class TbxOSDImageView : public QWidget
 {
     Q_OBJECT
@@ -15,6 +17,8 @@ public:
 
     void SetImage(const QImage &image);
     const QImage &Image() const { return m_image; }
+    // Where the picture is drawn in the widget; empty without one.
+    QRect ImageRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,7 @@
 #include "model/TbxRegItem.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,17 +43,13 @@ quint32 UnsignedOf(const QLineEdit *edit)
 
 double DoubleOf(const QLineEdit *edit)
 {
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    return TbxFiniteNumber::ToDouble(edit->text());
 }
 
 // The edit's text as a single-precision float, rounded half up into a word.
 quint32 WordOf(const QLineEdit *edit)
 {
-    bool ok = false;
-    const float v = edit->text().trimmed().toFloat(&ok);
-    const double rounded = std::floor(double(ok ? v : 0.0f) + 0.5);
+    const double rounded = std::floor(double(TbxFiniteNumber::ToFloat(edit->text())) + 0.5);
     if (!(rounded >= 0.0))
         return 0;
     return rounded >= 4294967295.0 ? 0xFFFFFFFFu : quint32(rounded);

@@ -4,6 +4,7 @@
 #include "model/TbxRegItem.h"
 #include "util/INIAgent.h"
 #include "util/QStringUtils.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,9 +46,7 @@ qint32 ToSigned(const QString &text)
 
 double ToDouble(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    return TbxFiniteNumber::ToDouble(text);
 }
 
 // The low 32 bits of x truncated towards zero (0 for values no 64-bit integer holds).

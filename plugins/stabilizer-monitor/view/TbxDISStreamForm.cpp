@@ -14,6 +14,8 @@
 #include <QSpacerItem>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace TbxDIS {
 
 namespace {
@@ -115,6 +117,7 @@ void TbxDISStreamForm::Setup(QWidget *view)
     strip->addWidget(btnStop, 0, 5);
     cbxType = Fixed(Named(new QComboBox(widOprea), "cbxType"), 83, 23);
     cbxType->addItems({Tr("Original"), Tr("Transform")});
+    cbxType->setFixedWidth(std::max(83, cbxType->sizeHint().width())); // wider where "Transform" needs it
     strip->addWidget(cbxType, 0, 6);
     strip->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 7);
     grid->addWidget(widOprea, 0, 0);

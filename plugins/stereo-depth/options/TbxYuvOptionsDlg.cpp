@@ -85,7 +85,6 @@ void TbxYuvOptionsDlg::BuildForm()
 
     auto *groupBox = new QGroupBox(QStringLiteral("Options"), this);
     groupBox->setObjectName(QStringLiteral("groupBox"));
-    groupBox->setMaximumSize(481, 111);
     gridLayout_2->addWidget(groupBox, 1, 0, 1, 3);
     auto *gridLayout = new QGridLayout(groupBox);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
@@ -122,6 +121,8 @@ void TbxYuvOptionsDlg::BuildForm()
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
     gridLayout_2->addWidget(buttonBox, 2, 2);
+    // At least as large as the texts need in the fonts the system has.
+    resize(size().expandedTo(sizeHint()));
 }
 
 quint32 TbxYuvOptionsDlg::TakeSide(QLineEdit *edit)

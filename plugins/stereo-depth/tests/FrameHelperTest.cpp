@@ -3,9 +3,11 @@
 #include "DepthTestKit.h"
 
 #include "TestWait.h"
+#include "TextFit.h"
 #include "frames/TbxYuvFrameHelper.h"
 #include "options/TbxYuvOptionsDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -120,6 +122,15 @@ TEST_F(OptionsDialog, EditedSizesAreClampedAndReachTheHeadAtOnce)
     EXPECT_EQ(height->text(), QStringLiteral("1520"));
     EXPECT_EQ(quick->currentIndex(), 0);
     EXPECT_EQ(quick->currentText(), QStringLiteral("<Quick Select>"));
+}
+
+TEST_F(OptionsDialog, ShowsEveryTextWhole)
+{
+    TbxYUVData::YUVHead head = depthkit::LumaHead(640, 480);
+    TbxYuvOptionsDlg dialog(nullptr, QStringLiteral("/data/f.yuv"), &head);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::FormFaults(dialog).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(OptionsDialog, CancelKeepsTheEditedWidthButNotTheListChoices)

@@ -89,8 +89,8 @@ void TbxYuvOptionsDlg::SetupForm()
     grid->addWidget(cbBits, 1, 1);
     grid->addWidget(new QLabel(Tr("PixelType:"), group), 1, 2);
     grid->addWidget(cbPixelType, 1, 3);
-    grid->addWidget(new QLabel(Tr("VideoType:"), group), 1, 4);
-    grid->addWidget(cbVideoType, 1, 5);
+    grid->addWidget(new QLabel(Tr("VideoType:"), group), 2, 0);
+    grid->addWidget(cbVideoType, 2, 1);
     column->addWidget(group);
 
     auto *buttons = new QHBoxLayout;
@@ -107,6 +107,8 @@ void TbxYuvOptionsDlg::SetupForm()
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     column->addLayout(buttons);
+    // Fixed, and as large as its texts need where the fonts need more.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 void TbxYuvOptionsDlg::FillControls()

@@ -2,8 +2,10 @@
 #include "options/TbxYuvOptionsDlg.h"
 
 #include "DialogAnswers.h"
+#include "TextFit.h"
 #include "WorkFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -63,8 +65,12 @@ TEST_F(YuvOptions, TheFormShowsTheFileAndTheStartingOptions)
 {
     Start(1000);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("YUV Options"));
-    EXPECT_EQ(dialog->minimumSize(), QSize(598, 210));
-    EXPECT_EQ(dialog->maximumSize(), QSize(598, 210));
+    // Fixed at 598 x 210, or larger where the fonts need more room.
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(dialog->minimumSize().expandedTo(QSize(598, 210)), dialog->minimumSize());
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::FormFaults(*dialog).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
     EXPECT_EQ(Child<QLineEdit>("edFilePath")->text(), QStringLiteral("capture.yuv"));
     EXPECT_EQ(Child<QLineEdit>("edWidth")->text(), QStringLiteral("1920"));

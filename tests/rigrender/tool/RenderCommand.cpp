@@ -55,8 +55,9 @@ const char *RenderCommand::usage()
            "  --yaw-error DEG / --pitch-error DEG\n"
            "  --job                write a calibration job folder of chessboard frames instead\n"
            "  --board CxRxMM       job chessboard (default 9x6x50)\n"
-           "  --frames N           job frames per camera (default 3)\n"
-           "  --pair-frames N      job frames per camera pair (default 2)\n"
+           "  --frames N           job frames per camera (default 10, the least the stitching\n"
+           "                       tool calibrates from)\n"
+           "  --pair-frames N      job frames per camera pair (default 10, the same minimum)\n"
            "  --prefix TEXT        job file name prefix (default camera)\n";
 }
 

@@ -20,6 +20,7 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
         const char *line;
         RgbLine kind;
         float first, sixth;
+        const char *error = "";
     };
     const Case cases[] = {
         {"0.1, 0.2, 0.3, 0.4, 0.5, 0.6", RgbLine::Pair, 0.1f, 0.6f},
@@ -28,7 +29,10 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
         {" \t0.25 ,0.2,0.3,0.4,0.5,0.75\r", RgbLine::Pair, 0.25f, 0.75f},
         {"", RgbLine::Bad, 0, 0},
         {"1,2,3,HSV Lut,5,6", RgbLine::End, 0, 0},
-        {"a,,0.3,0.4,0.5,0.6", RgbLine::Pair, 0.0f, 0.6f},
+        {"a,,0.3,0.4,0.5,0.6", RgbLine::Bad, 0, 0, "rgb.txt, line 4, OriR: \"a\" is not a finite number."},
+        {"0.1,,0.3,0.4,0.5,0.6", RgbLine::Bad, 0, 0, "rgb.txt, line 4, OriG: \"\" is not a finite number."},
+        {"0.1,0.2,0.3,0.4,0.5,-nan", RgbLine::Bad, 0, 0, "rgb.txt, line 4, EstB: \"-nan\" is not a finite number."},
+        {"-3,0.2,0.3,0.4,0.5,1e30", RgbLine::Pair, -3.0f, 1e30f},
         {"nan,0.2,0.3,0.4,0.5,0.6", RgbLine::Bad, 0, 0},
         {"0.1,0.2,0.3,0.4,0.5,inf", RgbLine::Bad, 0, 0},
         {"0.1,0.2,-inf,0.4,0.5,0.6", RgbLine::Bad, 0, 0},
@@ -37,7 +41,11 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         float values[RgbFields] = {};
-        ASSERT_EQ(ParseRgbLine(QString::fromLatin1(c.line), values), c.kind);
+        QString error;
+        ASSERT_EQ(ParseRgbLine(QString::fromLatin1(c.line), QStringLiteral("rgb.txt"), 4, values, error), c.kind);
+        if (*c.error) {
+            EXPECT_EQ(error, QString::fromLatin1(c.error));
+        }
         if (c.kind == RgbLine::Pair) {
             EXPECT_FLOAT_EQ(values[0], c.first);
             EXPECT_FLOAT_EQ(values[5], c.sixth);
@@ -52,7 +60,8 @@ TEST(ClutDataFilesTest, RgbLinesGiveSixValuesOrStop)
     row.targetB = 0.6f;
     EXPECT_EQ(RgbLineText(row), QStringLiteral("0.1, 0.2, 0.3, 0.4, 0.5, 0.6\n"));
     float back[RgbFields];
-    ASSERT_EQ(ParseRgbLine(RgbLineText(row), back), RgbLine::Pair);
+    QString error;
+    ASSERT_EQ(ParseRgbLine(RgbLineText(row), QString(), 1, back, error), RgbLine::Pair);
     EXPECT_FLOAT_EQ(back[4], 0.5f);
 }
 
@@ -92,19 +101,34 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
         QString source = c.text;
         QTextStream stream(&source);
         int values[9] = {};
-        ASSERT_EQ(ParseCcm(ReadMatrixText(stream), values), c.result);
+        QString error;
+        ASSERT_EQ(ParseCcm(ReadMatrixText(stream), QStringLiteral("ccm.txt"), values, error), c.result);
         if (c.result == 1) {
             EXPECT_EQ(values[0], c.first);
             EXPECT_EQ(values[4], c.fifth);
             EXPECT_EQ(values[8], c.last);
         }
     }
+    // A refused CCM piece is named with its line, row and column.
+    QString lines = QStringLiteral("/*Fix CCM (Decimal) */\n300, 0, 0,\n\n0, 70000, 0,\n0, 0, 256\n");
+    QTextStream linesIn(&lines);
+    int ccm[9] = {};
+    QString error;
+    ASSERT_EQ(ParseCcm(ReadMatrixText(linesIn), QStringLiteral("ccm.txt"), ccm, error), 0);
+    EXPECT_EQ(error, QStringLiteral("ccm.txt, line 4, CCM row 2 column 2: \"70000\" is not a whole number from 0 to 65535."));
+    QString few = QStringLiteral("1,2,3");
+    QTextStream fewIn(&few);
+    ASSERT_EQ(ParseCcm(ReadMatrixText(fewIn), QStringLiteral("ccm.txt"), ccm, error), 0);
+    EXPECT_TRUE(error.isEmpty()) << "too few pieces has no number to blame";
+
     // A CSC piece that is no finite number refuses the matrix.
     for (const char *bad : {"nan", "inf", "-inf", "1e400", "abc"}) {
         QString text = QStringLiteral("1,2,3,4,5,6,7,%1,9,10,11,12,13,14,15").arg(QLatin1String(bad));
         QTextStream stream(&text);
         double values[15] = {};
-        EXPECT_FALSE(ParseCsc(ReadMatrixText(stream), values)) << bad;
+        EXPECT_FALSE(ParseCsc(ReadMatrixText(stream), QStringLiteral("csc.txt"), values, error)) << bad;
+        EXPECT_EQ(error, QStringLiteral("csc.txt, line 1, CSC row 2 column 3: \"%1\" is not a finite number.")
+                             .arg(QLatin1String(bad)));
     }
     // Fourteen CSC values are too few; sixteen load the first fifteen.
     for (int count : {14, 16}) {
@@ -114,7 +138,7 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
         QString text = pieces.join(QLatin1Char(','));
         QTextStream stream(&text);
         double values[15] = {};
-        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), values), count == 16) << count;
+        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), QString(), values, error), count == 16) << count;
         if (count == 16) {
             EXPECT_DOUBLE_EQ(values[2], 128.0);
             EXPECT_DOUBLE_EQ(values[14], 7.0);
@@ -162,11 +186,21 @@ TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
          QStringLiteral("The maximum value of this gamma is 0."), 0, 0, 0},
         {"empty", QString(), QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
         {"an integer beyond 64 bits", QStringLiteral("0,") + QString(30, QLatin1Char('9')),
-         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+         QStringLiteral("gamma.txt, line 1, gamma value 2: \"%1\" is not a whole number from 0 to 9223372036854775807.")
+             .arg(QString(30, QLatin1Char('9'))),
+         0, 0, 0},
         {"a hexadecimal integer beyond 64 bits", QStringLiteral("0x0,0x") + QString(20, QLatin1Char('F')),
-         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+         QStringLiteral("gamma.txt, line 1, gamma value 2: \"0x%1\" is not a whole number from 0 to 9223372036854775807.")
+             .arg(QString(20, QLatin1Char('F'))),
+         0, 0, 0},
         {"a floating value beyond the double range", QStringLiteral("0.0,0.5,1e400"),
-         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+         QStringLiteral("gamma.txt, line 1, gamma value 3: \"1e400\" is not a number from 0 to 1."), 0, 0, 0},
+        // Curves that would fall or go below 0.
+        {"negative integers", Numbers(1025, [](int i) { return QString::number(i - 1025); }, QStringLiteral(",")),
+         QStringLiteral("gamma.txt, line 1, gamma value 1: \"-1025\" is not a whole number from 0 to 9223372036854775807."),
+         0, 0, 0},
+        {"a negative floating value on its line", QStringLiteral("0.0,\n-0.5,\n1.0"),
+         QStringLiteral("gamma.txt, line 2, gamma value 2: \"-0.5\" is not a number from 0 to 1."), 0, 0, 0},
     };
     for (const GammaCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,7 +210,7 @@ TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
         QString text = c.text;
         QTextStream stream(&text);
         QString error;
-        const bool loaded = ReadGammaText(stream, table, error);
+        const bool loaded = ReadGammaText(stream, QStringLiteral("gamma.txt"), table, error);
         EXPECT_EQ(error.toStdString(), c.error.toStdString());
         ASSERT_EQ(loaded, c.error.isEmpty());
         if (loaded) {
@@ -201,7 +235,7 @@ TEST(ClutDataFilesTest, CubesStartAtTheirFirstNodeAndMustBeWhole)
     QTextStream in(&text);
     std::vector<qint16> samples;
     QString error;
-    ASSERT_TRUE(ReadCube(in, samples, error)) << error.toStdString();
+    ASSERT_TRUE(ReadCube(in, QStringLiteral("cube.3dl"), samples, error)) << error.toStdString();
     ASSERT_EQ(samples.size(), size_t(ClutCubeConverter::CubeValues));
     EXPECT_EQ(samples[0], 0);
     EXPECT_EQ(samples[2], 0) << "the first sample is the \"0 0 0\" line";
@@ -209,14 +243,22 @@ TEST(ClutDataFilesTest, CubesStartAtTheirFirstNodeAndMustBeWhole)
     EXPECT_EQ(samples[5], 7);
     EXPECT_EQ(samples[3 * 4097], 4097 % 4096);
 
-    QString shortText = QStringLiteral("0 0 0\n1 1 1\n");
-    QTextStream shortIn(&shortText);
-    EXPECT_FALSE(ReadCube(shortIn, samples, error));
-    EXPECT_EQ(error, QStringLiteral("The cube file holds fewer than 262144 samples."));
-    QString badLine = QStringLiteral("0 0 0\n1 1\n");
-    QTextStream badIn(&badLine);
-    EXPECT_FALSE(ReadCube(badIn, samples, error));
-    EXPECT_EQ(error, QStringLiteral("Line 2 of the cube file holds fewer than three numbers."));
+    const std::pair<const char *, const char *> faults[] = {
+        {"0 0 0\n1 1 1\n", "The cube file holds fewer than 262144 samples."},
+        {"0 0 0\n1 1\n", "Line 2 of the cube file holds fewer than three numbers."},
+        // Each value is a 12-bit value.
+        {"# mesh\n0 0 0\n70000 -70000 abc\n", "cube.3dl, line 3, R: \"70000\" is not a whole number from 0 to 4095."},
+        {"0 0 0\n4095 -1 0\n", "cube.3dl, line 2, G: \"-1\" is not a whole number from 0 to 4095."},
+        {"0 0 0\n0 4095 4096\n", "cube.3dl, line 2, B: \"4096\" is not a whole number from 0 to 4095."},
+        {"0 0 0\nnan inf 1e9\n", "cube.3dl, line 2, R: \"nan\" is not a whole number from 0 to 4095."},
+    };
+    for (const auto &[cube, message] : faults) {
+        SCOPED_TRACE(cube);
+        QString faulty = QString::fromLatin1(cube);
+        QTextStream faultyIn(&faulty);
+        EXPECT_FALSE(ReadCube(faultyIn, QStringLiteral("cube.3dl"), samples, error));
+        EXPECT_EQ(error, QString::fromLatin1(message));
+    }
 }
 
 } // namespace

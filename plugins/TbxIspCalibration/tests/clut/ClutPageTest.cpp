@@ -206,10 +206,12 @@ TEST_F(ClutPageTest, TheRgbTableFileAndItsRows)
 
 TEST_F(ClutPageTest, AnRgbRowHoldingAnInfinityIsABadRow)
 {
-    answers.File(WriteFile(QStringLiteral("inf.txt"), QStringLiteral("0.1,0.2,inf,0.4,0.5,0.6\n0.3,0.2,0.3,0.4,0.5,0.6\n")));
+    const QString path = WriteFile(QStringLiteral("inf.txt"), QStringLiteral("0.3,0.2,0.3,0.4,0.5,0.6\n0.1,0.2,inf,0.4,0.5,0.6\n"));
+    answers.File(path);
     Button("btnImportRGB")->click();
-    EXPECT_EQ(answers.Messages(), QStringList({"ERROR: Contain a bad row!",
-                                               "Information: The datas have been imported successfully."}));
+    EXPECT_EQ(answers.Messages(),
+              QStringList({QStringLiteral("ERROR: Contain a bad row! %1, line 2, OriB: \"inf\" is not a finite number.").arg(path),
+                           "Information: The datas have been imported successfully."}));
     ASSERT_EQ(Clut()->ColorPairCount(), 1);
     EXPECT_FLOAT_EQ(Clut()->GetColorPair(0)->sourceR, 0.3f);
 }
@@ -226,11 +228,19 @@ TEST_F(ClutPageTest, MatrixAndGammaFilesReachTheManager)
                                                "ERROR: Cannot load CSC data from the selected file!"}));
     EXPECT_EQ(Child<QTableWidget>("tableCCMMatrix")->item(1, 1)->text(), QStringLiteral("65535"));
     EXPECT_EQ(Clut()->GetCcm(0, 0), 300);
-    // A value beyond 0..65535 or no number refuses the whole matrix.
-    for (const char *ccm : {"Decimal\n-256,0,0,\n0,256,0,\n0,0,256\n", "256,0,0,0,nan,0,0,0,256"}) {
-        answers.File(WriteFile(QStringLiteral("bad_ccm.txt"), QString::fromLatin1(ccm)));
+    // A value beyond 0..65535 or no number refuses the whole matrix, with the reader's reason.
+    const std::pair<const char *, const char *> badCcms[] = {
+        {"Decimal\n-256,0,0,\n0,256,0,\n0,0,256\n", "line 2, CCM row 1 column 1: \"-256\""},
+        {"256,0,0,0,nan,0,0,0,256", "line 1, CCM row 2 column 2: \"nan\""},
+    };
+    for (const auto &[ccm, where] : badCcms) {
+        const QString bad = WriteFile(QStringLiteral("bad_ccm.txt"), QString::fromLatin1(ccm));
+        answers.File(bad);
         Button("btnLoadCCM")->click();
-        EXPECT_EQ(answers.Messages().last(), QStringLiteral("ERROR: Cannot load CCM data from the selected file!")) << ccm;
+        EXPECT_EQ(answers.Messages().last(),
+                  QStringLiteral("ERROR: Cannot load CCM data from the selected file! %1, %2 is not a whole number from 0 to 65535.")
+                      .arg(bad, QLatin1String(where)))
+            << ccm;
         EXPECT_EQ(Clut()->GetCcm(0, 0), 300) << ccm;
         EXPECT_EQ(Clut()->GetCcm(1, 1), 65535) << ccm;
     }

@@ -298,15 +298,23 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
     const Case cases[] = {
         {"RawTag = D65,KI = 1,Temp = 6500,R/G = 0.512346,B/G = 0.723", true, "", "D65", true, 6500, 0.512346f, 0.723f, 0},
         {"RawTag = My Raw,KI=0,Temp=25000,R/G=20,B/G=-1", true, "", "MyRaw", false, 20000, 16.0f, 0.0f, 0},
-        {"B/G=0.5,R/G=0.25,\tTemp=abc,RawTag=x,KI=3", true, "", "x", true, 1000, 0.25f, 0.5f, 0},
+        {"B/G=0.5,R/G=0.25,\tTemp=800,RawTag=x,KI=3", true, "", "x", true, 1000, 0.25f, 0.5f, 0},
+        {"RawTag=t,KI=0,Temp=2147483647,R/G=1,B/G=1", true, "", "t", false, 20000, 1.0f, 1.0f, 0},
         {"RawTag=a,RawTag=b,KI=1,R/G=1,B/G=2", true, "", "a", true, 0, 1.0f, 2.0f, 1},
         {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1,", false, "The input AWB Data string contains too many parameters.", "", false, 0, 0, 0, 0},
         {"rawtag=a,KI=1,Temp=3000,R/G=1,B/G=1", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
         {"RawTag=q,R/G=0.5,B/G=0.6", true, "", "q", false, 0, 0.5f, 0.6f, 2},
         {"RawTag=a=b,KI=1,Temp=3000,R/G=1,B/G=2", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=3000,R/G=nan,B/G=1", false, "The input AWB Data parameter 'R/G' is not a finite number.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=-inf", false, "The input AWB Data parameter 'B/G' is not a finite number.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=3000,R/G=1e39,B/G=1", false, "The input AWB Data parameter 'R/G' is not a finite number.", "", false, 0, 0, 0, 0},
+        // Numbers that are no finite number of their type are refused with the file, line and key.
+        {"RawTag=n,KI=1,Temp=3000,R/G=-nan,B/G=1", false, "<file>, line 1, R/G: \"-nan\" is not a finite number.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=infinity", false, "<file>, line 1, B/G: \"infinity\" is not a finite number.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1e39,B/G=1", false, "<file>, line 1, R/G: \"1e39\" is not a finite number.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=99999999999,R/G=1,B/G=1", false,
+         "<file>, line 1, Temp: \"99999999999\" is not a whole number from -2147483648 to 2147483647.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=abc,R/G=1,B/G=1", false,
+         "<file>, line 1, Temp: \"abc\" is not a whole number from -2147483648 to 2147483647.", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1.0,Temp=3000,R/G=1,B/G=1", false,
+         "<file>, line 1, KI: \"1.0\" is not a whole number from -2147483648 to 2147483647.", "", false, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -316,7 +324,7 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
         ASSERT_EQ(Awb()->ImportDataFile(path), c.ok);
         EXPECT_EQ(answers.Messages().size(), c.boxes);
         if (!c.ok) {
-            EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(c.error));
+            EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(c.error).replace(QStringLiteral("<file>"), path));
             EXPECT_TRUE(Awb()->m_units.isEmpty());
             continue;
         }
@@ -347,6 +355,12 @@ TEST_F(AwbManagerTest, DataFilesEndAtAnEmptyLineAndReportTheirFaults)
     ASSERT_FALSE(Awb()->ImportDataFile(WriteText("RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nKI=1\n")));
     EXPECT_EQ(Awb()->m_units.size(), 1);
     EXPECT_EQ(refreshed.count(), 1);
+    // A refused number names its own line.
+    Awb()->ClearUnits();
+    const QString second = WriteText("RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\nRawTag=b,KI=1,Temp=3000,R/G=NaN(0x1),B/G=1\r\n");
+    ASSERT_FALSE(Awb()->ImportDataFile(second));
+    EXPECT_EQ(Awb()->m_lastError, second + QStringLiteral(", line 2, R/G: \"NaN(0x1)\" is not a finite number."));
+    EXPECT_EQ(Awb()->m_units.size(), 1);
 
     const std::pair<QByteArray, const char *> faults[] = {
         {QByteArray(), "The input AWB file is empty!"},

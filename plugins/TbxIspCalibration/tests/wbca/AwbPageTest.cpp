@@ -414,7 +414,8 @@ TEST_F(AwbPageTest, ImportRefusesANonFiniteRatio)
 {
     DialogAnswers answers;
     ASSERT_NO_FATAL_FAILURE(ImportDataText(answers, "RawTag = D65,KI = 1,Temp = 6500,R/G = nan,B/G = 0.723\r\n"));
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The input AWB Data parameter 'R/G' is not a finite number."));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: %1/awb_data.txt, line 1, R/G: \"nan\" is not a finite number.")
+                                             .arg(work.Path()));
     EXPECT_TRUE(Awb()->m_units.isEmpty());
     EXPECT_EQ(table->rowCount(), 0);
 }

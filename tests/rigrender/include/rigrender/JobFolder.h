@@ -46,8 +46,9 @@ struct JobOptions
     std::string outputFilename;          // empty: <folder>/avsp.cal
     std::string prefix = "camera";
     Chessboard board;                    // shape and square size; the poses are chosen
-    int framesPerCamera = 3;
-    int framesPerPair = 2;
+    // Ten of each, the least the stitching tool's calibration takes.
+    int framesPerCamera = 10;
+    int framesPerPair = 10;
     // Board poses: distance of the board centre from the camera (or pair); 0 picks from 1.2
     // board widths to where a square spans 14 px (at most 3 board widths). Tilt up to
     // maxTiltDeg; every corner at least borderPx inside the image.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+class QComboBox;
+class QWidget;
+
+// Whether a widget shows its texts whole: the width each text needs and the height its ink needs
+// (descenders included) when its line is centred, at the application font and at the widget's own
+// (a form's font that is not installed falls back, at the end of the chain to the application
+// font), against the room its style gives the text.
+namespace TextFit {
+
+// What a label, button, check box, tab bar or combo box cuts, one line a text; empty when every
+// text fits (other widgets have none).
+QStringList Faults(const QWidget &widget);
+
+// What the popup list of a combo box cuts: opens the list, measures its items against the list's
+// width and closes it again.
+QStringList PopupFaults(QComboBox &combo);
+
+// What the shown widgets of form cut, each line naming the widget.
+QStringList FormFaults(QWidget &form);
+
+} // namespace TextFit
