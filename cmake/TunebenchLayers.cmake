@@ -17,8 +17,10 @@ set(TB_CORE_USES_model comm xml util names)
 set(TB_CORE_USES_toolkit model comm xml util names)
 set(TB_CORE_USES_widgets util)
 # The calculation libraries whose headers an area may include, those it links: the toolkit's
-# colour-matrix bridge builds against the colour-matrix library's interface header.
-set(TB_CORE_CALC_USES_toolkit calcColorMatrix)
+# colour-matrix bridge builds against the colour-matrix library's interface header; the byte
+# sum of the table codec and the toolkit's colour kernels pick their vector path.
+set(TB_CORE_CALC_USES_xml calcSimd)
+set(TB_CORE_CALC_USES_toolkit calcColorMatrix calcSimd)
 
 # The main program (app/<area>/): the shell on top; the dialogs, the layout-driven views
 # (ngview) and the register views (regview) below it reach the shell only through their
@@ -33,16 +35,17 @@ set(TB_APP_USES_ngview curves regview widgets shared)
 set(TB_APP_USES_dialogs shared)
 set(TB_APP_USES_paramviews curves regview widgets shared)
 set(TB_APP_USES_shell dialogs paramviews ngview regview widgets curves shared)
-# The CCM view shows the colour-matrix bridge's results; the CLUT view prints its tables with
-# the colour LUT text writers.
-set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText)
+# The CCM view shows the colour-matrix bridge's results and colours its picture on the
+# calculation libraries' pool; the CLUT view prints its tables with the colour LUT text writers.
+set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText calcParallel)
 
 # The calculation libraries (calc/<library>/): each with the libraries of calc/ whose headers it
 # may include, the libraries it links (an Api or Core target counts as its library). A library
 # with an include/ folder publishes only that folder; its other headers are its own.
 # TB_CALC_AREAS_<library> names the areas of a library's src/ folder, in the same way each with
 # the areas it may use (TB_CALC_AREA_USES_<library>_<area>).
-set(TB_CALC_USES_calcChromaAberration calcCommon)
+set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel calcSimd)
+set(TB_CALC_USES_calcColorLut calcParallel)
 set(TB_CALC_USES_calcColorShading calcShadingShared)
 set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
@@ -67,7 +70,7 @@ set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcCommon calcMiniIsp calc
     calcMeshShading calcRadialShading calcLocalBlackLevel calcRgbIr calcRgbIrConvert calcNoise calcGreyWhiteBalance
     calcChromaAberration calcColorLut calcColorLutText)
 set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune)
-set(TB_PLUGIN_USES_chart-check TbxColorWidgets)
+set(TB_PLUGIN_USES_chart-check TbxColorWidgets calcSimd)
 set(TB_PLUGIN_USES_fisheye-calibration calcFisheye calcCommon)
 set(TB_PLUGIN_USES_focus-simulator calcFocusFilter)
 set(TB_PLUGIN_USES_frame-analyser TbxColorWidgets)

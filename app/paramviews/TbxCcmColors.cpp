@@ -6,6 +6,8 @@
 #include "toolkit/TbxImage.h"
 #include "util/PathManager.h"
 
+#include "tb_parallel.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -14,8 +16,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,21 +84,11 @@ QByteArray TbxCcmColors::ComputeHsPicture(int side, Rounding rounding)
             }
         }
     };
-    // Every pixel stands alone: bands of rows on a few threads.
-    const int bands = side >= 256 ? int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
-    std::vector<std::thread> workers;
-    const int step = std::max((side + bands - 1) / bands, 1);
-    int unassigned = std::min(step, side);
-    try {
-        for (; unassigned < side; unassigned += step)
-            workers.emplace_back(rows, unassigned, std::min(unassigned + step, side));
-    } catch (const std::system_error &) {
-        // No thread more: the rest here.
-    }
-    rows(0, std::min(step, side));
-    rows(std::min(unassigned, side), side);
-    for (std::thread &worker : workers)
-        worker.join();
+    // Every pixel stands alone: bands of rows on the calculation libraries' pool.
+    if (side >= 256)
+        tb_parallel::ParallelFor(side, std::max(side / (tb_parallel::SharedThreads() * 4), 1), rows);
+    else
+        rows(0, side);
     return bytes;
 }
 

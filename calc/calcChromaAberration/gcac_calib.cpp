@@ -273,7 +273,7 @@ int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
         memcpy_s(cfg->init_blue, sizeof(cfg->init_blue), blue, sizeof(blue));
     }
     double best[3];
-    Workers workers(h < 64 ? 1 : DefaultThreads());
+    tb_parallel::Pool workers(h < 64 ? 1 : tb_parallel::DefaultThreads());
     Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1, workers);
     Search([&red](const double v[3]) { return red(v); }, cfg->init_red, cfg->ite_times, best);
     if (!StoreResult(best, cfg->red_scale, cfg->result.param_red))

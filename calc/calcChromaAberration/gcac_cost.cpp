@@ -1,4 +1,5 @@
 #include "gcac_internal.h"
+#include "tb_simd.h"
 
 #include <atomic>
 #include <cmath>
@@ -24,27 +25,18 @@ inline int32_t Floor(double x)
     return t - (x < t ? 1 : 0);
 }
 
-std::atomic<int> pathLimit{static_cast<int>(CostPath::Avx512)};
+std::atomic<int> pathLimit{static_cast<int>(tb_simd::Path::Avx512)};
 
-/* The widest path the processor has, up to the limit. */
-CostPath Widest()
+/* The widest path the processor has, up to the limit and the setting. */
+tb_simd::Path Widest()
 {
-    const CostPath limit = static_cast<CostPath>(pathLimit.load(std::memory_order_relaxed));
-#ifdef GCAC_X86
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f");
-    if (avx512 && limit >= CostPath::Avx512)
-        return CostPath::Avx512;
-    if (avx2 && limit >= CostPath::Avx2)
-        return CostPath::Avx2;
-#endif
-    (void)limit;
-    return CostPath::Scalar;
+    const auto limit = static_cast<tb_simd::Path>(pathLimit.load(std::memory_order_relaxed));
+    return tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Avx2, tb_simd::Path::Avx512}, limit);
 }
 
 } // namespace
 
-CostPath LimitCostPath(CostPath limit)
+tb_simd::Path LimitCostPath(tb_simd::Path limit)
 {
     pathLimit.store(static_cast<int>(limit));
     return Widest();
@@ -347,7 +339,7 @@ __attribute__((target("avx512f"))) int64_t RowCostsAvx512(const RowArgs &r, cons
 } // namespace
 
 Cost::Cost(const gcac_buffer &buffer, const uint16_t *plane, int32_t width, int32_t height, double scale,
-           bool weighted, Workers &workers)
+           bool weighted, tb_parallel::Pool &workers)
     : b(buffer), p(plane), w(width), h(height), scale(scale), weighted(weighted), workers(workers)
 {
     if (w <= 9 || h <= 9)
@@ -374,7 +366,7 @@ void Cost::Rows(int32_t begin, int32_t end, const double t[7])
 {
     thread_local std::vector<float> scratch;
     scratch.resize(static_cast<size_t>(kGroup) * w);
-    const CostPath path = Widest();
+    const tb_simd::Path path = Widest();
     for (int32_t j0 = begin; j0 < end; j0 += kGroup) {
         const int32_t n = std::min(kGroup, end - j0);
         float *costs[kGroup] = {};
@@ -395,9 +387,9 @@ void Cost::Rows(int32_t begin, int32_t end, const double t[7])
             costs[i] = scratch.data() + static_cast<size_t>(i) * w;
             int64_t valid = 0;
 #ifdef GCAC_X86
-            if (path == CostPath::Avx512)
+            if (path == tb_simd::Path::Avx512)
                 valid = RowCostsAvx512(args, t, costs[i]);
-            else if (path == CostPath::Avx2)
+            else if (path == tb_simd::Path::Avx2)
                 valid = RowCostsAvx2(args, t, costs[i]);
             else
 #endif

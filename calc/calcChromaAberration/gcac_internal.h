@@ -3,17 +3,15 @@
 /* Helpers shared by the source files of calcChromaAberration; hidden from its exports. */
 
 #include "gcac.h"
+#include "tb_parallel.h"
+#include "tb_simd.h"
 
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace gcac {
@@ -62,49 +60,7 @@ int DirectionIndex(gcac_interp_buffer *buffer, const Frame &f, const uint8_t row
 void DirectionalInterp(const uint16_t *g, const Frame &f, const uint8_t row[4], const uint8_t *dirHor,
                        const uint8_t *dirVer, uint16_t *interp, int16_t *detailR, int16_t *detailB);
 
-/* A set of worker threads that runs chunks of a range of items with the calling thread. Chunks
- * are handed out in any order; a result that is combined per item in item order does not
- * depend on the thread count. Idle workers sleep on a condition variable. */
-class Workers
-{
-public:
-    /* threads counts the calling thread; 1 or less runs everything on the caller. */
-    explicit Workers(int32_t threads);
-    ~Workers();
-    Workers(const Workers &) = delete;
-    Workers &operator=(const Workers &) = delete;
-
-    int32_t Threads() const { return static_cast<int32_t>(helpers.size()) + 1; }
-
-    /* body(begin, end) over items 0..items-1 in chunks of chunk items; an exception of a chunk
-     * is thrown here, once the chunks other threads are running have ended (on the caller
-     * alone, at once: the chunks after it are not run). */
-    void Run(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body);
-
-private:
-    void Serve();
-    bool Claim(uint64_t job, int32_t *begin, int32_t *end);
-    void Execute(int32_t begin, int32_t end, const std::function<void(int32_t, int32_t)> &work);
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable done;
-    const std::function<void(int32_t, int32_t)> *body = nullptr;
-    uint64_t job = 0;
-    int32_t items = 0;
-    int32_t chunk = 1;
-    int32_t next = 0;
-    int32_t finished = 0;
-    bool stopping = false;
-    std::exception_ptr failure;
-    std::vector<std::thread> helpers;
-};
-
-/* The thread count of parallel loops: the hardware's, at most 16. */
-int32_t DefaultThreads();
-
-/* Runs body(row) for rows 0..rows-1, in bands on the process's one set of workers for large
- * counts. */
+/* Runs body(row) for rows 0..rows-1, in bands on the process's one pool for large counts. */
 void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body);
 
 /* The fit's cost of one colour plane against G: the mean weighted absolute difference between
@@ -115,7 +71,7 @@ class Cost
 {
 public:
     Cost(const gcac_buffer &buffer, const uint16_t *plane, int32_t width, int32_t height, double scale, bool weighted,
-         Workers &workers);
+         tb_parallel::Pool &workers);
 
     double operator()(const double v[3]);
 
@@ -129,7 +85,7 @@ private:
     int32_t h;
     double scale;
     bool weighted;
-    Workers &workers;
+    tb_parallel::Pool &workers;
     std::vector<double> colX;  /* column offsets from the centre */
     std::vector<double> colH;  /* negated normalised column coordinates */
     std::vector<double> rowY;
@@ -138,11 +94,10 @@ private:
     std::vector<int64_t> rowValid;
 };
 
-/* The cost's paths, which give the same bits; it takes the widest the processor has. */
-enum class CostPath { Scalar, Avx2, Avx512 };
-
-/* Limits the cost to paths up to limit (all by default); returns the path it takes now. */
-CostPath LimitCostPath(CostPath limit);
+/* Limits the cost to its paths (scalar, AVX2, AVX-512, which give the same bits) up to limit
+ * (all by default); returns the path it takes now: the widest the processor has and
+ * TUNEBENCH_SIMD allows. */
+tb_simd::Path LimitCostPath(tb_simd::Path limit);
 
 /* Downhill simplex from the start values; the best vertex, in units of the scale. */
 void Search(const std::function<double(const double[3])> &cost, const int32_t init[3], int32_t iterations,

@@ -1,125 +1,6 @@
 #include "gcac_internal.h"
 
-#include <exception>
-
 namespace gcac {
-
-Workers::Workers(int32_t threads)
-{
-    for (int32_t t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back([this] { Serve(); });
-        } catch (...) {
-            break; // fewer helpers: the caller takes their share
-        }
-    }
-}
-
-Workers::~Workers()
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    for (std::thread &helper : helpers)
-        helper.join();
-}
-
-bool Workers::Claim(uint64_t forJob, int32_t *begin, int32_t *end)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    if (job != forJob || next >= items)
-        return false;
-    *begin = next;
-    *end = std::min(items, next + chunk);
-    next = *end;
-    return true;
-}
-
-void Workers::Execute(int32_t begin, int32_t end, const std::function<void(int32_t, int32_t)> &work)
-{
-    std::exception_ptr caught;
-    try {
-        work(begin, end);
-    } catch (...) {
-        caught = std::current_exception();
-    }
-    bool all = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (caught && !failure)
-            failure = caught;
-        finished += end - begin;
-        all = finished == items;
-    }
-    if (all)
-        done.notify_all();
-}
-
-void Workers::Serve()
-{
-    uint64_t seen = 0;
-    for (;;) {
-        const std::function<void(int32_t, int32_t)> *current = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [&] { return stopping || job != seen; });
-            if (stopping)
-                return;
-            seen = job;
-            current = body;
-        }
-        int32_t begin = 0;
-        int32_t end = 0;
-        // A job's body stays valid until every claimed chunk of it is finished.
-        while (Claim(seen, &begin, &end))
-            Execute(begin, end, *current);
-    }
-}
-
-void Workers::Run(int32_t count, int32_t size, const std::function<void(int32_t, int32_t)> &work)
-{
-    if (count <= 0)
-        return;
-    if (helpers.empty()) {
-        const int32_t step = std::max<int32_t>(1, size);
-        for (int32_t begin = 0; begin < count; begin += std::min(step, count - begin))
-            work(begin, std::min(count, begin + step));
-        return;
-    }
-    uint64_t current = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        body = &work;
-        items = count;
-        chunk = std::max<int32_t>(1, size);
-        next = 0;
-        finished = 0;
-        failure = nullptr;
-        current = ++job;
-    }
-    wake.notify_all();
-    int32_t begin = 0;
-    int32_t end = 0;
-    while (Claim(current, &begin, &end))
-        Execute(begin, end, work);
-    std::exception_ptr caught;
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return finished == items; });
-        body = nullptr;
-        std::swap(caught, failure);
-    }
-    if (caught)
-        std::rethrow_exception(caught);
-}
-
-int32_t DefaultThreads()
-{
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int32_t>(std::min(hardware, 16u));
-}
 
 void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body)
 {
@@ -131,17 +12,9 @@ void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body)
         each(0, rows);
         return;
     }
-    // One set of workers for every pass of the process: a frame's preparation and correction
-    // are many short passes, each of which would otherwise start and join its threads. A caller
-    // that finds them busy (a frame on another thread) runs its rows alone.
-    static Workers shared(DefaultThreads());
-    static std::mutex inUse;
-    std::unique_lock<std::mutex> lock(inUse, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        each(0, rows);
-        return;
-    }
-    shared.Run(rows, std::max<int32_t>(1, rows / (shared.Threads() * 8)), each);
+    // A frame's preparation and correction are many short passes: they share the process's
+    // one pool. A caller that finds it busy (a frame on another thread) runs its rows alone.
+    tb_parallel::ParallelFor(rows, std::max<int32_t>(1, rows / (tb_parallel::SharedThreads() * 8)), each);
 }
 
 } // namespace gcac

@@ -1,15 +1,14 @@
 #include "lr_solve.h"
+#include "tb_parallel.h"
 
 #include <Eigen/CholmodSupport>
 #include <Eigen/Dense>
 #include <Eigen/SparseCholesky>
 #include <omp.h>
-#include <opencv2/core.hpp>
 
 #include <math.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <new>
@@ -79,27 +78,21 @@ constexpr double kSpectralEntries = 268435456.0;
  * cell at 27 nodes per axis, four colours beside the greys) 1e-8 and above. */
 constexpr double kSingularSpread = 1e-12;
 
-/* Runs body over [0, count) in ranges, on OpenCV's threads when parallel is true and on the
+/* Runs body over [0, count) in ranges, on the process's pool when parallel is true and on the
  * calling thread otherwise; false when any range throws (an allocation that fails). */
 bool InParallel(int count, bool parallel, const std::function<void(int, int)> &body)
 {
-    std::atomic<bool> failed{false};
     try {
         if (!parallel) {
             body(0, count);
             return true;
         }
-        cv::parallel_for_(cv::Range(0, count), [&](const cv::Range &range) {
-            try {
-                body(range.start, range.end);
-            } catch (...) {
-                failed = true;
-            }
-        });
+        const int chunk = std::max(1, count / (tb_parallel::SharedThreads() * 4));
+        tb_parallel::ParallelFor(count, chunk, [&](int32_t begin, int32_t end) { body(begin, end); });
+        return true;
     } catch (...) {
         return false;
     }
-    return !failed;
 }
 
 /* The eigenvectors of the 1-D second-difference matrix B = D'D of m nodes, as the columns of

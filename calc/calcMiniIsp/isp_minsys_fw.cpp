@@ -208,16 +208,17 @@ bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
 }
 
 /* Demosaic and gamma outputs of more than kStreamBytes, the last-level cache of a large desktop
- * part, are written past the cache when kStreamThreads or more threads share the work: little of
- * them would still be there for their reader, their cache lines need not be read in first, and
- * on many cores the frame's memory traffic is what limits both steps. (glibc's figure for the
- * cache is the whole package's on some machines.) */
+ * part, are written past the cache: little of them would still be there for their reader, their
+ * cache lines need not be read in first, and the frame's memory traffic is what limits both
+ * steps. The gamma streams its rows straight out; the demosaic makes its rows in a ring and
+ * copies them out, which pays only when two or more threads share the memory bus (kStreamThreads).
+ * (glibc's figure for the cache is the whole package's on some machines.) */
 constexpr uint64_t kStreamBytes = uint64_t{32} << 20;
-constexpr int kStreamThreads = 4;
+constexpr int kStreamThreads = 2;
 
-bool StreamsOutput(uint64_t bytes)
+bool StreamsOutput(uint64_t bytes, int minThreads)
 {
-    return bytes > kStreamBytes && cv::getNumThreads() >= kStreamThreads;
+    return bytes > kStreamBytes && cv::getNumThreads() >= minThreads;
 }
 
 /* Orders this thread's streamed stores before what follows (the loop's join). */
@@ -529,7 +530,7 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     job.arr = static_cast<int32_t>(pstIn->u32RawArr);
     job.blc = pstIn->u32BLCEnable == 1;
     job.offsets = pstIn->au16Offset;
-    job.stream = StreamsOutput(uint64_t{w} * h * 3 * sizeof(uint16_t));
+    job.stream = StreamsOutput(uint64_t{w} * h * 3 * sizeof(uint16_t), kStreamThreads);
 
     uint16_t *R = pstOut->pu16R;
     uint16_t *G = pstOut->pu16G;
@@ -647,7 +648,7 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     const uint16_t *table = CurveFor(*pstCfg);
     const uint32_t width = pstIn->u32Width;
     const uint32_t height = pstIn->u32Height;
-    const bool stream = StreamsOutput(uint64_t{width} * height * 3 * sizeof(uint16_t));
+    const bool stream = StreamsOutput(uint64_t{width} * height * 3 * sizeof(uint16_t), 1);
     /* Row y of the three planes at a time. */
     ForItems(height, static_cast<uint64_t>(width) * 3, [&](uint32_t first, uint32_t last) {
         for (uint32_t y = first; y < last; ++y) {

@@ -1,5 +1,7 @@
 #include "toolkit/CIEColor.h"
 
+#include "tb_simd.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -654,10 +656,10 @@ TBX_AVX2 size_t RoundTripAvx2(const RoundTrip &t, const uint32_t *in, uint32_t *
 
 #undef TBX_AVX2
 
+// The AVX2 path where the processor has it and TUNEBENCH_SIMD allows it.
 bool HasAvx2()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Avx2}) == tb_simd::Path::Avx2;
 }
 
 #endif

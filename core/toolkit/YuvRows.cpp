@@ -1,5 +1,7 @@
 #include "YuvRows.h"
 
+#include "tb_simd.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #define YUV_ROWS_X86 1
 #include <emmintrin.h>
@@ -13,10 +15,10 @@ constexpr qint64 kFactorMax = 32767;
 
 #ifdef YUV_ROWS_X86
 
+// The SSSE3 path where the processor has it and TUNEBENCH_SIMD allows it.
 bool HasSsse3()
 {
-    static const bool available = __builtin_cpu_supports("ssse3");
-    return available;
+    return tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Ssse3}) == tb_simd::Path::Ssse3;
 }
 
 // Byte shuffles that place sixteen B, G and R bytes as 48 bytes B G R B G R ...: masks[k][ch]

@@ -1,6 +1,7 @@
 #include "xml/TbxBitCodec.h"
 
 #include "boundscheck.h"
+#include "tb_simd.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -122,6 +123,25 @@ bool DecodeSigned(Signed &value, const unsigned char *buffer, size_t size, quint
     value = static_cast<Signed>(SignExtend(field, lsb, msb));
     return true;
 }
+
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// Sixteen bytes a step: each sum of absolute differences against zero adds eight bytes into a
+// 64-bit lane; the total wraps modulo 2^32 exactly as the byte-wise sum does. Returns the bytes
+// summed into *sum.
+quint32 SumSse2(const unsigned char *data, quint32 size, quint32 *sum)
+{
+    quint32 i = 0;
+    __m128i lanes = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, zero));
+    }
+    *sum = quint32(quint64(_mm_cvtsi128_si64(lanes)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes))));
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -314,15 +334,8 @@ quint32 TbxBitCodec::CalcCheckSum(const unsigned char *data, quint32 size)
     quint32 sum = 0;
     quint32 i = 0;
 #if defined(__SSE2__) && defined(__x86_64__)
-    // Sixteen bytes a step: each sum of absolute differences against zero adds eight bytes
-    // into a 64-bit lane; the total wraps modulo 2^32 exactly as the byte-wise sum does.
-    __m128i lanes = _mm_setzero_si128();
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, zero));
-    }
-    sum = quint32(quint64(_mm_cvtsi128_si64(lanes)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes))));
+    if (tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Sse2}) == tb_simd::Path::Sse2)
+        i = SumSse2(data, size, &sum);
 #endif
     for (; i < size; ++i)
         sum += data[i];

@@ -114,3 +114,24 @@ TEST(CcmColors, BitmapHoldsThePicture)
               QString());
     EXPECT_EQ(TbxCcmColors::CreateHsvBitmap(folder, QStringLiteral("none.bmp"), 0, TbxCcmColors::ROUND), QString());
 }
+
+// Large pictures are computed in bands on the pool: every row as the one-pixel formula gives it,
+// rows padded to four bytes.
+TEST(CcmColors, BandedPictureHoldsEveryRow)
+{
+    for (int side : {256, 301}) {
+        const QByteArray picture = TbxCcmColors::ComputeHsPicture(side, TbxCcmColors::ROUND);
+        const int rowBytes = (3 * side + 3) / 4 * 4;
+        ASSERT_EQ(picture.size(), rowBytes * side);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                rgb srgb{0, 0, 0};
+                hsv colour{0, 0, 0};
+                TbxCcmColors::HsPictureColor(x, y, side / 2, srgb, colour);
+                const int at = rowBytes * y + 3 * x;
+                ASSERT_EQ(quint8(picture[at]), quint8(TbxImage::Double2RGB(srgb.b))) << side << ": " << x << "," << y;
+                ASSERT_EQ(quint8(picture[at + 2]), quint8(TbxImage::Double2RGB(srgb.r))) << side << ": " << x << "," << y;
+            }
+        }
+    }
+}

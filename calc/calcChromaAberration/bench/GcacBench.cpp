@@ -86,7 +86,7 @@ int Run(int width, int height, int iterations, int repeats, int threads)
     Fit fitOurs = {};
     Fit fitPrevious = {};
     int evaluations = 0;
-    gcac::Workers workers(threads > 0 ? threads : gcac::DefaultThreads());
+    tb_parallel::Pool workers(threads > 0 ? threads : tb_parallel::DefaultThreads());
     double cpuStart = ProcessCpuSeconds();
     const double fitOursMs = gcactest::BestMilliseconds(
         [&] {

@@ -1,4 +1,4 @@
-// The fit's cost against the plain per-pixel loop, and the worker threads it runs on.
+// The fit's cost against the plain per-pixel loop, on one thread and on many.
 
 #include "gcac_internal.h"
 
@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,7 +67,10 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
     const double params[][3] = {{0, 0, 0},        {-29, 0, 0},      {7, 0, 0},          {7.3, -40.2, 12.5},
                                 {0.5, 1e-3, -1e-3}, {255, 255, 255}, {-256, -256, -256}, {-3000, 0, 0},
                                 {1e6, -1e6, 1e6}, {-0.00025, 3.1, -17.75}};
-    const gcac::CostPath paths[] = {gcac::CostPath::Avx512, gcac::CostPath::Avx2, gcac::CostPath::Scalar};
+    const tb_simd::Path paths[] = {tb_simd::Path::Avx512, tb_simd::Path::Avx2, tb_simd::Path::Scalar};
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Avx2, tb_simd::Path::Avx512});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
     for (const Size &size : sizes) {
         Prepared prepared;
         Prepare(size.width, size.height, size.horOffset, size.verOffset, &prepared);
@@ -80,10 +82,13 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
                 for (const double *v : params)
                     expected.push_back(reference(v));
                 for (int threads : {1, 16}) {
-                    gcac::Workers workers(threads);
+                    tb_parallel::Pool workers(threads);
                     gcac::Cost cost(b, plane, size.width, size.height, 1.0, weighted, workers);
-                    for (gcac::CostPath limit : paths) {
-                        const gcac::CostPath path = gcac::LimitCostPath(limit);
+                    for (tb_simd::Path limit : paths) {
+                        const tb_simd::Path path = gcac::LimitCostPath(limit);
+                        if (tb_simd::CpuHas(limit) && limit <= tb_simd::Limit()) {
+                            ASSERT_EQ(path, limit);
+                        }
                         for (size_t i = 0; i < expected.size(); ++i) {
                             const double got = cost(params[i]);
                             EXPECT_EQ(std::memcmp(&expected[i], &got, sizeof(double)), 0)
@@ -92,7 +97,7 @@ TEST(GcacCost, MatchesThePlainLoopBitForBit)
                                 << got << " against " << expected[i];
                         }
                     }
-                    gcac::LimitCostPath(gcac::CostPath::Avx512);
+                    gcac::LimitCostPath(tb_simd::Path::Avx512);
                 }
             }
         }
@@ -108,47 +113,6 @@ TEST(GcacCost, ReferenceOnThreadsAgreesWithItselfOnOne)
     gcactest::ReferenceCost one(prepared.b, prepared.b.plane_r, 301, 203, 1.0, true, 1);
     gcactest::ReferenceCost many(prepared.b, prepared.b.plane_r, 301, 203, 1.0, true, 8);
     EXPECT_EQ(one(v), many(v));
-}
-
-TEST(GcacWorkers, EveryItemOnceForAnyThreadAndChunkCount)
-{
-    struct Case {
-        int threads;
-        int items;
-        int chunk;
-    };
-    const Case cases[] = {{1, 100, 7}, {4, 1, 1}, {4, 1000, 1}, {16, 1000, 13}, {3, 10, 100}, {8, 0, 4}};
-    for (const Case &c : cases) {
-        gcac::Workers workers(c.threads);
-        for (int round = 0; round < 3; ++round) {
-            std::vector<std::atomic<int>> seen(static_cast<size_t>(c.items));
-            workers.Run(c.items, c.chunk, [&](int32_t begin, int32_t end) {
-                EXPECT_LE(end - begin, c.chunk);
-                for (int32_t i = begin; i < end; ++i)
-                    seen[static_cast<size_t>(i)]++;
-            });
-            for (int i = 0; i < c.items; ++i)
-                ASSERT_EQ(seen[static_cast<size_t>(i)].load(), 1) << c.threads << " threads, item " << i;
-        }
-    }
-}
-
-TEST(GcacWorkers, AChunksExceptionReachesTheCaller)
-{
-    gcac::Workers workers(4);
-    std::atomic<int> ran{0};
-    EXPECT_THROW(workers.Run(64, 1,
-                             [&](int32_t begin, int32_t) {
-                                 ran++;
-                                 if (begin == 40)
-                                     throw std::runtime_error("chunk");
-                             }),
-                 std::runtime_error);
-    EXPECT_EQ(ran.load(), 64);
-    // The workers stay usable.
-    std::atomic<int> again{0};
-    workers.Run(10, 2, [&](int32_t begin, int32_t end) { again += end - begin; });
-    EXPECT_EQ(again.load(), 10);
 }
 
 } // namespace

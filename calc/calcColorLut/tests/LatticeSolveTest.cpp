@@ -1,11 +1,11 @@
 #include "lr_model.h"
 #include "lr_solve.h"
-
-#include <opencv2/core.hpp>
+#include "tb_parallel.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
 
 #include <random>
 #include <set>
@@ -170,21 +170,29 @@ TEST(LatticeSolve, SingularSystemsGoToTheSparseFactorisation)
     }
 }
 
-/* One thread or many: the same bits. */
+/* One thread or many: the same bits. Inside a loop of the pool, the solve's own loops run on
+ * one thread alone. */
 TEST(LatticeSolve, SpectralSolveIsTheSameOnAnyNumberOfThreads)
 {
     const Case c = {"", 27, 300, 1e-3, Kind::Smooth, 0.0};
     clut_colors sources, targets;
     Render(c, sources, targets);
     const clut_detail::LatticeSystem system = Assemble(c.axisNodes, sources, targets, c.lambda);
-    const int threads = cv::getNumThreads();
     Eigen::VectorXd x[2][3];
-    for (int run = 0; run < 2; ++run) {
-        cv::setNumThreads(run == 0 ? 1 : std::max(threads, 4));
-        ASSERT_TRUE(clut_detail::SolveSpectral(c.axisNodes, c.lambda, system.inverseN, system.w, system.a,
-                                               system.rhs, x[run]));
-    }
-    cv::setNumThreads(threads);
+    bool solved[2] = {false, false};
+    const auto solve = [&](int run) {
+        solved[run] = clut_detail::SolveSpectral(c.axisNodes, c.lambda, system.inverseN, system.w, system.a,
+                                                 system.rhs, x[run]);
+    };
+    tb_parallel::ParallelFor(2, 1, [&](int32_t begin, int32_t) {
+        if (begin == 0)
+            solve(0);
+    });
+    solve(1);
+    if (tb_parallel::SharedThreads() < 2)
+        printf("one processor: the solve ran on one thread both times\n");
+    ASSERT_TRUE(solved[0]);
+    ASSERT_TRUE(solved[1]);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(x[0][k], x[1][k]);
 }

@@ -1,8 +1,10 @@
 // Demosaic plus gamma of a 3840 x 2160 12-bit Bayer frame, against OpenCV's bilinear
 // demosaicing followed by a table gamma over its rows on OpenCV's threads, on the same data.
 // The argument of each benchmark is its thread count (0: every core), set for both sides
-// through cv::setNumThreads. After the runs: one result line per thread count (the medians,
-// ratio OpenCV / ours), the scaling of both sides and the check of the frames.
+// through cv::setNumThreads; both sides run at 1, 2, 4, 8 threads and on every core, ours and
+// OpenCV's in turn at each count. Before the runs: each side's first call in the process. After
+// them: one result line per thread count (the medians, ratio OpenCV / ours), the scaling of both
+// sides from one thread to each count and the check of the frames.
 
 #include "isp_minsys_fw.h"
 
@@ -14,6 +16,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -149,11 +152,26 @@ void BM_OpenCvDemosaicLutGamma(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
-// Both sides at one thread, then both at every core, so that each pair meets the same load.
-BENCHMARK(BM_MiniIspDemosaicGamma)->Arg(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvDemosaicLutGamma)->Arg(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MiniIspDemosaicGamma)->Arg(0)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenCvDemosaicLutGamma)->Arg(0)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both sides at each thread count in turn, so that each pair meets the same load.
+constexpr int kThreadCounts[] = {1, 2, 4, 8, 0};
+void PairedThreadCounts()
+{
+    for (int threads : kThreadCounts) {
+        benchmark::RegisterBenchmark("BM_MiniIspDemosaicGamma", BM_MiniIspDemosaicGamma)
+            ->Arg(threads)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("BM_OpenCvDemosaicLutGamma", BM_OpenCvDemosaicLutGamma)
+            ->Arg(threads)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+}
+
+/* Milliseconds of one call. */
+template <class Run>
+double CallMs(const Run &run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 /* The console output, and the median real time of each benchmark in milliseconds. */
 class MedianReporter : public benchmark::ConsoleReporter
@@ -230,25 +248,40 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    const int all = Threads(0);
+    std::printf("demosaic+gamma of one %dx%d 12-bit RGGB frame: both sides on the same frame (the same samples) "
+                "and the same thread count (cv::setNumThreads 1, 2, 4, 8, %d); medians of five repetitions, each "
+                "side's first call in the process beside them\n",
+                kWidth, kHeight, all);
+    double firstOurs = 0.0;
+    double firstPeer = 0.0;
+    {
+        Scene &s = GetScene();
+        ThreadScope scope(all);
+        firstOurs = CallMs([&] { s.RunOurs(); });
+        firstPeer = CallMs([&] { s.RunOpenCv(); });
+    }
+    PairedThreadCounts();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const int all = Threads(0);
     const double load = Load();
+    std::printf("\n");
+    std::printf("first call in the process, %d threads: ours %.2f ms, OpenCV %.2f ms\n", all, firstOurs, firstPeer);
     const double ours1 = reporter.Ms("BM_MiniIspDemosaicGamma", 1);
     const double peer1 = reporter.Ms("BM_OpenCvDemosaicLutGamma", 1);
-    const double oursN = reporter.Ms("BM_MiniIspDemosaicGamma", 0);
-    const double peerN = reporter.Ms("BM_OpenCvDemosaicLutGamma", 0);
-    std::printf("\n");
-    if (ours1 > 0 && peer1 > 0)
-        std::printf("demosaic+gamma %dx%d, 1 thread: ours %.2f ms, OpenCV %.2f ms, ratio %.2f (load %.1f)\n", kWidth,
-                    kHeight, ours1, peer1, peer1 / ours1, load);
-    if (oursN > 0 && peerN > 0)
-        std::printf("demosaic+gamma %dx%d, %d threads: ours %.2f ms, OpenCV %.2f ms, ratio %.2f (load %.1f)\n", kWidth,
-                    kHeight, all, oursN, peerN, peerN / oursN, load);
-    if (ours1 > 0 && peer1 > 0 && oursN > 0 && peerN > 0)
-        std::printf("scaling from 1 to %d threads (time at 1 / time at %d): ours %.2f, OpenCV %.2f (load %.1f)\n", all,
-                    all, ours1 / oursN, peer1 / peerN, load);
+    for (int arg : kThreadCounts) {
+        const int threads = Threads(arg);
+        const double ours = reporter.Ms("BM_MiniIspDemosaicGamma", arg);
+        const double peer = reporter.Ms("BM_OpenCvDemosaicLutGamma", arg);
+        if (ours <= 0 || peer <= 0)
+            continue;
+        std::printf("demosaic+gamma %dx%d, %d thread%s: ours %.2f ms, OpenCV %.2f ms, ratio %.2f (load %.1f)\n",
+                    kWidth, kHeight, threads, threads == 1 ? "" : "s", ours, peer, peer / ours, load);
+        if (arg != 1 && ours1 > 0 && peer1 > 0)
+            std::printf("  scaling from 1 to %d threads (time at 1 / time at %d): ours %.2f, OpenCV %.2f\n", threads,
+                        threads, ours1 / ours, peer1 / peer);
+    }
     return PrintFrameCheck(all) ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // OpenCV's multi-band blender (6 bands, the same warped images and masks), with the PSNR of
 // both panoramas against the texture the cameras see; then the multi-band blend alone (our
 // Laplacian pyramids, blend and collapse against the blender's feed and blend, on the padded
-// frames and on 1920 x 1088 crops of them, on one thread and on all). Its files live in a
+// frames and on 1920 x 1088 crops of them, on one thread and on all, on equal numbers of
+// samples: OpenCV on the upper half of our 4:2:0 frames in three full planes). Its files live in a
 // temporary folder, removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
 
 #include "BenchUsage.h"
@@ -138,25 +139,39 @@ double opencv_blend(const blend_inputs &in, cv::Mat &blended)
     return seconds_since(start);
 }
 
-// Best times of both blends on the inputs, one result line per thread count; false when ours
-// fails.
+// Best times of both blends on the inputs, one result line per thread count, on equal samples:
+// ours on the 4:2:0 frames (1.5 samples a pixel), OpenCV's blender on three full planes (3
+// samples a pixel) of the upper half of the same frames, so that both blend as many samples;
+// OpenCV on the whole frames (twice our samples) beside it. False when ours fails.
 bool compare_blends(const blend_inputs &in, const float *gains, const char *what)
 {
+    const int width = in.frames[0].width, height = in.frames[0].height;
+    const int half = (height / 2) & ~1;
+    const blend_inputs upper = crop(in, 0, 0, width, half);
     for (const int threads : {1, cv::getNumberOfCPUs()}) {
         cv::setNumThreads(threads);
-        double ours = 1e30, opencv = 1e30;
+        double ours = 1e30, opencv = 1e30, opencv_whole = 1e30, first_ours = 0, first_opencv = 0;
         for (int run = 0; run < kRuns; ++run) {
             std::vector<stitch_frame> pyramid;
             cv::Mat blended;
             const double t = our_blend(in.frames, gains, pyramid);
             if (t < 0)
                 return false;
+            const double o = opencv_blend(upper, blended);
+            if (run == 0) {
+                first_ours = t;
+                first_opencv = o;
+            }
             ours = std::min(ours, t);
-            opencv = std::min(opencv, opencv_blend(in, blended));
+            opencv = std::min(opencv, o);
+            opencv_whole = std::min(opencv_whole, opencv_blend(in, blended));
         }
-        std::printf("blend of %zu frames %d x %d, %d levels, %d thread%s: ours %.3f s, OpenCV MultiBandBlender %.3f s, ratio %.2f\n",
-                    in.frames.size(), in.frames[0].width, in.frames[0].height, kLevels, threads, threads == 1 ? "" : "s",
-                    ours, opencv, opencv / ours);
+        std::printf("blend of %zu frames, %d levels, %d thread%s, %.2f M samples each side (ours 4:2:0 %d x %d, "
+                    "OpenCV 3 planes %d x %d): ours %.3f s, OpenCV MultiBandBlender %.3f s, ratio %.2f (first "
+                    "calls: ours %.3f s, OpenCV %.3f s; OpenCV on the whole %d x %d, twice the samples: %.3f s)\n",
+                    in.frames.size(), kLevels, threads, threads == 1 ? "" : "s", 1.5e-6 * width * height, width,
+                    height, width, half, ours, opencv, opencv / ours, first_ours, first_opencv, width, height,
+                    opencv_whole);
     }
     cv::setNumThreads(1);
     std::printf("  (%s)\n", what);
@@ -208,6 +223,8 @@ int main(int argc, char **argv)
         std::filesystem::remove_all(*f, ignored);
     });
     cv::setNumThreads(1);
+    std::printf("stages on one thread on both sides; the blends on one thread and on every core on both sides, "
+                "on equal numbers of samples; times are the best of %d runs, the first call beside them\n", kRuns);
 
     // The rig, its images, masks and meshes.
     const rigrender::Rig rig = bench_rig();

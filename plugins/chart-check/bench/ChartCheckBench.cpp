@@ -1,8 +1,11 @@
 // The colour checker's picture work against OpenCV on a 3840 x 2160 picture, run by hand: the
 // full-frame histograms against three cv::calcHist calls, the noise figures against
 // cv::meanStdDev, the frame conversion against cv::cvtColor (NV21 to BGR) and the grey crops'
-// Lab round trip against two cv::cvtColor calls with the same chroma gain. Prints each time and
-// the ratio OpenCV / ours, after checking that both sides agree (exit 1 when they do not).
+// Lab round trip against two cv::cvtColor calls with the same chroma gain. Both sides work on the
+// same pixels and run with the same thread limit, first one thread, then every core (ours on
+// Qt's global pool, OpenCV's through cv::setNumThreads). Prints each time (the best of five runs)
+// and the ratio OpenCV / ours, then the first call's time of each side, after checking that both
+// sides agree (exit 1 when they do not).
 #include "BenchCheck.h"
 #include "BenchUsage.h"
 #include "graphs/WBErrorGraph.h"
@@ -13,8 +16,11 @@
 #include "window/BoardFrame.h"
 
 #include <QApplication>
+#include <QThread>
+#include <QThreadPool>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -32,20 +38,46 @@ constexpr int WIDTH = 3840;
 constexpr int HEIGHT = 2160;
 constexpr int ROUNDS = 5;
 
-double BestMs(const std::function<void()> &run)
-{
+// The first and the best time of ROUNDS runs, in milliseconds.
+struct Times {
+    double first = 0.0;
     double best = 1e30;
+};
+
+Times Measure(const std::function<void()> &run)
+{
+    Times times;
     for (int i = 0; i < ROUNDS; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0)
+            times.first = ms;
+        times.best = std::min(times.best, ms);
     }
-    return best;
+    return times;
 }
 
-void Report(const char *what, double ours, double opencv)
+// One work on one thread limit: ours first, OpenCV second, then the other way round, so that
+// neither side always meets the other's leftovers in the caches; the best of both rounds.
+void Report(const char *what, int threads, const std::function<void()> &ours, const std::function<void()> &opencv)
 {
-    std::printf("%-28s ours %9.2f ms   OpenCV %9.2f ms   ratio %6.2f\n", what, ours, opencv, opencv / ours);
+    const Times a = Measure(ours);
+    const Times b = Measure(opencv);
+    const Times d = Measure(opencv);
+    const Times c = Measure(ours);
+    const double oursBest = std::min(a.best, c.best);
+    const double opencvBest = std::min(b.best, d.best);
+    std::printf("%-22s %2d thread%s ours %9.2f ms   OpenCV %9.2f ms   ratio %6.2f   (first calls: ours %.2f ms, "
+                "OpenCV %.2f ms)\n",
+                what, threads, threads == 1 ? ": " : "s:", oursBest, opencvBest, opencvBest / oursBest, a.first, b.first);
+}
+
+// Sets both sides' thread limit for a block of measurements.
+void SetThreads(int threads)
+{
+    cv::setNumThreads(threads);
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
 }
 
 double Decibels(double sigma)
@@ -167,32 +199,11 @@ int main(int argc, char **argv)
         frame.package[i] = static_cast<char>(random());
     const cv::Mat nv21(HEIGHT * 3 / 2, WIDTH, CV_8UC1, frame.package.data() + 32);
     const float gain = 5.0f; // the crops' chroma gain
-    if (!CheckResults(picture, rgb, frame, nv21, gain))
-        return 1;
 
-    Report("histograms", BestMs([&] { ColorHistogramData::Compute(picture, all); }), BestMs([&] {
-               cv::Mat hist[3];
-               const int size = 256;
-               const float range[] = {0, 256};
-               const float *ranges[] = {range};
-               for (int c = 0; c < 3; ++c)
-                   cv::calcHist(&rgb, 1, &c, cv::Mat(), hist[c], 1, &size, ranges);
-           }));
-
-    Report("noise figures", BestMs([&] { NoiseFigures::Compute(picture, all); }), BestMs([&] {
-               cv::Scalar mean;
-               cv::Scalar sigma;
-               cv::Mat grey;
-               cv::meanStdDev(rgb, mean, sigma);
-               cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-               cv::meanStdDev(grey, mean, sigma);
-           }));
-
-    Report("frame conversion", BestMs([&] { frame.Convert(); }), BestMs([&] {
-               cv::Mat bgr;
-               cv::cvtColor(nv21, bgr, cv::COLOR_YUV2BGR_NV21);
-           }));
-
+    const int cores = std::max(1, QThread::idealThreadCount());
+    std::printf("both sides on the same pixels (%d x %d) and the same thread limit (1, then %d); times are the best "
+                "of %d runs, the first call beside them (at one thread the process's first)\n",
+                WIDTH, HEIGHT, cores, 2 * ROUNDS);
     // Six grey crops that together cover the picture.
     ChartImageRecord record;
     record.SetImage(picture);
@@ -200,7 +211,33 @@ int main(int argc, char **argv)
         record.patches[WBErrorGraph::FIRST_GREY + k] =
             QRect(QPoint(k * WIDTH / 6, 0), QPoint((k + 1) * WIDTH / 6 - 1, HEIGHT - 1));
     WBErrorGraph graph;
-    Report("crops' Lab round trip", BestMs([&] { graph.SetData(&record, &record.image); }),
-           BestMs([&] { OpenCvChromaRoundTrip(rgb, gain); }));
+    for (const int threads : {1, cores}) {
+        SetThreads(threads);
+        Report("histograms", threads, [&] { ColorHistogramData::Compute(picture, all); }, [&] {
+            cv::Mat hist[3];
+            const int size = 256;
+            const float range[] = {0, 256};
+            const float *ranges[] = {range};
+            for (int c = 0; c < 3; ++c)
+                cv::calcHist(&rgb, 1, &c, cv::Mat(), hist[c], 1, &size, ranges);
+        });
+        Report("noise figures", threads, [&] { NoiseFigures::Compute(picture, all); }, [&] {
+            cv::Scalar mean;
+            cv::Scalar sigma;
+            cv::Mat grey;
+            cv::meanStdDev(rgb, mean, sigma);
+            cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+            cv::meanStdDev(grey, mean, sigma);
+        });
+        Report("frame conversion", threads, [&] { frame.Convert(); }, [&] {
+            cv::Mat bgr;
+            cv::cvtColor(nv21, bgr, cv::COLOR_YUV2BGR_NV21);
+        });
+        Report("crops' Lab round trip", threads, [&] { graph.SetData(&record, &record.image); },
+               [&] { OpenCvChromaRoundTrip(rgb, gain); });
+    }
+    // After the times, so that the first calls above are the first of the process.
+    if (!CheckResults(picture, rgb, frame, nv21, gain))
+        return 1;
     return 0;
 }

@@ -1,12 +1,14 @@
 #include "records/ColorHistogramData.h"
 
 #include "records/PixelArea.h"
+#include "records/RowBands.h"
 
 #include <QImage>
 #include <QRect>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,26 +40,67 @@ void ColorHistogramData::Clear()
     pixelCount = 0;
 }
 
+namespace {
+
+// Red, green and blue counts of some rows of an area, in two sets that alternate by pixel so
+// that neighbouring pixels of one level do not wait on each other's increments.
+struct ChannelCounts {
+    quint32 counts[2][3][256];
+
+    ChannelCounts() { std::memset(counts, 0, sizeof(counts)); }
+
+    void AddRgb888(const uchar *p, int count)
+    {
+        int x = 0;
+        for (; x + 1 < count; x += 2, p += 6) {
+            ++counts[0][0][p[0]];
+            ++counts[0][1][p[1]];
+            ++counts[0][2][p[2]];
+            ++counts[1][0][p[3]];
+            ++counts[1][1][p[4]];
+            ++counts[1][2][p[5]];
+        }
+        if (x < count) {
+            ++counts[0][0][p[0]];
+            ++counts[0][1][p[1]];
+            ++counts[0][2][p[2]];
+        }
+    }
+};
+
+ChannelCounts CountRows(const QImage &image, const PixelArea &pixels, int first, int last)
+{
+    ChannelCounts counts;
+    pixels.ForRows(
+        image, first, last, [&counts](const uchar *rgb, int count) { counts.AddRgb888(rgb, count); },
+        [&counts](int r, int g, int b) {
+            ++counts.counts[0][0][r];
+            ++counts.counts[0][1][g];
+            ++counts.counts[0][2][b];
+        });
+    return counts;
+}
+
+} // namespace
+
 ColorHistogramData ColorHistogramData::Compute(const QImage &image, const QRect &area)
 {
     ColorHistogramData data;
     const PixelArea pixels(image, area);
+    const std::vector<ChannelCounts> bands = MapRowBands<ChannelCounts>(
+        pixels.top, pixels.bottom, pixels.right - pixels.left,
+        [&](int first, int last) { return CountRows(image, pixels, first, last); });
     quint64 sums[3] = {0, 0, 0};
-    quint32 *all = data.block[All].counts;
-    quint32 *red = data.block[Red].counts;
-    quint32 *green = data.block[Green].counts;
-    quint32 *blue = data.block[Blue].counts;
-    pixels.ForEach(image, [&](int r, int g, int b) {
-        ++all[r];
-        ++all[g];
-        ++all[b];
-        ++red[r];
-        ++green[g];
-        ++blue[b];
-        sums[0] += static_cast<quint64>(r);
-        sums[1] += static_cast<quint64>(g);
-        sums[2] += static_cast<quint64>(b);
-    });
+    for (int c = 0; c < 3; ++c) {
+        quint32 *channel = data.block[Red + c].counts;
+        for (const ChannelCounts &band : bands)
+            for (int level = 0; level < 256; ++level)
+                channel[level] += band.counts[0][c][level] + band.counts[1][c][level];
+        for (int level = 0; level < 256; ++level) {
+            data.block[All].counts[level] += channel[level];
+            sums[c] += static_cast<quint64>(level) * channel[level];
+        }
+    }
     const quint64 n = static_cast<quint64>(pixels.PixelCount());
     data.pixelCount = static_cast<quint32>(std::min<quint64>(n, 0xFFFFFFFFu));
     Finish(data.block[All], (3 * n) >> 1);

@@ -1,18 +1,26 @@
 #include "records/NoiseFigures.h"
 
+#include "records/ChannelSums.h"
 #include "records/PixelArea.h"
+#include "records/RowBands.h"
 
 #include <QImage>
 #include <QRect>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
-qint64 Luma(int r, int g, int b)
+// The sums of the pixels of rows first ... last - 1 of the area.
+ChannelSums SumRows(const QImage &image, const PixelArea &pixels, int first, int last)
 {
-    return static_cast<qint64>(0.299f * r + 0.587f * g + 0.114f * b);
+    ChannelSums sums;
+    pixels.ForRows(
+        image, first, last, [&sums](const uchar *rgb, int count) { sums.AddRgb888(rgb, count); },
+        [&sums](int r, int g, int b) { sums.Add(r, g, b); });
+    return sums;
 }
 
 } // namespace
@@ -25,27 +33,18 @@ NoiseFigures NoiseFigures::Compute(const QImage &image, const QRect &area)
     if (n == 0)
         return figures;
 
-    qint64 sums[4] = {0, 0, 0, 0};
-    pixels.ForEach(image, [&sums](int r, int g, int b) {
-        sums[0] += r;
-        sums[1] += g;
-        sums[2] += b;
-        sums[3] += Luma(r, g, b);
-    });
-    qint64 means[4];
-    for (int c = 0; c < 4; ++c)
-        means[c] = sums[c] / n;
-
-    double squares[4] = {0.0, 0.0, 0.0, 0.0};
-    pixels.ForEach(image, [&](int r, int g, int b) {
-        const qint64 v[4] = {r, g, b, Luma(r, g, b)};
-        for (int c = 0; c < 4; ++c) {
-            const double d = static_cast<double>(v[c] - means[c]);
-            squares[c] += d * d;
-        }
-    });
+    ChannelSums sums;
+    const std::vector<ChannelSums> bands = MapRowBands<ChannelSums>(
+        pixels.top, pixels.bottom, pixels.right - pixels.left,
+        [&](int first, int last) { return SumRows(image, pixels, first, last); });
+    for (const ChannelSums &band : bands)
+        sums.Merge(band);
     for (int c = 0; c < 4; ++c) {
-        const double sigma = std::sqrt(squares[c] / static_cast<double>(n));
+        // Deviations from the mean truncated to a whole level: sum (v - m)^2 over the pixels,
+        // an exact integer.
+        const qint64 mean = sums.sum[c] / n;
+        const qint64 squares = sums.squares[c] - 2 * mean * sums.sum[c] + n * mean * mean;
+        const double sigma = std::sqrt(static_cast<double>(squares) / static_cast<double>(n));
         figures.db[c] = sigma == 0.0 ? 0.0f : static_cast<float>(-20.0 * std::log10(sigma / 255.0));
     }
     return figures;

@@ -23,6 +23,23 @@ struct PixelArea {
 
     qint64 PixelCount() const { return static_cast<qint64>(right - left) * (bottom - top); }
 
+    // For the rows first ... last - 1 of the area: packedRow(pixels, count) with the row's R, G, B
+    // bytes where the picture holds them packed (RGB888), otherwise pixel(red, green, blue) for
+    // every pixel of the rows.
+    template <typename PackedRow, typename Pixel>
+    void ForRows(const QImage &image, int first, int last, PackedRow packedRow, Pixel pixel) const
+    {
+        if (image.format() == QImage::Format_RGB888) {
+            for (int y = first; y < last; ++y)
+                packedRow(image.constScanLine(y) + 3 * left, right - left);
+            return;
+        }
+        PixelArea rows = *this;
+        rows.top = first;
+        rows.bottom = last;
+        rows.ForEach(image, pixel);
+    }
+
     // visit(red, green, blue) for every pixel, row by row.
     template <typename Visit>
     void ForEach(const QImage &image, Visit visit) const

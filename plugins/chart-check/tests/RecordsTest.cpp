@@ -6,6 +6,7 @@
 #include "records/ColorHistogramData.h"
 #include "records/NoiseFigures.h"
 #include "sampling/ChartSampler.h"
+#include "window/BoardFrame.h"
 
 #include "TestWait.h"
 #include "WorkFolder.h"
@@ -19,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -216,4 +220,134 @@ TEST(ChartSampler, HandsTheResultOverOnlyWithTheSignal)
     chart.image = QImage();
     ASSERT_TRUE(WaitUntil([&] { return over.count() == 1; }));
     EXPECT_NEAR(chart.record.inst.patch[0].r, 230.0 / 255.0, 1e-4);
+}
+
+namespace {
+
+// The figures of an area computed the plain way: per-pixel means and deviations in double.
+NoiseFigures PlainNoise(const QImage &image, const QRect &area)
+{
+    const QRect inside = QRect(QPoint(area.left(), area.top()), QPoint(area.right() - 1, area.bottom() - 1))
+                             .intersected(image.rect());
+    const double n = double(inside.width()) * inside.height();
+    qint64 sums[4] = {0, 0, 0, 0};
+    const auto values = [&](int x, int y, qint64 v[4]) {
+        const QRgb p = image.pixel(x, y);
+        v[0] = qRed(p);
+        v[1] = qGreen(p);
+        v[2] = qBlue(p);
+        v[3] = static_cast<qint64>(0.299f * qRed(p) + 0.587f * qGreen(p) + 0.114f * qBlue(p));
+    };
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            qint64 v[4];
+            values(x, y, v);
+            for (int c = 0; c < 4; ++c)
+                sums[c] += v[c];
+        }
+    double squares[4] = {0, 0, 0, 0};
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            qint64 v[4];
+            values(x, y, v);
+            for (int c = 0; c < 4; ++c) {
+                const double d = double(v[c] - sums[c] / qint64(n));
+                squares[c] += d * d;
+            }
+        }
+    NoiseFigures figures;
+    for (int c = 0; c < 4; ++c) {
+        const double sigma = std::sqrt(squares[c] / n);
+        figures.db[c] = sigma == 0.0 ? 0.0f : static_cast<float>(-20.0 * std::log10(sigma / 255.0));
+    }
+    return figures;
+}
+
+} // namespace
+
+// Areas large enough to be split over the pool and rows long enough for the sixteen-pixel steps,
+// with odd widths and offsets, in the packed format and in a 32-bit one: the same figures and
+// counts as the plain per-pixel sums.
+TEST(NoiseFigures, LargeAreasMatchThePlainSums)
+{
+    const QImage packed = NoisyPicture(1283, 701, 21);
+    const QImage wide = packed.convertToFormat(QImage::Format_RGB32);
+    const QRect areas[] = {QRect(QPoint(0, 0), QPoint(1283, 701)), QRect(QPoint(5, 3), QPoint(1202, 690)),
+                           QRect(QPoint(17, 40), QPoint(33, 600))};
+    for (const QImage *image : {&packed, &wide})
+        for (const QRect &area : areas) {
+            const NoiseFigures ours = NoiseFigures::Compute(*image, area);
+            const NoiseFigures plain = PlainNoise(*image, area);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(ours.db[c], plain.db[c]) << "channel " << c;
+
+            const ColorHistogramData data = ColorHistogramData::Compute(*image, area);
+            quint32 red[256] = {};
+            const QRect inside = QRect(QPoint(area.left(), area.top()), QPoint(area.right() - 1, area.bottom() - 1));
+            double sum = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    ++red[qRed(image->pixel(x, y))];
+                    sum += qRed(image->pixel(x, y));
+                }
+            EXPECT_TRUE(std::equal(red, red + 256, data.block[ColorHistogramData::Red].counts));
+            EXPECT_EQ(data.block[ColorHistogramData::Red].mean, static_cast<float>(sum / inside.width() / inside.height()));
+        }
+}
+
+namespace {
+
+// A board package of random 4:2:0 lines with the given line lengths.
+BoardFrame RandomFrame(quint32 width, quint32 height, quint32 lumaRow, quint32 chromaRow, unsigned seed)
+{
+    BoardFrame frame;
+    TbxYUVData::YUVHead head{};
+    head.width = width;
+    head.height = height;
+    head.lumaRowLength = lumaRow;
+    head.chromaRowLength = chromaRow;
+    head.pixelFormat = 3;
+    frame.package.resize(int(TbxYUVData::HEAD_SIZE + quint64(lumaRow) * height + quint64(chromaRow) * ((height + 1) / 2)));
+    std::memcpy(frame.package.data(), &head, sizeof(head));
+    std::mt19937 random(seed);
+    for (int i = int(TbxYUVData::HEAD_SIZE); i < frame.package.size(); ++i)
+        frame.package[i] = static_cast<char>(random());
+    return frame;
+}
+
+} // namespace
+
+// Frames converted in bands on the pool (even heights), whole (odd heights) and with padded
+// lines: the pixels of the toolkit's conversion of the whole frame, red first.
+TEST(BoardFrame, ConversionMatchesTheWholeFrameConverter)
+{
+    struct Case {
+        quint32 width, height, lumaRow, chromaRow;
+    };
+    for (const Case &c : {Case{1920, 1080, 1920, 1920}, Case{1283, 702, 1296, 1300}, Case{641, 481, 641, 642}, Case{641, 480, 641, 641},
+                          Case{18, 4, 18, 18}}) {
+        BoardFrame frame = RandomFrame(c.width, c.height, c.lumaRow, c.chromaRow, c.width + c.height);
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        if (c.chromaRow < c.width + (c.width & 1)) { // chroma lines too short for an odd width
+            EXPECT_FALSE(frame.Convert());
+            continue;
+        }
+        ASSERT_TRUE(frame.Convert());
+        ASSERT_EQ(frame.image.format(), QImage::Format_RGB888);
+        const quint64 rowBytes = (3 * quint64(c.width) + 3) & ~quint64(3);
+        std::vector<uchar> bgr(rowBytes * c.height);
+        ASSERT_TRUE(TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT709, false, &frame.head,
+                                         reinterpret_cast<const uchar *>(frame.package.constData()) + TbxYUVData::HEAD_SIZE,
+                                         bgr.data(), quint32(frame.package.size() - TbxYUVData::HEAD_SIZE),
+                                         quint32(bgr.size())));
+        quint64 differ = 0;
+        for (quint32 y = 0; y < c.height; ++y) {
+            const uchar *ours = frame.image.constScanLine(int(y));
+            const uchar *whole = bgr.data() + y * rowBytes;
+            for (quint32 x = 0; x < c.width; ++x)
+                differ += ours[3 * x] != whole[3 * x + 2] || ours[3 * x + 1] != whole[3 * x + 1]
+                          || ours[3 * x + 2] != whole[3 * x];
+        }
+        EXPECT_EQ(differ, 0u);
+    }
 }

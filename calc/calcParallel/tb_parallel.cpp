@@ -1,0 +1,157 @@
+#include "tb_parallel.h"
+
+#include <algorithm>
+
+namespace tb_parallel {
+
+namespace {
+
+void RunAlone(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body)
+{
+    const int32_t step = std::max<int32_t>(1, chunk);
+    for (int32_t begin = 0; begin < items; begin += std::min(step, items - begin))
+        body(begin, std::min(items, begin + step));
+}
+
+Pool &Shared()
+{
+    static Pool shared(DefaultThreads());
+    return shared;
+}
+
+} // namespace
+
+Pool::Pool(int32_t threads)
+{
+    for (int32_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back([this] { Serve(); });
+        } catch (...) {
+            break; // fewer helpers: the caller takes their share
+        }
+    }
+}
+
+Pool::~Pool()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+bool Pool::Claim(uint64_t forJob, int32_t *begin, int32_t *end)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (job != forJob || next >= items)
+        return false;
+    *begin = next;
+    *end = std::min(items, next + chunk);
+    next = *end;
+    return true;
+}
+
+void Pool::Execute(int32_t begin, int32_t end, const std::function<void(int32_t, int32_t)> &work)
+{
+    std::exception_ptr caught;
+    try {
+        work(begin, end);
+    } catch (...) {
+        caught = std::current_exception();
+    }
+    bool all = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (caught && !failure)
+            failure = caught;
+        finished += end - begin;
+        all = finished == items;
+    }
+    if (all)
+        done.notify_all();
+}
+
+void Pool::Serve()
+{
+    uint64_t seen = 0;
+    for (;;) {
+        const std::function<void(int32_t, int32_t)> *current = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [&] { return stopping || job != seen; });
+            if (stopping)
+                return;
+            seen = job;
+            current = body;
+        }
+        int32_t begin = 0;
+        int32_t end = 0;
+        // A job's body stays valid until every claimed chunk of it is finished.
+        while (Claim(seen, &begin, &end))
+            Execute(begin, end, *current);
+    }
+}
+
+void Pool::Run(int32_t count, int32_t size, const std::function<void(int32_t, int32_t)> &work)
+{
+    if (count <= 0)
+        return;
+    if (helpers.empty()) {
+        RunAlone(count, size, work);
+        return;
+    }
+    uint64_t current = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        body = &work;
+        items = count;
+        chunk = std::max<int32_t>(1, size);
+        next = 0;
+        finished = 0;
+        failure = nullptr;
+        current = ++job;
+    }
+    wake.notify_all();
+    int32_t begin = 0;
+    int32_t end = 0;
+    while (Claim(current, &begin, &end))
+        Execute(begin, end, work);
+    std::exception_ptr caught;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return finished == items; });
+        body = nullptr;
+        std::swap(caught, failure);
+    }
+    if (caught)
+        std::rethrow_exception(caught);
+}
+
+int32_t DefaultThreads()
+{
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int32_t>(std::min(hardware, 16u));
+}
+
+int32_t SharedThreads()
+{
+    return Shared().Threads();
+}
+
+void ParallelFor(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body)
+{
+    if (items > std::max<int32_t>(1, chunk)) {
+        static std::mutex inUse;
+        std::unique_lock<std::mutex> lock(inUse, std::try_to_lock);
+        if (lock.owns_lock()) {
+            Shared().Run(items, chunk, body);
+            return;
+        }
+    }
+    RunAlone(items, chunk, body);
+}
+
+} // namespace tb_parallel

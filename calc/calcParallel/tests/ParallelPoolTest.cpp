@@ -1,0 +1,119 @@
+// The pool of the calculation libraries: every item once, exceptions, several threads at work,
+// and the shared pool's loops inside loops.
+
+#include "tb_parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+/* Holds every chunk until a second thread has entered one: true when two threads ran chunks at
+ * the same time (within the deadline). */
+class TwoAtOnce
+{
+public:
+    void Enter()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(10), [&] { return threads.size() >= 2; });
+    }
+    bool Met()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return threads.size() >= 2;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::set<std::thread::id> threads;
+};
+
+TEST(ParallelPool, EveryItemOnceForAnyThreadAndChunkCount)
+{
+    struct Case {
+        int threads;
+        int items;
+        int chunk;
+    };
+    const Case cases[] = {{1, 100, 7}, {4, 1, 1}, {4, 1000, 1}, {16, 1000, 13}, {3, 10, 100}, {8, 0, 4}};
+    for (const Case &c : cases) {
+        tb_parallel::Pool pool(c.threads);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::atomic<int>> seen(static_cast<size_t>(c.items));
+            pool.Run(c.items, c.chunk, [&](int32_t begin, int32_t end) {
+                EXPECT_LE(end - begin, c.chunk);
+                for (int32_t i = begin; i < end; ++i)
+                    seen[static_cast<size_t>(i)]++;
+            });
+            for (int i = 0; i < c.items; ++i)
+                ASSERT_EQ(seen[static_cast<size_t>(i)].load(), 1) << c.threads << " threads, item " << i;
+        }
+    }
+}
+
+TEST(ParallelPool, AChunksExceptionReachesTheCaller)
+{
+    tb_parallel::Pool pool(4);
+    std::atomic<int> ran{0};
+    EXPECT_THROW(pool.Run(64, 1,
+                          [&](int32_t begin, int32_t) {
+                              ran++;
+                              if (begin == 40)
+                                  throw std::runtime_error("chunk");
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 64);
+    // The pool stays usable.
+    std::atomic<int> again{0};
+    pool.Run(10, 2, [&](int32_t begin, int32_t end) { again += end - begin; });
+    EXPECT_EQ(again.load(), 10);
+}
+
+TEST(ParallelPool, RunsChunksOnSeveralThreadsAtOnce)
+{
+    tb_parallel::Pool pool(4);
+    ASSERT_GE(pool.Threads(), 2);
+    TwoAtOnce meeting;
+    pool.Run(8, 1, [&](int32_t, int32_t) { meeting.Enter(); });
+    EXPECT_TRUE(meeting.Met());
+}
+
+TEST(ParallelPool, TheSharedPoolRunsOnSeveralThreadsAndLoopsInsideRunAlone)
+{
+    if (tb_parallel::SharedThreads() < 2)
+        GTEST_SKIP() << "one processor: the shared pool has no worker";
+    TwoAtOnce meeting;
+    std::vector<std::atomic<int>> seen(64 * 16);
+    tb_parallel::ParallelFor(64, 1, [&](int32_t begin, int32_t end) {
+        meeting.Enter();
+        for (int32_t outer = begin; outer < end; ++outer) {
+            // The pool is busy with the outer loop: the inner one runs here, in order.
+            std::vector<int32_t> order;
+            tb_parallel::ParallelFor(16, 3, [&](int32_t first, int32_t last) {
+                for (int32_t inner = first; inner < last; ++inner) {
+                    order.push_back(inner);
+                    seen[static_cast<size_t>(outer * 16 + inner)]++;
+                }
+            });
+            for (int32_t inner = 0; inner < 16; ++inner)
+                EXPECT_EQ(order[static_cast<size_t>(inner)], inner);
+        }
+    });
+    EXPECT_TRUE(meeting.Met());
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_EQ(seen[i].load(), 1) << "item " << i;
+}
+
+} // namespace
