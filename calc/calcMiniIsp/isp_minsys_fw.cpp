@@ -5,6 +5,7 @@
 #include "alg_lib_diag.h"
 
 #include "boundscheck.h"
+#include "tb_simd.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -151,6 +152,14 @@ bool ConvertRowGeneral(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &
 }
 
 #if defined(__SSE2__)
+/* Whether the kernels take their SSE2 path: the processor's and TUNEBENCH_SIMD's pick, the
+ * scalar loops otherwise (the same samples). */
+bool Sse2()
+{
+    static const bool sse2 = tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Sse2}) == tb_simd::Path::Sse2;
+    return sse2;
+}
+
 /* The same for 16-bit samples converted to 16-bit ones, eight at a time: the shift of the
  * sample converter, then the black level with the clamp to 0 ... max, or the range check. */
 bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
@@ -201,7 +210,7 @@ bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &wi
 bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
 {
 #if defined(__SSE2__)
-    if (job.bitsIn > 8 && job.bitsIn <= 16)
+    if (job.bitsIn > 8 && job.bitsIn <= 16 && Sse2())
         return ConvertRowWords(job, y, dst, within);
 #endif
     return ConvertRowGeneral(job, y, dst, within);
@@ -234,10 +243,12 @@ void StreamRow(uint16_t *dst, const uint16_t *src, uint32_t n)
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
-    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
-        dst[x] = src[x];
-    for (; x + 8 <= n; x += 8)
-        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x)));
+    if (Sse2()) {
+        for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
+            dst[x] = src[x];
+        for (; x + 8 <= n; x += 8)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x)));
+    }
 #endif
     for (; x < n; ++x)
         dst[x] = src[x];
@@ -326,7 +337,7 @@ void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, 
 {
     uint32_t x = 1;
 #if defined(__SSE2__)
-    if (!wide) {
+    if (!wide && Sse2()) {
         for (; x + 8 <= end; x += 8)
             DemosaicEight<OddPos, EvenPos>(up, mid, down, x, r, g, b);
     }
@@ -448,12 +459,13 @@ void CurveRow(const uint16_t *table, const uint16_t *src, uint16_t *dst, uint32_
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
+    const bool sse2 = Sse2();
     const auto at = [&](uint32_t i) { return static_cast<short>(table[src[i]]); };
-    if (Stream) {
+    if (Stream && sse2) {
         for (; x < width && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
             dst[x] = table[src[x]];
     }
-    for (; x + 8 <= width; x += 8) {
+    for (; sse2 && x + 8 <= width; x += 8) {
         const __m128i v = _mm_setr_epi16(at(x), at(x + 1), at(x + 2), at(x + 3), at(x + 4), at(x + 5), at(x + 6), at(x + 7));
         if (Stream)
             _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), v);

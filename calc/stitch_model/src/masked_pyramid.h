@@ -65,6 +65,11 @@ model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weight
 model_status laplacian_pyramid(std::vector<stitch_weighted_frame> frames, int levels, int bit_depth,
                                weighted_levels &laplacian);
 
+// Whether the loops over lanes of samples run (the SSE2 path, the vector types' code on this
+// processor) or every sample goes through the scalar code after them (TUNEBENCH_SIMD=scalar);
+// both give the same samples.
+bool vector_lanes();
+
 // Lanes of samples loaded from and stored to memory of any alignment.
 template <class Lanes, class T> Lanes load_lanes(const T *values)
 {
