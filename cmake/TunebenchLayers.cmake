@@ -69,7 +69,8 @@ set(TB_PLUGIN_SHARED TbxColorWidgets common-tools)
 set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcCommon calcMiniIsp calcColorimetry calcColorShading
     calcMeshShading calcRadialShading calcLocalBlackLevel calcRgbIr calcRgbIrConvert calcNoise calcGreyWhiteBalance
     calcChromaAberration calcColorLut calcColorLutText)
-set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune)
+set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune
+    calcSimd)
 set(TB_PLUGIN_USES_chart-check TbxColorWidgets calcSimd)
 set(TB_PLUGIN_USES_fisheye-calibration calcFisheye calcCommon)
 set(TB_PLUGIN_USES_focus-simulator calcFocusFilter)
