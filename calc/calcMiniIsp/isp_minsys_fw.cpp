@@ -1,6 +1,6 @@
 #include "isp_minsys_fw.h"
 
-#include "band_pool.h"
+#include "tb_parallel.h"
 
 #include "alg_lib_diag.h"
 
@@ -35,8 +35,8 @@ constexpr uint64_t kThreadSamples = 1u << 17;
 constexpr uint64_t kChunkSamples = 1u << 15;
 
 /* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on the
- * model's helper threads with the caller taking part, as many threads as cv::setNumThreads
- * allows (one call on the caller for small work or one thread). Each thread takes the next chunk
+ * calculation libraries' pool with the caller taking part, as many threads as cv::setNumThreads
+ * allows and the pool has (one call on the caller for small work or one thread). Each thread takes the next chunk
  * nobody has taken until none is left, so a descheduled or late thread holds up at most the one
  * chunk it is on. Every item is computed the same way whichever thread runs it. */
 template <class Body>
@@ -52,13 +52,16 @@ void ForItems(uint32_t count, uint64_t itemSamples, const Body &body)
     }
     const uint32_t grain = static_cast<uint32_t>(
         std::min<uint64_t>(count, std::max<uint64_t>(1, kChunkSamples / std::max<uint64_t>(1, itemSamples))));
-    const uint32_t chunks = static_cast<uint32_t>((uint64_t{count} + grain - 1) / grain);
-    const int team = static_cast<int>(
-        std::min<uint64_t>({chunks, static_cast<uint64_t>(threads), samples / kThreadSamples}));
-    BandPool::Instance().Run(chunks, team - 1, [&](uint32_t k) {
-        const uint64_t first = uint64_t{k} * grain;
+    const uint64_t chunks = (uint64_t{count} + grain - 1) / grain;
+    if (chunks > static_cast<uint64_t>(INT32_MAX)) {
+        body(0u, count);
+        return;
+    }
+    const int team = static_cast<int>(std::min<uint64_t>({chunks, static_cast<uint64_t>(threads), samples / kThreadSamples}));
+    tb_parallel::ParallelFor(static_cast<int32_t>(chunks), 1, [&](int32_t k, int32_t) {
+        const uint64_t first = uint64_t(k) * grain;
         body(static_cast<uint32_t>(first), static_cast<uint32_t>(std::min<uint64_t>(count, first + grain)));
-    });
+    }, team);
 }
 
 inline uint16_t Min16(uint32_t v, uint32_t max)
