@@ -59,7 +59,7 @@ set(TB_CALC_USES_calcRadialShading calcShadingShared)
 set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
 set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
 set(TB_CALC_USES_stitch_common)
-set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcSimd)
+set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcParallel calcSimd)
 
 # The tool plug-ins (plugins/<plug-in>/): every plug-in may include core/, framework/ and its own
 # folder; beyond that only the shared plug-in libraries (TbxColorWidgets, common-tools) and the

@@ -1,5 +1,6 @@
 #include "masked_pyramid.h"
 
+#include "tb_parallel.h"
 #include "tb_simd.h"
 
 #include <opencv2/core/utility.hpp>
@@ -86,19 +87,6 @@ constexpr int kBlock = 32;         // samples per test for the all-present kerne
 constexpr int kBandSamples = 65536; // fewest input samples of a band of rows
 constexpr int kLinePadding = 8;     // samples after a line of the rows pass, read by the lanes
 
-// OpenCV runs its loops on TBB, which is not built with ThreadSanitizer; the sanitizer cannot
-// see its hand-offs between threads, so thread sanitizer builds run the bands on one thread.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadBands = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadBands = false;
-#else
-constexpr bool kThreadBands = true;
-#endif
-#else
-constexpr bool kThreadBands = true;
-#endif
 
 constexpr unsigned tap_bit(int t)
 {
@@ -571,25 +559,22 @@ void for_row_bands(int count, int min_band, const std::function<void(int, int)> 
         return;
     const int threads = cv::getNumThreads();
     const int bands = std::min(count / std::max(min_band, 1), 4 * threads);
-    if (!kThreadBands || threads <= 1 || bands <= 1) {
+    if (threads <= 1 || bands <= 1) {
         rows(0, count);
         return;
     }
     std::atomic<bool> out_of_memory{false};
-    cv::parallel_for_(
-        cv::Range(0, bands),
-        [&](const cv::Range &range) {
-            for (int band = range.start; band < range.end; ++band) {
-                const int first = int(std::int64_t(count) * band / bands);
-                const int last = int(std::int64_t(count) * (band + 1) / bands);
-                try {
-                    rows(first, last);
-                } catch (const std::bad_alloc &) {
-                    out_of_memory = true;
-                }
+    tb_parallel::ParallelFor(bands, 1, [&](int32_t begin, int32_t end) {
+        for (int band = begin; band < end; ++band) {
+            const int first = int(std::int64_t(count) * band / bands);
+            const int last = int(std::int64_t(count) * (band + 1) / bands);
+            try {
+                rows(first, last);
+            } catch (const std::bad_alloc &) {
+                out_of_memory = true;
             }
-        },
-        double(bands));
+        }
+    }, threads);
     if (out_of_memory)
         throw std::bad_alloc();
 }
