@@ -2,12 +2,21 @@
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_THREAD__
+// The test executable exports its cv::parallel_for_ (below), which OpenCV declares without a
+// visibility of its own.
+#pragma GCC visibility push(default)
 #include <opencv2/core/utility.hpp>
+#pragma GCC visibility pop
 #include <sanitizer/tsan_interface.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <iterator>
+#include <sched.h>
 
 // The spy hooks QtCore calls on every signal emission (what QtTest's signal dumper uses).
 struct QSignalSpyCallbackSet {
@@ -20,53 +29,324 @@ struct QSignalSpyCallbackSet {
 };
 void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet *callbackSet);
 
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *, size_t),
+                                                         void (*freeHook)(const volatile void *));
+
+// Qt's event queue orders the post of an event before its delivery through a lock the sanitizer
+// cannot see, and Qt posts a queued call from inside its own code, where nothing can be hooked.
+// Each posted event therefore gets a token of its own, its address. While a thread emits a signal
+// or queues a call through QMetaObject, what it allocates is marked as an open event; the thread
+// releases the marked addresses once the event and the copies of its arguments are complete (when
+// Qt wakes the receiving thread after the post, before a direct slot runs and at the end of the
+// emission). Delivering an event acquires its address, after waiting for that release if the
+// event is still open. Nothing else is ordered: a write beside an unrelated emission or event, or
+// after the post, stays a race (TsanReportsRace.*). The bookkeeping below is not instrumented, so
+// that it orders nothing itself.
+#define TB_NOT_INSTRUMENTED __attribute__((no_sanitize_thread, noinline))
+
 namespace {
 
-// Qt orders a queued signal's delivery after its emission through the event queue's lock, which
-// the sanitizer cannot see. Every emission releases this token (before the connections are
-// served and again after the post) and every delivered event acquires it, so that what a thread
-// wrote before it emitted is ordered before the slots the signal reaches. What it writes after
-// the emission stays unordered (TsanReportsRace.WriteAfterQueuedSignal). A functor queued with
-// QMetaObject::invokeMethod releases it too.
-char g_emissionToken;
+constexpr int kOpenBits = 16;
+constexpr int kOpenSlots = 1 << kOpenBits;
+constexpr int kProbes = 16;
+// Tags added to a marked address: its token is being released, or has been.
+constexpr std::uintptr_t kReleasing = 1;
+constexpr std::uintptr_t kReleased = 2;
+constexpr std::uintptr_t kTags = kReleasing | kReleased;
+std::uintptr_t g_openEvents[kOpenSlots]; // the marked addresses, until they are freed
+int g_openCount;
 
-void ReleaseOnEmission(QObject *, int, void **) { __tsan_release(&g_emissionToken); }
-void ReleaseAfterEmission(QObject *, int) { __tsan_release(&g_emissionToken); }
-void NoSlotBegin(QObject *, int, void **) {}
-void NoSlotEnd(QObject *, int) {}
-
-bool AcquireBeforeEvent(void **)
+TB_NOT_INSTRUMENTED int FirstSlot(std::uintptr_t address)
 {
-    __tsan_acquire(&g_emissionToken);
+    return int(((address >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kOpenBits));
+}
+
+TB_NOT_INSTRUMENTED bool TakeSlot(std::uintptr_t *slot, std::uintptr_t from, std::uintptr_t to)
+{
+    return __atomic_compare_exchange_n(slot, &from, to, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+}
+
+TB_NOT_INSTRUMENTED bool MarkOpen(std::uintptr_t address)
+{
+    const int first = FirstSlot(address);
+    for (int i = 0; i < kProbes; ++i) {
+        if (TakeSlot(&g_openEvents[(first + i) % kOpenSlots], 0, address)) {
+            __atomic_add_fetch(&g_openCount, 1, __ATOMIC_RELAXED);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The slot of a marked address (open, being released or released), or nullptr.
+TB_NOT_INSTRUMENTED std::uintptr_t *FindMarked(std::uintptr_t address)
+{
+    if (__atomic_load_n(&g_openCount, __ATOMIC_RELAXED) == 0)
+        return nullptr;
+    const int first = FirstSlot(address);
+    for (int i = 0; i < kProbes; ++i) {
+        std::uintptr_t *slot = &g_openEvents[(first + i) % kOpenSlots];
+        if ((__atomic_load_n(slot, __ATOMIC_RELAXED) & ~kTags) == address)
+            return slot;
+    }
+    return nullptr;
+}
+
+// Releases the token of an open event, unless the event has been freed meanwhile. The address
+// stays marked as released until it is freed.
+TB_NOT_INSTRUMENTED void ReleaseEvent(std::uintptr_t address)
+{
+    std::uintptr_t *slot = FindMarked(address);
+    if (slot == nullptr || !TakeSlot(slot, address, address | kReleasing))
+        return;
+    __tsan_release(reinterpret_cast<void *>(address));
+    __atomic_store_n(slot, address | kReleased, __ATOMIC_RELAXED);
+}
+
+// Free hook. Qt frees an event (and the copies of its arguments) after its delivery or, when its
+// receiver goes first, undelivered, in both cases after the post: the free acquires a released
+// token. An open event is forgotten (one being released is waited for), so that no token
+// outlives its memory.
+TB_NOT_INSTRUMENTED void ForgetEvent(const volatile void *memory)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    std::uintptr_t *slot = FindMarked(address);
+    if (slot == nullptr)
+        return;
+    while (__atomic_load_n(slot, __ATOMIC_RELAXED) == (address | kReleasing))
+        sched_yield();
+    if (TakeSlot(slot, address | kReleased, 0)) {
+        __tsan_acquire(const_cast<void *>(memory));
+        __atomic_sub_fetch(&g_openCount, 1, __ATOMIC_RELAXED);
+    } else if (TakeSlot(slot, address, 0)) {
+        __atomic_sub_fetch(&g_openCount, 1, __ATOMIC_RELAXED);
+    }
+}
+
+enum class Marking : unsigned char { None, Open, ReleaseAtOnce };
+
+// What the current thread marks, the states of the enclosing emissions and slots (two bits
+// each) and the events it has marked and not yet released.
+struct PostWindow {
+    Marking marking;
+    std::uint64_t enclosing;
+    int count;
+    std::uintptr_t pending[64];
+};
+thread_local PostWindow t_window;
+
+TB_NOT_INSTRUMENTED void ReleasePending()
+{
+    PostWindow &window = t_window;
+    for (int i = 0; i < window.count; ++i)
+        ReleaseEvent(window.pending[i]);
+    window.count = 0;
+}
+
+TB_NOT_INSTRUMENTED void EnterWindow(Marking marking)
+{
+    PostWindow &window = t_window;
+    window.enclosing = window.enclosing << 2 | std::uint64_t(window.marking);
+    window.marking = marking;
+}
+
+TB_NOT_INSTRUMENTED void LeaveWindow()
+{
+    PostWindow &window = t_window;
+    window.marking = Marking(window.enclosing & 3);
+    window.enclosing >>= 2;
+}
+
+// Malloc hook.
+TB_NOT_INSTRUMENTED void MarkAllocation(const volatile void *memory, size_t)
+{
+    PostWindow &window = t_window;
+    if (window.marking == Marking::None)
+        return;
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    if (window.marking == Marking::Open && window.count == int(std::size(window.pending)))
+        ReleasePending();
+    if (window.marking == Marking::Open && MarkOpen(address))
+        window.pending[window.count++] = address;
+    else
+        __tsan_release(const_cast<void *>(memory)); // a blocking call copies no arguments
+}
+
+TB_NOT_INSTRUMENTED bool PendingHere(std::uintptr_t address)
+{
+    const PostWindow &window = t_window;
+    for (int i = 0; i < window.count; ++i) {
+        if (window.pending[i] == address)
+            return true;
+    }
+    return false;
+}
+
+TB_NOT_INSTRUMENTED bool IsOpen(std::uintptr_t event)
+{
+    const std::uintptr_t *slot = FindMarked(event);
+    return slot != nullptr && (__atomic_load_n(slot, __ATOMIC_RELAXED) & kReleased) == 0;
+}
+
+TB_NOT_INSTRUMENTED void AwaitRelease(std::uintptr_t event)
+{
+    if (!IsOpen(event))
+        return;
+    if (PendingHere(event)) { // posted and delivered by this thread
+        ReleasePending();
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (IsOpen(event)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "thread sanitizer test main: event %p delivered before its post completed\n",
+                         reinterpret_cast<void *>(event));
+            return;
+        }
+        sched_yield();
+    }
+}
+
+TB_NOT_INSTRUMENTED void EnterEmission(QObject *, int, void **) { EnterWindow(Marking::Open); }
+
+TB_NOT_INSTRUMENTED void LeaveEmission(QObject *, int)
+{
+    ReleasePending();
+    LeaveWindow();
+}
+
+TB_NOT_INSTRUMENTED void EnterDirectSlot(QObject *, int, void **)
+{
+    ReleasePending();
+    EnterWindow(Marking::None);
+}
+
+TB_NOT_INSTRUMENTED void LeaveDirectSlot(QObject *, int) { LeaveWindow(); }
+
+TB_NOT_INSTRUMENTED bool AcquireBeforeEvent(void **data)
+{
+    AwaitRelease(reinterpret_cast<std::uintptr_t>(data[1]));
+    __tsan_acquire(data[1]);
     return false; // the event goes on to its receiver
 }
 
+template <typename Function>
+Function NextDefinition(const char *name)
+{
+    const auto function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    if (function == nullptr) {
+        std::fprintf(stderr, "thread sanitizer test main: %s not found\n", name);
+        std::abort();
+    }
+    return function;
+}
+
+// A call queued by QMetaObject (no signal) marks what Qt allocates for it, as an emission does.
+template <typename Call>
+bool QueueInWindow(Qt::ConnectionType type, Call call)
+{
+    EnterWindow(type == Qt::BlockingQueuedConnection ? Marking::ReleaseAtOnce : Marking::Open);
+    const bool invoked = call();
+    ReleasePending();
+    LeaveWindow();
+    return invoked;
+}
+
 using InvokeMethodImpl = bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *);
+using InvokeMethod = bool (*)(QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                              QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                              QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                              QGenericArgument);
+using PostEvent = void (*)(QObject *, QEvent *, int);
+using WakeUpContext = void (*)(void *);
+using ParallelFor = void (*)(const cv::Range &, const cv::ParallelLoopBody &, double);
 
 } // namespace
 
-// A functor queued with QMetaObject::invokeMethod posts no signal: the same token is released
-// before the post. Calls from our code reach Qt's function through this one.
+// The functions below stand in front of Qt's, OpenCV's and GLib's for every caller outside the
+// library that defines them (the test executable exports them).
 bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
                                    void *ret)
 {
-    static const auto qt = reinterpret_cast<InvokeMethodImpl>(
-        dlsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv"));
-    if (qt == nullptr) {
-        std::fprintf(stderr, "thread sanitizer test main: Qt's QMetaObject::invokeMethodImpl not found\n");
-        std::abort();
-    }
-    __tsan_release(&g_emissionToken);
-    return qt(object, slot, type, ret);
+    static const auto qt = NextDefinition<InvokeMethodImpl>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    return QueueInWindow(type, [&] { return qt(object, slot, type, ret); });
+}
+
+bool QMetaObject::invokeMethod(QObject *object, const char *member, Qt::ConnectionType type,
+                               QGenericReturnArgument ret, QGenericArgument a0, QGenericArgument a1,
+                               QGenericArgument a2, QGenericArgument a3, QGenericArgument a4, QGenericArgument a5,
+                               QGenericArgument a6, QGenericArgument a7, QGenericArgument a8, QGenericArgument a9)
+{
+    static const auto qt = NextDefinition<InvokeMethod>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14Connection"
+                                                        "TypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_"
+                                                        "S7_S7_S7_S7_S7_");
+    return QueueInWindow(type, [&] { return qt(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9); });
+}
+
+// An event our code posts is complete when it is posted.
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto qt = NextDefinition<PostEvent>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(event);
+    qt(receiver, event, priority);
+}
+
+// Qt wakes the receiving thread's GLib context after each post: what this thread marked is
+// complete.
+extern "C" __attribute__((visibility("default"))) void g_main_context_wakeup(void *context)
+{
+    static const auto glib = NextDefinition<WakeUpContext>("g_main_context_wakeup");
+    ReleasePending();
+    glib(context);
 }
 
 namespace {
 
-void OrderQueuedSignals()
+// OpenCV hands a loop's stripes to its threads, and their end back, through TBB, whose
+// synchronisation the sanitizer cannot see: the caller's writes are ordered before each stripe
+// and each stripe before the caller goes on, as OpenCV guarantees. The stripes stay unordered
+// among themselves.
+class OrderedLoopBody : public cv::ParallelLoopBody
 {
-    static QSignalSpyCallbackSet hooks = {ReleaseOnEmission, NoSlotBegin, ReleaseAfterEmission, NoSlotEnd};
+public:
+    explicit OrderedLoopBody(const cv::ParallelLoopBody &body) : body_(body) {}
+
+    void operator()(const cv::Range &range) const override
+    {
+        __tsan_acquire(const_cast<char *>(&start_));
+        body_(range);
+        __tsan_release(const_cast<char *>(&end_));
+    }
+
+    void Start() { __tsan_release(&start_); }
+    void End() { __tsan_acquire(&end_); }
+
+private:
+    const cv::ParallelLoopBody &body_;
+    char start_ = 0;
+    char end_ = 0;
+};
+
+} // namespace
+
+void cv::parallel_for_(const cv::Range &range, const cv::ParallelLoopBody &body, double nstripes)
+{
+    static const auto opencv = NextDefinition<ParallelFor>("_ZN2cv13parallel_for_ERKNS_5RangeERKNS_16ParallelLoopBodyEd");
+    OrderedLoopBody ordered(body);
+    ordered.Start();
+    opencv(range, ordered, nstripes);
+    ordered.End();
+}
+
+namespace {
+
+void OrderPostedEvents()
+{
+    static QSignalSpyCallbackSet hooks = {EnterEmission, EnterDirectSlot, LeaveEmission, LeaveDirectSlot};
     qt_register_signal_spy_callbacks(&hooks);
     QInternal::registerCallback(QInternal::EventNotifyCallback, AcquireBeforeEvent);
+    __sanitizer_install_malloc_and_free_hooks(MarkAllocation, ForgetEvent);
 }
 
 } // namespace
@@ -102,38 +382,27 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
 extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n" // destroyed after the last wake, which it cannot see
-           // A posted event (a queued call with the copies of its arguments) is made by the
-           // posting thread and deleted by the receiving one, after delivery or with its receiver,
-           // all under the event queue's lock.
-           "race:QCoreApplicationPrivate::sendPostedEvents\n"
-           "race:QCoreApplication::removePostedEvents\n"
-           "race:QMetaType::destroy\n"
-           "race:QObjectPrivate::Connection::~Connection\n" // the argument types the first post made
-           // The code moc generates and Qt's slot-object templates read a queued call's arguments
-           // out of the event the posting thread made; a slot's own accesses have the slot's
-           // frame on top and stay reported.
-           "race_top:/moc_*.cpp\n"
-           "race_top:QtCore/qobjectdefs_impl.h\n"
-           "race_top:QSignalSpy::appendArgs\n"
-           // A queued call made by QMetaObject::invokeMethod (no signal) and its storage, deleted
-           // by the receiving thread after delivery.
-           "race:QMetaCallEvent::~QMetaCallEvent\n"
            // QThreadPool hands its tasks and their queue over under its own lock.
            "race:QRunnable::create\n"
            "race:QThreadPoolPrivate::enqueueTask\n"
            "race:QThreadPoolPrivate::reset\n"
-           // The growth of Qt's lists inside Qt (the pool's queue, the posted events); a race on
-           // one of our lists is still reported at the list's inline accesses in our code.
+           // The thread pool's own lists of waiting and expired threads, which its threads grow
+           // under the pool's lock. A race on the elements of our lists is still reported
+           // (TsanReportsRace.ListElement); the growth of our own lists is not.
            "race:QListData::realloc_grow\n"
            "race:QListData::detach_grow\n"
            "race:QListData::append\n"
-           "race:QListData::remove\n" // the pool threads' own queues of waiting and expired threads
-           "race:QArrayData::allocate\n" // the posted events' vector, grown by each posting thread
-           // Qt GUI's own memory operations (images and their caches handed between threads);
-           // it holds no waits of its own.
+           "race:QListData::remove\n"
+           // The vector of posted events, which each posting thread grows under the queue's lock.
+           // A race on the elements of our vectors is still reported (TsanReportsRace.
+           // VectorElement); a race with the fresh storage of one of ours is not.
+           "race:QArrayData::allocate\n"
+           // Qt GUI's own memory operations on images and their caches handed to pool threads,
+           // which QThreadPool hands over under its own lock.
            "called_from_lib:libQt5Gui.so.5\n"
-           // OpenCV runs the loops of a test that gives it threads of its own on TBB, which is
-           // not built with the sanitizer either (main below gives it one).
+           // TBB's own calls into the C library (its allocations, its memcmp), which it orders
+           // through atomics of its own; the stripes of our loops that it runs are our code and
+           // stay checked (TsanReportsRace.ParallelStripes).
            "called_from_lib:libtbb.so.12\n"
            // GDAL's own lock order, inside the mask conversion.
            "deadlock:CPLAcquireMutex\n";
@@ -145,10 +414,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 #ifdef __SANITIZE_THREAD__
-    // OpenCV's parallel loops run on TBB, which is not built with the sanitizer and whose
-    // hand-offs it cannot see: one thread runs each loop on the calling thread.
-    cv::setNumThreads(1);
-    OrderQueuedSignals();
+    // OpenCV's loops run on four threads of its pool (the hand-over is ordered above).
+    cv::setNumThreads(std::min(4, cv::getNumberOfCPUs()));
+    OrderPostedEvents();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -607,9 +607,6 @@ TEST_F(CommLink, WaitsForTheBoardOrTheOwnerEndAtTheTimeLimit)
 
 TEST_F(CommLink, BoardTrafficDoesNotWaitForTheGlobalThreadPool)
 {
-#ifdef __SANITIZE_THREAD__
-    GTEST_SKIP() << "Qt's thread pool is not instrumented: its own locking shows as races";
-#endif
     ASSERT_TRUE(OpenNetwork());
     // Every thread of the global pool is taken until the link has been used.
     QThreadPool *global = QThreadPool::globalInstance();
