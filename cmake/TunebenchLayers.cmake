@@ -50,7 +50,7 @@ set(TB_CALC_USES_calcColorShading calcShadingShared)
 set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
 set(TB_CALC_USES_calcMeshShading calcShadingShared)
-set(TB_CALC_USES_calcMiniIsp calcCommon)
+set(TB_CALC_USES_calcMiniIsp calcCommon calcParallel calcSimd)
 set(TB_CALC_USES_calcPanoCalib calcCommon calcFilePaths calcMeshLayout stitch_common)
 set(TB_CALC_USES_calcPanoFineTune calcPanoLut calcPanoStitch calcStitchTune stitch_model stitch_common calcMeshLayout)
 set(TB_CALC_USES_calcPanoLut calcPanoStitch calcStitchTune stitch_common stitch_model calcMeshLayout)
@@ -59,7 +59,7 @@ set(TB_CALC_USES_calcRadialShading calcShadingShared)
 set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
 set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
 set(TB_CALC_USES_stitch_common)
-set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout)
+set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcParallel calcSimd)
 
 # The tool plug-ins (plugins/<plug-in>/): every plug-in may include core/, framework/ and its own
 # folder; beyond that only the shared plug-in libraries (TbxColorWidgets, common-tools) and the
@@ -69,7 +69,8 @@ set(TB_PLUGIN_SHARED TbxColorWidgets common-tools)
 set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcCommon calcMiniIsp calcColorimetry calcColorShading
     calcMeshShading calcRadialShading calcLocalBlackLevel calcRgbIr calcRgbIrConvert calcNoise calcGreyWhiteBalance
     calcChromaAberration calcColorLut calcColorLutText)
-set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune)
+set(TB_PLUGIN_USES_TbxStitchTools calcPanoCalib calcPanoFineTune calcPanoLut calcPanoStitch calcStitchFitLine calcStitchTune
+    calcSimd)
 set(TB_PLUGIN_USES_chart-check TbxColorWidgets calcSimd)
 set(TB_PLUGIN_USES_fisheye-calibration calcFisheye calcCommon)
 set(TB_PLUGIN_USES_focus-simulator calcFocusFilter)

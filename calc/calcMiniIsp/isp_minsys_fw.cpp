@@ -1,10 +1,11 @@
 #include "isp_minsys_fw.h"
 
-#include "band_pool.h"
+#include "tb_parallel.h"
 
 #include "alg_lib_diag.h"
 
 #include "boundscheck.h"
+#include "tb_simd.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -34,8 +35,8 @@ constexpr uint64_t kThreadSamples = 1u << 17;
 constexpr uint64_t kChunkSamples = 1u << 15;
 
 /* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on the
- * model's helper threads with the caller taking part, as many threads as cv::setNumThreads
- * allows (one call on the caller for small work or one thread). Each thread takes the next chunk
+ * calculation libraries' pool with the caller taking part, as many threads as cv::setNumThreads
+ * allows and the pool has (one call on the caller for small work or one thread). Each thread takes the next chunk
  * nobody has taken until none is left, so a descheduled or late thread holds up at most the one
  * chunk it is on. Every item is computed the same way whichever thread runs it. */
 template <class Body>
@@ -51,13 +52,16 @@ void ForItems(uint32_t count, uint64_t itemSamples, const Body &body)
     }
     const uint32_t grain = static_cast<uint32_t>(
         std::min<uint64_t>(count, std::max<uint64_t>(1, kChunkSamples / std::max<uint64_t>(1, itemSamples))));
-    const uint32_t chunks = static_cast<uint32_t>((uint64_t{count} + grain - 1) / grain);
-    const int team = static_cast<int>(
-        std::min<uint64_t>({chunks, static_cast<uint64_t>(threads), samples / kThreadSamples}));
-    BandPool::Instance().Run(chunks, team - 1, [&](uint32_t k) {
-        const uint64_t first = uint64_t{k} * grain;
+    const uint64_t chunks = (uint64_t{count} + grain - 1) / grain;
+    if (chunks > static_cast<uint64_t>(INT32_MAX)) {
+        body(0u, count);
+        return;
+    }
+    const int team = static_cast<int>(std::min<uint64_t>({chunks, static_cast<uint64_t>(threads), samples / kThreadSamples}));
+    tb_parallel::ParallelFor(static_cast<int32_t>(chunks), 1, [&](int32_t k, int32_t) {
+        const uint64_t first = uint64_t(k) * grain;
         body(static_cast<uint32_t>(first), static_cast<uint32_t>(std::min<uint64_t>(count, first + grain)));
-    });
+    }, team);
 }
 
 inline uint16_t Min16(uint32_t v, uint32_t max)
@@ -151,6 +155,14 @@ bool ConvertRowGeneral(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &
 }
 
 #if defined(__SSE2__)
+/* Whether the kernels take their SSE2 path: the processor's and TUNEBENCH_SIMD's pick, the
+ * scalar loops otherwise (the same samples). */
+bool Sse2()
+{
+    static const bool sse2 = tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Sse2}) == tb_simd::Path::Sse2;
+    return sse2;
+}
+
 /* The same for 16-bit samples converted to 16-bit ones, eight at a time: the shift of the
  * sample converter, then the black level with the clamp to 0 ... max, or the range check. */
 bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
@@ -201,7 +213,7 @@ bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &wi
 bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
 {
 #if defined(__SSE2__)
-    if (job.bitsIn > 8 && job.bitsIn <= 16)
+    if (job.bitsIn > 8 && job.bitsIn <= 16 && Sse2())
         return ConvertRowWords(job, y, dst, within);
 #endif
     return ConvertRowGeneral(job, y, dst, within);
@@ -234,10 +246,12 @@ void StreamRow(uint16_t *dst, const uint16_t *src, uint32_t n)
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
-    for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
-        dst[x] = src[x];
-    for (; x + 8 <= n; x += 8)
-        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x)));
+    if (Sse2()) {
+        for (; x < n && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
+            dst[x] = src[x];
+        for (; x + 8 <= n; x += 8)
+            _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x)));
+    }
 #endif
     for (; x < n; ++x)
         dst[x] = src[x];
@@ -326,7 +340,7 @@ void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, 
 {
     uint32_t x = 1;
 #if defined(__SSE2__)
-    if (!wide) {
+    if (!wide && Sse2()) {
         for (; x + 8 <= end; x += 8)
             DemosaicEight<OddPos, EvenPos>(up, mid, down, x, r, g, b);
     }
@@ -448,12 +462,13 @@ void CurveRow(const uint16_t *table, const uint16_t *src, uint16_t *dst, uint32_
 {
     uint32_t x = 0;
 #if defined(__SSE2__)
+    const bool sse2 = Sse2();
     const auto at = [&](uint32_t i) { return static_cast<short>(table[src[i]]); };
-    if (Stream) {
+    if (Stream && sse2) {
         for (; x < width && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
             dst[x] = table[src[x]];
     }
-    for (; x + 8 <= width; x += 8) {
+    for (; sse2 && x + 8 <= width; x += 8) {
         const __m128i v = _mm_setr_epi16(at(x), at(x + 1), at(x + 2), at(x + 3), at(x + 4), at(x + 5), at(x + 6), at(x + 7));
         if (Stream)
             _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), v);

@@ -85,6 +85,9 @@ void Pool::Serve()
             if (stopping)
                 return;
             seen = job;
+            if (seats <= 0)
+                continue; // the range has the threads it may have: sleep until the next one
+            --seats;
             current = body;
         }
         int32_t begin = 0;
@@ -95,11 +98,11 @@ void Pool::Serve()
     }
 }
 
-void Pool::Run(int32_t count, int32_t size, const std::function<void(int32_t, int32_t)> &work)
+void Pool::Run(int32_t count, int32_t size, const std::function<void(int32_t, int32_t)> &work, int32_t threads)
 {
     if (count <= 0)
         return;
-    if (helpers.empty()) {
+    if (helpers.empty() || threads <= 1) {
         RunAlone(count, size, work);
         return;
     }
@@ -111,6 +114,7 @@ void Pool::Run(int32_t count, int32_t size, const std::function<void(int32_t, in
         chunk = std::max<int32_t>(1, size);
         next = 0;
         finished = 0;
+        seats = static_cast<int32_t>(std::min<size_t>(helpers.size(), static_cast<size_t>(threads - 1)));
         failure = nullptr;
         current = ++job;
     }
@@ -141,13 +145,13 @@ int32_t SharedThreads()
     return Shared().Threads();
 }
 
-void ParallelFor(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body)
+void ParallelFor(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body, int32_t threads)
 {
-    if (items > std::max<int32_t>(1, chunk)) {
+    if (items > std::max<int32_t>(1, chunk) && threads > 1) {
         static std::mutex inUse;
         std::unique_lock<std::mutex> lock(inUse, std::try_to_lock);
         if (lock.owns_lock()) {
-            Shared().Run(items, chunk, body);
+            Shared().Run(items, chunk, body, threads);
             return;
         }
     }

@@ -5,12 +5,14 @@
 #include "isp_minsys_fw.h"
 
 #include "SynthCapture.h"
+#include "tb_simd.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -268,6 +270,9 @@ void ExpectCurvePerSample(uint32_t w, uint32_t h)
  * the cache. */
 TEST(MiniIspBands, GammaIsTheCurvePerSampleAtAnyThreadCount)
 {
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Sse2});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
     ExpectCurvePerSample(53, 31);
     ExpectCurvePerSample(1001, 347);
     ExpectCurvePerSample(3001, 1999);

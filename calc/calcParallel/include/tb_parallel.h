@@ -28,10 +28,15 @@ public:
 
     int32_t Threads() const { return static_cast<int32_t>(helpers.size()) + 1; }
 
-    /* body(begin, end) over items 0..items-1 in chunks of chunk items; an exception of a chunk
-     * is thrown here, once the chunks other threads are running have ended (on the caller
-     * alone, at once: the chunks after it are not run). */
-    void Run(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body);
+    /* body(begin, end) over items 0..items-1 in chunks of chunk items, on at most threads
+     * threads (the caller among them; the other workers sleep on); an exception of a chunk is
+     * thrown here, once the chunks other threads are running have ended (on the caller alone,
+     * at once: the chunks after it are not run). */
+    void Run(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body,
+             int32_t threads = kAllThreads);
+
+    /* No limit on a range's threads but the pool's own. */
+    static constexpr int32_t kAllThreads = INT32_MAX;
 
 private:
     void Serve();
@@ -47,6 +52,7 @@ private:
     int32_t chunk = 1;
     int32_t next = 0;
     int32_t finished = 0;
+    int32_t seats = 0; // workers that may still join the current range
     bool stopping = false;
     std::exception_ptr failure;
     std::vector<std::thread> helpers;
@@ -61,6 +67,7 @@ int32_t SharedThreads();
 /* Pool::Run on the process's one pool, made at the first call with DefaultThreads(): a frame's
  * many short passes never start and join threads of their own. A caller that finds it busy (a
  * range on another thread, or a range inside a range) runs its chunks alone, in order. */
-void ParallelFor(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body);
+void ParallelFor(int32_t items, int32_t chunk, const std::function<void(int32_t, int32_t)> &body,
+                 int32_t threads = Pool::kAllThreads);
 
 } // namespace tb_parallel

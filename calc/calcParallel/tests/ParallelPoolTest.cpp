@@ -1,5 +1,5 @@
 // The pool of the calculation libraries: every item once, exceptions, several threads at work,
-// and the shared pool's loops inside loops.
+// a range's limit on its threads, and the shared pool's loops inside loops.
 
 #include "tb_parallel.h"
 
@@ -88,6 +88,29 @@ TEST(ParallelPool, RunsChunksOnSeveralThreadsAtOnce)
     TwoAtOnce meeting;
     pool.Run(8, 1, [&](int32_t, int32_t) { meeting.Enter(); });
     EXPECT_TRUE(meeting.Met());
+}
+
+TEST(ParallelPool, ARangeRunsOnNoMoreThreadsThanItIsGiven)
+{
+    tb_parallel::Pool pool(8);
+    ASSERT_GE(pool.Threads(), 3);
+    for (int32_t limit : {1, 2, 3}) {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        TwoAtOnce meeting;
+        pool.Run(64, 1, [&](int32_t, int32_t) {
+            if (limit > 1)
+                meeting.Enter();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }, limit);
+        EXPECT_LE(threads.size(), static_cast<size_t>(limit)) << limit;
+        if (limit == 1)
+            EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        else
+            EXPECT_TRUE(meeting.Met()) << limit;
+    }
 }
 
 TEST(ParallelPool, TheSharedPoolRunsOnSeveralThreadsAndLoopsInsideRunAlone)

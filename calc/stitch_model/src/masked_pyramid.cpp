@@ -1,5 +1,8 @@
 #include "masked_pyramid.h"
 
+#include "tb_parallel.h"
+#include "tb_simd.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -84,19 +87,6 @@ constexpr int kBlock = 32;         // samples per test for the all-present kerne
 constexpr int kBandSamples = 65536; // fewest input samples of a band of rows
 constexpr int kLinePadding = 8;     // samples after a line of the rows pass, read by the lanes
 
-// OpenCV runs its loops on TBB, which is not built with ThreadSanitizer; the sanitizer cannot
-// see its hand-offs between threads, so thread sanitizer builds run the bands on one thread.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadBands = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadBands = false;
-#else
-constexpr bool kThreadBands = true;
-#endif
-#else
-constexpr bool kThreadBands = true;
-#endif
 
 constexpr unsigned tap_bit(int t)
 {
@@ -156,6 +146,7 @@ std::uint32_t masked_sum(unsigned pattern, const Tap &tap)
 // pattern holds its tap.
 void vertical_sums(const std::uint16_t *const rows[kTaps], const std::uint8_t *pattern, int n, std::uint32_t *out)
 {
+    const bool lanes = vector_lanes();
     for (int x0 = 0; x0 < n; x0 += kBlock) {
         const int x1 = std::min(n, x0 + kBlock);
         const block_kind kind = kind_of(pattern, x0, x1);
@@ -164,7 +155,7 @@ void vertical_sums(const std::uint16_t *const rows[kTaps], const std::uint8_t *p
         } else if (kind == block_kind::full) {
             const std::uint16_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4];
             int x = x0;
-            for (; x + 4 <= x1; x += 4)
+            for (; lanes && x + 4 <= x1; x += 4)
                 store_lanes(out + x, binomial(widened(r0 + x), widened(r1 + x), widened(r2 + x), widened(r3 + x),
                                               widened(r4 + x)));
             for (; x < x1; ++x)
@@ -180,6 +171,7 @@ void vertical_sums(const std::uint16_t *const rows[kTaps], const std::uint8_t *p
 // holds kLinePadding samples beyond the last one that a pattern can reach.
 void horizontal_sums(const std::uint32_t *line, const std::uint8_t *pattern, int outputs, std::uint32_t *out)
 {
+    const bool lanes = vector_lanes();
     for (int o0 = 0; o0 < outputs; o0 += kBlock) {
         const int o1 = std::min(outputs, o0 + kBlock);
         const block_kind kind = kind_of(pattern, o0, o1);
@@ -187,7 +179,7 @@ void horizontal_sums(const std::uint32_t *line, const std::uint8_t *pattern, int
             std::fill(out + o0, out + o1, 0u);
         } else if (kind == block_kind::full) {
             int o = o0;
-            for (; o + 4 <= o1; o += 4) {
+            for (; lanes && o + 4 <= o1; o += 4) {
                 // Samples 2o - 2 .. 2o + 9 in three lanes, split into the even and odd taps.
                 const std::uint32_t *v = line + 2 * o - 2;
                 const u32x4 a = load_lanes<u32x4>(v), b = load_lanes<u32x4>(v + 4), c = load_lanes<u32x4>(v + 8);
@@ -247,8 +239,9 @@ bool any_lane(const u8x16 &lanes)
 void pair_patterns(const std::uint8_t *before, const std::uint8_t *own, const std::uint8_t *after, int count,
                    std::uint8_t *pattern, std::uint8_t *present)
 {
+    const bool lanes = vector_lanes();
     int x = 0;
-    for (; x + kFlagLanes <= count; x += kFlagLanes) {
+    for (; lanes && x + kFlagLanes <= count; x += kFlagLanes) {
         const u8x16 p = (set_lanes(before + x) & 24) | (set_lanes(own + x) & 6) | (set_lanes(after + x) & 1);
         store_lanes(pattern + x, p);
         store_lanes(present + x, set_lanes(pattern + x) & 1);
@@ -265,8 +258,9 @@ template <class Fill>
 void for_fill_candidates(const std::uint8_t *pattern, const std::uint8_t *first, const std::uint8_t *second,
                          int count, const Fill &fill)
 {
+    const bool lanes = vector_lanes();
     int x0 = 0;
-    for (; x0 + kFlagLanes <= count; x0 += kFlagLanes) {
+    for (; lanes && x0 + kFlagLanes <= count; x0 += kFlagLanes) {
         const u8x16 empty = ~set_lanes(pattern + x0);
         if (!any_lane(empty & (set_lanes(first + x0) | set_lanes(second + x0))))
             continue;
@@ -315,6 +309,7 @@ struct reduce_buffers {
 // presence per chroma column into mask.
 void luma_rows_pass(const stitch_weighted_frame &f, int q, reduce_buffers &b, std::uint32_t *out, std::uint8_t *mask)
 {
+    const bool lanes = vector_lanes();
     const int W = f.width, H = f.height, cw = W / 2, ch = H / 2;
     const std::uint8_t *P = f.present.get();
     // Rows outside the frame (and so the fill's bounds on q) read as absent.
@@ -322,7 +317,7 @@ void luma_rows_pass(const stitch_weighted_frame &f, int q, reduce_buffers &b, st
     std::uint8_t *pc = b.chroma_pattern.data(), *pl = b.luma_pattern.data();
     pair_patterns(presence(q - 1), presence(q), presence(q + 1), cw, pc, mask);
     int x = 0;
-    for (; x + kFlagLanes <= cw; x += kFlagLanes) {
+    for (; lanes && x + kFlagLanes <= cw; x += kFlagLanes) {
         const u8x16 p = load_lanes<u8x16>(pc + x);
         store_lanes(pl + 2 * x, __builtin_shuffle(p, u8x16{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}));
         store_lanes(pl + 2 * x + kFlagLanes, __builtin_shuffle(p, u8x16{8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15}));
@@ -354,6 +349,7 @@ void luma_rows_pass(const stitch_weighted_frame &f, int q, reduce_buffers &b, st
 void luma_columns_pass(const std::uint32_t *line, const std::uint8_t *mask, int W, reduce_buffers &b,
                        std::uint32_t *out, std::uint8_t *out_mask)
 {
+    const bool lanes = vector_lanes();
     const int cw = W / 2;
     std::uint8_t *pattern = b.column_pattern.data();
     pair_patterns(mask - 1, mask, mask + 1, cw, pattern, out_mask);
@@ -372,7 +368,7 @@ void luma_columns_pass(const std::uint32_t *line, const std::uint8_t *mask, int 
         }
     };
     int o0 = 0;
-    for (; o0 + kFlagLanes <= cw; o0 += kFlagLanes) {
+    for (; lanes && o0 + kFlagLanes <= cw; o0 += kFlagLanes) {
         const u8x16 empty = ~set_lanes(pattern + o0);
         const u8x16 sources = set_lanes(mask + o0 - 2) | set_lanes(mask + o0 - 3) | set_lanes(mask + o0 + 2);
         if (any_lane(empty & sources))
@@ -388,6 +384,7 @@ void luma_columns_pass(const std::uint32_t *line, const std::uint8_t *mask, int 
 // The rows pass of chroma output row k (centre chroma row 2k) of u, v and alpha.
 void chroma_rows_pass(const stitch_weighted_frame &f, int k, reduce_buffers &b)
 {
+    const bool lanes = vector_lanes();
     const int cw = f.width / 2, ch = f.height / 2;
     const std::uint8_t *presence[kTaps];
     const std::uint16_t *rows[3][kTaps];
@@ -401,7 +398,7 @@ void chroma_rows_pass(const stitch_weighted_frame &f, int k, reduce_buffers &b)
     }
     std::uint8_t *pattern = b.chroma_pattern.data(), *cmask = b.vert_cmask.data();
     int x = 0;
-    for (; x + kFlagLanes <= cw; x += kFlagLanes) {
+    for (; lanes && x + kFlagLanes <= cw; x += kFlagLanes) {
         u8x16 p = {};
         for (int t = 0; t < kTaps; ++t)
             p |= set_lanes(presence[t] + x) & std::uint8_t(tap_bit(t));
@@ -423,9 +420,10 @@ void chroma_rows_pass(const stitch_weighted_frame &f, int k, reduce_buffers &b)
 void rounded_samples(const std::uint32_t *sums, const std::uint8_t *flags, int count, std::uint32_t max,
                      std::uint16_t mid, std::uint16_t *out)
 {
+    const bool lanes = vector_lanes();
     const u32x4 maxes = {max, max, max, max}, mids = {mid, mid, mid, mid}, zero = {};
     int x = 0;
-    for (; x + 4 <= count; x += 4) {
+    for (; lanes && x + 4 <= count; x += 4) {
         const u32x4 s = load_lanes<u32x4>(sums + x);
         const u32x4 r = (s + 127u + ((s >> 8) & 1u)) >> 8;
         const u32x4 kept = r > maxes ? maxes : r;
@@ -501,14 +499,21 @@ stitch_weighted_frame unset_frame(std::uint32_t height, std::uint32_t width)
 // A plane's row of count samples minus another's, kept to 16 bits.
 void subtract_row(const std::uint16_t *a, const std::uint16_t *b, std::size_t count, std::uint16_t *out)
 {
+    const bool lanes = vector_lanes();
     std::size_t k = 0;
-    for (; k + 8 <= count; k += 8)
+    for (; lanes && k + 8 <= count; k += 8)
         store_lanes(out + k, load_lanes<u16x8>(a + k) - load_lanes<u16x8>(b + k));
     for (; k < count; ++k)
         out[k] = std::uint16_t(a[k] - b[k]);
 }
 
 } // namespace
+
+bool vector_lanes()
+{
+    static const bool lanes = tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Sse2}) == tb_simd::Path::Sse2;
+    return lanes;
+}
 
 const masked_kernel &masked_kernel_of(unsigned pattern)
 {
@@ -554,25 +559,22 @@ void for_row_bands(int count, int min_band, const std::function<void(int, int)> 
         return;
     const int threads = cv::getNumThreads();
     const int bands = std::min(count / std::max(min_band, 1), 4 * threads);
-    if (!kThreadBands || threads <= 1 || bands <= 1) {
+    if (threads <= 1 || bands <= 1) {
         rows(0, count);
         return;
     }
     std::atomic<bool> out_of_memory{false};
-    cv::parallel_for_(
-        cv::Range(0, bands),
-        [&](const cv::Range &range) {
-            for (int band = range.start; band < range.end; ++band) {
-                const int first = int(std::int64_t(count) * band / bands);
-                const int last = int(std::int64_t(count) * (band + 1) / bands);
-                try {
-                    rows(first, last);
-                } catch (const std::bad_alloc &) {
-                    out_of_memory = true;
-                }
+    tb_parallel::ParallelFor(bands, 1, [&](int32_t begin, int32_t end) {
+        for (int band = begin; band < end; ++band) {
+            const int first = int(std::int64_t(count) * band / bands);
+            const int last = int(std::int64_t(count) * (band + 1) / bands);
+            try {
+                rows(first, last);
+            } catch (const std::bad_alloc &) {
+                out_of_memory = true;
             }
-        },
-        double(bands));
+        }
+    }, threads);
     if (out_of_memory)
         throw std::bad_alloc();
 }
@@ -601,6 +603,7 @@ model_status reduce_level(const stitch_weighted_frame &frame, int bit_depth, sti
 
 void expand_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t *row, std::uint16_t *output)
 {
+    const bool lanes = vector_lanes();
     const int j = R / 2;
     const std::size_t columns = std::size_t(a);
     // The columns pass, modulo 2^16: only the low 16 bits of the sums reach the output.
@@ -613,14 +616,14 @@ void expand_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t *
     std::size_t x = 0;
     if (R % 2 == 0) {
         const std::uint16_t *above = here - columns;
-        for (; x + 8 <= columns; x += 8) {
+        for (; lanes && x + 8 <= columns; x += 8) {
             const u16x8 h = load_lanes<u16x8>(here + x);
             store_lanes(row + x, load_lanes<u16x8>(above + x) + (h << 2) + (h << 1) + load_lanes<u16x8>(below + x));
         }
         for (; x < columns; ++x)
             row[x] = std::uint16_t(above[x] + 6 * here[x] + below[x]);
     } else {
-        for (; x + 8 <= columns; x += 8)
+        for (; lanes && x + 8 <= columns; x += 8)
             store_lanes(row + x, (load_lanes<u16x8>(here + x) + load_lanes<u16x8>(below + x)) << 2);
         for (; x < columns; ++x)
             row[x] = std::uint16_t(4 * (here[x] + below[x]));
@@ -633,7 +636,7 @@ void expand_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t *
     }
     output[0] = 0;
     output[1] = rounded(4 * (row[0] + row[1]));
-    for (x = 1; x + 9 <= columns; x += 8) {
+    for (x = 1; lanes && x + 9 <= columns; x += 8) {
         const u16x8 left = load_lanes<u16x8>(row + x - 1), centre = load_lanes<u16x8>(row + x);
         const u16x8 right = load_lanes<u16x8>(row + x + 1);
         const u16x8 even = (left + (centre << 2) + (centre << 1) + right + 32) >> 6;

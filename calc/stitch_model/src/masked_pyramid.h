@@ -4,7 +4,7 @@
 // chosen by the presence of its taps (luma holes filled from farther rows and columns so that
 // luma and chroma presence stay consistent), the pyramid expansion of one plane and the
 // Laplacian pyramid built from them. Integer-exact. The frame operations work row by row in
-// bands on OpenCV's threads; their results do not depend on the number of threads.
+// bands on the calculation libraries' pool; their results do not depend on the number of threads.
 
 #include "model_status.h"
 #include "stitch_frame.h"
@@ -65,6 +65,11 @@ model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weight
 model_status laplacian_pyramid(std::vector<stitch_weighted_frame> frames, int levels, int bit_depth,
                                weighted_levels &laplacian);
 
+// Whether the loops over lanes of samples run (the SSE2 path, the vector types' code on this
+// processor) or every sample goes through the scalar code after them (TUNEBENCH_SIMD=scalar);
+// both give the same samples.
+bool vector_lanes();
+
 // Lanes of samples loaded from and stored to memory of any alignment.
 template <class Lanes, class T> Lanes load_lanes(const T *values)
 {
@@ -78,8 +83,9 @@ template <class T, class Lanes> void store_lanes(T *values, const Lanes &lanes)
     std::memcpy(values, &lanes, sizeof lanes);
 }
 
-// Runs rows(first, last) over bands of [0, count) on OpenCV's threads, bands of at least
-// min_band rows; the calling thread alone when there are too few rows or one thread. A
+// Runs rows(first, last) over bands of [0, count) on the calculation libraries' pool, on as
+// many threads as cv::setNumThreads allows, bands of at least min_band rows; the calling thread
+// alone when there are too few rows or one thread. A
 // std::bad_alloc of a band is raised again on the calling thread.
 void for_row_bands(int count, int min_band, const std::function<void(int, int)> &rows);
 

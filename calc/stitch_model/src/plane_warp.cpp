@@ -1,6 +1,7 @@
 #include "plane_warp.h"
 
 #include "mitchell_weights.h"
+#include "tb_simd.h"
 
 #include <opencv2/core/utility.hpp>
 
@@ -229,7 +230,8 @@ void warp_range(const warp_source &s, const map_point *map, std::int16_t *output
 {
     std::size_t k = first;
 #if defined(__SSE2__)
-    for (; k + 2 * kLanes <= last; k += 2 * kLanes)
+    static const bool sse2 = tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Sse2}) == tb_simd::Path::Sse2;
+    for (; sse2 && k + 2 * kLanes <= last; k += 2 * kLanes)
         warp_eight(s, map + k, output + k, present + k);
 #endif
     for (; k < last; ++k)

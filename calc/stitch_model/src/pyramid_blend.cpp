@@ -50,9 +50,10 @@ std::uint16_t rounded(float value, float high)
 // rounded() of count values into out.
 void round_values(const float *values, std::size_t count, float high, std::uint16_t *out)
 {
+    const bool lanes = vector_lanes();
     const f32x4 highs = {high, high, high, high}, zeros = {0.0f, 0.0f, 0.0f, 0.0f};
     std::size_t k = 0;
-    for (; k + kLanes <= count; k += kLanes) {
+    for (; lanes && k + kLanes <= count; k += kLanes) {
         const f32x4 v = load_lanes<f32x4>(values + k);
         const f32x4 kept = v > zeros ? v : zeros;
         const f32x4 half_up = (kept < highs ? kept : highs) + 0.5f;
@@ -142,8 +143,9 @@ struct collapse_buffers {
 // acc[k] += ((float)(signed) samples[k] x g) x mask[k], k < count.
 void add_camera(const std::uint16_t *samples, float g, const float *mask, std::size_t count, float *acc)
 {
+    const bool lanes = vector_lanes();
     std::size_t k = 0;
-    for (; k + kLanes <= count; k += kLanes) {
+    for (; lanes && k + kLanes <= count; k += kLanes) {
         const f32x4 s = __builtin_convertvector(load_lanes<i16x4>(samples + k), f32x4);
         store_lanes(acc + k, load_lanes<f32x4>(acc + k) + (s * g) * load_lanes<f32x4>(mask + k));
     }
@@ -156,8 +158,9 @@ void collapse_samples(const std::uint16_t *expanded, const std::vector<const std
                       const float *gains, const std::vector<const float *> &masks, std::size_t count, float high,
                       float *acc, std::uint16_t *out)
 {
+    const bool lanes = vector_lanes();
     std::size_t k = 0;
-    for (; k + kLanes <= count; k += kLanes)
+    for (; lanes && k + kLanes <= count; k += kLanes)
         store_lanes(acc + k, __builtin_convertvector(load_lanes<u16x4>(expanded + k), f32x4));
     for (; k < count; ++k)
         acc[k] = static_cast<float>(expanded[k]);
@@ -169,8 +172,9 @@ void collapse_samples(const std::uint16_t *expanded, const std::vector<const std
 // Every chroma mask value twice, for the two luma samples of its column.
 void doubled(const float *mask, std::size_t count, float *out)
 {
+    const bool lanes = vector_lanes();
     std::size_t x = 0;
-    for (; x + kLanes <= count; x += kLanes) {
+    for (; lanes && x + kLanes <= count; x += kLanes) {
         const f32x4 m = load_lanes<f32x4>(mask + x);
         store_lanes(out + 2 * x, __builtin_shuffle(m, m, i32x4{0, 0, 1, 1}));
         store_lanes(out + 2 * x + kLanes, __builtin_shuffle(m, m, i32x4{2, 2, 3, 3}));

@@ -1,6 +1,11 @@
 #include "masked_pyramid.h"
 
+#include "tb_simd.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 #include <numeric>
 #include <random>
@@ -41,6 +46,9 @@ void fill_frame(stitch_weighted_frame &frame, std::mt19937 &random, bool random_
 
 TEST(MaskedPyramid, KernelsFollowThePresenceOfTheirTaps)
 {
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Sse2});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
     EXPECT_EQ(masked_kernel_of(31), (masked_kernel{1, 4, 6, 4, 1}));
     EXPECT_EQ(masked_kernel_of(4), (masked_kernel{0, 0, 16, 0, 0}));
     EXPECT_EQ(masked_kernel_of(0), (masked_kernel{0, 0, 0, 0, 0}));

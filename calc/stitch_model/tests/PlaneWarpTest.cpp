@@ -5,7 +5,12 @@
 
 #include <opencv2/core/utility.hpp>
 
+#include "tb_simd.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
 
 #include <cmath>
 #include <cstring>
@@ -105,6 +110,9 @@ TEST(RoundClip, RoundsHalfAwayAndClipsToTheBitRange)
 
 TEST(PlaneWarp, PresenceNeedsTheWholeWindowInsideTheSource)
 {
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Sse2});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
     const Plane plane([](int x, int y) { return std::uint16_t(10 * x + y); });
     struct Case {
         float x, y;

@@ -5,6 +5,8 @@
 #include "util/QFileEx.h"
 #include "util/TbxBlockingMap.h"
 
+#include "tb_simd.h"
+
 #include <QImage>
 #include <QStringList>
 
@@ -204,10 +206,11 @@ __attribute__((target("avx2,fma"))) void InnerRowAvx2(const uint16_t *up, const 
 }
 #endif
 
+/* The AVX2 (with FMA) row where the processor has it and TUNEBENCH_SIMD allows it. */
 InnerRowKernel PickInnerRow()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool avx2 = tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Avx2}) == tb_simd::Path::Avx2;
     if (avx2)
         return InnerRowAvx2;
 #endif

@@ -6,6 +6,7 @@
 #include "StitchColourSupport.h"
 #include "StitchTestSupport.h"
 #include "TestWait.h"
+#include "tb_simd.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -331,6 +334,9 @@ void ReferencePreview(const uint16_t *samples, const RawFrameFormat &format, uin
 
 TEST(StitchRawPreview, RowKernelsGiveTheReferenceBytesOnOneAndManyThreads)
 {
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Avx2});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
     // Widths around the eight-pixel steps and their tails, odd sizes, frames split into bands;
     // samples within the depth and over the whole 16-bit range.
     const QSize sizes[] = {QSize(3, 3),   QSize(9, 4),    QSize(10, 5),   QSize(11, 3),  QSize(17, 6),
