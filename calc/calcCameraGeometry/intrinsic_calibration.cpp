@@ -13,6 +13,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <atomic>
@@ -33,14 +37,15 @@ constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
 constexpr int kFindFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE | cv::CALIB_CB_FAST_CHECK;
-// The working memory of a photograph searched or drawn: its colour and grey images (4 bytes a
-// pixel) and the search's copies of the reduced image (OpenCV's binarised, eroded and dilated
-// ones, about 8 bytes a reduced pixel). The photographs in flight hold at most 3.5 bytes a
-// photograph pixel per thread of the pool, about 1.5 times what a plain search of the full-size
-// grey photograph holds on each thread.
+// The working memory of a photograph searched or drawn: its colour and grey images and the
+// encoded debug image (about 6 bytes a pixel) and the search's copies of the reduced image
+// (OpenCV's binarised, eroded and dilated ones, about 8 bytes a reduced pixel). The photographs
+// in flight hold at most 4 bytes a photograph pixel per thread of the pool, so that the peak
+// stays within about 1.5 times that of a plain search of the full-size grey photographs on the
+// same threads.
 constexpr size_t kPhotographBytesPerPixel = 6;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
-constexpr double kInFlightBytesPerPixelAndThread = 3.5;
+constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
 constexpr int kMaxFactor = 4;
 constexpr double kMinFocal = 64.0;
@@ -73,6 +78,15 @@ int ImageWorkers(int images, cv::Size size, int factor)
     const int threads = cv::getNumThreads();
     const double affordable = perImage > 0 ? kInFlightBytesPerPixelAndThread * pixels * threads / perImage : threads;
     return std::max(1, std::min({images, threads, static_cast<int>(affordable)}));
+}
+
+/* Gives the memory the searches' threads have freed back to the system, so that the drawing of
+ * the debug images on other threads does not add to it. */
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 /* task(index) for every index from 0 to count - 1, on `workers` threads of OpenCV's pool, each
@@ -322,8 +336,8 @@ int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search, bool 
     return kOk;
 }
 
-/* First image: the image size, the reduction factor, the guess check, the coverage image and the
- * object-point template. */
+/* First image: the image size, the reduction factor, the guess check and the object-point
+ * template. */
 int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
 {
     m_imageSize = colour.size();
@@ -334,7 +348,6 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
     const int guess = check_input_param2(&m_options, &m_guess, &m_result, m_result.image_width, m_result.image_height);
     if (guess != kOk)
         return guess;
-    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
     push_chessborad_to_vector(m_options.stCbDim, m_template);
     return kOk;
 }
@@ -382,6 +395,9 @@ int IntrinsicCalibration::Detect()
     });
     first.release();
     firstSearches.clear();
+    ReleaseFreedMemory();
+    // The coverage image is made once the searches have let their images go.
+    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
 
     status = Collect(searches, true);
     if (status == kOk && earlyDone && std::find(grown.begin(), grown.end(), 1) == grown.end()) {
