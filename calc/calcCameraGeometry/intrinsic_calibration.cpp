@@ -80,8 +80,8 @@ int ImageWorkers(int images, cv::Size size, int factor)
     return std::max(1, std::min({images, threads, static_cast<int>(affordable)}));
 }
 
-/* Gives the memory the searches' threads have freed back to the system, so that the drawing of
- * the debug images on other threads does not add to it. */
+/* Gives the memory the pool's threads have freed back to the system, so that the images of one
+ * phase held on some threads do not add to those of the next phase on others. */
 void ReleaseFreedMemory()
 {
 #ifdef __GLIBC__
@@ -799,7 +799,9 @@ int camera_calib_get_intrinsic_params(const camera_calib_opt_param *options, con
     camera_calib_opt_param terminated = *options;
     terminated.image_dir[sizeof(terminated.image_dir) - 1] = '\0';
     try {
-        return IntrinsicCalibration(terminated, *guess, *result, *measurement).Run();
+        const int code = IntrinsicCalibration(terminated, *guess, *result, *measurement).Run();
+        ReleaseFreedMemory(); // the call's images, freed on the pool's threads
+        return code;
     } catch (const std::exception &e) {
         printf("camera_calib_get_intrinsic_params: %s\n", e.what());
         MessageText(result->message, sizeof(result->message)).Append("Error: %s\n", e.what());
