@@ -13,11 +13,18 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,8 +37,15 @@ constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
 constexpr int kFindFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE | cv::CALIB_CB_FAST_CHECK;
-// Photographs decoded during the detection are kept for their debug images up to this many bytes.
-constexpr size_t kKeptColourBytes = size_t(512) << 20;
+// The working memory of a photograph searched or drawn: its colour and grey images and the
+// encoded debug image (about 6 bytes a pixel) and the search's copies of the reduced image
+// (OpenCV's binarised, eroded and dilated ones, about 8 bytes a reduced pixel). The photographs
+// in flight hold at most 4 bytes a photograph pixel per thread of the pool, so that the peak
+// stays within about 1.5 times that of a plain search of the full-size grey photographs on the
+// same threads.
+constexpr size_t kPhotographBytesPerPixel = 6;
+constexpr size_t kSearchBytesPerReducedPixel = 8;
+constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
 constexpr int kMaxFactor = 4;
 constexpr double kMinFocal = 64.0;
@@ -52,6 +66,42 @@ int ReductionFactor(int width, int height)
     const int64_t q = (int64_t(width) * height - 1) / static_cast<int64_t>(kFullHdArea);
     const int f = static_cast<int>(std::pow(2.0, std::pow(static_cast<double>(q), 0.25)));
     return std::clamp(f, 1, kMaxFactor);
+}
+
+/* Photographs searched or drawn at once: at most one a thread of OpenCV's pool, as many as the
+ * memory share above allows, at least one. */
+int ImageWorkers(int images, cv::Size size, int factor)
+{
+    const double pixels = double(size.width) * double(size.height);
+    const double perImage = double(kPhotographBytesPerPixel) * pixels
+                            + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor);
+    const int threads = cv::getNumThreads();
+    const double affordable = perImage > 0 ? kInFlightBytesPerPixelAndThread * pixels * threads / perImage : threads;
+    return std::max(1, std::min({images, threads, static_cast<int>(affordable)}));
+}
+
+/* Gives the memory the pool's threads have freed back to the system, so that the images of one
+ * phase held on some threads do not add to those of the next phase on others. */
+void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+/* task(index) for every index from 0 to count - 1, on `workers` threads of OpenCV's pool, each
+ * taking the next index as soon as it is free. */
+void ForEachIndex(int count, int workers, const std::function<void(int)> &task)
+{
+    std::atomic<int> next(0);
+    cv::parallel_for_(
+        cv::Range(0, workers),
+        [&](const cv::Range &range) {
+            for (int w = range.start; w < range.end; ++w)
+                for (int index; (index = next.fetch_add(1)) < count;)
+                    task(index);
+        },
+        workers);
 }
 
 bool InRange(double v, double lo, double hi)
@@ -127,7 +177,39 @@ struct ImageSearch {
     std::vector<std::vector<cv::Point2f>> boards;
     bool inconsistent = false;
     cv::Mat reduced;
-    cv::Mat colour; // the photograph, kept for its debug image
+};
+
+/* The debug images of the photographs, written in photograph order as soon as each and those
+ * before it are drawn, so that only those drawn ahead of their turn wait in memory; none is
+ * written after a photograph that could not be read again. */
+class DebugImageQueue
+{
+public:
+    explicit DebugImageQueue(int images) : m_images(size_t(std::max(images, 0))), m_state(m_images.size(), kPending) {}
+
+    /* The drawing of photograph g, or an empty image when it could not be read. */
+    void Done(int g, camgeom::EncodedDebugImage image, bool readable)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_images[size_t(g)] = std::move(image);
+        m_state[size_t(g)] = readable ? kDrawn : kUnreadable;
+        for (; m_next < m_images.size() && m_state[m_next] == kDrawn; ++m_next) {
+            m_state[m_next] = camgeom::WriteEncodedDebugImage(m_images[m_next]) ? kWritten : kNotWritten;
+            m_images[m_next].bytes = std::vector<uchar>();
+        }
+    }
+
+    bool Readable(int g) const { return m_state[size_t(g)] == kWritten || m_state[size_t(g)] == kNotWritten; }
+    bool Written(int g) const { return m_state[size_t(g)] == kWritten; }
+    const camgeom::EncodedDebugImage &Image(int g) const { return m_images[size_t(g)]; }
+
+private:
+    enum State { kPending, kUnreadable, kDrawn, kWritten, kNotWritten };
+
+    std::mutex m_mutex;
+    std::vector<camgeom::EncodedDebugImage> m_images;
+    std::vector<State> m_state;
+    size_t m_next = 0;
 };
 
 /* The calibration's outputs. */
@@ -158,9 +240,10 @@ private:
     int CheckImage(int index, const cv::Mat &colour);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
-    void SearchImage(int index, cv::Mat colour, bool keepColour, ImageSearch &search) const;
-    bool SearchFurther(int index, ImageSearch &search) const;
-    bool FindBoard(int index, cv::Mat &grey, ImageSearch &search) const;
+    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
+    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
+    bool SearchFurther(ImageSearch &search, cv::Mat &grey) const;
+    bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
@@ -185,7 +268,6 @@ private:
     bool m_inconsistent = false;
     cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
-    std::vector<cv::Mat> m_colours; // per image: the photograph kept from the detection, or empty
     bool m_calibrated = false;      // m_cameraMatrix and the poses are those of m_boards
 
     cv::Mat m_cameraMatrix;
@@ -254,8 +336,8 @@ int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search, bool 
     return kOk;
 }
 
-/* First image: the image size, the reduction factor, the guess check, the coverage image and the
- * object-point template. */
+/* First image: the image size, the reduction factor, the guess check and the object-point
+ * template. */
 int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
 {
     m_imageSize = colour.size();
@@ -266,16 +348,16 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
     const int guess = check_input_param2(&m_options, &m_guess, &m_result, m_result.image_width, m_result.image_height);
     if (guess != kOk)
         return guess;
-    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
     push_chessborad_to_vector(m_options.stCbDim, m_template);
     return kOk;
 }
 
-/* The first image sets the scene; then every image is searched on OpenCV's thread pool for its
- * first board, and then for further boards with the found ones masked out. While the further
- * searches run, the calibration of the boards found so far runs beside them: when no further board
- * turns up, those are the boards the detection collects. The searches are taken in file order as
- * one image after the other would give them. */
+/* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
+ * an image: its first board, then further boards with the found ones masked out. Once every
+ * image's first search is over, the task that ended the last one calibrates the boards found so
+ * far while the further searches go on: when no further board turns up, those are the boards the
+ * detection collects. The searches are taken in file order as one image after the other would
+ * give them. */
 int IntrinsicCalibration::Detect()
 {
     if (m_files.empty())
@@ -287,43 +369,35 @@ int IntrinsicCalibration::Detect()
     if (status != kOk)
         return status;
     const int count = static_cast<int>(m_files.size());
-    const size_t imageBytes = first.total() * first.elemSize();
-    const int kept = static_cast<int>(std::min<size_t>(size_t(count), kKeptColourBytes / std::max<size_t>(imageBytes, 1)));
     std::vector<ImageSearch> searches(m_files.size());
-    cv::parallel_for_(cv::Range(0, count), [&](const cv::Range &range) {
-        for (int index = range.start; index < range.end; ++index)
-            SearchImage(index, index == 0 ? first : cv::Mat(), index < kept, searches[size_t(index)]);
-    });
-    first.release();
-
-    // The boards found so far, as the detection would collect them if no image held another.
-    const bool speculate = cv::getNumThreads() > 1 && Collect(searches, false) == kOk && !m_inconsistent
-                           && m_boards.Count() > 0 && m_fastCheckFailures < kFastCheckFailuresToStop;
-    const BoardSet firstBoards = speculate ? m_boards : BoardSet();
+    std::vector<ImageSearch> firstSearches(m_files.size()); // each image's first search, without its images
+    std::vector<char> grown(searches.size(), 0);
+    const int workers = ImageWorkers(count, m_imageSize, m_factor);
+    const bool speculate = workers > 1;
+    std::atomic<int> firstSearchesLeft(count);
     Calibrated early;
     bool earlyDone = false;
-    std::vector<char> grown(searches.size(), 0);
-    cv::parallel_for_(cv::Range(speculate ? -1 : 0, count), [&](const cv::Range &range) {
-        for (int index = range.start; index < range.end; ++index) {
-            if (index >= 0) {
-                grown[size_t(index)] = SearchFurther(index, searches[size_t(index)]);
-                continue;
-            }
-            try {
-                early = Calibration(firstBoards);
-                earlyDone = true;
-            } catch (const cv::Exception &) {
-                // The calibration is run again, where its failure is reported.
-            }
+    ForEachIndex(count, workers, [&](int index) {
+        ImageSearch &search = searches[size_t(index)];
+        cv::Mat grey;
+        SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
+        if (speculate) {
+            ImageSearch &firstSearch = firstSearches[size_t(index)];
+            firstSearch.empty = search.empty;
+            firstSearch.size = search.size;
+            firstSearch.fastFound = search.fastFound;
+            firstSearch.boards = search.boards;
+            firstSearch.inconsistent = search.inconsistent;
+            if (firstSearchesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                earlyDone = CalibrateFirstBoards(firstSearches, early);
         }
+        grown[size_t(index)] = SearchFurther(search, grey);
     });
-    // Only photographs with a board are drawn: the others are let go now.
-    m_colours.resize(searches.size());
-    for (size_t index = 0; index < searches.size(); ++index) {
-        if (!searches[index].boards.empty())
-            m_colours[index] = std::move(searches[index].colour);
-        searches[index].colour.release();
-    }
+    first.release();
+    firstSearches.clear();
+    ReleaseFreedMemory();
+    // The coverage image is made once the searches have let their images go.
+    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
 
     status = Collect(searches, true);
     if (status == kOk && earlyDone && std::find(grown.begin(), grown.end(), 1) == grown.end()) {
@@ -334,6 +408,22 @@ int IntrinsicCalibration::Detect()
         m_calibrated = true;
     }
     return status;
+}
+
+/* The calibration of the boards of the images' first searches, as the detection collects them
+ * when no image holds another; false when there is nothing to calibrate or it fails (it is run
+ * again then, where its failure is reported). */
+bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out)
+{
+    if (Collect(firstSearches, false) != kOk || m_inconsistent || m_boards.Count() == 0
+        || m_fastCheckFailures >= kFastCheckFailuresToStop)
+        return false;
+    try {
+        out = Calibration(m_boards);
+        return true;
+    } catch (const cv::Exception &) {
+        return false;
+    }
 }
 
 /* The boards of the searches in file order, with the run's reports when report is set. */
@@ -369,9 +459,9 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
 }
 
 /* The first board of one image: found on the reduced image (the fast check of the first images
- * searched the same image with the same flags: its board is the first one), refined at full size.
- * The photograph is kept when keepColour is set. */
-void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, bool keepColour, ImageSearch &search) const
+ * searched the same image with the same flags: its board is the first one), refined at full size
+ * on grey, the grey image it leaves for the further searches. */
+void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const
 {
     if (colour.empty())
         colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
@@ -379,35 +469,32 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, bool keepColou
     search.size = colour.size();
     if (search.empty || (index > 0 && search.size != m_imageSize))
         return;
-    cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    if (keepColour)
-        search.colour = colour;
     colour.release();
     cv::resize(grey, search.reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
                cv::INTER_LINEAR);
-    const bool found = FindBoard(index, grey, search);
+    const bool found = FindBoard(grey, search);
     if (index < kFastCheckedImages)
         search.fastFound = found;
 }
 
 /* The further boards of one image, each searched with the boards before it masked out; whether
- * one was found. */
-bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search) const
+ * one was found. The reduced image and grey are let go. */
+bool IntrinsicCalibration::SearchFurther(ImageSearch &search, cv::Mat &grey) const
 {
     const size_t before = search.boards.size();
-    cv::Mat grey;
-    while (!search.reduced.empty() && FindBoard(index, grey, search)) {
+    while (!search.reduced.empty() && FindBoard(grey, search)) {
     }
     search.reduced.release();
+    grey.release();
     return search.boards.size() != before;
 }
 
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
- * image (read again when grey is empty); the search ends (reduced released) at an image without
- * a further board (or one of pixel noise, turned away before the search), at a board of another
- * corner count or when the image holds the most boards. */
-bool IntrinsicCalibration::FindBoard(int index, cv::Mat &grey, ImageSearch &search) const
+ * image; the search ends (reduced released) at an image without a further board (or one of pixel
+ * noise, turned away before the search), at a board of another corner count or when the image
+ * holds the most boards. */
+bool IntrinsicCalibration::FindBoard(const cv::Mat &grey, ImageSearch &search) const
 {
     std::vector<cv::Point2f> corners;
     if (search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS) || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
@@ -425,14 +512,6 @@ bool IntrinsicCalibration::FindBoard(int index, cv::Mat &grey, ImageSearch &sear
     cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
     for (cv::Point2f &c : corners)
         c *= static_cast<float>(m_factor);
-    if (grey.empty()) {
-        const cv::Mat colour = search.colour.empty() ? cv::imread(m_files[index], cv::IMREAD_COLOR) : search.colour;
-        if (colour.size() != search.size) {
-            search.reduced.release();
-            return false;
-        }
-        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    }
     cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
                      cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
     search.boards.push_back(corners);
@@ -493,9 +572,9 @@ void IntrinsicCalibration::Calibrate()
 }
 
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
- * re-projected corners) are drawn and encoded on OpenCV's thread pool, one per photograph, and
- * written and reported in board order. The coverage image takes its re-projected corners first and
- * is encoded beside them. */
+ * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
+ * many threads as their memory allows, written in photograph order and reported in board order. The coverage
+ * image takes its re-projected corners first and is encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -516,46 +595,40 @@ int IntrinsicCalibration::Evaluate()
         }
     }
     const int images = static_cast<int>(firstOfImage.size()) - 1;
-    std::vector<camgeom::EncodedDebugImage> drawings(size_t(std::max(images, 0)));
-    std::vector<char> readable(drawings.size(), 0);
-    cv::parallel_for_(cv::Range(-1, images), [&](const cv::Range &range) {
-        for (int g = range.start; g < range.end; ++g) {
-            if (g < 0) {
-                m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
-                continue;
-            }
-            const int index = m_boards.imageIndex[firstOfImage[g]];
-            cv::Mat drawing;
-            if (size_t(index) < m_colours.size())
-                drawing = std::move(m_colours[size_t(index)]);
-            if (drawing.empty())
-                drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
-            if (drawing.empty())
-                continue;
-            readable[size_t(g)] = 1;
-            for (int k = firstOfImage[g]; k < firstOfImage[g + 1]; ++k) {
-                cv::drawChessboardCorners(drawing, m_boardSize, m_boards.imagePoints[k], true);
-                for (const cv::Point2f &p : projections[size_t(k)]) {
-                    const cv::Point at(cvRound(p.x), cvRound(p.y));
-                    cv::circle(drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
-                    cv::circle(drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
-                }
-            }
-            std::string debugName;
-            get_file_log_name(m_files[index], debugName);
-            drawings[size_t(g)] = camgeom::EncodeDebugImage(debugName, drawing);
+    DebugImageQueue drawings(images);
+    ForEachIndex(images + 1, ImageWorkers(images + 1, m_imageSize, m_factor), [&](int task) {
+        if (task == 0) {
+            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+            return;
         }
+        const int g = task - 1;
+        const int index = m_boards.imageIndex[firstOfImage[g]];
+        cv::Mat drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
+        if (drawing.empty()) {
+            drawings.Done(g, camgeom::EncodedDebugImage(), false);
+            return;
+        }
+        for (int k = firstOfImage[g]; k < firstOfImage[g + 1]; ++k) {
+            cv::drawChessboardCorners(drawing, m_boardSize, m_boards.imagePoints[k], true);
+            for (const cv::Point2f &p : projections[size_t(k)]) {
+                const cv::Point at(cvRound(p.x), cvRound(p.y));
+                cv::circle(drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+                cv::circle(drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+            }
+        }
+        std::string debugName;
+        get_file_log_name(m_files[index], debugName);
+        drawings.Done(g, camgeom::EncodeDebugImage(debugName, drawing), true);
     });
 
     const cv::Point2f centre(static_cast<float>(m_imageSize.width / 2), static_cast<float>(m_imageSize.height / 2));
     const double n = static_cast<double>(m_template.size());
     for (int g = 0; g < images; ++g) {
         const int index = m_boards.imageIndex[firstOfImage[g]];
-        if (!readable[size_t(g)]) {
+        if (!drawings.Readable(g)) {
             printf("Error: Cannot open calibration image:%s.\n", m_files[index].c_str());
             return kInvalidDirectory;
         }
-        const bool written = camgeom::WriteEncodedDebugImage(drawings[size_t(g)]);
         for (int k = firstOfImage[g]; k < firstOfImage[g + 1]; ++k) {
             const std::vector<cv::Point2f> &detected = m_boards.imagePoints[k];
             const std::vector<cv::Point2f> &projected = projections[size_t(k)];
@@ -571,7 +644,7 @@ int IntrinsicCalibration::Evaluate()
             m_boardErrors.push_back(error);
             std::cout << k << ":\trepj_err_avr=" << error << ",\trepj_err_max=" << deviation << std::endl;
             m_measurement.max_reproj_error = std::max(m_measurement.max_reproj_error, deviation);
-            camgeom::ReportDebugImage(drawings[size_t(g)], written);
+            camgeom::ReportDebugImage(drawings.Image(g), drawings.Written(g));
         }
     }
     return kOk;
@@ -726,7 +799,9 @@ int camera_calib_get_intrinsic_params(const camera_calib_opt_param *options, con
     camera_calib_opt_param terminated = *options;
     terminated.image_dir[sizeof(terminated.image_dir) - 1] = '\0';
     try {
-        return IntrinsicCalibration(terminated, *guess, *result, *measurement).Run();
+        const int code = IntrinsicCalibration(terminated, *guess, *result, *measurement).Run();
+        ReleaseFreedMemory(); // the call's images, freed on the pool's threads
+        return code;
     } catch (const std::exception &e) {
         printf("camera_calib_get_intrinsic_params: %s\n", e.what());
         MessageText(result->message, sizeof(result->message)).Append("Error: %s\n", e.what());

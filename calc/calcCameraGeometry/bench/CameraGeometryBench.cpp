@@ -1,8 +1,10 @@
-// Run by hand: the intrinsic calibration against plain OpenCV, the refusal of a photograph
-// without a board against OpenCV's full-size search, and the two-segment fit of the DIS
-// conversion against numpy's lstsq on the same grid.
+// Run by hand: the intrinsic calibration against plain OpenCV (both on OpenCV's pool with one
+// thread and with all, each side in processes of its own for its peak memory), the refusal of a
+// photograph without a board against OpenCV's full-size search, and the two-segment fit of the
+// DIS conversion against numpy's lstsq on the same grid.
 //
-//   calcCameraGeometryBench [--cap SECONDS]   (rendered views are kept in $TMPDIR/camgeom-bench)
+//   calcCameraGeometryBench [--cap SECONDS] [--threads N] [--processes N]
+//   (rendered views are kept in $TMPDIR/camgeom-bench)
 
 #include "BenchUsage.h"
 #include "camera_calib.h"
@@ -10,9 +12,11 @@
 #include "RigViews.h"
 
 #include <opencv2/calib3d.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +27,7 @@
 #include <fstream>
 #include <random>
 #include <signal.h>
+#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -109,78 +114,232 @@ ViewSet RenderSet(const KnownCamera &camera, int views, const std::string &folde
     return set;
 }
 
-bool CompareIntrinsics(const ViewSet &set)
-{
-    const KnownCamera &c = set.camera;
-    printf("\n%d x %d, %zu views, true fx %.2f cx %.2f cy %.2f k1 %.4f\n", c.width, c.height, set.files.size(), c.Fx(),
-           c.Cx(), c.Cy(), c.k1);
+constexpr int kCallsPerProcess = 2; // the first call of a fresh process, then a warm one
 
-    const LibraryRun run = CalibrateFolder(set.folder);
-    printf("  %-34s %7.2f s  code %d  fx %.2f cx %.2f cy %.2f k1 %.4f  avr error %.4f\n", "calcCameraGeometry",
-           run.seconds, run.code, run.result.focal_lengths[0], run.result.dPrincipalPoint[0],
-           run.result.dPrincipalPoint[1], run.result.dist_coeffs[0], run.measurement.avr_reproj_error);
+/* What one side's process reports: its calls' times, its results and its peak memory. */
+struct SideRun {
+    bool ok = false;
+    double first = 0.0;
+    double best = 0.0;
+    int code = 0;
+    int boards = 0;
+    double fx = 0, cx = 0, cy = 0, k1 = 0, error = 0;
+    double fisheyeSeconds = 0, fisheyeFx = 0, fisheyeRms = -1;
+    double peakMiB = 0.0;
+};
 
-    // Plain OpenCV: full-size search, the usual 11 x 11 refinement window, one calibration.
-    Clock::time_point start = Clock::now();
+/* Plain OpenCV over the folder on OpenCV's pool, one image a task: the grey photograph at full
+ * size, findChessboardCorners (adaptive threshold, normalised image), the usual 11 x 11
+ * refinement, then one calibrateCamera with its default criteria. */
+struct PeerResult {
     std::vector<std::vector<cv::Point2f>> imagePoints;
     std::vector<std::vector<cv::Point3f>> objectPoints;
+    cv::Size size;
+    cv::Mat k, d;
+    double rms = 0.0;
+};
+
+PeerResult PeerCalibration(const std::vector<std::string> &files)
+{
     std::vector<cv::Point3f> board;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 9; ++j)
             board.emplace_back(static_cast<float>(j), static_cast<float>(i), 0.0f);
-    cv::Size size;
-    for (const std::string &file : set.files) {
-        const cv::Mat grey = cv::imread(file, cv::IMREAD_GRAYSCALE);
-        size = grey.size();
-        std::vector<cv::Point2f> corners;
-        if (!cv::findChessboardCorners(grey, cv::Size(9, 6), corners,
-                                       cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE))
+    std::vector<std::vector<cv::Point2f>> found(files.size());
+    std::vector<cv::Size> sizes(files.size());
+    cv::parallel_for_(cv::Range(0, static_cast<int>(files.size())), [&](const cv::Range &range) {
+        for (int i = range.start; i < range.end; ++i) {
+            const cv::Mat grey = cv::imread(files[size_t(i)], cv::IMREAD_GRAYSCALE);
+            sizes[size_t(i)] = grey.size();
+            std::vector<cv::Point2f> corners;
+            if (grey.empty()
+                || !cv::findChessboardCorners(grey, cv::Size(9, 6), corners,
+                                              cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE))
+                continue;
+            cv::cornerSubPix(grey, corners, cv::Size(11, 11), cv::Size(-1, -1),
+                             cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 30, 0.001));
+            found[size_t(i)] = std::move(corners);
+        }
+    });
+    PeerResult peer;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (found[i].empty())
             continue;
-        cv::cornerSubPix(grey, corners, cv::Size(11, 11), cv::Size(-1, -1),
-                         cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 30, 0.001));
-        imagePoints.push_back(corners);
-        objectPoints.push_back(board);
+        peer.size = sizes[i];
+        peer.imagePoints.push_back(std::move(found[i]));
+        peer.objectPoints.push_back(board);
     }
-    const double detection = SecondsSince(start);
-    cv::Mat k, d;
     std::vector<cv::Mat> rvecs, tvecs;
-    start = Clock::now();
-    const double rms = cv::calibrateCamera(objectPoints, imagePoints, size, k, d, rvecs, tvecs);
-    const double calibration = SecondsSince(start);
-    printf("  %-34s %7.2f s  (%zu boards, calibration %.2f s)  fx %.2f cx %.2f cy %.2f k1 %.4f  RMS %.4f px\n",
-           "OpenCV findChessboardCorners+...", detection + calibration, imagePoints.size(), calibration,
-           k.at<double>(0, 0), k.at<double>(0, 2), k.at<double>(1, 2), d.at<double>(0), rms);
-    const size_t ourBoards = run.measurement.total_match_pts / board.size();
-    const bool same = run.code == 0 && ourBoards == imagePoints.size()
-                      && std::abs(run.result.focal_lengths[0] - k.at<double>(0, 0)) < 0.01 * k.at<double>(0, 0);
-    printf("intrinsic calibration %d x %d, %zu views: ours %.3f s | OpenCV findChessboardCorners + calibrateCamera "
-           "%.3f s | ratio %.2f (%s)\n",
-           c.width, c.height, set.files.size(), run.seconds, detection + calibration,
-           (detection + calibration) / run.seconds,
-           same ? "same boards, focal lengths within 1 %" : "RESULTS DIFFER");
+    if (!peer.imagePoints.empty())
+        peer.rms = cv::calibrateCamera(peer.objectPoints, peer.imagePoints, peer.size, peer.k, peer.d, rvecs, tvecs);
+    return peer;
+}
 
-    // The fisheye model on the same corners.
-    std::vector<std::vector<cv::Point3d>> objectD(objectPoints.size());
-    std::vector<std::vector<cv::Point2d>> imageD(imagePoints.size());
-    for (size_t b = 0; b < objectPoints.size(); ++b) {
-        for (const cv::Point3f &p : objectPoints[b])
+/* The fisheye model on the peer's corners (not part of the timed comparison). */
+void FisheyeOnCorners(const PeerResult &peer, SideRun &run)
+{
+    std::vector<std::vector<cv::Point3d>> objectD(peer.objectPoints.size());
+    std::vector<std::vector<cv::Point2d>> imageD(peer.imagePoints.size());
+    for (size_t b = 0; b < peer.objectPoints.size(); ++b) {
+        for (const cv::Point3f &p : peer.objectPoints[b])
             objectD[b].emplace_back(p);
-        for (const cv::Point2f &p : imagePoints[b])
+        for (const cv::Point2f &p : peer.imagePoints[b])
             imageD[b].emplace_back(p);
     }
     cv::Matx33d fk;
     cv::Vec4d fd;
     std::vector<cv::Vec3d> fr, ft;
-    start = Clock::now();
-    double fisheyeRms = -1.0;
+    const Clock::time_point start = Clock::now();
     try {
-        fisheyeRms = cv::fisheye::calibrate(objectD, imageD, size, fk, fd, fr, ft,
-                                            cv::fisheye::CALIB_RECOMPUTE_EXTRINSIC | cv::fisheye::CALIB_FIX_SKEW);
-    } catch (const cv::Exception &e) {
-        printf("  cv::fisheye::calibrate: %s\n", e.what());
+        run.fisheyeRms = cv::fisheye::calibrate(objectD, imageD, peer.size, fk, fd, fr, ft,
+                                                cv::fisheye::CALIB_RECOMPUTE_EXTRINSIC | cv::fisheye::CALIB_FIX_SKEW);
+        run.fisheyeFx = fk(0, 0);
+    } catch (const cv::Exception &) {
+        run.fisheyeRms = -1.0;
     }
-    printf("  %-34s %7.2f s  fx %.2f cx %.2f cy %.2f  RMS %.4f px\n", "cv::fisheye::calibrate (same corners)",
-           SecondsSince(start), fk(0, 0), fk(0, 2), fk(1, 2), fisheyeRms);
+    run.fisheyeSeconds = SecondsSince(start);
+}
+
+/* The child's side of one process: kCallsPerProcess calls on `threads` threads, reported on
+ * the saved standard output as one line of numbers. */
+int RunSide(const std::string &side, const std::string &folder, int threads)
+{
+    cv::setNumThreads(threads);
+    std::vector<std::string> files;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".jpg")
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    SideRun run;
+    for (int call = 0; call < kCallsPerProcess; ++call) {
+        double seconds = 0.0;
+        if (side == "ours") {
+            const LibraryRun ours = CalibrateFolder(folder);
+            seconds = ours.seconds;
+            run.code = ours.code;
+            run.boards = static_cast<int>(ours.measurement.total_match_pts / 54);
+            run.fx = ours.result.focal_lengths[0];
+            run.cx = ours.result.dPrincipalPoint[0];
+            run.cy = ours.result.dPrincipalPoint[1];
+            run.k1 = ours.result.dist_coeffs[0];
+            run.error = ours.measurement.avr_reproj_error;
+        } else {
+            const Clock::time_point start = Clock::now();
+            const PeerResult peer = PeerCalibration(files);
+            seconds = SecondsSince(start);
+            run.code = peer.imagePoints.empty() ? 8 : 0;
+            run.boards = static_cast<int>(peer.imagePoints.size());
+            if (!peer.k.empty()) {
+                run.fx = peer.k.at<double>(0, 0);
+                run.cx = peer.k.at<double>(0, 2);
+                run.cy = peer.k.at<double>(1, 2);
+                run.k1 = peer.d.at<double>(0);
+            }
+            run.error = peer.rms;
+            if (call + 1 == kCallsPerProcess)
+                FisheyeOnCorners(peer, run);
+        }
+        run.first = call == 0 ? seconds : run.first;
+        run.best = call == 0 ? seconds : std::min(run.best, seconds);
+    }
+    printf("%.6f %.6f %d %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", run.first, run.best, run.code, run.boards,
+           run.fx, run.cx, run.cy, run.k1, run.error, run.fisheyeSeconds, run.fisheyeFx, run.fisheyeRms);
+    return 0;
+}
+
+/* One side in a fresh process of this program (so that its peak memory is its own), with its
+ * report and the peak resident size the kernel gives for it. */
+SideRun SpawnSide(const std::string &side, const std::string &folder, int threads)
+{
+    SideRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    fflush(stdout);
+    const std::string count = std::to_string(threads);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/proc/self/exe", "calcCameraGeometryBench", "--side", side.c_str(), folder.c_str(), count.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(fds[0], buffer, sizeof(buffer))) > 0;)
+        text.append(buffer, size_t(got));
+    close(fds[0]);
+    int status = 0;
+    struct rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.ok = sscanf(text.c_str(), "%lf %lf %d %d %lf %lf %lf %lf %lf %lf %lf %lf", &run.first, &run.best, &run.code,
+                    &run.boards, &run.fx, &run.cx, &run.cy, &run.k1, &run.error, &run.fisheyeSeconds, &run.fisheyeFx,
+                    &run.fisheyeRms)
+             == 12;
+    run.peakMiB = usage.ru_maxrss / 1024.0; // KiB on Linux
+    return run;
+}
+
+/* Several processes a side, in alternating order: the best call, the best first call and the
+ * largest peak memory. */
+struct SideSummary {
+    bool ok = true;
+    double best = 1e300;
+    double first = 1e300;
+    double peakMiB = 0.0;
+    SideRun last;
+};
+
+void Add(SideSummary &summary, const SideRun &run)
+{
+    summary.ok = summary.ok && run.ok;
+    if (!run.ok)
+        return;
+    summary.best = std::min(summary.best, run.best);
+    summary.first = std::min(summary.first, run.first);
+    summary.peakMiB = std::max(summary.peakMiB, run.peakMiB);
+    summary.last = run;
+}
+
+bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
+{
+    const KnownCamera &c = set.camera;
+    printf("\n%d x %d, %zu views, %d thread%s, true fx %.2f cx %.2f cy %.2f k1 %.4f\n", c.width, c.height,
+           set.files.size(), threads, threads == 1 ? "" : "s", c.Fx(), c.Cx(), c.Cy(), c.k1);
+    SideSummary ours, peer;
+    for (int p = 0; p < processes; ++p) {
+        if (p % 2 == 0) {
+            Add(ours, SpawnSide("ours", set.folder, threads));
+            Add(peer, SpawnSide("peer", set.folder, threads));
+        } else {
+            Add(peer, SpawnSide("peer", set.folder, threads));
+            Add(ours, SpawnSide("ours", set.folder, threads));
+        }
+    }
+    if (!ours.ok || !peer.ok) {
+        printf("  a side's process failed (ours %s, OpenCV %s)\n", ours.ok ? "fine" : "failed", peer.ok ? "fine" : "failed");
+        return false;
+    }
+    const SideRun &o = ours.last;
+    const SideRun &q = peer.last;
+    printf("  %-34s %7.2f s  code %d  fx %.2f cx %.2f cy %.2f k1 %.4f  avr error %.4f  peak %.0f MiB\n",
+           "calcCameraGeometry", ours.best, o.code, o.fx, o.cx, o.cy, o.k1, o.error, ours.peakMiB);
+    printf("  %-34s %7.2f s  (%d boards)  fx %.2f cx %.2f cy %.2f k1 %.4f  RMS %.4f px  peak %.0f MiB\n",
+           "OpenCV findChessboardCorners+...", peer.best, q.boards, q.fx, q.cx, q.cy, q.k1, q.error, peer.peakMiB);
+    printf("  %-34s %7.2f s  fx %.2f  RMS %.4f px\n", "cv::fisheye::calibrate (same corners)", q.fisheyeSeconds,
+           q.fisheyeFx, q.fisheyeRms);
+    const bool same = o.code == 0 && o.boards == q.boards && std::abs(o.fx - q.fx) < 0.01 * q.fx;
+    printf("intrinsic calibration %d x %d, %zu views, %d thread%s: ours %.3f s | OpenCV findChessboardCorners + "
+           "calibrateCamera %.3f s | ratio %.2f (best of %d calls; first calls ours %.3f s, OpenCV %.3f s, ratio "
+           "%.2f; peak memory ours %.0f MiB, OpenCV %.0f MiB, ours / OpenCV %.2f; %s)\n",
+           c.width, c.height, set.files.size(), threads, threads == 1 ? "" : "s", ours.best, peer.best,
+           peer.best / ours.best, processes * kCallsPerProcess, ours.first, peer.first, peer.first / ours.first,
+           ours.peakMiB, peer.peakMiB, ours.peakMiB / peer.peakMiB,
+           same ? "same boards, focal lengths within 1 %" : "RESULTS DIFFER");
     return same;
 }
 
@@ -299,12 +458,41 @@ void CompareTwoSegmentFit(const std::string &folder)
 
 int main(int argc, char **argv)
 {
-    if (BenchUsageAsked(argc, argv, "[--cap seconds]\n  The intrinsic calibration against OpenCV's findChessboardCorners + calibrateCamera."))
+    if (argc == 5 && std::strcmp(argv[1], "--side") == 0) // one side's process, started below
+        return RunSide(argv[2], argv[3], std::atoi(argv[4]));
+    if (BenchUsageAsked(argc, argv, "[--cap seconds] [--threads N] [--processes N]\n  The intrinsic calibration against "
+                                    "OpenCV's findChessboardCorners + calibrateCamera, both on OpenCV's pool with one "
+                                    "thread and with N (default: all), each side in processes of its own."))
         return 0;
     double cap = 120.0;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--cap") == 0 && i + 1 < argc && !BenchNumberArgument("--cap", argv[++i], 1.0, 86400.0, cap))
+    int threads = cv::getNumThreads();
+    int processes = 3;
+    for (int i = 1; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        if (std::strcmp(argv[i], "--cap") == 0 && more) {
+            if (!BenchNumberArgument("--cap", argv[++i], 1.0, 86400.0, cap))
+                return 2;
+        } else if (std::strcmp(argv[i], "--threads") == 0 && more) {
+            if (!BenchCountArgument("--threads", argv[++i], 1, 4096, threads))
+                return 2;
+        } else if (std::strcmp(argv[i], "--processes") == 0 && more) {
+            if (!BenchCountArgument("--processes", argv[++i], 1, 100, processes))
+                return 2;
+        } else {
+            fprintf(stderr, "unknown argument %s (see --help)\n", argv[i]);
             return 2;
+        }
+    }
+    printf("Intrinsic calibration: both sides on OpenCV's pool with the same threads (1, then %d), on the same 20 "
+           "photographs a set, each side in %d processes of its own (%d calls each, the first of a fresh process "
+           "shown apart; peak resident memory of the process), the order alternating.\n"
+           "  ours: camera_calib_get_intrinsic_params (colour read, search on the reduced image behind the fast "
+           "check and again with the found board masked, 3 x 3 refinement, calibration to 1e-9, re-projection, debug "
+           "images)\n"
+           "  OpenCV: per image a task on the pool: grey read, findChessboardCorners at full size (adaptive "
+           "threshold, normalised image), cornerSubPix 11 x 11 (30 iterations); then calibrateCamera (default "
+           "criteria)\n",
+           threads, processes, kCallsPerProcess);
     const std::string work = (fs::temp_directory_path() / "camgeom-bench").string();
     fs::create_directories(work);
     fs::current_path(work);
@@ -315,14 +503,16 @@ int main(int argc, char **argv)
     hd.k2 = 0.07;
     hd.dx = 5.5;
     hd.dy = -4.5;
-    bool same = CompareIntrinsics(RenderSet(hd, 20, work + "/hd"));
     KnownCamera uhd = hd;
     uhd.width = 3840;
     uhd.height = 2160;
     uhd.focal = 2000.0;
     uhd.dx = 11.0;
     uhd.dy = -9.0;
-    same = CompareIntrinsics(RenderSet(uhd, 20, work + "/uhd")) && same;
+    bool same = true;
+    for (const ViewSet &set : {RenderSet(hd, 20, work + "/hd"), RenderSet(uhd, 20, work + "/uhd")})
+        for (int count : {1, threads})
+            same = CompareIntrinsics(set, count, processes) && same;
     CompareRefusal(work + "/noise", cap);
     CompareTwoSegmentFit(work);
     return same ? 0 : 1;

@@ -12,6 +12,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -21,6 +22,11 @@ namespace panocalib {
 namespace {
 
 constexpr int kNoFiles = 5;
+// The pixels of the images a search worker takes at least (about eight frames of 800 x 600): a
+// walk of fewer runs its searches on the calling thread, a larger one on one worker for each
+// share (at most one a thread of OpenCV's pool). The images are read one after the other, so
+// that the workers beyond the work of a small walk only wait for the reader.
+constexpr double kPixelsPerWorker = 4.0e6;
 
 // Debug images are written where the folder exists; a failed write is not an error.
 void write_debug_image(const std::string &name, const cv::Mat &image)
@@ -152,6 +158,29 @@ public:
     }
 
     int result() const { return result_; }
+    // The pixels of the images still to walk, as their cameras give them (the lockstep walk of
+    // each set up to its shortest frame list).
+    double pixels_left() const
+    {
+        double pixels = 0.0;
+        for (std::size_t s = set_; s < configs_.size(); ++s) {
+            const CalibrationSetConfig &config = *configs_[s];
+            if (config.finished || config.frame_lists.empty())
+                continue;
+            std::size_t frames = SIZE_MAX;
+            double frame_pixels = 0.0;
+            for (const CameraFrameList &list : config.frame_lists) {
+                frames = std::min(frames, list.files.size());
+                if (list.id >= 1 && std::size_t(list.id) <= config.cameras.size()) {
+                    const CameraInfo &camera = config.cameras[std::size_t(list.id) - 1];
+                    frame_pixels += double(camera.width) * double(camera.height);
+                }
+            }
+            frames -= std::min<std::size_t>(frames, config.frame_cursor);
+            pixels += double(frames) * frame_pixels;
+        }
+        return pixels;
+    }
     // "No files in set" is due once the searches of the images read before are reported.
     bool no_files() const { return no_files_; }
 
@@ -199,14 +228,18 @@ public:
     // The result of the walk.
     int run()
     {
-        const int workers = std::max(1, cv::getNumThreads());
-        cv::parallel_for_(
-            cv::Range(0, workers),
-            [&](const cv::Range &range) {
-                for (int w = range.start; w < range.end; ++w)
-                    search_until_done();
-            },
-            workers);
+        const int workers = worker_count();
+        if (workers == 1) {
+            search_until_done();
+        } else {
+            cv::parallel_for_(
+                cv::Range(0, workers),
+                [&](const cv::Range &range) {
+                    for (int w = range.start; w < range.end; ++w)
+                        search_until_done();
+                },
+                workers);
+        }
         for (Searched &searched : searched_) {
             if (!searched.outcome.line.empty())
                 std::cout << searched.outcome.line << std::endl;
@@ -221,6 +254,14 @@ public:
     }
 
 private:
+    // One worker for each kPixelsPerWorker of the walk, at least one, at most the pool's threads.
+    int worker_count() const
+    {
+        const double shares = walk_.pixels_left() / kPixelsPerWorker;
+        const int threads = std::max(1, cv::getNumThreads());
+        return shares >= double(threads) ? threads : std::max(1, int(shares));
+    }
+
     struct Searched {
         SetDetections *detections = nullptr;
         std::size_t frame_slot = 0;

@@ -32,7 +32,8 @@ std::string detection_image_name(const std::string &set_name, std::size_t positi
 // camera without frames; the image reader's result (3, 5 or 7) at once.
 //
 // Images are read one after the other in frame order and searched on OpenCV's thread pool as
-// soon as they are read; the detections and the console lines land in frame order after the walk
+// soon as they are read, by one worker for each few megapixels of the walk (a small walk on the
+// calling thread alone, a large one on every thread of the pool); the detections and the console lines land in frame order after the walk
 // (following any message of the image reader), whatever the thread count. An image without a
 // board is turned away by the quick check of find_chessboard_checked.
 int detect_set_chessboards(CalibrationSetConfig &config, SetDetections &detections);
