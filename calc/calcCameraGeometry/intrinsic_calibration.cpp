@@ -18,9 +18,9 @@
 #endif
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -573,8 +573,8 @@ void IntrinsicCalibration::Calibrate()
 
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
- * many threads as their memory allows, written in photograph order and reported in board order. The coverage
- * image takes its re-projected corners first and is encoded beside them. */
+ * many threads as their memory allows, written in photograph order and reported in board order.
+ * The coverage image takes its re-projected corners first and is encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();

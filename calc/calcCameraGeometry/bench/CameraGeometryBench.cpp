@@ -321,7 +321,8 @@ bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
         }
     }
     if (!ours.ok || !peer.ok) {
-        printf("  a side's process failed (ours %s, OpenCV %s)\n", ours.ok ? "fine" : "failed", peer.ok ? "fine" : "failed");
+        printf("  a side's process failed (ours %s, OpenCV %s)\n", ours.ok ? "fine" : "failed",
+               peer.ok ? "fine" : "failed");
         return false;
     }
     const SideRun &o = ours.last;
@@ -460,9 +461,10 @@ int main(int argc, char **argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--side") == 0) // one side's process, started below
         return RunSide(argv[2], argv[3], std::atoi(argv[4]));
-    if (BenchUsageAsked(argc, argv, "[--cap seconds] [--threads N] [--processes N]\n  The intrinsic calibration against "
-                                    "OpenCV's findChessboardCorners + calibrateCamera, both on OpenCV's pool with one "
-                                    "thread and with N (default: all), each side in processes of its own."))
+    if (BenchUsageAsked(argc, argv,
+                        "[--cap seconds] [--threads N] [--processes N]\n  The intrinsic calibration against OpenCV's "
+                        "findChessboardCorners + calibrateCamera, both on OpenCV's pool with one thread and with N "
+                        "(default: all), each side in processes of its own."))
         return 0;
     double cap = 120.0;
     int threads = cv::getNumThreads();

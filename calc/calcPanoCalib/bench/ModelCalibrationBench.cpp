@@ -123,7 +123,8 @@ SideRun peer_calibration(const rigrender::Rig &rig, const rigrender::JobOptions 
     });
     double peer = seconds_since(start);
     if (verbose)
-        std::cout << "  cv::findChessboardCorners of " << job.frames.size() << " frames in parallel: " << peer << " s\n";
+        std::cout << "  cv::findChessboardCorners of " << job.frames.size() << " frames in parallel: " << peer
+                  << " s\n";
     bool peerFine = true;
 
     const std::vector<cv::Point3f> object = board_points(25.0);
@@ -396,7 +397,8 @@ int main(int argc, char **argv)
     std::cout << "model calibration, " << rig.cameras.size() << " cameras, " << images << " images, " << threads
               << " threads: ours " << ours.best << " s | OpenCV " << peer.best << " s | ratio " << peer.best / ours.best
               << " (best of " << rounds << "; first rounds ours " << ours.first << " s, OpenCV " << peer.first
-              << " s, ratio " << peer.first / ours.first << ")" << (oursFine ? "" : " | ours failed or reprojects above 1 px")
+              << " s, ratio " << peer.first / ours.first << ")"
+              << (oursFine ? "" : " | ours failed or reprojects above 1 px")
               << (peerFine ? "" : " | OpenCV failed or reprojects above 1 px") << "\n";
     std::cout << "board search, " << rig.cameras.size() << " cameras, " << images << " images: ours on " << threads
               << " threads " << poolSearch.best << " s | ours on one thread " << serialSearch.best << " s | ratio "

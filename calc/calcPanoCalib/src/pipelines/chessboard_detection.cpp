@@ -22,11 +22,11 @@ namespace panocalib {
 namespace {
 
 constexpr int kNoFiles = 5;
-// The pixels of the images a search worker takes at least (about eight frames of 800 x 600): a
+// The pixels of the images a search worker takes at least (about six frames of 800 x 600): a
 // walk of fewer runs its searches on the calling thread, a larger one on one worker for each
 // share (at most one a thread of OpenCV's pool). The images are read one after the other, so
 // that the workers beyond the work of a small walk only wait for the reader.
-constexpr double kPixelsPerWorker = 4.0e6;
+constexpr double kPixelsPerWorker = 3.0e6;
 
 // Debug images are written where the folder exists; a failed write is not an error.
 void write_debug_image(const std::string &name, const cv::Mat &image)
