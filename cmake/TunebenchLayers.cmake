@@ -60,6 +60,15 @@ set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
 set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
 set(TB_CALC_USES_stitch_common)
 set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcParallel calcSimd)
+# calcPanoCalib (src/<area>/): the camera model and optimiser at the bottom; the interface's
+# files, images and outputs on it; the fixture detection above; the pipelines (with the fixture
+# routines) on those; the entry points on top.
+set(TB_CALC_AREAS_calcPanoCalib model interface detection pipelines entry)
+set(TB_CALC_AREA_USES_calcPanoCalib_model)
+set(TB_CALC_AREA_USES_calcPanoCalib_interface model)
+set(TB_CALC_AREA_USES_calcPanoCalib_detection interface model)
+set(TB_CALC_AREA_USES_calcPanoCalib_pipelines detection interface model)
+set(TB_CALC_AREA_USES_calcPanoCalib_entry pipelines detection interface model)
 
 # The tool plug-ins (plugins/<plug-in>/): every plug-in may include core/, framework/ and its own
 # folder; beyond that only the shared plug-in libraries (TbxColorWidgets, common-tools) and the

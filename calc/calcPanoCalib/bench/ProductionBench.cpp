@@ -9,13 +9,13 @@
 #include "../tests/matching/FixtureViews.h"
 #include "../tests/production/RigChecks.h"
 
-#include "detection/black_white_quad_detector.h"
 #include "detection/gradient_features.h"
 #include "detection/quad_candidates.h"
 #include "detection/quad_colour_classes.h"
 #include "detection/quad_finder.h"
 #include "detection/quad_geometry.h"
 #include "detection/sphere_grid.h"
+#include "pipelines/black_white_quad_detector.h"
 #include "pipelines/production_solve.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 # Feature detection and matching of the calibration fixture: camera outlines and the fixture
-# sphere, corner features and quads, quad and point matching between cameras, the rotation search.
+# sphere, corner features and quads, quad and point matching between cameras, the rotation search
+# and the production reprojection report's text with the quad spacings.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sphere_hull.h
   ${CMAKE_CURRENT_LIST_DIR}/sphere_hull.cpp
@@ -10,6 +11,8 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/quad_match.h
   ${CMAKE_CURRENT_LIST_DIR}/quad_correspondence.h
   ${CMAKE_CURRENT_LIST_DIR}/quad_correspondence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/production_report.h
+  ${CMAKE_CURRENT_LIST_DIR}/production_report.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quad_matching.h
   ${CMAKE_CURRENT_LIST_DIR}/quad_matching.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rotation_ransac.h
@@ -46,10 +49,4 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/colour_mixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.h
   ${CMAKE_CURRENT_LIST_DIR}/quad_colour_classes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fixture_routine_support.h
-  ${CMAKE_CURRENT_LIST_DIR}/fixture_routine_support.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/black_white_quad_detector.h
-  ${CMAKE_CURRENT_LIST_DIR}/black_white_quad_detector.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.h
-  ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.cpp
 )

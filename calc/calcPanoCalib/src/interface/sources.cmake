@@ -1,7 +1,7 @@
 # Interface: calibration utility routines (geometry helpers, chessboards, file-name order,
 # quoted configuration values), the calibration files behind the cal interface (key-value
 # files and PTGui projects), camera image input, the mesh lookup tables, the weight maps, the
-# OSD strip, the QA reports and the exported entry points.
+# OSD strip, the QA reports and the result codes.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.h
   ${CMAKE_CURRENT_LIST_DIR}/geometry_utils.cpp
@@ -42,19 +42,7 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/qa_reports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/result_codes.h
   ${CMAKE_CURRENT_LIST_DIR}/result_codes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/entry_guard.h
-  ${CMAKE_CURRENT_LIST_DIR}/entry_guard.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/command_line.h
-  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/set_calibration_entry.h
-  ${CMAKE_CURRENT_LIST_DIR}/set_calibration_entry.cpp
 )
-# The exported entry points, sources of the shared library itself.
-target_sources(calcPanoCalib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../../pano_calib.h
-  ${CMAKE_CURRENT_LIST_DIR}/voz_izu_dirazezavur.cpp
-)
-target_link_libraries(calcPanoCalib PRIVATE boundscheck)
 target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths calcMeshLayout calcCommon boundscheck opencv_imgcodecs)
 # Like the internal library, the file helpers and the bounds-checked functions export nothing
 # from the shared library.

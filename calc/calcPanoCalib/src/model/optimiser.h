@@ -5,12 +5,12 @@
 // block structure of the problem (camera parameters shared by all observations, each pose only
 // by its own).
 
-#include "interface/calibration_records.h"
 #include "model/calibration_set.h"
 #include "model/camera_parameters.h"
 #include "model/constraints.h"
 #include "model/normal_equations.h"
 #include "model/optimiser_layout.h"
+#include "model/qa_measures.h"
 
 #include <Eigen/Core>
 

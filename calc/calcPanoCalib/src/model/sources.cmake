@@ -1,6 +1,6 @@
 # Camera model: parameters, rotations, back-projection, projection with derivatives, constraints,
 # the least-squares optimiser and point-set alignment, the random pairs of the rotation search and
-# the production reprojection report's text with the quad spacings.
+# the QA measures of the calibrations.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/camera_parameters.h
   ${CMAKE_CURRENT_LIST_DIR}/camera_parameters.cpp
@@ -28,6 +28,5 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/random_pair.h
   ${CMAKE_CURRENT_LIST_DIR}/random_pair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/running_median.h
-  ${CMAKE_CURRENT_LIST_DIR}/production_report.h
-  ${CMAKE_CURRENT_LIST_DIR}/production_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qa_measures.h
 )

@@ -1,12 +1,12 @@
 #include "pipelines/production_calibration.h"
 
-#include "detection/black_white_quad_detector.h"
-#include "detection/mixed_quad_detector.h"
 #include "detection/sphere_hull.h"
 #include "interface/cal.h"
 #include "interface/helix360_cal_file.h"
 #include "interface/image_input.h"
 #include "model/camera_parameters.h"
+#include "pipelines/black_white_quad_detector.h"
+#include "pipelines/mixed_quad_detector.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,10 +1,10 @@
 #include "pipelines/production_solve.h"
 
+#include "detection/production_report.h"
 #include "detection/sphere_grid.h"
 #include "model/calibration_set.h"
 #include "model/constraints.h"
 #include "model/optimiser.h"
-#include "model/production_report.h"
 #include "model/projection.h"
 #include "model/rotations.h"
 

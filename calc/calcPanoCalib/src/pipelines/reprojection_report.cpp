@@ -1,6 +1,6 @@
 #include "pipelines/reprojection_report.h"
 
-#include "model/production_report.h"
+#include "detection/production_report.h"
 
 #include "atomic_file.h"
 #include "boundscheck.h"

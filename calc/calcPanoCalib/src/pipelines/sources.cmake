@@ -1,4 +1,5 @@
-# Calibration pipelines: model, production and per-set calibration.
+# Calibration pipelines: model, production and per-set calibration, with the production
+# fixture routines.
 target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/calibration_config.h
   ${CMAKE_CURRENT_LIST_DIR}/calibration_config.cpp
@@ -25,6 +26,12 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/production_calibration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/production_solve.h
   ${CMAKE_CURRENT_LIST_DIR}/production_solve.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fixture_routine_support.h
+  ${CMAKE_CURRENT_LIST_DIR}/fixture_routine_support.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/black_white_quad_detector.h
+  ${CMAKE_CURRENT_LIST_DIR}/black_white_quad_detector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.h
+  ${CMAKE_CURRENT_LIST_DIR}/mixed_quad_detector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reprojection_images.h
   ${CMAKE_CURRENT_LIST_DIR}/reprojection_images.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reprojection_report.h

@@ -3,8 +3,8 @@
 
 #include "InterfaceTestSupport.h"
 
+#include "entry/command_line.h"
 #include "interface/camera_info.h"
-#include "interface/command_line.h"
 #include "interface/helix360_cal_file.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "InterfaceTestSupport.h"
 
+#include "detection/production_report.h"
 #include "detection/quad_correspondence.h"
-#include "model/production_report.h"
 #include "model/running_median.h"
 #include "pipelines/reprojection_report.h"
 

@@ -2,10 +2,10 @@
 
 #include "FixtureViews.h"
 
+#include "detection/production_report.h"
 #include "detection/quad_correspondence.h"
 #include "detection/quad_matching.h"
 #include "detection/sphere_grid.h"
-#include "model/production_report.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "FixtureViews.h"
 
-#include "model/production_report.h"
+#include "detection/production_report.h"
 #include "model/rotations.h"
 
 #include <cmath>

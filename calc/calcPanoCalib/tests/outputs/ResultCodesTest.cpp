@@ -1,4 +1,4 @@
-#include "interface/entry_guard.h"
+#include "entry/entry_guard.h"
 #include "interface/result_codes.h"
 
 #include "InterfaceTestSupport.h"

@@ -4,9 +4,9 @@
 #include "../calibration/ModelRoundTrip.h"
 #include "../interface/InterfaceTestSupport.h"
 
+#include "entry/set_calibration_entry.h"
 #include "interface/cal.h"
 #include "interface/helix360_cal_file.h"
-#include "interface/set_calibration_entry.h"
 #include "pipelines/set_calibration.h"
 
 #include <rigrender/CalibrationFile.h>

@@ -6,8 +6,8 @@
 #include "RigChecks.h"
 
 #include "detection/fixture_feature.h"
-#include "detection/mixed_quad_detector.h"
 #include "detection/sphere_hull.h"
+#include "pipelines/mixed_quad_detector.h"
 
 #include <gtest/gtest.h>
 

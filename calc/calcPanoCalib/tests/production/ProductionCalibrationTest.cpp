@@ -6,8 +6,8 @@
 #include "InterfaceTestSupport.h"
 #include "RigChecks.h"
 
-#include "detection/black_white_quad_detector.h"
 #include "interface/helix360_cal_file.h"
+#include "pipelines/black_white_quad_detector.h"
 #include "pipelines/production_calibration.h"
 #include "pano_calib.h"
 

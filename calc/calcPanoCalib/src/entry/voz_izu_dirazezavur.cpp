@@ -3,7 +3,7 @@
 
 #include "pano_calib.h"
 
-#include "interface/entry_guard.h"
+#include "entry/entry_guard.h"
 #include "interface/mask_transform.h"
 #include "interface/mesh_luts.h"
 #include "interface/osd_strip.h"

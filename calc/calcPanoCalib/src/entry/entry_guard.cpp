@@ -1,4 +1,4 @@
-#include "interface/entry_guard.h"
+#include "entry/entry_guard.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
-#include "interface/set_calibration_entry.h"
+#include "entry/set_calibration_entry.h"
 
-#include "interface/entry_guard.h"
+#include "entry/entry_guard.h"
 #include "interface/qa_reports.h"
 #include "interface/result_codes.h"
 #include "pipelines/calibration_config.h"

@@ -1,4 +1,4 @@
-#include "model/production_report.h"
+#include "detection/production_report.h"
 
 #include "detection/quad_correspondence.h"
 #include "model/running_median.h"

@@ -1,16 +1,16 @@
-#include "detection/black_white_quad_detector.h"
+#include "pipelines/black_white_quad_detector.h"
 
 #include "detection/corner_search_state.h"
 #include "detection/debug_drawings.h"
-#include "detection/fixture_routine_support.h"
 #include "detection/gradient_features.h"
-#include "detection/mixed_quad_detector.h"
+#include "detection/production_report.h"
 #include "detection/quad_brightness.h"
 #include "detection/quad_candidates.h"
 #include "detection/quad_correspondence.h"
 #include "detection/quad_finder.h"
 #include "detection/sphere_grid.h"
-#include "model/production_report.h"
+#include "pipelines/fixture_routine_support.h"
+#include "pipelines/mixed_quad_detector.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "detection/fixture_routine_support.h"
+#include "pipelines/fixture_routine_support.h"
 
 #include "detection/debug_drawings.h"
 #include "model/rotations.h"

@@ -1,4 +1,4 @@
-#include "interface/command_line.h"
+#include "entry/command_line.h"
 
 #include "interface/calibration_records.h"
 #include "interface/mesh_luts.h"
