@@ -40,10 +40,16 @@ std::size_t skip_digits(std::string_view text, std::size_t at)
 std::string_view decimal_form(std::string_view text, bool floating)
 {
     text = trimmed(text);
-    const bool plus = !text.empty() && text.front() == '+';
-    if (plus)
-        text.remove_prefix(1);
-    std::size_t at = !plus && !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.empty() || leading_number_length(text, floating) != text.size())
+        return {};
+    return text.front() == '+' ? text.substr(1) : text;
+}
+
+} // namespace
+
+std::size_t leading_number_length(std::string_view text, bool floating)
+{
+    std::size_t at = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
     const std::size_t integral = skip_digits(text, at);
     bool digits = integral > at;
     at = integral;
@@ -53,19 +59,17 @@ std::string_view decimal_form(std::string_view text, bool floating)
         at = fraction;
     }
     if (!digits)
-        return {};
+        return 0;
     if (floating && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
         std::size_t exponent = at + 1;
         if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
             ++exponent;
-        at = skip_digits(text, exponent);
-        if (at == exponent)
-            return {};
+        const std::size_t end = skip_digits(text, exponent);
+        if (end > exponent)
+            at = end;
     }
-    return at == text.size() ? text : std::string_view();
+    return at;
 }
-
-} // namespace
 
 bool read_finite_number(std::string_view text, double &target)
 {

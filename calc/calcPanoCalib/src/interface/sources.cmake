@@ -48,3 +48,7 @@ target_link_libraries(calcPanoCalibCore PRIVATE calcFilePaths calcMeshLayout cal
 # from the shared library.
 target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:calcFilePaths>"
                     "LINKER:--exclude-libs,$<TARGET_FILE_NAME:boundscheck>")
+# The leading numbers of the calibration texts and the numbers of a job are read by the
+# stitching libraries' strict reader, which the shared library keeps to itself.
+target_link_libraries(calcPanoCalibCore PRIVATE stitch_common)
+target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:stitch_common>")

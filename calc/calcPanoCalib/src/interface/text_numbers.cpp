@@ -1,9 +1,9 @@
 #include "interface/text_numbers.h"
 
 #include "file_paths.h"
+#include "finite_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -18,61 +18,6 @@ namespace {
 bool is_space(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-std::size_t skip_digits(std::string_view text, std::size_t at)
-{
-    while (at < text.size() && is_digit(text[at]))
-        ++at;
-    return at;
-}
-
-// The extent of the number at the start of text, without a leading '+' (from_chars refuses
-// it): [begin, end). end == begin when there is none.
-struct NumberSpan {
-    std::size_t begin = 0, end = 0;
-    bool negative_exponent = false;
-};
-
-NumberSpan scan_number(std::string_view text, bool floating)
-{
-    NumberSpan span;
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        if (text[at] == '+')
-            span.begin = 1;
-        ++at;
-    }
-    const std::size_t integral = skip_digits(text, at);
-    bool digits = integral > at;
-    at = integral;
-    if (floating && at < text.size() && text[at] == '.') {
-        const std::size_t fraction = skip_digits(text, at + 1);
-        digits = digits || fraction > at + 1;
-        at = fraction;
-    }
-    if (!digits)
-        return {};
-    if (floating && at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        std::size_t exponent = at + 1;
-        bool negative = false;
-        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
-            negative = text[exponent] == '-';
-            ++exponent;
-        }
-        const std::size_t end = skip_digits(text, exponent);
-        if (end > exponent) {
-            at = end;
-            span.negative_exponent = negative;
-        }
-    }
-    span.end = at;
-    return span;
 }
 
 } // namespace
@@ -95,36 +40,33 @@ std::vector<std::string_view> split_tokens(std::string_view line)
 
 double leading_double(std::string_view text)
 {
-    const NumberSpan span = scan_number(text, true);
-    if (span.end == span.begin)
+    const std::string_view number = text.substr(0, stitchcommon::leading_number_length(text, true));
+    if (number.empty())
         return 0.0;
-    const char *first = text.data() + span.begin, *last = text.data() + span.end;
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        const bool negative = *first == '-';
-        value = span.negative_exponent ? 0.0 : std::numeric_limits<double>::infinity();
-        return negative ? -value : value;
-    }
-    return value;
+    if (stitchcommon::read_finite_number(number, value))
+        return value;
+    // Beyond a double's range: infinity, or zero for a magnitude below its smallest.
+    const std::size_t exponent = number.find_first_of("eE");
+    const bool tiny = exponent != std::string_view::npos && number[exponent + 1] == '-';
+    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    return number.front() == '-' ? -value : value;
 }
 
 bool begins_with_number(std::string_view text)
 {
-    const NumberSpan span = scan_number(text, true);
-    return span.end != span.begin;
+    return stitchcommon::leading_number_length(text, true) > 0;
 }
 
 int leading_int(std::string_view text)
 {
-    const NumberSpan span = scan_number(text, false);
-    if (span.end == span.begin)
+    const std::string_view number = text.substr(0, stitchcommon::leading_number_length(text, false));
+    if (number.empty())
         return 0;
-    const char *first = text.data() + span.begin, *last = text.data() + span.end;
     int value = 0;
-    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range)
-        return *first == '-' ? INT_MIN : INT_MAX;
-    return value;
+    if (stitchcommon::read_whole_number(number, value))
+        return value;
+    return number.front() == '-' ? INT_MIN : INT_MAX;
 }
 
 int truncate_to_int(double value)

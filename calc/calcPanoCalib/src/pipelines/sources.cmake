@@ -41,7 +41,3 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/set_configs.h
   ${CMAKE_CURRENT_LIST_DIR}/set_configs.cpp
 )
-# The numbers of a job are read by the stitching libraries' strict reader, which the shared
-# library keeps to itself.
-target_link_libraries(calcPanoCalibCore PRIVATE stitch_common)
-target_link_options(calcPanoCalib PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:stitch_common>")
