@@ -188,6 +188,14 @@ refuse_cycles(TB_PLUGIN_USES_ ${plugin_names})
 foreach(name ${calc_names})
   if(DEFINED TB_CALC_AREAS_${name})
     refuse_cycles(TB_CALC_AREA_USES_${name}_ ${TB_CALC_AREAS_${name}})
+    # A library that orders its areas orders all of them: a folder of src/ outside the list
+    # would escape the order.
+    file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/calc/${name}/src ${SOURCE_DIR}/calc/${name}/src/*)
+    foreach(folder ${folders})
+      if(IS_DIRECTORY ${SOURCE_DIR}/calc/${name}/src/${folder} AND NOT folder IN_LIST TB_CALC_AREAS_${name})
+        list(APPEND violations "calc/${name}/src/${folder} (a folder of no area: TB_CALC_AREAS_${name} lists ${TB_CALC_AREAS_${name}})")
+      endif()
+    endforeach()
   endif()
 endforeach()
 

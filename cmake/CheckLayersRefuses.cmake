@@ -216,6 +216,10 @@ foreach(area ${panocalib_areas})
     run_check(${tree} FALSE "calc/calcPanoCalib/src/${area}/${area}_unit.h: ${higher}/${higher}_unit.h \\(a header of the area ${higher}: calc/calcPanoCalib/src/${area} may use only")
   endforeach()
 endforeach()
+make_tree(panocalib_unlisted_area)
+project_panocalib_areas()
+file(WRITE ${tree}/calc/calcPanoCalib/src/extras/extra.h "")
+run_check(${tree} FALSE "calc/calcPanoCalib/src/extras \\(a folder of no area")
 
 # The tables.
 make_tree(plugin_table)
