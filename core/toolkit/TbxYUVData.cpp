@@ -256,6 +256,8 @@ class Rows420Bytes32
 {
 public:
     explicit Rows420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff);
+    Rows420Bytes32(const Rows420Bytes32 &) = delete; // clamp points into clampTable
+    Rows420Bytes32 &operator=(const Rows420Bytes32 &) = delete;
 
     // One row of width pixels, then zeros up to a multiple of 4 bytes.
     void Row(const uchar *y, const uchar *c, quint32 width, uchar *px, YuvRows::Order order) const;
