@@ -250,12 +250,28 @@ void Convert420(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, quint32 h
     }
 }
 
-// The 8-bit form with 32-bit sums: per-byte tables of the products and a table of the
-// clamped results; two pixels share one chroma pair.
-void Convert420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, quint32 height, const uchar *yuv,
-                       quint64 lumaPitch, quint64 chromaStart, quint64 chromaPitch, uchar *out)
+// The 8-bit rows with 32-bit sums: per-byte tables of the products and a table of the clamped
+// results; two pixels share one chroma pair.
+class Rows420Bytes32
 {
+public:
+    explicit Rows420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff);
+    Rows420Bytes32(const Rows420Bytes32 &) = delete; // clamp points into clampTable
+    Rows420Bytes32 &operator=(const Rows420Bytes32 &) = delete;
+
+    // One row of width pixels, then zeros up to a multiple of 4 bytes.
+    void Row(const uchar *y, const uchar *c, quint32 width, uchar *px, YuvRows::Order order) const;
+
+private:
     qint32 yr[256], yg[256], yb[256], vr[256], ug[256], vg[256], ub[256];
+    std::vector<uchar> clampTable;
+    const uchar *clamp = nullptr;
+    YuvRows::Coefficients fitted{};
+    bool steps = false;
+};
+
+Rows420Bytes32::Rows420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff)
+{
     for (int k = 0; k < 256; ++k) {
         const qint32 y = k - coeff.lumaOffset;
         const qint32 d = k - 128;
@@ -283,42 +299,51 @@ void Convert420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, qu
     extend({yr, vr});
     extend({yg, ug, vg});
     extend({yb, ub});
-    std::vector<uchar> clampTable(static_cast<size_t>(hi - lo + 1));
+    clampTable.resize(static_cast<size_t>(hi - lo + 1));
     for (qint64 v = lo; v <= hi; ++v)
         clampTable[static_cast<size_t>(v - lo)] = static_cast<uchar>(v < 0 ? 0 : (v > 255 ? 255 : v));
-    const uchar *clamp = clampTable.data() - lo;
-    YuvRows::Coefficients fitted;
-    const bool steps = YuvRows::Fits(coeff.coeff, coeff.lumaOffset, fitted);
+    clamp = clampTable.data() - lo;
+    steps = YuvRows::Fits(coeff.coeff, coeff.lumaOffset, fitted);
+}
 
-    const quint64 rowBytes = RgbRowBytes(width);
-    for (quint32 i = 0; i < height; ++i) {
-        const uchar *y = yuv + quint64(i) * lumaPitch;
-        const uchar *c = yuv + chromaStart + (i / 2) * chromaPitch;
-        uchar *px = out + quint64(i) * rowBytes;
-        quint32 j = steps ? YuvRows::Row420Bytes(fitted, y, c, width, px) : 0;
-        px += 3ull * j;
-        for (; j + 1 < width; j += 2, px += 6) {
-            const qint32 rv = vr[c[j]];
-            const qint32 gu = ug[c[j + 1]] + vg[c[j]];
-            const qint32 bu = ub[c[j + 1]];
-            const uchar y0 = y[j];
-            const uchar y1 = y[j + 1];
-            px[0] = clamp[(yb[y0] + bu) >> 12];
-            px[1] = clamp[(yg[y0] + gu) >> 12];
-            px[2] = clamp[(yr[y0] + rv) >> 12];
-            px[3] = clamp[(yb[y1] + bu) >> 12];
-            px[4] = clamp[(yg[y1] + gu) >> 12];
-            px[5] = clamp[(yr[y1] + rv) >> 12];
-        }
-        if (j < width) {
-            const uchar y0 = y[j];
-            px[0] = clamp[(yb[y0] + ub[c[j + 1]]) >> 12];
-            px[1] = clamp[(yg[y0] + ug[c[j + 1]] + vg[c[j]]) >> 12];
-            px[2] = clamp[(yr[y0] + vr[c[j]]) >> 12];
-        }
-        for (quint64 k = 3ull * width; k < rowBytes; ++k)
-            out[quint64(i) * rowBytes + k] = 0;
+void Rows420Bytes32::Row(const uchar *y, const uchar *c, quint32 width, uchar *px, YuvRows::Order order) const
+{
+    const int blue = order == YuvRows::Order::BlueFirst ? 0 : 2;
+    const int red = 2 - blue;
+    uchar *const row = px;
+    quint32 j = steps ? YuvRows::Row420Bytes(fitted, y, c, width, px, order) : 0;
+    px += 3ull * j;
+    for (; j + 1 < width; j += 2, px += 6) {
+        const qint32 rv = vr[c[j]];
+        const qint32 gu = ug[c[j + 1]] + vg[c[j]];
+        const qint32 bu = ub[c[j + 1]];
+        const uchar y0 = y[j];
+        const uchar y1 = y[j + 1];
+        px[blue] = clamp[(yb[y0] + bu) >> 12];
+        px[1] = clamp[(yg[y0] + gu) >> 12];
+        px[red] = clamp[(yr[y0] + rv) >> 12];
+        px[3 + blue] = clamp[(yb[y1] + bu) >> 12];
+        px[4] = clamp[(yg[y1] + gu) >> 12];
+        px[3 + red] = clamp[(yr[y1] + rv) >> 12];
     }
+    if (j < width) {
+        const uchar y0 = y[j];
+        px[blue] = clamp[(yb[y0] + ub[c[j + 1]]) >> 12];
+        px[1] = clamp[(yg[y0] + ug[c[j + 1]] + vg[c[j]]) >> 12];
+        px[red] = clamp[(yr[y0] + vr[c[j]]) >> 12];
+    }
+    for (quint64 k = 3ull * width; k < RgbRowBytes(width); ++k)
+        row[k] = 0;
+}
+
+void Convert420Bytes32(const TbxYUVData::YUVtoRGBCoeff &coeff, quint32 width, quint32 height, const uchar *yuv,
+                       quint64 lumaPitch, quint64 chromaStart, quint64 chromaPitch, uchar *out)
+{
+    const Rows420Bytes32 rows(coeff);
+    const quint64 rowBytes = RgbRowBytes(width);
+    for (quint32 i = 0; i < height; ++i)
+        rows.Row(yuv + quint64(i) * lumaPitch, yuv + chromaStart + (i / 2) * chromaPitch, width,
+                 out + quint64(i) * rowBytes, YuvRows::Order::BlueFirst);
 }
 
 template <typename Src>
@@ -793,6 +818,28 @@ bool TbxYUVData::YUVtoRGB(VideoStandard s, bool limitedRange, const YUVHead *h, 
     if (!CheckPacked420sp10bit(h, yuvLen) || !CheckConvert(h, width, width * height, width, tempBytes / 2, outLen, true))
         return false;
     return ConvertPacked420sp10bit(c, h, yuv, yuvLen, out);
+}
+
+bool TbxYUVData::Rows420sp8bitToRGB(VideoStandard s, bool limitedRange, const uchar *luma, quint64 lumaStride,
+                                    const uchar *chroma, quint64 chromaStride, quint32 width, quint32 rows, uchar *rgb,
+                                    quint64 rgbStride)
+{
+    if (luma == nullptr || chroma == nullptr || rgb == nullptr)
+        return Fail(QStringLiteral("No frame."));
+    if (s != VIDEO_STANDARD_BT601 && s != VIDEO_STANDARD_BT709)
+        return Fail(QStringLiteral("Unknown video standard %1.").arg(static_cast<int>(s)));
+    if (lumaStride < width || chromaStride < width + (width & 1) || rgbStride < RgbRowBytes(width))
+        return Fail(QStringLiteral("Lines of %1 luma, %2 chroma and %3 pixel bytes are shorter than %4 pixels.")
+                        .arg(lumaStride).arg(chromaStride).arg(rgbStride).arg(width));
+    try {
+        const Rows420Bytes32 lines(kCoeffs[s][limitedRange ? 1 : 0]);
+        for (quint64 i = 0; i < rows; ++i)
+            lines.Row(luma + i * lumaStride, chroma + (i / 2) * chromaStride, width, rgb + i * rgbStride,
+                      YuvRows::Order::RedFirst);
+    } catch (const std::bad_alloc &) {
+        return Fail(QStringLiteral("Out of memory."));
+    }
+    return true;
 }
 
 QString TbxYUVData::CreateBmpFromYCbCr(const QString &fileName, YUVHead &h, OrbBuffer<uchar> &luma,

@@ -72,6 +72,14 @@ public:
                                 quint32 outLen);
     static bool Convert420sp10bit(YUVtoRGBCoeff c, const YUVHead *h, const quint16 *samples, uchar *out,
                                   quint32 samplesLen, quint32 outLen);
+    // Lines of an 8-bit 4:2:0 semi-planar frame (chroma V then U) from an even line on, to the
+    // pixels YUVtoRGB gives but in the order red, green, blue: row i reads luma line i and chroma
+    // line i / 2 and gets 3 x width bytes, then zeros up to a multiple of 4 bytes. The caller's
+    // buffers hold every line: strides of at least the width (luma), the width rounded up to even
+    // (chroma) and the padded row (rgb); false for shorter strides or an unknown standard.
+    static bool Rows420sp8bitToRGB(VideoStandard s, bool limitedRange, const uchar *luma, quint64 lumaStride,
+                                   const uchar *chroma, quint64 chromaStride, quint32 width, quint32 rows, uchar *rgb,
+                                   quint64 rgbStride);
     // Formats 3 and 4 with compact mode 0; anything else leaves out untouched.
     static bool YUVtoRGB(VideoStandard s, bool limitedRange, const YUVHead *h, const uchar *yuv, uchar *out,
                          quint32 yuvLen, quint32 outLen);

@@ -1,21 +1,78 @@
 #pragma once
 
-#include <QtConcurrent/QtConcurrentMap>
-
-#ifdef __SANITIZE_THREAD__
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
-#endif
 
-// Runs work on every element of items on the global pool and returns when all are done.
-// QtConcurrent hands the elements and their end over through futexes the thread sanitizer cannot
-// see: thread sanitizer builds run them on as many threads of their own, whose start and end it
+namespace tbx_blocking_map {
+
+// take(k) for every k below count, on the calling thread and on as many threads of the global
+// pool as it lends at once. Each thread takes the next index until none is left; the call returns
+// when every index is done, without waiting for pool threads that start after that (they find no
+// index and end without touching take). The first exception thrown is thrown again here.
+inline void Run(std::size_t count, const std::function<void(std::size_t)> &take)
+{
+    struct Shared {
+        std::size_t count = 0;
+        const std::function<void(std::size_t)> *take = nullptr; // read only for an index below count
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::size_t done = 0;
+        std::exception_ptr error;
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->take = &take;
+    const auto takeIndices = [](Shared &s) {
+        std::size_t taken = 0;
+        std::exception_ptr error;
+        for (std::size_t k = s.next.fetch_add(1); k < s.count; k = s.next.fetch_add(1), ++taken) {
+            try {
+                (*s.take)(k);
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+        if (taken == 0)
+            return;
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        if (error && !s.error)
+            s.error = error;
+        s.done += taken;
+        if (s.done == s.count)
+            s.finished.notify_all();
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const std::size_t helpers = std::min(count > 0 ? count - 1 : 0, std::size_t(std::max(0, pool->maxThreadCount())));
+    for (std::size_t i = 0; i < helpers; ++i) {
+        if (!pool->tryStart([shared, takeIndices] { takeIndices(*shared); }))
+            break;
+    }
+    takeIndices(*shared);
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == shared->count; });
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+}
+
+} // namespace tbx_blocking_map
+
+// Runs work on every element of items on the global pool and the calling thread, and returns when
+// all are done. The pool hands its tasks over through futexes the thread sanitizer cannot see:
+// thread sanitizer builds run the elements on as many threads of their own, whose start and end it
 // sees, each taking the next element (the counter orders nothing between the elements).
 template <typename Container, typename Work>
 void TbxBlockingMap(Container &items, Work work)
@@ -37,6 +94,7 @@ void TbxBlockingMap(Container &items, Work work)
     for (std::thread &helper : helpers)
         helper.join();
 #else
-    QtConcurrent::blockingMap(items, work);
+    const auto first = std::begin(items);
+    tbx_blocking_map::Run(std::size(items), [&](std::size_t i) { work(first[i]); });
 #endif
 }

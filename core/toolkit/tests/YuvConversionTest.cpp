@@ -1,10 +1,15 @@
 // Conversions of YUV frames to pixels against the formulas sample by sample, on frames whose
 // widths end in every position of a sixteen-pixel step and whose samples reach the extremes.
+#include "tb_simd.h"
 #include "toolkit/TbxYUVData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 using YUVHead = TbxYUVData::YUVHead;
@@ -167,4 +172,86 @@ TEST(YuvConversion, LumaOnlyAsTheFormulas)
             EXPECT_EQ(out, expected) << "width " << w;
         }
     }
+}
+
+// Each run takes one path (the widest, then each narrower one through TUNEBENCH_SIMD): the
+// existing converter's pixels are the formulas' on every path, so the rows are held to them too.
+TEST(YuvConversion, RedFirstRowsAreTheConvertersPixelsSwapped)
+{
+    const std::string missing = tb_simd::Missing({tb_simd::Path::Ssse3, tb_simd::Path::Avx2});
+    if (!missing.empty())
+        printf("paths not run, the processor lacks them: %s\n", missing.c_str());
+    const quint32 widths[] = {1, 3, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 95, 97};
+    for (int s = 0; s < 4; ++s) {
+        const auto standard = s < 2 ? TbxYUVData::VIDEO_STANDARD_BT601 : TbxYUVData::VIDEO_STANDARD_BT709;
+        const bool limited = (s & 1) != 0;
+        for (quint32 w : widths) {
+            for (quint32 h : {1u, 2u, 7u}) {
+                // Padded lines on every side; the pixel rows longer than their padded pixels.
+                const quint32 lumaPitch = w + 3;
+                const quint32 chromaPitch = w + (w & 1) + 5;
+                const quint64 rgbPitch = RowBytes(w) + 8;
+                const quint64 chromaStart = quint64(h) * lumaPitch;
+                const std::vector<uchar> yuv =
+                    RandomBytes(chromaStart + size_t(chromaPitch) * ((h + 1) / 2), w * 7 + h + 50u * s);
+                const YUVHead head{w, h, lumaPitch, chromaPitch, 0, 0, 3, 0};
+                std::vector<uchar> blueFirst(h * RowBytes(w), 0xA5);
+                ASSERT_TRUE(TbxYUVData::YUVtoRGB(standard, limited, &head, yuv.data(), blueFirst.data(),
+                                                 quint32(yuv.size()), quint32(blueFirst.size())));
+                const std::vector<uchar> formulas = Expected420(
+                    kStandards[s], w, h, [&](quint32 i, quint32 j) { return yuv[i * lumaPitch + j]; },
+                    [&](quint32 r, quint32 k) { return yuv[chromaStart + r * chromaPitch + k]; });
+                ASSERT_EQ(blueFirst, formulas);
+                std::vector<uchar> expected(h * rgbPitch, 0x5A);
+                for (quint32 i = 0; i < h; ++i) {
+                    const uchar *from = blueFirst.data() + i * RowBytes(w);
+                    uchar *to = expected.data() + i * rgbPitch;
+                    std::copy(from, from + RowBytes(w), to);
+                    for (quint32 j = 0; j < w; ++j)
+                        std::swap(to[3 * j], to[3 * j + 2]);
+                }
+                const std::string where = std::to_string(w) + " x " + std::to_string(h) + ", standard " + std::to_string(s);
+                std::vector<uchar> rgb(expected.size(), 0x5A);
+                ASSERT_TRUE(TbxYUVData::Rows420sp8bitToRGB(standard, limited, yuv.data(), lumaPitch,
+                                                           yuv.data() + chromaStart, chromaPitch, w, h, rgb.data(),
+                                                           rgbPitch));
+                EXPECT_EQ(rgb, expected) << where;
+                if (h > 2) {
+                    // The lines from line 2 on, with the chroma from its line 1.
+                    std::vector<uchar> band(expected.size() - 2 * rgbPitch, 0x5A);
+                    ASSERT_TRUE(TbxYUVData::Rows420sp8bitToRGB(standard, limited, yuv.data() + 2 * lumaPitch, lumaPitch,
+                                                               yuv.data() + chromaStart + chromaPitch, chromaPitch, w,
+                                                               h - 2, band.data(), rgbPitch));
+                    EXPECT_TRUE(std::equal(band.begin(), band.end(), expected.begin() + 2 * rgbPitch)) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST(YuvConversion, RedFirstRowsRefuseShortLinesAndUnknownStandards)
+{
+    const quint32 w = 17;
+    std::vector<uchar> yuv(64 * 3, 128);
+    struct Case {
+        int standard;
+        quint64 lumaPitch, chromaPitch, rgbPitch;
+    };
+    const Case cases[] = {
+        {1, 16, 18, 52}, // luma lines shorter than the width
+        {1, 17, 17, 52}, // chroma lines without the last pair's U byte
+        {1, 17, 18, 51}, // pixel rows without their padding
+        {2, 17, 18, 52}, // no such standard
+    };
+    for (const Case &c : cases) {
+        std::vector<uchar> rgb(2 * 52, 0x5A);
+        EXPECT_FALSE(TbxYUVData::Rows420sp8bitToRGB(static_cast<TbxYUVData::VideoStandard>(c.standard), false,
+                                                    yuv.data(), c.lumaPitch, yuv.data() + 64, c.chromaPitch, w, 2,
+                                                    rgb.data(), c.rgbPitch));
+        EXPECT_FALSE(TbxYUVData::GetLastError().isEmpty());
+        EXPECT_EQ(rgb, std::vector<uchar>(2 * 52, 0x5A));
+    }
+    std::vector<uchar> rgb(2 * 52, 0x5A);
+    EXPECT_TRUE(TbxYUVData::Rows420sp8bitToRGB(TbxYUVData::VIDEO_STANDARD_BT709, false, yuv.data(), 17,
+                                               yuv.data() + 64, 18, w, 2, rgb.data(), 52));
 }
