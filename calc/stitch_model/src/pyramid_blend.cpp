@@ -31,12 +31,9 @@ bool same_size(const stitch_weighted_frame &level, const stitch_frame &out)
            wframe_is_valid(&level);
 }
 
-// Lanes of four single-precision values: each lane the arithmetic of one sample.
-typedef float f32x4 __attribute__((vector_size(16)));
-typedef std::int32_t i32x4 __attribute__((vector_size(16)));
-typedef std::int16_t i16x4 __attribute__((vector_size(8)));
-typedef std::uint16_t u16x4 __attribute__((vector_size(8)));
-constexpr std::size_t kLanes = 4;
+// Lanes of four single-precision values: each lane the arithmetic of one sample; eight
+// samples a step.
+constexpr std::size_t kLanes = 4, kStep = 8;
 
 // round_clip(value, b) of a single-precision value, with high = 2^b - 1: negative values and
 // NaN give 0, values from high on give high, the others are rounded half up (clipped + 0.5
@@ -47,18 +44,23 @@ std::uint16_t rounded(float value, float high)
     return std::uint16_t(static_cast<int>((kept < high ? kept : high) + 0.5f));
 }
 
+// rounded() of four lanes, as 32-bit integers.
+u32x4 rounded_lanes(const f32x4 &value, const f32x4 &highs)
+{
+    const f32x4 zeros = {0.0f, 0.0f, 0.0f, 0.0f};
+    const f32x4 kept = value > zeros ? value : zeros;
+    return u32x4(__builtin_convertvector((kept < highs ? kept : highs) + 0.5f, i32x4));
+}
+
 // rounded() of count values into out.
 void round_values(const float *values, std::size_t count, float high, std::uint16_t *out)
 {
     const bool lanes = vector_lanes();
-    const f32x4 highs = {high, high, high, high}, zeros = {0.0f, 0.0f, 0.0f, 0.0f};
+    const f32x4 highs = {high, high, high, high};
     std::size_t k = 0;
-    for (; lanes && k + kLanes <= count; k += kLanes) {
-        const f32x4 v = load_lanes<f32x4>(values + k);
-        const f32x4 kept = v > zeros ? v : zeros;
-        const f32x4 half_up = (kept < highs ? kept : highs) + 0.5f;
-        store_lanes(out + k, __builtin_convertvector(__builtin_convertvector(half_up, i32x4), u16x4));
-    }
+    for (; lanes && k + kStep <= count; k += kStep)
+        store_lanes(out + k, narrowed(rounded_lanes(load_lanes<f32x4>(values + k), highs),
+                                      rounded_lanes(load_lanes<f32x4>(values + k + kLanes), highs)));
     for (; k < count; ++k)
         out[k] = rounded(values[k], high);
 }
@@ -72,7 +74,29 @@ float high_of(int bits)
 void seam_masks(const std::vector<const stitch_weighted_frame *> &level, std::size_t first, std::size_t last,
                 float *const *masks)
 {
-    for (std::size_t k = first; k < last; ++k) {
+    const std::size_t cameras = level.size();
+    std::size_t k = first;
+    if (cameras <= 0xffff && vector_lanes()) {
+        const i32x4 one = i32x4(f32x4{1.0f, 1.0f, 1.0f, 1.0f});
+        for (; k + kStep <= last; k += kStep) {
+            // The largest alpha so far and its camera, the lower camera on ties.
+            u16x8 largest = load_lanes<u16x8>(level[0]->alpha.get() + k), best = {};
+            for (std::size_t c = 1; c < cameras; ++c) {
+                const u16x8 alpha = load_lanes<u16x8>(level[c]->alpha.get() + k);
+                const u16x8 above = u16x8(alpha > largest);
+                largest = above ? alpha : largest;
+                best = above ? std::uint16_t(c) : best;
+            }
+            const u16x8 weighted = u16x8(largest != 0);
+            for (std::size_t c = 0; c < cameras; ++c) {
+                const u16x8 chosen = u16x8(best == std::uint16_t(c)) & weighted;
+                float *mask = masks[c] + (k - first);
+                store_lanes(mask, f32x4(signed_low(chosen) & one));
+                store_lanes(mask + kLanes, f32x4(signed_high(chosen) & one));
+            }
+        }
+    }
+    for (; k < last; ++k) {
         std::size_t best = 0;
         for (std::size_t c = 1; c < level.size(); ++c)
             if (level[c]->alpha[k] > level[best]->alpha[k])
@@ -128,59 +152,73 @@ void expanded_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t
 // The row buffers of one band of the collapse of a level of lw x 2 ch samples.
 struct collapse_buffers {
     collapse_buffers(std::size_t lw, std::size_t cameras)
-        : work(lw / 2), expanded(lw), acc(lw), masks(cameras * lw / 2), luma_masks(cameras * lw), mask_rows(cameras)
+        : work(lw / 2), expanded(lw), masks(cameras * lw / 2), mask_rows(cameras)
     {
         for (std::size_t c = 0; c < cameras; ++c)
             mask_rows[c] = masks.data() + c * (lw / 2);
     }
     std::vector<std::uint16_t> work, expanded;
-    std::vector<float> acc;
-    std::vector<float> masks;      // per camera, one per chroma sample of the row
-    std::vector<float> luma_masks; // the same for each luma sample
+    std::vector<float> masks; // per camera, one per chroma sample of the row
     std::vector<float *> mask_rows;
 };
 
-// acc[k] += ((float)(signed) samples[k] x g) x mask[k], k < count.
-void add_camera(const std::uint16_t *samples, float g, const float *mask, std::size_t count, float *acc)
+// The even (0, 2, 4, 6) and odd (1, 3, 5, 7) samples of eight, widened to 32 bits.
+u32x4 even_samples(const u16x8 &samples)
 {
-    const bool lanes = vector_lanes();
-    std::size_t k = 0;
-    for (; lanes && k + kLanes <= count; k += kLanes) {
-        const f32x4 s = __builtin_convertvector(load_lanes<i16x4>(samples + k), f32x4);
-        store_lanes(acc + k, load_lanes<f32x4>(acc + k) + (s * g) * load_lanes<f32x4>(mask + k));
-    }
-    for (; k < count; ++k)
-        acc[k] += (static_cast<float>(std::int16_t(samples[k])) * g) * mask[k];
+    return u32x4(samples) & 0xffffu;
+}
+u32x4 odd_samples(const u16x8 &samples)
+{
+    return u32x4(samples) >> 16;
+}
+// The same of samples read as signed 16-bit values, in single precision.
+f32x4 signed_even(const u16x8 &samples)
+{
+    return __builtin_convertvector((i32x4(samples) << 16) >> 16, f32x4);
+}
+f32x4 signed_odd(const u16x8 &samples)
+{
+    return __builtin_convertvector(i32x4(samples) >> 16, f32x4);
 }
 
-// out = rounded(expanded + the cameras' samples weighed by their masks, in camera order).
+// out = rounded(expanded + the cameras' samples weighed by their masks, in camera order): per
+// sample acc = expanded, then acc += ((float)(signed) sample x g) x mask for every camera.
+// Sample k takes mask k, or mask k / 2 when the masks are paired (luma samples with the masks
+// of their chroma samples).
 void collapse_samples(const std::uint16_t *expanded, const std::vector<const std::uint16_t *> &samples,
-                      const float *gains, const std::vector<const float *> &masks, std::size_t count, float high,
-                      float *acc, std::uint16_t *out)
+                      const float *gains, const std::vector<const float *> &masks, bool paired, std::size_t count,
+                      float high, std::uint16_t *out)
 {
-    const bool lanes = vector_lanes();
+    const std::size_t cameras = samples.size();
+    const f32x4 highs = {high, high, high, high};
     std::size_t k = 0;
-    for (; lanes && k + kLanes <= count; k += kLanes)
-        store_lanes(acc + k, __builtin_convertvector(load_lanes<u16x4>(expanded + k), f32x4));
-    for (; k < count; ++k)
-        acc[k] = static_cast<float>(expanded[k]);
-    for (std::size_t c = 0; c < samples.size(); ++c)
-        add_camera(samples[c], gains[c], masks[c], count, acc);
-    round_values(acc, count, high, out);
-}
-
-// Every chroma mask value twice, for the two luma samples of its column.
-void doubled(const float *mask, std::size_t count, float *out)
-{
-    const bool lanes = vector_lanes();
-    std::size_t x = 0;
-    for (; lanes && x + kLanes <= count; x += kLanes) {
-        const f32x4 m = load_lanes<f32x4>(mask + x);
-        store_lanes(out + 2 * x, __builtin_shuffle(m, m, i32x4{0, 0, 1, 1}));
-        store_lanes(out + 2 * x + kLanes, __builtin_shuffle(m, m, i32x4{2, 2, 3, 3}));
+    // Eight samples a step, split into the even and the odd ones.
+    for (const bool lanes = vector_lanes(); lanes && k + kStep <= count; k += kStep) {
+        const u16x8 e = load_lanes<u16x8>(expanded + k);
+        f32x4 even = __builtin_convertvector(i32x4(even_samples(e)), f32x4);
+        f32x4 odd = __builtin_convertvector(i32x4(odd_samples(e)), f32x4);
+        for (std::size_t c = 0; c < cameras; ++c) {
+            const u16x8 s = load_lanes<u16x8>(samples[c] + k);
+            const float g = gains[c];
+            f32x4 even_mask, odd_mask;
+            if (paired) {
+                even_mask = odd_mask = load_lanes<f32x4>(masks[c] + k / 2);
+            } else {
+                const f32x4 m0 = load_lanes<f32x4>(masks[c] + k), m1 = load_lanes<f32x4>(masks[c] + k + kLanes);
+                even_mask = __builtin_shuffle(m0, m1, i32x4{0, 2, 4, 6});
+                odd_mask = __builtin_shuffle(m0, m1, i32x4{1, 3, 5, 7});
+            }
+            even += (signed_even(s) * g) * even_mask;
+            odd += (signed_odd(s) * g) * odd_mask;
+        }
+        store_lanes(out + k, u16x8(rounded_lanes(even, highs) | (rounded_lanes(odd, highs) << 16)));
     }
-    for (; x < count; ++x)
-        out[2 * x] = out[2 * x + 1] = mask[x];
+    for (; k < count; ++k) {
+        float acc = static_cast<float>(expanded[k]);
+        for (std::size_t c = 0; c < cameras; ++c)
+            acc += (static_cast<float>(std::int16_t(samples[c][k])) * gains[c]) * masks[c][paired ? k / 2 : k];
+        out[k] = rounded(acc, high);
+    }
 }
 
 void collapse_level(const blend_input &input, const std::vector<const stitch_weighted_frame *> &level,
@@ -192,20 +230,16 @@ void collapse_level(const blend_input &input, const std::vector<const stitch_wei
     for_row_bands(int(ch), std::max(1, 32768 / int(std::max<std::size_t>(lw, 1))), [&](int first, int last) {
         collapse_buffers b(lw, cameras);
         std::vector<const std::uint16_t *> samples(cameras);
-        std::vector<const float *> chroma_masks(b.mask_rows.begin(), b.mask_rows.end()), luma_masks(cameras);
-        for (std::size_t c = 0; c < cameras; ++c)
-            luma_masks[c] = b.luma_masks.data() + c * lw;
+        const std::vector<const float *> masks(b.mask_rows.begin(), b.mask_rows.end());
         for (int r = first; r < last; ++r) {
             const std::size_t row = std::size_t(r) * cw;
             seam_masks(level, row, row + cw, b.mask_rows.data());
-            for (std::size_t c = 0; c < cameras; ++c)
-                doubled(b.mask_rows[c], cw, b.luma_masks.data() + c * lw);
             for (int half = 0; half < 2; ++half) {
                 const std::size_t luma = std::size_t(2 * r + half) * lw;
                 expanded_row(coarse.y.get(), coarse.width, coarse.height, 2 * r + half, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
                     samples[c] = level[c]->y.get() + luma;
-                collapse_samples(b.expanded.data(), samples, gains, luma_masks, lw, high, b.acc.data(), out.y.get() + luma);
+                collapse_samples(b.expanded.data(), samples, gains, masks, true, lw, high, out.y.get() + luma);
             }
             // u, then v: m x (g x v) is the same single-precision product as (v x g) x m.
             for (int plane = 0; plane < 2; ++plane) {
@@ -213,8 +247,7 @@ void collapse_level(const blend_input &input, const std::vector<const stitch_wei
                 expanded_row(chroma_of(coarse), coarse.width / 2, coarse.height / 2, r, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
                     samples[c] = chroma_of(*level[c]) + row;
-                collapse_samples(b.expanded.data(), samples, gains, chroma_masks, cw, high, b.acc.data(),
-                                 chroma_of(out) + row);
+                collapse_samples(b.expanded.data(), samples, gains, masks, false, cw, high, chroma_of(out) + row);
             }
         }
     });
