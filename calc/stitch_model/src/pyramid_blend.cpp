@@ -25,10 +25,15 @@ std::size_t luma_of_phase(int r, int x, int phase, std::size_t luma_width)
     return std::size_t(row) * luma_width + std::size_t(column);
 }
 
-bool same_size(const stitch_weighted_frame &level, const stitch_frame &out)
+// The planes a level of the blend writes, and the next finer level reads.
+struct blend_planes {
+    std::uint16_t *y, *u, *v;
+    std::uint16_t width, height;
+};
+
+bool same_size(const stitch_weighted_frame &level, const blend_planes &out)
 {
-    return level.width == out.width && level.height == out.height && frame_is_valid(&out) &&
-           wframe_is_valid(&level);
+    return level.width == out.width && level.height == out.height && wframe_is_valid(&level);
 }
 
 // Lanes of four single-precision values: each lane the arithmetic of one sample; eight
@@ -107,7 +112,7 @@ void seam_masks(const std::vector<const stitch_weighted_frame *> &level, std::si
     }
 }
 
-void blend_top(const blend_input &input, const std::vector<const stitch_weighted_frame *> &top, stitch_frame &out)
+void blend_top(const blend_input &input, const std::vector<const stitch_weighted_frame *> &top, const blend_planes &out)
 {
     const std::vector<std::vector<float>> weights = phase_weight_maps(input);
     const int b = input.bit_depth;
@@ -135,9 +140,13 @@ void blend_top(const blend_input &input, const std::vector<const stitch_weighted
         acc_u[k] += static_cast<float>(mid);
         acc_v[k] += static_cast<float>(mid);
     }
-    round_values(acc_y.data(), lw * ch * 2, high, out.y.get());
-    round_values(acc_u.data(), chroma, high, out.u.get());
-    round_values(acc_v.data(), chroma, high, out.v.get());
+    round_values(acc_y.data(), lw * ch * 2, high, out.y);
+    round_values(acc_u.data(), chroma, high, out.u);
+    round_values(acc_v.data(), chroma, high, out.v);
+    // Past the rows the blend covers (those of an odd height), the samples are 0.
+    std::fill(out.y + lw * ch * 2, out.y + luma_samples(out.width, out.height), std::uint16_t(0));
+    std::fill(out.u + chroma, out.u + chroma_samples(out.width, out.height), std::uint16_t(0));
+    std::fill(out.v + chroma, out.v + chroma_samples(out.width, out.height), std::uint16_t(0));
 }
 
 // Row R of the expansion of an a x n plane, zero below the expansion's 2n rows.
@@ -222,7 +231,7 @@ void collapse_samples(const std::uint16_t *expanded, const std::vector<const std
 }
 
 void collapse_level(const blend_input &input, const std::vector<const stitch_weighted_frame *> &level,
-                    const stitch_frame &coarse, stitch_frame &out)
+                    const blend_planes &coarse, const blend_planes &out)
 {
     const float high = high_of(input.bit_depth);
     const std::size_t lw = out.width, cw = lw / 2, ch = std::size_t(out.height) / 2, cameras = level.size();
@@ -236,21 +245,44 @@ void collapse_level(const blend_input &input, const std::vector<const stitch_wei
             seam_masks(level, row, row + cw, b.mask_rows.data());
             for (int half = 0; half < 2; ++half) {
                 const std::size_t luma = std::size_t(2 * r + half) * lw;
-                expanded_row(coarse.y.get(), coarse.width, coarse.height, 2 * r + half, b.work.data(), b.expanded.data());
+                expanded_row(coarse.y, coarse.width, coarse.height, 2 * r + half, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
                     samples[c] = level[c]->y.get() + luma;
-                collapse_samples(b.expanded.data(), samples, gains, masks, true, lw, high, out.y.get() + luma);
+                collapse_samples(b.expanded.data(), samples, gains, masks, true, lw, high, out.y + luma);
             }
             // u, then v: m x (g x v) is the same single-precision product as (v x g) x m.
             for (int plane = 0; plane < 2; ++plane) {
-                const auto chroma_of = [plane](const auto &frame) { return plane == 0 ? frame.u.get() : frame.v.get(); };
+                const auto chroma_of = [plane](const blend_planes &planes) { return plane == 0 ? planes.u : planes.v; };
                 expanded_row(chroma_of(coarse), coarse.width / 2, coarse.height / 2, r, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
-                    samples[c] = chroma_of(*level[c]) + row;
+                    samples[c] = (plane == 0 ? level[c]->u.get() : level[c]->v.get()) + row;
                 collapse_samples(b.expanded.data(), samples, gains, masks, false, cw, high, chroma_of(out) + row);
             }
         }
     });
+}
+
+// The blend of the input into out[l], l = 0 .. top, after the checks of blend_pyramid.
+model_status blend_into(const blend_input &input, const std::vector<blend_planes> &output)
+{
+    STITCH_MODEL_REQUIRE(!input.levels.empty() && output.size() == input.levels.size());
+    STITCH_MODEL_REQUIRE(input.bit_depth >= 1 && input.bit_depth <= 10);
+    const std::size_t cameras = input.levels[0].size();
+    STITCH_MODEL_REQUIRE(cameras >= 1 && input.gains.size() == cameras);
+    for (std::size_t l = 0; l < input.levels.size(); ++l) {
+        STITCH_MODEL_REQUIRE(input.levels[l].size() == cameras);
+        for (const stitch_weighted_frame *frame : input.levels[l])
+            STITCH_MODEL_REQUIRE(frame != nullptr && same_size(*frame, output[l]));
+    }
+    const std::size_t top = input.levels.size() - 1;
+    for (std::size_t l = 0; l < top; ++l) {
+        const blend_planes &fine = output[l], &coarse = output[l + 1];
+        STITCH_MODEL_REQUIRE(fine.width == 2 * coarse.width && fine.height == 2 * coarse.height && coarse.width % 2 == 0);
+    }
+    blend_top(input, input.levels[top], output[top]);
+    for (std::size_t l = top; l-- > 0;)
+        collapse_level(input, input.levels[l], output[l + 1], output[l]);
+    return model_status::ok;
 }
 
 } // namespace
@@ -323,23 +355,41 @@ std::vector<std::vector<float>> seam_mask_maps(const std::vector<const stitch_we
 
 model_status blend_pyramid(const blend_input &input, std::vector<stitch_frame> &output)
 {
-    STITCH_MODEL_REQUIRE(!input.levels.empty() && output.size() == input.levels.size());
-    STITCH_MODEL_REQUIRE(input.bit_depth >= 1 && input.bit_depth <= 10);
-    const std::size_t cameras = input.levels[0].size();
-    STITCH_MODEL_REQUIRE(cameras >= 1 && input.gains.size() == cameras);
-    for (std::size_t l = 0; l < input.levels.size(); ++l) {
-        STITCH_MODEL_REQUIRE(input.levels[l].size() == cameras);
-        for (const stitch_weighted_frame *frame : input.levels[l])
-            STITCH_MODEL_REQUIRE(frame != nullptr && same_size(*frame, output[l]));
+    std::vector<blend_planes> planes;
+    for (stitch_frame &frame : output) {
+        STITCH_MODEL_REQUIRE(frame_is_valid(&frame));
+        planes.push_back({frame.y.get(), frame.u.get(), frame.v.get(), frame.width, frame.height});
     }
-    const std::size_t top = input.levels.size() - 1;
-    for (std::size_t l = 0; l < top; ++l) {
-        const stitch_frame &fine = output[l], &coarse = output[l + 1];
-        STITCH_MODEL_REQUIRE(fine.width == 2 * coarse.width && fine.height == 2 * coarse.height && coarse.width % 2 == 0);
+    return blend_into(input, planes);
+}
+
+model_status blend_levels(weighted_levels laplacian, const std::vector<float> &gains, int bit_depth,
+                          std::vector<stitch_frame> &output)
+{
+    blend_input input;
+    input.gains = gains;
+    input.bit_depth = bit_depth;
+    std::vector<blend_planes> planes;
+    for (std::vector<stitch_weighted_frame> &level : laplacian) {
+        STITCH_MODEL_REQUIRE(!level.empty() && wframe_is_valid(&level[0]));
+        input.levels.emplace_back();
+        for (const stitch_weighted_frame &frame : level)
+            input.levels.back().push_back(&frame);
+        stitch_weighted_frame &first = level[0];
+        planes.push_back({first.y.get(), first.u.get(), first.v.get(), first.width, first.height});
     }
-    blend_top(input, input.levels[top], output[top]);
-    for (std::size_t l = top; l-- > 0;)
-        collapse_level(input, input.levels[l], output[l + 1], output[l]);
+    if (const model_status status = blend_into(input, planes); status != model_status::ok)
+        return status;
+    output.clear();
+    output.resize(laplacian.size());
+    for (std::size_t l = 0; l < laplacian.size(); ++l) {
+        stitch_weighted_frame &first = laplacian[l][0];
+        output[l].width = first.width;
+        output[l].height = first.height;
+        output[l].y = std::move(first.y);
+        output[l].u = std::move(first.u);
+        output[l].v = std::move(first.v);
+    }
     return model_status::ok;
 }
 
