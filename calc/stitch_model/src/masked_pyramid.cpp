@@ -235,15 +235,15 @@ void horizontal_sums(const std::uint32_t *line, const std::uint8_t *pattern, int
 {
     // Four outputs from o.
     const auto full_group = [&](int o) {
-        // Samples 2o - 2 .. 2o + 9 in three lanes, split into the even and odd taps.
+        // Samples 2o - 2 .. 2o + 9: the even and odd ones of eight from 2o - 2, 2o and 2o + 2.
         const std::uint32_t *v = line + 2 * o - 2;
-        const u32x4 a = load_lanes<u32x4>(v), b = load_lanes<u32x4>(v + 4), c = load_lanes<u32x4>(v + 8);
-        const u32x4 even0 = __builtin_shuffle(a, b, u32x4{0, 2, 4, 6});
-        const u32x4 odd0 = __builtin_shuffle(a, b, u32x4{1, 3, 5, 7});
-        const u32x4 even1 = __builtin_shuffle(even0, c, u32x4{1, 2, 3, 4});
-        const u32x4 odd1 = __builtin_shuffle(odd0, c, u32x4{1, 2, 3, 5});
-        const u32x4 even2 = __builtin_shuffle(even0, c, u32x4{2, 3, 4, 6});
-        store_lanes(out + o, binomial(even0, odd0, even1, odd1, even2));
+        const auto even = [v](int from) {
+            return __builtin_shuffle(load_lanes<u32x4>(v + from), load_lanes<u32x4>(v + from + 4), u32x4{0, 2, 4, 6});
+        };
+        const auto odd = [v](int from) {
+            return __builtin_shuffle(load_lanes<u32x4>(v + from), load_lanes<u32x4>(v + from + 4), u32x4{1, 3, 5, 7});
+        };
+        store_lanes(out + o, binomial(even(0), odd(0), even(2), odd(2), even(4)));
     };
     const auto full_one = [&](int o) {
         const std::uint32_t *v = line + 2 * o;

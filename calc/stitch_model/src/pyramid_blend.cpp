@@ -192,11 +192,12 @@ f32x4 signed_odd(const u16x8 &samples)
 
 // out = rounded(expanded + the cameras' samples weighed by their masks, in camera order): per
 // sample acc = expanded, then acc += ((float)(signed) sample x g) x mask for every camera.
-// Sample k takes mask k, or mask k / 2 when the masks are paired (luma samples with the masks
+// Sample k takes mask k, or mask k / 2 when the masks are Paired (luma samples with the masks
 // of their chroma samples).
+template <bool Paired>
 void collapse_samples(const std::uint16_t *expanded, const std::vector<const std::uint16_t *> &samples,
-                      const float *gains, const std::vector<const float *> &masks, bool paired, std::size_t count,
-                      float high, std::uint16_t *out)
+                      const float *gains, const std::vector<const float *> &masks, std::size_t count, float high,
+                      std::uint16_t *out)
 {
     const std::size_t cameras = samples.size();
     const f32x4 highs = {high, high, high, high};
@@ -210,7 +211,7 @@ void collapse_samples(const std::uint16_t *expanded, const std::vector<const std
             const u16x8 s = load_lanes<u16x8>(samples[c] + k);
             const float g = gains[c];
             f32x4 even_mask, odd_mask;
-            if (paired) {
+            if constexpr (Paired) {
                 even_mask = odd_mask = load_lanes<f32x4>(masks[c] + k / 2);
             } else {
                 const f32x4 m0 = load_lanes<f32x4>(masks[c] + k), m1 = load_lanes<f32x4>(masks[c] + k + kLanes);
@@ -225,7 +226,7 @@ void collapse_samples(const std::uint16_t *expanded, const std::vector<const std
     for (; k < count; ++k) {
         float acc = static_cast<float>(expanded[k]);
         for (std::size_t c = 0; c < cameras; ++c)
-            acc += (static_cast<float>(std::int16_t(samples[c][k])) * gains[c]) * masks[c][paired ? k / 2 : k];
+            acc += (static_cast<float>(std::int16_t(samples[c][k])) * gains[c]) * masks[c][Paired ? k / 2 : k];
         out[k] = rounded(acc, high);
     }
 }
@@ -248,7 +249,7 @@ void collapse_level(const blend_input &input, const std::vector<const stitch_wei
                 expanded_row(coarse.y, coarse.width, coarse.height, 2 * r + half, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
                     samples[c] = level[c]->y.get() + luma;
-                collapse_samples(b.expanded.data(), samples, gains, masks, true, lw, high, out.y + luma);
+                collapse_samples<true>(b.expanded.data(), samples, gains, masks, lw, high, out.y + luma);
             }
             // u, then v: m x (g x v) is the same single-precision product as (v x g) x m.
             for (int plane = 0; plane < 2; ++plane) {
@@ -256,7 +257,7 @@ void collapse_level(const blend_input &input, const std::vector<const stitch_wei
                 expanded_row(chroma_of(coarse), coarse.width / 2, coarse.height / 2, r, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
                     samples[c] = (plane == 0 ? level[c]->u.get() : level[c]->v.get()) + row;
-                collapse_samples(b.expanded.data(), samples, gains, masks, false, cw, high, chroma_of(out) + row);
+                collapse_samples<false>(b.expanded.data(), samples, gains, masks, cw, high, chroma_of(out) + row);
             }
         }
     });
