@@ -108,20 +108,8 @@ double our_blend(const std::vector<stitch_weighted_frame> &frames, const float *
         wframe_clone_shift(&frames[k], 0, &copies[k]);
     const auto start = std::chrono::steady_clock::now();
     weighted_levels laplacian;
-    if (laplacian_pyramid(std::move(copies), kLevels, 10, laplacian) != model_status::ok)
-        return -1;
-    blend_input input;
-    input.gains.assign(gains, gains + frames.size());
-    for (const std::vector<stitch_weighted_frame> &level : laplacian) {
-        input.levels.emplace_back();
-        for (const stitch_weighted_frame &frame : level)
-            input.levels.back().push_back(&frame);
-    }
-    pyramid.clear();
-    pyramid.resize(std::size_t(kLevels));
-    for (int l = 0; l < kLevels; ++l)
-        frame_alloc(std::uint32_t(frames[0].height >> l), std::uint32_t(frames[0].width >> l), &pyramid[std::size_t(l)]);
-    if (blend_pyramid(input, pyramid) != model_status::ok)
+    if (laplacian_pyramid(std::move(copies), kLevels, 10, laplacian) != model_status::ok ||
+        blend_levels(std::move(laplacian), std::vector<float>(gains, gains + frames.size()), 10, pyramid) != model_status::ok)
         return -1;
     return seconds_since(start);
 }

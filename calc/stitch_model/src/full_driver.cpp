@@ -118,23 +118,17 @@ int count_tiles(const stitch_model_params &p, const map_geometry &g, const std::
     return kModelOk;
 }
 
-int blend_tile(const stitch_model_params &p, const map_geometry &g, const model_tile &t,
-               const weighted_levels &laplacian, stitch_frame *output)
+// The blend of the single tile, in the planes of the Laplacian pyramid it takes over.
+int blend_tile(const stitch_model_params &p, const map_geometry &g, const model_tile &t, weighted_levels laplacian,
+               stitch_frame *output)
 {
     const int n = g.levels, unit = 1 << n, m = g.margin;
     const int rows = (t.r1 - t.r0) * unit + 2 * m, columns = (t.c1 - t.c0) * unit + 2 * m;
-    std::vector<stitch_frame> pyramid(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k)
-        frame_alloc(std::uint32_t(rows >> k), std::uint32_t(columns >> k), &pyramid[std::size_t(k)]);
-    blend_input input;
-    input.bit_depth = int(p.bit_depth);
-    input.gains.assign(p.gain, p.gain + p.num_cameras);
-    for (const std::vector<stitch_weighted_frame> &level : laplacian) {
-        input.levels.emplace_back();
-        for (const stitch_weighted_frame &frame : level)
-            input.levels.back().push_back(&frame);
-    }
-    DRIVER_CHECK(blend_pyramid(input, pyramid));
+    DRIVER_REQUIRE(laplacian.size() == std::size_t(n) && !laplacian[0].empty());
+    DRIVER_REQUIRE(laplacian[0][0].width == columns && laplacian[0][0].height == rows);
+    std::vector<stitch_frame> pyramid;
+    DRIVER_CHECK(blend_levels(std::move(laplacian), std::vector<float>(p.gain, p.gain + p.num_cameras), int(p.bit_depth),
+                              pyramid));
     const int width = std::min(t.c1 * unit - t.c0 * unit, int(p.width) - t.c0 * unit);
     const int height = std::min(t.r1 * unit - t.r0 * unit, int(p.height) - t.r0 * unit);
     DRIVER_CHECK(frame_copy_region(&pyramid[0], m, m, width, height, t.tx * int(p.max_tile_width) * unit,
@@ -250,9 +244,8 @@ int stitch_model_run_timed(const stitch_model_params &p, stitch_frame *output, s
     const auto second_size = [s](std::uint16_t size) { return s >= 16u ? 0u : 2u * std::uint32_t(size >> s); };
     frame_alloc(second_size(out_height), second_size(out_width), second_output);
 
-    for (const model_tile &t : tiles)
-        if (const int result = blend_tile(p, g, t, laplacian, output); result != kModelOk)
-            return result;
+    if (const int result = blend_tile(p, g, tiles.front(), std::move(laplacian), output); result != kModelOk)
+        return result;
     clock.lap(&driver_timings::blend);
     return kModelOk;
 }

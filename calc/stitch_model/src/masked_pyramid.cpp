@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace stitchmodel {
 
@@ -101,14 +102,28 @@ std::uint8_t pair_pattern(bool before, bool own, bool after)
     return std::uint8_t((before ? 24u : 0u) | (own ? 6u : 0u) | (after ? 1u : 0u));
 }
 
-// Lanes of four or eight samples: the same integer arithmetic as one sample at a time.
-typedef std::uint32_t u32x4 __attribute__((vector_size(16)));
-typedef std::uint16_t u16x4 __attribute__((vector_size(8)));
-typedef std::uint16_t u16x8 __attribute__((vector_size(16)));
+// Lanes of four, eight or sixteen samples: the same integer arithmetic as one sample at a time.
+constexpr int kFlagLanes = 16;
 
-u32x4 widened(const std::uint16_t *samples)
+// 0xff where the flag is set, 0 elsewhere.
+u8x16 set_lanes(const std::uint8_t *flags)
 {
-    return __builtin_convertvector(load_lanes<u16x4>(samples), u32x4);
+    const u8x16 zero = {};
+    return u8x16(load_lanes<u8x16>(flags) != zero);
+}
+
+template <class Lanes> bool any_lane(const Lanes &lanes)
+{
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The low bytes of the 16-bit lanes of low, then of high.
+u8x16 low_bytes(const u16x8 &low, const u16x8 &high)
+{
+    return __builtin_shuffle(u8x16(low), u8x16(high),
+                             u8x16{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30});
 }
 
 // The kernel 1 4 6 4 1 of all five taps.
@@ -120,14 +135,28 @@ template <class Value> Value binomial(Value a, Value b, Value c, Value d, Value 
 // What a block of patterns holds: all five taps everywhere, no tap anywhere, or a mix.
 enum class block_kind { full, empty, mixed };
 
-block_kind kind_of(const std::uint8_t *pattern, int first, int last)
+block_kind kind_of(const std::uint8_t *pattern, int first, int last, bool lanes)
 {
+    if (lanes && last - first == kBlock) {
+        const u8x16 a = load_lanes<u8x16>(pattern + first), b = load_lanes<u8x16>(pattern + first + kFlagLanes);
+        if (!any_lane(a | b))
+            return block_kind::empty;
+        return any_lane((a & b) != std::uint8_t(kAllTaps)) ? block_kind::mixed : block_kind::full;
+    }
     unsigned all = kAllTaps, any = 0;
     for (int x = first; x < last; ++x) {
         all &= pattern[x];
         any |= pattern[x];
     }
     return all == kAllTaps ? block_kind::full : any == 0 ? block_kind::empty : block_kind::mixed;
+}
+
+// Whether the N patterns from pattern on all hold the five taps.
+template <int N> bool all_taps(const std::uint8_t *pattern)
+{
+    static_assert(N == 4 || N == 8);
+    typedef std::conditional_t<N == 4, std::uint32_t, std::uint64_t> word;
+    return load_lanes<word>(pattern) == word(~word(0) / 255u * kAllTaps);
 }
 
 // The kernel of pattern over its present taps, tap(t) the value of tap t.
@@ -142,69 +171,103 @@ std::uint32_t masked_sum(unsigned pattern, const Tap &tap)
     return sum;
 }
 
-// out[x] = the masked kernel of pattern[x] over rows[0 .. 4] at x; a row may be null where no
-// pattern holds its tap.
-void vertical_sums(const std::uint16_t *const rows[kTaps], const std::uint8_t *pattern, int n, std::uint32_t *out)
+// out[x] = the kernel of pattern[x], x < n, in blocks of kBlock: zero where no tap is present,
+// full_group(x) for groups of Group all-present outputs from x on the lanes, full_one(x) for
+// the other all-present ones and masked(x) for every other output.
+template <int Group, class FullGroup, class FullOne, class Masked>
+void masked_sums(const std::uint8_t *pattern, int n, std::uint32_t *out, const FullGroup &full_group,
+                 const FullOne &full_one, const Masked &masked)
 {
     const bool lanes = vector_lanes();
     for (int x0 = 0; x0 < n; x0 += kBlock) {
         const int x1 = std::min(n, x0 + kBlock);
-        const block_kind kind = kind_of(pattern, x0, x1);
+        const block_kind kind = kind_of(pattern, x0, x1, lanes);
+        int x = x0;
         if (kind == block_kind::empty) {
             std::fill(out + x0, out + x1, 0u);
-        } else if (kind == block_kind::full) {
-            const std::uint16_t *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4];
-            int x = x0;
-            for (; lanes && x + 4 <= x1; x += 4)
-                store_lanes(out + x, binomial(widened(r0 + x), widened(r1 + x), widened(r2 + x), widened(r3 + x),
-                                              widened(r4 + x)));
-            for (; x < x1; ++x)
-                out[x] = binomial<std::uint32_t>(r0[x], r1[x], r2[x], r3[x], r4[x]);
-        } else {
-            for (int x = x0; x < x1; ++x)
-                out[x] = masked_sum(pattern[x], [&](int t) { return std::uint32_t(rows[t][x]); });
+            continue;
         }
+        if (kind == block_kind::full) {
+            for (; lanes && x + Group <= x1; x += Group)
+                full_group(x);
+            for (; x < x1; ++x)
+                full_one(x);
+            continue;
+        }
+        // A mixed block: groups with all taps on the lanes, every other output alone.
+        for (; lanes && x + Group <= x1; x += Group) {
+            if (all_taps<Group>(pattern + x)) {
+                full_group(x);
+                continue;
+            }
+            for (int k = x; k < x + Group; ++k)
+                masked(k);
+        }
+        for (; x < x1; ++x)
+            masked(x);
     }
+}
+
+// out[x] = the masked kernel of pattern[x] over rows[0 .. 4] at x; a row may be null where no
+// pattern holds its tap.
+void vertical_sums(const std::uint16_t *const rows[kTaps], const std::uint8_t *pattern, int n, std::uint32_t *out)
+{
+    // Eight outputs from x.
+    const auto full_group = [&](int x) {
+        u16x8 r[kTaps];
+        for (int t = 0; t < kTaps; ++t)
+            r[t] = load_lanes<u16x8>(rows[t] + x);
+        store_lanes(out + x, binomial(widened_low(r[0]), widened_low(r[1]), widened_low(r[2]), widened_low(r[3]),
+                                      widened_low(r[4])));
+        store_lanes(out + x + 4, binomial(widened_high(r[0]), widened_high(r[1]), widened_high(r[2]),
+                                          widened_high(r[3]), widened_high(r[4])));
+    };
+    const auto full_one = [&](int x) {
+        out[x] = binomial<std::uint32_t>(rows[0][x], rows[1][x], rows[2][x], rows[3][x], rows[4][x]);
+    };
+    const auto masked = [&](int x) { out[x] = masked_sum(pattern[x], [&](int t) { return std::uint32_t(rows[t][x]); }); };
+    masked_sums<8>(pattern, n, out, full_group, full_one, masked);
 }
 
 // out[o] = the masked kernel of pattern[o] over line[2o - 2 .. 2o + 2], o < outputs; line
 // holds kLinePadding samples beyond the last one that a pattern can reach.
 void horizontal_sums(const std::uint32_t *line, const std::uint8_t *pattern, int outputs, std::uint32_t *out)
 {
-    const bool lanes = vector_lanes();
-    for (int o0 = 0; o0 < outputs; o0 += kBlock) {
-        const int o1 = std::min(outputs, o0 + kBlock);
-        const block_kind kind = kind_of(pattern, o0, o1);
-        if (kind == block_kind::empty) {
-            std::fill(out + o0, out + o1, 0u);
-        } else if (kind == block_kind::full) {
-            int o = o0;
-            for (; lanes && o + 4 <= o1; o += 4) {
-                // Samples 2o - 2 .. 2o + 9 in three lanes, split into the even and odd taps.
-                const std::uint32_t *v = line + 2 * o - 2;
-                const u32x4 a = load_lanes<u32x4>(v), b = load_lanes<u32x4>(v + 4), c = load_lanes<u32x4>(v + 8);
-                const u32x4 even0 = __builtin_shuffle(a, b, u32x4{0, 2, 4, 6});
-                const u32x4 odd0 = __builtin_shuffle(a, b, u32x4{1, 3, 5, 7});
-                const u32x4 even1 = __builtin_shuffle(even0, c, u32x4{1, 2, 3, 4});
-                const u32x4 odd1 = __builtin_shuffle(odd0, c, u32x4{1, 2, 3, 5});
-                const u32x4 even2 = __builtin_shuffle(even0, c, u32x4{2, 3, 4, 6});
-                store_lanes(out + o, binomial(even0, odd0, even1, odd1, even2));
-            }
-            for (; o < o1; ++o) {
-                const std::uint32_t *v = line + 2 * o;
-                out[o] = binomial(v[-2], v[-1], v[0], v[1], v[2]);
-            }
-        } else {
-            for (int o = o0; o < o1; ++o)
-                out[o] = masked_sum(pattern[o], [&](int t) { return line[2 * o - 2 + t]; });
-        }
-    }
+    // Four outputs from o.
+    const auto full_group = [&](int o) {
+        // Samples 2o - 2 .. 2o + 9: the even and odd ones of eight from 2o - 2, 2o and 2o + 2.
+        const std::uint32_t *v = line + 2 * o - 2;
+        const auto even = [v](int from) {
+            return __builtin_shuffle(load_lanes<u32x4>(v + from), load_lanes<u32x4>(v + from + 4), u32x4{0, 2, 4, 6});
+        };
+        const auto odd = [v](int from) {
+            return __builtin_shuffle(load_lanes<u32x4>(v + from), load_lanes<u32x4>(v + from + 4), u32x4{1, 3, 5, 7});
+        };
+        store_lanes(out + o, binomial(even(0), odd(0), even(2), odd(2), even(4)));
+    };
+    const auto full_one = [&](int o) {
+        const std::uint32_t *v = line + 2 * o;
+        out[o] = binomial(v[-2], v[-1], v[0], v[1], v[2]);
+    };
+    const auto masked = [&](int o) { out[o] = masked_sum(pattern[o], [&](int t) { return line[2 * o - 2 + t]; }); };
+    masked_sums<4>(pattern, outputs, out, full_group, full_one, masked);
 }
 
-// The pattern of output o of a line of n flags over flags[2o - 2 .. 2o + 2].
+// The pattern of output o of a line of n flags (0 or 1, with two zero flags before and after
+// them) over flags[2o - 2 .. 2o + 2].
 void line_patterns(const std::uint8_t *flags, int n, int outputs, std::uint8_t *pattern)
 {
-    for (int o = 0; o < outputs; ++o) {
+    int o = 0;
+    // Lane i of a load at 2p holds the pair p + i: its even flag in the low byte, the odd one
+    // in the high byte.
+    const auto pair_bits = [&](int p) {
+        const u16x8 before = load_lanes<u16x8>(flags + 2 * p - 2), own = load_lanes<u16x8>(flags + 2 * p);
+        const u16x8 after = load_lanes<u16x8>(flags + 2 * p + 2);
+        return u16x8(((before & 1) << 4) | ((before >> 8) << 3) | ((own & 1) << 2) | ((own >> 8) << 1) | (after & 1));
+    };
+    for (const bool lanes = vector_lanes(); lanes && o + kFlagLanes <= outputs && 2 * (o + kFlagLanes) <= n; o += kFlagLanes)
+        store_lanes(pattern + o, low_bytes(pair_bits(o), pair_bits(o + kFlagLanes / 2)));
+    for (; o < outputs; ++o) {
         unsigned p = 0;
         for (int t = 0; t < kTaps; ++t) {
             const int k = 2 * o - 2 + t;
@@ -215,24 +278,7 @@ void line_patterns(const std::uint8_t *flags, int n, int outputs, std::uint8_t *
     }
 }
 
-typedef std::uint8_t u8x16 __attribute__((vector_size(16)));
-typedef std::uint8_t u8x4 __attribute__((vector_size(4)));
-constexpr int kFlagLanes = 16;
 constexpr int kMaskLead = 3; // zero flags before a luma mask: the fill looks up to three pairs back
-
-// 0xff where the flag is set, 0 elsewhere.
-u8x16 set_lanes(const std::uint8_t *flags)
-{
-    const u8x16 zero = {};
-    return u8x16(load_lanes<u8x16>(flags) != zero);
-}
-
-bool any_lane(const u8x16 &lanes)
-{
-    std::uint64_t halves[2];
-    std::memcpy(halves, &lanes, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
 
 // The pair patterns (see pair_pattern) of count positions from the flags before, own and after
 // of each, and their presence flags.
@@ -273,8 +319,8 @@ void for_fill_candidates(const std::uint8_t *pattern, const std::uint8_t *first,
             fill(x);
 }
 
-// The row buffers of one band of reduce_level. The luma masks hold kMaskLead zero flags before
-// and zero flags after their W / 2 entries.
+// The row buffers of one band of reduce_level. The luma and chroma masks hold kMaskLead zero
+// flags before and zero flags after their W / 2 entries.
 struct reduce_buffers {
     explicit reduce_buffers(int W)
         : zeros(allocate<std::uint8_t>(std::size_t(W / 2 + kFlagLanes))),
@@ -288,12 +334,13 @@ struct reduce_buffers {
           vert_c{allocate<std::uint32_t>(std::size_t(W / 2 + kLinePadding)),
                  allocate<std::uint32_t>(std::size_t(W / 2 + kLinePadding)),
                  allocate<std::uint32_t>(std::size_t(W / 2 + kLinePadding))},
-          vert_cmask(allocate<std::uint8_t>(std::size_t(W / 2))),
+          vert_cmask(allocate<std::uint8_t>(std::size_t(W / 2 + kMaskLead + kFlagLanes))),
           horz_c{allocate<std::uint32_t>(std::size_t(W / 4)), allocate<std::uint32_t>(std::size_t(W / 4)),
                  allocate<std::uint32_t>(std::size_t(W / 4))}
     {
     }
     std::uint8_t *luma_mask(int half) { return vert_ymask[half].data() + kMaskLead; }
+    std::uint8_t *chroma_mask() { return vert_cmask.data() + kMaskLead; }
     std::vector<std::uint8_t> zeros;
     std::vector<std::uint8_t> chroma_pattern, luma_pattern, column_pattern;
     std::vector<std::uint32_t> vert_y[2];
@@ -396,7 +443,7 @@ void chroma_rows_pass(const stitch_weighted_frame &f, int k, reduce_buffers &b)
         for (int p = 0; p < 3; ++p)
             rows[p][t] = inside ? planes[p] + std::size_t(r) * std::size_t(cw) : nullptr;
     }
-    std::uint8_t *pattern = b.chroma_pattern.data(), *cmask = b.vert_cmask.data();
+    std::uint8_t *pattern = b.chroma_pattern.data(), *cmask = b.chroma_mask();
     int x = 0;
     for (; lanes && x + kFlagLanes <= cw; x += kFlagLanes) {
         u8x16 p = {};
@@ -416,22 +463,80 @@ void chroma_rows_pass(const stitch_weighted_frame &f, int k, reduce_buffers &b)
         vertical_sums(rows[p], pattern, cw, b.vert_c[p].data());
 }
 
+// min(R(sum), max) of the eight sums from sums on (max < 2^16).
+u16x8 rounded_lanes(const std::uint32_t *sums, std::uint32_t max)
+{
+    const u32x4 maxes = {max, max, max, max};
+    const auto rounded = [&](const u32x4 &s) {
+        const u32x4 r = (s + 127u + ((s >> 8) & 1u)) >> 8;
+        return r > maxes ? maxes : r;
+    };
+    return narrowed(rounded(load_lanes<u32x4>(sums)), rounded(load_lanes<u32x4>(sums + 4)));
+}
+
 // min(R(sum), max) where the flag is set, mid elsewhere, for count samples.
 void rounded_samples(const std::uint32_t *sums, const std::uint8_t *flags, int count, std::uint32_t max,
                      std::uint16_t mid, std::uint16_t *out)
 {
     const bool lanes = vector_lanes();
-    const u32x4 maxes = {max, max, max, max}, mids = {mid, mid, mid, mid}, zero = {};
     int x = 0;
-    for (; lanes && x + 4 <= count; x += 4) {
-        const u32x4 s = load_lanes<u32x4>(sums + x);
-        const u32x4 r = (s + 127u + ((s >> 8) & 1u)) >> 8;
-        const u32x4 kept = r > maxes ? maxes : r;
-        const u32x4 here = __builtin_convertvector(load_lanes<u8x4>(flags + x), u32x4);
-        store_lanes(out + x, __builtin_convertvector(here != zero ? kept : mids, u16x4));
+    for (; lanes && x + 8 <= count; x += 8) {
+        const u16x8 here = u16x8(widened_bytes(flags + x) != 0);
+        store_lanes(out + x, here ? rounded_lanes(sums + x, max) : u16x8{} + mid);
     }
     for (; x < count; ++x)
         out[x] = flags[x] ? std::uint16_t(std::min(round_div256(sums[x]), max)) : mid;
+}
+
+// min(R(sum), max) of count samples.
+void rounded_sums(const std::uint32_t *sums, int count, std::uint32_t max, std::uint16_t *out)
+{
+    const bool lanes = vector_lanes();
+    int x = 0;
+    for (; lanes && x + 8 <= count; x += 8)
+        store_lanes(out + x, rounded_lanes(sums + x, max));
+    for (; x < count; ++x)
+        out[x] = std::uint16_t(std::min(round_div256(sums[x]), max));
+}
+
+// The presence of the chroma outputs [first, last) of a row from their patterns, checked
+// against the luma presence of their four luma samples in m0 and m1; the failed condition or
+// null.
+const char *chroma_presence(const std::uint8_t *pattern, const std::uint8_t *m0, const std::uint8_t *m1, int first,
+                            int last, std::uint8_t *present)
+{
+    for (int j = first; j < last; ++j) {
+        const bool here = pattern[j] != 0;
+        present[j] = here ? 1 : 0;
+        if (here && !(m0[2 * j] && m0[2 * j + 1] && m1[2 * j] && m1[2 * j + 1]))
+            return "horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]";
+        if (!here && (m0[2 * j] || m0[2 * j + 1] || m1[2 * j] || m1[2 * j + 1]))
+            return "!horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]";
+    }
+    return nullptr;
+}
+
+// chroma_presence of a row of count outputs, with luma flags of 0 or 1: groups that agree on
+// the lanes, the others (and the last samples) one at a time.
+const char *row_presence(const std::uint8_t *pattern, const std::uint8_t *m0, const std::uint8_t *m1, int count,
+                         std::uint8_t *present)
+{
+    constexpr int kGroup = 8;
+    int j = 0;
+    for (const bool lanes = vector_lanes(); lanes && j + kGroup <= count; j += kGroup) {
+        // Lane k: the luma pairs of output j + k in each row.
+        const u16x8 upper = load_lanes<u16x8>(m0 + 2 * j), lower = load_lanes<u16x8>(m1 + 2 * j);
+        const u16x8 here = u16x8(widened_bytes(pattern + j) != 0);
+        const u16x8 all = u16x8((upper & lower) == 0x0101), any = u16x8((upper | lower) != 0);
+        if (any_lane((here & ~all) | (~here & any))) {
+            if (const char *failed = chroma_presence(pattern, m0, m1, j, j + kGroup, present))
+                return failed;
+            continue;
+        }
+        const u8x16 flags = low_bytes(here & 1, u16x8{});
+        std::memcpy(present + j, &flags, kGroup);
+    }
+    return chroma_presence(pattern, m0, m1, j, count, present);
 }
 
 // Output chroma row i of reduce_level (luma rows 2i and 2i + 1); the failed condition or null.
@@ -442,32 +547,24 @@ const char *reduce_output_row(const stitch_weighted_frame &f, int i, std::uint32
     for (int half = 0; half < 2; ++half)
         luma_rows_pass(f, 2 * i + half, b, b.vert_y[half].data(), b.luma_mask(half));
     chroma_rows_pass(f, i, b);
-    if (std::memcmp(b.vert_cmask.data(), b.luma_mask(0), std::size_t(cw)) != 0)
+    if (std::memcmp(b.chroma_mask(), b.luma_mask(0), std::size_t(cw)) != 0)
         return "out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 0) * frame.width + (2 * j + 0)]";
-    if (std::memcmp(b.vert_cmask.data(), b.luma_mask(1), std::size_t(cw)) != 0)
+    if (std::memcmp(b.chroma_mask(), b.luma_mask(1), std::size_t(cw)) != 0)
         return "out_cmask[i * frame.width / 2 + j] == out_ymask[(2 * i + 1) * frame.width + (2 * j + 0)]";
     for (int half = 0; half < 2; ++half)
         luma_columns_pass(b.vert_y[half].data(), b.luma_mask(half), W, b, b.horz_y[half].data(),
                           b.horz_ymask[half].data());
     std::uint8_t *present = out.present.get() + std::size_t(i) * std::size_t(ocw);
     std::uint8_t *pattern = b.column_pattern.data();
-    line_patterns(b.vert_cmask.data(), cw, ocw, pattern);
+    line_patterns(b.chroma_mask(), cw, ocw, pattern);
     for (int p = 0; p < 3; ++p)
         horizontal_sums(b.vert_c[p].data(), pattern, ocw, b.horz_c[p].data());
     const std::size_t row = std::size_t(i) * std::size_t(ocw);
-    const std::uint8_t *m0 = b.horz_ymask[0].data(), *m1 = b.horz_ymask[1].data();
-    for (int j = 0; j < ocw; ++j) {
-        const bool here = pattern[j] != 0;
-        present[j] = here ? 1 : 0;
-        if (here && !(m0[2 * j] && m0[2 * j + 1] && m1[2 * j] && m1[2 * j + 1]))
-            return "horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]";
-        if (!here && (m0[2 * j] || m0[2 * j + 1] || m1[2 * j] || m1[2 * j + 1]))
-            return "!horz_out_ypresent[(2 * i + 0) * frame.width / 2 + (2 * j + 0)]";
-    }
+    if (const char *failed = row_presence(pattern, b.horz_ymask[0].data(), b.horz_ymask[1].data(), ocw, present))
+        return failed;
     rounded_samples(b.horz_c[0].data(), present, ocw, max, mid, out.u.get() + row);
     rounded_samples(b.horz_c[1].data(), present, ocw, max, mid, out.v.get() + row);
-    for (int j = 0; j < ocw; ++j)
-        out.alpha[row + std::size_t(j)] = std::uint16_t(std::min(round_div256(b.horz_c[2][std::size_t(j)]), max));
+    rounded_sums(b.horz_c[2].data(), ocw, max, out.alpha.get() + row);
     for (int half = 0; half < 2; ++half)
         rounded_samples(b.horz_y[half].data(), b.horz_ymask[half].data(), cw, max, mid,
                         out.y.get() + std::size_t(2 * i + half) * std::size_t(cw));
@@ -505,6 +602,47 @@ void subtract_row(const std::uint16_t *a, const std::uint16_t *b, std::size_t co
         store_lanes(out + k, load_lanes<u16x8>(a + k) - load_lanes<u16x8>(b + k));
     for (; k < count; ++k)
         out[k] = std::uint16_t(a[k] - b[k]);
+}
+
+// Where chroma row r of frame is absent, its samples become absent and its alpha 0: runs of
+// kFlagLanes all present or all absent at once, the others one sample at a time.
+void absent_samples(stitch_weighted_frame &frame, int r, std::uint16_t absent)
+{
+    const std::size_t w = frame.width, cw = w / 2, row = std::size_t(r) * cw;
+    const std::uint8_t *present = frame.present.get() + row;
+    std::uint16_t *y0 = frame.y.get() + 2 * std::size_t(r) * w, *y1 = y0 + w;
+    const auto samples = [&](std::size_t x0, std::size_t x1) {
+        std::fill(y0 + 2 * x0, y0 + 2 * x1, absent);
+        std::fill(y1 + 2 * x0, y1 + 2 * x1, absent);
+        std::fill(frame.u.get() + row + x0, frame.u.get() + row + x1, absent);
+        std::fill(frame.v.get() + row + x0, frame.v.get() + row + x1, absent);
+        std::fill(frame.alpha.get() + row + x0, frame.alpha.get() + row + x1, std::uint16_t(0));
+    };
+    std::size_t x = 0;
+    for (const bool lanes = vector_lanes(); lanes && x + kFlagLanes <= cw; x += kFlagLanes) {
+        const u8x16 here = set_lanes(present + x);
+        if (!any_lane(~here))
+            continue;
+        if (!any_lane(here)) {
+            const u16x8 absents = u16x8{} + absent;
+            for (int k = 0; k < 2 * kFlagLanes; k += 8) {
+                store_lanes(y0 + 2 * x + std::size_t(k), absents);
+                store_lanes(y1 + 2 * x + std::size_t(k), absents);
+            }
+            for (int k = 0; k < kFlagLanes; k += 8) {
+                store_lanes(frame.u.get() + row + x + std::size_t(k), absents);
+                store_lanes(frame.v.get() + row + x + std::size_t(k), absents);
+                store_lanes(frame.alpha.get() + row + x + std::size_t(k), u16x8{});
+            }
+            continue;
+        }
+        for (std::size_t k = x; k < x + kFlagLanes; ++k)
+            if (!present[k])
+                samples(k, k + 1);
+    }
+    for (; x < cw; ++x)
+        if (!present[x])
+            samples(x, x + 1);
 }
 
 } // namespace
@@ -663,7 +801,7 @@ void expand_plane(const std::uint16_t *plane, int a, int n, std::uint16_t *outpu
     });
 }
 
-model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weighted_frame *next, stitch_weighted_frame &L)
+model_status laplacian_level(stitch_weighted_frame &G, const stitch_weighted_frame *next)
 {
     STITCH_MODEL_REQUIRE(wframe_is_valid(&G));
     if (next != nullptr) {
@@ -671,16 +809,7 @@ model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weight
         STITCH_MODEL_REQUIRE(G.width == 2 * next->width && G.height == 2 * next->height);
         STITCH_MODEL_REQUIRE(next->width % 2 == 0 && next->height % 2 == 0);
     }
-    L = unset_frame(G.height, G.width);
     const std::size_t w = G.width, cw = w / 2, ch = std::size_t(G.height) / 2;
-    if (next == nullptr) {
-        const std::size_t chroma = chroma_samples(G.width, G.height);
-        std::memcpy(L.y.get(), G.y.get(), luma_samples(G.width, G.height) * sizeof(std::uint16_t));
-        std::memcpy(L.u.get(), G.u.get(), chroma * sizeof(std::uint16_t));
-        std::memcpy(L.v.get(), G.v.get(), chroma * sizeof(std::uint16_t));
-        std::memcpy(L.alpha.get(), G.alpha.get(), chroma * sizeof(std::uint16_t));
-        std::memcpy(L.present.get(), G.present.get(), chroma);
-    }
     const std::uint16_t absent = next == nullptr ? kTopAbsent : 0;
     for_row_bands(int(ch), std::max(1, kBandSamples / (2 * std::max(int(w), 1))), [&](int first, int last) {
         std::vector<std::uint16_t> work, expanded;
@@ -691,26 +820,17 @@ model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weight
         for (int r = first; r < last; ++r) {
             const std::size_t row = std::size_t(r) * cw;
             if (next != nullptr) {
-                std::memcpy(L.alpha.get() + row, G.alpha.get() + row, cw * sizeof(std::uint16_t));
-                std::memcpy(L.present.get() + row, G.present.get() + row, cw);
                 for (int half = 0; half < 2; ++half) {
-                    const std::size_t luma = std::size_t(2 * r + half) * w;
+                    std::uint16_t *luma = G.y.get() + std::size_t(2 * r + half) * w;
                     expand_row(next->y.get(), next->width, next->height, 2 * r + half, work.data(), expanded.data());
-                    subtract_row(G.y.get() + luma, expanded.data(), w, L.y.get() + luma);
+                    subtract_row(luma, expanded.data(), w, luma);
                 }
                 expand_row(next->u.get(), next->width / 2, next->height / 2, r, work.data(), expanded.data());
-                subtract_row(G.u.get() + row, expanded.data(), cw, L.u.get() + row);
+                subtract_row(G.u.get() + row, expanded.data(), cw, G.u.get() + row);
                 expand_row(next->v.get(), next->width / 2, next->height / 2, r, work.data(), expanded.data());
-                subtract_row(G.v.get() + row, expanded.data(), cw, L.v.get() + row);
+                subtract_row(G.v.get() + row, expanded.data(), cw, G.v.get() + row);
             }
-            for (std::size_t x = 0; x < cw; ++x) {
-                if (L.present[row + x])
-                    continue;
-                const std::size_t l0 = 2 * std::size_t(r) * w + 2 * x, l1 = l0 + w;
-                L.y[l0] = L.y[l0 + 1] = L.y[l1] = L.y[l1 + 1] = absent;
-                L.u[row + x] = L.v[row + x] = absent;
-                L.alpha[row + x] = 0;
-            }
+            absent_samples(G, r, absent);
         }
     });
     return model_status::ok;
@@ -734,9 +854,9 @@ model_status laplacian_pyramid(std::vector<stitch_weighted_frame> frames, int le
                 if (const model_status status = reduce_level(current, bit_depth, &next); status != model_status::ok)
                     return status;
             }
-            if (const model_status status = laplacian_level(current, top ? nullptr : &next, laplacian[std::size_t(l)][c]);
-                status != model_status::ok)
+            if (const model_status status = laplacian_level(current, top ? nullptr : &next); status != model_status::ok)
                 return status;
+            laplacian[std::size_t(l)][c] = std::move(current);
             current = std::move(next);
         }
     }

@@ -54,14 +54,14 @@ void expand_plane(const std::uint16_t *plane, int a, int n, std::uint16_t *outpu
 // working space.
 void expand_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t *row, std::uint16_t *output);
 
-// The Laplacian level of Gaussian level G and the expansion of the next one (none at the top),
-// allocated into L: differences kept to 16 bits below the top, plain samples at the top; where
-// G is absent, the samples become 0 (512 at the top) and alpha 0. internal_error when next is
-// not half of G with even sizes.
-model_status laplacian_level(const stitch_weighted_frame &G, const stitch_weighted_frame *next, stitch_weighted_frame &L);
+// Turns Gaussian level G into its Laplacian level with the expansion of the next one (none at
+// the top), in place: differences kept to 16 bits below the top, plain samples at the top;
+// where G is absent, the samples become 0 (512 at the top) and alpha 0. internal_error when
+// next is not half of G with even sizes.
+model_status laplacian_level(stitch_weighted_frame &G, const stitch_weighted_frame *next);
 
 // The Laplacian pyramid [level][camera] of levels levels of the cameras' frames (taken over:
-// each Gaussian level is freed once both Laplacian levels that need it exist).
+// each Gaussian level becomes its Laplacian level once the next one exists).
 model_status laplacian_pyramid(std::vector<stitch_weighted_frame> frames, int levels, int bit_depth,
                                weighted_levels &laplacian);
 
@@ -81,6 +81,47 @@ template <class Lanes, class T> Lanes load_lanes(const T *values)
 template <class T, class Lanes> void store_lanes(T *values, const Lanes &lanes)
 {
     std::memcpy(values, &lanes, sizeof lanes);
+}
+
+// The lane types of the vector paths.
+typedef std::uint8_t u8x16 __attribute__((vector_size(16)));
+typedef std::uint16_t u16x8 __attribute__((vector_size(16)));
+typedef std::uint32_t u32x4 __attribute__((vector_size(16)));
+typedef std::int32_t i32x4 __attribute__((vector_size(16)));
+typedef float f32x4 __attribute__((vector_size(16)));
+
+// Samples 0 .. 3 and 4 .. 7 of eight widened to 32 bits, unsigned.
+inline u32x4 widened_low(const u16x8 &samples)
+{
+    return u32x4(__builtin_shuffle(samples, u16x8{}, u16x8{0, 8, 1, 9, 2, 10, 3, 11}));
+}
+inline u32x4 widened_high(const u16x8 &samples)
+{
+    return u32x4(__builtin_shuffle(samples, u16x8{}, u16x8{4, 12, 5, 13, 6, 14, 7, 15}));
+}
+
+// The same of samples read as signed 16-bit values.
+inline i32x4 signed_low(const u16x8 &samples)
+{
+    return i32x4(__builtin_shuffle(u16x8{}, samples, u16x8{0, 8, 1, 9, 2, 10, 3, 11})) >> 16;
+}
+inline i32x4 signed_high(const u16x8 &samples)
+{
+    return i32x4(__builtin_shuffle(u16x8{}, samples, u16x8{4, 12, 5, 13, 6, 14, 7, 15})) >> 16;
+}
+
+// Eight 32-bit values below 2^16, four in each half, narrowed to 16 bits.
+inline u16x8 narrowed(const u32x4 &low, const u32x4 &high)
+{
+    return __builtin_shuffle(u16x8(low), u16x8(high), u16x8{0, 2, 4, 6, 8, 10, 12, 14});
+}
+
+// Eight bytes widened to 16 bits.
+inline u16x8 widened_bytes(const std::uint8_t *bytes)
+{
+    typedef std::uint64_t u64x2 __attribute__((vector_size(16)));
+    const u8x16 lanes = u8x16(u64x2{load_lanes<std::uint64_t>(bytes), 0});
+    return u16x8(__builtin_shuffle(lanes, u8x16{}, u8x16{0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7, 16}));
 }
 
 // Runs rows(first, last) over bands of [0, count) on the calculation libraries' pool, on as

@@ -25,18 +25,20 @@ std::size_t luma_of_phase(int r, int x, int phase, std::size_t luma_width)
     return std::size_t(row) * luma_width + std::size_t(column);
 }
 
-bool same_size(const stitch_weighted_frame &level, const stitch_frame &out)
+// The planes a level of the blend writes, and the next finer level reads.
+struct blend_planes {
+    std::uint16_t *y, *u, *v;
+    std::uint16_t width, height;
+};
+
+bool same_size(const stitch_weighted_frame &level, const blend_planes &out)
 {
-    return level.width == out.width && level.height == out.height && frame_is_valid(&out) &&
-           wframe_is_valid(&level);
+    return level.width == out.width && level.height == out.height && wframe_is_valid(&level);
 }
 
-// Lanes of four single-precision values: each lane the arithmetic of one sample.
-typedef float f32x4 __attribute__((vector_size(16)));
-typedef std::int32_t i32x4 __attribute__((vector_size(16)));
-typedef std::int16_t i16x4 __attribute__((vector_size(8)));
-typedef std::uint16_t u16x4 __attribute__((vector_size(8)));
-constexpr std::size_t kLanes = 4;
+// Lanes of four single-precision values: each lane the arithmetic of one sample; eight
+// samples a step.
+constexpr std::size_t kLanes = 4, kStep = 8;
 
 // round_clip(value, b) of a single-precision value, with high = 2^b - 1: negative values and
 // NaN give 0, values from high on give high, the others are rounded half up (clipped + 0.5
@@ -47,18 +49,23 @@ std::uint16_t rounded(float value, float high)
     return std::uint16_t(static_cast<int>((kept < high ? kept : high) + 0.5f));
 }
 
+// rounded() of four lanes, as 32-bit integers.
+u32x4 rounded_lanes(const f32x4 &value, const f32x4 &highs)
+{
+    const f32x4 zeros = {0.0f, 0.0f, 0.0f, 0.0f};
+    const f32x4 kept = value > zeros ? value : zeros;
+    return u32x4(__builtin_convertvector((kept < highs ? kept : highs) + 0.5f, i32x4));
+}
+
 // rounded() of count values into out.
 void round_values(const float *values, std::size_t count, float high, std::uint16_t *out)
 {
     const bool lanes = vector_lanes();
-    const f32x4 highs = {high, high, high, high}, zeros = {0.0f, 0.0f, 0.0f, 0.0f};
+    const f32x4 highs = {high, high, high, high};
     std::size_t k = 0;
-    for (; lanes && k + kLanes <= count; k += kLanes) {
-        const f32x4 v = load_lanes<f32x4>(values + k);
-        const f32x4 kept = v > zeros ? v : zeros;
-        const f32x4 half_up = (kept < highs ? kept : highs) + 0.5f;
-        store_lanes(out + k, __builtin_convertvector(__builtin_convertvector(half_up, i32x4), u16x4));
-    }
+    for (; lanes && k + kStep <= count; k += kStep)
+        store_lanes(out + k, narrowed(rounded_lanes(load_lanes<f32x4>(values + k), highs),
+                                      rounded_lanes(load_lanes<f32x4>(values + k + kLanes), highs)));
     for (; k < count; ++k)
         out[k] = rounded(values[k], high);
 }
@@ -72,7 +79,29 @@ float high_of(int bits)
 void seam_masks(const std::vector<const stitch_weighted_frame *> &level, std::size_t first, std::size_t last,
                 float *const *masks)
 {
-    for (std::size_t k = first; k < last; ++k) {
+    const std::size_t cameras = level.size();
+    std::size_t k = first;
+    if (cameras <= 0xffff && vector_lanes()) {
+        const i32x4 one = i32x4(f32x4{1.0f, 1.0f, 1.0f, 1.0f});
+        for (; k + kStep <= last; k += kStep) {
+            // The largest alpha so far and its camera, the lower camera on ties.
+            u16x8 largest = load_lanes<u16x8>(level[0]->alpha.get() + k), best = {};
+            for (std::size_t c = 1; c < cameras; ++c) {
+                const u16x8 alpha = load_lanes<u16x8>(level[c]->alpha.get() + k);
+                const u16x8 above = u16x8(alpha > largest);
+                largest = above ? alpha : largest;
+                best = above ? std::uint16_t(c) : best;
+            }
+            const u16x8 weighted = u16x8(largest != 0);
+            for (std::size_t c = 0; c < cameras; ++c) {
+                const u16x8 chosen = u16x8(best == std::uint16_t(c)) & weighted;
+                float *mask = masks[c] + (k - first);
+                store_lanes(mask, f32x4(signed_low(chosen) & one));
+                store_lanes(mask + kLanes, f32x4(signed_high(chosen) & one));
+            }
+        }
+    }
+    for (; k < last; ++k) {
         std::size_t best = 0;
         for (std::size_t c = 1; c < level.size(); ++c)
             if (level[c]->alpha[k] > level[best]->alpha[k])
@@ -83,7 +112,7 @@ void seam_masks(const std::vector<const stitch_weighted_frame *> &level, std::si
     }
 }
 
-void blend_top(const blend_input &input, const std::vector<const stitch_weighted_frame *> &top, stitch_frame &out)
+void blend_top(const blend_input &input, const std::vector<const stitch_weighted_frame *> &top, const blend_planes &out)
 {
     const std::vector<std::vector<float>> weights = phase_weight_maps(input);
     const int b = input.bit_depth;
@@ -111,9 +140,13 @@ void blend_top(const blend_input &input, const std::vector<const stitch_weighted
         acc_u[k] += static_cast<float>(mid);
         acc_v[k] += static_cast<float>(mid);
     }
-    round_values(acc_y.data(), lw * ch * 2, high, out.y.get());
-    round_values(acc_u.data(), chroma, high, out.u.get());
-    round_values(acc_v.data(), chroma, high, out.v.get());
+    round_values(acc_y.data(), lw * ch * 2, high, out.y);
+    round_values(acc_u.data(), chroma, high, out.u);
+    round_values(acc_v.data(), chroma, high, out.v);
+    // Past the rows the blend covers (those of an odd height), the samples are 0.
+    std::fill(out.y + lw * ch * 2, out.y + luma_samples(out.width, out.height), std::uint16_t(0));
+    std::fill(out.u + chroma, out.u + chroma_samples(out.width, out.height), std::uint16_t(0));
+    std::fill(out.v + chroma, out.v + chroma_samples(out.width, out.height), std::uint16_t(0));
 }
 
 // Row R of the expansion of an a x n plane, zero below the expansion's 2n rows.
@@ -128,63 +161,78 @@ void expanded_row(const std::uint16_t *plane, int a, int n, int R, std::uint16_t
 // The row buffers of one band of the collapse of a level of lw x 2 ch samples.
 struct collapse_buffers {
     collapse_buffers(std::size_t lw, std::size_t cameras)
-        : work(lw / 2), expanded(lw), acc(lw), masks(cameras * lw / 2), luma_masks(cameras * lw), mask_rows(cameras)
+        : work(lw / 2), expanded(lw), masks(cameras * lw / 2), mask_rows(cameras)
     {
         for (std::size_t c = 0; c < cameras; ++c)
             mask_rows[c] = masks.data() + c * (lw / 2);
     }
     std::vector<std::uint16_t> work, expanded;
-    std::vector<float> acc;
-    std::vector<float> masks;      // per camera, one per chroma sample of the row
-    std::vector<float> luma_masks; // the same for each luma sample
+    std::vector<float> masks; // per camera, one per chroma sample of the row
     std::vector<float *> mask_rows;
 };
 
-// acc[k] += ((float)(signed) samples[k] x g) x mask[k], k < count.
-void add_camera(const std::uint16_t *samples, float g, const float *mask, std::size_t count, float *acc)
+// The even (0, 2, 4, 6) and odd (1, 3, 5, 7) samples of eight, widened to 32 bits.
+u32x4 even_samples(const u16x8 &samples)
 {
-    const bool lanes = vector_lanes();
-    std::size_t k = 0;
-    for (; lanes && k + kLanes <= count; k += kLanes) {
-        const f32x4 s = __builtin_convertvector(load_lanes<i16x4>(samples + k), f32x4);
-        store_lanes(acc + k, load_lanes<f32x4>(acc + k) + (s * g) * load_lanes<f32x4>(mask + k));
-    }
-    for (; k < count; ++k)
-        acc[k] += (static_cast<float>(std::int16_t(samples[k])) * g) * mask[k];
+    return u32x4(samples) & 0xffffu;
+}
+u32x4 odd_samples(const u16x8 &samples)
+{
+    return u32x4(samples) >> 16;
+}
+// The same of samples read as signed 16-bit values, in single precision.
+f32x4 signed_even(const u16x8 &samples)
+{
+    return __builtin_convertvector((i32x4(samples) << 16) >> 16, f32x4);
+}
+f32x4 signed_odd(const u16x8 &samples)
+{
+    return __builtin_convertvector(i32x4(samples) >> 16, f32x4);
 }
 
-// out = rounded(expanded + the cameras' samples weighed by their masks, in camera order).
+// out = rounded(expanded + the cameras' samples weighed by their masks, in camera order): per
+// sample acc = expanded, then acc += ((float)(signed) sample x g) x mask for every camera.
+// Sample k takes mask k, or mask k / 2 when the masks are Paired (luma samples with the masks
+// of their chroma samples).
+template <bool Paired>
 void collapse_samples(const std::uint16_t *expanded, const std::vector<const std::uint16_t *> &samples,
                       const float *gains, const std::vector<const float *> &masks, std::size_t count, float high,
-                      float *acc, std::uint16_t *out)
+                      std::uint16_t *out)
 {
-    const bool lanes = vector_lanes();
+    const std::size_t cameras = samples.size();
+    const f32x4 highs = {high, high, high, high};
     std::size_t k = 0;
-    for (; lanes && k + kLanes <= count; k += kLanes)
-        store_lanes(acc + k, __builtin_convertvector(load_lanes<u16x4>(expanded + k), f32x4));
-    for (; k < count; ++k)
-        acc[k] = static_cast<float>(expanded[k]);
-    for (std::size_t c = 0; c < samples.size(); ++c)
-        add_camera(samples[c], gains[c], masks[c], count, acc);
-    round_values(acc, count, high, out);
-}
-
-// Every chroma mask value twice, for the two luma samples of its column.
-void doubled(const float *mask, std::size_t count, float *out)
-{
-    const bool lanes = vector_lanes();
-    std::size_t x = 0;
-    for (; lanes && x + kLanes <= count; x += kLanes) {
-        const f32x4 m = load_lanes<f32x4>(mask + x);
-        store_lanes(out + 2 * x, __builtin_shuffle(m, m, i32x4{0, 0, 1, 1}));
-        store_lanes(out + 2 * x + kLanes, __builtin_shuffle(m, m, i32x4{2, 2, 3, 3}));
+    // Eight samples a step, split into the even and the odd ones.
+    for (const bool lanes = vector_lanes(); lanes && k + kStep <= count; k += kStep) {
+        const u16x8 e = load_lanes<u16x8>(expanded + k);
+        f32x4 even = __builtin_convertvector(i32x4(even_samples(e)), f32x4);
+        f32x4 odd = __builtin_convertvector(i32x4(odd_samples(e)), f32x4);
+        for (std::size_t c = 0; c < cameras; ++c) {
+            const u16x8 s = load_lanes<u16x8>(samples[c] + k);
+            const float g = gains[c];
+            f32x4 even_mask, odd_mask;
+            if constexpr (Paired) {
+                even_mask = odd_mask = load_lanes<f32x4>(masks[c] + k / 2);
+            } else {
+                const f32x4 m0 = load_lanes<f32x4>(masks[c] + k), m1 = load_lanes<f32x4>(masks[c] + k + kLanes);
+                even_mask = __builtin_shuffle(m0, m1, i32x4{0, 2, 4, 6});
+                odd_mask = __builtin_shuffle(m0, m1, i32x4{1, 3, 5, 7});
+            }
+            even += (signed_even(s) * g) * even_mask;
+            odd += (signed_odd(s) * g) * odd_mask;
+        }
+        store_lanes(out + k, u16x8(rounded_lanes(even, highs) | (rounded_lanes(odd, highs) << 16)));
     }
-    for (; x < count; ++x)
-        out[2 * x] = out[2 * x + 1] = mask[x];
+    for (; k < count; ++k) {
+        float acc = static_cast<float>(expanded[k]);
+        for (std::size_t c = 0; c < cameras; ++c)
+            acc += (static_cast<float>(std::int16_t(samples[c][k])) * gains[c]) * masks[c][Paired ? k / 2 : k];
+        out[k] = rounded(acc, high);
+    }
 }
 
 void collapse_level(const blend_input &input, const std::vector<const stitch_weighted_frame *> &level,
-                    const stitch_frame &coarse, stitch_frame &out)
+                    const blend_planes &coarse, const blend_planes &out)
 {
     const float high = high_of(input.bit_depth);
     const std::size_t lw = out.width, cw = lw / 2, ch = std::size_t(out.height) / 2, cameras = level.size();
@@ -192,32 +240,50 @@ void collapse_level(const blend_input &input, const std::vector<const stitch_wei
     for_row_bands(int(ch), std::max(1, 32768 / int(std::max<std::size_t>(lw, 1))), [&](int first, int last) {
         collapse_buffers b(lw, cameras);
         std::vector<const std::uint16_t *> samples(cameras);
-        std::vector<const float *> chroma_masks(b.mask_rows.begin(), b.mask_rows.end()), luma_masks(cameras);
-        for (std::size_t c = 0; c < cameras; ++c)
-            luma_masks[c] = b.luma_masks.data() + c * lw;
+        const std::vector<const float *> masks(b.mask_rows.begin(), b.mask_rows.end());
         for (int r = first; r < last; ++r) {
             const std::size_t row = std::size_t(r) * cw;
             seam_masks(level, row, row + cw, b.mask_rows.data());
-            for (std::size_t c = 0; c < cameras; ++c)
-                doubled(b.mask_rows[c], cw, b.luma_masks.data() + c * lw);
             for (int half = 0; half < 2; ++half) {
                 const std::size_t luma = std::size_t(2 * r + half) * lw;
-                expanded_row(coarse.y.get(), coarse.width, coarse.height, 2 * r + half, b.work.data(), b.expanded.data());
+                expanded_row(coarse.y, coarse.width, coarse.height, 2 * r + half, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
                     samples[c] = level[c]->y.get() + luma;
-                collapse_samples(b.expanded.data(), samples, gains, luma_masks, lw, high, b.acc.data(), out.y.get() + luma);
+                collapse_samples<true>(b.expanded.data(), samples, gains, masks, lw, high, out.y + luma);
             }
             // u, then v: m x (g x v) is the same single-precision product as (v x g) x m.
             for (int plane = 0; plane < 2; ++plane) {
-                const auto chroma_of = [plane](const auto &frame) { return plane == 0 ? frame.u.get() : frame.v.get(); };
+                const auto chroma_of = [plane](const blend_planes &planes) { return plane == 0 ? planes.u : planes.v; };
                 expanded_row(chroma_of(coarse), coarse.width / 2, coarse.height / 2, r, b.work.data(), b.expanded.data());
                 for (std::size_t c = 0; c < cameras; ++c)
-                    samples[c] = chroma_of(*level[c]) + row;
-                collapse_samples(b.expanded.data(), samples, gains, chroma_masks, cw, high, b.acc.data(),
-                                 chroma_of(out) + row);
+                    samples[c] = (plane == 0 ? level[c]->u.get() : level[c]->v.get()) + row;
+                collapse_samples<false>(b.expanded.data(), samples, gains, masks, cw, high, chroma_of(out) + row);
             }
         }
     });
+}
+
+// The blend of the input into out[l], l = 0 .. top, after the checks of blend_pyramid.
+model_status blend_into(const blend_input &input, const std::vector<blend_planes> &output)
+{
+    STITCH_MODEL_REQUIRE(!input.levels.empty() && output.size() == input.levels.size());
+    STITCH_MODEL_REQUIRE(input.bit_depth >= 1 && input.bit_depth <= 10);
+    const std::size_t cameras = input.levels[0].size();
+    STITCH_MODEL_REQUIRE(cameras >= 1 && input.gains.size() == cameras);
+    for (std::size_t l = 0; l < input.levels.size(); ++l) {
+        STITCH_MODEL_REQUIRE(input.levels[l].size() == cameras);
+        for (const stitch_weighted_frame *frame : input.levels[l])
+            STITCH_MODEL_REQUIRE(frame != nullptr && same_size(*frame, output[l]));
+    }
+    const std::size_t top = input.levels.size() - 1;
+    for (std::size_t l = 0; l < top; ++l) {
+        const blend_planes &fine = output[l], &coarse = output[l + 1];
+        STITCH_MODEL_REQUIRE(fine.width == 2 * coarse.width && fine.height == 2 * coarse.height && coarse.width % 2 == 0);
+    }
+    blend_top(input, input.levels[top], output[top]);
+    for (std::size_t l = top; l-- > 0;)
+        collapse_level(input, input.levels[l], output[l + 1], output[l]);
+    return model_status::ok;
 }
 
 } // namespace
@@ -290,23 +356,41 @@ std::vector<std::vector<float>> seam_mask_maps(const std::vector<const stitch_we
 
 model_status blend_pyramid(const blend_input &input, std::vector<stitch_frame> &output)
 {
-    STITCH_MODEL_REQUIRE(!input.levels.empty() && output.size() == input.levels.size());
-    STITCH_MODEL_REQUIRE(input.bit_depth >= 1 && input.bit_depth <= 10);
-    const std::size_t cameras = input.levels[0].size();
-    STITCH_MODEL_REQUIRE(cameras >= 1 && input.gains.size() == cameras);
-    for (std::size_t l = 0; l < input.levels.size(); ++l) {
-        STITCH_MODEL_REQUIRE(input.levels[l].size() == cameras);
-        for (const stitch_weighted_frame *frame : input.levels[l])
-            STITCH_MODEL_REQUIRE(frame != nullptr && same_size(*frame, output[l]));
+    std::vector<blend_planes> planes;
+    for (stitch_frame &frame : output) {
+        STITCH_MODEL_REQUIRE(frame_is_valid(&frame));
+        planes.push_back({frame.y.get(), frame.u.get(), frame.v.get(), frame.width, frame.height});
     }
-    const std::size_t top = input.levels.size() - 1;
-    for (std::size_t l = 0; l < top; ++l) {
-        const stitch_frame &fine = output[l], &coarse = output[l + 1];
-        STITCH_MODEL_REQUIRE(fine.width == 2 * coarse.width && fine.height == 2 * coarse.height && coarse.width % 2 == 0);
+    return blend_into(input, planes);
+}
+
+model_status blend_levels(weighted_levels laplacian, const std::vector<float> &gains, int bit_depth,
+                          std::vector<stitch_frame> &output)
+{
+    blend_input input;
+    input.gains = gains;
+    input.bit_depth = bit_depth;
+    std::vector<blend_planes> planes;
+    for (std::vector<stitch_weighted_frame> &level : laplacian) {
+        STITCH_MODEL_REQUIRE(!level.empty() && wframe_is_valid(&level[0]));
+        input.levels.emplace_back();
+        for (const stitch_weighted_frame &frame : level)
+            input.levels.back().push_back(&frame);
+        stitch_weighted_frame &first = level[0];
+        planes.push_back({first.y.get(), first.u.get(), first.v.get(), first.width, first.height});
     }
-    blend_top(input, input.levels[top], output[top]);
-    for (std::size_t l = top; l-- > 0;)
-        collapse_level(input, input.levels[l], output[l + 1], output[l]);
+    if (const model_status status = blend_into(input, planes); status != model_status::ok)
+        return status;
+    output.clear();
+    output.resize(laplacian.size());
+    for (std::size_t l = 0; l < laplacian.size(); ++l) {
+        stitch_weighted_frame &first = laplacian[l][0];
+        output[l].width = first.width;
+        output[l].height = first.height;
+        output[l].y = std::move(first.y);
+        output[l].u = std::move(first.u);
+        output[l].v = std::move(first.v);
+    }
     return model_status::ok;
 }
 

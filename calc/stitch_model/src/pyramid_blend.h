@@ -5,6 +5,7 @@
 // (the camera of the largest weight), then the collapse from coarse to fine. Every camera's
 // contribution is scaled by its gain; accumulation is in single precision.
 
+#include "masked_pyramid.h"
 #include "model_status.h"
 #include "stitch_frame.h"
 
@@ -43,5 +44,12 @@ std::vector<std::vector<float>> seam_mask_maps(const std::vector<const stitch_we
 // coarse widths. internal_error when the sizes disagree;
 // std::bad_alloc when memory runs out.
 model_status blend_pyramid(const blend_input &input, std::vector<stitch_frame> &output);
+
+// blend_pyramid of the Laplacian pyramid [level][camera] it takes over, with one gain per
+// camera, into output[l], l = 0 .. top (allocated here): the blend writes each level into the
+// luma and chroma planes of camera 0's Laplacian level, which become the output's planes.
+// internal_error as blend_pyramid, and for a level without a camera.
+model_status blend_levels(weighted_levels laplacian, const std::vector<float> &gains, int bit_depth,
+                          std::vector<stitch_frame> &output);
 
 } // namespace stitchmodel

@@ -463,9 +463,14 @@ TEST_F(ThreadCounts, PyramidAndBlendMatchTheReference)
             for (int l = 0; l < c.levels; ++l)
                 frame_alloc(std::uint32_t(c.height >> l), std::uint32_t(c.width >> l), &out[std::size_t(l)]);
             ASSERT_EQ(blend_pyramid(input, out), model_status::ok);
+            // Again in the planes of the pyramid itself.
+            std::vector<stitch_frame> in_place;
+            ASSERT_EQ(blend_levels(std::move(laplacian), c.gains, 10, in_place), model_status::ok);
+            ASSERT_EQ(in_place.size(), std::size_t(c.levels));
             for (int l = 0; l < c.levels; ++l) {
                 SCOPED_TRACE(l);
                 expect_same_planes(expected[std::size_t(l)], out[std::size_t(l)]);
+                expect_same_planes(expected[std::size_t(l)], in_place[std::size_t(l)]);
             }
         });
     }
