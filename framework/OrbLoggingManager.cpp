@@ -4,6 +4,8 @@
 #include "OrbLogLevel.h"
 #include "OrbLogger.h"
 
+#include <utility>
+
 namespace {
 OrbLoggingManager g_loggingManager;
 }
@@ -16,8 +18,12 @@ OrbLoggingManager::OrbLoggingManager()
 
 OrbLoggingManager::~OrbLoggingManager()
 {
-    qDeleteAll(loggers);
-    loggers.clear();
+    Reset();
+}
+
+void OrbLoggingManager::Reset()
+{
+    qDeleteAll(std::exchange(loggers, {}));
     lastLogger = nullptr;
 }
 

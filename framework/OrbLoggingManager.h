@@ -23,6 +23,8 @@ public:
     OrbLogger *GetLogger(const QString &name);
     // The last logger returned by GetLogger; the "System" logger when there is none.
     OrbLogger *GetLastLogger();
+    // Every logger deleted: the state of a new manager.
+    void Reset();
 
     // Loggers in creation order.
     QList<OrbLogger *> loggers;

@@ -176,6 +176,21 @@ TEST(OrbLoggingManager, GetLoggerCreatesEachNameOnceAndTracksTheLastLogger)
     EXPECT_EQ(created.size(), 2);
 }
 
+TEST(OrbLoggingManager, ResetStartsOverWithoutLoggers)
+{
+    OrbLoggingManager manager;
+    manager.GetLogger(QStringLiteral("System"))->fileOutput = false;
+    manager.GetLogger(QStringLiteral("Other"));
+    manager.Reset();
+    EXPECT_TRUE(manager.loggers.isEmpty());
+    QSignalSpy created(&manager, SIGNAL(NewLoggerCreated(OrbLogger *)));
+    OrbLogger *system = manager.GetLastLogger();
+    EXPECT_EQ(system->name, QStringLiteral("System"));
+    EXPECT_TRUE(system->fileOutput);
+    EXPECT_EQ(created.size(), 1);
+    EXPECT_EQ(manager.loggers, QList<OrbLogger *>({system}));
+}
+
 TEST(OrbLogger, AnUnopenableFileStillAnnouncesLines)
 {
     // A folder in place of the log file cannot be opened for writing.

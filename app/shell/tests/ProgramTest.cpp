@@ -11,6 +11,7 @@
 
 #include "BoardEmulator.h"
 #include "EmulatorTcpServer.h"
+#include "TestStartReset.h"
 
 #include "comm/CommInterface.h"
 #include "comm/CommInterfaceManager.h"
@@ -31,10 +32,23 @@ namespace {
 const char *const kCapture = "Tbx Capture Tool";
 const char *const kFmu = "Tbx FMU Tool";
 
+QByteArray CountKey(const char *prefix, const char *name)
+{
+    return QByteArray(prefix) + name;
+}
+
 int Count(const char *prefix, const char *name)
 {
-    return qApp->property((QByteArray(prefix) + name).constData()).toInt();
+    return qApp->property(CountKey(prefix, name).constData()).toInt();
 }
+
+// The test plug-ins count in the application object, which outlives each test.
+const bool kNoLoadsCounted = ResetAtEachTestStart([] {
+    for (const char *name : {kCapture, kFmu}) {
+        for (const char *prefix : {"load_", "release_"})
+            qApp->setProperty(CountKey(prefix, name).constData(), QVariant());
+    }
+});
 
 TbxMainWindow *Window()
 {

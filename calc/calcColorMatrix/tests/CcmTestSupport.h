@@ -1,7 +1,9 @@
 #pragma once
 
 // Shared steps of the colour-matrix library tests. Each test runs in its own process (CTest),
-// so each starts its own interpreter.
+// so each starts its own interpreter: the tests cannot share one, since the library keeps the
+// first calc_ccm it imports for the life of its interpreter, reads its start-up configuration
+// only when it starts it, and never starts it again once stopped.
 
 #include "ccm_calib.h"
 

@@ -5,6 +5,7 @@
 #include "modules/TbxCalibModuleRegistry.h"
 #include "startup/TbxCalibStartup.h"
 
+#include "TestStartReset.h"
 #include "TestWait.h"
 
 #include <QApplication>
@@ -17,15 +18,20 @@
 
 namespace {
 
-// The plug-in's single objects for the whole test run, as a loaded plug-in has them.
+// The plug-in's single objects, destroyed and built again at the start of every test as an
+// unload and a new load of the plug-in do, so that the tests of one process each find them in
+// their initial state; destroyed once the last test has run.
+std::unique_ptr<TbxCalibStartup> g_objects;
+
+const bool kFreshObjects = ResetAtEachTestStart([] {
+    g_objects.reset();
+    g_objects = std::make_unique<TbxCalibStartup>();
+});
+
 class CalibStartupEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { m_startup = std::make_unique<TbxCalibStartup>(); }
-    void TearDown() override { m_startup.reset(); }
-
-private:
-    std::unique_ptr<TbxCalibStartup> m_startup;
+    void TearDown() override { g_objects.reset(); }
 };
 
 ::testing::Environment *const g_startup = ::testing::AddGlobalTestEnvironment(new CalibStartupEnvironment());
