@@ -27,12 +27,14 @@ namespace {
 constexpr uint32_t kCurveInputs = 65536;
 
 /* Work of a parallel loop: below kParallelSamples samples the caller does it alone; above, it
- * goes in chunks of about kChunkSamples samples, many more chunks than threads, on at most one
+ * goes in chunks of about kChunkSamples samples, more chunks than threads, on at most one
  * thread per kThreadSamples samples, so that each thread's share outweighs the cost of waking
- * it and waiting for it. */
+ * it and waiting for it. A chunk of a 4K frame is some 34 demosaiced rows or 11 gamma rows of
+ * three planes: smaller ones cost more than they balance (each demosaic band converts two rows
+ * more than it outputs, and each chunk is claimed and fenced on its own). */
 constexpr uint64_t kParallelSamples = 1u << 19;
 constexpr uint64_t kThreadSamples = 1u << 17;
-constexpr uint64_t kChunkSamples = 1u << 15;
+constexpr uint64_t kChunkSamples = 1u << 17;
 
 /* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on the
  * calculation libraries' pool with the caller taking part, as many threads as cv::setNumThreads
