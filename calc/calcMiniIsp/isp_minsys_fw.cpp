@@ -225,10 +225,12 @@ bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
  * part, are written past the cache: little of them would still be there for their reader, their
  * cache lines need not be read in first, and the frame's memory traffic is what limits both
  * steps. The gamma streams its rows straight out; the demosaic makes its rows in a ring and
- * copies them out, which pays only when two or more threads share the memory bus (kStreamThreads).
+ * copies them out, which pays only when eight or more threads share the memory bus
+ * (kStreamThreads): on two to six, the copy and the streamed stores cost the demosaic more
+ * than the gamma gains from the cache lines it no longer writes back.
  * (glibc's figure for the cache is the whole package's on some machines.) */
 constexpr uint64_t kStreamBytes = uint64_t{32} << 20;
-constexpr int kStreamThreads = 2;
+constexpr int kStreamThreads = 8;
 
 bool StreamsOutput(uint64_t bytes, int minThreads)
 {
