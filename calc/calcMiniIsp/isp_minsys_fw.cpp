@@ -27,12 +27,14 @@ namespace {
 constexpr uint32_t kCurveInputs = 65536;
 
 /* Work of a parallel loop: below kParallelSamples samples the caller does it alone; above, it
- * goes in chunks of about kChunkSamples samples, many more chunks than threads, on at most one
+ * goes in chunks of about kChunkSamples samples, more chunks than threads, on at most one
  * thread per kThreadSamples samples, so that each thread's share outweighs the cost of waking
- * it and waiting for it. */
+ * it and waiting for it. A chunk of a 4K frame is some 34 demosaiced rows or 11 gamma rows of
+ * three planes: smaller ones cost more than they balance (each demosaic band converts two rows
+ * more than it outputs, and each chunk is claimed and fenced on its own). */
 constexpr uint64_t kParallelSamples = 1u << 19;
 constexpr uint64_t kThreadSamples = 1u << 17;
-constexpr uint64_t kChunkSamples = 1u << 15;
+constexpr uint64_t kChunkSamples = 1u << 17;
 
 /* body(first, last) over the items 0 ... count - 1 of itemSamples samples each, in chunks on the
  * calculation libraries' pool with the caller taking part, as many threads as cv::setNumThreads
@@ -223,10 +225,12 @@ bool ConvertRow(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
  * part, are written past the cache: little of them would still be there for their reader, their
  * cache lines need not be read in first, and the frame's memory traffic is what limits both
  * steps. The gamma streams its rows straight out; the demosaic makes its rows in a ring and
- * copies them out, which pays only when two or more threads share the memory bus (kStreamThreads).
+ * copies them out, which pays only when eight or more threads share the memory bus
+ * (kStreamThreads): on two to six, the copy and the streamed stores cost the demosaic more
+ * than the gamma gains from the cache lines it no longer writes back.
  * (glibc's figure for the cache is the whole package's on some machines.) */
 constexpr uint64_t kStreamBytes = uint64_t{32} << 20;
-constexpr int kStreamThreads = 2;
+constexpr int kStreamThreads = 8;
 
 bool StreamsOutput(uint64_t bytes, int minThreads)
 {
