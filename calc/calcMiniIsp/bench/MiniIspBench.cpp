@@ -245,12 +245,19 @@ int main(int argc, char **argv)
 {
     if (BenchUsageAsked(argc, argv, kUsage))
         return 0;
+    // The sides' repetitions interleaved by default, so that a change of load does not favour the
+    // side that happened to run in the quieter moment; a flag on the command line still wins.
+    std::vector<char *> args(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaved);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     const int all = Threads(0);
     std::printf("demosaic+gamma of one %dx%d 12-bit RGGB frame: both sides on the same frame (the same samples) "
-                "and the same thread count (cv::setNumThreads 1, 2, 4, 8, %d); medians of five repetitions, each "
+                "and the same thread count (cv::setNumThreads 1, 2, 4, 8, %d); medians of five interleaved repetitions, each "
                 "side's first call in the process beside them\n",
                 kWidth, kHeight, all);
     double firstOurs = 0.0;
