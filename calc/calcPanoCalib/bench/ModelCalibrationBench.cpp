@@ -4,11 +4,13 @@
 // on the same threads in rounds of alternating order. Both sides' detection is included; prints
 // the RMS reprojection errors, the best and the first round's times and the ratio OpenCV / ours
 // (above 1: ours is faster), names a side that fails or reprojects worse than a pixel (the exit
-// status is ours), and times our board search on the pool against one thread. The rendered job
-// lives in a temporary folder, removed at the end. Run by hand:
-// calcPanoCalibModelCalibrationBench [--threads N] [--rounds N] [--frames N] [--rig NAME]
+// status is ours), and times our board search on the pool against one thread; --images also
+// times each image's search alone and names the slowest, which bound the pool's speed-up. The
+// rendered job lives in a temporary folder, removed at the end. Run by hand:
+// calcPanoCalibModelCalibrationBench [--threads N] [--rounds N] [--frames N] [--rig NAME] [--images]
 
 #include "interface/chessboard.h"
+#include "interface/image_input.h"
 #include "pipelines/calibration_config.h"
 #include "pipelines/chessboard_detection.h"
 #include "pipelines/model_calibration.h"
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -273,6 +276,58 @@ double our_board_search(const std::string &folder, const rigrender::JobOptions &
     return seconds;
 }
 
+// Each image's board search (the search behind the quick check, and the refinement of a found
+// board) alone on one thread, the images read as the job reads them; prints the total, the
+// slowest searches and the bound they set: the walk cannot end before its slowest search.
+void print_image_searches(const rigrender::Rig &rig, const rigrender::JobOptions &options,
+                          const rigrender::JobResult &job)
+{
+    struct Search {
+        std::string file;
+        double seconds = 0.0;
+        bool found = false;
+    };
+    std::vector<Search> searches;
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(1);
+    for (const rigrender::JobFrame &frame : job.frames)
+        for (std::size_t i = 0; i < frame.files.size(); ++i) {
+            const rigrender::RigCamera &camera = rig.cameras[std::size_t(frame.cameras[i])];
+            cv::Mat grey;
+            const std::string path = options.folder + "/" + frame.files[i];
+            if (panocalib::read_image_grey(grey, path.c_str(), 0, camera.width(), camera.height()) != 0)
+                continue;
+            std::vector<cv::Point2f> corners;
+            const auto start = Clock::now();
+            const panocalib::BoardShape shape{options.board.cols, options.board.rows};
+            const bool found = panocalib::find_chessboard_checked(grey, shape, corners);
+            if (found)
+                cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
+                                 cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 1000, 0.001));
+            searches.push_back({frame.files[i], seconds_since(start), found});
+        }
+    cv::setNumThreads(previous);
+    if (searches.empty())
+        return;
+    const auto add = [](double sum, const Search &s) { return sum + s.seconds; };
+    const double total = std::accumulate(searches.begin(), searches.end(), 0.0, add);
+    double missed = 0.0;
+    std::size_t misses = 0;
+    for (const Search &search : searches)
+        if (!search.found) {
+            missed += search.seconds;
+            ++misses;
+        }
+    std::sort(searches.begin(), searches.end(), [](const Search &a, const Search &b) { return a.seconds > b.seconds; });
+    std::cout << "board search per image, alone on one thread: " << searches.size() << " images, " << total
+              << " s in all, " << misses << " without a board found " << missed << " s; the slowest:";
+    for (std::size_t k = 0; k < std::min<std::size_t>(5, searches.size()); ++k)
+        std::cout << (k == 0 ? " " : ", ") << searches[k].file << " " << searches[k].seconds << " s"
+                  << (searches[k].found ? "" : " (none)");
+    std::cout << "; no order of the work ends before the slowest, so the pool is at most "
+              << total / searches[0].seconds << " times as fast as one thread\n";
+}
+
 // Best and first of the rounds of one figure.
 struct Figures {
     double best = 1e300;
@@ -294,10 +349,13 @@ int main(int argc, char **argv)
     int frames = 0;
     std::string rigName = "fisheye3";
     bool usage = false;
+    bool perImage = false;
     for (int i = 1; i < argc && !usage; ++i) {
         const std::string arg = argv[i];
         const bool more = i + 1 < argc;
-        if (arg == "--threads" && more)
+        if (arg == "--images")
+            perImage = true;
+        else if (arg == "--threads" && more)
             usage = !BenchCountArgument("--threads", argv[++i], 1, 4096, threads);
         else if (arg == "--rounds" && more)
             usage = !BenchCountArgument("--rounds", argv[++i], 1, 100, rounds);
@@ -308,12 +366,13 @@ int main(int argc, char **argv)
         else
             usage = true;
         if (usage) {
-            std::cout << "usage: " << argv[0] << " [--threads N] [--rounds N] [--frames N] [--rig NAME]\n  Renders a "
-                      << "rig job (NAME: fisheye3 by default, fisheye4, pinhole2, circular2; N frames a set,\n  by "
-                      << "default 5 a camera and 15 a pair) into a temporary folder and times the model\n  calibration "
-                      << "against OpenCV's findChessboardCorners + fisheye::calibrate +\n  fisheye::stereoCalibrate "
-                      << "on its frames, both on N threads (OpenCV's pool; default: all),\n  and our board search "
-                      << "on N threads against one thread; rounds in alternating order.\n";
+            std::cout << "usage: " << argv[0] << " [--threads N] [--rounds N] [--frames N] [--rig NAME] [--images]\n"
+                      << "  Renders a rig job (NAME: fisheye3 by default, fisheye4, pinhole2, circular2; N frames\n"
+                      << "  a set, by default 5 a camera and 15 a pair) into a temporary folder and times the model\n"
+                      << "  calibration against OpenCV's findChessboardCorners + fisheye::calibrate +\n"
+                      << "  fisheye::stereoCalibrate on its frames, both on N threads (OpenCV's pool; default: all),\n"
+                      << "  and our board search on N threads against one thread; rounds in alternating order.\n"
+                      << "  --images: each image's board search alone on one thread, the slowest named.\n";
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }
     }
@@ -406,5 +465,7 @@ int main(int argc, char **argv)
               << " s and " << serialSearch.first << " s; processor time " << poolCpu.best << " s and " << serialCpu.best
               << " s; boards found " << foundPool << " and " << foundSerial << ")"
               << (foundPool == foundSerial ? "" : " | THE BOARDS FOUND DIFFER") << "\n";
+    if (perImage)
+        print_image_searches(rig, options, job);
     return oursFine && foundPool == foundSerial ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "plane_warp.h"
 
 #include "mitchell_weights.h"
+#include "tb_parallel.h"
 #include "tb_simd.h"
 
 #include <opencv2/core/utility.hpp>
@@ -264,17 +265,21 @@ model_status warp_plane(const std::uint16_t *source, int Ws, int Hs, const map_p
     const std::size_t width = std::size_t(Wo);
     const std::size_t count = width * std::size_t(Ho);
     // Every sample depends on its map point alone: bands of rows give the same samples on any
-    // number of OpenCV's threads.
+    // number of threads.
     const int bands = int(std::min<std::size_t>(std::size_t(Ho), count / kBandSamples));
-    if (bands < 2 || cv::getNumThreads() < 2) {
+    const int threads = cv::getNumThreads();
+    if (bands < 2 || threads < 2) {
         warp_range(s, map, output, present, 0, count);
         return model_status::ok;
     }
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range &range) {
-        const std::size_t first = std::size_t(Ho) * std::size_t(range.start) / std::size_t(bands);
-        const std::size_t last = std::size_t(Ho) * std::size_t(range.end) / std::size_t(bands);
-        warp_range(s, map, output, present, first * width, last * width);
-    });
+    tb_parallel::ParallelFor(
+        bands, 1,
+        [&](std::int32_t begin, std::int32_t end) {
+            const std::size_t first = std::size_t(Ho) * std::size_t(begin) / std::size_t(bands);
+            const std::size_t last = std::size_t(Ho) * std::size_t(end) / std::size_t(bands);
+            warp_range(s, map, output, present, first * width, last * width);
+        },
+        threads);
     return model_status::ok;
 }
 

@@ -18,8 +18,9 @@ int round_clip(double value, int bits);
 // Resamples the Ws x Hs source (10-bit samples) along the Wo x Ho map into b-bit output samples
 // and presence flags. internal_error (nothing written) for a source below 4 x 4 or b outside
 // 1..10. Works without temporaries: the weights and sums of each sample stay in registers.
-// Large outputs are split into bands of rows on OpenCV's threads (as many as cv::setNumThreads
-// allows); each sample depends on its map point alone, so the result is the same on any number.
+// Large outputs are split into bands of rows on the calculation libraries' pool, on as many
+// threads as cv::setNumThreads allows; each sample depends on its map point alone, so the result
+// is the same on any number.
 model_status warp_plane(const std::uint16_t *source, int Ws, int Hs, const map_point *map, std::int16_t *output,
                         std::uint8_t *present, int b, int Wo, int Ho);
 

@@ -2,15 +2,16 @@
 
 #include "model/point_set_alignment.h"
 
+#include "tb_parallel.h"
+
 #include <Eigen/Geometry>
 
-#include <condition_variable>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <new>
 #include <numeric>
-#include <system_error>
+#include <thread>
 
 namespace panocalib {
 
@@ -129,17 +130,6 @@ std::optional<double> rotation_spread(const RotationList &R, const std::vector<E
     return sum / double(rows == 0 ? 1 : rows);
 }
 
-struct WorkerCompletion {
-    std::mutex mutex;
-    std::condition_variable finished_one;
-    std::size_t finished = 0;
-};
-
-std::thread start_default_thread(std::function<void()> body)
-{
-    return std::thread(std::move(body));
-}
-
 void seed_workers(std::vector<RansacWorker> &workers, const RansacLaunch &launch)
 {
     for (std::size_t k = 0; k < workers.size(); ++k) {
@@ -150,43 +140,25 @@ void seed_workers(std::vector<RansacWorker> &workers, const RansacLaunch &launch
     }
 }
 
-// Starts one thread per worker, waits for all that started (until the deadline, then stops
-// them and waits again) and joins them. A worker that cannot be started keeps its running
-// status.
+// Runs the workers as one range of the shared pool, a worker an item (the calling thread takes
+// its share), each stopping once the deadline has passed; reports a stop.
 void run_workers(std::vector<RansacWorker> &workers, const RansacLaunch &launch)
 {
-    std::atomic<bool> cancel{false};
-    WorkerCompletion completion;
-    const auto start = launch.start_thread ? launch.start_thread : start_default_thread;
-    std::vector<std::thread> threads;
-    threads.reserve(workers.size());
-    for (RansacWorker &worker : workers) {
-        worker.cancel = &cancel;
-        try {
-            threads.push_back(start([&worker, &completion] {
-                ransac_thread_proc(&worker);
-                const std::lock_guard<std::mutex> lock(completion.mutex);
-                ++completion.finished;
-                completion.finished_one.notify_all();
-            }));
-        } catch (const std::exception &error) { // std::system_error, or no memory for the thread
-            std::cout << "A RANSAC worker could not be started: " << error.what() << std::endl;
-        }
-    }
-    {
-        std::unique_lock<std::mutex> lock(completion.mutex);
-        const auto deadline = std::chrono::steady_clock::now() + launch.deadline;
-        const std::size_t started = threads.size();
-        if (!completion.finished_one.wait_until(lock, deadline, [&] { return completion.finished == started; })) {
-            std::cout << "The RANSAC workers did not finish within "
-                      << std::chrono::duration<double>(launch.deadline).count() << " s; stopping them" << std::endl;
-            cancel.store(true);
-        }
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    const auto stop_at = std::chrono::steady_clock::now() + launch.deadline;
     for (RansacWorker &worker : workers)
-        worker.cancel = nullptr;
+        worker.stop_at = stop_at;
+    const auto count = static_cast<std::int32_t>(workers.size());
+    tb_parallel::ParallelFor(
+        count, 1,
+        [&workers](std::int32_t begin, std::int32_t end) {
+            for (std::int32_t k = begin; k < end; ++k)
+                ransac_thread_proc(&workers[std::size_t(k)]);
+        },
+        launch.threads ? *launch.threads : count);
+    const auto stopped = [](const RansacWorker &worker) { return worker.status == ransac_cancelled; };
+    if (std::any_of(workers.begin(), workers.end(), stopped))
+        std::cout << "The RANSAC workers did not finish within "
+                  << std::chrono::duration<double>(launch.deadline).count() << " s; they were stopped" << std::endl;
 }
 
 RansacResult failed_step()
@@ -299,7 +271,7 @@ void ransac_worker_main(RansacWorker &worker)
     }
     RotationList rotations;
     for (std::uint32_t i = 0; i < worker.iterations; ++i) {
-        if (worker.cancel && worker.cancel->load(std::memory_order_relaxed)) {
+        if (std::chrono::steady_clock::now() >= worker.stop_at) {
             worker.status = ransac_cancelled;
             return;
         }

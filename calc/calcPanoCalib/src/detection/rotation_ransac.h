@@ -3,7 +3,8 @@
 // The search for one rotation per camera that brings the matched fixture features of
 // overlapping cameras into coincidence: random hypotheses, each chaining pairwise rotations
 // from two drawn quad matches outwards from camera 0, scored by the point pairs they bring
-// together, on worker threads that share the read-only task.
+// together, by worker records run on the calculation libraries' pool that share the read-only
+// task.
 
 #include "detection/camera_pair.h"
 #include "detection/quad_match.h"
@@ -12,14 +13,11 @@
 
 #include <Eigen/Core>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace panocalib {
@@ -50,7 +48,7 @@ constexpr std::int32_t ransac_cancelled = 4;   // the step's deadline passed
 constexpr std::uint32_t ransac_hypothesis_count = 10000;
 constexpr std::size_t ransac_max_workers = 8;
 
-// One worker thread's record; the worker writes nothing else.
+// One worker's record; the worker writes nothing else.
 struct RansacWorker {
     PairGenerator engine;
     PairDistribution distribution = pair_distribution();
@@ -60,7 +58,8 @@ struct RansacWorker {
     RotationList best_rotations;
     double best_inliers = 0.0;
     double best_spread = 0.0;
-    const std::atomic<bool> *cancel = nullptr; // checked before every hypothesis when set
+    // Checked before every hypothesis: a worker still scoring then stops with ransac_cancelled.
+    std::chrono::steady_clock::time_point stop_at = std::chrono::steady_clock::time_point::max();
 };
 
 struct RansacResult {
@@ -68,12 +67,13 @@ struct RansacResult {
     RotationList rotations;
 };
 
-// How the step starts its workers; the defaults are those of production, the rest is for
-// tests.
+// How the step runs its workers; the defaults are those of production, the rest is for tests.
+// The workers are items of one range on the calculation libraries' shared pool: how many threads
+// take them changes nothing in the result (each worker has its own seed and share).
 struct RansacLaunch {
     std::optional<unsigned> processor_count;       // std::thread::hardware_concurrency() when unset
     std::optional<std::vector<std::uint32_t>> seeds; // per worker; rand() of the calling thread when unset
-    std::function<std::thread(std::function<void()>)> start_thread; // std::thread when unset
+    std::optional<std::int32_t> threads;             // at most one a worker when unset; 1: the caller alone
     std::chrono::milliseconds deadline{std::chrono::minutes(10)};
 };
 
@@ -93,11 +93,11 @@ bool ransac_accepts(const RansacWorker &worker, double inliers, double spread);
 RansacResult merge_ransac_workers(const std::vector<RansacWorker> &workers);
 
 // Runs the search and merges the workers' best hypotheses (most inliers, then the smallest
-// spread, the lower worker on ties). A failed or unstarted worker, or no accepted hypothesis
-// at all, gives "Error detected!" and -1.
+// spread, the lower worker on ties). A failed worker, one stopped at the deadline, or no
+// accepted hypothesis at all, gives "Error detected!" and -1.
 RansacResult run_rotation_ransac(const RansacTask &task, const RansacLaunch &launch = RansacLaunch());
 
-// The thread entry: ransac_worker_main on worker, then 0.
+// The entry of one worker on the pool: ransac_worker_main on worker, then 0.
 int ransac_thread_proc(RansacWorker *worker);
 
 // Scores the worker's hypotheses and keeps the best accepted one (spread below 0.5, more

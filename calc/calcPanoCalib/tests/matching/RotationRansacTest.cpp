@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
 
 namespace matchtest {
 namespace {
@@ -281,40 +280,47 @@ TEST(RotationRansacWorkers, TheWorkerLoopKeepsItsStatusRules)
     EXPECT_EQ(busy.best_inliers, 3.0);
 }
 
-TEST(RotationRansacWorkers, AWorkerThatCannotStartIsWaitedOutAndFails)
+TEST(RotationRansacWorkers, TheResultDoesNotDependOnTheThreadsThatRunTheWorkers)
 {
+    // Four workers on the pool's threads, on fewer threads, and all on the calling thread (as
+    // when the pool could start no helper): the same rotations to the bit.
     const RansacScene &scene = four_camera_scene();
-    RansacLaunch launch = fixed_launch(5);
-    int calls = 0;
-    launch.start_thread = [&calls](std::function<void()> body) {
-        if (++calls == 2)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        return std::thread(std::move(body));
-    };
-    RansacResult r;
-    const std::string console = console_of([&] { r = run_rotation_ransac(scene.task(), launch); });
-    EXPECT_EQ(calls, 4);
-    EXPECT_EQ(r.code, -1);
-    EXPECT_NE(console.find("could not be started"), std::string::npos);
-    EXPECT_NE(console.find("Error detected!\n"), std::string::npos);
+    const RotationList expected = run_rotation_ransac(scene.task(), fixed_launch(5)).rotations;
+    ASSERT_EQ(expected.size(), 4u);
+    for (const std::int32_t threads : {1, 2, 3, 4, 16}) {
+        RansacLaunch launch = fixed_launch(5);
+        launch.threads = threads;
+        RansacResult r;
+        EXPECT_EQ(console_of([&] { r = run_rotation_ransac(scene.task(), launch); }), "") << threads;
+        EXPECT_EQ(r.code, 0) << threads;
+        EXPECT_EQ(r.rotations, expected) << threads;
+    }
 }
 
 TEST(RotationRansacWorkers, WorkersPastTheDeadlineAreStopped)
 {
     const RansacScene &scene = four_camera_scene();
-    RansacLaunch launch = fixed_launch(3);
-    launch.deadline = std::chrono::milliseconds(0);
-    launch.start_thread = [](std::function<void()> body) {
-        return std::thread([body = std::move(body)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            body();
-        });
-    };
-    RansacResult r;
-    const std::string console = console_of([&] { r = run_rotation_ransac(scene.task(), launch); });
-    EXPECT_EQ(r.code, -1);
-    EXPECT_NE(console.find("did not finish"), std::string::npos);
-    EXPECT_NE(console.find("Error detected!\n"), std::string::npos);
+    for (const std::int32_t threads : {1, 4}) {
+        RansacLaunch launch = fixed_launch(5);
+        launch.threads = threads;
+        launch.deadline = std::chrono::milliseconds(0);
+        RansacResult r;
+        const std::string console = console_of([&] { r = run_rotation_ransac(scene.task(), launch); });
+        EXPECT_EQ(r.code, -1) << threads;
+        EXPECT_EQ(console, "The RANSAC workers did not finish within 0 s; they were stopped\nError detected!\n")
+            << threads;
+    }
+
+    // A worker stops before the first hypothesis scored after its deadline.
+    OneCamera one;
+    const RansacTask task = one.task();
+    RansacWorker late;
+    late.task = &task;
+    late.iterations = 3;
+    late.stop_at = std::chrono::steady_clock::now();
+    ransac_worker_main(late);
+    EXPECT_EQ(late.status, ransac_cancelled);
+    EXPECT_TRUE(late.best_rotations.empty());
 }
 
 } // namespace
