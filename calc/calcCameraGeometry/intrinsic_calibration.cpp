@@ -68,16 +68,32 @@ int ReductionFactor(int width, int height)
     return std::clamp(f, 1, kMaxFactor);
 }
 
-/* Photographs searched or drawn at once: at most one a thread of OpenCV's pool, as many as the
- * memory share above allows, at least one. */
-int ImageWorkers(int images, cv::Size size, int factor)
+/* Tasks run at once: at most one a thread of OpenCV's pool, as many as the memory share above
+ * allows when each holds perTask bytes, at least one. */
+int Workers(int tasks, double perTask, cv::Size size)
 {
     const double pixels = double(size.width) * double(size.height);
-    const double perImage = double(kPhotographBytesPerPixel) * pixels
-                            + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor);
     const int threads = cv::getNumThreads();
-    const double affordable = perImage > 0 ? kInFlightBytesPerPixelAndThread * pixels * threads / perImage : threads;
-    return std::max(1, std::min({images, threads, static_cast<int>(affordable)}));
+    const double affordable = perTask > 0 ? kInFlightBytesPerPixelAndThread * pixels * threads / perTask : threads;
+    return std::max(1, std::min({tasks, threads, static_cast<int>(affordable)}));
+}
+
+double ReducedSearchBytes(cv::Size size, int factor)
+{
+    return double(kSearchBytesPerReducedPixel) * double(size.width) * double(size.height) / double(factor * factor);
+}
+
+/* Photographs searched or drawn at once. */
+int ImageWorkers(int images, cv::Size size, int factor)
+{
+    const double photograph = double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
+    return Workers(images, photograph + ReducedSearchBytes(size, factor), size);
+}
+
+/* Reduced images searched again at once. */
+int ReducedImageWorkers(int images, cv::Size size, int factor)
+{
+    return Workers(images, ReducedSearchBytes(size, factor), size);
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
@@ -179,6 +195,18 @@ struct ImageSearch {
     cv::Mat reduced;
 };
 
+/* The search's outcome without its images. */
+ImageSearch WithoutImages(const ImageSearch &search)
+{
+    ImageSearch copy;
+    copy.empty = search.empty;
+    copy.size = search.size;
+    copy.fastFound = search.fastFound;
+    copy.boards = search.boards;
+    copy.inconsistent = search.inconsistent;
+    return copy;
+}
+
 /* The debug images of the photographs, written in photograph order as soon as each and those
  * before it are drawn, so that only those drawn ahead of their turn wait in memory; none is
  * written after a photograph that could not be read again. */
@@ -242,8 +270,11 @@ private:
     int StartImageSet(const cv::Mat &colour);
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
-    bool SearchFurther(ImageSearch &search, cv::Mat &grey) const;
+    bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const;
+    bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const;
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
+    bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
+    void Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const;
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
@@ -353,11 +384,11 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
 }
 
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
- * an image: its first board, then further boards with the found ones masked out. Once every
- * image's first search is over, the task that ended the last one calibrates the boards found so
- * far while the further searches go on: when no further board turns up, those are the boards the
- * detection collects. The searches are taken in file order as one image after the other would
- * give them. */
+ * an image. On one thread each image is searched for its first board and then for further ones
+ * with the found ones masked out. On more, the first boards of all images are searched first; then
+ * one task calibrates them while the others search the images again with their boards masked out:
+ * when no further board turns up, that calibration is the one of the boards the detection collects.
+ * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
     if (m_files.empty())
@@ -370,37 +401,39 @@ int IntrinsicCalibration::Detect()
         return status;
     const int count = static_cast<int>(m_files.size());
     std::vector<ImageSearch> searches(m_files.size());
-    std::vector<ImageSearch> firstSearches(m_files.size()); // each image's first search, without its images
-    std::vector<char> grown(searches.size(), 0);
     const int workers = ImageWorkers(count, m_imageSize, m_factor);
     const bool speculate = workers > 1;
-    std::atomic<int> firstSearchesLeft(count);
-    Calibrated early;
-    bool earlyDone = false;
     ForEachIndex(count, workers, [&](int index) {
         ImageSearch &search = searches[size_t(index)];
         cv::Mat grey;
         SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
-        if (speculate) {
-            ImageSearch &firstSearch = firstSearches[size_t(index)];
-            firstSearch.empty = search.empty;
-            firstSearch.size = search.size;
-            firstSearch.fastFound = search.fastFound;
-            firstSearch.boards = search.boards;
-            firstSearch.inconsistent = search.inconsistent;
-            if (firstSearchesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                earlyDone = CalibrateFirstBoards(firstSearches, early);
-        }
-        grown[size_t(index)] = SearchFurther(search, grey);
+        if (!speculate)
+            SearchFurther(index, search, grey);
     });
     first.release();
-    firstSearches.clear();
+    Calibrated early;
+    bool earlyDone = false;
+    bool grown = false;
+    if (speculate) {
+        std::vector<ImageSearch> firstSearches; // each image's first search, without its images
+        for (const ImageSearch &search : searches)
+            firstSearches.push_back(WithoutImages(search));
+        std::atomic<bool> anyGrown(false);
+        ForEachIndex(count + 1, ReducedImageWorkers(count + 1, m_imageSize, m_factor), [&](int task) {
+            cv::Mat grey;
+            if (task == 0)
+                earlyDone = CalibrateFirstBoards(firstSearches, early);
+            else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
+                anyGrown = true;
+        });
+        grown = anyGrown;
+    }
     ReleaseFreedMemory();
     // The coverage image is made once the searches have let their images go.
     m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
 
     status = Collect(searches, true);
-    if (status == kOk && earlyDone && std::find(grown.begin(), grown.end(), 1) == grown.end()) {
+    if (status == kOk && earlyDone && !grown) {
         m_cameraMatrix = early.cameraMatrix;
         m_distCoeffs = early.distCoeffs;
         m_rvecs = std::move(early.rvecs);
@@ -434,7 +467,7 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
     m_inconsistent = false;
     for (int index = 0; index < static_cast<int>(searches.size()); ++index) {
         const ImageSearch &search = searches[size_t(index)];
-        if (index > 0) {
+        if (index > 0 || search.empty) {
             const int status = CheckImage(index, search, report);
             if (status != kOk)
                 return status;
@@ -479,25 +512,49 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
 }
 
 /* The further boards of one image, each searched with the boards before it masked out; whether
- * one was found. The reduced image and grey are let go. */
-bool IntrinsicCalibration::SearchFurther(ImageSearch &search, cv::Mat &grey) const
+ * one was found. The grey image is read again for the refinement when it was let go (an image
+ * that cannot be read again counts as unreadable). The reduced image and grey are let go. */
+bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const
 {
     const size_t before = search.boards.size();
-    while (!search.reduced.empty() && FindBoard(grey, search)) {
-    }
+    std::vector<cv::Point2f> corners;
+    while (SearchReduced(search, corners) && (!grey.empty() || ReadGrey(index, search, grey)))
+        Refine(grey, corners, search);
     search.reduced.release();
     grey.release();
     return search.boards.size() != before;
 }
 
+bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const
+{
+    const cv::Mat colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+    if (colour.empty() || colour.size() != m_imageSize) {
+        search.empty = true;
+        return false;
+    }
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return true;
+}
+
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
- * image; the search ends (reduced released) at an image without a further board (or one of pixel
- * noise, turned away before the search), at a board of another corner count or when the image
- * holds the most boards. */
+ * image. */
 bool IntrinsicCalibration::FindBoard(const cv::Mat &grey, ImageSearch &search) const
 {
     std::vector<cv::Point2f> corners;
-    if (search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS) || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
+    if (!SearchReduced(search, corners))
+        return false;
+    Refine(grey, corners, search);
+    return true;
+}
+
+/* One board searched on the reduced image and masked out there, its corners scaled to full size;
+ * the search ends (reduced released) at an image without a further board (or one of pixel noise,
+ * turned away before the search), at a board of another corner count or when the image holds the
+ * most boards. */
+bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const
+{
+    if (search.reduced.empty() || search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
+        || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
         || !cv::findChessboardCorners(search.reduced, m_boardSize, corners, kFindFlags)) {
         search.reduced.release();
         return false;
@@ -512,10 +569,14 @@ bool IntrinsicCalibration::FindBoard(const cv::Mat &grey, ImageSearch &search) c
     cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
     for (cv::Point2f &c : corners)
         c *= static_cast<float>(m_factor);
+    return true;
+}
+
+void IntrinsicCalibration::Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const
+{
     cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
                      cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
     search.boards.push_back(corners);
-    return true;
 }
 
 /* The image's boards while the set has room; an image without any reports it. */
