@@ -90,12 +90,6 @@ int ImageWorkers(int images, cv::Size size, int factor)
     return Workers(images, photograph + ReducedSearchBytes(size, factor), size);
 }
 
-/* Reduced images searched again at once. */
-int ReducedImageWorkers(int images, cv::Size size, int factor)
-{
-    return Workers(images, ReducedSearchBytes(size, factor), size);
-}
-
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
  * phase held on some threads do not add to those of the next phase on others. */
 void ReleaseFreedMemory()
@@ -411,6 +405,7 @@ int IntrinsicCalibration::Detect()
             SearchFurther(index, search, grey);
     });
     first.release();
+    ReleaseFreedMemory();
     Calibrated early;
     bool earlyDone = false;
     bool grown = false;
@@ -419,7 +414,7 @@ int IntrinsicCalibration::Detect()
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
         std::atomic<bool> anyGrown(false);
-        ForEachIndex(count + 1, ReducedImageWorkers(count + 1, m_imageSize, m_factor), [&](int task) {
+        ForEachIndex(count + 1, workers, [&](int task) {
             cv::Mat grey;
             if (task == 0)
                 earlyDone = CalibrateFirstBoards(firstSearches, early);
