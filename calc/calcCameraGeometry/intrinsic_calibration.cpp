@@ -78,16 +78,22 @@ int Workers(int tasks, double perTask, cv::Size size)
     return std::max(1, std::min({tasks, threads, static_cast<int>(affordable)}));
 }
 
-double ReducedSearchBytes(cv::Size size, int factor)
+double PhotographBytes(cv::Size size)
 {
-    return double(kSearchBytesPerReducedPixel) * double(size.width) * double(size.height) / double(factor * factor);
+    return double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
 }
 
-/* Photographs searched or drawn at once. */
-int ImageWorkers(int images, cv::Size size, int factor)
+/* Photographs searched at once. */
+int SearchWorkers(int images, cv::Size size, int factor)
 {
-    const double photograph = double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
-    return Workers(images, photograph + ReducedSearchBytes(size, factor), size);
+    const double reduced = double(size.width) * double(size.height) / double(factor * factor);
+    return Workers(images, PhotographBytes(size) + double(kSearchBytesPerReducedPixel) * reduced, size);
+}
+
+/* Photographs drawn at once. */
+int DrawingWorkers(int images, cv::Size size)
+{
+    return Workers(images, PhotographBytes(size), size);
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
@@ -395,7 +401,7 @@ int IntrinsicCalibration::Detect()
         return status;
     const int count = static_cast<int>(m_files.size());
     std::vector<ImageSearch> searches(m_files.size());
-    const int workers = ImageWorkers(count, m_imageSize, m_factor);
+    const int workers = SearchWorkers(count, m_imageSize, m_factor);
     const bool speculate = workers > 1;
     ForEachIndex(count, workers, [&](int index) {
         ImageSearch &search = searches[size_t(index)];
@@ -652,7 +658,7 @@ int IntrinsicCalibration::Evaluate()
     }
     const int images = static_cast<int>(firstOfImage.size()) - 1;
     DebugImageQueue drawings(images);
-    ForEachIndex(images + 1, ImageWorkers(images + 1, m_imageSize, m_factor), [&](int task) {
+    ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
         if (task == 0) {
             m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
             return;
