@@ -248,6 +248,15 @@ struct Calibrated {
     std::vector<cv::Mat> tvecs;
 };
 
+/* Every board's object points projected with its pose. */
+std::vector<std::vector<cv::Point2f>> Projections(const BoardSet &boards, const Calibrated &c)
+{
+    std::vector<std::vector<cv::Point2f>> projections(boards.objectPoints.size());
+    for (size_t k = 0; k < projections.size(); ++k)
+        cv::projectPoints(boards.objectPoints[k], c.rvecs[k], c.tvecs[k], c.cameraMatrix, c.distCoeffs, projections[k]);
+    return projections;
+}
+
 /* One call of the calibration, phase by phase. */
 class IntrinsicCalibration
 {
@@ -268,7 +277,8 @@ private:
     int CheckImage(int index, const cv::Mat &colour);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
-    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
+    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
+                              camgeom::EncodedDebugImage &coverage);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const;
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const;
@@ -278,6 +288,8 @@ private:
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
+    camgeom::EncodedDebugImage CoverageImage(const BoardSet &boards,
+                                             const std::vector<std::vector<cv::Point2f>> &projections) const;
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -297,14 +309,10 @@ private:
     int m_factor = 1;
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
-    cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
-    bool m_calibrated = false;      // m_cameraMatrix and the poses are those of m_boards
+    bool m_calibrated = false; // m_calibration and m_coverageImage are those of m_boards
 
-    cv::Mat m_cameraMatrix;
-    cv::Mat m_distCoeffs;
-    std::vector<cv::Mat> m_rvecs;
-    std::vector<cv::Mat> m_tvecs;
+    Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
     std::vector<double> m_boardErrors;
     double m_quadrantReach[4] = {0, 0, 0, 0};
@@ -334,7 +342,7 @@ int IntrinsicCalibration::Run()
     if (evaluated != kOk)
         return evaluated;
     Summarise();
-    camera_calib_mat2struct(m_cameraMatrix, m_distCoeffs, &m_result);
+    camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &m_result);
     return kOk;
 }
 
@@ -386,8 +394,9 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
- * one task calibrates them while the others search the images again with their boards masked out:
- * when no further board turns up, that calibration is the one of the boards the detection collects.
+ * one task calibrates them (and makes their coverage image) while the others search the images again
+ * with their boards masked out: when no further board turns up, that calibration is the one of the
+ * boards the detection collects.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
@@ -413,6 +422,7 @@ int IntrinsicCalibration::Detect()
     first.release();
     ReleaseFreedMemory();
     Calibrated early;
+    camgeom::EncodedDebugImage earlyCoverage;
     bool earlyDone = false;
     bool grown = false;
     if (speculate) {
@@ -423,37 +433,35 @@ int IntrinsicCalibration::Detect()
         ForEachIndex(count + 1, workers, [&](int task) {
             cv::Mat grey;
             if (task == 0)
-                earlyDone = CalibrateFirstBoards(firstSearches, early);
+                earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
             else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
                 anyGrown = true;
         });
         grown = anyGrown;
     }
     ReleaseFreedMemory();
-    // The coverage image is made once the searches have let their images go.
-    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
 
     status = Collect(searches, true);
     if (status == kOk && earlyDone && !grown) {
-        m_cameraMatrix = early.cameraMatrix;
-        m_distCoeffs = early.distCoeffs;
-        m_rvecs = std::move(early.rvecs);
-        m_tvecs = std::move(early.tvecs);
+        m_calibration = std::move(early);
+        m_coverageImage = std::move(earlyCoverage);
         m_calibrated = true;
     }
     return status;
 }
 
-/* The calibration of the boards of the images' first searches, as the detection collects them
- * when no image holds another; false when there is nothing to calibrate or it fails (it is run
- * again then, where its failure is reported). */
-bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out)
+/* The calibration and the coverage image of the boards of the images' first searches, as the
+ * detection collects them when no image holds another; false when there is nothing to calibrate or
+ * it fails (it is run again then, where its failure is reported). */
+bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
+                                                camgeom::EncodedDebugImage &coverage)
 {
     if (Collect(firstSearches, false) != kOk || m_inconsistent || m_boards.Count() == 0
         || m_fastCheckFailures >= kFastCheckFailuresToStop)
         return false;
     try {
         out = Calibration(m_boards);
+        coverage = CoverageImage(m_boards, Projections(m_boards, out));
         return true;
     } catch (const cv::Exception &) {
         return false;
@@ -605,8 +613,6 @@ void IntrinsicCalibration::AddBoard(int index, const std::vector<cv::Point2f> &c
     m_boards.objectPoints.push_back(m_template);
     m_boards.imagePoints.push_back(corners);
     m_boards.imageIndex.push_back(index);
-    if (report)
-        cv::drawChessboardCorners(m_coverage, m_boardSize, corners, true);
 }
 
 Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
@@ -620,15 +626,28 @@ Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
     return out;
 }
 
+/* The coverage image: white, with every board drawn, then every board's re-projected corners. */
+camgeom::EncodedDebugImage
+IntrinsicCalibration::CoverageImage(const BoardSet &boards,
+                                    const std::vector<std::vector<cv::Point2f>> &projections) const
+{
+    cv::Mat coverage(m_imageSize, CV_8UC3, cv::Scalar::all(255));
+    for (const std::vector<cv::Point2f> &corners : boards.imagePoints)
+        cv::drawChessboardCorners(coverage, m_boardSize, corners, true);
+    for (const std::vector<cv::Point2f> &projected : projections) {
+        for (const cv::Point2f &p : projected) {
+            const cv::Point at(cvRound(p.x), cvRound(p.y));
+            cv::circle(coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
+            cv::circle(coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
+        }
+    }
+    return camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), coverage);
+}
+
 void IntrinsicCalibration::Calibrate()
 {
-    if (!m_calibrated) {
-        Calibrated out = Calibration(m_boards);
-        m_cameraMatrix = out.cameraMatrix;
-        m_distCoeffs = out.distCoeffs;
-        m_rvecs = std::move(out.rvecs);
-        m_tvecs = std::move(out.tvecs);
-    }
+    if (!m_calibrated)
+        m_calibration = Calibration(m_boards);
     std::cout << "start Evaluating\u2026\u2026\u2026\u2026\u2026\u2026\n";
     std::cout << "\t every image error\uff1a\n";
 }
@@ -636,31 +655,22 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image takes its re-projected corners first and is encoded beside them. */
+ * The coverage image, unless made beside the calibration already, is drawn and encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
-    std::vector<std::vector<cv::Point2f>> projections(static_cast<size_t>(count));
+    const std::vector<std::vector<cv::Point2f>> projections = Projections(m_boards, m_calibration);
     std::vector<int> firstOfImage;
-    for (int k = 0; k < count; ++k) {
-        cv::projectPoints(m_boards.objectPoints[k], m_rvecs[k], m_tvecs[k], m_cameraMatrix, m_distCoeffs,
-                          projections[size_t(k)]);
+    for (int k = 0; k < count; ++k)
         if (k == 0 || m_boards.imageIndex[k] != m_boards.imageIndex[k - 1])
             firstOfImage.push_back(k);
-    }
     firstOfImage.push_back(count);
-    for (const std::vector<cv::Point2f> &projected : projections) {
-        for (const cv::Point2f &p : projected) {
-            const cv::Point at(cvRound(p.x), cvRound(p.y));
-            cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
-            cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
-        }
-    }
     const int images = static_cast<int>(firstOfImage.size()) - 1;
     DebugImageQueue drawings(images);
     ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
         if (task == 0) {
-            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+            if (!m_calibrated)
+                m_coverageImage = CoverageImage(m_boards, projections);
             return;
         }
         const int g = task - 1;
