@@ -277,8 +277,7 @@ private:
     int CheckImage(int index, const cv::Mat &colour);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
-    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
-                              camgeom::EncodedDebugImage &coverage);
+    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const;
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const;
@@ -288,8 +287,7 @@ private:
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
-    camgeom::EncodedDebugImage CoverageImage(const BoardSet &boards,
-                                             const std::vector<std::vector<cv::Point2f>> &projections) const;
+    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections) const;
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -309,8 +307,9 @@ private:
     int m_factor = 1;
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
+    cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
-    bool m_calibrated = false; // m_calibration and m_coverageImage are those of m_boards
+    bool m_calibrated = false; // m_calibration and m_coverage are those of m_boards
 
     Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
@@ -394,7 +393,7 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
- * one task calibrates them (and makes their coverage image) while the others search the images again
+ * one task calibrates them (and draws their coverage image) while the others search the images again
  * with their boards masked out: when no further board turns up, that calibration is the one of the
  * boards the detection collects.
  * The searches are taken in file order as one image after the other would give them. */
@@ -422,7 +421,7 @@ int IntrinsicCalibration::Detect()
     first.release();
     ReleaseFreedMemory();
     Calibrated early;
-    camgeom::EncodedDebugImage earlyCoverage;
+    cv::Mat earlyCoverage;
     bool earlyDone = false;
     bool grown = false;
     if (speculate) {
@@ -444,17 +443,17 @@ int IntrinsicCalibration::Detect()
     status = Collect(searches, true);
     if (status == kOk && earlyDone && !grown) {
         m_calibration = std::move(early);
-        m_coverageImage = std::move(earlyCoverage);
+        m_coverage = earlyCoverage;
         m_calibrated = true;
     }
     return status;
 }
 
-/* The calibration and the coverage image of the boards of the images' first searches, as the
+/* The calibration and the coverage drawing of the boards of the images' first searches, as the
  * detection collects them when no image holds another; false when there is nothing to calibrate or
  * it fails (it is run again then, where its failure is reported). */
 bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
-                                                camgeom::EncodedDebugImage &coverage)
+                                                cv::Mat &coverage)
 {
     if (Collect(firstSearches, false) != kOk || m_inconsistent || m_boards.Count() == 0
         || m_fastCheckFailures >= kFastCheckFailuresToStop)
@@ -627,9 +626,8 @@ Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
 }
 
 /* The coverage image: white, with every board drawn, then every board's re-projected corners. */
-camgeom::EncodedDebugImage
-IntrinsicCalibration::CoverageImage(const BoardSet &boards,
-                                    const std::vector<std::vector<cv::Point2f>> &projections) const
+cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
+                                            const std::vector<std::vector<cv::Point2f>> &projections) const
 {
     cv::Mat coverage(m_imageSize, CV_8UC3, cv::Scalar::all(255));
     for (const std::vector<cv::Point2f> &corners : boards.imagePoints)
@@ -641,7 +639,7 @@ IntrinsicCalibration::CoverageImage(const BoardSet &boards,
             cv::circle(coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
         }
     }
-    return camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), coverage);
+    return coverage;
 }
 
 void IntrinsicCalibration::Calibrate()
@@ -655,7 +653,7 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image, unless made beside the calibration already, is drawn and encoded beside them. */
+ * The coverage image, unless drawn beside the calibration already, is drawn and encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -670,7 +668,9 @@ int IntrinsicCalibration::Evaluate()
     ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
         if (task == 0) {
             if (!m_calibrated)
-                m_coverageImage = CoverageImage(m_boards, projections);
+                m_coverage = CoverageImage(m_boards, projections);
+            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+            m_coverage.release();
             return;
         }
         const int g = task - 1;
