@@ -68,16 +68,32 @@ int ReductionFactor(int width, int height)
     return std::clamp(f, 1, kMaxFactor);
 }
 
-/* Photographs searched or drawn at once: at most one a thread of OpenCV's pool, as many as the
- * memory share above allows, at least one. */
-int ImageWorkers(int images, cv::Size size, int factor)
+/* Tasks run at once: at most one a thread of OpenCV's pool, as many as the memory share above
+ * allows when each holds perTask bytes, at least one. */
+int Workers(int tasks, double perTask, cv::Size size)
 {
     const double pixels = double(size.width) * double(size.height);
-    const double perImage = double(kPhotographBytesPerPixel) * pixels
-                            + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor);
     const int threads = cv::getNumThreads();
-    const double affordable = perImage > 0 ? kInFlightBytesPerPixelAndThread * pixels * threads / perImage : threads;
-    return std::max(1, std::min({images, threads, static_cast<int>(affordable)}));
+    const double affordable = perTask > 0 ? kInFlightBytesPerPixelAndThread * pixels * threads / perTask : threads;
+    return std::max(1, std::min({tasks, threads, static_cast<int>(affordable)}));
+}
+
+double PhotographBytes(cv::Size size)
+{
+    return double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
+}
+
+/* Photographs searched at once. */
+int SearchWorkers(int images, cv::Size size, int factor)
+{
+    const double reduced = double(size.width) * double(size.height) / double(factor * factor);
+    return Workers(images, PhotographBytes(size) + double(kSearchBytesPerReducedPixel) * reduced, size);
+}
+
+/* Photographs drawn at once. */
+int DrawingWorkers(int images, cv::Size size)
+{
+    return Workers(images, PhotographBytes(size), size);
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
@@ -179,6 +195,18 @@ struct ImageSearch {
     cv::Mat reduced;
 };
 
+/* The search's outcome without its images. */
+ImageSearch WithoutImages(const ImageSearch &search)
+{
+    ImageSearch copy;
+    copy.empty = search.empty;
+    copy.size = search.size;
+    copy.fastFound = search.fastFound;
+    copy.boards = search.boards;
+    copy.inconsistent = search.inconsistent;
+    return copy;
+}
+
 /* The debug images of the photographs, written in photograph order as soon as each and those
  * before it are drawn, so that only those drawn ahead of their turn wait in memory; none is
  * written after a photograph that could not be read again. */
@@ -220,6 +248,15 @@ struct Calibrated {
     std::vector<cv::Mat> tvecs;
 };
 
+/* Every board's object points projected with its pose. */
+std::vector<std::vector<cv::Point2f>> Projections(const BoardSet &boards, const Calibrated &c)
+{
+    std::vector<std::vector<cv::Point2f>> projections(boards.objectPoints.size());
+    for (size_t k = 0; k < projections.size(); ++k)
+        cv::projectPoints(boards.objectPoints[k], c.rvecs[k], c.tvecs[k], c.cameraMatrix, c.distCoeffs, projections[k]);
+    return projections;
+}
+
 /* One call of the calibration, phase by phase. */
 class IntrinsicCalibration
 {
@@ -240,13 +277,17 @@ private:
     int CheckImage(int index, const cv::Mat &colour);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
-    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
+    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
-    bool SearchFurther(ImageSearch &search, cv::Mat &grey) const;
+    bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const;
+    bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const;
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
+    bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
+    void Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const;
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
+    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections) const;
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -268,12 +309,9 @@ private:
     bool m_inconsistent = false;
     cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
-    bool m_calibrated = false;      // m_cameraMatrix and the poses are those of m_boards
+    bool m_calibrated = false; // m_calibration and m_coverage are those of m_boards
 
-    cv::Mat m_cameraMatrix;
-    cv::Mat m_distCoeffs;
-    std::vector<cv::Mat> m_rvecs;
-    std::vector<cv::Mat> m_tvecs;
+    Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
     std::vector<double> m_boardErrors;
     double m_quadrantReach[4] = {0, 0, 0, 0};
@@ -303,7 +341,7 @@ int IntrinsicCalibration::Run()
     if (evaluated != kOk)
         return evaluated;
     Summarise();
-    camera_calib_mat2struct(m_cameraMatrix, m_distCoeffs, &m_result);
+    camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &m_result);
     return kOk;
 }
 
@@ -353,11 +391,12 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
 }
 
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
- * an image: its first board, then further boards with the found ones masked out. Once every
- * image's first search is over, the task that ended the last one calibrates the boards found so
- * far while the further searches go on: when no further board turns up, those are the boards the
- * detection collects. The searches are taken in file order as one image after the other would
- * give them. */
+ * an image. On one thread each image is searched for its first board and then for further ones
+ * with the found ones masked out. On more, the first boards of all images are searched first; then
+ * one task calibrates them (and draws their coverage image) while the others search the images again
+ * with their boards masked out: when no further board turns up, that calibration is the one of the
+ * boards the detection collects.
+ * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
     if (m_files.empty())
@@ -370,56 +409,58 @@ int IntrinsicCalibration::Detect()
         return status;
     const int count = static_cast<int>(m_files.size());
     std::vector<ImageSearch> searches(m_files.size());
-    std::vector<ImageSearch> firstSearches(m_files.size()); // each image's first search, without its images
-    std::vector<char> grown(searches.size(), 0);
-    const int workers = ImageWorkers(count, m_imageSize, m_factor);
+    const int workers = SearchWorkers(count, m_imageSize, m_factor);
     const bool speculate = workers > 1;
-    std::atomic<int> firstSearchesLeft(count);
-    Calibrated early;
-    bool earlyDone = false;
     ForEachIndex(count, workers, [&](int index) {
         ImageSearch &search = searches[size_t(index)];
         cv::Mat grey;
         SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
-        if (speculate) {
-            ImageSearch &firstSearch = firstSearches[size_t(index)];
-            firstSearch.empty = search.empty;
-            firstSearch.size = search.size;
-            firstSearch.fastFound = search.fastFound;
-            firstSearch.boards = search.boards;
-            firstSearch.inconsistent = search.inconsistent;
-            if (firstSearchesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                earlyDone = CalibrateFirstBoards(firstSearches, early);
-        }
-        grown[size_t(index)] = SearchFurther(search, grey);
+        if (!speculate)
+            SearchFurther(index, search, grey);
     });
     first.release();
-    firstSearches.clear();
     ReleaseFreedMemory();
-    // The coverage image is made once the searches have let their images go.
-    m_coverage = cv::Mat(m_imageSize, CV_8UC3, cv::Scalar::all(255));
+    Calibrated early;
+    cv::Mat earlyCoverage;
+    bool earlyDone = false;
+    bool grown = false;
+    if (speculate) {
+        std::vector<ImageSearch> firstSearches; // each image's first search, without its images
+        for (const ImageSearch &search : searches)
+            firstSearches.push_back(WithoutImages(search));
+        std::atomic<bool> anyGrown(false);
+        ForEachIndex(count + 1, workers, [&](int task) {
+            cv::Mat grey;
+            if (task == 0)
+                earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
+            else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
+                anyGrown = true;
+        });
+        grown = anyGrown;
+    }
+    ReleaseFreedMemory();
 
     status = Collect(searches, true);
-    if (status == kOk && earlyDone && std::find(grown.begin(), grown.end(), 1) == grown.end()) {
-        m_cameraMatrix = early.cameraMatrix;
-        m_distCoeffs = early.distCoeffs;
-        m_rvecs = std::move(early.rvecs);
-        m_tvecs = std::move(early.tvecs);
+    if (status == kOk && earlyDone && !grown) {
+        m_calibration = std::move(early);
+        m_coverage = earlyCoverage;
         m_calibrated = true;
     }
     return status;
 }
 
-/* The calibration of the boards of the images' first searches, as the detection collects them
- * when no image holds another; false when there is nothing to calibrate or it fails (it is run
- * again then, where its failure is reported). */
-bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out)
+/* The calibration and the coverage drawing of the boards of the images' first searches, as the
+ * detection collects them when no image holds another; false when there is nothing to calibrate or
+ * it fails (it is run again then, where its failure is reported). */
+bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
+                                                cv::Mat &coverage)
 {
     if (Collect(firstSearches, false) != kOk || m_inconsistent || m_boards.Count() == 0
         || m_fastCheckFailures >= kFastCheckFailuresToStop)
         return false;
     try {
         out = Calibration(m_boards);
+        coverage = CoverageImage(m_boards, Projections(m_boards, out));
         return true;
     } catch (const cv::Exception &) {
         return false;
@@ -434,7 +475,7 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
     m_inconsistent = false;
     for (int index = 0; index < static_cast<int>(searches.size()); ++index) {
         const ImageSearch &search = searches[size_t(index)];
-        if (index > 0) {
+        if (index > 0 || search.empty) {
             const int status = CheckImage(index, search, report);
             if (status != kOk)
                 return status;
@@ -479,25 +520,49 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
 }
 
 /* The further boards of one image, each searched with the boards before it masked out; whether
- * one was found. The reduced image and grey are let go. */
-bool IntrinsicCalibration::SearchFurther(ImageSearch &search, cv::Mat &grey) const
+ * one was found. The grey image is read again for the refinement when it was let go (an image
+ * that cannot be read again counts as unreadable). The reduced image and grey are let go. */
+bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const
 {
     const size_t before = search.boards.size();
-    while (!search.reduced.empty() && FindBoard(grey, search)) {
-    }
+    std::vector<cv::Point2f> corners;
+    while (SearchReduced(search, corners) && (!grey.empty() || ReadGrey(index, search, grey)))
+        Refine(grey, corners, search);
     search.reduced.release();
     grey.release();
     return search.boards.size() != before;
 }
 
+bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const
+{
+    const cv::Mat colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+    if (colour.empty() || colour.size() != m_imageSize) {
+        search.empty = true;
+        return false;
+    }
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return true;
+}
+
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
- * image; the search ends (reduced released) at an image without a further board (or one of pixel
- * noise, turned away before the search), at a board of another corner count or when the image
- * holds the most boards. */
+ * image. */
 bool IntrinsicCalibration::FindBoard(const cv::Mat &grey, ImageSearch &search) const
 {
     std::vector<cv::Point2f> corners;
-    if (search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS) || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
+    if (!SearchReduced(search, corners))
+        return false;
+    Refine(grey, corners, search);
+    return true;
+}
+
+/* One board searched on the reduced image and masked out there, its corners scaled to full size;
+ * the search ends (reduced released) at an image without a further board (or one of pixel noise,
+ * turned away before the search), at a board of another corner count or when the image holds the
+ * most boards. */
+bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const
+{
+    if (search.reduced.empty() || search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
+        || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
         || !cv::findChessboardCorners(search.reduced, m_boardSize, corners, kFindFlags)) {
         search.reduced.release();
         return false;
@@ -512,10 +577,14 @@ bool IntrinsicCalibration::FindBoard(const cv::Mat &grey, ImageSearch &search) c
     cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
     for (cv::Point2f &c : corners)
         c *= static_cast<float>(m_factor);
+    return true;
+}
+
+void IntrinsicCalibration::Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const
+{
     cv::cornerSubPix(grey, corners, cv::Size(3, 3), cv::Size(-1, -1),
                      cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 100, 0.001));
     search.boards.push_back(corners);
-    return true;
 }
 
 /* The image's boards while the set has room; an image without any reports it. */
@@ -543,8 +612,6 @@ void IntrinsicCalibration::AddBoard(int index, const std::vector<cv::Point2f> &c
     m_boards.objectPoints.push_back(m_template);
     m_boards.imagePoints.push_back(corners);
     m_boards.imageIndex.push_back(index);
-    if (report)
-        cv::drawChessboardCorners(m_coverage, m_boardSize, corners, true);
 }
 
 Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
@@ -558,15 +625,27 @@ Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
     return out;
 }
 
+/* The coverage image: white, with every board drawn, then every board's re-projected corners. */
+cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
+                                            const std::vector<std::vector<cv::Point2f>> &projections) const
+{
+    cv::Mat coverage(m_imageSize, CV_8UC3, cv::Scalar::all(255));
+    for (const std::vector<cv::Point2f> &corners : boards.imagePoints)
+        cv::drawChessboardCorners(coverage, m_boardSize, corners, true);
+    for (const std::vector<cv::Point2f> &projected : projections) {
+        for (const cv::Point2f &p : projected) {
+            const cv::Point at(cvRound(p.x), cvRound(p.y));
+            cv::circle(coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
+            cv::circle(coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
+        }
+    }
+    return coverage;
+}
+
 void IntrinsicCalibration::Calibrate()
 {
-    if (!m_calibrated) {
-        Calibrated out = Calibration(m_boards);
-        m_cameraMatrix = out.cameraMatrix;
-        m_distCoeffs = out.distCoeffs;
-        m_rvecs = std::move(out.rvecs);
-        m_tvecs = std::move(out.tvecs);
-    }
+    if (!m_calibrated)
+        m_calibration = Calibration(m_boards);
     std::cout << "start Evaluating\u2026\u2026\u2026\u2026\u2026\u2026\n";
     std::cout << "\t every image error\uff1a\n";
 }
@@ -574,31 +653,24 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image takes its re-projected corners first and is encoded beside them. */
+ * The coverage image, unless drawn beside the calibration already, is drawn and encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
-    std::vector<std::vector<cv::Point2f>> projections(static_cast<size_t>(count));
+    const std::vector<std::vector<cv::Point2f>> projections = Projections(m_boards, m_calibration);
     std::vector<int> firstOfImage;
-    for (int k = 0; k < count; ++k) {
-        cv::projectPoints(m_boards.objectPoints[k], m_rvecs[k], m_tvecs[k], m_cameraMatrix, m_distCoeffs,
-                          projections[size_t(k)]);
+    for (int k = 0; k < count; ++k)
         if (k == 0 || m_boards.imageIndex[k] != m_boards.imageIndex[k - 1])
             firstOfImage.push_back(k);
-    }
     firstOfImage.push_back(count);
-    for (const std::vector<cv::Point2f> &projected : projections) {
-        for (const cv::Point2f &p : projected) {
-            const cv::Point at(cvRound(p.x), cvRound(p.y));
-            cv::circle(m_coverage, at, 2, cv::Scalar::all(64), 1, cv::LINE_8);
-            cv::circle(m_coverage, at, 3, cv::Scalar::all(72), 1, cv::LINE_8);
-        }
-    }
     const int images = static_cast<int>(firstOfImage.size()) - 1;
     DebugImageQueue drawings(images);
-    ForEachIndex(images + 1, ImageWorkers(images + 1, m_imageSize, m_factor), [&](int task) {
+    ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
         if (task == 0) {
+            if (!m_calibrated)
+                m_coverage = CoverageImage(m_boards, projections);
             m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
+            m_coverage.release();
             return;
         }
         const int g = task - 1;

@@ -1,5 +1,6 @@
-// Run by hand: the intrinsic calibration against plain OpenCV (both on OpenCV's pool with one
-// thread and with all, each side in processes of its own for its peak memory), the refusal of a
+// Run by hand: the intrinsic calibration against plain OpenCV, a usual chessboard calibration and a
+// program of the library's own steps (all on OpenCV's pool with one thread and with all, each side
+// in processes of its own for its peak memory), the refusal of a
 // photograph without a board against OpenCV's full-size search, and the two-segment fit of the
 // DIS conversion against numpy's lstsq on the same grid.
 //
@@ -7,6 +8,7 @@
 //   (rendered views are kept in $TMPDIR/camgeom-bench)
 
 #include "BenchUsage.h"
+#include "PrescribedStepsPeer.h"
 #include "camera_calib.h"
 
 #include "RigViews.h"
@@ -125,6 +127,7 @@ struct SideRun {
     int boards = 0;
     double fx = 0, cx = 0, cy = 0, k1 = 0, error = 0;
     double fisheyeSeconds = 0, fisheyeFx = 0, fisheyeRms = -1;
+    double steps[camgeombench::kStepCount] = {}; // of the best call, for the steps program
     double peakMiB = 0.0;
 };
 
@@ -200,6 +203,16 @@ void FisheyeOnCorners(const PeerResult &peer, SideRun &run)
     run.fisheyeSeconds = SecondsSince(start);
 }
 
+void TakeIntrinsics(const cv::Mat &cameraMatrix, const cv::Mat &distCoeffs, SideRun &run)
+{
+    if (cameraMatrix.empty())
+        return;
+    run.fx = cameraMatrix.at<double>(0, 0);
+    run.cx = cameraMatrix.at<double>(0, 2);
+    run.cy = cameraMatrix.at<double>(1, 2);
+    run.k1 = distCoeffs.at<double>(0);
+}
+
 /* The child's side of one process: kCallsPerProcess calls on `threads` threads, reported on
  * the saved standard output as one line of numbers. */
 int RunSide(const std::string &side, const std::string &folder, int threads)
@@ -223,18 +236,25 @@ int RunSide(const std::string &side, const std::string &folder, int threads)
             run.cy = ours.result.dPrincipalPoint[1];
             run.k1 = ours.result.dist_coeffs[0];
             run.error = ours.measurement.avr_reproj_error;
+        } else if (side == "steps") {
+            const Clock::time_point start = Clock::now();
+            const camgeombench::PrescribedRun steps =
+                camgeombench::RunPrescribedSteps(files, cv::Size(9, 6), "tmp/" + fs::path(folder).filename().string()
+                                                                            + ".png");
+            seconds = SecondsSince(start);
+            run.code = steps.boards == 0 ? 8 : 0;
+            run.boards = steps.boards;
+            TakeIntrinsics(steps.cameraMatrix, steps.distCoeffs, run);
+            run.error = steps.averageError;
+            if (call == 0 || seconds < run.best)
+                std::copy(steps.seconds, steps.seconds + camgeombench::kStepCount, run.steps);
         } else {
             const Clock::time_point start = Clock::now();
             const PeerResult peer = PeerCalibration(files);
             seconds = SecondsSince(start);
             run.code = peer.imagePoints.empty() ? 8 : 0;
             run.boards = static_cast<int>(peer.imagePoints.size());
-            if (!peer.k.empty()) {
-                run.fx = peer.k.at<double>(0, 0);
-                run.cx = peer.k.at<double>(0, 2);
-                run.cy = peer.k.at<double>(1, 2);
-                run.k1 = peer.d.at<double>(0);
-            }
+            TakeIntrinsics(peer.k, peer.d, run);
             run.error = peer.rms;
             if (call + 1 == kCallsPerProcess)
                 FisheyeOnCorners(peer, run);
@@ -242,8 +262,11 @@ int RunSide(const std::string &side, const std::string &folder, int threads)
         run.first = call == 0 ? seconds : run.first;
         run.best = call == 0 ? seconds : std::min(run.best, seconds);
     }
-    printf("%.6f %.6f %d %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", run.first, run.best, run.code, run.boards,
+    printf("%.6f %.6f %d %d %.17g %.17g %.17g %.17g %.17g %.6f %.6f %.6f", run.first, run.best, run.code, run.boards,
            run.fx, run.cx, run.cy, run.k1, run.error, run.fisheyeSeconds, run.fisheyeFx, run.fisheyeRms);
+    for (double s : run.steps)
+        printf(" %.6f", s);
+    printf("\n");
     return 0;
 }
 
@@ -276,22 +299,29 @@ SideRun SpawnSide(const std::string &side, const std::string &folder, int thread
     struct rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return run;
-    run.ok = sscanf(text.c_str(), "%lf %lf %d %d %lf %lf %lf %lf %lf %lf %lf %lf", &run.first, &run.best, &run.code,
+    int used = 0;
+    run.ok = sscanf(text.c_str(), "%lf %lf %d %d %lf %lf %lf %lf %lf %lf %lf %lf%n", &run.first, &run.best, &run.code,
                     &run.boards, &run.fx, &run.cx, &run.cy, &run.k1, &run.error, &run.fisheyeSeconds, &run.fisheyeFx,
-                    &run.fisheyeRms)
+                    &run.fisheyeRms, &used)
              == 12;
+    const char *rest = text.c_str() + used;
+    for (double &s : run.steps) {
+        int step = 0;
+        run.ok = run.ok && sscanf(rest, "%lf%n", &s, &step) == 1;
+        rest += step;
+    }
     run.peakMiB = usage.ru_maxrss / 1024.0; // KiB on Linux
     return run;
 }
 
-/* Several processes a side, in alternating order: the best call, the best first call and the
- * largest peak memory. */
+/* Several processes a side, in rotating order: the best call (with its process's report), the best
+ * first call and the largest peak memory. */
 struct SideSummary {
     bool ok = true;
     double best = 1e300;
     double first = 1e300;
     double peakMiB = 0.0;
-    SideRun last;
+    SideRun bestRun;
 };
 
 void Add(SideSummary &summary, const SideRun &run)
@@ -299,10 +329,28 @@ void Add(SideSummary &summary, const SideRun &run)
     summary.ok = summary.ok && run.ok;
     if (!run.ok)
         return;
+    if (run.best < summary.best)
+        summary.bestRun = run;
     summary.best = std::min(summary.best, run.best);
     summary.first = std::min(summary.first, run.first);
     summary.peakMiB = std::max(summary.peakMiB, run.peakMiB);
-    summary.last = run;
+}
+
+/* The steps program's best call step by step, and the share of its time the OpenCV calls that a
+ * usual calibration makes too (read, search, refine, calibrate) take. */
+void PrintStepBudget(const SideRun &steps, double peerSeconds, int threads)
+{
+    double total = 0.0;
+    printf("  steps program, seconds summed over its tasks (%d thread%s):", threads, threads == 1 ? "" : "s");
+    for (int s = 0; s < camgeombench::kStepCount; ++s) {
+        total += steps.steps[s];
+        printf("%s %s %.3f", s == 0 ? "" : ",", camgeombench::PrescribedStepName(s), steps.steps[s]);
+    }
+    printf("; sum %.3f s\n", total);
+    if (threads == 1)
+        printf("  on one thread the prescribed calls alone take %.3f s against the usual calibration's %.3f s: a "
+               "ceiling of %.2f on that ratio for any program making them\n",
+               total, peerSeconds, peerSeconds / total);
 }
 
 bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
@@ -310,38 +358,48 @@ bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
     const KnownCamera &c = set.camera;
     printf("\n%d x %d, %zu views, %d thread%s, true fx %.2f cx %.2f cy %.2f k1 %.4f\n", c.width, c.height,
            set.files.size(), threads, threads == 1 ? "" : "s", c.Fx(), c.Cx(), c.Cy(), c.k1);
-    SideSummary ours, peer;
-    for (int p = 0; p < processes; ++p) {
-        if (p % 2 == 0) {
-            Add(ours, SpawnSide("ours", set.folder, threads));
-            Add(peer, SpawnSide("peer", set.folder, threads));
-        } else {
-            Add(peer, SpawnSide("peer", set.folder, threads));
-            Add(ours, SpawnSide("ours", set.folder, threads));
+    const char *const names[3] = {"ours", "peer", "steps"};
+    SideSummary sides[3];
+    for (int p = 0; p < processes; ++p)
+        for (int i = 0; i < 3; ++i) {
+            const int side = (p + i) % 3;
+            Add(sides[side], SpawnSide(names[side], set.folder, threads));
         }
-    }
-    if (!ours.ok || !peer.ok) {
-        printf("  a side's process failed (ours %s, OpenCV %s)\n", ours.ok ? "fine" : "failed",
-               peer.ok ? "fine" : "failed");
+    const SideSummary &ours = sides[0];
+    const SideSummary &peer = sides[1];
+    const SideSummary &steps = sides[2];
+    if (!ours.ok || !peer.ok || !steps.ok) {
+        printf("  a side's process failed (ours %s, OpenCV %s, steps %s)\n", ours.ok ? "fine" : "failed",
+               peer.ok ? "fine" : "failed", steps.ok ? "fine" : "failed");
         return false;
     }
-    const SideRun &o = ours.last;
-    const SideRun &q = peer.last;
-    printf("  %-34s %7.2f s  code %d  fx %.2f cx %.2f cy %.2f k1 %.4f  avr error %.4f  peak %.0f MiB\n",
-           "calcCameraGeometry", ours.best, o.code, o.fx, o.cx, o.cy, o.k1, o.error, ours.peakMiB);
-    printf("  %-34s %7.2f s  (%d boards)  fx %.2f cx %.2f cy %.2f k1 %.4f  RMS %.4f px  peak %.0f MiB\n",
-           "OpenCV findChessboardCorners+...", peer.best, q.boards, q.fx, q.cx, q.cy, q.k1, q.error, peer.peakMiB);
+    const SideRun &o = ours.bestRun;
+    const SideRun &q = peer.bestRun;
+    const SideRun &r = steps.bestRun;
+    printf("  %-34s %7.3f s (first %.3f)  code %d  fx %.2f cx %.2f cy %.2f k1 %.4f  avr error %.4f  peak %.0f MiB\n",
+           "calcCameraGeometry", ours.best, ours.first, o.code, o.fx, o.cx, o.cy, o.k1, o.error, ours.peakMiB);
+    printf("  %-34s %7.3f s (first %.3f)  (%d boards)  fx %.2f cx %.2f cy %.2f k1 %.4f  RMS %.4f px  peak %.0f MiB\n",
+           "OpenCV findChessboardCorners+...", peer.best, peer.first, q.boards, q.fx, q.cx, q.cy, q.k1, q.error,
+           peer.peakMiB);
+    printf("  %-34s %7.3f s (first %.3f)  (%d boards)  fx %.2f cx %.2f cy %.2f k1 %.4f  avr error %.4f  peak %.0f MiB\n",
+           "OpenCV program of the same steps", steps.best, steps.first, r.boards, r.fx, r.cx, r.cy, r.k1, r.error,
+           steps.peakMiB);
     printf("  %-34s %7.2f s  fx %.2f  RMS %.4f px\n", "cv::fisheye::calibrate (same corners)", q.fisheyeSeconds,
            q.fisheyeFx, q.fisheyeRms);
+    PrintStepBudget(r, peer.best, threads);
     const bool same = o.code == 0 && o.boards == q.boards && std::abs(o.fx - q.fx) < 0.01 * q.fx;
-    printf("intrinsic calibration %d x %d, %zu views, %d thread%s: ours %.3f s | OpenCV findChessboardCorners + "
-           "calibrateCamera %.3f s | ratio %.2f (best of %d calls; first calls ours %.3f s, OpenCV %.3f s, ratio "
-           "%.2f; peak memory ours %.0f MiB, OpenCV %.0f MiB, ours / OpenCV %.2f; %s)\n",
-           c.width, c.height, set.files.size(), threads, threads == 1 ? "" : "s", ours.best, peer.best,
-           peer.best / ours.best, processes * kCallsPerProcess, ours.first, peer.first, peer.first / ours.first,
-           ours.peakMiB, peer.peakMiB, ours.peakMiB / peer.peakMiB,
-           same ? "same boards, focal lengths within 1 %" : "RESULTS DIFFER");
-    return same;
+    const bool identical = r.boards == o.boards && r.fx == o.fx && r.cx == o.cx && r.cy == o.cy && r.k1 == o.k1;
+    printf("intrinsic calibration %d x %d, %zu views, %d thread%s, best of %d calls (first calls in brackets): "
+           "ours %.3f s (%.3f) | OpenCV findChessboardCorners + calibrateCamera %.3f s (%.3f), ratio %.2f (%.2f) | "
+           "OpenCV program of the same steps %.3f s (%.3f), ratio %.2f (%.2f) | peak memory ours %.0f MiB, "
+           "OpenCV %.0f MiB, ours / OpenCV %.2f, steps program %.0f MiB; %s; %s\n",
+           c.width, c.height, set.files.size(), threads, threads == 1 ? "" : "s", processes * kCallsPerProcess,
+           ours.best, ours.first, peer.best, peer.first, peer.best / ours.best, peer.first / ours.first, steps.best,
+           steps.first, steps.best / ours.best, steps.first / ours.first, ours.peakMiB, peer.peakMiB,
+           ours.peakMiB / peer.peakMiB, steps.peakMiB,
+           same ? "same boards as OpenCV, focal lengths within 1 %" : "RESULTS DIFFER from OpenCV",
+           identical ? "steps program's intrinsics identical to ours" : "STEPS PROGRAM DIFFERS from ours");
+    return same && identical;
 }
 
 /* Runs OpenCV's full-size search on the image in a child process, for at most capSeconds. */
@@ -485,15 +543,21 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    printf("Intrinsic calibration: both sides on OpenCV's pool with the same threads (1, then %d), on the same 20 "
-           "photographs a set, each side in %d processes of its own (%d calls each, the first of a fresh process "
-           "shown apart; peak resident memory of the process), the order alternating.\n"
+    printf("Intrinsic calibration: three sides on OpenCV's pool with the same threads (1, then %d), on the same 20 "
+           "photographs a set (1920 x 1080, then 3840 x 2160), each side in %d processes of its own (%d calls each, "
+           "best call shown with the first call of a fresh process beside it; peak resident memory of the process), "
+           "the order of the sides rotating from process to process.\n"
            "  ours: camera_calib_get_intrinsic_params (colour read, search on the reduced image behind the fast "
            "check and again with the found board masked, 3 x 3 refinement, calibration to 1e-9, re-projection, debug "
            "images)\n"
            "  OpenCV: per image a task on the pool: grey read, findChessboardCorners at full size (adaptive "
            "threshold, normalised image), cornerSubPix 11 x 11 (30 iterations); then calibrateCamera (default "
-           "criteria)\n",
+           "criteria)\n"
+           "  steps program: plain OpenCV doing ours' steps one after the other, per image a task on the pool: colour "
+           "read, grey, reduction, drawing copy, fast check of the first three, then the search again with each board "
+           "found masked until none is found, cornerSubPix 3 x 3 at full size, drawChessboardCorners; "
+           "calibrateCamera to 1e-9; then per image a task: colour read again, projectPoints, drawings, JPEG debug "
+           "image for each board; the PNG coverage image as one more task\n",
            threads, processes, kCallsPerProcess);
     const std::string work = (fs::temp_directory_path() / "camgeom-bench").string();
     fs::create_directories(work);

@@ -305,7 +305,7 @@ TEST_F(IntrinsicCases, AnyThreadCountGivesTheOneThreadRun)
         ASSERT_EQ(0, one.code) << one.result.message;
         EXPECT_EQ(54u * (secondBoard ? 7 : 5), one.measurement.total_match_pts);
         EXPECT_EQ(size_t(secondBoard ? 7 : 6), one.debugImages.size());
-        for (int threads : {2, 4}) {
+        for (int threads : {2, 4, 8, 16}) { // from 8 on, more than one photograph at a time
             const CallOutput many = call(threads);
             EXPECT_TRUE(many == one) << threads << " threads\n" << many.console << "\none thread\n" << one.console;
         }
