@@ -69,6 +69,7 @@ function(tb_add_pytest name folder)
     COMMAND ${CMAKE_COMMAND} -E env --unset=PYTHONHOME
       PYTHONPATH=${TB_PYTHON_DIR}
       PYTHONDONTWRITEBYTECODE=1
+      ${TUNEBENCH_SANITIZER_PRELOAD}
       ${ARG_ENVIRONMENT}
       ${Python3_EXECUTABLE} -m pytest -q ${folder})
 endfunction()

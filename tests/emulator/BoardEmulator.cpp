@@ -162,7 +162,9 @@ void BoardEmulator::SetRecordPackets(bool record)
 QList<EmulatorPacket> BoardEmulator::Packets() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_packets;
+    // A list of its own: a copy sharing the board's would let the board thread grow it in place,
+    // once the caller has let go of it, unordered with the caller's reads.
+    return QList<EmulatorPacket>(m_packets.cbegin(), m_packets.cend());
 }
 
 int BoardEmulator::PacketCount() const

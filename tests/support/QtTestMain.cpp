@@ -2,6 +2,13 @@
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_THREAD__
+#include <QFutureInterfaceBase>
+#include <QFutureWatcherBase>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 // The test executable exports its cv::parallel_for_ (below), which OpenCV declares without a
 // visibility of its own.
 #pragma GCC visibility push(default)
@@ -15,8 +22,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <functional>
 #include <iterator>
 #include <sched.h>
+#include <utility>
 
 // The spy hooks QtCore calls on every signal emission (what QtTest's signal dumper uses).
 struct QSignalSpyCallbackSet {
@@ -29,6 +38,8 @@ struct QSignalSpyCallbackSet {
 };
 void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet *callbackSet);
 
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *, size_t),
                                                          void (*freeHook)(const volatile void *));
 
@@ -39,9 +50,10 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
 // releases the marked addresses once the event and the copies of its arguments are complete (when
 // Qt wakes the receiving thread after the post, before a direct slot runs and at the end of the
 // emission). Delivering an event acquires its address, after waiting for that release if the
-// event is still open. Nothing else is ordered: a write beside an unrelated emission or event, or
-// after the post, stays a race (TsanReportsRace.*). The bookkeeping below is not instrumented, so
-// that it orders nothing itself.
+// event is still open. Beyond that and the hand-overs further down (OpenCV's loops, the thread
+// pool, futures, semaphores), nothing is ordered: a write beside an unrelated emission or event,
+// or after the post, stays a race (TsanReportsRace.*). The bookkeeping below is not instrumented,
+// so that it orders nothing itself.
 #define TB_NOT_INSTRUMENTED __attribute__((no_sanitize_thread, noinline))
 
 namespace {
@@ -207,7 +219,31 @@ TB_NOT_INSTRUMENTED void AwaitRelease(std::uintptr_t event)
     }
 }
 
-TB_NOT_INSTRUMENTED void EnterEmission(QObject *, int, void **) { EnterWindow(Marking::Open); }
+// A pool thread between two tasks runs only the pool's code, which takes the next task and
+// files the thread among the waiting or expired ones in lists the pool guards with its own lock.
+// Its reads and writes are left out there, until the next task starts or the thread, on its way
+// out, emits or delivers anything, which may reach our code.
+thread_local bool t_inPoolCode;
+
+TB_NOT_INSTRUMENTED void EnterPoolCode()
+{
+    t_inPoolCode = true;
+    __tsan_ignore_thread_begin();
+}
+
+TB_NOT_INSTRUMENTED void LeavePoolCode()
+{
+    if (t_inPoolCode) {
+        t_inPoolCode = false;
+        __tsan_ignore_thread_end();
+    }
+}
+
+TB_NOT_INSTRUMENTED void EnterEmission(QObject *, int, void **)
+{
+    LeavePoolCode();
+    EnterWindow(Marking::Open);
+}
 
 TB_NOT_INSTRUMENTED void LeaveEmission(QObject *, int)
 {
@@ -225,6 +261,7 @@ TB_NOT_INSTRUMENTED void LeaveDirectSlot(QObject *, int) { LeaveWindow(); }
 
 TB_NOT_INSTRUMENTED bool AcquireBeforeEvent(void **data)
 {
+    LeavePoolCode();
     AwaitRelease(reinterpret_cast<std::uintptr_t>(data[1]));
     __tsan_acquire(data[1]);
     return false; // the event goes on to its receiver
@@ -260,6 +297,18 @@ using InvokeMethod = bool (*)(QObject *, const char *, Qt::ConnectionType, QGene
 using PostEvent = void (*)(QObject *, QEvent *, int);
 using WakeUpContext = void (*)(void *);
 using ParallelFor = void (*)(const cv::Range &, const cv::ParallelLoopBody &, double);
+using PoolStart = void (*)(QThreadPool *, QRunnable *, int);
+using PoolTryStart = bool (*)(QThreadPool *, QRunnable *);
+using PoolWait = bool (*)(QThreadPool *, int);
+using FutureSetRunnable = void (*)(QFutureInterfaceBase *, QRunnable *);
+using FutureReport = void (*)(QFutureInterfaceBase *);
+using FutureReportResults = void (*)(QFutureInterfaceBase *, int, int);
+using FutureWaitResult = void (*)(QFutureInterfaceBase *, int);
+using FutureQuery = bool (*)(const QFutureInterfaceBase *);
+using WatcherConnect = void (*)(QFutureWatcherBase *);
+using SemaphoreCount = void (*)(QSemaphore *, int);
+using SemaphoreTry = bool (*)(QSemaphore *, int);
+using SemaphoreTryFor = bool (*)(QSemaphore *, int, int);
 
 } // namespace
 
@@ -341,6 +390,255 @@ void cv::parallel_for_(const cv::Range &range, const cv::ParallelLoopBody &body,
 
 namespace {
 
+// A future's task, as QtConcurrent names it to the future just before starting it: the future
+// is told the task's wrapper instead (below), so that a wait for it can still take the task out
+// of the queue and run it on the waiting thread.
+struct NamedRunnable {
+    QFutureInterfaceBase *future;
+    QRunnable *task;
+};
+thread_local NamedRunnable t_namedRunnable;
+
+void NameRunnable(QFutureInterfaceBase *future, QRunnable *task)
+{
+    static const auto qt =
+        NextDefinition<FutureSetRunnable>("_ZN20QFutureInterfaceBase11setRunnableEP9QRunnable");
+    qt(future, task);
+}
+
+// QThreadPool hands a task to its thread, and tells its end, under a lock the sanitizer cannot
+// see. Each task therefore runs inside one of these: the submitting thread's writes are ordered
+// before the task, the task and its deletion before what later takes the pool's lock (a start,
+// waitForDone). The task of a future orders its results and its end itself (below).
+class OrderedRunnable : public QRunnable
+{
+public:
+    OrderedRunnable(QRunnable *task, QThreadPool *pool) : task_(task), pool_(pool), ownsTask_(task->autoDelete()) {}
+    OrderedRunnable(const OrderedRunnable &) = delete;
+    OrderedRunnable &operator=(const OrderedRunnable &) = delete;
+    // The pool deletes a task it cleared from its queue unrun.
+    ~OrderedRunnable() override
+    {
+        if (ownsTask_)
+            delete task_;
+    }
+
+    void run() override
+    {
+        LeavePoolCode();
+        __tsan_acquire(this);
+        task_->run();
+        if (ownsTask_)
+            delete task_;
+        ownsTask_ = false;
+        __tsan_release(pool_);
+        if (pool_->contains(QThread::currentThread())) // not a waiting thread that took the task
+            EnterPoolCode();
+    }
+
+    // Called by the submitting thread just before the pool takes the task.
+    void Submit() { __tsan_release(this); }
+    // A pool that refused the task leaves it with its caller.
+    void Refused()
+    {
+        ownsTask_ = false;
+        if (future_ != nullptr)
+            NameRunnable(future_, task_);
+    }
+    void NameFor(QFutureInterfaceBase *future)
+    {
+        future_ = future;
+        NameRunnable(future, this);
+    }
+
+private:
+    QRunnable *task_;
+    QThreadPool *pool_;
+    bool ownsTask_;
+    QFutureInterfaceBase *future_ = nullptr;
+};
+
+// The pool's calls hold its lock: they are ordered among themselves and after the ends of its
+// earlier tasks.
+void LockPool(QThreadPool *pool) { __tsan_acquire(pool); }
+void UnlockPool(QThreadPool *pool) { __tsan_release(pool); }
+
+OrderedRunnable *Ordered(QThreadPool *pool, QRunnable *task)
+{
+    auto *ordered = new OrderedRunnable(task, pool);
+    const NamedRunnable named = std::exchange(t_namedRunnable, NamedRunnable{});
+    if (named.task == task)
+        ordered->NameFor(named.future);
+    ordered->Submit();
+    return ordered;
+}
+
+// A future's results and end are reported on the task's thread; Qt posts what a watcher
+// receives from inside the report, where the emission's marking (above) covers it.
+template <typename Report>
+void ReportInWindow(const QFutureInterfaceBase *future, Report report)
+{
+    __tsan_release(future->mutex());
+    QueueInWindow(Qt::QueuedConnection, [&] {
+        report();
+        return true;
+    });
+}
+
+} // namespace
+
+void QThreadPool::start(QRunnable *runnable, int priority)
+{
+    static const auto qt = NextDefinition<PoolStart>("_ZN11QThreadPool5startEP9QRunnablei");
+    if (runnable == nullptr)
+        return;
+    OrderedRunnable *ordered = Ordered(this, runnable);
+    LockPool(this);
+    qt(this, ordered, priority);
+    UnlockPool(this);
+}
+
+bool QThreadPool::tryStart(QRunnable *runnable)
+{
+    static const auto qt = NextDefinition<PoolTryStart>("_ZN11QThreadPool8tryStartEP9QRunnable");
+    if (runnable == nullptr)
+        return false;
+    OrderedRunnable *ordered = Ordered(this, runnable);
+    LockPool(this);
+    const bool started = qt(this, ordered);
+    UnlockPool(this);
+    if (started)
+        return true;
+    ordered->Refused();
+    delete ordered;
+    return false;
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (functionToRun)
+        start(QRunnable::create(std::move(functionToRun)), priority);
+}
+
+bool QThreadPool::tryStart(std::function<void()> functionToRun)
+{
+    if (!functionToRun)
+        return false;
+    QRunnable *task = QRunnable::create(std::move(functionToRun));
+    if (tryStart(task))
+        return true;
+    delete task;
+    return false;
+}
+
+bool QThreadPool::waitForDone(int msecs)
+{
+    static const auto qt = NextDefinition<PoolWait>("_ZN11QThreadPool11waitForDoneEi");
+    LockPool(this);
+    const bool done = qt(this, msecs);
+    LockPool(this);
+    UnlockPool(this);
+    return done;
+}
+
+void QFutureInterfaceBase::setRunnable(QRunnable *runnable)
+{
+    t_namedRunnable = {this, runnable};
+    NameRunnable(this, runnable);
+}
+
+void QFutureInterfaceBase::reportResultsReady(int beginIndex, int endIndex)
+{
+    static const auto qt = NextDefinition<FutureReportResults>("_ZN20QFutureInterfaceBase18reportResultsReadyEii");
+    ReportInWindow(this, [&] { qt(this, beginIndex, endIndex); });
+}
+
+void QFutureInterfaceBase::reportFinished()
+{
+    static const auto qt = NextDefinition<FutureReport>("_ZN20QFutureInterfaceBase14reportFinishedEv");
+    ReportInWindow(this, [&] { qt(this); });
+}
+
+void QFutureInterfaceBase::waitForFinished()
+{
+    static const auto qt = NextDefinition<FutureReport>("_ZN20QFutureInterfaceBase15waitForFinishedEv");
+    qt(this);
+    __tsan_acquire(mutex());
+}
+
+void QFutureInterfaceBase::waitForResult(int resultIndex)
+{
+    static const auto qt = NextDefinition<FutureWaitResult>("_ZN20QFutureInterfaceBase13waitForResultEi");
+    qt(this, resultIndex);
+    __tsan_acquire(mutex());
+}
+
+bool QFutureInterfaceBase::isFinished() const
+{
+    static const auto qt = NextDefinition<FutureQuery>("_ZNK20QFutureInterfaceBase10isFinishedEv");
+    const bool finished = qt(this);
+    if (finished)
+        __tsan_acquire(mutex());
+    return finished;
+}
+
+// The last holder of a future's results deletes them: each holder's use of them is ordered
+// before, as by an atomic reference count.
+bool QFutureInterfaceBase::derefT() const
+{
+    static const auto qt = NextDefinition<FutureQuery>("_ZNK20QFutureInterfaceBase6derefTEv");
+    __tsan_release(mutex());
+    const bool others = qt(this);
+    if (!others)
+        __tsan_acquire(mutex());
+    return others;
+}
+
+// A watcher given a future that has already reported gets the reports again, posted by the
+// watcher's thread itself.
+void QFutureWatcherBase::connectOutputInterface()
+{
+    static const auto qt = NextDefinition<WatcherConnect>("_ZN18QFutureWatcherBase22connectOutputInterfaceEv");
+    qt(this);
+    __tsan_acquire(futureInterface().mutex());
+}
+
+// Qt GUI hands the bands of an image's conversion to the pool and waits for their end on a
+// semaphore, a futex the sanitizer cannot see.
+void QSemaphore::release(int n)
+{
+    static const auto qt = NextDefinition<SemaphoreCount>("_ZN10QSemaphore7releaseEi");
+    __tsan_release(this);
+    qt(this, n);
+}
+
+void QSemaphore::acquire(int n)
+{
+    static const auto qt = NextDefinition<SemaphoreCount>("_ZN10QSemaphore7acquireEi");
+    qt(this, n);
+    __tsan_acquire(this);
+}
+
+bool QSemaphore::tryAcquire(int n)
+{
+    static const auto qt = NextDefinition<SemaphoreTry>("_ZN10QSemaphore10tryAcquireEi");
+    const bool acquired = qt(this, n);
+    if (acquired)
+        __tsan_acquire(this);
+    return acquired;
+}
+
+bool QSemaphore::tryAcquire(int n, int timeout)
+{
+    static const auto qt = NextDefinition<SemaphoreTryFor>("_ZN10QSemaphore10tryAcquireEii");
+    const bool acquired = qt(this, n, timeout);
+    if (acquired)
+        __tsan_acquire(this);
+    return acquired;
+}
+
+namespace {
+
 void OrderPostedEvents()
 {
     static QSignalSpyCallbackSet hooks = {EnterEmission, EnterDirectSlot, LeaveEmission, LeaveDirectSlot};
@@ -382,27 +680,16 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
 extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n" // destroyed after the last wake, which it cannot see
-           // QThreadPool hands its tasks and their queue over under its own lock.
-           "race:QRunnable::create\n"
-           "race:QThreadPoolPrivate::enqueueTask\n"
-           "race:QThreadPoolPrivate::reset\n"
-           // The thread pool's own lists of waiting and expired threads, which its threads grow
-           // under the pool's lock. A race on the elements of our lists is still reported
-           // (TsanReportsRace.ListElement); the growth of our own lists is not.
-           "race:QListData::realloc_grow\n"
-           "race:QListData::detach_grow\n"
-           "race:QListData::append\n"
-           "race:QListData::remove\n"
-           // The vector of posted events, which each posting thread grows under the queue's lock.
-           // A race on the elements of our vectors is still reported (TsanReportsRace.
-           // VectorElement); a race with the fresh storage of one of ours is not.
+           // The vectors of posted events, which each posting thread grows under its queue's
+           // lock, from Qt code without symbols of its own; only the allocation names them. A
+           // race with the fresh storage of one of our vectors or strings is hidden with them;
+           // their elements, later copies and the growth of our lists stay checked
+           // (TsanReportsRace.VectorElement, ListGrowth).
            "race:QArrayData::allocate\n"
-           // Qt GUI's own memory operations on images and their caches handed to pool threads,
-           // which QThreadPool hands over under its own lock.
-           "called_from_lib:libQt5Gui.so.5\n"
            // TBB's own calls into the C library (its allocations, its memcmp), which it orders
-           // through atomics of its own; the stripes of our loops that it runs are our code and
-           // stay checked (TsanReportsRace.ParallelStripes).
+           // through atomics of its own. Only calls made by TBB's code are left out: the stripes
+           // of our loops that it runs, and their calls into the C library, stay checked
+           // (TsanReportsRace.ParallelStripes, ParallelStripesCopy).
            "called_from_lib:libtbb.so.12\n"
            // GDAL's own lock order, inside the mask conversion.
            "deadlock:CPLAcquireMutex\n";
@@ -419,5 +706,10 @@ int main(int argc, char **argv)
     OrderPostedEvents();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#ifdef __SANITIZE_THREAD__
+    // The application's end waits for the global pool as well, from inside Qt.
+    QThreadPool::globalInstance()->waitForDone();
+#endif
+    return result;
 }

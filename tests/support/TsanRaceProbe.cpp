@@ -1,21 +1,30 @@
-// Deliberate data races, for the ThreadSanitizer build: each test races on purpose and passes;
-// the sanitizer's report of the race, through the test main's ordering and suppressions, is what
-// is checked (each test in its own process, see CMakeLists.txt). The workers signal the main
-// thread through relaxed atomics, which order nothing.
+// Deliberate data races, for the ThreadSanitizer build: each TsanRaceProbe test races on purpose
+// and passes; the sanitizer's report of the race, through the test main's ordering and
+// suppressions, is what is checked (each test in its own process, see CMakeLists.txt). The
+// workers signal the main thread through relaxed atomics, which order nothing. The
+// TsanOrderedProbe tests hand memory over through Qt's thread pool, futures and semaphores and
+// must stay clean.
 
 #include "TestWait.h"
 #include "TsanProbeObjects.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QThreadPool>
 #include <QVector>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <opencv2/core/utility.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +170,96 @@ TEST(TsanRaceProbe, ListElement)
     worker.join();
 }
 
+// Our own list grown on one thread and read on another: the growth inside Qt's list code races
+// with the read.
+TEST(TsanRaceProbe, ListGrowth)
+{
+    QList<int> list;
+    std::atomic<bool> grown{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 64; ++i)
+            list.append(i);
+        grown.store(true, std::memory_order_relaxed);
+    });
+    AwaitRelaxed(grown);
+    EXPECT_EQ(list.at(63), 63);
+    worker.join();
+}
+
+// An image copied on one thread and read on another with nothing between them: Qt GUI's own
+// copy of the pixels races with the read.
+TEST(TsanRaceProbe, ImageHandedUnordered)
+{
+    QImage source(8, 8, QImage::Format_Grayscale8);
+    source.fill(7);
+    std::atomic<QImage *> handed{nullptr};
+    std::thread worker([&] { handed.store(new QImage(source.copy()), std::memory_order_relaxed); });
+    QImage *image = nullptr;
+    while ((image = handed.load(std::memory_order_relaxed)) == nullptr)
+        std::this_thread::yield();
+    EXPECT_EQ(image->constBits()[0], 7);
+    worker.join();
+    delete image;
+}
+
+// Images handed to a pool task and back through the pool's queue and its waitForDone.
+TEST(TsanOrderedProbe, PoolTask)
+{
+    QImage source(64, 64, QImage::Format_Grayscale8);
+    source.fill(5);
+    sharedNumber = 11;
+    QImage made;
+    int seen = 0;
+    QThreadPool pool;
+    pool.start([&] {
+        seen = sharedNumber + source.constBits()[0];
+        made = source.convertToFormat(QImage::Format_RGB32);
+    });
+    ASSERT_TRUE(pool.waitForDone());
+    EXPECT_EQ(seen, 16);
+    EXPECT_EQ(made.pixel(0, 0), qRgb(5, 5, 5));
+    EXPECT_EQ(made.constBits()[0], 5);
+}
+
+// A future's result, and what its task wrote read in the watcher's slot, given the future both
+// before and after the task has ended.
+TEST(TsanOrderedProbe, FutureResult)
+{
+    sharedNumber = 12;
+    QFuture<QImage> future = QtConcurrent::run([] {
+        QImage image(64, 64, QImage::Format_Grayscale8);
+        image.fill(uchar(sharedNumber));
+        return image;
+    });
+    EXPECT_EQ(future.result().constBits()[0], 12);
+}
+
+TEST(TsanOrderedProbe, WatchedFuture)
+{
+    for (const bool ended : {false, true}) {
+        int written = 0;
+        int read = 0;
+        QFutureWatcher<void> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, [&] { read = written; });
+        QFuture<void> future = QtConcurrent::run([&] { written = 13; });
+        if (ended)
+            while (!future.isFinished())
+                std::this_thread::yield();
+        watcher.setFuture(future);
+        EXPECT_TRUE(WaitUntil([&] { return read == 13; })) << ended;
+    }
+}
+
+// Qt GUI converts a large image in bands on the global pool and waits for them on a semaphore.
+TEST(TsanOrderedProbe, ImageConvertedInBands)
+{
+    QImage source(512, 512, QImage::Format_RGB32);
+    source.fill(qRgb(1, 2, 3));
+    const QImage converted = source.convertToFormat(QImage::Format_RGB888);
+    const uchar *last = converted.constScanLine(511) + 3 * 511;
+    EXPECT_EQ(last[0] + last[1] * 10 + last[2] * 100, 321);
+}
+
 // Arguments read by the code moc generates and by Qt's slot-object templates, on the emitting
 // thread, while another thread writes them: emits the shared number to a reader connected directly.
 void AnnounceWhileWritten(ProbeSender &sender, ProbeReceiver &reader, int value)
@@ -192,8 +291,8 @@ TEST(TsanRaceProbe, ArgumentReadBySlotObject)
     AnnounceWhileWritten(sender, reader, 10);
 }
 
-// Two stripes of one OpenCV loop, on two of its threads, write the same number.
-TEST(TsanRaceProbe, ParallelStripes)
+// Runs two stripes of one OpenCV loop on two of its threads at once, each doing work.
+void RunTwoStripesTogether(const std::function<void(const cv::Range &)> &work)
 {
     std::atomic<int> entered{0};
     cv::parallel_for_(
@@ -203,8 +302,24 @@ TEST(TsanRaceProbe, ParallelStripes)
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (entered.load(std::memory_order_relaxed) < 2 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
-            sharedNumber += range.start + 1;
+            work(range);
         },
         2);
     EXPECT_EQ(entered.load(), 2);
+}
+
+// The two stripes write the same number.
+TEST(TsanRaceProbe, ParallelStripes)
+{
+    RunTwoStripesTogether([](const cv::Range &range) { sharedNumber += range.start + 1; });
+}
+
+// The two stripes copy into the same buffer through the C library, whose calls made by TBB's own
+// code are left out.
+TEST(TsanRaceProbe, ParallelStripesCopy)
+{
+    std::vector<char> target(64);
+    const std::vector<char> source(target.size(), 1);
+    RunTwoStripesTogether([&](const cv::Range &) { std::memcpy(target.data(), source.data(), target.size()); });
+    EXPECT_EQ(target[0], 1);
 }

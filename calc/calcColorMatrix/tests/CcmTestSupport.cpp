@@ -31,7 +31,7 @@ CalcOutcome CaptureCalc(const double *patches, const ccm_user_data &options)
 
 const double *PatchesStartingWith(double first)
 {
-    static double patches[CCM_PATCH_NUM * 3];
+    thread_local double patches[CCM_PATCH_NUM * 3]; // the interpreter tests call it on several threads
     for (double &value : patches)
         value = 1.0;
     patches[0] = first;

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
+#include "ThreadSignalSpy.h"
 #include <QSlider>
 #include <QTextEdit>
 #include <QtEndian>
@@ -247,7 +247,7 @@ protected:
 
     bool Convert()
     {
-        QSignalSpy finished(TbxLMFConvertManager::GetInstance(), SIGNAL(ConvertFinish(bool)));
+        ThreadSignalSpy finished(TbxLMFConvertManager::GetInstance(), SIGNAL(ConvertFinish(bool)));
         dlg->btnConvert->click();
         // The end is signalled from a pool thread: count, do not wait on the spy.
         if (!WaitUntil([&finished]() { return finished.count() >= 1; }, 10000))

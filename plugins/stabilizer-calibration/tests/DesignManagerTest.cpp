@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
+#include "ThreadSignalSpy.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,7 +134,7 @@ TEST(DesignManager, RenderedFolderIsListedSteppedCalibratedAndExported)
     manager->SetCbDimWidth(9);
     manager->SetCbDimHeight(6);
     manager->SetDistCoeffType(1);
-    QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
+    ThreadSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
     manager->StartCalibration();
     EXPECT_TRUE(manager->IsRunning());
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 120000));

@@ -18,7 +18,7 @@
 
 #include <QFile>
 #include <QtEndian>
-#include <QSignalSpy>
+#include "ThreadSignalSpy.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(product->LoadImage(DesignCalibManager::GetInstance()->GetImageList().first()));
         ASSERT_TRUE(product->SetStartIntrinsics(*DesignCalibManager::GetInstance()->GetIntrinsicParam()));
         product->SetDistCoeffType(1);
-        QSignalSpy finished(product, SIGNAL(ProductCalibFinish(int, QString)));
+        ThreadSignalSpy finished(product, SIGNAL(ProductCalibFinish(int, QString)));
         product->StartCalibration();
         ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 60000));
         ASSERT_EQ(finished.at(0).at(0).toInt(), 0);
@@ -150,7 +150,7 @@ TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
     manager->SetPixelSize(2.0);
     manager->SetImageWidth(1280);
     manager->SetImageHeight(720);
-    QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
+    ThreadSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
     manager->StartConversion();
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
     ASSERT_EQ(finished.at(0).at(0).toInt(), 0);

@@ -6,7 +6,7 @@
 #include "design/DesignCalibManager.h"
 
 #include <QFile>
-#include <QSignalSpy>
+#include "ThreadSignalSpy.h"
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ inline void CalibrateDesign(const QString &folder)
     ASSERT_TRUE(manager->SetImageFolder(folder));
     ASSERT_TRUE(manager->LoadImageFolder(folder));
     manager->SetDistCoeffType(1);
-    QSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
+    ThreadSignalSpy finished(manager, SIGNAL(DesignCalibFinish(int, QString)));
     manager->StartCalibration();
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 120000));
     ASSERT_EQ(finished.at(0).at(0).toInt(), 0) << finished.at(0).at(1).toString().toStdString();

@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSignalSpy>
+#include "ThreadSignalSpy.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST(Ldcv3Manager, GeneratedLensTableConvertsAndExports)
     manager->SetImageHeight(1080);
     manager->SetPlatform(1);
 
-    QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
+    ThreadSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
     manager->StartConversion();
     EXPECT_TRUE(manager->IsRunning());
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
@@ -126,7 +126,7 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
 {
     QTemporaryDir folder;
     Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
-    QSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
+    ThreadSignalSpy finished(manager, SIGNAL(Ldcv3CalibFinish(int, QString)));
     manager->SetSourcePath(folder.filePath(QStringLiteral("missing.txt")));
     manager->StartConversion();
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));

@@ -9,7 +9,7 @@
 #include "DisTestViews.h"
 #include "WorkFolder.h"
 
-#include <QSignalSpy>
+#include "ThreadSignalSpy.h"
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST_F(ProductManager, OneTiltedViewRefinesTheFocalLengthsAndHoldsTheDistortion)
     manager->SetCbDimWidth(9);
     manager->SetCbDimHeight(6);
 
-    QSignalSpy finished(manager, SIGNAL(ProductCalibFinish(int, QString)));
+    ThreadSignalSpy finished(manager, SIGNAL(ProductCalibFinish(int, QString)));
     manager->StartCalibration();
     EXPECT_TRUE(manager->IsRunning());
     // A hand-over during the run is kept until the run has ended.
