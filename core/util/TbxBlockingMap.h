@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace tbx_blocking_map {
@@ -71,30 +69,10 @@ inline void Run(std::size_t count, const std::function<void(std::size_t)> &take)
 } // namespace tbx_blocking_map
 
 // Runs work on every element of items on the global pool and the calling thread, and returns when
-// all are done. The pool hands its tasks over through futexes the thread sanitizer cannot see:
-// thread sanitizer builds run the elements on as many threads of their own, whose start and end it
-// sees, each taking the next element (the counter orders nothing between the elements).
+// all are done; the first exception thrown is thrown again here.
 template <typename Container, typename Work>
 void TbxBlockingMap(Container &items, Work work)
 {
-#ifdef __SANITIZE_THREAD__
-    const std::size_t count = std::size(items);
-    const auto first = std::begin(items);
-    std::atomic<std::size_t> next{0};
-    const auto takeElements = [&] {
-        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-             i = next.fetch_add(1, std::memory_order_relaxed))
-            work(first[i]);
-    };
-    const std::size_t threads = std::min(count, std::size_t(std::max(2, QThread::idealThreadCount())));
-    std::vector<std::thread> helpers(threads > 1 ? threads - 1 : 0);
-    for (std::thread &helper : helpers)
-        helper = std::thread(takeElements);
-    takeElements();
-    for (std::thread &helper : helpers)
-        helper.join();
-#else
     const auto first = std::begin(items);
     tbx_blocking_map::Run(std::size(items), [&](std::size_t i) { work(first[i]); });
-#endif
 }
