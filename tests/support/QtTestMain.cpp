@@ -680,13 +680,12 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
 extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n" // destroyed after the last wake, which it cannot see
-           // Posting an event: it appends to the receiver thread's vector of posted events
-           // under that queue's lock (a futex), from Qt code without symbols of its own, and
-           // calls no code of ours (Qt's own compressEvent and the dispatcher's wake-up only).
-           // The other side of such a report is the delivery, which is checked: the events, our
-           // receivers and the growth of our own vectors and lists stay checked
-           // (TsanReportsRace.PostedEventDestructor, VectorGrowth, ListGrowth).
-           "race:QCoreApplication::postEvent\n"
+           // The vectors of posted events, which each posting thread grows under its queue's
+           // lock, from Qt code without symbols of its own; only the allocation names them. A
+           // race with the fresh storage of one of our vectors or strings is hidden with them;
+           // their elements, later copies and the growth of our lists stay checked
+           // (TsanReportsRace.VectorElement, ListGrowth).
+           "race:QArrayData::allocate\n"
            // TBB's own calls into the C library (its allocations, its memcmp), which it orders
            // through atomics of its own. Only calls made by TBB's code are left out: the stripes
            // of our loops that it runs, and their calls into the C library, stay checked

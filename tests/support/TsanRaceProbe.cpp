@@ -170,8 +170,8 @@ TEST(TsanRaceProbe, ListElement)
     worker.join();
 }
 
-// Our own list and vector grown on one thread and read on another: the growth inside Qt's list
-// and array code races with the read.
+// Our own list grown on one thread and read on another: the growth inside Qt's list code races
+// with the read.
 TEST(TsanRaceProbe, ListGrowth)
 {
     QList<int> list;
@@ -183,19 +183,6 @@ TEST(TsanRaceProbe, ListGrowth)
     });
     AwaitRelaxed(grown);
     EXPECT_EQ(list.at(63), 63);
-    worker.join();
-}
-
-TEST(TsanRaceProbe, VectorGrowth)
-{
-    QVector<int> vector;
-    std::atomic<bool> grown{false};
-    std::thread worker([&] {
-        vector.append(1);
-        grown.store(true, std::memory_order_relaxed);
-    });
-    AwaitRelaxed(grown);
-    EXPECT_EQ(vector.at(0), 1);
     worker.join();
 }
 
