@@ -51,10 +51,15 @@ bool AppendCornerWarnings(camgeom::MessageText &message, const char *heading, co
 
 extern "C" {
 
+// A coordinate that is not a number goes to 0, where std::max would keep it and its later
+// conversion to an integer would be undefined.
 void clamp_value(cv::Point2f &point, int width, int height)
 {
-    point.x = std::min(std::max(point.x, 0.0f), static_cast<float>(width));
-    point.y = std::min(std::max(point.y, 0.0f), static_cast<float>(height));
+    const auto clamped = [](float v, int limit) {
+        return std::isnan(v) ? 0.0f : std::min(std::max(v, 0.0f), static_cast<float>(limit));
+    };
+    point.x = clamped(point.x, width);
+    point.y = clamped(point.y, height);
 }
 
 int checkimgtype(const std::vector<cv::Point2f> &corners, int width, int height, const camera_calib_cb_dim &dim)

@@ -1,5 +1,7 @@
 #include "PrescribedStepsPeer.h"
 
+#include "camera_calib_steps.h"
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -65,9 +67,9 @@ void MaskBoard(cv::Mat &reduced, const std::vector<cv::Point2f> &c, cv::Size boa
     const size_t pairs[4][2] = {{0, w + 1}, {w - 1, 2 * w - 2}, {n - 1, (h - 1) * w - 2}, {n - w, (h - 2) * w + 1}};
     std::vector<cv::Point> polygon;
     for (const auto &pair : pairs) {
-        const cv::Point2f p = 2.0 * c[pair[0]] - c[pair[1]];
-        polygon.emplace_back(static_cast<int>(std::clamp(p.x, 0.0f, float(image.width))),
-                             static_cast<int>(std::clamp(p.y, 0.0f, float(image.height))));
+        cv::Point2f p = 2.0 * c[pair[0]] - c[pair[1]];
+        clamp_value(p, image.width, image.height);
+        polygon.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
     }
     cv::fillConvexPoly(reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
 }

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 using namespace camgeomtest;
 
@@ -164,6 +165,12 @@ TEST(BoardTemplate, RowsOuterInSquares)
     cv::Point2f p(-3.5f, 2000.0f);
     clamp_value(p, 1920, 1080);
     EXPECT_EQ(cv::Point2f(0.0f, 1080.0f), p);
+    cv::Point2f odd(std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity());
+    clamp_value(odd, 1920, 1080);
+    EXPECT_EQ(cv::Point2f(0.0f, 0.0f), odd);
+    odd = cv::Point2f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN());
+    clamp_value(odd, 1920, 1080);
+    EXPECT_EQ(cv::Point2f(1920.0f, 0.0f), odd);
 }
 
 namespace {
