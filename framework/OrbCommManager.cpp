@@ -8,6 +8,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace {
 OrbCommManager g_commManager;
 }
@@ -19,7 +21,12 @@ OrbCommManager::OrbCommManager()
 }
 
 // Neither the interfaces nor the requests are owned.
-OrbCommManager::~OrbCommManager() = default;
+OrbCommManager::~OrbCommManager()
+{
+    QMutexLocker lock(&workersLock);
+    for (QFuture<void> &worker : workers)
+        worker.waitForFinished();
+}
 
 OrbCommManager *OrbCommManager::getInstance()
 {
@@ -77,7 +84,7 @@ void OrbCommManager::Start()
         state.storeRelease(STATE_STOPPED);
         return;
     }
-    QtConcurrent::run(this, &OrbCommManager::StartImpl);
+    RunWorker(&OrbCommManager::StartImpl);
 }
 
 void OrbCommManager::StartImpl()
@@ -101,7 +108,15 @@ void OrbCommManager::Stop()
     // Claimed like a start: a second Stop before the worker runs is ignored.
     if (!state.testAndSetOrdered(STATE_RUNNING, STATE_STOPPING))
         return;
-    QtConcurrent::run(this, &OrbCommManager::StopImpl);
+    RunWorker(&OrbCommManager::StopImpl);
+}
+
+void OrbCommManager::RunWorker(void (OrbCommManager::*job)())
+{
+    QMutexLocker lock(&workersLock);
+    const auto finished = [](const QFuture<void> &worker) { return worker.isFinished(); };
+    workers.erase(std::remove_if(workers.begin(), workers.end(), finished), workers.end());
+    workers.append(QtConcurrent::run(this, job));
 }
 
 void OrbCommManager::StopImpl()

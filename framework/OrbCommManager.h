@@ -5,8 +5,10 @@
 
 #include <QAtomicInteger>
 #include <QAtomicPointer>
+#include <QFuture>
 #include <QList>
 #include <QMetaType>
+#include <QMutex>
 #include <QObject>
 
 class OrbCommRequest;
@@ -58,6 +60,7 @@ signals:
 private:
     ORB_FRAMEWORK_HIDDEN void StartImpl();
     ORB_FRAMEWORK_HIDDEN void StopImpl();
+    ORB_FRAMEWORK_HIDDEN void RunWorker(void (OrbCommManager::*job)());
     ORB_FRAMEWORK_HIDDEN bool IsReady() const;
     ORB_FRAMEWORK_HIDDEN void LogNotReady() const;
 
@@ -65,6 +68,10 @@ private:
     QList<OrbCommInterface *> interfaces;
     QAtomicPointer<OrbCommInterface> currentInterface {nullptr};
     int currentChipType = 0;
+    // The start and stop workers not yet seen finished: the manager waits for them before it
+    // goes, since they emit its signals until their last line.
+    QMutex workersLock;
+    QList<QFuture<void>> workers;
 };
 
 Q_DECLARE_METATYPE(OrbCommManager::State)

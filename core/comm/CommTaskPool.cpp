@@ -77,12 +77,15 @@ bool CommTaskPool::Shutdown(int waitMs)
     }
     m_wake.notify_all();
     QDeadlineTimer deadline(waitMs);
-    bool ended = true;
+    std::vector<QThread *> running;
     for (QThread *thread : threads) {
         if (thread->wait(deadline))
             delete thread;
         else
-            ended = false; // still running a task: left alone rather than destroyed
+            running.push_back(thread); // still running a task: left alone rather than destroyed
     }
-    return ended;
+    // Kept, so that a later shutdown still finds them running.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_threads.insert(m_threads.end(), running.begin(), running.end());
+    return running.empty();
 }

@@ -18,7 +18,8 @@ public:
 
     void SetMaxThreads(int maxThreads);
     void Start(std::function<void()> task);
-    // Ends every thread; false when one did not end within waitMs (it is left running).
+    // Ends every thread; false when one did not end within waitMs (it is left running, and a
+    // later call waits for it again). No task starts afterwards.
     bool Shutdown(int waitMs);
 
 private:

@@ -10,6 +10,7 @@
 
 #include "CommTaskPool.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <chrono>
@@ -205,8 +206,22 @@ CommTaskPool *Communicator::Pool()
     if (!pool) {
         pool = new CommTaskPool(int(qMin<unsigned>(m_asyncLimit.load(), 1024u)) + 2);
         m_pool.store(pool);
+        qAddPostRoutine(&Communicator::EndPoolThreads);
     }
     return pool;
+}
+
+// The pool's threads have event dispatchers, which use the application object: they end
+// before it does, at the start of its destruction. Later tasks are not started.
+void Communicator::EndPoolThreads()
+{
+    CommTaskPool *pool = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(instance.m_poolMutex);
+        pool = instance.m_pool.load();
+    }
+    if (pool)
+        pool->Shutdown(SHUTDOWN_WAIT_MS);
 }
 
 bool Communicator::Open(const QString &parameter, unsigned number)

@@ -105,6 +105,7 @@ private:
 
     void SetLastError(const QString &text);
     CommTaskPool *Pool();
+    static void EndPoolThreads();
     void StartWorker();
     void StopWorker();
     void Sweep();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -247,6 +248,24 @@ TEST(OrbCommManager, ASecondStartOrStopBeforeTheWorkerRunsIsIgnored)
     EXPECT_EQ(channel.closed, 1);
     QTest::qWait(50);
     EXPECT_EQ(recorder.changes, Changes({{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+}
+
+// A manager destroyed while its start worker still opens the link waits for that worker, which
+// goes on using the manager until its last signal.
+TEST(OrbCommManager, DestroyingTheManagerWaitsForItsWorker)
+{
+    GatedInterface channel("gated");
+    auto manager = std::make_unique<OrbCommManager>();
+    manager->RegisterInterface(&channel);
+    manager->SetCurrentIntferface(0);
+    manager->Start();
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        channel.gate = true;
+    });
+    manager.reset();
+    EXPECT_EQ(channel.opened, 1);
+    opener.join();
 }
 
 TEST(OrbCommManager, AFailedOpenReturnsToStoppedAndForgetsTheInterface)

@@ -87,6 +87,30 @@ TEST(TsanRaceProbe, WriteBesideUnrelatedEmission)
     worker.join();
 }
 
+// A slot connected while another thread emits the signal, and which then reads what the
+// connecting thread writes after the connection: Qt's own publication of the connection is left
+// out, the write and the slot's read are not.
+TEST(TsanRaceProbe, ConnectionDuringEmission)
+{
+    ProbeSender sender;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> read{false};
+    std::thread worker([&] {
+        while (!stop.load(std::memory_order_relaxed))
+            emit sender.Ready();
+    });
+    int taken = 0;
+    QObject::connect(&sender, &ProbeSender::Ready, &sender, [&] {
+        taken = sharedNumber;
+        read.store(true, std::memory_order_relaxed);
+    }, Qt::DirectConnection);
+    sharedNumber = 4;
+    AwaitRelaxed(read);
+    stop.store(true, std::memory_order_relaxed);
+    worker.join();
+    EXPECT_GE(taken, 0);
+}
+
 TEST(TsanRaceProbe, QStringAssignment)
 {
     std::atomic<bool> started{false};

@@ -129,11 +129,11 @@ TbxStitchAutoFineTuningView::TbxStitchAutoFineTuningView(QWidget *parent)
 
 TbxStitchAutoFineTuningView::~TbxStitchAutoFineTuningView()
 {
-    // The worker reads the configuration and writes the output until it returns.
-    if (m_running) {
-        TbxStitchTasks::GetInstance()->WaitForAll();
+    // The worker reads the configuration, writes the output and signals this page until it
+    // returns, also after the page has taken its end.
+    m_worker.waitForFinished();
+    if (m_running)
         TbxStitchToolsManager::GetInstance()->DecreaseBusy();
-    }
     for (CommRequest *request : {m_captureRequest.get(), m_applyRequest.get()}) {
         if (!request)
             continue;
@@ -1154,7 +1154,7 @@ void TbxStitchAutoFineTuningView::StartFineTuning()
 {
     avs_auto_fine_tuning_cfg *config = &m_config;
     avs_auto_fine_tuning_output *output = &m_output;
-    TbxStitchTasks::GetInstance()->Run([config, output, this] { FineTuningWorker(config, output, this); });
+    m_worker = TbxStitchTasks::GetInstance()->Run([config, output, this] { FineTuningWorker(config, output, this); });
 }
 
 void TbxStitchAutoFineTuningView::OnAFTEnd(int result)

@@ -3,6 +3,7 @@
 #include "cameras/StitchPreviewCamera.h"
 #include "pano_fine_tune.h"
 
+#include <QFuture>
 #include <QString>
 #include <QWidget>
 
@@ -177,6 +178,7 @@ private:
     QString m_lastError;
     int m_readTimeoutMs = 3000;
     bool m_running = false;
+    QFuture<void> m_worker; // the fine-tuning task, which signals this page at its end
     bool m_applying = false;
     // "Apply To Device" needs the LUTs of a run that returned 0.
     bool m_tuned = false;

@@ -16,13 +16,14 @@ TbxStitchTasks::TbxStitchTasks() = default;
 
 TbxStitchTasks::~TbxStitchTasks() { WaitForAll(); }
 
-void TbxStitchTasks::Run(std::function<void()> work)
+QFuture<void> TbxStitchTasks::Run(std::function<void()> work)
 {
     QMutexLocker lock(&m_mutex);
     m_futures.erase(std::remove_if(m_futures.begin(), m_futures.end(),
                                    [](const QFuture<void> &future) { return future.isFinished(); }),
                     m_futures.end());
     m_futures.push_back(QtConcurrent::run(&m_pool, std::move(work)));
+    return m_futures.back();
 }
 
 void TbxStitchTasks::WaitForAll()

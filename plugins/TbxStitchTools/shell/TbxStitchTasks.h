@@ -15,8 +15,8 @@ class TbxStitchTasks
 public:
     static TbxStitchTasks *GetInstance();
 
-    // Starts work on a pool thread and returns at once.
-    void Run(std::function<void()> work);
+    // Starts work on a pool thread and returns at once, with the work's future.
+    QFuture<void> Run(std::function<void()> work);
     // Waits for every started task, also for the pool thread to leave the task's code.
     void WaitForAll();
     // True while a started task has not finished.

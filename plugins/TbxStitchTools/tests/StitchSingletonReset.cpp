@@ -1,6 +1,7 @@
 // Every manager of the stitching tool is one object per plug-in library, so the tests of one
 // executable share them: each test starts with all of them as a new plug-in has them, after the
-// tasks a test before it left running have ended.
+// tasks a test before it left running have ended; the last test's tasks end before the
+// application object does (the plug-in's release waits for them in the program).
 #include "calibration/TbxStitchCalibrationManager.h"
 #include "colour/CCMMatlabAvs.h"
 #include "colour/TbxAVSRAWAgent.h"
@@ -30,5 +31,7 @@ const bool kFreshSingletons = ResetAtEachTestStart([] {
     CCMMatlabAvs::GetInstance()->Reset();
     TbxStitchColorCorrectionManager::GetInstance()->Reset();
 });
+
+const bool kTasksEndedAtExit = RunAtTestProgramEnd([] { TbxStitchTasks::GetInstance()->WaitForAll(); });
 
 } // namespace

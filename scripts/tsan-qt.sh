@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the distribution's own QtCore with ThreadSanitizer, for the thread sanitizer build
+# (-DTUNEBENCH_TSAN=ON): the source package of the installed libqt5core5a, fetched and verified
+# by apt, its patches applied, configured as the distribution configures it. The sanitizer then
+# sees Qt's locks and atomics (event queues, thread pool, futures, semaphores, reference counts)
+# as it sees ours. Built once per Qt version; prints the folder that holds libQt5Core.so.5:
+#
+#   BUILD_DIR=build-tsan ./scripts/build.sh -DTUNEBENCH_TSAN=ON -DTUNEBENCH_TSAN_QTCORE="$(scripts/tsan-qt.sh)"
+#
+# The cache is ${TUNEBENCH_CACHE:-$HOME/.cache/tunebench}. Needs root or sudo for apt.
+set -euo pipefail
+
+source_package="$(dpkg-query -W -f='${source:Package}' libqt5core5a)"
+version="$(dpkg-query -W -f='${source:Version}' libqt5core5a)"
+cache="${TUNEBENCH_CACHE:-$HOME/.cache/tunebench}"
+dest="$cache/qt5core-tsan-$version"
+if [ -e "$dest/libQt5Core.so.5" ]; then
+  echo "$dest"
+  exit 0
+fi
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+log() { echo "tsan-qt: $*" >&2; }
+
+# Source lists beside the binary ones of the distribution, if there are none yet.
+if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+  log "adding the distribution's source lists"
+  $SUDO tee /etc/apt/sources.list.d/tunebench-sources.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  $SUDO apt-get update -q >&2
+fi
+$SUDO apt-get install -y -q --no-install-recommends dpkg-dev g++ make qtbase5-dev-tools \
+  libicu-dev libpcre2-dev libdouble-conversion-dev libglib2.0-dev zlib1g-dev libzstd-dev >&2
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tunebench-qt-tsan.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+log "fetching $source_package $version"
+apt-get source -q "$source_package=$version" >&2
+src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$source_package-*" | head -n 1)"
+[ -n "$src" ] || { log "the source package did not unpack"; exit 1; }
+
+# The distribution's paths and QtCore's options (debian/rules), with the sanitizer added; the
+# host tools are the installed ones.
+arch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+mkdir build
+cd build
+log "configuring"
+MAKEFLAGS="-j$(nproc)" "$src/configure" -confirm-license -opensource -prefix /usr -bindir /usr/lib/qt5/bin \
+  -libdir "/usr/lib/$arch" -docdir /usr/share/qt5/doc -headerdir "/usr/include/$arch/qt5" \
+  -datadir /usr/share/qt5 -archdatadir "/usr/lib/$arch/qt5" -plugindir "/usr/lib/$arch/qt5/plugins" \
+  -importdir "/usr/lib/$arch/qt5/imports" -translationdir /usr/share/qt5/translations \
+  -hostdatadir "/usr/lib/$arch/qt5" -sysconfdir /etc/xdg -examplesdir "/usr/lib/$arch/qt5/examples" \
+  -platform linux-g++ -system-zlib -system-doubleconversion -system-pcre -no-rpath -optimized-qmake \
+  -no-strip -no-separate-debug-info -glib -icu -no-mimetype-database -no-feature-relocatable -no-pch \
+  -external-hostbindir /usr/lib/qt5/bin -nomake examples -nomake tests \
+  QMAKE_CFLAGS="-g -O2 -fsanitize=thread" QMAKE_CXXFLAGS="-g -O2 -fsanitize=thread" \
+  QMAKE_LFLAGS="-fsanitize=thread" >"$work/configure.log" 2>&1 \
+  || { tail -n 30 "$work/configure.log" >&2; exit 1; }
+
+# QtCore's configuration must be the installed one's, or the distribution's other Qt libraries
+# would not fit it.
+installed="/usr/include/$arch/qt5/QtCore"
+for header in qconfig.h qtcore-config.h; do
+  built="$(find src/corelib -name "$header" | head -n 1)"
+  if ! diff -u "$installed/$header" "$built" >&2; then
+    log "the configured $header differs from the installed one"
+    exit 1
+  fi
+done
+
+log "building QtCore"
+(cd src && ../bin/qmake -o Makefile "$src/src/src.pro" >&2 && make -j"$(nproc)" sub-corelib >"$work/make.log" 2>&1) \
+  || { tail -n 30 "$work/make.log" >&2; exit 1; }
+
+mkdir -p "$cache"
+staged="$(mktemp -d "$cache/.qt5core-tsan.XXXXXX")"
+cp -a lib/libQt5Core.so.5* "$staged/"
+rm -rf "$dest"
+mv "$staged" "$dest"
+echo "$dest"
