@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_THREAD__
@@ -161,5 +162,9 @@ int main(int argc, char **argv)
     cv::setNumThreads(std::min(4, cv::getNumberOfCPUs()));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Tasks a test left on the global pool end while the application object exists: its
+    // destructor waits for them only after it has cleared the instance their threads read.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

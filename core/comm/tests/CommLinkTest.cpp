@@ -85,7 +85,9 @@ public:
     QList<int> States() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_states;
+        // A list of its own: a copy sharing the recorder's would let the signalling thread grow
+        // it in place once the caller has let go of it, unordered with the caller's reads.
+        return QList<int>(m_states.cbegin(), m_states.cend());
     }
 
 private slots:

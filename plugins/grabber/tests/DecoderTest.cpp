@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -50,7 +49,7 @@ private:
     {
         if (bytes.size() < offset + n)
             bytes.resize(offset + n);
-        memcpy(bytes.data() + offset, data, size_t(n));
+        bytes.replace(offset, n, static_cast<const char *>(data), n);
         return *this;
     }
 };

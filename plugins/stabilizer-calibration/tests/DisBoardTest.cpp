@@ -166,7 +166,11 @@ TEST_F(DisBoard, Ldcv3AttributeReachesTheBoard)
     ExpectWritten(*request);
 
     QByteArray expected(108, '\0');
-    auto put = [&](int offset, qint32 value) { qToLittleEndian<qint32>(value, expected.data() + offset); };
+    auto put = [&](int offset, qint32 value) {
+        char bytes[sizeof(qint32)];
+        qToLittleEndian<qint32>(value, bytes);
+        expected.replace(offset, int(sizeof bytes), bytes, int(sizeof bytes));
+    };
     expected[0] = 1;
     put(4, 100);
     put(8, 100);
