@@ -551,6 +551,26 @@ const uint16_t *CurveFor(const ISP_GAMMA_CFG_S &cfg)
     return table.values.data();
 }
 
+#if defined(__SSE2__)
+/* table[src[0]] ... table[src[7]] in one vector; the eight indexes are read as two 64-bit words
+ * (fewer loads than one a sample). */
+inline __m128i CurveEight(const uint16_t *table, const uint16_t *src)
+{
+    uint64_t low = 0;
+    uint64_t high = 0;
+    memcpy(&low, src, sizeof(low));
+    memcpy(&high, src + 4, sizeof(high));
+    __m128i v = _mm_cvtsi32_si128(table[low & 0xFFFFu]);
+    v = _mm_insert_epi16(v, table[(low >> 16) & 0xFFFFu], 1);
+    v = _mm_insert_epi16(v, table[(low >> 32) & 0xFFFFu], 2);
+    v = _mm_insert_epi16(v, table[low >> 48], 3);
+    v = _mm_insert_epi16(v, table[high & 0xFFFFu], 4);
+    v = _mm_insert_epi16(v, table[(high >> 16) & 0xFFFFu], 5);
+    v = _mm_insert_epi16(v, table[(high >> 32) & 0xFFFFu], 6);
+    return _mm_insert_epi16(v, table[high >> 48], 7);
+}
+#endif
+
 /* dst[x] = table[src[x]] over one row, eight samples stored at a time; with Stream, the blocks
  * from the first 16-byte aligned one on are stored past the cache (the caller fences them). */
 template <bool Stream>
@@ -559,13 +579,12 @@ void CurveRow(const uint16_t *table, const uint16_t *src, uint16_t *dst, uint32_
     uint32_t x = 0;
 #if defined(__SSE2__)
     const bool sse2 = Sse2();
-    const auto at = [&](uint32_t i) { return static_cast<short>(table[src[i]]); };
     if (Stream && sse2) {
         for (; x < width && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
             dst[x] = table[src[x]];
     }
     for (; sse2 && x + 8 <= width; x += 8) {
-        const __m128i v = _mm_setr_epi16(at(x), at(x + 1), at(x + 2), at(x + 3), at(x + 4), at(x + 5), at(x + 6), at(x + 7));
+        const __m128i v = CurveEight(table, src + x);
         if (Stream)
             _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), v);
         else
