@@ -19,6 +19,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <opencv2/core/utility.hpp>
 
@@ -165,8 +166,42 @@ bool Sse2()
     return sse2;
 }
 
-/* The same for 16-bit samples converted to 16-bit ones, eight at a time: the shift of the
- * sample converter, then the black level with the clamp to 0 ... max, or the range check. */
+/* Whether they take their AVX2 path (sixteen samples at a time) before the SSE2 one. */
+bool Avx2()
+{
+    static const bool avx2 =
+        tb_simd::Pick({tb_simd::Path::Scalar, tb_simd::Path::Sse2, tb_simd::Path::Avx2}) == tb_simd::Path::Avx2;
+    return avx2;
+}
+
+/* The conversion of ConvertRowWords sixteen samples at a time from x = 0; the first sample not
+ * done. Sets over when a sample exceeds max (black level off). */
+__attribute__((target("avx2"))) uint32_t ConvertWordsAvx2(const uint16_t *src, uint16_t *dst, uint32_t w, bool left,
+                                                          __m128i count, bool blc, __m128i offsets8, uint16_t max,
+                                                          bool &over)
+{
+    const __m256i top = _mm256_set1_epi16(static_cast<short>(max));
+    const __m256i offsets = _mm256_broadcastsi128_si256(offsets8);
+    __m256i above = _mm256_setzero_si256();
+    uint32_t x = 0;
+    for (; x + 16 <= w; x += 16) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + x));
+        v = left ? _mm256_sll_epi16(v, count) : _mm256_srl_epi16(v, count);
+        if (blc) {
+            v = _mm256_subs_epu16(v, offsets);
+            v = _mm256_min_epu16(v, top);
+        } else {
+            above = _mm256_or_si256(above, _mm256_subs_epu16(v, top));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + x), v);
+    }
+    over = !_mm256_testz_si256(above, above);
+    return x;
+}
+
+/* ConvertRowGeneral for 16-bit samples converted to 16-bit ones, sixteen or eight at a time: the
+ * shift of the sample converter, then the black level with the clamp to 0 ... max, or the range
+ * check. */
 bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &within)
 {
     const uint16_t *src = reinterpret_cast<const uint16_t *>(job.raw + static_cast<size_t>(y) * job.rawRowBytes);
@@ -185,6 +220,9 @@ bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &wi
                                           static_cast<short>(odd), static_cast<short>(even));
     __m128i above = _mm_setzero_si128();
     uint32_t x = 0;
+    bool wideOver = false;
+    if (Avx2())
+        x = ConvertWordsAvx2(src, dst, w, left, count, job.blc, offsets, static_cast<uint16_t>(job.max), wideOver);
     for (; x + 8 <= w; x += 8) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
         v = left ? _mm_sll_epi16(v, count) : _mm_srl_epi16(v, count);
@@ -196,7 +234,7 @@ bool ConvertRowWords(const DemosaicJob &job, uint32_t y, uint16_t *dst, bool &wi
         }
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + x), v);
     }
-    bool over = _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF;
+    bool over = wideOver || _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF;
     for (; x < w; ++x) {
         const uint32_t v = static_cast<uint16_t>(left ? static_cast<uint32_t>(src[x]) << _mm_cvtsi128_si32(count)
                                                       : static_cast<uint32_t>(src[x]) >> _mm_cvtsi128_si32(count));
@@ -335,15 +373,69 @@ void DemosaicEight(const uint16_t *up, const uint16_t *mid, const uint16_t *down
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out[plane] + x), v);
     }
 }
+
+/* The values of plane Plane (0 R, 1 G, 2 B) at Bayer position Pos. */
+template <int Pos, int Plane>
+__attribute__((target("avx2"))) inline __m256i PlaneAt(__m256i centre, __m256i cross, __m256i diagonal,
+                                                       __m256i across, __m256i vertical)
+{
+    if (Plane == 1)
+        return Pos == 0 || Pos == 3 ? cross : centre;
+    if ((Plane == 0 && Pos == 0) || (Plane == 2 && Pos == 3))
+        return centre;
+    if (Pos == 0 || Pos == 3)
+        return diagonal;
+    return (Plane == 0) == (Pos == 1) ? across : vertical;
+}
+
+/* Sixteen pixels: lanes 0, 2, 4 ... (the odd pixels) from odd, the others from even. */
+__attribute__((target("avx2"))) inline void StoreOddEven(uint16_t *p, __m256i odd, __m256i even)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_blend_epi16(even, odd, 0x55));
+}
+
+/* DemosaicEight for sixteen pixels from x (odd) on. */
+template <int OddPos, int EvenPos>
+__attribute__((target("avx2"))) void DemosaicSixteen(const uint16_t *up, const uint16_t *mid, const uint16_t *down,
+                                                     uint32_t x, uint16_t *r, uint16_t *g, uint16_t *b)
+{
+    const __m256i ml = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mid + x - 1));
+    const __m256i mc = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mid + x));
+    const __m256i mr = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(mid + x + 1));
+    const __m256i ul = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(up + x - 1));
+    const __m256i uc = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(up + x));
+    const __m256i ur = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(up + x + 1));
+    const __m256i dl = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(down + x - 1));
+    const __m256i dc = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(down + x));
+    const __m256i dr = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(down + x + 1));
+    const __m256i two = _mm256_set1_epi16(2);
+    const __m256i cross = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(ml, mr), _mm256_add_epi16(uc, dc)), two), 2);
+    const __m256i diagonal = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(dl, dr)), two), 2);
+    const __m256i across = _mm256_avg_epu16(ml, mr);
+    const __m256i vertical = _mm256_avg_epu16(uc, dc);
+    StoreOddEven(r + x, PlaneAt<OddPos, 0>(mc, cross, diagonal, across, vertical),
+                 PlaneAt<EvenPos, 0>(mc, cross, diagonal, across, vertical));
+    StoreOddEven(g + x, PlaneAt<OddPos, 1>(mc, cross, diagonal, across, vertical),
+                 PlaneAt<EvenPos, 1>(mc, cross, diagonal, across, vertical));
+    StoreOddEven(b + x, PlaneAt<OddPos, 2>(mc, cross, diagonal, across, vertical),
+                 PlaneAt<EvenPos, 2>(mc, cross, diagonal, across, vertical));
+}
 #endif
 
-/* The inner pixels 1 ... end - 1 of one row, eight at a time where the samples allow it. */
+/* The inner pixels 1 ... end - 1 of one row, sixteen or eight at a time where the samples allow
+ * it. */
 template <int OddPos, int EvenPos>
 void DemosaicRow(const uint16_t *up, const uint16_t *mid, const uint16_t *down, uint32_t end, uint32_t max,
                      bool wide, uint16_t *r, uint16_t *g, uint16_t *b)
 {
     uint32_t x = 1;
 #if defined(__SSE2__)
+    if (!wide && Avx2()) {
+        for (; x + 16 <= end; x += 16)
+            DemosaicSixteen<OddPos, EvenPos>(up, mid, down, x, r, g, b);
+    }
     if (!wide && Sse2()) {
         for (; x + 8 <= end; x += 8)
             DemosaicEight<OddPos, EvenPos>(up, mid, down, x, r, g, b);
@@ -459,6 +551,26 @@ const uint16_t *CurveFor(const ISP_GAMMA_CFG_S &cfg)
     return table.values.data();
 }
 
+#if defined(__SSE2__)
+/* table[src[0]] ... table[src[7]] in one vector; the eight indexes are read as two 64-bit words
+ * (fewer loads than one a sample). */
+inline __m128i CurveEight(const uint16_t *table, const uint16_t *src)
+{
+    uint64_t low = 0;
+    uint64_t high = 0;
+    memcpy(&low, src, sizeof(low));
+    memcpy(&high, src + 4, sizeof(high));
+    __m128i v = _mm_cvtsi32_si128(table[low & 0xFFFFu]);
+    v = _mm_insert_epi16(v, table[(low >> 16) & 0xFFFFu], 1);
+    v = _mm_insert_epi16(v, table[(low >> 32) & 0xFFFFu], 2);
+    v = _mm_insert_epi16(v, table[low >> 48], 3);
+    v = _mm_insert_epi16(v, table[high & 0xFFFFu], 4);
+    v = _mm_insert_epi16(v, table[(high >> 16) & 0xFFFFu], 5);
+    v = _mm_insert_epi16(v, table[(high >> 32) & 0xFFFFu], 6);
+    return _mm_insert_epi16(v, table[high >> 48], 7);
+}
+#endif
+
 /* dst[x] = table[src[x]] over one row, eight samples stored at a time; with Stream, the blocks
  * from the first 16-byte aligned one on are stored past the cache (the caller fences them). */
 template <bool Stream>
@@ -467,13 +579,12 @@ void CurveRow(const uint16_t *table, const uint16_t *src, uint16_t *dst, uint32_
     uint32_t x = 0;
 #if defined(__SSE2__)
     const bool sse2 = Sse2();
-    const auto at = [&](uint32_t i) { return static_cast<short>(table[src[i]]); };
     if (Stream && sse2) {
         for (; x < width && (reinterpret_cast<uintptr_t>(dst + x) & 15u) != 0; ++x)
             dst[x] = table[src[x]];
     }
     for (; sse2 && x + 8 <= width; x += 8) {
-        const __m128i v = _mm_setr_epi16(at(x), at(x + 1), at(x + 2), at(x + 3), at(x + 4), at(x + 5), at(x + 6), at(x + 7));
+        const __m128i v = CurveEight(table, src + x);
         if (Stream)
             _mm_stream_si128(reinterpret_cast<__m128i *>(dst + x), v);
         else

@@ -229,6 +229,8 @@ void ExpectCurvePerSample(uint32_t w, uint32_t h)
         r[i] = uint16_t((i * 131) % 4096);
         g[i] = uint16_t((i * 71 + 5) % 4096);
         b[i] = uint16_t((i * 13 + 2000) % 4096);
+        if (i % 7 == 3)
+            b[i] = uint16_t(i * 40503); // inputs above the 12-bit range, up to 65535
     }
     MINSYS_RGB_S rgb = {r.data(), g.data(), b.data()};
     const int threads = cv::getNumThreads();
@@ -243,9 +245,9 @@ void ExpectCurvePerSample(uint32_t w, uint32_t h)
         in.u32GammaMode = mode;
         ISP_GAMMA_CFG_S cfg = {};
         ASSERT_EQ(0, zxisp_gamma_fw(&cfg, &in));
-        std::vector<uint16_t> curve(4096);
-        for (uint16_t v = 0; v < 4096; ++v)
-            curve[v] = GetGammaValue(v, &cfg);
+        std::vector<uint16_t> curve(65536);
+        for (uint32_t v = 0; v < 65536; ++v)
+            curve[v] = GetGammaValue(uint16_t(v), &cfg);
         for (int t : ThreadCounts()) {
             cv::setNumThreads(t);
             algVIDEO_FRAME_S out = {};
