@@ -25,18 +25,19 @@ export DEBIAN_FRONTEND=noninteractive
 log() { echo "tsan-qt: $*" >&2; }
 
 # Source lists beside the binary ones of the distribution, if there are none yet.
-if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+if ! grep -Eqs '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
   log "adding the distribution's source lists"
-  $SUDO tee /etc/apt/sources.list.d/tunebench-sources.sources >/dev/null <<'EOF'
+  suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+  $SUDO tee /etc/apt/sources.list.d/tunebench-sources.sources >/dev/null <<EOF
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
+Suites: $suite $suite-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb-src
 URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
+Suites: $suite-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
