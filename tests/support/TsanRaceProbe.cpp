@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -313,6 +314,24 @@ TEST(TsanRaceProbe, ArgumentReadBySlotObject)
     ProbeSender sender;
     QObject::connect(&sender, &ProbeSender::Announce, &reader, &ProbeReceiver::Take, Qt::DirectConnection);
     AnnounceWhileWritten(sender, reader, 10);
+}
+
+// Two locks of ours taken in both orders, one after the other: a potential deadlock, reported
+// beside the rule on GDAL's own lock order.
+TEST(TsanRaceProbe, LockOrderInversion)
+{
+    std::mutex first;
+    std::mutex second;
+    {
+        std::lock_guard<std::mutex> a(first);
+        std::lock_guard<std::mutex> b(second);
+    }
+    std::thread worker([&] {
+        std::lock_guard<std::mutex> b(second);
+        std::lock_guard<std::mutex> a(first);
+    });
+    worker.join();
+    SUCCEED();
 }
 
 // Runs two stripes of one OpenCV loop on two of its threads at once, each doing work.
