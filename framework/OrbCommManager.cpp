@@ -23,8 +23,13 @@ OrbCommManager::OrbCommManager()
 // Neither the interfaces nor the requests are owned.
 OrbCommManager::~OrbCommManager()
 {
-    QMutexLocker lock(&workersLock);
-    for (QFuture<void> &worker : workers)
+    // Waited for outside the lock: a receiver of a worker's signal may still start or stop.
+    QList<QFuture<void>> running;
+    {
+        QMutexLocker lock(&workersLock);
+        running.swap(workers);
+    }
+    for (QFuture<void> &worker : running)
         worker.waitForFinished();
 }
 
