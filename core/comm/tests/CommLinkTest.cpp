@@ -29,6 +29,13 @@ namespace {
 
 // Short enough to keep the suite fast, long enough for a loaded machine.
 constexpr unsigned TIME_LIMIT_MS = 400;
+// The sixteen megabytes take the emulator seconds under the thread sanitizer on a busy machine,
+// longer than the link's empty reads may last at the usual limit.
+#ifdef __SANITIZE_THREAD__
+constexpr unsigned LARGE_TIME_LIMIT_MS = 3000;
+#else
+constexpr unsigned LARGE_TIME_LIMIT_MS = TIME_LIMIT_MS;
+#endif
 const QString DESCRIPTION = QStringLiteral("Test");
 
 QByteArray Bytes(std::initializer_list<int> values)
@@ -138,12 +145,12 @@ protected:
     }
 
     // Queues the request and waits, as its owner would, for its end.
-    bool Run(CommRequest &request)
+    bool Run(CommRequest &request, int waitMs = 10000)
     {
         RequestWatcher watcher(&request);
         if (!Communicator::GetInstance()->AddRequest(&request))
             return false;
-        return watcher.WaitFinished();
+        return watcher.WaitFinished(1, waitMs);
     }
 
     QString Line(const char *level, const QString &text) const
@@ -491,9 +498,11 @@ TEST_F(CommLink, ASixteenMegabytePackageOverTcp)
         reply.checksums = c.checksums;
         board.QueueReply(reply);
         auto read = MakeRequest(CommRequest::TYPE_READ, CMD_READ_GROUP, 0x100, QByteArray(), unsigned(size));
+        read->SetSendInterval(LARGE_TIME_LIMIT_MS);
         read->SetNeedCheckSum(c.checksums);
         DrainLog();
-        ASSERT_TRUE(Run(*read));
+        // The short package ends after the link's empty reads, four of the request's limit.
+        ASSERT_TRUE(Run(*read, int(4 * LARGE_TIME_LIMIT_MS) + 10000));
         EXPECT_EQ(read->GetLastResult(), c.result) << int(c.kind);
         EXPECT_TRUE(Package(*read, 0) == c.package) << int(c.kind);
         const QStringList log = DrainLog();
