@@ -6,38 +6,44 @@
 
 namespace {
 
-class ResetAtTestStart : public ::testing::EmptyTestEventListener
+// Calls its function at the start of every test, or once after the last one.
+class CallingListener : public ::testing::EmptyTestEventListener
 {
 public:
-    explicit ResetAtTestStart(std::function<void()> reset) : m_reset(std::move(reset)) {}
+    enum class When { EachTestStart, ProgramEnd };
+
+    CallingListener(When when, std::function<void()> call) : m_when(when), m_call(std::move(call)) {}
 
 private:
-    void OnTestStart(const ::testing::TestInfo &) override { m_reset(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        if (m_when == When::EachTestStart)
+            m_call();
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override
+    {
+        if (m_when == When::ProgramEnd)
+            m_call();
+    }
 
-    std::function<void()> m_reset;
+    When m_when;
+    std::function<void()> m_call;
 };
 
-class RunAtProgramEnd : public ::testing::EmptyTestEventListener
+bool Listen(CallingListener::When when, std::function<void()> call)
 {
-public:
-    explicit RunAtProgramEnd(std::function<void()> done) : m_done(std::move(done)) {}
-
-private:
-    void OnTestProgramEnd(const ::testing::UnitTest &) override { m_done(); }
-
-    std::function<void()> m_done;
-};
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CallingListener(when, std::move(call)));
+    return true;
+}
 
 } // namespace
 
 bool ResetAtEachTestStart(std::function<void()> reset)
 {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetAtTestStart(std::move(reset)));
-    return true;
+    return Listen(CallingListener::When::EachTestStart, std::move(reset));
 }
 
 bool RunAtTestProgramEnd(std::function<void()> done)
 {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new RunAtProgramEnd(std::move(done)));
-    return true;
+    return Listen(CallingListener::When::ProgramEnd, std::move(done));
 }
