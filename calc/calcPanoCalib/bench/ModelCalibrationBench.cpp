@@ -12,6 +12,7 @@
 #include "interface/chessboard.h"
 #include "interface/image_input.h"
 #include "pipelines/calibration_config.h"
+#include "pipelines/camera_alignment.h"
 #include "pipelines/chessboard_detection.h"
 #include "pipelines/model_calibration.h"
 #include "pipelines/set_configs.h"
@@ -256,6 +257,7 @@ double our_board_search(const std::string &folder, const rigrender::JobOptions &
         if (panocalib::read_calibration_config(cameras, files, paths, pool, options.folder + "/temp.yml", 0, true,
                                                panocalib::kModelCalibrationJob)
             == 0) {
+            panocalib::drop_sets_without_frames(files); // as the job does
             std::vector<panocalib::CalibrationSetConfig> configs = panocalib::build_set_configs(files, cameras);
             std::vector<panocalib::SetDetections> detections;
             cv::setNumThreads(threads);
@@ -274,6 +276,16 @@ double our_board_search(const std::string &folder, const rigrender::JobOptions &
     }
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     return seconds;
+}
+
+// Whether the job's pair frames link every camera to every other (through other cameras too).
+bool CamerasRelated(const rigrender::Rig &rig, const rigrender::JobResult &job)
+{
+    std::vector<panocalib::CameraPairKey> pairs;
+    for (const rigrender::JobFrame &frame : job.frames)
+        if (frame.cameras.size() == 2)
+            pairs.emplace_back(std::uint64_t(frame.cameras[0]), std::uint64_t(frame.cameras[1]));
+    return panocalib::first_unlinked_camera(pairs, rig.cameras.size()) == rig.cameras.size();
 }
 
 // Each image's board search (the search behind the quick check, and the refinement of a found
@@ -367,7 +379,7 @@ int main(int argc, char **argv)
             usage = true;
         if (usage) {
             std::cout << "usage: " << argv[0] << " [--threads N] [--rounds N] [--frames N] [--rig NAME] [--images]\n"
-                      << "  Renders a rig job (NAME: fisheye3 by default, fisheye4, pinhole2, circular2; N frames\n"
+                      << "  Renders a rig job (NAME: fisheye3 by default, fisheye4, pinhole2; N frames\n"
                       << "  a set, by default 5 a camera and 15 a pair) into a temporary folder and times the model\n"
                       << "  calibration against OpenCV's findChessboardCorners + fisheye::calibrate +\n"
                       << "  fisheye::stereoCalibrate on its frames, both on N threads (OpenCV's pool; default: all),\n"
@@ -403,6 +415,13 @@ int main(int argc, char **argv)
     if (!rigrender::writeJobFolder(rig, options, &job)) {
         std::cerr << "rendering failed\n";
         return 1;
+    }
+    if (!CamerasRelated(rig, job)) {
+        std::cerr << "the rendered " << rigName << " job cannot be calibrated: no board pose fits both cameras of";
+        for (const auto &[a, b] : job.pairsWithoutFrames)
+            std::cerr << " pair " << a << "-" << b;
+        std::cerr << ", so no frame relates every camera to the others\n";
+        return 2;
     }
     std::size_t images = 0;
     for (const rigrender::JobFrame &frame : job.frames)
