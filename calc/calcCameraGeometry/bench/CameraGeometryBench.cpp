@@ -7,6 +7,7 @@
 //   calcCameraGeometryBench [--cap SECONDS] [--threads N] [--processes N]
 //   (rendered views are kept in $TMPDIR/camgeom-bench)
 
+#include "BenchProcess.h"
 #include "BenchUsage.h"
 #include "PrescribedStepsPeer.h"
 #include "camera_calib.h"
@@ -29,7 +30,6 @@
 #include <fstream>
 #include <random>
 #include <signal.h>
-#include <sys/resource.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -275,30 +275,10 @@ int RunSide(const std::string &side, const std::string &folder, int threads)
 SideRun SpawnSide(const std::string &side, const std::string &folder, int threads)
 {
     SideRun run;
-    int fds[2];
-    if (pipe(fds) != 0)
+    const BenchChild child = RunBenchChild({"calcCameraGeometryBench", "--side", side, folder, std::to_string(threads)});
+    if (!child.ok)
         return run;
-    fflush(stdout);
-    const std::string count = std::to_string(threads);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        execl("/proc/self/exe", "calcCameraGeometryBench", "--side", side.c_str(), folder.c_str(), count.c_str(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t got; (got = read(fds[0], buffer, sizeof(buffer))) > 0;)
-        text.append(buffer, size_t(got));
-    close(fds[0]);
-    int status = 0;
-    struct rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return run;
+    const std::string &text = child.output;
     int used = 0;
     run.ok = sscanf(text.c_str(), "%lf %lf %d %d %lf %lf %lf %lf %lf %lf %lf %lf%n", &run.first, &run.best, &run.code,
                     &run.boards, &run.fx, &run.cx, &run.cy, &run.k1, &run.error, &run.fisheyeSeconds, &run.fisheyeFx,
@@ -310,7 +290,7 @@ SideRun SpawnSide(const std::string &side, const std::string &folder, int thread
         run.ok = run.ok && sscanf(rest, "%lf%n", &s, &step) == 1;
         rest += step;
     }
-    run.peakMiB = usage.ru_maxrss / 1024.0; // KiB on Linux
+    run.peakMiB = child.peakMiB;
     return run;
 }
 

@@ -2,12 +2,14 @@
 // demosaicing followed by a table gamma over its rows on OpenCV's threads, on the same data.
 // The argument of each benchmark is its thread count (0: every core), set for both sides
 // through cv::setNumThreads; both sides run at 1, 2, 4, 8 threads and on every core, ours and
-// OpenCV's in turn at each count. Before the runs: each side's first call in the process. After
+// OpenCV's in turn at each count. Before the runs: each side's first call, in fresh processes of
+// this program one side each, the order alternating. After
 // them: one result line per thread count (the medians, ratio OpenCV / ours), the scaling of both
 // sides from one thread to each count and the check of the frames.
 
 #include "isp_minsys_fw.h"
 
+#include "BenchProcess.h"
 #include "BenchUsage.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -239,10 +242,48 @@ bool PrintFrameCheck(int threads)
     return one == all && differ == 0;
 }
 
+/* A fresh process's first call of one side on every core: prints its milliseconds. */
+int RunFirstCall(const std::string &side)
+{
+    cv::setNumThreads(Threads(0));
+    Scene &s = GetScene();
+    const double ms = side == "ours" ? CallMs([&] { s.RunOurs(); }) : CallMs([&] { s.RunOpenCv(); });
+    std::printf("%.6f\n", ms);
+    return 0;
+}
+
+constexpr int kFirstCallProcesses = 3; // a side
+
+/* The first calls of both sides, each in a fresh process, ours first in the even rounds and
+ * OpenCV's in the odd ones; the median of each side. */
+void FirstCallMedians(double &ours, double &peer)
+{
+    std::vector<double> times[2];
+    for (int round = 0; round < kFirstCallProcesses; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (round + turn) % 2; // 0 ours, 1 OpenCV
+            const BenchChild child = RunBenchChild({"calcMiniIspBench", "--first-call", side == 0 ? "ours" : "opencv"});
+            double ms = 0.0;
+            if (child.ok && std::sscanf(child.output.c_str(), "%lf", &ms) == 1)
+                times[side].push_back(ms);
+        }
+    }
+    const auto median = [](std::vector<double> &v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    ours = median(times[0]);
+    peer = median(times[1]);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--first-call") == 0)
+        return RunFirstCall(argv[2]);
     if (BenchUsageAsked(argc, argv, kUsage))
         return 0;
     // The sides' repetitions interleaved by default, so that a change of load does not favour the
@@ -257,17 +298,12 @@ int main(int argc, char **argv)
         return 1;
     const int all = Threads(0);
     std::printf("demosaic+gamma of one %dx%d 12-bit RGGB frame: both sides on the same frame (the same samples) "
-                "and the same thread count (cv::setNumThreads 1, 2, 4, 8, %d); medians of five interleaved repetitions, each "
-                "side's first call in the process beside them\n",
-                kWidth, kHeight, all);
+                "and the same thread count (cv::setNumThreads 1, 2, 4, 8, %d); medians of five interleaved repetitions, and "
+                "each side's first call in fresh processes of its own (median of %d a side, the order alternating)\n",
+                kWidth, kHeight, all, kFirstCallProcesses);
     double firstOurs = 0.0;
     double firstPeer = 0.0;
-    {
-        Scene &s = GetScene();
-        ThreadScope scope(all);
-        firstOurs = CallMs([&] { s.RunOurs(); });
-        firstPeer = CallMs([&] { s.RunOpenCv(); });
-    }
+    FirstCallMedians(firstOurs, firstPeer);
     PairedThreadCounts();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -275,7 +311,10 @@ int main(int argc, char **argv)
 
     const double load = Load();
     std::printf("\n");
-    std::printf("first call in the process, %d threads: ours %.2f ms, OpenCV %.2f ms\n", all, firstOurs, firstPeer);
+    if (firstOurs > 0 && firstPeer > 0)
+        std::printf("first call in a fresh process, %d threads: ours %.2f ms, OpenCV %.2f ms\n", all, firstOurs, firstPeer);
+    else
+        std::printf("first call in a fresh process: a side's process FAILED\n");
     const double ours1 = reporter.Ms("BM_MiniIspDemosaicGamma", 1);
     const double peer1 = reporter.Ms("BM_OpenCvDemosaicLutGamma", 1);
     for (int arg : kThreadCounts) {
