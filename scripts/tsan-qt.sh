@@ -47,7 +47,8 @@ $SUDO apt-get install -y -q --no-install-recommends dpkg-dev g++ make qtbase5-de
   libicu-dev libpcre2-dev libdouble-conversion-dev libglib2.0-dev zlib1g-dev libzstd-dev >&2
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tunebench-qt-tsan.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+staged=""
+trap 'rm -rf "$work" ${staged:+"$staged"}' EXIT
 cd "$work"
 log "fetching $source_package $version"
 apt-get source -q "$source_package=$version" >&2
@@ -92,4 +93,5 @@ staged="$(mktemp -d "$cache/.qt5core-tsan.XXXXXX")"
 cp -a lib/libQt5Core.so.5* "$staged/"
 rm -rf "$dest"
 mv "$staged" "$dest"
+staged=""
 echo "$dest"

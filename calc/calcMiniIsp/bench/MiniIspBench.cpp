@@ -311,7 +311,8 @@ int main(int argc, char **argv)
 
     const double load = Load();
     std::printf("\n");
-    if (firstOurs > 0 && firstPeer > 0)
+    const bool firstCallsRan = firstOurs > 0 && firstPeer > 0;
+    if (firstCallsRan)
         std::printf("first call in a fresh process, %d threads: ours %.2f ms, OpenCV %.2f ms\n", all, firstOurs, firstPeer);
     else
         std::printf("first call in a fresh process: a side's process FAILED\n");
@@ -329,5 +330,5 @@ int main(int argc, char **argv)
             std::printf("  scaling from 1 to %d threads (time at 1 / time at %d): ours %.2f, OpenCV %.2f\n", threads,
                         threads, ours1 / ours, peer1 / peer);
     }
-    return PrintFrameCheck(all) ? 0 : 1;
+    return PrintFrameCheck(all) && firstCallsRan ? 0 : 1;
 }
