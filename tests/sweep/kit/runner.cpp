@@ -95,21 +95,6 @@ Args ArgsOf(const Row &row, const Case &call, const std::string &folder)
     return args;
 }
 
-void CompareOutputs(const Call &call, std::vector<std::string> &problems)
-{
-    for (const Call::Snapshot &snapshot : call.snapshots) {
-        if (!snapshot.path.empty()) {
-            if (!Exists(snapshot.path))
-                problems.push_back("refused but removed its output " + snapshot.what);
-            else if (ReadFile(snapshot.path) != std::string(snapshot.bytes.begin(), snapshot.bytes.end()))
-                problems.push_back("refused but wrote its output file " + snapshot.what);
-            continue;
-        }
-        if (std::memcmp(snapshot.data, snapshot.bytes.data(), snapshot.bytes.size()) != 0)
-            problems.push_back("refused but wrote its output " + snapshot.what);
-    }
-}
-
 // The checks of a finished call, in the child.
 void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call &context,
            const std::string &printed, Verdict &verdict)
@@ -117,6 +102,10 @@ void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call 
     verdict.refused = outcome.refused;
     verdict.checks = context.checks;
     const Param *param = ParamOf(row, call.param);
+    if (context.escaped) {
+        verdict.problems = context.problems;
+        return;
+    }
     if (outcome.refused) {
         if (!param) {
             verdict.problems.push_back("refuses the valid call: " + Tail(outcome.message.empty() ? printed : outcome.message));
@@ -124,7 +113,7 @@ void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call 
         }
         if (call.value.mustAccept)
             verdict.problems.push_back("refuses a form it must take");
-        CompareOutputs(context, verdict.problems);
+        verdict.problems.insert(verdict.problems.end(), context.writtenOutputs.begin(), context.writtenOutputs.end());
         const std::string message = outcome.message.empty() ? printed : outcome.message;
         if (message.find_first_not_of(" \t\r\n") == std::string::npos) {
             verdict.problems.push_back("refused without a message");
@@ -210,10 +199,13 @@ Verdict ReadVerdict(const std::string &text)
         const Args args = ArgsOf(row, call, folder);
         outcome = row.call(args, context);
     } catch (const std::exception &error) {
-        outcome = {true, error.what()};
+        // The outputs the row recorded are gone with its frame: a row of an entry point that
+        // throws catches and returns c.refused(error.what()).
+        context.escaped = true;
+        context.problems.push_back(std::string("an exception left the row's call: ") + error.what());
     } catch (...) {
-        outcome = {true, std::string()};
-        context.problems.push_back("threw something that is not an exception");
+        context.escaped = true;
+        context.problems.push_back("something that is not an exception left the row's call");
     }
     std::fflush(stdout);
     std::fflush(stderr);
@@ -254,6 +246,21 @@ void Call::outputFile(const std::string &path, const std::string &what)
     const std::string content = ReadFile(path);
     snapshot.bytes.assign(content.begin(), content.end());
     snapshots.push_back(std::move(snapshot));
+}
+
+Outcome Call::refused(std::string message)
+{
+    for (const Snapshot &snapshot : snapshots) {
+        if (!snapshot.path.empty()) {
+            if (!Exists(snapshot.path))
+                writtenOutputs.push_back("refused but removed its output " + snapshot.what);
+            else if (ReadFile(snapshot.path) != std::string(snapshot.bytes.begin(), snapshot.bytes.end()))
+                writtenOutputs.push_back("refused but wrote its output file " + snapshot.what);
+        } else if (std::memcmp(snapshot.data, snapshot.bytes.data(), snapshot.bytes.size()) != 0) {
+            writtenOutputs.push_back("refused but wrote its output " + snapshot.what);
+        }
+    }
+    return {true, std::move(message)};
 }
 
 void Call::expect(bool ok, const std::string &what)

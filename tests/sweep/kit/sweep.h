@@ -102,7 +102,7 @@ public:
 };
 
 // How a call ended, as the row reads it from the entry point's failure result.
-struct Outcome {
+struct Outcome {  // return c.refused(...) or c.accepted()
     bool refused = false;
     std::string message; // the failure text the entry point gave; empty: its printed output
 };
@@ -119,7 +119,8 @@ public:
     // Records a file the call may write (seeded with a line of text when missing).
     void outputFile(const std::string &path, const std::string &what);
 
-    Outcome refused(std::string message = {}) const { return {true, std::move(message)}; }
+    // The call refused: the recorded outputs are compared now, while they still exist.
+    Outcome refused(std::string message = {});
     Outcome accepted() const { return {false, {}}; }
 
     // Result checks after a successful call; each failed one becomes a problem of the call.
@@ -145,8 +146,10 @@ public:
         bool existed = false;
     };
     std::vector<Snapshot> snapshots;
-    std::vector<std::string> problems;
+    std::vector<std::string> problems;        // of the result checks
+    std::vector<std::string> writtenOutputs;  // outputs a refusal changed
     int checks = 0;
+    bool escaped = false; // an exception left the row's call
 };
 
 struct Row {

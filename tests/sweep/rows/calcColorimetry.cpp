@@ -1,14 +1,22 @@
-// Rows of calcColorimetry: the sRGB / Lab conversions and the CIEDE2000 difference.
+// Rows of calcColorimetry: the sRGB / Lab conversions and the CIEDE2000 difference. The functions
+// return nothing: they refuse input that gives no colour by leaving their outputs unwritten, which
+// the rows read as the refusal (the names in its text are those of the inputs).
 #include "sweep.h"
 
 #include "colorimetry.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-// The three outputs of a conversion, seeded so that an untouched output is seen.
-struct Triple {
-    double v[3] = {-7.5, -7.5, -7.5};
-};
+constexpr double kSeed = -7.5;
+
+template <std::size_t N>
+bool Unwritten(const std::array<double, N> &outputs)
+{
+    return std::all_of(outputs.begin(), outputs.end(), [](double v) { return v == kSeed; });
+}
 
 } // namespace
 
@@ -18,11 +26,15 @@ SWEEP_ROW(calcColorimetry, "rgb2lab")
     row.real("G", sweep::Kind::Ratio, 0.4);
     row.real("B", sweep::Kind::Ratio, 0.3);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        Triple lab;
+        std::array<double, 3> lab{kSeed, kSeed, kSeed};
         c.output(lab, "L, a, b");
-        rgb2lab(a.real("R"), a.real("G"), a.real("B"), &lab.v[0], &lab.v[1], &lab.v[2]);
-        c.finite(lab.v, 3, "L, a, b");
-        c.within(lab.v[0], 0, 100, "L");
+        rgb2lab(a.real("R"), a.real("G"), a.real("B"), &lab[0], &lab[1], &lab[2]);
+        if (Unwritten(lab))
+            return c.refused("L, a, b unwritten: R, G, B not finite");
+        c.finite(lab.data(), 3, "L, a, b");
+        c.within(lab[0], 0, 100, "L");
+        c.within(lab[1], -128, 128, "a");
+        c.within(lab[2], -128, 128, "b");
         return c.accepted();
     };
 }
@@ -33,10 +45,13 @@ SWEEP_ROW(calcColorimetry, "lab2rgb")
     row.real("a", sweep::Kind::Real, 10);
     row.real("b", sweep::Kind::Real, -10);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        Triple rgb;
+        std::array<double, 3> rgb{kSeed, kSeed, kSeed};
         c.output(rgb, "R, G, B");
-        lab2rgb(a.real("L"), a.real("a"), a.real("b"), &rgb.v[0], &rgb.v[1], &rgb.v[2]);
-        c.finite(rgb.v, 3, "R, G, B");
+        lab2rgb(a.real("L"), a.real("a"), a.real("b"), &rgb[0], &rgb[1], &rgb[2]);
+        if (Unwritten(rgb))
+            return c.refused("R, G, B unwritten: L, a, b not finite");
+        for (double v : rgb)
+            c.within(v, 0, 1, "R, G, B");
         return c.accepted();
     };
 }
@@ -46,11 +61,13 @@ SWEEP_ROW(calcColorimetry, "cie2000_uncorr")
     for (const char *name : {"L1", "a1", "b1", "L2", "a2", "b2"})
         row.real(name, sweep::Kind::Real, name[0] == 'L' ? 50 : 5);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        double dE[2] = {-7.5, -7.5};
+        std::array<double, 2> dE{kSeed, kSeed};
         c.output(dE, "dE_CH, dE00");
         cie2000_uncorr(a.real("L1"), a.real("a1"), a.real("b1"), a.real("L2"), a.real("a2"), a.real("b2"), &dE[0], &dE[1]);
-        c.finite(dE, 2, "dE_CH, dE00");
-        c.expect(dE[0] >= 0 && dE[1] >= 0, "differences are not negative");
+        if (Unwritten(dE))
+            return c.refused("dE_CH, dE00 unwritten: L1, a1, b1, L2, a2, b2 not finite or too large");
+        c.finite(dE.data(), 2, "dE_CH, dE00");
+        c.expect(dE[0] >= 0 && dE[1] >= dE[0], "0 <= dE_CH <= dE00");
         return c.accepted();
     };
 }
