@@ -137,7 +137,9 @@ int PrintPacked(const char *function, const Record *lut, FILE *stream, int nodes
         ReportNull(function, __LINE__, lut == nullptr ? "lut" : "stream");
         return -1;
     }
-    if (!NodesWithin(function, *lut, nodes, 0, static_cast<int32_t>(nodes == CLUT_NODES_17 ? kMask10 : kMask12)))
+    // A node holds an unsigned or a two's complement value of 10 (17 nodes) or 12 (27 nodes) bits.
+    const int32_t highest = static_cast<int32_t>(nodes == CLUT_NODES_17 ? kMask10 : kMask12);
+    if (!NodesWithin(function, *lut, nodes, -(highest + 1) / 2, highest))
         return -1;
     const std::unique_ptr<LatticeBanks> banks =
         LatticeBanks::Split(nodes, &lut->red_lut[0][0][0], &lut->green_lut[0][0][0], &lut->blue_lut[0][0][0]);

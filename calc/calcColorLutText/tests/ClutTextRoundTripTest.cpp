@@ -74,7 +74,8 @@ TEST(ClutTextRoundTrip, SeventeenNodeLayoutsKeepTheirTenBits)
     for (unsigned seed : {1u, 2u}) {
         auto record = RandomRecord<clut_calibrate_17v1>(seed);
         record->red_lut[3][4][5] = 1023;
-        record->green_lut[16][0][7] = 0;
+        record->green_lut[16][0][7] = -512;  // a two's complement node packs as 512
+        record->blue_lut[0][16][16] = -1;
         for (const auto &writer : writers)
             ExpectRoundTrip<clut_calibrate_17v1, 17>(writer, *record, 0x3FF);
     }
@@ -89,7 +90,7 @@ TEST(ClutTextRoundTrip, TwentySevenNodeLayoutKeepsItsTwelveBits)
     for (unsigned seed : {3u, 4u}) {
         auto record = RandomRecord<clut_calibrate_27v1>(seed);
         record->red_lut[26][26][26] = 4095;
-        record->blue_lut[13][0][1] = 0;
+        record->blue_lut[13][0][1] = -2048;
         for (const auto &writer : writers)
             ExpectRoundTrip<clut_calibrate_27v1, 27>(writer, *record, 0xFFF);
     }
@@ -104,7 +105,8 @@ TEST(ClutTextRoundTrip, HeaderKeepsTheSignedValues)
     ExpectRoundTrip<clut_calibrate_17v0, 17>(writer, *record, 0);
 }
 
-// A node that its form cannot hold (the packed words keep 10 or 12 bits, the header text S16)
+// A node that its form cannot hold (the packed words keep 10 or 12 bits, read unsigned or as two's
+// complement; the header text S16)
 // is refused with its table and position, and nothing is written.
 TEST(ClutTextRoundTrip, NodesBeyondTheFormAreRefusedBeforeAnythingIsWritten)
 {
@@ -117,16 +119,16 @@ TEST(ClutTextRoundTrip, NodesBeyondTheFormAreRefusedBeforeAnythingIsWritten)
     auto header = RandomRecord<clut_calibrate_17v0>(8, -32768, 32767);
     const Case cases[] = {
         {"17v1 1024", [&](FILE *f) { lut17->red_lut[3][4][5] = 1024; return clut_lut_print_17v1(lut17.get(), f); }},
-        {"17v1_cmos_ex -1",
-         [&](FILE *f) { lut17->red_lut[3][4][5] = -1; return clut_lut_print_17v1_cmos_ex(lut17.get(), f); }},
+        {"17v1_cmos_ex -513",
+         [&](FILE *f) { lut17->red_lut[3][4][5] = -513; return clut_lut_print_17v1_cmos_ex(lut17.get(), f); }},
         {"17v2 65541", [&](FILE *f) { lut17->red_lut[3][4][5] = 65541; return clut_lut_print_17v2(lut17.get(), f); }},
         {"17v2_cmos_ex INT_MIN", [&](FILE *f) {
              lut17->red_lut[3][4][5] = INT32_MIN;
              return clut_lut_print_17v2_cmos_ex(lut17.get(), f);
          }},
         {"27v1 4096", [&](FILE *f) { lut27->blue_lut[26][0][1] = 4096; return clut_lut_print_27v1(lut27.get(), f); }},
-        {"27v1_cmos_ex -1",
-         [&](FILE *f) { lut27->blue_lut[26][0][1] = -1; return clut_lut_print_27v1_cmos_ex(lut27.get(), f); }},
+        {"27v1_cmos_ex -2049",
+         [&](FILE *f) { lut27->blue_lut[26][0][1] = -2049; return clut_lut_print_27v1_cmos_ex(lut27.get(), f); }},
         {"17v0 32768", [&](FILE *f) { header->green_lut[1][2][3] = 32768; return clut_lut_print_17v0(header.get(), f); }},
         {"17v0 -32769",
          [&](FILE *f) { header->green_lut[1][2][3] = -32769; return clut_lut_print_17v0(header.get(), f); }},

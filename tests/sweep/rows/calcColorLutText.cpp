@@ -41,10 +41,8 @@ int32_t AsNode(long long value)
 template <typename Record>
 void PrinterRow(sweep::Row &row, int bits, int (*print)(const Record *, FILE *))
 {
-    // No node of a form holds INT_MIN, INT_MAX, UINT_MAX or 2^bits; the packed forms hold no -1.
-    std::vector<std::string> beyond = {"INT_MIN", "INT_MAX", "UINT_MAX", "2^" + std::to_string(bits)};
-    if (bits != 16)
-        beyond.push_back("-1");
+    // No node of a form holds INT_MIN, INT_MAX, UINT_MAX or 2^bits (-1 is a two's complement node).
+    const std::vector<std::string> beyond = {"INT_MIN", "INT_MAX", "UINT_MAX", "2^" + std::to_string(bits)};
     row.whole("node", sweep::Kind::Whole, bits == 16 ? 1000 : 1 << (bits - 1))
         .width(bits)
         .field({"red_lut"})
