@@ -8,7 +8,9 @@
  * (low 10 bits each for 17 nodes, low 12 bits for 27 nodes), written as decimal "%11u"
  * numbers. The plain forms are flat comma-separated lists; the sensor-configuration forms
  * (_cmos_ex) add the red, green and blue gains and braces. Each printer writes to an open
- * stream and returns 0, or -1 when the record or the stream is absent, memory cannot be had
+ * stream and returns 0, or -1 when the record or the stream is absent, a node lies outside
+ * what its bits hold read either unsigned or as two's complement (-512 to 1023 for 17 packed
+ * nodes, -2048 to 4095 for 27, a 16-bit number in the C header text), memory cannot be had
  * (nothing is written then) or the stream reports an error after writing. The stream is
  * neither flushed nor closed. */
 

@@ -18,10 +18,17 @@ std::unique_ptr<Record> ZeroRecord()
     return std::unique_ptr<Record>(new Record());
 }
 
-/* Random table values over [low, high] (beyond 16 bits on both sides by default) and random
- * gains, including negative ones. */
+/* The highest node value the packed form of a record holds: 10 bits for 17 nodes, 12 for 27. */
 template <typename Record>
-std::unique_ptr<Record> RandomRecord(unsigned seed, int32_t low = -100000, int32_t high = 100000)
+constexpr int32_t PackedNodeMax()
+{
+    return sizeof(Record::red_lut) / sizeof(int32_t) == 17 * 17 * 17 ? 0x3FF : 0xFFF;
+}
+
+/* Random table values over [low, high] (by default the node range of the packed form) and
+ * random gains, including negative ones. */
+template <typename Record>
+std::unique_ptr<Record> RandomRecord(unsigned seed, int32_t low = 0, int32_t high = PackedNodeMax<Record>())
 {
     std::unique_ptr<Record> record = ZeroRecord<Record>();
     std::mt19937 random(seed);

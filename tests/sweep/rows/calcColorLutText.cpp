@@ -1,0 +1,103 @@
+// Rows of calcColorLutText: the version text and the seven LUT text printers. A printer's one
+// piece of user data is the node values of its tables: one node takes the swept value, the
+// others a valid ramp. The printers write to a stream the caller opened; the rows append to a
+// file, so that a refusal must leave it as it was.
+#include "sweep.h"
+
+#include "clut_lut_print.h"
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kTextFile[] = "lut.txt";
+
+template <typename Record>
+std::unique_ptr<Record> RampRecord(int32_t highest)
+{
+    std::unique_ptr<Record> record(new Record());
+    int32_t *tables[] = {&record->red_lut[0][0][0], &record->green_lut[0][0][0], &record->blue_lut[0][0][0]};
+    const size_t count = sizeof record->red_lut / sizeof(int32_t);
+    for (int32_t *table : tables)
+        for (size_t e = 0; e < count; ++e)
+            table[e] = static_cast<int32_t>(e % (static_cast<size_t>(highest) + 1));
+    record->red_gain = 256;
+    record->green_gain = 256;
+    record->blue_gain = 256;
+    return record;
+}
+
+int32_t AsNode(long long value)
+{
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+template <typename Record>
+void PrinterRow(sweep::Row &row, int bits, int (*print)(const Record *, FILE *))
+{
+    // No node of a form holds INT_MIN, INT_MAX, UINT_MAX or 2^bits (-1 is a two's complement node).
+    const std::vector<std::string> beyond = {"INT_MIN", "INT_MAX", "UINT_MAX", "2^" + std::to_string(bits)};
+    row.whole("node", sweep::Kind::Whole, bits == 16 ? 1000 : 1 << (bits - 1))
+        .width(bits)
+        .field({"red_lut"})
+        .mustRefuse(beyond);
+    row.call = [bits, print](const sweep::Args &a, sweep::Call &c) {
+        auto record = RampRecord<Record>((1 << bits) - 1);
+        record->red_lut[3][4][5] = AsNode(a.whole("node"));
+        c.outputFile(kTextFile, kTextFile);
+        FILE *stream = fopen(kTextFile, "a");
+        c.expect(stream != nullptr, "the text file opens");
+        if (stream == nullptr)
+            return c.accepted();
+        const long before = ftell(stream);
+        const int status = print(record.get(), stream);
+        const long after = ftell(stream);
+        fclose(stream);
+        if (status != 0)
+            return c.refused();
+        c.expect(after > before, "the printer wrote its text");
+        return c.accepted();
+    };
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorLutText, "clut_version")
+{
+    row.whole("length", sweep::Kind::Buffer, 64).field({"length", "buffer"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        char buffer[64] = "unchanged";
+        c.output(buffer, "buffer");
+        // A length beyond the buffer is the caller's promise; the row keeps it to the buffer it has.
+        const long long length = a.whole("length");
+        const unsigned int given = length < 0 || length > 64 ? 64u : static_cast<unsigned int>(length);
+        if (clut_version(buffer, given) != 0)
+            return c.refused("buffer length below 7");
+        c.expect(std::string(buffer) == "V2.0.0", "the version text");
+        return c.accepted();
+    };
+}
+
+// The C header text holds signed 16-bit numbers.
+SWEEP_ROW(calcColorLutText, "clut_lut_print_17v0") { PrinterRow<clut_calibrate_17v0>(row, 16, clut_lut_print_17v0); }
+SWEEP_ROW(calcColorLutText, "clut_lut_print_17v1") { PrinterRow<clut_calibrate_17v1>(row, 10, clut_lut_print_17v1); }
+SWEEP_ROW(calcColorLutText, "clut_lut_print_17v1_cmos_ex")
+{
+    PrinterRow<clut_calibrate_17v1>(row, 10, clut_lut_print_17v1_cmos_ex);
+}
+SWEEP_ROW(calcColorLutText, "clut_lut_print_17v2") { PrinterRow<clut_calibrate_17v1>(row, 10, clut_lut_print_17v2); }
+SWEEP_ROW(calcColorLutText, "clut_lut_print_17v2_cmos_ex")
+{
+    PrinterRow<clut_calibrate_17v1>(row, 10, clut_lut_print_17v2_cmos_ex);
+}
+SWEEP_ROW(calcColorLutText, "clut_lut_print_27v1") { PrinterRow<clut_calibrate_27v1>(row, 12, clut_lut_print_27v1); }
+SWEEP_ROW(calcColorLutText, "clut_lut_print_27v1_cmos_ex")
+{
+    PrinterRow<clut_calibrate_27v1>(row, 12, clut_lut_print_27v1_cmos_ex);
+}
