@@ -11,12 +11,14 @@
 #include "model/TbxRegItem.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -347,9 +349,8 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
     }
     static const QRegularExpression countLine(QStringLiteral("^ThreeDNRCount\\s*=\\s*\"\\s*([+-]?\\d+)"));
     const QRegularExpressionMatch countMatch = countLine.match(lines[1]);
-    bool counted = false;
-    const int count = countMatch.hasMatch() ? countMatch.captured(1).toInt(&counted) : 0;
-    if (!counted || count < 0 || count > model.maxDataSet) {
+    int count = 0;
+    if (!countMatch.hasMatch() || !TbxFiniteNumber::ReadInt(countMatch.captured(1), 0, model.maxDataSet, count)) {
         error = QStringLiteral("ThreeDNRCount out of range[0-%1]").arg(model.maxDataSet);
         return false;
     }
@@ -365,9 +366,10 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
             continue;
         }
         const QRegularExpressionMatch isoMatch = isoLine.match(lines[i]);
-        bool scanned = false;
-        const int iso = isoMatch.hasMatch() ? isoMatch.captured(1).toInt(&scanned) : 0;
-        if (!scanned) {
+        int iso = 0;
+        if (!isoMatch.hasMatch()
+            || !TbxFiniteNumber::ReadInt(isoMatch.captured(1), std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max(), iso)) {
             error = QStringLiteral("Resolve ISO failed.");
             return false;
         }

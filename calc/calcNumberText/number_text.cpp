@@ -43,6 +43,14 @@ int digit_value(char c, Base base)
     return -1;
 }
 
+std::size_t leading_blanks(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && is_blank(text[at]))
+        ++at;
+    return at;
+}
+
 std::size_t skip_digits(std::string_view text, std::size_t at)
 {
     while (at < text.size() && is_digit(text[at]))
@@ -162,7 +170,10 @@ bool read_magnitude(std::string_view text, Base base, bool &negative, std::uint6
     negative = !text.empty() && text.front() == '-';
     if (!text.empty() && is_sign(text.front()))
         text.remove_prefix(1);
-    if (base == Base::hexadecimal && starts_with_ignoring_case(text, "0x"))
+    const bool prefixed = starts_with_ignoring_case(text, "0x");
+    if (base == Base::prefixed)
+        base = prefixed ? Base::hexadecimal : Base::decimal;
+    if (base == Base::hexadecimal && prefixed)
         text.remove_prefix(2);
     if (text.empty())
         return false;
@@ -290,6 +301,24 @@ std::size_t leading_number_length(std::string_view text, bool decimal)
 Reading read_decimal(std::string_view text, double &value)
 {
     return read_plain(text, value);
+}
+
+std::size_t scan_signed(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t &value)
+{
+    const std::size_t start = leading_blanks(text);
+    const std::size_t length = leading_number_length(text.substr(start), false);
+    if (length == 0 || !read_signed(text.substr(start, length), min, max, value))
+        return 0;
+    return start + length;
+}
+
+std::size_t scan_decimal(std::string_view text, double &value)
+{
+    const std::size_t start = leading_blanks(text);
+    const std::size_t length = leading_number_length(text.substr(start), true);
+    if (length == 0 || read_decimal(text.substr(start, length), value) != Reading::number)
+        return 0;
+    return start + length;
 }
 
 Reading read_decimal(std::string_view text, float &value)

@@ -19,7 +19,8 @@
 namespace numbertext {
 
 enum class Reading { number, not_a_number, not_finite };
-enum class Base { decimal = 10, hexadecimal = 16 };
+// hexadecimal takes its digits with or without "0x"; prefixed is hexadecimal after "0x", else decimal.
+enum class Base { decimal = 10, hexadecimal = 16, prefixed = 0 };
 
 // Where a number comes from, for the message: the field's name, and for a number of a file the
 // file's path and its line (from 1; 0 for none).
@@ -53,6 +54,12 @@ bool read_signed(std::string_view text, std::int64_t min, std::int64_t max, std:
                  Base base = Base::decimal);
 bool read_unsigned(std::string_view text, std::uint64_t min, std::uint64_t max, std::uint64_t &value,
                    Base base = Base::decimal);
+
+// The number at the start of text as a C scan ("%d", "%lf") takes it: blanks before it skipped,
+// the text after it left. The length of the blanks and the number, or 0, value as it was, when
+// text does not begin with a decimal number within min..max (a finite one for scan_decimal).
+std::size_t scan_signed(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t &value);
+std::size_t scan_decimal(std::string_view text, double &value);
 
 // A whole number of the full range of T (any integral type but bool).
 template <typename T>

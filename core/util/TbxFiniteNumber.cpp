@@ -34,7 +34,15 @@ TbxFiniteNumber::Reading Converted(numbertext::Reading reading)
 
 numbertext::Base Converted(TbxFiniteNumber::Base base)
 {
-    return base == TbxFiniteNumber::HEXADECIMAL ? numbertext::Base::hexadecimal : numbertext::Base::decimal;
+    switch (base) {
+    case TbxFiniteNumber::HEXADECIMAL:
+        return numbertext::Base::hexadecimal;
+    case TbxFiniteNumber::PREFIXED:
+        return numbertext::Base::prefixed;
+    case TbxFiniteNumber::DECIMAL:
+        break;
+    }
+    return numbertext::Base::decimal;
 }
 
 // The field in UTF-8, kept alive for the reader's view of it.

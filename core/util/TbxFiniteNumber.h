@@ -18,7 +18,8 @@ class TBXCORE_EXPORT TbxFiniteNumber
 {
 public:
     enum Reading { NUMBER, NOT_A_NUMBER, NOT_FINITE };
-    enum Base { DECIMAL = 10, HEXADECIMAL = 16 };
+    // HEXADECIMAL takes its digits with or without "0x"; PREFIXED is hexadecimal after "0x", else decimal.
+    enum Base { DECIMAL = 10, HEXADECIMAL = 16, PREFIXED = 0 };
 
     // Where a number comes from, for the message: the field's name, and for a number of a
     // file the file's path and its line (from 1; 0 for none).

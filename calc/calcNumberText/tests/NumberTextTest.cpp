@@ -88,7 +88,7 @@ TEST(NumberText, WholeNumbersAreCheckedOnTheFullNumberBeforeTheyAreConverted)
         bool asInt8, asUint8, asUint16, asInt32, asUint32, asInt64, asUint64;
         long double value;
     };
-    const Base dec = Base::decimal, hex = Base::hexadecimal;
+    const Base dec = Base::decimal, hex = Base::hexadecimal, prefixed = Base::prefixed;
     const Case cases[] = {
         {"127", dec, true, true, true, true, true, true, true, 127},
         {"-128", dec, true, false, false, true, false, true, false, -128},
@@ -105,6 +105,11 @@ TEST(NumberText, WholeNumbersAreCheckedOnTheFullNumberBeforeTheyAreConverted)
         {"0X1FF", hex, false, false, true, true, true, true, true, 511},
         {" 0xffffffff ", hex, false, false, false, false, true, true, true, 4294967295.0L},
         {"ff", dec, false, false, false, false, false, false, false, 0},
+        {"0x1F", prefixed, true, true, true, true, true, true, true, 31},
+        {"-0x10", prefixed, true, false, false, true, false, true, false, -16},
+        {"010", prefixed, true, true, true, true, true, true, true, 10},
+        {"1F", prefixed, false, false, false, false, false, false, false, 0},
+        {"0x", prefixed, false, false, false, false, false, false, false, 0},
         {"0x", hex, false, false, false, false, false, false, false, 0},
         {"zz", hex, false, false, false, false, false, false, false, 0},
         {"1.0", dec, false, false, false, false, false, false, false, 0},
@@ -116,7 +121,7 @@ TEST(NumberText, WholeNumbersAreCheckedOnTheFullNumberBeforeTheyAreConverted)
         {"+-1", dec, false, false, false, false, false, false, false, 0},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.text) + (c.base == hex ? " (16)" : " (10)"));
+        SCOPED_TRACE(std::string(c.text) + (c.base == hex ? " (16)" : c.base == prefixed ? " (0x)" : " (10)"));
         const auto check = [&c](auto untouched, bool ok) {
             auto value = untouched;
             EXPECT_EQ(read_whole(c.text, value, c.base), ok) << sizeof value << " bytes";
@@ -185,6 +190,40 @@ TEST(NumberText, TheRangedFormsNameFieldFileAndLine)
     EXPECT_EQ(error, "\"" + std::string(40, 'x') + "...\" is not a whole number from 0 to 1.");
     EXPECT_FALSE(read_signed_in(std::string(39, 'x') + "\xc3\xa9" + "yyy", 0, 1, Field{}, whole, error));
     EXPECT_EQ(error, "\"" + std::string(39, 'x') + "...\" is not a whole number from 0 to 1.");
+}
+
+TEST(NumberText, ScansTakeTheLeadingNumberAsACScanDoes)
+{
+    struct Case {
+        const char *text;
+        std::size_t wholeLength;
+        std::int64_t whole;
+        std::size_t decimalLength;
+        double decimal;
+    };
+    const Case cases[] = {
+        {"640", 3, 640, 3, 640.0},
+        {"  \t-12 34", 6, -12, 6, -12.0},
+        {"+7px", 2, 7, 2, 7.0},
+        {"2.5e1 rest", 1, 2, 5, 25.0},
+        {"1e", 1, 1, 1, 1.0},
+        {"99999999999", 0, 0, 11, 99999999999.0},
+        {"1e999", 1, 1, 0, 0},
+        {"", 0, 0, 0, 0},
+        {"  ", 0, 0, 0, 0},
+        {"x1", 0, 0, 0, 0},
+        {"nan", 0, 0, 0, 0},
+        {"-", 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int64_t whole = -1;
+        EXPECT_EQ(scan_signed(c.text, INT_MIN, INT_MAX, whole), c.wholeLength);
+        EXPECT_EQ(whole, c.wholeLength ? c.whole : -1);
+        double decimal = kUntouched;
+        EXPECT_EQ(scan_decimal(c.text, decimal), c.decimalLength);
+        EXPECT_EQ(decimal, c.decimalLength ? c.decimal : kUntouched);
+    }
 }
 
 TEST(NumberText, LengthOfTheLeadingNumber)
