@@ -1,11 +1,11 @@
 #include "ngview/TbxNgValueText.h"
 
-#include "util/ConvertUtils.h"
 #include "util/TbxFiniteNumber.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,10 +21,15 @@ QString TbxNgValueText::Format(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-double TbxNgValueText::Parse(const QString &text)
+bool TbxNgValueText::Read(const QString &text, double &value)
 {
     const QString piece = text.trimmed();
-    if (piece.contains(QLatin1String("0x"), Qt::CaseInsensitive))
-        return double(ConvertUtils::StrToInteger(piece, false));
-    return TbxFiniteNumber::ToDouble(piece);
+    if (piece.contains(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        quint32 word = 0;
+        if (!TbxFiniteNumber::ReadUInt(piece, 0, std::numeric_limits<quint32>::max(), word, TbxFiniteNumber::HEXADECIMAL))
+            return false;
+        value = double(word);
+        return true;
+    }
+    return TbxFiniteNumber::ReadDouble(piece, value) == TbxFiniteNumber::NUMBER;
 }
