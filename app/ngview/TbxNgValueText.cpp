@@ -5,7 +5,6 @@
 #include <QLocale>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -23,13 +22,5 @@ QString TbxNgValueText::Format(double value)
 
 bool TbxNgValueText::Read(const QString &text, double &value)
 {
-    const QString piece = text.trimmed();
-    if (piece.contains(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        quint32 word = 0;
-        if (!TbxFiniteNumber::ReadUInt(piece, 0, std::numeric_limits<quint32>::max(), word, TbxFiniteNumber::HEXADECIMAL))
-            return false;
-        value = double(word);
-        return true;
-    }
-    return TbxFiniteNumber::ReadDouble(piece, value) == TbxFiniteNumber::NUMBER;
+    return TbxFiniteNumber::ReadRegisterValue(text, value);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -185,6 +186,22 @@ bool TbxFiniteNumber::ReadWhole(QStringView text, qint64 min, qint64 max, qint64
 bool TbxFiniteNumber::ReadInt(QStringView text, int min, int max, int &value, Base base)
 {
     return ReadNarrow<int, qint64>(value, [&](qint64 &read) { return ReadWhole(text, min, max, read, base); });
+}
+
+bool TbxFiniteNumber::ReadRegisterValue(QStringView text, double &value)
+{
+    if (text.contains(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        quint32 word = 0;
+        if (!ReadUInt(text, 0, std::numeric_limits<quint32>::max(), word, HEXADECIMAL))
+            return false;
+        value = double(word);
+        return true;
+    }
+    double read = 0.0;
+    if (ReadDecimal(text, read) != NUMBER)
+        return false;
+    value = read;
+    return true;
 }
 
 bool TbxFiniteNumber::ReadUInt(QStringView text, quint32 min, quint32 max, quint32 &value, Base base)

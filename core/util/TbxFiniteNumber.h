@@ -62,4 +62,7 @@ public:
     static bool ReadWhole(QStringView text, qint64 min, qint64 max, qint64 &value, Base base = DECIMAL);
     static bool ReadInt(QStringView text, int min, int max, int &value, Base base = DECIMAL);
     static bool ReadUInt(QStringView text, quint32 min, quint32 max, quint32 &value, Base base = DECIMAL);
+    // A register value as the table files write it: a 32-bit hexadecimal word when the text holds
+    // "0x" (in any case), else a finite decimal; false, value as it was, for any other text.
+    static bool ReadRegisterValue(QStringView text, double &value);
 };

@@ -44,19 +44,6 @@ QString ChildError(const QString &id, const QString &error)
     return QStringLiteral("%1 %2").arg(id, error);
 }
 
-// A register list's value: hexadecimal when it holds the hexadecimal prefix, else a finite decimal.
-bool ReadRegisterValue(const QString &text, double &value)
-{
-    if (text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX))) {
-        quint32 word = 0;
-        if (!TbxFiniteNumber::ReadUInt(text, 0, std::numeric_limits<quint32>::max(), word, TbxFiniteNumber::HEXADECIMAL))
-            return false;
-        value = double(word);
-        return true;
-    }
-    return TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
-}
-
 XMLElement *NewTextElement(XMLDocument *document, const char *name, const QString &text)
 {
     XMLElement *element = document->NewElement(name);
@@ -775,7 +762,7 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
             reg->SetAlias(text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_VALUE)) {
             // Registers hold integers: a NaN or an infinity is no number for them.
-            if (!ReadRegisterValue(text, value))
+            if (!TbxFiniteNumber::ReadRegisterValue(text, value))
                 unread = TbxXmlDef::AttributeError(TbxXmlTags::RL_TAG_VALUE, text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_TYPE)) {
             reg->SetAddressType(text == QLatin1String(TbxXmlTags::RL_VAL_PHYSIC) ? 0 : 1);
