@@ -18,7 +18,9 @@ set(TB_CORE_USES_toolkit model comm xml util names)
 set(TB_CORE_USES_widgets util)
 # The calculation libraries whose headers an area may include, those it links: the toolkit's
 # colour-matrix bridge builds against the colour-matrix library's interface header; the byte
-# sum of the table codec and the toolkit's colour kernels pick their vector path.
+# sum of the table codec and the toolkit's colour kernels pick their vector path; the utilities'
+# number reader is the one of calcNumberText.
+set(TB_CORE_CALC_USES_util calcNumberText)
 set(TB_CORE_CALC_USES_xml calcSimd)
 set(TB_CORE_CALC_USES_toolkit calcColorMatrix calcSimd)
 
@@ -47,6 +49,7 @@ set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText calcParallel)
 set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel calcSimd)
 set(TB_CALC_USES_calcColorLut calcParallel)
 set(TB_CALC_USES_calcColorShading calcShadingShared)
+set(TB_CALC_USES_calcCommon calcNumberText)
 set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
 set(TB_CALC_USES_calcMeshShading calcShadingShared)
@@ -58,7 +61,7 @@ set(TB_CALC_USES_calcPanoStitch stitch_model stitch_common calcStitchTune calcMe
 set(TB_CALC_USES_calcRadialShading calcShadingShared)
 set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
 set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
-set(TB_CALC_USES_stitch_common)
+set(TB_CALC_USES_stitch_common calcNumberText)
 set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcParallel calcSimd)
 # calcPanoCalib (src/<area>/): the camera model and optimiser at the bottom; the interface's
 # files, images and outputs on it; the fixture detection above; the pipelines (with the fixture

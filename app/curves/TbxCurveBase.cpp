@@ -7,10 +7,12 @@
 #include "model/TbxRegPage.h"
 #include "util/QStringUtils.h"
 #include "widgets/QTableCtrlEx.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QGridLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -19,9 +21,9 @@ const QString COMMON_PARAMS_TITLE = QStringLiteral("Common Params");
 // The decimal value of a text; 0 for anything that is no decimal integer.
 int DecimalOf(const QString &text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    int value = 0;
+    TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return value;
 }
 
 } // namespace

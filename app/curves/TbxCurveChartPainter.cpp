@@ -51,7 +51,7 @@ QString TbxCurveChartPainter::Format(const QString &format, double value)
 
 double TbxCurveChartPainter::Printed(const QString &format, double value)
 {
-    return Format(format, value).toDouble();
+    return TbxFiniteNumber::ToDouble(Format(format, value));
 }
 
 void TbxCurveChartPainter::Paint()

@@ -16,6 +16,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/QStringUtils.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -32,8 +33,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// A switch of the curve mode text: on for a whole number other than 0.
+bool SwitchOn(const QString &piece)
+{
+    int value = 0;
+    return TbxFiniteNumber::ReadInt(piece, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)
+           && value != 0;
+}
 
 constexpr int SPIN_LIMIT = 999999999;
 const QString INFORMATION_TITLE = QStringLiteral("Information");
@@ -197,9 +207,9 @@ bool TbxCurveSet::SetCurveMode(const QString &mode)
             m_lineShown = m_lineShown || piece.contains(QLatin1String("Line"));
             m_switches[i] = m_gainShown || m_lineShown;
         } else if (i == SWITCH_FIELD_ROW) {
-            m_fieldRowShown = piece.toInt() != 0;
+            m_fieldRowShown = SwitchOn(piece);
         } else {
-            m_switches[i] = piece.toInt() != 0;
+            m_switches[i] = SwitchOn(piece);
         }
     }
     return true;
@@ -434,7 +444,7 @@ void TbxCurveSet::OnCbnSelchangeComboCurveGain(int cur)
         return;
     TbxCoordinateModel &model = *m_chart->coordinateModel;
     model.yMin *= std::ldexp(1.0, cur - m_gainIndex);
-    model.yMax = std::min(m_comGain->itemText(cur).toDouble(), model.homeYMax);
+    model.yMax = std::min(m_comGain->itemText(cur).toDouble(), model.homeYMax); // own-number: a gain this view listed
     m_spinY->setRange(TruncToInt(model.yMin), TruncToInt(model.yMax));
     m_chart->repaint();
     m_gainIndex = cur;
@@ -447,7 +457,10 @@ void TbxCurveSet::OnEnChangeEditCh1X(const QString &str)
         return;
     const TbxCurve *first = m_chart->GetCurves().front();
     const int n = first->model ? first->model->pointCount : int(first->points.size());
-    const int a = std::clamp(str.toInt(), 0, std::max(0, n - 1));
+    int typed = 0;
+    if (!TbxFiniteNumber::ReadInt(str, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), typed))
+        return; // not a point number (yet): the selection stays
+    const int a = std::clamp(typed, 0, std::max(0, n - 1));
     const int index = curve->FindNearestPoint(a);
     const TbxCurvePoint *point = curve->GetPoint(index);
     if (!point)

@@ -3,6 +3,8 @@
 #include "util/QStringUtils.h"
 #include "util/TbxFiniteNumber.h"
 
+#include <limits>
+
 TbxModelText::TbxModelText(const QString &text)
 {
     QStringUtils::StringSplit(text, QStringLiteral(","), m_fields);
@@ -22,9 +24,9 @@ double TbxModelText::Real(int index) const
 
 int TbxModelText::Integer(int index) const
 {
-    bool ok = false;
-    const int value = Text(index).toInt(&ok, 10);
-    return ok ? value : 0;
+    int value = 0;
+    TbxFiniteNumber::ReadInt(Text(index), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return value;
 }
 
 int TbxModelText::Integer(int index, int missing) const

@@ -6,9 +6,12 @@
 #include "util/ConvertUtils.h"
 #include "util/INIAgent.h"
 #include "util/QRegexEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 
 #include <QtSerialPort/QSerialPortInfo>
+
+#include <limits>
 
 namespace {
 
@@ -30,8 +33,9 @@ const char *const TbxConnectionSettings::IPV4_PATTERN =
 
 int TbxConnectionSettings::ReadCommWay(int count)
 {
-    const int way = Read(TBX_INI_KEY_COMM_WAY, QStringLiteral("0")).toInt();
-    return (way < 0 || way >= count) ? 0 : way;
+    // A way that is no number of the list is the first.
+    int way = 0;
+    return TbxFiniteNumber::ReadInt(Read(TBX_INI_KEY_COMM_WAY, QStringLiteral("0")), 0, count - 1, way) ? way : 0;
 }
 
 void TbxConnectionSettings::LoadAddressHistory(AddressHistory &history)
@@ -72,7 +76,10 @@ QString TbxConnectionSettings::ReadSerialPortName()
 
 bool TbxConnectionSettings::ReadRememberFlag()
 {
-    return Read(TBX_INI_KEY_REMEMBER, QStringLiteral("0")).toInt() != 0;
+    int flag = 0;
+    return TbxFiniteNumber::ReadInt(Read(TBX_INI_KEY_REMEMBER, QStringLiteral("0")), std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max(), flag)
+           && flag != 0;
 }
 
 void TbxConnectionSettings::WriteRememberFlag(bool remember)
@@ -114,9 +121,9 @@ bool TbxConnectionSettings::IsValidPort(quint32 port)
 
 quint32 TbxConnectionSettings::PortFromText(const QString &text)
 {
-    bool ok = false;
-    const quint32 port = text.toUInt(&ok, 10);
-    return ok ? port : 0;
+    quint32 port = 0; // 0, no valid port, for a text that is no number
+    TbxFiniteNumber::ReadUInt(text, 0, std::numeric_limits<quint32>::max(), port);
+    return port;
 }
 
 QStringList TbxConnectionSettings::SerialPortNames()

@@ -11,14 +11,21 @@
 
 #include "util/TbxFormFit.h"
 #include "util/INIAgent.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QPalette>
+
+#include <limits>
 
 namespace {
 
 int ReadSelection(const QString &key)
 {
-    return INIAgent::ReadIni(TBX_INI_GROUP_GENERAL, key, QStringLiteral("-1"), 1, QString()).toInt();
+    // A selection that is no number selects nothing.
+    int index = -1;
+    TbxFiniteNumber::ReadInt(INIAgent::ReadIni(TBX_INI_GROUP_GENERAL, key, QStringLiteral("-1"), 1, QString()), -1,
+                             std::numeric_limits<int>::max(), index);
+    return index;
 }
 
 } // namespace

@@ -8,13 +8,15 @@
 #include "comm/Communicator.h"
 #include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
-#include "util/ConvertUtils.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include "boundscheck.h"
 
 #include <QIntValidator>
 #include <QtEndian>
+
+#include <limits>
 
 namespace {
 
@@ -28,15 +30,30 @@ quint64 LowBits(int n)
     return (quint64(1) << n) - 1;
 }
 
-// Hexadecimal with an optional "0x"; 0 when the text does not convert.
-quint32 ParseHex(const QString &text)
+constexpr quint32 kWordMax = std::numeric_limits<quint32>::max();
+
+// The address is hexadecimal after "0x", else decimal; the value hexadecimal with an optional "0x".
+constexpr TbxFiniteNumber::Base kAddressBase = TbxFiniteNumber::PREFIXED;
+constexpr TbxFiniteNumber::Base kValueBase = TbxFiniteNumber::HEXADECIMAL;
+
+// A whole number typed into a field, else a warning naming the field; the caller shows the
+// field's value again.
+bool ReadTyped(const QString &text, const char *field, qint64 min, qint64 max, qint64 &value)
 {
-    QString digits = text.trimmed();
-    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        digits.remove(0, 2);
-    bool ok = false;
-    const quint32 number = digits.toUInt(&ok, 16);
-    return ok ? number : 0;
+    if (TbxFiniteNumber::ReadWhole(text, min, max, value))
+        return true;
+    TbxMessageBox::Warning(QStringLiteral("Warning"),
+                           QStringLiteral("%1: \"%2\" is not a whole number.").arg(QLatin1String(field), text));
+    return false;
+}
+
+// As ReadTyped for a 32-bit word of base.
+void WarnUnlessWord(const QString &text, const char *field, TbxFiniteNumber::Base base)
+{
+    quint32 word = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadUIntIn(text, 0, kWordMax, {QLatin1String(field)}, word, error, base))
+        TbxMessageBox::Warning(QStringLiteral("Warning"), error);
 }
 
 } // namespace
@@ -113,25 +130,29 @@ QString TbxRegEditor::HexText(quint32 number)
     return QString::asprintf("0x%.8X", number);
 }
 
+// While a text is typed, the last one that reads stays the address or value; leaving a field
+// whose text does not read warns and shows that one again.
 void TbxRegEditor::OnEnChangeEditRegEditorAddress(QString text)
 {
-    address = ConvertUtils::StrToInteger(text, true);
+    TbxFiniteNumber::ReadUInt(text, 0, kWordMax, address, kAddressBase);
 }
 
 void TbxRegEditor::OnEnChangeEditRegEditorValue(QString text)
 {
-    value = ParseHex(text);
+    TbxFiniteNumber::ReadUInt(text, 0, kWordMax, value, kValueBase);
     RefreshBits();
     RefreshField();
 }
 
 void TbxRegEditor::OnEndEditRegEditorAddress()
 {
+    WarnUnlessWord(ui->editAddr->text(), "Address", kAddressBase);
     ui->editAddr->setText(HexText(address));
 }
 
 void TbxRegEditor::OnEndRegEditorValue()
 {
+    WarnUnlessWord(ui->editVal->text(), "Value", kValueBase);
     ui->editVal->setText(HexText(value));
 }
 
@@ -324,14 +345,16 @@ void TbxRegEditor::ApplyField(qint64 field)
     ui->editVal->setText(HexText(quint32(updated)));
 }
 
-void TbxRegEditor::StepField(int step)
+bool TbxRegEditor::StepField(int step)
 {
     const QString text = ui->editValue->text();
-    bool ok = false;
     qint64 field = 0;
     if (ui->cbSigned->isChecked()) {
-        field = text.toInt(&ok);
-        field = ok ? field + step : step;
+        if (!ReadTyped(text, "Field value", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), field)) {
+            RefreshField();
+            return false;
+        }
+        field += step;
         if (field < fieldMin)
             field = fieldMax;
         else if (field > fieldMax)
@@ -339,8 +362,12 @@ void TbxRegEditor::StepField(int step)
     } else {
         // Read wide, so that a typed negative number counts as below the range; bounded
         // well outside the 32-bit range so that adding the step cannot overflow.
-        const qint64 typed = qBound(-(qint64(1) << 33), text.toLongLong(&ok), qint64(1) << 33);
-        field = ok ? typed + step : step;
+        qint64 typed = 0;
+        if (!ReadTyped(text, "Field value", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), typed)) {
+            RefreshField();
+            return false;
+        }
+        field = qBound(-(qint64(1) << 33), typed, qint64(1) << 33) + step;
         const qint64 highest = qint64(quint32(fieldMax));
         if (field < 0)
             field = highest;
@@ -349,6 +376,7 @@ void TbxRegEditor::StepField(int step)
     }
     ui->editValue->setText(QString::number(field));
     ApplyField(field);
+    return true;
 }
 
 void TbxRegEditor::OnValueChanged()
@@ -358,14 +386,14 @@ void TbxRegEditor::OnValueChanged()
 
 void TbxRegEditor::OnValueUp()
 {
-    StepField(1);
-    OnBnClickedButtonRegEditorWrite();
+    if (StepField(1))
+        OnBnClickedButtonRegEditorWrite();
 }
 
 void TbxRegEditor::OnValueDown()
 {
-    StepField(-1);
-    OnBnClickedButtonRegEditorWrite();
+    if (StepField(-1))
+        OnBnClickedButtonRegEditorWrite();
 }
 
 void TbxRegEditor::OnLsbSliderMove(int position)
@@ -388,13 +416,17 @@ void TbxRegEditor::OnMsbSliderMove(int position)
 
 void TbxRegEditor::OnEditLsbFinish()
 {
-    ui->sliderLsb->setValue(ui->editLsb->text().toInt());
+    qint64 lsb = 0;
+    if (ReadTyped(ui->editLsb->text(), "LSB", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), lsb))
+        ui->sliderLsb->setValue(int(lsb));
     ui->editLsb->setText(QString::number(ui->sliderLsb->value()));
 }
 
 void TbxRegEditor::OnEditMsbFinish()
 {
-    ui->sliderMsb->setValue(ui->editMsb->text().toInt());
+    qint64 msb = 0;
+    if (ReadTyped(ui->editMsb->text(), "MSB", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), msb))
+        ui->sliderMsb->setValue(int(msb));
     ui->editMsb->setText(QString::number(ui->sliderMsb->value()));
 }
 

@@ -56,7 +56,8 @@ private:
     void ComputeRange();
     void RefreshField();
     void ApplyField(qint64 field);
-    void StepField(int step);
+    // False, the field shown again, when its text is no whole number.
+    bool StepField(int step);
 
     quint32 address = 0;
     quint32 value = 0;

@@ -11,12 +11,14 @@
 #include "model/TbxRegItem.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -347,9 +349,8 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
     }
     static const QRegularExpression countLine(QStringLiteral("^ThreeDNRCount\\s*=\\s*\"\\s*([+-]?\\d+)"));
     const QRegularExpressionMatch countMatch = countLine.match(lines[1]);
-    bool counted = false;
-    const int count = countMatch.hasMatch() ? countMatch.captured(1).toInt(&counted) : 0;
-    if (!counted || count < 0 || count > model.maxDataSet) {
+    int count = 0;
+    if (!countMatch.hasMatch() || !TbxFiniteNumber::ReadInt(countMatch.captured(1), 0, model.maxDataSet, count)) {
         error = QStringLiteral("ThreeDNRCount out of range[0-%1]").arg(model.maxDataSet);
         return false;
     }
@@ -365,9 +366,10 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
             continue;
         }
         const QRegularExpressionMatch isoMatch = isoLine.match(lines[i]);
-        bool scanned = false;
-        const int iso = isoMatch.hasMatch() ? isoMatch.captured(1).toInt(&scanned) : 0;
-        if (!scanned) {
+        int iso = 0;
+        if (!isoMatch.hasMatch()
+            || !TbxFiniteNumber::ReadInt(isoMatch.captured(1), std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max(), iso)) {
             error = QStringLiteral("Resolve ISO failed.");
             return false;
         }
@@ -448,7 +450,13 @@ bool TbxNgDataSetText::ApplyIqDebug(TbxRegUIModelPageNG &model, const QString &b
         TbxRegItem *item = model.QueryItem(cell->group, cell->bind, dataSet);
         if (!item || next >= pieces.size())
             return false;
-        const double value = TbxNgValueText::Parse(pieces[next++]);
+        double value = 0.0;
+        if (!TbxNgValueText::Read(pieces[next], value)) {
+            TbxMessageBox::Error(QStringLiteral("ERROR"), QStringLiteral("The value \"%1\" of %2 is not a number.")
+                                                              .arg(pieces[next].trimmed(), cell->bind));
+            return false;
+        }
+        ++next;
         if (write)
             item->SetValue(value, int(cell->index), false);
     }
@@ -479,6 +487,11 @@ bool TbxNgDataSetText::StructValues(const TbxRegUIModelPageNG &model, const QStr
     for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int equals = piece.lastIndexOf(QLatin1Char('='));
         const QString kept = equals <= 0 ? piece : piece.mid(equals + 1);
+        double value = 0.0;
+        if (!kept.isEmpty() && !TbxNgValueText::Read(kept, value)) {
+            TbxMessageBox::Error(QStringLiteral("ERROR"), QStringLiteral("The value of %1 is not a number.").arg(piece));
+            return false;
+        }
         if (!kept.isEmpty())
             values.append(kept);
     }
@@ -510,8 +523,11 @@ void TbxNgDataSetText::ApplyStructValues(TbxRegUIModelPageNG &model, const QStri
         for (TbxRegItem *item : group->GetItems()) {
             if (!Below(*item, path))
                 continue;
-            for (quint32 e = 0; e < item->GetElementCount() && next < values.size(); ++e)
-                item->SetValue(TbxNgValueText::Parse(values[next++]), int(e), false);
+            for (quint32 e = 0; e < item->GetElementCount() && next < values.size(); ++e) {
+                double value = 0.0; // every value read when the values were taken
+                TbxNgValueText::Read(values[next++], value);
+                item->SetValue(value, int(e), false);
+            }
         }
         for (TbxRegItem *item : group->GetItems())
             item->NotifyChange();

@@ -1,6 +1,5 @@
 #include "ngview/TbxNgValueText.h"
 
-#include "util/ConvertUtils.h"
 #include "util/TbxFiniteNumber.h"
 
 #include <QLocale>
@@ -21,10 +20,7 @@ QString TbxNgValueText::Format(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-double TbxNgValueText::Parse(const QString &text)
+bool TbxNgValueText::Read(const QString &text, double &value)
 {
-    const QString piece = text.trimmed();
-    if (piece.contains(QLatin1String("0x"), Qt::CaseInsensitive))
-        return double(ConvertUtils::StrToInteger(piece, false));
-    return TbxFiniteNumber::ToDouble(piece);
+    return TbxFiniteNumber::ReadRegisterValue(text, value);
 }

@@ -8,7 +8,7 @@ class TbxNgValueText
 {
 public:
     static QString Format(double value);
-    // Decimal, exponent and "0x" hexadecimal forms, blanks around the number ignored;
-    // 0 for a text that is no number.
-    static double Parse(const QString &text);
+    // Decimal, exponent and "0x" hexadecimal (32-bit) forms, blanks around the number ignored;
+    // false, value as it was, for a text that is no finite number.
+    static bool Read(const QString &text, double &value);
 };

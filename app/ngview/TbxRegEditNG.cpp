@@ -5,14 +5,17 @@
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
 
 #include <QKeyEvent>
+
+#include <cfloat>
 
 namespace {
 
 const QColor kDefaultBackground(255, 255, 255, 255);
 
-// "nan" and "inf" count as no number: they would reach the board as a wrong value.
+// A limit of the layout; one that is no number is 0.
 double NumberOrZero(const QString &text)
 {
     return TbxFiniteNumber::ToDouble(text);
@@ -128,8 +131,16 @@ void TbxRegEditNG::CommitText()
 {
     // A text the user has not touched is only the rounded display: committing it would
     // replace a fraction.
-    if (isModified())
-        Commit(NumberOrZero(text()));
+    // A text that is no finite number is refused: "nan" or "inf" would reach the board as a wrong value.
+    if (isModified()) {
+        double typed = 0.0;
+        QString error;
+        if (TbxFiniteNumber::ReadDoubleIn(text(), -DBL_MAX, DBL_MAX, {m_item ? m_item->GetPath() : QString()}, typed,
+                                          error))
+            Commit(typed);
+        else
+            TbxMessageBox::Warning(QStringLiteral("Warning"), error);
+    }
     UpdateValue();
 }
 

@@ -8,10 +8,12 @@
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
 
 #include "ui_TbxRegPageCtrlBarNG.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 TbxRegPageCtrlBarNG::TbxRegPageCtrlBarNG(QWidget *parent)
@@ -189,7 +191,13 @@ void TbxRegPageCtrlBarNG::OnEndEditSignature()
 {
     if (!m_model)
         return;
-    const double value = TbxFiniteNumber::ToDouble(ui->editIso->text());
+    double value = 0.0;
+    QString error;
+    if (!TbxFiniteNumber::ReadDoubleIn(ui->editIso->text(), -DBL_MAX, DBL_MAX, {QStringLiteral("ISO")}, value, error)) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), error);
+        RefreshBar(m_model);
+        return;
+    }
     const int dataSet = m_model->curDataSet;
     // Leaving the field without a change is no edit.
     if (value == m_model->GetIso(dataSet))

@@ -10,6 +10,7 @@
 #include "model/TbxRegPage.h"
 
 #include "OrbPlatform.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -42,18 +44,25 @@ bool IsNamed(const tinyxml2::XMLElement &element, const char *name)
     return element.Name() && std::strcmp(element.Name(), name) == 0;
 }
 
-// C strtoul with base 0 on the attribute; 0 when absent.
-quint32 UnsignedAttribute(const tinyxml2::XMLElement &element, const char *name)
+// An unsigned 32-bit attribute, hexadecimal after "0x", else decimal; 0 when absent.
+bool UnsignedAttribute(const tinyxml2::XMLElement &element, const char *name, quint32 &value)
 {
-    const char *value = element.Attribute(name);
-    return value ? quint32(std::strtoul(value, nullptr, 0)) : 0u;
+    if (!element.Attribute(name)) {
+        value = 0;
+        return true;
+    }
+    return TbxFiniteNumber::ReadUInt(Attribute(element, name), 0, std::numeric_limits<quint32>::max(), value,
+                                     TbxFiniteNumber::PREFIXED);
 }
 
-int DecimalOrZero(const QString &text)
+bool ReadDecimal(const QString &text, int &value)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
+    return TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+QString NotWhole(const QString &where, const char *attribute, const QString &text)
+{
+    return QStringLiteral("%1: the %2 \"%3\" is not a whole number.").arg(where, QLatin1String(attribute), text);
 }
 
 } // namespace
@@ -151,7 +160,7 @@ bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
     }
 
     if (const tinyxml2::XMLElement *parasElement = root->FirstChildElement(kParas))
-        ReadParas(*parasElement);
+        return ReadParas(*parasElement);
     return true;
 }
 
@@ -180,13 +189,20 @@ bool TbxRegPageLayoutNG::ReadControl(const tinyxml2::XMLElement &element, int nu
     } else if (type == TBX_LAYOUT_TYPE_EDIT || type == TBX_LAYOUT_TYPE_CHECK) {
         cell.type = type == TBX_LAYOUT_TYPE_EDIT ? TBX_NG_CONTROL_EDIT : TBX_NG_CONTROL_CHECK;
         const QString group = Attribute(element, TBX_LAYOUT_GROUP);
-        cell.group = group.isEmpty() ? 0 : DecimalOrZero(group);
+        cell.group = 0;
+        if (!group.isEmpty() && !ReadDecimal(group, cell.group)) {
+            errorText = NotWhole(where, TBX_LAYOUT_GROUP, group);
+            return false;
+        }
         cell.bind = Attribute(element, TBX_LAYOUT_BIND);
         if (cell.bind.isEmpty()) {
             errorText = QStringLiteral("%1: a %2 cell needs a BIND.").arg(where, type);
             return false;
         }
-        cell.index = UnsignedAttribute(element, TBX_LAYOUT_INDEX);
+        if (!UnsignedAttribute(element, TBX_LAYOUT_INDEX, cell.index)) {
+            errorText = NotWhole(where, TBX_LAYOUT_INDEX, Attribute(element, TBX_LAYOUT_INDEX));
+            return false;
+        }
         if (cell.type == TBX_NG_CONTROL_EDIT) {
             cell.minText = Attribute(element, TBX_LAYOUT_MIN);
             cell.maxText = Attribute(element, TBX_LAYOUT_MAX);
@@ -200,12 +216,10 @@ bool TbxRegPageLayoutNG::ReadControl(const tinyxml2::XMLElement &element, int nu
 
     const QString location = Attribute(element, TBX_LAYOUT_LOCATION);
     const int comma = location.indexOf(QLatin1Char(','));
-    if (comma < 0) {
+    if (comma < 0 || !ReadDecimal(location.left(comma), cell.row) || !ReadDecimal(location.mid(comma + 1), cell.column)) {
         errorText = QStringLiteral("%1: the LOCATION \"%2\" is not \"row,column\".").arg(where, location);
         return false;
     }
-    cell.row = DecimalOrZero(location.left(comma));
-    cell.column = DecimalOrZero(location.mid(comma + 1));
     // The page builds a grid line for every row and column up to the cell's own.
     if (cell.row >= kGridLines || cell.column >= kGridLines) {
         errorText = QStringLiteral("%1: the LOCATION \"%2\" lies beyond row or column %3.")
@@ -216,7 +230,7 @@ bool TbxRegPageLayoutNG::ReadControl(const tinyxml2::XMLElement &element, int nu
     return true;
 }
 
-void TbxRegPageLayoutNG::ReadParas(const tinyxml2::XMLElement &element)
+bool TbxRegPageLayoutNG::ReadParas(const tinyxml2::XMLElement &element)
 {
     structName = Attribute(element, kName);
     for (const tinyxml2::XMLElement *child = element.FirstChildElement(kPara); child;
@@ -224,8 +238,16 @@ void TbxRegPageLayoutNG::ReadParas(const tinyxml2::XMLElement &element)
         TbxRegParaNG para;
         para.name = Attribute(*child, kName);
         std::vector<int> numbers;
-        for (const QString &piece : Attribute(*child, kRegions).split(QLatin1Char(',')))
-            numbers.push_back(DecimalOrZero(piece));
+        const QString regions = Attribute(*child, kRegions);
+        for (const QString &piece : regions.split(QLatin1Char(','))) {
+            int number = 0; // an empty piece counts 0
+            if (!piece.trimmed().isEmpty() && !ReadDecimal(piece, number)) {
+                errorText = QStringLiteral("The PARA \"%1\" of the layout: the %2 \"%3\" are not whole numbers.")
+                                .arg(para.name, QLatin1String(kRegions), regions);
+                return false;
+            }
+            numbers.push_back(number);
+        }
         for (size_t r = 0; r + 4 <= numbers.size(); r += 4) {
             const int firstRow = std::min(numbers[r], numbers[r + 2]);
             const int lastRow = std::max(numbers[r], numbers[r + 2]);
@@ -243,6 +265,7 @@ void TbxRegPageLayoutNG::ReadParas(const tinyxml2::XMLElement &element)
         }
         paras.push_back(para);
     }
+    return true;
 }
 
 int TbxRegPageLayoutNG::GetModelCount() const

@@ -60,6 +60,6 @@ public:
 
 private:
     bool ReadControl(const tinyxml2::XMLElement &element, int number, TbxRegControlNG &cell);
-    void ReadParas(const tinyxml2::XMLElement &element);
+    bool ReadParas(const tinyxml2::XMLElement &element);
     QString ModelText(const TbxRegUIModelPageNG &model) const;
 };

@@ -7,6 +7,7 @@
 #include "ngview/TbxRegUIModelPageNG.h"
 #include "shared/TbxLayoutVocabulary.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include "ui_TbxRegPageNG.h"
@@ -15,12 +16,18 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int kGridSpacing = 8;
 constexpr int kWidthMargin = 24;
 const QString kAuto = QStringLiteral("AUTO");
+
+bool ReadStretch(const QString &text, int &value)
+{
+    return TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
 
 // Applies one ROWDEF or COLDEF part to line i; returns what the part adds to the total.
 int ApplyDefinition(QGridLayout &grid, bool rows, int i, const QString &part)
@@ -34,9 +41,8 @@ int ApplyDefinition(QGridLayout &grid, bool rows, int i, const QString &part)
     }
     const int percent = part.indexOf(QLatin1Char('%'));
     if (percent >= 0 && percent == part.size() - 1) {
-        bool ok = false;
-        const int n = part.left(percent).toInt(&ok, 10);
-        if (ok && n >= 1 && n <= 100) {
+        int n = 0;
+        if (ReadStretch(part.left(percent), n) && n >= 1 && n <= 100) {
             if (rows)
                 grid.setRowStretch(i, n);
             else
@@ -44,9 +50,8 @@ int ApplyDefinition(QGridLayout &grid, bool rows, int i, const QString &part)
         }
         return 0;
     }
-    bool ok = false;
-    const int n = part.toInt(&ok, 10);
-    if (!ok || n < 1)
+    int n = 0;
+    if (!ReadStretch(part, n) || n < 1)
         return 0;
     if (rows)
         grid.setRowStretch(i, n);
@@ -172,9 +177,9 @@ QWidget *TbxRegPageNG::CreateEdit(const TbxRegControlNG &cell)
     edit->setEnabled(cell.allowEdit != TBX_LAYOUT_EDIT_DENIED);
     QColor color(255, 255, 255, 255);
     if (!cell.bgColor.isEmpty()) {
-        bool ok = false;
-        const uint rgb = cell.bgColor.toUInt(&ok, 16);
-        color = QColor(QRgb(ok ? rgb : 0u));
+        quint32 rgb = 0; // black for a colour that is no hexadecimal word
+        TbxFiniteNumber::ReadUInt(cell.bgColor, 0, std::numeric_limits<quint32>::max(), rgb, TbxFiniteNumber::HEXADECIMAL);
+        color = QColor(QRgb(rgb));
     }
     edit->SetBackgroundColor(color);
     connect(edit, SIGNAL(PressTabKey(QWidget &)), this, SLOT(GetNextDlgTab(QWidget &)));

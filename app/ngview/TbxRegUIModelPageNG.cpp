@@ -9,6 +9,7 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "util/QStringUtils.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <tinyxml2.h>
 
@@ -63,11 +64,11 @@ bool TbxRegUIModelPageNG::FromXmlElement(const tinyxml2::XMLElement &element, QS
     }
     id = Attribute(element, TBX_LAYOUT_ID);
     alias = Attribute(element, TBX_LAYOUT_ALIAS);
-    const char *maxText = element.Attribute(TBX_LAYOUT_MAX_DATASET);
-    const unsigned long max = maxText ? std::strtoul(maxText, nullptr, 0) : 0ul;
-    if (max == 0 || max > unsigned(kMaxDataSets)) {
+    const QString maxText = Attribute(element, TBX_LAYOUT_MAX_DATASET);
+    int max = 0;
+    if (!TbxFiniteNumber::ReadInt(maxText, 1, kMaxDataSets, max, TbxFiniteNumber::PREFIXED)) {
         error = QStringLiteral("The model '%1' has the MAX_DATASET \"%2\"; it must be 1 to %3.")
-                    .arg(id, QString::fromUtf8(maxText ? maxText : ""))
+                    .arg(id, maxText)
                     .arg(kMaxDataSets);
         return false;
     }

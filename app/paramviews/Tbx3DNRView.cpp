@@ -16,6 +16,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -64,11 +66,7 @@ int RoundHalfAway(double value)
 // A decimal integer, or nothing.
 bool Decimal(const QString &text, int &value)
 {
-    bool ok = false;
-    const int read = text.toInt(&ok, 10);
-    if (ok)
-        value = read;
-    return ok;
+    return TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
 } // namespace

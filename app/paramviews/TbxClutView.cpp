@@ -39,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -747,7 +748,7 @@ void TbxClutView::RefreshDeltaTables()
     if (int(table.size()) <= DELTA_PLANE)
         return;
     for (int r = 0; r < DELTA_ROWS; ++r) {
-        const int hue = m_tableDelH->verticalHeaderItem(r)->text().toInt();
+        const int hue = m_tableDelH->verticalHeaderItem(r)->text().toInt(); // own-number: a header this view wrote
         for (int c = 0; c < DELTA_COLUMNS; ++c) {
             const double sat = NumberOf(m_tableDelS->horizontalHeaderItem(c)->text());
             if (size_t(c) >= table[DELTA_PLANE].size() || size_t(r) >= table[DELTA_PLANE][size_t(c)].size())
@@ -768,10 +769,18 @@ void TbxClutView::DeltaEdit(QLineEdit *editor, bool hue)
     if (!editor)
         return;
     const double limit = hue ? DELTA_HUE_MAX : DELTA_SAT_MAX;
-    const double value = std::min(std::max(NumberOf(editor->text()), -limit), limit);
+    double typed = 0.0;
+    QString error;
+    if (!TbxFiniteNumber::ReadDoubleIn(editor->text(), -DBL_MAX, DBL_MAX, {QLatin1String(hue ? "Delta Hue" : "Delta Sat")},
+                                       typed, error)) {
+        TbxMessageBox::Error(ERROR_TITLE, error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        RefreshDeltaTables();
+        return;
+    }
+    const double value = std::min(std::max(typed, -limit), limit);
     editor->setText(QString::number(value, 'g', 6));
-    const int r = editor->property("row").toInt();
-    const int c = editor->property("column").toInt();
+    const int r = editor->property("row").toInt(); // own-number: the cell's row, which this view set
+    const int c = editor->property("column").toInt(); // own-number: the cell's column, which this view set
     const TbxHsvTable &table = m_hsv->HsvTable();
     if (int(table.size()) <= DELTA_PLANE || size_t(c) >= table[DELTA_PLANE].size()
         || size_t(r) >= table[DELTA_PLANE][size_t(c)].size())

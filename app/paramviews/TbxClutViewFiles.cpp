@@ -26,7 +26,9 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -64,9 +66,28 @@ int HeaderCount(const QString &line, const QString &key)
     const int at = line.indexOf(key);
     if (at < 0)
         return -1;
-    bool ok = false;
-    const short count = line.mid(at + key.size(), 3).trimmed().toShort(&ok);
-    return ok ? count : 0;
+    int count = 0; // 0 for a count that is no number
+    TbxFiniteNumber::ReadInt(line.mid(at + key.size(), 3), SHRT_MIN, SHRT_MAX, count);
+    return count;
+}
+
+bool ReadWhole(const QString &text, int &value)
+{
+    return TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+bool ReadDecimals(const QStringList &parts, int first, int count, double *values)
+{
+    for (int i = 0; i < count; ++i) {
+        if (TbxFiniteNumber::ReadDouble(parts[first + i], values[i]) != TbxFiniteNumber::NUMBER)
+            return false;
+    }
+    return true;
+}
+
+QString BadRow(const QString &line)
+{
+    return BAD_ROW + QLatin1Char('\n') + line.trimmed();
 }
 
 } // namespace
@@ -302,7 +323,7 @@ bool TbxClutView::ReadZoneLines(QTextFile &file)
         if (line.contains(HSV_LUT))
             return false;
         if (!ReadZoneLine(line, unnumbered))
-            Critical(QStringLiteral("ERROR"), BAD_ROW, this);
+            Critical(QStringLiteral("ERROR"), BadRow(line), this);
     }
     return anyLine;
 }
@@ -313,21 +334,28 @@ bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered)
     const int p = parts.size();
     if (p < ZONE_FIELDS_MIN || p > ZONE_FIELDS_MAX)
         return false;
-    // A zone that does not exist is a bad row, like a short one.
-    const int zone = p == ZONE_FIELDS_MAX ? parts[9].toInt() : unnumbered;
+    // A zone that does not exist, or a field that is no number, is a bad row, like a short one.
+    int zone = unnumbered;
+    if (p == ZONE_FIELDS_MAX && !ReadWhole(parts[9], zone))
+        return false;
     if (zone < 0 || zone >= TbxClutZone::ZONES)
+        return false;
+    TbxClutZone &z = m_hsv->zones[size_t(zone)];
+    int exponents[3] = {z.hueExp, z.satExp, z.briExp};
+    for (int i = 0; i + 6 < p && i < 3; ++i) {
+        if (!ReadWhole(parts[6 + i], exponents[i]))
+            return false;
+    }
+    double colours[6] = {};
+    if (!ReadDecimals(parts, 0, 6, colours))
         return false;
     if (p < ZONE_FIELDS_MAX)
         ++unnumbered;
-    TbxClutZone &z = m_hsv->zones[size_t(zone)];
-    if (p >= 7)
-        z.hueExp = parts[6].toInt();
-    if (p >= 8)
-        z.satExp = parts[7].toInt();
-    if (p >= 9)
-        z.briExp = parts[8].toInt();
+    z.hueExp = exponents[0];
+    z.satExp = exponents[1];
+    z.briExp = exponents[2];
     for (int c = 0; c < 6; ++c) {
-        const double d = TUNEBENCH::GammaProcess(TbxFiniteNumber::ToDouble(parts[c]), m_gamma.data()) * 255;
+        const double d = TUNEBENCH::GammaProcess(colours[c], m_gamma.data()) * 255;
         const double v = d >= 255 ? 255 : d <= 0 ? 0 : std::round(d);
         (c < 3 ? z.origRgb : z.targetRgb)[size_t(c % 3)] = v;
     }
@@ -359,10 +387,14 @@ bool TbxClutView::ReadHsvLut(QTextFile &file)
         const QStringList parts = line.mid(open + 1, close - open - 1).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (parts.size() < 6)
             continue;
-        const TUNEBENCH::zxHSV_COORDINATE entry{TbxFiniteNumber::ToDouble(parts[3].trimmed()),
-                                                TbxFiniteNumber::ToDouble(parts[4].trimmed()),
-                                                TbxFiniteNumber::ToDouble(parts[5].trimmed())};
-        m_hsv->SetHsvEntry(parts[2].trimmed().toInt(), parts[1].trimmed().toInt(), parts[0].trimmed().toInt(), entry);
+        int plane = 0, saturation = 0, hue = 0;
+        double hsv[3] = {};
+        if (!ReadWhole(parts[2], plane) || !ReadWhole(parts[1], saturation) || !ReadWhole(parts[0], hue)
+            || !ReadDecimals(parts, 3, 3, hsv)) {
+            Critical(QStringLiteral("ERROR"), BadRow(line), this);
+            continue;
+        }
+        m_hsv->SetHsvEntry(plane, saturation, hue, TUNEBENCH::zxHSV_COORDINATE{hsv[0], hsv[1], hsv[2]});
     }
     return true;
 }

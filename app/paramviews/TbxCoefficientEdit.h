@@ -1,11 +1,13 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 
 // The number typed into a coefficient edit of the curve generators.
 class TbxCoefficientEdit
 {
 public:
-    // The text read as a real number; text that is no number (or NaN) reads as 0.
-    static double Value(const QLineEdit *edit);
+    // The text read as a finite number; for one that is none a warning naming the field, and
+    // false with value as it was.
+    static bool Read(const QLineEdit *edit, const QString &field, double &value);
 };

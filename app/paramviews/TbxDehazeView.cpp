@@ -127,7 +127,12 @@ void TbxDehazeView::ApplyCoefficient(double c)
 
 void TbxDehazeView::OnEndEditCurveCoeffi()
 {
-    ApplyCoefficient(std::clamp(TbxCoefficientEdit::Value(m_editCoeffi), MIN_COEFFICIENT, MAX_COEFFICIENT));
+    double typed = 0.0;
+    if (!TbxCoefficientEdit::Read(m_editCoeffi, QStringLiteral("Coefficient"), typed)) {
+        m_editCoeffi->setText(QString::asprintf("%.2lf", m_sliderCoeffi->value() / 100.0));
+        return;
+    }
+    ApplyCoefficient(std::clamp(typed, MIN_COEFFICIENT, MAX_COEFFICIENT));
 }
 
 void TbxDehazeView::OnEndSliderCurveCoeffi(int pos)

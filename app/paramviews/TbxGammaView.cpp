@@ -252,12 +252,22 @@ void TbxGammaView::OnSliderSettled()
 
 void TbxGammaView::OnEndEditCurveCoeffi()
 {
-    ApplyGamma(SliderSlope(), std::clamp(TbxCoefficientEdit::Value(m_editCoeffi), MIN_COEFFICIENT, MAX_COEFFICIENT));
+    double typed = 0.0;
+    if (!TbxCoefficientEdit::Read(m_editCoeffi, QStringLiteral("Coefficient"), typed)) {
+        m_editCoeffi->setText(QString::asprintf("%.2lf", SliderCoefficient()));
+        return;
+    }
+    ApplyGamma(SliderSlope(), std::clamp(typed, MIN_COEFFICIENT, MAX_COEFFICIENT));
 }
 
 void TbxGammaView::OnEndEditCurveSlopezero()
 {
-    ApplyGamma(std::clamp(TbxCoefficientEdit::Value(m_editSlope), MIN_SLOPE, MAX_SLOPE), SliderCoefficient());
+    double typed = 0.0;
+    if (!TbxCoefficientEdit::Read(m_editSlope, QStringLiteral("Slope"), typed)) {
+        m_editSlope->setText(QString::asprintf("%.3lf", SliderSlope()));
+        return;
+    }
+    ApplyGamma(std::clamp(typed, MIN_SLOPE, MAX_SLOPE), SliderCoefficient());
 }
 
 void TbxGammaView::OnClickedCheckCurveForceCorrert(bool click)

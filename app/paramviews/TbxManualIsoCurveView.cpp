@@ -29,8 +29,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// A decimal integer, 0 when the text is none.
+int WholeOrZero(const QString &text)
+{
+    int value = 0;
+    TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return value;
+}
 
 bool SameValues(const TbxRegItem &item, const double *values)
 {
@@ -193,7 +202,7 @@ bool TbxManualIsoCurveView::SetRegPage(TbxRegPage *page)
     if (!m_spec.switchKey.isEmpty()) {
         const QString value = m_page->QueryParameter(m_spec.switchKey);
         if (!value.isEmpty())
-            m_switchOn = m_spec.switchAsInteger ? value.toInt(nullptr, 10) != 0 : TbxFiniteNumber::ToDouble(value) != 0;
+            m_switchOn = m_spec.switchAsInteger ? WholeOrZero(value) != 0 : TbxFiniteNumber::ToDouble(value) != 0;
     }
     if (!BindItems() || !CreateCurves())
         return false;
@@ -205,9 +214,8 @@ bool TbxManualIsoCurveView::ReadCurveCount()
 {
     if (m_spec.countKey.isEmpty())
         return true;
-    bool ok = false;
-    const int count = m_page->QueryParameter(m_spec.countKey).toInt(&ok, 10);
-    if (!ok || count < 1 || size_t(count) > m_curves.size())
+    int count = 0;
+    if (!TbxFiniteNumber::ReadInt(m_page->QueryParameter(m_spec.countKey), 1, int(m_curves.size()), count))
         return false;
     m_used = count;
     return true;

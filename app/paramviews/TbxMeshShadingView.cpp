@@ -22,6 +22,7 @@
 #include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
 #include "xml/TbxXmlMacroDef.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -413,9 +415,9 @@ bool TbxMeshShadingView::UpdateMaxDistance()
 
 quint16 TbxMeshShadingView::EditValue(const QLineEdit *edit)
 {
-    bool ok = false;
-    const int value = edit->text().toInt(&ok, 10);
-    return ok ? quint16(value) : 0;
+    int value = 0; // 0 for a text that is no number of 16 bits
+    TbxFiniteNumber::ReadInt(edit->text(), 0, 65535, value);
+    return quint16(value);
 }
 
 void TbxMeshShadingView::RegenerateFromEdits()
@@ -504,9 +506,9 @@ void TbxMeshShadingView::OnSelchangeComboMeshScale(int cur)
 
 void TbxMeshShadingView::ClampEditValue(QLineEdit *edit, int minimum, int maximum)
 {
-    bool ok = false;
-    const int value = edit->text().toInt(&ok, 10);
-    edit->setText(QString::number(std::clamp(ok ? value : 0, minimum, maximum)));
+    int value = 0; // a text that is no number shows the minimum
+    TbxFiniteNumber::ReadInt(edit->text(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    edit->setText(QString::number(std::clamp(value, minimum, maximum)));
 }
 
 void TbxMeshShadingView::ClampOffsetEdit(QLineEdit *edit)

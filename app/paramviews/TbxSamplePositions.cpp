@@ -45,7 +45,7 @@ double ThirteenDigits(double value)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%.12e", value);
-    return std::strtod(text, nullptr);
+    return std::strtod(text, nullptr); // own-number: the digits printed on the line above
 }
 
 PositionRow PowerRow()

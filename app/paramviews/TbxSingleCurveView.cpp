@@ -8,6 +8,7 @@
 
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QGridLayout>
 #include <QScrollArea>
@@ -61,10 +62,11 @@ bool TbxSingleCurveView::ReadCount()
         m_count = m_family.maxCurves;
         return true;
     }
-    bool ok = false;
-    const int count = m_page->QueryParameter(CURVE_COUNT_KEY).toInt(&ok, 10);
-    m_count = ok ? count : 0;
-    return m_count >= m_family.minCurves && m_count <= m_family.maxCurves;
+    int count = 0;
+    const bool read = TbxFiniteNumber::ReadInt(m_page->QueryParameter(CURVE_COUNT_KEY), m_family.minCurves,
+                                               m_family.maxCurves, count);
+    m_count = read ? count : 0;
+    return read;
 }
 
 bool TbxSingleCurveView::SetRegPage(TbxRegPage *page)

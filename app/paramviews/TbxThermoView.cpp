@@ -12,6 +12,7 @@
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,9 +33,9 @@ const QString THERMO_INFO_PAGE_ID = QStringLiteral("Thermo Info");
 // A field of the key point flags read as a decimal integer; 0 when it is none.
 int FlagField(const QString &field)
 {
-    bool ok = false;
-    const int value = field.toInt(&ok, 10);
-    return ok ? value : 0;
+    int value = 0;
+    TbxFiniteNumber::ReadInt(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return value;
 }
 
 } // namespace

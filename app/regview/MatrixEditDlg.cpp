@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 using namespace TbxComm;
@@ -377,9 +378,8 @@ void MatrixEditDlg::ApplyCellText(int row, int column, const QString &text)
 
 bool MatrixEditDlg::ParseHexValue(const QString &text, double &value) const
 {
-    bool ok = false;
-    const quint32 raw = text.mid(2).toUInt(&ok, 16);
-    if (!ok)
+    quint32 raw = 0;
+    if (!TbxFiniteNumber::ReadUInt(text.mid(2), 0, std::numeric_limits<quint32>::max(), raw, TbxFiniteNumber::HEXADECIMAL))
         return false;
     switch (m_item->GetDataType()) {
     case TBX_TYPE_S16:

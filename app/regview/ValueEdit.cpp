@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using TbxComm::RangeInfo;
 
@@ -51,14 +52,14 @@ QString ParseNumberText(const QString &text, bool &hex)
     return cleaned;
 }
 
-// The integer after the first occurrence of op in a display conversion text (0 when none).
+// The integer after the first occurrence of op in a display conversion text; false when op is
+// absent or followed by no whole number, so that the value is shown as it is.
 bool ConversionOperand(const QString &text, QChar op, int &operand)
 {
     const int at = text.indexOf(op);
-    if (at < 0)
-        return false;
-    operand = text.mid(at + 1).trimmed().toInt();
-    return true;
+    return at >= 0
+           && TbxFiniteNumber::ReadInt(text.mid(at + 1), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                       operand);
 }
 
 } // namespace
@@ -233,7 +234,8 @@ void ValueEdit::CommitText()
     bool ok = false;
     double value = 0.0;
     if (hex) {
-        const quint32 raw = cleaned.toUInt(&ok, 16);
+        quint32 raw = 0;
+        ok = TbxFiniteNumber::ReadUInt(cleaned, 0, std::numeric_limits<quint32>::max(), raw, TbxFiniteNumber::HEXADECIMAL);
         switch (m_item->GetDataType()) {
         case TbxComm::TBX_TYPE_S8:
             value = qint8(quint8(raw));

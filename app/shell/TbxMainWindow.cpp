@@ -154,7 +154,7 @@ QString TbxMainWindow::ReasonInWords(const QString &reason)
     const QRegularExpressionMatch match = coded.match(reason);
     if (!match.hasMatch())
         return reason;
-    switch (match.captured(2).toInt()) {
+    switch (match.captured(2).toInt()) { // own-number: the socket error code our network back-end wrote
     case 0: // ConnectionRefusedError
         return QStringLiteral("Nothing accepts connections at that address and port (the connection was refused).");
     case 1: // RemoteHostClosedError

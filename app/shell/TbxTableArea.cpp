@@ -23,6 +23,7 @@
 
 #include "OrbAbstractPart.h"
 #include "OrbUIManager.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include <QTreeWidgetItem>
 
 #include <climits>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -87,11 +89,11 @@ std::map<int, std::set<int>> NamedCurves(const TbxRegPage &page)
         const int dot = rest.indexOf(QLatin1Char('.'));
         if (dot < 0)
             continue;
-        bool tabOk = false;
-        bool curveOk = false;
-        const int tab = rest.left(dot).toInt(&tabOk);
-        const int curve = rest.mid(dot + 1).toInt(&curveOk);
-        if (tabOk && curveOk && tab >= 0 && curve >= 0 && key == CurveNameKey(tab, curve))
+        int tab = 0;
+        int curve = 0;
+        if (TbxFiniteNumber::ReadInt(rest.left(dot), 0, std::numeric_limits<int>::max(), tab)
+            && TbxFiniteNumber::ReadInt(rest.mid(dot + 1), 0, std::numeric_limits<int>::max(), curve)
+            && key == CurveNameKey(tab, curve))
             named[tab].insert(curve);
     }
     return named;
@@ -239,7 +241,8 @@ void TbxTableArea::SearchPages(const QString &keyword)
                 const auto names = named.find(int(tab));
                 if (names == named.end())
                     continue;
-                const int curves = counts[tab].trimmed().toInt();
+                int curves = 0; // a count that is no number names no curve
+                TbxFiniteNumber::ReadInt(counts[tab], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), curves);
                 for (int curve : names->second) {
                     if (curve >= curves)
                         break;

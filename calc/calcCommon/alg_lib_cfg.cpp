@@ -1,6 +1,7 @@
 #include "alg_lib_internal.h"
 
 #include "boundscheck.h"
+#include "number_text.h"
 
 #include <errno.h>
 #include <float.h>
@@ -124,10 +125,8 @@ uint32_t Tokenise(char *text, uint32_t length, char **tokens)
  * number is ignored, as a scan of "%d" ignores it. */
 bool ParseInteger(const char *value, long long lo, long long hi, long long *out)
 {
-    char *end = nullptr;
-    errno = 0;
-    const long long v = strtoll(value, &end, 10);
-    if (end == value || errno == ERANGE || v < lo || v > hi)
+    std::int64_t v = 0;
+    if (numbertext::scan_signed(value, lo, hi, v) == 0)
         return false;
     *out = v;
     return true;
@@ -136,9 +135,8 @@ bool ParseInteger(const char *value, long long lo, long long hi, long long *out)
 /* A finite number that fits [-max, max]; NaN and infinities are refused. */
 bool ParseReal(const char *value, double max, double *out)
 {
-    char *end = nullptr;
-    const double v = strtod(value, &end);
-    if (end == value || !std::isfinite(v) || std::fabs(v) > max)
+    double v = 0.0;
+    if (numbertext::scan_decimal(value, v) == 0 || std::fabs(v) > max)
         return false;
     *out = v;
     return true;

@@ -260,7 +260,7 @@ void Communicator::OpenImplParam(QString &connectionText)
     unsigned number = 0;
     if (parts.size() > 1 && !parts.at(1).isEmpty()) {
         bool ok = false;
-        number = parts.at(1).toUInt(&ok, 10);
+        number = parts.at(1).toUInt(&ok, 10); // own-number: the number Open wrote into the text
         if (!ok)
             number = 0;
     }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -706,20 +707,20 @@ bool TbxRegItem::FromValueString(const QString &text)
     ConvertUtils::StringToVector(pieces, text, QStringLiteral(","));
     if (pieces.size() != GetValueNum())
         return false;
-    const TbxDataTypeE type = GetDataType();
-    const bool floating = type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE;
     std::vector<double> parsed;
     parsed.reserve(pieces.size());
     for (const QString &piece : pieces) {
-        bool ok = false;
+        // A NaN or an infinity would pass every range check and reach the board as an arbitrary word.
         double value = 0.0;
-        if (piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-            value = double(piece.mid(2).toUInt(&ok, 16));
-        else
-            value = piece.toDouble(&ok);
-        // On an integer item "nan" would pass every range check and reach the board as an arbitrary word.
-        if (!ok || (std::isnan(value) && !floating))
+        if (piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            quint32 word = 0;
+            if (!TbxFiniteNumber::ReadUInt(piece.mid(2), 0, std::numeric_limits<quint32>::max(), word,
+                                           TbxFiniteNumber::HEXADECIMAL))
+                return false;
+            value = double(word);
+        } else if (TbxFiniteNumber::ReadDouble(piece, value) != TbxFiniteNumber::NUMBER) {
             return false;
+        }
         parsed.push_back(value);
     }
     for (size_t i = 0; i < parsed.size(); ++i)

@@ -8,6 +8,7 @@
 #include "xml/TbxBitCodec.h"
 #include "xml/TbxXmlLink.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,21 @@ int TbxRegLink::GetParamCount() const
 
 int TbxRegLink::GetListCount() const
 {
-    return GetParamCount() == 3 ? Param(2).toInt() : 0;
+    int count = 0;
+    const bool read = GetParamCount() == 3
+                      && TbxFiniteNumber::ReadInt(Param(2), std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max(), count);
+    return read ? count : 0;
+}
+
+bool TbxRegLink::WholeParam(int index, qint64 min, qint64 max, qint64 &value) const
+{
+    QString error;
+    if (TbxFiniteNumber::ReadWholeIn(Param(index), min, max, {QStringLiteral("Link parameter %1").arg(index + 1)},
+                                     value, error))
+        return true;
+    TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, error + QLatin1Char('\n'));
+    return false;
 }
 
 void TbxRegLink::Commit(TbxRegItem &item)
@@ -514,7 +529,9 @@ void TbxRegLink::VencExROIAttrAlignAtcion()
 {
     if (GetParamCount() == 0 || !HoldsValue(m_publisher))
         return;
-    const qint64 align = Param(0).toLongLong();
+    qint64 align = 0;
+    if (!WholeParam(0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), align))
+        return;
     const double value = std::trunc(ValueOf(m_publisher));
     if (align == 0 || !std::isfinite(value))
         return;
@@ -591,7 +608,10 @@ void TbxRegLink::OneValChangeOtherEqual(int index)
     if (!publisher || !target)
         return;
     const double wanted = TbxFiniteNumber::ToDouble(Param(1));
-    if (ValueOf(target) == ComparedWith(target, Param(0).toInt())
+    qint64 compared = 0;
+    if (!WholeParam(0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), compared))
+        return;
+    if (ValueOf(target) == ComparedWith(target, double(compared))
         && ValueOf(publisher) != ComparedWith(publisher, wanted)) {
         publisher->SetValue(wanted, 0, false);
         publisher->NotifyChange();
@@ -647,7 +667,10 @@ void TbxRegLink::THREEDNRmXmabwValChange(int index)
     TbxRegItem *q = list ? At(m_publishers, index) : m_publisher;
     TbxRegItem *r = list ? At(m_subscribers, index) : m_subscriber;
     const bool rOff = !HoldsValue(r) || ValueOf(r) == 0;
-    switch (Param(0).toInt()) {
+    qint64 mode = 0;
+    if (!WholeParam(0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), mode))
+        return;
+    switch (mode) {
     case 0:
         if (HoldsValue(r) && ValueOf(r) == 1) {
             q->SetValue(4, 0, false);

@@ -100,6 +100,9 @@ private:
     Q_DISABLE_COPY(TbxRegLink)
 
     QString Param(int index) const;
+    // The whole number of a parameter within min..max; false, with the error logged, for a text
+    // that is none.
+    bool WholeParam(int index, qint64 min, qint64 max, qint64 &value) const;
     // Refuses a link whose condition or action needs an item or parameter it does not have.
     bool CheckNeeds();
     static void Commit(TbxRegItem &item);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 template <typename T, typename Convert>
@@ -22,16 +24,25 @@ void splitInto(std::vector<T> &out, const QString &text, const QString &separato
 quint32 ConvertUtils::StrToInteger(const QString &text, bool decimal)
 {
     // The decimal flag chose between two 32-bit conversions; unsigned long is
-    // 64 bits here, so both go through toUInt to keep the 32-bit range.
+    // 64 bits here, so both keep the 32-bit range.
     Q_UNUSED(decimal);
-    bool ok = false;
+    const bool hexadecimal = text.contains(QLatin1String("0x")) || text.contains(QLatin1String("0X"));
     quint32 value = 0;
-    if (text.contains(QLatin1String("0x")) || text.contains(QLatin1String("0X")))
-        value = text.toUInt(&ok, 16);
-    else
-        value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
+    TbxFiniteNumber::ReadUInt(text, 0, std::numeric_limits<quint32>::max(), value,
+                              hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
+    return value;
 }
+
+namespace {
+
+int DecimalOrZero(const QString &piece)
+{
+    int value = 0;
+    TbxFiniteNumber::ReadInt(piece, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return value;
+}
+
+} // namespace
 
 double ConvertUtils::StringToFloat(const QString &text)
 {
@@ -50,10 +61,10 @@ void ConvertUtils::StringToFloatVector(std::vector<float> &out, const QString &t
 
 void ConvertUtils::StringToIntVector(std::vector<int> &out, const QString &text, const QString &separator)
 {
-    splitInto(out, text, separator, [](const QString &piece) { return piece.toInt(nullptr, 10); });
+    splitInto(out, text, separator, DecimalOrZero);
 }
 
 void ConvertUtils::StringToBoolVector(std::vector<bool> &out, const QString &text, const QString &separator)
 {
-    splitInto(out, text, separator, [](const QString &piece) { return piece.toInt(nullptr, 10) != 0; });
+    splitInto(out, text, separator, [](const QString &piece) { return DecimalOrZero(piece) != 0; });
 }

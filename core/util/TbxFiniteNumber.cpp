@@ -1,198 +1,93 @@
 #include "util/TbxFiniteNumber.h"
 
-#include <QStringList>
+#include "number_text.h"
 
-#include <cfloat>
-#include <cmath>
-#include <cstring>
+#include <QByteArray>
+
 #include <limits>
+#include <string>
 
 namespace {
 
-constexpr int kShownLength = 40;
-
-bool IsDigit(QChar c, TbxFiniteNumber::Base base)
+// The text without the blanks around it (every Unicode blank, as QString::trimmed), in UTF-8.
+QByteArray Utf8(QStringView text)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
+    return text.trimmed().toUtf8();
+}
+
+std::string_view View(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
+
+TbxFiniteNumber::Reading Converted(numbertext::Reading reading)
+{
+    switch (reading) {
+    case numbertext::Reading::number:
+        return TbxFiniteNumber::NUMBER;
+    case numbertext::Reading::not_finite:
+        return TbxFiniteNumber::NOT_FINITE;
+    case numbertext::Reading::not_a_number:
+        break;
+    }
+    return TbxFiniteNumber::NOT_A_NUMBER;
+}
+
+numbertext::Base Converted(TbxFiniteNumber::Base base)
+{
+    switch (base) {
+    case TbxFiniteNumber::HEXADECIMAL:
+        return numbertext::Base::hexadecimal;
+    case TbxFiniteNumber::PREFIXED:
+        return numbertext::Base::prefixed;
+    case TbxFiniteNumber::DECIMAL:
+        break;
+    }
+    return numbertext::Base::decimal;
+}
+
+// The field in UTF-8, kept alive for the reader's view of it.
+struct FieldText
+{
+    explicit FieldText(const TbxFiniteNumber::Field &field)
+        : name(field.name.toUtf8()), file(field.file.toUtf8()), line(field.line)
+    {
+    }
+    numbertext::Field View() const { return {::View(name), ::View(file), line}; }
+    QByteArray name;
+    QByteArray file;
+    int line;
+};
+
+template <typename Decimal>
+TbxFiniteNumber::Reading ReadDecimal(QStringView text, Decimal &value)
+{
+    Decimal read = 0;
+    const TbxFiniteNumber::Reading reading = Converted(numbertext::read_decimal(View(Utf8(text)), read));
+    value = reading == TbxFiniteNumber::NUMBER ? read : 0;
+    return reading;
+}
+
+// Calls the reader's ranged form read with the text and the field in UTF-8 and the error as a std::string.
+template <typename Read>
+bool ReadRanged(QStringView text, const TbxFiniteNumber::Field &field, QString &error, Read read)
+{
+    const QByteArray bytes = Utf8(text);
+    const FieldText where(field);
+    std::string message;
+    if (read(View(bytes), where.View(), message))
         return true;
-    return base == TbxFiniteNumber::HEXADECIMAL && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F'));
-}
-
-// The value of a digit that IsDigit took.
-int DigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u <= u'9')
-        return u - u'0';
-    return (u | 0x20) - u'a' + 10;
-}
-
-bool IsSign(QChar c)
-{
-    return c == QLatin1Char('+') || c == QLatin1Char('-');
-}
-
-// The index after the digits that start at i; count gets their number.
-int SkipDigits(QStringView text, int i, int &count)
-{
-    count = 0;
-    while (i < text.size() && IsDigit(text[i], TbxFiniteNumber::DECIMAL)) {
-        ++i;
-        ++count;
-    }
-    return i;
-}
-
-// [+-] digits [. [digits]] or [+-] . digits, then [eE] [+-] digits.
-bool IsPlainDecimal(QStringView text)
-{
-    int i = !text.isEmpty() && IsSign(text[0]) ? 1 : 0;
-    int whole = 0, fraction = 0;
-    i = SkipDigits(text, i, whole);
-    if (i < text.size() && text[i] == QLatin1Char('.'))
-        i = SkipDigits(text, i + 1, fraction);
-    if (whole + fraction == 0)
-        return false;
-    if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < text.size() && IsSign(text[i]))
-            ++i;
-        int exponent = 0;
-        i = SkipDigits(text, i, exponent);
-        if (exponent == 0)
-            return false;
-    }
-    return i == text.size();
-}
-
-bool IsNanPayload(QStringView text)
-{
-    if (text.size() < 2 || text.front() != QLatin1Char('(') || text.back() != QLatin1Char(')'))
-        return false;
-    for (QChar c : text.mid(1, text.size() - 2)) {
-        if (!IsDigit(c, TbxFiniteNumber::HEXADECIMAL) && !c.isLetter() && c != QLatin1Char('_'))
-            return false;
-    }
-    return true;
-}
-
-// The spellings C libraries and printf give a NaN or an infinity: "nan", "-nan",
-// "NaN(0x1)", "inf", "infinity", and the older Windows forms "1.#INF00", "-1.#IND", "1.#QNAN".
-bool SpellsNonFinite(QStringView text)
-{
-    if (!text.isEmpty() && IsSign(text[0]))
-        text = text.mid(1);
-    const auto startsWith = [&text](const char *word) { return text.startsWith(QLatin1String(word), Qt::CaseInsensitive); };
-    const auto is = [&text](const char *word) { return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    if (is("inf") || is("infinity") || is("nan"))
-        return true;
-    if (startsWith("nan"))
-        return IsNanPayload(text.mid(3));
-    if (!startsWith("1.#"))
-        return false;
-    for (const char *word : {"inf", "ind", "qnan", "snan"}) {
-        const QStringView rest = text.mid(3);
-        if (rest.startsWith(QLatin1String(word), Qt::CaseInsensitive)) {
-            int digits = 0;
-            const int size = int(std::strlen(word));
-            return SkipDigits(rest, size, digits) == rest.size();
-        }
-    }
+    error = QString::fromStdString(message);
     return false;
 }
 
-TbxFiniteNumber::Reading ReadPlain(QStringView text, double &value)
+template <typename Narrow, typename Wide, typename ReadWide>
+bool ReadNarrow(Narrow &value, ReadWide readWide)
 {
-    value = 0.0;
-    const QStringView trimmed = text.trimmed();
-    if (!IsPlainDecimal(trimmed))
-        return SpellsNonFinite(trimmed) ? TbxFiniteNumber::NOT_FINITE : TbxFiniteNumber::NOT_A_NUMBER;
-    bool ok = false;
-    const double read = trimmed.toDouble(&ok);
-    if (!std::isfinite(read))
-        return TbxFiniteNumber::NOT_FINITE;
-    // Qt refuses a decimal too small for a double and gives 0, its nearest value.
-    value = ok ? read : 0.0;
-    return TbxFiniteNumber::NUMBER;
-}
-
-TbxFiniteNumber::Reading ReadPlainFloat(QStringView text, float &value)
-{
-    double read = 0.0;
-    const TbxFiniteNumber::Reading reading = ReadPlain(text, read);
-    value = 0.0f;
-    if (reading != TbxFiniteNumber::NUMBER)
-        return reading;
-    if (std::fabs(read) > double(FLT_MAX))
-        return TbxFiniteNumber::NOT_FINITE;
-    value = float(read);
-    return TbxFiniteNumber::NUMBER;
-}
-
-QString Where(const TbxFiniteNumber::Field &field)
-{
-    QStringList parts;
-    if (!field.file.isEmpty())
-        parts << field.file;
-    if (field.line > 0)
-        parts << QStringLiteral("line %1").arg(field.line);
-    if (!field.name.isEmpty())
-        parts << field.name;
-    return parts.join(QStringLiteral(", "));
-}
-
-QString Shown(QStringView text)
-{
-    if (text.size() <= kShownLength)
-        return text.toString();
-    return text.left(kShownLength).toString() + QStringLiteral("...");
-}
-
-QString Message(QStringView text, const TbxFiniteNumber::Field &field, const QString &wanted)
-{
-    const QString where = Where(field);
-    const QString fault = QStringLiteral("\"%1\" is not %2.").arg(Shown(text), wanted);
-    return where.isEmpty() ? fault : where + QStringLiteral(": ") + fault;
-}
-
-QString Limit(double value)
-{
-    return QString::number(value, 'g', 10);
-}
-
-QString WantedDecimal(double min, double max, double lowest, double highest)
-{
-    const bool below = min > lowest, above = max < highest;
-    if (below && above)
-        return QStringLiteral("a number from %1 to %2").arg(Limit(min), Limit(max));
-    if (below)
-        return QStringLiteral("a number of at least %1").arg(Limit(min));
-    if (above)
-        return QStringLiteral("a number of at most %1").arg(Limit(max));
-    return QStringLiteral("a finite number");
-}
-
-// The magnitude of [+-] [0x] digits in base, false when text has another form or the
-// magnitude exceeds 64 bits.
-bool ReadWholeText(QStringView text, TbxFiniteNumber::Base base, bool &negative, quint64 &magnitude)
-{
-    negative = !text.isEmpty() && text[0] == QLatin1Char('-');
-    if (!text.isEmpty() && IsSign(text[0]))
-        text = text.mid(1);
-    if (base == TbxFiniteNumber::HEXADECIMAL && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        text = text.mid(2);
-    if (text.isEmpty())
+    Wide read = 0;
+    if (!readWide(read))
         return false;
-    magnitude = 0;
-    for (QChar c : text) {
-        if (!IsDigit(c, base))
-            return false;
-        const quint64 digit = quint64(DigitValue(c));
-        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / quint64(base))
-            return false;
-        magnitude = magnitude * quint64(base) + digit;
-    }
+    value = Narrow(read); // within the narrow range the wide reader checked
     return true;
 }
 
@@ -200,12 +95,12 @@ bool ReadWholeText(QStringView text, TbxFiniteNumber::Base base, bool &negative,
 
 TbxFiniteNumber::Reading TbxFiniteNumber::ReadDouble(const QString &text, double &value)
 {
-    return ReadPlain(text, value);
+    return ReadDecimal(text, value);
 }
 
 TbxFiniteNumber::Reading TbxFiniteNumber::ReadFloat(const QString &text, float &value)
 {
-    return ReadPlainFloat(text, value);
+    return ReadDecimal(text, value);
 }
 
 double TbxFiniteNumber::ToDouble(const QString &text, bool *ok)
@@ -229,51 +124,93 @@ float TbxFiniteNumber::ToFloat(const QString &text, bool *ok)
 bool TbxFiniteNumber::ReadDoubleIn(QStringView text, double min, double max, const Field &field, double &value,
                                    QString &error)
 {
-    double read = 0.0;
-    if (ReadPlain(text, read) != NUMBER || read < min || read > max) {
-        error = Message(text, field, WantedDecimal(min, max, -DBL_MAX, DBL_MAX));
-        return false;
-    }
-    value = read;
-    return true;
+    return ReadRanged(text, field, error, [&](std::string_view bytes, const numbertext::Field &where, std::string &message) {
+        return numbertext::read_decimal_in(bytes, min, max, where, value, message);
+    });
 }
 
 bool TbxFiniteNumber::ReadFloatIn(QStringView text, float min, float max, const Field &field, float &value,
                                   QString &error)
 {
-    float read = 0.0f;
-    if (ReadPlainFloat(text, read) != NUMBER || read < min || read > max) {
-        error = Message(text, field, WantedDecimal(double(min), double(max), -double(FLT_MAX), double(FLT_MAX)));
-        return false;
-    }
-    value = read;
-    return true;
+    return ReadRanged(text, field, error, [&](std::string_view bytes, const numbertext::Field &where, std::string &message) {
+        return numbertext::read_decimal_in(bytes, min, max, where, value, message);
+    });
 }
 
 bool TbxFiniteNumber::ReadWholeIn(QStringView text, qint64 min, qint64 max, const Field &field, qint64 &value,
                                   QString &error, Base base)
 {
-    constexpr quint64 kNegativeLimit = quint64(std::numeric_limits<qint64>::max()) + 1u;
-    bool negative = false;
-    quint64 magnitude = 0;
-    const bool whole = ReadWholeText(text.trimmed(), base, negative, magnitude)
-                       && magnitude <= (negative ? kNegativeLimit : quint64(std::numeric_limits<qint64>::max()));
-    // The range is checked on the full number; only then is it converted.
-    const qint64 read = !whole ? 0 : negative ? qint64(0 - magnitude) : qint64(magnitude);
-    if (!whole || read < min || read > max) {
-        error = Message(text, field, QStringLiteral("a whole number from %1 to %2").arg(min).arg(max));
-        return false;
-    }
-    value = read;
-    return true;
+    return ReadRanged(text, field, error, [&](std::string_view bytes, const numbertext::Field &where, std::string &message) {
+        std::int64_t read = 0;
+        if (!numbertext::read_signed_in(bytes, min, max, where, read, message, Converted(base)))
+            return false;
+        value = read;
+        return true;
+    });
 }
 
 bool TbxFiniteNumber::ReadIntIn(QStringView text, int min, int max, const Field &field, int &value, QString &error,
                                 Base base)
 {
-    qint64 read = 0;
-    if (!ReadWholeIn(text, min, max, field, read, error, base))
+    return ReadNarrow<int, qint64>(value, [&](qint64 &read) { return ReadWholeIn(text, min, max, field, read, error, base); });
+}
+
+bool TbxFiniteNumber::ReadUnsignedIn(QStringView text, quint64 min, quint64 max, const Field &field, quint64 &value,
+                                     QString &error, Base base)
+{
+    return ReadRanged(text, field, error, [&](std::string_view bytes, const numbertext::Field &where, std::string &message) {
+        std::uint64_t read = 0;
+        if (!numbertext::read_unsigned_in(bytes, min, max, where, read, message, Converted(base)))
+            return false;
+        value = read;
+        return true;
+    });
+}
+
+bool TbxFiniteNumber::ReadUIntIn(QStringView text, quint32 min, quint32 max, const Field &field, quint32 &value,
+                                 QString &error, Base base)
+{
+    return ReadNarrow<quint32, quint64>(
+        value, [&](quint64 &read) { return ReadUnsignedIn(text, min, max, field, read, error, base); });
+}
+
+bool TbxFiniteNumber::ReadWhole(QStringView text, qint64 min, qint64 max, qint64 &value, Base base)
+{
+    std::int64_t read = 0;
+    if (!numbertext::read_signed(View(Utf8(text)), min, max, read, Converted(base)))
         return false;
-    value = int(read);
+    value = read;
     return true;
+}
+
+bool TbxFiniteNumber::ReadInt(QStringView text, int min, int max, int &value, Base base)
+{
+    return ReadNarrow<int, qint64>(value, [&](qint64 &read) { return ReadWhole(text, min, max, read, base); });
+}
+
+bool TbxFiniteNumber::ReadRegisterValue(QStringView text, double &value)
+{
+    if (text.contains(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        quint32 word = 0;
+        if (!ReadUInt(text, 0, std::numeric_limits<quint32>::max(), word, HEXADECIMAL))
+            return false;
+        value = double(word);
+        return true;
+    }
+    double read = 0.0;
+    if (ReadDecimal(text, read) != NUMBER)
+        return false;
+    value = read;
+    return true;
+}
+
+bool TbxFiniteNumber::ReadUInt(QStringView text, quint32 min, quint32 max, quint32 &value, Base base)
+{
+    return ReadNarrow<quint32, quint64>(value, [&](quint64 &read) {
+        std::uint64_t wide = 0;
+        if (!numbertext::read_unsigned(View(Utf8(text)), min, max, wide, Converted(base)))
+            return false;
+        read = wide;
+        return true;
+    });
 }

@@ -7,7 +7,8 @@
 
 #include <utility>
 
-// The one reader of the numbers a user gives in a file or a field. A number is taken only in
+// The Qt face of the one reader of numbers in text (calcNumberText's numbertext), for the numbers
+// a user gives in a file or a field. A number is taken only in
 // its plain decimal form: an optional sign, digits with an optional point, an optional
 // exponent, blanks around it. QString::toDouble accepts "nan" and "inf" and reads other
 // spellings ("-nan", "infinity", "NaN(0x1)") as 0; here every spelling of a value that is not
@@ -17,7 +18,8 @@ class TBXCORE_EXPORT TbxFiniteNumber
 {
 public:
     enum Reading { NUMBER, NOT_A_NUMBER, NOT_FINITE };
-    enum Base { DECIMAL = 10, HEXADECIMAL = 16 };
+    // HEXADECIMAL takes its digits with or without "0x"; PREFIXED is hexadecimal after "0x", else decimal.
+    enum Base { DECIMAL = 10, HEXADECIMAL = 16, PREFIXED = 0 };
 
     // Where a number comes from, for the message: the field's name, and for a number of a
     // file the file's path and its line (from 1; 0 for none).
@@ -51,4 +53,16 @@ public:
                             QString &error, Base base = DECIMAL);
     static bool ReadIntIn(QStringView text, int min, int max, const Field &field, int &value, QString &error,
                           Base base = DECIMAL);
+    static bool ReadUnsignedIn(QStringView text, quint64 min, quint64 max, const Field &field, quint64 &value,
+                               QString &error, Base base = DECIMAL);
+    static bool ReadUIntIn(QStringView text, quint32 min, quint32 max, const Field &field, quint32 &value,
+                           QString &error, Base base = DECIMAL);
+    // The whole forms without a message, for a caller that words its own: false, value as it was,
+    // for a text that is not a whole number within min..max.
+    static bool ReadWhole(QStringView text, qint64 min, qint64 max, qint64 &value, Base base = DECIMAL);
+    static bool ReadInt(QStringView text, int min, int max, int &value, Base base = DECIMAL);
+    static bool ReadUInt(QStringView text, quint32 min, quint32 max, quint32 &value, Base base = DECIMAL);
+    // A register value as the table files write it: a 32-bit hexadecimal word when the text holds
+    // "0x" (in any case), else a finite decimal; false, value as it was, for any other text.
+    static bool ReadRegisterValue(QStringView text, double &value);
 };

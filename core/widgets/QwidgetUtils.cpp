@@ -41,9 +41,8 @@ bool QwidgetUtils::GetWndValueInt(QWidget &widget, int &value)
     const QString title = widget.windowTitle();
     if (!QRegexEx::QuickMatch(kIntegerPattern, title))
         return false;
-    bool ok = false;
-    const int read = title.toInt(&ok, 10);
-    if (!ok)
+    int read = 0;
+    if (!TbxFiniteNumber::ReadInt(title, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), read))
         return false;
     value = read;
     return true;

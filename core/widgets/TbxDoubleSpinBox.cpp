@@ -1,5 +1,7 @@
 #include "widgets/TbxDoubleSpinBox.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -31,14 +33,14 @@ void TbxDoubleSpinBox::MSetValue(double value)
 
 void TbxDoubleSpinBox::OnTextChanged(const QString &text)
 {
-    // The box shows its value in its own locale ("1,5" in a German one).
-    bool ok = false;
-    double value = locale().toDouble(text, &ok);
-    if (!ok)
-        value = text.toDouble(&ok);
-    if (!ok)
-        value = 0.0;
-    setValue(Clamp(value));
+    // The box shows its value in its own locale ("1,5" in a German one); "1.5" is taken as well.
+    // A text that is no finite number yet ("", "-") leaves the value as it was.
+    QString plain = text;
+    plain.replace(locale().decimalPoint(), QLatin1Char('.'));
+    double value = 0.0;
+    if (TbxFiniteNumber::ReadDouble(plain, value) == TbxFiniteNumber::NUMBER
+        || TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER)
+        setValue(Clamp(value));
 }
 
 double TbxDoubleSpinBox::Clamp(double value) const

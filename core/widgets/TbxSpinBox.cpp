@@ -1,5 +1,7 @@
 #include "widgets/TbxSpinBox.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -29,11 +31,10 @@ void TbxSpinBox::MSetValue(int value)
 
 void TbxSpinBox::OnTextChanged(const QString &text)
 {
-    bool ok = false;
-    int value = text.toInt(&ok, 10);
-    if (!ok)
-        value = 0;
-    setValue(Clamp(value));
+    // A text that is no whole number yet ("", "-") leaves the value as it was.
+    int value = 0;
+    if (TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value))
+        setValue(Clamp(value));
 }
 
 int TbxSpinBox::Clamp(int value) const

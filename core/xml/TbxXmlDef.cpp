@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <tinyxml2.h>
 
@@ -391,24 +392,27 @@ bool TbxXmlDef::CalcRange(TbxDataTypeE type, quint32 bits, const QString &text, 
     return true;
 }
 
-void TbxXmlDef::ResolveFormat(TbxDataTypeE type, const QString &text, quint32 &intBits, quint32 &fracBits)
+bool TbxXmlDef::ResolveFormat(TbxDataTypeE type, const QString &text, quint32 &intBits, quint32 &fracBits)
 {
     const quint32 width = GetTypeWidth(type);
-    intBits = width;
-    fracBits = 0;
     const int point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return;
-    const QString intText = text.left(point).trimmed();
-    const QString fracText = text.mid(point + 1).trimmed();
-    if (intText.isEmpty() || fracText.isEmpty())
-        return;
-    const quint64 i = intText.toUInt();
-    const quint64 f = fracText.toUInt();
-    if (i + f <= width) {
-        intBits = quint32(i);
-        fracBits = quint32(f);
+    const QString intText = point < 0 ? QString() : text.left(point).trimmed();
+    const QString fracText = point < 0 ? QString() : text.mid(point + 1).trimmed();
+    quint32 i = width, f = 0;
+    if (!intText.isEmpty() && !fracText.isEmpty()) {
+        quint32 readInt = 0, readFrac = 0;
+        if (!TbxFiniteNumber::ReadUInt(intText, 0, UINT32_MAX, readInt)
+            || !TbxFiniteNumber::ReadUInt(fracText, 0, UINT32_MAX, readFrac))
+            return false;
+        // A format wider than the type keeps the type's full width.
+        if (quint64(readInt) + readFrac <= width) {
+            i = readInt;
+            f = readFrac;
+        }
     }
+    intBits = i;
+    fracBits = f;
+    return true;
 }
 
 bool TbxXmlDef::ResolveDisplayCalc(const QString &text, QString &toDisplay, QString &fromDisplay)
@@ -458,8 +462,8 @@ bool TbxXmlDef::ResolveCountArray(std::vector<quint32> &counts, const QString &t
     std::vector<quint32> result;
     quint64 total = 1;
     for (const QString &piece : pieces) {
-        const quint32 count = piece.toUInt(nullptr, 16);
-        if (count == 0)
+        quint32 count = 0;
+        if (!TbxFiniteNumber::ReadUInt(piece, 1, UINT32_MAX, count, TbxFiniteNumber::HEXADECIMAL))
             return false;
         // An element count beyond 32 bits cannot be laid out.
         total *= count;
@@ -475,10 +479,15 @@ bool TbxXmlDef::ResolveSDKCount(std::vector<quint32> &counts, const QString &tex
 {
     if (text.isEmpty())
         return false;
-    counts.clear();
-    const QStringList pieces = text.split(QLatin1Char(','));
-    for (const QString &piece : pieces)
-        counts.push_back(piece.toUInt(nullptr, 16));
+    // An empty piece counts 0.
+    std::vector<quint32> read;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        quint32 count = 0;
+        if (!piece.isEmpty() && !TbxFiniteNumber::ReadUInt(piece, 0, UINT32_MAX, count, TbxFiniteNumber::HEXADECIMAL))
+            return false;
+        read.push_back(count);
+    }
+    counts = std::move(read);
     return true;
 }
 

@@ -49,7 +49,8 @@ public:
                                     TbxComm::RangeInfo &upper);
     static bool CalcRange(TbxComm::TbxDataTypeE type, quint32 bits, const QString &text,
                           std::vector<TbxComm::RangeInfo> &lowers, std::vector<TbxComm::RangeInfo> &uppers);
-    static void ResolveFormat(TbxComm::TbxDataTypeE type, const QString &text, quint32 &intBits, quint32 &fracBits);
+    // False, the bits as they were, when a part of "<int>.<frac>" is no whole number.
+    static bool ResolveFormat(TbxComm::TbxDataTypeE type, const QString &text, quint32 &intBits, quint32 &fracBits);
     static bool ResolveDisplayCalc(const QString &text, QString &toDisplay, QString &fromDisplay);
     static bool ResolveCount(QString &text, const std::vector<quint32> &counts);
     static quint32 GetTotalCount(const std::vector<quint32> &counts);
@@ -74,12 +75,12 @@ public:
     static QString GetAttribute(const tinyxml2::XMLElement *element, const char *name);
     static void SetAttribute(tinyxml2::XMLElement *element, const char *name, const QString &value);
     static QString GetText(const tinyxml2::XMLElement *element);
+    // Error text "%s %s" from an attribute name and its text.
+    static QString AttributeError(const char *name, const QString &text);
 
 protected:
     // New element named tag with ID, then ALIAS and COMMENT when non-empty; null when ID is empty.
     tinyxml2::XMLElement *NewElementWithCommon(tinyxml2::XMLElement *parent, const char *tag) const;
-    // Error text "%s %s" from an attribute name and its text.
-    static QString AttributeError(const char *name, const QString &text);
     // Error text "%s empty" for a missing required attribute.
     static QString EmptyError(const char *name);
     // Entry index modulo the list length; an empty list is unbounded.

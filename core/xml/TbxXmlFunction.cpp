@@ -3,8 +3,11 @@
 #include "xml/TbxXmlDef.h"
 #include "xml/TbxXmlTags.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QtGlobal>
 #include <cstring>
+#include <limits>
 #include <tinyxml2.h>
 
 namespace {
@@ -19,12 +22,20 @@ QString MissingError(const char *name)
     return QStringLiteral("%1 cannot find").arg(QLatin1String(name));
 }
 
-qint32 ReadImage(const tinyxml2::XMLElement *element, const char *name, qint32 current)
+// The image index an attribute gives, bounded to 0..7; an absent attribute keeps image. False,
+// with the error, for a text that is no whole number.
+bool ReadImage(const tinyxml2::XMLElement *element, const char *name, qint32 &image, QString &error)
 {
     const QString text = TbxXmlDef::GetAttribute(element, name);
     if (text.isEmpty())
-        return current;
-    return qBound(0, text.toInt(), 7);
+        return true;
+    qint64 read = 0;
+    if (!TbxFiniteNumber::ReadWhole(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), read)) {
+        error = TbxXmlDef::AttributeError(name, text);
+        return false;
+    }
+    image = qint32(qBound<qint64>(0, read, 7));
+    return true;
 }
 
 } // namespace
@@ -53,8 +64,9 @@ bool TbxXmlFunction::FromXmlElement(const tinyxml2::XMLElement *element)
         return false;
     }
 
-    m_image = ReadImage(element, TbxXmlTags::ATTR_IMAGE, m_image);
-    m_selectedImage = ReadImage(element, TbxXmlTags::ATTR_SELECTED_IMAGE, m_selectedImage);
+    if (!ReadImage(element, TbxXmlTags::ATTR_IMAGE, m_image, m_lastError)
+        || !ReadImage(element, TbxXmlTags::ATTR_SELECTED_IMAGE, m_selectedImage, m_lastError))
+        return false;
 
     const tinyxml2::XMLElement *contents = element->FirstChildElement();
     if (!contents) {

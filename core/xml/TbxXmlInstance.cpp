@@ -190,12 +190,15 @@ TbxXmlMacroDef *TbxXmlInstance::QueryMacroDef(const QString &id) const
     return m_macroIndex.value(id);
 }
 
-void TbxXmlInstance::ParseAddress(TbxXmlRegDef *reg, const QString &text) const
+bool TbxXmlInstance::ParseAddress(TbxXmlRegDef *reg, const QString &text) const
 {
-    if (!reg)
-        return;
+    quint32 address = 0;
+    if (!reg || !TbxFiniteNumber::ReadUInt(text, 0, std::numeric_limits<quint32>::max(), address,
+                                           TbxFiniteNumber::HEXADECIMAL))
+        return false;
     reg->SetAddressText(text);
-    reg->SetAddress(text.toUInt(nullptr, 16));
+    reg->SetAddress(address);
+    return true;
 }
 
 qint32 TbxXmlInstance::GetPlatform(const QString &text)
@@ -400,7 +403,13 @@ bool TbxXmlInstance::ObtainRoutes(const XMLElement *element)
         const QString number = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_NUMBER);
         if (!IsNamed(child, TbxXmlTags::TAG_ROUTE) || id.isEmpty() || number.isEmpty())
             return false;
-        m_routes.push_back({id, number.toInt()});
+        int routeNumber = 0;
+        if (!TbxFiniteNumber::ReadInt(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                      routeNumber)) {
+            m_lastError = TbxXmlDef::AttributeError(TbxXmlTags::ATTR_NUMBER, number);
+            return false;
+        }
+        m_routes.push_back({id, routeNumber});
         if (TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_DEFAULT) == QLatin1String(TbxXmlTags::VAL_TRUE))
             m_defaultRoute = position;
         ++position;
@@ -744,25 +753,31 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
     auto *reg = new TbxXmlRegDef(this);
     QString typeText;
     double value = 0.0;
-    for (const XMLElement *child = item->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    QString unread; // the tag and text of a number that does not read
+    for (const XMLElement *child = item->FirstChildElement(); child && unread.isEmpty();
+         child = child->NextSiblingElement()) {
         const QString text = TbxXmlDef::GetText(child);
         if (IsNamed(child, TbxXmlTags::RL_TAG_NAME)) {
             reg->SetID(text.toUpper());
             reg->SetAlias(text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_VALUE)) {
-            // Registers hold integers: a NaN or an infinity is no number for them and reads as 0.
-            value = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX)) ? double(text.toUInt(nullptr, 16))
-                                                                             : TbxFiniteNumber::ToDouble(text);
+            // Registers hold integers: a NaN or an infinity is no number for them.
+            if (!TbxFiniteNumber::ReadRegisterValue(text, value))
+                unread = TbxXmlDef::AttributeError(TbxXmlTags::RL_TAG_VALUE, text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_TYPE)) {
             reg->SetAddressType(text == QLatin1String(TbxXmlTags::RL_VAL_PHYSIC) ? 0 : 1);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_SIGNED)) {
             typeText = text;
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_HEX)) {
-            reg->SetRadix(text.toInt());
+            int radix = 0;
+            if (!TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), radix))
+                unread = TbxXmlDef::AttributeError(TbxXmlTags::RL_TAG_HEX, text);
+            reg->SetRadix(radix);
             if (reg->GetRadix() == TbxComm::RADIX_HEX)
                 group->SetRadix(TbxComm::RADIX_HEX);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_ADDR)) {
-            ParseAddress(reg, text);
+            if (!ParseAddress(reg, text))
+                unread = TbxXmlDef::AttributeError(TbxXmlTags::RL_TAG_ADDR, text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_RANGE)) {
             reg->SetRangeText(text);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_PROPETY)) {
@@ -771,8 +786,8 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
             reg->SetComment(text);
         }
     }
-    if (!reg->ResolveRangeAndValue(value, typeText)) {
-        m_lastError += reg->GetLastError();
+    if (!unread.isEmpty() || !reg->ResolveRangeAndValue(value, typeText)) {
+        m_lastError += unread.isEmpty() ? reg->GetLastError() : unread;
         delete reg;
         return false;
     }

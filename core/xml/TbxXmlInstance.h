@@ -130,7 +130,7 @@ public:
     TbxXmlMacroDef *QueryMacroDef(const QString &id) const;
 
     // Stores the text as the register's address text and its hexadecimal value as its address.
-    void ParseAddress(TbxXmlRegDef *reg, const QString &text) const;
+    bool ParseAddress(TbxXmlRegDef *reg, const QString &text) const;
     // 2 for "UD", 1 for "V8", else 0.
     static qint32 GetPlatform(const QString &text);
 

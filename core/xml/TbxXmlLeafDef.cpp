@@ -41,9 +41,13 @@ bool TbxXmlLeafDef::ReadBounds(quint32 bits)
     return true;
 }
 
-void TbxXmlLeafDef::ReadFormat(const tinyxml2::XMLElement *element)
+bool TbxXmlLeafDef::ReadFormat(const tinyxml2::XMLElement *element)
 {
-    ResolveFormat(m_type, GetAttribute(element, TbxXmlTags::ATTR_FORMAT), m_intBits, m_fracBits);
+    const QString text = GetAttribute(element, TbxXmlTags::ATTR_FORMAT);
+    if (ResolveFormat(m_type, text, m_intBits, m_fracBits))
+        return true;
+    m_lastError = AttributeError(TbxXmlTags::ATTR_FORMAT, text);
+    return false;
 }
 
 void TbxXmlLeafDef::WriteAccessRadix(tinyxml2::XMLElement *element) const

@@ -46,7 +46,7 @@ protected:
     // The bounds of a field of bits bits from the range text; false with the last error set.
     bool ReadBounds(quint32 bits);
     // FORMAT of the element for the field's type.
-    void ReadFormat(const tinyxml2::XMLElement *element);
+    bool ReadFormat(const tinyxml2::XMLElement *element);
     // ACCESS, a RADIX other than decimal and a COUNT other than one value.
     void WriteAccessRadix(tinyxml2::XMLElement *element) const;
     void WriteCount(tinyxml2::XMLElement *element) const;

@@ -2,7 +2,12 @@
 
 #include "xml/TbxXmlTags.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <tinyxml2.h>
+
+#include <climits>
+#include <cstdint>
 
 using namespace TbxComm;
 
@@ -23,17 +28,20 @@ bool TbxXmlRegDef::FromXmlElement(const tinyxml2::XMLElement *element)
         m_lastError = QString::fromLatin1(TbxXmlTags::ATTR_ADDRESS);
         return false;
     }
-    m_address = m_addressText.toUInt(nullptr, 16);
+    if (!TbxFiniteNumber::ReadUInt(m_addressText, 0, UINT32_MAX, m_address, TbxFiniteNumber::HEXADECIMAL)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_ADDRESS, m_addressText);
+        return false;
+    }
 
     const QString addrTypeText = GetAttribute(element, TbxXmlTags::ATTR_ADDRTYPE);
-    if (!addrTypeText.isEmpty())
-        m_addrType = addrTypeText.toInt();
+    if (!addrTypeText.isEmpty() && !TbxFiniteNumber::ReadInt(addrTypeText, INT_MIN, INT_MAX, m_addrType)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_ADDRTYPE, addrTypeText);
+        return false;
+    }
 
     if (!ResolveType(element) || !ReadAccessRadixCount(element) || !ResolveRange(element))
         return false;
-    if (IsIntegralType(m_type))
-        ReadFormat(element);
-    return true;
+    return !IsIntegralType(m_type) || ReadFormat(element);
 }
 
 bool TbxXmlRegDef::ResolveType(const tinyxml2::XMLElement *element)
@@ -58,8 +66,17 @@ bool TbxXmlRegDef::ResolveRange(const tinyxml2::XMLElement *element)
     if (IsIntegralType(m_type)) {
         const QString lsbText = GetAttribute(element, TbxXmlTags::ATTR_LSB);
         const QString msbText = GetAttribute(element, TbxXmlTags::ATTR_MSB);
-        m_lsb = lsbText.isEmpty() ? 0 : lsbText.toUInt();
-        m_msb = msbText.isEmpty() ? width - 1 : msbText.toUInt();
+        quint32 lsb = 0, msb = width - 1;
+        if (!lsbText.isEmpty() && !TbxFiniteNumber::ReadUInt(lsbText, 0, UINT32_MAX, lsb)) {
+            m_lastError = AttributeError(TbxXmlTags::ATTR_LSB, lsbText);
+            return false;
+        }
+        if (!msbText.isEmpty() && !TbxFiniteNumber::ReadUInt(msbText, 0, UINT32_MAX, msb)) {
+            m_lastError = AttributeError(TbxXmlTags::ATTR_MSB, msbText);
+            return false;
+        }
+        m_lsb = lsb;
+        m_msb = msb;
         if (m_msb > width - 1 || m_msb < m_lsb) {
             m_lastError = QStringLiteral("%1 %2").arg(QLatin1String(TbxXmlTags::ATTR_LSB),
                                                       QLatin1String(TbxXmlTags::ATTR_MSB));
@@ -76,14 +93,18 @@ bool TbxXmlRegDef::ResolveRangeAndValue(double value, const QString &typeText)
     const int tilde = m_rangeText.indexOf(QLatin1String(TbxXmlTags::SEP_TILDE));
     const QString lsbText = tilde < 0 ? m_rangeText : m_rangeText.left(tilde);
     const QString msbText = tilde < 0 ? m_rangeText : m_rangeText.mid(tilde + 1);
-    m_lsb = lsbText.toUInt();
-    m_msb = msbText.toUInt();
-    m_type = typeText == QLatin1String(TbxXmlTags::RL_VAL_SIGNED) ? TBX_TYPE_S32 : TBX_TYPE_U32;
-    if (m_msb > 31 || m_msb < m_lsb) {
+    // A register without a range is bit 0 alone.
+    quint32 lsb = 0, msb = 0;
+    const bool read = (lsbText.isEmpty() || TbxFiniteNumber::ReadUInt(lsbText, 0, UINT32_MAX, lsb))
+                      && (msbText.isEmpty() || TbxFiniteNumber::ReadUInt(msbText, 0, UINT32_MAX, msb));
+    if (!read || msb > 31 || msb < lsb) {
         m_lastError = QStringLiteral("%1 or %2 error.").arg(QLatin1String(TbxXmlTags::ATTR_LSB),
                                                              QLatin1String(TbxXmlTags::ATTR_MSB));
         return false;
     }
+    m_lsb = lsb;
+    m_msb = msb;
+    m_type = typeText == QLatin1String(TbxXmlTags::RL_VAL_SIGNED) ? TBX_TYPE_S32 : TBX_TYPE_U32;
     m_lowers.clear();
     m_uppers.clear();
     if (!CalcRange(m_type, m_msb - m_lsb + 1, QString(), m_lowers, m_uppers)) {

@@ -3,7 +3,10 @@
 #include "xml/TbxXmlStructMemberDef.h"
 #include "xml/TbxXmlTags.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <tinyxml2.h>
 
@@ -45,18 +48,33 @@ TbxXmlStructDef::~TbxXmlStructDef()
         delete member;
 }
 
-void TbxXmlStructDef::AddrFromXmlElement(const tinyxml2::XMLElement *element)
+bool TbxXmlStructDef::AddrFromXmlElement(const tinyxml2::XMLElement *element)
 {
-    m_address = GetAttribute(element, TbxXmlTags::ATTR_ADDRESS).toUInt(nullptr, 16);
+    // A structure without an address is at 0; its write address is its address unless given.
+    const QString readText = GetAttribute(element, TbxXmlTags::ATTR_ADDRESS);
     const QString writeText = GetAttribute(element, TbxXmlTags::ATTR_ADDRESSW);
-    m_writeAddress = writeText.isEmpty() ? m_address : writeText.toUInt(nullptr, 16);
+    quint32 address = 0;
+    if (!readText.isEmpty() && !TbxFiniteNumber::ReadUInt(readText, 0, UINT32_MAX, address, TbxFiniteNumber::HEXADECIMAL)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_ADDRESS, readText);
+        return false;
+    }
+    quint32 writeAddress = address;
+    if (!writeText.isEmpty()
+        && !TbxFiniteNumber::ReadUInt(writeText, 0, UINT32_MAX, writeAddress, TbxFiniteNumber::HEXADECIMAL)) {
+        m_lastError = AttributeError(TbxXmlTags::ATTR_ADDRESSW, writeText);
+        return false;
+    }
+    m_address = address;
+    m_writeAddress = writeAddress;
+    return true;
 }
 
 bool TbxXmlStructDef::FromXmlElement(const tinyxml2::XMLElement *element)
 {
     if (!TbxXmlDef::FromXmlElement(element))
         return false;
-    AddrFromXmlElement(element);
+    if (!AddrFromXmlElement(element))
+        return false;
     const QLatin1String flagTrue(TbxXmlTags::VAL_TRUE);
     m_union = GetAttribute(element, TbxXmlTags::ATTR_UNION) == flagTrue;
     m_readIgnore = GetAttribute(element, TbxXmlTags::ATTR_ISREADINGORE) == flagTrue;

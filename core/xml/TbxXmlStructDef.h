@@ -17,7 +17,7 @@ public:
     bool ToXmlElement(tinyxml2::XMLElement *parent) override;
 
     // Reads ADDRESS and ADDRESSW (which defaults to ADDRESS).
-    void AddrFromXmlElement(const tinyxml2::XMLElement *element);
+    bool AddrFromXmlElement(const tinyxml2::XMLElement *element);
     // Lay the members out as a structure or as a union; false when the layout stops.
     bool CalcStructSizes();
     bool CalcUnionSizes();

@@ -7,6 +7,8 @@
 #include "xml/TbxXmlInstance.h"
 #include "xml/TbxXmlTags.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <algorithm>
 #include <tinyxml2.h>
 
@@ -28,16 +30,21 @@ bool TbxXmlStructMemberDef::FromXmlElement(const tinyxml2::XMLElement *element)
         return false;
     m_title = GetAttribute(element, TbxXmlTags::ATTR_TITLE);
     m_sdkCountText = GetAttribute(element, TbxXmlTags::ATTR_SDK_COUNT);
-    if (!ResolveSDKCount(m_sdkCounts, m_sdkCountText))
+    if (!ResolveSDKCount(m_sdkCounts, m_sdkCountText)) {
+        if (!m_sdkCountText.isEmpty()) {
+            m_lastError = AttributeError(TbxXmlTags::ATTR_SDK_COUNT, m_sdkCountText);
+            return false;
+        }
         m_sdkCounts = m_counts;
+    }
     while (m_sdkCounts.size() < 3)
         m_sdkCounts.insert(m_sdkCounts.begin(), 1);
 
     if (!ResolveDataRange(element))
         return false;
 
-    if (m_type != TBX_TYPE_NONE)
-        ReadFormat(element);
+    if (m_type != TBX_TYPE_NONE && !ReadFormat(element))
+        return false;
 
     m_additional = GetAttribute(element, TbxXmlTags::ATTR_ADDITIONAL);
     const QString displayText = GetAttribute(element, TbxXmlTags::ATTR_DISPLAYCALC);
@@ -75,9 +82,8 @@ bool TbxXmlStructMemberDef::ResolveDataRange(const tinyxml2::XMLElement *element
         if (bitsText.isEmpty()) {
             m_bits = width;
         } else {
-            bool ok = false;
-            const quint32 bits = bitsText.toUInt(&ok, 10);
-            if (!ok || bits == 0 || bits > width) {
+            quint32 bits = 0;
+            if (!TbxFiniteNumber::ReadUInt(bitsText, 1, width, bits)) {
                 m_lastError = AttributeError(TbxXmlTags::ATTR_BITS, bitsText);
                 return false;
             }

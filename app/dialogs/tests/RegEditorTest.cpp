@@ -158,7 +158,23 @@ TEST_F(RegEditorTest, TextFieldsAndSteps)
 {
     Finish("editAddr", QStringLiteral("1000"));
     EXPECT_EQ(Edit("editAddr")->text(), QStringLiteral("0x000003E8"));
-    Finish("editAddr", QStringLiteral("nonsense"));
+    {
+        // A text that is no 32-bit number is refused with a warning naming the field; the last
+        // number stays.
+        DialogAnswers script;
+        Finish("editAddr", QStringLiteral("nonsense"));
+        EXPECT_EQ(Edit("editAddr")->text(), QStringLiteral("0x000003E8"));
+        Finish("editAddr", QStringLiteral("0x100000000"));
+        EXPECT_EQ(Edit("editAddr")->text(), QStringLiteral("0x000003E8"));
+        Finish("editVal", QStringLiteral("zz"));
+        EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0x00000000"));
+        EXPECT_EQ(script.Messages(" | "),
+                  (QStringList{QStringLiteral("Warning | Address: \"nonsense\" is not a whole number from 0 to 4294967295."),
+                               QStringLiteral("Warning | Address: \"0x100000000\" is not a whole number from 0 to "
+                                              "4294967295."),
+                               QStringLiteral("Warning | Value: \"zz\" is not a whole number from 0 to 4294967295.")}));
+    }
+    Finish("editAddr", QStringLiteral("0"));
     EXPECT_EQ(Edit("editAddr")->text(), QStringLiteral("0x00000000"));
     Click("btnDownAddr");
     EXPECT_EQ(Edit("editAddr")->text(), QStringLiteral("0xFFFFFFFF"));
@@ -238,6 +254,26 @@ TEST_F(RegEditorTest, FieldArithmetic)
     Field(0, 31, false);
     Finish("editValue", QStringLiteral("-1"));
     EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0xFFFFFFFF"));
+
+    // A field value or bit that is no whole number is refused naming its field; the register
+    // and the bits stay.
+    DialogAnswers script;
+    for (const char *text : {"abc", "1.5", "", "99999999999999999999"}) {
+        Finish("editValue", QString::fromLatin1(text));
+        EXPECT_EQ(Edit("editValue")->text(), QStringLiteral("4294967295")) << text;
+    }
+    Finish("editLsb", QStringLiteral("x"));
+    Finish("editMsb", QStringLiteral("31.0"));
+    EXPECT_EQ(Edit("editLsb")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Edit("editMsb")->text(), QStringLiteral("31"));
+    EXPECT_EQ(Edit("editVal")->text(), QStringLiteral("0xFFFFFFFF"));
+    EXPECT_EQ(script.Messages(" | "),
+              (QStringList{QStringLiteral("Warning | Field value: \"abc\" is not a whole number."),
+                           QStringLiteral("Warning | Field value: \"1.5\" is not a whole number."),
+                           QStringLiteral("Warning | Field value: \"\" is not a whole number."),
+                           QStringLiteral("Warning | Field value: \"99999999999999999999\" is not a whole number."),
+                           QStringLiteral("Warning | LSB: \"x\" is not a whole number."),
+                           QStringLiteral("Warning | MSB: \"31.0\" is not a whole number.")}));
 }
 
 TEST(RegEditorPartTest, PartCreatesTheEditorDockedAtTheTop)

@@ -73,13 +73,14 @@ TEST_F(NgCells, TypedValuesAreLimitedAndRecordedWhenTheyChange)
         int records;
     };
     const Typed cases[] = {
-        {"abc", false, 0, 1},  // not a number: 0
-        {"300", true, 200, 2}, // limited by MAX, committed on focus loss
-        {"200", false, 200, 2}, // unchanged: no record
-        {"12", true, 12, 3},
-        {"nan", false, 0, 4}, // "nan" and "inf" are no numbers either
-        {"inf", true, 0, 4},
+        {"abc", false, 5, 0},  // not a number: refused with a warning
+        {"300", true, 200, 1}, // limited by MAX, committed on focus loss
+        {"200", false, 200, 1}, // unchanged: no record
+        {"12", true, 12, 2},
+        {"nan", false, 12, 2}, // "nan" and "inf" are no numbers either
+        {"inf", true, 12, 2},
     };
+    DialogAnswers answers;
     for (const Typed &c : cases) {
         edit.selectAll();
         QTest::keyClicks(&edit, QString::fromLatin1(c.text));
@@ -91,13 +92,17 @@ TEST_F(NgCells, TypedValuesAreLimitedAndRecordedWhenTheyChange)
         EXPECT_EQ(edit.text(), QString::number(c.stored)) << c.text;
         EXPECT_EQ(Records(), c.records) << c.text;
     }
-    EXPECT_EQ(notified.count(), 4);
+    EXPECT_EQ(notified.count(), 2);
+    const QString item = X()->GetPath();
+    EXPECT_EQ(answers.Messages(), (QStringList{QStringLiteral("Warning: %1: \"abc\" is not a finite number.").arg(item),
+                                               QStringLiteral("Warning: %1: \"nan\" is not a finite number.").arg(item),
+                                               QStringLiteral("Warning: %1: \"inf\" is not a finite number.").arg(item)}));
 
     ModifyRecorder::getInstance()->Undo();
-    EXPECT_EQ(X()->GetValue(0), 12.0);
-    EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    EXPECT_EQ(X()->GetValue(0), 200.0);
+    EXPECT_EQ(edit.text(), QStringLiteral("200"));
     ModifyRecorder::getInstance()->Redo();
-    EXPECT_EQ(edit.text(), QStringLiteral("0"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12"));
 }
 
 TEST_F(NgCells, StepsStayInsideTheLimits)

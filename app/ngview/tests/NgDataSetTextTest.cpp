@@ -228,6 +228,15 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
                                     + structText + ";ISO 400\n3DnrParam_ISO_1th = \\\n.astP[1] = {\n    .stA = {.u8X = 5}\n",
          -1},
         {"one short table", shortTable, 0},
+        // A value that is no number, in the second data set: nothing is taken.
+        {"second table no number", "[static_threednr_iq_debug_type]\nThreeDNRCount = \"2\"\n;ISO 300\n3DnrParam_ISO_0th = \\\n"
+                                       + table + ";ISO 400\n3DnrParam_ISO_1th = \\\n"
+                                       + "Strength |5    |Mode |1x   |\r\nTable    |1    |2    |3    |\r\n",
+         -1},
+        {"second struct no number", "[static_threednr_struct_type]\nThreeDNRCount = \"2\"\n;ISO 300\n3DnrParam_ISO_0th = \\\n"
+                                        + structText + ";ISO 400\n3DnrParam_ISO_1th = \\\n"
+                                        + ".astP[1] = {\n    .stA = {.u8X = 5, .u8Y = inf},\n    .stB = {\n        .au8Z = {1, 2, 3}\n}\n",
+         -1},
     };
     for (const Case &c : cases) {
         TbxDialogSeam::SetResponder(AnswerAll(QString(), QMessageBox::Yes));
@@ -271,6 +280,10 @@ TEST_F(NgText, StructBlocksThatDoNotFitAskAndFail)
     const std::vector<Case> cases = {
         {"empty value", ".astP[0] = {\n    .stA = {.u8Y = 2, .u8X = , },\n    .stB = {\n        .au8Z = {7, 8, 9}\n}\n",
          QMessageBox::Critical, "The value of .u8X= cannot be empty."},
+        {"no number", ".astP[0] = {\n    .stA = {.u8Y = 2, .u8X = abc, },\n    .stB = {\n        .au8Z = {7, 8, 9}\n}\n",
+         QMessageBox::Critical, "The value of .u8X=abc is not a number."},
+        {"no element number", ".astP[0] = {\n    .stA = {.u8Y = 2, .u8X = 1, },\n    .stB = {\n        .au8Z = {7, 8x, nan}\n}\n",
+         QMessageBox::Critical, "The value of 8x is not a number."},
         {"too few", "    .stA = {.u8X = 1, .u8Y = 2},\n", QMessageBox::Question,
          "The imported file's number count is not match with exported file, Please confirm the data is correct."},
         {"too many", "    .stA = {.u8X = 1, .u8Y = 2, .u8W = 3},\n  .au8Z = {7, 8, 9}\n", QMessageBox::Question,

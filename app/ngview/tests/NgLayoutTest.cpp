@@ -82,6 +82,17 @@ TEST_F(NgLayoutFile, BadLayoutsAreRefusedWithAClearText)
         {"empty root", "<L/>", "", false, "The input data file's must have MODELS element."},
         {"no LAYOUT", "<L><MODELS/></L>", "", false, "The input data file's must have LAYOUT element."},
         {"empty LAYOUT", "<L><MODELS/><LAYOUT/></L>", "", true, ""},
+        // Numbers that are none are refused, naming the cell and the attribute.
+        {"GROUP no number", NgLayoutFile::Layout(kAutoModel, "<CONTROL TYPE=\"Edit\" LOCATION=\"0,1\" BIND=\"stA.u8X\" GROUP=\"x\"/>"),
+         "", false, "CONTROL 1 of the layout: the GROUP \"x\" is not a whole number."},
+        {"INDEX no number", NgLayoutFile::Layout(kAutoModel, "<CONTROL TYPE=\"Check\" LOCATION=\"0,1\" BIND=\"stA.u8X\" INDEX=\"2x\"/>"),
+         "", false, "CONTROL 1 of the layout: the INDEX \"2x\" is not a whole number."},
+        {"INDEX beyond 32 bits", NgLayoutFile::Layout(kAutoModel, "<CONTROL TYPE=\"Check\" LOCATION=\"0,1\" BIND=\"stA.u8X\" INDEX=\"0x100000000\"/>"),
+         "", false, "CONTROL 1 of the layout: the INDEX \"0x100000000\" is not a whole number."},
+        {"LOCATION no numbers", NgLayoutFile::Layout(kAutoModel, "<CONTROL TYPE=\"Label\" LOCATION=\"a,b\" STRING=\"Next\"/>"),
+         "", false, "CONTROL 1 of the layout: the LOCATION \"a,b\" is not \"row,column\"."},
+        {"MAX_DATASET no number", NgLayoutFile::Layout("<MODEL ID=\"A\" MAX_DATASET=\"2x\" GROUP=\"G\"/>", kLabel), "", false,
+         "The model 'A' has the MAX_DATASET \"2x\"; it must be 1 to 32."},
     };
     for (const BadLayout &c : cases) {
         TbxRegPage *onPage = *c.page ? manager->QueryPage(QString::fromLatin1(c.page)) : page;
@@ -109,9 +120,9 @@ TEST_F(NgLayoutFile, CellsReadTheirAttributesAndCarryExportNamesOn)
                             "<CONTROL TYPE=\"Edit\" LOCATION=\"0,1\" BIND=\"stA.u8X\"/>"
                             "<CONTROL TYPE=\"Label\" LOCATION=\"0,2\" STRING=\"Gain-Low:\" HIDE=\"TRUE\"/>"
                             "<CONTROL TYPE=\"Edit\" LOCATION=\"0,3\" BIND=\"stB.au8Z\" INDEX=\"0x2\" MIN=\"1\" "
-                            "MAX=\"9\" ALLOWEDIT=\"FALSE\" BGCOLOR=\"00FF00\" GROUP=\"x\"/>"
+                            "MAX=\"9\" ALLOWEDIT=\"FALSE\" BGCOLOR=\"00FF00\"/>"
                             "<CONTROL TYPE=\"Check\" LOCATION=\" 3 , 4 \" BIND=\"stA.u8Y\" GROUP=\"1\"/>"
-                            "<CONTROL TYPE=\"Label\" LOCATION=\"a,b\" STRING=\"Next\" EXPORT_NAME=\"Other\" HIDE=\"true\"/>"
+                            "<CONTROL TYPE=\"Label\" LOCATION=\"0,0\" STRING=\"Next\" EXPORT_NAME=\"Other\" HIDE=\"true\"/>"
                             "<CONTROL TYPE=\"Edit\" LOCATION=\"1,1\" BIND=\"stA.u8X\"/>")));
     ASSERT_EQ(layout->GetControlCount(), 6);
     const TbxRegControlNG &first = *layout->GetControl(0);
@@ -127,7 +138,7 @@ TEST_F(NgLayoutFile, CellsReadTheirAttributesAndCarryExportNamesOn)
     EXPECT_EQ(edit.maxText, QStringLiteral("9"));
     EXPECT_EQ(edit.allowEdit, QStringLiteral("FALSE"));
     EXPECT_EQ(edit.bgColor, QStringLiteral("00FF00"));
-    EXPECT_EQ(edit.group, 0) << "a GROUP that is no number";
+    EXPECT_EQ(edit.group, 0) << "no GROUP";
     const TbxRegControlNG &check = *layout->GetControl(3);
     EXPECT_EQ(check.type, TBX_NG_CONTROL_CHECK);
     EXPECT_EQ(check.row, 3);

@@ -326,11 +326,18 @@ TEST_F(NgView, EditingAnIsoValueSortsRecordsAndFollowsTheDataSet)
     EXPECT_EQ(XValues(3), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(NgValues(Item("G", "astP[0].stB.au8Z")), (std::vector<double>{1, 2, 3}));
 
-    // "nan" is no number: the threshold becomes 0, as for any other text.
+    // A text that is no finite number is refused with a warning; the thresholds stay.
     Click(0, 2);
-    Bar()->ui->editIso->setText(QStringLiteral("nan"));
-    emit Bar()->ui->editIso->editingFinished();
-    EXPECT_EQ(Isos(3), (std::vector<double>{0, 100, 200}));
+    DialogAnswers answers;
+    for (const char *text : {"nan", "abc", ""}) {
+        Bar()->ui->editIso->setText(QString::fromLatin1(text));
+        emit Bar()->ui->editIso->editingFinished();
+        EXPECT_EQ(Isos(3), (std::vector<double>{100, 200, 400})) << text;
+        EXPECT_EQ(Bar()->ui->editIso->text(), QStringLiteral("400")) << text;
+    }
+    EXPECT_EQ(answers.Messages(), (QStringList{QStringLiteral("Warning: ISO: \"nan\" is not a finite number."),
+                                               QStringLiteral("Warning: ISO: \"abc\" is not a finite number."),
+                                               QStringLiteral("Warning: ISO: \"\" is not a finite number.")}));
 }
 
 TEST_F(NgView, TheManualBarOffersTheAutoDataSetsToCopy)

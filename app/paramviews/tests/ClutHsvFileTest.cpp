@@ -159,7 +159,8 @@ TEST_F(ClutHsvFile, AZoneThatDoesNotExistIsABadRow)
     const QStringList messages = Import(ZoneLine({0.4, 0.1, 0.05, 0.3, 0.2, 0.05, 6, 10, 8, 9})
                                         + ZoneLine({0.4, 0.1}) + ZoneLine({0.05, 0.1, 0.4, 0.05, 0.2, 0.4, 2, 5, 3, 4})
                                         + TableSection());
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("ERROR: Contain a bad row!"), QStringLiteral("ERROR: Contain a bad row!"),
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("ERROR: Contain a bad row!\n0.4,0.1,0.05,0.3,0.2,0.05,6,10,8,9"),
+                                     QStringLiteral("ERROR: Contain a bad row!\n0.4,0.1"),
                                      QStringLiteral("Information: The hsv file have been imported successfully.")}));
     EXPECT_TRUE(map->zones[4].sampled);
     EXPECT_EQ(map->zones[4].briExp, 3);

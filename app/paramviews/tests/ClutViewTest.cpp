@@ -241,6 +241,16 @@ TEST_F(ClutView, DeltaTableEditsChangeTheMiddlePlaneOnly)
     EXPECT_DOUBLE_EQ(map->HsvTable()[4][3][5].h, map->grid.hueNodes[5] + 180);
     EXPECT_EQ(hueCell->text(), QStringLiteral("180.0"));
 
+    // A delta that is no number is refused naming its field; the cell shows the table's value again.
+    for (const char *text : {"abc", "nan", "12abc", ""}) {
+        DialogAnswers &answers = FreshAnswers();
+        hueCell->setText(QString::fromLatin1(text));
+        emit hueCell->editingFinished();
+        EXPECT_EQ(answers.Messages(),
+                  QStringList{QStringLiteral("Error: Delta Hue: \"%1\" is not a finite number.").arg(QLatin1String(text))});
+        EXPECT_EQ(hueCell->text(), QStringLiteral("180.0")) << text;
+    }
+
     const TbxHsvTable after = map->GetHsvTable();
     for (size_t b = 0; b < after.size(); ++b)
         for (size_t k = 0; k < after[b].size(); ++k)

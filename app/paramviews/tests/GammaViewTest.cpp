@@ -175,7 +175,19 @@ TEST_F(GammaViewTest, EditsAreLimited)
     auto *slope = Child<QLineEdit>(view.get(), "editSlope");
     TbxRegItem *table = Gamma("au16Gamma");
 
-    Type(coefficient, QStringLiteral("abc"));
+    // A text that is no number is refused with a warning; the edit shows its slider's value again.
+    {
+        const double before = table->GetValue(512);
+        DialogAnswers answers;
+        Type(coefficient, QStringLiteral("abc"));
+        Type(slope, QStringLiteral("nan"));
+        EXPECT_EQ(coefficient->text(), QStringLiteral("1.00"));
+        EXPECT_EQ(slope->text(), QStringLiteral("4.500"));
+        EXPECT_EQ(table->GetValue(512), before);
+        EXPECT_EQ(answers.Messages(), (QStringList{QStringLiteral("Warning: Coefficient: \"abc\" is not a finite number."),
+                                                   QStringLiteral("Warning: Slope: \"nan\" is not a finite number.")}));
+    }
+    Type(coefficient, QStringLiteral("0"));
     EXPECT_EQ(coefficient->text(), QStringLiteral("0.01"));
     EXPECT_EQ(Child<SliderSp>(view.get(), "sliderCoeffi")->value(), 1);
     EXPECT_EQ(table->GetValue(512), GammaValue(2048, 4.5, 0.01));
@@ -234,7 +246,17 @@ TEST_F(GammaViewTest, DehazeCoefficientFollowsTheSlider)
     Type(edit, QStringLiteral("25"));
     EXPECT_EQ(edit->text(), QStringLiteral("20.00"));
     EXPECT_EQ(slider->value(), 2000);
-    Type(edit, QStringLiteral("none"));
+    {
+        // A text that is no number is refused with a warning; the slider and the curve stay.
+        DialogAnswers answers;
+        const double before = curve->GetValue(8);
+        Type(edit, QStringLiteral("none"));
+        EXPECT_EQ(edit->text(), QStringLiteral("20.00"));
+        EXPECT_EQ(slider->value(), 2000);
+        EXPECT_EQ(curve->GetValue(8), before);
+        EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("Warning: Coefficient: \"none\" is not a finite number.")});
+    }
+    Type(edit, QStringLiteral("0"));
     EXPECT_EQ(edit->text(), QStringLiteral("0.01"));
     EXPECT_EQ(slider->value(), 1);
 

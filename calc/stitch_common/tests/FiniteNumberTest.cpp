@@ -61,21 +61,4 @@ TEST(FiniteNumber, FloatRangeAndWholeNumbers)
     }
 }
 
-TEST(FiniteNumber, LengthOfTheLeadingNumber)
-{
-    struct Case {
-        const char *text;
-        std::size_t floating, whole;
-    };
-    const Case cases[] = {
-        {"1920px", 4, 4}, {"-1.5e3x", 6, 2}, {"+2", 2, 2},   {".5", 2, 0},    {"5.", 2, 1},
-        {"1e", 1, 1},     {"1e+", 1, 1},     {"2E-2", 4, 1}, {" 5", 0, 0},    {"", 0, 0},
-        {"-", 0, 0},      {"+-1", 0, 0},     {".", 0, 0},    {"inf", 0, 0},   {"0x10", 1, 1},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(leading_number_length(c.text, true), c.floating) << '"' << c.text << '"';
-        EXPECT_EQ(leading_number_length(c.text, false), c.whole) << '"' << c.text << '"';
-    }
-}
-
 } // namespace

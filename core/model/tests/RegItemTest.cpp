@@ -88,7 +88,10 @@ TEST(RegItem, ValueTextsOnATableOfCases)
         {"TYPE=\"OSAL_S16\"", "-12", true, {-12}, "-12"},
         {"TYPE=\"OSAL_U8\" COUNT=\"2\"", "1,nan", false, {0, 0}, "0,0"},
         {"TYPE=\"OSAL_S32\"", "NaN", false, {0}, "0"},
-        {"TYPE=\"OSAL_U8\" RANGE=\"[0,100]\"", "inf", true, {100}, "100"},
+        {"TYPE=\"OSAL_U8\" RANGE=\"[0,100]\"", "inf", false, {0}, "0"},
+        {"TYPE=\"OSAL_FLOAT\"", "-inf", false, {0}, "0.000000"},
+        {"TYPE=\"OSAL_DOUBLE\"", "nan", false, {0}, "0.000000"},
+        {"TYPE=\"OSAL_U16\"", "12abc", false, {0}, "0"},
     };
     for (const TextCase &c : cases) {
         Definitions defs;

@@ -196,3 +196,59 @@ TEST(TbxFiniteNumber, WholeNumbersAreCheckedBeforeTheyAreConverted)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TbxFiniteNumber, UnsignedAndPrefixedWholeNumbers)
+{
+    struct Case {
+        const char *text;
+        TbxFiniteNumber::Base base;
+        bool ok;
+        quint32 value;
+    };
+    const Case cases[] = {
+        {"4294967295", TbxFiniteNumber::DECIMAL, true, 4294967295u},
+        {"4294967296", TbxFiniteNumber::DECIMAL, false, 0},
+        {"-1", TbxFiniteNumber::DECIMAL, false, 0},
+        {"0x1F", TbxFiniteNumber::PREFIXED, true, 31},
+        {" 1000 ", TbxFiniteNumber::PREFIXED, true, 1000},
+        {"1F", TbxFiniteNumber::PREFIXED, false, 0},
+        {"1F", TbxFiniteNumber::HEXADECIMAL, true, 31},
+        {"0xFFFFFFFF", TbxFiniteNumber::HEXADECIMAL, true, 4294967295u},
+        {"0x100000000", TbxFiniteNumber::HEXADECIMAL, false, 0},
+        {"nonsense", TbxFiniteNumber::PREFIXED, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        quint32 value = 7;
+        EXPECT_EQ(TbxFiniteNumber::ReadUInt(QString::fromLatin1(c.text), 0, 4294967295u, value, c.base), c.ok);
+        EXPECT_EQ(value, c.ok ? c.value : 7u);
+        QString error;
+        quint32 ranged = 7;
+        EXPECT_EQ(TbxFiniteNumber::ReadUIntIn(QString::fromLatin1(c.text), 0, 4294967295u, {QStringLiteral("Address")},
+                                              ranged, error, c.base),
+                  c.ok);
+        EXPECT_EQ(ranged, value);
+        EXPECT_EQ(error.isEmpty(), c.ok);
+    }
+
+    quint64 wide = 3;
+    QString error;
+    EXPECT_FALSE(TbxFiniteNumber::ReadUnsignedIn(QStringLiteral("300"), 0, 255, {QStringLiteral("AF_H0"), QStringLiteral("af.cfg"), 4},
+                                                 wide, error));
+    EXPECT_EQ(error, QStringLiteral("af.cfg, line 4, AF_H0: \"300\" is not a whole number from 0 to 255."));
+    EXPECT_EQ(wide, 3u);
+    int i = 3;
+    EXPECT_FALSE(TbxFiniteNumber::ReadInt(QStringLiteral("70000"), -32768, 32767, i));
+    EXPECT_TRUE(TbxFiniteNumber::ReadInt(QStringLiteral("-0x10"), -32768, 32767, i, TbxFiniteNumber::PREFIXED));
+    EXPECT_EQ(i, -16);
+    qint64 whole = 3;
+    EXPECT_FALSE(TbxFiniteNumber::ReadWhole(QStringLiteral("1e3"), 0, 100000, whole));
+    EXPECT_EQ(whole, 3);
+    // Unicode blanks around a number are taken as Qt takes them.
+    EXPECT_TRUE(TbxFiniteNumber::ReadWhole(QString(QChar(0x00A0)) + QStringLiteral("12") + QChar(0x3000), 0, 100, whole));
+    EXPECT_EQ(whole, 12);
+}
+
+} // namespace

@@ -61,6 +61,39 @@ TEST(TbxDoubleSpinBox, ClampsIntoItsOwnRange)
     EXPECT_DOUBLE_EQ(box.value(), 0.25);
 }
 
+TEST(TbxSpinBoxes, ATextThatIsNoNumberYetLeavesTheValue)
+{
+    TbxSpinBox whole;
+    whole.MSetRange(-100, 100);
+    whole.MSetValue(42);
+    typeText(whole, "-");
+    EXPECT_EQ(whole.value(), 42);
+    typeText(whole, "-7");
+    EXPECT_EQ(whole.value(), -7);
+
+    // The text as the box's line edit reports it.
+    TbxDoubleSpinBox decimal;
+    const auto textChanged = [&decimal](const char *text) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&decimal, "OnTextChanged", Q_ARG(QString, QString::fromUtf8(text))));
+    };
+    decimal.MSetRange(-10.0, 10.0);
+    decimal.MSetValue(2.5);
+    for (const char *text : {"-", "", "nan", "1e999", "1.5x"}) {
+        textChanged(text);
+        EXPECT_DOUBLE_EQ(decimal.value(), 2.5) << text;
+    }
+    textChanged("-3.5");
+    EXPECT_DOUBLE_EQ(decimal.value(), -3.5);
+    // In its own locale the box takes its decimal comma, and the point as well.
+    decimal.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    textChanged("1,25");
+    EXPECT_DOUBLE_EQ(decimal.value(), 1.25);
+    textChanged("0.75");
+    EXPECT_DOUBLE_EQ(decimal.value(), 0.75);
+    textChanged("20,5");
+    EXPECT_DOUBLE_EQ(decimal.value(), 10.0);
+}
+
 TEST(QwidgetUtils, TitleNumbersRoundTrip)
 {
     QWidget widget;

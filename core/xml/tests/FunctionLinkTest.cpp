@@ -76,7 +76,7 @@ TEST(Functions, IconIndexesAreClamped)
         const char *written; // null: not written
     };
     const Case cases[] = {
-        {"9", 7, "7"}, {"-3", 0, "0"}, {"abc", 0, "0"}, {"1", 1, nullptr}, {nullptr, 1, nullptr},
+        {"9", 7, "7"}, {"-3", 0, "0"}, {"99999999999", 7, "7"}, {"1", 1, nullptr}, {nullptr, 1, nullptr},
     };
     for (const Case &c : cases) {
         XmlFragment fragment("<FUNCTION ID=\"F\" TYPE=\"REG_API_MPI\" MODULE=\"ignored\"><CONTENTS/><PARAMETERS/></FUNCTION>");
@@ -95,6 +95,17 @@ TEST(Functions, IconIndexesAreClamped)
         EXPECT_STREQ(AttrOf(sink.first(), "TYPE"), "REG_API_MPI");
         EXPECT_EQ(AttrOf(sink.first(), "MODULE"), nullptr);
         EXPECT_EQ(sink.first()->FirstChildElement("EXPORT_STRUCTS"), nullptr);
+    }
+
+    // An index that is no whole number is refused, naming the attribute.
+    for (const char *image : {"abc", "1.5", ""}) {
+        XmlFragment fragment("<FUNCTION ID=\"F\" TYPE=\"REG_API_MPI\"><CONTENTS/><PARAMETERS/></FUNCTION>");
+        PatchAttribute(fragment.root(), "SELECTED_IMAGE", image);
+        TbxXmlFunction function;
+        EXPECT_EQ(function.FromXmlElement(fragment.root()), *image == '\0') << image;
+        if (*image != '\0') {
+            EXPECT_EQ(function.GetLastError(), QStringLiteral("SELECTED_IMAGE %1").arg(QLatin1String(image)));
+        }
     }
 }
 

@@ -89,13 +89,14 @@ TEST(RegList, ModulesBecomeFunctionsAndGroupsGetUniqueIds)
     }
     EXPECT_EQ(attr->GetRegisters()[0]->GetComment(), QStringLiteral("analog gain"));
     EXPECT_EQ(attr->GetSize(), 8u);
-    // "1F" has no "0x" and is no decimal number.
     EXPECT_EQ(dynamic_cast<TbxXmlRegGroupDef *>(doc.QueryDef(QStringLiteral("AE_ATTR__")))->GetRegisters()[0]->GetValue(), 0.0);
 }
 
 TEST(RegList, RegisterValueTexts)
 {
-    const std::pair<const char *, double> cases[] = {{"0x1F", 31}, {"1F", 0}, {"-3", -3}, {"2.5", 2.5}, {"nan", 0}, {"inf", 0}, {"-infinity", 0}, {"1e999", 0}};
+    // A value that is no finite number ("1F" has no "0x" and is no decimal) fails the load.
+    const std::pair<const char *, double> cases[] = {{"0x1F", 31}, {"-3", -3}, {"2.5", 2.5}};
+    const char *const refused[] = {"1F", "nan", "inf", "-infinity", "1e999", "0x100000000", ""};
     TempFiles files;
     for (const auto &c : cases) {
         const QByteArray text = QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module>"
@@ -104,6 +105,14 @@ TEST(RegList, RegisterValueTexts)
         TbxXmlInstance doc;
         ASSERT_TRUE(doc.LoadFromFile(files.Write(QStringLiteral("value.xml"), text), 1, XML_TYPE_REGLIST)) << c.first;
         EXPECT_EQ(doc.GetRegGroupDefs()[0]->GetRegisters()[0]->GetValue(), c.second) << c.first;
+    }
+    for (const char *value : refused) {
+        const QByteArray text = QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module>"
+                                           "<name>M</name><group><name>_G</name><item><name>r</name><value>")
+            + value + "</value><range>0~7</range></item></group></Module></Chip>";
+        TbxXmlInstance doc;
+        EXPECT_FALSE(doc.LoadFromFile(files.Write(QStringLiteral("value.xml"), text), 1, XML_TYPE_REGLIST)) << value;
+        EXPECT_TRUE(doc.GetLastError().contains(QStringLiteral("ERROR:value ") + QLatin1String(value))) << value;
     }
 }
 
@@ -125,6 +134,13 @@ TEST(RegList, BadListsFailWithTheirMessage)
          QStringLiteral("Failed to load Tbx table1.\r\nERROR:LSB or MSB error.\r\n LOCATION:%1")},
         {"<range>0~31</range>", "<range>0~32</range>", false,
          QStringLiteral("Failed to load Tbx table1.\r\nERROR:LSB or MSB error.\r\n LOCATION:%1")},
+        {"<range>0~31</range>", "<range>0~x</range>", false,
+         QStringLiteral("Failed to load Tbx table1.\r\nERROR:LSB or MSB error.\r\n LOCATION:%1")},
+        // A number that is none is refused, naming its tag.
+        {"<value>0</value>", "<value>1F</value>", false, QStringLiteral("Failed to load Tbx table1.\r\nERROR:value 1F\r\n LOCATION:%1")},
+        {"<hex>16</hex>", "<hex>sixteen</hex>", false, QStringLiteral("Failed to load Tbx table1.\r\nERROR:hex sixteen\r\n LOCATION:%1")},
+        {"<addr>0x20001008</addr>", "<addr>0x2000100G</addr>", false,
+         QStringLiteral("Failed to load Tbx table1.\r\nERROR:addr 0x2000100G\r\n LOCATION:%1")},
     };
     TempFiles files;
     for (const Case &c : cases) {

@@ -195,6 +195,8 @@ TEST(ValueSyntax, DimensionLists)
         {"3,,1", true, {3, 0, 1}},
         {"10", true, {16}},
         {"", false, {}},
+        {"3,x", false, {}},
+        {"1,100000000", false, {}},
     };
     for (const Case &c : sdkCases) {
         std::vector<quint32> dims;
@@ -219,6 +221,7 @@ TEST(ValueSyntax, Formats)
         const char *text;
         quint32 intBits;
         quint32 fracBits;
+        bool ok = true;
     };
     const Case cases[] = {
         {TBX_TYPE_U16, "10.10", 16, 0},
@@ -228,11 +231,17 @@ TEST(ValueSyntax, Formats)
         {TBX_TYPE_S32, "16.", 32, 0},
         {TBX_TYPE_S32, "16", 32, 0},
         {TBX_TYPE_FLOAT, "16.16", 16, 16},
+        {TBX_TYPE_S32, "33.1", 32, 0},
+        // A part that is no whole number of 32 bits is refused, the bits left as they were.
+        {TBX_TYPE_S32, "4294967296.0", 99, 99, false},
+        {TBX_TYPE_U16, "a.b", 99, 99, false},
+        {TBX_TYPE_U16, "8.-1", 99, 99, false},
+        {TBX_TYPE_U16, "8.8x", 99, 99, false},
     };
     for (const Case &c : cases) {
         quint32 intBits = 99;
         quint32 fracBits = 99;
-        TbxXmlDef::ResolveFormat(c.type, QString::fromLatin1(c.text), intBits, fracBits);
+        EXPECT_EQ(TbxXmlDef::ResolveFormat(c.type, QString::fromLatin1(c.text), intBits, fracBits), c.ok) << c.text;
         EXPECT_EQ(intBits, c.intBits) << c.text;
         EXPECT_EQ(fracBits, c.fracBits) << c.text;
     }

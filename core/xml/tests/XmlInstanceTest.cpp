@@ -111,12 +111,16 @@ TEST(XmlInstance, DeviceFieldsPlatformsAndAddresses)
         EXPECT_EQ(TbxXmlInstance::GetPlatform(QString::fromLatin1(c.text)), c.platform) << c.text;
 
     TbxXmlRegDef reg(&document);
-    document.ParseAddress(&reg, QStringLiteral("0x1F00"));
+    EXPECT_TRUE(document.ParseAddress(&reg, QStringLiteral("0x1F00")));
     EXPECT_EQ(reg.GetAddress(), 0x1F00u);
     EXPECT_EQ(reg.GetAddressText(), QStringLiteral("0x1F00"));
-    document.ParseAddress(&reg, QStringLiteral("zz"));
-    EXPECT_EQ(reg.GetAddress(), 0u);
-    document.ParseAddress(nullptr, QStringLiteral("0x1"));
+    // An address that is no hexadecimal word is refused and leaves the register as it was.
+    for (const char *text : {"zz", "", "0x100000000", "-1", "1.5"}) {
+        EXPECT_FALSE(document.ParseAddress(&reg, QString::fromLatin1(text))) << text;
+        EXPECT_EQ(reg.GetAddress(), 0x1F00u) << text;
+        EXPECT_EQ(reg.GetAddressText(), QStringLiteral("0x1F00")) << text;
+    }
+    EXPECT_FALSE(document.ParseAddress(nullptr, QStringLiteral("0x1")));
 
     document.AddRoute(QStringLiteral("r0"), -3);
     document.AddParameter(QStringLiteral("k"), QStringLiteral("v"));
@@ -150,7 +154,7 @@ TEST(XmlInstance, RoutesTakeTheLastDefaultAndWriteItBack)
     const Case cases[] = {
         {"<ROUTE ID=\"a\" NUMBER=\"1\" DEFAULT=\"TRUE\"/><ROUTE ID=\"b\" NUMBER=\"-3\" DEFAULT=\"TRUE\"/>", {1, -3}, 1,
          "<ROUTES><ROUTE ID=\"a\" NUMBER=\"1\"/><ROUTE ID=\"b\" NUMBER=\"-3\" DEFAULT=\"TRUE\"/></ROUTES>"},
-        {"<ROUTE ID=\"a\" NUMBER=\"abc\"/><ROUTE ID=\"b\" NUMBER=\"2\" DEFAULT=\"true\"/>", {0, 2}, 0,
+        {"<ROUTE ID=\"a\" NUMBER=\"0\"/><ROUTE ID=\"b\" NUMBER=\"2\" DEFAULT=\"true\"/>", {0, 2}, 0,
          "<ROUTES><ROUTE ID=\"a\" NUMBER=\"0\" DEFAULT=\"TRUE\"/><ROUTE ID=\"b\" NUMBER=\"2\"/></ROUTES>"},
     };
     for (const Case &c : cases) {
@@ -168,5 +172,16 @@ TEST(XmlInstance, RoutesTakeTheLastDefaultAndWriteItBack)
         tinyxml2::XMLPrinter printer(nullptr, true);
         sink.first()->FirstChildElement("ROUTES")->Accept(&printer);
         EXPECT_EQ(std::string(printer.CStr()), c.written) << c.routes;
+    }
+
+    // A route number that is no whole number is refused, naming it.
+    for (const char *number : {"abc", "1.5", "99999999999", ""}) {
+        XmlFragment fragment(std::string("<DEVICE><ROUTES><ROUTE ID=\"a\" NUMBER=\"") + number + "\"/></ROUTES></DEVICE>");
+        TbxXmlInstance document;
+        EXPECT_FALSE(document.ObtainDeviceInfo(fragment.root())) << number;
+        EXPECT_TRUE(document.GetRoutes().empty()) << number;
+        if (*number != '\0') {
+            EXPECT_TRUE(document.GetLastError().contains(QString::fromLatin1(number))) << document.GetLastError().toStdString();
+        }
     }
 }

@@ -7,10 +7,14 @@
 #include "pipelines/model_calibration.h"
 #include "pipelines/production_calibration.h"
 
+#include "finite_number.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace panocalib {
@@ -116,14 +120,29 @@ void print_table_usage(char **argv, const char *name, const char *syntax, const 
     out() << "\n";
 }
 
-double decimal(const char *text)
+// The number at the start of an argument as atof and atoi take it: blanks before it skipped,
+// the rest ignored.
+std::string_view leading_number(const char *text, bool floating)
 {
-    return text ? std::atof(text) : 0.0;
+    std::string_view rest = text ? text : "";
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r\n\v\f")));
+    return rest.substr(0, stitchcommon::leading_number_length(rest, floating));
 }
 
+// 0 for an argument that begins with no finite number.
+double decimal(const char *text)
+{
+    double value = 0.0;
+    stitchcommon::read_finite_number(leading_number(text, true), value);
+    return value;
+}
+
+// 0 for an argument that begins with no whole number of int.
 int integer(const char *text)
 {
-    return text ? std::atoi(text) : 0;
+    int value = 0;
+    stitchcommon::read_whole_number(leading_number(text, false), value);
+    return value;
 }
 
 // The command's usage when its arguments do not fit.

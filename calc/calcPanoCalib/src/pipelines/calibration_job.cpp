@@ -7,6 +7,7 @@
 
 #include "finite_number.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -36,6 +37,18 @@ std::string_view number_text(std::string_view value)
 bool integer_after_colon(const std::string &line, std::size_t colon, int &value)
 {
     return stitchcommon::read_whole_number(number_text(std::string_view(line).substr(colon + 1)), value);
+}
+
+// The whole number at the start of rest, as "%d" scans it: blanks before it skipped, rest moved
+// past it; false when rest begins with none.
+bool scan_whole(std::string_view &rest, int &value)
+{
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r\n\v\f")));
+    const std::size_t length = stitchcommon::leading_number_length(rest, false);
+    if (length == 0 || !stitchcommon::read_whole_number(rest.substr(0, length), value))
+        return false;
+    rest.remove_prefix(length);
+    return true;
 }
 
 // A list item as a whole number; an item that is none reads as 0.
@@ -292,8 +305,12 @@ private:
         if (colon == std::string::npos || line.compare(0, colon, "mask_sets") == 0)
             return;
         MaskRect rect;
-        if (std::sscanf(line.c_str() + colon + 1, "%d %d %d %d", &rect.x, &rect.y, &rect.width, &rect.height) == 4)
-            job_.mask_rects.push_back(rect);
+        std::string_view rest(line.c_str() + colon + 1);
+        for (int *field : {&rect.x, &rect.y, &rect.width, &rect.height}) {
+            if (!scan_whole(rest, *field))
+                return;
+        }
+        job_.mask_rects.push_back(rect);
     }
 
     bool read_camera_line(const std::string &line)
