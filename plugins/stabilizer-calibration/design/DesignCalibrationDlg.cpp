@@ -6,11 +6,11 @@
 #include "common/DisLensAttribute.h"
 #include "common/DisPageDialogs.h"
 #include "design/DesignCalibManager.h"
+#include "common/DisFieldInput.h"
 #include "window/TbxStabilizerCalibrationManager.h"
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
 
@@ -154,19 +154,32 @@ void DesignCalibrationDlg::OnClickedButtonDownImage()
 
 void DesignCalibrationDlg::OnEnKillfocusEditCbDimWidth()
 {
-    DesignCalibManager::GetInstance()->SetCbDimWidth(quint32(m_ui->editCbDimWidth->text().toLongLong()));
-    RefreshParams();
+    DisFieldInput::TakeWhole(
+        m_ui->editCbDimWidth, QStringLiteral("CbDimWidth"), 0, UINT32_MAX,
+        [this](qint64 width) {
+            DesignCalibManager::GetInstance()->SetCbDimWidth(quint32(width));
+            RefreshParams();
+        },
+        [this] { RefreshParams(); });
 }
 
 void DesignCalibrationDlg::OnEnKillfocusEditCbDimHeight()
 {
-    DesignCalibManager::GetInstance()->SetCbDimHeight(quint32(m_ui->editCbDimHeight->text().toLongLong()));
-    RefreshParams();
+    DisFieldInput::TakeWhole(
+        m_ui->editCbDimHeight, QStringLiteral("CbDimHeight"), 0, UINT32_MAX,
+        [this](qint64 height) {
+            DesignCalibManager::GetInstance()->SetCbDimHeight(quint32(height));
+            RefreshParams();
+        },
+        [this] { RefreshParams(); });
 }
 
 void DesignCalibrationDlg::OnKillfocusEditDistRatio()
 {
-    DesignCalibManager::GetInstance()->SetDistRatio(TbxFiniteNumber::ToFloat(m_ui->editDistRatio->text()));
+    // A number stays in the edit as typed, also when the manager limits it.
+    DisFieldInput::TakeFloat(
+        m_ui->editDistRatio, QStringLiteral("Dist Ratio"),
+        [](float ratio) { DesignCalibManager::GetInstance()->SetDistRatio(ratio); }, [this] { RefreshParams(); });
 }
 
 void DesignCalibrationDlg::OnSelchangeComboDistCoeffType(int index)
