@@ -11,8 +11,17 @@ namespace DisFieldInput {
 
 namespace {
 
-void Refuse(const QString &error, const std::function<void()> &restore)
+// read(text, field, value, error) is one of the reader's ranged forms.
+template <typename Number, typename Read>
+void Take(const QLineEdit *edit, const QString &name, const Read &read, const std::function<void(Number)> &take,
+          const std::function<void()> &restore)
 {
+    Number value{};
+    QString error;
+    if (read(edit->text(), TbxFiniteNumber::Field(name), value, error)) {
+        take(value);
+        return;
+    }
     restore();
     TbxMessageBox::Error(QStringLiteral("Error"), error);
 }
@@ -22,34 +31,29 @@ void Refuse(const QString &error, const std::function<void()> &restore)
 void TakeWhole(const QLineEdit *edit, const QString &name, qint64 min, qint64 max,
                const std::function<void(qint64)> &take, const std::function<void()> &restore)
 {
-    qint64 value = 0;
-    QString error;
-    if (TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(name), value, error))
-        take(value);
-    else
-        Refuse(error, restore);
+    const auto read = [min, max](const QString &text, const TbxFiniteNumber::Field &field, qint64 &value,
+                                 QString &error) {
+        return TbxFiniteNumber::ReadWholeIn(text, min, max, field, value, error);
+    };
+    Take<qint64>(edit, name, read, take, restore);
 }
 
 void TakeDouble(const QLineEdit *edit, const QString &name, const std::function<void(double)> &take,
                 const std::function<void()> &restore)
 {
-    double value = 0.0;
-    QString error;
-    if (TbxFiniteNumber::ReadDoubleIn(edit->text(), -DBL_MAX, DBL_MAX, TbxFiniteNumber::Field(name), value, error))
-        take(value);
-    else
-        Refuse(error, restore);
+    const auto read = [](const QString &text, const TbxFiniteNumber::Field &field, double &value, QString &error) {
+        return TbxFiniteNumber::ReadDoubleIn(text, -DBL_MAX, DBL_MAX, field, value, error);
+    };
+    Take<double>(edit, name, read, take, restore);
 }
 
 void TakeFloat(const QLineEdit *edit, const QString &name, const std::function<void(float)> &take,
                const std::function<void()> &restore)
 {
-    float value = 0.0f;
-    QString error;
-    if (TbxFiniteNumber::ReadFloatIn(edit->text(), -FLT_MAX, FLT_MAX, TbxFiniteNumber::Field(name), value, error))
-        take(value);
-    else
-        Refuse(error, restore);
+    const auto read = [](const QString &text, const TbxFiniteNumber::Field &field, float &value, QString &error) {
+        return TbxFiniteNumber::ReadFloatIn(text, -FLT_MAX, FLT_MAX, field, value, error);
+    };
+    Take<float>(edit, name, read, take, restore);
 }
 
 } // namespace DisFieldInput

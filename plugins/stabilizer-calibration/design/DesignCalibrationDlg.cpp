@@ -152,26 +152,28 @@ void DesignCalibrationDlg::OnClickedButtonDownImage()
         TbxMessageBox::Error(QStringLiteral("Error"), manager->GetLastMessage());
 }
 
-void DesignCalibrationDlg::OnEnKillfocusEditCbDimWidth()
+void DesignCalibrationDlg::TakeCbDim(const QLineEdit *edit, const QString &name,
+                                     const std::function<void(quint32)> &store)
 {
     DisFieldInput::TakeWhole(
-        m_ui->editCbDimWidth, QStringLiteral("CbDimWidth"), 0, UINT32_MAX,
-        [this](qint64 width) {
-            DesignCalibManager::GetInstance()->SetCbDimWidth(quint32(width));
+        edit, name, 0, UINT32_MAX,
+        [this, &store](qint64 value) {
+            store(quint32(value));
             RefreshParams();
         },
         [this] { RefreshParams(); });
 }
 
+void DesignCalibrationDlg::OnEnKillfocusEditCbDimWidth()
+{
+    TakeCbDim(m_ui->editCbDimWidth, QStringLiteral("CbDimWidth"),
+              [](quint32 width) { DesignCalibManager::GetInstance()->SetCbDimWidth(width); });
+}
+
 void DesignCalibrationDlg::OnEnKillfocusEditCbDimHeight()
 {
-    DisFieldInput::TakeWhole(
-        m_ui->editCbDimHeight, QStringLiteral("CbDimHeight"), 0, UINT32_MAX,
-        [this](qint64 height) {
-            DesignCalibManager::GetInstance()->SetCbDimHeight(quint32(height));
-            RefreshParams();
-        },
-        [this] { RefreshParams(); });
+    TakeCbDim(m_ui->editCbDimHeight, QStringLiteral("CbDimHeight"),
+              [](quint32 height) { DesignCalibManager::GetInstance()->SetCbDimHeight(height); });
 }
 
 void DesignCalibrationDlg::OnKillfocusEditDistRatio()
