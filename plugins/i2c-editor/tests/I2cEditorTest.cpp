@@ -249,6 +249,9 @@ TEST_F(I2cEditor, WriteSendsTheValueAsFourBytes)
     ASSERT_TRUE(Show(QStringLiteral("8"), QStringLiteral("2")));
     cells()[0]->SetValue(0xAB);
     cells()[1]->SetValue(0x01);
+    // A refused edit leaves the value that is written.
+    Type(cells()[1]->ValueField(), QStringLiteral("0x1FF"));
+    ASSERT_EQ(answers.Messages().size(), 1);
     link.board.ClearPackets();
     ui().btnWrite->click();
     ASSERT_TRUE(TransferDone());
