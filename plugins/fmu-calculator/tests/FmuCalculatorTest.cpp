@@ -1,5 +1,7 @@
 #include "window/TbxFmuCalculatorDlg.h"
 
+#include "DialogAnswers.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -43,6 +45,7 @@ protected:
                 Edit("ldtFmu1Mode")->text().toStdString()};
     }
 
+    DialogAnswers answers;
     std::unique_ptr<TbxFmuCalculatorDlg> window = std::make_unique<TbxFmuCalculatorDlg>();
 };
 
@@ -85,11 +88,11 @@ TEST_F(FmuWindow, EveryFieldIsClampedIntoItsBoundsAndWrittenBack)
 {
     const ClampCase cases[] = {
         {"ldtPipeNum", "0", "1"},           {"ldtPipeNum", "-3", "1"},
-        {"ldtPipeNum", "abc", "1"},         {"ldtPipeNum", "12", "12"},
+        {"ldtPipeNum", "12", "12"},
         {"ldtViImageWidth", "100", "120"},  {"ldtViImageWidth", "9000", "8192"},
-        {"ldtViImageWidth", "4k", "120"},   {"ldtViImageWidth", "1921", "1921"},
-        {"ldtViImageHeight", "50", "88"},   {"ldtViImageHeight", "99999999999", "88"},
-        {"ldtVpssImageWidth", "10", "64"},  {"ldtVpssImageHeight", "", "64"},
+        {"ldtViImageWidth", "1921", "1921"},
+        {"ldtViImageHeight", "50", "88"},
+        {"ldtVpssImageWidth", "10", "64"},
         {"ldtVpssImageHeight", "8193", "8192"}, {"ldtVpssGdcImageWidth", "200", "200"},
         {"ldtVpssGdcImageWidth", "119", "120"}, {"ldtVpssGdcImageHeight", "80", "88"},
         {"ldtVencImageWidth", "8000", "8000"}, {"ldtVencImageWidth", "20000", "16384"},
@@ -99,6 +102,41 @@ TEST_F(FmuWindow, EveryFieldIsClampedIntoItsBoundsAndWrittenBack)
         Type(c.field, QString::fromUtf8(c.typed));
         EXPECT_EQ(Edit(c.field)->text().toStdString(), c.shown) << c.field << " <- " << c.typed;
     }
+    EXPECT_TRUE(answers.Messages().isEmpty());
+}
+
+TEST_F(FmuWindow, ATextThatIsNoWholeNumberKeepsTheFieldWithItsBounds)
+{
+    Type("ldtViImageWidth", QStringLiteral("1921"));
+    const struct {
+        const char *field;
+        const char *typed;
+        const char *shown;
+        const char *message;
+    } cases[] = {
+        {"ldtPipeNum", "abc", "1", "VI pipe number: \"abc\" is not a whole number from 1 to 2147483647."},
+        {"ldtViImageWidth", "4k", "1921", "VI OutPut Image W: \"4k\" is not a whole number from 120 to 8192."},
+        {"ldtViImageHeight", "99999999999", "2160",
+         "VI H: \"99999999999\" is not a whole number from 88 to 8192."},
+        {"ldtVpssImageHeight", "", "2160", "VPSS H: \"\" is not a whole number from 64 to 8192."},
+        {"ldtVencImageWidth", "1e3", "3840", "Encode resolution W: \"1e3\" is not a whole number from 32 to 16384."},
+        {"ldtVpssGdcImageWidth", "nan", "3840", "VPSS GDC Image W: \"nan\" is not a whole number from 120 to 8192."},
+    };
+    const std::vector<std::string> results = Results();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        Type(c.field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Edit(c.field)->text().toStdString(), c.shown);
+        EXPECT_EQ(answers.Messages().last().toStdString(), std::string("Error: ") + c.message);
+        EXPECT_EQ(Results(), results);
+    }
+    EXPECT_EQ(answers.Messages().size(), 6);
+    // A kept size still follows the bounds when they change.
+    Type("ldtVencImageWidth", QStringLiteral("8000"));
+    Box("chkEncodeBindH264")->setChecked(true);
+    Edit("ldtVencImageWidth")->setText(QStringLiteral("x"));
+    Box("chkEncodeBindJpeg")->setChecked(true);
+    EXPECT_EQ(Edit("ldtVencImageWidth")->text(), QStringLiteral("6144"));
 }
 
 TEST_F(FmuWindow, FisheyeRaisesTheGdcMinimumAndKeepsRaisedSizes)

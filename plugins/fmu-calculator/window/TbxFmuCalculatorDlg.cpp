@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
+
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -124,6 +127,15 @@ QString Tr(const char *text) { return QCoreApplication::translate("TbxFmuCalcula
 
 constexpr int kRowMargin = 8;
 
+// A label's text without the blanks around it and its closing colon.
+QString FieldCaption(const QString &label)
+{
+    QString caption = label.trimmed();
+    if (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption.chop(1);
+    return caption;
+}
+
 int TextWidth(const QWidget *widget, const QString &text, int extra)
 {
     return widget->fontMetrics().horizontalAdvance(text) + extra;
@@ -202,6 +214,12 @@ void TbxFmuCalculatorDlg::SetupForm()
                     edit->setGeometry(x, y, editWidth, kRowHeight);
                     edit->setReadOnly(results);
                     m_edits.insert(edit->objectName(), edit);
+                    int kept = 0;
+                    QString unused;
+                    TbxFiniteNumber::ReadIntIn(edit->text(), INT_MIN, INT_MAX, {}, kept, unused);
+                    m_kept.insert(edit->objectName(), kept);
+                    m_fieldNames.insert(edit->objectName(),
+                                        QStringLiteral("%1 %2").arg(Tr(group.title), FieldCaption(label->text())));
                     x += editWidth + 20;
                 } else {
                     auto *check = new QCheckBox(Tr(control.caption), box);
@@ -271,9 +289,21 @@ void TbxFmuCalculatorDlg::UpdateVencLimits()
 
 void TbxFmuCalculatorDlg::ClampField(QLineEdit *field, int lower, int upper)
 {
-    const int value = std::max(lower, std::min(field->text().toInt(), upper));
+    const QString name = field->objectName();
+    const TbxFiniteNumber::Field where(m_fieldNames.value(name));
+    int value = 0;
+    QString error, unused;
+    // A whole number beyond the bounds is taken at the bound; the message names the bounds.
+    const bool read = TbxFiniteNumber::ReadIntIn(field->text(), lower, upper, where, value, error)
+                      || TbxFiniteNumber::ReadIntIn(field->text(), INT_MIN, INT_MAX, where, value, unused);
+    if (!read)
+        value = m_kept.value(name);
+    value = std::max(lower, std::min(value, upper));
+    m_kept.insert(name, value);
     field->setText(QString::number(value));
     OnExportFMUResults();
+    if (!read)
+        TbxMessageBox::Warning(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxFmuCalculatorDlg::OnChkEncodeBindJpegChanged(bool)
@@ -359,7 +389,14 @@ bool TbxFmuCalculatorDlg::AnyChecked(std::initializer_list<const char *> names) 
     return std::any_of(names.begin(), names.end(), [this](const char *name) { return Box(name)->isChecked(); });
 }
 
-int TbxFmuCalculatorDlg::Number(const char *name) const { return Edit(name)->text().toInt(); }
+int TbxFmuCalculatorDlg::Number(const char *name) const
+{
+    int value = 0;
+    QString error;
+    return TbxFiniteNumber::ReadIntIn(Edit(name)->text(), INT_MIN, INT_MAX, TbxFiniteNumber::Field(), value, error)
+               ? value
+               : m_kept.value(QLatin1String(name));
+}
 
 int TbxFmuCalculatorDlg::CalcViVpssMode() const
 {

@@ -13,7 +13,8 @@ namespace TbxFmu {
 
 // The FMU mode calculator: image sizes and feature switches of the video pipeline in, the
 // VI/VPSS coupling and the modes of FMU0 and FMU1 out, recalculated after every change.
-// Every input is clamped into its bounds and written back into its field.
+// Every input is clamped into its bounds and written back into its field; a text that is no whole
+// number keeps the field's value, with a message naming the field and its bounds.
 class TbxFmuCalculatorDlg : public QWidget
 {
     Q_OBJECT
@@ -52,10 +53,11 @@ private:
     void ConnectEditSignals();
     void ConnectCheckBoxSignals();
     void UpdateVencLimits();
-    // Reads the field as a decimal int (0 when it is none), bounds it, writes it back and
-    // recalculates.
+    // Reads the field as a decimal int (its kept value when the text is none, with the message),
+    // bounds it, keeps it, writes it back and recalculates.
     void ClampField(QLineEdit *field, int lower, int upper);
     bool AnyChecked(std::initializer_list<const char *> names) const;
+    // The number the field shows; its kept value while it shows none.
     int Number(const char *name) const;
 
     QLineEdit *Edit(const char *name) const;
@@ -68,6 +70,9 @@ private:
     int vencMaxWidth = 16384;
     int vencMaxHeight = 16384;
     QHash<QString, QLineEdit *> m_edits;
+    // By field: the last value taken, and the name a message gives it.
+    QHash<QString, int> m_kept;
+    QHash<QString, QString> m_fieldNames;
     QHash<QString, QCheckBox *> m_boxes;
 };
 

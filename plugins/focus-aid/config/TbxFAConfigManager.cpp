@@ -2,63 +2,67 @@
 
 #include "boundscheck.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QFile>
-#include <QSettings>
+#include <QHash>
+#include <QVector>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 using Field = TbxFAConfigManager::Field;
 
 const Field CFG_FIELDS[] = {
-    {"stConfig.bEnable", 0, 4},
-    {"stConfig.u16Hwnd", 4, 2},
-    {"stConfig.u16Vwnd", 6, 2},
-    {"stConfig.enPeakMode", 8, 4},
-    {"stConfig.enSquMode", 12, 4},
-    {"stConfig.stCrop.bEnable", 16, 4},
-    {"stConfig.stCrop.u16X", 20, 2},
-    {"stConfig.stCrop.u16Y", 22, 2},
-    {"stConfig.stCrop.u16W", 24, 2},
-    {"stConfig.stCrop.u16H", 26, 2},
-    {"stConfig.feCrop.bEnable", 28, 4},
-    {"stConfig.feCrop.u16X", 32, 2},
-    {"stConfig.feCrop.u16Y", 34, 2},
-    {"stConfig.feCrop.u16W", 36, 2},
-    {"stConfig.feCrop.u16H", 38, 2},
-    {"stConfig.enStatisticsPos", 40, 4},
-    {"stConfig.stRawCfg.GammaGainLimit", 44, 1},
-    {"stConfig.stRawCfg.GammaValue", 45, 1},
-    {"stConfig.stRawCfg.enPattern", 48, 4},
-    {"stConfig.stPreFltCfg.bEn", 52, 4},
-    {"stConfig.stPreFltCfg.u16strength", 56, 2},
-    {"stConfig.u16HighLumaTh", 60, 2},
+    {"stConfig.bEnable", 0, 4, false},
+    {"stConfig.u16Hwnd", 4, 2, false},
+    {"stConfig.u16Vwnd", 6, 2, false},
+    {"stConfig.enPeakMode", 8, 4, false},
+    {"stConfig.enSquMode", 12, 4, false},
+    {"stConfig.stCrop.bEnable", 16, 4, false},
+    {"stConfig.stCrop.u16X", 20, 2, false},
+    {"stConfig.stCrop.u16Y", 22, 2, false},
+    {"stConfig.stCrop.u16W", 24, 2, false},
+    {"stConfig.stCrop.u16H", 26, 2, false},
+    {"stConfig.feCrop.bEnable", 28, 4, false},
+    {"stConfig.feCrop.u16X", 32, 2, false},
+    {"stConfig.feCrop.u16Y", 34, 2, false},
+    {"stConfig.feCrop.u16W", 36, 2, false},
+    {"stConfig.feCrop.u16H", 38, 2, false},
+    {"stConfig.enStatisticsPos", 40, 4, false},
+    {"stConfig.stRawCfg.GammaGainLimit", 44, 1, false},
+    {"stConfig.stRawCfg.GammaValue", 45, 1, false},
+    {"stConfig.stRawCfg.enPattern", 48, 4, false},
+    {"stConfig.stPreFltCfg.bEn", 52, 4, false},
+    {"stConfig.stPreFltCfg.u16strength", 56, 2, false},
+    {"stConfig.u16HighLumaTh", 60, 2, false},
 };
 
 const Field H_FIELDS[] = {
-    {"bNarrowBand", 0, 4},        {"abIIREn_0", 4, 4},          {"abIIREn_1", 8, 4},
-    {"abIIREn_2", 12, 4},         {"u8IIRShift", 16, 1},        {"as16IIRGain_0", 18, 2},
-    {"as16IIRGain_1", 20, 2},     {"as16IIRGain_2", 22, 2},     {"as16IIRGain_3", 24, 2},
-    {"as16IIRGain_4", 26, 2},     {"as16IIRGain_5", 28, 2},     {"as16IIRGain_6", 30, 2},
-    {"au16IIRShift_0", 32, 2},    {"au16IIRShift_1", 34, 2},    {"au16IIRShift_2", 36, 2},
-    {"au16IIRShift_3", 38, 2},    {"stLd.bLdEn", 40, 4},        {"stLd.u16ThLow", 44, 2},
-    {"stLd.u16GainLow", 46, 2},   {"stLd.u16SlpLow", 48, 2},    {"stLd.u16ThHigh", 50, 2},
-    {"stLd.u16GainHigh", 52, 2},  {"stLd.u16SlpHigh", 54, 2},   {"stCoring.u16Th", 56, 2},
-    {"stCoring.u16Slp", 58, 2},   {"stCoring.u16Lmt", 60, 2},
+    {"bNarrowBand", 0, 4, false},        {"abIIREn_0", 4, 4, false},          {"abIIREn_1", 8, 4, false},
+    {"abIIREn_2", 12, 4, false},         {"u8IIRShift", 16, 1, false},        {"as16IIRGain_0", 18, 2, true},
+    {"as16IIRGain_1", 20, 2, true},     {"as16IIRGain_2", 22, 2, true},     {"as16IIRGain_3", 24, 2, true},
+    {"as16IIRGain_4", 26, 2, true},     {"as16IIRGain_5", 28, 2, true},     {"as16IIRGain_6", 30, 2, true},
+    {"au16IIRShift_0", 32, 2, false},    {"au16IIRShift_1", 34, 2, false},    {"au16IIRShift_2", 36, 2, false},
+    {"au16IIRShift_3", 38, 2, false},    {"stLd.bLdEn", 40, 4, false},        {"stLd.u16ThLow", 44, 2, false},
+    {"stLd.u16GainLow", 46, 2, false},   {"stLd.u16SlpLow", 48, 2, false},    {"stLd.u16ThHigh", 50, 2, false},
+    {"stLd.u16GainHigh", 52, 2, false},  {"stLd.u16SlpHigh", 54, 2, false},   {"stCoring.u16Th", 56, 2, false},
+    {"stCoring.u16Slp", 58, 2, false},   {"stCoring.u16Lmt", 60, 2, false},
 };
 
 const Field V_FIELDS[] = {
-    {"as16FIRH_0", 0, 2},        {"as16FIRH_1", 2, 2},        {"as16FIRH_2", 4, 2},
-    {"as16FIRH_3", 6, 2},        {"as16FIRH_4", 8, 2},        {"stLd.bLdEn", 12, 4},
-    {"stLd.u16ThLow", 16, 2},    {"stLd.u16GainLow", 18, 2},  {"stLd.u16SlpLow", 20, 2},
-    {"stLd.u16ThHigh", 22, 2},   {"stLd.u16GainHigh", 24, 2}, {"stLd.u16SlpHigh", 26, 2},
-    {"stCoring.u16Th", 28, 2},   {"stCoring.u16Slp", 30, 2},  {"stCoring.u16Lmt", 32, 2},
+    {"as16FIRH_0", 0, 2, true},        {"as16FIRH_1", 2, 2, true},        {"as16FIRH_2", 4, 2, true},
+    {"as16FIRH_3", 6, 2, true},        {"as16FIRH_4", 8, 2, true},        {"stLd.bLdEn", 12, 4, false},
+    {"stLd.u16ThLow", 16, 2, false},    {"stLd.u16GainLow", 18, 2, false},  {"stLd.u16SlpLow", 20, 2, false},
+    {"stLd.u16ThHigh", 22, 2, false},   {"stLd.u16GainHigh", 24, 2, false}, {"stLd.u16SlpHigh", 26, 2, false},
+    {"stCoring.u16Th", 28, 2, false},   {"stCoring.u16Slp", 30, 2, false},  {"stCoring.u16Lmt", 32, 2, false},
 };
 
 const Field FV_FIELDS[] = {
-    {"stFVParam.u16AccShiftY", 0, 2},    {"stFVParam.au16AccShiftH_0", 2, 2}, {"stFVParam.au16AccShiftH_1", 4, 2},
-    {"stFVParam.au16AccShiftV_0", 6, 2}, {"stFVParam.au16AccShiftV_1", 8, 2}, {"stFVParam.u16HlCntShift", 10, 2},
+    {"stFVParam.u16AccShiftY", 0, 2, false},    {"stFVParam.au16AccShiftH_0", 2, 2, false}, {"stFVParam.au16AccShiftH_1", 4, 2, false},
+    {"stFVParam.au16AccShiftV_0", 6, 2, false}, {"stFVParam.au16AccShiftV_1", 8, 2, false}, {"stFVParam.u16HlCntShift", 10, 2, false},
 };
 
 // Record offsets of the parts.
@@ -69,6 +73,54 @@ constexpr int V_FIR0_OFFSET = 192;
 constexpr int V_FIR1_OFFSET = 228;
 constexpr int FV_OFFSET = 264;
 
+// A section of the file: its name, the prefix of its keys, its fields and its part's offset.
+struct Section {
+    const char *name;
+    const char *prefix;
+    const Field *fields;
+    std::size_t count;
+    int partOffset;
+};
+
+template <std::size_t N>
+constexpr Section MakeSection(const char *name, const char *prefix, const Field (&fields)[N], int partOffset)
+{
+    return {name, prefix, fields, N, partOffset};
+}
+
+// In reading order.
+const Section SECTIONS[] = {
+    MakeSection("ISP_AF_CFG_S", "", CFG_FIELDS, CFG_OFFSET),
+    MakeSection("ISP_AF_H_PARAM_S_IIR0", "stHParam_IIR0.", H_FIELDS, H_IIR0_OFFSET),
+    MakeSection("ISP_AF_H_PARAM_S_IIR1", "stHParam_IIR1.", H_FIELDS, H_IIR1_OFFSET),
+    MakeSection("ISP_AF_V_PARAM_S_FIR0", "stVParam_FIR0.", V_FIELDS, V_FIR0_OFFSET),
+    MakeSection("ISP_AF_V_PARAM_S_FIR1", "stVParam_FIR1.", V_FIELDS, V_FIR1_OFFSET),
+    MakeSection("ISP_AF_FV_PARAM_S", "", FV_FIELDS, FV_OFFSET),
+};
+enum SectionIndex { CFG, H_IIR0, H_IIR1, V_FIR0, V_FIR1, FV };
+
+const Section *FindSection(const QString &name)
+{
+    for (const Section &section : SECTIONS) {
+        if (name == QLatin1String(section.name))
+            return &section;
+    }
+    return nullptr;
+}
+
+bool HasKey(const Section &section, const QString &key)
+{
+    const QLatin1String prefix(section.prefix);
+    if (!key.startsWith(prefix))
+        return false;
+    const QStringRef member = key.midRef(prefix.size());
+    for (std::size_t i = 0; i < section.count; ++i) {
+        if (member == QLatin1String(section.fields[i].key))
+            return true;
+    }
+    return false;
+}
+
 // The low width bytes of value, little-endian.
 void Store(std::uint8_t *at, std::uint32_t value, int width)
 {
@@ -76,15 +128,22 @@ void Store(std::uint8_t *at, std::uint32_t value, int width)
         at[i] = std::uint8_t(value >> (8 * i));
 }
 
-// A text holding "0x" is hexadecimal, any other decimal; the 32 bits of the number, signed or
-// unsigned, and 0 when the text is none.
-int Convert(const QString &text)
+// A text holding "0x" is hexadecimal, any other decimal. A decimal number takes the field's
+// range; a hexadecimal one gives the field's bits, so a signed field also takes 0x8000 to 0xFFFF.
+bool Convert(const QString &text, const Field &field, const TbxFiniteNumber::Field &where, int &value,
+             QString &error)
 {
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok, text.contains(QLatin1String("0x")) ? 16 : 10);
-    if (!ok || value < qlonglong(INT32_MIN) || value > qlonglong(UINT32_MAX))
-        return 0;
-    return int(std::uint32_t(value));
+    const int bits = 8 * field.width;
+    const bool hexadecimal = text.contains(QLatin1String("0x"));
+    const qint64 unsignedMax = (qint64(1) << bits) - 1;
+    const qint64 min = field.isSigned ? -(qint64(1) << (bits - 1)) : 0;
+    const qint64 max = field.isSigned && !hexadecimal ? (qint64(1) << (bits - 1)) - 1 : unsignedMax;
+    qint64 read = 0;
+    if (!TbxFiniteNumber::ReadWholeIn(text, min, max, where, read, error,
+                                      hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL))
+        return false;
+    value = int(std::uint32_t(read & 0xFFFFFFFF));
+    return true;
 }
 
 TbxFAConfigManager instance;
@@ -97,19 +156,102 @@ TbxFAConfigManager::TbxFAConfigManager() = default;
 
 TbxFAConfigManager::~TbxFAConfigManager() = default;
 
+struct TbxFAConfigManager::KeyLines {
+    struct Value {
+        QString text;
+        int line = 0; // from 1
+    };
+    // section -> key -> its last value.
+    QHash<QString, QHash<QString, Value>> keys;
+    // The first line that is no section, key or comment; 0 for none.
+    int strayLine = 0;
+    // The first key before any section, with its line.
+    QString keyOutside;
+    int keyOutsideLine = 0;
+    // The sections in file order with their first line.
+    QVector<QPair<QString, int>> sections;
+};
+
+namespace {
+
+// The value of a key line as the settings class reads it: up to a ';' outside quotes, trimmed,
+// without the quotes around it.
+QString ValueText(const QString &rest)
+{
+    int end = 0;
+    bool quoted = false;
+    while (end < rest.size() && (quoted || rest[end] != QLatin1Char(';'))) {
+        if (rest[end] == QLatin1Char('"'))
+            quoted = !quoted;
+        ++end;
+    }
+    QString value = rest.left(end).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// An INI file as the settings class reads it: "[section]" lines, "key=value" lines, blank lines
+// and comments starting with ';' or '#'; a key given twice takes its last value. LF and CR LF
+// both end a line. Read here rather than through the settings class, which may answer from its
+// cache of a file rewritten within the same second.
+void ScanLines(const QByteArray &bytes, TbxFAConfigManager::KeyLines &lines)
+{
+    const QList<QByteArray> rows = bytes.split('\n');
+    QString section;
+    bool inSection = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const int number = i + 1;
+        const QString row = QString::fromUtf8(rows[i]).trimmed();
+        if (row.isEmpty() || row.startsWith(QLatin1Char(';')) || row.startsWith(QLatin1Char('#')))
+            continue;
+        const int close = row.indexOf(QLatin1Char(']'));
+        if (row.startsWith(QLatin1Char('[')) && close > 0) {
+            section = row.mid(1, close - 1).trimmed();
+            inSection = true;
+            lines.sections.append({section, number});
+            continue;
+        }
+        const int equals = row.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            if (lines.strayLine == 0)
+                lines.strayLine = number;
+            continue;
+        }
+        const QString key = row.left(equals).trimmed();
+        if (!inSection && lines.keyOutsideLine == 0) {
+            lines.keyOutside = key;
+            lines.keyOutsideLine = number;
+        }
+        lines.keys[section][key] = {ValueText(row.mid(equals + 1)), number};
+    }
+}
+
+} // namespace
+
 bool TbxFAConfigManager::LoadFile(const QString &path)
 {
+    QByteArray bytes;
     {
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
             m_lastError = QStringLiteral("Failed to load the input INI file!");
             return false;
         }
+        bytes = file.readAll();
     }
+    KeyLines lines;
+    ScanLines(bytes, lines);
+    if (!CheckLayout(path, lines))
+        return false;
+    const Source source{path, lines};
+    TbxFAConfig record;
+    if (!(ReadCfg(source, record) && ReadHIir0(source, record) && ReadHIir1(source, record)
+          && ReadVFir0(source, record) && ReadVFir1(source, record) && ReadFvParam(source, record)))
+        return false;
     m_path = path;
-    QSettings settings(m_path, QSettings::IniFormat);
-    return ReadCfg(settings) && ReadHIir0(settings) && ReadHIir1(settings) && ReadVFir0(settings) &&
-           ReadVFir1(settings) && ReadFvParam(settings);
+    m_record = record;
+    return true;
 }
 
 void TbxFAConfigManager::GetConfig(void *destination) const
@@ -117,58 +259,90 @@ void TbxFAConfigManager::GetConfig(void *destination) const
     memcpy_s(destination, TbxFAConfig::SIZE, m_record.bytes.data(), TbxFAConfig::SIZE);
 }
 
-bool TbxFAConfigManager::ReadValue(QSettings &settings, const QString &section, const QString &key, int *out)
+bool TbxFAConfigManager::CheckLayout(const QString &path, const KeyLines &lines)
 {
-    settings.beginGroup(section);
-    const QString text = settings.value(key).toString();
-    settings.endGroup();
-    *out = Convert(text.trimmed());
-    return true;
-}
-
-template <std::size_t N>
-bool TbxFAConfigManager::ReadSection(QSettings &settings, const char *section, const char *prefix,
-                                     const Field (&fields)[N], int partOffset)
-{
-    int values[N] = {};
-    for (std::size_t i = 0; i < N; ++i) {
-        const QString key = QLatin1String(prefix) + QLatin1String(fields[i].key);
-        if (!ReadValue(settings, QLatin1String(section), key, &values[i])) {
-            m_lastError = QStringLiteral("Failed to read arameter '%1'!").arg(key);
-            return false;
+    const auto refuse = [this, &path](int line, const QString &why) {
+        m_lastError = QStringLiteral("%1, line %2: %3").arg(path).arg(line).arg(why);
+        return false;
+    };
+    if (lines.strayLine > 0)
+        return refuse(lines.strayLine, QStringLiteral("not a line of an INI file; the file is no AF configuration."));
+    if (lines.keyOutsideLine > 0)
+        return refuse(lines.keyOutsideLine,
+                      QStringLiteral("the key '%1' stands before any section of an AF configuration.")
+                          .arg(lines.keyOutside));
+    for (const auto &[name, line] : lines.sections) {
+        if (!FindSection(name))
+            return refuse(line, QStringLiteral("[%1] is not a section of an AF configuration.").arg(name));
+    }
+    for (const Section &section : SECTIONS) {
+        const QHash<QString, KeyLines::Value> keys = lines.keys.value(QLatin1String(section.name));
+        for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+            if (!HasKey(section, key.key()))
+                return refuse(key.value().line, QStringLiteral("[%1] of an AF configuration has no key '%2'.")
+                                               .arg(QLatin1String(section.name), key.key()));
         }
     }
-    for (std::size_t i = 0; i < N; ++i)
-        Store(m_record.bytes.data() + partOffset + fields[i].offset, std::uint32_t(values[i]), fields[i].width);
+    if (lines.sections.isEmpty()) {
+        m_lastError = QStringLiteral("%1 is not an AF configuration: it has none of its sections.").arg(path);
+        return false;
+    }
     return true;
 }
 
-bool TbxFAConfigManager::ReadCfg(QSettings &settings)
+bool TbxFAConfigManager::ReadValue(const Source &source, const QString &section, const QString &key,
+                                   const Field &field, int *out)
 {
-    return ReadSection(settings, "ISP_AF_CFG_S", "", CFG_FIELDS, CFG_OFFSET);
+    const KeyLines::Value value = source.lines.keys.value(section).value(key);
+    if (value.line == 0) {
+        *out = 0;
+        return true;
+    }
+    QString error;
+    if (!Convert(value.text, field, TbxFiniteNumber::Field(key, source.path, value.line), *out, error)) {
+        m_lastError = QStringLiteral("Failed to read arameter '%1'! %2").arg(key, error);
+        return false;
+    }
+    return true;
 }
 
-bool TbxFAConfigManager::ReadHIir0(QSettings &settings)
+bool TbxFAConfigManager::ReadSection(const Source &source, int index, TbxFAConfig &record)
 {
-    return ReadSection(settings, "ISP_AF_H_PARAM_S_IIR0", "stHParam_IIR0.", H_FIELDS, H_IIR0_OFFSET);
+    const Section &section = SECTIONS[index];
+    const QLatin1String name(section.name);
+    std::vector<int> values(section.count, 0);
+    for (std::size_t i = 0; i < section.count; ++i) {
+        const QString key = QLatin1String(section.prefix) + QLatin1String(section.fields[i].key);
+        if (!ReadValue(source, name, key, section.fields[i], &values[i]))
+            return false;
+    }
+    for (std::size_t i = 0; i < section.count; ++i) {
+        const Field &field = section.fields[i];
+        Store(record.bytes.data() + section.partOffset + field.offset, std::uint32_t(values[i]), field.width);
+    }
+    return true;
 }
 
-bool TbxFAConfigManager::ReadHIir1(QSettings &settings)
+bool TbxFAConfigManager::ReadCfg(const Source &source, TbxFAConfig &record) { return ReadSection(source, CFG, record); }
+
+bool TbxFAConfigManager::ReadHIir0(const Source &source, TbxFAConfig &record)
 {
-    return ReadSection(settings, "ISP_AF_H_PARAM_S_IIR1", "stHParam_IIR1.", H_FIELDS, H_IIR1_OFFSET);
+    return ReadSection(source, H_IIR0, record);
 }
 
-bool TbxFAConfigManager::ReadVFir0(QSettings &settings)
+bool TbxFAConfigManager::ReadHIir1(const Source &source, TbxFAConfig &record)
 {
-    return ReadSection(settings, "ISP_AF_V_PARAM_S_FIR0", "stVParam_FIR0.", V_FIELDS, V_FIR0_OFFSET);
+    return ReadSection(source, H_IIR1, record);
 }
 
-bool TbxFAConfigManager::ReadVFir1(QSettings &settings)
+bool TbxFAConfigManager::ReadVFir0(const Source &source, TbxFAConfig &record)
 {
-    return ReadSection(settings, "ISP_AF_V_PARAM_S_FIR1", "stVParam_FIR1.", V_FIELDS, V_FIR1_OFFSET);
+    return ReadSection(source, V_FIR0, record);
 }
 
-bool TbxFAConfigManager::ReadFvParam(QSettings &settings)
+bool TbxFAConfigManager::ReadVFir1(const Source &source, TbxFAConfig &record)
 {
-    return ReadSection(settings, "ISP_AF_FV_PARAM_S", "", FV_FIELDS, FV_OFFSET);
+    return ReadSection(source, V_FIR1, record);
 }
+
+bool TbxFAConfigManager::ReadFvParam(const Source &source, TbxFAConfig &record) { return ReadSection(source, FV, record); }

@@ -21,6 +21,7 @@ struct Key {
     QString key;
     int offset; // in the record
     int width;
+    bool isSigned;
 };
 
 // Every key of the file with its place in the record, in the board's layout.
@@ -30,7 +31,8 @@ std::vector<Key> Layout()
     auto add = [&](const QString &section, const QString &prefix, int base,
                    std::initializer_list<std::tuple<const char *, int, int>> fields) {
         for (const auto &[name, offset, width] : fields)
-            keys.push_back({section, prefix + QLatin1String(name), base + offset, width});
+            keys.push_back({section, prefix + QLatin1String(name), base + offset, width,
+                            QLatin1String(name).contains(QLatin1String("as16"))});
     };
     add(QStringLiteral("ISP_AF_CFG_S"), QString(), 0,
         {{"stConfig.bEnable", 0, 4},
@@ -145,9 +147,9 @@ TEST_F(FAConfig, AFullFileFillsEveryFieldAndLeavesThePadding)
         seed = seed * 1664525u + 1013904223u;
         const std::uint32_t value = seed >> (32 - 8 * key.width);
         Put(expected, key, value);
-        // Every other value in hexadecimal.
-        values.push_back({&key, (&key - layout.data()) % 2 ? QStringLiteral("0x%1").arg(value, 0, 16)
-                                                           : QString::number(qint32(value))});
+        // Every other value in hexadecimal, the others in decimal, signed for a signed field.
+        const QString decimal = key.isSigned ? QString::number(qint16(value)) : QString::number(value);
+        values.push_back({&key, (&key - layout.data()) % 2 ? QStringLiteral("0x%1").arg(value, 0, 16) : decimal});
     }
     TbxFAConfigManager &manager = *TbxFAConfigManager::GetInstance();
     const QString path = Write(values);
@@ -174,24 +176,143 @@ TEST_F(FAConfig, ValuesAreReadAsTheirTextSays)
     } cases[] = {
         {"stConfig.u16Hwnd", "0x11", 4, {0x11, 0}},
         {"stConfig.u16Hwnd", "17", 4, {0x11, 0}},
-        {"stConfig.u16Hwnd", "0X11", 4, {0, 0}},
-        {"stConfig.u16Hwnd", "seven", 4, {0, 0}},
-        {"stConfig.u16Hwnd", "", 4, {0, 0}},
+        {"stConfig.u16Hwnd", " 65535 ", 4, {0xFF, 0xFF}},
+        {"stConfig.u16Hwnd", "18 ; the comment of a line", 4, {0x12, 0}},
+        {"stConfig.u16Hwnd", "\"0x13\"", 4, {0x13, 0}},
         {"stHParam_IIR0.as16IIRGain_0", "-5", 82, {0xFB, 0xFF}},
-        {"stConfig.stRawCfg.GammaGainLimit", "300", 44, {44, 0}},
+        {"stHParam_IIR0.as16IIRGain_0", "0xFFFB", 82, {0xFB, 0xFF}},
+        {"stHParam_IIR0.as16IIRGain_0", "-32768", 82, {0x00, 0x80}},
+        {"stVParam_FIR0.as16FIRH_4", "32767", 200, {0xFF, 0x7F}},
+        {"stConfig.stRawCfg.GammaGainLimit", "255", 44, {0xFF, 0}},
         {"stConfig.bEnable", "0xFFFFFFFE", 0, {0xFE, 0xFF, 0xFF, 0xFF}},
-        {"stConfig.bEnable", "0x100000000", 0, {0, 0, 0, 0}},
-        {"stConfig.bEnable", "-1", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"stVParam_FIR1.stCoring.u16Lmt", "0x12345", 228 + 32, {0x45, 0x23}},
+        {"stConfig.bEnable", "4294967295", 0, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"stVParam_FIR1.stCoring.u16Lmt", "0x1234", 228 + 32, {0x34, 0x12}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.text);
         const QString path = Write({{Find(QLatin1String(c.key)), QLatin1String(c.text)}});
-        ASSERT_TRUE(TbxFAConfigManager::GetInstance()->LoadFile(path));
+        ASSERT_TRUE(TbxFAConfigManager::GetInstance()->LoadFile(path))
+            << TbxFAConfigManager::GetInstance()->GetLastError().toStdString();
         const Record record = Loaded();
         EXPECT_EQ(std::vector<std::uint8_t>(record.begin() + c.offset, record.begin() + c.offset + int(c.bytes.size())),
                   c.bytes);
     }
+}
+
+// A load that fails keeps the record and the path of the load before it.
+class FAConfigRefusal : public FAConfig
+{
+protected:
+    void SetUp() override
+    {
+        kept = Write({{Find(QStringLiteral("stConfig.u16Vwnd")), QStringLiteral("9")}}, QStringLiteral("kept.ini"));
+        ASSERT_TRUE(manager.LoadFile(kept));
+        before = Loaded();
+    }
+
+    void ExpectRefused(const QString &path, const QString &error)
+    {
+        EXPECT_FALSE(manager.LoadFile(path));
+        EXPECT_EQ(manager.GetLastError().toStdString(), error.toStdString());
+        EXPECT_EQ(Loaded(), before);
+        EXPECT_EQ(manager.GetPath(), kept);
+    }
+
+    QString WriteText(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("refused.ini"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    TbxFAConfigManager &manager = *TbxFAConfigManager::GetInstance();
+    QString kept;
+    Record before;
+};
+
+TEST_F(FAConfigRefusal, AValueThatIsNoNumberOfItsFieldIsRefusedWithTheKeyAndLine)
+{
+    const struct {
+        const char *key;
+        const char *text;
+        const char *wanted;
+    } cases[] = {
+        {"stConfig.u16Hwnd", "seven", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "17abc", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "1.5", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "nan", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "1e3", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "0X11", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "70000", "a whole number from 0 to 65535"},
+        {"stConfig.u16Hwnd", "-1", "a whole number from 0 to 65535"},
+        {"stVParam_FIR1.stCoring.u16Lmt", "0x12345", "a whole number from 0 to 65535"},
+        {"stConfig.stRawCfg.GammaGainLimit", "300", "a whole number from 0 to 255"},
+        {"stConfig.bEnable", "99999999999", "a whole number from 0 to 4294967295"},
+        {"stConfig.bEnable", "0x100000000", "a whole number from 0 to 4294967295"},
+        {"stConfig.bEnable", "-1", "a whole number from 0 to 4294967295"},
+        {"stHParam_IIR0.as16IIRGain_0", "32768", "a whole number from -32768 to 32767"},
+        {"stHParam_IIR0.as16IIRGain_0", "-32769", "a whole number from -32768 to 32767"},
+        {"stHParam_IIR0.as16IIRGain_0", "0x10000", "a whole number from -32768 to 65535"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        // The bad value on the third line, after a good one of the first section.
+        const Key *key = Find(QLatin1String(c.key));
+        const QString path = Write({{Find(QStringLiteral("stConfig.enPeakMode")), QStringLiteral("1")}, {key, QLatin1String(c.text)}});
+        const int line = key->section == layout.front().section ? 3 : 4;
+        ExpectRefused(path, QStringLiteral("Failed to read arameter '%1'! %2, line %3, %1: \"%4\" is not %5.")
+                                .arg(key->key, path)
+                                .arg(line)
+                                .arg(QLatin1String(c.text), QLatin1String(c.wanted)));
+    }
+}
+
+TEST_F(FAConfigRefusal, AFileThatIsNoAfConfigurationIsRefusedWithItsLine)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int line; // 0: the file as a whole
+        const char *why;
+    } cases[] = {
+        {"a misspelt key", "[ISP_AF_CFG_S]\r\nstConfig.bEnable=1\r\nstConfig.u16Hwd=17\r\n", 3,
+         "[ISP_AF_CFG_S] of an AF configuration has no key 'stConfig.u16Hwd'."},
+        {"a key of another section", "[ISP_AF_FV_PARAM_S]\nstConfig.bEnable=1\n", 2,
+         "[ISP_AF_FV_PARAM_S] of an AF configuration has no key 'stConfig.bEnable'."},
+        {"the editor's device file", "[I2C Device Info]\r\nI2CNumber=0\r\nDevAddr=0x34\r\nAddrBytes=2\r\n", 1,
+         "[I2C Device Info] is not a section of an AF configuration."},
+        {"an unknown section after a good one", "[ISP_AF_CFG_S]\nstConfig.bEnable=1\n\n; note\n[General]\nx=1\n", 5,
+         "[General] is not a section of an AF configuration."},
+        {"a key before any section", "stConfig.bEnable=1\n[ISP_AF_CFG_S]\n", 1,
+         "the key 'stConfig.bEnable' stands before any section of an AF configuration."},
+        {"random bytes", QByteArray("\x7f\x45\x4c\x46\x02\x01\x01\x00\x9c\xff\n\x13=\x88", 14), 1,
+         "not a line of an INI file; the file is no AF configuration."},
+        {"an empty file", "", 0, ""},
+        {"comments only", "; nothing\r\n# here\r\n", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteText(c.bytes);
+        ExpectRefused(path, c.line ? QStringLiteral("%1, line %2: %3").arg(path).arg(c.line).arg(QLatin1String(c.why))
+                                   : QStringLiteral("%1 is not an AF configuration: it has none of its sections.")
+                                         .arg(path));
+    }
+}
+
+TEST_F(FAConfigRefusal, ABadValueInTheLastSectionKeepsEveryPart)
+{
+    std::vector<std::pair<const Key *, QString>> values;
+    for (const Key &key : layout)
+        values.push_back({&key, QStringLiteral("1")});
+    values.back().second = QStringLiteral("x");
+    const QString path = Write(values);
+    EXPECT_FALSE(manager.LoadFile(path));
+    EXPECT_TRUE(manager.GetLastError().startsWith(QStringLiteral("Failed to read arameter 'stFVParam.u16HlCntShift'!")))
+        << manager.GetLastError().toStdString();
+    EXPECT_EQ(Loaded(), before);
 }
 
 TEST_F(FAConfig, AFileWithOneKeyLoadsAsZerosAndThatKey)

@@ -71,9 +71,9 @@ protected:
         QTest::keyClick(Interval(), Qt::Key_Return);
     }
 
-    QString WriteIni(const char *text)
+    QString WriteIni(const char *text, const QString &name = QStringLiteral("af.ini"))
     {
-        const QString path = dir.filePath(QStringLiteral("af.ini"));
+        const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
@@ -126,16 +126,31 @@ TEST_F(FAWindow, OpensWithTheDefaultIntervalSetAndAnEmptyChart)
 
 TEST_F(FAWindow, TheIntervalIsClampedAndShownInBothControls)
 {
+    DialogAnswers answers;
+    // A text that is no number of milliseconds keeps the interval before it, with a message.
     const struct {
         const char *text;
         unsigned stored;
-    } cases[] = {{"abc", 50}, {"20", 50}, {"5000", 1000}, {"-1", 1000}, {"250", 250}, {"", 50}};
+        const char *message;
+    } cases[] = {
+        {"20", 50, nullptr},
+        {"5000", 1000, nullptr},
+        {"250", 250, nullptr},
+        {"abc", 250, "\"abc\" is not a whole number from 0 to 4294967295."},
+        {"-1", 250, "\"-1\" is not a whole number from 0 to 4294967295."},
+        {"", 250, "\"\" is not a whole number from 0 to 4294967295."},
+        {"4294967296", 250, "\"4294967296\" is not a whole number from 0 to 4294967295."},
+        {"4294967295", 1000, nullptr},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
+        const int seen = answers.Messages().size();
         EnterInterval(QString::fromLatin1(c.text));
         EXPECT_EQ(Manager().GetInterval(), c.stored);
         EXPECT_EQ(Interval()->text(), QString::number(c.stored));
         EXPECT_EQ(Slider()->value(), int(c.stored));
+        EXPECT_EQ(answers.Messages().mid(seen), c.message ? QStringList{QStringLiteral("Error: Interval: ") + c.message}
+                                                : QStringList());
     }
     Slider()->setValue(730);
     EXPECT_EQ(Manager().GetInterval(), 730u);
@@ -255,6 +270,25 @@ TEST_F(FAWindow, ImportAfConfigWritesTheFileToTheBoard)
     EXPECT_TRUE(import->isEnabled());
     EXPECT_EQ(answers.Messages(), QStringList({"Error: Failed to apply AF config to the device!"}));
 
+    // A file that is no AF configuration, or holds a value beyond its field, writes nothing.
+    const QByteArray written = link.board.Register(1, TbxFAManager::ADDRESS);
+    const int commands = link.Commands().size();
+    for (const char *text : {"[I2C Device Info]\r\nI2CNumber=0\r\nDevAddr=0x34\r\n",
+                             "[ISP_AF_CFG_S]\r\nstConfig.bEnable=1\r\nstConfig.u16Hwnd=70000\r\n"}) {
+        answers.File(WriteIni(text, QStringLiteral("refused.ini")));
+        import->click();
+        EXPECT_TRUE(import->isEnabled());
+    }
+    WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(applied.count(), 2);
+    EXPECT_EQ(link.Commands().size(), commands);
+    EXPECT_EQ(link.board.Register(1, TbxFAManager::ADDRESS), written);
+    const QString refused = dir.filePath(QStringLiteral("refused.ini"));
+    EXPECT_EQ(answers.Messages().mid(1),
+              QStringList({"Error: " + refused + ", line 1: [I2C Device Info] is not a section of an AF configuration.",
+                           "Error: Failed to read arameter 'stConfig.u16Hwnd'! " + refused
+                               + ", line 3, stConfig.u16Hwnd: \"70000\" is not a whole number from 0 to 65535."}));
+
     // A file that cannot be opened, then the link down.
     answers.File(dir.filePath(QStringLiteral("missing.ini")));
     import->click();
@@ -262,9 +296,8 @@ TEST_F(FAWindow, ImportAfConfigWritesTheFileToTheBoard)
     answers.File(ini);
     import->click();
     EXPECT_TRUE(import->isEnabled());
-    EXPECT_EQ(answers.Messages(), QStringList({"Error: Failed to apply AF config to the device!",
-                                               "Error: Failed to load the input INI file!",
-                                               "Error: Communication is not ready."}));
+    EXPECT_EQ(answers.Messages().mid(3), QStringList({"Error: Failed to load the input INI file!",
+                                                      "Error: Communication is not ready."}));
 }
 
 TEST_F(FAWindow, CaptureImagePutsTheFrameBehindTheZones)

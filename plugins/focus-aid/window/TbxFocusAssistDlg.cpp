@@ -9,6 +9,7 @@
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -255,11 +256,17 @@ void TbxFocusAssistDlg::OnClickShowZoneFv(bool isChecked) { m_canvas->SetShowZon
 
 void TbxFocusAssistDlg::OnKillFocusInterval()
 {
-    bool ok = false;
-    const int value = m_interval->text().toInt(&ok, 10);
-    // The interval is unsigned: a negative number is a large one.
-    Manager().SetInterval(ok ? unsigned(value) : 0u);
+    qint64 value = 0;
+    QString error;
+    const bool read = TbxFiniteNumber::ReadWholeIn(m_interval->text(), 0, UINT32_MAX,
+                                                   TbxFiniteNumber::Field(QStringLiteral("Interval")), value, error);
+    if (read)
+        Manager().SetInterval(unsigned(value));
+    // The controls show the interval kept before the message, so that leaving the edit for the
+    // message finds a number in it.
     UpdateIntervalControls();
+    if (!read)
+        ShowError(error);
 }
 
 void TbxFocusAssistDlg::OnChangeFvSet(int index)

@@ -141,26 +141,38 @@ void TbxAFFIRDlg::EnableControls(bool enable)
         control->setEnabled(enable);
 }
 
-float TbxAFFIRDlg::AcceptEdge(QLineEdit *edit)
+void TbxAFFIRDlg::AcceptEdge(QLineEdit *edit, const QString &name, float &edge)
 {
-    const float x = af_page::ReadFloat(edit);
+    float x = 0.0f;
+    QString error;
+    if (!af_page::ReadFloat(edit, name, x, error)) {
+        edit->setText(QString::number(edge, 'f', 1));
+        af_page::Warn(error);
+        return;
+    }
     float v = std::trunc((x + 0.005f) * 10.0f) / 10.0f + 0.005f;
     if (v > 1.0f)
         v = 1.0f;
     else if (v < 0.1f)
         v = 0.1f;
     edit->setText(QString::number(v, 'f', 1));
-    return v;
+    edge = v;
 }
 
-void TbxAFFIRDlg::OnKillFocusLowFreq() { m_low = AcceptEdge(m_edFreqLow); }
+void TbxAFFIRDlg::OnKillFocusLowFreq() { AcceptEdge(m_edFreqLow, QStringLiteral("Low"), m_low); }
 
-void TbxAFFIRDlg::OnKillFocusHighFreq() { m_high = AcceptEdge(m_edFreqHigh); }
+void TbxAFFIRDlg::OnKillFocusHighFreq() { AcceptEdge(m_edFreqHigh, QStringLiteral("High"), m_high); }
 
 void TbxAFFIRDlg::AcceptTap(int tap)
 {
-    Filter()->SetParam(tap, af_page::ReadInt(m_edH[size_t(tap)]));
-    UpdateParamEdits(true);
+    int value = 0;
+    QString error;
+    const bool read = af_page::ReadInt(m_edH[size_t(tap)], QStringLiteral("H%1").arg(tap), value, error);
+    if (read)
+        Filter()->SetParam(tap, value);
+    UpdateParamEdits(read);
+    if (!read)
+        af_page::Warn(error);
 }
 
 void TbxAFFIRDlg::OnKillFocusH0() { AcceptTap(0); }

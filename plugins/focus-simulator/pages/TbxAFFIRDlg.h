@@ -55,8 +55,9 @@ private:
     void InitChart();
     void UpdateParamEdits(bool calculate);
     void UpdateCurve();
-    // A band edge as the page takes it: on the 0.1 grid plus 0.005, within 0.1 .. 1.0.
-    float AcceptEdge(QLineEdit *edit);
+    // Takes the field's number as the band edge, on the 0.1 grid plus 0.005, within 0.1 .. 1.0,
+    // and shows it; a text that is no number keeps the edge, with a warning.
+    void AcceptEdge(QLineEdit *edit, const QString &name, float &edge);
     void AcceptTap(int tap);
 
     float m_low = 0.1f;

@@ -180,23 +180,21 @@ void TbxAFIIRDlg::EnableControls(bool enable)
         control->setEnabled(enable);
 }
 
-float TbxAFIIRDlg::AcceptEdge(const QLineEdit *edit)
+void TbxAFIIRDlg::AcceptEdge(const QLineEdit *edit, const QString &name, float &edge)
 {
-    const float x = af_page::ReadFloat(edit);
-    return std::trunc((x + EDGE_OFFSET) * 100.0f) / 100.0f + EDGE_OFFSET;
+    float x = 0.0f;
+    QString error;
+    const bool read = af_page::ReadFloat(edit, name, x, error);
+    if (read)
+        edge = std::trunc((x + EDGE_OFFSET) * 100.0f) / 100.0f + EDGE_OFFSET;
+    UpdateFreqBand();
+    if (!read)
+        af_page::Warn(error);
 }
 
-void TbxAFIIRDlg::OnKillFocusLowFreq()
-{
-    m_low = AcceptEdge(m_edFreqLow);
-    UpdateFreqBand();
-}
+void TbxAFIIRDlg::OnKillFocusLowFreq() { AcceptEdge(m_edFreqLow, QStringLiteral("Low"), m_low); }
 
-void TbxAFIIRDlg::OnKillFocusHighFreq()
-{
-    m_high = AcceptEdge(m_edFreqHigh);
-    UpdateFreqBand();
-}
+void TbxAFIIRDlg::OnKillFocusHighFreq() { AcceptEdge(m_edFreqHigh, QStringLiteral("High"), m_high); }
 
 void TbxAFIIRDlg::UpdateFreqBand()
 {
@@ -247,8 +245,14 @@ void TbxAFIIRDlg::UpdateParamEdits(bool calculate)
 
 void TbxAFIIRDlg::AcceptParam(int index)
 {
-    Filter()->SetParam(index, af_page::ReadInt(m_edParams[size_t(index)]));
-    UpdateParamEdits(true);
+    int value = 0;
+    QString error;
+    const bool read = af_page::ReadInt(m_edParams[size_t(index)], QLatin1String(TABLE_HEADERS[index + 1]), value, error);
+    if (read)
+        Filter()->SetParam(index, value);
+    UpdateParamEdits(read);
+    if (!read)
+        af_page::Warn(error);
 }
 
 void TbxAFIIRDlg::OnKillFocusG0() { AcceptParam(0); }
@@ -268,8 +272,14 @@ void TbxAFIIRDlg::OnKillFocusEn3() { AcceptParam(13); }
 
 void TbxAFIIRDlg::OnKillFocusDS()
 {
-    Filter()->SetWideBand(af_page::ReadInt(m_edDs) == 0);
-    UpdateParamEdits(true);
+    int value = 0;
+    QString error;
+    const bool read = af_page::ReadInt(m_edDs, QLatin1String(TABLE_HEADERS[0]), value, error);
+    if (read)
+        Filter()->SetWideBand(value == 0);
+    UpdateParamEdits(read);
+    if (!read)
+        af_page::Warn(error);
 }
 
 void TbxAFIIRDlg::OnCalcHorResFinish(bool ok)

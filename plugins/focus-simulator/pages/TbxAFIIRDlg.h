@@ -73,8 +73,9 @@ private:
     void UpdateFreqBand();
     void UpdateParamEdits(bool calculate);
     void UpdateCurve();
-    // A band edge on the 0.01 grid plus 0.00005.
-    static float AcceptEdge(const QLineEdit *edit);
+    // Takes the field's number as the band edge, on the 0.01 grid plus 0.00005, then shows the
+    // band; a text that is no number keeps the edge, with a warning.
+    void AcceptEdge(const QLineEdit *edit, const QString &name, float &edge);
     void AcceptParam(int index);
 
     float m_low = 0.0f;

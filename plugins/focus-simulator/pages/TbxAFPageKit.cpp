@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <cfloat>
+#include <climits>
+
 namespace af_page {
 
 namespace {
@@ -45,16 +48,14 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text)
     return button;
 }
 
-float ReadFloat(const QLineEdit *edit)
+bool ReadFloat(const QLineEdit *edit, const QString &name, float &value, QString &error)
 {
-    return TbxFiniteNumber::ToFloat(edit->text());
+    return TbxFiniteNumber::ReadFloatIn(edit->text(), -FLT_MAX, FLT_MAX, TbxFiniteNumber::Field(name), value, error);
 }
 
-int ReadInt(const QLineEdit *edit)
+bool ReadInt(const QLineEdit *edit, const QString &name, int &value, QString &error)
 {
-    bool ok = false;
-    const int value = edit->text().trimmed().toInt(&ok, 10);
-    return ok ? value : 0;
+    return TbxFiniteNumber::ReadIntIn(edit->text(), INT_MIN, INT_MAX, TbxFiniteNumber::Field(name), value, error);
 }
 
 void InitChart(TbxAFChart &chart, const ChartParamsS &axes, const QString &xFormat, const QString &yFormat,

@@ -26,9 +26,10 @@ QLabel *Label(QWidget *parent, const QString &text);
 QLineEdit *Edit(QWidget *parent, const char *name);
 QPushButton *Button(QWidget *parent, const char *name, const QString &text);
 
-// The field's text as a number; 0 when it is none.
-float ReadFloat(const QLineEdit *edit);
-int ReadInt(const QLineEdit *edit);
+// The field's text as a number; false, value as it was, with the message naming the field (name)
+// when it is none.
+bool ReadFloat(const QLineEdit *edit, const QString &name, float &value, QString &error);
+bool ReadInt(const QLineEdit *edit, const QString &name, int &value, QString &error);
 
 // Axes, label formats, title, the captions and fonts of a response chart that does not own its curves.
 void InitChart(TbxAFChart &chart, const ChartParamsS &axes, const QString &xFormat, const QString &yFormat,

@@ -127,7 +127,7 @@ TEST_F(FIRPage, BandEdgesSnapToTheGridWithoutCalculating)
         float stored;
         const char *shown;
     } cases[] = {{"0.37", 0.305f, "0.3"}, {"0.96", 0.905f, "0.9"}, {"1", 1.0f, "1.0"},
-                 {"0.05", 0.1f, "0.1"},   {"-2", 0.1f, "0.1"},    {"abc", 0.1f, "0.1"}};
+                 {"0.05", 0.1f, "0.1"},   {"-2", 0.1f, "0.1"},    {"1e30", 1.0f, "1.0"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         EditAndLeave(Edit("edFreqLow"), QLatin1String(c.typed));
@@ -138,6 +138,18 @@ TEST_F(FIRPage, BandEdgesSnapToTheGridWithoutCalculating)
         EXPECT_EQ(Edit("edFreqHigh")->text(), QLatin1String(c.shown));
     }
     EXPECT_EQ(starts->count(), 0);
+
+    // A text that is no number keeps the edge, with the field's name.
+    EditAndLeave(Edit("edFreqLow"), QStringLiteral("0.37"));
+    for (const char *typed : {"abc", "nan", "1e39", ""}) {
+        SCOPED_TRACE(typed);
+        DialogScript script;
+        script.Box(QStringLiteral("Low: \"%1\" is not a finite number.").arg(QLatin1String(typed)), QMessageBox::Ok);
+        EditAndLeave(Edit("edFreqLow"), QLatin1String(typed));
+        EXPECT_TRUE(script.Done());
+        EXPECT_FLOAT_EQ(page->GetLow(), 0.305f);
+        EXPECT_EQ(Edit("edFreqLow")->text(), QStringLiteral("0.3"));
+    }
 }
 
 TEST_F(FIRPage, GenerateTakesTheTapsOfTheBandAndDrawsTheResponse)
@@ -174,13 +186,25 @@ TEST_F(FIRPage, TypedTapsAreClampedAndEachEditCalculates)
         const char *edit;
         const char *typed;
         const char *shown;
-    } cases[] = {{"edH2", "100", "31"}, {"edH2", "q", "0"}, {"edH0", "-40", "-32"}, {"edH0", "-32", "-32"}};
+    } cases[] = {{"edH2", "100", "31"}, {"edH0", "-40", "-32"}, {"edH0", "-32", "-32"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         Calculated([&]() { EditAndLeave(Edit(c.edit), QLatin1String(c.typed)); });
         EXPECT_EQ(Edit(c.edit)->text(), QLatin1String(c.shown));
     }
-    EXPECT_EQ(starts->count(), 4) << "even an unchanged value calculates";
+    EXPECT_EQ(starts->count(), 3) << "even an unchanged value calculates";
+
+    // A text that is no whole number keeps the tap and calculates nothing.
+    for (const char *typed : {"q", "1.5", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        DialogScript script;
+        script.Box(QStringLiteral("H2: \"%1\" is not a whole number").arg(QLatin1String(typed)), QMessageBox::Ok);
+        EditAndLeave(Edit("edH2"), QLatin1String(typed));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(Edit("edH2")->text(), QStringLiteral("31"));
+        EXPECT_EQ(Taps()[2], 31);
+    }
+    EXPECT_EQ(starts->count(), 3);
 }
 
 TEST_F(FIRPage, AFailedCalculationKeepsThePreviousCurve)
@@ -355,12 +379,27 @@ TEST_F(IIRPage, TypedParametersAreClampedAndCalculated)
         const char *typed;
         const char *shown;
     } cases[] = {{"edG0", "300", "255"}, {"edG3", "-600", "-512"}, {"edShift1", "20", "15"},
-                 {"edEn2", "7", "1"},    {"edG6", "x", "0"}};
+                 {"edEn2", "7", "1"},    {"edG6", "-3", "-3"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.edit);
         Calculated([&]() { EditAndLeave(Edit(c.edit), QLatin1String(c.typed)); });
         EXPECT_EQ(Edit(c.edit)->text(), QLatin1String(c.shown));
     }
+    EXPECT_EQ(starts->count(), 5);
+
+    // A text that is no whole number keeps the parameter and calculates nothing.
+    const std::pair<const char *, const char *> refused[] = {
+        {"edG6", "G6: \"x\" is not a whole number"}, {"edDs", "DS: \"nan\" is not a whole number"}};
+    for (const auto &[edit, message] : refused) {
+        SCOPED_TRACE(edit);
+        const QString before = Edit(edit)->text();
+        DialogScript script;
+        script.Box(QLatin1String(message), QMessageBox::Ok);
+        EditAndLeave(Edit(edit), QString::fromUtf8(message).section(QLatin1Char('"'), 1, 1));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(Edit(edit)->text(), before);
+    }
+    EXPECT_EQ(Manager().GetIIRFilter()->GetParam(6), -3);
     EXPECT_EQ(starts->count(), 5);
 }
 

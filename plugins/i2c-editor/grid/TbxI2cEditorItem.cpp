@@ -3,6 +3,8 @@
 #include "TbxHexText.h"
 
 #include "comm/CommRequest.h"
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -82,10 +84,19 @@ bool TbxI2cEditorItem::IsBusy() const
 void TbxI2cEditorItem::on_edVaule_editingFinished()
 {
     const QString text = m_field->text();
-    bool ok = false;
-    const uint value = text.contains(QLatin1String("0x"), Qt::CaseInsensitive) ? text.toUInt(&ok, 16)
-                                                                                 : text.toUInt(&ok, 10);
-    SetValue(ok ? quint32(value) : 0);
+    const bool hexadecimal = text.contains(QLatin1String("0x"), Qt::CaseInsensitive);
+    qint64 value = 0;
+    QString error;
+    const TbxFiniteNumber::Field field(QStringLiteral("Value at %1").arg(m_label->text()));
+    if (TbxFiniteNumber::ReadWholeIn(text, 0, m_mask, field, value, error,
+                                     hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL)) {
+        SetValue(quint32(value));
+        return;
+    }
+    // The field shows the kept value again before the message takes the focus from it.
+    SetValue(m_value);
+    TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Invalid input: %1").arg(error), QMessageBox::Ok,
+                         QMessageBox::NoButton, m_owner);
 }
 
 } // namespace TbxI2c

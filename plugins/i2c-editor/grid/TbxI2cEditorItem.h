@@ -38,6 +38,8 @@ public:
     bool IsBusy() const;
 
 public slots:
+    // Stores the field's number (hexadecimal when it holds "0x"); a text that is no number within
+    // the data width keeps the value, with a message naming the cell's address and the range.
     void on_edVaule_editingFinished();
 
 private:

@@ -62,6 +62,16 @@ protected:
     }
 
     bool TransferDone() { return WaitUntil([this]() { return !dlg->IsTransferring(); }, 20000); }
+
+    // A settings file of the work folder holding text; its path.
+    QString WriteSettings(const QString &name, const char *text)
+    {
+        const QString file = work.FilePath(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return file;
+    }
 };
 
 TEST_F(I2cEditor, ShowChecksTheRange)
@@ -84,7 +94,10 @@ TEST_F(I2cEditor, ShowChecksTheRange)
         {1, 0, "0", "400", nullptr, 1024},
         {1, 0, "0", "401", "Error: You can only show (1024) I2C items at most.", 0},
         {2, 2, "0", "400", nullptr, 256},
-        {0, 0, "0", "100000000", "Error: The length cannot be 0.", 0},
+        {0, 0, "0", "100000000",
+         "Error: Invalid input: Length: \"100000000\" is not a whole number from 0 to 4294967295.", 0},
+        {2, 2, "100000000", "4",
+         "Error: Invalid input: Data Address: \"100000000\" is not a whole number from 0 to 4294967295.", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.length);
@@ -140,17 +153,40 @@ TEST_F(I2cEditor, CellsFillRowsOfEightAndFormatTheirWidths)
     EXPECT_FALSE(dlg->Grid()->IsBusy());
 }
 
-TEST_F(I2cEditor, EditedValuesAreConvertedAndClamped)
+TEST_F(I2cEditor, EditedValuesAreConvertedOrRefusedWithTheirRange)
 {
-    ASSERT_TRUE(Show(QStringLiteral("0"), QStringLiteral("1")));
+    ASSERT_TRUE(Show(QStringLiteral("10"), QStringLiteral("1")));
     TbxI2cEditorItem *cell = cells()[0];
-    const std::pair<const char *, const char *> cases[] = {
-        {"0x1ff", "0xFF"}, {"255", "0xFF"}, {"ff", "0x00"}, {"0XAB", "0xAB"}, {"1 0x2", "0x00"}, {"7", "0x07"}};
+    // A refused text keeps the value before it.
+    const struct {
+        const char *text;
+        const char *shown;
+        bool refused;
+    } cases[] = {
+        {"0XAB", "0xAB", false}, {"0x1ff", "0xAB", true}, {"255", "0xFF", false}, {"ff", "0xFF", true},
+        {"zz", "0xFF", true},    {"1 0x2", "0xFF", true}, {"256", "0xFF", true},  {"-1", "0xFF", true},
+        {"", "0xFF", true},      {"7", "0x07", false},
+    };
     for (const auto &c : cases) {
-        Type(cell->ValueField(), QLatin1String(c.first));
-        EXPECT_EQ(cell->ValueField()->text(), QLatin1String(c.second)) << c.first;
+        SCOPED_TRACE(c.text);
+        const int seen = answers.Messages().size();
+        Type(cell->ValueField(), QLatin1String(c.text));
+        EXPECT_EQ(cell->ValueField()->text(), QLatin1String(c.shown));
+        EXPECT_EQ(answers.Messages().mid(seen),
+                  c.refused ? QStringList{QStringLiteral("Error: Invalid input: Value at 0x10: \"%1\" is not a whole "
+                                                         "number from 0 to 255.")
+                                              .arg(QLatin1String(c.text))}
+                            : QStringList());
     }
     EXPECT_EQ(cell->GetValue(), 7u);
+
+    ui().cbDataBytes->setCurrentIndex(1);
+    ASSERT_TRUE(Show(QStringLiteral("10"), QStringLiteral("2")));
+    Type(cells()[0]->ValueField(), QStringLiteral("0x10000"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Error: Invalid input: Value at 0x10: \"0x10000\" is not a whole number "
+                                            "from 0 to 65535."));
+    Type(cells()[0]->ValueField(), QStringLiteral("65535"));
+    EXPECT_EQ(cells()[0]->GetValue(), 65535u);
 }
 
 TEST_F(I2cEditor, ReadSendsOneRequestPerCellAndDecodesTheReplies)
@@ -213,6 +249,9 @@ TEST_F(I2cEditor, WriteSendsTheValueAsFourBytes)
     ASSERT_TRUE(Show(QStringLiteral("8"), QStringLiteral("2")));
     cells()[0]->SetValue(0xAB);
     cells()[1]->SetValue(0x01);
+    // A refused edit leaves the value that is written.
+    Type(cells()[1]->ValueField(), QStringLiteral("0x1FF"));
+    ASSERT_EQ(answers.Messages().size(), 1);
     link.board.ClearPackets();
     ui().btnWrite->click();
     ASSERT_TRUE(TransferDone());
@@ -345,11 +384,7 @@ TEST_F(I2cEditor, SettingsAreSavedAndLoaded)
 
 TEST_F(I2cEditor, LoadFallsBackToOneByteWidths)
 {
-    const QString file = work.FilePath(QStringLiteral("odd.ini"));
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("[I2C%20Device%20Info]\nAddrBytes=3\nDataBytes=4\n");
-    out.close();
+    const QString file = WriteSettings(QStringLiteral("odd.ini"), "[I2C%20Device%20Info]\nAddrBytes=3\nDataBytes=4\n");
     ui().cbAddressByte->setCurrentIndex(1);
     answers.File(file);
     ui().btnLoad->click();
@@ -361,6 +396,24 @@ TEST_F(I2cEditor, LoadFallsBackToOneByteWidths)
     answers.File(QString());
     ui().btnLoad->click();
     EXPECT_EQ(ui().edDevId->text(), QStringLiteral("9"));
+}
+
+TEST_F(I2cEditor, LoadRefusesAWidthThatIsNoNumberAndChangesNothing)
+{
+    const QString file =
+        WriteSettings(QStringLiteral("bad.ini"), "[I2C%20Device%20Info]\nI2CNumber=7\nAddrBytes=2\nDataBytes=two\n");
+    Device(QStringLiteral("3"), QStringLiteral("5a"));
+    ui().cbAddressByte->setCurrentIndex(2);
+    ASSERT_TRUE(Show(QStringLiteral("0"), QStringLiteral("4")));
+    answers.File(file);
+    ui().btnLoad->click();
+    EXPECT_EQ(LastMessage(), QStringLiteral("Error: Failed to load the device information: %1, DataBytes: \"two\" is "
+                                            "not a whole number from -2147483648 to 2147483647.")
+                                 .arg(file));
+    EXPECT_EQ(ui().edDevId->text(), QStringLiteral("3"));
+    EXPECT_EQ(ui().cbAddressByte->currentIndex(), 2);
+    EXPECT_EQ(cells().size(), 4u);
+    EXPECT_TRUE(ui().btnRead->isEnabled());
 }
 
 TEST_F(I2cEditor, AFailedSaveIsReported)

@@ -8,6 +8,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
@@ -55,6 +56,17 @@ int TbxI2cEditorDlg::DataBytes() const { return m_byteCounts[qBound(0, m_ui->cbD
 bool TbxI2cEditorDlg::CheckHexInput(QLineEdit *edit, const QString &name)
 {
     return TbxBusEdit::CheckHexField(edit->text(), name, this);
+}
+
+bool TbxI2cEditorDlg::ReadHex(const QString &text, const QString &name, quint32 &value)
+{
+    qint64 read = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(text, 0, UINT32_MAX, TbxFiniteNumber::Field(name), read, error,
+                                      TbxFiniteNumber::HEXADECIMAL))
+        return ShowError(QStringLiteral("Invalid input: %1").arg(error));
+    value = quint32(read);
+    return true;
 }
 
 bool TbxI2cEditorDlg::ShowError(const QString &text)
@@ -117,8 +129,9 @@ void TbxI2cEditorDlg::on_btnShow_clicked()
     if (!CheckHexInput(m_ui->edStart, QStringLiteral("Data Address"))
         || !CheckHexInput(m_ui->edLength, QStringLiteral("Length")))
         return;
-    const quint32 start = TbxBusEdit::HexValue(m_start);
-    const quint32 length = TbxBusEdit::HexValue(m_length);
+    quint32 start = 0, length = 0;
+    if (!ReadHex(m_start, QStringLiteral("Data Address"), start) || !ReadHex(m_length, QStringLiteral("Length"), length))
+        return;
     const quint64 maximum = (quint64(1) << (8 * a)) - 1;
     if (length == 0) {
         ShowError(QStringLiteral("The length cannot be 0."));
@@ -153,12 +166,15 @@ void TbxI2cEditorDlg::on_btnWrite_clicked() { Transfer(false); }
 
 void TbxI2cEditorDlg::Transfer(bool read)
 {
+    quint32 devId = 0, devAddress = 0;
     if (IsTransferring() || !CheckHexInput(m_ui->edDevId, QStringLiteral("I2C Number"))
-        || !CheckHexInput(m_ui->edDevAddress, QStringLiteral("Device Address")))
+        || !CheckHexInput(m_ui->edDevAddress, QStringLiteral("Device Address"))
+        || !ReadHex(m_devId, QStringLiteral("I2C Number"), devId)
+        || !ReadHex(m_devAddress, QStringLiteral("Device Address"), devAddress))
         return;
     SetControlsEnabled(false);
-    m_params[0] = TbxBusEdit::HexValue(m_devId);
-    m_params[1] = TbxBusEdit::HexValue(m_devAddress);
+    m_params[0] = devId;
+    m_params[1] = devAddress;
     m_params[2] = quint32(AddressBytes());
     m_params[3] = quint32(DataBytes());
     const std::vector<TbxI2cEditorItem *> cells = m_grid->GetItems();

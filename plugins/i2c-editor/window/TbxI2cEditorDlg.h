@@ -54,6 +54,9 @@ protected:
 
 private:
     bool CheckHexInput(QLineEdit *edit, const QString &name);
+    // The hexadecimal number of a field's text, as 32 bits; false with a message naming the field
+    // when it does not fit.
+    bool ReadHex(const QString &text, const QString &name, quint32 &value);
     void SetControlsEnabled(bool enabled);
     void EnableTransfer(bool enabled);
     bool ShowError(const QString &text);

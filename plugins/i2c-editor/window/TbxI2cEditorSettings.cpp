@@ -8,10 +8,12 @@
 
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <climits>
 #include <vector>
 
 namespace TbxI2c {
@@ -32,6 +34,17 @@ void TbxI2cEditorDlg::on_btnLoad_clicked()
     const auto read = [&file](const char *key, const char *def) {
         return INIAgent::ReadIni(QLatin1String(GROUP), QLatin1String(key), QLatin1String(def), 10, file);
     };
+    // The widths are whole numbers; one that is not 1, 2 or 4 takes the first entry.
+    int addressBytes = 0, dataBytes = 0;
+    QString error;
+    const auto readWidth = [&](const char *key, int &bytes) {
+        return TbxFiniteNumber::ReadIntIn(read(key, "1"), INT_MIN, INT_MAX,
+                                          TbxFiniteNumber::Field(QLatin1String(key), file), bytes, error);
+    };
+    if (!readWidth("AddrBytes", addressBytes) || !readWidth("DataBytes", dataBytes)) {
+        ShowError(QStringLiteral("Failed to load the device information: %1").arg(error));
+        return;
+    }
     TbxI2cEditorForm &ui = *m_ui;
     ui.edDevId->setText(read("I2CNumber", "0"));
     ui.edDevAddress->setText(read("DevAddr", "0"));
@@ -44,8 +57,8 @@ void TbxI2cEditorDlg::on_btnLoad_clicked()
         }
         return 0;
     };
-    const int addressIndex = index(TbxBusEdit::DecimalValue(read("AddrBytes", "1")));
-    const int dataIndex = index(TbxBusEdit::DecimalValue(read("DataBytes", "1")));
+    const int addressIndex = index(addressBytes);
+    const int dataIndex = index(dataBytes);
     ui.cbAddressByte->setCurrentIndex(addressIndex);
     ui.cbDataBytes->setCurrentIndex(dataIndex);
     ClearGrid();

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QtEndian>
 
+#include <cmath>
 #include <new>
 
 namespace TbxLmf {
@@ -19,6 +20,8 @@ namespace {
 constexpr unsigned TABLE_BYTES = LMF_TABLE_SIZE * 2;
 constexpr unsigned WRITE_COMMAND = 11;
 constexpr int TASK_WAIT_MS = 5000;
+// How far, in steps, an angle may stand from its even place.
+constexpr double EVEN_STEP_TOLERANCE = 1e-6;
 
 // Built when the library is loaded, destroyed when it is unloaded.
 TbxLMFConvertManager g_manager;
@@ -80,22 +83,50 @@ void TbxLMFConvertManager::SetFov(double degrees)
 
 bool TbxLMFConvertManager::ParseAngles(const QString &text)
 {
-    if (!ParseList(text, m_angles, QStringLiteral("Lens Angle Data")))
+    QVector<double> angles;
+    if (!ParseList(text, angles, QStringLiteral("Lens Angle Data")))
         return false;
     // The interpolation divides by the step between angles.
-    for (int i = 1; i < m_angles.size(); ++i) {
-        if (!(m_angles[i] > m_angles[i - 1])) {
+    for (int i = 1; i < angles.size(); ++i) {
+        if (!(angles[i] > angles[i - 1])) {
             SetLastError(
                 QStringLiteral("The input Lens Angle Data string contains angles that do not strictly increase."));
             return false;
         }
     }
+    m_angles = angles;
     return true;
 }
 
 bool TbxLMFConvertManager::ParseMapping(const QString &text)
 {
-    return ParseList(text, m_mapping, QStringLiteral("Lens Mapping Table"));
+    QVector<double> mapping;
+    if (!ParseList(text, mapping, QStringLiteral("Lens Mapping Table")))
+        return false;
+    m_mapping = mapping;
+    return true;
+}
+
+bool TbxLMFConvertManager::CheckEvenAngles()
+{
+    // The distortion curve is built from the position in the list, which stands for the angle only
+    // when the angles step evenly.
+    const int count = m_angles.size();
+    if (m_tableType != 0 || count < 3)
+        return true;
+    const double step = (m_angles[count - 1] - m_angles[0]) / (count - 1);
+    for (int i = 1; i + 1 < count; ++i) {
+        const double expected = m_angles[0] + i * step;
+        if (std::fabs(m_angles[i] - expected) > EVEN_STEP_TOLERANCE * step) {
+            SetLastError(QStringLiteral("The Lens Angle Data must step evenly for the Distortion table type: angle %1 "
+                                        "(number %2) is not %3.")
+                             .arg(m_angles[i], 0, 'g', 10)
+                             .arg(i + 1)
+                             .arg(expected, 0, 'g', 10));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TbxLMFConvertManager::ParseList(const QString &text, QVector<double> &target, const QString &name)
@@ -105,7 +136,6 @@ bool TbxLMFConvertManager::ParseList(const QString &text, QVector<double> &targe
         SetLastError(QStringLiteral("The input %1 string is invalid.").arg(name));
         return false;
     }
-    target.clear();
     for (QString part : parts) {
         if (part.contains(QLatin1Char('\n')))
             part.chop(1);
@@ -130,6 +160,8 @@ bool TbxLMFConvertManager::StartConvert()
         SetLastError(QStringLiteral("The number of floats from Lens Angle Data and Lens Mapping Table must be the same."));
         return false;
     }
+    if (!CheckEvenAngles())
+        return false;
     m_converting.store(true);
     const int type = m_tableType;
     const double fov = m_fov;

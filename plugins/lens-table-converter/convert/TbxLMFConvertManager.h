@@ -38,13 +38,16 @@ public:
     double GetFov() const { return m_fov; }
     // Keeps the field of view within FOV_MIN..FOV_MAX.
     void SetFov(double degrees);
+    // Each list is kept only when all of it is read; false with the last error, the list as it was.
     bool ParseAngles(const QString &text);
     bool ParseMapping(const QString &text);
     int GetTableType() const { return m_tableType; }
     void SetTableType(int type) { m_tableType = type; }
     int AngleCount() const { return m_angles.size(); }
     int MappingCount() const { return m_mapping.size(); }
-    // Starts the conversion on the global thread pool; ConvertFinish reports its end.
+    // Starts the conversion on the global thread pool; ConvertFinish reports its end. False, with
+    // the last error, when the lists differ in length or, for the Distortion type, the angles do
+    // not step evenly.
     bool StartConvert();
     bool IsConverting() const { return m_converting.load(); }
     QVector<quint16> GetResult() const;
@@ -60,7 +63,9 @@ public slots:
     void OnCommunicationEnd();
 
 private:
+    // Appends the values of the list to target; false with the last error at the first that is none.
     bool ParseList(const QString &text, QVector<double> &target, const QString &name);
+    bool CheckEvenAngles();
     void ConvertTask(int tableType, double fov, QVector<double> angles, QVector<double> mapping);
     void SetLastError(const QString &text);
 

@@ -174,6 +174,7 @@ TEST(LmfManager, ParsesCommaSeparatedNumbers)
     for (const char *text : refused) {
         EXPECT_FALSE(manager->ParseAngles(QLatin1String(text))) << text;
         EXPECT_EQ(manager->GetLastError(), QStringLiteral("The input Lens Angle Data string contains invalid token."));
+        EXPECT_EQ(manager->AngleCount(), 3) << "a refused list keeps the one before";
     }
     // A number beyond the double range is no token either.
     EXPECT_FALSE(manager->ParseMapping(QStringLiteral("1,") + QString(400, QLatin1Char('9'))));
@@ -182,6 +183,7 @@ TEST(LmfManager, ParsesCommaSeparatedNumbers)
         EXPECT_FALSE(manager->ParseAngles(QLatin1String(text))) << text;
         EXPECT_EQ(manager->GetLastError(),
                   QStringLiteral("The input Lens Angle Data string contains angles that do not strictly increase."));
+        EXPECT_EQ(manager->AngleCount(), 3);
     }
     EXPECT_TRUE(manager->ParseMapping(QStringLiteral("0,1,1,2")));
     EXPECT_FALSE(manager->ParseMapping(QStringLiteral("x")));
@@ -268,18 +270,61 @@ protected:
     std::unique_ptr<TbxLMFConvertDlg> dlg;
 };
 
+TEST(LmfManager, TheDistortionTypeRefusesAnglesThatDoNotStepEvenly)
+{
+    TbxLMFConvertManager *manager = TbxLMFConvertManager::GetInstance();
+    ASSERT_TRUE(manager->Init());
+    manager->SetFov(180.0);
+    // A lens of 2 % barrel distortion sampled every degree but one.
+    const auto uneven = [](int i) { return i < 50 ? double(i) : 2.0 * i - 50.0; };
+    ASSERT_TRUE(manager->ParseAngles(List(120, uneven)));
+    ASSERT_TRUE(manager->ParseMapping(List(120, [](int) { return 0.02; })));
+    manager->SetTableType(0);
+    EXPECT_FALSE(manager->StartConvert());
+    EXPECT_EQ(manager->GetLastError(), QStringLiteral("The Lens Angle Data must step evenly for the Distortion table "
+                                                      "type: angle 1 (number 2) is not 1.579831933."));
+    EXPECT_FALSE(manager->IsConverting());
+
+    // The curve type reads each angle with its image height: any increasing list serves.
+    manager->SetTableType(1);
+    ThreadSignalSpy curve(manager, SIGNAL(ConvertFinish(bool)));
+    ASSERT_TRUE(manager->StartConvert());
+    ASSERT_TRUE(WaitUntil([&curve]() { return curve.count() >= 1; }, 10000));
+    EXPECT_TRUE(curve.first().first().toBool());
+
+    // Even steps off zero, of a decimal fraction, are taken as before.
+    ASSERT_TRUE(manager->ParseAngles(List(1000, [](int i) { return 0.5 + 0.1 * i; })));
+    ASSERT_TRUE(manager->ParseMapping(List(1000, [](int) { return 0.0; })));
+    manager->SetTableType(0);
+    ThreadSignalSpy even(manager, SIGNAL(ConvertFinish(bool)));
+    ASSERT_TRUE(manager->StartConvert()) << qPrintable(manager->GetLastError());
+    ASSERT_TRUE(WaitUntil([&even]() { return even.count() >= 1; }, 10000));
+    EXPECT_TRUE(even.first().first().toBool());
+    ASSERT_TRUE(WaitUntil([manager]() { return !manager->IsConverting(); }, 10000));
+}
+
 TEST_F(LmfWindow, TheFieldOfViewIsKeptInRangeInBothControls)
 {
     Open();
     EXPECT_EQ(dlg->sldFov->value(), 1800000);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Tbx LMF Converter  [disconnect]"));
     EXPECT_FALSE(dlg->windowIcon().isNull());
-    const std::pair<const char *, const char *> typed[] = {{"45", "90.0000"}, {"400", "360.0000"}, {"abc", "90.0000"},
+    const std::pair<const char *, const char *> typed[] = {{"45", "90.0000"}, {"400", "360.0000"}, {"-1e300", "90.0000"},
                                                            {"123.25", "123.2500"}};
     for (const auto &c : typed) {
         dlg->edFov->setText(QLatin1String(c.first));
         emit dlg->edFov->editingFinished();
         EXPECT_EQ(dlg->edFov->text(), QLatin1String(c.second)) << c.first;
+    }
+    EXPECT_TRUE(answers.Messages().isEmpty());
+    // A text that is no finite number keeps the field of view, with the range.
+    for (const char *text : {"abc", "nan", "inf", "", "1e999", "180deg"}) {
+        dlg->edFov->setText(QLatin1String(text));
+        emit dlg->edFov->editingFinished();
+        EXPECT_EQ(dlg->edFov->text(), QStringLiteral("123.2500")) << text;
+        EXPECT_EQ(dlg->sldFov->value(), 1232500) << text;
+        EXPECT_EQ(LastMessage(), QStringLiteral("Error: Lens Fov: \"%1\" is not a number from 90 to 359.999999.")
+                                     .arg(QLatin1String(text)));
     }
     dlg->edFov->setText(QStringLiteral("45"));
     emit dlg->edFov->editingFinished();
@@ -347,6 +392,21 @@ TEST_F(LmfWindow, FailuresWarnAndLeaveNoResult)
     EXPECT_TRUE(dlg->edResult->toPlainText().isEmpty());
     EXPECT_FALSE(dlg->btnExport->isEnabled());
     EXPECT_FALSE(dlg->btnApply->isEnabled());
+}
+
+TEST_F(LmfWindow, AnUnevenAngleListIsRefusedForTheDistortionType)
+{
+    Open();
+    ASSERT_TRUE(ConvertStraight());
+    dlg->edAngle->setPlainText(List(200, [](int i) { return i < 100 ? double(i) : 99.0 + 2.0 * (i - 99); }));
+    dlg->edDist->setPlainText(List(200, [](int) { return 0.0; }));
+    dlg->cbTableType->setCurrentIndex(0);
+    dlg->btnConvert->click();
+    EXPECT_TRUE(LastMessage().startsWith(
+        QStringLiteral("Error: The Lens Angle Data must step evenly for the Distortion table type: angle ")))
+        << qPrintable(LastMessage());
+    EXPECT_TRUE(dlg->btnConvert->isEnabled());
+    EXPECT_FALSE(TbxLMFConvertManager::GetInstance()->IsConverting());
 }
 
 TEST_F(LmfWindow, ImportPutsTheFileIntoTheField)

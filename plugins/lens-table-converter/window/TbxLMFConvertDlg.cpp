@@ -25,6 +25,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <cfloat>
 #include <cmath>
 
 namespace TbxLmf {
@@ -198,10 +199,19 @@ void TbxLMFConvertDlg::ShowFov()
 
 void TbxLMFConvertDlg::OnKillFocusFov()
 {
+    // A finite number outside the range is taken at its nearer end; any other text keeps the field
+    // of view, with the range.
+    const TbxFiniteNumber::Field field(QStringLiteral("Lens Fov"));
     double value = 0.0;
-    TbxFiniteNumber::ReadDouble(edFov->text(), value); // text that is no finite number reads as 0
-    Manager()->SetFov(value);
+    QString error, unused;
+    const bool read = TbxFiniteNumber::ReadDoubleIn(edFov->text(), TbxLMFConvertManager::FOV_MIN,
+                                                    TbxLMFConvertManager::FOV_MAX, field, value, error)
+                      || TbxFiniteNumber::ReadDoubleIn(edFov->text(), -DBL_MAX, DBL_MAX, field, value, unused);
+    if (read)
+        Manager()->SetFov(value);
     ShowFov();
+    if (!read)
+        Warn(error);
 }
 
 void TbxLMFConvertDlg::OnHScroll(int value)

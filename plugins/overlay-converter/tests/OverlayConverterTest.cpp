@@ -180,15 +180,39 @@ TEST_F(OsdWindow, EditedSizesAreLimitedTo100Through8192)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"9000", "8192"}, {"50", "100"}, {"abc", "100"}, {"8192", "8192"}, {"100", "100"}, {"640", "640"}};
+    } cases[] = {{"9000", "8192"}, {"50", "100"}, {"8192", "8192"}, {"100", "100"}, {"640", "640"}};
     for (const auto &c : cases) {
         for (const char *edit : {"edWidth", "edHeight"}) {
             Type(edit, QString::fromLatin1(c.typed));
             EXPECT_EQ(Edit(edit)->text().toStdString(), c.shown) << edit << " <- " << c.typed;
         }
     }
+    EXPECT_TRUE(answers.Messages().isEmpty());
+
+    // A text that is no whole number shows the kept size again, with the sizes taken.
     Browse(SaveLogo(QStringLiteral("small.bmp"), RingLogo(64)));
     EXPECT_EQ(Edit("edWidth")->text(), QStringLiteral("64"));
+    const std::pair<const char *, const char *> refused[] = {{"edWidth", "Width"}, {"edHeight", "Height"}};
+    for (const char *typed : {"abc", "1e3", "", "99999999999"}) {
+        for (const auto &[edit, name] : refused) {
+            SCOPED_TRACE(std::string(edit) + " <- " + typed);
+            Type(edit, QString::fromLatin1(typed));
+            EXPECT_EQ(Edit(edit)->text(), QStringLiteral("64"));
+            EXPECT_EQ(answers.Messages().last(),
+                      QStringLiteral("Error: %1: \"%2\" is not a whole number from 100 to 8192.")
+                          .arg(QLatin1String(name), QLatin1String(typed)));
+        }
+    }
+}
+
+TEST_F(OsdWindow, ConvertRefusesASizeThatIsNoNumber)
+{
+    Browse(SaveLogo(QStringLiteral("square.bmp"), RingLogo(64)));
+    Edit("edHeight")->setText(QStringLiteral("12x")); // written, not edited
+    Button("btnConvert")->click();
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Height: \"12x\" is not a whole number from 100 to 8192."));
+    EXPECT_TRUE(Button("btnConvert")->isEnabled());
+    EXPECT_TRUE(Button("btnBrowse")->isEnabled());
 }
 
 TEST_F(OsdWindow, ASizeTheLibraryRefusesEndsWithInvalidParameters)

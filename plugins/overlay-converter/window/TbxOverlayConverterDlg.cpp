@@ -6,6 +6,7 @@
 #include "util/PathManager.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <climits>
 
 namespace TbxOsd {
 
@@ -26,6 +30,19 @@ constexpr int kMinOutputSize = 100;
 QString Tr(const char *text) { return QCoreApplication::translate("TbxOverlayConverterDlg", text); }
 
 void ShowError(const QString &text) { TbxMessageBox::Error(Tr("Error"), text); }
+
+const char kWidthName[] = "Width";
+const char kHeightName[] = "Height";
+
+// The whole number the size field shows; a number beyond the output sizes is read as it is. False
+// with the message naming the field and the sizes when the text is no whole number.
+bool ReadSize(const QLineEdit *edit, const char *name, int &size, QString &error)
+{
+    const TbxFiniteNumber::Field field{QLatin1String(name)};
+    QString unused;
+    return TbxFiniteNumber::ReadIntIn(edit->text(), kMinOutputSize, kMaxOutputSize, field, size, error)
+           || TbxFiniteNumber::ReadIntIn(edit->text(), INT_MIN, INT_MAX, field, size, unused);
+}
 
 // The file chosen in a file dialog of the seam; empty when cancelled.
 QString ChooseFile(TbxDialogSeam::Kind kind, const QString &title, const QString &start, const QString &filter)
@@ -116,8 +133,8 @@ void TbxOverlayConverterDlg::SetupForm()
 void TbxOverlayConverterDlg::InitDialog()
 {
     outputPath = PathManager::GetInstance()->GetTmpPath() + QStringLiteral("osd_temp_output.jpg");
-    edWidth->setText(QStringLiteral("0"));
-    edHeight->setText(QStringLiteral("0"));
+    ShowSize(edWidth, 0);
+    ShowSize(edHeight, 0);
     UpdateButtons();
 }
 
@@ -149,8 +166,8 @@ void TbxOverlayConverterDlg::OnClickBrowse()
         ShowError(Tr("Failed to load image file '%1'.").arg(path));
         return;
     }
-    edWidth->setText(QString::number(inputImage.width()));
-    edHeight->setText(QString::number(inputImage.height()));
+    ShowSize(edWidth, inputImage.width());
+    ShowSize(edHeight, inputImage.height());
     if (inputImage.width() != inputImage.height()) {
         ShowError(Tr("The width and height of the input image are not same."));
         return;
@@ -162,17 +179,27 @@ void TbxOverlayConverterDlg::OnClickBrowse()
     edWidth->setFocus();
 }
 
-void TbxOverlayConverterDlg::LimitSize(QLineEdit *edit)
+void TbxOverlayConverterDlg::ShowSize(QLineEdit *edit, int size)
 {
-    if (edit->text().toInt() > kMaxOutputSize)
-        edit->setText(QString::number(kMaxOutputSize));
-    if (edit->text().toInt() < kMinOutputSize)
-        edit->setText(QString::number(kMinOutputSize));
+    KeptSize(edit) = size;
+    edit->setText(QString::number(size));
 }
 
-void TbxOverlayConverterDlg::OnEnChangeEditWidth() { LimitSize(edWidth); }
+void TbxOverlayConverterDlg::LimitSize(QLineEdit *edit, const char *name)
+{
+    int size = 0;
+    QString error;
+    if (!ReadSize(edit, name, size, error)) {
+        ShowSize(edit, KeptSize(edit));
+        ShowError(error);
+        return;
+    }
+    ShowSize(edit, std::max(kMinOutputSize, std::min(size, kMaxOutputSize)));
+}
 
-void TbxOverlayConverterDlg::OnEnChangeEditHeight() { LimitSize(edHeight); }
+void TbxOverlayConverterDlg::OnEnChangeEditWidth() { LimitSize(edWidth, kWidthName); }
+
+void TbxOverlayConverterDlg::OnEnChangeEditHeight() { LimitSize(edHeight, kHeightName); }
 
 void TbxOverlayConverterDlg::OnClickConvert()
 {
@@ -180,11 +207,16 @@ void TbxOverlayConverterDlg::OnClickConvert()
         TbxMessageBox::Warning(Tr("Warning"), Tr("Please import a valid image at first."));
         return;
     }
+    int width = 0, height = 0;
+    QString error;
+    if (!ReadSize(edWidth, kWidthName, width, error) || !ReadSize(edHeight, kHeightName, height, error)) {
+        ShowError(error);
+        return;
+    }
     btnBrowse->setEnabled(false);
     btnConvert->setEnabled(false);
     btnSave->setEnabled(false);
-    TbxOSDConverter::GetInstance().StartConvert(inputPath, outputPath, edWidth->text().toInt(),
-                                                edHeight->text().toInt());
+    TbxOSDConverter::GetInstance().StartConvert(inputPath, outputPath, width, height);
 }
 
 void TbxOverlayConverterDlg::OnOSDConvertFinish(bool result)

@@ -37,13 +37,20 @@ private:
     void InitDialog();
     void InitConnections();
     void UpdateButtons();
-    static void LimitSize(QLineEdit *edit);
+    // Takes the size the edit shows within 100..8192; a text that is no whole number shows the
+    // kept size again, with a message naming the field.
+    void LimitSize(QLineEdit *edit, const char *name);
+    // Shows size in the edit and keeps it as the edit's size.
+    void ShowSize(QLineEdit *edit, int size);
+    int &KeptSize(const QLineEdit *edit) { return edit == edWidth ? keptWidth : keptHeight; }
 
     bool outputAvailable = false;
     QString inputPath;
     QString outputPath;
     QImage inputImage;
     QImage outputImage;
+    int keptWidth = 0;
+    int keptHeight = 0;
 
     QLineEdit *edSrc = nullptr;
     QLineEdit *edWidth = nullptr;

@@ -139,7 +139,12 @@ TEST_F(SpiEditor, ShowChecksTheRangeAndTheDeviceAddresses)
         {"FFFF", "0", "1", 0, 0, 1, nullptr, 1},
         {"0x10", "0", "1", 0, 0, 0, "Error: Invalid input: Device Address for Reading", 0},
         {"0", "", "1", 0, 0, 0, "Error: Invalid input: Start Register Address", 0},
-        {"0", "0", "123456789", 0, 0, 0, "Error: The read/write length cannot be 0.", 0},
+        {"0", "0", "123456789", 0, 0, 0,
+         "Error: Invalid input: Register Length: \"123456789\" is not a whole number from 0 to 4294967295.", 0},
+        {"100000000", "0", "1", 0, 0, 0,
+         "Error: Invalid input: Device Address for Reading: \"100000000\" is not a whole number from 0 to "
+         "4294967295.",
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.read << " " << c.start << " " << c.length);
@@ -246,25 +251,56 @@ TEST_F(SpiEditor, TheParameterRecordDescribesTheDevice)
     EXPECT_EQ(writes[0].params, writeRecord + QByteArray(32, 0));
 }
 
-TEST_F(SpiEditor, AnEditedValueIsKeptWithinTheDataWidth)
+TEST_F(SpiEditor, AnEditedValueOutsideTheDataWidthIsRefusedAndTheCellKeepsItsValue)
 {
     ASSERT_TRUE(link.OpenNetwork());
     Fields(QStringLiteral("0"), QStringLiteral("3"));
     ui().btnShow->click();
-    table()->item(1, 0)->setText(QStringLiteral("0x1FF"));
-    table()->item(1, 1)->setText(QStringLiteral("zz"));
-    table()->item(1, 2)->setText(QStringLiteral("7f"));
+    const struct {
+        int column;
+        const char *text;
+        const char *shown;
+        quint32 value;
+        bool refused;
+    } cases[] = {
+        {0, "0x1FF", "0x0", 0, true}, {0, "0xff", "0xff", 0xFF, false}, {1, "zz", "0x0", 0, true},
+        {1, "-1", "0x0", 0, true},    {1, "", "0x0", 0, true},          {2, "7f", "7f", 0x7F, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const int seen = answers.Messages().size();
+        table()->item(1, c.column)->setText(QLatin1String(c.text));
+        EXPECT_EQ(Cell(1, c.column), QLatin1String(c.shown));
+        EXPECT_EQ(TbxSpiItemList::Instance().AtCell(1, c.column)->GetValue(), c.value);
+        EXPECT_EQ(answers.Messages().mid(seen),
+                  c.refused ? QStringList{QStringLiteral("Error: Invalid input: Register 0x%1: \"%2\" is not a whole "
+                                                         "number from 0 to 255.")
+                                              .arg(c.column)
+                                              .arg(QLatin1String(c.text))}
+                            : QStringList());
+    }
     table()->item(0, 2)->setText(QStringLiteral("0x99")); // an address cell is bound to nothing
-    EXPECT_EQ(Cell(1, 0), QStringLiteral("0xFF"));
-    EXPECT_EQ(TbxSpiItemList::Instance().AtCell(1, 0)->GetValue(), 0xFFu);
-    EXPECT_EQ(TbxSpiItemList::Instance().AtCell(1, 1)->GetValue(), 0u);
-    EXPECT_EQ(TbxSpiItemList::Instance().AtCell(1, 2)->GetValue(), 0x7Fu);
     EXPECT_EQ(TbxSpiItemList::Instance().AtCell(0, 2), nullptr);
 
     ui().btnWriteAll->click();
     ASSERT_TRUE(RunDone());
     EXPECT_EQ(bus->Spi(0, 0, 0, 0), 0xFFu);
+    EXPECT_EQ(bus->Spi(0, 0, 0, 1), 0u);
     EXPECT_EQ(bus->Spi(0, 0, 0, 2), 0x7Fu);
+}
+
+TEST_F(SpiEditor, ReadAllRefusesADeviceAddressThatIsNoNumber)
+{
+    ASSERT_TRUE(link.OpenNetwork());
+    Fields(QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("40"));
+    ui().btnShow->click();
+    link.board.ClearPackets();
+    ui().edReadAddr->setText(QStringLiteral("zz"));
+    ui().btnReadAll->click();
+    EXPECT_EQ(LastMessage(), QStringLiteral("Error: Invalid input: Device Address for Reading: \"zz\" is not a whole "
+                                            "number from 0 to 4294967295."));
+    EXPECT_FALSE(dlg->IsRunning());
+    EXPECT_TRUE(Packets(EmulatorBusRegisters::SPI_READ).isEmpty());
 }
 
 TEST_F(SpiEditor, RunsNeedItemsAndAConnection)
@@ -393,7 +429,6 @@ TEST_F(SpiEditor, LoadReadsDecimalAddressesAndFallsBackOnDefaults)
         {"[SPIEdit]\nSpiNumber=1\nCSN=2\nRegWidth=2\n", "1", "1", true, 1, 0, "spidev1.2"},
         {"[SPIEdit]\nSpiNumber=0\nCSN=2\nRegWidth=-1\n", "1", "1", true, 0, 0, "spidev0.0"},
         {"[SPIEdit]\nSameDevAddr=0\nDevAddr=0x10\nRegWidth=1\n", "10", "1", false, 0, 1, "spidev0.0"},
-        {"[SPIEdit]\nDevAddr=0x1FFFFFFFF\nSpiNumber=7\n", "0", "0", true, 0, 0, "spidev0.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -419,6 +454,39 @@ TEST_F(SpiEditor, LoadReadsDecimalAddressesAndFallsBackOnDefaults)
     answers.File(QString());
     ui().btnLoad->click();
     EXPECT_EQ(ui().edReadAddr->text(), QStringLiteral("77"));
+}
+
+TEST_F(SpiEditor, LoadRefusesAFileWithANumberThatIsNoneAndChangesNothing)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"[SPIEdit]\nDevAddr=0x1FFFFFFFF\nSpiNumber=1\n",
+         "DevAddr: \"0x1FFFFFFFF\" is not a whole number from 0 to 4294967295."},
+        {"[SPIEdit]\nSpiNumber=1\nCSN=two\n", "CSN: \"two\" is not a whole number from -2147483648 to 2147483647."},
+        {"[SPIEdit]\nSameDevAddr=0\nDevAddrW=abc\n",
+         "DevAddrW: \"abc\" is not a whole number from 0 to 4294967295."},
+        {"[SPIEdit]\nSpiNumber=1\nDataOrder=1.5\n",
+         "DataOrder: \"1.5\" is not a whole number from -2147483648 to 2147483647."},
+    };
+    const QString file = work.FilePath(QStringLiteral("bad.ini"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.text);
+        out.close();
+        dlg.reset(new TbxSpiEditorDlg);
+        ui().edReadAddr->setText(QStringLiteral("3c"));
+        answers.File(file);
+        ui().btnLoad->click();
+        EXPECT_EQ(LastMessage(),
+                  QStringLiteral("Error: Failed to load the device information: %1, %2").arg(file, QLatin1String(c.message)));
+        EXPECT_EQ(ui().edReadAddr->text(), QStringLiteral("3c"));
+        EXPECT_EQ(ui().cbSpiNum->currentIndex(), 0);
+        EXPECT_TRUE(ui().chkUseSame->isChecked());
+    }
 }
 
 TEST_F(SpiEditor, AFailedSaveIsReported)

@@ -8,6 +8,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 #include "model/TbxDebugManager.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -82,12 +83,29 @@ bool TbxSpiEditorDlg::CheckFields()
            && CheckHexInput(m_ui->edLength->text(), QStringLiteral("Register Length"));
 }
 
-void TbxSpiEditorDlg::ParseInputs()
+bool TbxSpiEditorDlg::ReadHexField(const QString &text, const QString &label, quint32 &value)
 {
-    m_readAddress = TbxBusEdit::HexValue(m_ui->edReadAddr->text());
-    m_writeAddress = TbxBusEdit::HexValue(m_ui->edWriteAddr->text());
-    m_start = TbxBusEdit::HexValue(m_ui->edStart->text());
-    m_length = TbxBusEdit::HexValue(m_ui->edLength->text());
+    qint64 read = 0;
+    QString error;
+    if (TbxFiniteNumber::ReadWholeIn(text, 0, UINT32_MAX, TbxFiniteNumber::Field(label), read, error,
+                                     TbxFiniteNumber::HEXADECIMAL)) {
+        value = quint32(read);
+        return true;
+    }
+    TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Invalid input: %1").arg(error), QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
+    return false;
+}
+
+bool TbxSpiEditorDlg::ParseInputs()
+{
+    quint32 start = 0, length = 0;
+    if (!ReadHexField(m_ui->edStart->text(), QStringLiteral("Start Register Address"), start)
+        || !ReadHexField(m_ui->edLength->text(), QStringLiteral("Register Length"), length))
+        return false;
+    m_start = start;
+    m_length = length;
+    return true;
 }
 
 quint32 TbxSpiEditorDlg::MaxOfWidthBox(int index) const { return WIDTH_MAX[index == 1 ? 1 : 0]; }
@@ -96,7 +114,12 @@ quint32 TbxSpiEditorDlg::DataWidth() const { return m_ui->cbDataWidth->currentIn
 
 bool TbxSpiEditorDlg::CheckDeviceAddress()
 {
-    ParseInputs();
+    quint32 readAddress = 0, writeAddress = 0;
+    if (!ReadHexField(m_ui->edReadAddr->text(), QStringLiteral("Device Address for Reading"), readAddress)
+        || !ReadHexField(m_ui->edWriteAddr->text(), QStringLiteral("Device Address for Writing"), writeAddress))
+        return false;
+    m_readAddress = readAddress;
+    m_writeAddress = writeAddress;
     const quint32 maximum = MaxOfWidthBox(m_ui->cbDevWidth->currentIndex());
     const QString tail = UpperHex(maximum) + QStringLiteral(").");
     if (m_readAddress > maximum) {
@@ -116,7 +139,6 @@ bool TbxSpiEditorDlg::CheckDeviceAddress()
 
 TbxSpiParam TbxSpiEditorDlg::GetSpiParam(bool forRead)
 {
-    ParseInputs();
     TbxSpiParam param;
     param.busIndex = m_ui->cbSpiNum->currentIndex();
     param.chipSelect = m_ui->cbCSnDev->currentIndex();
@@ -175,10 +197,7 @@ void TbxSpiEditorDlg::ReleaseItems()
 
 void TbxSpiEditorDlg::on_btnShow_clicked()
 {
-    if (!CheckFields())
-        return;
-    ParseInputs();
-    if (!CheckDeviceAddress())
+    if (!CheckFields() || !CheckDeviceAddress() || !ParseInputs())
         return;
     const quint32 width = DataWidth();
     if (m_length % width != 0) {
@@ -313,11 +332,18 @@ void TbxSpiEditorDlg::OnItemValChanged(int row, int col)
     QTableWidgetItem *cell = m_table->item(row, col);
     if (!item || !cell)
         return;
-    const quint32 value = TbxBusEdit::HexValue(cell->text());
-    item->SetValue(value);
-    // A value beyond the data width is kept at its maximum, as a read keeps it.
-    if (value > item->GetMaximum())
-        item->ShowValue();
+    qint64 value = 0;
+    QString error;
+    const TbxFiniteNumber::Field field(QStringLiteral("Register %1").arg(TbxBusEdit::HexCellText(item->GetAddress())));
+    if (TbxFiniteNumber::ReadWholeIn(cell->text(), 0, item->GetMaximum(), field, value, error,
+                                     TbxFiniteNumber::HEXADECIMAL)) {
+        item->SetValue(quint32(value));
+        return;
+    }
+    // The cell shows the kept value again; that change comes back here with a number.
+    item->ShowValue();
+    TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Invalid input: %1").arg(error), QMessageBox::Ok,
+                         QMessageBox::NoButton, this);
 }
 
 void TbxSpiEditorDlg::on_cbSpiNum_currentIndexChanged(int index) { UpdateCsnList(index); }

@@ -49,7 +49,12 @@ protected:
 private:
     bool CheckHexInput(const QString &text, const QString &label);
     bool CheckFields();
-    void ParseInputs();
+    // The hexadecimal number of a field as 32 bits; false, the value as it was, with the "Invalid
+    // input" box naming the field and the range when it is no such number.
+    bool ReadHexField(const QString &text, const QString &label, quint32 &value);
+    // Reads the start and the length; false with the box when one is no number.
+    bool ParseInputs();
+    // Reads both device addresses and checks them against the device address width.
     bool CheckDeviceAddress();
     TbxSpiParam GetSpiParam(bool forRead);
     void UpdateCsnList(int bus);
@@ -62,7 +67,12 @@ private:
     // Empties the item list once no request of it is in flight.
     void ReleaseItems();
     QString ReadSetting(const QString &key, const QString &def, const QString &file) const;
-    void LoadWidthSettings(const QString &file);
+    // The entries of the device, register and data width and order boxes a settings file names,
+    // in that order.
+    static constexpr int WIDTH_SETTINGS = 5;
+    bool LoadWidthSettings(const QString &file, int (&indexes)[WIDTH_SETTINGS], QString &error) const;
+    // A whole number of the settings file; false with error naming the file and key otherwise.
+    bool ReadNumberSetting(const char *key, const char *def, const QString &file, int &value, QString &error) const;
     quint32 DataWidth() const;
     quint32 MaxOfWidthBox(int index) const;
 

@@ -7,12 +7,14 @@
 
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <climits>
 #include <vector>
 
 namespace TbxSpi {
@@ -72,37 +74,64 @@ void TbxSpiEditorDlg::on_btnLoad_clicked()
     if (QFileDialogEx::CallOpen(QStringLiteral(".ini"), QLatin1String(FILTER), file, QFileDialog::ExistingFile) != 1
         || file.isEmpty())
         return;
+    // Every number is read before the controls change; one that is no number ends the load.
+    QString error;
+    const auto number = [&](const char *key, const char *def, int &value) {
+        return ReadNumberSetting(key, def, file, value, error);
+    };
+    // An address is hexadecimal with a leading "0x", else decimal.
+    const auto address = [&](const char *key, quint32 &value) {
+        const QString text = ReadSetting(QLatin1String(key), QStringLiteral("1"), file);
+        const bool hexadecimal = text.toLower().startsWith(QLatin1String("0x"));
+        qint64 read = 0;
+        if (!TbxFiniteNumber::ReadWholeIn(text, 0, UINT32_MAX, TbxFiniteNumber::Field(QLatin1String(key), file), read,
+                                          error, hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL))
+            return false;
+        value = quint32(read);
+        return true;
+    };
+    int bus = 0, csn = 0, same = 0, standard = 0;
+    quint32 readAddress = 0, writeAddress = 0;
+    int boxIndexes[WIDTH_SETTINGS] = {};
+    if (!number("SpiNumber", "0", bus) || !number("CSN", "0", csn) || !number("SameDevAddr", "1", same)
+        || !address("DevAddr", readAddress) || !(same > 0 || address("DevAddrW", writeAddress))
+        || !LoadWidthSettings(file, boxIndexes, error) || !number("DataStd", "0", standard)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to load the device information: %1").arg(error),
+                             QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
     TbxSpiEditorForm &ui = *m_ui;
-    const auto number = [&](const char *key, const char *def) {
-        return TbxBusEdit::DecimalValue(ReadSetting(QLatin1String(key), QLatin1String(def), file));
-    };
-    const auto address = [&](const char *key) {
-        return TbxBusEdit::PrefixedValue(ReadSetting(QLatin1String(key), QStringLiteral("1"), file));
-    };
-    SelectEntry(ui.cbSpiNum, number("SpiNumber", "0"));
+    SelectEntry(ui.cbSpiNum, bus);
     UpdateCsnList(ui.cbSpiNum->currentIndex());
-    SelectEntry(ui.cbCSnDev, number("CSN", "0"));
-    const bool same = number("SameDevAddr", "1") > 0;
-    ui.chkUseSame->setChecked(same);
-    m_readAddress = address("DevAddr");
+    SelectEntry(ui.cbCSnDev, csn);
+    ui.chkUseSame->setChecked(same > 0);
+    m_readAddress = readAddress;
     ui.edReadAddr->setText(QString::number(m_readAddress, 16));
-    m_writeAddress = same ? m_readAddress : address("DevAddrW");
+    m_writeAddress = same > 0 ? m_readAddress : writeAddress;
     ui.edWriteAddr->setText(QString::number(m_writeAddress, 16));
-    LoadWidthSettings(file);
-    SelectEntry(ui.cbSpiStand, number("DataStd", "0"));
+    QComboBox *const boxes[WIDTH_SETTINGS] = {ui.cbDevWidth, ui.cbRegAddWidth, ui.cbDataWidth, ui.cbAddressOrder,
+                                              ui.cbDataOrder};
+    for (int i = 0; i < WIDTH_SETTINGS; ++i)
+        SelectEntry(boxes[i], boxIndexes[i]);
+    SelectEntry(ui.cbSpiStand, standard);
     EnableControls(true);
 }
 
-void TbxSpiEditorDlg::LoadWidthSettings(const QString &file)
+bool TbxSpiEditorDlg::ReadNumberSetting(const char *key, const char *def, const QString &file, int &value,
+                                        QString &error) const
 {
-    TbxSpiEditorForm &ui = *m_ui;
-    const std::pair<const char *, QComboBox *> boxes[] = {{"DevWidth", ui.cbDevWidth},
-                                                          {"RegWidth", ui.cbRegAddWidth},
-                                                          {"DataWidth", ui.cbDataWidth},
-                                                          {"RegOrder", ui.cbAddressOrder},
-                                                          {"DataOrder", ui.cbDataOrder}};
-    for (const auto &entry : boxes)
-        SelectEntry(entry.second, TbxBusEdit::DecimalValue(ReadSetting(QLatin1String(entry.first), QStringLiteral("0"), file)));
+    return TbxFiniteNumber::ReadIntIn(ReadSetting(QLatin1String(key), QLatin1String(def), file), INT_MIN, INT_MAX,
+                                      TbxFiniteNumber::Field(QLatin1String(key), file), value, error);
+}
+
+bool TbxSpiEditorDlg::LoadWidthSettings(const QString &file, int (&indexes)[WIDTH_SETTINGS], QString &error) const
+{
+    const char *const keys[WIDTH_SETTINGS] = {"DevWidth", "RegWidth", "DataWidth", "RegOrder", "DataOrder"};
+    for (int i = 0; i < WIDTH_SETTINGS; ++i) {
+        if (!ReadNumberSetting(keys[i], "0", file, indexes[i], error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace TbxSpi

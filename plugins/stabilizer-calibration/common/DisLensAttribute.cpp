@@ -71,11 +71,29 @@ bool Convert(const camera_calib_intrinsic_param &intrinsics, float ratio, camera
     if (type == kNoChipType)
         return false;
     chipType = type;
-    if (camera_calib_convert_dis_para(type, &intrinsics, ratio, &dis) != 0) {
-        message = MessageOf(dis.message, sizeof(dis.message));
-        return false;
-    }
-    return true;
+    const int result = camera_calib_convert_dis_para(type, &intrinsics, ratio, &dis);
+    if (result == 0)
+        return true;
+    message = MessageOf(dis.message, sizeof(dis.message));
+    if (result == kImageSizeRefused)
+        message = message.trimmed() + SizesTaken(type, intrinsics);
+    return false;
+}
+
+QString SizesTaken(int chipType, const camera_calib_intrinsic_param &intrinsics)
+{
+    camera_calib_ability table[CAMERA_CALIB_SOC_COUNT];
+    if (chipType < 0 || chipType >= CAMERA_CALIB_SOC_COUNT
+        || isp_calib_camera_dis_set_check_range(chipType, &intrinsics, table) != 0)
+        return QString();
+    const camera_calib_ability &taken = table[chipType];
+    return QStringLiteral(": the image is %1 x %2; the chip takes %3 x %4 to %5 x %6.")
+        .arg(intrinsics.image_width)
+        .arg(intrinsics.image_height)
+        .arg(taken.min_width)
+        .arg(taken.min_height)
+        .arg(taken.max_width)
+        .arg(taken.max_height);
 }
 
 bool CheckLink(QString &message)

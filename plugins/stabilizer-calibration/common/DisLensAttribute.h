@@ -15,6 +15,8 @@ class TbxRegGroup;
 namespace DisLensAttribute {
 
 constexpr int kNoChipType = 3;
+// The conversion's result for an image size outside the chip's range.
+constexpr int kImageSizeRefused = 9;
 
 // The chip type of the DIS conversion for a device code name; kNoChipType when none.
 int ChipTypeOf(const QString &codeName);
@@ -37,9 +39,12 @@ QByteArray BoardImage(quint32 enable, size_t flagBytes, const camera_calib_dis_p
 
 // Converts intrinsics for the loaded table's chip. False without a call for a chip the
 // conversion does not know (chipType and message unchanged); false with the library's text
-// in message when it refuses.
+// in message when it refuses, and for a refused image size the sizes the chip takes after it.
 bool Convert(const camera_calib_intrinsic_param &intrinsics, float ratio, camera_calib_dis_param &dis,
              int &chipType, QString &message);
+// ": the image is W x H; the chip takes ... to ...", from the conversion's own limits; empty for a
+// chip type it does not know.
+QString SizesTaken(int chipType, const camera_calib_intrinsic_param &intrinsics);
 
 // The attribute as an apply writes it: where, with which flag, and the text for a missing group.
 struct Target {

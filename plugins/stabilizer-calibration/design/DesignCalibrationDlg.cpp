@@ -6,11 +6,11 @@
 #include "common/DisLensAttribute.h"
 #include "common/DisPageDialogs.h"
 #include "design/DesignCalibManager.h"
+#include "common/DisFieldInput.h"
 #include "window/TbxStabilizerCalibrationManager.h"
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
 
@@ -152,21 +152,36 @@ void DesignCalibrationDlg::OnClickedButtonDownImage()
         TbxMessageBox::Error(QStringLiteral("Error"), manager->GetLastMessage());
 }
 
+void DesignCalibrationDlg::TakeCbDim(const QLineEdit *edit, const QString &name,
+                                     const std::function<void(quint32)> &store)
+{
+    DisFieldInput::TakeWhole(
+        edit, name, 0, UINT32_MAX,
+        [this, &store](qint64 value) {
+            store(quint32(value));
+            RefreshParams();
+        },
+        [this] { RefreshParams(); });
+}
+
 void DesignCalibrationDlg::OnEnKillfocusEditCbDimWidth()
 {
-    DesignCalibManager::GetInstance()->SetCbDimWidth(quint32(m_ui->editCbDimWidth->text().toLongLong()));
-    RefreshParams();
+    TakeCbDim(m_ui->editCbDimWidth, QStringLiteral("CbDimWidth"),
+              [](quint32 width) { DesignCalibManager::GetInstance()->SetCbDimWidth(width); });
 }
 
 void DesignCalibrationDlg::OnEnKillfocusEditCbDimHeight()
 {
-    DesignCalibManager::GetInstance()->SetCbDimHeight(quint32(m_ui->editCbDimHeight->text().toLongLong()));
-    RefreshParams();
+    TakeCbDim(m_ui->editCbDimHeight, QStringLiteral("CbDimHeight"),
+              [](quint32 height) { DesignCalibManager::GetInstance()->SetCbDimHeight(height); });
 }
 
 void DesignCalibrationDlg::OnKillfocusEditDistRatio()
 {
-    DesignCalibManager::GetInstance()->SetDistRatio(TbxFiniteNumber::ToFloat(m_ui->editDistRatio->text()));
+    // A number stays in the edit as typed, also when the manager limits it.
+    DisFieldInput::TakeFloat(
+        m_ui->editDistRatio, QStringLiteral("Dist Ratio"),
+        [](float ratio) { DesignCalibManager::GetInstance()->SetDistRatio(ratio); }, [this] { RefreshParams(); });
 }
 
 void DesignCalibrationDlg::OnSelchangeComboDistCoeffType(int index)

@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class DesignCalibrationDlg;
@@ -45,6 +48,9 @@ private:
     void ConnectControls();
     void InitControls();
     void RefreshParams();
+    // The edit's whole number to store, then the page shows the manager's values; a text that is
+    // none shows them with the error box.
+    void TakeCbDim(const QLineEdit *edit, const QString &name, const std::function<void(quint32)> &store);
     void EnableControls(bool enable);
     void ClearResults();
     void ShowResults(bool show);

@@ -10,17 +10,25 @@
 #include "util/TbxFiniteNumber.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QtConcurrent>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
-double FieldValue(const QByteArray &field, double low, double high)
+// The field as a finite number, limited to low..high; false with error naming the field when it
+// is none.
+bool FieldValue(const QByteArray &field, double low, double high, const TbxFiniteNumber::Field &where, double &value,
+                QString &error)
 {
-    const double value = TbxFiniteNumber::ToDouble(field.trimmed()); // 0 for a field that is no number
-    return value > high ? high : std::max(value, low);
+    double read = 0.0;
+    if (!TbxFiniteNumber::ReadDoubleIn(QString::fromUtf8(field), -DBL_MAX, DBL_MAX, where, read, error))
+        return false;
+    value = read > high ? high : std::max(read, low);
+    return true;
 }
 
 void PutS32(QByteArray &image, int offset, qint32 value)
@@ -72,8 +80,12 @@ int Ldcv3CalibManager::ReadSourceData(QIODevice &device, QString &message)
 {
     std::vector<double> heights;
     std::vector<double> angles;
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const QString path = file ? file->fileName() : QString();
+    int number = 0;
     while (!device.atEnd()) {
         QByteArray line = device.readLine();
+        ++number;
         const int nul = line.indexOf('\0');
         if (nul >= 0)
             line.truncate(nul);
@@ -86,8 +98,12 @@ int Ldcv3CalibManager::ReadSourceData(QIODevice &device, QString &message)
         }
         if (heights.size() > size_t(kMaxRows))
             continue; // counted as too many below; nothing more to keep
-        heights.push_back(FieldValue(fields.at(0), -20.0, 20.0));
-        angles.push_back(FieldValue(fields.at(1), -179.0, 179.0));
+        double height = 0.0, angle = 0.0;
+        if (!FieldValue(fields.at(0), -20.0, 20.0, {QStringLiteral("height"), path, number}, height, message)
+            || !FieldValue(fields.at(1), -179.0, 179.0, {QStringLiteral("angle"), path, number}, angle, message))
+            return -1;
+        heights.push_back(height);
+        angles.push_back(angle);
     }
     if (heights.size() < size_t(kMinRows) || heights.size() > size_t(kMaxRows)) {
         message = QStringLiteral("Data ItemNum range error should be [4, 1000]");

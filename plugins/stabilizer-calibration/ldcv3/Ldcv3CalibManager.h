@@ -39,6 +39,8 @@ public:
     void SetImageWidth(qint32 width) { m_input.image_width = quint32(width); }
     void SetImageHeight(qint32 height) { m_input.image_height = quint32(height); }
     double GetPixelSize() const { return m_input.pixel_size; }
+    qint32 GetImageWidth() const { return qint32(m_input.image_width); }
+    qint32 GetImageHeight() const { return qint32(m_input.image_height); }
     void SetPlatform(int platform) { m_platform = platform; }
     int GetPlatform() const { return m_platform; }
 

@@ -3,15 +3,16 @@
 #include "ui_Ldcv3CalibrationDlg.h"
 
 #include "common/DisCalibDataText.h"
+#include "common/DisFieldInput.h"
 #include "common/DisPageDialogs.h"
 #include "ldcv3/Ldcv3CalibManager.h"
 #include "window/TbxStabilizerCalibrationManager.h"
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 
 namespace {
 
@@ -123,24 +124,41 @@ void Ldcv3CalibrationDlg::OnClickedButtonBrowser()
 
 void Ldcv3CalibrationDlg::OnEnKillfocusEditDisPixelSize()
 {
-    double value = TbxFiniteNumber::ToDouble(m_ui->edPixelSize->text());
-    value = value > kMaxPixelSize ? kMaxPixelSize : (value < 0.0 ? 0.0 : value);
-    m_ui->edPixelSize->setText(QString::number(value, 'f', 1));
-    Manager()->SetPixelSize(value);
+    DisFieldInput::TakeDouble(
+        m_ui->edPixelSize, QStringLiteral("PixelSize"),
+        [this](double value) {
+            value = value > kMaxPixelSize ? kMaxPixelSize : (value < 0.0 ? 0.0 : value);
+            m_ui->edPixelSize->setText(QString::number(value, 'f', 1));
+            Manager()->SetPixelSize(value);
+        },
+        [this] { m_ui->edPixelSize->setText(QString::number(Manager()->GetPixelSize(), 'f', 1)); });
+}
+
+void Ldcv3CalibrationDlg::TakeSize(QLineEdit *edit, const QString &name, qint32 minimum, qint32 maximum,
+                                   const std::function<qint32()> &kept, const std::function<void(qint32)> &store)
+{
+    DisFieldInput::TakeWhole(
+        edit, name, INT32_MIN, INT32_MAX,
+        [edit, minimum, maximum, &store](qint64 value) {
+            const qint32 size = Limited(qint32(value), minimum, maximum);
+            edit->setText(QString::number(size));
+            store(size);
+        },
+        [edit, &kept] { edit->setText(QString::number(kept())); });
 }
 
 void Ldcv3CalibrationDlg::OnEnKillfocusEditDisImageWidth()
 {
-    const qint32 width = Limited(m_ui->edImageWidth->text().toInt(), m_minWidth, m_maxWidth);
-    m_ui->edImageWidth->setText(QString::number(width));
-    Manager()->SetImageWidth(width);
+    TakeSize(
+        m_ui->edImageWidth, QStringLiteral("ImageWidth"), m_minWidth, m_maxWidth, [] { return Manager()->GetImageWidth(); },
+        [](qint32 width) { Manager()->SetImageWidth(width); });
 }
 
 void Ldcv3CalibrationDlg::OnEnKillfocusEditDisImageHeight()
 {
-    const qint32 height = Limited(m_ui->edImageHeight->text().toInt(), m_minHeight, m_maxHeight);
-    m_ui->edImageHeight->setText(QString::number(height));
-    Manager()->SetImageHeight(height);
+    TakeSize(
+        m_ui->edImageHeight, QStringLiteral("ImageHeight"), m_minHeight, m_maxHeight,
+        [] { return Manager()->GetImageHeight(); }, [](qint32 height) { Manager()->SetImageHeight(height); });
 }
 
 void Ldcv3CalibrationDlg::OnBnClickedButtonDisLdcv3Calib()

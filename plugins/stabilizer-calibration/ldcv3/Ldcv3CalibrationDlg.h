@@ -4,7 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class Ldcv3CalibrationDlg;
@@ -39,6 +42,10 @@ private:
     // Export and Apply follow enable only while the manager holds a successful conversion.
     void EnableControls(bool enable);
     void ShowResults(bool show);
+    // Shows and stores the edit's whole number within minimum..maximum; a text that is none shows
+    // the kept size again, with the error box naming the field.
+    void TakeSize(QLineEdit *edit, const QString &name, qint32 minimum, qint32 maximum,
+                  const std::function<qint32()> &kept, const std::function<void(qint32)> &store);
 
     qint32 m_minWidth = 0;
     qint32 m_maxWidth = 0;

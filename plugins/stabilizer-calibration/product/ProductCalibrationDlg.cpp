@@ -3,6 +3,7 @@
 #include "ui_ProductCalibrationDlg.h"
 
 #include "common/DisCalibDataText.h"
+#include "common/DisFieldInput.h"
 #include "common/DisLensAttribute.h"
 #include "common/DisPageDialogs.h"
 #include "design/DesignCalibManager.h"
@@ -11,7 +12,6 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxMessageBox.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <QDateTime>
 
@@ -221,27 +221,51 @@ void ProductCalibrationDlg::OnCommunicationFinish()
     m_write.Finish(sender(), QStringLiteral("Information"), [this] { EnableInputControls(true); });
 }
 
+void ProductCalibrationDlg::TakeParam(const QLineEdit *edit, const QString &name,
+                                      const std::function<void(float)> &store)
+{
+    DisFieldInput::TakeFloat(
+        edit, name,
+        [this, &store](float value) {
+            store(value);
+            UpdateParamControls();
+        },
+        [this] { UpdateParamControls(); });
+}
+
+void ProductCalibrationDlg::TakeCbDim(const QLineEdit *edit, const QString &name,
+                                      const std::function<void(quint32)> &store)
+{
+    DisFieldInput::TakeWhole(
+        edit, name, 0, UINT32_MAX,
+        [this, &store](qint64 value) {
+            store(quint32(value));
+            UpdateParamControls();
+        },
+        [this] { UpdateParamControls(); });
+}
+
 void ProductCalibrationDlg::OnEnKillfocusEditCbDimWidth()
 {
-    Manager()->SetCbDimWidth(m_ui->editCbDimWidth->text().toUInt());
-    UpdateParamControls();
+    TakeCbDim(m_ui->editCbDimWidth, QStringLiteral("CbDimWidth"), [](quint32 w) { Manager()->SetCbDimWidth(w); });
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditCbDimHeight()
 {
-    Manager()->SetCbDimHeight(m_ui->editCbDimHeight->text().toUInt());
-    UpdateParamControls();
+    TakeCbDim(m_ui->editCbDimHeight, QStringLiteral("CbDimHeight"), [](quint32 h) { Manager()->SetCbDimHeight(h); });
 }
 
 void ProductCalibrationDlg::OnKillfocusEditDistRatio()
 {
-    Manager()->SetDistRatio(TbxFiniteNumber::ToFloat(m_ui->editDistRatio->text()));
+    // A number stays in the edit as typed, also when the manager limits it.
+    DisFieldInput::TakeFloat(
+        m_ui->editDistRatio, QStringLiteral("Dist Ratio"), [](float ratio) { Manager()->SetDistRatio(ratio); },
+        [this] { UpdateParamControls(); });
 }
 
 void ProductCalibrationDlg::SetCoefficient(int index, const QLineEdit *edit)
 {
-    Manager()->SetDistCoeff(TbxFiniteNumber::ToFloat(edit->text()), index);
-    UpdateParamControls();
+    TakeParam(edit, QStringLiteral("DistCoeff%1").arg(index), [index](float c) { Manager()->SetDistCoeff(c, index); });
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditDistCoeff0() { SetCoefficient(0, m_ui->editDistCoeff0); }
@@ -250,26 +274,22 @@ void ProductCalibrationDlg::OnEnKillfocusEditDistCoeff2() { SetCoefficient(2, m_
 
 void ProductCalibrationDlg::OnEnKillfocusEditFocalLengthX()
 {
-    Manager()->SetFocalLength(TbxFiniteNumber::ToFloat(m_ui->editFocalLengthX->text()), 0);
-    UpdateParamControls();
+    TakeParam(m_ui->editFocalLengthX, QStringLiteral("FocalLengthX"), [](float v) { Manager()->SetFocalLength(v, 0); });
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditFocalLengthY()
 {
-    Manager()->SetFocalLength(TbxFiniteNumber::ToFloat(m_ui->editFocalLengthY->text()), 1);
-    UpdateParamControls();
+    TakeParam(m_ui->editFocalLengthY, QStringLiteral("FocalLengthY"), [](float v) { Manager()->SetFocalLength(v, 1); });
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditPrincipalPointX()
 {
-    Manager()->SetPrincipalPoint(TbxFiniteNumber::ToFloat(m_ui->editPrincipalPointX->text()), 0);
-    UpdateParamControls();
+    TakeParam(m_ui->editPrincipalPointX, QStringLiteral("PrincipalPointX"), [](float v) { Manager()->SetPrincipalPoint(v, 0); });
 }
 
 void ProductCalibrationDlg::OnEnKillfocusEditPrincipalPointY()
 {
-    Manager()->SetPrincipalPoint(TbxFiniteNumber::ToFloat(m_ui->editPrincipalPointY->text()), 1);
-    UpdateParamControls();
+    TakeParam(m_ui->editPrincipalPointY, QStringLiteral("PrincipalPointY"), [](float v) { Manager()->SetPrincipalPoint(v, 1); });
 }
 
 void ProductCalibrationDlg::OnSelchangeComboDistCoeffType(int index)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <memory>
 
 class QLineEdit;
@@ -53,6 +55,10 @@ private:
     void ShowResults(bool show);
     void EnableInputControls(bool enable);
     void SetCoefficient(int index, const QLineEdit *edit);
+    // The edit's number to store, then the page shows the manager's values; a text that is no
+    // number shows them with the error box.
+    void TakeParam(const QLineEdit *edit, const QString &name, const std::function<void(float)> &store);
+    void TakeCbDim(const QLineEdit *edit, const QString &name, const std::function<void(quint32)> &store);
 
     std::unique_ptr<Ui::ProductCalibrationDlg> m_ui;
     DisBoardWrite m_write;

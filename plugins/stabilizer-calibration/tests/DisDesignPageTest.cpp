@@ -215,7 +215,7 @@ TEST_F(DesignPage, EditsShowTheStoredValues)
     NewPage();
     const struct {
         const char *typed, *shown;
-    } dims[] = {{"2", "3"}, {"2000", "1024"}, {"-5", "1024"}, {"abc", "3"}, {"8", "8"}};
+    } dims[] = {{"2", "3"}, {"2000", "1024"}, {"8", "8"}};
     for (const auto &dim : dims) {
         EXPECT_EQ(Type(page.get(), "editCbDimWidth", dim.typed), QLatin1String(dim.shown)) << dim.typed;
         EXPECT_EQ(Type(page.get(), "editCbDimHeight", dim.typed), QLatin1String(dim.shown)) << dim.typed;
@@ -223,6 +223,19 @@ TEST_F(DesignPage, EditsShowTheStoredValues)
     EXPECT_EQ(DesignCalibManager::GetInstance()->GetCbDimWidth(), 8u);
     EXPECT_TRUE(IsEnabled(page.get(), "editDistRatio"));
     EXPECT_EQ(Type(page.get(), "editDistRatio", QStringLiteral("1.7")), QStringLiteral("1.7"));
+    EXPECT_FLOAT_EQ(DesignCalibManager::GetInstance()->GetDistRatio(), 1.0f);
+    {
+        // A text that is no number keeps the stored value, with the field's name.
+        DialogScript script;
+        script.Box(QStringLiteral("CbDimWidth: \"-5\" is not a whole number from 0 to 4294967295."), QMessageBox::Ok);
+        script.Box(QStringLiteral("CbDimHeight: \"abc\" is not a whole number"), QMessageBox::Ok);
+        script.Box(QStringLiteral("Dist Ratio: \"0.5x\" is not a finite number."), QMessageBox::Ok);
+        EXPECT_EQ(Type(page.get(), "editCbDimWidth", QStringLiteral("-5")), QStringLiteral("8"));
+        EXPECT_EQ(Type(page.get(), "editCbDimHeight", QStringLiteral("abc")), QStringLiteral("8"));
+        EXPECT_EQ(Type(page.get(), "editDistRatio", QStringLiteral("0.5x")), QStringLiteral("1.0000"));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(DesignCalibManager::GetInstance()->GetCbDimHeight(), 8u);
     EXPECT_FLOAT_EQ(DesignCalibManager::GetInstance()->GetDistRatio(), 1.0f);
 
     DialogScript script;

@@ -39,15 +39,31 @@ TEST_F(Ldcv3Page, SizeLimitsFollowTheChipAndThePixelSizeShowsOneDecimal)
         EXPECT_EQ(TextOf(page.get(), "edImageHeight"), QLatin1String(chip.minHeight));
         EXPECT_EQ(Type(page.get(), "edImageWidth", QStringLiteral("100000")), QLatin1String(chip.maxSide));
         EXPECT_EQ(Type(page.get(), "edImageHeight", QStringLiteral("100000")), QLatin1String(chip.maxSide));
-        EXPECT_EQ(Type(page.get(), "edImageWidth", QStringLiteral("abc")), QLatin1String(chip.minWidth));
         EXPECT_EQ(Type(page.get(), "edImageHeight", QStringLiteral("5")), QLatin1String(chip.minHeight));
+        // A text that is no whole number keeps the size, with the field's name.
+        DialogScript script;
+        script.Box(QStringLiteral("ImageWidth: \"abc\" is not a whole number"), QMessageBox::Ok);
+        script.Box(QStringLiteral("ImageHeight: \"1.5\" is not a whole number"), QMessageBox::Ok);
+        EXPECT_EQ(Type(page.get(), "edImageWidth", QStringLiteral("abc")), QLatin1String(chip.maxSide));
+        EXPECT_EQ(Type(page.get(), "edImageHeight", QStringLiteral("1.5")), QLatin1String(chip.minHeight));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(manager->GetImageWidth(), QByteArray(chip.maxSide).toInt());
     }
     EXPECT_EQ(TextOf(page.get(), "edPixelSize"), QStringLiteral("0.0"));
     EXPECT_EQ(Type(page.get(), "edPixelSize", QStringLiteral("2.94")), QStringLiteral("2.9"));
     EXPECT_DOUBLE_EQ(manager->GetPixelSize(), 2.94);
     EXPECT_EQ(Type(page.get(), "edPixelSize", QStringLiteral("12")), QStringLiteral("10.0"));
     EXPECT_EQ(Type(page.get(), "edPixelSize", QStringLiteral("-1")), QStringLiteral("0.0"));
-    EXPECT_EQ(Type(page.get(), "edPixelSize", QStringLiteral("x")), QStringLiteral("0.0"));
+    Type(page.get(), "edPixelSize", QStringLiteral("2.5"));
+    {
+        DialogScript script;
+        script.Box(QStringLiteral("PixelSize: \"x\" is not a finite number."), QMessageBox::Ok);
+        script.Box(QStringLiteral("PixelSize: \"nan\" is not a finite number."), QMessageBox::Ok);
+        EXPECT_EQ(Type(page.get(), "edPixelSize", QStringLiteral("x")), QStringLiteral("2.5"));
+        EXPECT_EQ(Type(page.get(), "edPixelSize", QStringLiteral("nan")), QStringLiteral("2.5"));
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_DOUBLE_EQ(manager->GetPixelSize(), 2.5);
     EXPECT_FALSE(IsEnabled(page.get(), "btnExportCalibData"));
     EXPECT_FALSE(IsEnabled(page.get(), "btnApplyToBoard"));
 

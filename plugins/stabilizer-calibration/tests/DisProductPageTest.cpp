@@ -47,10 +47,28 @@ TEST_F(ProductPage, EditsShowTheClampedStartValues)
         {"editFocalLengthX", "10", "64.00"},         {"editFocalLengthY", "30000", "23420.00"},
         {"editPrincipalPointX", "-5", "0.00"},       {"editPrincipalPointY", "9000", "8192.00"},
         {"editDistCoeff0", "2.5", "1.00000"},        {"editDistCoeff2", "0.5", "0.10000"},
-        {"editCbDimWidth", "abc", "3"},              {"editCbDimHeight", "5000", "1024"},
+        {"editCbDimWidth", "2", "3"},                {"editCbDimHeight", "5000", "1024"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Type(page, c.edit, QLatin1String(c.typed)), QLatin1String(c.shown)) << c.edit << " " << c.typed;
+    {
+        // A text that is no number keeps the start value, with the field's name.
+        const struct {
+            const char *edit, *typed, *shown, *message;
+        } refused[] = {
+            {"editFocalLengthX", "abc", "64.00", "FocalLengthX: \"abc\" is not a finite number."},
+            {"editPrincipalPointY", "inf", "8192.00", "PrincipalPointY: \"inf\" is not a finite number."},
+            {"editDistCoeff1", "", "0.00000", "DistCoeff1: \"\" is not a finite number."},
+            {"editCbDimWidth", "-1", "3", "CbDimWidth: \"-1\" is not a whole number from 0 to 4294967295."},
+        };
+        DialogScript script;
+        for (const auto &c : refused)
+            script.Box(QLatin1String(c.message), QMessageBox::Ok);
+        for (const auto &c : refused)
+            EXPECT_EQ(Type(page, c.edit, QLatin1String(c.typed)), QLatin1String(c.shown)) << c.edit << " " << c.typed;
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unexpected(), 0);
+    }
     EXPECT_FALSE(IsEnabled(page, "editDistRatio"));
 
     ASSERT_TRUE(LoadTable(tables, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "CHIP3")));

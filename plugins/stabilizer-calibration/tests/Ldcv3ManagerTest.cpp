@@ -51,7 +51,11 @@ TEST(Ldcv3Reader, RowCountsAndLineForms)
         {Rows(4) + "\n", -1, kFormat, 0},             // a double line end
         {Rows(2) + "\n" + Rows(3), -1, kFormat, 0},   // a blank line
         {"height\n" + Rows(4), -1, kFormat, 0},       // a header without a comma
-        {"height,angle\n" + Rows(4), 0, QString(), 5}, // a header with one: a row of zeros
+        // A field that is no number ends the read, naming its line.
+        {"height,angle\n" + Rows(4), -1, QStringLiteral("line 1, height: \"height\" is not a finite number."), 0},
+        {Rows(2) + "0.3,nan\n" + Rows(2), -1, QStringLiteral("line 3, angle: \"nan\" is not a finite number."), 0},
+        {Rows(3) + "1e999,5\n", -1, QStringLiteral("line 4, height: \"1e999\" is not a finite number."), 0},
+        {Rows(4) + "0.5,\n", -1, QStringLiteral("line 5, angle: \"\" is not a finite number."), 0},
     };
     for (const auto &c : cases) {
         manager->ReleaseColumns();
@@ -66,7 +70,7 @@ TEST(Ldcv3Reader, RowCountsAndLineForms)
 TEST(Ldcv3Reader, ValuesAreClampedAndExtraFieldsIgnored)
 {
     Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
-    ASSERT_EQ(Read(QByteArray("3.5,200\n25,-200\n 2.0 , 30 ,7\n1.5,x\n4.0,9\0junk\n", 46)), 0);
+    ASSERT_EQ(Read(QByteArray("3.5,200\n25,-200\n 2.0 , 30 ,7\n1.5,0\n4.0,9\0junk\n", 46)), 0);
     EXPECT_EQ(manager->Heights(), (std::vector<double>{3.5, 20.0, 2.0, 1.5, 4.0}));
     EXPECT_EQ(manager->Angles(), (std::vector<double>{179.0, -179.0, 30.0, 0.0, 9.0}));
 }
@@ -136,12 +140,14 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Failed to open the target file for read."));
     EXPECT_FALSE(manager->HasConversion());
 
-    // A header row of zeros: the library refuses the zero height with its own text.
-    const QString path = folder.filePath(QStringLiteral("header.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("height,angle\n" + Rows(6));
-    file.close();
+    // A row of zeros: the library refuses the zero height with its own text.
+    const QString path = folder.filePath(QStringLiteral("zeros.txt"));
+    const auto write = [&path](const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    write("0,0\n" + Rows(6));
     manager->SetSourcePath(path);
     manager->SetPixelSize(2.0);
     manager->SetImageWidth(1920);
@@ -151,6 +157,16 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.at(1).at(0).toInt(), 10);
     EXPECT_FALSE(finished.at(1).at(1).toString().isEmpty());
+    EXPECT_FALSE(manager->HasConversion());
+
+    // A header row is no row of numbers: the reader names the file and the line.
+    write("height,angle\n" + Rows(6));
+    manager->StartConversion();
+    ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 3; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.at(2).at(0).toInt(), -1);
+    EXPECT_EQ(finished.at(2).at(1).toString(),
+              QStringLiteral("%1, line 1, height: \"height\" is not a finite number.").arg(path));
     EXPECT_FALSE(manager->HasConversion());
 }
 

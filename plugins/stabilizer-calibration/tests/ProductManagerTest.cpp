@@ -1,6 +1,7 @@
 #include "TestWait.h"
 #include "product/ProductCalibManager.h"
 
+#include "common/DisLensAttribute.h"
 #include "common/DisImagePath.h"
 
 #include "DisTestTables.h"
@@ -164,6 +165,37 @@ TEST_F(ProductManager, ConversionNeedsAKnownChip)
     EXPECT_EQ(manager->GetChipType(), 2);
     EXPECT_FALSE(manager->GetLastMessage().isEmpty());
     EXPECT_NE(manager->GetLastMessage(), QStringLiteral("before"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductManager, ARefusedImageSizeSaysTheSizesTheChipTakes)
+{
+    const struct {
+        const char *chip;
+        quint32 width, height;
+        const char *taken;
+    } cases[] = {
+        {"KV510", 5000, 3000, "5000 x 3000; the chip takes 1280 x 720 to 4096 x 4096."},
+        {"KV530", 1000, 700, "1000 x 700; the chip takes 1280 x 720 to 8192 x 8192."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chip);
+        ASSERT_TRUE(LoadTable(folder, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", c.chip)));
+        camera_calib_intrinsic_param intrinsics{};
+        intrinsics.image_width = c.width;
+        intrinsics.image_height = c.height;
+        intrinsics.focal_lengths[0] = intrinsics.focal_lengths[1] = 1000.0;
+        intrinsics.dPrincipalPoint[0] = c.width / 2.0;
+        intrinsics.dPrincipalPoint[1] = c.height / 2.0;
+        camera_calib_dis_param dis{};
+        int chipType = -1;
+        QString message;
+        EXPECT_FALSE(DisLensAttribute::Convert(intrinsics, 0.5f, dis, chipType, message));
+        EXPECT_EQ(message, QStringLiteral("Invalid image height or widith: the image is ") + QLatin1String(c.taken));
+    }
 }
 
 } // namespace

@@ -115,7 +115,7 @@ int main(int argc, char **argv)
         const QJsonArray deviations = reference.value(QStringLiteral("deviation")).toArray();
         double difference = means.size() == 4 && deviations.size() == 4 ? 0.0 : NAN;
         for (int c = 0; c < 4 && means.size() == 4 && deviations.size() == 4 && !std::isnan(difference); ++c) {
-            const double mean = means[c].toDouble(NAN), deviation = deviations[c].toDouble(NAN);
+            const double mean = means[c].toDouble(NAN), deviation = deviations[c].toDouble(NAN); // own-number: a JSON number the bench's own numpy script printed in this run
             difference = PeerValueFinite(mean, "numpy's mean") && PeerValueFinite(deviation, "numpy's deviation")
                              ? std::max({difference, std::fabs(stats.mean[size_t(c)] - mean),
                                          std::fabs(stats.deviation[size_t(c)] - deviation)})
@@ -150,8 +150,8 @@ int main(int argc, char **argv)
         Integrate(copy, 0.0, 0.0, 0.0);
     });
 
-    const double numpyStats = reference.value(QStringLiteral("stats")).toDouble(NAN);
-    const double numpyTransform = reference.value(QStringLiteral("transform")).toDouble(NAN);
+    const double numpyStats = reference.value(QStringLiteral("stats")).toDouble(NAN); // own-number: a JSON number the bench's own numpy script printed in this run
+    const double numpyTransform = reference.value(QStringLiteral("transform")).toDouble(NAN); // own-number: a JSON number the bench's own numpy script printed in this run
     if (!PeerValueFinite(numpyStats, "numpy's statistics time") || !PeerValueFinite(numpyTransform, "numpy's transform time"))
         return 1;
     std::printf("3.4 M samples per sensor (one sensor):\n");

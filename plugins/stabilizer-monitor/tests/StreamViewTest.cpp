@@ -317,18 +317,31 @@ TEST_F(StreamView, EditsAreClamped)
         quint32 value;
         const char *shown;
     };
-    for (const Case &c : {Case{"20", 30, "30"}, Case{"200000", 100000, "100000"}, Case{"abc", 30, "30"},
-                          Case{"5000", 5000, "5000"}, Case{"100", 100, "100"}}) {
+    // A text that is no whole number keeps the value, with the field's name.
+    const auto refused = [](const char *field, const char *text) {
+        return QStringLiteral("Error: %1: \"%2\" is not a whole number from ").arg(QLatin1String(field), QLatin1String(text));
+    };
+    for (const Case &c : {Case{"20", 30, "30"}, Case{"200000", 100000, "100000"}, Case{"5000", 5000, "5000"},
+                          Case{"abc", 5000, "5000"}, Case{"-1", 5000, "5000"}, Case{"100", 100, "100"}}) {
+        const int seen = answers.Messages().size();
         SetRefresh(QString::fromLatin1(c.text));
         EXPECT_EQ(view.RefreshTime(), c.value) << c.text;
         EXPECT_EQ(view.Form().editRefreshTime->text(), QString::fromLatin1(c.shown)) << c.text;
+        const bool number = QByteArray(c.text).toInt() > 0;
+        EXPECT_EQ(answers.Messages().size(), seen + (number ? 0 : 1)) << c.text;
+        if (!number) {
+            EXPECT_TRUE(answers.Messages().last().startsWith(refused("RefreshTime(ms)", c.text))) << c.text;
+        }
     }
-    for (const Case &c : {Case{"9", 7, "7"}, Case{"-3", 0, "0"}, Case{"abc", 0, "abc"}, Case{"4", 4, "4"}}) {
+    for (const Case &c : {Case{"9", 7, "7"}, Case{"-3", 0, "0"}, Case{"4", 4, "4"}, Case{"abc", 4, "4"}}) {
+        const int seen = answers.Messages().size();
         view.Form().editViPipe->setText(QString::fromLatin1(c.text));
         QMetaObject::invokeMethod(view.Form().editViPipe, "editingFinished");
         EXPECT_EQ(view.ViPipe(), c.value) << c.text;
         EXPECT_EQ(view.Form().editViPipe->text(), QString::fromLatin1(c.shown)) << c.text;
+        EXPECT_EQ(answers.Messages().size(), seen + (c.text[0] == 'a' ? 1 : 0)) << c.text;
     }
+    EXPECT_TRUE(answers.Messages().last().startsWith(refused("Vi Pipe", "abc")));
     CaptureOnce();
     EXPECT_EQ(stream->Requests().last().pipe, 4u);
 }

@@ -11,6 +11,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxLogger.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <qwt_legend.h>
@@ -32,6 +33,8 @@
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <climits>
 
 namespace TbxDIS {
 
@@ -169,10 +172,23 @@ void TbxDISStream::SetClock(std::shared_ptr<TbxLoopClock> clock)
     m_clock = clock ? std::move(clock) : TbxLoopClock::System();
 }
 
+bool TbxDISStream::ReadEdit(QLineEdit *edit, const QString &name, qint64 min, qint64 max, qint64 kept,
+                            qint64 &value)
+{
+    QString error;
+    if (TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(name), value, error))
+        return true;
+    edit->setText(QString::number(kept));
+    ShowError(error, this);
+    return false;
+}
+
 void TbxDISStream::OnRefreshTimeChange()
 {
-    const quint32 parsed = m_ui->editRefreshTime->text().toUInt();
-    const quint32 value = qMax<quint32>(qMin<quint32>(parsed, 100000), 30);
+    qint64 parsed = 0;
+    if (!ReadEdit(m_ui->editRefreshTime, QStringLiteral("RefreshTime(ms)"), 0, UINT32_MAX, m_refreshTime, parsed))
+        return;
+    const quint32 value = qMax<quint32>(qMin<quint32>(quint32(parsed), 100000), 30);
     m_refreshTime = value;
     if (value != parsed)
         m_ui->editRefreshTime->setText(QString::number(value));
@@ -180,7 +196,9 @@ void TbxDISStream::OnRefreshTimeChange()
 
 void TbxDISStream::OnViPipeChange()
 {
-    int value = m_ui->editViPipe->text().toInt();
+    qint64 value = 0;
+    if (!ReadEdit(m_ui->editViPipe, QStringLiteral("Vi Pipe"), INT_MIN, INT_MAX, m_param.viPipe, value))
+        return;
     if (value > 7 || value < 0) {
         value = value > 7 ? 7 : 0;
         m_ui->editViPipe->setText(QString::number(value));

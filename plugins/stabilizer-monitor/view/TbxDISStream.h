@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 
+class QLineEdit;
 class QTableWidget;
 class QwtPlot;
 
@@ -98,6 +99,9 @@ private:
     // Ends the loop and waits for it, then for the agent.
     void EndLoop();
     void SendStop();
+    // The edit's whole number within min..max; false after showing kept in it and the error box
+    // naming the field when the text is none.
+    bool ReadEdit(QLineEdit *edit, const QString &name, qint64 min, qint64 max, qint64 kept, qint64 &value);
 
     std::unique_ptr<TbxDISStreamForm> m_ui;
     TbxSTREAMAgent m_agent;

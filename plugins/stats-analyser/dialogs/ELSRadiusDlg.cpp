@@ -41,8 +41,11 @@ ELSRadiusDlg::~ELSRadiusDlg() = default;
 
 bool ELSRadiusDlg::Run() { return RunModal(this); }
 
-int ELSRadiusDlg::GetRadius() const { return m_ui->ledRadius->text().toInt(); }
+int ELSRadiusDlg::GetRadius() const { return m_radius; }
 
-void ELSRadiusDlg::OnRadiusEdited() { ClampEdit(m_ui->ledRadius, LIGHT_RADIUS_MAX); }
+void ELSRadiusDlg::OnRadiusEdited()
+{
+    m_radius = ClampEdit(m_ui->ledRadius, LIGHT_RADIUS_MAX, m_radius, QStringLiteral("Radius"));
+}
 
 } // namespace TUNEBENCH

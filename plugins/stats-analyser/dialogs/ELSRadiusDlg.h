@@ -21,7 +21,7 @@ public:
 
     // Runs the dialog modally through the dialog seam; true when it was accepted.
     bool Run();
-    // The edit's value; 0 when it is not a number.
+    // The radius last taken from the edit (0 at first).
     int GetRadius() const;
 
 private slots:
@@ -34,6 +34,7 @@ private:
         QDialogButtonBox *buttonBox = nullptr;
     };
     std::unique_ptr<Form> m_ui;
+    int m_radius = 0;
 };
 
 } // namespace TUNEBENCH

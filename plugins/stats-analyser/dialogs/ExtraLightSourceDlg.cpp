@@ -168,19 +168,19 @@ void ExtraLightSourceDlg::OnCheckStatusDelete() { SetStatus(2); }
 
 void ExtraLightSourceDlg::OnKillFocusRGain()
 {
-    m_rGain = ClampEdit(m_edRGain, LIGHT_GAIN_MAX);
+    m_rGain = ClampEdit(m_edRGain, LIGHT_GAIN_MAX, m_rGain, QStringLiteral("R Gain"));
     Model()->SetLightSource(CurrentSource(), m_rGain, -1, -1, -1);
 }
 
 void ExtraLightSourceDlg::OnKillFocusBGain()
 {
-    m_bGain = ClampEdit(m_edBGain, LIGHT_GAIN_MAX);
+    m_bGain = ClampEdit(m_edBGain, LIGHT_GAIN_MAX, m_bGain, QStringLiteral("B Gain"));
     Model()->SetLightSource(CurrentSource(), -1, m_bGain, -1, -1);
 }
 
 void ExtraLightSourceDlg::OnKillFocusRadius()
 {
-    m_radius = ClampEdit(m_edRadius, LIGHT_RADIUS_MAX);
+    m_radius = ClampEdit(m_edRadius, LIGHT_RADIUS_MAX, m_radius, QStringLiteral("Radius"));
     Model()->SetLightSource(CurrentSource(), -1, -1, -1, m_radius);
 }
 

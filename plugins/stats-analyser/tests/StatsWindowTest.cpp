@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -316,7 +317,8 @@ TEST_F(StatsWindow, ZoomLadderAndEdit)
         {0.5f, minus, nullptr, 0.4f, "40%"},   {0.4f, minus, nullptr, 0.25f, "25%"}, {0.25f, minus, nullptr, 0.25f, "25%"},
         {1.0f, plus, nullptr, 1.2f, "120%"},   {1.6f, plus, nullptr, 1.6f, "160%"},  {3.0f, plus, nullptr, 3.0f, "300%"},
         {3.0f, minus, nullptr, 1.6f, "160%"},  {1.0f, nullptr, "150%", 1.5f, "150%"}, {1.0f, nullptr, "150", 1.5f, "150%"},
-        {1.0f, nullptr, "abc", 0.25f, "25%"},  {1.2f, nullptr, "", 1.2f, "120%"},
+        {1.0f, nullptr, "abc", 1.0f, "100%"},  {1.2f, nullptr, "", 1.2f, "120%"},
+        {1.2f, nullptr, "nan%", 1.2f, "120%"},
     };
     for (const auto &c : cases) {
         view->SetScale(c.start, false);
@@ -327,6 +329,10 @@ TEST_F(StatsWindow, ZoomLadderAndEdit)
         EXPECT_FLOAT_EQ(view->GetScale(), c.scale) << c.start << " " << (c.typed ? c.typed : "button");
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.text)) << c.start;
     }
+    // A zoom that is no number keeps the scale and says so in the status bar; the window without a
+    // table has no status label.
+    ASSERT_EQ(window.StatusLabel(), nullptr);
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Zoom: \"nan\" is not a finite number."));
 }
 
 TEST_F(StatsWindow, ApplyResultToGlobalWritesTheManualGains)
@@ -502,6 +508,14 @@ TEST_F(LightSources, TheDialogShowsAndClampsTheEntries)
         EXPECT_EQ(Edit(&dialog, c.edit)->text(), QString::fromLatin1(c.shown)) << c.typed;
         EXPECT_EQ(Value(2, c.member), QString::fromLatin1(c.shown).toDouble()) << c.typed;
     }
+    {
+        // A text that is no whole number keeps the entry, with the field and the range.
+        DialogAnswers answers;
+        EditAndLeave(Edit(&dialog, "edBGain"), QStringLiteral("4k"));
+        EXPECT_EQ(Edit(&dialog, "edBGain")->text(), QStringLiteral("4095"));
+        EXPECT_EQ(Value(2, "u16WhiteBgain"), 4095.0);
+        EXPECT_EQ(answers.Messages(), QStringList{"Error: B Gain: \"4k\" is not a whole number from 0 to 4095."});
+    }
 
     dialog.findChild<QRadioButton *>(QStringLiteral("radioIdle"))->click();
     EXPECT_EQ(Value(2, "u8LightStatus"), 0.0);
@@ -526,6 +540,15 @@ TEST_F(LightSources, TheRadiusDialogClampsAndReadsZeroAtFirst)
         EditAndLeave(edit, QString::fromLatin1(c.first));
         EXPECT_EQ(dialog.GetRadius(), c.second) << c.first;
         EXPECT_EQ(edit->text(), QString::number(c.second));
+    }
+    // A text that is no whole number keeps the radius, with the field and the range.
+    DialogAnswers answers;
+    for (const char *typed : {"", "99999999999", "4x"}) {
+        EditAndLeave(edit, QString::fromLatin1(typed));
+        EXPECT_EQ(dialog.GetRadius(), 40) << typed;
+        EXPECT_EQ(edit->text(), QStringLiteral("40"));
+        EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Radius: \"%1\" is not a whole number from 0 to 255.")
+                                                 .arg(QLatin1String(typed)));
     }
 }
 

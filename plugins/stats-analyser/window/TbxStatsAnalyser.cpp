@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cfloat>
 #include <iterator>
 
 namespace TUNEBENCH {
@@ -304,12 +305,24 @@ void TbxStatsAnalyser::OnClickedZoomIn()
 void TbxStatsAnalyser::OnZoomEditOver()
 {
     QString text = m_edZoom->text();
+    QString error;
     if (!text.isEmpty()) {
         if (text.endsWith(QLatin1Char('%')))
             text.chop(1);
-        m_viewImg->SetScale(TbxFiniteNumber::ToFloat(text) / 100.0f, true);
+        float percent = 0.0f;
+        if (TbxFiniteNumber::ReadFloatIn(text, -FLT_MAX, FLT_MAX, TbxFiniteNumber::Field(QStringLiteral("Zoom")), percent,
+                                         error))
+            m_viewImg->SetScale(percent / 100.0f, true);
     }
     UpdateZoomText();
+    // A text that is no number keeps the scale and says so in the status bar (its label once the
+    // window has one).
+    if (error.isEmpty())
+        return;
+    if (m_status)
+        m_status->setText(error);
+    else
+        statusBar()->showMessage(error);
 }
 
 void TbxStatsAnalyser::OnClickedReset()

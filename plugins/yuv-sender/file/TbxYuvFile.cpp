@@ -1,5 +1,7 @@
 #include "file/TbxYuvFile.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,14 +24,22 @@ const char *const kPixelTypeTokens[] = {"422p", "420p", "422sp", "420sp", "400"}
 const std::pair<const char *, quint32> kVideoTypeTokens[] = {
     {"linearDis", 3}, {"linear", 0}, {"64x16", 1}, {"16x8", 2}};
 
-quint32 Unsigned(const QString &text)
+// A part of a file name as an unsigned 32-bit decimal number; false with error naming the part.
+bool Unsigned(const QString &text, const QString &part, quint32 &value, QString &error)
 {
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
+    qint64 read = 0;
+    if (!TbxFiniteNumber::ReadWholeIn(text, 0, UINT32_MAX, TbxFiniteNumber::Field(part), read, error))
+        return false;
+    value = quint32(read);
+    return true;
 }
 
-bool SizeInRange(quint32 value) { return value >= kMinSize && value <= kMaxSize && value % 2 == 0; }
+// An even size the frames take.
+bool ReadSize(const QString &text, quint32 &value)
+{
+    QString unused;
+    return Unsigned(text, QString(), value, unused) && value >= kMinSize && value <= kMaxSize && value % 2 == 0;
+}
 
 } // namespace
 
@@ -66,7 +76,8 @@ bool TbxYuvFile::ParseVideoType(const QString &part, quint32 &videoType)
     return false;
 }
 
-bool TbxYuvFile::ParseFileName(const QStringList &parts, TbxYUVData::YUVHead &head, quint32 &pipe, quint32 &chn)
+bool TbxYuvFile::ParseFileName(const QStringList &parts, TbxYUVData::YUVHead &head, quint32 &pipe, quint32 &chn,
+                               QString &error)
 {
     if (parts.size() < kNameParts)
         return false;
@@ -74,9 +85,7 @@ bool TbxYuvFile::ParseFileName(const QStringList &parts, TbxYUVData::YUVHead &he
     const int cross = size.indexOf(QLatin1Char('x'));
     if (cross <= 0 || cross == size.size() - 1)
         return false;
-    head.width = Unsigned(size.left(cross));
-    head.height = Unsigned(size.mid(cross + 1));
-    if (!SizeInRange(head.width) || !SizeInRange(head.height))
+    if (!ReadSize(size.left(cross), head.width) || !ReadSize(size.mid(cross + 1), head.height))
         return false;
     if (!ParseBitWidth(parts[2], head.bitDepth) || !ParsePixelType(parts[3], head.pixelFormat)
         || !ParseVideoType(parts[4], head.compactMode))
@@ -84,8 +93,13 @@ bool TbxYuvFile::ParseFileName(const QStringList &parts, TbxYUVData::YUVHead &he
     if (parts.size() >= kRouteParts) {
         const QString &route = parts[6];
         const bool pipeWord = route.indexOf(QLatin1Char('e'), 1) > 0;
-        pipe = Unsigned(route.mid(pipeWord ? 4 : 3)); // "pipe2" and "grp2" both give 2
-        chn = Unsigned(parts[7].mid(3));
+        // "pipe2" and "grp2" both give 2; a route that is no number keeps the one before.
+        quint32 pipeNumber = 0, chnNumber = 0;
+        if (Unsigned(route.mid(pipeWord ? 4 : 3), route, pipeNumber, error)
+            && Unsigned(parts[7].mid(3), parts[7], chnNumber, error)) {
+            pipe = pipeNumber;
+            chn = chnNumber;
+        }
     }
     return true;
 }
@@ -99,7 +113,8 @@ bool TbxYuvFile::Open(const QString &path, bool &needsOptions)
     folder = info.path();
     fileName = info.fileName();
     fileSize = quint64(file.GetFile()->size());
-    if (!ParseFileName(fileName.split(QLatin1Char('_')), head, pipe, chn))
+    nameError.clear();
+    if (!ParseFileName(fileName.split(QLatin1Char('_')), head, pipe, chn, nameError))
         return true;
     RecalcFrames();
     if (frameSize != 0)

@@ -30,8 +30,10 @@ public:
 
     // Reads the geometry and the route from a name of the form
     // <any>_<w>x<h>_<bits>_<pixel type>_<video type>[_<any>_<pipe|grp>N_chnN_...]; false when the
-    // name does not follow it. Width and height may be written before a later part fails.
-    static bool ParseFileName(const QStringList &parts, TbxYUVData::YUVHead &head, quint32 &pipe, quint32 &chn);
+    // name does not follow it. Width and height may be written before a later part fails. A route
+    // part that is no number leaves the route as it was and error naming it.
+    static bool ParseFileName(const QStringList &parts, TbxYUVData::YUVHead &head, quint32 &pipe, quint32 &chn,
+                              QString &error);
     static bool ParseBitWidth(const QString &part, quint32 &bitWidth);
     static bool ParsePixelType(const QString &part, quint32 &pixelType);
     static bool ParseVideoType(const QString &part, quint32 &videoType);
@@ -39,6 +41,8 @@ public:
     TbxYUVData::YUVHead *GetHead() { return &head; }
     const TbxYUVData::YUVHead *GetHead() const { return &head; }
     QString GetFileName() const { return fileName; }
+    // Why the route of the name was not read, after Open; empty when it was or there is none.
+    QString GetNameError() const { return nameError; }
     QString GetFolder() const { return folder; }
     quint64 GetFileSize() const { return fileSize; }
 
@@ -83,6 +87,7 @@ private:
     QFileEx file;
     QString folder;
     QString fileName;
+    QString nameError;
     quint64 fileSize = 0;
     quint32 frameSize = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "file/TbxYuvFile.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -122,18 +123,25 @@ void TbxYuvOptionsDlg::FillControls()
     edHeight->setText(QString::number(options.height));
 }
 
-quint32 TbxYuvOptionsDlg::LimitSize(QLineEdit *edit)
+void TbxYuvOptionsDlg::LimitSize(QLineEdit *edit, const QString &name, quint32 &size)
 {
-    bool ok = false;
-    quint32 value = edit->text().toUInt(&ok, 10);
-    value = std::min(std::max(ok ? value : 0u, kMinSize), kMaxSize);
-    edit->setText(QString::number(value));
-    return value;
+    const TbxFiniteNumber::Field field(name);
+    qint64 value = 0;
+    QString error, unused;
+    // An unsigned number beyond the sizes is taken at the nearer one; the message names the sizes.
+    if (!TbxFiniteNumber::ReadWholeIn(edit->text(), kMinSize, kMaxSize, field, value, error)
+        && !TbxFiniteNumber::ReadWholeIn(edit->text(), 0, UINT32_MAX, field, value, unused)) {
+        edit->setText(QString::number(size));
+        Notice(error);
+        return;
+    }
+    size = std::min(std::max(quint32(value), kMinSize), kMaxSize);
+    edit->setText(QString::number(size));
 }
 
-void TbxYuvOptionsDlg::on_edWidth_editingFinished() { options.width = LimitSize(edWidth); }
+void TbxYuvOptionsDlg::on_edWidth_editingFinished() { LimitSize(edWidth, Tr("Width"), options.width); }
 
-void TbxYuvOptionsDlg::on_edHeight_editingFinished() { options.height = LimitSize(edHeight); }
+void TbxYuvOptionsDlg::on_edHeight_editingFinished() { LimitSize(edHeight, Tr("Height"), options.height); }
 
 void TbxYuvOptionsDlg::on_cbQuickReso_currentIndexChanged(int index)
 {

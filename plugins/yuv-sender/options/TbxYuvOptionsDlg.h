@@ -39,7 +39,9 @@ private:
     void SetupForm();
     void FillControls();
     void Notice(const QString &text);
-    static quint32 LimitSize(QLineEdit *edit);
+    // Stores the edit's number within 120..8192 into size and shows it; a text that is no unsigned
+    // number shows size again, with a notice naming the field (name) and the sizes.
+    void LimitSize(QLineEdit *edit, const QString &name, quint32 &size);
 
     TbxYuvFile *file;
     bool applyAll = false;

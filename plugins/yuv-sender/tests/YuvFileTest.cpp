@@ -78,6 +78,13 @@ TEST_F(YuvFiles, NamesGiveTheGeometryAndTheRoute)
         {"a_640x480_8bits_420sp_linear_0_grp5_chn2.yuv", false, 640, 480, 0, 3, 0, 0, 0},
         {"cam_1280x720_10bits_422p_64x16_a_pipe1_chn3_x.yuv", false, 1280, 720, 1, 0, 1, 1, 3},
         {"a_640x480_8bits_420sp_linear_0_pipe9_chn12_z_more.yuv", false, 640, 480, 0, 3, 0, 9, 12},
+        {"a_640x480_8bits_420sp_linear_0_pipeX_chn2_z.yuv", false, 640, 480, 0, 3, 0, 0, 0},
+        {"a_640x480_8bits_420sp_linear_0_pipe-1_chn2_z.yuv", false, 640, 480, 0, 3, 0, 0, 0},
+        {"a_640x480_8bits_420sp_linear_0_pipe99999999999_chn2_z.yuv", false, 640, 480, 0, 3, 0, 0, 0},
+        {"a_640x480_8bits_420sp_linear_0_grp3_chnA_z.yuv", false, 640, 480, 0, 3, 0, 0, 0},
+        {"a_640x480_8bits_420sp_linear_0_grp3_chn4294967295_z.yuv", false, 640, 480, 0, 3, 0, 3, 4294967295u},
+        {"a_+640x480_8bits_420sp_linear.yuv", false, 640, 480, 0, 3, 0, 0, 0},
+        {"a_640x4294967776_8bits_420sp_linear.yuv", true, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const NameCase &c : cases) {
         // Four frames of the largest layout named, so every understood name holds whole frames.
@@ -97,6 +104,11 @@ TEST_F(YuvFiles, NamesGiveTheGeometryAndTheRoute)
         EXPECT_EQ(head->compactMode, c.videoType) << c.name;
         EXPECT_EQ(file.GetPipe(), c.pipe) << c.name;
         EXPECT_EQ(file.GetChn(), c.chn) << c.name;
+        // A route that is no number is named; the others leave no word.
+        const QString name = QLatin1String(c.name);
+        const bool badRoute = name.contains(QLatin1String("pipeX")) || name.contains(QLatin1String("pipe-1"))
+                              || name.contains(QLatin1String("pipe999")) || name.contains(QLatin1String("chnA"));
+        EXPECT_EQ(file.GetNameError().isEmpty(), !badRoute) << c.name << ": " << file.GetNameError().toStdString();
         EXPECT_EQ(file.GetStartFrame(), 0u);
         EXPECT_EQ(file.GetEndFrame(), file.GetFrameCount() - 1);
         EXPECT_EQ(file.GetCheckState(), 2u);

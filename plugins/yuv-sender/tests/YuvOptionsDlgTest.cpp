@@ -87,14 +87,25 @@ TEST_F(YuvOptions, SizesAreLimitedWhenTheFieldIsLeft)
     Start(1000);
     const struct {
         const char *typed, *shown;
-    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "120"}, {"121", "121"}, {"-5", "120"}};
+    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"121", "121"}, {"99999", "8192"}, {"0", "120"}};
     for (const auto &c : cases) {
         Type("edWidth", QString::fromLatin1(c.typed));
         EXPECT_EQ(Child<QLineEdit>("edWidth")->text().toStdString(), c.shown) << c.typed;
-        EXPECT_EQ(dialog->options.width, Child<QLineEdit>("edWidth")->text().toUInt());
+        EXPECT_EQ(QString::number(dialog->options.width), Child<QLineEdit>("edWidth")->text());
     }
     Type("edHeight", QStringLiteral("50"));
     EXPECT_EQ(dialog->options.height, 120u);
+    EXPECT_TRUE(answers.Messages().isEmpty());
+
+    // A text that is no unsigned number keeps the size, with the field and the sizes.
+    for (const char *typed : {"abc", "-5", "4294967296", "1e3", ""}) {
+        SCOPED_TRACE(typed);
+        Type("edWidth", QString::fromLatin1(typed));
+        EXPECT_EQ(Child<QLineEdit>("edWidth")->text(), QStringLiteral("120"));
+        EXPECT_EQ(dialog->options.width, 120u);
+        EXPECT_EQ(answers.Messages().last(),
+                  QStringLiteral("Notice: Width: \"%1\" is not a whole number from 120 to 8192.").arg(QLatin1String(typed)));
+    }
 }
 
 TEST_F(YuvOptions, QuickSelectFillsBothSizesAndReturnsToItsPrompt)

@@ -121,7 +121,7 @@ TEST_F(YuvWindow, EditedCellsAreClampedAndWrittenBack)
         int col;
         const char *typed, *shown;
     } cases[] = {
-        {2, "12", "7"}, {3, "12", "7"}, {2, "abc", "0"}, {3, "5", "5"},  {8, "0", "1"},   {9, "20", "10"},
+        {2, "12", "7"}, {3, "12", "7"}, {2, "0", "0"}, {3, "5", "5"},  {8, "0", "1"},   {9, "20", "10"},
         {10, "0", "1"}, {8, "4", "4"},  {9, "6", "6"},   {10, "5", "3"}, {8, "9", "6"},
     };
     for (const auto &c : cases) {
@@ -135,6 +135,25 @@ TEST_F(YuvWindow, EditedCellsAreClampedAndWrittenBack)
     EXPECT_EQ(file->GetStartFrame(), 5u);
     Edit(3, 2, QStringLiteral("4")); // a row without a file
     EXPECT_EQ(Cell(3, 2), QString());
+    EXPECT_TRUE(answers.boxes.isEmpty());
+
+    // A text that is no unsigned number shows the file's value again, with the column and row.
+    const struct {
+        int col;
+        const char *typed, *shown, *header;
+    } refused[] = {{2, "abc", "0", "Pipe/Grp"}, {3, "-1", "5", "Chn"},     {8, "1.5", "6", "F.Start"},
+                   {9, "", "6", "F.End"},       {10, "99999999999", "1", "F.Gop"}};
+    for (const auto &c : refused) {
+        Edit(0, c.col, QString::fromLatin1(c.typed));
+        EXPECT_EQ(Cell(0, c.col).toStdString(), c.shown) << c.col << " <- " << c.typed;
+        EXPECT_EQ(answers.boxes.last(), QStringLiteral("Warning: %1 of row 1: \"%2\" is not a whole number from 0 to "
+                                                       "4294967295.")
+                                            .arg(QLatin1String(c.header), QLatin1String(c.typed)));
+    }
+    EXPECT_EQ(answers.boxes.size(), 5);
+    EXPECT_EQ(file->GetPipe(), 0u);
+    EXPECT_EQ(file->GetChn(), 5u);
+    EXPECT_EQ(file->GetStartFrame(), 5u);
 }
 
 TEST_F(YuvWindow, DeletingSelectedRowsRemovesTheirFiles)

@@ -8,6 +8,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -51,11 +52,21 @@ QString Name(const char *const (&names)[N], quint32 value)
     return value < N ? QLatin1String(names[value]) : QString::number(value);
 }
 
-quint32 Unsigned(const QString &text)
+// The number a file's cell of an editable column shows: frames counted from 1.
+QString CellNumber(const TbxYuvFile &file, int col)
 {
-    bool ok = false;
-    const quint32 value = text.trimmed().toUInt(&ok, 10);
-    return ok ? value : 0;
+    switch (col) {
+    case kColPipe:
+        return QString::number(file.GetPipe());
+    case kColChn:
+        return QString::number(file.GetChn());
+    case kColStart:
+        return QString::number(quint64(file.GetStartFrame()) + 1);
+    case kColEnd:
+        return QString::number(quint64(file.GetEndFrame()) + 1);
+    default:
+        return QString::number(file.GetGop());
+    }
 }
 
 } // namespace
@@ -242,37 +253,40 @@ void TbxYuvSenderDlg::OnTableValChanged(int row, int col)
             item->setText(QString());
         return;
     }
-    quint32 value = Unsigned(item->text());
-    auto showGop = [this, row, file] {
-        if (QTableWidgetItem *gop = table->item(row, kColGop))
-            gop->setText(QString::number(file->GetGop()));
-    };
+    if (col != kColPipe && col != kColChn && col != kColStart && col != kColEnd && col != kColGop)
+        return;
+    qint64 read = 0;
+    QString error;
+    const TbxFiniteNumber::Field field(QStringLiteral("%1 of row %2").arg(QLatin1String(kHeaders[col])).arg(row + 1));
+    if (!TbxFiniteNumber::ReadWholeIn(item->text(), 0, UINT32_MAX, field, read, error)) {
+        // The cell shows the file's value again before the message.
+        item->setText(CellNumber(*file, col));
+        Warn(error);
+        return;
+    }
+    quint32 value = quint32(read);
     switch (col) {
     case kColPipe:
         file->SetPipe(std::min(value, kMaxRoute));
-        item->setText(QString::number(file->GetPipe()));
         break;
     case kColChn:
         file->SetChn(std::min(value, kMaxRoute));
-        item->setText(QString::number(file->GetChn()));
         break;
     case kColStart:
         value = std::min(quint64(value), quint64(file->GetEndFrame()) + 1);
         file->SetStartFrame(std::max(value, 1u) - 1);
-        item->setText(QString::number(quint64(file->GetStartFrame()) + 1));
-        showGop();
         break;
     case kColEnd:
         file->SetEndFrame(quint64(value) < quint64(file->GetStartFrame()) + 1 ? file->GetStartFrame() : value - 1);
-        item->setText(QString::number(quint64(file->GetEndFrame()) + 1));
-        showGop();
-        break;
-    case kColGop:
-        file->SetGop(value == 0 ? 1 : value);
-        item->setText(QString::number(file->GetGop()));
         break;
     default:
+        file->SetGop(value == 0 ? 1 : value);
         break;
+    }
+    item->setText(CellNumber(*file, col));
+    if (col == kColStart || col == kColEnd) {
+        if (QTableWidgetItem *gop = table->item(row, kColGop))
+            gop->setText(CellNumber(*file, kColGop));
     }
 }
 
@@ -313,6 +327,8 @@ void TbxYuvSenderDlg::AddYuvFiles(const std::vector<QString> &paths)
             Fail(Tr("Failed to open file '%1'!").arg(path));
             continue;
         }
+        if (!file->GetNameError().isEmpty())
+            Warn(Tr("The name of '%1' does not give its route: %2").arg(path, file->GetNameError()));
         if (!needsOptions) {
             list.Append(std::move(file));
             continue;
