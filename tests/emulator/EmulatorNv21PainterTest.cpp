@@ -1,5 +1,5 @@
 #include "BoardEmulator.h"
-#include "EmulatorNv12Painter.h"
+#include "EmulatorNv21Painter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,32 +7,33 @@
 
 namespace {
 
-// Full-range BT.601: luma, then the second chroma byte (red difference), then the first (blue).
-const EmulatorNv12Painter::Csc BT601 = {299, 587, 114, 0, 0, 500, -419, -81, 0, 128, -169, -331, 500, 0, 128};
+// Full-range BT.601 as the board holds it: luma, then the second chroma byte (blue difference),
+// then the first (red difference).
+const EmulatorNv21Painter::Csc BT601 = {299, 587, 114, 0, 0, -169, -331, 500, 0, 128, 500, -419, -81, 0, 128};
 
 } // namespace
 
-TEST(EmulatorNv12Painter, DrawsColoursThatTheInverseMatrixGivesBack)
+TEST(EmulatorNv21Painter, DrawsColoursThatTheInverseMatrixGivesBack)
 {
-    const EmulatorNv12Painter painter(4, 2, BT601);
+    const EmulatorNv21Painter painter(4, 2, BT601);
     int worst = 0;
     for (int r = 0; r <= 255; r += 15) {
         for (int g = 0; g <= 255; g += 15) {
             for (int b = 0; b <= 255; b += 15) {
-                const EmulatorNv12Painter::Colour back = painter.Rendered({r, g, b});
+                const EmulatorNv21Painter::Colour back = painter.Rendered({r, g, b});
                 worst = std::max({worst, std::abs(back.r - r), std::abs(back.g - g), std::abs(back.b - b)});
             }
         }
     }
     EXPECT_LE(worst, 1);
     // Grey needs no chroma.
-    const EmulatorNv12Painter::Colour grey{128, 128, 128};
+    const EmulatorNv21Painter::Colour grey{128, 128, 128};
     EXPECT_EQ(painter.Rendered(grey), grey);
 }
 
-TEST(EmulatorNv12Painter, LaysOutLumaAndInterleavedChromaPairs)
+TEST(EmulatorNv21Painter, LaysOutLumaAndInterleavedChromaPairs)
 {
-    EmulatorNv12Painter painter(4, 4, BT601);
+    EmulatorNv21Painter painter(4, 4, BT601);
     painter.Fill({128, 128, 128});
     painter.FillRect(2, 2, 2, 2, {255, 0, 0});
     const EmulatorYuvFrame frame = painter.Frame();
@@ -43,12 +44,13 @@ TEST(EmulatorNv12Painter, LaysOutLumaAndInterleavedChromaPairs)
     EXPECT_EQ(byte(0), 128);
     // Within a level of the exact values (the bytes whose conversion comes closest).
     EXPECT_NEAR(byte(15), 76, 1); // 0.299 x 255
-    // The lower right block's pair: blue difference below, red difference above the middle.
-    EXPECT_NEAR(byte(16 + 4 + 2), 85, 1);
-    EXPECT_NEAR(byte(16 + 4 + 3), 255, 1);
+    // The lower right block's pair: red difference (V) above the middle first, then the blue
+    // difference (U) below it.
+    EXPECT_NEAR(byte(16 + 4 + 2), 255, 1);
+    EXPECT_NEAR(byte(16 + 4 + 3), 85, 1);
     EXPECT_EQ(byte(16 + 0), 128);
     // The matrix as the board keeps it.
     BoardEmulator board;
-    board.SetRegister(1, 0x900, EmulatorNv12Painter::CscBytes(BT601));
-    EXPECT_EQ(EmulatorNv12Painter::ReadCsc(board, 1, 0x900), BT601);
+    board.SetRegister(1, 0x900, EmulatorNv21Painter::CscBytes(BT601));
+    EXPECT_EQ(EmulatorNv21Painter::ReadCsc(board, 1, 0x900), BT601);
 }

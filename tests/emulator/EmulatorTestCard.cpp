@@ -62,7 +62,7 @@ EmulatorRawFrame EmulatorTestCard::RawFrame(quint32 depthCode) const
 
 EmulatorYuvFrame EmulatorTestCard::YuvFrame() const
 {
-    EmulatorNv12Painter painter(m_width, m_height, Bt601());
+    EmulatorNv21Painter painter(m_width, m_height, Bt601());
     const quint32 bottom = BarsBottom();
     for (quint32 bar = 0; bar < quint32(BARS); ++bar) {
         const quint32 left = BarEdge(bar);
@@ -89,7 +89,7 @@ std::vector<uchar> EmulatorTestCard::Rgb() const
     return rgb;
 }
 
-EmulatorNv12Painter::Csc EmulatorTestCard::Bt601()
+EmulatorNv21Painter::Csc EmulatorTestCard::Bt601()
 {
-    return {299, 587, 114, 0, 0, 500, -419, -81, 0, 128, -169, -331, 500, 0, 128};
+    return {299, 587, 114, 0, 0, -169, -331, 500, 0, 128, 500, -419, -81, 0, 128};
 }
