@@ -1,8 +1,12 @@
 #include "BoardEmulator.h"
 #include "EmulatorNv21Painter.h"
+#include "EmulatorTestCard.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -53,4 +57,43 @@ TEST(EmulatorNv21Painter, LaysOutLumaAndInterleavedChromaPairs)
     BoardEmulator board;
     board.SetRegister(1, 0x900, EmulatorNv21Painter::CscBytes(BT601));
     EXPECT_EQ(EmulatorNv21Painter::ReadCsc(board, 1, 0x900), BT601);
+}
+
+namespace {
+
+// The card's YUV frame as the board's converter reads it (full-range BT.601, 12-bit fixed point):
+// the first byte of each chroma pair as V, or, swapped, as U.
+QImage Decoded(const EmulatorYuvFrame &frame, bool vFirst)
+{
+    QImage picture(int(frame.width), int(frame.height), QImage::Format_RGB32);
+    const auto byte = [](qint64 sum) { return int(std::clamp<qint64>(sum / 4096, 0, 255)); };
+    for (quint32 y = 0; y < frame.height; ++y) {
+        for (quint32 x = 0; x < frame.width; ++x) {
+            const size_t pair = size_t(y / 2) * frame.width + (x & ~1u);
+            const qint64 luma = frame.luma[size_t(y) * frame.width + x];
+            const qint64 first = qint64(frame.chroma[pair]) - 128;
+            const qint64 second = qint64(frame.chroma[pair + 1]) - 128;
+            const qint64 v = vFirst ? first : second;
+            const qint64 u = vFirst ? second : first;
+            picture.setPixel(int(x), int(y),
+                             qRgb(byte(4096 * luma + 5616 * v), byte(4096 * luma - 1376 * u - 2859 * v),
+                                  byte(4096 * luma + 7094 * u)));
+        }
+    }
+    return picture;
+}
+
+const std::vector<int> ALL_BARS = {0, 1, 2, 3, 4, 5, 6, 7};
+
+} // namespace
+
+TEST(EmulatorTestCard, TheYuvCardHoldsVBeforeUAsTheBoardDoes)
+{
+    const EmulatorTestCard card(160, 120);
+    const std::vector<uchar> bytes = card.Rgb();
+    const QImage rgb(bytes.data(), 160, 120, 160 * 3, QImage::Format_RGB888);
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(rgb), ALL_BARS);
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(Decoded(card.YuvFrame(), true)), ALL_BARS);
+    // Read the other way round, yellow and cyan, red and blue trade places.
+    EXPECT_NE(EmulatorTestCard::BarsSeen(Decoded(card.YuvFrame(), false)), ALL_BARS);
 }

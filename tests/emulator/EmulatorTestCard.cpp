@@ -1,6 +1,9 @@
 #include "EmulatorTestCard.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -9,6 +12,42 @@ const EmulatorTestCard::Colour kBars[BARS] = {{255, 255, 255}, {255, 255, 0}, {0
                                               {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
 
 quint32 Even(quint64 v) { return quint32(v & ~quint64(1)); }
+
+// The bar whose colour the pixel shows (each channel within the tolerance), -1 for none.
+int BarOf(QRgb pixel)
+{
+    constexpr int TOLERANCE = 56;
+    for (int bar = 0; bar < BARS; ++bar) {
+        const EmulatorTestCard::Colour &c = kBars[bar];
+        if (std::abs(qRed(pixel) - c.r) <= TOLERANCE && std::abs(qGreen(pixel) - c.g) <= TOLERANCE
+            && std::abs(qBlue(pixel) - c.b) <= TOLERANCE)
+            return bar;
+    }
+    return -1;
+}
+
+std::vector<int> BarsAlong(const QImage &picture, int row, int minRun)
+{
+    std::vector<int> bars;
+    int current = -1;
+    int run = 0;
+    const auto close = [&]() {
+        if (current >= 0 && run >= minRun && (bars.empty() || bars.back() != current))
+            bars.push_back(current);
+    };
+    for (int x = 0; x < picture.width(); ++x) {
+        const int bar = BarOf(picture.pixel(x, row));
+        if (bar == current) {
+            ++run;
+            continue;
+        }
+        close();
+        current = bar;
+        run = 1;
+    }
+    close();
+    return bars;
+}
 
 } // namespace
 
@@ -87,6 +126,18 @@ std::vector<uchar> EmulatorTestCard::Rgb() const
         }
     }
     return rgb;
+}
+
+std::vector<int> EmulatorTestCard::BarsSeen(const QImage &picture, int minRun)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<int> best;
+    for (int row = 0; row < rgb.height(); ++row) {
+        std::vector<int> bars = BarsAlong(rgb, row, minRun);
+        if (bars.size() > best.size())
+            best = std::move(bars);
+    }
+    return best;
 }
 
 EmulatorNv21Painter::Csc EmulatorTestCard::Bt601()

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class QImage;
+
 // The picture the emulated board's camera sees: eight colour bars (white, yellow, cyan, green,
 // magenta, red, blue, black) over the upper two thirds and a grey ramp from black to white below,
 // every edge on an even pixel so that the chroma pairs stay whole. The board sends it as an RGGB
@@ -29,6 +31,11 @@ public:
     EmulatorYuvFrame YuvFrame() const;
     // Row by row, three bytes a pixel.
     std::vector<uchar> Rgb() const;
+
+    // The bars (0 white, 1 yellow ... 7 black) that a picture of the card shows left to right, on
+    // the row that shows the most: each run of at least minRun pixels within a tolerance of one
+    // bar's colour counts once. A window that shows the card right gives 0 .. 7.
+    static std::vector<int> BarsSeen(const QImage &picture, int minRun = 3);
 
     // The full-range BT.601 matrix in the board's layout: luma, U and V rows.
     static EmulatorNv21Painter::Csc Bt601();
