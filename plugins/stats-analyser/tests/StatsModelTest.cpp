@@ -93,6 +93,32 @@ TEST_F(StatsModel, AFailedBindKeepsNothingOfTheTableBefore)
     EXPECT_EQ(model.AwbZoneIndex(0, 0, 0), -1);
 }
 
+TEST_F(StatsModel, AFailedBindNamesWhatTheTableLacks)
+{
+    StatsFixtureSpec noPipeOrder;
+    noPipeOrder.pipeOrder = false;
+    StatsFixtureSpec noInformation;
+    noInformation.wbInfo = false;
+    const struct {
+        StatsFixtureSpec spec;
+        QString error;
+    } cases[] = {
+        {noPipeOrder, QStringLiteral("The group \"TBX_3A_STATISTICS_S\" has no item \"au8Pipe\" that the 3A analyser reads.")},
+        {noInformation, QString()}, // optional
+        {StatsFixtureSpec(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        ASSERT_TRUE(Load(c.spec));
+        EXPECT_EQ(model.Bind(), c.error.isEmpty());
+        EXPECT_EQ(model.BindError(), c.error);
+    }
+    TbxDebugManager::getInstance()->Reset();
+    EXPECT_FALSE(model.Bind());
+    EXPECT_EQ(model.BindError(),
+              QStringLiteral("The table has no group \"TBX_3A_STATISTICS_S\" on page \"Bin\" that the 3A analyser reads."));
+}
+
 TEST_F(StatsModel, BindReadsTheDimensionsAndTheDescriptors)
 {
     ASSERT_TRUE(LoadAndBind());
