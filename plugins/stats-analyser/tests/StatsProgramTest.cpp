@@ -1,6 +1,7 @@
 // The 3A analyser against the emulator program over TCP on each bundled table, as a user tries it
 // without a board: the board holds AE statistics rendered from its test card, and a capture shows
-// the card's picture with every bar in its colour and reads the statistics back as rendered.
+// the card's picture with every bar in its colour and reads the statistics back as rendered; the
+// VO source shows the board's YUV card in its colours.
 
 #include "EmulatorProgramBoard.h"
 #include "TemplateTable.h"
@@ -16,6 +17,7 @@
 #include "widgets/ImageViewer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 
 #include <memory>
@@ -83,8 +85,36 @@ protected:
             zones->SetValue(0, int(i), false);
     }
 
+    // Ticks Capture, waits for the one capture's end and unticks it.
+    void CaptureOnce()
+    {
+        auto *capture = window->findChild<QCheckBox *>(QStringLiteral("chkCapture"));
+        capture->setChecked(true);
+        QLabel *status = window->StatusLabel();
+        ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Capture finished."); }, 30000))
+            << status->text().toStdString();
+        capture->setChecked(false);
+        ASSERT_TRUE(WaitUntil([]() { return !Tbx3AAnalyzeManager::GetInstance()->IsBusy(); }, 30000));
+    }
+
+    std::vector<int> BarsShown() const
+    {
+        auto *view = window->findChild<ImageViewer *>(QStringLiteral("viewImg"));
+        return view ? EmulatorTestCard::BarsSeen(view->grab().toImage()) : std::vector<int>();
+    }
+
+    void OpenWindow()
+    {
+        window = std::make_unique<TbxStatsAnalyser>();
+        ASSERT_TRUE(window->InitWindow()) << window->StatusLabel()->text().toStdString();
+        window->resize(1000, 700);
+        window->show();
+    }
+
     std::unique_ptr<TbxStatsAnalyser> window;
 };
+
+const std::vector<int> ALL_BARS = {0, 1, 2, 3, 4, 5, 6, 7};
 
 TEST_F(StatsOnProgram, EachBundledTableCapturesTheCardAndItsStatistics)
 {
@@ -93,17 +123,8 @@ TEST_F(StatsOnProgram, EachBundledTableCapturesTheCardAndItsStatistics)
         SCOPED_TRACE(chip);
         ASSERT_TRUE(TemplateTable::Load(QLatin1String(chip)));
         PutStatistics(truth);
-        window = std::make_unique<TbxStatsAnalyser>();
-        ASSERT_TRUE(window->InitWindow()) << window->StatusLabel()->text().toStdString();
-        window->resize(1000, 700);
-        window->show();
-        auto *capture = window->findChild<QCheckBox *>(QStringLiteral("chkCapture"));
-        capture->setChecked(true);
-        QLabel *status = window->StatusLabel();
-        ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Capture finished."); }, 30000))
-            << status->text().toStdString();
-        capture->setChecked(false);
-        ASSERT_TRUE(WaitUntil([]() { return !Tbx3AAnalyzeManager::GetInstance()->IsBusy(); }, 30000));
+        OpenWindow();
+        CaptureOnce();
 
         Tbx3AStatModel *model = Tbx3AAnalyzeManager::GetInstance()->GetStatModel();
         int wrong = 0;
@@ -113,11 +134,21 @@ TEST_F(StatsOnProgram, EachBundledTableCapturesTheCardAndItsStatistics)
                     wrong += model->GetAeZoneAvg(row, column, channel)
                              != truth[size_t(channel + BAYER * (column + AE_COLUMNS * row))];
         EXPECT_EQ(wrong, 0);
-        auto *view = window->findChild<ImageViewer *>(QStringLiteral("viewImg"));
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(EmulatorTestCard::BarsSeen(view->grab().toImage()), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(BarsShown(), ALL_BARS);
         window.reset();
     }
+    EXPECT_EQ(answers.Messages(), QStringList());
+}
+
+// The VO source is the board's YUV frame, V before U in each chroma pair.
+TEST_F(StatsOnProgram, TheVoSourceShowsTheYuvCardInItsColours)
+{
+    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+    OpenWindow();
+    window->findChild<QComboBox *>(QStringLiteral("cbImgSrc"))->setCurrentIndex(Tbx3AAnalyzeManager::SOURCE_VO);
+    CaptureOnce();
+    EXPECT_EQ(Tbx3AAnalyzeManager::GetInstance()->GetStatModel()->GetImageSource(), int(Tbx3AAnalyzeManager::SOURCE_VO));
+    EXPECT_EQ(BarsShown(), ALL_BARS);
     EXPECT_EQ(answers.Messages(), QStringList());
 }
 
