@@ -43,8 +43,9 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   $SUDO apt-get update -q >&2
 fi
-$SUDO apt-get install -y -q --no-install-recommends dpkg-dev g++ make qtbase5-dev-tools \
-  libicu-dev libpcre2-dev libdouble-conversion-dev libglib2.0-dev zlib1g-dev libzstd-dev >&2
+# Only what is missing, at the versions beside the installed libraries; nothing is upgraded.
+"$(dirname "$0")/apt-install-missing.sh" dpkg-dev g++ make qtbase5-dev-tools \
+  libicu-dev libpcre2-dev libdouble-conversion-dev libglib2.0-dev zlib1g-dev libzstd-dev
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tunebench-qt-tsan.XXXXXX")"
 staged=""

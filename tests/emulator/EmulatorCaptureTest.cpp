@@ -206,7 +206,7 @@ TEST(EmulatorCapture, JpegHeadsListTheCameras)
     ASSERT_EQ(reply.packages.size(), 2);
     const QByteArray second = reply.packages.at(1);
     EXPECT_EQ(second.mid(48), QByteArray("second"));
-    EXPECT_EQ(U32At(second, 8), 6u);
+    EXPECT_EQ(U32At(second, 8), 8u | (6u << 16)) << "width and height as 16-bit numbers";
     EXPECT_EQ(U32At(second, 12), 0u);
     EXPECT_EQ(U32At(second, 16), 1u);
     EXPECT_EQ(U32At(second, 20), 0u);

@@ -52,8 +52,8 @@ EmulatorCaptureHandler::Plan EmulatorJpegCapture::MakePlan(const EmulatorPacket 
             qToLittleEndian<quint16>(quint16(picture.height), h + 10);
         } else {
             qToLittleEndian<quint32>(quint32(picture.data.size()), h);
-            qToLittleEndian<quint32>(picture.width, h + 4);
-            qToLittleEndian<quint32>(picture.height, h + 8);
+            qToLittleEndian<quint16>(quint16(picture.width), h + 8);
+            qToLittleEndian<quint16>(quint16(picture.height), h + 10);
             qToLittleEndian<quint32>(picture.present ? 1u : 0u, h + 12);
             for (int k = 0; k < CAMERA_SLOTS && k < pictures.size(); ++k)
                 qToLittleEndian<quint32>(pictures.at(k).camera, h + 16 + 4 * k);

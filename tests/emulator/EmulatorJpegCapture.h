@@ -16,16 +16,17 @@ struct EmulatorJpegPicture {
 };
 
 // Command 133 at 0xff093301 to 0xff093304: every picture in one answer, each package a 48-byte
-// head (data size at 0, width at 4, height at 8, a non-zero word at 12 when it carries a picture,
-// the cameras of the first eight pictures at 16 + 4k) followed by the JPEG bytes.
+// head (data size at 0, width and height as 16-bit numbers at 8 and 10, a non-zero word at 12
+// when it carries a picture, the cameras of the first eight pictures at 16 + 4k) followed by the
+// JPEG bytes.
 class EmulatorJpegCapture : public EmulatorCaptureHandler
 {
 public:
     static constexpr quint32 COMMAND = 133;
     static constexpr int HEAD_SIZE = 48;
 
-    // The head as the capture tool reads it (above), or as the 3A analyser reads the picture of
-    // its VI and VPSS sources: width and height as 16-bit numbers at 8 and 10, the rest unused.
+    // The head as the board sends it to every tool (above), or only what the 3A analyser reads of
+    // the picture of its VI and VPSS sources: width and height at 8 and 10, the rest 0.
     enum class HeadLayout { Capture, Statistics };
 
     void SetPictures(const QList<EmulatorJpegPicture> &pictures);

@@ -15,7 +15,7 @@ class EmulatorYuvCapture;
 
 // What the emulator program answers besides the register memory, so that every tool can be tried
 // without a board: the SPI and I2C devices (104/105, 134/135), RAW captures of the test card at the
-// depth asked (102), NV12 YUV captures (101) and JPEG pictures (133) of it, the debug dumps
+// depth asked (102), NV21 YUV captures (101) and JPEG pictures (133) of it, the debug dumps
 // (136) and the motion-sensor stream of a still camera (148/149).
 class EmulatorServices
 {

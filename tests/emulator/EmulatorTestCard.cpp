@@ -1,6 +1,9 @@
 #include "EmulatorTestCard.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -9,6 +12,42 @@ const EmulatorTestCard::Colour kBars[BARS] = {{255, 255, 255}, {255, 255, 0}, {0
                                               {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
 
 quint32 Even(quint64 v) { return quint32(v & ~quint64(1)); }
+
+// The bar whose colour the pixel shows (each channel within the tolerance), -1 for none.
+int BarOf(QRgb pixel)
+{
+    constexpr int TOLERANCE = 56;
+    for (int bar = 0; bar < BARS; ++bar) {
+        const EmulatorTestCard::Colour &c = kBars[bar];
+        if (std::abs(qRed(pixel) - c.r) <= TOLERANCE && std::abs(qGreen(pixel) - c.g) <= TOLERANCE
+            && std::abs(qBlue(pixel) - c.b) <= TOLERANCE)
+            return bar;
+    }
+    return -1;
+}
+
+std::vector<int> BarsAlong(const QImage &picture, int row, int minRun)
+{
+    std::vector<int> bars;
+    int current = -1;
+    int run = 0;
+    const auto close = [&]() {
+        if (current >= 0 && run >= minRun && (bars.empty() || bars.back() != current))
+            bars.push_back(current);
+    };
+    for (int x = 0; x < picture.width(); ++x) {
+        const int bar = BarOf(picture.pixel(x, row));
+        if (bar == current) {
+            ++run;
+            continue;
+        }
+        close();
+        current = bar;
+        run = 1;
+    }
+    close();
+    return bars;
+}
 
 } // namespace
 
@@ -62,7 +101,7 @@ EmulatorRawFrame EmulatorTestCard::RawFrame(quint32 depthCode) const
 
 EmulatorYuvFrame EmulatorTestCard::YuvFrame() const
 {
-    EmulatorNv12Painter painter(m_width, m_height, Bt601());
+    EmulatorNv21Painter painter(m_width, m_height, Bt601());
     const quint32 bottom = BarsBottom();
     for (quint32 bar = 0; bar < quint32(BARS); ++bar) {
         const quint32 left = BarEdge(bar);
@@ -89,7 +128,19 @@ std::vector<uchar> EmulatorTestCard::Rgb() const
     return rgb;
 }
 
-EmulatorNv12Painter::Csc EmulatorTestCard::Bt601()
+std::vector<int> EmulatorTestCard::BarsSeen(const QImage &picture, int minRun)
 {
-    return {299, 587, 114, 0, 0, 500, -419, -81, 0, 128, -169, -331, 500, 0, 128};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<int> best;
+    for (int row = 0; row < rgb.height(); ++row) {
+        std::vector<int> bars = BarsAlong(rgb, row, minRun);
+        if (bars.size() > best.size())
+            best = std::move(bars);
+    }
+    return best;
+}
+
+EmulatorNv21Painter::Csc EmulatorTestCard::Bt601()
+{
+    return {299, 587, 114, 0, 0, -169, -331, 500, 0, 128, 500, -419, -81, 0, 128};
 }

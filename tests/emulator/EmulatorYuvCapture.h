@@ -21,7 +21,7 @@ struct EmulatorYuvFrame {
     quint32 pixelFormat = 3;  // 0 422p, 1 420p, 2 422sp, 3 420sp, 4 400
     quint32 compactMode = 0;
     std::vector<quint16> luma;   // width x height
-    std::vector<quint16> chroma; // width x ChromaRows(), U V interleaved
+    std::vector<quint16> chroma; // width x ChromaRows(), V U interleaved
     QByteArray block;            // the frame data of compact mode 2
     int cut = -1;                // the package is cut to this many bytes (-1: whole)
 

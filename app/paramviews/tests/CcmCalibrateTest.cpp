@@ -64,7 +64,7 @@ protected:
     // The chart: one patch of mid lightness and saturation per zone on grey.
     void ShowChart()
     {
-        EmulatorNv12Painter painter = Painter();
+        EmulatorNv21Painter painter = Painter();
         painter.Fill(GREY);
         for (int zone = 0; zone < 8; ++zone) {
             TUNEBENCH::rgb linear{0, 0, 0};
@@ -76,7 +76,7 @@ protected:
 
     static QRect PatchRect(int zone) { return QRect(4 + 16 * (zone % 4), 6 + 20 * (zone / 4), 8, 8); }
 
-    void TypeTarget(int zone, const EmulatorNv12Painter::Colour &srgb)
+    void TypeTarget(int zone, const EmulatorNv21Painter::Colour &srgb)
     {
         Child<QComboBox>("cbZone")->setCurrentIndex(zone);
         const int values[3] = {srgb.r, srgb.g, srgb.b};

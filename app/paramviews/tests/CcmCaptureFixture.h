@@ -6,7 +6,7 @@
 
 #include "CcmFixture.h"
 
-#include "EmulatorNv12Painter.h"
+#include "EmulatorNv21Painter.h"
 #include "EmulatorYuvCapture.h"
 
 #include "curves/TunerInputViewer.h"
@@ -23,12 +23,12 @@
 
 namespace ccm_fixture {
 
-// Rows: luma, the red difference (second chroma byte), the blue difference (first).
-const EmulatorNv12Painter::Csc BT601 = {299, 587, 114, 0, 0, 500, -419, -81, 0, 128, -169, -331, 500, 0, 128};
+// Rows: luma, the blue difference (second chroma byte), the red difference (first).
+const EmulatorNv21Painter::Csc BT601 = {299, 587, 114, 0, 0, -169, -331, 500, 0, 128, 500, -419, -81, 0, 128};
 constexpr int FRAME_WIDTH = 64;
 constexpr int FRAME_HEIGHT = 48;
 constexpr int VIEWER_SCALE = 5;
-const EmulatorNv12Painter::Colour GREY{128, 128, 128};
+const EmulatorNv21Painter::Colour GREY{128, 128, 128};
 
 // The sRGB encoding on 12 bits, 1025 entries.
 inline std::vector<double> SrgbGamma()
@@ -40,10 +40,10 @@ inline std::vector<double> SrgbGamma()
 }
 
 // The sRGB bytes of a linear colour.
-inline EmulatorNv12Painter::Colour SrgbBytes(const TUNEBENCH::rgb &linear)
+inline EmulatorNv21Painter::Colour SrgbBytes(const TUNEBENCH::rgb &linear)
 {
     auto byte = [](double v) { return int(std::floor(255 * TUNEBENCH::Rgb2srgb(v) + 0.5)); };
-    return EmulatorNv12Painter::Colour{byte(linear.r), byte(linear.g), byte(linear.b)};
+    return EmulatorNv21Painter::Colour{byte(linear.r), byte(linear.g), byte(linear.b)};
 }
 
 class CcmCaptureBoard : public CcmViewBoard
@@ -54,11 +54,11 @@ protected:
         PathManager::GetInstance()->InitPaths();
         CcmViewBoard::SetUp();
         link.board.SetHandler(EmulatorYuvCapture::COMMAND, yuv);
-        link.board.SetRegister(1, CSC_ADDRESS, EmulatorNv12Painter::CscBytes(BT601));
+        link.board.SetRegister(1, CSC_ADDRESS, EmulatorNv21Painter::CscBytes(BT601));
         // DRC bypassed; sharpen and AWB bypassed already.
         SetSwitches({0, 0, 1, 0, 0, 1, 1});
         SetGamma(SrgbGamma(), 1);
-        EmulatorNv12Painter painter = Painter();
+        EmulatorNv21Painter painter = Painter();
         painter.Fill(GREY);
         Show(painter);
     }
@@ -98,8 +98,8 @@ protected:
         gamma = PutGroup(GammaGroup(), GAMMA_ADDRESS);
     }
 
-    static EmulatorNv12Painter Painter() { return EmulatorNv12Painter(FRAME_WIDTH, FRAME_HEIGHT, BT601); }
-    void Show(const EmulatorNv12Painter &painter) { yuv->SetFrames({painter.Frame()}); }
+    static EmulatorNv21Painter Painter() { return EmulatorNv21Painter(FRAME_WIDTH, FRAME_HEIGHT, BT601); }
+    void Show(const EmulatorNv21Painter &painter) { yuv->SetFrames({painter.Frame()}); }
 
     void BindForCapture()
     {

@@ -21,14 +21,14 @@ QByteArray Head(quint32 width, quint32 height, quint32 stride)
 }
 
 // The sRGB bytes of a colour of that hue, saturation and lightness.
-EmulatorNv12Painter::Colour Srgb(double hue, double saturation, double lightness)
+EmulatorNv21Painter::Colour Srgb(double hue, double saturation, double lightness)
 {
     TUNEBENCH::rgb linear{0, 0, 0};
     TUNEBENCH::LablHslhs2rgb(TUNEBENCH::hsv{hue, saturation, lightness}, &linear);
     return SrgbBytes(linear);
 }
 
-QRgb Rgb(const EmulatorNv12Painter::Colour &c)
+QRgb Rgb(const EmulatorNv21Painter::Colour &c)
 {
     return qRgb(c.r, c.g, c.b);
 }
@@ -37,9 +37,9 @@ QRgb Rgb(const EmulatorNv12Painter::Colour &c)
 
 TEST_F(CcmCapture, BypassesTheLaterModulesAndRestoresTheSwitches)
 {
-    EmulatorNv12Painter painter = Painter();
+    EmulatorNv21Painter painter = Painter();
     painter.Fill(GREY);
-    const EmulatorNv12Painter::Colour orange{210, 120, 40};
+    const EmulatorNv21Painter::Colour orange{210, 120, 40};
     painter.FillRect(8, 8, 16, 12, orange);
     Show(painter);
     BindForCapture();
@@ -160,12 +160,12 @@ TEST_F(CcmCapture, AGammaCurveEndingAtZeroIsRefusedBeforeAnySwitchMoves)
 
 TEST_F(CcmCapture, ASelectionMeasuresTheOriginalOfItsZone)
 {
-    EmulatorNv12Painter painter = Painter();
+    EmulatorNv21Painter painter = Painter();
     painter.Fill(GREY);
     // Two colours of hue 25 and 40 degrees (one zone) and one of 230.
-    const EmulatorNv12Painter::Colour orange = Srgb(25, 0.45, 0.55);
-    const EmulatorNv12Painter::Colour deepOrange = Srgb(40, 0.6, 0.5);
-    const EmulatorNv12Painter::Colour blue = Srgb(230, 0.5, 0.45);
+    const EmulatorNv21Painter::Colour orange = Srgb(25, 0.45, 0.55);
+    const EmulatorNv21Painter::Colour deepOrange = Srgb(40, 0.6, 0.5);
+    const EmulatorNv21Painter::Colour blue = Srgb(230, 0.5, 0.45);
     painter.FillRect(4, 4, 12, 12, orange);
     painter.FillRect(20, 4, 12, 12, deepOrange);
     painter.FillRect(4, 24, 12, 12, blue);
@@ -181,7 +181,7 @@ TEST_F(CcmCapture, ASelectionMeasuresTheOriginalOfItsZone)
     const int zone = viewer->GetZones()[0].second;
     ASSERT_GE(zone, 0);
     const TbxCcmNode original = Picker()->GetNode(zone, true);
-    const EmulatorNv12Painter::Colour shown = painter.Rendered(orange);
+    const EmulatorNv21Painter::Colour shown = painter.Rendered(orange);
     EXPECT_NEAR(original.srgb.r, shown.r, 1.0);
     EXPECT_NEAR(original.srgb.g, shown.g, 1.0);
     EXPECT_NEAR(original.srgb.b, shown.b, 1.0);

@@ -97,12 +97,12 @@ double HueOf(const TUNEBENCH::rgb &linear)
 
 TEST_F(ClutCapture, ASampledPatchIsTurnedToItsTargetOnTheBoard)
 {
-    EmulatorNv12Painter painter(WIDTH, HEIGHT, ccm_fixture::BT601);
+    EmulatorNv21Painter painter(WIDTH, HEIGHT, ccm_fixture::BT601);
     painter.Fill(ccm_fixture::GREY);
     // Near hue node 8 (120 degrees), saturation node 6 and the middle brightness.
     TUNEBENCH::rgb linear{0, 0, 0};
     TUNEBENCH::LablHslhs2rgb(TUNEBENCH::hsv{121, 1.17 * 6 / 11, 0.5}, &linear);
-    const EmulatorNv12Painter::Colour patch = ccm_fixture::SrgbBytes(linear);
+    const EmulatorNv21Painter::Colour patch = ccm_fixture::SrgbBytes(linear);
     painter.FillRect(8, 8, 24, 20, patch);
     BindForCapture();
     yuv->SetFrames({painter.Frame()});
@@ -114,7 +114,7 @@ TEST_F(ClutCapture, ASampledPatchIsTurnedToItsTargetOnTheBoard)
     Select(QRect(10, 10, 16, 12));
     const TbxClutZone &zone = map->zones[3];
     ASSERT_TRUE(zone.sampled);
-    const EmulatorNv12Painter::Colour shown = painter.Rendered(patch);
+    const EmulatorNv21Painter::Colour shown = painter.Rendered(patch);
     EXPECT_NEAR(zone.origRgb[0], shown.r, 1.0);
     EXPECT_NEAR(zone.origRgb[1], shown.g, 1.0);
     EXPECT_NEAR(zone.origRgb[2], shown.b, 1.0);

@@ -85,10 +85,10 @@ protected:
     {
         Load(ClutTable(params, words));
         link.board.SetHandler(EmulatorYuvCapture::COMMAND, yuv);
-        EmulatorNv12Painter grey(ccm_fixture::FRAME_WIDTH, ccm_fixture::FRAME_HEIGHT, ccm_fixture::BT601);
+        EmulatorNv21Painter grey(ccm_fixture::FRAME_WIDTH, ccm_fixture::FRAME_HEIGHT, ccm_fixture::BT601);
         grey.Fill(ccm_fixture::GREY);
         yuv->SetFrames({grey.Frame()});
-        link.board.SetRegister(1, CSC_ADDRESS, EmulatorNv12Painter::CscBytes(ccm_fixture::BT601));
+        link.board.SetRegister(1, CSC_ADDRESS, EmulatorNv21Painter::CscBytes(ccm_fixture::BT601));
         for (size_t i = 0; i < std::size(ccm_fixture::MODULE_SWITCHES); ++i)
             Modules()->QueryItem(QLatin1String(ccm_fixture::MODULE_SWITCHES[i]))->SetValue(i == 5 ? 1 : 0, 0, false);
         switches = PutGroup(Modules(), MODULE_ADDRESS);

@@ -164,7 +164,7 @@ TEST_F(BoardTest, SavedValuesLoadedIntoAFreshTemplateReachTheBoardAsSet)
             images.emplace_back(group->GetWriteAddr(), image);
         }
     }
-    ASSERT_EQ(images.size(), 32u);
+    ASSERT_EQ(images.size(), 36u);
     EXPECT_TRUE(WaitUntil([&]() {
         return comm->IsReadFinished() && std::all_of(images.begin(), images.end(), [&](const auto &image) {
                    return board.Register(1, image.first, image.second.size()) == image.second;
@@ -188,22 +188,23 @@ TEST_F(BoardTest, PageReadFollowsTheSettingAndSkipsTheCurrentPage)
     tool->session.ShowPage(wb, true);
     Communicator *comm = Communicator::GetInstance();
     // One read per structure group of the page (the gains, the AWB calibration, the black
-    // level), in any order.
-    EXPECT_TRUE(WaitUntil([this]() { return board.PacketCount() == 3; }));
+    // level, and the white balance mode, manual gains and AWB extras the 3A analyser reads), in
+    // any order.
+    EXPECT_TRUE(WaitUntil([this]() { return board.PacketCount() == 6; }));
     EXPECT_TRUE(WaitUntil([comm]() { return comm->IsReadFinished(); }));
-    ASSERT_EQ(board.Packets().size(), 3);
+    ASSERT_EQ(board.Packets().size(), 6);
     QList<quint32> addresses;
     for (const EmulatorPacket &packet : board.Packets()) {
         EXPECT_EQ(packet.command, 10u);
         addresses << packet.address;
     }
     std::sort(addresses.begin(), addresses.end());
-    EXPECT_EQ(addresses, (QList<quint32>{0x1300u, 0x16800u, 0x16900u}));
+    EXPECT_EQ(addresses, (QList<quint32>{0x1300u, 0x16800u, 0x16900u, 0x300100u, 0x300200u, 0x300300u}));
 
     // Showing the current page again reads nothing.
     tool->session.ShowPage(wb, true);
     QTest::qWait(50);
-    EXPECT_EQ(board.PacketCount(), 3);
+    EXPECT_EQ(board.PacketCount(), 6);
 }
 
 TEST_F(BoardTest, DeactivationGivesUpAtItsDeadlineWhileRequestsHang)

@@ -3,6 +3,7 @@
 
 #include "FisheyeTestKit.h"
 
+#include "EmulatorTestCard.h"
 #include "FixtureTable.h"
 #include "TestWait.h"
 #include "agent/TbxYUVAgent.h"
@@ -13,11 +14,13 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "widgets/ImageViewer.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace TbxFishEye;
@@ -137,6 +140,30 @@ TEST_F(FisheyeCapture, EightBitFrameWithPaddedStridesIsStoredWithoutPaddingAndCa
     EXPECT_EQ(link.board.Packets().last().address, 0xff092000u);
     ASSERT_TRUE(fisheyekit::Calibrate());
     EXPECT_NEAR(FishEyeCalibManager::GetInstance()->calibResult.Radius, fisheyekit::DiscEdge(), 2.0);
+}
+
+// The test card's bars along the top of a disc frame, outside its image circle, as the board
+// sends them (V before U): the window's picture after Capture shows them in their colours.
+TEST_F(FisheyeCapture, TheWindowShowsACapturedFrameInItsColours)
+{
+    EmulatorYuvFrame frame = fisheyekit::DiscPackage(0, 0);
+    const quint32 width = frame.width;
+    const EmulatorYuvFrame bars = EmulatorTestCard(width, 36).YuvFrame();
+    std::copy(bars.luma.begin(), bars.luma.begin() + 24 * width, frame.luma.begin());
+    std::copy(bars.chroma.begin(), bars.chroma.begin() + 12 * width, frame.chroma.begin());
+    yuv->SetFrames({frame});
+    FishEyeCalibDlg window;
+    window.InitDialog();
+    window.resize(1300, 900);
+    window.show();
+    auto *calibrate = window.findChild<QPushButton *>(QStringLiteral("btnCapture"));
+    ASSERT_NE(calibrate, nullptr);
+    calibrate->click();
+    auto *view = window.findChild<ImageViewer *>(QStringLiteral("imageView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([view]() { return !view->IsNull(); }, 30000));
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(view->grab().toImage()), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(answers.Boxes().empty());
 }
 
 TEST_F(FisheyeCapture, TenBitFrameBecomesTheEightBitSemiPlanarFileAndCalibrates)

@@ -10,6 +10,8 @@
 
 #include "FACaptureKit.h"
 
+#include "EmulatorTestCard.h"
+
 #include "DialogAnswers.h"
 #include "TestWait.h"
 
@@ -331,6 +333,20 @@ TEST_F(FAWindow, CaptureImagePutsTheFrameBehindTheZones)
     WaitUntil([] { return false; }, 100);
     EXPECT_EQ(ends.size(), 2u);
     EXPECT_EQ(answers.Messages().size(), 1);
+}
+
+TEST_F(FAWindow, ACapturedCardShowsItsBarsInTheirColours)
+{
+    DialogAnswers answers;
+    QPushButton *capture = Child<QPushButton>("btnCaptureImg");
+    yuv->SetFrames({EmulatorTestCard(160, 120).YuvFrame()});
+    capture->click();
+    ASSERT_TRUE(WaitUntil([&] { return !ends.empty() && capture->isEnabled(); }, 20000));
+    QImage image(Canvas()->size(), QImage::Format_RGB32);
+    Canvas()->render(&image);
+    // The zone lines drawn over the frame are thinner than a third of a bar.
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(image, image.width() / 24), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(answers.Messages().isEmpty());
 }
 
 } // namespace

@@ -137,8 +137,7 @@ void TbxAFFIRDlg::InitChart()
 
 void TbxAFFIRDlg::EnableControls(bool enable)
 {
-    for (QWidget *control : m_lockable)
-        control->setEnabled(enable);
+    af_page::EnableControls(m_lockable, enable);
 }
 
 void TbxAFFIRDlg::AcceptEdge(QLineEdit *edit, const QString &name, float &edge)

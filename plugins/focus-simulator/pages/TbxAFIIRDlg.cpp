@@ -176,8 +176,7 @@ void TbxAFIIRDlg::InitChart()
 
 void TbxAFIIRDlg::EnableControls(bool enable)
 {
-    for (QWidget *control : m_lockable)
-        control->setEnabled(enable);
+    af_page::EnableControls(m_lockable, enable);
 }
 
 void TbxAFIIRDlg::AcceptEdge(const QLineEdit *edit, const QString &name, float &edge)

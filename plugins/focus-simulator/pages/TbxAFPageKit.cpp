@@ -7,6 +7,7 @@
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxChartCurve.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,15 @@ void Raise(TbxAFChart &chart, TbxChartCurve *curve)
 }
 
 void Warn(const QString &text) { TbxMessageBox::Warning(QStringLiteral("Warning"), text); }
+
+void EnableControls(const QList<QWidget *> &controls, bool enable)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!enable && focused && controls.contains(focused))
+        focused->clearFocus();
+    for (QWidget *control : controls)
+        control->setEnabled(enable);
+}
 
 bool RefuseAddReference(int count)
 {

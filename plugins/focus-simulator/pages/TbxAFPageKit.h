@@ -40,6 +40,11 @@ void Raise(TbxAFChart &chart, TbxChartCurve *curve);
 void Warn(const QString &text);
 // True, after the warning, when count references are already kept.
 bool RefuseAddReference(int count);
+
+// Locks or unlocks the controls. A locked control that holds the focus gives it up first: Qt
+// would hand it to the next control, an edit whose finished editing (at the user's next click)
+// starts a calculation that locks the page again under that click.
+void EnableControls(const QList<QWidget *> &controls, bool enable);
 // True, after its warning, when no row is selected or the link is down.
 bool RefuseApply(int selected);
 

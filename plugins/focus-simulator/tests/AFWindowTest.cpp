@@ -10,12 +10,15 @@
 #include "pages/TbxAFIIRDlg.h"
 #include "window/TbxFocusSimulatorDlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,12 @@ protected:
         QWidget *widget = page == 0 ? static_cast<QWidget *>(window->HorizontalPage())
                                     : static_cast<QWidget *>(window->VerticalPage());
         return Child<QPushButton>(widget, "btnGen");
+    }
+
+    QWidget *Page(int page) const
+    {
+        return page == 0 ? static_cast<QWidget *>(window->HorizontalPage())
+                         : static_cast<QWidget *>(window->VerticalPage());
     }
 
     std::unique_ptr<TbxFocusSimulatorDlg> window;
@@ -103,6 +112,28 @@ TEST_F(AFWindow, ACalculationLocksBothPagesUntilItEnds)
         EXPECT_FALSE(Generate(1)->isEnabled());
         EXPECT_TRUE(WaitUntil([&]() { return Idle(); }));
     }
+}
+
+// A mouse click moves the focus as a user's does: the page's edits lose it to the buttons.
+TEST_F(AFWindow, TheFirstClickOnAddAfterGenerateAddsTheReference)
+{
+    auto *tabs = Child<QTabWidget>(window.get(), "tabWidget");
+    QApplication::setActiveWindow(window.get());
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        tabs->setCurrentIndex(page);
+        auto *add = Child<QPushButton>(Page(page), "btnAddRef");
+        auto *table = Child<QTableWidget>(Page(page), "tableWidget");
+        QTest::mouseClick(Generate(page), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&]() { return Idle(); }));
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(table->rowCount(), 1);
+        EXPECT_TRUE(WaitUntil([&]() { return Idle(); }));
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_EQ(table->rowCount(), 2);
+    }
+    EXPECT_EQ(Manager().GetIIRRefCount(), 2);
+    EXPECT_EQ(Manager().GetFIRRefCount(), 2);
 }
 
 TEST_F(AFWindow, OnlyAFailedHorizontalCalculationShowsTheError)

@@ -34,6 +34,12 @@ void RawDataGraph::SetCenter(int x, int y, bool repaint)
         update();
 }
 
+void RawDataGraph::SetShowsRaw(bool shows)
+{
+    m_showsRaw = shows;
+    update();
+}
+
 void RawDataGraph::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
@@ -45,7 +51,7 @@ void RawDataGraph::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(QRect(QPoint(0, 0), QPoint(w - 1, h - 1)));
     const TbxRAWAgent *agent = TbxRAWAgent::GetInstance();
-    for (int r = m_centerY - m_range - 1; r <= m_centerY + m_range + 1; ++r) {
+    for (int r = m_centerY - m_range - 1; m_showsRaw && r <= m_centerY + m_range + 1; ++r) {
         for (int c = m_centerX - m_range - 1; c <= m_centerX + m_range + 1; ++c) {
             int value = 0;
             int channel = -1;

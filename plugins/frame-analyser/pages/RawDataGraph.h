@@ -24,6 +24,10 @@ public:
     int GetRange() const { return m_range; }
     void SetCenter(int x, int y, bool repaint);
     QPoint GetCenter() const { return QPoint(m_centerX, m_centerY); }
+    // False while the page shows a YUV frame: the cells stay empty rather than showing the RAW
+    // frame held behind it.
+    void SetShowsRaw(bool shows);
+    bool ShowsRaw() const { return m_showsRaw; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +36,7 @@ private:
     int m_range = 0;
     int m_centerX = 0;
     int m_centerY = 0;
+    bool m_showsRaw = true;
 };
 
 } // namespace TbxFrame

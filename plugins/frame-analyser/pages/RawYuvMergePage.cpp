@@ -194,6 +194,7 @@ void RawYuvMergePage::SetYuvMode(bool yuv)
     if (yuv == m_yuvMode)
         return;
     m_yuvMode = yuv;
+    m_graph->SetShowsRaw(!yuv);
     Refresh();
 }
 

@@ -1,5 +1,6 @@
 // The RAW/YUV analyser against the emulator program over TCP, as a user tries it without a board:
-// online analysing with "Dump RAW" ticked shows the frames of the program's test card.
+// online analysing with "Dump RAW" ticked shows the frames of the program's test card, and the
+// capture tool's YUV file of the card shows its bars in their colours.
 
 #include "EmulatorProgramBoard.h"
 #include "TemplateTable.h"
@@ -15,7 +16,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <memory>
 
@@ -68,6 +72,36 @@ TEST_F(AnalyserOnProgram, OnlineAnalysingShowsTheDumpedCard)
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_FALSE(window->MergePage().Viewer()->IsNull());
+    EXPECT_EQ(answers.Messages(), QStringList());
+}
+
+// The bytes the capture tool saves for one YUV frame: the planes as the board sends them.
+QByteArray CaptureToolFile(const EmulatorYuvFrame &frame)
+{
+    QByteArray planes;
+    for (const std::vector<quint16> *plane : {&frame.luma, &frame.chroma}) {
+        for (quint16 sample : *plane)
+            planes.append(char(sample));
+    }
+    return planes;
+}
+
+TEST_F(AnalyserOnProgram, TheCaptureToolsYuvFileShowsTheBarsInTheirColours)
+{
+    const QString path = work.FilePath(QStringLiteral("YUV_%1x%2_8bits_420sp_linear_1.yuv").arg(WIDTH).arg(HEIGHT));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(CaptureToolFile(Card().YuvFrame())), qint64(WIDTH * HEIGHT * 3 / 2));
+    file.close();
+    window = std::make_unique<TbxFrameAnalyserDlg>();
+    window->resize(1200, 800);
+    window->show();
+    Child<QRadioButton>(window.get(), "rbYuvLocalFile")->click();
+    answers.File(path);
+    Child<QPushButton>(window.get(), "btnYuvOPen")->click();
+    ImageViewer *viewer = window->MergePage().Viewer();
+    ASSERT_FALSE(viewer->IsNull());
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(viewer->grab().toImage()), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(answers.Messages(), QStringList());
 }
 

@@ -144,11 +144,23 @@ TEST_F(MergePage, ThePixelGraphColoursTheCellsAroundTheMouseByChannel)
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("labMergeGr"))->styleSheet(),
               QStringLiteral("QLabel{background-color:rgb(232, 252, 205);}"));
 
-    // In YUV mode only the coordinates follow the mouse.
+    // In YUV mode only the coordinates follow the mouse, and the cells leave the RAW frame
+    // behind the YUV one unshown.
+    const auto cellsColoured = [&]() {
+        const QImage shown = graph->grab().toImage();
+        int coloured = 0;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                coloured += shown.pixelColor(261 * i / n + 261 / n / 4, 171 * j / n + 171 / n / 4) != ChannelColour(-1);
+        return coloured;
+    };
     page.SetYuvMode(true);
     emit page.Viewer()->MsgImgViewMove(5, 6);
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("labMouse"))->text(), QStringLiteral(" 5, 6"));
     EXPECT_EQ(graph->GetCenter(), QPoint(0, 0));
+    EXPECT_EQ(cellsColoured(), 0);
+    page.SetYuvMode(false);
+    EXPECT_EQ(cellsColoured(), 4);
 }
 
 TEST_F(MergePage, ASelectionShowsItsStatisticsAndAnEmptyOneHidesThem)

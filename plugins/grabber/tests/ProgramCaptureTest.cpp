@@ -16,9 +16,11 @@
 #include "window/TbxGrabberDlg.h"
 
 #include "model/TbxDebugManager.h"
+#include "toolkit/TbxYUVData.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,6 +29,21 @@
 using namespace TbxGrab;
 
 namespace {
+
+// A saved 8-bit semi-planar 4:2:0 file of the card's size as the analysing tools convert it.
+QImage Converted(const QByteArray &file, const EmulatorTestCard &card)
+{
+    const TbxYUVData::YUVHead head{card.Width(), card.Height(), card.Width(), card.Width(), 0, 0, 3, 0};
+    QImage picture(int(card.Width()), int(card.Height()), QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    const quint32 rowBytes = quint32(picture.bytesPerLine());
+    if (rowBytes != (card.Width() * 3 + 3) / 4 * 4)
+        return QImage();
+    TbxYUVData::YUVtoRGB(TbxYUVData::VIDEO_STANDARD_BT601, false, &head, reinterpret_cast<const uchar *>(file.constData()),
+                         picture.bits(), quint32(file.size()), quint32(picture.sizeInBytes()));
+    // Blue, green, red in each pixel.
+    return picture.rgbSwapped();
+}
 
 class GrabberOnProgram : public EmulatorProgramBoard
 {
@@ -93,7 +110,10 @@ TEST_F(GrabberOnProgram, RawYuvAndJpegCapturesSaveTheCard)
         for (quint16 sample : *plane)
             planes.append(char(sample));
     }
-    EXPECT_EQ(OnlyFile(yuvs, QStringLiteral(".yuv")), planes);
+    const QByteArray saved = OnlyFile(yuvs, QStringLiteral(".yuv"));
+    EXPECT_EQ(saved, planes);
+    // The file in the board's chroma order: the program's converter shows the bars as the card has them.
+    EXPECT_EQ(EmulatorTestCard::BarsSeen(Converted(saved, card)), std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7}));
 
     const QString pictures = Folder("jpeg");
     answers.File(pictures);

@@ -1,5 +1,5 @@
 // The analyser's picture decoding against OpenCV, run by hand: the VO picture of a 3840 x 2160
-// frame (conversion and picture) against cv::cvtColor of the same NV12 frame, and the JPEG load
+// frame (conversion and picture) against cv::cvtColor of the same NV21 frame, and the JPEG load
 // (temporary file and decode) against cv::imdecode of the same bytes. Both pictures are checked
 // against OpenCV's first (exit 1 when they disagree); the temporary file goes to a temporary folder.
 #include "BenchCheck.h"

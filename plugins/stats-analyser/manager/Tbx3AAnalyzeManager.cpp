@@ -128,8 +128,12 @@ bool Tbx3AAnalyzeManager::WriteAfterDrcEnable()
 {
     TbxRegGroup *group = m_model.AfterDrcGroup();
     TbxRegItem *enable = group ? group->QueryItem(QStringLiteral("Enable")) : nullptr;
-    if (!enable)
+    if (!enable) {
+        m_lastError = group ? QStringLiteral("The group \"%1\" has no item \"Enable\" that the 3A analyser writes.")
+                                  .arg(QString::fromLatin1(Tbx3AKeys::GROUP_AFTER_DRC))
+                            : Tbx3AStatModel::MissingGroupText(Tbx3AKeys::PAGE_BIN, QString::fromLatin1(Tbx3AKeys::GROUP_AFTER_DRC));
         return false;
+    }
     enable->SetValue(m_afterDrc ? 1 : 0, 0, false);
     group->WriteGroup(nullptr);
     return WaitGroup(group);

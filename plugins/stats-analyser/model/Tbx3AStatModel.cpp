@@ -84,6 +84,7 @@ bool Tbx3AStatModel::Bind()
 {
     // Nothing of an earlier table stays bound, also when this bind fails.
     ClearBindings();
+    m_bindError.clear();
     // Step 1: the groups; the after-DRC and information groups are optional.
     m_statGroup = FindGroup(PAGE_BIN, QString::fromLatin1(GROUP_STATISTICS));
     m_wbAttrGroup = FindGroup(PAGE_WB_ATTR, K(GroupWbAttr));
@@ -92,8 +93,15 @@ bool Tbx3AStatModel::Bind()
     m_awbAttrExGroup = FindGroup(PAGE_WB_ATTR, K(GroupAwbAttrEx));
     m_afterDrcGroup = FindGroup(PAGE_BIN, QString::fromLatin1(GROUP_AFTER_DRC));
     m_wbInfoGroup = FindGroup(PAGE_WB_INFO, K(GroupWbInfo));
-    if (!m_statGroup || !m_wbAttrGroup || !m_mwbAttrGroup || !m_awbAttrGroup || !m_awbAttrExGroup)
-        return false;
+    const RequiredGroup groups[] = {{m_statGroup, PAGE_BIN, QString::fromLatin1(GROUP_STATISTICS)},
+                                    {m_wbAttrGroup, PAGE_WB_ATTR, K(GroupWbAttr)},
+                                    {m_mwbAttrGroup, PAGE_WB_ATTR, K(GroupMwbAttr)},
+                                    {m_awbAttrGroup, PAGE_WB_ATTR, K(GroupAwbAttr)},
+                                    {m_awbAttrExGroup, PAGE_WB_ATTR, K(GroupAwbAttrEx)}};
+    for (const RequiredGroup &required : groups) {
+        if (!required.group)
+            return Refuse(MissingGroupText(required.page, required.id));
+    }
 
     // Step 2.
     m_feAfMetrics = StatItem(K(FeAfMetrics));
@@ -101,7 +109,8 @@ bool Tbx3AStatModel::Bind()
     m_awbRow = Query(m_statGroup, AWB_ROW);
     m_awbColumn = Query(m_statGroup, AWB_COLUMN);
     m_awbBin = Query(m_statGroup, AWB_BIN);
-    if (!m_feAfMetrics || !m_beAfMetrics || !m_awbRow || !m_awbColumn || !m_awbBin)
+    if (!Require({{m_feAfMetrics, K(FeAfMetrics)}, {m_beAfMetrics, K(BeAfMetrics)}, {m_awbRow, AWB_ROW},
+                  {m_awbColumn, AWB_COLUMN}, {m_awbBin, AWB_BIN}}))
         return false;
 
     // Step 3.
@@ -109,7 +118,8 @@ bool Tbx3AStatModel::Bind()
         m_awbGlobal[i] = StatItem(K(Next(AwbGlobalR, i)));
         m_awbZone[i] = StatItem(K(Next(AwbZoneR, i)));
         m_awbStitchZone[i] = StatItem(K(Next(StitchAwbZoneR, i)));
-        if (!m_awbGlobal[i] || !m_awbZone[i] || !m_awbStitchZone[i])
+        if (!Require({{m_awbGlobal[i], K(Next(AwbGlobalR, i))}, {m_awbZone[i], K(Next(AwbZoneR, i))},
+                      {m_awbStitchZone[i], K(Next(StitchAwbZoneR, i))}}))
             return false;
     }
 
@@ -119,13 +129,36 @@ bool Tbx3AStatModel::Bind()
     m_pipeNum = Query(m_statGroup, PIPE_NUM);
     m_bindNum = Query(m_statGroup, BIND_NUM);
     m_pipeOrder = Query(m_statGroup, PIPE_ORDER);
-    if (!m_stitchZoneRow || !m_stitchZoneCol || !m_pipeNum || !m_bindNum || !m_pipeOrder)
+    if (!Require({{m_stitchZoneRow, K(StitchZoneRow)}, {m_stitchZoneCol, K(StitchZoneCol)}, {m_pipeNum, PIPE_NUM},
+                  {m_bindNum, BIND_NUM}, {m_pipeOrder, PIPE_ORDER}}))
         return false;
 
     BindGridItems();
     BindDetailItems();
     LoadDimensions();
     InitZoneInfos();
+    return true;
+}
+
+QString Tbx3AStatModel::MissingGroupText(const char *page, const QString &id)
+{
+    return QStringLiteral("The table has no group \"%1\" on page \"%2\" that the 3A analyser reads.")
+        .arg(id, QString::fromLatin1(page));
+}
+
+bool Tbx3AStatModel::Refuse(const QString &error)
+{
+    m_bindError = error;
+    return false;
+}
+
+bool Tbx3AStatModel::Require(std::initializer_list<RequiredItem> items)
+{
+    for (const RequiredItem &required : items) {
+        if (!required.item)
+            return Refuse(QStringLiteral("The group \"%1\" has no item \"%2\" that the 3A analyser reads.")
+                              .arg(QString::fromLatin1(GROUP_STATISTICS), required.key));
+    }
     return true;
 }
 

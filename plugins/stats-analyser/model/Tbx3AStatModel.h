@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,8 +32,12 @@ public:
     void SetKeyStyle(int style) { m_keyStyle = style; }
     int GetKeyStyle() const { return m_keyStyle; }
 
-    // Binding and descriptors. False when a required group or item is missing.
+    // Binding and descriptors. False when a required group or item is missing; BindError() then
+    // names it.
     bool Bind();
+    QString BindError() const { return m_bindError; }
+    // What the analyser says of a group that the loaded table lacks.
+    static QString MissingGroupText(const char *page, const QString &id);
     void LoadDimensions();
     void BindGridItems();
     void BindDetailItems();
@@ -123,6 +128,18 @@ public:
     bool WriteAwbStitchStat(QIODevice *device);
 
 private:
+    struct RequiredGroup {
+        TbxRegGroup *group;
+        const char *page;
+        QString id;
+    };
+    struct RequiredItem {
+        TbxRegItem *item;
+        QString key;
+    };
+    bool Refuse(const QString &error);
+    // False, with the first missing item named, when one of the statistics items is missing.
+    bool Require(std::initializer_list<RequiredItem> items);
     void ClearBindings();
     QString K(Tbx3AKeys::Role role) const { return Tbx3AKeys::Key(m_keyStyle, role); }
     TbxRegItem *StatItem(const QString &key) const;
@@ -177,6 +194,7 @@ private:
     std::vector<std::unique_ptr<Tbx3AHistInfo>> m_histograms;
     int m_imageSource = 0;
     int m_keyStyle = 0;
+    QString m_bindError;
 };
 
 } // namespace TUNEBENCH

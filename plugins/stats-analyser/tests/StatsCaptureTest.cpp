@@ -338,7 +338,8 @@ TEST_F(StatsCapture, CapturesThatCannotStart)
         spec.afterDrc = false;
         Load(spec);
         EXPECT_FALSE(Capture(Tbx3AAnalyzeManager::SOURCE_VO).started);
-        EXPECT_EQ(manager->GetLastError(), QStringLiteral("Read ISP_DEV_NUMBER_S failed.")) << "unchanged";
+        EXPECT_EQ(manager->GetLastError(), QStringLiteral("The table has no group \"TBX_AE_STA_AFTERDRC_CONFIG_S\" on "
+                                                          "page \"Bin\" that the 3A analyser reads."));
     }
     {
         Load();

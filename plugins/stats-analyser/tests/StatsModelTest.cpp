@@ -7,6 +7,8 @@
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
+#include "TemplateTable.h"
+#include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 
 #include <QTemporaryDir>
@@ -91,6 +93,55 @@ TEST_F(StatsModel, AFailedBindKeepsNothingOfTheTableBefore)
     EXPECT_EQ(model.WbAttrGroup(), nullptr);
     EXPECT_EQ(model.GetAfZoneMetric(0, 0, 0), 0);
     EXPECT_EQ(model.AwbZoneIndex(0, 0, 0), -1);
+}
+
+TEST_F(StatsModel, AFailedBindNamesWhatTheTableLacks)
+{
+    StatsFixtureSpec noPipeOrder;
+    noPipeOrder.pipeOrder = false;
+    StatsFixtureSpec noInformation;
+    noInformation.wbInfo = false;
+    const struct {
+        StatsFixtureSpec spec;
+        QString error;
+    } cases[] = {
+        {noPipeOrder, QStringLiteral("The group \"TBX_3A_STATISTICS_S\" has no item \"au8Pipe\" that the 3A analyser reads.")},
+        {noInformation, QString()}, // optional
+        {StatsFixtureSpec(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        ASSERT_TRUE(Load(c.spec));
+        EXPECT_EQ(model.Bind(), c.error.isEmpty());
+        EXPECT_EQ(model.BindError(), c.error);
+    }
+    TbxDebugManager::getInstance()->Reset();
+    EXPECT_FALSE(model.Bind());
+    EXPECT_EQ(model.BindError(),
+              QStringLiteral("The table has no group \"TBX_3A_STATISTICS_S\" on page \"Bin\" that the 3A analyser reads."));
+}
+
+TEST_F(StatsModel, EachBundledTemplateHoldsWhatTheAnalyserReads)
+{
+    for (const char *chip : {"KV530", "CHIP14"}) {
+        SCOPED_TRACE(chip);
+        ASSERT_TRUE(TemplateTable::Load(QLatin1String(chip)));
+        model.SetKeyStyle(TbxDebugManager::getInstance()->GetDevicePlatform());
+        EXPECT_TRUE(model.Bind()) << model.BindError().toStdString();
+        EXPECT_NE(model.AfterDrcGroup(), nullptr);
+        EXPECT_NE(model.WbInfoGroup(), nullptr);
+        EXPECT_EQ(model.AeInfo().rows, 15);
+        EXPECT_EQ(model.AeInfo().columns, 17);
+        EXPECT_EQ(model.AwbInfo().rows, 32);
+        EXPECT_EQ(model.AwbInfo().columns, 32);
+        for (const char *group : {"ISP_DEV_NUMBER_S"}) {
+            TbxRegGroup *numbers = TbxDebugManager::getInstance()->QueryGroup(QStringLiteral("Top"), QLatin1String(group));
+            ASSERT_NE(numbers, nullptr);
+            for (const char *item : {"s32ViPipe", "s32ViChn", "s32VpssGrp", "s32VpssChn"})
+                EXPECT_NE(numbers->QueryItem(QLatin1String(item)), nullptr) << item;
+        }
+    }
+    TbxDebugManager::getInstance()->Reset();
 }
 
 TEST_F(StatsModel, BindReadsTheDimensionsAndTheDescriptors)

@@ -2,6 +2,7 @@
 // emulator over TCP: periodic captures with their status texts, the dialogs refreshed, the zoom
 // ladder, and white-balance and light-source writes found in the emulator's memory.
 #include "StatsBoardTest.h"
+#include "TestLog.h"
 
 #include "DialogAnswers.h"
 #include "TestWait.h"
@@ -244,12 +245,17 @@ TEST_F(StatsWindow, ClosingUnticksTheBoxAndAPendingCaptureStillRefreshes)
     EXPECT_EQ(Values(&window.DialogAE(), 1, 1), QStringList({"700"}));
 }
 
-TEST_F(StatsWindow, AFailedBindLeavesNoTimerAndNoStatusLabel)
+TEST_F(StatsWindow, AFailedBindLeavesNoTimerAndSaysWhatTheTableLacks)
 {
+    DrainLog();
     TbxStatsAnalyser window;
     EXPECT_FALSE(window.InitWindow());
     EXPECT_EQ(window.CaptureTimer(), nullptr);
-    EXPECT_EQ(window.StatusLabel(), nullptr);
+    ASSERT_NE(window.StatusLabel(), nullptr);
+    EXPECT_EQ(window.StatusLabel()->text(),
+              QStringLiteral("The table has no group \"TBX_3A_STATISTICS_S\" on page \"Bin\" that the 3A analyser reads."));
+    QList<OrbLogLevel> levels;
+    EXPECT_EQ(DrainLog(&levels), QStringList({window.StatusLabel()->text() + QLatin1Char('\n')}));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tbx 3A Analyser  [disconnect]"));
     window.findChild<QCheckBox *>(QStringLiteral("chkCapture"))->setChecked(true);
     QTest::qWait(1200);

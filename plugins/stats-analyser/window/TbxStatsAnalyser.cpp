@@ -5,6 +5,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -161,14 +162,18 @@ bool TbxStatsAnalyser::InitWindow()
     m_viewImg->CreateMenu();
     m_viewImg->SetScaleMode(ImageViewer::SCALE_MODE_POINTER);
     Tbx3AAnalyzeManager *manager = Manager();
-    if (!manager->GetStatModel()->Bind())
+    m_status = new QLabel(QStringLiteral("Ready."), statusBar());
+    statusBar()->addWidget(m_status, 0);
+    if (!manager->GetStatModel()->Bind()) {
+        // The window stays without captures; its status says which part of the table is missing.
+        m_status->setText(manager->GetStatModel()->BindError());
+        TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, manager->GetStatModel()->BindError() + QLatin1Char('\n'));
         return false;
+    }
     manager->LoadSensorSize();
     TbxDebugManager *table = TbxDebugManager::getInstance();
     if (!table->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(FEATURE_AF)))
         m_btnAF->hide();
-    m_status = new QLabel(QStringLiteral("Ready."), statusBar());
-    statusBar()->addWidget(m_status, 0);
     m_cbImgSrc->setCurrentIndex(0);
     m_imageSource = m_cbImgSrc->currentIndex();
     m_dlgAF.Init();

@@ -1,4 +1,4 @@
-#include "EmulatorNv12Painter.h"
+#include "EmulatorNv21Painter.h"
 
 #include "BoardEmulator.h"
 
@@ -27,7 +27,7 @@ int ToByte(double v)
 
 } // namespace
 
-EmulatorNv12Painter::EmulatorNv12Painter(quint32 width, quint32 height, const Csc &csc)
+EmulatorNv21Painter::EmulatorNv21Painter(quint32 width, quint32 height, const Csc &csc)
     : m_width(width)
     , m_height(height)
     , m_csc(csc)
@@ -52,7 +52,7 @@ EmulatorNv12Painter::EmulatorNv12Painter(quint32 width, quint32 height, const Cs
     std::copy(inv, inv + 9, m_inverse);
 }
 
-EmulatorNv12Painter::Csc EmulatorNv12Painter::ReadCsc(const BoardEmulator &board, int addressType, quint32 address)
+EmulatorNv21Painter::Csc EmulatorNv21Painter::ReadCsc(const BoardEmulator &board, int addressType, quint32 address)
 {
     const QByteArray bytes = board.Register(addressType, address, 15 * 4);
     Csc csc{};
@@ -61,7 +61,7 @@ EmulatorNv12Painter::Csc EmulatorNv12Painter::ReadCsc(const BoardEmulator &board
     return csc;
 }
 
-QByteArray EmulatorNv12Painter::CscBytes(const Csc &csc)
+QByteArray EmulatorNv21Painter::CscBytes(const Csc &csc)
 {
     QByteArray bytes;
     for (double v : csc)
@@ -69,7 +69,7 @@ QByteArray EmulatorNv12Painter::CscBytes(const Csc &csc)
     return bytes;
 }
 
-EmulatorNv12Painter::Colour EmulatorNv12Painter::Decode(const Sample &s) const
+EmulatorNv21Painter::Colour EmulatorNv21Painter::Decode(const Sample &s) const
 {
     const Csc &v = m_csc;
     const double *n = m_inverse;
@@ -80,7 +80,7 @@ EmulatorNv12Painter::Colour EmulatorNv12Painter::Decode(const Sample &s) const
                   ToByte(n[6] * u + n[7] * wo + n[8] * ve - v[13])};
 }
 
-EmulatorNv12Painter::Sample EmulatorNv12Painter::Encode(const Colour &colour) const
+EmulatorNv21Painter::Sample EmulatorNv21Painter::Encode(const Colour &colour) const
 {
     const Csc &v = m_csc;
     const double in[3] = {colour.r + v[3], colour.g + v[8], colour.b + v[13]};
@@ -108,17 +108,17 @@ EmulatorNv12Painter::Sample EmulatorNv12Painter::Encode(const Colour &colour) co
     return best;
 }
 
-EmulatorNv12Painter::Colour EmulatorNv12Painter::Rendered(const Colour &colour) const
+EmulatorNv21Painter::Colour EmulatorNv21Painter::Rendered(const Colour &colour) const
 {
     return Decode(Encode(colour));
 }
 
-void EmulatorNv12Painter::Fill(const Colour &colour)
+void EmulatorNv21Painter::Fill(const Colour &colour)
 {
     FillRect(0, 0, int(m_width), int(m_height), colour);
 }
 
-void EmulatorNv12Painter::FillRect(int x, int y, int width, int height, const Colour &colour)
+void EmulatorNv21Painter::FillRect(int x, int y, int width, int height, const Colour &colour)
 {
     const Sample s = Encode(colour);
     const int left = Clamp(x, 0, int(m_width));
@@ -138,7 +138,7 @@ void EmulatorNv12Painter::FillRect(int x, int y, int width, int height, const Co
     }
 }
 
-EmulatorYuvFrame EmulatorNv12Painter::Frame() const
+EmulatorYuvFrame EmulatorNv21Painter::Frame() const
 {
     EmulatorYuvFrame frame;
     frame.width = m_width;

@@ -7,13 +7,14 @@
 
 class BoardEmulator;
 
-// Draws 8-bit 4:2:0 frames with interleaved chroma (NV12) of chosen sRGB colours through the
-// inverse of the board's colour-space matrix, so that the program's conversion of the frame
-// gives the colours back. The matrix is held as the board holds "csc_magtrx" of
-// "isp_csc_attr": three rows of three coefficients in thousandths, an offset added to the
-// colour channel before the row is applied and an offset added to the row's result; row 0
-// gives the luma, row 1 the second and row 2 the first byte of each chroma pair.
-class EmulatorNv12Painter
+// Draws 8-bit 4:2:0 frames with interleaved chroma of chosen sRGB colours through the inverse of
+// the board's colour-space matrix, so that the program's conversion of the frame gives the colours
+// back. The matrix is held as the board holds "csc_magtrx" of "isp_csc_attr": three rows of three
+// coefficients in thousandths, an offset added to the colour channel before the row is applied
+// and an offset added to the row's result; row 0 gives the luma, row 1 the second and row 2 the
+// first byte of each chroma pair. The board's matrix has the blue difference (U) in row 1 and the
+// red difference (V) in row 2, so its frames hold V before U (NV21).
+class EmulatorNv21Painter
 {
 public:
     using Csc = std::array<double, 15>;
@@ -26,7 +27,7 @@ public:
     };
 
     // width and height even.
-    EmulatorNv12Painter(quint32 width, quint32 height, const Csc &csc);
+    EmulatorNv21Painter(quint32 width, quint32 height, const Csc &csc);
 
     // The matrix as the board's memory holds it: 15 signed 32-bit values from address.
     static Csc ReadCsc(const BoardEmulator &board, int addressType, quint32 address);
