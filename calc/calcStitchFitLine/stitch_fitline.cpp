@@ -22,8 +22,11 @@ int Fail(const char *message)
 extern "C" int STITCH_Fitline(const double *LeftValue, const double *RightValue, uint32_t n, double *fitK,
                               double *fitB)
 {
-    if (n < kMinValues || n > kMaxValues)
-        return Fail("STITCH_Fitline err! the size of value can not be less than 4 or more than 100!");
+    if (n < kMinValues || n > kMaxValues) {
+        std::cout << "STITCH_Fitline err! the size of value can not be less than 4 or more than 100! n=" << n
+                  << std::endl;
+        return -1;
+    }
     if (fitK == nullptr || fitB == nullptr)
         return Fail("STITCH_Fitline err! fitK or kitB is NULL pointer!");
     if (LeftValue == nullptr || RightValue == nullptr)
@@ -48,11 +51,9 @@ extern "C" int STITCH_Fitline(const double *LeftValue, const double *RightValue,
         sxx += dR * dR;
         sxy += (left[i] - meanL) * dR;
     }
-    if (sxx == 0.0) {
-        *fitK = 0.0;
-        *fitB = 0.0;
+    // Equal right values give no slope; the outputs stay as they were.
+    if (sxx == 0.0)
         return Fail("STITCH_Fitline err! RightValue can not be same!");
-    }
     const double k = sxy / sxx;
     const double b = meanL - k * meanR;
     // Values that are not numbers, or too large for the sums, give no line.

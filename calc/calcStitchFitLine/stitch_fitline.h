@@ -12,10 +12,10 @@
 extern "C" {
 #endif
 
-/* 0 on success with fitK and fitB written. -1 when n is outside 4..100, an output or an input
- * pointer is null (checked in that order), all right values are equal (then fitK = fitB = 0),
- * or the fitted slope or intercept is not finite (a value that is not a number or too large;
- * the outputs untouched). Only the first n values of each array are read. */
+/* 0 on success with fitK and fitB written. -1, with the outputs untouched, when n is outside
+ * 4..100, an output or an input pointer is null (checked in that order), all right values are
+ * equal, or the fitted slope or intercept is not finite (a value that is not a number or too
+ * large). Only the first n values of each array are read. */
 CALC_STITCH_FIT_LINE_EXPORT int STITCH_Fitline(const double *LeftValue, const double *RightValue, uint32_t n,
                                                double *fitK, double *fitB);
 

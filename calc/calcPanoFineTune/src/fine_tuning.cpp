@@ -8,6 +8,8 @@
 #include <opencv2/features2d.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -30,11 +32,11 @@ struct file_closer {
     void operator()(std::FILE *file) const { std::fclose(file); }
 };
 
-// Writes every camera's LUT buffer to the file of the pattern: -1 when a name cannot be
-// formatted or a write fails; a file that cannot be opened is reported and skipped.
-int write_lut_files(const char *pattern, void *const *buffers, std::uint32_t cameras)
+// Writes every camera's LUT to the file of the pattern: -1 when a name cannot be formatted or
+// a write fails; a file that cannot be opened is reported and skipped.
+int write_lut_files(const char *pattern, const std::vector<std::vector<std::uint8_t>> &luts)
 {
-    for (std::uint32_t c = 0; c < cameras; ++c) {
+    for (std::size_t c = 0; c < luts.size(); ++c) {
         char name[kFileNameSize] = {};
         if (snprintf_s(name, sizeof name, sizeof name - 1, pattern, int(c)) < 0)
             return -1;
@@ -43,7 +45,9 @@ int write_lut_files(const char *pattern, void *const *buffers, std::uint32_t cam
             std::cout << "can't open " << name << std::endl;
             continue;
         }
-        const bool written = std::fwrite(buffers[c], 1, AVS_LUT_BUFFER_BYTES, file.get()) == AVS_LUT_BUFFER_BYTES &&
+        const std::vector<std::uint8_t> &lut = luts[c];
+        const bool written = lut.size() == AVS_LUT_BUFFER_BYTES &&
+                             std::fwrite(lut.data(), 1, lut.size(), file.get()) == lut.size() &&
                              std::fflush(file.get()) == 0;
         if (std::fclose(file.release()) != 0 || !written) {
             std::cout << "fwrite file error!" << std::endl;
@@ -83,30 +87,45 @@ cv::Mat cropped(const pair_image &image, std::uint32_t width, std::uint32_t heig
     return on_canvas(content).clone();
 }
 
-// One run of the fine tuning on its private copy of the configuration.
+// One run of the fine tuning on its private copy of the configuration and of the LUT buffers:
+// the caller's buffers, adjustments and LUT files are written only when every step succeeded.
 class FineTuningRun
 {
 public:
     FineTuningRun(const avs_auto_fine_tuning_cfg &config, avs_auto_fine_tuning_output &output)
         : config_(config), output_(output), n_(config.stAvsStitchConfig.u32Camera)
     {
+        for (std::uint32_t c = 0; c < kMaxCameras; ++c) {
+            if (output.lut_vir_addr[c] == nullptr)
+                continue;
+            const auto *bytes = static_cast<const std::uint8_t *>(output.lut_vir_addr[c]);
+            luts_[c].assign(bytes, bytes + AVS_LUT_BUFFER_BYTES);
+            lut_addr_[c] = luts_[c].data();
+        }
     }
 
     int run()
     {
         if (const int result = initial_luts(); result != 0)
             return result;
-        if (write_lut_files("./tmp/Ori_lut_%d.bin", output_.lut_vir_addr, n_) != 0)
-            return -1;
+        std::vector<std::vector<std::uint8_t>> initial(luts_, luts_ + n_);
         const auto pairs = pair_positions(n_, config_.u32AnchorCam);
         for (std::size_t i = 0; i < pairs.size(); ++i)
             if (const int result = fine_tune_pair(std::uint32_t(i), pairs[i].first, pairs[i].second); result != 0)
                 return result;
+        if (write_lut_files("./tmp/Ori_lut_%d.bin", initial) != 0)
+            return -1;
+        initial.clear();
+        if (write_lut_files("./tmp/AFT_lut_%d.bin", std::vector<std::vector<std::uint8_t>>(luts_, luts_ + n_)) != 0)
+            return -1;
+        for (std::uint32_t c = 0; c < kMaxCameras; ++c)
+            if (lut_addr_[c] != nullptr)
+                std::memcpy(output_.lut_vir_addr[c], lut_addr_[c], AVS_LUT_BUFFER_BYTES);
         for (std::uint32_t c = 0; c < n_; ++c) {
             const avs_lut_adjust &a = config_.stLutInput.adjust[c];
             output_.stAdjust[c] = {a.yaw, a.pitch, a.roll};
         }
-        return write_lut_files("./tmp/AFT_lut_%d.bin", output_.lut_vir_addr, n_);
+        return 0;
     }
 
 private:
@@ -117,12 +136,11 @@ private:
             avs_lut_adjust &a = lut.adjust[c];
             if (lut.FineTuningEn == 0 || a.adjust_enable == 0)
                 a.yaw = a.pitch = a.roll = a.offset_x = a.offset_y = 0;
-            output_.stAdjust[c] = {0, 0, 0};
         }
         for (avs_lut_adjust &a : lut.adjust)
             a.adjust_enable = 1;
         lut.FineTuningEn = 1;
-        const int result = generate_luts(lut, output_.lut_vir_addr);
+        const int result = generate_luts(lut, lut_addr_);
         if (result != 0)
             std::cout << "Originanl Lut Generate Error, Error code:" << result << std::endl;
         return result;
@@ -135,7 +153,7 @@ private:
         if (snprintf_s(path, sizeof path, sizeof path - 1, "%s%d", config_.pcFilePrefix, int(camera)) < 0)
             return -1;
         const int result = stitch_single_camera(pair.stAvsStitchConfig, pair.enImageFormat + 1,
-                                                config_.stLutInput.lut_accuracy, path, output_.lut_vir_addr[camera],
+                                                config_.stLutInput.lut_accuracy, path, lut_addr_[camera], camera,
                                                 &image);
         if (result == 0)
             return 0;
@@ -186,7 +204,7 @@ private:
         a.pitch += correction[1].s32Pitch;
         a.roll += correction[1].s32Roll;
         a.adjust_enable = 1;
-        const int result = generate_luts(config_.stLutInput, output_.lut_vir_addr);
+        const int result = generate_luts(config_.stLutInput, lut_addr_);
         if (result != 0)
             std::cout << "Fine Tuning Lut Generate Error for pair " << index << ", Error code:" << result << std::endl;
         return result;
@@ -211,6 +229,8 @@ private:
     avs_auto_fine_tuning_cfg config_;
     avs_auto_fine_tuning_output &output_;
     std::uint32_t n_;
+    std::vector<std::uint8_t> luts_[kMaxCameras];
+    void *lut_addr_[kMaxCameras] = {};
     double dx_[kMaxCameras] = {};
     double dy_[kMaxCameras] = {};
 };
@@ -221,6 +241,24 @@ bool refuse(const Parts &...parts)
 {
     (std::cout << ... << parts) << std::endl;
     return false;
+}
+
+// The window and the fields of view the pairs are measured with: a window of no pixel at the
+// pair images' scale accepts no match, one beyond the canvas accepts every match, and a field
+// of view of 0 turns any displacement into no correction.
+bool matching_window_valid(const avs_auto_fine_tuning_cfg &c)
+{
+    const avs_stitch_config &stitch = c.stAvsStitchConfig;
+    const std::uint32_t canvas = std::min(stitch.stDstSize.u32Width, stitch.stDstSize.u32Height);
+    const std::uint32_t smallest = std::uint32_t(std::ceil(1.0 / c.dScaleRatio - 1e-9));
+    const bool scaled_empty = std::uint32_t(c.u32MaxOffset * c.dScaleRatio) == 0;
+    if (c.u32MaxOffset == 0 || scaled_empty || (canvas != 0 && c.u32MaxOffset > canvas))
+        return refuse("stAutoFTConfig.u32MaxOffset should be in [", smallest, ",", canvas,
+                      "], which u32MaxOffset is: ", c.u32MaxOffset);
+    if (stitch.stFOV.u32FOVX == 0 || stitch.stFOV.u32FOVY == 0)
+        return refuse("stAutoFTConfig.stAvsStitchConfig.stFOV should be above 0, which u32FOVX=", stitch.stFOV.u32FOVX,
+                      ", u32FOVY=", stitch.stFOV.u32FOVY);
+    return true;
 }
 
 } // namespace
@@ -251,7 +289,13 @@ bool fine_tuning_config_valid(const avs_auto_fine_tuning_cfg &c)
     for (std::uint32_t k = 0; k < n; ++k)
         if (c.stCamStatus[k].enRotate > ROTATE_270)
             return refuse("stAutoFTConfig.stCamStatus[", k, "].enRotate should be in [0,3]");
-    return true;
+    // Each camera stands at one position: a repeated one would be corrected twice, another never.
+    for (std::uint32_t k = 1; k < n; ++k)
+        for (std::uint32_t j = 0; j < k; ++j)
+            if (c.stCamStatus[k].u32CamOrder == c.stCamStatus[j].u32CamOrder)
+                return refuse("stAutoFTConfig.stCamStatus[", k, "].u32CamOrder ", c.stCamStatus[k].u32CamOrder,
+                              " repeats the camera of stCamStatus[", j, "]");
+    return matching_window_valid(c);
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> pair_positions(std::uint32_t n, std::uint32_t a)
@@ -260,6 +304,19 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> pair_positions(std::uint32_
     for (std::uint32_t i = 0; i + 1 < n; ++i)
         pairs.emplace_back(i < a ? std::make_pair(a - i, a - i - 1) : std::make_pair(i, i + 1));
     return pairs;
+}
+
+int pair_stitch_refusal(const avs_auto_fine_tuning_cfg &config)
+{
+    if (config.stAvsStitchConfig.u32Camera < 2)
+        return 0;
+    const avs_auto_fine_tuning_cfg pair = pair_config_of(config, 0, 1);
+    if (pair_config_valid(pair.stAvsStitchConfig, pair.enImageFormat + 1))
+        return 0;
+    const int result = kPairConfigError + kPairStitchOffset;
+    std::cout << "Input config ERROR! " << std::endl
+              << "AVS Stitch Erro for camera 0,  Error code:" << result << std::endl;
+    return result;
 }
 
 avs_auto_fine_tuning_cfg pair_config_of(const avs_auto_fine_tuning_cfg &config, std::uint32_t p, std::uint32_t q)
@@ -305,6 +362,8 @@ extern "C" int rad_uvu_auto_fine_tuning(const avs_auto_fine_tuning_cfg *pstAutoF
         std::cout << "Invalid AutoFT Config, Error code:" << panofinetune::kConfigError << std::endl;
         return panofinetune::kConfigError;
     }
+    if (const int result = panofinetune::pair_stitch_refusal(config); result != 0)
+        return result;
     try {
         panofinetune::FineTuningRun run(config, *pstAutoFTOutput);
         return run.run();

@@ -13,6 +13,10 @@ namespace panofinetune {
 // The first failing rule of the configuration, printed; true when none fails.
 bool fine_tuning_config_valid(const avs_auto_fine_tuning_cfg &config);
 
+// The pair stitches' own check of the pair configuration, made before anything is written:
+// 0 when it passes (or there is no pair), else the code a failing pair stitch returns (printed).
+int pair_stitch_refusal(const avs_auto_fine_tuning_cfg &config);
+
 // The stitching positions (reference, corrected) of the n - 1 pairs: from the anchor down to
 // position 0, then from the anchor up to position n - 1.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> pair_positions(std::uint32_t n, std::uint32_t anchor);

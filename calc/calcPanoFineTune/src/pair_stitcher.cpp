@@ -104,8 +104,8 @@ int build_model_config(const avs_stitch_config &attr, std::int32_t accuracy, con
     return kPairOk;
 }
 
-// Reads the one frame of the image into the camera's frame.
-int read_camera_image(const std::string &name, stitch_frame &frame)
+// Reads the one frame of camera's image into its frame.
+int read_camera_image(const std::string &name, std::uint32_t camera, stitch_frame &frame)
 {
     cv::VideoCapture capture;
     cv::Mat bgr;
@@ -118,17 +118,19 @@ int read_camera_image(const std::string &name, stitch_frame &frame)
         bgr.release();
     }
     if (!opened) {
-        std::printf("Error opening input image %d, exit\n", 0);
+        std::printf("Error opening input image %u, exit: %s\n", camera, name.c_str());
         return kPairInputError;
     }
     if (bgr.empty() || bgr.type() != CV_8UC3 || bgr.cols != frame.width || bgr.rows != frame.height) {
+        std::printf("Input image %u (%s) is not an 8-bit colour image of %d x %d\n", camera, name.c_str(),
+                    int(frame.width), int(frame.height));
         std::printf("ERROR Return, Exit Codes= %d  \n", int(kPairInputError));
         return kPairInputError;
     }
     try {
         frame_alloc(frame.height, frame.width, &frame);
     } catch (const std::bad_alloc &) {
-        std::printf("The planes of camera %d cannot be allocated\n", 0);
+        std::printf("The planes of camera %u cannot be allocated\n", camera);
         return kPairAllocFailed;
     }
     return frame_from_bgr(bgr, &frame) == model_status::ok ? kPairOk : kPairInputError;
@@ -176,7 +178,7 @@ public:
     }
 
     int run(const avs_stitch_config &attr, std::uint32_t image_type, std::int32_t accuracy, const char *path,
-            const void *lut, pair_image &out)
+            const void *lut, std::uint32_t camera, pair_image &out)
     {
         config_.reset(new (std::nothrow) stitch_model_config());
         if (!config_) {
@@ -193,7 +195,7 @@ public:
             return kPairTooManyTiles;
         }
         const std::string name = std::string(path) + (image_type == AVS_IMAGE_TYPE_BMP ? ".bmp" : ".jpg");
-        if (const int result = read_camera_image(name, *config_->frame[0]); result != kPairOk)
+        if (const int result = read_camera_image(name, camera, *config_->frame[0]); result != kPairOk)
             return result;
         std::uint16_t gains[kCameraSlots] = {};
         if (const int result = model_run(*config_, nullptr, nullptr, gains, &debug_); result != kModelOk) {
@@ -272,7 +274,7 @@ bool pair_config_valid(const avs_stitch_config &c, std::uint32_t image_type)
 }
 
 int stitch_single_camera(const avs_stitch_config &config, std::uint32_t image_type, std::int32_t accuracy,
-                         const char *path, const void *lut, pair_image *out)
+                         const char *path, const void *lut, std::uint32_t camera, pair_image *out)
 {
     if (path == nullptr || lut == nullptr || out == nullptr)
         return kPairConfigError;
@@ -283,7 +285,7 @@ int stitch_single_camera(const avs_stitch_config &config, std::uint32_t image_ty
     int result = kPairOk;
     try {
         SingleCameraRun run;
-        result = run.run(config, image_type, accuracy, path, lut, *out);
+        result = run.run(config, image_type, accuracy, path, lut, camera, *out);
     } catch (const std::bad_alloc &) {
         result = stitchmodel::kModelOutOfMemory;
     } catch (const cv::Exception &error) {

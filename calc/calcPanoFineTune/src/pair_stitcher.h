@@ -38,9 +38,9 @@ enum pair_stitch_result : int {
 // 1 BMP, 2 JPEG.
 bool pair_config_valid(const avs_stitch_config &config, std::uint32_t image_type);
 
-// Renders the image "<path>.bmp" (type 1) or "<path>.jpg" (type 2) of stSrcSize through the
-// 4 MiB LUT (accuracy 0 high, 1 low) into out.
+// Renders camera's image "<path>.bmp" (type 1) or "<path>.jpg" (type 2) of stSrcSize through
+// the 4 MiB LUT (accuracy 0 high, 1 low) into out; messages name the camera.
 int stitch_single_camera(const avs_stitch_config &config, std::uint32_t image_type, std::int32_t accuracy,
-                         const char *path, const void *lut, pair_image *out);
+                         const char *path, const void *lut, std::uint32_t camera, pair_image *out);
 
 } // namespace panofinetune

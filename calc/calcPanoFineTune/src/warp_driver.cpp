@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace panofinetune {
@@ -25,6 +26,10 @@ bool inputs_valid(const stitch_model_params &p)
     for (std::uint32_t c = 0; c < p.num_cameras; ++c)
         if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
             return false;
+    if (const std::string fault = model_params_fault(p, false); !fault.empty()) {
+        std::printf("Stitching model configuration rejected: %s\n", fault.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -66,10 +71,10 @@ void warp_camera(const stitch_frame &source, const camera_maps &maps, const map_
 
 } // namespace
 
-void stitch_model_warp_run(const stitch_model_params &p, stitch_debug_table *debug)
+bool stitch_model_warp_run(const stitch_model_params &p, stitch_debug_table *debug)
 {
     if (!inputs_valid(p))
-        return;
+        return false;
     const int b = int(p.bit_depth);
     const map_geometry g = make_map_geometry(int(p.pyramid_levels), p.width, p.height, false);
     std::vector<camera_maps> maps;
@@ -84,6 +89,7 @@ void stitch_model_warp_run(const stitch_model_params &p, stitch_debug_table *deb
         if (debug != nullptr && debug->entry[c])
             wframe_clone_shift(&warped, kSourceBits - b, debug->entry[c].get());
     }
+    return true;
 }
 
 int stitch_model_warp_execute(const stitch_model_params &params, stitch_frame *, stitch_frame *, float *,
@@ -91,8 +97,7 @@ int stitch_model_warp_execute(const stitch_model_params &params, stitch_frame *,
 {
     const stitch_model_params copy = params;
     try {
-        stitch_model_warp_run(copy, debug);
-        return kModelOk;
+        return stitch_model_warp_run(copy, debug) ? kModelOk : kModelRejected;
     } catch (const std::bad_alloc &) {
         return kModelOutOfMemory;
     }

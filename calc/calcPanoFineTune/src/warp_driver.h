@@ -14,10 +14,12 @@ namespace panofinetune {
 
 // Fills the debug entries c < num_cameras that hold a record with camera c's warped frame:
 // samples mid grey where the camera is absent, then shifted to 10 bits; alpha and present 1
-// where it is present. Raises std::bad_alloc.
-void stitch_model_warp_run(const stitchmodel::stitch_model_params &params, stitchmodel::stitch_debug_table *debug);
+// where it is present. False, with nothing filled, for parameters the model cannot run on.
+// Raises std::bad_alloc.
+bool stitch_model_warp_run(const stitchmodel::stitch_model_params &params, stitchmodel::stitch_debug_table *debug);
 
-// stitch_model_warp_run on a copy of the parameters: 0, or 3 when memory ran out. The output
+// stitch_model_warp_run on a copy of the parameters: 0, 4 for parameters it refuses, or 3 when
+// memory ran out. The output
 // frames, the gains and the fetch ratio are not touched.
 int stitch_model_warp_execute(const stitchmodel::stitch_model_params &params, stitchmodel::stitch_frame *output,
                               stitchmodel::stitch_frame *second_output, float *gains,

@@ -83,6 +83,24 @@ TEST_F(FineTuning, ConfigurationChecksInOrder)
         {[](avs_auto_fine_tuning_cfg &c) { c.u32AnchorCam = 3; }, "stAutoFTConfig.u32AnchorCam3 should be in [0,2]"},
         {[](avs_auto_fine_tuning_cfg &c) { c.stCamStatus[2].enRotate = 4; },
          "stAutoFTConfig.stCamStatus[2].enRotate should be in [0,3]"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.stCamStatus[2].u32CamOrder = 0; },
+         "stAutoFTConfig.stCamStatus[2].u32CamOrder 0 repeats the camera of stCamStatus[0]"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.u32MaxOffset = 0xFFFFFFFFu; },
+         "stAutoFTConfig.u32MaxOffset should be in [2,1000], which u32MaxOffset is: 4294967295"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.u32MaxOffset = 1001; },
+         "stAutoFTConfig.u32MaxOffset should be in [2,1000], which u32MaxOffset is: 1001"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.u32MaxOffset = 0; },
+         "stAutoFTConfig.u32MaxOffset should be in [2,1000], which u32MaxOffset is: 0"},
+        // Scaled to the pair images it holds no pixel.
+        {[](avs_auto_fine_tuning_cfg &c) {
+             c.u32MaxOffset = 3;
+             c.dScaleRatio = 0.3;
+         },
+         "stAutoFTConfig.u32MaxOffset should be in [4,1000], which u32MaxOffset is: 3"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.stAvsStitchConfig.stFOV.u32FOVX = 0; },
+         "stAutoFTConfig.stAvsStitchConfig.stFOV should be above 0, which u32FOVX=0, u32FOVY=18000"},
+        {[](avs_auto_fine_tuning_cfg &c) { c.stAvsStitchConfig.stFOV.u32FOVY = 0; },
+         "stAutoFTConfig.stAvsStitchConfig.stFOV should be above 0, which u32FOVX=36000, u32FOVY=0"},
     };
     for (const Case &c : cases) {
         FineTuningSetup setup(rig_, "camera");
@@ -125,40 +143,50 @@ TEST_F(FineTuning, OneCameraWritesItsInitialLutTwice)
     }
 }
 
-TEST_F(FineTuning, InitialLutsAndTheirFailures)
+TEST_F(FineTuning, RefusalsLeaveEveryOutputAsItWas)
 {
-    // PNG images pass the check and are refused by the first pair stitch, after the initial LUTs.
-    FineTuningSetup setup(rig_, "camera");
-    setup.config.enImageFormat = AVS_IMAGE_FORMAT_PNG;
-    setup.config.stLutInput.FineTuningEn = 1;
-    setup.config.stLutInput.adjust[1] = {1, 500, 0, 0, 0, 0};
-    setup.config.stLutInput.adjust[2] = {0, 700, 0, 0, 0, 0}; // not enabled: its yaw is dropped
-    std::string console;
-    EXPECT_EQ(run(setup, &console), 11);
-    EXPECT_EQ(last_line(console), "AVS Stitch Erro for camera 0,  Error code:11");
-    avs_lut_input expected = setup.config.stLutInput;
-    expected.adjust[2] = {1, 0, 0, 0, 0, 0};
-    expected.adjust[0].adjust_enable = 1;
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(bytes_of("tmp/Ori_lut_" + std::to_string(k) + ".bin"),
-                  bytes_of(finetunetest::generate_lut(expected, k, 3)))
-            << k;
-    EXPECT_EQ(bytes_of(setup.luts[1]), bytes_of(finetunetest::generate_lut(expected, 1, 3)));
-    avs_lut_input unturned = expected;
-    unturned.adjust[1].yaw = 0;
-    EXPECT_NE(bytes_of(setup.luts[1]), bytes_of(finetunetest::generate_lut(unturned, 1, 3)));
-    EXPECT_EQ(setup.output.stAdjust[1].s32Yaw, 0); // not reached
+    struct Case {
+        const char *name;
+        std::function<void(FineTuningSetup &)> change;
+        int result;
+        std::string last_line;
+    };
+    const std::vector<Case> cases = {
+        // PNG passes the configuration check; the pair stitches refuse it before anything is made.
+        {"PNG images", [](FineTuningSetup &s) { s.config.enImageFormat = AVS_IMAGE_FORMAT_PNG; }, 11,
+         "AVS Stitch Erro for camera 0,  Error code:11"},
+        {"pair images of a size the stitch refuses", [](FineTuningSetup &s) { s.config.dScaleRatio = 0.1; }, 11,
+         "AVS Stitch Erro for camera 0,  Error code:11"},
+        // The initial LUTs are made; the first pair's image is missing.
+        {"missing images", [](FineTuningSetup &) {}, 15, "AVS Stitch Erro for camera 0,  Error code:15"},
+        {"a missing LUT buffer", [](FineTuningSetup &s) { s.output.lut_vir_addr[2] = nullptr; }, 5,
+         "Originanl Lut Generate Error, Error code:5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FineTuningSetup setup(rig_, folder_.file("camera"));
+        c.change(setup);
+        for (std::size_t k = 0; k < setup.luts.size(); ++k)
+            std::fill(setup.luts[k].begin(), setup.luts[k].end(), 0x5A5A5A5A5A5A5A5Aull + k);
+        const std::vector<std::vector<std::uint64_t>> seeded = setup.luts;
+        for (avs_rotation &a : setup.output.stAdjust)
+            a = {9, 9, 9};
+        std::string console;
+        EXPECT_EQ(run(setup, &console), c.result);
+        EXPECT_EQ(last_line(console), c.last_line);
+        EXPECT_EQ(setup.luts, seeded);
+        for (const avs_rotation &a : setup.output.stAdjust)
+            EXPECT_TRUE(a.s32Yaw == 9 && a.s32Pitch == 9 && a.s32Roll == 9);
+        EXPECT_TRUE(std::filesystem::is_empty(folder_.file("tmp")));
+    }
+}
 
-    // A missing LUT buffer fails the initial generation with its code.
-    FineTuningSetup missing(rig_, "camera");
-    missing.output.lut_vir_addr[2] = nullptr;
-    EXPECT_EQ(run(missing, &console), 5);
-    EXPECT_EQ(last_line(console), "Originanl Lut Generate Error, Error code:5");
-
-    // Without "./tmp/" the LUT files are reported and skipped.
+TEST_F(FineTuning, LutFilesThatCannotBeOpenedAreSkipped)
+{
     std::filesystem::remove_all(folder_.file("tmp"));
     FineTuningSetup one(rig_, "camera");
     one.config.stAvsStitchConfig.u32Camera = 1;
+    std::string console;
     EXPECT_EQ(run(one, &console), 0);
     EXPECT_EQ(console, "can't open ./tmp/Ori_lut_0.bin\ncan't open ./tmp/AFT_lut_0.bin\n");
 }

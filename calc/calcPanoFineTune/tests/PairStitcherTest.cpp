@@ -40,11 +40,11 @@ protected:
     }
 
     static int stitch(const avs_stitch_config &c, std::uint32_t type, const std::string &path, const void *lut,
-                      pair_image &image, std::string *console = nullptr)
+                      pair_image &image, std::string *console = nullptr, std::uint32_t camera = 0)
     {
         int result = 0;
-        const std::string printed =
-            modeltest::console_of([&] { result = stitch_single_camera(c, type, 0, path.c_str(), lut, &image); });
+        const std::string printed = modeltest::console_of(
+            [&] { result = stitch_single_camera(c, type, 0, path.c_str(), lut, camera, &image); });
         if (console)
             *console = printed;
         return result;
@@ -93,9 +93,9 @@ TEST_F(PairStitcher, ChecksAndInputErrors)
     pair_image image;
     std::string console;
     const std::string path = folder_->file("camera0");
-    EXPECT_EQ(stitch_single_camera(config(), AVS_IMAGE_TYPE_JPG, 0, nullptr, lut_->data(), &image), 4);
-    EXPECT_EQ(stitch_single_camera(config(), AVS_IMAGE_TYPE_JPG, 0, path.c_str(), nullptr, &image), 4);
-    EXPECT_EQ(stitch_single_camera(config(), AVS_IMAGE_TYPE_JPG, 0, path.c_str(), lut_->data(), nullptr), 4);
+    EXPECT_EQ(stitch_single_camera(config(), AVS_IMAGE_TYPE_JPG, 0, nullptr, lut_->data(), 0, &image), 4);
+    EXPECT_EQ(stitch_single_camera(config(), AVS_IMAGE_TYPE_JPG, 0, path.c_str(), nullptr, 0, &image), 4);
+    EXPECT_EQ(stitch_single_camera(config(), AVS_IMAGE_TYPE_JPG, 0, path.c_str(), lut_->data(), 0, nullptr), 4);
 
     EXPECT_EQ(stitch(config(), AVS_IMAGE_TYPE_PNG, path, lut_->data(), image, &console), 4);
     EXPECT_EQ(console, "enImageType should be AVS_IMAGE_TYPE_BMP or AVS_IMAGE_TYPE_JPG, which enImageType=3\n "
@@ -118,12 +118,17 @@ TEST_F(PairStitcher, ChecksAndInputErrors)
     EXPECT_EQ(console, "stAvsStitchConfig.u32Camera should be [1, 6], which stAvsStitchConfig.u32Camera=7 \n "
                        "Input config ERROR! \n");
 
-    // A missing image, and a JPEG of another size.
+    // A missing image, and a JPEG of another size: the messages name the camera and the file.
     EXPECT_EQ(stitch(config(), AVS_IMAGE_TYPE_BMP, path, lut_->data(), image, &console), 8);
-    EXPECT_EQ(console, "Error opening input image 0, exit\n");
-    ASSERT_TRUE(cv::imwrite(folder_->file("small0.jpg"), cv::Mat(300, 400, CV_8UC3, cv::Scalar(10, 20, 30))));
-    EXPECT_EQ(stitch(config(), AVS_IMAGE_TYPE_JPG, folder_->file("small0"), lut_->data(), image, &console), 8);
-    EXPECT_EQ(console, "ERROR Return, Exit Codes= 8  \n");
+    EXPECT_EQ(console, "Error opening input image 0, exit: " + path + ".bmp\n");
+    const std::string camera1 = folder_->file("missing1");
+    EXPECT_EQ(stitch(config(), AVS_IMAGE_TYPE_JPG, camera1, lut_->data(), image, &console, 1), 8);
+    EXPECT_EQ(console, "Error opening input image 1, exit: " + camera1 + ".jpg\n");
+    ASSERT_TRUE(cv::imwrite(folder_->file("small1.jpg"), cv::Mat(300, 400, CV_8UC3, cv::Scalar(10, 20, 30))));
+    EXPECT_EQ(stitch(config(), AVS_IMAGE_TYPE_JPG, folder_->file("small1"), lut_->data(), image, &console, 1), 8);
+    EXPECT_EQ(console, "Input image 1 (" + folder_->file("small1") + ".jpg) is not an 8-bit colour image of " +
+                           std::to_string(config().stSrcSize.u32Width) + " x " +
+                           std::to_string(config().stSrcSize.u32Height) + "\nERROR Return, Exit Codes= 8  \n");
 }
 
 TEST_F(PairStitcher, ACameraThatCoversNothingHasNoWidth)

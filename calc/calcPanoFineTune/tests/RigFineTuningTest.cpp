@@ -37,7 +37,7 @@ double overlap_difference(const avs_auto_fine_tuning_cfg &pair, const std::strin
     const auto stitch = [&](int camera, const std::vector<std::uint64_t> &lut, panofinetune::pair_image &image) {
         const std::string path = prefix + std::to_string(camera);
         return panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0, path.c_str(),
-                                                  lut.data(), &image);
+                                                  lut.data(), std::uint32_t(camera), &image);
     };
     if (stitch(a, lut_a, image_a) != 0 || stitch(b, lut_b, image_b) != 0)
         return -1;
@@ -92,6 +92,16 @@ TEST(RigFineTuning, RecoversTheTurnOfCameraOne)
     for (const char *name : {"tmp/ori_transform_0.jpg", "tmp/ori_transform_1.jpg", "tmp/match_image_0_1.jpg",
                              "tmp/match_image_1_2.jpg", "tmp/Ori_lut_2.bin", "tmp/AFT_lut_2.bin"})
         EXPECT_TRUE(std::filesystem::exists(folder.file(name))) << name;
+
+    // The initial LUTs are those of the calibration without adjustment.
+    avs_lut_input initial = setup.config.stLutInput;
+    initial.FineTuningEn = 1;
+    for (avs_lut_adjust &a : initial.adjust)
+        a = {1, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(lut_file(folder.file("tmp/Ori_lut_" + std::to_string(k) + ".bin")),
+                  finetunetest::generate_lut(initial, k, 3))
+            << k;
 
     // The fine-tuned LUTs halve the difference in the overlap with the anchor; the next overlap
     // keeps what remains of camera 1's pitch.

@@ -142,9 +142,13 @@ TEST(PanoLutChecks, ModelsThatCannotBeProjectedLeaveTheBuffers)
         {with_token(text, "V_0", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter V_0"},
         {with_token(text, "L", ""), 10.0f, 3, "Loading Calibration data failed: camera 1 has no parameter L"},
         {with_token(text, "H_0", "H_0:nan"), 10.0f, 3,
-         "Loading Calibration data failed: camera 1 parameter H_0 is not a finite number"},
+         "Loading Calibration data failed: line 4: camera 1 H_0 'nan' is not a number"},
         {with_token(text, "rho_1", "rho_1:1e999"), 10.0f, 3,
-         "Loading Calibration data failed: camera 1 parameter rho_1 is not a finite number"},
+         "Loading Calibration data failed: line 4: camera 1 rho_1 '1e999' is not a number"},
+        {with_token(text, "O_th", "O_th:1e300"), 10.0f, 3,
+         "Loading Calibration data failed: camera 1 parameter O_th is 1e+300, beyond an angle (25.1327 at most)"},
+        {with_token(text, "A_ph", "A_ph:0abc"), 10.0f, 3,
+         "Loading Calibration data failed: line 4: camera 1 A_ph '0abc' is not a number"},
     };
     for (const Case &c : cases) {
         LutCall call(rig, c.distance);
@@ -177,11 +181,14 @@ TEST(PanoLutChecks, LutsThatCannotServeLeaveTheBuffers)
     };
     const std::vector<Case> cases = {
         {"huge centre", AVS_TYPE_AVSP, with_token(text, "C_1", "C_1:1e12"), 3,
+         "Loading Calibration data failed: camera 1 parameter C_1 is 1e+12, beyond a centre coordinate (1e+09 at "
+         "most)"},
+        {"centre far off", AVS_TYPE_AVSP, with_token(text, "C_1", "C_1:1e8"), 3,
          "The LUT of camera 1 cannot serve: none of its positions lies in the 1920x1080 frame"},
         {"huge radial term", AVS_TYPE_AVSP, with_token(text, "rho_1", "rho_1:1e12"), 3,
-         "The LUT of camera 1 cannot serve: it maps the 1920x1080 frame to only 1 pixels"},
+         "Loading Calibration data failed: camera 1 parameter rho_1 is 1e+12, beyond a radial term (1000 at most)"},
         {"no field of view", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 vnan y180 p0 r0\n"), 3,
-         "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
+         "Loading Calibration data failed: line 3: camera 1 parameter v 'nan' is not a number"},
         {"field of view 0", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v0 y180 p0 r0\n"), 3,
          "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
         {"field of view beyond a turn", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v361 y180 p0 r0\n"), 3,
@@ -191,7 +198,13 @@ TEST(PanoLutChecks, LutsThatCannotServeLeaveTheBuffers)
         {"huge shift", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v190 y180 p0 r0 d1e308\n"), 3,
          "The LUT of camera 1 cannot serve: none of its positions lies in the 1920x1080 frame"},
         {"infinite field of view", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v1e400 y180 p0 r0\n"), 3,
-         "Loading Calibration data failed: camera 1 parameter v is not a finite number"},
+         "Loading Calibration data failed: line 3: camera 1 parameter v '1e400' is not a number"},
+        {"radial term not a number", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v190 y180 p0 r0 bnan\n"), 3,
+         "Loading Calibration data failed: line 3: camera 1 parameter b 'nan' is not a number"},
+        {"infinite yaw", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v190 yinf p0 r0\n"), 3,
+         "Loading Calibration data failed: line 3: camera 1 parameter y 'inf' is not a number"},
+        {"yaw with junk", AVS_TYPE_PTGUI, project("i w1920 h1080 f3 v190 y180abc p0 r0\n"), 3,
+         "Loading Calibration data failed: line 3: camera 1 parameter y '180abc' is not a number"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kSizeMessage = "STITCH_Fitline err! the size of value can not be less than 4 or more than 100!\n";
+const std::string kSizeMessage = "STITCH_Fitline err! the size of value can not be less than 4 or more than 100!";
 const std::string kOutputMessage = "STITCH_Fitline err! fitK or kitB is NULL pointer!\n";
 const std::string kInputMessage = "STITCH_Fitline err! LeftValue or RightValue is NULL pointer!\n";
 const std::string kSameMessage = "STITCH_Fitline err! RightValue can not be same!\n";
@@ -76,7 +76,7 @@ TEST(StitchFitLine, AcceptsFourToOneHundredPairs)
             EXPECT_NEAR(outcome.b, 4.0, 1e-9) << c.n;
         } else {
             EXPECT_EQ(outcome.result, -1) << c.n;
-            EXPECT_EQ(outcome.console, kSizeMessage) << c.n;
+            EXPECT_EQ(outcome.console, kSizeMessage + " n=" + std::to_string(c.n) + "\n") << c.n;
             EXPECT_EQ(outcome.k, 7.0) << c.n;
             EXPECT_EQ(outcome.b, 9.0) << c.n;
         }
@@ -100,12 +100,12 @@ TEST(StitchFitLine, KeepsThePlusBeforeANegativeIntercept)
     EXPECT_EQ(outcome.console, "Fitline Function: y=1.25*x+-3.5\n\n");
 }
 
-TEST(StitchFitLine, EqualRightValuesGiveZeroAndFail)
+TEST(StitchFitLine, EqualRightValuesFailAndLeaveTheOutputs)
 {
     const FitOutcome outcome = Fit({1, 2, 3, 4, 5, 6}, {8, 8, 8, 8, 8, 8}, 6);
     EXPECT_EQ(outcome.result, -1);
-    EXPECT_EQ(outcome.k, 0.0);
-    EXPECT_EQ(outcome.b, 0.0);
+    EXPECT_EQ(outcome.k, 7.0);
+    EXPECT_EQ(outcome.b, 9.0);
     EXPECT_EQ(outcome.console, kSameMessage);
 }
 
@@ -161,8 +161,8 @@ TEST(StitchFitLine, ChecksTheCountThenTheOutputsThenTheInputs)
         std::string message;
     };
     const Case cases[] = {
-        {values, values, 2, nullptr, &b, kSizeMessage},
-        {nullptr, nullptr, 101, nullptr, nullptr, kSizeMessage},
+        {values, values, 2, nullptr, &b, kSizeMessage + " n=2\n"},
+        {nullptr, nullptr, 101, nullptr, nullptr, kSizeMessage + " n=101\n"},
         {values, values, 4, nullptr, &b, kOutputMessage},
         {values, values, 4, &k, nullptr, kOutputMessage},
         {nullptr, nullptr, 4, nullptr, nullptr, kOutputMessage},

@@ -397,8 +397,9 @@ int generate_camera_meshes(const lut_input *input, const stitch_lut_points *poin
         return 6;
     }
     std::string text;
+    const char *const file = input->cal_file ? input->cal_file : "(none)";
     if (!read_calibration_text(input->cal_file, text)) {
-        set_last_error("fail to open .cal file");
+        set_last_error("fail to open .cal file: %s", file);
         return 1;
     }
     std::unique_ptr<stitchcommon::cal> reader = make_calibration_reader(*input);
@@ -408,12 +409,12 @@ int generate_camera_meshes(const lut_input *input, const stitch_lut_points *poin
     }
     const int parsed = map_reader_result(reader->parse(text.data(), std::int32_t(text.size())));
     if (parsed != 0) {
-        set_last_error("Loading Calibration data failed");
+        set_last_error("Loading Calibration data failed: %s", file);
         return parsed;
     }
     const std::string fault = stitchcommon::calibration_fault(*reader);
     if (!fault.empty()) {
-        set_last_error("Loading Calibration data failed: %s", fault.c_str());
+        set_last_error("Loading Calibration data failed: %s, in %s", fault.c_str(), file);
         return map_reader_result(5);
     }
     if (int result = check_calibration(*reader, *input, count))

@@ -87,20 +87,30 @@ protected:
             {"no L", nullptr, with_token(good_text, "L", ""),
              "Loading Calibration data failed: camera 1 has no parameter L"},
             {"H_0 nan", nullptr, with_token(good_text, "H_0", "H_0:nan"),
-             "Loading Calibration data failed: camera 1 parameter H_0 is not a finite number"},
+             "Loading Calibration data failed: line 4: camera 1 H_0 'nan' is not a number"},
             {"C_1 inf", nullptr, with_token(good_text, "C_1", "C_1:inf"),
-             "Loading Calibration data failed: camera 1 parameter C_1 is not a finite number"},
+             "Loading Calibration data failed: line 4: camera 1 C_1 'inf' is not a number"},
             {"A_th beyond double", nullptr, with_token(good_text, "A_th", "A_th:1e999"),
-             "Loading Calibration data failed: camera 1 parameter A_th is not a finite number"},
+             "Loading Calibration data failed: line 4: camera 1 A_th '1e999' is not a number"},
             {"rho_0 empty", nullptr, with_token(good_text, "rho_0", "rho_0:"),
-             "Loading Calibration data failed: camera 1 parameter rho_0 is not a finite number"},
-            // Finite values no lens has: meshes that cannot serve.
+             "Loading Calibration data failed: line 4: camera 1 rho_0 '' is not a number"},
+            {"C_1 followed by junk", nullptr, with_token(good_text, "C_1", "C_1:0abc"),
+             "Loading Calibration data failed: line 4: camera 1 C_1 '0abc' is not a number"},
+            {"H_0 with a thousands separator", nullptr, with_token(good_text, "H_0", "H_0:1,400.5"),
+             "Loading Calibration data failed: line 4: camera 1 H_0 '1,400.5' is not a number"},
+            // Finite values no lens has.
             {"C_1 huge", nullptr, with_token(good_text, "C_1", "C_1:1e12"),
-             "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
+             "Loading Calibration data failed: camera 1 parameter C_1 is 1e+12, beyond a centre coordinate (1e+09 at "
+             "most)"},
             {"rho_1 huge", nullptr, with_token(good_text, "rho_1", "rho_1:1e12"),
+             "Loading Calibration data failed: camera 1 parameter rho_1 is 1e+12, beyond a radial term (1000 at most)"},
+            {"O_th huge", nullptr, with_token(good_text, "O_th", "O_th:1e300"),
+             "Loading Calibration data failed: camera 1 parameter O_th is 1e+300, beyond an angle (25.1327 at most)"},
+            // A mesh that cannot serve.
+            {"C_1 far off", nullptr, with_token(good_text, "C_1", "C_1:1e8"),
              "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
             {"project without a field of view", ptgui, project("i w960 h720 f3 vnan y90 p0 r0\n"),
-             "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
+             "Loading Calibration data failed: line 3: camera 1 parameter v 'nan' is not a number"},
             {"project with a field of view of 0", ptgui, project("i w960 h720 f3 v0 y90 p0 r0\n"),
              "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
             {"project with a huge radial term", ptgui, project("i w960 h720 f3 v200 y90 p0 r0 b1e10\n"),
@@ -108,6 +118,13 @@ protected:
             {"project with a huge shift", ptgui, project("i w960 h720 f3 v200 y90 p0 r0 d1e308\n"),
              "the mesh of camera 1 cannot serve: none of its positions lies in the 960x720 frame"},
         };
+    }
+
+    // The case's text; a calibration fault names the file after it.
+    std::string expected_text(const BadCase &c) const
+    {
+        const std::string loading = "Loading Calibration data failed: ";
+        return c.text.compare(0, loading.size(), loading) == 0 ? c.text + ", in " + calibration : c.text;
     }
 
     // cfg with the case applied; the calibration file rewritten when the case brings one.
@@ -155,7 +172,7 @@ TEST_F(BadCalibration, LutGenerationFailsAndKeepsTheEarlierFiles)
         testing::internal::GetCapturedStdout();
         char text[256];
         ASSERT_EQ(mpi_stitch_get_debug_info(text), 0);
-        EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(std::string(text), expected_text(c));
         EXPECT_EQ(read_file(lut0), "earlier 0");
         EXPECT_EQ(read_file(lut1), "earlier 1");
         EXPECT_EQ(read_file(lengths), "earlier lengths");
@@ -187,7 +204,7 @@ TEST_F(BadCalibration, TuningFailsWithoutWritingItsImages)
         testing::internal::CaptureStdout();
         EXPECT_EQ(stitch_tuning(&changed, 3, (folder + "/cam").c_str(), average.c_str()), -1);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(std::string(stitchcommon::last_error()), c.text);
+        EXPECT_EQ(std::string(stitchcommon::last_error()), expected_text(c));
         EXPECT_EQ(read_file(average), "earlier average");
         EXPECT_EQ(read_file(mesh0), "earlier mesh");
         EXPECT_FALSE(QFile::exists(work.FilePath("tmp/camera0_transform.jpg")));

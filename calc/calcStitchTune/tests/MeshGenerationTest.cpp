@@ -140,7 +140,7 @@ TEST_F(MeshGeneration, ChecksInTheirOrder)
         std::string text;
     };
     const std::vector<Case> cases = {
-        {[](lut_input &i) { i.cal_file = "/nonexistent/rig.cal"; }, 1, "fail to open .cal file"},
+        {[](lut_input &i) { i.cal_file = "/nonexistent/rig.cal"; }, 1, "fail to open .cal file: /nonexistent/rig.cal"},
         {[](lut_input &i) { i.enType = 3; }, 5, "type must be AVS_TYPE_AVSP, got: 3"},
         {[&](lut_input &i) { i.cal_file = names[0].c_str(); }, 5, "Number of cameras must be in range 2..4, got: 5"},
         {[&](lut_input &i) { i.cal_file = names[1].c_str(); }, 5, "Camera_num is not equal to cal parameter_size."},
@@ -171,7 +171,7 @@ TEST_F(MeshGeneration, ChecksInTheirOrder)
     const std::string lens = work.FilePath("lens.cal").toStdString();
     testing::internal::CaptureStdout();
     EXPECT_EQ(failure([&](lut_input &i) { i.cal_file = lens.c_str(); }),
-              std::make_pair(3, std::string("Loading Calibration data failed")));
+              std::make_pair(3, "Loading Calibration data failed: " + lens));
     testing::internal::GetCapturedStdout();
     // The same calibration as a panorama project kind is read by the other reader.
     EXPECT_EQ(failure([](lut_input &i) { i.enType = 2; }).first, 5);

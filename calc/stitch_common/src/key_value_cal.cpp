@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -24,10 +25,43 @@ bool parameter_of(const std::string &key, parameter_name &name)
     return false;
 }
 
+// A value as a message shows it (six significant digits).
+std::string shown(double value)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
+}
+
+// Where a line stands: its number (from 1) and the camera its record describes.
+struct line_place {
+    std::size_t line = 0;
+    std::size_t camera = 0;
+};
+
+// The text of a value that is not a number, with its line, camera and key.
+std::string number_fault(const line_place &place, const std::string &key, const std::string &text)
+{
+    return "line " + std::to_string(place.line) + ": camera " + std::to_string(place.camera) + " " + key + " '" +
+           text + "' is not a number";
+}
+
+// Reads a camera line's value into target; a text that is not a number keeps the line's first
+// fault.
+template <typename T>
+void read_camera_value(const std::string &key, const std::string &text, const line_place &place, T &target,
+                       std::string &fault)
+{
+    if (!read_value(text, target) && fault.empty())
+        fault = number_fault(place, key, text);
+}
+
 // One line's tokens into the current camera record or a new parameter map. True when the line
 // named a model parameter.
 // unreadable gets bit p for a parameter p whose value text holds no number in range.
-bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &model, std::uint32_t &unreadable,
+bool parse_line(const std::string &line, const line_place &model_place, const line_place &camera_place,
+                CameraInfo &camera, camera_parameters &model, std::uint32_t &unreadable, std::string &fault,
                 int &result)
 {
     bool model_line = false;
@@ -38,16 +72,19 @@ bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &
         parameter_name name;
         if (parameter_of(key, name)) {
             const std::uint32_t bit = std::uint32_t(1) << name;
-            unreadable = read_value(text, model[name]) ? unreadable & ~bit : unreadable | bit;
+            const bool read = read_value(text, model[name]);
+            unreadable = read ? unreadable & ~bit : unreadable | bit;
+            if (!read && fault.empty())
+                fault = number_fault(model_place, key, text);
             model_line = true;
         } else if (key == "Width") {
-            read_value(text, camera.width);
+            read_camera_value(key, text, camera_place, camera.width, fault);
         } else if (key == "Height") {
-            read_value(text, camera.height);
+            read_camera_value(key, text, camera_place, camera.height, fault);
         } else if (key == "Hfov") {
-            read_value(text, camera.hfov);
+            read_camera_value(key, text, camera_place, camera.hfov, fault);
         } else if (key == "Lens") {
-            read_value(text, camera.lens);
+            read_camera_value(key, text, camera_place, camera.lens, fault);
             if (static_cast<std::uint32_t>(camera.lens) > 2) {
                 std::cout << "Lens expects 0, 1 or 2, got: '" << camera.lens << "', in value: " << text << std::endl;
                 result = 5;
@@ -60,6 +97,22 @@ bool parse_line(const std::string &line, CameraInfo &camera, camera_parameters &
     return model_line;
 }
 
+// The bounds of the values a camera model can hold: angles of a few turns, radial terms and a
+// linearity far beyond any lens, centres and image vectors far beyond any rig and sensor.
+struct parameter_bound {
+    parameter_name first;
+    parameter_name last;
+    double limit;
+    const char *what;
+};
+
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr parameter_bound kParameterBounds[] = {
+    {C_0, C_2, 1e9, "a centre coordinate"},       {A_th, A_ph, 4.0 * kTwoPi, "an angle"},
+    {H_0, V_2, 1e9, "an image vector component"}, {O_th, O_ph, 4.0 * kTwoPi, "an angle"},
+    {rho_0, rho_2, 1e3, "a radial term"},         {L, L, 1e3, "the linearity"},
+};
+
 } // namespace
 
 int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
@@ -67,15 +120,19 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
     models_.clear();
     unreadable_.clear();
     cameras_.clear();
+    text_fault_.clear();
     if (!data || length <= 0)
         return 0;
     const std::string text(data, static_cast<std::size_t>(length));
     int result = 0;
     CameraInfo camera;
+    std::size_t line_number = 0;
     for_each_line(text, [&](const std::string &line) {
         camera_parameters model;
         std::uint32_t unreadable = 0;
-        if (parse_line(line, camera, model, unreadable, result)) {
+        ++line_number;
+        const line_place model_place{line_number, models_.size()}, camera_place{line_number, cameras_.size()};
+        if (parse_line(line, model_place, camera_place, camera, model, unreadable, text_fault_, result)) {
             models_.push_back(std::move(model));
             unreadable_.push_back(unreadable);
         } else
@@ -87,6 +144,12 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
 
 std::string helix360_cal_file_for_mesh::projection_parameter_fault() const
 {
+    if (!text_fault_.empty())
+        return text_fault_;
+    for (std::size_t id = 0; id < cameras_.size() && id < models_.size(); ++id)
+        if (!(cameras_[id].hfov >= 0.0f && cameras_[id].hfov <= 360.0f)) // NaN included
+            return "camera " + std::to_string(id) + " Hfov must be in [0, 360] degrees, got: " +
+                   shown(cameras_[id].hfov);
     for (std::size_t id = 0; id < models_.size(); ++id)
         for (int p = C_0; p <= L; ++p) {
             const auto found = models_[id].find(parameter_name(p));
@@ -96,6 +159,10 @@ std::string helix360_cal_file_for_mesh::projection_parameter_fault() const
             const bool unreadable = id < unreadable_.size() && (unreadable_[id] & (std::uint32_t(1) << p)) != 0;
             if (unreadable || !std::isfinite(found->second))
                 return camera + " parameter " + parameter_text(parameter_name(p)) + " is not a finite number";
+            for (const parameter_bound &bound : kParameterBounds)
+                if (p >= bound.first && p <= bound.last && !(std::fabs(found->second) <= bound.limit))
+                    return camera + " parameter " + parameter_text(parameter_name(p)) + " is " +
+                           shown(found->second) + ", beyond " + bound.what + " (" + shown(bound.limit) + " at most)";
         }
     return std::string();
 }

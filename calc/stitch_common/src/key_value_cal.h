@@ -39,9 +39,10 @@ public:
                            const std::vector<double> &adjustment,
                            std::vector<image_point_set> &out) const override;
 
-    // Empty when every camera's model holds each parameter that the projection reads (C_0 to L)
-    // as a finite number read from its text; otherwise a text that names the first camera and
-    // parameter that fail.
+    // Empty when every value text of the file is a number, every camera's Hfov lies in [0, 360]
+    // and every camera's model holds each parameter that the projection reads (C_0 to L) as a
+    // finite number within the bounds of its kind; otherwise a text that names the first line
+    // or camera and value that fail.
     std::string projection_parameter_fault() const;
 
     const std::vector<camera_parameters> &models() const { return models_; }
@@ -56,6 +57,8 @@ private:
     std::vector<camera_parameters> models_;
     // Per model, bit p set for a parameter p whose value text held no number in range.
     std::vector<std::uint32_t> unreadable_;
+    // The first value text of the last parse that is not a number, with its line.
+    std::string text_fault_;
     std::vector<CameraInfo> cameras_;
     float stitch_distance_;
 };

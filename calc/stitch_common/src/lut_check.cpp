@@ -10,7 +10,8 @@ namespace {
 
 // Fewer distinct pixels than this are "a few points", not a mapping of the frame.
 constexpr std::size_t kFewPixels = 16;
-// The positions inside the frame must spread over at least this share of its width or height.
+// The positions inside the frame must spread over at least this share of its width and of its
+// height: a LUT that maps the frame to a column or a row of it cannot serve.
 constexpr double kLeastSpread = 1.0 / 16.0;
 // Neighbouring points lie near each other when they are this share of the frame's larger side
 // apart or less; of the positions inside the frame, at least a quarter must lie near the one
@@ -100,7 +101,7 @@ std::string lut_coverage::fault() const
     if (pixels_.size() < kFewPixels)
         return text_of("it maps the %gx%g frame to only %g pixels", width_, height_, double(pixels_.size()));
     const double spread_x = (right_ - left_) / width_, spread_y = (bottom_ - top_) / height_;
-    if (spread_x < kLeastSpread && spread_y < kLeastSpread)
+    if (spread_x < kLeastSpread || spread_y < kLeastSpread)
         return text_of("it maps only %.4gx%.4g pixels of the %gx%g frame", right_ - left_, bottom_ - top_, width_,
                        height_);
     if (4 * near_ < inside_)

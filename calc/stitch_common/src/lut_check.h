@@ -3,8 +3,8 @@
 // The check every stitching library makes of a LUT before it reports success: the source
 // positions that the LUT holds for one camera must map a real part of that camera's frame, and
 // neighbouring LUT points must mostly land near each other there. A LUT that maps nothing into
-// the frame, maps it to a few points or to a sliver of it, jumps about it like noise, or (where
-// the format cannot hold one) holds a position that is not a finite number cannot serve.
+// the frame, maps it to a few points, to a column or a row of it, jumps about it like noise, or
+// (where the format cannot hold one) holds a position that is not a finite number cannot serve.
 
 #include "cal.h"
 

@@ -56,13 +56,6 @@ std::int32_t size_of(double value)
     return value < 2147483647.0 ? static_cast<std::int32_t>(value) : INT32_MAX;
 }
 
-double number_of(const std::string &text)
-{
-    double value = 0.0;
-    read_value(text, value);
-    return value;
-}
-
 // The state of one parse: defaults of "o" lines, viewpoint, image-file size and flags.
 class project_parser
 {
@@ -72,7 +65,15 @@ public:
     int line(const std::string &text, std::vector<double> &pano_size, std::int32_t &pano_projection,
              double &pano_hfov);
 
+    // The first value text of the project that is not a number, with its line; empty when none.
+    const std::string &fault() const { return fault_; }
+
 private:
+    // The number of a value text, 0 for one that is not a number (kept as the fault when first).
+    double number_of(const std::string &text, const std::string &what);
+    template <typename T>
+    void read_into(const std::string &text, const std::string &what, T &target);
+    std::string camera_value(char letter) const;
     static pt_camera initial_defaults();
     int o_line(const std::vector<std::string> &tokens);
     int i_line(const std::vector<std::string> &tokens);
@@ -89,7 +90,28 @@ private:
     bool dummy_ = false;
     bool cropped_ = false;
     double crop_[4] = {0, 0, 0, 0};
+    std::size_t line_number_ = 0;
+    std::string fault_;
 };
+
+template <typename T>
+void project_parser::read_into(const std::string &text, const std::string &what, T &target)
+{
+    if (!read_value(text, target) && fault_.empty())
+        fault_ = "line " + std::to_string(line_number_) + ": " + what + " '" + text + "' is not a number";
+}
+
+double project_parser::number_of(const std::string &text, const std::string &what)
+{
+    double value = 0.0;
+    read_into(text, what, value);
+    return value;
+}
+
+std::string project_parser::camera_value(char letter) const
+{
+    return "camera " + std::to_string(cameras_.size()) + " parameter " + std::string(1, letter);
+}
 
 pt_camera project_parser::initial_defaults()
 {
@@ -103,6 +125,7 @@ pt_camera project_parser::initial_defaults()
 int project_parser::line(const std::string &text, std::vector<double> &pano_size, std::int32_t &pano_projection,
                          double &pano_hfov)
 {
+    ++line_number_;
     std::vector<std::string> tokens;
     for_each_token(text, [&](const std::string &token) {
         tokens.push_back(token);
@@ -116,10 +139,10 @@ int project_parser::line(const std::string &text, std::vector<double> &pano_size
         for (std::size_t k = 1; k < tokens.size(); ++k) {
             const std::string value = tokens[k].substr(1);
             switch (tokens[k][0]) {
-            case 'w': read_value(value, pano_size[0]); break;
-            case 'h': read_value(value, pano_size[1]); break;
-            case 'f': read_value(value, pano_projection); break;
-            case 'v': pano_hfov = number_of(value) * kPi / 180.0; break;
+            case 'w': read_into(value, "panorama parameter w", pano_size[0]); break;
+            case 'h': read_into(value, "panorama parameter h", pano_size[1]); break;
+            case 'f': read_into(value, "panorama parameter f", pano_projection); break;
+            case 'v': pano_hfov = number_of(value, "panorama parameter v") * kPi / 180.0; break;
             default: break;
             }
         }
@@ -129,14 +152,14 @@ int project_parser::line(const std::string &text, std::vector<double> &pano_size
         dummy_ = true;
     } else if (kind == "#-viewpoint") {
         for (int k = 0; k < 5; ++k)
-            viewpoint_.vp[k] = k + 1 < int(tokens.size()) ? number_of(tokens[k + 1]) : 0.0;
+            viewpoint_.vp[k] = k + 1 < int(tokens.size()) ? number_of(tokens[k + 1], "#-viewpoint value") : 0.0;
     } else if (kind == "#-imgfile") {
         file_width_ = -1;
         file_height_ = -1;
         if (tokens.size() > 1)
-            read_value(tokens[1], file_width_);
+            read_into(tokens[1], "#-imgfile width", file_width_);
         if (tokens.size() > 2)
-            read_value(tokens[2], file_height_);
+            read_into(tokens[2], "#-imgfile height", file_height_);
     } else if (kind == "i") {
         return i_line(tokens);
     }
@@ -203,7 +226,7 @@ int project_parser::parameter(const std::string &token, pt_camera &camera, bool 
         return read_crop(token);
     if (value.empty() || std::string("whfvyprabcdegt").find(letter) == std::string::npos)
         return 0;
-    const double number = number_of(value);
+    const double number = number_of(value, camera_value(letter));
     switch (letter) {
     case 'w': camera.image_size[0] = number; break;
     case 'h': camera.image_size[1] = number; break;
@@ -245,7 +268,7 @@ int project_parser::read_crop(const std::string &token)
         return 5;
     }
     for (int k = 0; k < 4; ++k)
-        crop_[k] = number_of(pieces[k]);
+        crop_[k] = number_of(pieces[k], camera_value('C'));
     cropped_ = true;
     return 0;
 }
@@ -426,11 +449,14 @@ int pt_cal::parse(const char *data, std::int32_t length)
         result = parser.line(line, pano_size_, pano_projection_, pano_hfov_);
         return result == 0;
     });
+    text_fault_ = parser.fault();
     return result;
 }
 
 std::string pt_cal::projection_parameter_fault() const
 {
+    if (!text_fault_.empty())
+        return text_fault_;
     if (!std::all_of(pano_size_.begin(), pano_size_.end(), [](double v) { return std::isfinite(v); }))
         return "panorama parameter w or h is not a finite number";
     if (!std::isfinite(pano_hfov_))

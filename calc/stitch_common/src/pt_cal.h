@@ -63,7 +63,8 @@ public:
                            const std::vector<double> &adjustment,
                            std::vector<image_point_set> &out) const override;
 
-    // Empty when the panorama line and every camera hold finite numbers for what the projection
+    // Empty when every value text of the project is a number, the panorama line and every
+    // camera hold finite numbers for what the projection
     // reads and every field of view lies in (0, 360] degrees; otherwise a text that names the
     // first camera (or the panorama) and value that fail.
     std::string projection_parameter_fault() const;
@@ -81,6 +82,7 @@ private:
     std::int32_t pano_projection_ = 0;
     double pano_hfov_ = 0.0;
     std::vector<pt_camera> cameras_;
+    std::string text_fault_;
 };
 
 } // namespace stitchcommon

@@ -1,40 +1,22 @@
 #include "text_values.h"
 
-#include <locale>
-#include <sstream>
+#include "finite_number.h"
 
 namespace stitchcommon {
 
-namespace {
-
-template <typename T>
-bool read_number(const std::string &text, T &target)
-{
-    if (text.empty())
-        return false;
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    T value{};
-    stream >> value; // a failed read leaves 0, an overflow the nearest limit
-    target = value;
-    return !stream.fail();
-}
-
-} // namespace
-
 bool read_value(const std::string &text, double &target)
 {
-    return read_number(text, target);
+    return read_finite_number(text, target);
 }
 
-void read_value(const std::string &text, float &target)
+bool read_value(const std::string &text, float &target)
 {
-    read_number(text, target);
+    return read_finite_number(text, target);
 }
 
-void read_value(const std::string &text, int &target)
+bool read_value(const std::string &text, int &target)
 {
-    read_number(text, target);
+    return read_whole_number(text, target);
 }
 
 } // namespace stitchcommon

@@ -1,18 +1,18 @@
 #pragma once
 
-// Numbers read from calibration texts as a classic-locale stream reads them: the longest
-// leading number is taken and the rest ignored; a text that does not start with a number
-// stores 0; an empty text stores nothing; an integer beyond its range stores the nearest limit.
+// Numbers read from calibration texts, each value text whole: blanks around an optional sign and
+// decimal digits (a decimal point and an exponent for the floating-point forms). A text with
+// anything else (a number followed by junk, "nan", "inf", hexadecimal, a thousands separator), an
+// empty text and a number beyond the target's range are refused and leave the target as it was.
 
 #include <string>
 
 namespace stitchcommon {
 
-// True when text began with a number in the target's range (an empty text, one that holds no
-// number and one beyond the range give false).
+// True when text is a number in the target's range.
 bool read_value(const std::string &text, double &target);
-void read_value(const std::string &text, float &target);
-void read_value(const std::string &text, int &target);
+bool read_value(const std::string &text, float &target);
+bool read_value(const std::string &text, int &target);
 
 // Calls visit with every line of text, split at line feeds (a last line without one is a
 // line, a line feed at the very end adds none); stops when visit returns false.
@@ -30,11 +30,12 @@ void for_each_line(const std::string &text, Visit visit)
     }
 }
 
-// Splits text at blanks, tabs, carriage returns, vertical tabs and form feeds.
+// Splits text at blanks, tabs, carriage returns, vertical tabs, form feeds and zero bytes (the
+// padding of a text buffer).
 template <typename Visit>
 void for_each_token(const std::string &text, Visit visit)
 {
-    static const char *const kSpace = " \t\r\v\f";
+    static const std::string kSpace(" \t\r\v\f\0", 6);
     std::string::size_type start = text.find_first_not_of(kSpace);
     while (start != std::string::npos) {
         const std::string::size_type end = text.find_first_of(kSpace, start);

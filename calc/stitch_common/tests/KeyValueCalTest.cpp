@@ -20,6 +20,7 @@ struct ParseCase {
     std::size_t models;
     std::vector<std::pair<int, int>> sizes; // camera records (width, height)
     std::string console;
+    std::string fault = {}; // the projection fault, when the text holds a value that is not a number
 };
 
 } // namespace
@@ -37,13 +38,23 @@ TEST(KeyValueCal, ParseTable)
         {"lower-case key", "width:1920 Height:99\n" + models, 0, 2, {{0, 0}}, ""},
         {"Lens 3 shown twice", "Width:1 Lens:3\nWidth:2 Lens:1\n" + models, 5, 2, {{1, 0}, {2, 0}},
          "Lens expects 0, 1 or 2, got: '3', in value: 3\n"},
-        {"Lens -1", "Lens:-1x\n" + models, 5, 2, {{0, 0}}, "Lens expects 0, 1 or 2, got: '-1', in value: -1x\n"},
+        {"Lens -1", "Lens:-1\n" + models, 5, 2, {{0, 0}}, "Lens expects 0, 1 or 2, got: '-1', in value: -1\n"},
+        {"Lens with junk", "Lens:1x\n" + models, 0, 2, {{0, 0}}, "", "line 1: camera 0 Lens '1x' is not a number"},
         {"mixed line carries its width", "Width:640 C_0:5\nHeight:480\n", 0, 1, {{640, 480}}, ""},
         {"blank line copies the record", "Width:1 Height:2\n\nWidth:3 Height:4\n" + models, 0, 2,
          {{1, 2}, {1, 2}, {3, 4}}, ""},
         {"unlisted key skips the rest", "Width:5 Foo:1 Height:7\n", 0, 0, {{5, 0}}, ""},
-        {"numbers as a stream reads them", "Width:12abc Height:1.5 Hfov:x\n", 0, 0, {{12, 1}}, ""},
-        {"integer beyond the range", "Width:99999999999 Height:-99999999999\n", 0, 0, {{INT_MAX, INT_MIN}}, ""},
+        // A value is a number as a whole or refused: the field keeps what it held.
+        {"number followed by junk", "Width:12abc Height:1.5 Hfov:x\n", 0, 0, {{0, 0}}, "",
+         "line 1: camera 0 Width '12abc' is not a number"},
+        {"fraction for an integer", "Width:12 Height:1.5\n", 0, 0, {{12, 0}}, "",
+         "line 1: camera 0 Height '1.5' is not a number"},
+        {"exponent for an integer", "Width:8e2\n", 0, 0, {{0, 0}}, "", "line 1: camera 0 Width '8e2' is not a number"},
+        {"hexadecimal", "Width:1 Height:0x40\n", 0, 0, {{1, 0}}, "", "line 1: camera 0 Height '0x40' is not a number"},
+        {"second camera's line", "Width:1\nWidth:2 Hfov:nan\n", 0, 0, {{1, 0}, {2, 0}}, "",
+         "line 2: camera 1 Hfov 'nan' is not a number"},
+        {"integer beyond the range", "Width:99999999999 Height:-99999999999\n", 0, 0, {{0, 0}}, "",
+         "line 1: camera 0 Width '99999999999' is not a number"},
     };
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,6 +68,9 @@ TEST(KeyValueCal, ParseTable)
             EXPECT_EQ(reader.cameras()[k].width, c.sizes[k].first) << k;
             EXPECT_EQ(reader.cameras()[k].height, c.sizes[k].second) << k;
         }
+        if (!c.fault.empty()) {
+            EXPECT_EQ(reader.projection_parameter_fault(), c.fault);
+        }
     }
 }
 
@@ -64,7 +78,7 @@ TEST(KeyValueCal, ParameterMaps)
 {
     helix360_cal_file_for_mesh reader(1.0f);
     const std::string text = "Width:800 Height:600 Lens:2 Hfov:190.5\n"
-                             "C_0:1.5 C_0:2.5 rho_2:-0.001 LAMBDA:3 L:-0.5 H_1:7:8\n"
+                             "C_0:1.5 C_0:2.5 rho_2:-0.001 LAMBDA:3 L:-0.5 H_1:7\n"
                              "Lens:\n";
     ASSERT_EQ(parse_text(reader, text).result, 0);
     ASSERT_EQ(reader.camera_count(), 1u);
@@ -75,10 +89,11 @@ TEST(KeyValueCal, ParameterMaps)
     EXPECT_EQ(model.at(LAMBDA), 3.0);
     EXPECT_EQ(model.at(H_1), 7.0);
     EXPECT_EQ(model.count(A_th), 0u);
-    // An empty Lens value keeps the carried lens.
+    // An empty Lens value keeps the carried lens, and is reported.
     ASSERT_EQ(reader.cameras().size(), 2u);
     EXPECT_EQ(reader.cameras()[1].lens, 2);
     EXPECT_FLOAT_EQ(reader.cameras()[1].hfov, 190.5f);
+    EXPECT_EQ(reader.projection_parameter_fault(), "line 3: camera 1 Lens '' is not a number");
 
     // Parsing again replaces the content.
     ASSERT_EQ(parse_text(reader, "C_1:1\n").result, 0);
@@ -143,19 +158,39 @@ TEST(KeyValueCal, ProjectionParameterFaults)
     };
     const Case cases[] = {
         {complete, ""},
-        {complete + " LAMBDA:x", ""}, // LAMBDA is not projected
-        {complete + " H_0:nan H_0:2", ""}, // the later value counts
-        {complete + " H_0:2 H_0:nan", "camera 1 parameter H_0 is not a finite number"},
-        {complete + " V_1:inf", "camera 1 parameter V_1 is not a finite number"},
-        {complete + " rho_2:1e999", "camera 1 parameter rho_2 is not a finite number"},
-        {complete + " L:", "camera 1 parameter L is not a finite number"},
+        // Every value text is a number as a whole, LAMBDA's too though it is not projected.
+        {complete + " LAMBDA:x", "line 4: camera 1 LAMBDA 'x' is not a number"},
+        {complete + " H_0:nan H_0:2", "line 4: camera 1 H_0 'nan' is not a number"},
+        {complete + " V_1:inf", "line 4: camera 1 V_1 'inf' is not a number"},
+        {complete + " rho_2:1e999", "line 4: camera 1 rho_2 '1e999' is not a number"},
+        {complete + " L:", "line 4: camera 1 L '' is not a number"},
+        {complete + " C_0:0abc", "line 4: camera 1 C_0 '0abc' is not a number"},
+        {complete + " H_0:1,400.5", "line 4: camera 1 H_0 '1,400.5' is not a number"},
+        {complete + " V_0:0.01xyz", "line 4: camera 1 V_0 '0.01xyz' is not a number"},
         {complete.substr(0, complete.find(" L:")), "camera 1 has no parameter L"},
         {"C_0:0", "camera 1 has no parameter C_1"},
+        // Finite values beyond any camera.
+        {complete + " O_th:1e300", "camera 1 parameter O_th is 1e+300, beyond an angle (25.1327 at most)"},
+        {complete + " A_th:-30", "camera 1 parameter A_th is -30, beyond an angle (25.1327 at most)"},
+        {complete + " rho_2:-1e300", "camera 1 parameter rho_2 is -1e+300, beyond a radial term (1000 at most)"},
+        {complete + " C_2:2e9", "camera 1 parameter C_2 is 2e+09, beyond a centre coordinate (1e+09 at most)"},
+        {complete + " V_2:1e10", "camera 1 parameter V_2 is 1e+10, beyond an image vector component (1e+09 at most)"},
+        {complete + " L:1e4", "camera 1 parameter L is 10000, beyond the linearity (1000 at most)"},
+        {complete + " O_th:25 rho_2:-999 C_0:1e9", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.second);
         helix360_cal_file_for_mesh reader(1.0f);
         ASSERT_EQ(parse_text(reader, "Width:1\nWidth:1\n" + complete + "\n" + c.second + "\n").result, 0);
         EXPECT_EQ(reader.projection_parameter_fault(), c.fault);
+    }
+    // The field of view of a camera line: not given (0) up to a full turn.
+    for (const auto &[hfov, fault] : std::vector<std::pair<std::string, std::string>>{
+             {"0", ""}, {"360", ""}, {"-1", "camera 0 Hfov must be in [0, 360] degrees, got: -1"},
+             {"361", "camera 0 Hfov must be in [0, 360] degrees, got: 361"}}) {
+        SCOPED_TRACE(hfov);
+        helix360_cal_file_for_mesh reader(1.0f);
+        ASSERT_EQ(parse_text(reader, "Width:1 Hfov:" + hfov + "\nWidth:1\n" + complete + "\n" + complete + "\n").result, 0);
+        EXPECT_EQ(reader.projection_parameter_fault(), fault);
     }
 }

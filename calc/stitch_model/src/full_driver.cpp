@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 // Returns kModelInternalError, quoting the expression, from the enclosing function when it is false.
@@ -92,6 +93,10 @@ int check_inputs(const stitch_model_params &p)
     for (std::uint32_t c = 0; c < p.num_cameras; ++c)
         if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
             return kModelRejected;
+    if (const std::string fault = model_params_fault(p, true); !fault.empty()) {
+        std::printf("Stitching model configuration rejected: %s\n", fault.c_str());
+        return kModelRejected;
+    }
     return kModelOk;
 }
 

@@ -3,6 +3,8 @@
 #include "projection_geometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace stitchmodel {
 
@@ -41,6 +43,85 @@ void model_params_from_config(const stitch_model_config &config, stitch_model_pa
     params.second_frame_shift = config.second_frame_shift;
     params.gain_mode = config.gain_mode;
     params.working_set_byte_count = config.working_set_byte_count;
+}
+
+namespace {
+
+constexpr float kGainLimit = 4.0f; // Q2.14
+constexpr double kRotationTolerance = 1e-3;
+constexpr std::uint32_t kPaddingBlocks = 6; // the full model's margin: 3 blocks on every side
+
+std::uint32_t padded_size(std::uint32_t size, std::uint32_t levels, bool with_margin)
+{
+    const std::uint32_t block = 1u << levels;
+    return (size + block - 1u) / block * block + (with_margin ? kPaddingBlocks * block : 0u);
+}
+
+double determinant(const float *m)
+{
+    return double(m[0]) * (double(m[4]) * m[8] - double(m[5]) * m[7]) -
+           double(m[1]) * (double(m[3]) * m[8] - double(m[5]) * m[6]) +
+           double(m[2]) * (double(m[3]) * m[7] - double(m[4]) * m[6]);
+}
+
+std::string size_fault(const stitch_model_params &p, bool with_margin)
+{
+    constexpr std::uint32_t limit = std::numeric_limits<std::uint16_t>::max();
+    if (p.width == 0 || p.height == 0)
+        return "output size " + std::to_string(p.width) + " x " + std::to_string(p.height) + " is empty";
+    if (p.pyramid_levels > 16)
+        return {};
+    const std::uint32_t w = padded_size(p.width, p.pyramid_levels, with_margin);
+    const std::uint32_t h = padded_size(p.height, p.pyramid_levels, with_margin);
+    if (w > limit || h > limit)
+        return "output size " + std::to_string(p.width) + " x " + std::to_string(p.height) + " pads to " +
+               std::to_string(w) + " x " + std::to_string(h) + ", above " + std::to_string(limit);
+    return {};
+}
+
+std::string gain_fault(const stitch_model_params &p)
+{
+    const std::uint32_t used = std::min<std::uint32_t>(p.num_cameras, kCameraSlots);
+    for (std::uint32_t c = 0; c < used; ++c)
+        if (!(p.gain[c] >= 0.0f && p.gain[c] < kGainLimit)) // NaN included
+            return "gain of camera " + std::to_string(c) + " is " + std::to_string(p.gain[c]) + ", not in [0, 4)";
+    return {};
+}
+
+std::string projection_fault(const stitch_model_params &p)
+{
+    for (float r : p.rotation)
+        if (!std::isfinite(r))
+            return "rotation holds a value that is not a number";
+    const double det = determinant(p.rotation);
+    if (!(std::fabs(det - 1.0) <= kRotationTolerance))
+        return "rotation has the determinant " + std::to_string(det) + ", not 1";
+    if (p.focal_length_x <= 0 || p.focal_length_y <= 0)
+        return "focal length " + std::to_string(p.focal_length_x) + " x " + std::to_string(p.focal_length_y) +
+               " is not positive";
+    if (!(p.cube_focal > 0.0f && std::isfinite(p.cube_focal)) || !std::isfinite(p.cube_offset) ||
+        !std::isfinite(p.cube_centre))
+        return "cube focal length " + std::to_string(p.cube_focal) + " is not positive";
+    return {};
+}
+
+std::string second_frame_fault(const stitch_model_params &p)
+{
+    const std::uint32_t s = p.second_frame_shift;
+    if (s >= 15u || (p.width >> (s + 1u)) == 0 || (p.height >> (s + 1u)) == 0)
+        return "second frame shift " + std::to_string(s) + " leaves nothing of the " + std::to_string(p.width) +
+               " x " + std::to_string(p.height) + " output";
+    return {};
+}
+
+} // namespace
+
+std::string model_params_fault(const stitch_model_params &p, bool with_margin)
+{
+    for (const std::string &fault : {size_fault(p, with_margin), gain_fault(p), projection_fault(p), second_frame_fault(p)})
+        if (!fault.empty())
+            return fault;
+    return {};
 }
 
 transform_config transform_config_of(const stitchcommon::projection_transform &transform, std::uint32_t mode,

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace stitchmodel {
 
@@ -95,6 +96,13 @@ struct stitch_model_params {
 // Fills params from config (no checks: a focal length of 0 gives an infinite inverse). Gain
 // slots beyond num_cameras are 0.
 void model_params_from_config(const stitch_model_config &config, stitch_model_params &params);
+
+// Why the model cannot run on params (empty when it can): an output of no size or one whose
+// padded planes (the full model's margin with with_margin) pass 16 bits, a gain that is not a
+// number or outside [0, 4), a rotation that is not one (not a number, or a determinant away
+// from 1), a focal length or cube focal length that is not positive, a second frame shifted
+// to nothing.
+std::string model_params_fault(const stitch_model_params &params, bool with_margin);
 
 // The transform_config of a projection transform with the cube constants of the mesh accuracy.
 transform_config transform_config_of(const stitchcommon::projection_transform &transform, std::uint32_t mode,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -162,6 +163,24 @@ TEST(FullDriver, ConfigurationsTheDriverCannotRunAreRefused)
         {"unknown projection", [](stitch_model_params &p) { p.mode = 3; }, kModelRejected},
         {"eleven bits", [](stitch_model_params &p) { p.bit_depth = 11; }, kModelInternalError},
         {"no camera", [](stitch_model_params &p) { p.num_cameras = 0; }, kModelInternalError},
+        {"gain not a number", [](stitch_model_params &p) { p.gain[0] = std::nanf(""); }, kModelRejected},
+        {"negative gain", [](stitch_model_params &p) { p.gain[0] = -1.0f; }, kModelRejected},
+        {"gain beyond Q2.14", [](stitch_model_params &p) { p.gain[0] = 4.0f; }, kModelRejected},
+        {"all-zero rotation", [](stitch_model_params &p) { std::fill(p.rotation, p.rotation + 9, 0.0f); },
+         kModelRejected},
+        {"rotation not a number", [](stitch_model_params &p) { p.rotation[4] = INFINITY; }, kModelRejected},
+        {"cube focal length 0", [](stitch_model_params &p) { p.cube_focal = 0.0f; }, kModelRejected},
+        {"focal length 0", [](stitch_model_params &p) { p.focal_length_x = 0; }, kModelRejected},
+        {"second frame shifted past the output", [](stitch_model_params &p) { p.second_frame_shift = 8; },
+         kModelRejected},
+        {"empty output", [](stitch_model_params &p) { p.height = 0; }, kModelRejected},
+        // One tile wide enough for it: the padded planes would pass 65535 columns.
+        {"output padded past 16 bits",
+         [](stitch_model_params &p) {
+             p.width = 65090;
+             p.max_tile_width = 1100;
+         },
+         kModelRejected},
     };
     auto setup = camera_setup(1);
     for (const Case &c : cases) {
@@ -171,6 +190,9 @@ TEST(FullDriver, ConfigurationsTheDriverCannotRunAreRefused)
         DriverRun run;
         run.run(params);
         EXPECT_EQ(run.result, c.result);
+        if (c.result == kModelRejected) {
+            EXPECT_FALSE(frame_is_valid(&run.output));
+        }
     }
 }
 

@@ -1,0 +1,45 @@
+// Rows of calcStitchFitLine: the least-squares line through pairs of grey levels and its version.
+#include "sweep.h"
+
+#include "stitch_fitline.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+SWEEP_ROW(calcStitchFitLine, "STITCH_Fitline")
+{
+    row.whole("n", sweep::Kind::Count, 6).field({"n=", "size"});
+    row.real("left", sweep::Kind::Real, 40).field({"values", "LeftValue"});
+    row.real("right", sweep::Kind::Real, 30).field({"values", "RightValue"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        // The first pair is the swept one; the others lie on left = 2 right + 5.
+        std::array<double, 100> left{}, right{};
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            right[i] = 10.0 * double(i + 1);
+            left[i] = 2.0 * right[i] + 5.0;
+        }
+        left[0] = a.real("left");
+        right[0] = a.real("right");
+        double line[2] = {-7.5, -7.5};
+        c.output(line, "fitK, fitB");
+        const long long n = a.whole("n");
+        if (STITCH_Fitline(left.data(), right.data(), std::uint32_t(n), &line[0], &line[1]) != 0)
+            return c.refused();
+        c.finite(line, 2, "fitK, fitB");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcStitchFitLine, "mpi_isp_stitch_fitline_version")
+{
+    row.noUserData = "writes its fixed version text into a caller's buffer of 256 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char version[256];
+        std::memset(version, 'x', sizeof version);
+        if (mpi_isp_stitch_fitline_version(version) != 0)
+            return c.refused("version");
+        c.expect(std::string(version) == "V1.0.0", "the version text V1.0.0");
+        return c.accepted();
+    };
+}
