@@ -14,8 +14,8 @@ namespace {
 
 constexpr uint16_t kSeed = 0xEEEE;
 
-// Sizes whose planes the row could not hold: the 16-bit record fields turn INT_MAX and -1 into
-// 65535 x 65535 (8 GB of planes).
+// Sizes whose planes the row cannot hold: INT_MAX and -1 (65535 x 65535 in the 16-bit record
+// fields, 2^32 - 1 in the descriptors) would need gigabytes of planes.
 const std::vector<std::string> kUnheldSizes = {"INT_MAX x INT_MAX", "-1 x -1"};
 
 size_t StorageBytes(long long bits)
@@ -53,11 +53,26 @@ ISP_PLANE3_S Describe(Planes &planes, uint32_t width, uint32_t height)
     return {width, height, {width, width, width}, {planes.r.data(), planes.g.data(), planes.b.data()}};
 }
 
-// The planes of a frame of the size, within 2^22 samples (larger ones are not allocated: their
-// descriptors would point beyond memory, which is the caller's contract, not input).
-bool Held(const sweep::Extent &size)
+// Planes of the size holding the scene, recorded as outputs; run(planes described) gives 0 on
+// success, and the samples must then lie within max.
+template <typename Run>
+sweep::Outcome OnScenePlanes(const sweep::Extent &size, sweep::Call &c, uint32_t max, const Run &run)
 {
-    return size.width >= 0 && size.height >= 0 && size.width * size.height <= (1LL << 22);
+    const std::size_t n = std::size_t(size.width * size.height);
+    Planes planes(std::max<std::size_t>(n, 1));
+    for (std::size_t i = 0; i < n; ++i)
+        planes.r[i] = planes.g[i] = planes.b[i] = uint16_t(Scene(i, 12));
+    planes.Record(c);
+    const ISP_PLANE3_S described = Describe(planes, uint32_t(size.width), uint32_t(size.height));
+    if (run(described) != 0)
+        return c.refused();
+    c.expect(planes.AllWithin(max), "dithered samples within their depth");
+    return c.accepted();
+}
+
+uint32_t DitheredMax(long long from, long long to)
+{
+    return to == 10 ? 1023 : from == to ? 4095 : 255;
 }
 
 ISP_GAMMA_CFG_S Curve(uint32_t mode, uint32_t bitsOut)
@@ -187,13 +202,11 @@ SWEEP_ROW(calcMiniIsp, "zxisp_gamma_fw")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
 {
-    row.size("size", 16, 12).field({"width", "height"});
+    row.size("size", 16, 12).field({"width", "height"}).without(kUnheldSizes);
     row.frame("planes", 12);
     row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
-        if (!Held(size))
-            return c.refused("width x height of planes not allocated by the row");
         const std::size_t n = std::size_t(size.width * size.height);
         Planes in(std::max<std::size_t>(n, 1)), out(std::max<std::size_t>(n, 1));
         const std::vector<double> samples = sweep::Samples(a.fill("planes"), n, 12, [](std::size_t i) { return Scene(i, 12); });
@@ -212,46 +225,24 @@ SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_dither_hw")
 {
-    row.size("size", 16, 12).field({"width", "height", "Width", "Height"});
+    row.size("size", 16, 12).field({"width", "height", "Width", "Height"}).without(kUnheldSizes);
     row.whole("bits out", sweep::Kind::BitDepth, 10).field({"Shift", "s32Ret"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const sweep::Extent size = a.extent("size");
-        if (!Held(size))
-            return c.refused("width x height of planes not allocated by the row");
-        const std::size_t n = std::size_t(size.width * size.height);
-        Planes planes(std::max<std::size_t>(n, 1));
-        for (std::size_t i = 0; i < n; ++i)
-            planes.r[i] = planes.g[i] = planes.b[i] = uint16_t(Scene(i, 12));
-        planes.Record(c);
-        const ISP_PLANE3_S described = Describe(planes, uint32_t(size.width), uint32_t(size.height));
         const ISP_GAMMA_CFG_S cfg = Curve(1, uint32_t(a.whole("bits out")));
-        if (zxisp_dither_hw(&described, &cfg) != 0)
-            return c.refused();
-        c.expect(planes.AllWithin(a.whole("bits out") == 10 ? 1023 : a.whole("bits out") == 12 ? 4095 : 255), "dithered samples within the output depth");
-        return c.accepted();
+        return OnScenePlanes(a.extent("size"), c, DitheredMax(12, a.whole("bits out")),
+                             [&](const ISP_PLANE3_S &planes) { return zxisp_dither_hw(&planes, &cfg); });
     };
 }
 
 SWEEP_ROW(calcMiniIsp, "Dither")
 {
-    row.size("size", 16, 12).field({"Width", "Height", "Stride"});
+    row.size("size", 16, 12).field({"Width", "Height", "Stride"}).without(kUnheldSizes);
     row.whole("bits from", sweep::Kind::BitDepth, 12).field({"Shift"});
     row.whole("bits to", sweep::Kind::BitDepth, 10).field({"Shift"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const sweep::Extent size = a.extent("size");
-        if (!Held(size))
-            return c.refused("width x height of planes not allocated by the row");
-        const std::size_t n = std::size_t(size.width * size.height);
-        Planes planes(std::max<std::size_t>(n, 1));
-        for (std::size_t i = 0; i < n; ++i)
-            planes.r[i] = planes.g[i] = planes.b[i] = uint16_t(Scene(i, 12));
-        planes.Record(c);
-        const ISP_PLANE3_S described = Describe(planes, uint32_t(size.width), uint32_t(size.height));
         const int32_t bits[2] = {int32_t(a.whole("bits from")), int32_t(a.whole("bits to"))};
-        if (Dither(&described, bits) != 0)
-            return c.refused();
-        c.expect(planes.AllWithin(bits[1] == 10 ? 1023 : bits[0] == bits[1] ? 4095 : 255), "dithered samples within their depth");
-        return c.accepted();
+        return OnScenePlanes(a.extent("size"), c, DitheredMax(bits[0], bits[1]),
+                             [&](const ISP_PLANE3_S &planes) { return Dither(&planes, bits); });
     };
 }
 
