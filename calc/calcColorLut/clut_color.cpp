@@ -61,11 +61,16 @@ bool AllFinite(const std::vector<double> &values, size_t count)
                        [](double v) { return std::isfinite(v); });
 }
 
+/* Coefficients within the 16.16 fixed point the conversions take them to, offsets finite. */
 bool MatrixFinite(const clut_colors &matrix, size_t columns)
 {
-    for (size_t r = 0; r < 3; ++r)
+    for (size_t r = 0; r < 3; ++r) {
         if (!AllFinite(matrix[r], columns))
             return false;
+        for (size_t c = 0; c < 3; ++c)
+            if (std::fabs(matrix[r][c]) >= 32768.0)
+                return false;
+    }
     return true;
 }
 
@@ -76,12 +81,16 @@ void lut_gamma_fit(std::vector<double> curve, std::vector<double> &fitted)
     if (curve.size() < static_cast<size_t>(kFittedSize) || fitted.size() < static_cast<size_t>(kFittedSize)
         || !AllFinite(curve, kFittedSize))
         return;
+    std::vector<double> positions(kFittedSize);
     for (int i = 0; i < kFittedSize; ++i) {
         const double r = CurvePosition(curve, static_cast<double>(i) / kFittedLast);
-        fitted[i] = r > 0.0 ? r : 0.0;
+        positions[i] = r > 0.0 ? r : 0.0;
     }
-    fitted[0] = 0.0;
-    fitted[kFittedLast] = 1.0;
+    positions[0] = 0.0;
+    positions[kFittedLast] = 1.0;
+    /* A curve whose steps overflow gives no positions: fitted stays as it was. */
+    if (AllFinite(positions, kFittedSize))
+        std::copy(positions.begin(), positions.end(), fitted.begin());
 }
 
 void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
@@ -96,7 +105,7 @@ void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
             continue;
         for (size_t c = 0; c < columns; ++c) {
             const double v = in[r][c];
-            if (isnan(v))
+            if (!isfinite(v))
                 continue; /* no level: the value stays as it was */
             if (v <= 0.0) {
                 out[r][c] = curve[0];

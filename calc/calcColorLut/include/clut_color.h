@@ -7,7 +7,7 @@
  * Arguments of the wrong shape, curves and matrices with values that are not finite and YUV
  * planes with such samples are not converted: the functions then leave the result as it was
  * (mean_3d marks a rectangle outside its planes with NaN; lut_gamma_map leaves the value of a
- * NaN level as it was). */
+ * level that is not finite as it was; the JPEG matrices' coefficients must lie within +-32768). */
 
 #include "CalcColorLutExport.h"
 #include "clut_types.h"
