@@ -110,14 +110,18 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemMargin")
     };
 }
 
-SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem")
+namespace {
+
+using FrameInit = int32_t (*)(algVIDEO_FRAME_S *, uint32_t, uint32_t, uint32_t);
+
+void FrameInitRow(sweep::Row &row, FrameInit init)
 {
     AddFrameParams(row);
-    row.call = [](const sweep::Args &a, sweep::Call &c) {
+    row.call = [init](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         c.output(f, "frame record");
         const sweep::Extent size = a.extent("size");
-        if (ALG_LIB_InitYuvMem(&f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format"))) != 0)
+        if (init(&f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format"))) != 0)
             return c.refused();
         CheckFrame(f, c);
         ALG_LIB_FreeYuvMem(&f);
@@ -125,20 +129,10 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem")
     };
 }
 
-SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem16bit")
-{
-    AddFrameParams(row);
-    row.call = [](const sweep::Args &a, sweep::Call &c) {
-        algVIDEO_FRAME_S f{};
-        c.output(f, "frame record");
-        const sweep::Extent size = a.extent("size");
-        if (ALG_LIB_InitYuvMem16bit(&f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format"))) != 0)
-            return c.refused();
-        CheckFrame(f, c);
-        ALG_LIB_FreeYuvMem(&f);
-        return c.accepted();
-    };
-}
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem") { FrameInitRow(row, ALG_LIB_InitYuvMem); }
+SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem16bit") { FrameInitRow(row, ALG_LIB_InitYuvMem16bit); }
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetChromWH")
 {
