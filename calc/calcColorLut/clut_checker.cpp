@@ -75,6 +75,7 @@ bool AllFinite(const std::vector<double> &values)
 bool OptionsUsable(const clut_checker_opt_param &opt)
 {
     return opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= 1 && opt.raw_bits <= 16 &&
+           opt.black_level >= 0 && opt.black_level < (1 << opt.raw_bits) - 1 &&
            clut_detail::IsMatrix3(opt.ccm, 3) && clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4);
 }
 
@@ -232,7 +233,7 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
 {
     std::vector<double> inverse;
     if (!OptionsUsable(opt) || !clut_detail::InverseGammaCurve(opt.target_gamma, inverse)) {
-        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size or raw_bits!");
+        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size, raw_bits or black_level!");
         return CLUT_BAD_PARAMETERS;
     }
     if (!AllFinite(opt.target_gamma) ||
@@ -252,8 +253,10 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     const Eigen::Matrix3d c = ColourMatrix(opt.ccm);
 
     cv::Mat image;
-    if (!clut_detail::ReadColourImage(input.image_path, sizeof(input.image_path), image))
+    if (!clut_detail::ReadColourImage(input.image_path, sizeof(input.image_path), image)) {
+        CLUT_REPORT("image_path cannot be read as a colour picture!");
         return CLUT_IMAGE_UNREADABLE;
+    }
     const ChartLayout *layout = LayoutFor(opt.patch_num);
     const int n = opt.patch_num;
 
@@ -296,7 +299,7 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     clut_checker_output_param pairs;
     StoreOutput(*layout, c, gains, measured, target, pairs);
     if (RowsAllOneValue(pairs.source_rgb)) {
-        CLUT_REPORT("every RAW patch gives the same colour: the RAW is saturated or holds no chart!");
+        CLUT_REPORT("every RAW patch gives the same colour: the RAW is saturated or holds no chart (check raw_bits and black_level)!");
         return CLUT_FIT_FAILED;
     }
     if (RowsAllOneValue(pairs.target_rgb)) {

@@ -55,24 +55,48 @@ bool PlaneSize(const Planes &image, size_t &rows, size_t &columns)
     return PlanesShaped(3, rows, columns, image);
 }
 
+bool AllFinite(const std::vector<double> &values, size_t count)
+{
+    return std::all_of(values.begin(), values.begin() + std::ptrdiff_t(std::min(count, values.size())),
+                       [](double v) { return std::isfinite(v); });
+}
+
+/* Coefficients within the 16.16 fixed point the conversions take them to, offsets finite. */
+bool MatrixFinite(const clut_colors &matrix, size_t columns)
+{
+    for (size_t r = 0; r < 3; ++r) {
+        if (!AllFinite(matrix[r], columns))
+            return false;
+        for (size_t c = 0; c < 3; ++c)
+            if (std::fabs(matrix[r][c]) >= 32768.0)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void lut_gamma_fit(std::vector<double> curve, std::vector<double> &fitted)
 {
-    if (curve.size() < static_cast<size_t>(kFittedSize) || fitted.size() < static_cast<size_t>(kFittedSize))
+    if (curve.size() < static_cast<size_t>(kFittedSize) || fitted.size() < static_cast<size_t>(kFittedSize)
+        || !AllFinite(curve, kFittedSize))
         return;
+    std::vector<double> positions(kFittedSize);
     for (int i = 0; i < kFittedSize; ++i) {
         const double r = CurvePosition(curve, static_cast<double>(i) / kFittedLast);
-        fitted[i] = r > 0.0 ? r : 0.0;
+        positions[i] = r > 0.0 ? r : 0.0;
     }
-    fitted[0] = 0.0;
-    fitted[kFittedLast] = 1.0;
+    positions[0] = 0.0;
+    positions[kFittedLast] = 1.0;
+    /* A curve whose steps overflow gives no positions: fitted stays as it was. */
+    if (AllFinite(positions, kFittedSize))
+        std::copy(positions.begin(), positions.end(), fitted.begin());
 }
 
 void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
 {
     const size_t n = curve.size();
-    if (n < 2 || in.empty() || out.size() < in.size())
+    if (n < 2 || in.empty() || out.size() < in.size() || !AllFinite(curve, n))
         return;
     const size_t columns = in[0].size();
     const double last = static_cast<double>(n - 1);
@@ -81,10 +105,8 @@ void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
             continue;
         for (size_t c = 0; c < columns; ++c) {
             const double v = in[r][c];
-            if (isnan(v)) {
-                out[r][c] = v;
-                continue;
-            }
+            if (!isfinite(v))
+                continue; /* no level: the value stays as it was */
             if (v <= 0.0) {
                 out[r][c] = curve[0];
                 continue;
@@ -127,7 +149,8 @@ void mean_3d(clut_colors &out, int count, clut_int_rows rects, clut_planes_i pla
 void clut_rgb2yuv_jpeg(clut_planes_d &out, const clut_colors &matrix, clut_planes_i rgb)
 {
     size_t rows = 0, columns = 0;
-    if (!clut_detail::IsMatrix3(matrix, 3) || !PlaneSize(rgb, rows, columns) || !PlanesShaped(3, rows, columns, out))
+    if (!clut_detail::IsMatrix3(matrix, 3) || !MatrixFinite(matrix, 3) || !PlaneSize(rgb, rows, columns)
+        || !PlanesShaped(3, rows, columns, out))
         return;
     const clut_detail::FixedMatrix m = clut_detail::ScaledMatrix(matrix, false);
     for (size_t y = 0; y < rows; ++y)
@@ -145,8 +168,13 @@ void clut_rgb2yuv_jpeg(clut_planes_d &out, const clut_colors &matrix, clut_plane
 void clut_yuv2rgb_jpeg(clut_planes_i &out, const clut_colors &matrix, clut_planes_d yuv)
 {
     size_t rows = 0, columns = 0;
-    if (!clut_detail::IsMatrix3(matrix, 4) || !PlaneSize(yuv, rows, columns) || !PlanesShaped(3, rows, columns, out))
+    if (!clut_detail::IsMatrix3(matrix, 4) || !MatrixFinite(matrix, 4) || !PlaneSize(yuv, rows, columns)
+        || !PlanesShaped(3, rows, columns, out))
         return;
+    for (const auto &plane : yuv)
+        for (const auto &row : plane)
+            if (!AllFinite(row, row.size()))
+                return;
     const clut_detail::FixedMatrix m = clut_detail::ScaledMatrix(matrix, true);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < columns; ++x) {

@@ -1,6 +1,8 @@
 #include "clut_hsl.h"
 
 #include "clut_internal.h"
+
+#include <cmath>
 #include "clut_ipt.h"
 
 #include <math.h>
@@ -43,13 +45,17 @@ int clut_matrix_cal_hsl(const clut_hsl_opt_param &opt, const clut_hsl_input_para
         CLUT_REPORT("options unusable: patch_num, yuv2rgb_matrix or isp_gamma!");
         return CLUT_BAD_PARAMETERS;
     }
+    if (!std::isfinite(opt.saturation) || opt.saturation < 0.0 || !std::isfinite(opt.lightness) || opt.lightness <= 0.0) {
+        CLUT_REPORT("saturation must be a finite gain of 0 or more and lightness one above 0!");
+        return CLUT_BAD_PARAMETERS;
+    }
     const int n = opt.patch_num;
 
     clut_colors linear;
     const int status = clut_detail::LinearPatchColours(input.image_path, sizeof(input.image_path), input.patch_roi,
                                                        n, opt.yuv2rgb_matrix, inverse, linear);
     if (status == CLUT_IMAGE_UNREADABLE) {
-        printf("图片读取错误!\n");
+        printf("图片读取错误! (image_path \"%.*s\")\n", int(sizeof(input.image_path)), input.image_path);
         fflush(stdout);
     }
     if (status != CLUT_OK)

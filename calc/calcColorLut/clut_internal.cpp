@@ -202,7 +202,9 @@ int LinearPatchColours(const char *path, size_t pathSize, const clut_int_rows &r
         return CLUT_IMAGE_UNREADABLE;
     clut_colors means;
     if (!ImagePatchMeans(image, rects, count, image_type(path) == 1, yuv2rgb, means)) {
-        CLUT_REPORT("patch rectangle missing or outside the image!");
+        const std::string text = "patch rectangle missing or outside the image! (patch_num " + std::to_string(count) +
+                                 ", " + std::to_string(rects.size()) + " rectangles)";
+        CLUT_REPORT(text.c_str());
         return CLUT_ROI_OUTSIDE;
     }
     colours = Linearise(means, inverse);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 /* Helpers shared by the units of calcColorLut; hidden, in the library's own namespace. */
 
 #include "clut_types.h"
@@ -33,6 +35,23 @@ inline double Clamp01(double v)
     if (v < 0.0)
         return 0.0;
     return v;
+}
+
+/* The first three components of a row of at least three are finite. */
+inline bool FiniteColour(const std::vector<double> &row)
+{
+    return std::isfinite(row[0]) && std::isfinite(row[1]) && std::isfinite(row[2]);
+}
+
+/* The three components into row when all are finite (true); row is left as it was otherwise. */
+inline bool StoreFinite(std::vector<double> &row, const double value[3])
+{
+    if (!std::isfinite(value[0]) || !std::isfinite(value[1]) || !std::isfinite(value[2]))
+        return false;
+    row[0] = value[0];
+    row[1] = value[1];
+    row[2] = value[2];
+    return true;
 }
 
 /* A list of rows of at least 3 doubles and a matrix of 3 rows of at least minColumns values. */

@@ -1,5 +1,7 @@
 #include "clut_ipt.h"
 
+#include "clut_internal.h"
+
 #include <Eigen/Dense>
 
 #include <math.h>
@@ -87,8 +89,10 @@ void clut_convert_linear_space(clut_colors &out, clut_colors in, clut_colors mat
         if (in[i].size() < 3 || out[i].size() < 3)
             continue;
         const double c0 = in[i][0], c1 = in[i][1], c2 = in[i][2];
+        double converted[3];
         for (int j = 0; j < 3; ++j)
-            out[i][j] = matrix[j][0] * c0 + matrix[j][1] * c1 + matrix[j][2] * c2;
+            converted[j] = matrix[j][0] * c0 + matrix[j][1] * c1 + matrix[j][2] * c2;
+        clut_detail::StoreFinite(out[i], converted);
     }
 }
 
@@ -109,13 +113,19 @@ void clut_convert_lms_to_ipt(clut_colors &out, clut_colors in, int direction)
         clut_convert_linear_space(out, std::move(in), AsRows(kLmsToIpt));
         return;
     }
-    clut_convert_linear_space(out, std::move(in), InverseRows(kLmsToIpt));
-    SignedPowerRows(out, kIptInverseExponent);
+    /* Converted apart, so that the power reaches only the rows converted here. */
+    clut_colors converted(in.size(), std::vector<double>(3, std::nan("")));
+    clut_convert_linear_space(converted, std::move(in), InverseRows(kLmsToIpt));
+    SignedPowerRows(converted, kIptInverseExponent);
+    for (size_t i = 0; i < converted.size() && i < out.size(); ++i)
+        if (out[i].size() >= 3)
+            clut_detail::StoreFinite(out[i], converted[i].data());
 }
 
 void clut_convert_xyz_to_ipt(clut_colors &out, clut_colors in, int direction)
 {
-    clut_colors working(in.size(), std::vector<double>(3, 0.0));
+    /* Rows the first stage skips stay NaN, so that the second skips them too. */
+    clut_colors working(in.size(), std::vector<double>(3, std::nan("")));
     if (direction == 0) {
         clut_convert_xyz_to_lms(working, std::move(in), 0);
         clut_convert_lms_to_ipt(out, std::move(working), 0);

@@ -58,7 +58,7 @@ void Multiply(const Matrix3 &m, const double in[3], double out[3])
 void RgbToLab(clut_colors &out, const clut_colors &rgb, const Matrix3 &toXyz)
 {
     for (size_t i = 0; i < rgb.size() && i < out.size(); ++i) {
-        if (rgb[i].size() < 3 || out[i].size() < 3)
+        if (rgb[i].size() < 3 || out[i].size() < 3 || !clut_detail::FiniteColour(rgb[i]))
             continue;
         double xyz[3];
         Multiply(toXyz, rgb[i].data(), xyz);
@@ -66,16 +66,16 @@ void RgbToLab(clut_colors &out, const clut_colors &rgb, const Matrix3 &toXyz)
         const double y = xyz[1];
         const double z = xyz[2] / kZn;
         const double fy = LabF(y);
-        out[i][0] = y > kThreshold ? 116.0 * pow(y, kThird) - 16.0 : kKappa * y;
-        out[i][1] = 500.0 * (LabF(x) - fy);
-        out[i][2] = 200.0 * (fy - LabF(z));
+        const double lab[3] = {y > kThreshold ? 116.0 * pow(y, kThird) - 16.0 : kKappa * y, 500.0 * (LabF(x) - fy),
+                               200.0 * (fy - LabF(z))};
+        clut_detail::StoreFinite(out[i], lab);
     }
 }
 
 void LabToRgb(clut_colors &out, const clut_colors &lab, const Matrix3 &fromXyz)
 {
     for (size_t i = 0; i < lab.size() && i < out.size(); ++i) {
-        if (lab[i].size() < 3 || out[i].size() < 3)
+        if (lab[i].size() < 3 || out[i].size() < 3 || !clut_detail::FiniteColour(lab[i]))
             continue;
         const double L = lab[i][0];
         const double c = pow((L + 16.0) / 116.0, 3.0);
@@ -92,8 +92,9 @@ void LabToRgb(clut_colors &out, const clut_colors &lab, const Matrix3 &fromXyz)
         xyz[2] = LabFInverse(fy - lab[i][2] / 200.0) * kZn;
         double rgb[3];
         Multiply(fromXyz, xyz, rgb);
-        for (int k = 0; k < 3; ++k)
-            out[i][k] = clut_detail::Clamp01(rgb[k]);
+        for (double &component : rgb)
+            component = clut_detail::Clamp01(component);
+        clut_detail::StoreFinite(out[i], rgb);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "clut_lut.h"
 
+#include <cmath>
+
 #include "clut_internal.h"
 #include "clut_lab.h"
 #include "lr_model.h"
@@ -132,6 +134,10 @@ int clut_matrix_cal_lut(const clut_lut_opt_param &opt, const clut_lut_input_para
         CLUT_REPORT("source_rgb and target_rgb differ in length, hold rows of fewer than 3 values, or lut_size "
                     "is out of range!");
         return CLUT_BAD_PARAMETERS;
+    }
+    if (!AllFinite(input.source_rgb) || !AllFinite(input.target_rgb) || !std::isfinite(opt.smoothness)) {
+        CLUT_REPORT("source_rgb, target_rgb or smoothness holds a value that is not finite!");
+        return CLUT_FIT_FAILED;
     }
     const double lambda = opt.smoothness / 1000.0;
     const size_t n = input.source_rgb.size();

@@ -17,6 +17,8 @@ int clut_matrix_cal_pair(const clut_pair_opt_param &opt, const clut_pair_input_p
     clut_colors target;
     int status = clut_detail::LinearPatchColours(input.target_path, sizeof(input.target_path), input.target_roi, n,
                                                  opt.yuv2rgb_matrix, targetCurve, target);
+    if (status == CLUT_IMAGE_UNREADABLE)
+        CLUT_REPORT("target_path cannot be read as a colour picture!");
     if (status != CLUT_OK)
         return status;
     target = clut_detail::ToColourSpace(target, opt.color_space, sizeof(opt.color_space));
@@ -24,6 +26,8 @@ int clut_matrix_cal_pair(const clut_pair_opt_param &opt, const clut_pair_input_p
     clut_colors source;
     status = clut_detail::LinearPatchColours(input.source_path, sizeof(input.source_path), input.source_roi, n,
                                              opt.yuv2rgb_matrix, sourceCurve, source);
+    if (status == CLUT_IMAGE_UNREADABLE)
+        CLUT_REPORT("source_path cannot be read as a colour picture!");
     if (status != CLUT_OK)
         return status;
 

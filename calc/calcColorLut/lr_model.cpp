@@ -1,5 +1,7 @@
 #include "lr_model.h"
 
+#include <cmath>
+
 #include "lr_solve.h"
 
 #include <boundscheck.h>
@@ -211,7 +213,8 @@ void lr_model::train_model(const clut_colors &inputs, const clut_colors &targets
 {
     const size_t n = inputs.size();
     const size_t values = static_cast<size_t>(dims) > 3 ? static_cast<size_t>(dims) : 3;
-    const bool usable = node_count > 0 && n > 0 && RowsHold(inputs, n, values) && RowsHold(targets, n, 3);
+    const bool usable = node_count > 0 && n > 0 && RowsHold(inputs, n, values) && RowsHold(targets, n, 3) &&
+                        std::isfinite(lambda) && lambda >= 0.0;
     const auto fail = [this] { node_values.assign(node_values.size(), std::numeric_limits<double>::quiet_NaN()); };
     if (!usable) {
         fail();
@@ -226,21 +229,36 @@ void lr_model::train_model(const clut_colors &inputs, const clut_colors &targets
         return;
     }
 
-    clut_table_d *tables[3] = {&table0, &table1, &table2};
+    /* Into copies first: tables and errors are written only when every value is finite. */
+    clut_table_d written[3] = {table0, table1, table2};
     std::vector<double> squares(n, 0.0);
+    bool finite = true;
     for (int k = 0; k < 3; ++k) {
-        for (int node = 0; node < node_count; ++node)
+        for (int node = 0; node < node_count; ++node) {
             node_values[static_cast<size_t>(node)] = solutions[k][node];
+            finite = finite && std::isfinite(solutions[k][node]);
+        }
         for (size_t i = 0; i < n; ++i) {
             const double e = targets[i][k] - (inputs[i][k] + predict(inputs[i]));
             squares[i] += e * e;
         }
-        write_to_disk1(*tables[k], table_size);
+        write_to_disk1(written[k], table_size);
     }
     const size_t count = error_count < 0 ? 0 : std::min(static_cast<size_t>(error_count), n);
-    errors.clear();
-    for (size_t i = 0; i < count; ++i)
-        errors.push_back(sqrt(squares[i]));
+    std::vector<double> fitErrors;
+    for (size_t i = 0; i < count; ++i) {
+        fitErrors.push_back(sqrt(squares[i]));
+        finite = finite && std::isfinite(fitErrors.back());
+    }
+    if (!finite) {
+        fail();
+        errors.clear();
+        return;
+    }
+    table0 = std::move(written[0]);
+    table1 = std::move(written[1]);
+    table2 = std::move(written[2]);
+    errors = std::move(fitErrors);
 }
 
 void lr_model::write_to_disk1(clut_table_d &table, int a) const

@@ -1,5 +1,6 @@
 #include "ccm_interpreter.h"
 
+#include "ccm_chart.h"
 #include "ccm_pycall.h"
 
 #include <cstdio>
@@ -142,6 +143,11 @@ int32_t EmbeddedInterpreter::CalcCcm(const double *patches, const ccm_user_data 
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_state != State::Running)
         return CCM_CALC_NO_INTERPRETER;
+    const std::string fault = ChartFault(patches, options);
+    if (!fault.empty()) {
+        ErrorLine(std::string("calc_ccm: ").append(fault).c_str());
+        return CCM_CALC_BAD_ARGUMENT;
+    }
     InterpreterLock lock;
     PyObject *module = Module();
     if (!module) {
@@ -166,6 +172,12 @@ int32_t EmbeddedInterpreter::CalcCcm(const double *patches, const ccm_user_data 
         PrintPythonError();
         ErrorLine("unexpected result: expected a tuple of a list of 3 lists of 3 numbers, 3 numbers and a "
                   "list of 2 numbers, all finite");
+        return CCM_CALC_BAD_RESULT;
+    }
+    const std::string matrixFault = MatrixFault(result);
+    if (!matrixFault.empty()) {
+        WriteDefaults(result);
+        ErrorLine(std::string("unexpected result: ").append(matrixFault).c_str());
         return CCM_CALC_BAD_RESULT;
     }
     return CCM_CALC_OK;

@@ -110,13 +110,13 @@ void PointToLab(const double *lab, double *out, const int32_t *point)
 
 bool WriteLabImage(const double *lab, const std::string &colorSpace)
 {
-    ColourImage rgb(kLabImageSize, kLabImageSize, 3);
+    ColourImage rgb;
     if (colorSpace == "2020")
         rgb = lab2rgb_2020(LabNeighbourhood(lab));
     else if (colorSpace == "sRGB")
         rgb = lab2rgb_srgb(LabNeighbourhood(lab));
     else
-        rgb.setZero();
+        return false;
     try {
         const cv::Mat image(kLabImageSize, kLabImageSize, CV_64FC3, rgb.data());
         return cv::imwrite(kLabImageFile, image);

@@ -28,8 +28,9 @@ ColourImage LabNeighbourhood(const double *lab);
 /* The neighbourhood value of point (row, column), each counted from 1 and taken into 1..400. */
 void PointToLab(const double *lab, double *out, const int32_t *point);
 
-/* Converts the neighbourhood of lab ("2020": BT.2020, "sRGB": sRGB, else black) and writes it as
- * kLabImageFile into the current working directory; false when the file was not written. */
+/* Converts the neighbourhood of lab ("2020": BT.2020, "sRGB": sRGB) and writes it as
+ * kLabImageFile into the current working directory; false, with no file written, for another
+ * name, and false when the file was not written. */
 bool WriteLabImage(const double *lab, const std::string &colorSpace);
 
 } // namespace ccmcalib

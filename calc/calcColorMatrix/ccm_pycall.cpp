@@ -37,11 +37,18 @@ PyObjectPtr RowList(const double *values, Py_ssize_t rows)
     return list;
 }
 
-PyObjectPtr TextOrNone(const char *text)
+// The text of an option as Python text, None for null; a text that is not UTF-8 sets an error
+// naming the option.
+PyObjectPtr TextOrNone(const char *key, const char *text)
 {
     if (!text)
         return PyObjectPtr(Py_NewRef(Py_None));
-    return PyObjectPtr(PyUnicode_FromString(text));
+    PyObjectPtr value(PyUnicode_FromString(text));
+    if (!value) {
+        PyErr_Clear();
+        PyErr_Format(PyExc_ValueError, "%s is not UTF-8 text", key);
+    }
+    return value;
 }
 
 bool SetItem(PyObject *dict, const char *key, PyObjectPtr value)
@@ -55,13 +62,13 @@ PyObjectPtr BuildOptions(const ccm_user_data &options)
     if (!dict)
         return nullptr;
     PyObject *d = dict.get();
-    const bool built = SetItem(d, "color_space", TextOrNone(options.color_space))
+    const bool built = SetItem(d, "color_space", TextOrNone("color_space", options.color_space))
         && SetItem(d, "auto_gain", PyObjectPtr(PyLong_FromLong(options.auto_gain)))
         && SetItem(d, "isp_gamma_file", FloatList(options.isp_gamma_file, CCM_GAMMA_LEN))
         && SetItem(d, "display_gamma_file", FloatList(options.display_gamma_file, CCM_GAMMA_LEN))
         && SetItem(d, "lab_ref", RowList(&options.lab_ref[0][0], CCM_PATCH_NUM))
-        && SetItem(d, "color_error_criterion", TextOrNone(options.color_error_criterion))
-        && SetItem(d, "color_error_metric", TextOrNone(options.color_error_metric))
+        && SetItem(d, "color_error_criterion", TextOrNone("color_error_criterion", options.color_error_criterion))
+        && SetItem(d, "color_error_metric", TextOrNone("color_error_metric", options.color_error_metric))
         && SetItem(d, "color_patch_weights", FloatList(options.color_patch_weights, CCM_PATCH_NUM))
         && SetItem(d, "auto_wb_gain", PyObjectPtr(PyLong_FromLong(options.auto_wb_gain)))
         && SetItem(d, "user_wb", FloatList(options.user_wb, 2))

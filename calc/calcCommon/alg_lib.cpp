@@ -56,11 +56,10 @@ bool HasAlphaInFile(uint32_t format)
 
 /* Sets up the record and allocates; with marginStrides the chroma strides carry the full
  * margins, otherwise half of them. */
-int32_t InitFrame(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Height, uint32_t enPixelFormat,
-                  uint32_t u32BitWidth, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right,
-                  bool marginStrides)
+int32_t InitFrameRecord(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Height, uint32_t enPixelFormat,
+                        uint32_t u32BitWidth, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right,
+                        bool marginStrides)
 {
-    ALG_CHECK(pstPic != ALG_NULL, -1);
     ALG_CHECK(enPixelFormat >= PIXEL_FORMAT_YUV_A422 && enPixelFormat <= PIXEL_FORMAT_YUV_SEMIPLANAR_400, -1);
     for (int i = 0; i < 4; ++i)
         pstPic->pVirAddr[i] = nullptr;
@@ -91,6 +90,22 @@ int32_t InitFrame(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Heigh
     pstPic->u32Stride[U_INDEX] = static_cast<uint32_t>(u64ChromStride);
     pstPic->u32Stride[V_INDEX] = static_cast<uint32_t>(u64ChromStride);
     return ALG_LIB_GetYuvMem(pstPic);
+}
+
+/* InitFrameRecord on a copy of the record, which replaces it only when the frame was made: a
+ * refused frame leaves the caller's record as it was. */
+int32_t InitFrame(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Height, uint32_t enPixelFormat,
+                  uint32_t u32BitWidth, uint16_t top, uint16_t bottom, uint16_t left, uint16_t right,
+                  bool marginStrides)
+{
+    ALG_CHECK(pstPic != ALG_NULL, -1);
+    ALG_CHECK(u32Width > 0 && u32Height > 0 && u32Width <= 16384 && u32Height <= 16384, -1);
+    algVIDEO_FRAME_S pic = *pstPic;
+    const int32_t s32Ret =
+        InitFrameRecord(&pic, u32Width, u32Height, enPixelFormat, u32BitWidth, top, bottom, left, right, marginStrides);
+    if (s32Ret == 0)
+        *pstPic = pic;
+    return s32Ret;
 }
 
 /* ---- sample-width conversion */
@@ -568,7 +583,8 @@ int32_t ALG_LIB_InitYuvMem16bit(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uin
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
     int32_t s32Ret = ALG_LIB_InitYuvMemEx(pstPic, u32Width, u32Height, enPixelFormat, 16);
-    pstPic->s32ShiftMode = -1;
+    if (s32Ret == 0)
+        pstPic->s32ShiftMode = -1; /* a refused frame stays as it was */
     return s32Ret;
 }
 

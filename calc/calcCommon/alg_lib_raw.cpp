@@ -25,13 +25,18 @@ int32_t ALG_LIB_InitRawMemEx(algRAW_FRAME_S *pstPic, uint32_t u32Width, uint32_t
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
     ALG_CHECK(enRawDataFormat >= RAW_RGrGbB && enRawDataFormat <= RAW_RGBIR, -1);
-    pstPic->pRawData = nullptr;
-    pstPic->u32Width = u32Width;
-    pstPic->u32Height = u32Height;
-    pstPic->u32BitWidth = u32BitWidth;
-    ALG_CHECK(u32Width <= 16384, -1);
-    pstPic->u32Stride = u32Width;
-    return ALG_LIB_GetRawMem(pstPic);
+    ALG_CHECK(u32Width > 0 && u32Height > 0 && u32Width <= 16384 && u32Height <= 16384, -1);
+    /* On a copy, so that a refused frame leaves the caller's record as it was. */
+    algRAW_FRAME_S raw = *pstPic;
+    raw.pRawData = nullptr;
+    raw.u32Width = u32Width;
+    raw.u32Height = u32Height;
+    raw.u32BitWidth = u32BitWidth;
+    raw.u32Stride = u32Width;
+    const int32_t s32Ret = ALG_LIB_GetRawMem(&raw);
+    if (s32Ret == 0)
+        *pstPic = raw;
+    return s32Ret;
 }
 
 int32_t ALG_LIB_InitRawMem16bit(algRAW_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Height,

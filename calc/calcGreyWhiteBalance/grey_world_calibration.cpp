@@ -15,6 +15,8 @@ namespace {
 constexpr int kKeyLights = 3;
 constexpr double kFixedPoint = 256.0;
 constexpr double kCurveConstant = 128.0;
+// The board holds the static gains in 16 bits (fixed point, 256 is 1).
+constexpr double kLargestGain = 65535.0;
 constexpr double kGainDistanceWeight = 0.1;
 // Start of a curve fit whose three-point solution lies outside the valid range.
 constexpr double kDefaultStartA = 0.1875;
@@ -50,6 +52,8 @@ void CheckLights(const awb_calib_sou &source)
             Refuse(light + " has an R/G or B/G ratio that is not a finite number above 0");
         if (source.light_temp[i] <= 0)
             Refuse(light + " has the colour temperature " + std::to_string(source.light_temp[i]) + " K");
+        if (source.light_weight[i] < 0)
+            Refuse(light + " has the weight " + std::to_string(source.light_weight[i]) + ", below 0");
     }
 }
 
@@ -67,11 +71,24 @@ void CheckKeyPositions(const awb_calib_sou &source)
     }
 }
 
+bool GainInRange(double gain)
+{
+    return gain >= 1 && gain <= kLargestGain;
+}
+
 void CheckFixedGains(const awb_calib_sou &source)
 {
-    if (source.gain_mode == 1 && (source.fixed_r_gain <= 0 || source.fixed_b_gain <= 0))
+    if (source.gain_mode == 1 && (!GainInRange(source.fixed_r_gain) || !GainInRange(source.fixed_b_gain)))
         Refuse("the fixed gains " + std::to_string(source.fixed_r_gain) + " and " +
-               std::to_string(source.fixed_b_gain) + " must be above 0");
+               std::to_string(source.fixed_b_gain) + " must lie in 1 to 65535 (256 is 1)");
+}
+
+// The white-point curve y = (a x + b) / (x + c) with c = a + b - 1 in -1 ... 0 and b - c a above 0,
+// as the curve fit takes it.
+bool CurveIsValid(double a, double b)
+{
+    const double c = a + b - 1;
+    return c >= -1 && c <= 0 && b - c * a > 0;
 }
 
 KeyLights OrderKeyLights(const awb_calib_sou &source)
@@ -89,9 +106,9 @@ KeyLights OrderKeyLights(const awb_calib_sou &source)
 
 Eigen::MatrixXd CurveFitStart(const Eigen::Vector3d &threePointCurve)
 {
-    const double a = threePointCurve(0), b = threePointCurve(1), c = a + b - 1;
+    const double a = threePointCurve(0), b = threePointCurve(1);
     Eigen::MatrixXd start(1, 2);
-    if (c >= -1 && c <= 0 && b - c * a > 0)
+    if (CurveIsValid(a, b))
         start << a, b;
     else
         start << kDefaultStartA, kDefaultStartB;
@@ -133,7 +150,7 @@ awb_calib_res GreyWorldCalibration::Run()
 
     const Candidate best = SearchGains(centre);
     if (!(best.score < static_cast<double>(ratios_.rows())))
-        Refuse("no gain candidate fits a white-point curve to the lights");
+        Refuse("no gain candidate fits a white-point curve to the lights: check their R/G and B/G ratios");
     // Project the lights as the best gains balance them, then fit the mired line to that.
     Balance(best.gains);
     min_shift(vectors_, best.a, best.b);
@@ -208,6 +225,11 @@ void GreyWorldCalibration::EvaluateCandidate(const Gains &trial, const Gains &pa
 awb_calib_res GreyWorldCalibration::ThreeLightResult(const Gains &gains, const Eigen::Vector3d &curve,
                                                      const MiredLine &line) const
 {
+    if (!CurveIsValid(curve(0), curve(1)))
+        Refuse("the three key lights give the white-point curve a = " + std::to_string(curve(0)) + ", b = " +
+               std::to_string(curve(1)) + ", c = " + std::to_string(curve(2)) +
+               ", outside the valid curves (c in -1 to 0, b - ac above 0): check their R/G and B/G ratios and colour "
+               "temperatures");
     return ComposeResult(gains, curve(0), curve(1), curve(2), line, true);
 }
 
@@ -232,6 +254,9 @@ awb_calib_res GreyWorldCalibration::ComposeResult(const Gains &gains, double a, 
                    std::to_string(a) + ", " + std::to_string(b) + "; mired line " + std::to_string(line.k) +
                    ", " + std::to_string(line.d) + ")");
     }
+    if (!GainInRange(round_double(scaled[0])) || !GainInRange(round_double(scaled[1])))
+        Refuse("the lights give the static gains " + std::to_string(scaled[0]) + " and " + std::to_string(scaled[1]) +
+               ", outside 1 to 65535 (256 is 1)");
     const auto lineValue = [roundLine](double value) { return roundLine ? round_double(value) : value; };
     awb_calib_res result{};
     result.static_r_gain = round_double(scaled[0]);

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -631,16 +633,19 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     ALG_CHECK(pstIn != ALG_NULL, -1);
     const uint32_t w = pstIn->u16Width;
     const uint32_t h = pstIn->u16Height;
-    if (w == 0 || h == 0) {
-        printf("Image Width & Height is in valid.\n");
+    /* A frame without inner pixels has nothing to interpolate. */
+    if (w < 3 || h < 3) {
+        printf("Image Width & Height is in valid.\n u16Width %u x u16Height %u: each must lie in 3 to 65535\n", w, h);
         return -1;
     }
     if (pstRaw->pRawData == nullptr) {
         printf("Invalid Video frame raw.\n");
         return -1;
     }
-    if (pstIn->u32RawArr > RAWARR_BGGR)
+    if (pstIn->u32RawArr > RAWARR_BGGR) {
+        printf("u32RawArr = %u: the Bayer arrangement code must lie in 0 to 3\n", pstIn->u32RawArr);
         return -1;
+    }
     /* The input record must describe the RAW frame, and the work plane holds 16-bit samples. */
     ALG_CHECK(pstRaw->u32Width == w && pstRaw->u32Height == h && pstRaw->u32Stride == w, -1);
     ALG_CHECK(ALG_LIB_GetByteCnt(pstRaw->u32BitWidth) == ALG_LIB_GetByteCnt(pstIn->u32BitDepthIn), -1);
@@ -648,6 +653,17 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     ALG_CHECK(pstOut->pu16R != ALG_NULL && pstOut->pu16G != ALG_NULL && pstOut->pu16B != ALG_NULL, -1);
     /* RGB-IR and extra formats are not demosaiced by this model. */
     ALG_CHECK(pstIn->u32RawFormat != RAW_EXTRA && pstIn->u32RawFormat != RAW_RGBIR, -1);
+    const uint32_t prcMax = (1u << pstIn->u32BitDepthPrc) - 1u;
+    if (pstIn->u32BLCEnable == 1) {
+        for (int i = 0; i < 4; ++i) {
+            if (pstIn->au16Offset[i] >= prcMax) {
+                printf("au16Offset[%d] = %u: a black offset must lie below the processing maximum %u "
+                       "(u32BitDepthPrc %u)\n",
+                       i, pstIn->au16Offset[i], prcMax, pstIn->u32BitDepthPrc);
+                return -1;
+            }
+        }
+    }
 
     DemosaicJob job;
     job.raw = static_cast<const uint8_t *>(pstRaw->pRawData);
@@ -662,6 +678,20 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
     job.offsets = pstIn->au16Offset;
     job.stream = StreamsOutput(uint64_t{w} * h * 3 * sizeof(uint16_t), kStreamThreads);
 
+    /* The conversion of a row is tried before any output is written, so that a refused
+     * conversion leaves the planes as they were. */
+    try {
+        RowRing &ring = ThreadRing();
+        ring.Reserve(w);
+        if (!ConvertRow(job, 0, ring.rows[0], ring.within[0])) {
+            printf("The RAW samples cannot be converted from u32BitDepthIn %u to u32BitDepthPrc %u bits\n",
+                   pstIn->u32BitDepthIn, pstIn->u32BitDepthPrc);
+            return -1;
+        }
+    } catch (...) {
+        return -1;
+    }
+
     uint16_t *R = pstOut->pu16R;
     uint16_t *G = pstOut->pu16G;
     uint16_t *B = pstOut->pu16B;
@@ -674,22 +704,6 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
         memset_s(G + i, rowBytes, 0, rowBytes);
         memset_s(B + i, rowBytes, 0, rowBytes);
     };
-    if (w < 3 || h < 3) {
-        for (uint32_t y = 0; y < h; ++y)
-            clearRow(y);
-        /* No inner pixel; every row is still converted once, so that a refused conversion fails. */
-        try {
-            RowRing &ring = ThreadRing();
-            ring.Reserve(w);
-            for (uint32_t y = 0; y < h; ++y) {
-                if (!ConvertRow(job, y, ring.rows[0], ring.within[0]))
-                    return -1;
-            }
-        } catch (...) {
-            return -1;
-        }
-        return 0;
-    }
     clearRow(0);
     clearRow(h - 1);
     /* Bands of inner rows, each independent of the others: the result does not depend on the
@@ -737,6 +751,13 @@ uint16_t GetGammaValue(uint16_t u16X, const ISP_GAMMA_CFG_S *pstCfg)
 
 float BT709(float fValue)
 {
+    /* The curve of 0 ... 1; infinities and values that are not numbers give no number. */
+    if (!std::isfinite(fValue))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (fValue > 1.0f)
+        fValue = 1.0f;
+    if (fValue < 0.0f)
+        fValue = 0.0f;
     if (fValue < 0.018f)
         return 4.5f * fValue;
     return static_cast<float>(static_cast<double>(1.099f) * pow(static_cast<double>(fValue), static_cast<double>(0.45f))
@@ -775,9 +796,14 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     ALG_CHECK(pstIn != ALG_NULL, -1);
     ALG_CHECK(pstOut != ALG_NULL, -1);
     ALG_CHECK(pstCfg != ALG_NULL, -1);
-    const uint16_t *table = CurveFor(*pstCfg);
     const uint32_t width = pstIn->u32Width;
     const uint32_t height = pstIn->u32Height;
+    ALG_CHECK(width > 0 && height > 0, -1);
+    ALG_CHECK(pstOut->u32Width == width && pstOut->u32Height == height, -1);
+    ALG_CHECK(pstIn->au32Stride[0] >= width && pstOut->au32Stride[0] >= width, -1);
+    for (int c = 0; c < 3; ++c)
+        ALG_CHECK(pstIn->apu16Plane[c] != ALG_NULL && pstOut->apu16Plane[c] != ALG_NULL, -1);
+    const uint16_t *table = CurveFor(*pstCfg);
     const bool stream = StreamsOutput(uint64_t{width} * height * 3 * sizeof(uint16_t), 1);
     /* Row y of the three planes at a time. */
     ForItems(height, static_cast<uint64_t>(width) * 3, [&](uint32_t first, uint32_t last) {
@@ -804,7 +830,11 @@ int32_t Dither(const ISP_PLANE3_S *pstPlanes, const int32_t as32Bits[2])
 {
     ALG_CHECK(pstPlanes != ALG_NULL, -1);
     ALG_CHECK(as32Bits != ALG_NULL, -1);
-    const int32_t Shift = as32Bits[0] - as32Bits[1];
+    ALG_CHECK(pstPlanes->u32Width > 0 && pstPlanes->u32Height > 0, -1);
+    ALG_CHECK(pstPlanes->au32Stride[0] >= pstPlanes->u32Width, -1);
+    for (int c = 0; c < 3; ++c)
+        ALG_CHECK(pstPlanes->apu16Plane[c] != ALG_NULL, -1);
+    const int64_t Shift = int64_t{as32Bits[0]} - as32Bits[1];
     ALG_CHECK(2 == Shift || 4 == Shift || 0 == Shift, -1);
     if (Shift == 0)
         return 0;
@@ -818,8 +848,6 @@ int32_t Dither(const ISP_PLANE3_S *pstPlanes, const int32_t as32Bits[2])
     for (uint32_t i = 0; i <= mask; ++i)
         carry[i] = static_cast<uint8_t>(((Shift == 2 ? kT2[i] : kT4[i]) >> phase) & 1u);
     for (int c = 0; c < 3; ++c) {
-        if (pstPlanes->apu16Plane[c] == nullptr)
-            return -1;
         for (uint32_t y = 0; y < pstPlanes->u32Height; ++y) {
             uint16_t *row = PlaneRow(pstPlanes, c, y);
             for (uint32_t x = 0; x < pstPlanes->au32Stride[0]; ++x) {
@@ -859,6 +887,10 @@ int32_t Isp_Gamma_Func(const MINSYS_RGB_S *pstIn, algVIDEO_FRAME_S *pstOut, cons
     ALG_CHECK(w == pstInput->u16Width && h == pstInput->u16Height, -1);
     ALG_CHECK(pstOut->u32Stride[Y_INDEX] == w && pstOut->u32Stride[U_INDEX] == w && pstOut->u32Stride[V_INDEX] == w, -1);
     ALG_CHECK(pstOut->u32Height <= 16384, -1);
+    /* The curve's domain is 12 bits, and the dither takes them to 12, 10 or 8: checked before any
+     * plane is written. */
+    ALG_CHECK(pstInput->u32BitDepthPrc == 12, -1);
+    ALG_CHECK(pstInput->u32BitDepthOut == 12 || pstInput->u32BitDepthOut == 10 || pstInput->u32BitDepthOut == 8, -1);
     uint16_t *planes[3];
     const uint32_t frameIndex[3] = {Y_INDEX, U_INDEX, V_INDEX};
     for (int c = 0; c < 3; ++c) {

@@ -7,6 +7,7 @@
 #include "isp_minsys_fw.h"
 
 #include "alg_lib_diag.h"
+#include "atomic_file.h"
 
 #include "boundscheck.h"
 
@@ -17,8 +18,12 @@
 
 namespace {
 
+/* The outputs are written to temporary files that replace the named ones only when the whole
+ * run succeeded: a failed run leaves the files of an earlier run as they were. */
 struct DemoResources {
     FILE *in = nullptr;
+    calcfiles::AtomicFile outFile;
+    calcfiles::AtomicFile bmpFile;
     FILE *out = nullptr;
     FILE *bmpOut = nullptr;
     algRAW_FRAME_S raw = {};
@@ -29,10 +34,8 @@ struct DemoResources {
 
     ~DemoResources()
     {
-        for (FILE *fp : {in, out, bmpOut}) {
-            if (fp != nullptr)
-                fclose(fp);
-        }
+        if (in != nullptr)
+            fclose(in);
         ALG_LIB_FreeRawMem(&raw);
         ALG_LIB_FreeYuvMem(&demosaiced);
         ALG_LIB_FreeYuvMem(&output);
@@ -86,16 +89,16 @@ int RunDemo(int argc, char **argv)
         ALG_MSG("Failed to open input file");
         return -1;
     }
-    ALG_LIB_FOPEN(&res.out, cfg.Outfiledm, "wb");
-    if (res.out == nullptr) {
+    if (!res.outFile.open(cfg.Outfiledm)) {
         ALG_MSG("Failed to open output file");
         return -1;
     }
-    ALG_LIB_FOPEN(&res.bmpOut, cfg.BmpOutfiledm, "wb");
-    if (res.bmpOut == nullptr) {
+    if (!res.bmpFile.open(cfg.BmpOutfiledm)) {
         ALG_MSG("Failed to open output file");
         return -1;
     }
+    res.out = res.outFile.stream();
+    res.bmpOut = res.bmpFile.stream();
 
     const uint32_t width = static_cast<uint32_t>(cfg.Width);
     const uint32_t height = static_cast<uint32_t>(cfg.Height);
@@ -154,6 +157,10 @@ int RunDemo(int argc, char **argv)
         s32Ret = ALG_LIB_WriteOneFrameEx(&res.output, static_cast<uint32_t>(cfg.BitDepthOut), res.out);
         ALG_CHECK(0 == s32Ret, -1);
         printf("%d frame ok\n", frame);
+    }
+    if (!res.outFile.commit() || !res.bmpFile.commit()) {
+        ALG_MSG("Failed to write output file");
+        return -1;
     }
     return 0;
 }

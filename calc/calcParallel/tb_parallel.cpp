@@ -23,7 +23,9 @@ Pool &Shared()
 
 Pool::Pool(int32_t threads)
 {
-    for (int32_t t = 1; t < threads; ++t) {
+    /* More workers than kMostThreads only wait: a count beyond it is taken as it. */
+    const int32_t wanted = std::min(threads, kMostThreads);
+    for (int32_t t = 1; t < wanted; ++t) {
         try {
             helpers.emplace_back([this] { Serve(); });
         } catch (...) {

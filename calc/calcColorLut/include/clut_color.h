@@ -4,8 +4,10 @@
  *
  * The result argument comes first (second in lut_gamma_fit) and is sized by the caller: the
  * functions write into its existing elements and never resize it. Inputs are taken by value.
- * Arguments of the wrong shape are not converted: the functions then leave the result as it
- * was (mean_3d marks a rectangle outside its planes with NaN). */
+ * Arguments of the wrong shape, curves and matrices with values that are not finite and YUV
+ * planes with such samples are not converted: the functions then leave the result as it was
+ * (mean_3d marks a rectangle outside its planes with NaN; lut_gamma_map leaves the value of a
+ * level that is not finite as it was; the JPEG matrices' coefficients must lie within +-32768). */
 
 #include "CalcColorLutExport.h"
 #include "clut_types.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 /* Linear RGB <-> CIE 1976 L*a*b* for the BT.2020 and the sRGB (BT.709) primaries, D65.
- * out has at least as many rows as the input; rows of fewer than three values are skipped.
- * The Lab-to-RGB direction clips every component to 0 ... 1 (a NaN stays). */
+ * out has at least as many rows as the input; rows of fewer than three values, and rows whose
+ * input or result is not finite, are skipped (their out rows stay as they were). The Lab-to-RGB
+ * direction clips every component to 0 ... 1. */
 
 #include "CalcColorLutExport.h"
 #include "clut_types.h"

@@ -50,7 +50,8 @@ public:
                                        std::vector<std::vector<int>> &node_points,
                                        Eigen::SparseMatrix<double> &W) const;
     /* Solves the three channels with one factorisation, writes them into the tables and
-     * error_count errors sqrt(e_0^2 + e_1^2 + e_2^2). Arguments of the wrong shape, or a system
+     * error_count errors sqrt(e_0^2 + e_1^2 + e_2^2). Arguments of the wrong shape, a lambda that is
+     * not a finite value of 0 or more, a fit whose values are not all finite, or a system
      * that cannot be factorised, leave every node value NaN and the tables and errors as they
      * were (errors is then emptied). */
     void train_model(const clut_colors &inputs, const clut_colors &targets, double lambda, clut_table_d &table0,

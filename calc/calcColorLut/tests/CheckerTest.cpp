@@ -232,7 +232,7 @@ TEST_F(CheckerTest, RefusesWhatItCannotCompute)
                                              uint16_t(good.opt.black_level)));
     const std::string unsupported = "patch_num is not 24 or 140, or color_space is not 2020 or sRGB!";
     const std::string notFinite = "a value of target_gamma or yuv2rgb_matrix is not finite!";
-    const std::string unusable = "options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size or raw_bits!";
+    const std::string unusable = "options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size, raw_bits or black_level!";
     const std::string noBalance =
         "white balance gains or patch colours are not finite: a singular ccm, or a neutral patch without signal!";
     struct Case {
@@ -301,7 +301,8 @@ TEST_F(CheckerTest, RefusesRowsThatAreAllOneColour)
         testing::internal::CaptureStdout();
         EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_FIT_FAILED) << c.name;
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_NE(printed.find("every RAW patch gives the same colour: the RAW is saturated or holds no chart!\n"),
+        EXPECT_NE(printed.find("every RAW patch gives the same colour: the RAW is saturated or holds no chart (check raw_bits and "
+                               "black_level)!\n"),
                   std::string::npos)
             << c.name << ": " << printed;
         EXPECT_EQ(out.source_rgb, (clut_colors{{1, 2, 3}})) << c.name;

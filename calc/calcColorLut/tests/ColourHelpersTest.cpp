@@ -82,8 +82,18 @@ TEST(LutGammaMap, InterpolatesAndGivesOneAtTheTop)
     EXPECT_DOUBLE_EQ(out[0][3], 1.0);
     EXPECT_DOUBLE_EQ(out[1][0], 1.0);
     EXPECT_DOUBLE_EQ(out[1][1], 0.65);
-    EXPECT_TRUE(isnan(out[1][2]));
+    EXPECT_DOUBLE_EQ(out[1][2], -1.0); /* no level: left as it was */
     EXPECT_DOUBLE_EQ(out[1][3], 0.2);
+    /* A curve with a value that is not finite maps nothing. */
+    clut_colors kept(1, std::vector<double>(2, -1.0));
+    lut_gamma_map(kept, {{0.5, 0.25}}, {0.0, NAN, 1.0});
+    EXPECT_EQ(kept[0], (std::vector<double>{-1.0, -1.0}));
+    std::vector<double> fitted(1025, -1.0), ramp(1025);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = double(i) / 1024.0;
+    ramp[500] = INFINITY;
+    lut_gamma_fit(ramp, fitted);
+    EXPECT_EQ(fitted, std::vector<double>(1025, -1.0));
 }
 
 TEST(Mean3d, AveragesRectanglesCountedFromOneWithBothEnds)

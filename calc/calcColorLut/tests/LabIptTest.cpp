@@ -82,8 +82,12 @@ TEST(LabConversions, LightnessBranchesAndOutOfRangeValues)
     for (double v : dark)
         EXPECT_EQ(v, 0.0); /* Y = -5/903.3, finite, clipped to 0 */
 
-    /* A NaN passes the clip unchanged. */
-    EXPECT_TRUE(isnan(One(clut_lab2rgb_srgb, {NAN, 0, 0})[1]));
+    /* A row that is not finite, or whose result is not, is skipped. */
+    const std::vector<double> untouched(3, -7.0);
+    for (Convert convert : {clut_lab2rgb_srgb, clut_lab2rgb_2020, clut_rgb2lab_srgb, clut_rgb2lab_2020}) {
+        EXPECT_EQ(One(convert, {NAN, 0, 0}), untouched);
+        EXPECT_EQ(One(convert, {0.5, INFINITY, 0}), untouched);
+    }
 }
 
 TEST(LabConversions, RoundTripsWithEitherPrimaries)
@@ -119,7 +123,16 @@ TEST(IptConversions, ReferenceColours)
 
     /* A negative value keeps its sign through the power. */
     ExpectNear(Stage(clut_convert_lms_to_ipt, {-1, 0, 0}, 0), {-0.4, -4.455, -0.8056}, 1e-12);
-    EXPECT_TRUE(isnan(Stage(clut_convert_lms_to_ipt, {NAN, 0, 0}, 0)[0]));
+    const std::vector<double> untouched(3, -7.0);
+    for (int direction : {0, 1}) {
+        EXPECT_EQ(Stage(clut_convert_lms_to_ipt, {NAN, 0, 0}, direction), untouched);
+        EXPECT_EQ(Stage(clut_convert_xyz_to_ipt, {0, -INFINITY, 0}, direction), untouched);
+        EXPECT_EQ(Stage(clut_convert_rgb_to_xyz, {0, 0, INFINITY}, direction), untouched);
+    }
+    /* The backward power reaches only the rows converted. */
+    clut_colors out = {{-7.0, -7.0, -7.0}, {0.5, 0.25, 0.125}};
+    clut_convert_lms_to_ipt(out, {{0.5, 0, 0}}, 1);
+    EXPECT_EQ(out[1], (std::vector<double>{0.5, 0.25, 0.125}));
 }
 
 TEST(IptConversions, BothDirectionsAreInverse)

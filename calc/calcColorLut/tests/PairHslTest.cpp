@@ -313,8 +313,9 @@ TEST_F(ImageEntryTest, HslClampsAndReportsAnUnreadableImage)
     testing::internal::CaptureStdout();
     EXPECT_EQ(clut_matrix_cal_hsl(HslOptions("sRGB", 0, 1.0, 1.0), HslInput("missing.png"), out),
               CLUT_IMAGE_UNREADABLE);
+    // The fixed text, then the field and the path.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\xE5\x9B\xBE\xE7\x89\x87\xE8\xAF\xBB\xE5\x8F\x96\xE9\x94\x99"
-                                                      "\xE8\xAF\xAF!\n");
+                                                      "\xE8\xAF\xAF! (image_path \"" + std::string(HslInput("missing.png").image_path) + "\")\n");
     EXPECT_EQ(out.target_rgb, before.target_rgb);
     clut_hsl_input_param outside = HslInput("chart.bmp");
     outside.patch_roi[0] = {0, 1, 3, 3};

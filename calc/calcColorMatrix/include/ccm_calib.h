@@ -48,8 +48,10 @@ enum ccm_calc_status {
     CCM_CALC_IMPORT_FAILED = 2,  /* the module "calc_ccm" cannot be imported */
     CCM_CALC_NO_FUNCTION = 3,    /* the module has no callable "calc_ccm" */
     CCM_CALC_CALL_FAILED = 4,    /* the function raised (or its arguments could not be built) */
-    CCM_CALC_BAD_RESULT = 5,     /* the result is not of the expected shape */
-    CCM_CALC_BAD_ARGUMENT = 6    /* a null pointer */
+    CCM_CALC_BAD_RESULT = 5,     /* the result is not of the expected shape, or its CCM keeps no
+                                    colours apart */
+    CCM_CALC_BAD_ARGUMENT = 6    /* a null pointer, or a chart no fit can explain (a line on standard
+                                    error names the field) */
 };
 
 extern "C" {
@@ -71,16 +73,20 @@ CALC_COLOR_MATRIX_EXPORT int32_t calc_ccm(const double *patches, const ccm_user_
                                           ccm_user_res *result);
 
 /* The CCM in (9 doubles, row by row) turned in hue and scaled in saturation, rows summing to 1,
- * into out (which may be in). hue 1 and saturation 1 are neutral. */
+ * into out (which may be in). hue 1 and saturation 1 are neutral. out is left as it is when an
+ * input is not finite, a coefficient of in lies beyond +-1e6, or the adjusted CCM would not be
+ * finite. */
 CALC_COLOR_MATRIX_EXPORT void manual_adjust_in(const double *in, double *out, double hue, double saturation);
 
 /* The Lab value of pixel point = (row, column), from 1 to 400, of the Lab neighbourhood image
- * of lab. Points outside are taken to the nearest edge. */
+ * of lab. Points outside are taken to the nearest edge. out is left as it is when lab is not
+ * finite. */
 CALC_COLOR_MATRIX_EXPORT void ccm_point2lab(const double *lab, double *out, const int32_t *point);
 
 /* Writes the 400 x 400 Lab neighbourhood image of lab as "lab_result.bmp" into the current
- * working directory: "2020" selects the BT.2020 primaries, "sRGB" the sRGB ones, any other name
- * gives a black image. Returns the file name. */
+ * working directory: "2020" selects the BT.2020 primaries, "sRGB" the sRGB ones. Returns the file
+ * name; an empty text, with no file written, for another name, a null or non-finite lab, or a
+ * file that cannot be written. */
 CALC_COLOR_MATRIX_EXPORT std::string ccm_lab2img(const double *lab, const std::string &colorSpace);
 
 } /* extern "C" */

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using ccmcalib::gen_ccm;
 
@@ -173,5 +175,23 @@ TEST(CcmManualAdjust, MatchesTheMatrixOfTheGenerationModule)
             for (int n = 0; n < 9; ++n)
                 EXPECT_NEAR(out[n], rows[n / 3].toArray()[n % 3].toDouble(), 1e-12) << hue << " " << saturation;
         }
+    }
+}
+
+// Input that gives no CCM leaves out as it was.
+TEST(CcmManualAdjust, NonFiniteOrHugeInputLeavesTheOutput)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double element, hue, saturation;
+    };
+    for (const Case &c : {Case{0.1, nan, 1.0}, Case{0.1, 1.0, inf}, Case{0.1, -inf, 1.0}, Case{nan, 1.0, 1.0},
+                          Case{1e308, 1.0, 1.0}, Case{0.1, 1.0, 1e308}}) {
+        const double in[9] = {1.2, c.element, -0.2, -0.1, 1.2, -0.1, 0.0, -0.3, 1.3};
+        double out[9];
+        std::fill(out, out + 9, 7.0);
+        manual_adjust_in(in, out, c.hue, c.saturation);
+        EXPECT_TRUE(std::all_of(out, out + 9, [](double v) { return v == 7.0; })) << c.element << " " << c.hue << " " << c.saturation;
     }
 }

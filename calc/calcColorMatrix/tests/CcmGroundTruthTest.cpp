@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+
 using namespace charttruth;
 
 namespace {
@@ -95,4 +100,60 @@ TEST(CcmGroundTruth, AnUnusableChartRaisesAClearPythonError)
     EXPECT_NE(outcome.errors.find("calc_ccm.CcmInputError: color_patch_weights: at least 3 patches need a weight above 0, 2 have one"),
               std::string::npos)
         << outcome.errors;
+}
+
+// Charts no fit can explain are refused before the computation, naming the field, with the
+// defaults kept.
+TEST(CcmGroundTruth, ChartsThatCannotGiveACcmAreRefused)
+{
+    ccmtest::StartWithProgramModules();
+    const Patches chart = Render(Space::Srgb, KnownTruth());
+    struct Case {
+        const char *name;
+        std::function<void(Patches &, ccm_user_data &)> spoil;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"constant", [](Patches &p, ccm_user_data &) { p.fill({90.0, 100.0, 80.0}); }, "patches: the weighted patches do not differ in colour"},
+        {"saturated", [](Patches &p, ccm_user_data &) { p.fill({255.0, 255.0, 255.0}); }, "patches: the weighted patches do not differ in colour"},
+        {"grey", [](Patches &p, ccm_user_data &) { for (auto &rgb : p) rgb = {rgb[1], rgb[1], rgb[1]}; }, "patches: the weighted patches do not differ in colour"},
+        {"random",
+         [](Patches &p, ccm_user_data &) {
+             std::mt19937 random(7);
+             std::uniform_real_distribution<double> value(0.0, 255.0);
+             for (auto &rgb : p)
+                 rgb = {value(random), value(random), value(random)};
+         },
+         "patches: the patch brightness does not follow the reference lightness of lab_ref"},
+        {"all huge", [](Patches &p, ccm_user_data &) { for (auto &rgb : p) for (double &v : rgb) v *= 1e300; },
+         "patches: patch 1, channel R = "},
+        {"a NaN patch", [](Patches &p, ccm_user_data &) { p[5][2] = std::nan(""); }, "patches: patch 6, channel B = nan"},
+        {"zero Lab reference", [](Patches &, ccm_user_data &o) { for (auto &lab : o.lab_ref) lab[0] = lab[1] = lab[2] = 0.0; },
+         "lab_ref: the weighted reference colours are all one colour"},
+        {"a reference beyond L* 100", [](Patches &, ccm_user_data &o) { o.lab_ref[3][0] = 100.5; }, "lab_ref: L* of patch 4 = 100.5 lies outside 0 to 100"},
+        {"a huge weight", [](Patches &, ccm_user_data &o) { o.color_patch_weights[0] = 1e308; }, "color_patch_weights: the weight of patch 1 = 1e+308"},
+        {"a user gain of 0", [](Patches &, ccm_user_data &o) { o.auto_wb_gain = 0; o.user_wb[1] = 0.0; }, "user_wb: the blue gain = 0 lies outside"},
+    };
+    for (const Case &c : cases) {
+        Patches patches = chart;
+        FitOptions fit;
+        ccm_user_data options = MakeOptions(fit);
+        c.spoil(patches, options);
+        const ccmtest::CalcOutcome outcome = ccmtest::CaptureCalc(&patches[0][0], options);
+        EXPECT_EQ(outcome.code, CCM_CALC_BAD_ARGUMENT) << c.name;
+        EXPECT_TRUE(ccmtest::IsDefault(outcome.result)) << c.name;
+        EXPECT_EQ(outcome.errors.rfind(std::string("calc_ccm: ") + c.message, 0), 0u) << c.name << ": " << outcome.errors;
+    }
+}
+
+// A text that is not UTF-8 is refused naming its option.
+TEST(CcmGroundTruth, ATextThatIsNotUtf8NamesItsOption)
+{
+    ccmtest::StartWithProgramModules();
+    const Patches chart = Render(Space::Srgb, KnownTruth());
+    ccm_user_data options = MakeOptions(FitOptions());
+    options.color_error_metric = "\xff";
+    const ccmtest::CalcOutcome outcome = ccmtest::CaptureCalc(&chart[0][0], options);
+    EXPECT_EQ(outcome.code, CCM_CALC_CALL_FAILED);
+    EXPECT_NE(outcome.errors.find("ValueError: color_error_metric is not UTF-8 text"), std::string::npos) << outcome.errors;
 }

@@ -126,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OneGain", "shapes", 7.0, CCM_CALC_BAD_RESULT, {}, kShapeLine},
         FailureCase{"NumpyMatrix", "shapes", 8.0, CCM_CALC_BAD_RESULT, {}, kShapeLine},
         FailureCase{"GainNotFinite", "shapes", 9.0, CCM_CALC_BAD_RESULT, {}, kShapeLine},
-        FailureCase{"GainsInATuple", "shapes", 10.0, CCM_CALC_BAD_RESULT, {}, kShapeLine}),
+        FailureCase{"GainsInATuple", "shapes", 10.0, CCM_CALC_BAD_RESULT, {}, kShapeLine},
+        FailureCase{"ASingularMatrix", "shapes", 12.0, CCM_CALC_BAD_RESULT, {},
+                    "unexpected result: ccm: the fitted CCM sends the colours to one colour or to black (determinant 0)"}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(CcmInterpreter, ARaisingFunctionIsCalledAfreshWithoutASecondImport)
@@ -175,11 +177,12 @@ TEST(CcmInterpreter, PassesThePatchesAndTheOptionsDictionaryInRecordOrder)
     for (int i = 0; i < CCM_PATCH_NUM; ++i) {
         options.color_patch_weights[i] = i + 0.5;
         for (int c = 0; c < 3; ++c)
-            options.lab_ref[i][c] = 10.0 * i + c + 0.25;
+            options.lab_ref[i][c] = 4.0 * i + c + 0.25;
     }
+    // Rising with the references' lightness, and of three independent colours.
     double patches[CCM_PATCH_NUM * 3];
     for (int n = 0; n < CCM_PATCH_NUM * 3; ++n)
-        patches[n] = n * 1.5 + 0.001;
+        patches[n] = n * 1.5 + 0.001 + (n % 3 == 1 ? (n / 3) % 4 : 0);
 
     const CalcOutcome outcome = CaptureCalc(patches, options);
     ASSERT_EQ(outcome.code, CCM_CALC_OK) << outcome.errors;
@@ -225,7 +228,7 @@ TEST(CcmInterpreter, PassesThePatchesAndTheOptionsDictionaryInRecordOrder)
     EXPECT_EQ(values["user_gamma"].toInt(), 1);
     const QJsonArray lab = values["lab_ref"].toArray();
     ASSERT_EQ(lab.size(), CCM_PATCH_NUM);
-    EXPECT_EQ(lab[23].toArray(), QJsonArray({230.25, 231.25, 232.25}));
+    EXPECT_EQ(lab[23].toArray(), QJsonArray({92.25, 93.25, 94.25}));
     EXPECT_EQ(values["color_patch_weights"].toArray()[23].toDouble(), 23.5);
     const QJsonArray isp = record["isp_gamma_file"].toArray();
     const QJsonArray display = record["display_gamma_file"].toArray();

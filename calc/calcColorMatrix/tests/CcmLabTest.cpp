@@ -5,6 +5,7 @@
 #include "ccm_lab.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 using ccmcalib::ColourImage;
 
@@ -125,26 +127,37 @@ TEST(CcmLab, TheImageCentreShowsTheColourAndItsCornersTheGridEnds)
     }
 }
 
-TEST(CcmLab, OtherSpaceNamesGiveABlackImage)
+// Other space names, a null or non-finite colour write no picture and give no file name; an
+// existing picture stays as it was.
+TEST(CcmLab, WhatGivesNoImageWritesNone)
 {
     WorkFolder folder;
     const double lab[3] = {70.0, 10.0, 10.0};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double notFinite[3] = {70.0, nan, 10.0};
     for (const char *space : {"BT2020", "srgb", ""}) {
-        ASSERT_EQ(ccm_lab2img(lab, space), "lab_result.bmp");
-        const cv::Mat image = cv::imread(folder.FilePath(QStringLiteral("lab_result.bmp")).toStdString());
-        ASSERT_FALSE(image.empty());
-        EXPECT_EQ(cv::countNonZero(image.reshape(1)), 0) << space;
+        EXPECT_EQ(ccm_lab2img(lab, space), "") << space;
+        EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("lab_result.bmp")))) << space;
     }
+    ASSERT_EQ(ccm_lab2img(lab, "sRGB"), "lab_result.bmp");
+    QFile written(folder.FilePath(QStringLiteral("lab_result.bmp")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    for (const double *colour : {static_cast<const double *>(nullptr), notFinite})
+        EXPECT_EQ(ccm_lab2img(colour, "sRGB"), "");
+    EXPECT_EQ(ccm_lab2img(lab, "unknown"), "");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
 }
 
-TEST(CcmLab, AnImageThatCannotBeWrittenStillGivesTheFileName)
+TEST(CcmLab, AnImageThatCannotBeWrittenGivesNoFileName)
 {
     WorkFolder folder;
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("gone")));
     ASSERT_TRUE(QDir::setCurrent(folder.FilePath(QStringLiteral("gone"))));
     ASSERT_TRUE(QDir(folder.Path()).rmdir(QStringLiteral("gone")));
     const double lab[3] = {70.0, 10.0, 10.0};
-    EXPECT_EQ(ccm_lab2img(lab, "sRGB"), "lab_result.bmp");
-    EXPECT_EQ(ccm_lab2img(nullptr, "sRGB"), "lab_result.bmp");
+    EXPECT_EQ(ccm_lab2img(lab, "sRGB"), "");
     ASSERT_TRUE(QDir::setCurrent(folder.Path()));
 }

@@ -1,6 +1,10 @@
 #include "CcmTestSupport.h"
 
+#include "ChartTruth.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 
 namespace ccmtest {
@@ -32,8 +36,10 @@ CalcOutcome CaptureCalc(const double *patches, const ccm_user_data &options)
 const double *PatchesStartingWith(double first)
 {
     thread_local double patches[CCM_PATCH_NUM * 3]; // the interpreter tests call it on several threads
-    for (double &value : patches)
-        value = 1.0;
+    const charttruth::Patches chart = charttruth::Render(charttruth::Space::Srgb, charttruth::KnownTruth());
+    for (int p = 0; p < CCM_PATCH_NUM; ++p)
+        for (int c = 0; c < 3; ++c)
+            patches[3 * p + c] = std::clamp(chart[p][c], 0.0, 255.0);
     patches[0] = first;
     return patches;
 }
@@ -50,6 +56,9 @@ ccm_user_data PlainOptions()
     }
     for (double &weight : options.color_patch_weights)
         weight = 1.0;
+    for (int p = 0; p < CCM_PATCH_NUM; ++p)
+        for (int c = 0; c < 3; ++c)
+            options.lab_ref[p][c] = charttruth::ChartLab()[p][c];
     options.user_wb[0] = 256.0;
     options.user_wb[1] = 256.0;
     return options;

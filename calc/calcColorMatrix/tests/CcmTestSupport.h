@@ -29,10 +29,11 @@ struct CalcOutcome {
 // calc_ccm on the patches and options with standard error captured.
 CalcOutcome CaptureCalc(const double *patches, const ccm_user_data &options);
 
-// Patches whose first value is first and all others 1.
+// The patches of the rendered chart (ChartTruth) with the first value replaced by first (0 to 255).
 const double *PatchesStartingWith(double first);
 
-// Options filled with plain values: sRGB, identity ramps, weights 1, user_wb 256.
+// Options filled with plain values: sRGB, identity ramps, weights 1, user_wb 256, the chart's
+// reference Lab.
 ccm_user_data PlainOptions();
 
 bool IsDefault(const ccm_user_res &result);

@@ -345,3 +345,26 @@ TEST(AlgLibRefusal, TruncatedFilesAndBadSizesAreRefused)
         EXPECT_EQ(-1, ret) << c.what;
     }
 }
+
+// A frame or RAW frame that cannot be made leaves the caller's record as it was.
+TEST(AlgLibRefusal, RefusedFramesLeaveTheRecord)
+{
+    struct Size {
+        uint32_t width, height;
+    };
+    for (const Size &size : {Size{0, 8}, Size{8, 0}, Size{16385, 2}, Size{2, 1u << 20}}) {
+        algVIDEO_FRAME_S frame;
+        memset(&frame, 0x5a, sizeof frame);
+        const algVIDEO_FRAME_S before = frame;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, ALG_LIB_InitYuvMem16bit(&frame, size.width, size.height, PIXEL_FORMAT_YUV_PLANAR_420));
+        EXPECT_EQ(-1, ALG_LIB_InitYuvMemMargin(&frame, size.width, size.height, PIXEL_FORMAT_YUV_PLANAR_420, 8, 2, 2, 2, 2));
+        algRAW_FRAME_S raw;
+        memset(&raw, 0x5a, sizeof raw);
+        const algRAW_FRAME_S rawBefore = raw;
+        EXPECT_EQ(-1, ALG_LIB_InitRawMem16bit(&raw, size.width, size.height, RAW_RGrGbB));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(0, memcmp(&before, &frame, sizeof frame)) << size.width << " x " << size.height;
+        EXPECT_EQ(0, memcmp(&rawBefore, &raw, sizeof raw)) << size.width << " x " << size.height;
+    }
+}

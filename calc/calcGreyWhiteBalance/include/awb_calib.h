@@ -31,9 +31,11 @@ struct awb_calib_res {
 /* Runs the calibration. On success writes all eight result fields and turns key_light into
  * zero-based positions. Input that cannot give a calibration (fewer than three lights,
  * vectors of different lengths, key positions out of range or equal, ratios that are not
- * finite and positive, temperatures not above 0, fixed gains not above 0, high and low key
- * lights with the same balanced R/G), a search in which no gain candidate fits a curve, and
- * results that are not finite or do not fit 32 bits once scaled, throw std::invalid_argument
+ * finite and positive, temperatures not above 0, weights below 0, fixed gains outside 1 to 65535,
+ * high and low key lights with the same balanced R/G), three lights whose white-point curve is
+ * not a valid one (c outside -1 to 0, or b - ac not above 0), a search in which no gain
+ * candidate fits a curve, static gains outside 1 to 65535, and results that are not finite or do
+ * not fit 32 bits once scaled, throw std::invalid_argument
  * and leave both records unchanged. Memory exhaustion throws
  * std::bad_alloc. One call does not share state with another. */
 CALC_GREY_WHITE_BALANCE_EXPORT void awb_auto_calibrate(awb_calib_sou *source, awb_calib_res *result);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -269,6 +270,25 @@ TEST(GreyWorldCalibration, RefusesInputThatGivesNoCalibrationAndChangesNothing)
              s.fixed_r_gain = 0;
              s.fixed_b_gain = 256;
          }},
+        {"fixed gain of INT_MAX",
+         [](awb_calib_sou &s) {
+             s.gain_mode = 1;
+             s.fixed_r_gain = 256;
+             s.fixed_b_gain = INT32_MAX;
+         }},
+        {"fixed gain beyond 16 bits",
+         [](awb_calib_sou &s) {
+             s.gain_mode = 1;
+             s.fixed_r_gain = 65536;
+             s.fixed_b_gain = 256;
+         }},
+        {"negative weight", [](awb_calib_sou &s) { s.light_weight[2] = -1; }},
+        {"static gain beyond 16 bits",
+         [](awb_calib_sou &s) {
+             // The middle key light's neutral red gain is 1 / 0.0001 = 10000, 2.56 million once scaled.
+             for (auto &ratio : s.light_ratio)
+                 ratio[0] *= 0.0001;
+         }},
         {"mired line beyond 32 bits",
          [](awb_calib_sou &s) {
              // Gains 1 on these lights fit a curve with a + b = 0, whose mired line explodes.
@@ -309,6 +329,32 @@ TEST(GreyWorldCalibration, RefusesInputThatGivesNoCalibrationAndChangesNothing)
     awb_calib_res result{};
     EXPECT_THROW(awb_auto_calibrate(nullptr, &result), std::invalid_argument);
     EXPECT_THROW(awb_auto_calibrate(&source, nullptr), std::invalid_argument);
+}
+
+// Three lights whose three-point curve the search would not start from (here c = -2.13) give no
+// calibration: the board would get a curve the search path refuses.
+TEST(GreyWorldCalibration, ThreeLightsWithAnInvalidCurveAreRefused)
+{
+    awb_calib_sou source = Source({{2800, 0.8667, 0.6, 1}, {4000, 2.0 / 3.0, 0.5, 1}, {6500, 0.5, 0.45, 1}}, 1, 2, 3);
+    awb_calib_res result;
+    std::memset(&result, 0x5a, sizeof result);
+    const awb_calib_res untouched = result;
+    try {
+        awb_auto_calibrate(&source, &result);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument &error) {
+        EXPECT_NE(std::string(error.what()).find("white-point curve a = 0.449812, b = -1.575281, c = -2.125469"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(0, std::memcmp(&untouched, &result, sizeof result));
+    // Every curve a three-light calibration gives is one the search path would start from.
+    for (const awb_calib_sou &valid : {ThreeLights(), RenderLights({1.4, 1.9, 0.2, 0.6, 190000, -120000}, {2800, 4000, 6500}, 1, 2, 3)}) {
+        const awb_calib_res calibrated = Calibrate(valid);
+        const double a = calibrated.curve_para[0] / 256.0, b = calibrated.curve_para[1] / 256.0;
+        const double c = a + b - 1;
+        EXPECT_TRUE(c >= -1 && c <= 0 && b - c * a > 0) << a << " " << b;
+    }
 }
 
 TEST(GreyWorldCalibration, CalibrationsOnTwoThreadsDoNotMix)

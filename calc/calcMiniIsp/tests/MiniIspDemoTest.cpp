@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -119,6 +120,29 @@ TEST(MiniIspDemo, NoFramesWritesNothing)
     EXPECT_TRUE(QFile::exists(dir.filePath("o.yuv")));
     EXPECT_EQ(0, QFile(dir.filePath("o.yuv")).size());
     EXPECT_EQ(0, QFile(dir.filePath("o.bmp")).size());
+}
+
+// A run that fails after opening its outputs leaves the files of an earlier run as they were.
+TEST(MiniIspDemo, AFailedRunKeepsTheEarlierOutputs)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("in.raw");
+    ASSERT_TRUE(Write(raw, BayerFrame(4, 4)));
+    const QString yuv = dir.filePath("o.yuv");
+    const QString bmp = dir.filePath("o.bmp");
+    const QStringList base = {"-p", "InFile=" + raw, "-p", "Outfiledm=" + yuv, "-p", "BmpOutfiledm=" + bmp, "-p",
+                              "Width=4", "-p", "Height=4", "-p", "bBmpEnable=1"};
+    for (const QStringList &failing : {QStringList{"-p", "FrmNum=2"},   // the file holds one frame
+                                       QStringList{"-p", "BitDepthOut=9"}, // no dither to 9 bits
+                                       QStringList{"-p", "Width=2", "-p", "Height=2"}}) {
+        ASSERT_TRUE(Write(yuv, QByteArray("earlier frame file")));
+        ASSERT_TRUE(Write(bmp, QByteArray("earlier bitmap")));
+        const DemoRun r = RunDemo(base + failing);
+        EXPECT_NE(0, r.exitCode) << failing.join(' ').toStdString() << r.out.constData();
+        EXPECT_EQ(QByteArray("earlier frame file"), Read(yuv)) << failing.join(' ').toStdString();
+        EXPECT_EQ(QByteArray("earlier bitmap"), Read(bmp)) << failing.join(' ').toStdString();
+        EXPECT_EQ(QStringList({"in.raw", "o.bmp", "o.yuv"}), QDir(dir.path()).entryList(QDir::Files, QDir::Name));
+    }
 }
 
 TEST(MiniIspDemo, ExitCodes)

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <string.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -242,6 +246,13 @@ TEST(MiniIspModel, DemosaicRefusals)
         {"record larger than the frame", [](MINSYS_INPUT_S &in) { in.u16Height = 5; }},
         {"8-bit samples read from 16-bit storage", [](MINSYS_INPUT_S &in) { in.u32BitDepthIn = 8; }},
         {"8-bit processing", [](MINSYS_INPUT_S &in) { in.u32BitDepthPrc = 8; }},
+        {"one column", [](MINSYS_INPUT_S &in) { in.u16Width = 1; }},
+        {"two rows", [](MINSYS_INPUT_S &in) { in.u16Height = 2; }},
+        {"a black offset at full scale",
+         [](MINSYS_INPUT_S &in) {
+             in.u32BLCEnable = 1;
+             in.au16Offset[2] = 4095;
+         }},
     };
     for (const Case &c : cases) {
         MINSYS_INPUT_S in = Input(4, 4);
@@ -250,7 +261,7 @@ TEST(MiniIspModel, DemosaicRefusals)
         EXPECT_EQ(-1, Isp_Demosaic_Func(&raw.r, &out.rgb, &in)) << c.what;
         testing::internal::GetCapturedStdout();
     }
-    EXPECT_EQ(0xEEEE, out.r[5]); // nothing written
+    EXPECT_TRUE(std::all_of(out.r.begin(), out.r.end(), [](uint16_t v) { return v == 0xEEEE; })); // nothing written
     algRAW_FRAME_S empty = raw.r;
     empty.pRawData = nullptr;
     const MINSYS_INPUT_S in = Input(4, 4);
@@ -306,4 +317,57 @@ TEST(MiniIspModel, GammaIntoSixteenBitFrame)
     EXPECT_EQ(-1, Isp_Gamma_Func(&rgb, &small.f, &in));
     EXPECT_EQ(-1, Isp_Gamma_Func(&rgb, &eight.f, &in));
     testing::internal::GetCapturedStdout();
+}
+
+// What the gamma refuses it refuses before writing a plane: a processing depth other than the
+// curve's 12 bits (16 would saturate every output) and an output depth the dither cannot make.
+TEST(MiniIspModel, GammaRefusalsWriteNothing)
+{
+    const uint32_t w = 8, h = 4;
+    std::vector<uint16_t> r(w * h, 1000), g(w * h, 2000), b(w * h, 3000);
+    MINSYS_RGB_S rgb = {r.data(), g.data(), b.data()};
+    struct Case {
+        uint32_t prc, out;
+        const char *condition;
+    };
+    for (const Case &c : {Case{16, 12, "pstInput->u32BitDepthPrc == 12"}, Case{10, 8, "pstInput->u32BitDepthPrc == 12"},
+                          Case{12, 9, "pstInput->u32BitDepthOut == 12"}, Case{12, 16, "pstInput->u32BitDepthOut == 12"}}) {
+        FrameGuard frame;
+        ASSERT_EQ(0, ALG_LIB_InitYuvMem16bit(&frame.f, w, h, PIXEL_FORMAT_YUV_PLANAR_444));
+        for (int p = 0; p < 3; ++p)
+            std::fill(frame.plane(p), frame.plane(p) + w * h, 0xEEEE);
+        MINSYS_INPUT_S in = Input(w, h);
+        in.u32BitDepthPrc = c.prc;
+        in.u32BitDepthOut = c.out;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, Isp_Gamma_Func(&rgb, &frame.f, &in)) << c.prc << " " << c.out;
+        EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find(c.condition)) << c.prc << " " << c.out;
+        for (int p = 0; p < 3; ++p)
+            EXPECT_TRUE(std::all_of(frame.plane(p), frame.plane(p) + w * h, [](uint16_t v) { return v == 0xEEEE; }));
+    }
+}
+
+TEST(MiniIspModel, EmptyPlanesAreRefused)
+{
+    std::vector<uint16_t> sample(1, 0xEEEE);
+    for (const auto &[width, height, stride] : {std::tuple{0u, 4u, 0u}, std::tuple{4u, 0u, 4u}, std::tuple{8u, 1u, 4u}}) {
+        const ISP_PLANE3_S planes = {width, height, {stride, stride, stride}, {sample.data(), sample.data(), sample.data()}};
+        const int32_t bits[2] = {12, 10};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, Dither(&planes, bits)) << width << " x " << height;
+        const ISP_GAMMA_CFG_S cfg = Curve(1);
+        EXPECT_EQ(-1, zxisp_gamma_hw(&planes, &planes, &cfg)) << width << " x " << height;
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(0xEEEE, sample[0]);
+    }
+}
+
+TEST(MiniIspModel, Bt709TakesItsDomain)
+{
+    EXPECT_EQ(BT709(1.0f), BT709(5.0f));
+    EXPECT_EQ(0.0f, BT709(-2.0f));
+    EXPECT_FLOAT_EQ(4.5f * 0.01f, BT709(0.01f));
+    for (float v : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_TRUE(std::isnan(BT709(v))) << v;
 }

@@ -19,8 +19,9 @@ namespace tb_parallel {
 class Pool
 {
 public:
-    /* threads counts the calling thread; 1 or less runs everything on the caller. A worker that
-     * cannot be started leaves its share to the others. */
+    /* threads counts the calling thread; 1 or less runs everything on the caller, more than
+     * kMostThreads is kMostThreads. A worker that cannot be started leaves its share to the
+     * others. */
     explicit Pool(int32_t threads);
     ~Pool();
     Pool(const Pool &) = delete;
@@ -37,6 +38,8 @@ public:
 
     /* No limit on a range's threads but the pool's own. */
     static constexpr int32_t kAllThreads = INT32_MAX;
+    /* The most threads a pool starts. */
+    static constexpr int32_t kMostThreads = 256;
 
 private:
     void Serve();

@@ -143,10 +143,10 @@ bool RowNames(const std::string &rowEntry, const std::string &symbol, const std:
 {
     if (rowEntry.find('(') != std::string::npos)
         return Normalised(rowEntry) == Normalised(symbol);
-    if (rowEntry != BareName(symbol))
+    if (rowEntry != Normalised(BareName(symbol)))
         return false;
     for (const std::string &other : all)
-        if (BareName(other) == rowEntry && Normalised(other) != Normalised(symbol))
+        if (Normalised(BareName(other)) == rowEntry && Normalised(other) != Normalised(symbol))
             return false;
     return true;
 }

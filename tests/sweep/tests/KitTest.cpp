@@ -143,13 +143,14 @@ TEST(SweepKit, TextFileForms)
 TEST(SweepKit, RowNamesOverloadsBySignature)
 {
     const std::vector<std::string> all = {"ns::add(double, double)", "ns::add(std::vector<double, std::allocator<double> > const&)",
-                                          "ns::one(int)", "ns::T::~T()"};
+                                          "ns::one(int)", "ns::T::~T()", "ns::Text[abi:cxx11](int)"};
     EXPECT_FALSE(sweep::RowNames("ns::add", all[0], all));
     EXPECT_TRUE(sweep::RowNames("ns::add(double,double)", all[0], all));
     EXPECT_TRUE(sweep::RowNames("ns::add(std::vector<double> const&)", all[1], all));
     EXPECT_TRUE(sweep::RowNames("ns::one", all[2], all));
     EXPECT_TRUE(sweep::RowNames("ns::T::~T", all[3], all));
     EXPECT_FALSE(sweep::RowNames("ns::on", all[2], all));
+    EXPECT_TRUE(sweep::RowNames("ns::Text", all[4], all));
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+#include "ccm_chart.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <array>
+#include <numeric>
+
+namespace ccmcalib {
+
+namespace {
+
+// Weights are relative: beyond this their sum loses the small ones.
+constexpr double kHeaviest = 1e6;
+// The gains the fit can take, on the scale where 256 is 1.
+constexpr double kLightestUserGain = 0.01 * 256.0;
+constexpr double kHeaviestUserGain = 100.0 * 256.0;
+// Patches are measured on the 8-bit scale, unclipped: this is sixteen times its full scale.
+constexpr double kHighestPatch = 16 * 255.0;
+constexpr std::size_t kFewestWeighted = 3;
+// Smallest to largest singular value of the weighted patches below which they hold fewer than
+// three independent colours.
+constexpr double kSmallestSpread = 1e-3;
+// Reference colours closer than this (in L*a*b*) are one colour.
+constexpr double kSameColour = 1.0;
+// Rank correlation of patch brightness and reference lightness below which the patches do not
+// show the chart of the references.
+constexpr double kLeastLightnessOrder = 0.5;
+// |det(CCM)| below this sends the colours to a plane: to one colour or black.
+constexpr double kSmallestDeterminant = 1e-3;
+
+std::string Format(const char *format, double a, double b = 0, double c = 0)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+// Values of the weighted patches (the first count are used).
+using PatchValues = std::array<double, CCM_PATCH_NUM>;
+
+PatchValues Ranks(const PatchValues &values, std::size_t count)
+{
+    std::array<std::size_t, CCM_PATCH_NUM> order;
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.begin() + count, [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    PatchValues ranks{};
+    for (std::size_t i = 0; i < count;) {
+        std::size_t j = i;
+        while (j + 1 < count && values[order[j + 1]] == values[order[i]])
+            ++j;
+        for (std::size_t k = i; k <= j; ++k)
+            ranks[order[k]] = (double(i) + double(j)) / 2.0; // ties share their mean rank
+        i = j + 1;
+    }
+    return ranks;
+}
+
+// Spearman's rank correlation; 0 when either side is constant.
+double RankCorrelation(const PatchValues &x, const PatchValues &y, std::size_t count)
+{
+    const PatchValues rx = Ranks(x, count), ry = Ranks(y, count);
+    const double mean = (double(count) - 1.0) / 2.0;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sxy += (rx[i] - mean) * (ry[i] - mean);
+        sxx += (rx[i] - mean) * (rx[i] - mean);
+        syy += (ry[i] - mean) * (ry[i] - mean);
+    }
+    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
+}
+
+std::string ValueFault(const double *patches, const ccm_user_data &options)
+{
+    static const char kChannels[] = "RGB";
+    for (int p = 0; p < CCM_PATCH_NUM; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            const double value = patches[3 * p + c];
+            if (!std::isfinite(value) || value < 0.0 || value > kHighestPatch) {
+                char text[128];
+                std::snprintf(text, sizeof text, "patches: patch %d, channel %c = %g lies outside 0 to 4080 (sixteen times the 8-bit scale)", p + 1,
+                              kChannels[c], value);
+                return text;
+            }
+        }
+        const double *lab = options.lab_ref[p];
+        if (!std::isfinite(lab[0]) || !std::isfinite(lab[1]) || !std::isfinite(lab[2]))
+            return Format("lab_ref: the reference of patch %.0f is not finite", p + 1);
+        if (lab[0] < 0.0 || lab[0] > 100.0)
+            return Format("lab_ref: L* of patch %.0f = %g lies outside 0 to 100", p + 1, lab[0]);
+        const double weight = options.color_patch_weights[p];
+        if (!std::isfinite(weight) || weight < 0.0 || weight > kHeaviest)
+            return Format("color_patch_weights: the weight of patch %.0f = %g lies outside 0 to 1e6", p + 1, weight);
+    }
+    for (int g = 0; g < 2; ++g) {
+        const double gain = options.user_wb[g];
+        if (!std::isfinite(gain) || (options.auto_wb_gain == 0 && (gain < kLightestUserGain || gain > kHeaviestUserGain))) {
+            char text[128];
+            std::snprintf(text, sizeof text, "user_wb: the %s gain = %g lies outside 2.56 to 25600 (0.01 to 100, 256 is 1)",
+                          g == 0 ? "red" : "blue", gain);
+            return text;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ChartFault(const double *patches, const ccm_user_data &options)
+{
+    const std::string valueFault = ValueFault(patches, options);
+    if (!valueFault.empty())
+        return valueFault;
+    std::array<int, CCM_PATCH_NUM> weighted;
+    std::size_t count = 0;
+    for (int p = 0; p < CCM_PATCH_NUM; ++p)
+        if (options.color_patch_weights[p] > 0.0)
+            weighted[count++] = p;
+    if (count < kFewestWeighted)
+        return {}; // the computation refuses so few, with its own message
+
+    Eigen::MatrixXd colours(Eigen::Index(count), 3);
+    PatchValues brightness{}, lightness{};
+    double farthest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double *rgb = patches + 3 * weighted[i];
+        colours.row(Eigen::Index(i)) << rgb[0], rgb[1], rgb[2];
+        brightness[i] = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+        const double *lab = options.lab_ref[weighted[i]];
+        lightness[i] = lab[0];
+        const double *first = options.lab_ref[weighted[0]];
+        farthest = std::max(farthest, std::hypot(lab[0] - first[0], std::hypot(lab[1] - first[1], lab[2] - first[2])));
+    }
+    const Eigen::Vector3d spread = Eigen::JacobiSVD<Eigen::MatrixXd>(colours).singularValues();
+    if (!(spread(0) > 0.0) || spread(2) < kSmallestSpread * spread(0))
+        return "patches: the weighted patches do not differ in colour (a constant, saturated or grey chart)";
+    if (farthest < kSameColour)
+        return "lab_ref: the weighted reference colours are all one colour";
+    const double order = RankCorrelation(brightness, lightness, count);
+    if (order < kLeastLightnessOrder)
+        return Format("patches: the patch brightness does not follow the reference lightness of lab_ref "
+                      "(rank correlation %.2f, below %.2f): not a chart in the references' order",
+                      order, kLeastLightnessOrder);
+    return {};
+}
+
+std::string MatrixFault(const ccm_user_res &result)
+{
+    Eigen::Matrix3d ccm;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            ccm(i, j) = result.ccm[i][j];
+    const double determinant = ccm.determinant();
+    if (!ccm.allFinite() || !(std::fabs(determinant) >= kSmallestDeterminant))
+        return Format("ccm: the fitted CCM sends the colours to one colour or to black (determinant %g)", determinant);
+    return {};
+}
+
+} // namespace ccmcalib

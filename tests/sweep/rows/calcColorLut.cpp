@@ -1,0 +1,647 @@
+// Rows of calcColorLut: the colour-list conversions (which skip rows that give no colour: the
+// rows read an untouched output row as that refusal), the helpers, the calibration entries
+// (clut_status results) and the lattice regression.
+#include "sweep.h"
+
+#include "calc_color_lut.h"
+#include "clut_status.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kSeed = -7.5;
+
+using ListConversion = void (*)(clut_colors &, clut_colors);
+using StageConversion = void (*)(clut_colors &, clut_colors, int);
+
+void AddColour(sweep::Row &row, double a, double b, double c)
+{
+    row.real("component 0", sweep::Kind::Real, a).field({"colour"});
+    row.real("component 1", sweep::Kind::Real, b).field({"colour"});
+    row.real("component 2", sweep::Kind::Real, c).field({"colour"});
+}
+
+std::vector<double> Colour(const sweep::Args &a)
+{
+    return {a.real("component 0"), a.real("component 1"), a.real("component 2")};
+}
+
+// One colour converted into a seeded row; an untouched row is the refusal.
+template <typename Convert>
+sweep::Outcome ConvertOne(const sweep::Args &a, sweep::Call &c, const Convert &convert, double lo, double hi)
+{
+    clut_colors out(1, std::vector<double>(3, kSeed));
+    convert(out, {Colour(a)});
+    if (out[0] == std::vector<double>(3, kSeed))
+        return c.refused("the colour row was skipped: a colour component or its result is not finite, or the "
+                         "direction is neither 0 nor 1");
+    c.finite(out[0].data(), 3, "converted colour");
+    for (double v : out[0])
+        c.within(v, lo, hi, "converted component");
+    return c.accepted();
+}
+
+void ListRow(sweep::Row &row, ListConversion convert, double a, double b, double c, double lo, double hi)
+{
+    AddColour(row, a, b, c);
+    row.call = [=](const sweep::Args &args, sweep::Call &call) {
+        return ConvertOne(args, call, [&](clut_colors &out, clut_colors in) { convert(out, std::move(in)); }, lo, hi);
+    };
+}
+
+void StageRow(sweep::Row &row, StageConversion convert)
+{
+    AddColour(row, 0.4, 0.5, 0.3);
+    row.whole("direction", sweep::Kind::Choice, 0).upTo(1);
+    row.call = [=](const sweep::Args &args, sweep::Call &call) {
+        const int direction = int(args.whole("direction"));
+        return ConvertOne(args, call, [&](clut_colors &out, clut_colors in) { convert(out, std::move(in), direction); },
+                          -DBL_MAX, DBL_MAX);
+    };
+}
+
+std::vector<double> Ramp(std::size_t n, double exponent)
+{
+    std::vector<double> curve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        curve[i] = std::pow(double(i) / double(n - 1), exponent);
+    return curve;
+}
+
+clut_colors Jfif(bool offsets)
+{
+    if (!offsets)
+        return {{0.299, 0.587, 0.114}, {-0.168736, -0.331264, 0.5}, {0.5, -0.418688, -0.081312}};
+    return {{1.0, 0.0, 1.402, 0.0}, {1.0, -0.344136, -0.714136, -128.0}, {1.0, 1.772, 0.0, -128.0}};
+}
+
+template <typename T>
+std::string Field(const T &field) { return std::string(field); }
+
+// A chart image of 6 x 4 patches of 16 pixels, each patch its own colour, and the patch
+// rectangles (counted from 1, both ends included) around their centres.
+clut_int_rows WriteChart(const std::string &path, double scale)
+{
+    cv::Mat image(64, 96, CV_8UC3);
+    clut_int_rows rects;
+    for (int p = 0; p < 24; ++p) {
+        const int x = (p % 6) * 16, y = (p / 6) * 16;
+        const cv::Scalar colour(std::min(255.0, (40 + 9 * p) * scale), std::min(255.0, (200 - 7 * p) * scale),
+                                std::min(255.0, (60 + 13 * (p % 5) * 3) * scale));
+        image(cv::Rect(x, y, 16, 16)) = colour;
+        rects.push_back({x + 5, y + 5, x + 12, y + 12});
+    }
+    cv::imwrite(path, image);
+    return rects;
+}
+
+void AddPathParams(sweep::Row &row)
+{
+    row.text("image", sweep::Kind::FilePath, "chart.png").field({"image", "path", "target", "source"});
+    row.whole("patches", sweep::Kind::Count, 24).field({"patch_num", "roi"});
+    // Another colour space name leaves the colours in the pictures' own primaries.
+    row.text("color_space", sweep::Kind::Text, "sRGB").field({"color_space"});
+}
+
+template <typename Output>
+void CheckPairs(const Output &output, std::size_t patches, sweep::Call &c)
+{
+    c.expect(output.source_rgb.size() == patches && output.target_rgb.size() == patches, "one pair per patch");
+    for (const clut_colors *list : {&output.source_rgb, &output.target_rgb})
+        for (const std::vector<double> &colour : *list)
+            for (double v : colour)
+                c.within(v, 0, 1, "linear colour");
+}
+
+// The image path of a row: the written chart, or the derived path as it is.
+std::string ImagePath(const sweep::Args &a, double scale, clut_int_rows &rects)
+{
+    rects = WriteChart("chart.png", scale);
+    return a.text("image");
+}
+
+} // namespace
+
+// Linear RGB beyond 0 ... 1 (and Lab beyond the usual ranges) is taken as it is: only the
+// finiteness of the result is checked.
+SWEEP_ROW(calcColorLut, "clut_rgb2lab_srgb") { ListRow(row, clut_rgb2lab_srgb, 0.5, 0.4, 0.3, -DBL_MAX, DBL_MAX); }
+SWEEP_ROW(calcColorLut, "clut_rgb2lab_2020") { ListRow(row, clut_rgb2lab_2020, 0.5, 0.4, 0.3, -DBL_MAX, DBL_MAX); }
+SWEEP_ROW(calcColorLut, "clut_lab2rgb_srgb") { ListRow(row, clut_lab2rgb_srgb, 50, 10, -10, 0, 1); }
+SWEEP_ROW(calcColorLut, "clut_lab2rgb_2020") { ListRow(row, clut_lab2rgb_2020, 50, 10, -10, 0, 1); }
+SWEEP_ROW(calcColorLut, "clut_convert_rgb_to_xyz") { StageRow(row, clut_convert_rgb_to_xyz); }
+SWEEP_ROW(calcColorLut, "clut_convert_xyz_to_lms") { StageRow(row, clut_convert_xyz_to_lms); }
+SWEEP_ROW(calcColorLut, "clut_convert_lms_to_ipt") { StageRow(row, clut_convert_lms_to_ipt); }
+SWEEP_ROW(calcColorLut, "clut_convert_xyz_to_ipt") { StageRow(row, clut_convert_xyz_to_ipt); }
+
+SWEEP_ROW(calcColorLut, "clut_convert_linear_space")
+{
+    AddColour(row, 0.4, 0.5, 0.3);
+    row.real("coefficient", sweep::Kind::Real, 0.2).field({"matrix", "colour"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const clut_colors matrix = {{1.0, a.real("coefficient"), 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+        return ConvertOne(a, c, [&](clut_colors &out, clut_colors in) { clut_convert_linear_space(out, std::move(in), matrix); },
+                          -DBL_MAX, DBL_MAX);
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lut_gamma_fit")
+{
+    row.real("curve value", sweep::Kind::Ratio, 0.73).field({"curve"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> fitted(1025, kSeed);
+        std::vector<double> curve = Ramp(1025, 0.45);
+        curve[500] = a.real("curve value");
+        lut_gamma_fit(curve, fitted);
+        if (fitted == std::vector<double>(1025, kSeed))
+            return c.refused("fitted left as it was: the curve holds values that are not finite");
+        c.finite(fitted.data(), fitted.size(), "fitted curve");
+        c.expect(fitted.front() == 0 && fitted.back() == 1, "a curve from 0 to 1");
+        for (double v : fitted)
+            c.within(v, 0, 1, "fitted position");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lut_gamma_map")
+{
+    row.real("level", sweep::Kind::Ratio, 0.5).field({"level"});
+    row.real("curve value", sweep::Kind::Ratio, 0.73).field({"curve"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_colors out(1, std::vector<double>(1, kSeed));
+        std::vector<double> curve = Ramp(1025, 0.45);
+        curve[512] = a.real("curve value");
+        lut_gamma_map(out, {{a.real("level")}}, curve);
+        if (out[0][0] == kSeed)
+            return c.refused("the level was not mapped: it or the curve is not finite");
+        c.finite(out[0][0], "mapped level");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "mean_3d")
+{
+    row.rect("rectangle", {2, 2, 5, 4}).field({"rectangle"});
+    row.frame("planes", 8);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::vector<double> samples = sweep::Samples(a.fill("planes"), 3 * 8 * 6, 8, [](std::size_t i) { return double((i * 29) % 256); });
+        clut_planes_i planes(3, clut_int_rows(6, std::vector<int>(8)));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            planes[i / 48][(i % 48) / 8][i % 8] = int(samples[i]);
+        const sweep::Rect r = a.rect("rectangle");
+        clut_colors out(1, std::vector<double>(3, kSeed));
+        mean_3d(out, 1, {{int(r.left), int(r.top), int(r.right), int(r.bottom)}}, planes);
+        // A rectangle outside the planes is marked with NaN means, by design.
+        if (std::isnan(out[0][0]))
+            return c.refused("the rectangle lies outside the planes (its means are marked NaN)");
+        c.finite(out[0].data(), 3, "means");
+        for (double v : out[0])
+            c.within(v, 0, 65535, "mean");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_rgb2yuv_jpeg")
+{
+    row.frame("rgb", 8);
+    row.real("coefficient", sweep::Kind::Real, 0.299).field({"matrix"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::vector<double> samples = sweep::Samples(a.fill("rgb"), 3 * 12, 8, [](std::size_t i) { return double((i * 41) % 256); });
+        clut_planes_i rgb(3, clut_int_rows(3, std::vector<int>(4)));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            rgb[i / 12][(i % 12) / 4][i % 4] = int(samples[i]);
+        clut_colors matrix = Jfif(false);
+        matrix[0][0] = a.real("coefficient");
+        clut_planes_d out(3, clut_colors(3, std::vector<double>(4, kSeed)));
+        clut_rgb2yuv_jpeg(out, matrix, rgb);
+        if (out[0][0][0] == kSeed)
+            return c.refused("nothing converted: the matrix holds values that are not finite");
+        for (int p = 0; p < 3; ++p)
+            for (const std::vector<double> &line : out[p])
+                for (double v : line)
+                    c.within(v, p == 0 ? 0 : -128, p == 0 ? 255 : 127, "YUV component");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_yuv2rgb_jpeg")
+{
+    row.real("luma", sweep::Kind::Real, 120).field({"yuv"});
+    row.real("coefficient", sweep::Kind::Real, 1.402).field({"matrix"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_planes_d yuv(3, clut_colors(2, std::vector<double>(2, 10.0)));
+        yuv[0][1][1] = a.real("luma");
+        clut_colors matrix = Jfif(true);
+        matrix[0][2] = a.real("coefficient");
+        clut_planes_i out(3, clut_int_rows(2, std::vector<int>(2, -7)));
+        clut_yuv2rgb_jpeg(out, matrix, yuv);
+        if (out[0][0][0] == -7)
+            return c.refused("nothing converted: the matrix or the yuv planes hold values that are not finite");
+        for (const clut_int_rows &plane : out)
+            for (const std::vector<int> &line : plane)
+                for (int v : line)
+                    c.within(v, 0, 255, "RGB component");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "image_type")
+{
+    row.text("path", sweep::Kind::FilePath, "picture.jpg");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::imwrite("picture.jpg", cv::Mat(8, 8, CV_8UC3, cv::Scalar(10, 20, 30)));
+        const int type = image_type(a.text("path").c_str());
+        if (type != 1)
+            return c.refused("path: no JPEG start-of-image marker");
+        c.expect(true, "a JPEG file");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_int2double")
+{
+    row.whole("word", sweep::Kind::Whole, 0x8100).width(16);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_colors out(1, std::vector<double>(1, kSeed));
+        clut_int2double(out, {{int(a.whole("word"))}});
+        c.finite(out[0][0], "coefficient");
+        // Bits above the sign are magnitude, as the register format has them.
+        c.expect(a.whole("word") != 0x8100 || out[0][0] == -1.0, "0x8100 is -1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "median_int32")
+{
+    row.whole("a", sweep::Kind::Whole, 3);
+    row.whole("b", sweep::Kind::Whole, 9);
+    row.whole("c", sweep::Kind::Whole, 5);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int x = int(a.whole("a")), y = int(a.whole("b")), z = int(a.whole("c"));
+        const int m = median_int32(x, y, z);
+        int sorted[3] = {x, y, z};
+        std::sort(sorted, sorted + 3);
+        c.expect(m == sorted[1], "the median of the three");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
+{
+    row.whole("lut_size", sweep::Kind::Count, 5).field({"lut_size", "L", "parameters"});
+    row.real("smoothness", sweep::Kind::Real, 1.0).field({"smoothness", "finite", "fit"});
+    row.whole("bit_mode", sweep::Kind::Choice, 1).upTo(3).field({"bit_mode"});
+    row.real("target component", sweep::Kind::Ratio, 0.6).field({"target_rgb", "finite", "fit"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_lut_opt_param opt;
+        opt.lut_size = int(a.whole("lut_size"));
+        opt.smoothness = a.real("smoothness");
+        opt.bit_mode = int(a.whole("bit_mode"));
+        std::strcpy(opt.color_space, "sRGB");
+        clut_lut_input_param input;
+        for (int i = 0; i < 24; ++i) {
+            const double r = (i % 4) / 3.0, g = ((i / 4) % 3) / 2.0, b = (i % 5) / 4.0;
+            input.source_rgb.push_back({r, g, b});
+            input.target_rgb.push_back({std::min(1.0, r * 1.05), g, std::min(1.0, b * 0.95 + 0.02)});
+        }
+        input.target_rgb[7][1] = a.real("target component");
+        clut_lut_output_param output;
+        output.gain[0] = output.gain[1] = output.gain[2] = 77;
+        c.output(output.gain, "gain");
+        const int status = clut_matrix_cal_lut(opt, input, output);
+        if (status != CLUT_OK)
+            return c.refused();
+        const std::size_t L = std::size_t(opt.lut_size);
+        c.expect(output.lut_r.size() == L && output.lut_g.size() == L && output.lut_b.size() == L, "L x L x L tables");
+        c.expect(output.rgb_error.size() == input.source_rgb.size() + 39 || output.rgb_error.size() == input.source_rgb.size(),
+                 "one error per pair");
+        c.finite(output.rgb_error.data(), output.rgb_error.size(), "fit errors");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
+{
+    AddPathParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_int_rows rects;
+        const std::string path = ImagePath(a, 1.0, rects);
+        clut_pair_opt_param opt;
+        opt.patch_num = int(a.whole("patches"));
+        std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
+        opt.isp_gamma = Ramp(1025, 0.45);
+        opt.target_gamma = Ramp(1025, 0.45);
+        opt.yuv2rgb_matrix = Jfif(true);
+        clut_pair_input_param input;
+        std::snprintf(input.source_path, sizeof input.source_path, "%s", path.c_str());
+        std::snprintf(input.target_path, sizeof input.target_path, "%s", path.c_str());
+        input.source_roi = input.target_roi = rects;
+        clut_pair_output_param output;
+        output.source_rgb = {{kSeed, kSeed, kSeed}};
+        const clut_colors seeded = output.source_rgb;
+        const int status = clut_matrix_cal_pair(opt, input, output);
+        if (status != CLUT_OK) {
+            c.expect(output.source_rgb == seeded, "the output kept");
+            return c.refused();
+        }
+        CheckPairs(output, std::size_t(opt.patch_num), c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
+{
+    AddPathParams(row);
+    row.whole("hue", sweep::Kind::Whole, 10).field({"hue"});
+    row.real("saturation", sweep::Kind::Gain, 1.2).field({"saturation"});
+    row.real("lightness", sweep::Kind::Gain, 0.9).field({"lightness"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_int_rows rects;
+        const std::string path = ImagePath(a, 1.0, rects);
+        clut_hsl_opt_param opt;
+        opt.patch_num = int(a.whole("patches"));
+        std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
+        opt.hue = int(a.whole("hue"));
+        opt.saturation = a.real("saturation");
+        opt.lightness = a.real("lightness");
+        opt.isp_gamma = Ramp(1025, 0.45);
+        opt.yuv2rgb_matrix = Jfif(true);
+        clut_hsl_input_param input;
+        std::snprintf(input.image_path, sizeof input.image_path, "%s", path.c_str());
+        input.patch_roi = rects;
+        clut_hsl_output_param output;
+        if (clut_matrix_cal_hsl(opt, input, output) != CLUT_OK)
+            return c.refused();
+        CheckPairs(output, std::size_t(opt.patch_num), c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
+{
+    AddPathParams(row);
+    row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
+    row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"});
+    row.whole("black_level", sweep::Kind::Whole, 64).width(16).field({"black_level", "raw_bits"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        clut_int_rows rects;
+        const std::string image = ImagePath(a, 1.0, rects);
+        // The RAW of the same chart: RGGB, each patch one colour, 12 bits.
+        std::vector<uint16_t> raw(96 * 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const int p = (y / 16) * 6 + x / 16;
+                const int channel = (y % 2) * 2 + (x % 2); // R, Gr, Gb, B
+                const int value = channel == 0 ? 300 + 90 * p : channel == 3 ? 2500 - 60 * p : 1200 + 40 * (p % 7);
+                raw[std::size_t(y) * 96 + x] = uint16_t(value);
+            }
+        if (FILE *file = std::fopen("chart.raw", "wb")) {
+            std::fwrite(raw.data(), 2, raw.size(), file);
+            std::fclose(file);
+        }
+        clut_checker_opt_param opt;
+        opt.patch_num = int(a.whole("patches"));
+        std::snprintf(opt.color_space, sizeof opt.color_space, "%s", a.text("color_space").c_str());
+        std::strcpy(opt.bayer_pattern, "rggb");
+        opt.raw_width = 96;
+        opt.raw_height = 64;
+        opt.raw_bits = int(a.whole("raw_bits"));
+        opt.target_gamma = Ramp(1025, 0.45);
+        opt.black_level = int(a.whole("black_level"));
+        opt.ccm = {{256, 0, 0}, {0, 256, 0}, {0, 0, 256}};
+        opt.yuv2rgb_matrix = Jfif(true);
+        clut_checker_input_param input;
+        std::snprintf(input.raw_path, sizeof input.raw_path, "%s", a.text("raw").c_str());
+        std::snprintf(input.image_path, sizeof input.image_path, "%s", image.c_str());
+        input.raw_roi = input.image_roi = rects;
+        clut_checker_output_param output;
+        if (clut_matrix_cal_checker(opt, input, output) != CLUT_OK)
+            return c.refused();
+        CheckPairs(output, 18, c);
+        return c.accepted();
+    };
+}
+
+namespace {
+
+struct Training {
+    clut_colors inputs, targets;
+    clut_table_d t0, t1, t2;
+    std::vector<double> errors;
+};
+
+Training TrainingSet(double component)
+{
+    Training set;
+    for (int i = 0; i < 30; ++i) {
+        const double r = (i % 5) / 4.0, g = ((i / 5) % 3) / 2.0, b = (i % 3) / 2.0;
+        set.inputs.push_back({r, g, b});
+        set.targets.push_back({r * 0.9 + 0.05, g, b * 1.1 - 0.02});
+    }
+    set.targets[4][0] = component;
+    set.t0 = set.t1 = set.t2 = clut_table_d(5, clut_colors(5, std::vector<double>(5, kSeed)));
+    return set;
+}
+
+void CheckTables(const Training &set, sweep::Call &c)
+{
+    for (const clut_table_d *table : {&set.t0, &set.t1, &set.t2})
+        for (const clut_colors &plane : *table)
+            for (const std::vector<double> &line : plane)
+                c.finite(line.data(), line.size(), "lattice offsets");
+    c.finite(set.errors.data(), set.errors.size(), "fit errors");
+}
+
+// The model trained on the valid set, for the rows of its members.
+lr_model Trained(Training &set)
+{
+    return lr_model(3, 4, set.inputs, set.targets, 0.01, set.t0, set.t1, set.t2, set.errors, 5, int(set.inputs.size()));
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorLut, "lr_model::lr_model")
+{
+    row.whole("divisions", sweep::Kind::Count, 4).field({"divisions"});
+    row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"});
+    row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long divisions = a.whole("divisions");
+        if (divisions < 1 || divisions > 64)
+            return c.refused("divisions outside 1 to 64 are not built by the row (a lattice of 65^3 nodes and more)");
+        Training set = TrainingSet(a.real("target component"));
+        const clut_table_d seeded = set.t0;
+        lr_model model(3, int(divisions), set.inputs, set.targets, a.real("lambda"), set.t0, set.t1, set.t2, set.errors, 5,
+                       int(set.inputs.size()));
+        if (set.t0 == seeded)
+            return c.refused("the tables were left as they were: the targets or lambda give no fit");
+        CheckTables(set, c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::~lr_model")
+{
+    row.noUserData = "the destructor of a trained model";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        { lr_model model = Trained(set); }
+        CheckTables(set, c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::train_model")
+{
+    row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"});
+    row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        lr_model model = Trained(set);
+        Training again = TrainingSet(a.real("target component"));
+        const clut_table_d seeded = again.t0;
+        model.train_model(again.inputs, again.targets, a.real("lambda"), again.t0, again.t1, again.t2, again.errors, 5,
+                          int(again.inputs.size()));
+        if (again.t0 == seeded)
+            return c.refused("the tables were left as they were: the targets or lambda give no fit");
+        CheckTables(again, c);
+        return c.accepted();
+    };
+}
+
+// The members below are the lattice fit's own steps: clut_matrix_cal_lut hands them only the
+// points it has checked (finite, scaled into the cube) and the lattice's own nodes.
+const char kFitStep[] = "a step of the lattice fit, given only the fit's checked points and its own nodes";
+
+SWEEP_ROW(calcColorLut, "lr_model::predict")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        for (const std::vector<double> &point : set.inputs)
+            c.finite(model.predict(point), "prediction");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::get_weights")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        const std::map<int, double> weights = model.get_weights({0.3, 0.6, 0.2});
+        double sum = 0;
+        for (const auto &entry : weights) {
+            c.within(entry.first, 0, model.node_count - 1, "node index");
+            sum += entry.second;
+        }
+        c.expect(std::fabs(sum - 1.0) < 1e-9, "the weights sum to 1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::get_rmse")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        c.finite(model.get_rmse({{0.1, 0.2, 0.5, 0.7}}), "root mean square error");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::coords_to_indx")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        c.within(model.coords_to_indx({1, 2, 3}), 0, model.node_count - 1, "node index");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::indx_to_coords")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        std::vector<int> p(3, -7);
+        model.indx_to_coords(17, p);
+        for (int v : p)
+            c.within(v, 0, model.divisions, "coordinate");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::init_adj_lattice_points")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        Eigen::SparseMatrix<double> S(model.node_count, model.node_count);
+        model.init_adj_lattice_points(S);
+        c.expect(S.rows() == model.node_count && S.nonZeros() > 0, "a smoothness matrix over the nodes");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::make_training_weights_and_adj")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        std::vector<std::map<int, double>> weights;
+        std::vector<std::vector<int>> pointNodes, nodePoints;
+        Eigen::SparseMatrix<double> W;
+        model.make_training_weights_and_adj({{0.3, 0.6, 0.2}}, weights, pointNodes, nodePoints, W);
+        c.expect(weights.size() == 1 && !weights[0].empty(), "the point's weights");
+        for (const auto &entry : weights[0])
+            c.within(entry.first, 0, model.node_count - 1, "node index");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::write_to_disk1")
+{
+    row.noUserData = kFitStep;
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        const long long size = 5;
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        clut_table_d table(std::size_t(size), clut_colors(std::size_t(size), std::vector<double>(std::size_t(size), kSeed)));
+        model.write_to_disk1(table, int(size));
+        for (const clut_colors &plane : table)
+            for (const std::vector<double> &line : plane)
+                c.finite(line.data(), line.size(), "table entries");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorLut, "lr_model::write_to_disk2")
+{
+    row.text("file", sweep::Kind::FilePath, "table.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Training set = TrainingSet(0.5);
+        const lr_model model = Trained(set);
+        model.write_to_disk2(a.text("file").c_str(), set.t0, 5);
+        std::FILE *file = std::fopen(a.text("file").c_str(), "r+b"); // a folder does not open for writing
+        if (!file)
+            return c.refused("no file written: the file cannot be opened");
+        std::fclose(file);
+        c.expect(true, "the table file");
+        return c.accepted();
+    };
+}

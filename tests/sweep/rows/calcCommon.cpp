@@ -1,0 +1,1045 @@
+// Rows of calcCommon: picture buffers, frame files, bitmaps and the parameter-file parser. The
+// functions refuse with -1 (0xFFFFFFFF for sizes, null for addresses) and print the failed
+// condition, which names the field.
+#include "sweep.h"
+
+#include "alg_lib.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kFrameWords = {"Width", "Height", "Stride", "ChromW", "Rows", "Size", "Format",
+                                              "BitWidth", "ByteDep", "ByteCnt", "Offset", "pVirAddr", "Plane"};
+
+void AddFrameParams(sweep::Row &row)
+{
+    row.size("size", 16, 8).field(kFrameWords);
+    row.whole("format", sweep::Kind::Choice, PIXEL_FORMAT_YUV_PLANAR_420).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400).field(kFrameWords);
+}
+
+struct Frame {
+    algVIDEO_FRAME_S f{};
+    bool made = false;
+    ~Frame()
+    {
+        if (made)
+            ALG_LIB_FreeYuvMem(&f);
+    }
+};
+
+// A frame of the row's size and format; false (with the frame untouched) when refused.
+bool Make(Frame &frame, const sweep::Args &a, uint32_t bits = 8)
+{
+    const sweep::Extent size = a.extent("size");
+    frame.made = ALG_LIB_InitYuvMemEx(&frame.f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format")), bits) == 0;
+    return frame.made;
+}
+
+// Rows of an operation on a frame made from the row's size and format: a frame the library
+// refuses to make is the refusal.
+template <typename Operation>
+void FrameRow(sweep::Row &row, Operation operation)
+{
+    AddFrameParams(row);
+    row.call = [operation](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        c.output(frame.f, "frame record");
+        if (!Make(frame, a))
+            return c.refused();
+        return operation(frame, a, c);
+    };
+}
+
+void CheckFrame(const algVIDEO_FRAME_S &f, sweep::Call &c)
+{
+    c.expect(f.pVirAddr[Y_INDEX] != nullptr && f.u32Stride[Y_INDEX] >= f.u32Width, "a luma plane of the width");
+    c.within(f.u32Width, 1, 16384, "width");
+    c.within(f.u32Height, 1, 16384, "height");
+}
+
+std::string Content(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string FrameBytes(std::size_t bytes)
+{
+    std::string text(bytes, '\0');
+    for (std::size_t i = 0; i < bytes; ++i)
+        text[i] = char((i * 13) & 0xFF);
+    return text;
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemEx")
+{
+    AddFrameParams(row);
+    row.whole("bits", sweep::Kind::BitDepth, 10).field(kFrameWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        c.output(frame.f, "frame record");
+        if (!Make(frame, a, uint32_t(a.whole("bits"))))
+            return c.refused();
+        CheckFrame(frame.f, c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemMargin")
+{
+    AddFrameParams(row);
+    row.whole("margin", sweep::Kind::Whole, 4).width(16).field(kFrameWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        algVIDEO_FRAME_S f{};
+        c.output(f, "frame record");
+        const sweep::Extent size = a.extent("size");
+        const uint16_t m = uint16_t(a.whole("margin"));
+        if (ALG_LIB_InitYuvMemMargin(&f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format")), 8, m, m, m, m) != 0)
+            return c.refused();
+        CheckFrame(f, c);
+        ALG_LIB_FreeYuvMem(&f);
+        return c.accepted();
+    };
+}
+
+namespace {
+
+using FrameInit = int32_t (*)(algVIDEO_FRAME_S *, uint32_t, uint32_t, uint32_t);
+
+void FrameInitRow(sweep::Row &row, FrameInit init)
+{
+    AddFrameParams(row);
+    row.call = [init](const sweep::Args &a, sweep::Call &c) {
+        algVIDEO_FRAME_S f{};
+        c.output(f, "frame record");
+        const sweep::Extent size = a.extent("size");
+        if (init(&f, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format"))) != 0)
+            return c.refused();
+        CheckFrame(f, c);
+        ALG_LIB_FreeYuvMem(&f);
+        return c.accepted();
+    };
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem") { FrameInitRow(row, ALG_LIB_InitYuvMem); }
+SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMem16bit") { FrameInitRow(row, ALG_LIB_InitYuvMem16bit); }
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetChromWH")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        uint32_t w = 0, h = 0;
+        c.expect(ALG_LIB_GetChromWH(&frame.f, &w, &h) == 0, "chroma size of a made frame");
+        c.within(w, 0, frame.f.u32Width, "chroma width");
+        c.within(h, 0, frame.f.u32Height, "chroma height");
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetChromSize")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        c.expect(ALG_LIB_GetChromSize(&frame.f) != 0xFFFFFFFFu, "the chroma size of a made frame");
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetChromMemSize")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        c.expect(ALG_LIB_GetChromMemSize(&frame.f) != 0xFFFFFFFFu, "the chroma memory of a made frame");
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetLumaMemSize")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        const uint32_t size = ALG_LIB_GetLumaMemSize(&frame.f);
+        c.expect(size != 0xFFFFFFFFu && size >= frame.f.u32Width * frame.f.u32Height, "the luma memory holds the plane");
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetAddr")
+{
+    AddFrameParams(row);
+    row.whole("plane", sweep::Kind::Choice, V_INDEX).upTo(A_INDEX).field({"Plane", "u32Plane"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        if (!Make(frame, a))
+            return c.refused();
+        if (ALG_LIB_GetAddr(&frame.f, uint32_t(a.whole("plane"))) == nullptr)
+            return c.refused();
+        c.expect(true, "an address");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetYuvMem")
+{
+    AddFrameParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        algVIDEO_FRAME_S f{};
+        const sweep::Extent size = a.extent("size");
+        f.enPixelFormat = uint32_t(a.whole("format"));
+        f.u32Width = uint32_t(size.width);
+        f.u32Height = uint32_t(size.height);
+        f.u32BitWidth = 8;
+        f.u32Stride[0] = f.u32Width;
+        f.u32Stride[1] = f.u32Stride[2] = f.u32Width;
+        c.output(f, "frame record");
+        if (ALG_LIB_GetYuvMem(&f) != 0)
+            return c.refused();
+        c.expect(f.pVirAddr[A_INDEX] != nullptr, "memory for the frame");
+        ALG_LIB_FreeYuvMem(&f);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_FreeYuvMem")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        c.expect(ALG_LIB_FreeYuvMem(&frame.f) == 0 && frame.f.pVirAddr[A_INDEX] == nullptr, "freed");
+        c.expect(ALG_LIB_FreeYuvMem(&frame.f) == 0, "a second free does nothing");
+        frame.made = false;
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &a, sweep::Call &c) {
+        Frame copy;
+        Make(copy, a);
+        c.expect(ALG_LIB_CopyYuvMem(&copy.f, &frame.f) == 0, "copied into a frame of the same shape");
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
+{
+    AddFrameParams(row);
+    row.whole("plane", sweep::Kind::Choice, U_INDEX).upTo(V_INDEX).field({"Plane", "s32Plane"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame from, to;
+        if (!Make(from, a) || !Make(to, a))
+            return c.refused();
+        if (ALG_LIB_CopyYuvCompnet(&to.f, &from.f, int32_t(a.whole("plane"))) != 0)
+            return c.refused();
+        c.expect(true, "copied");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_CloneYuvMem")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        Frame clone;
+        clone.made = ALG_LIB_CloneYuvMem(&clone.f, &frame.f) == 0;
+        c.expect(clone.made && clone.f.u32Width == frame.f.u32Width, "a clone of the frame");
+        return c.accepted();
+    });
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_CopyCompnet")
+{
+    // Lengths beyond the row's buffers describe no buffer of the caller's: not derived.
+    const std::vector<std::string> beyond = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX"};
+    row.whole("width", sweep::Kind::Count, 16).field({"Width", "Stride"}).without(beyond);
+    row.whole("rows", sweep::Kind::Count, 8).field({"Rows"}).without({"INT_MAX", "UINT_MAX"});
+    row.whole("bytes", sweep::Kind::Count, 2).field({"ByteDep"}).without(beyond);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long width = a.whole("width"), rows = a.whole("rows"), bytes = a.whole("bytes");
+        // The buffers are the row's: 16 x 8 samples of up to 8 bytes, strides of the width.
+        std::vector<uint8_t> src(16 * 8 * 8, 7), dst(16 * 8 * 8, 0xEE);
+        c.output(dst.data(), dst.size(), "destination");
+        const uint32_t stride = uint32_t(width);
+        if (ALG_LIB_CopyCompnet(dst.data(), stride, src.data(), stride, uint32_t(width), int32_t(rows), uint32_t(bytes)) != 0)
+            return c.refused();
+        c.expect(dst[0] == (width && rows && bytes ? 7 : 0xEE), "copied");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALIGN")
+{
+    row.whole("value", sweep::Kind::Whole, 1001).width(32);
+    row.whole("align", sweep::Kind::Whole, 16).width(32).field({"Align"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint32_t value = uint32_t(a.whole("value"));
+        const int32_t align = int32_t(a.whole("align"));
+        const uint32_t aligned = ALIGN(value, align);
+        if (align > 0 && uint64_t(value) + uint64_t(align) <= 0xFFFFFFFFull)
+            c.expect(aligned >= value && aligned % uint32_t(align) == 0, "the next multiple of align");
+        else
+            c.expect(aligned == value || aligned == 0 || aligned == 0xFFFFFFFFu, "no multiple: the value itself or a failure value");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetByteCnt")
+{
+    row.whole("bits", sweep::Kind::BitDepth, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint32_t bytes = ALG_LIB_GetByteCnt(uint32_t(a.whole("bits")));
+        c.within(bytes, 0, 0xFFFFFFFFu, "byte count");
+        c.expect(bytes == 0xFFFFFFFFu || bytes * 8 >= uint32_t(a.whole("bits")), "the bytes hold the bits");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_FOPEN")
+{
+    row.text("path", sweep::Kind::FilePath, "input.yuv");
+    row.text("mode", sweep::Kind::Text, "rb").field({"mode", "Mode"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("input.yuv") << "data";
+        FILE *file = reinterpret_cast<FILE *>(0x1);
+        c.output(file, "stream");
+        if (ALG_LIB_FOPEN(&file, a.text("path").c_str(), a.text("mode").c_str()) != 0 || file == nullptr) {
+            if (file == nullptr)
+                file = reinterpret_cast<FILE *>(0x1); // the documented null on failure
+            return c.refused();
+        }
+        std::fclose(file);
+        c.expect(true, "opened");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// Rows of the sample converters: count samples from srcBits to dstBits in the row's buffers.
+using Converter = int32_t (*)(void *, const void *, uint32_t, uint32_t, uint32_t, int32_t);
+
+void ConverterRow(sweep::Row &row, Converter convert, long long srcBits)
+{
+    row.whole("dst bits", sweep::Kind::BitDepth, 10).field({"Bits", "DstBits", "ByteDep"});
+    row.whole("src bits", sweep::Kind::BitDepth, srcBits).field({"Bits", "SrcBits", "ByteDep"});
+    row.whole("count", sweep::Kind::Count, 64).field({"Count"}).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
+    row.whole("shift mode", sweep::Kind::Choice, 1).upTo(1).field({"ShiftMode"});
+    row.call = [convert](const sweep::Args &a, sweep::Call &c) {
+        // 64 samples of up to 8 bytes each; longer counts describe no buffer of the caller's.
+        const uint32_t count = uint32_t(std::min<long long>(a.whole("count"), 64));
+        std::vector<uint8_t> src(64 * 8), dst(64 * 8, 0xEE);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = uint8_t(i * 7);
+        c.output(dst.data(), dst.size(), "destination");
+        if (convert(dst.data(), src.data(), uint32_t(a.whole("dst bits")), uint32_t(a.whole("src bits")), count,
+                    int32_t(a.whole("shift mode"))) != 0)
+            return c.refused();
+        c.expect(true, "converted");
+        return c.accepted();
+    };
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx") { ConverterRow(row, ALG_LIB_ConvertByteEx, 12); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src1Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src1Byte, 8); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src2Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src2Byte, 12); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src4Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src4Byte, 20); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src8Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src8Byte, 40); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByte")
+{
+    ConverterRow(row, [](void *d, const void *s, uint32_t db, uint32_t sb, uint32_t n, int32_t) {
+        return ALG_LIB_ConvertByte(d, s, db, sb, n);
+    }, 12);
+}
+
+namespace {
+
+// A frame and a second one of the same shape, for the operations on two frames.
+template <typename Operation>
+void TwoFrameRow(sweep::Row &row, Operation operation)
+{
+    FrameRow(row, [operation](Frame &frame, const sweep::Args &a, sweep::Call &c) {
+        Frame other;
+        if (!Make(other, a))
+            return c.refused();
+        return operation(frame, other, c);
+    });
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_CompareY")
+{
+    TwoFrameRow(row, [](Frame &x, Frame &y, sweep::Call &c) {
+        c.expect(ALG_LIB_CompareY(&x.f, &y.f) == 0, "two fresh frames of one shape compare equal");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_CompareU")
+{
+    TwoFrameRow(row, [](Frame &x, Frame &y, sweep::Call &c) {
+        const int32_t r = ALG_LIB_CompareU(&x.f, &y.f);
+        c.expect(r == 0 || r == -1, "equal, or no U plane to compare");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_CompareV")
+{
+    TwoFrameRow(row, [](Frame &x, Frame &y, sweep::Call &c) {
+        const int32_t r = ALG_LIB_CompareV(&x.f, &y.f);
+        c.expect(r == 0 || r == -1, "equal, or no V plane to compare");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_CompareYuv")
+{
+    TwoFrameRow(row, [](Frame &x, Frame &y, sweep::Call &c) {
+        const int32_t r = ALG_LIB_CompareYuv(&x.f, &y.f);
+        c.expect(r == 0 || r == -1, "equal");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_Field2Frame")
+{
+    TwoFrameRow(row, [](Frame &top, Frame &bottom, sweep::Call &c) {
+        Frame full;
+        const int32_t r = ALG_LIB_InitYuvMemEx(&full.f, top.f.u32Width, top.f.u32Height * 2, top.f.enPixelFormat, 8);
+        full.made = r == 0;
+        if (!full.made)
+            return c.refused();
+        if (ALG_LIB_Field2Frame(&full.f, &top.f, &bottom.f) != 0)
+            return c.refused();
+        c.expect(true, "woven");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_Frame2Field")
+{
+    TwoFrameRow(row, [](Frame &top, Frame &bottom, sweep::Call &c) {
+        Frame full;
+        full.made = ALG_LIB_InitYuvMemEx(&full.f, top.f.u32Width, top.f.u32Height * 2, top.f.enPixelFormat, 8) == 0;
+        if (!full.made)
+            return c.refused();
+        if (ALG_LIB_Frame2Field(&top.f, &bottom.f, &full.f) != 0)
+            return c.refused();
+        c.expect(true, "split");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_PlanToSemi")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        if (ALG_LIB_PlanToSemi(&frame.f) != 0)
+            return c.refused();
+        c.expect(frame.f.pVirAddr[Y_INDEX] != nullptr, "a frame");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_SemiToPlan")
+{
+    FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
+        if (ALG_LIB_SemiToPlan(&frame.f) != 0)
+            return c.refused();
+        c.expect(frame.f.pVirAddr[Y_INDEX] != nullptr, "a frame");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_DataConvert")
+{
+    AddFrameParams(row);
+    row.whole("mode", sweep::Kind::Choice, 0).upTo(1).field({"Mode"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        if (!Make(frame, a))
+            return c.refused();
+        if (ALG_LIB_DataConvert(&frame.f, int32_t(a.whole("mode"))) != 0)
+            return c.refused();
+        c.expect(frame.f.pVirAddr[Y_INDEX] != nullptr, "a frame");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// Frame file rows: a frame of 16 x 8 read from the row's file (bits of the file param).
+template <typename Read>
+void ReadRow(sweep::Row &row, Read read)
+{
+    row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 2 * 3 / 2 * 2));
+    row.whole("file bits", sweep::Kind::BitDepth, 8).field({"FileBits", "ByteDep", "Bits"});
+    row.call = [read](const sweep::Args &a, sweep::Call &c) {
+        algVIDEO_FRAME_S f{};
+        if (ALG_LIB_InitYuvMem(&f, 16, 8, PIXEL_FORMAT_YUV_PLANAR_420) != 0)
+            return c.refused("the row's frame");
+        const std::size_t luma = ALG_LIB_GetLumaMemSize(&f);
+        std::memset(f.pVirAddr[A_INDEX], 0xEE, luma);
+        c.output(f.pVirAddr[A_INDEX], luma, "luma plane");
+        FILE *file = std::fopen(a.text("file").c_str(), "rb");
+        const int32_t r = file ? read(&f, uint32_t(a.whole("file bits")), file) : -1;
+        if (file)
+            std::fclose(file);
+        sweep::Outcome outcome = r != 0 ? c.refused(file ? std::string() : "frame.yuv: the file cannot be opened")
+                                        : (c.expect(true, "read"), c.accepted());
+        ALG_LIB_FreeYuvMem(&f);
+        return outcome;
+    };
+}
+
+template <typename Write>
+void WriteRow(sweep::Row &row, Write write)
+{
+    AddFrameParams(row);
+    row.whole("file bits", sweep::Kind::BitDepth, 8).field({"FileBits", "ByteDep", "Bits"});
+    row.call = [write](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        if (!Make(frame, a))
+            return c.refused();
+        FILE *file = std::fopen("out.yuv", "wb");
+        const int32_t r = write(&frame.f, uint32_t(a.whole("file bits")), file);
+        std::fclose(file);
+        if (r != 0)
+            return c.refused();
+        c.expect(!Content("out.yuv").empty(), "bytes written");
+        return c.accepted();
+    };
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameEx") { ReadRow(row, ALG_LIB_ReadOneFrameEx); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrame")
+{
+    ReadRow(row, [](algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_ReadOneFrame(f, file); });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameV210") { ReadRow(row, ALG_LIB_ReadOneFrameV210); }
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameEx") { WriteRow(row, ALG_LIB_WriteOneFrameEx); }
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrame")
+{
+    WriteRow(row, [](const algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_WriteOneFrame(f, file); });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { WriteRow(row, ALG_LIB_WriteOneFrameV210); }
+
+namespace {
+
+const std::vector<std::string> kRawWords = {"Width", "Height", "Stride", "BitWidth", "Format", "Size", "ByteDep", "Bits"};
+
+using RawInit = int32_t (*)(algRAW_FRAME_S *, uint32_t, uint32_t, uint32_t);
+
+void RawInitRow(sweep::Row &row, RawInit init)
+{
+    row.size("size", 16, 8).field(kRawWords);
+    row.whole("format", sweep::Kind::Choice, RAW_RGrGbB).upTo(RAW_RGBIR).field(kRawWords);
+    row.call = [init](const sweep::Args &a, sweep::Call &c) {
+        algRAW_FRAME_S raw{};
+        c.output(raw, "RAW record");
+        const sweep::Extent size = a.extent("size");
+        if (init(&raw, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("format"))) != 0)
+            return c.refused();
+        c.expect(raw.pRawData != nullptr && raw.u32Width >= 1 && raw.u32Height >= 1, "a RAW frame with memory");
+        ALG_LIB_FreeRawMem(&raw);
+        return c.accepted();
+    };
+}
+
+struct Raw {
+    algRAW_FRAME_S r{};
+    ~Raw() { ALG_LIB_FreeRawMem(&r); }
+};
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMemEx")
+{
+    row.size("size", 16, 8).field(kRawWords);
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        algRAW_FRAME_S raw{};
+        c.output(raw, "RAW record");
+        const sweep::Extent size = a.extent("size");
+        if (ALG_LIB_InitRawMemEx(&raw, uint32_t(size.width), uint32_t(size.height), RAW_RGrGbB, uint32_t(a.whole("bits"))) != 0)
+            return c.refused();
+        c.expect(raw.pRawData != nullptr, "a RAW frame with memory");
+        ALG_LIB_FreeRawMem(&raw);
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMem16bit") { RawInitRow(row, ALG_LIB_InitRawMem16bit); }
+SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMem32bit") { RawInitRow(row, ALG_LIB_InitRawMem32bit); }
+SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMem64bit") { RawInitRow(row, ALG_LIB_InitRawMem64bit); }
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMemSize")
+{
+    row.size("size", 16, 8).field(kRawWords);
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent size = a.extent("size");
+        algRAW_FRAME_S raw{RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")), uint32_t(size.width), 0, nullptr};
+        const uint32_t bytes = ALG_LIB_GetRawMemSize(&raw);
+        if (bytes == 0xFFFFFFFFu)
+            return c.refused();
+        c.expect(uint64_t(bytes) >= uint64_t(raw.u32Width) * raw.u32Height, "the size holds every sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMem")
+{
+    row.size("size", 16, 8).field(kRawWords);
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent size = a.extent("size");
+        algRAW_FRAME_S raw{RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")), uint32_t(size.width), 0, nullptr};
+        c.output(raw, "RAW record");
+        if (ALG_LIB_GetRawMem(&raw) != 0)
+            return c.refused();
+        c.expect(raw.pRawData != nullptr, "memory");
+        ALG_LIB_FreeRawMem(&raw);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_FreeRawMem")
+{
+    row.noUserData = "frees the caller's own RAW frame";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        algRAW_FRAME_S raw{};
+        c.expect(ALG_LIB_InitRawMem16bit(&raw, 8, 4, RAW_RGrGbB) == 0 && ALG_LIB_FreeRawMem(&raw) == 0 && raw.pRawData == nullptr, "freed");
+        c.expect(ALG_LIB_FreeRawMem(&raw) == 0, "a second free does nothing");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
+{
+    row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 2));
+    row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Raw raw;
+        if (ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB) != 0)
+            return c.refused("the row's RAW frame");
+        std::memset(raw.r.pRawData, 0xEE, 16 * 8 * 2);
+        c.output(raw.r.pRawData, 16 * 8 * 2, "RAW samples");
+        FILE *file = std::fopen(a.text("file").c_str(), "rb");
+        const int32_t r = file ? ALG_LIB_ReadOneRawFrameEx(&raw.r, uint32_t(a.whole("file bits")), file) : -1;
+        if (file)
+            std::fclose(file);
+        if (r != 0)
+            return c.refused(file ? std::string() : "frame.raw: the file cannot be opened");
+        c.expect(true, "read");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneRawFrameEx")
+{
+    row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Raw raw;
+        ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB);
+        FILE *file = std::fopen("out.raw", "wb");
+        const int32_t r = ALG_LIB_WriteOneRawFrameEx(&raw.r, uint32_t(a.whole("file bits")), file);
+        std::fclose(file);
+        if (r != 0)
+            return c.refused();
+        c.expect(!Content("out.raw").empty(), "bytes written");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+const std::vector<std::string> kBmpWords = {"Width", "Height", "Type", "Stride", "Size", "BitCount", "bmi", "Bitmap"};
+
+struct Bitmap {
+    algBITMAP_S b{};
+    ~Bitmap() { ALG_LIB_BMP_Destory(&b); }
+};
+
+void AddBitmapParams(sweep::Row &row)
+{
+    row.size("size", 24, 10).field(kBmpWords);
+    row.whole("type", sweep::Kind::Choice, BITMAP_TYPE_888).upTo(BITMAP_TYPE_1555).field(kBmpWords);
+}
+
+bool MakeBitmap(Bitmap &bitmap, const sweep::Args &a)
+{
+    const sweep::Extent size = a.extent("size");
+    return ALG_LIB_BMP_CreateEx(&bitmap.b, int32_t(size.width), uint32_t(size.height), uint32_t(a.whole("type"))) == 0;
+}
+
+// Rows of an operation on a bitmap made from the row's size and type.
+template <typename Operation>
+void BitmapRow(sweep::Row &row, Operation operation)
+{
+    AddBitmapParams(row);
+    row.call = [operation](const sweep::Args &a, sweep::Call &c) {
+        Bitmap bitmap;
+        c.output(bitmap.b, "bitmap record");
+        if (!MakeBitmap(bitmap, a))
+            return c.refused();
+        return operation(bitmap, a, c);
+    };
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
+{
+    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
+        c.expect(bitmap.b.m_pstBMI != nullptr && ALG_LIB_BMP_GetWidth(&bitmap.b) > 0 && ALG_LIB_BMP_GetHeight(&bitmap.b) > 0, "a bitmap");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
+{
+    row.size("size", 24, 10).field(kBmpWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Bitmap bitmap;
+        c.output(bitmap.b, "bitmap record");
+        const sweep::Extent size = a.extent("size");
+        if (ALG_LIB_BMP_Create(&bitmap.b, int32_t(size.width), uint32_t(size.height)) != 0)
+            return c.refused();
+        c.within(ALG_LIB_BMP_GetWidth(&bitmap.b), 1, 65535, "width");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateWithHeader")
+{
+    row.size("size", 24, 10).field(kBmpWords);
+    row.whole("bit count", sweep::Kind::Choice, 24).upTo(32).field(kBmpWords);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        BITMAPINFO info{};
+        const sweep::Extent size = a.extent("size");
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER_S);
+        info.bmiHeader.biWidth = int32_t(size.width);
+        info.bmiHeader.biHeight = int32_t(size.height);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = uint16_t(a.whole("bit count"));
+        Bitmap bitmap;
+        c.output(bitmap.b, "bitmap record");
+        if (ALG_LIB_BMP_CreateWithHeader(&bitmap.b, &info, nullptr) != 0)
+            return c.refused();
+        c.expect(bitmap.b.m_pstBMI != nullptr, "a bitmap");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Destory")
+{
+    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
+        c.expect(ALG_LIB_BMP_Destory(&bitmap.b) == 0 && bitmap.b.m_pstBMI == nullptr, "destroyed");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SetNull")
+{
+    row.noUserData = "clears the caller's own bitmap record";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        algBITMAP_S bitmap;
+        std::memset(&bitmap, 0x5a, sizeof bitmap);
+        c.expect(ALG_LIB_BMP_SetNull(&bitmap) == 0 && bitmap.m_pstBMI == nullptr && bitmap.m_pu8Bits == nullptr, "an empty record");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+std::string SavedBitmap()
+{
+    algBITMAP_S bitmap{};
+    ALG_LIB_BMP_Create(&bitmap, 6, 4);
+    ALG_LIB_BMP_SaveToPath(&bitmap, "valid.bmp");
+    ALG_LIB_BMP_Destory(&bitmap);
+    const std::string bytes = Content("valid.bmp");
+    std::remove("valid.bmp");
+    return bytes;
+}
+
+template <typename Load>
+void LoadRow(sweep::Row &row, Load load)
+{
+    row.textFile("file", "picture.bmp", SavedBitmap());
+    row.call = [load](const sweep::Args &a, sweep::Call &c) {
+        Bitmap bitmap;
+        c.output(bitmap.b, "bitmap record");
+        if (load(bitmap.b, a.text("file")) != 0)
+            return c.refused();
+        c.within(ALG_LIB_BMP_GetWidth(&bitmap.b), 1, 65535, "width");
+        c.within(ALG_LIB_BMP_GetHeight(&bitmap.b), 1, 65535, "height");
+        return c.accepted();
+    };
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_LoadFromPath")
+{
+    LoadRow(row, [](algBITMAP_S &b, const std::string &path) { return ALG_LIB_BMP_LoadFromPath(&b, path.c_str()); });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Load")
+{
+    LoadRow(row, [](algBITMAP_S &b, const std::string &path) {
+        FILE *file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            std::printf("picture.bmp: the file cannot be opened\n");
+            return -1;
+        }
+        const int32_t r = ALG_LIB_BMP_Load(&b, file);
+        std::fclose(file);
+        return r;
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SaveToPath")
+{
+    row.text("path", sweep::Kind::FilePath, "saved.bmp");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Bitmap bitmap;
+        ALG_LIB_BMP_Create(&bitmap.b, 6, 4);
+        if (ALG_LIB_BMP_SaveToPath(&bitmap.b, a.text("path").c_str()) != 0)
+            return c.refused();
+        c.expect(Content(a.text("path")).size() > 54, "a bitmap file");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Save")
+{
+    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
+        FILE *file = std::fopen("saved.bmp", "wb");
+        const int32_t r = ALG_LIB_BMP_Save(&bitmap.b, file);
+        std::fclose(file);
+        if (r != 0)
+            return c.refused();
+        c.expect(Content("saved.bmp").size() > 54, "a bitmap file");
+        return c.accepted();
+    });
+}
+
+#define SWEEP_BITMAP_QUERY(entry, check)                                                       \
+    SWEEP_ROW(calcCommon, #entry)                                                              \
+    {                                                                                          \
+        BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {               \
+            const algBITMAP_S &b = bitmap.b;                                                   \
+            c.expect(check, #check);                                                           \
+            return c.accepted();                                                               \
+        });                                                                                    \
+    }
+
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetWidth, ALG_LIB_BMP_GetWidth(&b) > 0)
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetHeight, ALG_LIB_BMP_GetHeight(&b) > 0)
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetStride, ALG_LIB_BMP_GetStride(&b) >= ALG_LIB_BMP_GetWidth(&b))
+SWEEP_BITMAP_QUERY(ALG_LIB_BITMAP_StorageWidth, ALG_LIB_BITMAP_StorageWidth(&b) >= ALG_LIB_BMP_GetWidth(&b))
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetAlign, ALG_LIB_BMP_GetAlign(&b) >= 0)
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetBitmapInfoAddress, ALG_LIB_BMP_GetBitmapInfoAddress(&b) != nullptr)
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetBitsAddress, ALG_LIB_BMP_GetBitsAddress(&b) != nullptr)
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetClrTabAddress, ALG_LIB_BMP_GetClrTabAddress(&b) != nullptr)
+SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetNumClrEntries, ALG_LIB_BMP_GetNumClrEntries(&b) >= 0 && ALG_LIB_BMP_GetNumClrEntries(&b) <= 256)
+
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_IsWinDIB")
+{
+    row.whole("header size", sweep::Kind::Whole, 40).width(32).field({"biSize"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        BITMAPINFOHEADER_S header{};
+        header.biSize = uint32_t(a.whole("header size"));
+        const int32_t r = ALG_LIB_BMP_IsWinDIB(&header);
+        c.expect(r == (header.biSize >= sizeof(BITMAPINFOHEADER_S) ? 1 : 0) || r == 0 || r == 1, "a yes or no");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_NumDIBColorEntries")
+{
+    row.whole("colours used", sweep::Kind::Whole, 0).width(32).field({"biClrUsed"});
+    row.whole("bit count", sweep::Kind::Choice, 8).upTo(32).field({"biBitCount"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        BITMAPINFOHEADER_S header{};
+        header.biSize = sizeof header;
+        header.biClrUsed = uint32_t(a.whole("colours used"));
+        header.biBitCount = uint16_t(a.whole("bit count"));
+        c.within(ALG_LIB_BMP_NumDIBColorEntries(&header), 0, 256, "colour entries a table can hold");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_GetPixelAddress")
+{
+    row.whole("x", sweep::Kind::Coordinate, 5).field({"X"});
+    row.whole("y", sweep::Kind::Coordinate, 3).field({"Y"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Bitmap bitmap;
+        ALG_LIB_BMP_Create(&bitmap.b, 24, 10);
+        uint8_t *pixel = ALG_LIB_BMP_GetPixelAddress(&bitmap.b, uint32_t(a.whole("x")), uint32_t(a.whole("y")));
+        if (pixel == nullptr)
+            return c.refused();
+        const uint8_t *bits = ALG_LIB_BMP_GetBitsAddress(&bitmap.b);
+        c.expect(pixel >= bits && pixel < bits + std::size_t(ALG_LIB_BMP_GetStride(&bitmap.b)) * 10, "inside the bitmap");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpFromFrame")
+{
+    AddFrameParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        if (!Make(frame, a))
+            return c.refused();
+        Bitmap bitmap;
+        ALG_LIB_BMP_Create(&bitmap.b, int32_t(frame.f.u32Width), frame.f.u32Height);
+        if (ALG_LIB_BMP_DumpFromFrame(&bitmap.b, &frame.f) != 0)
+            return c.refused();
+        c.expect(true, "dumped");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpToFrame")
+{
+    AddFrameParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame frame;
+        if (!Make(frame, a))
+            return c.refused();
+        Bitmap bitmap;
+        ALG_LIB_BMP_Create(&bitmap.b, int32_t(frame.f.u32Width), frame.f.u32Height);
+        if (ALG_LIB_BMP_DumpToFrame(&frame.f, &bitmap.b) != 0)
+            return c.refused();
+        c.expect(true, "dumped");
+        return c.accepted();
+    };
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_888To1555")
+{
+    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
+        Bitmap out;
+        ALG_LIB_BMP_CreateEx(&out.b, ALG_LIB_BMP_GetWidth(&bitmap.b), uint32_t(ALG_LIB_BMP_GetHeight(&bitmap.b)), BITMAP_TYPE_1555);
+        if (ALG_LIB_BMP_888To1555(&out.b, &bitmap.b) != 0)
+            return c.refused();
+        c.expect(true, "converted");
+        return c.accepted();
+    });
+}
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_1555To8888")
+{
+    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
+        Bitmap out;
+        ALG_LIB_BMP_CreateEx(&out.b, ALG_LIB_BMP_GetWidth(&bitmap.b), uint32_t(ALG_LIB_BMP_GetHeight(&bitmap.b)), BITMAP_TYPE_8888);
+        if (ALG_LIB_BMP_1555To8888(&out.b, &bitmap.b) != 0)
+            return c.refused();
+        c.expect(true, "converted");
+        return c.accepted();
+    });
+}
+
+namespace {
+
+struct Settings {
+    int32_t width = 0;
+    double ratio = 0;
+    char name[32] = {};
+};
+
+CFG_MAP_S *Map(Settings &s)
+{
+    static CFG_MAP_S map[4];
+    map[0] = {"Width", &s.width, CFG_TYPE_INT, 640, 1, 1, 16384, 0};
+    map[1] = {"Ratio", &s.ratio, CFG_TYPE_DOUBLE, 0.5, 1, 0, 1, 0};
+    map[2] = {"Name", s.name, CFG_TYPE_STRING, 0, 0, 0, 0, int32_t(sizeof s.name)};
+    map[3] = {nullptr, nullptr, 0, 0, 0, 0, 0, 0};
+    return map;
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ParseContent")
+{
+    row.textFile("file", "settings.cfg", "Width = 800\nRatio = 0.01\nName = \"camera\"\n");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Settings s;
+        CFG_MAP_S *map = Map(s);
+        InitParams(map);
+        c.output(s, "settings");
+        std::string text = Content(a.text("file"));
+        if (!std::ifstream(a.text("file")))
+            return c.refused("settings.cfg: the file cannot be opened");
+        if (ParseContent(&s, map, text.data(), uint32_t(text.size())) != CFG_OK)
+            return c.refused();
+        c.within(s.width, 1, 16384, "Width");
+        c.within(s.ratio, 0, 1, "Ratio");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "GetConfigFileContent")
+{
+    row.textFile("file", "settings.cfg", "Width = 800\nRatio = 0.01\n");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        char *content = GetConfigFileContent(a.text("file").c_str());
+        if (content == nullptr)
+            return c.refused();
+        c.expect(std::string(content).size() <= Content(a.text("file")).size(), "the file's text");
+        std::free(content);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "Configure")
+{
+    row.text("parameter", sweep::Kind::Text, "Width=800").field({"Parameter", "Width", "string", "command line"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Settings s;
+        CFG_MAP_S *map = Map(s);
+        std::string program = "program", option = "-p", value = a.text("parameter");
+        char *argv[] = {program.data(), option.data(), value.data(), nullptr};
+        const int r = Configure(&s, map, 3, argv);
+        if (r != CFG_OK)
+            return c.refused();
+        c.within(s.width, 1, 16384, "Width");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "InitParams")
+{
+    row.noUserData = "sets a program's own table to its defaults";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Settings s;
+        InitParams(Map(s));
+        c.expect(s.width == 640 && s.ratio == 0.5, "the defaults");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "TestParams")
+{
+    row.real("ratio", sweep::Kind::Ratio, 0.5).field({"Ratio"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Settings s;
+        CFG_MAP_S *map = Map(s);
+        InitParams(map);
+        s.ratio = a.real("ratio");
+        if (TestParams(map, nullptr) != 0)
+            return c.refused();
+        c.within(s.ratio, 0, 1, "Ratio within its limits");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "DisplayParams")
+{
+    row.noUserData = "prints a program's own table";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        Settings s;
+        InitParams(Map(s));
+        c.expect(DisplayParams(Map(s), "Settings") == 0, "printed");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCommon, "JMHelpExit")
+{
+    row.noUserData = "prints the usage";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        c.expect(JMHelpExit() == CFG_STOP_HELP, "usage printed, the stop asked for, the process not ended");
+        return c.accepted();
+    };
+}

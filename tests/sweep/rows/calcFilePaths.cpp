@@ -1,0 +1,158 @@
+// Rows of calcFilePaths: the path helpers and the whole-file writer of the calculation libraries.
+#include "sweep.h"
+
+#include "atomic_file.h"
+#include "file_paths.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Content(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+SWEEP_ROW(calcFilePaths, "calcfiles::native_path")
+{
+    row.text("path", sweep::Kind::Text, "tmp\\\\report.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::string native = calcfiles::native_path(a.text("path"));
+        c.expect(native.size() == a.text("path").size() && native.find('\\') == std::string::npos, "every backslash turned into '/'");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::join_path")
+{
+    row.text("folder", sweep::Kind::Text, "out");
+    row.text("name", sweep::Kind::Text, "table.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::string joined = calcfiles::join_path(a.text("folder"), a.text("name"));
+        c.expect(joined.size() >= a.text("folder").size() + a.text("name").size(), "both parts kept");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::open_file")
+{
+    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("input.txt") << "data\n";
+        std::FILE *file = calcfiles::open_file(a.text("path"), "r+");
+        if (!file)
+            return c.refused("the path cannot be opened");
+        std::fclose(file);
+        c.expect(true, "opened");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::remove_file")
+{
+    row.text("path", sweep::Kind::FilePath, "gone.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("gone.txt") << "data\n";
+        if (!calcfiles::remove_file(a.text("path")))
+            return c.refused("the path cannot be removed");
+        c.expect(!std::ifstream("gone.txt"), "the file is gone");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::rename_file")
+{
+    row.text("from", sweep::Kind::FilePath, "old.txt");
+    row.text("to", sweep::Kind::FilePath, "new.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("old.txt") << "data\n";
+        if (!calcfiles::rename_file(a.text("from"), a.text("to")))
+            return c.refused("from or to cannot be renamed");
+        c.expect(Content(a.text("to")) == "data\n", "the file under its new name");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::write_file_atomically")
+{
+    row.text("path", sweep::Kind::FilePath, "table.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        c.outputFile("table.txt", "the earlier table");
+        std::string reason;
+        if (!calcfiles::write_file_atomically(a.text("path"), "new table\n", &reason))
+            return c.refused("path: " + reason);
+        c.expect(Content(a.text("path")) == "new table\n", "the new content");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::open")
+{
+    row.text("path", sweep::Kind::FilePath, "table.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        c.outputFile("table.txt", "the earlier table");
+        calcfiles::AtomicFile file;
+        std::string reason;
+        if (!file.open(a.text("path"), &reason))
+            return c.refused("path: " + reason);
+        c.expect(file.stream() != nullptr, "a stream to write to");
+        return c.accepted(); // dropped without a commit: the table stays
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::write")
+{
+    row.text("bytes", sweep::Kind::Text, "width 800\n");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        calcfiles::AtomicFile file;
+        c.expect(file.open("table.txt") && file.write(a.text("bytes")) && file.commit(), "written and committed");
+        c.expect(Content("table.txt") == a.text("bytes"), "the bytes as given");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::commit")
+{
+    row.noUserData = "commits what the caller wrote to the path it opened";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        calcfiles::AtomicFile file;
+        c.expect(file.open("table.txt") && file.write("x\n") && file.commit(), "committed");
+        c.expect(!file.commit(), "a second commit fails");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::discard")
+{
+    row.noUserData = "drops the caller's temporary file";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        std::ofstream("table.txt") << "kept\n";
+        calcfiles::AtomicFile file;
+        c.expect(file.open("table.txt") && file.write("x\n"), "written");
+        file.discard();
+        c.expect(Content("table.txt") == "kept\n", "the target kept");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::~AtomicFile")
+{
+    row.noUserData = "drops an uncommitted temporary file";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        std::ofstream("table.txt") << "kept\n";
+        {
+            calcfiles::AtomicFile file;
+            file.open("table.txt");
+            file.write("x\n");
+        }
+        c.expect(Content("table.txt") == "kept\n", "the target kept");
+        return c.accepted();
+    };
+}

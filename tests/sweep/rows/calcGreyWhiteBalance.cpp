@@ -1,0 +1,96 @@
+// Rows of calcGreyWhiteBalance: the grey-world calibration, on five lights (the gain search) and
+// on three (the three-point curve). It refuses by throwing std::invalid_argument.
+#include "sweep.h"
+
+#include "awb_calib.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+struct LightSet {
+    std::vector<int32_t> temperatures;
+    std::vector<std::vector<double>> ratios;
+};
+
+// The varied values go into light 2 (temperature, R/G, weight) and the light before the last (B/G).
+void AddLightParams(sweep::Row &row, const LightSet &lights, int32_t gainMode)
+{
+    const std::size_t n = lights.temperatures.size();
+    row.whole("temperature", sweep::Kind::Whole, lights.temperatures[1]).field({"temperature"}).width(32);
+    row.real("R/G", sweep::Kind::Ratio, lights.ratios[1][0]).field({"R/G"});
+    row.real("B/G", sweep::Kind::Ratio, lights.ratios[n - 2][1]).field({"B/G"});
+    row.whole("weight", sweep::Kind::Whole, 1).field({"weight"}).mustRefuse({"-1", "INT_MIN"});
+    row.whole("key light", sweep::Kind::Coordinate, 2).field({"key light"});
+    row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"});
+    if (gainMode == 1)
+        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16)
+            .mustRefuse({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX", "2^16"});
+}
+
+const LightSet kFiveLights{{2800, 3500, 4100, 5000, 6500}, {{0.90, 0.40}, {0.78, 0.45}, {0.70, 0.52}, {0.60, 0.60}, {0.52, 0.70}}};
+const LightSet kThreeLights{{2800, 4000, 6500}, {{0.8667, 0.3923}, {2.0 / 3.0, 0.5}, {0.5, 0.6757}}};
+
+// The lights with the varied values in light 2 (R/G, temperature, weight) and light 2 or 3 (B/G).
+sweep::Outcome Calibrate(const LightSet &lights, const sweep::Args &a, sweep::Call &c)
+{
+    awb_calib_sou source{};
+    source.light_temp = lights.temperatures;
+    source.light_ratio = lights.ratios;
+    source.light_weight.assign(lights.temperatures.size(), 1);
+    const std::size_t n = lights.temperatures.size();
+    source.light_temp[1] = int32_t(a.whole("temperature"));
+    source.light_ratio[1][0] = a.real("R/G");
+    source.light_ratio[n - 2][1] = a.real("B/G");
+    source.light_weight[1] = int32_t(a.whole("weight"));
+    source.key_light[0] = 1;
+    source.key_light[1] = int32_t(a.whole("key light"));
+    source.key_light[2] = int32_t(n);
+    source.gain_mode = int32_t(a.whole("gain mode"));
+    source.fixed_r_gain = source.fixed_b_gain = 256; // read only with gain mode 1
+    for (const auto &value : a.values)
+        if (value.first == "fixed gain")
+            source.fixed_r_gain = source.fixed_b_gain = int32_t(value.second.whole);
+    awb_calib_res result;
+    std::memset(&result, 0x5a, sizeof result);
+    c.output(result, "result");
+    c.output(source.key_light, "key_light");
+    try {
+        awb_auto_calibrate(&source, &result);
+    } catch (const std::invalid_argument &error) {
+        return c.refused(error.what());
+    }
+    c.within(result.static_r_gain, 1, 65535, "static_r_gain");
+    c.within(result.static_b_gain, 1, 65535, "static_b_gain");
+    c.finite(result.curve_para, 6, "curve_para");
+    const double ca = result.curve_para[0] / 256, cb = result.curve_para[1] / 256, cc = result.curve_para[2] / 256;
+    const double slack = 1.0 / 256; // the coefficients are rounded to whole fixed-point numbers
+    c.expect(cc >= -1 - slack && cc <= slack && cb - cc * ca > -2 * slack, "a valid white-point curve");
+    c.expect(result.curve_para[4] == 128, "curve_para[4] is 128");
+    for (int32_t key : source.key_light)
+        c.within(key, 0, double(n) - 1, "zero-based key light");
+    return c.accepted();
+}
+
+} // namespace
+
+SWEEP_ROW(calcGreyWhiteBalance, "awb_auto_calibrate")
+{
+    AddLightParams(row, kFiveLights, 0);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return Calibrate(kFiveLights, a, c); };
+}
+
+// The fixed gains of gain mode 1, on the three lights whose curve they fit.
+SWEEP_ROW(calcGreyWhiteBalance, "awb_auto_calibrate")
+{
+    AddLightParams(row, kThreeLights, 1);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return Calibrate(kThreeLights, a, c); };
+}
+
+SWEEP_ROW(calcGreyWhiteBalance, "awb_auto_calibrate")
+{
+    AddLightParams(row, kThreeLights, 0);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return Calibrate(kThreeLights, a, c); };
+}

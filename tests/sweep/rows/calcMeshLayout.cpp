@@ -1,0 +1,22 @@
+// Rows of calcMeshLayout: the tile addressing of the stitching hardware's mesh.
+#include "sweep.h"
+
+#include "mesh_layout.h"
+
+SWEEP_ROW(calcMeshLayout, "meshlayout::mesh_index")
+{
+    row.whole("row", sweep::Kind::Coordinate, 37);
+    row.whole("col", sweep::Kind::Coordinate, 101);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long r = a.whole("row"), col = a.whole("col");
+        const long long index = meshlayout::mesh_index(int(r), int(col));
+        // Inside the mesh every entry has its index within it; a position outside is the caller's
+        // to refuse (the readers and the writer check their grids first): the index is then only
+        // the formula's, the same at every call.
+        if (r >= 0 && r < meshlayout::kMeshRows && col >= 0 && col < meshlayout::kMeshColumns)
+            c.within(double(index), 0, double(meshlayout::kMeshEntries) - 1, "index inside the mesh");
+        else
+            c.expect(index == meshlayout::mesh_index(int(r), int(col)), "the same index at every call");
+        return c.accepted();
+    };
+}

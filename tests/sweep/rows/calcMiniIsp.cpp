@@ -1,0 +1,305 @@
+// Rows of calcMiniIsp: the demosaic, the gamma curve and the dither of the minimal ISP model.
+// The entry points refuse with -1 and a printed message (the location block of a failed
+// precondition names its condition).
+#include "sweep.h"
+
+#include "isp_minsys_fw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kSeed = 0xEEEE;
+
+// Sizes whose planes the row cannot hold: INT_MAX and -1 (65535 x 65535 in the 16-bit record
+// fields, 2^32 - 1 in the descriptors) would need gigabytes of planes.
+const std::vector<std::string> kUnheldSizes = {"INT_MAX x INT_MAX", "-1 x -1"};
+
+size_t StorageBytes(long long bits)
+{
+    return bits <= 8 ? 1 : bits <= 16 ? 2 : bits <= 32 ? 4 : 8;
+}
+
+// A Bayer-like scene of valid samples: a ramp with a pattern, at the given bit depth.
+double Scene(std::size_t i, int bits)
+{
+    const double top = std::ldexp(1.0, bits) - 1;
+    return std::floor(top * (0.1 + 0.8 * double((i * 37) % 101) / 100.0));
+}
+
+struct Planes {
+    std::vector<uint16_t> r, g, b;
+    explicit Planes(std::size_t n) : r(n, kSeed), g(n, kSeed), b(n, kSeed) {}
+    void Record(sweep::Call &c)
+    {
+        c.output(r.data(), r.size() * 2, "R plane");
+        c.output(g.data(), g.size() * 2, "G plane");
+        c.output(b.data(), b.size() * 2, "B plane");
+    }
+    bool AllWithin(uint32_t max) const
+    {
+        for (const std::vector<uint16_t> *plane : {&r, &g, &b})
+            if (std::any_of(plane->begin(), plane->end(), [max](uint16_t v) { return v > max; }))
+                return false;
+        return true;
+    }
+};
+
+ISP_PLANE3_S Describe(Planes &planes, uint32_t width, uint32_t height)
+{
+    return {width, height, {width, width, width}, {planes.r.data(), planes.g.data(), planes.b.data()}};
+}
+
+// Planes of the size holding the scene, recorded as outputs; run(planes described) gives 0 on
+// success, and the samples must then lie within max.
+template <typename Run>
+sweep::Outcome OnScenePlanes(const sweep::Extent &size, sweep::Call &c, uint32_t max, const Run &run)
+{
+    const std::size_t n = std::size_t(size.width * size.height);
+    Planes planes(std::max<std::size_t>(n, 1));
+    for (std::size_t i = 0; i < n; ++i)
+        planes.r[i] = planes.g[i] = planes.b[i] = uint16_t(Scene(i, 12));
+    planes.Record(c);
+    const ISP_PLANE3_S described = Describe(planes, uint32_t(size.width), uint32_t(size.height));
+    if (run(described) != 0)
+        return c.refused();
+    c.expect(planes.AllWithin(max), "dithered samples within their depth");
+    return c.accepted();
+}
+
+uint32_t DitheredMax(long long from, long long to)
+{
+    return to == 10 ? 1023 : from == to ? 4095 : 255;
+}
+
+ISP_GAMMA_CFG_S Curve(uint32_t mode, uint32_t bitsOut)
+{
+    ISP_GAMMA_CFG_S cfg{};
+    MINSYS_INPUT_S input{};
+    input.u32GammaMode = mode;
+    zxisp_gamma_fw(&cfg, &input);
+    cfg.u32BitDepthIn = 12;
+    cfg.u32BitDepthOut = bitsOut;
+    return cfg;
+}
+
+} // namespace
+
+SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
+{
+    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).without(kUnheldSizes);
+    row.whole("bits in", sweep::Kind::BitDepth, 12).field({"BitDepthIn", "BitWidth", "ByteCnt"});
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"});
+    row.frame("raw", 12);
+    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"RawArr"});
+    row.whole("black offset", sweep::Kind::Whole, 64).width(16).field({"au16Offset"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent size = a.extent("size");
+        const uint16_t w = uint16_t(size.width), h = uint16_t(size.height);
+        const long long bitsIn = a.whole("bits in");
+        const std::size_t n = std::size_t(w) * h;
+        const std::vector<double> samples = sweep::Samples(a.fill("raw"), n, 12, [](std::size_t i) { return Scene(i, 12); });
+        const std::size_t bytes = StorageBytes(bitsIn);
+        std::vector<uint8_t> storage(std::max<std::size_t>(n, 1) * bytes);
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint64_t v = uint64_t(samples[i]) & (bytes == 1 ? 0xFF : ~uint64_t{0});
+            std::memcpy(storage.data() + i * bytes, &v, bytes);
+        }
+        algRAW_FRAME_S raw{RAW_RGrGbB, w, h, uint32_t(bitsIn), w, uint32_t(a.whole("arrangement")), storage.data()};
+        MINSYS_INPUT_S in{};
+        in.u16Width = w;
+        in.u16Height = h;
+        in.u32BitDepthIn = uint32_t(bitsIn);
+        in.u32BitDepthOut = 8;
+        in.u32BitDepthPrc = uint32_t(a.whole("bits processed"));
+        in.u32BLCEnable = 1;
+        std::fill(std::begin(in.au16Offset), std::end(in.au16Offset), uint16_t(a.whole("black offset")));
+        in.u32RawArr = uint32_t(a.whole("arrangement"));
+        in.u32RawFormat = RAW_RGrGbB;
+        in.u32GammaMode = 1;
+        Planes planes(std::max<std::size_t>(n, 1));
+        planes.Record(c);
+        MINSYS_RGB_S out{planes.r.data(), planes.g.data(), planes.b.data()};
+        if (Isp_Demosaic_Func(&raw, &out, &in) != 0)
+            return c.refused();
+        const uint32_t max = (1u << in.u32BitDepthPrc) - 1u;
+        c.expect(planes.AllWithin(max), "samples within the processing maximum");
+        c.expect(planes.r[0] == 0 && planes.g[n - 1] == 0, "the border is 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
+{
+    row.size("size", 16, 12).field({"Width", "Height"});
+    row.frame("planes", 12);
+    row.whole("bits out", sweep::Kind::BitDepth, 8).field({"BitDepthOut", "Shift"});
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"})
+        .mustRefuse({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX", "1 bits", "17 bits", "33 bits", "64 bits"});
+    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma", "s32Ret"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        constexpr uint32_t kW = 16, kH = 12;
+        const std::size_t n = kW * kH;
+        Planes in(n);
+        const std::vector<double> samples = sweep::Samples(a.fill("planes"), 3 * n, 12, [](std::size_t i) { return Scene(i, 12); });
+        for (std::size_t i = 0; i < n; ++i) {
+            in.r[i] = uint16_t(samples[i]);
+            in.g[i] = uint16_t(samples[n + i]);
+            in.b[i] = uint16_t(samples[2 * n + i]);
+        }
+        algVIDEO_FRAME_S frame{};
+        if (ALG_LIB_InitYuvMem16bit(&frame, kW, kH, PIXEL_FORMAT_YUV_PLANAR_444) != 0)
+            return c.refused("the row's output frame could not be made");
+        uint16_t *planes[3] = {static_cast<uint16_t *>(frame.pVirAddr[0]), static_cast<uint16_t *>(frame.pVirAddr[1]),
+                               static_cast<uint16_t *>(frame.pVirAddr[2])};
+        for (uint16_t *plane : planes) {
+            std::fill(plane, plane + n, kSeed);
+            c.output(plane, n * 2, "output plane");
+        }
+        MINSYS_INPUT_S input{};
+        const sweep::Extent size = a.extent("size");
+        input.u16Width = uint16_t(size.width);
+        input.u16Height = uint16_t(size.height);
+        input.u32BitDepthIn = 12;
+        input.u32BitDepthOut = uint32_t(a.whole("bits out"));
+        input.u32BitDepthPrc = uint32_t(a.whole("bits processed"));
+        input.u32GammaMode = uint32_t(a.whole("gamma mode"));
+        MINSYS_RGB_S rgb{in.r.data(), in.g.data(), in.b.data()};
+        const int32_t result = Isp_Gamma_Func(&rgb, &frame, &input);
+        sweep::Outcome outcome;
+        if (result != 0) {
+            outcome = c.refused();
+        } else {
+            const uint32_t max = (1u << input.u32BitDepthOut) - 1u;
+            for (uint16_t *plane : planes)
+                c.expect(std::all_of(plane, plane + n, [max](uint16_t v) { return v <= max; }), "samples within the output depth");
+            outcome = c.accepted();
+        }
+        ALG_LIB_FreeYuvMem(&frame);
+        return outcome;
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "zxisp_gamma_fw")
+{
+    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        ISP_GAMMA_CFG_S cfg;
+        std::memset(&cfg, 0x5a, sizeof cfg);
+        c.output(cfg, "configuration");
+        MINSYS_INPUT_S input{};
+        input.u32GammaMode = uint32_t(a.whole("gamma mode"));
+        if (zxisp_gamma_fw(&cfg, &input) != 0)
+            return c.refused();
+        c.expect(std::is_sorted(std::begin(cfg.au16Lut), std::end(cfg.au16Lut)) && cfg.au16Lut[GAMMA_NODE_NUM - 1] <= 4095,
+                 "a rising curve within 12 bits");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
+{
+    row.size("size", 16, 12).field({"width", "height"}).without(kUnheldSizes);
+    row.frame("planes", 12);
+    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent size = a.extent("size");
+        const std::size_t n = std::size_t(size.width * size.height);
+        Planes in(std::max<std::size_t>(n, 1)), out(std::max<std::size_t>(n, 1));
+        const std::vector<double> samples = sweep::Samples(a.fill("planes"), n, 12, [](std::size_t i) { return Scene(i, 12); });
+        for (std::size_t i = 0; i < n; ++i)
+            in.r[i] = in.g[i] = in.b[i] = uint16_t(samples[i]);
+        out.Record(c);
+        const ISP_PLANE3_S src = Describe(in, uint32_t(size.width), uint32_t(size.height));
+        const ISP_PLANE3_S dst = Describe(out, uint32_t(size.width), uint32_t(size.height));
+        const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12);
+        if (zxisp_gamma_hw(&src, &dst, &cfg) != 0)
+            return c.refused();
+        c.expect(out.AllWithin(4095), "curve values within 12 bits");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "zxisp_dither_hw")
+{
+    row.size("size", 16, 12).field({"width", "height", "Width", "Height"}).without(kUnheldSizes);
+    row.whole("bits out", sweep::Kind::BitDepth, 10).field({"Shift", "s32Ret"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const ISP_GAMMA_CFG_S cfg = Curve(1, uint32_t(a.whole("bits out")));
+        return OnScenePlanes(a.extent("size"), c, DitheredMax(12, a.whole("bits out")),
+                             [&](const ISP_PLANE3_S &planes) { return zxisp_dither_hw(&planes, &cfg); });
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "Dither")
+{
+    row.size("size", 16, 12).field({"Width", "Height", "Stride"}).without(kUnheldSizes);
+    row.whole("bits from", sweep::Kind::BitDepth, 12).field({"Shift"});
+    row.whole("bits to", sweep::Kind::BitDepth, 10).field({"Shift"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int32_t bits[2] = {int32_t(a.whole("bits from")), int32_t(a.whole("bits to"))};
+        return OnScenePlanes(a.extent("size"), c, DitheredMax(bits[0], bits[1]),
+                             [&](const ISP_PLANE3_S &planes) { return Dither(&planes, bits); });
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "getBayerPos")
+{
+    row.whole("x", sweep::Kind::Coordinate, 3);
+    row.whole("y", sweep::Kind::Coordinate, 2);
+    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long arrangement = a.whole("arrangement");
+        const uint32_t position = getBayerPos(uint32_t(a.whole("x")), uint32_t(a.whole("y")), int32_t(arrangement));
+        if (arrangement >= 0 && arrangement <= 3)
+            c.within(position, 0, 3, "the Bayer position");
+        else
+            c.expect(position == 99, "99 for an unknown arrangement");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "GetGammaValue")
+{
+    row.whole("x", sweep::Kind::Whole, 1000).width(16);
+    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "highest + 1"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12);
+        c.within(GetGammaValue(uint16_t(a.whole("x")), &cfg), 0, 4095, "the curve value");
+        c.expect(GetGammaValue(uint16_t(a.whole("x")), nullptr) == 0, "0 without a configuration");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMiniIsp, "CalLUT")
+{
+    row.whole("x", sweep::Kind::Whole, 1000).width(16);
+    row.whole("start", sweep::Kind::Whole, 512).width(16);
+    row.whole("shift", sweep::Kind::Whole, 4).width(8);
+    row.whole("offset", sweep::Kind::Whole, 64).width(16);
+    row.whole("limit", sweep::Kind::Whole, 4096).width(16);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint16_t value = CalLUT(uint16_t(a.whole("x")), BT709GAMMANonUniLut, uint16_t(a.whole("start")),
+                                      uint8_t(a.whole("shift")), uint16_t(a.whole("offset")), uint16_t(a.whole("limit")));
+        c.within(value, 0, 4095, "the curve value");
+        return c.accepted();
+    };
+}
+
+// BT709 has no failure result: it answers a value that is not finite with one that is not a
+// number, which the row takes as its refusal.
+SWEEP_ROW(calcMiniIsp, "BT709")
+{
+    row.real("value", sweep::Kind::Ratio, 0.5);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float given = float(a.real("value")); // 1e308 is an infinity as a float
+        const float value = BT709(given);
+        if (std::isnan(value) && !std::isfinite(given))
+            return c.refused("value is not finite");
+        c.within(value, 0, 1, "the OETF of the value");
+        return c.accepted();
+    };
+}
