@@ -26,9 +26,10 @@ typedef struct af_calib_params {
 /* Writes the version text into buf (128 bytes); 0, or -1 for a null buffer. */
 CALC_FOCUS_FILTER_EXPORT int AF_calib_version(char *buf);
 
-/* Fills response (AF_RESPONSE_POINTS doubles, dB, 0 at the peak) and the IIR shift. Returns 0;
- * 1, leaving both untouched, for another mode, a shift outside 0 .. 31, a response without
- * peak or a simulated output without a positive maximum. */
+/* Fills response (AF_RESPONSE_POINTS doubles, dB, 0 at the peak, minus infinity at a zero) and the
+ * IIR shift. Returns 0; 1, leaving both untouched, for another mode, a shift outside 0 .. 31, an
+ * enabled IIR stage with a pole on or outside the unit circle, a response without a finite peak or
+ * with a value that is not a number, or a simulated output without a positive maximum. */
 CALC_FOCUS_FILTER_EXPORT int AF_calibration(const af_calib_config *config, const af_calib_params *params,
                                             double *response, int *iir_shift);
 

@@ -18,6 +18,8 @@ constexpr int MAX_IIR_SHIFT = 63;
 constexpr int FIR_IIR_SHIFT = 2;
 constexpr int FIR_TAP_DIVISOR = 4;
 constexpr int SHIFT_ENTRIES[] = {7, 8, 9, 10};
+constexpr int STAGES = 3;
+constexpr int ENABLES = 11;
 
 // Where the settled energy after the two edges splits in halves; false when the output has no
 // positive maximum to measure against.
@@ -48,17 +50,41 @@ bool SettlingIndex(const Eigen::MatrixXd &y, int &index)
     return true;
 }
 
-// Divides by the peak and writes dB; false for a response without a finite positive peak.
+// Divides by the peak and writes dB; false for a response without a finite positive peak or with
+// a value that is not a number (a pole cancelled by a zero). A true zero stays minus infinity.
 bool WriteResponse(const Eigen::MatrixXcd &h, std::vector<double> &response)
 {
     double peak = 0;
-    for (Eigen::Index i = 0; i < h.rows(); ++i)
-        peak = std::max(peak, std::abs(h(i, 0)));
-    if (!(peak > 0) || !std::isfinite(peak))
+    for (Eigen::Index i = 0; i < h.rows(); ++i) {
+        const double magnitude = std::abs(h(i, 0));
+        if (!std::isfinite(magnitude))
+            return false;
+        peak = std::max(peak, magnitude);
+    }
+    if (!(peak > 0))
         return false;
     response.resize(AF_RESPONSE_POINTS);
     for (int i = 0; i < AF_RESPONSE_POINTS; ++i)
         response[size_t(i)] = 20.0 * std::log10(std::abs(h(i, 0) / peak));
+    return true;
+}
+
+// Both poles of 1 - (c1 / 256) z^-1 - (c2 / 512) z^-2 strictly inside the unit circle.
+bool StageIsStable(int c1, int c2)
+{
+    const double a1 = -double(c1) / 256.0;
+    const double a2 = -double(c2) / 512.0;
+    return std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2;
+}
+
+// Every stage that is on has a stable feedback; a pole on or outside the unit circle has no
+// finite response to show.
+bool StagesAreStable(const af_calib_params &params)
+{
+    for (int s = 0; s < STAGES; ++s) {
+        if (params.param[ENABLES + s] == 1 && !StageIsStable(params.param[1 + 2 * s], params.param[2 + 2 * s]))
+            return false;
+    }
     return true;
 }
 
@@ -68,6 +94,8 @@ bool CalibrateIir(const af_calib_params &params, std::vector<double> &response, 
         if (params.param[entry] < 0 || params.param[entry] > 31)
             return false;
     }
+    if (!StagesAreStable(params))
+        return false;
     Eigen::RowVectorXi row(AF_PARAM_COUNT);
     for (int i = 0; i < AF_PARAM_COUNT; ++i)
         row[i] = params.param[i];
