@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using nrcalib::AppendMsg;
 
@@ -23,7 +24,7 @@ std::string ConfigFault(const nr_calibration &c)
     const Range ranges[] = {{"width", c.width, 17, 16384},          {"height", c.height, 17, 16384},
                             {"bit_depth", c.bit_depth, 8, 32},      {"bayer_pattern", c.bayer_pattern, 0, 3},
                             {"raw_byte", c.raw_byte, 1, 2},         {"fit_degree", c.fit_degree, 0, 16},
-                            {"again_max", c.again_max, 1, INT_MAX}, {"iso_num", c.iso_num, 2, NR_MAX_ISO}};
+                            {"again_max", c.again_max, 1, nrcalib::kMaxAgain}, {"iso_num", c.iso_num, 2, NR_MAX_ISO}};
     char text[128];
     if (c.block_num == 0) {
         snprintf(text, sizeof(text), "block_num 0 must not be 0");
@@ -35,7 +36,10 @@ std::string ConfigFault(const nr_calibration &c)
             return text;
         }
     }
-    return std::string();
+    std::vector<int> isos;
+    for (int i = 0; i < c.iso_num; ++i)
+        isos.push_back(c.iso_info[i].iso);
+    return nrcalib::IsoFault("iso_info.iso", isos);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ int get_base_iso(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_re
 {
     if (nr_calib == nullptr || nr_calib_res == nullptr)
         return 3;
-    const int limit = nr_calib->again_max * 100 / 1024;
+    const int limit = nrcalib::IsoAtMaxGain(nr_calib->again_max);
     const int count = std::min(nr_calib_res->iso_num, NR_MAX_ISO);
     if (count >= 1 && nr_calib->iso_info[0].iso <= limit + 1) {
         for (int i = 0; i < count && nr_calib->iso_info[i].iso <= limit + 1; ++i)
