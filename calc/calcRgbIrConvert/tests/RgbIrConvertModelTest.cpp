@@ -18,6 +18,7 @@ rgbir4x4_cvt_cfg BaseConfig(int w, int h)
     rgbir4x4_cvt_cfg cfg;
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.width = uint32_t(w);
+    cfg.stride = uint32_t(w);
     cfg.height = uint32_t(h);
     cfg.in_bits = cfg.out_bits = 12;
     cfg.exp_ctrl[0] = 1500;
