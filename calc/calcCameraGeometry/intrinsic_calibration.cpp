@@ -152,9 +152,29 @@ int CheckIntrinsicGuess(const camera_calib_intrinsic_param &guess, camera_calib_
     }
     if (valid)
         return kOk;
-    MessageText(result.message, sizeof(result.message))
-        .Write("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n");
+    MessageText message(result.message, sizeof(result.message));
+    message.Write("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n");
+    message.Append("focal_lengths = (%g, %g), allowed %.10g..%.10g; dPrincipalPoint = (%g, %g), allowed %g..%g and "
+                   "%g..%g\n",
+                   fx, fy, kMinFocal, kMaxFocal, cx, cy, minX, maxX, minY, maxY);
     return kInvalidGuess;
+}
+
+/* The guess's distortion coefficients that the calibration starts from or holds (with the guess
+ * used, or a coefficient fixed) must be numbers. */
+int CheckGuessCoefficients(const camera_calib_opt_param &options, const camera_calib_intrinsic_param &guess,
+                           camera_calib_intrinsic_param &result)
+{
+    const bool fixed[3] = {options.fix_k1, options.fix_k2, options.fix_k3};
+    for (int i = 0; i < 3; ++i) {
+        if ((options.bUseIntrinsicGuess || fixed[i]) && !std::isfinite(guess.dist_coeffs[i])) {
+            MessageText(result.message, sizeof(result.message))
+                .Write("Error: Invalid dist_coeffs[%d] of the guess (now = %g): it must be a finite number.\n", i,
+                       guess.dist_coeffs[i]);
+            return kInvalidGuess;
+        }
+    }
+    return kOk;
 }
 
 /* Four points around the board, its outer corners moved outward by one square diagonally. */
@@ -341,7 +361,17 @@ int IntrinsicCalibration::Run()
     if (evaluated != kOk)
         return evaluated;
     Summarise();
-    camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &m_result);
+    camera_calib_intrinsic_param calibrated = m_result;
+    camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &calibrated);
+    const double values[7] = {calibrated.focal_lengths[0],   calibrated.focal_lengths[1], calibrated.dPrincipalPoint[0],
+                              calibrated.dPrincipalPoint[1], calibrated.dist_coeffs[0],   calibrated.dist_coeffs[1],
+                              calibrated.dist_coeffs[2]};
+    if (!std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); })) {
+        m_message.Append("Error: the calibration gives focal_lengths, dPrincipalPoint or dist_coeffs that are not "
+                         "finite numbers.\n");
+        return kInconsistent;
+    }
+    m_result = calibrated;
     return kOk;
 }
 
@@ -786,6 +816,9 @@ int check_input_param2(const camera_calib_opt_param *options, const camera_calib
 {
     if (options == nullptr || guess == nullptr || result == nullptr)
         return kInconsistent;
+    const int coefficients = CheckGuessCoefficients(*options, *guess, *result);
+    if (coefficients != kOk)
+        return coefficients;
     return options->bUseIntrinsicGuess ? CheckIntrinsicGuess(*guess, *result, width, height) : kOk;
 }
 

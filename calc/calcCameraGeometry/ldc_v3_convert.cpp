@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +32,31 @@ constexpr int kDataError = 10;
 const char kDataErrorText[] = "ERROR: wrong txt data file or repeat height data. please check!\n";
 const char kNoConvergenceText[] = "ERROR: scale cannot converged. please check lens calibration parameters "
                                   "(pixelsize, image HW or txt data file)\n\n";
+
+// The board's centre field holds 14 bits of quarter pixels: images up to 8191 pixels a side.
+constexpr uint32_t kLargestImageSide = 8191;
+
+/* The pixel pitch and the image size as a text naming the field when one cannot be a camera's;
+ * empty when both can. */
+std::string CameraFault(const camera_calib_ldcv3_intrinsic_param &in)
+{
+    char text[160];
+    if (!(std::isfinite(in.pixel_size) && in.pixel_size > 0.0)) {
+        snprintf(text, sizeof(text), "pixel_size = %g, allowed a finite number above 0", in.pixel_size);
+        return text;
+    }
+    const struct {
+        const char *field;
+        uint32_t value;
+    } sides[] = {{"image_width", in.image_width}, {"image_height", in.image_height}};
+    for (const auto &side : sides) {
+        if (side.value < 1 || side.value > kLargestImageSide) {
+            snprintf(text, sizeof(text), "%s = %u, allowed 1..%u", side.field, side.value, kLargestImageSide);
+            return text;
+        }
+    }
+    return std::string();
+}
 
 struct LensSamples {
     std::vector<double> tangents;
@@ -274,8 +300,17 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
         camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
         return kDataError;
     }
+    const std::string fault = CameraFault(*in);
+    if (!fault.empty()) {
+        printf("camera_calib_convert_ldcv3_para: %s\n", fault.c_str());
+        camgeom::MessageText(out->message, sizeof(out->message))
+            .Write("ERROR: invalid lens calibration parameters: %s\n", fault.c_str());
+        return kDataError;
+    }
+    // The attributes are built in a copy: a validation failure leaves the caller's numbers as they were.
+    camera_calib_dis_param work = *out;
     try {
-        if (!FillAttributes(*in, FitOddPolynomial(samples), *out)) {
+        if (!FillAttributes(*in, FitOddPolynomial(samples), work)) {
             printf("camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of "
                    "range!\n");
             camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
@@ -286,13 +321,19 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
         camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
         return kDataError;
     }
-    const int result = mpi_gdc_add_ldc_v3_task(in, out);
+    const int result = mpi_gdc_add_ldc_v3_task(in, &work);
     if (result != 0) {
+        camgeom::MessageText message(out->message, sizeof(out->message));
         if (result == kScaleSearchFailed)
-            camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kNoConvergenceText);
+            message.Write("%s", kNoConvergenceText);
+        else
+            message.Write("ERROR: the lens correction cannot be configured for focal_len_x = %d, focal_len_y = %d "
+                          "(code %d)\n",
+                          work.focal_len_x, work.focal_len_y, result);
         printf("mpi_gdc_add_ldc_v3_task fail!!\n");
         return result;
     }
+    *out = work;
     return 0;
 }
 
