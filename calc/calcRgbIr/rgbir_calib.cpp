@@ -336,6 +336,10 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
 
 Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd &matrix, double epsilon)
 {
+    // An empty matrix or no number has no pseudo-inverse, and a tolerance of 1 or more drops every
+    // singular value.
+    if (matrix.size() == 0 || !matrix.allFinite() || !(epsilon >= 0.0 && epsilon < 1.0))
+        return Eigen::MatrixXd();
     Eigen::JacobiSVD<Eigen::MatrixXd, Eigen::ColPivHouseholderQRPreconditioner> svd(
         matrix, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd &s = svd.singularValues();
@@ -385,7 +389,7 @@ int32_t rgbir4x4calib(double *result, const double *rgbir_value_without_ir_cut, 
     }
     if (!c.allFinite() || SendsAllToBlack(c)) {
         printf("RGBIR matrix cannot be solved, check the patch values of rgbir_value_without_ir_cut and "
-               "rgbir_value_with_ir_cut: the fit %s!\n",
+               "rgbir_value_with_ir_cut and the offset_value: the fit %s!\n",
                c.allFinite() ? "sends every colour to black" : "is not finite");
         return -1;
     }

@@ -205,3 +205,19 @@ TEST(RgbIrMatrix, IdenticalFramesGiveTheIdentityAndSingularDataFails)
 }
 
 } // namespace
+
+TEST(RgbIrMatrix, PseudoInverseOfNoMatrixIsNone)
+{
+    Eigen::MatrixXd withNan = Eigen::MatrixXd::Identity(3, 3);
+    withNan(1, 2) = NAN;
+    const struct {
+        const char *what;
+        Eigen::MatrixXd matrix;
+        double epsilon;
+    } cases[] = {{"0 x 0", Eigen::MatrixXd(), 1e-16},     {"0 x 3", Eigen::MatrixXd(0, 3), 1e-16},
+                 {"3 x 0", Eigen::MatrixXd(3, 0), 1e-16}, {"a NaN", withNan, 1e-16},
+                 {"epsilon 1", Eigen::MatrixXd::Identity(2, 2), 1.0}, {"epsilon NaN", Eigen::MatrixXd::Identity(2, 2), NAN},
+                 {"negative epsilon", Eigen::MatrixXd::Identity(2, 2), -1.0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(pseudoInverse(c.matrix, c.epsilon).size(), 0) << c.what;
+}
