@@ -225,23 +225,11 @@ void SubtractBlack(uint16_t *in, int w, int h, const rgbir4x4_hw_regs &regs)
  * a pixel, so the border and the image take at least that), as a text; empty when it can run. */
 std::string RegisterFault(const rgbir4x4_hw_regs &regs)
 {
-    const struct {
-        const char *field;
-        long long value, lo, hi;
-    } ranges[] = {{"ext_x", regs.ext_x, 4, 64},
-                  {"ext_y", regs.ext_y, 4, 64},
-                  {"width", regs.width, regs.ext_x, 8192},
-                  {"height", regs.height, regs.ext_y, 8192},
-                  {"in_pattern", regs.in_pattern, 0, 7}};
-    for (const auto &range : ranges) {
-        if (range.value < range.lo || range.value > range.hi) {
-            char text[96];
-            snprintf(text, sizeof(text), "%s %lld is outside %lld..%lld", range.field, range.value, range.lo,
-                     range.hi);
-            return text;
-        }
-    }
-    return std::string();
+    return FirstOutOfRange({{"ext_x", regs.ext_x, 4, 64},
+                            {"ext_y", regs.ext_y, 4, 64},
+                            {"width", regs.width, regs.ext_x, 8192},
+                            {"height", regs.height, regs.ext_y, 8192},
+                            {"in_pattern", regs.in_pattern, 0, 7}});
 }
 
 int RawGenerateFailed(const char *reason)
@@ -252,6 +240,19 @@ int RawGenerateFailed(const char *reason)
 }
 
 } // namespace
+
+std::string FirstOutOfRange(std::initializer_list<FieldRange> ranges)
+{
+    for (const auto &range : ranges) {
+        if (range.value < range.lo || range.value > range.hi) {
+            char text[128];
+            snprintf(text, sizeof(text), "%s %lld is outside %lld..%lld", range.field, range.value, range.lo,
+                     range.hi);
+            return text;
+        }
+    }
+    return std::string();
+}
 
 int SiteAt(int pattern, int x, int y)
 {

@@ -56,33 +56,21 @@ namespace {
  * must be the width; a black level must leave room below the 12-bit full scale. */
 std::string ConfigFault(const rgbir4x4_cvt_cfg &cfg)
 {
-    const struct {
-        const char *field;
-        long long value, lo, hi;
-    } ranges[] = {{"width", cfg.width, 128, 8192},
-                  {"height", cfg.height, 128, 8192},
-                  {"in_pattern", cfg.in_pattern, 0, 7},
-                  {"out_pattern", cfg.out_pattern, 0, 3},
-                  {"in_bits", cfg.in_bits, 0, 16},
-                  {"out_bits", cfg.out_bits, 0, 16},
-                  {"stride", cfg.stride, cfg.width, cfg.width},
-                  {"exp_ctrl[0]", cfg.exp_ctrl[0], 0, 2048},
-                  {"exp_ctrl[1]", cfg.exp_ctrl[1], 0, 2048},
-                  {"gain[0]", cfg.gain[0], 0, 4096},
-                  {"gain[1]", cfg.gain[1], 0, 4096},
-                  {"channel_black_level[0]", cfg.channel_black_level[0], 0, kLargestBlackLevel},
-                  {"channel_black_level[1]", cfg.channel_black_level[1], 0, kLargestBlackLevel},
-                  {"channel_black_level[2]", cfg.channel_black_level[2], 0, kLargestBlackLevel},
-                  {"channel_black_level[3]", cfg.channel_black_level[3], 0, kLargestBlackLevel}};
-    for (const auto &range : ranges) {
-        if (range.value < range.lo || range.value > range.hi) {
-            char text[128];
-            snprintf(text, sizeof(text), "%s %lld is outside %lld..%lld", range.field, range.value, range.lo,
-                     range.hi);
-            return text;
-        }
-    }
-    return std::string();
+    return rgbircvt::FirstOutOfRange({{"width", cfg.width, 128, 8192},
+                                      {"height", cfg.height, 128, 8192},
+                                      {"in_pattern", cfg.in_pattern, 0, 7},
+                                      {"out_pattern", cfg.out_pattern, 0, 3},
+                                      {"in_bits", cfg.in_bits, 0, 16},
+                                      {"out_bits", cfg.out_bits, 0, 16},
+                                      {"stride", cfg.stride, cfg.width, cfg.width},
+                                      {"exp_ctrl[0]", cfg.exp_ctrl[0], 0, 2048},
+                                      {"exp_ctrl[1]", cfg.exp_ctrl[1], 0, 2048},
+                                      {"gain[0]", cfg.gain[0], 0, 4096},
+                                      {"gain[1]", cfg.gain[1], 0, 4096},
+                                      {"channel_black_level[0]", cfg.channel_black_level[0], 0, kLargestBlackLevel},
+                                      {"channel_black_level[1]", cfg.channel_black_level[1], 0, kLargestBlackLevel},
+                                      {"channel_black_level[2]", cfg.channel_black_level[2], 0, kLargestBlackLevel},
+                                      {"channel_black_level[3]", cfg.channel_black_level[3], 0, kLargestBlackLevel}});
 }
 
 } // namespace
