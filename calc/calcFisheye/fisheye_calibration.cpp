@@ -123,9 +123,11 @@ int fisheye_version(char *buf, size_t size)
 {
     if (buf == nullptr)
         return 0;
-    if (size > 1)
-        snprintf_s(buf, size, size - 1, "%s", "V2.5.0");
-    else if (size == 1)
+    // The text takes 7 bytes: a larger buffer is written no further than that.
+    const size_t room = size < 16 ? size : 16;
+    if (room > 1)
+        snprintf_s(buf, room, room - 1, "%s", "V2.5.0");
+    else if (room == 1)
         buf[0] = '\0';
     return 1;
 }

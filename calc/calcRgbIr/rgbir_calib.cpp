@@ -239,7 +239,8 @@ int32_t rgb_ir_version(char *version, uint32_t size)
 {
     if (version == nullptr || size <= 6)
         return -1;
-    if (sprintf_s(version, size, "%s", "V1.2.1") <= 0)
+    // The text takes 7 bytes: a larger buffer is written no further than that.
+    if (sprintf_s(version, size < 16 ? size : 16, "%s", "V1.2.1") <= 0)
         return -1;
     return 0;
 }

@@ -81,7 +81,8 @@ int32_t isp_rgbir4x4_cvt_version(char *version, uint32_t size)
     // A buffer too short for the text is refused before anything is written into it.
     if (version == nullptr || (size != 0 && size < sizeof(kVersion)))
         return -1;
-    const size_t room = size == 0 ? 128 : size;
+    // Size 0 stands for 128; the text takes 7 bytes, so a larger buffer is written no further.
+    const size_t room = size == 0 || size > 16 ? 16 : size;
     return snprintf_s(version, room, room - 1, "%s", kVersion) < 0 ? -1 : 0;
 }
 

@@ -165,10 +165,14 @@ TEST_F(FisheyeFiles, MaskOfTheCircle)
     EXPECT_EQ(1, cv::countNonZero(mask));
     EXPECT_EQ(255, mask.at<uint8_t>(24, 32));
 
-    // Unwritable paths and formats are reported and ignored.
-    EXPECT_EQ(1, CreatMask(Path("mask.unknown").c_str(), 64, 48, &r));
-    EXPECT_EQ(1, CreatMask(nullptr, 64, 48, &r));
-    EXPECT_EQ(1, CreatMask(Path("zero.png").c_str(), 0, 0, &r));
+    // Unwritable paths and formats, no size and a negative radius are reported as failures.
+    EXPECT_EQ(-1, CreatMask(Path("mask.unknown").c_str(), 64, 48, &r));
+    EXPECT_EQ(-1, CreatMask(nullptr, 64, 48, &r));
+    EXPECT_EQ(-1, CreatMask(Path("zero.png").c_str(), 0, 0, &r));
+    EXPECT_EQ(-1, CreatMask(Path("huge.png").c_str(), 0xffffffffu, 48, &r));
+    r.Radius = -5;
+    EXPECT_EQ(-1, CreatMask(Path("negative.png").c_str(), 64, 48, &r));
+    EXPECT_EQ(-1, CreatMask(Path("no/such/folder/mask.png").c_str(), 64, 48, &r));
 }
 
 TEST(FisheyeVersion, BoundedText)
