@@ -328,7 +328,7 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
             message.Write("%s", kNoConvergenceText);
         else
             message.Write("ERROR: the lens correction cannot be configured for focal_len_x = %d, focal_len_y = %d "
-                          "(code %d)\n",
+                          "(code %d): check pixel_size, image_width, image_height and the txt data\n",
                           work.focal_len_x, work.focal_len_y, result);
         printf("mpi_gdc_add_ldc_v3_task fail!!\n");
         return result;
@@ -367,6 +367,11 @@ int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr, gdc_f
 {
     if (comm == nullptr || attr == nullptr || fw_comm == nullptr || fw_ldc == nullptr)
         return 1;
+    if (comm->width < 1 || comm->width > kLargestImageSide || comm->height < 1 || comm->height > kLargestImageSide) {
+        printf("The image of width %u, height %u is outside 1..%u a side\n", comm->width, comm->height,
+               kLargestImageSide);
+        return -1;
+    }
     if (attr->focal_len_x <= 0 || attr->focal_len_y <= 0) {
         printf("The focal length of the lens must be above 0 (now %d, %d)\n", attr->focal_len_x, attr->focal_len_y);
         return -1;
@@ -380,6 +385,10 @@ int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_poin
 {
     if (cfg == nullptr)
         return kScaleSearchFailed;
+    if (!(std::isfinite(window.lower) && std::isfinite(window.upper) && window.lower < window.upper)) {
+        printf("The scale window [%f, %f) of the border error is not a range\n", window.lower, window.upper);
+        return kScaleSearchFailed;
+    }
     constexpr int kMaxCorrections = 100;
     float factor = 1.0f;
     float error = boarder_error_with_scale(cfg, {1.0f, direction}, centre, border, &factor);
@@ -401,6 +410,8 @@ float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_
 {
     if (cfg == nullptr)
         return 0.0f;
+    if (!std::isfinite(info.scale)) // no scale: no error, the configuration as it was
+        return NAN;
     for (int i = 0; i < 2; ++i) {
         cfg->inv_focal[i] = camgeom::TruncToI32(static_cast<float>(cfg->inv_focal[i]) * info.scale);
         cfg->offset[i] = camgeom::TruncToI32(static_cast<float>(cfg->offset[i]) * info.scale);
