@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,23 @@ void CheckLensTable(sweep::Call &c, const camera_calib_intrinsic_param &in, cons
     c.expect(out.coord_shift_x == std::lround(in.dPrincipalPoint[0] * 100), "coord_shift_x = cx x 100");
     c.expect(out.src_calibration_ratio[0] == 100000 && out.src_calibration_ratio[1] == std::lround(in.dist_coeffs[0] * 1e5),
              "src_calibration_ratio row 0 = (1, k1, k2, k3) x 100000");
+}
+
+using Piece = std::function<int(const camera_calib_intrinsic_param &, float, camera_calib_dis_param *, double)>;
+
+// One DIS conversion piece on the row's lens and crop ratio: refused untouched, or the lens's own
+// table and the piece's further checks.
+sweep::Outcome CheckedPiece(const Piece &piece, const sweep::Args &a, sweep::Call &c,
+                            const std::function<void(const camera_calib_dis_param &)> &more)
+{
+    const camera_calib_intrinsic_param in = Intrinsics(a);
+    camera_calib_dis_param out = Seeded();
+    c.output(&out, kNumbers, "camera_calib_dis_param");
+    if (piece(in, float(a.real("dist_ratio")), &out, a.real("crop_ratio")) != 0)
+        return c.refused(out.message);
+    CheckLensTable(c, in, out);
+    more(out);
+    return c.accepted();
 }
 
 // A lens sheet: image heights (mm) over field angles (degrees) of f = 1.8 mm, k1 = -0.1 in tan.
@@ -188,14 +206,12 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const camera_calib_intrinsic_param in = Intrinsics(a);
-        camera_calib_dis_param out = Seeded();
-        c.output(&out, kNumbers, "camera_calib_dis_param");
-        if (camera_calib_convert_dis_para_soctype(camera_calib_soctype(a.whole("soc")), in, float(a.real("dist_ratio")),
-                                                  &out, a.real("crop_ratio")) != 0)
-            return c.refused(out.message);
-        CheckLensTable(c, in, out);
-        return c.accepted();
+        const camera_calib_soctype soc = camera_calib_soctype(a.whole("soc"));
+        return CheckedPiece(
+            [soc](const camera_calib_intrinsic_param &in, float t, camera_calib_dis_param *out, double crop) {
+                return camera_calib_convert_dis_para_soctype(soc, in, t, out, crop);
+            },
+            a, c, [](const camera_calib_dis_param &) {});
     };
 }
 
@@ -227,15 +243,10 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const camera_calib_intrinsic_param in = Intrinsics(a);
-        camera_calib_dis_param out = Seeded();
-        c.output(&out, kNumbers, "camera_calib_dis_param");
-        if (camera_calib_convert_dis_para_v3_r1_c1(in, float(a.real("dist_ratio")), &out, a.real("crop_ratio")) != 0)
-            return c.refused(out.message);
-        CheckLensTable(c, in, out);
-        c.within(out.dst_calibration_ratio[1], -70000, 100000, "dst_calibration_ratio a");
-        c.within(out.dst_calibration_ratio[2], -50000, 50000, "dst_calibration_ratio b");
-        return c.accepted();
+        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c1, a, c, [&c](const camera_calib_dis_param &out) {
+            c.within(out.dst_calibration_ratio[1], -70000, 100000, "dst_calibration_ratio a");
+            c.within(out.dst_calibration_ratio[2], -50000, 50000, "dst_calibration_ratio b");
+        });
     };
 }
 
@@ -245,16 +256,11 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const camera_calib_intrinsic_param in = Intrinsics(a);
-        camera_calib_dis_param out = Seeded();
-        c.output(&out, kNumbers, "camera_calib_dis_param");
-        if (camera_calib_convert_dis_para_v3_r1_c2(in, float(a.real("dist_ratio")), &out, a.real("crop_ratio")) != 0)
-            return c.refused(out.message);
-        CheckLensTable(c, in, out);
-        for (int i = 4; i < 12; ++i)
-            c.within(out.dst_calibration_ratio[i], -1600000, 1600000, "dst_calibration_ratio rows 1 and 2");
-        c.within(out.dst_jun_pt[1], 0, INT32_MAX, "dst_jun_pt");
-        return c.accepted();
+        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c2, a, c, [&c](const camera_calib_dis_param &out) {
+            for (int i = 4; i < 12; ++i)
+                c.within(out.dst_calibration_ratio[i], -1600000, 1600000, "dst_calibration_ratio rows 1 and 2");
+            c.within(out.dst_jun_pt[1], 0, INT32_MAX, "dst_jun_pt");
+        });
     };
 }
 
