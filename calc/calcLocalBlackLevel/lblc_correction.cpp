@@ -140,7 +140,7 @@ uint16_t local_blc_processing(uint32_t sample, int32_t mean, uint16_t blc, const
 {
     if (!apply || cfg == nullptr)
         return static_cast<uint16_t>(sample & 0xFFFF);
-    const int64_t delta = static_cast<int64_t>(mean - blc) * (1 << cfg->shift) * cfg->strength / 256;
+    const int64_t delta = (static_cast<int64_t>(mean) - blc) * (int64_t(1) << (cfg->shift & 31)) * cfg->strength / 256;
     return static_cast<uint16_t>(Clip16(static_cast<int32_t>(sample) + delta));
 }
 
@@ -175,6 +175,10 @@ void isp_local_blc_hw(const uint32_t *data_in, uint32_t *data_out, int32_t width
     }
     if (width <= 0 || width > 10000) {
         printf("full width is zero or greater than max width!\n");
+        return;
+    }
+    if (cfg->bayer < 0 || cfg->bayer > 3) {
+        printf("isp_local_blc_hw: bayer %d is outside 0..3\n", cfg->bayer);
         return;
     }
     if (data_in == nullptr || data_out == nullptr || height < 0)
@@ -257,6 +261,10 @@ int32_t isp_local_blc_correction(const uint32_t *data_in, uint32_t *data_out, co
         printf("%s: LINE: %d lblc_table is null pointer!\n", kName, 454);
         return -1;
     }
+    if (lblc::isp_lblc_check_frame(lblc_cfg) != 0 || lblc::isp_lblc_check_roi_inside(lblc_cfg) != 0) {
+        printf("%s: %s", kName, g_debug_info);
+        return -1;
+    }
     std::unique_ptr<local_blc_hw_cfg> hw(new (std::nothrow) local_blc_hw_cfg());
     if (!hw)
         return -1;
@@ -326,8 +334,12 @@ int32_t mpi_isp_lblc_correction(const isp_lblc_calibration_cfg *lblc_cfg, const 
     bool have_previous = false;
     for (int f = 0; f < lblc_cfg->frame_num; ++f) {
         const int32_t ret = file.Read(current);
-        if (ret != 0)
-            return Report("Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x!\n", ret);
+        if (ret != 0) {
+            static const char kText[] = "Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x! raw_file_path %s\n";
+            printf(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path);
+            lblc::DebugInfo(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path);
+            return ret;
+        }
         if (file.AtEnd()) {
             printf("Oops, end of the file.\n");
             if (have_previous) {
