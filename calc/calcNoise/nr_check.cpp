@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -253,6 +254,13 @@ int check_iso(nr_calibration_res *nr_calib_res, const std::vector<double> &value
 {
     if (nr_calib_res == nullptr)
         return 3;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            if (AppendMsg(nr_calib_res, "%s_error:ISO value %zu of the list is %g, not a number.\n", i, values[i]) != 0)
+                printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);
+            return 3;
+        }
+    }
     if (static_cast<long long>(values.size()) < n &&
         AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than %d.\n", n) != 0)
         printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);

@@ -98,6 +98,10 @@ std::string ConversionFault(const nr_calibration_convin &in)
         snprintf(text, sizeof(text), "iso_num %d is outside 0..%d", in.iso_num, NR_MAX_ISO);
         return text;
     }
+    const std::string isoFault =
+        nrcalib::IsoFault("iso_value", std::vector<int>(in.iso_value, in.iso_value + in.iso_num));
+    if (!isoFault.empty())
+        return isoFault;
     for (int j = 0; j < in.iso_num; ++j) {
         const double k = in.kb[j].kb[0].k;
         const double b = in.kb[j].kb[0].b;
@@ -105,8 +109,17 @@ std::string ConversionFault(const nr_calibration_convin &in)
             snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is not finite", j, k, b);
             return text;
         }
+        if (!(k > 0.0 && b >= 0.0)) {
+            snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is no noise line (k above 0, b not below 0)", j, k, b);
+            return text;
+        }
+        if (in.iso_value[j] < 1 || (j > 0 && in.iso_value[j] <= in.iso_value[j - 1])) {
+            snprintf(text, sizeof(text), "iso_value[%d] %d is not above %d", j, in.iso_value[j],
+                     j > 0 ? in.iso_value[j - 1] : 0);
+            return text;
+        }
     }
-    return nrcalib::IsoFault("iso_value", std::vector<int>(in.iso_value, in.iso_value + in.iso_num));
+    return std::string();
 }
 
 /* The first ISO whose measurement failed, with its code. */

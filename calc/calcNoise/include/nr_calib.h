@@ -142,6 +142,8 @@ CALC_NOISE_EXPORT bool fitting2(const std::vector<double> &x, const std::vector<
 /* Curves over ISO */
 CALC_NOISE_EXPORT int get_base_iso(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, int &base_iso);
 CALC_NOISE_EXPORT void print_vector(const std::vector<double> &values);
+/* The fits give coefficients that are not numbers for points that are none, and the constrained
+ * ones also for a constraint point of yc 0 or below. */
 CALC_NOISE_EXPORT void m_fit2(const std::vector<double> &x, const std::vector<double> &y, std::vector<double> &out);
 CALC_NOISE_EXPORT void m_fit3(const std::vector<double> &x, const std::vector<double> &y, std::vector<double> &out);
 CALC_NOISE_EXPORT void m_c_fit2(const std::vector<double> &x, const std::vector<double> &y, double xc, double yc,

@@ -307,6 +307,10 @@ TEST_F(NoiseRun, ConversionRefusesInputNoCurveCanComeFrom)
         {"iso_num -1 is outside", [](nr_calibration_convin &c) { c.iso_num = -1; }},
         {"kb[1] k=nan", [](nr_calibration_convin &c) { c.kb[1].kb[0].k = NAN; }},
         {"kb[0] k=0.1, b=inf", [](nr_calibration_convin &c) { c.kb[0].kb[0].k = 0.1; c.kb[0].kb[0].b = INFINITY; }},
+        {"kb[0] k=0, b=0.111 is no noise line", [](nr_calibration_convin &c) { c.kb[0].kb[0].k = 0.0; }},
+        {"kb[2] k=0.25, b=-1 is no noise line", [](nr_calibration_convin &c) { c.kb[2].kb[0].b = -1.0; }},
+        {"iso_value[3] 100 is not above 400", [](nr_calibration_convin &c) { c.iso_value[3] = 100; }},
+        {"iso_value[0] -5 is not above 0", [](nr_calibration_convin &c) { c.iso_value[0] = -5; }},
     };
     for (const auto &c : cases) {
         nr_calibration_convin in = ConvInput({100, 200, 400, 800, 1600}, 16384, 0);
