@@ -371,6 +371,14 @@ int IntrinsicCalibration::Run()
                          "finite numbers.\n");
         return kInconsistent;
     }
+    // A camera's principal point lies in its image and its focal lengths within the guess's bounds.
+    if (!InRange(values[0], kMinFocal, kMaxFocal) || !InRange(values[1], kMinFocal, kMaxFocal)
+        || !InRange(values[2], 0.0, m_imageSize.width) || !InRange(values[3], 0.0, m_imageSize.height)) {
+        m_message.Append("Error: the calibration gives focal_lengths (%g, %g) or a dPrincipalPoint (%g, %g) no camera "
+                         "of a %d x %d image has: check the chessboard photographs.\n",
+                         values[0], values[1], values[2], values[3], m_imageSize.width, m_imageSize.height);
+        return kInconsistent;
+    }
     m_result = calibrated;
     return kOk;
 }
@@ -841,6 +849,13 @@ int camera_calib_inputpara2mat(const camera_calib_opt_param *options, const came
         return kInconsistent;
     double *d = dist_coeffs.ptr<double>();
     const int distIndex[3] = {0, 1, 4}; // k1, k2, k3 in OpenCV's (k1, k2, p1, p2, k3)
+    const double guessed[4] = {guess->focal_lengths[0], guess->focal_lengths[1], guess->dPrincipalPoint[0],
+                               guess->dPrincipalPoint[1]};
+    if (options->bUseIntrinsicGuess
+        && !std::all_of(std::begin(guessed), std::end(guessed), [](double v) { return std::isfinite(v); })) {
+        printf("camera_calib_inputpara2mat: the guess's focal_lengths or dPrincipalPoint are not numbers\n");
+        return kInvalidGuess;
+    }
     if (options->bUseIntrinsicGuess) {
         flags |= cv::CALIB_USE_INTRINSIC_GUESS;
         camera_matrix.at<double>(0, 0) = guess->focal_lengths[0];
@@ -877,7 +892,8 @@ int camera_calib_mat2struct(const cv::Mat &camera_matrix, const cv::Mat &dist_co
                             camera_calib_intrinsic_param *result)
 {
     if (result == nullptr || camera_matrix.rows != 3 || camera_matrix.cols != 3 || camera_matrix.type() != CV_64F
-        || dist_coeffs.total() < 5 || dist_coeffs.type() != CV_64F)
+        || dist_coeffs.total() < 5 || dist_coeffs.type() != CV_64F || !cv::checkRange(camera_matrix)
+        || !cv::checkRange(dist_coeffs))
         return kInconsistent;
     result->focal_lengths[0] = camera_matrix.at<double>(0, 0);
     result->focal_lengths[1] = camera_matrix.at<double>(1, 1);

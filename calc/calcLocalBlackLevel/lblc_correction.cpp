@@ -90,9 +90,32 @@ int32_t bilinear_interp_func(const uint16_t *mesh, int32_t cell_row, int32_t cel
     return clip(right + (left - right) * wx / 4096);
 }
 
+namespace {
+
+/* Whether the model's registers and the line's channels can be indexed; false after its message. */
+bool ModelCanRun(const char *caller, int32_t ch_even, int32_t ch_odd, const local_blc_hw_cfg *cfg)
+{
+    if (cfg == nullptr) {
+        printf("%s: lblc_cfg is null pointer!\n", caller);
+        return false;
+    }
+    if (ch_even < 0 || ch_even > 3 || ch_odd < 0 || ch_odd > 3 || cfg->grid_num_x < 2 || cfg->grid_num_x > LBLC_GRID
+        || cfg->grid_num_y < 2 || cfg->grid_num_y > LBLC_GRID || cfg->shift > 15) {
+        printf("%s: ch_even %d, ch_odd %d (0..3), grid_num_x %u, grid_num_y %u (2..%d) or shift %u (0..15) out of "
+               "range\n",
+               caller, ch_even, ch_odd, cfg->grid_num_x, cfg->grid_num_y, LBLC_GRID, cfg->shift);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void get_line_blc(int32_t row, int32_t width, uint16_t *line_blc, int32_t ch_even, int32_t ch_odd,
                   const local_blc_hw_cfg *cfg)
 {
+    if (line_blc == nullptr || row < 0 || width < 0 || !ModelCanRun("get_line_blc", ch_even, ch_odd, cfg))
+        return;
     const int32_t y = row / 2;
     const int32_t n = cfg->grid_num_y - 1;
     const int32_t half = n / 2;
@@ -124,6 +147,9 @@ void get_line_blc(int32_t row, int32_t width, uint16_t *line_blc, int32_t ch_eve
 void lblc_line_processing(const uint32_t *line_in, uint32_t *line_out, int32_t width, int32_t row,
                           const uint16_t *line_blc, int32_t ch_even, int32_t ch_odd, const local_blc_hw_cfg *cfg)
 {
+    if (line_in == nullptr || line_out == nullptr || line_blc == nullptr
+        || !ModelCanRun("lblc_line_processing", ch_even, ch_odd, cfg))
+        return;
     const int32_t scale = 1 << cfg->shift;
     for (int32_t x = 0; x < width; ++x) {
         if (!InRoi(*cfg, static_cast<uint32_t>(x), static_cast<uint32_t>(row))) {
@@ -181,6 +207,8 @@ void isp_local_blc_hw(const uint32_t *data_in, uint32_t *data_out, int32_t width
         printf("isp_local_blc_hw: bayer %d is outside 0..3\n", cfg->bayer);
         return;
     }
+    if (!ModelCanRun("isp_local_blc_hw", 0, 0, cfg))
+        return;
     if (data_in == nullptr || data_out == nullptr || height < 0)
         return;
     std::unique_ptr<uint16_t[]> line(new (std::nothrow) uint16_t[static_cast<size_t>(width)]);
@@ -223,6 +251,10 @@ void isp_dither(const uint32_t *bayer_in, uint32_t *bayer_out, int32_t width, in
     const size_t samples = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (!cfg->dither_enable) {
         std::copy(bayer_in, bayer_in + samples, bayer_out);
+        return;
+    }
+    if (cfg->bit_width < 1 || cfg->bit_width > 16) {
+        printf("%s: bit_width %u is outside 1..16\n", kName, cfg->bit_width);
         return;
     }
     std::fill(std::begin(RegPrev), std::end(RegPrev), uint16_t(1));

@@ -138,6 +138,11 @@ int calc_frame_num(const char *path, int *frame_num, int raw_byte, int width, in
 {
     if (path == nullptr || frame_num == nullptr)
         return 3;
+    if (raw_byte < 0 || raw_byte > 2 || width < 0 || height < 0) {
+        printf("%s : raw_byte %d (1..2), width %d or height %d cannot make a frame!!\n", "calc_frame_num", raw_byte,
+               width, height);
+        return 5;
+    }
     const long long frame_size = static_cast<long long>(raw_byte) * width * height;
     if (frame_size == 0) {
         printf("%s : divided by 0!!\n", "calc_frame_num");
@@ -158,8 +163,8 @@ long long FrameCount(const char *path, long long frame_size)
 {
     FileHandle file(path);
     struct stat st;
-    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0)
-        return -1;
+    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1; // a folder opens too, but holds no frames
     return frame_size > 0 ? static_cast<long long>(st.st_size) / frame_size : 0;
 }
 

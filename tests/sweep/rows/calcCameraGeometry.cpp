@@ -7,8 +7,16 @@
 // The GDC model's records are declared beside the library's sources; the tests are not layered.
 #include "../../../calc/calcCameraGeometry/gdc_ldc.h"
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -477,6 +485,253 @@ SWEEP_ROW(calcCameraGeometry, "check_input_param2")
             return c.refused(result.message);
         c.expect(guess.focal_lengths[0] >= 64 && guess.focal_lengths[0] <= 1173417 && std::isfinite(guess.dist_coeffs[0]),
                  "a guess in range");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The corners of a 9 x 6 board of 40-pixel squares from (100, 80), slightly tilted.
+std::vector<cv::Point2f> BoardCorners(double shiftX)
+{
+    std::vector<cv::Point2f> corners;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 9; ++j)
+            corners.emplace_back(float(100 + shiftX + 40 * j + 2 * i), float(80 + 40 * i + 1 * j));
+    return corners;
+}
+
+const camera_calib_cb_dim kBoard{9, 6};
+
+// Photographs of a chessboard seen from a few sides, drawn with their perspective.
+bool WritePhotographs(const std::string &folder)
+{
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        return false;
+    const int square = 60;
+    // 10 x 7 squares (9 x 6 inner corners) in a white margin of one square.
+    cv::Mat board(9 * square, 12 * square, CV_8UC1, cv::Scalar(255));
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 12; ++c)
+            if (r >= 1 && r < 8 && c >= 1 && c < 11 && (r + c) % 2 == 0)
+                board(cv::Rect(c * square, r * square, square, square)).setTo(0);
+    // A pinhole camera (fx = fy = 900, centre (640, 360)) sees the board, 18 squares away, tilted.
+    const cv::Matx33d camera(900, 0, 640, 0, 900, 360, 0, 0, 1);
+    const cv::Matx33d toBoard(1.0 / square, 0, -board.cols / (2.0 * square), 0, 1.0 / square,
+                              -board.rows / (2.0 * square), 0, 0, 1);
+    const double tilts[6][2] = {{0, 0}, {20, 0}, {-20, 5}, {5, 20}, {0, -20}, {15, 15}};
+    for (int v = 0; v < 6; ++v) {
+        const double ax = tilts[v][0] * CV_PI / 180, ay = tilts[v][1] * CV_PI / 180;
+        const cv::Matx33d rx(1, 0, 0, 0, std::cos(ax), -std::sin(ax), 0, std::sin(ax), std::cos(ax));
+        const cv::Matx33d ry(std::cos(ay), 0, std::sin(ay), 0, 1, 0, -std::sin(ay), 0, std::cos(ay));
+        const cv::Matx33d r = ry * rx;
+        const cv::Matx33d pose(r(0, 0), r(0, 1), 0.5 * v - 1, r(1, 0), r(1, 1), 0.3 * v - 0.8, r(2, 0), r(2, 1), 18);
+        const cv::Matx33d homography = camera * pose * toBoard;
+        cv::Mat photo;
+        cv::warpPerspective(board, photo, cv::Mat(homography), cv::Size(1280, 720),
+                            cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(128));
+        cv::GaussianBlur(photo, photo, cv::Size(3, 3), 0.8);
+        if (!cv::imwrite(folder + "/view_" + std::to_string(v) + ".jpg", photo))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
+{
+    row.text("image_dir", sweep::Kind::FilePath, "photos").field({"image", "directory", "jpg"});
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"});
+    row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7);
+    row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
+    row.deadlineSeconds = 120;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WritePhotographs("photos"))
+            return c.refused("the row cannot draw its photographs");
+        camera_calib_opt_param options{};
+        snprintf(options.image_dir, sizeof(options.image_dir), "%s", a.text("image_dir").c_str());
+        options.stCbDim = {uint32_t(a.whole("u32Width")), 6};
+        options.distortion_model = uint32_t(a.whole("distortion_model"));
+        options.bUseIntrinsicGuess = true;
+        camera_calib_intrinsic_param guess{};
+        guess.focal_lengths[0] = a.real("guess fx");
+        guess.focal_lengths[1] = 900.0;
+        guess.dPrincipalPoint[0] = 640.0;
+        guess.dPrincipalPoint[1] = 360.0;
+        camera_calib_intrinsic_param result{};
+        camera_calib_measurement measurement{};
+        if (camera_calib_get_intrinsic_params(&options, &guess, &result, &measurement) != 0)
+            return c.refused(result.message);
+        const double values[7] = {result.focal_lengths[0], result.focal_lengths[1], result.dPrincipalPoint[0],
+                                  result.dPrincipalPoint[1], result.dist_coeffs[0], result.dist_coeffs[1],
+                                  result.dist_coeffs[2]};
+        c.finite(values, 7, "intrinsics");
+        c.within(result.focal_lengths[0], 64, 1173417, "fx");
+        c.within(result.dPrincipalPoint[0], 0, 1280, "cx");
+        c.expect(measurement.total_match_pts > 0, "corners matched");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
+{
+    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
+    row.whole("distortion_model", sweep::Kind::Choice, 3).upTo(7);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_opt_param options{};
+        options.bUseIntrinsicGuess = true;
+        options.distortion_model = uint32_t(a.whole("distortion_model"));
+        camera_calib_intrinsic_param guess{};
+        guess.focal_lengths[0] = a.real("fx");
+        guess.focal_lengths[1] = 900.0;
+        cv::Mat camera, dist;
+        int flags = 0;
+        if (camera_calib_inputpara2mat(&options, &guess, camera, dist, flags) != 0)
+            return c.refused();
+        c.expect(camera.rows == 3 && camera.cols == 3 && dist.total() == 5, "a 3 x 3 matrix and 5 coefficients");
+        // The guess is handed on as it is; the calibration's own check refuses one out of range.
+        c.expect(std::isnan(a.real("fx")) ? std::isnan(camera.at<double>(0, 0)) : camera.at<double>(0, 0) == a.real("fx"),
+                 "fx handed on");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
+{
+    row.real("fx", sweep::Kind::Real, 900.0).field({"camera_matrix"});
+    row.size("dist_coeffs", 5, 1).field({"dist_coeffs"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::Mat camera = cv::Mat::eye(3, 3, CV_64F);
+        camera.at<double>(0, 0) = a.real("fx");
+        const sweep::Extent e = a.extent("dist_coeffs");
+        if (e.width < 0 || e.height < 0 || e.width * e.height > 4096)
+            return c.refused("camera_calib_mat2struct: the row builds no dist_coeffs of that size");
+        const cv::Mat dist = cv::Mat::zeros(int(e.height), int(e.width), CV_64F);
+        camera_calib_intrinsic_param result{};
+        result.focal_lengths[0] = -3;
+        c.output(result, "result");
+        if (camera_calib_mat2struct(camera, dist, &result) != 0)
+            return c.refused("camera_calib_mat2struct: bad camera_matrix or dist_coeffs");
+        c.expect(std::isnan(a.real("fx")) ? std::isnan(result.focal_lengths[0]) : result.focal_lengths[0] == a.real("fx"),
+                 "fx copied");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "push_chessborad_to_vector")
+{
+    row.whole("u32Width", sweep::Kind::Count, 9);
+    row.whole("u32Height", sweep::Kind::Count, 6);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long w = a.whole("u32Width") & 0xffffffffLL, h = a.whole("u32Height") & 0xffffffffLL;
+        // A board of more than 1024 corners a side is refused by the calibration's own check first.
+        if (w * h > 1024 * 1024)
+            return c.refused("push_chessborad_to_vector: the row asks for no board of u32Width x u32Height beyond the "
+                             "stCbDim check");
+        std::vector<cv::Point3f> points;
+        c.expect(push_chessborad_to_vector(camera_calib_cb_dim{uint32_t(w), uint32_t(h)}, points) == 0, "0");
+        c.expect(points.size() == size_t(w * h), "u32Width x u32Height points");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "checkimgtype")
+{
+    row.size("image", 1280, 720).field({"width", "height"});
+    row.real("shift", sweep::Kind::Real, 0.0)
+        .field({"corners"}).without({"NaN", "+inf", "-inf"}); // corner coordinates are floats; see clamp_value
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int kind = checkimgtype(BoardCorners(a.real("shift")), int(a.extent("image").width),
+                                      int(a.extent("image").height), kBoard);
+        if (kind < 0)
+            return c.refused("checkimgtype: no kind in an image without width or height");
+        c.within(kind, 0, 7, "large, medium and small flags");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "dist2point")
+{
+    row.size("image", 1280, 720).field({"width", "height"});
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        double d[4] = {-1, -1, -1, -1};
+        c.output(d, sizeof(d), "distances");
+        const int rc = dist2point(BoardCorners(0), int(a.extent("image").width), int(a.extent("image").height),
+                                  camera_calib_cb_dim{uint32_t(a.whole("u32Width")), 6}, d);
+        if (rc != 0)
+            return c.refused("dist2point: the corners do not make a board of that dim, or the image has no width or "
+                             "height");
+        for (double v : d)
+            c.within(v, 0, 100000, "distance to an image corner");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "range_cover_cal")
+{
+    // Without an image size every kind of board and every corner is missing: the calibration of a
+    // folder without photographs reports exactly that, as warnings.
+    row.size("image", 1280, 720).field({"width", "height"}).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.whole("boards", sweep::Kind::Count, 2).field({"image_points"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long boards = a.whole("boards");
+        std::vector<std::vector<cv::Point2f>> points;
+        for (long long i = 0; i < std::min(boards, 16LL); ++i)
+            points.push_back(BoardCorners(40.0 * double(i)));
+        camera_calib_intrinsic_param result{};
+        const int rc = range_cover_cal(points, int(a.extent("image").width), int(a.extent("image").height), kBoard,
+                                       &result);
+        if (rc != 0)
+            return c.refused(result.message);
+        c.expect(std::strlen(result.message) < sizeof(result.message), "a terminated message");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "clamp_value")
+{
+    // A coordinate that is no number clamps to 0 (the coverage analysis counts on it), and an
+    // empty frame clamps every point to its origin: both are results, not refusals.
+    row.real("x", sweep::Kind::Real, 300.0).without({"NaN", "+inf", "-inf"});
+    row.size("image", 1280, 720).field({"width", "height"}).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::Point2f p(float(a.real("x")), 50.0f);
+        const int w = int(a.extent("image").width), h = int(a.extent("image").height);
+        clamp_value(p, w, h);
+        c.expect(std::isfinite(p.x) && std::isfinite(p.y), "a point that is a number");
+        c.within(p.x, 0, std::max(0, w), "x within 0..width");
+        c.within(p.y, 0, std::max(0, h), "y within 0..height");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "get_files_name")
+{
+    row.text("path", sweep::Kind::Text, "photos").field({"jpg", "directory"});
+    row.text("extension", sweep::Kind::Text, ".jpg").field({"jpg", "directory", "files"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WritePhotographs("photos"))
+            return c.refused("the row cannot draw its photographs");
+        std::vector<std::string> files{"seed"};
+        const int rc = get_files_name(a.text("path"), a.text("extension"), files);
+        if (rc != 0)
+            return c.refused();
+        c.expect(files.size() <= 6, "at most the photographs written");
+        for (const std::string &f : files)
+            c.expect(f.find(a.text("path")) == 0, "files below the path");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "get_file_log_name")
+{
+    row.text("path", sweep::Kind::Text, "photos/view_0.jpg");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::string name;
+        c.expect(get_file_log_name(a.text("path"), name) == 0, "0");
+        c.expect(name.rfind("tmp/", 0) == 0 && name.find('/', 4) == std::string::npos, "tmp/ and the last component");
         return c.accepted();
     };
 }

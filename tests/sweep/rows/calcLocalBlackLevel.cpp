@@ -259,3 +259,121 @@ SWEEP_ROW(calcLocalBlackLevel, "local_blc_processing")
         return c.accepted();
     };
 }
+
+namespace {
+
+// The correction block's registers for a 120 x 88 frame: every mesh node at 4096, even steps.
+std::unique_ptr<local_blc_hw_cfg> Registers()
+{
+    std::unique_ptr<local_blc_hw_cfg> cfg(new local_blc_hw_cfg());
+    cfg->enable = 1;
+    cfg->dither_enable = 1;
+    cfg->bit_width = 12;
+    cfg->strength = 256;
+    cfg->grid_num_x = cfg->grid_num_y = LBLC_GRID;
+    for (int i = 0; i < 32; ++i) {
+        cfg->step_x[i] = 2;
+        cfg->inv_step_x[i] = 2048;
+    }
+    for (int i = 0; i < 16; ++i) {
+        cfg->step_y[i] = 2;
+        cfg->inv_step_y[i] = 2048;
+    }
+    for (auto &lut : cfg->lut)
+        for (uint16_t &node : lut)
+            node = 4096;
+    for (uint16_t &mean : cfg->mean)
+        mean = 4000;
+    return cfg;
+}
+
+} // namespace
+
+SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
+{
+    row.whole("row", sweep::Kind::Coordinate, 10);
+    row.whole("ch_even", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->grid_num_x = uint16_t(a.whole("grid_num_x"));
+        std::vector<uint16_t> line(kWidth, 7);
+        c.output(line.data(), line.size() * 2, "line_blc");
+        get_line_blc(int32_t(a.whole("row")), kWidth, line.data(), int32_t(a.whole("ch_even")), 2, cfg.get());
+        if (line == std::vector<uint16_t>(kWidth, 7))
+            return c.refused("get_line_blc: row, ch_even or grid_num out of range (line_blc untouched)");
+        for (uint16_t v : line)
+            c.expect(v == 4096, "a flat mesh gives its level");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
+{
+    row.whole("sample", sweep::Kind::Whole, 3000);
+    row.whole("ch_odd", sweep::Kind::Choice, 3).upTo(3);
+    row.whole("shift", sweep::Kind::Whole, 0);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->shift = uint8_t(a.whole("shift"));
+        const std::vector<uint32_t> in(kWidth, uint32_t(a.whole("sample")));
+        const std::vector<uint16_t> blc(kWidth, 4096);
+        std::vector<uint32_t> out(kWidth, 0x12345678u);
+        c.output(out.data(), out.size() * 4, "line_out");
+        lblc_line_processing(in.data(), out.data(), kWidth, 5, blc.data(), 0, int32_t(a.whole("ch_odd")), cfg.get());
+        if (out == std::vector<uint32_t>(kWidth, 0x12345678u))
+            return c.refused("lblc_line_processing: ch_odd or shift out of range (line_out untouched)");
+        for (uint32_t v : out)
+            c.within(v, 0, 65535, "a 16-bit sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
+{
+    row.frame("data_in", 16);
+    row.size("frame", kWidth, kHeight).field({"width"});
+    row.whole("bayer", sweep::Kind::Choice, 2).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->bayer = int32_t(a.whole("bayer"));
+        const sweep::Extent e = a.extent("frame");
+        // The row's buffers hold the frame of its size up to 1024 a side.
+        const std::size_t samples = e.width > 0 && e.height > 0 && e.width <= 1024 && e.height <= 1024
+                                        ? std::size_t(e.width * e.height)
+                                        : std::size_t(kWidth) * kHeight;
+        const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("data_in"), samples, 16,
+                                                                    [](std::size_t i) { return Dark(i) * 16; });
+        std::vector<uint32_t> out(samples, 0x12345678u);
+        c.output(out.data(), out.size() * 4, "data_out");
+        if (samples != std::size_t(std::max(0LL, e.width) * std::max(0LL, e.height)) && e.width > 0 && e.height > 0
+            && e.width <= 10000)
+            return c.refused("the row holds no frame of that width and height");
+        isp_local_blc_hw(in.data(), out.data(), int32_t(e.width), int32_t(e.height), cfg.get());
+        if (out == std::vector<uint32_t>(samples, 0x12345678u))
+            return c.refused("isp_local_blc_hw: width, height or bayer out of range (data_out untouched)");
+        for (uint32_t v : out)
+            c.within(v, 0, 65535, "a 16-bit sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
+{
+    row.frame("bayer_in", 12);
+    row.whole("bit_width", sweep::Kind::BitDepth, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->bit_width = uint16_t(a.whole("bit_width"));
+        const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("bayer_in"), std::size_t(kWidth) * kHeight,
+                                                                    12, Dark);
+        std::vector<uint32_t> out(in.size(), 0x12345678u);
+        c.output(out.data(), out.size() * 4, "bayer_out");
+        isp_dither(in.data(), out.data(), kWidth, kHeight, cfg.get());
+        if (out == std::vector<uint32_t>(in.size(), 0x12345678u))
+            return c.refused("isp_dither: bit_width out of range (bayer_out untouched)");
+        for (std::size_t i = 0; i < out.size(); ++i)
+            c.within(out[i], std::min<double>(in[i], 65535), 65535, "the sample, dithered upward within 16 bits");
+        return c.accepted();
+    };
+}

@@ -449,3 +449,62 @@ NOISE_PROFILE_ROW(get_os08b_noiseprofile)
 NOISE_PROFILE_ROW(get_os08b_snap_noiseprofile)
 NOISE_PROFILE_ROW(get_os08a_noiseprofile)
 NOISE_PROFILE_ROW(get_kestrel_noiseprofile)
+
+namespace {
+
+// A RAW file of three 16 x 8 frames of 16-bit samples.
+bool WriteRaw(const char *path)
+{
+    std::vector<uint16_t> samples(3 * 16 * 8);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint16_t(200 + i % 50);
+    FILE *f = fopen(path, "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    return fclose(f) == 0 && written;
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "calc_frame_num")
+{
+    row.text("path", sweep::Kind::FilePath, "frames.raw").field({"file", "path", "open"});
+    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "divided"});
+    row.size("frame", 16, 8).field({"width", "height", "divided"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRaw("frames.raw"))
+            return c.refused("the row cannot write frames.raw");
+        int frames = -7;
+        c.output(frames, "frame_num");
+        if (calc_frame_num(a.text("path").c_str(), &frames, int(a.whole("raw_byte")), int(a.extent("frame").width),
+                           int(a.extent("frame").height)) != 0)
+            return c.refused();
+        c.within(frames, 0, 3 * 16 * 8, "whole frames in the file");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "read_raw_blc")
+{
+    row.size("frame", 16, 8).field({"read raw", "memory"});
+    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "read raw", "memory"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRaw("frames.raw"))
+            return c.refused("the row cannot write frames.raw");
+        const sweep::Extent e = a.extent("frame");
+        // The row's buffer holds 16 x 8 samples: a larger frame must be refused by the file's length.
+        std::vector<uint16_t> dst(std::size_t(16 * 8 * 3), 7);
+        c.output(dst.data(), dst.size() * 2, "dst");
+        FILE *f = fopen("frames.raw", "rb");
+        if (f == nullptr)
+            return c.refused("the row cannot open frames.raw");
+        const int rc = read_raw_blc(dst.data(), int(e.width), int(e.height), f, int(a.whole("raw_byte")));
+        fclose(f);
+        if (rc != 0)
+            return c.refused();
+        for (std::size_t i = 0; i < std::size_t(e.width * e.height); ++i)
+            c.within(dst[i], 0, 65535, "sample");
+        return c.accepted();
+    };
+}
