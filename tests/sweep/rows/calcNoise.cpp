@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -505,6 +507,137 @@ SWEEP_ROW(calcNoise, "read_raw_blc")
             return c.refused();
         for (std::size_t i = 0; i < std::size_t(e.width * e.height); ++i)
             c.within(dst[i], 0, 65535, "sample");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3;
+const int kRunIsos[5] = {100, 200, 400, 800, 1600};
+
+// Three frames of a flat field at 12 bits over the black level 256: each 48 x 48 block at its own
+// level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO.
+bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    std::vector<uint16_t> samples;
+    for (int f = 0; f < kRunFrames; ++f) {
+        for (int y = 0; y < kRunHeight; ++y) {
+            for (int x = 0; x < kRunWidth; ++x) {
+                const int block = (y / 48) * 6 + x / 48;
+                const double signal = exposure * (400.0 + 120.0 * block);
+                const double k = 0.002 * iso / 100.0, b = 0.2 + 0.01 * iso / 100.0;
+                const double v = 256.0 + signal + std::sqrt(k * signal + b) * unit(random);
+                samples.push_back(uint16_t(std::min(4095.0, std::max(0.0, std::round(v)))));
+            }
+        }
+    }
+    FILE *f = fopen(name.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    return fclose(f) == 0 && written;
+}
+
+bool WriteRun()
+{
+    for (int iso : kRunIsos) {
+        const std::string s = std::to_string(iso);
+        if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, std::uint32_t(iso) * 10 + 1) ||
+            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2) ||
+            !WriteSeries("black_" + s + ".raw", iso, 0.0, std::uint32_t(iso) * 10 + 3))
+            return false;
+    }
+    return true;
+}
+
+void SetText(char (&field)[NR_PATH_LEN], const std::string &text)
+{
+    std::snprintf(field, NR_PATH_LEN, "%s", text.c_str());
+}
+
+std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
+{
+    std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 6; ++c)
+            cfg->block_rect[r * 6 + c] = {int16_t(48 * c), int16_t(48 * r), 48, 48};
+    cfg->block_num = 24;
+    cfg->width = kRunWidth;
+    cfg->height = kRunHeight;
+    cfg->bit_depth = int(a.whole("bit_depth"));
+    cfg->bayer_pattern = 0;
+    cfg->raw_byte = 2;
+    cfg->fit_degree = 1;
+    cfg->iso_ext_enable = 1;
+    cfg->again_max = int(a.whole("again_max"));
+    cfg->iso_num = 5;
+    cfg->dcg_level = int(a.whole("dcg_level"));
+    for (int i = 0; i < 5; ++i) {
+        nr_iso_info &info = cfg->iso_info[i];
+        info.iso = kRunIsos[i];
+        const std::string s = std::to_string(kRunIsos[i]);
+        SetText(info.dark_path, i == 2 ? a.text("dark_path") : "dark_" + s + ".raw");
+        SetText(info.bright_path, "bright_" + s + ".raw");
+        SetText(info.black_path, "black_" + s + ".raw");
+        info.frame_num = int(a.whole("frame_num"));
+    }
+    return cfg;
+}
+
+void RunParams(sweep::Row &row)
+{
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.whole("again_max", sweep::Kind::Whole, 16384);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"});
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw"});
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
+    row.deadlineSeconds = 60;
+}
+
+void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
+{
+    c.within(res.iso_num, 2, NR_MAX_ISO, "iso_num");
+    for (int j = 0; j < std::min(res.iso_num, NR_MAX_ISO); ++j) {
+        c.within(res.kb[j].kb[0].k, 1e-9, 1e6, "k of an ISO");
+        c.within(res.kb[j].kb[0].b, 0, 1e12, "b of an ISO");
+    }
+    c.finite(res.coef_calib, 12, "coef_calib");
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
+{
+    RunParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (NrCalibMainCall2Raw_wrap(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        CheckCurves(c, *res);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
+{
+    RunParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        // The run without the entry's check: the configuration check is the caller's.
+        if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        if (nr_calib_main_call2_raw_wrap0(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        CheckCurves(c, *res);
         return c.accepted();
     };
 }
