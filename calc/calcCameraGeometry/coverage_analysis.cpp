@@ -56,7 +56,7 @@ extern "C" {
 void clamp_value(cv::Point2f &point, int width, int height)
 {
     const auto clamped = [](float v, int limit) {
-        return std::isnan(v) ? 0.0f : std::min(std::max(v, 0.0f), static_cast<float>(limit));
+        return std::isnan(v) ? 0.0f : std::min(std::max(v, 0.0f), static_cast<float>(std::max(limit, 0)));
     };
     point.x = clamped(point.x, width);
     point.y = clamped(point.y, height);
@@ -64,8 +64,10 @@ void clamp_value(cv::Point2f &point, int width, int height)
 
 int checkimgtype(const std::vector<cv::Point2f> &corners, int width, int height, const camera_calib_cb_dim &dim)
 {
+    if (width <= 0 || height <= 0)
+        return -1;
     OuterCorners o;
-    if (!OuterCornersOf(corners, dim, o) || width <= 0 || height <= 0)
+    if (!OuterCornersOf(corners, dim, o))
         return 0;
     const double x = std::max({std::fabs(o.c[0].x - o.c[1].x), std::fabs(o.c[0].x - o.c[2].x),
                                std::fabs(o.c[2].x - o.c[3].x), std::fabs(o.c[1].x - o.c[3].x)});
@@ -86,12 +88,10 @@ int checkimgtype(const std::vector<cv::Point2f> &corners, int width, int height,
 int dist2point(const std::vector<cv::Point2f> &corners, int width, int height, const camera_calib_cb_dim &dim,
                double distances[4])
 {
-    if (distances == nullptr)
+    OuterCorners o;
+    if (distances == nullptr || width <= 0 || height <= 0 || !OuterCornersOf(corners, dim, o))
         return -1;
     std::fill(distances, distances + 4, kFarAway);
-    OuterCorners o;
-    if (!OuterCornersOf(corners, dim, o))
-        return -1;
     const cv::Point2d imageCorners[4] = {{0.0, 0.0}, {double(width), 0.0}, {0.0, double(height)},
                                          {double(width), double(height)}};
     for (int i = 0; i < 4; ++i) {
@@ -114,9 +114,9 @@ int range_cover_cal(const std::vector<std::vector<cv::Point2f>> &image_points, i
     double nearest[4] = {kFarAway, kFarAway, kFarAway, kFarAway};
     double nearestLarge[4] = {kFarAway, kFarAway, kFarAway, kFarAway};
     for (const std::vector<cv::Point2f> &board : image_points) {
-        const int kind = checkimgtype(board, width, height, dim);
+        const int kind = std::max(checkimgtype(board, width, height, dim), 0); // no size: no kind
         kinds |= kind;
-        double d[4];
+        double d[4] = {kFarAway, kFarAway, kFarAway, kFarAway}; // a board of other corners is far from all
         dist2point(board, width, height, dim, d);
         for (int i = 0; i < 4; ++i) {
             nearest[i] = std::min(nearest[i], d[i]);

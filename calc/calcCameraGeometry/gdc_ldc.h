@@ -123,15 +123,18 @@ CALC_CAMERA_GEOMETRY_EXPORT int perspective_mapping_function(kz_point *dst, kz_p
 CALC_CAMERA_GEOMETRY_EXPORT int mpi_gdc_add_ldc_v3_task(const camera_calib_ldcv3_intrinsic_param *intrinsics,
                                                         const camera_calib_dis_param *dis_param);
 /* Firmware parameters of the attribute set, then the scale search: 1 for a missing record,
- * -1 for a focal length of 0 or below, else the search's code (0, 10 or -1). */
+ * -1 for a focal length of 0 or below or an image side outside 1..8191, else the search's code
+ * (0, 10 or -1). */
 CALC_CAMERA_GEOMETRY_EXPORT int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr,
                                                 gdc_fw_comm_param *fw_comm, gdc_fw_ldc_exp_param *fw_ldc);
-/* Scales the configuration until the border point's error converges: 0, or 10 after 100 corrections. */
+/* Scales the configuration until the border point's error converges: 0, or 10 after 100 corrections
+ * or for a window that is not a finite range. */
 CALC_CAMERA_GEOMETRY_EXPORT int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction,
                                                          kz_point border, kz_point centre,
                                                          ldc_scale_convg_cond window);
 /* Scales the configuration in place, queries the border point and returns its error in pixels
- * (positive: its source lies nearer the centre); *factor receives the distance ratio. */
+ * (positive: its source lies nearer the centre); *factor receives the distance ratio. A scale that
+ * is not finite gives NaN and changes nothing. */
 CALC_CAMERA_GEOMETRY_EXPORT float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info,
                                                            kz_point centre, kz_point border, float *factor);
 

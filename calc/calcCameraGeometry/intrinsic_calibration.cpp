@@ -152,9 +152,29 @@ int CheckIntrinsicGuess(const camera_calib_intrinsic_param &guess, camera_calib_
     }
     if (valid)
         return kOk;
-    MessageText(result.message, sizeof(result.message))
-        .Write("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n");
+    MessageText message(result.message, sizeof(result.message));
+    message.Write("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n");
+    message.Append("focal_lengths = (%g, %g), allowed %.10g..%.10g; dPrincipalPoint = (%g, %g), allowed %g..%g and "
+                   "%g..%g\n",
+                   fx, fy, kMinFocal, kMaxFocal, cx, cy, minX, maxX, minY, maxY);
     return kInvalidGuess;
+}
+
+/* The guess's distortion coefficients that the calibration starts from or holds (with the guess
+ * used, or a coefficient fixed) must be numbers. */
+int CheckGuessCoefficients(const camera_calib_opt_param &options, const camera_calib_intrinsic_param &guess,
+                           camera_calib_intrinsic_param &result)
+{
+    const bool fixed[3] = {options.fix_k1, options.fix_k2, options.fix_k3};
+    for (int i = 0; i < 3; ++i) {
+        if ((options.bUseIntrinsicGuess || fixed[i]) && !std::isfinite(guess.dist_coeffs[i])) {
+            MessageText(result.message, sizeof(result.message))
+                .Write("Error: Invalid dist_coeffs[%d] of the guess (now = %g): it must be a finite number.\n", i,
+                       guess.dist_coeffs[i]);
+            return kInvalidGuess;
+        }
+    }
+    return kOk;
 }
 
 /* Four points around the board, its outer corners moved outward by one square diagonally. */
@@ -341,7 +361,25 @@ int IntrinsicCalibration::Run()
     if (evaluated != kOk)
         return evaluated;
     Summarise();
-    camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &m_result);
+    camera_calib_intrinsic_param calibrated = m_result;
+    camera_calib_mat2struct(m_calibration.cameraMatrix, m_calibration.distCoeffs, &calibrated);
+    const double values[7] = {calibrated.focal_lengths[0],   calibrated.focal_lengths[1], calibrated.dPrincipalPoint[0],
+                              calibrated.dPrincipalPoint[1], calibrated.dist_coeffs[0],   calibrated.dist_coeffs[1],
+                              calibrated.dist_coeffs[2]};
+    if (!std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); })) {
+        m_message.Append("Error: the calibration gives focal_lengths, dPrincipalPoint or dist_coeffs that are not "
+                         "finite numbers.\n");
+        return kInconsistent;
+    }
+    // A camera's principal point lies in its image and its focal lengths within the guess's bounds.
+    if (!InRange(values[0], kMinFocal, kMaxFocal) || !InRange(values[1], kMinFocal, kMaxFocal)
+        || !InRange(values[2], 0.0, m_imageSize.width) || !InRange(values[3], 0.0, m_imageSize.height)) {
+        m_message.Append("Error: the calibration gives focal_lengths (%g, %g) or a dPrincipalPoint (%g, %g) no camera "
+                         "of a %d x %d image has: check the chessboard photographs.\n",
+                         values[0], values[1], values[2], values[3], m_imageSize.width, m_imageSize.height);
+        return kInconsistent;
+    }
+    m_result = calibrated;
     return kOk;
 }
 
@@ -786,6 +824,9 @@ int check_input_param2(const camera_calib_opt_param *options, const camera_calib
 {
     if (options == nullptr || guess == nullptr || result == nullptr)
         return kInconsistent;
+    const int coefficients = CheckGuessCoefficients(*options, *guess, *result);
+    if (coefficients != kOk)
+        return coefficients;
     return options->bUseIntrinsicGuess ? CheckIntrinsicGuess(*guess, *result, width, height) : kOk;
 }
 
@@ -808,6 +849,13 @@ int camera_calib_inputpara2mat(const camera_calib_opt_param *options, const came
         return kInconsistent;
     double *d = dist_coeffs.ptr<double>();
     const int distIndex[3] = {0, 1, 4}; // k1, k2, k3 in OpenCV's (k1, k2, p1, p2, k3)
+    const double guessed[4] = {guess->focal_lengths[0], guess->focal_lengths[1], guess->dPrincipalPoint[0],
+                               guess->dPrincipalPoint[1]};
+    if (options->bUseIntrinsicGuess
+        && !std::all_of(std::begin(guessed), std::end(guessed), [](double v) { return std::isfinite(v); })) {
+        printf("camera_calib_inputpara2mat: the guess's focal_lengths or dPrincipalPoint are not numbers\n");
+        return kInvalidGuess;
+    }
     if (options->bUseIntrinsicGuess) {
         flags |= cv::CALIB_USE_INTRINSIC_GUESS;
         camera_matrix.at<double>(0, 0) = guess->focal_lengths[0];
@@ -844,7 +892,8 @@ int camera_calib_mat2struct(const cv::Mat &camera_matrix, const cv::Mat &dist_co
                             camera_calib_intrinsic_param *result)
 {
     if (result == nullptr || camera_matrix.rows != 3 || camera_matrix.cols != 3 || camera_matrix.type() != CV_64F
-        || dist_coeffs.total() < 5 || dist_coeffs.type() != CV_64F)
+        || dist_coeffs.total() < 5 || dist_coeffs.type() != CV_64F || !cv::checkRange(camera_matrix)
+        || !cv::checkRange(dist_coeffs))
         return kInconsistent;
     result->focal_lengths[0] = camera_matrix.at<double>(0, 0);
     result->focal_lengths[1] = camera_matrix.at<double>(1, 1);

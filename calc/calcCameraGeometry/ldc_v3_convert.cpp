@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +32,31 @@ constexpr int kDataError = 10;
 const char kDataErrorText[] = "ERROR: wrong txt data file or repeat height data. please check!\n";
 const char kNoConvergenceText[] = "ERROR: scale cannot converged. please check lens calibration parameters "
                                   "(pixelsize, image HW or txt data file)\n\n";
+
+// The board's centre field holds 14 bits of quarter pixels: images up to 8191 pixels a side.
+constexpr uint32_t kLargestImageSide = 8191;
+
+/* The pixel pitch and the image size as a text naming the field when one cannot be a camera's;
+ * empty when both can. */
+std::string CameraFault(const camera_calib_ldcv3_intrinsic_param &in)
+{
+    char text[160];
+    if (!(std::isfinite(in.pixel_size) && in.pixel_size > 0.0)) {
+        snprintf(text, sizeof(text), "pixel_size = %g, allowed a finite number above 0", in.pixel_size);
+        return text;
+    }
+    const struct {
+        const char *field;
+        uint32_t value;
+    } sides[] = {{"image_width", in.image_width}, {"image_height", in.image_height}};
+    for (const auto &side : sides) {
+        if (side.value < 1 || side.value > kLargestImageSide) {
+            snprintf(text, sizeof(text), "%s = %u, allowed 1..%u", side.field, side.value, kLargestImageSide);
+            return text;
+        }
+    }
+    return std::string();
+}
 
 struct LensSamples {
     std::vector<double> tangents;
@@ -274,8 +300,17 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
         camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
         return kDataError;
     }
+    const std::string fault = CameraFault(*in);
+    if (!fault.empty()) {
+        printf("camera_calib_convert_ldcv3_para: %s\n", fault.c_str());
+        camgeom::MessageText(out->message, sizeof(out->message))
+            .Write("ERROR: invalid lens calibration parameters: %s\n", fault.c_str());
+        return kDataError;
+    }
+    // The attributes are built in a copy: a validation failure leaves the caller's numbers as they were.
+    camera_calib_dis_param work = *out;
     try {
-        if (!FillAttributes(*in, FitOddPolynomial(samples), *out)) {
+        if (!FillAttributes(*in, FitOddPolynomial(samples), work)) {
             printf("camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of "
                    "range!\n");
             camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
@@ -286,13 +321,19 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
         camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
         return kDataError;
     }
-    const int result = mpi_gdc_add_ldc_v3_task(in, out);
+    const int result = mpi_gdc_add_ldc_v3_task(in, &work);
     if (result != 0) {
+        camgeom::MessageText message(out->message, sizeof(out->message));
         if (result == kScaleSearchFailed)
-            camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kNoConvergenceText);
+            message.Write("%s", kNoConvergenceText);
+        else
+            message.Write("ERROR: the lens correction cannot be configured for focal_len_x = %d, focal_len_y = %d "
+                          "(code %d): check pixel_size, image_width, image_height and the txt data\n",
+                          work.focal_len_x, work.focal_len_y, result);
         printf("mpi_gdc_add_ldc_v3_task fail!!\n");
         return result;
     }
+    *out = work;
     return 0;
 }
 
@@ -326,6 +367,11 @@ int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr, gdc_f
 {
     if (comm == nullptr || attr == nullptr || fw_comm == nullptr || fw_ldc == nullptr)
         return 1;
+    if (comm->width < 1 || comm->width > kLargestImageSide || comm->height < 1 || comm->height > kLargestImageSide) {
+        printf("The image of width %u, height %u is outside 1..%u a side\n", comm->width, comm->height,
+               kLargestImageSide);
+        return -1;
+    }
     if (attr->focal_len_x <= 0 || attr->focal_len_y <= 0) {
         printf("The focal length of the lens must be above 0 (now %d, %d)\n", attr->focal_len_x, attr->focal_len_y);
         return -1;
@@ -339,6 +385,10 @@ int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_poin
 {
     if (cfg == nullptr)
         return kScaleSearchFailed;
+    if (!(std::isfinite(window.lower) && std::isfinite(window.upper) && window.lower < window.upper)) {
+        printf("The scale window [%f, %f) of the border error is not a range\n", window.lower, window.upper);
+        return kScaleSearchFailed;
+    }
     constexpr int kMaxCorrections = 100;
     float factor = 1.0f;
     float error = boarder_error_with_scale(cfg, {1.0f, direction}, centre, border, &factor);
@@ -360,6 +410,8 @@ float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_
 {
     if (cfg == nullptr)
         return 0.0f;
+    if (!std::isfinite(info.scale)) // no scale: no error, the configuration as it was
+        return NAN;
     for (int i = 0; i < 2; ++i) {
         cfg->inv_focal[i] = camgeom::TruncToI32(static_cast<float>(cfg->inv_focal[i]) * info.scale);
         cfg->offset[i] = camgeom::TruncToI32(static_cast<float>(cfg->offset[i]) * info.scale);

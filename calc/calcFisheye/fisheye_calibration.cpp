@@ -8,7 +8,6 @@
 #include "circle_search.h"
 
 #include <cstdio>
-#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,6 +24,9 @@ namespace {
 
 constexpr int kFailed = -1;
 constexpr int kDone = 1;
+// The search draws its edge triples from one fixed sequence, so that one frame always gives one
+// circle (a seed from the clock made the result change with the second the call started in).
+constexpr uint32_t kSearchSeed = 1;
 
 /* The input file and both pictures of one run, closed and freed on every way out. */
 class FrameFiles
@@ -121,9 +123,11 @@ int fisheye_version(char *buf, size_t size)
 {
     if (buf == nullptr)
         return 0;
-    if (size > 1)
-        snprintf_s(buf, size, size - 1, "%s", "V2.5.0");
-    else if (size == 1)
+    // The text takes 7 bytes: a larger buffer is written no further than that.
+    const size_t room = size < 16 ? size : 16;
+    if (room > 1)
+        snprintf_s(buf, room, room - 1, "%s", "V2.5.0");
+    else if (room == 1)
         buf[0] = '\0';
     return 1;
 }
@@ -148,7 +152,7 @@ int fisheye_calibration(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst
     const fisheye::LumaPlane luma{static_cast<const uint8_t *>(src->pVirAddr[0]), static_cast<int>(src->u32Width),
                                   static_cast<int>(src->u32Height), static_cast<int>(src->u32Stride[0])};
     const uint8_t threshold = fisheye::BrightThreshold(src->s32BitWidth);
-    fisheye::RandomSource random(static_cast<uint32_t>(time(nullptr)));
+    fisheye::RandomSource random(kSearchSeed);
     fisheye::CircleRecord circle{};
     if (!fisheye::FindCircle(luma, work, filter, threshold, random, circle))
         return kFailed;

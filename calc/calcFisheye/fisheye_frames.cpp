@@ -86,8 +86,7 @@ double Distance(int64_t x, int64_t y, int64_t cx, int64_t cy)
 
 bool SameShape(const fisheye_video_frame_ex &a, const fisheye_video_frame_ex &b)
 {
-    return a.enPixelFormat == b.enPixelFormat && a.u32Width == b.u32Width && a.u32Height == b.u32Height
-           && a.u32Stride[0] >= a.u32Width && b.u32Stride[0] >= b.u32Width;
+    return a.enPixelFormat == b.enPixelFormat && a.u32Width == b.u32Width && a.u32Height == b.u32Height;
 }
 
 } // namespace
@@ -105,8 +104,16 @@ extern "C" int fisheye_mark_result(fisheye_video_frame_ex *src, fisheye_video_fr
     }
     const ChromaLayout srcChroma(*src);
     const ChromaLayout dstChroma(*dst);
-    if (!SameShape(*src, *dst) || !srcChroma.Fits() || !dstChroma.Fits())
+    if (!SameShape(*src, *dst)) {
+        printf("fisheye_mark_result: src and dst differ in enPixelFormat, u32Width or u32Height\n");
         return -1;
+    }
+    if (src->u32Stride[0] < src->u32Width || dst->u32Stride[0] < dst->u32Width || !srcChroma.Fits()
+        || !dstChroma.Fits()) {
+        printf("fisheye_mark_result: the u32Stride of a plane (%u, %u, %u) is too short for u32Width %u\n",
+               src->u32Stride[0], src->u32Stride[1], src->u32Stride[2], src->u32Width);
+        return -1;
+    }
 
     const uint32_t w = dst->u32Width;
     const uint32_t h = dst->u32Height;
@@ -139,9 +146,25 @@ extern "C" int fisheye_mark_result(fisheye_video_frame_ex *src, fisheye_video_fr
     return 0;
 }
 
+namespace {
+
+constexpr uint32_t kLargestSide = 16384;
+
+/* Whether a frame of width x height can be described; false after its message. */
+bool DescribableSize(const char *caller, uint32_t width, uint32_t height)
+{
+    if (width >= 1 && width <= kLargestSide && height >= 1 && height <= kLargestSide)
+        return true;
+    printf("%s: a frame of u32Width %u, u32Height %u (1..%u each) cannot be described\n", caller, width, height,
+           kLargestSide);
+    return false;
+}
+
+} // namespace
+
 int convert_frame(algVIDEO_FRAME_S *frame, fisheye_video_frame_ex *ex)
 {
-    if (frame == nullptr || ex == nullptr)
+    if (frame == nullptr || ex == nullptr || !DescribableSize("convert_frame", frame->u32Width, frame->u32Height))
         return -1;
     ex->enPixelFormat = static_cast<int32_t>(frame->enPixelFormat);
     ex->u32Width = frame->u32Width;
@@ -166,7 +189,7 @@ int convert_frame(algVIDEO_FRAME_S *frame, fisheye_video_frame_ex *ex)
 
 int convert_frame_ex(algVIDEO_FRAME_S *frame, fisheye_video_frame_ex *ex)
 {
-    if (frame == nullptr || ex == nullptr)
+    if (frame == nullptr || ex == nullptr || !DescribableSize("convert_frame_ex", ex->u32Width, ex->u32Height))
         return -1;
     frame->enPixelFormat = static_cast<uint32_t>(ex->enPixelFormat);
     frame->u32Width = ex->u32Width;

@@ -8,10 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+constexpr int kWritten = 1;
+constexpr int kFailed = -1;
+constexpr unsigned kLargestSide = 16384;
+} // namespace
+
 extern "C" int CreatMask(const char *path, unsigned int width, unsigned int height, Result *result)
 {
-    if (path == nullptr || result == nullptr)
-        return 1;
+    if (path == nullptr || result == nullptr) {
+        printf("CreatMask: no path or no result to draw\n");
+        return kFailed;
+    }
+    if (width < 1 || width > kLargestSide || height < 1 || height > kLargestSide || result->Radius < 0) {
+        printf("CreatMask: a mask of width %u, height %u (1..%u each) with Radius %d (0 or more) cannot be drawn\n",
+               width, height, kLargestSide, result->Radius);
+        return kFailed;
+    }
     try {
         cv::Mat mask = cv::Mat::zeros(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
         const int64_t cx = static_cast<int64_t>(width / 2) + result->OffsetH;
@@ -27,12 +40,16 @@ extern "C" int CreatMask(const char *path, unsigned int width, unsigned int heig
                 if ((cx - i) * (cx - i) + (cy - j) * (cy - j) <= r * r)
                     row[i] = 255;
         }
-        if (!cv::imwrite(path, mask))
-            printf("CreatMask: cannot write %s\n", path);
+        if (!cv::imwrite(path, mask)) {
+            printf("CreatMask: cannot write the mask to the path %s\n", path);
+            return kFailed;
+        }
     } catch (const cv::Exception &e) {
-        printf("CreatMask: %s\n", e.what());
+        printf("CreatMask: cannot write the mask to the path %s: %s\n", path, e.what());
+        return kFailed;
     } catch (const std::bad_alloc &) {
         printf("CreatMask: no memory for a %u x %u mask\n", width, height);
+        return kFailed;
     }
-    return 1;
+    return kWritten;
 }

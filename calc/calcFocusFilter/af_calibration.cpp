@@ -3,6 +3,7 @@
 #include "boundscheck.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -18,12 +19,14 @@ constexpr int MAX_IIR_SHIFT = 63;
 constexpr int FIR_IIR_SHIFT = 2;
 constexpr int FIR_TAP_DIVISOR = 4;
 constexpr int SHIFT_ENTRIES[] = {7, 8, 9, 10};
+constexpr int STAGES = 3;
+constexpr int ENABLES = 11;
 
 // Where the settled energy after the two edges splits in halves; false when the output has no
 // positive maximum to measure against.
 bool SettlingIndex(const Eigen::MatrixXd &y, int &index)
 {
-    const double m = y.maxCoeff();
+    const double m = y.size() > 0 ? y.maxCoeff() : 0.0;
     if (!(m > 0))
         return false;
     std::vector<double> c(WINDOW);
@@ -48,13 +51,18 @@ bool SettlingIndex(const Eigen::MatrixXd &y, int &index)
     return true;
 }
 
-// Divides by the peak and writes dB; false for a response without a finite positive peak.
+// Divides by the peak and writes dB; false for a response without a finite positive peak or with
+// a value that is not a number (a pole cancelled by a zero). A true zero stays minus infinity.
 bool WriteResponse(const Eigen::MatrixXcd &h, std::vector<double> &response)
 {
     double peak = 0;
-    for (Eigen::Index i = 0; i < h.rows(); ++i)
-        peak = std::max(peak, std::abs(h(i, 0)));
-    if (!(peak > 0) || !std::isfinite(peak))
+    for (Eigen::Index i = 0; i < h.rows(); ++i) {
+        const double magnitude = std::abs(h(i, 0));
+        if (!std::isfinite(magnitude))
+            return false;
+        peak = std::max(peak, magnitude);
+    }
+    if (!(peak > 0) || h.rows() < AF_RESPONSE_POINTS)
         return false;
     response.resize(AF_RESPONSE_POINTS);
     for (int i = 0; i < AF_RESPONSE_POINTS; ++i)
@@ -62,17 +70,50 @@ bool WriteResponse(const Eigen::MatrixXcd &h, std::vector<double> &response)
     return true;
 }
 
+// Both poles of 1 - (c1 / 256) z^-1 - (c2 / 512) z^-2 strictly inside the unit circle.
+bool StageIsStable(int c1, int c2)
+{
+    const double a1 = -double(c1) / 256.0;
+    const double a2 = -double(c2) / 512.0;
+    return std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2;
+}
+
+// Every stage that is on has a stable feedback; a pole on or outside the unit circle has no
+// finite response to show.
+bool StagesAreStable(const af_calib_params &params)
+{
+    for (int s = 0; s < STAGES; ++s) {
+        const int c1 = params.param[1 + 2 * s];
+        const int c2 = params.param[2 + 2 * s];
+        if (params.param[ENABLES + s] == 1 && !StageIsStable(c1, c2)) {
+            printf("AF_calibration: stage %d (param[%d] = %d, param[%d] = %d) has a pole on or outside the unit "
+                   "circle\n",
+                   s + 1, 1 + 2 * s, c1, 2 + 2 * s, c2);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CalibrateIir(const af_calib_params &params, std::vector<double> &response, int &shift)
 {
     for (int entry : SHIFT_ENTRIES) {
-        if (params.param[entry] < 0 || params.param[entry] > 31)
+        if (params.param[entry] < 0 || params.param[entry] > 31) {
+            printf("AF_calibration: the shift param[%d] = %d is outside 0..31\n", entry, params.param[entry]);
             return false;
+        }
     }
+    if (!StagesAreStable(params))
+        return false;
     Eigen::RowVectorXi row(AF_PARAM_COUNT);
     for (int i = 0; i < AF_PARAM_COUNT; ++i)
         row[i] = params.param[i];
-    if (!WriteResponse(AF_IIR_Biquad_Direct_2_Freq(row).first, response))
+    if (!WriteResponse(AF_IIR_Biquad_Direct_2_Freq(row).first, response)) {
+        printf("AF_calibration: the response has no finite positive peak (gain param[0] = %d, input shift "
+               "param[7] = %d)\n",
+               params.param[0], params.param[7]);
         return false;
+    }
     Eigen::RowVectorXd impulses = Eigen::RowVectorXd::Zero(SIGNAL_LENGTH);
     impulses[FIRST_EDGE] = 127;
     impulses[SECOND_EDGE] = -127;
@@ -81,8 +122,12 @@ bool CalibrateIir(const af_calib_params &params, std::vector<double> &response, 
     int k1 = 0;
     int k2 = 0;
     if (!SettlingIndex(AF_IIR_Biquad_Direct_2(impulses, row, WORD_BITS).first, k1) ||
-        !SettlingIndex(AF_IIR_Biquad_Direct_2(pulse, row, WORD_BITS).first, k2))
+        !SettlingIndex(AF_IIR_Biquad_Direct_2(pulse, row, WORD_BITS).first, k2)) {
+        printf("AF_calibration: the simulated output has no positive maximum (gain param[0] = %d, input shift "
+               "param[7] = %d)\n",
+               params.param[0], params.param[7]);
         return false;
+    }
     shift = std::min({k1 + 1, MAX_IIR_SHIFT, k2 + 1});
     return true;
 }
@@ -94,7 +139,10 @@ bool CalibrateFir(const af_calib_params &params, std::vector<double> &response)
         b[i] = double(params.param[i]) / FIR_TAP_DIVISOR;
     Eigen::RowVectorXd a(1);
     a << 1.0;
-    return WriteResponse(freqz(b, a, AF_RESPONSE_POINTS).first, response);
+    if (WriteResponse(freqz(b, a, AF_RESPONSE_POINTS).first, response))
+        return true;
+    printf("AF_calibration: the FIR taps param[0..13] give no response with a positive peak\n");
+    return false;
 }
 
 } // namespace
@@ -124,9 +172,11 @@ extern "C" int AF_calibration(const af_calib_config *config, const af_calib_para
                 return 1;
             shift = FIR_IIR_SHIFT;
         } else {
+            printf("AF_calibration: mode %d is neither 0 (IIR) nor 1 (FIR)\n", config->mode);
             return 1;
         }
     } catch (const std::bad_alloc &) {
+        printf("AF_calibration: no memory for the response\n");
         return 1;
     }
     std::copy(computed.begin(), computed.end(), response);

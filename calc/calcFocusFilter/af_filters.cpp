@@ -9,6 +9,7 @@ namespace {
 
 constexpr int STAGES = 3;
 constexpr int COUNTS = 9;
+constexpr int MAX_FREQUENCIES = 1 << 20;
 
 // Parameter positions of the IIR layout.
 constexpr int GAIN = 0;
@@ -93,6 +94,8 @@ std::complex<double> poly_val(Eigen::RowVectorXd p, double w)
 
 std::pair<Eigen::MatrixXcd, Eigen::MatrixXd> freqz(Eigen::RowVectorXd b, Eigen::RowVectorXd a, int n)
 {
+    if (n > MAX_FREQUENCIES || a.size() == 0 || !a.allFinite() || !b.allFinite())
+        return {Eigen::MatrixXcd(0, 1), Eigen::MatrixXd(0, 1)};
     const int count = std::max(n, 0);
     Eigen::MatrixXcd h(count, 1);
     Eigen::MatrixXd w(count, 1);
@@ -103,6 +106,8 @@ std::pair<Eigen::MatrixXcd, Eigen::MatrixXd> freqz(Eigen::RowVectorXd b, Eigen::
             h(i, 0) = std::complex<double>(numerator.real() / a[0], numerator.imag() / a[0]);
         else
             h(i, 0) = numerator / poly_val(a, w(i, 0));
+        if (!std::isfinite(h(i, 0).real()) || !std::isfinite(h(i, 0).imag()))
+            return {Eigen::MatrixXcd(0, 1), Eigen::MatrixXd(0, 1)};
     }
     return {h, w};
 }
@@ -111,6 +116,8 @@ std::pair<Eigen::MatrixXd, Eigen::MatrixXd> AF_IIR_Biquad_Direct_2(Eigen::RowVec
                                                                    int bits)
 {
     Eigen::MatrixXd counts = Eigen::MatrixXd::Zero(1, COUNTS);
+    if (!x.allFinite())
+        return {Eigen::MatrixXd(1, 0), counts};
     Eigen::MatrixXd y = Eigen::MatrixXd::Zero(1, x.size());
     if (params.size() < AF_PARAM_COUNT)
         return {y, counts};
@@ -169,6 +176,8 @@ std::pair<Eigen::MatrixXcd, Eigen::MatrixXd> AF_IIR_Biquad_Direct_2_Freq(Eigen::
         Eigen::RowVectorXd a(3);
         a << 1.0, -double(params[COEFFICIENTS + 2 * s]) / 256.0, -double(params[COEFFICIENTS + 2 * s + 1]) / 512.0;
         std::pair<Eigen::MatrixXcd, Eigen::MatrixXd> stage = freqz(b, a, AF_RESPONSE_POINTS);
+        if (stage.first.rows() != AF_RESPONSE_POINTS) // a pole on the unit circle
+            return {Eigen::MatrixXcd(0, 1), Eigen::MatrixXd(0, 1)};
         h = h.cwiseProduct(stage.first);
         w = stage.second;
     }

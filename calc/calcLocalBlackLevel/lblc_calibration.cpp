@@ -205,7 +205,8 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
     int frames = 0;
     for (int f = 0; f < cfg.frame_num; ++f) {
         if (reader.Read(0) != 0) {
-            DebugInfo("%s: LINE: %d ALG_LIB_ReadOneRawFrameEx failed!\n", kReadName, 256);
+            DebugInfo("%s: LINE: %d ALG_LIB_ReadOneRawFrameEx failed! raw_file_path %s\n", kReadName, 256,
+                      cfg.raw_file_path);
             return -1;
         }
         if (reader.AtEnd()) {

@@ -90,9 +90,32 @@ int32_t bilinear_interp_func(const uint16_t *mesh, int32_t cell_row, int32_t cel
     return clip(right + (left - right) * wx / 4096);
 }
 
+namespace {
+
+/* Whether the model's registers and the line's channels can be indexed; false after its message. */
+bool ModelCanRun(const char *caller, int32_t ch_even, int32_t ch_odd, const local_blc_hw_cfg *cfg)
+{
+    if (cfg == nullptr) {
+        printf("%s: lblc_cfg is null pointer!\n", caller);
+        return false;
+    }
+    if (ch_even < 0 || ch_even > 3 || ch_odd < 0 || ch_odd > 3 || cfg->grid_num_x < 2 || cfg->grid_num_x > LBLC_GRID
+        || cfg->grid_num_y < 2 || cfg->grid_num_y > LBLC_GRID || cfg->shift > 15) {
+        printf("%s: ch_even %d, ch_odd %d (0..3), grid_num_x %u, grid_num_y %u (2..%d) or shift %u (0..15) out of "
+               "range\n",
+               caller, ch_even, ch_odd, cfg->grid_num_x, cfg->grid_num_y, LBLC_GRID, cfg->shift);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void get_line_blc(int32_t row, int32_t width, uint16_t *line_blc, int32_t ch_even, int32_t ch_odd,
                   const local_blc_hw_cfg *cfg)
 {
+    if (line_blc == nullptr || row < 0 || width < 0 || !ModelCanRun("get_line_blc", ch_even, ch_odd, cfg))
+        return;
     const int32_t y = row / 2;
     const int32_t n = cfg->grid_num_y - 1;
     const int32_t half = n / 2;
@@ -124,6 +147,9 @@ void get_line_blc(int32_t row, int32_t width, uint16_t *line_blc, int32_t ch_eve
 void lblc_line_processing(const uint32_t *line_in, uint32_t *line_out, int32_t width, int32_t row,
                           const uint16_t *line_blc, int32_t ch_even, int32_t ch_odd, const local_blc_hw_cfg *cfg)
 {
+    if (line_in == nullptr || line_out == nullptr || line_blc == nullptr
+        || !ModelCanRun("lblc_line_processing", ch_even, ch_odd, cfg))
+        return;
     const int32_t scale = 1 << cfg->shift;
     for (int32_t x = 0; x < width; ++x) {
         if (!InRoi(*cfg, static_cast<uint32_t>(x), static_cast<uint32_t>(row))) {
@@ -140,7 +166,7 @@ uint16_t local_blc_processing(uint32_t sample, int32_t mean, uint16_t blc, const
 {
     if (!apply || cfg == nullptr)
         return static_cast<uint16_t>(sample & 0xFFFF);
-    const int64_t delta = static_cast<int64_t>(mean - blc) * (1 << cfg->shift) * cfg->strength / 256;
+    const int64_t delta = (static_cast<int64_t>(mean) - blc) * (int64_t(1) << (cfg->shift & 31)) * cfg->strength / 256;
     return static_cast<uint16_t>(Clip16(static_cast<int32_t>(sample) + delta));
 }
 
@@ -177,6 +203,12 @@ void isp_local_blc_hw(const uint32_t *data_in, uint32_t *data_out, int32_t width
         printf("full width is zero or greater than max width!\n");
         return;
     }
+    if (cfg->bayer < 0 || cfg->bayer > 3) {
+        printf("isp_local_blc_hw: bayer %d is outside 0..3\n", cfg->bayer);
+        return;
+    }
+    if (!ModelCanRun("isp_local_blc_hw", 0, 0, cfg))
+        return;
     if (data_in == nullptr || data_out == nullptr || height < 0)
         return;
     std::unique_ptr<uint16_t[]> line(new (std::nothrow) uint16_t[static_cast<size_t>(width)]);
@@ -221,6 +253,10 @@ void isp_dither(const uint32_t *bayer_in, uint32_t *bayer_out, int32_t width, in
         std::copy(bayer_in, bayer_in + samples, bayer_out);
         return;
     }
+    if (cfg->bit_width < 1 || cfg->bit_width > 16) {
+        printf("%s: bit_width %u is outside 1..16\n", kName, cfg->bit_width);
+        return;
+    }
     std::fill(std::begin(RegPrev), std::end(RegPrev), uint16_t(1));
     uint32_t random = 15;
     const int bits = cfg->bit_width;
@@ -255,6 +291,10 @@ int32_t isp_local_blc_correction(const uint32_t *data_in, uint32_t *data_out, co
     }
     if (lblc_table == nullptr) {
         printf("%s: LINE: %d lblc_table is null pointer!\n", kName, 454);
+        return -1;
+    }
+    if (lblc::isp_lblc_check_frame(lblc_cfg) != 0 || lblc::isp_lblc_check_roi_inside(lblc_cfg) != 0) {
+        printf("%s: %s", kName, g_debug_info);
         return -1;
     }
     std::unique_ptr<local_blc_hw_cfg> hw(new (std::nothrow) local_blc_hw_cfg());
@@ -326,8 +366,12 @@ int32_t mpi_isp_lblc_correction(const isp_lblc_calibration_cfg *lblc_cfg, const 
     bool have_previous = false;
     for (int f = 0; f < lblc_cfg->frame_num; ++f) {
         const int32_t ret = file.Read(current);
-        if (ret != 0)
-            return Report("Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x!\n", ret);
+        if (ret != 0) {
+            static const char kText[] = "Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x! raw_file_path %s\n";
+            printf(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path);
+            lblc::DebugInfo(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path);
+            return ret;
+        }
         if (file.AtEnd()) {
             printf("Oops, end of the file.\n");
             if (have_previous) {

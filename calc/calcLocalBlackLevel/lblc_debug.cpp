@@ -35,6 +35,16 @@ int32_t isp_lblc_check_cfg(const isp_lblc_calibration_cfg *cfg)
         DebugInfo("%s: LINE: %d invalid value of frame_num\n", kName, 51);
         return -1;
     }
+    if (isp_lblc_check_frame(cfg) != 0)
+        return -1;
+    if (!cfg->roi_enable)
+        return 0;
+    return isp_lblc_check_roi(cfg);
+}
+
+int32_t isp_lblc_check_frame(const isp_lblc_calibration_cfg *cfg)
+{
+    static const char kName[] = "isp_lblc_check_cfg";
     if (cfg->bayer > 3 || cfg->bayer < 0) {
         DebugInfo("%s: LINE: %d invalid value of bayer\n", kName, 59);
         return -1;
@@ -58,8 +68,25 @@ int32_t isp_lblc_check_cfg(const isp_lblc_calibration_cfg *cfg)
         DebugInfo("%s: LINE: %d img_width/img_height must be divided exactly by 4!\n", kName, 93);
         return -1;
     }
-    if (!cfg->roi_enable)
+    return 0;
+}
+
+int32_t isp_lblc_check_roi_inside(const isp_lblc_calibration_cfg *cfg)
+{
+    const uint32_t width = static_cast<uint32_t>(cfg->img_width);
+    const uint32_t height = static_cast<uint32_t>(cfg->img_height);
+    if (!cfg->roi_enable || (static_cast<uint64_t>(cfg->roi.x) + cfg->roi.width <= width &&
+                             static_cast<uint64_t>(cfg->roi.y) + cfg->roi.height <= height))
         return 0;
+    DebugInfo("%s: LINE: %d Invalid value of roi cfg, please check!\n", "isp_lblc_check_cfg", 143);
+    return -1;
+}
+
+int32_t isp_lblc_check_roi(const isp_lblc_calibration_cfg *cfg)
+{
+    static const char kName[] = "isp_lblc_check_cfg";
+    const uint32_t width = static_cast<uint32_t>(cfg->img_width);
+    const uint32_t height = static_cast<uint32_t>(cfg->img_height);
     const isp_lblc_roi &roi = cfg->roi;
     if (roi.width < 120 || roi.width > width || roi.width % 2 != 0) {
         DebugInfo("%s: LINE: %d Invalid image roi width:%d!\n", kName, 107, static_cast<int>(roi.width));

@@ -16,6 +16,12 @@ void DebugInfo(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 /* Validates a configuration for the calibration and the correction. */
 int32_t isp_lblc_check_cfg(const isp_lblc_calibration_cfg *cfg);
+/* The frame's part of the check: Bayer order, bit depth and size. */
+int32_t isp_lblc_check_frame(const isp_lblc_calibration_cfg *cfg);
+/* An enabled ROI lies inside the frame. */
+int32_t isp_lblc_check_roi_inside(const isp_lblc_calibration_cfg *cfg);
+/* The calibration's limits of an enabled ROI: at least 120 x 88, even, inside the frame. */
+int32_t isp_lblc_check_roi(const isp_lblc_calibration_cfg *cfg);
 
 /* Channel 0..3 of the sample at (row, col) for pattern bayer 0..3. */
 inline int BayerChannel(int bayer, int row, int col)

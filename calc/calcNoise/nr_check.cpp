@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using nrcalib::AppendMsg;
 
@@ -23,7 +25,7 @@ std::string ConfigFault(const nr_calibration &c)
     const Range ranges[] = {{"width", c.width, 17, 16384},          {"height", c.height, 17, 16384},
                             {"bit_depth", c.bit_depth, 8, 32},      {"bayer_pattern", c.bayer_pattern, 0, 3},
                             {"raw_byte", c.raw_byte, 1, 2},         {"fit_degree", c.fit_degree, 0, 16},
-                            {"again_max", c.again_max, 1, INT_MAX}, {"iso_num", c.iso_num, 2, NR_MAX_ISO}};
+                            {"again_max", c.again_max, 1, nrcalib::kMaxAgain}, {"iso_num", c.iso_num, 2, NR_MAX_ISO}};
     char text[128];
     if (c.block_num == 0) {
         snprintf(text, sizeof(text), "block_num 0 must not be 0");
@@ -35,7 +37,10 @@ std::string ConfigFault(const nr_calibration &c)
             return text;
         }
     }
-    return std::string();
+    std::vector<int> isos;
+    for (int i = 0; i < c.iso_num; ++i)
+        isos.push_back(c.iso_info[i].iso);
+    return nrcalib::IsoFault("iso_info.iso", isos);
 }
 
 } // namespace
@@ -133,6 +138,11 @@ int calc_frame_num(const char *path, int *frame_num, int raw_byte, int width, in
 {
     if (path == nullptr || frame_num == nullptr)
         return 3;
+    if (raw_byte < 0 || raw_byte > 2 || width < 0 || height < 0) {
+        printf("%s : raw_byte %d (1..2), width %d or height %d cannot make a frame!!\n", "calc_frame_num", raw_byte,
+               width, height);
+        return 5;
+    }
     const long long frame_size = static_cast<long long>(raw_byte) * width * height;
     if (frame_size == 0) {
         printf("%s : divided by 0!!\n", "calc_frame_num");
@@ -153,8 +163,8 @@ long long FrameCount(const char *path, long long frame_size)
 {
     FileHandle file(path);
     struct stat st;
-    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0)
-        return -1;
+    if (file.get() == nullptr || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1; // a folder opens too, but holds no frames
     return frame_size > 0 ? static_cast<long long>(st.st_size) / frame_size : 0;
 }
 
@@ -249,6 +259,13 @@ int check_iso(nr_calibration_res *nr_calib_res, const std::vector<double> &value
 {
     if (nr_calib_res == nullptr)
         return 3;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!std::isfinite(values[i])) {
+            if (AppendMsg(nr_calib_res, "%s_error:ISO value %zu of the list is %g, not a number.\n", i, values[i]) != 0)
+                printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);
+            return 3;
+        }
+    }
     if (static_cast<long long>(values.size()) < n &&
         AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than %d.\n", n) != 0)
         printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);

@@ -29,9 +29,18 @@ Eigen::MatrixXd WeightedDesign(const std::vector<double> &x, const std::vector<d
 }
 
 /* Unconstrained fit: c = pinv(W X) 1, the pseudo-inverse dropping singular values <= 1e-8. */
+bool AllFinite(const std::vector<double> &values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
 void RelativeFit(const std::vector<double> &x, const std::vector<double> &y, int terms, std::vector<double> &out)
 {
     out.clear();
+    if (!AllFinite(x) || !AllFinite(y)) { // no fit through points that are no numbers
+        out.assign(static_cast<size_t>(terms), std::numeric_limits<double>::quiet_NaN());
+        return;
+    }
     const Eigen::MatrixXd m = WeightedDesign(x, y, terms);
     Eigen::VectorXd c = Eigen::VectorXd::Zero(terms);
     if (m.rows() > 0) {
@@ -49,13 +58,14 @@ void RelativeFit(const std::vector<double> &x, const std::vector<double> &y, int
 
 /* Fit through (xc, yc): the KKT system [[2 M'M, g'], [g, 0]] [c; l] = [2 M'1; 1] with the
  * constraint row g = [1, xc, xc^2 ...] / yc, solved by a pivoting LDLT. A constraint point
- * with yc <= 1e-8 gives no constraint; the system is then singular and the result NaN. */
+ * with yc <= 1e-8 gives no constraint; the system is then singular and the result NaN, as for a
+ * constraint point that is no number. */
 template <int Terms>
 void ConstrainedFit(const std::vector<double> &x, const std::vector<double> &y, double xc, double yc,
                     std::vector<double> &out)
 {
     out.clear();
-    if (!(yc > kTiny)) {
+    if (!(yc > kTiny) || !std::isfinite(yc) || !std::isfinite(xc)) {
         out.assign(Terms, std::numeric_limits<double>::quiet_NaN());
         return;
     }
@@ -132,7 +142,7 @@ int get_base_iso(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_re
 {
     if (nr_calib == nullptr || nr_calib_res == nullptr)
         return 3;
-    const int limit = nr_calib->again_max * 100 / 1024;
+    const int limit = nrcalib::IsoAtMaxGain(nr_calib->again_max);
     const int count = std::min(nr_calib_res->iso_num, NR_MAX_ISO);
     if (count >= 1 && nr_calib->iso_info[0].iso <= limit + 1) {
         for (int i = 0; i < count && nr_calib->iso_info[i].iso <= limit + 1; ++i)

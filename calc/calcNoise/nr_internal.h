@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 namespace nrcalib {
@@ -81,6 +82,16 @@ bool SampleAboveDepth(const nr_calibration &cfg, int iso_idx, const char *&role,
 bool ExtendsRecord(bool ext_enable, int previous_iso, int configured_iso, int base_iso);
 int ExtendedIso(int previous_iso, int configured_iso);
 void ScaleLine(double k_prev, double b_prev, int iso, int previous_iso, double &k, double &b);
+
+/* The largest analogue gain the calibration takes (1024 = 1x: 65536x) and the ISO it gives. */
+constexpr int kMaxAgain = 1024 * 65536;
+constexpr int kMaxIso = kMaxAgain / 1024 * 100;
+
+/* The ISO at maximum analogue gain: again_max x 100 / 1024, truncating, computed without overflow. */
+int IsoAtMaxGain(int again_max);
+
+/* The first ISO above kMaxIso, as a text naming the field; empty when none is. */
+std::string IsoFault(const char *field, const std::vector<int> &isos);
 
 /* Fills the four pairs of a working record with one line. */
 void SetLine(calib_tmp_result &record, double k, double b);

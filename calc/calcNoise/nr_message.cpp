@@ -42,6 +42,23 @@ void ScaleLine(double k_prev, double b_prev, int iso, int previous_iso, double &
     b = b_prev * iso * iso / previous_iso / previous_iso;
 }
 
+int IsoAtMaxGain(int again_max)
+{
+    return static_cast<int>(static_cast<long long>(again_max) * 100 / 1024);
+}
+
+std::string IsoFault(const char *field, const std::vector<int> &isos)
+{
+    for (size_t i = 0; i < isos.size(); ++i) {
+        if (isos[i] > kMaxIso) {
+            char text[128];
+            snprintf(text, sizeof(text), "%s[%zu] %d is above %d", field, i, isos[i], kMaxIso);
+            return text;
+        }
+    }
+    return std::string();
+}
+
 void SetLine(calib_tmp_result &record, double k, double b)
 {
     for (auto &pair : record.kb) {

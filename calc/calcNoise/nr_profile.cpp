@@ -1,6 +1,7 @@
 #include "nr_calib.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -178,8 +179,20 @@ float get_b_value_frm_k(float k, noise_profile profile)
     return Positive(ReferenceB(profile, k));
 }
 
+/* Whether from..to is an ISO range the profiles can be walked over; false after its message. */
+bool WalkableIsoRange(const char *caller, int iso_from, int iso_to)
+{
+    constexpr int kLargestIso = 100 * 65536; // ISO 100 at the largest analogue gain, 65536x
+    if (iso_from >= 0 && iso_from < iso_to && iso_to <= kLargestIso)
+        return true;
+    printf("%s: the ISO range iso_from %d .. iso_to %d is not within 0..%d\n", caller, iso_from, iso_to, kLargestIso);
+    return false;
+}
+
 float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int sensor_type)
 {
+    if (!WalkableIsoRange("get_score_from_sensor", iso_from, iso_to))
+        return -1.0f;
     static const float kUp[5] = {1.2f, 1.44f, 1.728f, 2.0736f, 2.48832f};
     static const float kDown[5] = {0.8f, 0.64f, 0.51199996f, 0.40959996f, 0.32767996f};
     const int step = sensor_type == 1 ? 100 : 1000;
@@ -204,6 +217,10 @@ float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int
 
 int get_kb_maxrange_iso(int iso_from, int iso_to, noise_profile profile)
 {
+    if (iso_from >= iso_to)
+        return iso_to;
+    if (!WalkableIsoRange("get_kb_maxrange_iso", iso_from, iso_to))
+        return -1;
     for (int x = iso_from; x < iso_to; ++x) {
         float kb[2];
         get_sensor_kbmap(static_cast<float>(x), profile, kb);

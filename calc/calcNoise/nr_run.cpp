@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using nrcalib::AppendMsg;
 
@@ -81,6 +83,43 @@ void CompleteIsoList(const nr_calibration &cfg, nr_calibration_res &res, int bas
     }
     res.iso_num = static_cast<int>(std::count_if(std::begin(res.iso_value), std::end(res.iso_value),
                                                  [](int iso) { return iso > 0; }));
+}
+
+/* The first input of a conversion that no curve can come from, as a text naming the field; empty
+ * when there is none. */
+std::string ConversionFault(const nr_calibration_convin &in)
+{
+    char text[128];
+    if (in.again_max < 1 || in.again_max > nrcalib::kMaxAgain) {
+        snprintf(text, sizeof(text), "again_max %d is outside 1..%d", in.again_max, nrcalib::kMaxAgain);
+        return text;
+    }
+    if (in.iso_num < 0 || in.iso_num > NR_MAX_ISO) {
+        snprintf(text, sizeof(text), "iso_num %d is outside 0..%d", in.iso_num, NR_MAX_ISO);
+        return text;
+    }
+    const std::string isoFault =
+        nrcalib::IsoFault("iso_value", std::vector<int>(in.iso_value, in.iso_value + in.iso_num));
+    if (!isoFault.empty())
+        return isoFault;
+    for (int j = 0; j < in.iso_num; ++j) {
+        const double k = in.kb[j].kb[0].k;
+        const double b = in.kb[j].kb[0].b;
+        if (!std::isfinite(k) || !std::isfinite(b)) {
+            snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is not finite", j, k, b);
+            return text;
+        }
+        if (!(k > 0.0 && b >= 0.0)) {
+            snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is no noise line (k above 0, b not below 0)", j, k, b);
+            return text;
+        }
+        if (in.iso_value[j] < 1 || (j > 0 && in.iso_value[j] <= in.iso_value[j - 1])) {
+            snprintf(text, sizeof(text), "iso_value[%d] %d is not above %d", j, in.iso_value[j],
+                     j > 0 ? in.iso_value[j - 1] : 0);
+            return text;
+        }
+    }
+    return std::string();
 }
 
 /* The first ISO whose measurement failed, with its code. */
@@ -322,7 +361,13 @@ int NrCalib_conv(nr_calibration_convin *conv_in, nr_calibration_convout *conv_ou
     for (calib_tmp_result &record : table)
         nrcalib::SetLine(record, 0.0, 0.0);
 
-    const int limit = conv_in->again_max * 100 / 1024;
+    const std::string fault = ConversionFault(*conv_in);
+    if (!fault.empty()) {
+        // The conversion has no message channel of its own: its reasons go to the output.
+        printf("NrCalib_conv: input error: %s!!\n", fault.c_str());
+        return 3;
+    }
+    const int limit = nrcalib::IsoAtMaxGain(conv_in->again_max);
     const int count = std::min(conv_in->iso_num, NR_MAX_ISO);
     int n = 0;
     int base_iso = 0;
@@ -355,6 +400,10 @@ int NrCalib_conv(nr_calibration_convin *conv_in, nr_calibration_convout *conv_ou
         // The conversion has no message channel of its own: the fitting's reasons go to the output.
         printf("%s", local.msg);
         return ret;
+    }
+    if (!std::all_of(local.coef_calib, local.coef_calib + 12, [](double v) { return std::isfinite(v); })) {
+        printf("NrCalib_conv: the noise curves cannot be fitted: a coefficient is not finite!!\n");
+        return 2;
     }
     std::copy(local.coef_calib, local.coef_calib + 12, conv_out->coef_calib);
     conv_out->coef_num = 11;

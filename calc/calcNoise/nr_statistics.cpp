@@ -423,7 +423,7 @@ bool fitting2(const std::vector<double> &x, const std::vector<double> &y, double
             break;
     }
     printf("thresh is: %g\n", thresh);
-    if (selected < 8) {
+    if (selected < 8 || !std::isfinite(k) || !std::isfinite(b)) {
         k = b = -9999;
         return false;
     }

@@ -6,7 +6,9 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -81,13 +83,94 @@ private:
     int m_rowStart[kRows] = {};
 };
 
-bool RoiSetFits(const rgbir4x4_roi &roi, int width, int height)
+const char *const kChannelNames[RGBIR_CHANNELS] = {"R", "G", "B", "IR"};
+
+/* The first coordinate of an ROI set that lies outside the frame, as a text; empty when none does. */
+std::string RoiSetFault(const rgbir4x4_roi &roi, int set, int width, int height)
 {
+    const struct {
+        const char *name;
+        const uint16_t *values;
+        int limit;
+        const char *side;
+    } edges[] = {{"left", roi.left, width, "width"},
+                 {"right", roi.right, width, "width"},
+                 {"top", roi.top, height, "height"},
+                 {"bottom", roi.bottom, height, "height"}};
+    char text[128];
     for (int i = 0; i < RGBIR_PATCHES; ++i) {
-        if (roi.left[i] >= width || roi.right[i] >= width || roi.top[i] >= height || roi.bottom[i] >= height)
-            return false;
+        for (const auto &edge : edges) {
+            if (edge.values[i] >= edge.limit) {
+                snprintf(text, sizeof(text), "roi[%d].%s[%d] %d is not below the %s %d", set, edge.name, i,
+                         edge.values[i], edge.side, edge.limit);
+                return text;
+            }
+        }
     }
-    return true;
+    return std::string();
+}
+
+/* The first configuration value outside its range, as a text naming the field; empty when
+ * every value is in range. */
+std::string ConfigFault(const rgbir4_x4_calib_cfg &cfg)
+{
+    char text[128];
+    const struct {
+        const char *field;
+        long long value, lo, hi;
+    } ranges[] = {{"pattern", cfg.pattern, 0, 7},
+                  {"width", cfg.width, 128, 8192},
+                  {"height", cfg.height, 128, 8192},
+                  {"blc_enable", cfg.blc_enable, INT32_MIN, 16384},
+                  {"black_level", cfg.black_level, 0, 16384}};
+    for (const auto &range : ranges) {
+        if (range.value < range.lo || range.value > range.hi) {
+            snprintf(text, sizeof(text), "%s %lld is outside %lld..%lld", range.field, range.value, range.lo,
+                     range.hi);
+            return text;
+        }
+    }
+    for (int set = 0; set < 2; ++set) {
+        const std::string fault = RoiSetFault(cfg.roi[set], set, cfg.width, cfg.height);
+        if (!fault.empty())
+            return fault;
+    }
+    return std::string();
+}
+
+/* The first patch with a channel that no pixel of it samples (an inverted, empty or one-pixel
+ * rectangle, or one that another patch hides), as a text; empty when every mean is measured. */
+std::string UnmeasuredPatch(const uint32_t (&count)[RGBIR_CHANNELS][RGBIR_PATCHES], const rgbir4x4_roi &roi,
+                            int set)
+{
+    for (int p = 0; p < RGBIR_PATCHES; ++p) {
+        for (int c = 0; c < RGBIR_CHANNELS; ++c) {
+            if (count[c][p] != 0)
+                continue;
+            char text[192];
+            snprintf(text, sizeof(text),
+                     "patch %d of roi[%d] (left %d, top %d, right %d, bottom %d) holds no %s sample", p, set,
+                     roi.left[p], roi.top[p], roi.right[p], roi.bottom[p], kChannelNames[c]);
+            return text;
+        }
+    }
+    return std::string();
+}
+
+/* True when the frame leaves nothing to compare: every mean 0 (all at or below the black
+ * level), or every patch with the same means (no chart in the frame). */
+bool NoChart(const float *component)
+{
+    bool allZero = true;
+    bool allEqual = true;
+    for (int c = 0; c < RGBIR_CHANNELS; ++c) {
+        for (int p = 0; p < RGBIR_PATCHES; ++p) {
+            const float v = component[c * RGBIR_PATCHES + p];
+            allZero = allZero && v == 0.0f;
+            allEqual = allEqual && v == component[c * RGBIR_PATCHES];
+        }
+    }
+    return allZero || allEqual;
 }
 
 using Design = Eigen::Matrix<double, RGBIR_PATCHES, 5>;
@@ -115,13 +198,49 @@ Eigen::Matrix<double, RGBIR_PATCHES, 1> AngularErrors(const Values &fitted, cons
     return e;
 }
 
+/* The first value of a patch table that no frame can give (not finite, negative or above the
+ * largest 16-bit mean), or a table without contrast, as a text naming the table; empty when it
+ * can be fitted. */
+std::string TableFault(const char *name, const double *table)
+{
+    constexpr double kLargestMean = 65535.0 / 4095.0;
+    char text[160];
+    for (int i = 0; i < RGBIR_PATCHES * RGBIR_CHANNELS; ++i) {
+        if (!(table[i] >= 0.0 && table[i] <= kLargestMean)) {
+            snprintf(text, sizeof(text), "%s[%d] %g is outside 0..%g", name, i, table[i], kLargestMean);
+            return text;
+        }
+    }
+    bool colourless = true;
+    bool oneColour = true;
+    for (int p = 0; p < RGBIR_PATCHES; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            colourless = colourless && table[p * RGBIR_CHANNELS + c] == 0.0;
+            oneColour = oneColour && table[p * RGBIR_CHANNELS + c] == table[c];
+        }
+    }
+    if (colourless || oneColour) {
+        snprintf(text, sizeof(text), "%s: %s", name,
+                 colourless ? "every R, G, B value is 0" : "every patch has the same R, G, B");
+        return text;
+    }
+    return std::string();
+}
+
+/* Whether the colour rows (R, G, B) of the fitted matrix send every input to black. */
+bool SendsAllToBlack(const Coefficients &c)
+{
+    return c.leftCols<3>().cwiseAbs().maxCoeff() < 1e-12;
+}
+
 } // namespace
 
 int32_t rgb_ir_version(char *version, uint32_t size)
 {
     if (version == nullptr || size <= 6)
         return -1;
-    if (sprintf_s(version, size, "%s", "V1.2.1") <= 0)
+    // The text takes 7 bytes: a larger buffer is written no further than that.
+    if (sprintf_s(version, size < 16 ? size : 16, "%s", "V1.2.1") <= 0)
         return -1;
     return 0;
 }
@@ -140,13 +259,11 @@ int32_t input_check(const rgbir4_x4_calib_cfg *cfg)
         printf("NULL pointer !\n");
         return -1;
     }
-    if (cfg->pattern > 7 || cfg->width < 128 || cfg->width > 8192 || cfg->height < 128 || cfg->height > 8192)
-        return -1;
-    if (!RoiSetFits(cfg->roi[0], cfg->width, cfg->height) || !RoiSetFits(cfg->roi[1], cfg->width, cfg->height))
-        return -1;
-    if (cfg->blc_enable > 16384 || cfg->black_level > 16384)
-        return -1;
-    return 0;
+    const std::string fault = ConfigFault(*cfg);
+    if (fault.empty())
+        return 0;
+    printf("input_check: %s\n", fault.c_str());
+    return -1;
 }
 
 int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, const rgbir4_x4_calib_cfg *cfg,
@@ -173,7 +290,8 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
         return -1;
     }
     const int black = cfg->blc_enable != 0 ? cfg->black_level : 0;
-    const rgbir4x4_roi &roi = cfg->roi[roi_set == 0 ? 0 : 1];
+    const int set = roi_set == 0 ? 0 : 1;
+    const rgbir4x4_roi &roi = cfg->roi[set];
     const PatchLocator locator(roi.left, roi.top, roi.right, roi.bottom);
     const uint8_t (*sites)[4] = rgbirlayout::kSites[cfg->pattern];
     // 64-bit sums: a large patch of 16-bit samples would overflow 32 bits.
@@ -197,18 +315,32 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
                 sum[channel][patch] += static_cast<uint64_t>(row[x] - black);
         }
     }
-    for (int c = 0; c < RGBIR_CHANNELS; ++c) {
-        for (int p = 0; p < RGBIR_PATCHES; ++p) {
-            pf16Component[c * RGBIR_PATCHES + p] =
-                count[c][p] == 0 ? 0.0f
-                                 : static_cast<float>(sum[c][p]) / static_cast<float>(count[c][p]) / 4095.0f;
-        }
+    const std::string unmeasured = UnmeasuredPatch(count, roi, set);
+    if (!unmeasured.empty()) {
+        printf("Invalid ROI: %s\n", unmeasured.c_str());
+        return -1;
     }
+    float means[RGBIR_CHANNELS * RGBIR_PATCHES];
+    for (int c = 0; c < RGBIR_CHANNELS; ++c) {
+        for (int p = 0; p < RGBIR_PATCHES; ++p)
+            means[c * RGBIR_PATCHES + p] = static_cast<float>(sum[c][p]) / static_cast<float>(count[c][p]) / 4095.0f;
+    }
+    if (NoChart(means)) {
+        printf("Invalid frame: every patch of roi[%d] has the same means after the black level %d (pu16Data holds "
+               "no chart above it)\n",
+               set, black);
+        return -1;
+    }
+    std::copy(means, means + RGBIR_CHANNELS * RGBIR_PATCHES, pf16Component);
     return 0;
 }
 
 Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd &matrix, double epsilon)
 {
+    // An empty matrix or no number has no pseudo-inverse, and a tolerance of 1 or more drops every
+    // singular value.
+    if (matrix.size() == 0 || !matrix.allFinite() || !(epsilon >= 0.0 && epsilon < 1.0))
+        return Eigen::MatrixXd();
     Eigen::JacobiSVD<Eigen::MatrixXd, Eigen::ColPivHouseholderQRPreconditioner> svd(
         matrix, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd &s = svd.singularValues();
@@ -233,6 +365,15 @@ int32_t rgbir4x4calib(double *result, const double *rgbir_value_without_ir_cut, 
     }
     if (result == nullptr)
         return -1;
+    std::string fault = TableFault("rgbir_value_without_ir_cut", rgbir_value_without_ir_cut);
+    if (fault.empty())
+        fault = TableFault("rgbir_value_with_ir_cut", rgbir_value_with_ir_cut);
+    if (fault.empty() && !(std::isfinite(offset_value) && offset_value != 0.0))
+        fault = "offset_value " + std::to_string(offset_value) + " must be finite and not 0";
+    if (!fault.empty()) {
+        printf("RGBIR matrix cannot be solved: %s\n", fault.c_str());
+        return -1;
+    }
     const Values a = ReadValues(rgbir_value_without_ir_cut);
     const Values b = ReadValues(rgbir_value_with_ir_cut);
     Design x;
@@ -247,8 +388,10 @@ int32_t rgbir4x4calib(double *result, const double *rgbir_value_without_ir_cut, 
         const Eigen::Matrix<double, 5, 5> normal = xtw * x;
         c = normal.partialPivLu().inverse() * xtw * b;
     }
-    if (!c.allFinite()) {
-        printf("RGBIR matrix cannot be solved, check the patch values!\n");
+    if (!c.allFinite() || SendsAllToBlack(c)) {
+        printf("RGBIR matrix cannot be solved, check the patch values of rgbir_value_without_ir_cut and "
+               "rgbir_value_with_ir_cut and the offset_value: the fit %s!\n",
+               c.allFinite() ? "sends every colour to black" : "is not finite");
         return -1;
     }
     for (int r = 0; r < RGBIR_CHANNELS; ++r)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace rgbircvt {
 
@@ -220,6 +221,17 @@ void SubtractBlack(uint16_t *in, int w, int h, const rgbir4x4_hw_regs &regs)
     }
 }
 
+/* The first register the model cannot run with (the interpolation reads up to four samples beyond
+ * a pixel, so the border and the image take at least that), as a text; empty when it can run. */
+std::string RegisterFault(const rgbir4x4_hw_regs &regs)
+{
+    return FirstOutOfRange({{"ext_x", regs.ext_x, 4, 64},
+                            {"ext_y", regs.ext_y, 4, 64},
+                            {"width", regs.width, regs.ext_x, 8192},
+                            {"height", regs.height, regs.ext_y, 8192},
+                            {"in_pattern", regs.in_pattern, 0, 7}});
+}
+
 int RawGenerateFailed(const char *reason)
 {
     printf("%s", reason);
@@ -228,6 +240,19 @@ int RawGenerateFailed(const char *reason)
 }
 
 } // namespace
+
+std::string FirstOutOfRange(std::initializer_list<FieldRange> ranges)
+{
+    for (const auto &range : ranges) {
+        if (range.value < range.lo || range.value > range.hi) {
+            char text[128];
+            snprintf(text, sizeof(text), "%s %lld is outside %lld..%lld", range.field, range.value, range.lo,
+                     range.hi);
+            return text;
+        }
+    }
+    return std::string();
+}
 
 int SiteAt(int pattern, int x, int y)
 {
@@ -318,6 +343,11 @@ int32_t zx_isp_rgbir4x4_hw(rgbir4x4_image *in, rgbir4x4_image *bayer_out, rgbir4
         printf("Input proc: NULL POINTER exception\n");
         return -1;
     }
+    const std::string fault = RegisterFault(*regs);
+    if (!fault.empty()) {
+        printf("Invalid register input: %s!\n", fault.c_str());
+        return -1;
+    }
     const int w = regs->width, h = regs->height, ex = regs->ext_x, ey = regs->ext_y;
     const int ew = w + 2 * ex, eh = h + 2 * ey;
     const size_t samples = static_cast<size_t>(ew) * static_cast<size_t>(eh);
@@ -355,7 +385,7 @@ int32_t zx_isp_rgbir4x4_hw(rgbir4x4_image *in, rgbir4x4_image *bayer_out, rgbir4
     if (!output)
         return RawGenerateFailed("Memory Leak: RawGenerate malloc failed!\n");
     if (regs->out_pattern > 3) {
-        printf("Invalid bayer pattern type input!\n");
+        printf("Invalid bayer pattern type input! out_pattern %u is outside 0..3\n", regs->out_pattern);
         return -1;
     }
     uint32_t ir_sum = 0;

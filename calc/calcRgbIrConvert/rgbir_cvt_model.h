@@ -6,9 +6,22 @@
 
 #include <stddef.h>
 
+#include <initializer_list>
+#include <string>
+
 namespace rgbircvt {
 
 enum Colour { kRed = 0, kGreen = 1, kBlue = 2, kIr = 3 };
+
+/* A field's value with its allowed bounds (inclusive). */
+struct FieldRange {
+    const char *field;
+    long long value, lo, hi;
+};
+
+/* "<field> <value> is outside <lo>..<hi>" for the first value outside its bounds; empty when
+ * every value is inside. */
+std::string FirstOutOfRange(std::initializer_list<FieldRange> ranges);
 
 /* Colour of the input site at (x, y) for an input pattern 0..7. */
 int SiteAt(int pattern, int x, int y);

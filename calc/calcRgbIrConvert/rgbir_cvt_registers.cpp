@@ -4,6 +4,13 @@
 
 #include <stdio.h>
 
+#include <string>
+
+namespace {
+// 14-bit black levels become 12-bit ones (>> 2); 16380 and above would leave no signal below 4095.
+constexpr long long kLargestBlackLevel = 16379;
+} // namespace
+
 namespace rgbircvt {
 
 void DeriveRegisters(const rgbir4x4_cvt_cfg &cfg, rgbir4x4_hw_regs &regs)
@@ -42,12 +49,41 @@ void DeriveRegisters(const rgbir4x4_cvt_cfg &cfg, rgbir4x4_hw_regs &regs)
 
 } // namespace rgbircvt
 
+namespace {
+
+/* The first configuration value outside its range, as a text naming the field; empty when
+ * every value is in range. The frames are read with rows width samples apart, so the stride
+ * must be the width; a black level must leave room below the 12-bit full scale. */
+std::string ConfigFault(const rgbir4x4_cvt_cfg &cfg)
+{
+    return rgbircvt::FirstOutOfRange({{"width", cfg.width, 128, 8192},
+                                      {"height", cfg.height, 128, 8192},
+                                      {"in_pattern", cfg.in_pattern, 0, 7},
+                                      {"out_pattern", cfg.out_pattern, 0, 3},
+                                      {"in_bits", cfg.in_bits, 0, 16},
+                                      {"out_bits", cfg.out_bits, 0, 16},
+                                      {"stride", cfg.stride, cfg.width, cfg.width},
+                                      {"exp_ctrl[0]", cfg.exp_ctrl[0], 0, 2048},
+                                      {"exp_ctrl[1]", cfg.exp_ctrl[1], 0, 2048},
+                                      {"gain[0]", cfg.gain[0], 0, 4096},
+                                      {"gain[1]", cfg.gain[1], 0, 4096},
+                                      {"channel_black_level[0]", cfg.channel_black_level[0], 0, kLargestBlackLevel},
+                                      {"channel_black_level[1]", cfg.channel_black_level[1], 0, kLargestBlackLevel},
+                                      {"channel_black_level[2]", cfg.channel_black_level[2], 0, kLargestBlackLevel},
+                                      {"channel_black_level[3]", cfg.channel_black_level[3], 0, kLargestBlackLevel}});
+}
+
+} // namespace
+
 int32_t isp_rgbir4x4_cvt_version(char *version, uint32_t size)
 {
-    if (version == nullptr)
+    static const char kVersion[] = "V2.0.0";
+    // A buffer too short for the text is refused before anything is written into it.
+    if (version == nullptr || (size != 0 && size < sizeof(kVersion)))
         return -1;
-    const size_t room = size == 0 ? 128 : size;
-    return snprintf_s(version, room, room - 1, "V2.0.0") < 0 ? -1 : 0;
+    // Size 0 stands for 128; the text takes 7 bytes, so a larger buffer is written no further.
+    const size_t room = size == 0 || size > 16 ? 16 : size;
+    return snprintf_s(version, room, room - 1, "%s", kVersion) < 0 ? -1 : 0;
 }
 
 int32_t zx_isp_rgbir4x4_input_check(const rgbir4x4_cvt_cfg *cfg)
@@ -56,14 +92,11 @@ int32_t zx_isp_rgbir4x4_input_check(const rgbir4x4_cvt_cfg *cfg)
         printf("NULL pointer !\n");
         return -1;
     }
-    bool ok = cfg->width >= 128 && cfg->width <= 8192 && cfg->height >= 128 && cfg->height <= 8192 &&
-              cfg->in_pattern <= 7 && cfg->out_pattern <= 3 && cfg->in_bits <= 16 && cfg->out_bits <= 16 &&
-              cfg->stride <= 8192;
-    for (int j = 0; j < 2; ++j)
-        ok = ok && cfg->exp_ctrl[j] <= 2048 && cfg->gain[j] <= 4096;
-    for (uint16_t level : cfg->channel_black_level)
-        ok = ok && level <= 16384;
-    return ok ? 0 : -1;
+    const std::string fault = ConfigFault(*cfg);
+    if (fault.empty())
+        return 0;
+    printf("zx_isp_rgbir4x4_input_check: %s\n", fault.c_str());
+    return -1;
 }
 
 int32_t isp_rgbir4x4_func(uint16_t *in, uint16_t *bayer_out, uint16_t *ir_out, const rgbir4x4_cvt_cfg *cfg)

@@ -118,7 +118,8 @@ typedef struct {
 
 /* Converts intrinsics for chip family soc with the dist ratio (0..1). Returns 0; 6 focal length,
  * principal point, ratio or family out of range; 9 image size; 7 distortion coefficients;
- * -1 or 5 the conversion failed; -1 a missing record. */
+ * -1 or 5 the conversion failed; -1 a missing record. The message names the field and its bounds;
+ * on any failure the numbers of out stay as they were. */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_convert_dis_para(camera_calib_soctype soc,
                                                               const camera_calib_intrinsic_param *intrinsics,
                                                               float dist_ratio, camera_calib_dis_param *out);
@@ -127,12 +128,18 @@ CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_convert_dis_para(camera_calib_socty
 CALC_CAMERA_GEOMETRY_EXPORT int isp_calib_camera_dis_set_check_range(camera_calib_soctype soc,
                                                                      const camera_calib_intrinsic_param *intrinsics,
                                                                      camera_calib_ability ability[CAMERA_CALIB_SOC_COUNT]);
+
+/* The pieces below check the intrinsics against their family's limits (the codes above) and the
+ * crop ratio (above 0 up to 1: 6 when not finite or above 1, -1 at 0 or below). A refused or failed
+ * call writes its reason into the output's message and leaves its numbers as they were. */
+
 /* Runs the converter of family soc (6 for another family). */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_convert_dis_para_soctype(camera_calib_soctype soc,
                                                                       camera_calib_intrinsic_param intrinsics,
                                                                       float dist_ratio, camera_calib_dis_param *out,
                                                                       double crop_ratio);
-/* Family 0: the correction table is the lens's own. */
+/* Family 0: the correction table is the lens's own (intrinsics outside family 0's limits: the
+ * message only). */
 CALC_CAMERA_GEOMETRY_EXPORT void camera_calib_convert_dis_para_v3_r1_c0(camera_calib_intrinsic_param intrinsics,
                                                                         camera_calib_dis_param *out);
 /* Family 1: one odd polynomial for the inverse of the blended curve; -1 when no crop ratio fits. */
@@ -143,7 +150,9 @@ CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_convert_dis_para_v3_r1_c1(camera_ca
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_convert_dis_para_v3_r1_c2(camera_calib_intrinsic_param intrinsics,
                                                                        float dist_ratio, camera_calib_dis_param *out,
                                                                        double crop_ratio);
-/* Writes family 2's tables from the two coefficient sets (a1, a3, a5, a7) and the junction. */
+/* Writes family 2's tables from the two coefficient sets (a1, a3, a5, a7) and the junction. 7 for a
+ * lens coefficient or a set's coefficient beyond +-16 (or not finite), 6 for a junction outside
+ * 0..21474, -1 for a missing set. */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_convert_dis_para_v3r1c2_ratio(camera_calib_intrinsic_param intrinsics,
                                                                            double junction,
                                                                            camera_calib_dis_param *out,

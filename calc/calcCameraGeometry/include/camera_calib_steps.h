@@ -32,24 +32,28 @@ CALC_CAMERA_GEOMETRY_EXPORT int get_file_log_name(const std::string &path, std::
 CALC_CAMERA_GEOMETRY_EXPORT int push_chessborad_to_vector(const camera_calib_cb_dim &dim,
                                                           std::vector<cv::Point3f> &points);
 
-/* Starting camera matrix, distortion vector (k1, k2, p1, p2, k3) and calibration flags. */
+/* Starting camera matrix, distortion vector (k1, k2, p1, p2, k3) and calibration flags; 0, -1 for
+ * a missing record, 6 for a used guess whose focal lengths or principal point are not numbers. */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_inputpara2mat(const camera_calib_opt_param *options,
                                                            const camera_calib_intrinsic_param *guess,
                                                            cv::Mat &camera_matrix, cv::Mat &dist_coeffs,
                                                            int &flags);
 
-/* fx, fy, cx, cy and k1, k2, k3 (distortion elements 0, 1, 4) into the record; -1 for bad matrices. */
+/* fx, fy, cx, cy and k1, k2, k3 (distortion elements 0, 1, 4) into the record; -1, writing nothing,
+ * for bad matrices or values that are not numbers. */
 CALC_CAMERA_GEOMETRY_EXPORT int camera_calib_mat2struct(const cv::Mat &camera_matrix, const cv::Mat &dist_coeffs,
                                                         camera_calib_intrinsic_param *result);
 
 /* Limits the point to x in [0, width] and y in [0, height]. */
 CALC_CAMERA_GEOMETRY_EXPORT void clamp_value(cv::Point2f &point, int width, int height);
 
-/* Large, medium and small flags of one board in a width x height image. */
+/* Large, medium and small flags of one board in a width x height image; -1 for an image without
+ * width or height. */
 CALC_CAMERA_GEOMETRY_EXPORT int checkimgtype(const std::vector<cv::Point2f> &corners, int width, int height,
                                              const camera_calib_cb_dim &dim);
 
-/* The board's distance to the image corners (0,0), (W,0), (0,H), (W,H), capped at 100000. */
+/* The board's distance to the image corners (0,0), (W,0), (0,H), (W,H), capped at 100000; -1,
+ * writing nothing, for corners that make no board or an image without width or height. */
 CALC_CAMERA_GEOMETRY_EXPORT int dist2point(const std::vector<cv::Point2f> &corners, int width, int height,
                                            const camera_calib_cb_dim &dim, double distances[4]);
 

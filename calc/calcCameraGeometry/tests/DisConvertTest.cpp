@@ -8,6 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <thread>
 
 namespace {
 
@@ -89,6 +96,7 @@ TEST(DisConversion, RangeChecksAndTheirCodes)
         float ratio;
         int code;
         const char *text;
+        const char *field;
     };
     camera_calib_intrinsic_param lowFocal = Intrinsics(-0.1, 0, 0);
     lowFocal.focal_lengths[1] = 63.9;
@@ -98,23 +106,27 @@ TEST(DisConversion, RangeChecksAndTheirCodes)
     const char *size = "Invalid image height or widith\n";
     const char *coeffs = "Unsupported dist coeffs\n";
     const Case cases[] = {
-        {"ratio above 1", 0, Intrinsics(-0.1, 0, 0), 1.0001f, 6, range},
-        {"ratio below 0", 2, Intrinsics(-0.1, 0, 0), -0.0001f, 6, range},
-        {"focal length", 1, lowFocal, 0.5f, 6, range},
-        {"principal point", 0, offCentre, 0.5f, 6, range},
-        {"family 1 width", 1, Intrinsics(-0.1, 0, 0, 4097, 2160), 0.5f, 9, size},
-        {"small image", 2, Intrinsics(-0.1, 0, 0, 1279, 720), 0.5f, 9, size},
-        {"k1 family 0", 0, Intrinsics(-0.71, 0, 0), 0.5f, 7, coeffs},
-        {"k1 family 1", 1, Intrinsics(-0.71, 0, 0), 0.5f, 7, coeffs},
-        {"k3 family 0", 0, Intrinsics(-0.1, 0, 0.11), 0.5f, 7, coeffs},
-        {"unknown family", 3, Intrinsics(-0.1, 0, 0), 0.5f, 6, "Lens parameters convert fail...\n"},
+        {"ratio above 1", 0, Intrinsics(-0.1, 0, 0), 1.0001f, 6, range, "dist_ratio = 1.0001, allowed 0..1"},
+        {"ratio below 0", 2, Intrinsics(-0.1, 0, 0), -0.0001f, 6, range, "dist_ratio = -0.0001, allowed 0..1"},
+        {"ratio NaN", 2, Intrinsics(-0.1, 0, 0), NAN, 6, range, "dist_ratio = nan"},
+        {"focal length", 1, lowFocal, 0.5f, 6, range, "focal_lengths[1] = 63.9, allowed 64..1173417"},
+        {"principal point", 0, offCentre, 0.5f, 6, range, "dPrincipalPoint[0] = 652.8, allowed 672..1248"},
+        {"family 1 width", 1, Intrinsics(-0.1, 0, 0, 4097, 2160), 0.5f, 9, size,
+         "image_width = 4097, allowed 1280..4096; image_height = 2160, allowed 720..4096"},
+        {"small image", 2, Intrinsics(-0.1, 0, 0, 1279, 720), 0.5f, 9, size, "image_width = 1279"},
+        {"k1 family 0", 0, Intrinsics(-0.71, 0, 0), 0.5f, 7, coeffs, "dist_coeffs[0] = -0.71, allowed -0.7..1"},
+        {"k1 family 1", 1, Intrinsics(-0.71, 0, 0), 0.5f, 7, coeffs, "dist_coeffs[0] = -0.71"},
+        {"k3 family 0", 0, Intrinsics(-0.1, 0, 0.11), 0.5f, 7, coeffs, "dist_coeffs[2] = 0.11, allowed -0.1..0.1"},
+        {"k2 NaN", 2, Intrinsics(-0.1, NAN, 0), 0.5f, 7, coeffs, "dist_coeffs[1] = nan"},
+        {"unknown family", 3, Intrinsics(-0.1, 0, 0), 0.5f, 6, "Lens parameters convert fail...\n", "soc = 3"},
     };
     for (const Case &c : cases) {
         camera_calib_dis_param out;
         memset(&out, 0x5a, sizeof(out));
         out.message[0] = '\0';
         EXPECT_EQ(c.code, camera_calib_convert_dis_para(c.soc, &c.in, c.ratio, &out)) << c.what;
-        EXPECT_STREQ(c.text, out.message) << c.what;
+        EXPECT_EQ(0, strncmp(c.text, out.message, strlen(c.text))) << c.what << ": " << out.message;
+        EXPECT_NE(nullptr, strstr(out.message, c.field)) << c.what << ": " << out.message;
         EXPECT_EQ(0x5a5a5a5a, out.focal_len_x) << c.what; // the numbers stay as they were
     }
 }
@@ -241,12 +253,14 @@ TEST(DisConversion, ALensFamily1CannotInvertFails)
     // A strong pincushion of a narrow field: the correction's cubic term stays below -0.7 at
     // every crop ratio.
     const camera_calib_intrinsic_param in = Intrinsics(1.0, 0.0, 0.0, 1920, 1080, 2000.0);
-    camera_calib_dis_param out{};
+    camera_calib_dis_param out;
+    memset(&out, 0x5a, sizeof(out));
     EXPECT_EQ(-1, camera_calib_convert_dis_para(1, &in, 1.0f, &out));
-    EXPECT_STREQ("Lens parameters convert fail...\n", out.message);
-    EXPECT_EQ(0, out.max_du);
-    EXPECT_EQ(200000, out.focal_len_x); // the lens's own table was written first
-    EXPECT_EQ(100000, out.src_calibration_ratio[1]);
+    EXPECT_EQ(0, strncmp("Lens parameters convert fail...\nNo crop ratio from 0.98 down to 0", out.message, 64))
+        << out.message;
+    camera_calib_dis_param untouched;
+    memset(&untouched, 0x5a, sizeof(untouched));
+    EXPECT_EQ(0, memcmp(&untouched, &out, offsetof(camera_calib_dis_param, message))); // the numbers stay
 }
 
 TEST(DisConversion, Family2TableWriterGivesAHintForTwoEmptySets)
@@ -266,4 +280,123 @@ TEST(DisConversion, Family2TableWriterGivesAHintForTwoEmptySets)
     EXPECT_EQ(-1, camera_calib_convert_dis_para_v3_r1_c2(BarrelLens(), 1.0f, &out, 0.0));
     EXPECT_EQ(-1, camera_calib_convert_dis_para_v3_r1_c1(BarrelLens(), 1.0f, &out, -0.5));
     EXPECT_EQ(6, camera_calib_convert_dis_para_soctype(5, BarrelLens(), 1.0f, &out, 0.98));
+}
+
+namespace {
+
+/* Runs call in a child process; its exit status, or -1 when it did not end within the limit. */
+int StatusWithin(std::chrono::seconds limit, int (*call)(double), double argument)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(call(argument) & 0xff);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+int Family1WithCropRatio(double crop)
+{
+    camera_calib_dis_param out{};
+    return camera_calib_convert_dis_para_v3_r1_c1(BarrelLens(), 1.0f, &out, crop);
+}
+
+int Family2WithCropRatio(double crop)
+{
+    camera_calib_dis_param out{};
+    return camera_calib_convert_dis_para_v3_r1_c2(BarrelLens(), 1.0f, &out, crop);
+}
+
+} // namespace
+
+TEST(DisConversion, CropRatiosThatNeverStepDownAreRefusedAtOnce)
+{
+    for (int (*call)(double) : {Family1WithCropRatio, Family2WithCropRatio}) {
+        for (double crop : {double(INFINITY), 1e308, 1e6, double(NAN), 1.5})
+            EXPECT_EQ(6, StatusWithin(std::chrono::seconds(20), call, crop)) << crop;
+    }
+}
+
+TEST(DisConversion, RefusedPiecesWriteOnlyTheirMessage)
+{
+    struct Case {
+        const char *what;
+        camera_calib_intrinsic_param in;
+        float ratio;
+        double crop;
+        int code;
+        const char *field;
+    };
+    camera_calib_intrinsic_param nanFocal = BarrelLens();
+    nanFocal.focal_lengths[0] = NAN;
+    camera_calib_intrinsic_param noSize = BarrelLens();
+    noSize.image_width = 0;
+    noSize.image_height = 0;
+    noSize.dPrincipalPoint[0] = noSize.dPrincipalPoint[1] = 0.0;
+    camera_calib_intrinsic_param negativeHeight = BarrelLens();
+    negativeHeight.image_height = static_cast<uint32_t>(-1080);
+    negativeHeight.dPrincipalPoint[1] = 0.5 * negativeHeight.image_height;
+    const Case cases[] = {
+        {"crop inf", BarrelLens(), 1.0f, INFINITY, 6, "crop_ratio = inf"},
+        {"crop 0", BarrelLens(), 1.0f, 0.0, -1, "crop_ratio = 0"},
+        {"focal NaN", nanFocal, 1.0f, 0.98, 6, "focal_lengths[0] = nan"},
+        {"no image", noSize, 1.0f, 0.98, 9, "image_width = 0"},
+        {"negative height", negativeHeight, 1.0f, 0.98, 9, "image_height = 4294966216"},
+        {"ratio inf", BarrelLens(), INFINITY, 0.98, 6, "dist_ratio = inf"},
+    };
+    camera_calib_dis_param seeded;
+    memset(&seeded, 0x5a, sizeof(seeded));
+    for (const Case &c : cases) {
+        for (camera_calib_soctype soc : {1, 2}) {
+            camera_calib_dis_param out = seeded;
+            out.message[0] = '\0';
+            const int code = soc == 1 ? camera_calib_convert_dis_para_v3_r1_c1(c.in, c.ratio, &out, c.crop)
+                                      : camera_calib_convert_dis_para_v3_r1_c2(c.in, c.ratio, &out, c.crop);
+            EXPECT_EQ(c.code, code) << c.what << " family " << soc;
+            EXPECT_NE(nullptr, strstr(out.message, c.field)) << c.what << ": " << out.message;
+            EXPECT_EQ(0, memcmp(&seeded, &out, offsetof(camera_calib_dis_param, message))) << c.what;
+            out.message[0] = '\0';
+            EXPECT_EQ(c.code, camera_calib_convert_dis_para_soctype(soc, c.in, c.ratio, &out, c.crop)) << c.what;
+            EXPECT_EQ(0, memcmp(&seeded, &out, offsetof(camera_calib_dis_param, message))) << c.what;
+        }
+    }
+    camera_calib_dis_param out = seeded;
+    out.message[0] = '\0';
+    camera_calib_convert_dis_para_v3_r1_c0(nanFocal, &out);
+    EXPECT_NE(nullptr, strstr(out.message, "focal_lengths[0] = nan")) << out.message;
+    EXPECT_EQ(0, memcmp(&seeded, &out, offsetof(camera_calib_dis_param, message)));
+}
+
+TEST(DisConversion, Family2TableWriterRefusesSetsBeyondTheFamilyLimit)
+{
+    const double good[4] = {1.0, -0.1, 0.02, 0.0};
+    const double huge[4] = {1.0, 17.0, 0.0, 0.0};
+    const double notANumber[4] = {NAN, 0.0, 0.0, 0.0};
+    struct Case {
+        const double *inner;
+        const double *outer;
+        double junction;
+        int code;
+        const char *field;
+    };
+    camera_calib_dis_param seeded;
+    memset(&seeded, 0x5a, sizeof(seeded));
+    for (const Case &c : {Case{huge, good, 0.5, 7, "kc_opt0[1] = 17"}, Case{good, notANumber, 0.5, 7, "kc_opt1[0] = nan"},
+                          Case{good, good, 1e308, 6, "junction = 1e+308"}, Case{good, good, -0.5, 6, "junction = -0.5"},
+                          Case{good, good, NAN, 6, "junction = nan"}}) {
+        camera_calib_dis_param out = seeded;
+        out.message[0] = '\0';
+        EXPECT_EQ(c.code, camera_calib_convert_dis_para_v3r1c2_ratio(BarrelLens(), c.junction, &out, c.inner, c.outer))
+            << c.field;
+        EXPECT_NE(nullptr, strstr(out.message, c.field)) << out.message;
+        EXPECT_EQ(0, memcmp(&seeded, &out, offsetof(camera_calib_dis_param, message))) << c.field;
+    }
 }

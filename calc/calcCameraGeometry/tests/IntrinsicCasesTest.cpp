@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -154,9 +155,37 @@ TEST_F(IntrinsicCases, AGuessOutsideItsRangeIsRefusedOnlyWhenUsed)
     m_guess.dPrincipalPoint[1] = 0.5 * 720;
     m_options.bUseIntrinsicGuess = true;
     EXPECT_EQ(6, Calibrate());
-    EXPECT_EQ("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n", Message());
+    EXPECT_EQ("Error: While bUseIntrinsicGuess is true, Invalid focal_lengths or principal_point cfg.\n"
+              "focal_lengths = (900, 900), allowed 64..1173417; dPrincipalPoint = (435.2, 360), allowed 448..832 and "
+              "252..468\n",
+              Message());
     EXPECT_EQ(1280u, m_result.image_width);
     EXPECT_EQ(0u, m_measurement.total_match_pts);
+
+    // Numbers that are none: refused with the field, nothing calibrated.
+    const struct {
+        const char *what;
+        bool useGuess, fixK2;
+        double focal, k1, k2;
+        const char *text;
+    } cases[] = {{"NaN focal length", true, false, NAN, 0.0, 0.0, "focal_lengths = (nan, 900)"},
+                 {"NaN k1 of the guess", true, false, 900.0, NAN, 0.0, "dist_coeffs[0] of the guess (now = nan)"},
+                 {"inf k2 held fixed", false, true, 900.0, 0.0, INFINITY, "dist_coeffs[1] of the guess (now = inf)"}};
+    for (const auto &c : cases) {
+        m_guess.focal_lengths[0] = c.focal;
+        m_guess.focal_lengths[1] = 900.0;
+        m_guess.dPrincipalPoint[0] = 0.5 * 1280;
+        m_guess.dist_coeffs[0] = c.k1;
+        m_guess.dist_coeffs[1] = c.k2;
+        m_options.bUseIntrinsicGuess = c.useGuess;
+        m_options.fix_k2 = c.fixK2;
+        EXPECT_EQ(6, Calibrate()) << c.what;
+        EXPECT_NE(std::string::npos, Message().find(c.text)) << c.what << ": " << Message();
+        EXPECT_EQ(0.0, m_result.focal_lengths[0]) << c.what;
+        EXPECT_EQ(0u, m_measurement.total_match_pts) << c.what;
+    }
+    m_guess.dist_coeffs[0] = m_guess.dist_coeffs[1] = 0.0;
+    m_options.fix_k2 = false;
 
     m_options.bUseIntrinsicGuess = false;
     EXPECT_EQ(0, Calibrate()) << Message();

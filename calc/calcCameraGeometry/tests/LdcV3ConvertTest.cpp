@@ -90,33 +90,45 @@ TEST(LdcV3Conversion, DataErrorsWriteOnlyTheMessage)
     EXPECT_NE(0, four.out.focal_len_x);
 }
 
-// Pixel sizes and image sizes that give no finite or representable attributes are data errors.
+// Pixel sizes and image sizes no camera has are data errors that name the field.
 TEST(LdcV3Conversion, UnrepresentableAttributesAreDataErrors)
 {
     const struct {
         const char *what;
         double pixelSize;
-        uint32_t width;
+        uint32_t width, height;
+        const char *fault;
     } cases[] = {
-        {"NaN pixel size", NAN, 1920},
-        {"infinite pixel size", INFINITY, 1920},
-        {"-inf pixel size", -INFINITY, 1920},
-        {"a pixel size that overflows the focal length", 1e-300, 1920},
-        {"an image too wide for its centre", 2.0, 0xffffffffu},
+        {"NaN pixel size", NAN, 1920, 1080, "pixel_size = nan, allowed a finite number above 0"},
+        {"infinite pixel size", INFINITY, 1920, 1080, "pixel_size = inf, allowed a finite number above 0"},
+        {"-inf pixel size", -INFINITY, 1920, 1080, "pixel_size = -inf, allowed a finite number above 0"},
+        {"zero pixel size", 0.0, 1920, 1080, "pixel_size = 0, allowed a finite number above 0"},
+        {"negative pixel size", -2.0, 1920, 1080, "pixel_size = -2, allowed a finite number above 0"},
+        {"an image too wide for its centre", 2.0, 0xffffffffu, 1080, "image_width = 4294967295, allowed 1..8191"},
+        {"no image", 2.0, 0, 0, "image_width = 0, allowed 1..8191"},
+        {"a negative height", 2.0, 1920, uint32_t(-1080), "image_height = 4294966216, allowed 1..8191"},
     };
     for (const auto &k : cases) {
-        Conversion c(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), k.pixelSize, k.width);
+        Conversion c(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), k.pixelSize, k.width, k.height);
         memset(&c.out, 0x33, sizeof(c.out));
         testing::internal::CaptureStdout();
         EXPECT_EQ(10, c.Run()) << k.what;
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed,
-                  "camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of range!\n")
+        EXPECT_EQ(printed, std::string("camera_calib_convert_ldcv3_para: ") + k.fault + "\n") << k.what;
+        EXPECT_EQ(std::string("ERROR: invalid lens calibration parameters: ") + k.fault + "\n", c.out.message)
             << k.what;
-        EXPECT_STREQ(kDataError, c.out.message) << k.what;
         EXPECT_EQ(0x33333333, c.out.focal_len_x) << k.what;
         EXPECT_EQ(0x33333333, c.out.coord_shift_x) << k.what;
     }
+    // A pitch so small that the focal length overflows its field.
+    Conversion c(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), 1e-300);
+    memset(&c.out, 0x33, sizeof(c.out));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(10, c.Run());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of range!\n");
+    EXPECT_STREQ(kDataError, c.out.message);
+    EXPECT_EQ(0x33333333, c.out.focal_len_x);
 }
 
 TEST(LdcV3Conversion, MissingColumnsAreRefusedUntouched)
@@ -135,11 +147,6 @@ TEST(LdcV3Conversion, MissingColumnsAreRefusedUntouched)
 
 TEST(LdcV3Conversion, PixelSizeClampAndImageCentre)
 {
-    // Without a pixel size the height unit is one pixel.
-    Conversion unit(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), 0.0);
-    unit.Run();
-    EXPECT_EQ(180000, unit.out.focal_len_x);
-
     // A fitted A1 of 12 is clamped to 10 for the focal length; the ratios are still divided by 12.
     Conversion longLens(MakeLensTable(12.0, -0.05, 0.002, 30.0, 60), 4.0);
     longLens.Run();
@@ -155,11 +162,6 @@ TEST(LdcV3Conversion, PixelSizeClampAndImageCentre)
 
 TEST(LdcV3Conversion, AFocalLengthOfZeroOrBelowIsRefused)
 {
-    Conversion negative(MakeLensTable(1.8, -0.1, 0.0, 60.0, 50), -2.0);
-    EXPECT_EQ(-1, negative.Run());
-    EXPECT_EQ(-90000, negative.out.focal_len_x); // the numbers stay for the caller to see
-    EXPECT_STREQ("", negative.out.message);
-
     const gdc_comm_cfg comm{1920, 1080};
     gdc_ldc_v3_attr attr{};
     attr.focal_len_y = 100000;
@@ -174,11 +176,12 @@ TEST(LdcV3Conversion, ALensTheBorderCannotReachDoesNotConverge)
 {
     // So strong a barrel for its field that the corrected border never reaches the source border.
     Conversion c(MakeLensTable(1.8, -0.3, 0.0, 45.0, 80), 2.0);
+    memset(&c.out, 0x33, sizeof(c.out));
     EXPECT_EQ(10, c.Run());
     EXPECT_STREQ("ERROR: scale cannot converged. please check lens calibration parameters (pixelsize, image HW or "
                  "txt data file)\n\n",
                  c.out.message);
-    EXPECT_EQ(90000, c.out.focal_len_x);
+    EXPECT_EQ(0x33333333, c.out.focal_len_x); // the numbers stay as they were
 }
 
 TEST(LdcFirmware, ParametersOfAnAttributeSet)

@@ -70,11 +70,14 @@ CALC_FISHEYE_EXPORT int fisheye_calibration(fisheye_video_frame_ex *src, fisheye
 CALC_FISHEYE_EXPORT int fisheye_mark_result(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst,
                                             fisheye_calibrate_result *result);
 
-/* Writes a width x height mask of the disc (255 inside) to path, its extension naming the format. Returns 1. */
+/* Writes a width x height mask of the disc (255 inside) to path, its extension naming the format.
+ * Returns 1, or -1 (after its message) for a missing path or result, a side outside 1..16384, a
+ * negative radius, or a file that cannot be written. */
 CALC_FISHEYE_EXPORT int CreatMask(const char *path, unsigned int width, unsigned int height, Result *result);
 
 } // extern "C"
 
+/* The description of a picture and back; 0, or -1 for a missing record or a side outside 1..16384. */
 CALC_FISHEYE_EXPORT int convert_frame(algVIDEO_FRAME_S *frame, fisheye_video_frame_ex *ex);
 CALC_FISHEYE_EXPORT int convert_frame_ex(algVIDEO_FRAME_S *frame, fisheye_video_frame_ex *ex);
 CALC_FISHEYE_EXPORT int convert_result(fisheye_calibrate_result *from, Result *to);

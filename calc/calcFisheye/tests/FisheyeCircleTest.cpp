@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 using namespace fisheyetest;
 
@@ -99,6 +101,23 @@ TEST_F(FisheyeFiles, TwoRunsInOneSecondGiveOneResult)
     EXPECT_EQ(ReadBytes(Path("out.yuv")), ReadBytes(Path("out2.yuv")));
 }
 
+TEST_F(FisheyeFiles, TwentyRunsOverSeveralSecondsGiveOneResult)
+{
+    DiscFrame frame;
+    frame.noise = 6.0;
+    ASSERT_EQ(1, Run(frame));
+    const Result first = *getCalibResult();
+    const std::vector<uint8_t> marked = ReadBytes(Path("out.yuv"));
+    const time_t start = time(nullptr);
+    for (int run = 1; run < 20; ++run) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(110)); // the runs span more than two seconds
+        ASSERT_EQ(1, func(Path("in.yuv").c_str(), Path("again.yuv").c_str(), frame.width, frame.height, 1));
+        EXPECT_EQ(0, memcmp(&first, getCalibResult(), sizeof(Result))) << "run " << run;
+        EXPECT_EQ(marked, ReadBytes(Path("again.yuv"))) << "run " << run;
+    }
+    EXPECT_GT(time(nullptr), start);
+}
+
 TEST_F(FisheyeFiles, FailuresKeepThePreviousResult)
 {
     DiscFrame frame;
@@ -146,10 +165,14 @@ TEST_F(FisheyeFiles, MaskOfTheCircle)
     EXPECT_EQ(1, cv::countNonZero(mask));
     EXPECT_EQ(255, mask.at<uint8_t>(24, 32));
 
-    // Unwritable paths and formats are reported and ignored.
-    EXPECT_EQ(1, CreatMask(Path("mask.unknown").c_str(), 64, 48, &r));
-    EXPECT_EQ(1, CreatMask(nullptr, 64, 48, &r));
-    EXPECT_EQ(1, CreatMask(Path("zero.png").c_str(), 0, 0, &r));
+    // Unwritable paths and formats, no size and a negative radius are reported as failures.
+    EXPECT_EQ(-1, CreatMask(Path("mask.unknown").c_str(), 64, 48, &r));
+    EXPECT_EQ(-1, CreatMask(nullptr, 64, 48, &r));
+    EXPECT_EQ(-1, CreatMask(Path("zero.png").c_str(), 0, 0, &r));
+    EXPECT_EQ(-1, CreatMask(Path("huge.png").c_str(), 0xffffffffu, 48, &r));
+    r.Radius = -5;
+    EXPECT_EQ(-1, CreatMask(Path("negative.png").c_str(), 64, 48, &r));
+    EXPECT_EQ(-1, CreatMask(Path("no/such/folder/mask.png").c_str(), 64, 48, &r));
 }
 
 TEST(FisheyeVersion, BoundedText)

@@ -218,3 +218,37 @@ TEST(FocusFilterLibrary, VersionAndExports)
 }
 
 } // namespace
+
+TEST(FocusFilterCalibration, StagesWithAPoleOnOrOutsideTheUnitCircleAreRefused)
+{
+    // {stage, c1, c2}: a pole at z = 1 (the simulator page's gains reach it; on a zero at DC its
+    // response there is 0 / 0), at z = -1, and a resonance whose poles sit just outside the circle.
+    const struct {
+        const char *what;
+        int stage, c1, c2;
+        bool stable;
+    } cases[] = {{"stage 1 pole at 1", 0, 256, 0, false},     {"stage 2 pole at 1", 1, 128, 256, false},
+                 {"stage 3 pole at 1", 2, 512, -512, false},  {"stage 1 pole at -1", 0, -256, 0, false},
+                 {"stage 2 poles outside", 1, 300, -520, false}, {"stage 2 poles just inside", 1, 300, -500, true},
+                 {"stage 1 real poles inside", 0, 255, 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Params params = BAND;
+        params[size_t(1 + 2 * c.stage)] = c.c1;
+        params[size_t(2 + 2 * c.stage)] = c.c2;
+        const Result result = Calibrate(0, params);
+        if (!c.stable) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.response, std::vector<double>(AF_RESPONSE_POINTS, 123.0));
+            EXPECT_EQ(result.shift, -7);
+            // With the stage off its feedback no longer shapes the output.
+            params[size_t(11 + c.stage)] = 0;
+            EXPECT_EQ(Calibrate(0, params).status, 0);
+            continue;
+        }
+        ASSERT_EQ(result.status, 0);
+        for (size_t i = 1; i < result.response.size(); ++i)
+            ASSERT_TRUE(std::isfinite(result.response[i])) << i;
+        EXPECT_FALSE(std::isnan(result.response[0]));
+    }
+}

@@ -143,7 +143,8 @@ TEST(LblcReading, UniformFramesAverageInTheSixteenBitDomain)
     cfg.frame_num = 4;
     auto table = lblctest::FlatTable(7, 7);
     EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1);
-    EXPECT_STREQ(g_debug_info, "lblc_calibration_read_and_split_frames: LINE: 256 ALG_LIB_ReadOneRawFrameEx failed!\n");
+    EXPECT_EQ(std::string(g_debug_info), "lblc_calibration_read_and_split_frames: LINE: 256 ALG_LIB_ReadOneRawFrameEx "
+                                         "failed! raw_file_path " + path + "\n");
     EXPECT_EQ(table->lblc_lut.mesh_blc_b[100], 7);
 }
 

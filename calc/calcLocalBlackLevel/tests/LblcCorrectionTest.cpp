@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -138,3 +140,33 @@ TEST(LblcEntry, NeutralTablesLeaveEveryFittingSampleAndTheLastFrameIsKept)
 }
 
 } // namespace
+
+TEST(LblcModel, AFrameTheModelCannotIndexIsRefusedUntouched)
+{
+    const int w = 120, h = 88;
+    auto table = lblctest::FlatTable(600, 500);
+    const std::vector<uint32_t> in(w * h, 1000);
+    for (int bayer : {4, -1, 2147483647, -2147483647 - 1}) {
+        isp_lblc_calibration_cfg cfg = Config("", w, h, 12, 1);
+        cfg.bayer = bayer;
+        std::vector<uint32_t> out(w * h, 7);
+        EXPECT_EQ(isp_local_blc_correction(in.data(), out.data(), &cfg, table.get()), -1) << bayer;
+        EXPECT_NE(std::string(g_debug_info).find("invalid value of bayer"), std::string::npos) << g_debug_info;
+        EXPECT_EQ(out, std::vector<uint32_t>(w * h, 7)) << bayer;
+        auto hw = HwConfig(12);
+        hw->enable = 1;
+        hw->bayer = bayer;
+        isp_local_blc_hw(in.data(), out.data(), w, h, hw.get());
+        EXPECT_EQ(out, std::vector<uint32_t>(w * h, 7)) << bayer;
+    }
+    isp_lblc_calibration_cfg outside = Config("", w, h, 12, 1);
+    outside.roi_enable = 1;
+    outside.roi = {100, 10, 60, 30};
+    std::vector<uint32_t> out(w * h, 7);
+    EXPECT_EQ(isp_local_blc_correction(in.data(), out.data(), &outside, table.get()), -1);
+    // A mean far below the level: the difference is taken without overflow.
+    local_blc_hw_cfg hw{};
+    hw.strength = 256;
+    EXPECT_EQ(local_blc_processing(1000, -2147483647 - 1, 600, &hw, true), 0);
+    EXPECT_EQ(local_blc_processing(1000, 2147483647, 0, &hw, true), 65535);
+}

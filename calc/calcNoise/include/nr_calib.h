@@ -142,6 +142,8 @@ CALC_NOISE_EXPORT bool fitting2(const std::vector<double> &x, const std::vector<
 /* Curves over ISO */
 CALC_NOISE_EXPORT int get_base_iso(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, int &base_iso);
 CALC_NOISE_EXPORT void print_vector(const std::vector<double> &values);
+/* The fits give coefficients that are not numbers for points that are none, and the constrained
+ * ones also for a constraint point of yc 0 or below. */
 CALC_NOISE_EXPORT void m_fit2(const std::vector<double> &x, const std::vector<double> &y, std::vector<double> &out);
 CALC_NOISE_EXPORT void m_fit3(const std::vector<double> &x, const std::vector<double> &y, std::vector<double> &out);
 CALC_NOISE_EXPORT void m_c_fit2(const std::vector<double> &x, const std::vector<double> &y, double xc, double yc,
@@ -173,7 +175,11 @@ CALC_NOISE_EXPORT float get_dn_b_frm_k(float k, float factor, int sensor_type);
 CALC_NOISE_EXPORT float get_up_b(float k, float unused, float factor, int sensor_type);
 CALC_NOISE_EXPORT float get_dn_b(float k, float unused, float factor, int sensor_type);
 CALC_NOISE_EXPORT float get_b_value_frm_k(float k, noise_profile profile);
+/* The mean score (0..100) over iso_from .. iso_to; -1 for a range that is empty or not within
+ * 0..6553600. */
 CALC_NOISE_EXPORT float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int sensor_type);
+/* The first ISO from iso_from below iso_to where k or b leaves its bounds, else iso_to (also for
+ * an empty range); -1 for a range not within 0..6553600. */
 CALC_NOISE_EXPORT int get_kb_maxrange_iso(int iso_from, int iso_to, noise_profile profile);
 CALC_NOISE_EXPORT noise_profile get_imx485_noiseprofile();
 CALC_NOISE_EXPORT noise_profile get_os08b_noiseprofile();

@@ -39,7 +39,9 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
         {"bayer_pattern -1 is outside 0..3", [](nr_calibration &c) { c.bayer_pattern = -1; }},
         {"bit_depth 7 is outside 8..32", [](nr_calibration &c) { c.bit_depth = 7; }},
         {"bit_depth 0 is outside 8..32", [](nr_calibration &c) { c.bit_depth = 0; }},
-        {"again_max 0 is outside 1..2147483647", [](nr_calibration &c) { c.again_max = 0; }},
+        {"again_max 0 is outside 1..67108864", [](nr_calibration &c) { c.again_max = 0; }},
+        {"again_max 2147483647 is outside 1..67108864", [](nr_calibration &c) { c.again_max = 2147483647; }},
+        {"iso_info.iso[1] 2147483647 is above 6553600", [](nr_calibration &c) { c.iso_info[1].iso = 2147483647; }},
         {"block_num 0 must not be 0", [](nr_calibration &c) { c.block_num = 0; }},
     };
     for (const auto &[reason, change] : cases) {

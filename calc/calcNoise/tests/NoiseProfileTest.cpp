@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 
 namespace {
@@ -74,7 +76,14 @@ TEST(NoiseProfile, EvaluatesUnderOverAndAboveTheFittedRange)
 TEST(NoiseProfile, ScoresSampleTheRangeInSteps)
 {
     const noise_profile os08b = get_os08b_noiseprofile();
-    EXPECT_TRUE(std::isnan(get_score_from_sensor(1000, 1000, os08b, 0)));
+    // An empty range or one beyond the ISOs has no score (it was 0 / 0), and no range is walked for ever.
+    for (const auto &[from, to] : {std::pair{1000, 1000}, {500, 100}, {-100, 100}, {100, 2147483647},
+                                    {-2147483647 - 1, 2147483647}}) {
+        EXPECT_EQ(get_score_from_sensor(from, to, os08b, 1), -1.0f) << from << ".." << to;
+        if (from < to) {
+            EXPECT_EQ(get_kb_maxrange_iso(from, to, os08b), -1) << from << ".." << to;
+        }
+    }
     // A profile on a reference curve lies in the first band.
     EXPECT_FLOAT_EQ(get_score_from_sensor(6000, 6400, os08b, 0), 100.0f);
     // Step 1000 for type 0: only ISO 100 of 100..1100.

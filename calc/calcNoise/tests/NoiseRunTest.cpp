@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -291,6 +292,40 @@ TEST_F(NoiseRun, ConversionReportsTheFittingsFailureAndLeavesTheOutput)
     EXPECT_NE(printed.find("No ISO level from DCG 0 up to ISO 0 for fitting.\n"), std::string::npos);
     EXPECT_NE(printed.find("ISO=100, dark RAW may be too bright"), std::string::npos);
     EXPECT_NE(printed.find("No ISO level from DCG 800 up to ISO 400 for fitting.\n"), std::string::npos);
+}
+
+TEST_F(NoiseRun, ConversionRefusesInputNoCurveCanComeFrom)
+{
+    const struct {
+        const char *field;
+        std::function<void(nr_calibration_convin &)> change;
+    } cases[] = {
+        {"iso_value[2] 2147483647 is above 6553600", [](nr_calibration_convin &c) { c.iso_value[2] = 2147483647; }},
+        {"again_max 2147483647 is outside 1..67108864", [](nr_calibration_convin &c) { c.again_max = 2147483647; }},
+        {"again_max 0 is outside", [](nr_calibration_convin &c) { c.again_max = 0; }},
+        {"iso_num 17 is outside 0..16", [](nr_calibration_convin &c) { c.iso_num = 17; }},
+        {"iso_num -1 is outside", [](nr_calibration_convin &c) { c.iso_num = -1; }},
+        {"kb[1] k=nan", [](nr_calibration_convin &c) { c.kb[1].kb[0].k = NAN; }},
+        {"kb[0] k=0.1, b=inf", [](nr_calibration_convin &c) { c.kb[0].kb[0].k = 0.1; c.kb[0].kb[0].b = INFINITY; }},
+        {"kb[0] k=0, b=0.111 is no noise line", [](nr_calibration_convin &c) { c.kb[0].kb[0].k = 0.0; }},
+        {"kb[2] k=0.25, b=-1 is no noise line", [](nr_calibration_convin &c) { c.kb[2].kb[0].b = -1.0; }},
+        {"iso_value[3] 100 is not above 400", [](nr_calibration_convin &c) { c.iso_value[3] = 100; }},
+        {"iso_value[0] -5 is not above 0", [](nr_calibration_convin &c) { c.iso_value[0] = -5; }},
+    };
+    for (const auto &c : cases) {
+        nr_calibration_convin in = ConvInput({100, 200, 400, 800, 1600}, 16384, 0);
+        c.change(in);
+        nr_calibration_convout out;
+        std::fill(std::begin(out.coef_calib), std::end(out.coef_calib), 42.0);
+        out.coef_num = 5;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(NrCalib_conv(&in, &out), 3) << c.field;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(std::string("NrCalib_conv: input error: ") + c.field), std::string::npos) << printed;
+        EXPECT_EQ(out.coef_num, 5);
+        for (double v : out.coef_calib)
+            EXPECT_EQ(v, 42.0) << c.field;
+    }
 }
 
 } // namespace

@@ -46,4 +46,7 @@ CALC_RGB_IR_EXPORT int32_t rgbir4x4calib(double *result, const double *rgbir_val
 CALC_RGB_IR_EXPORT int32_t get_roinum(uint16_t x, uint16_t y, const uint16_t *left, const uint16_t *top,
                                       const uint16_t *right, const uint16_t *bottom);
 CALC_RGB_IR_EXPORT int32_t input_check(const rgbir4_x4_calib_cfg *cfg);
+/* The pseudo-inverse (columns x rows) with the singular values below epsilon x the largest
+ * dimension x the largest singular value dropped. A 0 x 0 matrix for an empty matrix, one with a
+ * value that is no number, or an epsilon outside 0 up to (not including) 1. */
 CALC_RGB_IR_EXPORT Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd &matrix, double epsilon);

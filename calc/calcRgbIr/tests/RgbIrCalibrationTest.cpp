@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <functional>
+
 #include <cstring>
 
 namespace {
@@ -156,6 +160,41 @@ TEST(RgbIrMatrix, IdenticalFramesGiveTheIdentityAndSingularDataFails)
     for (double v : result)
         EXPECT_EQ(v, 7.0);
 
+    // Tables no frame gives, or without contrast, and an offset of no size: refused with the name.
+    const struct {
+        const char *what;
+        int table; // 0 without, 1 with IR-cut filter
+        std::function<void(std::vector<double> &)> change;
+        double offset;
+        const char *message;
+    } cases[] = {
+        {"NaN", 0, [](std::vector<double> &v) { v[5] = NAN; }, 0.0625, "rgbir_value_without_ir_cut[5] nan is outside"},
+        {"negative", 1, [](std::vector<double> &v) { v[9] = -0.5; }, 0.0625, "rgbir_value_with_ir_cut[9] -0.5 is outside"},
+        {"huge", 1, [](std::vector<double> &v) { v[0] = 1e308; }, 0.0625, "rgbir_value_with_ir_cut[0] 1e+308 is outside"},
+        {"zero IR-cut table", 1, [](std::vector<double> &v) { std::fill(v.begin(), v.end(), 0.0); }, 0.0625,
+         "rgbir_value_with_ir_cut: every R, G, B value is 0"},
+        {"one colour", 0, [](std::vector<double> &v) { for (size_t i = 0; i < v.size(); ++i) v[i] = 0.1 * double(i % 4 + 1); }, 0.0625,
+         "rgbir_value_without_ir_cut: every patch has the same R, G, B"},
+        {"NaN offset", 0, [](std::vector<double> &) {}, NAN, "offset_value nan must be finite and not 0"},
+    };
+    for (const auto &c : cases) {
+        std::vector<double> tables[2];
+        for (std::vector<double> &t : tables) {
+            t.resize(96);
+            for (int p = 0; p < 24; ++p)
+                for (int k = 0; k < 4; ++k)
+                    t[p * 4 + k] = 0.05 + 0.9 * std::fmod((p + 1) * (k + 2) * 0.618, 1.0);
+        }
+        c.change(tables[c.table]);
+        std::fill(std::begin(result), std::end(result), 7.0);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rgbir4x4calib(result, tables[0].data(), tables[1].data(), c.offset), -1) << c.what;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << c.what << ": " << printed;
+        for (double v : result)
+            EXPECT_EQ(v, 7.0) << c.what;
+    }
+
     // The pseudo-inverse of a rank-deficient matrix drops the vanishing singular value.
     Eigen::MatrixXd m(3, 2);
     m << 1, 2, 2, 4, 3, 6;
@@ -166,3 +205,19 @@ TEST(RgbIrMatrix, IdenticalFramesGiveTheIdentityAndSingularDataFails)
 }
 
 } // namespace
+
+TEST(RgbIrMatrix, PseudoInverseOfNoMatrixIsNone)
+{
+    Eigen::MatrixXd withNan = Eigen::MatrixXd::Identity(3, 3);
+    withNan(1, 2) = NAN;
+    const struct {
+        const char *what;
+        Eigen::MatrixXd matrix;
+        double epsilon;
+    } cases[] = {{"0 x 0", Eigen::MatrixXd(), 1e-16},     {"0 x 3", Eigen::MatrixXd(0, 3), 1e-16},
+                 {"3 x 0", Eigen::MatrixXd(3, 0), 1e-16}, {"a NaN", withNan, 1e-16},
+                 {"epsilon 1", Eigen::MatrixXd::Identity(2, 2), 1.0}, {"epsilon NaN", Eigen::MatrixXd::Identity(2, 2), NAN},
+                 {"negative epsilon", Eigen::MatrixXd::Identity(2, 2), -1.0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(pseudoInverse(c.matrix, c.epsilon).size(), 0) << c.what;
+}

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,14 +82,15 @@ rgbir4_x4_calib_cfg ValidConfig()
 TEST(RgbIrPatches, ConfigurationCheckRefusesOutOfRangeValues)
 {
     const std::vector<std::pair<const char *, std::function<void(rgbir4_x4_calib_cfg &)>>> cases = {
-        {"pattern 8", [](rgbir4_x4_calib_cfg &c) { c.pattern = 8; }},
-        {"width 127", [](rgbir4_x4_calib_cfg &c) { c.width = 127; }},
-        {"width 8193", [](rgbir4_x4_calib_cfg &c) { c.width = 8193; }},
-        {"height 127", [](rgbir4_x4_calib_cfg &c) { c.height = 127; }},
-        {"right = width", [](rgbir4_x4_calib_cfg &c) { c.roi[1].right[3] = c.width; }},
-        {"bottom = height", [](rgbir4_x4_calib_cfg &c) { c.roi[0].bottom[20] = c.height; }},
-        {"blc_enable 16385", [](rgbir4_x4_calib_cfg &c) { c.blc_enable = 16385; }},
-        {"black 16385", [](rgbir4_x4_calib_cfg &c) { c.black_level = 16385; }},
+        {"pattern 8 is outside 0..7", [](rgbir4_x4_calib_cfg &c) { c.pattern = 8; }},
+        {"width 127 is outside 128..8192", [](rgbir4_x4_calib_cfg &c) { c.width = 127; }},
+        {"width 8193 is outside 128..8192", [](rgbir4_x4_calib_cfg &c) { c.width = 8193; }},
+        {"height 127 is outside 128..8192", [](rgbir4_x4_calib_cfg &c) { c.height = 127; }},
+        {"roi[1].right[3] 200 is not below the width 200", [](rgbir4_x4_calib_cfg &c) { c.roi[1].right[3] = c.width; }},
+        {"roi[0].bottom[20] 128 is not below the height 128",
+         [](rgbir4_x4_calib_cfg &c) { c.roi[0].bottom[20] = c.height; }},
+        {"blc_enable 16385 is outside -2147483648..16384", [](rgbir4_x4_calib_cfg &c) { c.blc_enable = 16385; }},
+        {"black_level 16385 is outside 0..16384", [](rgbir4_x4_calib_cfg &c) { c.black_level = 16385; }},
     };
     rgbir4_x4_calib_cfg cfg = ValidConfig();
     EXPECT_EQ(input_check(&cfg), 0);
@@ -95,10 +99,11 @@ TEST(RgbIrPatches, ConfigurationCheckRefusesOutOfRangeValues)
     for (const auto &[name, change] : cases) {
         cfg = ValidConfig();
         change(cfg);
-        EXPECT_EQ(input_check(&cfg), -1) << name;
         testing::internal::CaptureStdout();
+        EXPECT_EQ(input_check(&cfg), -1) << name;
         EXPECT_EQ(get_component_value(component.data(), frame.data(), &cfg, 0), -1);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Parameter ERROR !\n") << name;
+        const std::string reason = std::string("input_check: ") + name + "\n";
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), reason + reason + "Parameter ERROR !\n") << name;
     }
     cfg = ValidConfig();
     cfg.blc_enable = -5; // signed comparison
@@ -142,11 +147,52 @@ TEST(RgbIrPatches, SamplesBelowBlackAreCountedAndAddNothing)
     cfg.blc_enable = 0;
     ASSERT_EQ(get_component_value(component.data(), frame.data(), &cfg, 1), 0);
     EXPECT_FLOAT_EQ(component[1 * 24 + 0], 64.0f / 4095.0f);
-    // A patch that holds no IR site gives 0.
-    cfg.roi[1].right[2] = cfg.roi[1].left[2];
-    cfg.roi[1].bottom[2] = cfg.roi[1].top[2]; // (70, 10): a G site only
-    ASSERT_EQ(get_component_value(component.data(), frame.data(), &cfg, 1), 0);
-    EXPECT_EQ(component[3 * 24 + 2], 0.0f);
+}
+
+TEST(RgbIrPatches, PatchesWithoutASampleOfEachChannelAndFramesWithoutAChartAreRefused)
+{
+    // A frame of a chart: patch p at level 100 + 20 p (200 x 128, patches of GridRoi).
+    std::vector<uint16_t> chart(200 * 128, 0);
+    const rgbir4x4_roi grid = GridRoi();
+    for (int p = 0; p < 24; ++p)
+        for (int y = grid.top[p]; y <= grid.bottom[p]; ++y)
+            for (int x = grid.left[p]; x <= grid.right[p]; ++x)
+                chart[y * 200 + x] = uint16_t(100 + 20 * p);
+    const struct {
+        const char *what;
+        std::function<void(rgbir4_x4_calib_cfg &)> change;
+        std::vector<uint16_t> frame;
+        const char *message;
+    } cases[] = {
+        {"one-pixel patch", [](rgbir4_x4_calib_cfg &c) { c.roi[1].right[2] = c.roi[1].left[2]; c.roi[1].bottom[2] = c.roi[1].top[2]; },
+         chart, "Invalid ROI: patch 2 of roi[1] (left 70, top 10, right 70, bottom 10) holds no R sample\n"},
+        {"inverted patch", [](rgbir4_x4_calib_cfg &c) { std::swap(c.roi[1].left[7], c.roi[1].right[7]); }, chart,
+         "Invalid ROI: patch 7 of roi[1] (left 59, top 40, right 40, bottom 59) holds no R sample\n"},
+        {"all patches equal", [](rgbir4_x4_calib_cfg &c) { for (int p = 0; p < 24; ++p) { c.roi[1].left[p] = 10; c.roi[1].top[p] = 10; c.roi[1].right[p] = 29; c.roi[1].bottom[p] = 29; } },
+         chart, "Invalid ROI: patch 0 of roi[1] (left 10, top 10, right 29, bottom 29)"},
+        {"all patches zero", [](rgbir4_x4_calib_cfg &c) { std::memset(&c.roi[1], 0, sizeof(c.roi[1])); }, chart,
+         "Invalid ROI: patch 0 of roi[1] (left 0, top 0, right 0, bottom 0) holds no R sample\n"},
+        {"all-zero frame", [](rgbir4_x4_calib_cfg &) {}, std::vector<uint16_t>(200 * 128, 0),
+         "Invalid frame: every patch of roi[1] has the same means after the black level 0"},
+        {"saturated frame", [](rgbir4_x4_calib_cfg &) {}, std::vector<uint16_t>(200 * 128, 4095),
+         "Invalid frame: every patch of roi[1] has the same means"},
+        {"black level at full scale", [](rgbir4_x4_calib_cfg &c) { c.blc_enable = 1; c.black_level = 4095; }, chart,
+         "Invalid frame: every patch of roi[1] has the same means after the black level 4095"},
+    };
+    for (const auto &c : cases) {
+        rgbir4_x4_calib_cfg cfg = ValidConfig();
+        c.change(cfg);
+        std::vector<float> component(96, -1.0f);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(get_component_value(component.data(), c.frame.data(), &cfg, 1), -1) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(c.message, 0), 0u) << c.what << ": " << out;
+        EXPECT_EQ(component, std::vector<float>(96, -1.0f)) << c.what;
+    }
+    rgbir4_x4_calib_cfg cfg = ValidConfig();
+    std::vector<float> component(96, -1.0f);
+    ASSERT_EQ(get_component_value(component.data(), chart.data(), &cfg, 1), 0);
+    EXPECT_FLOAT_EQ(component[1 * 24 + 23], 560.0f / 4095.0f);
 }
 
 TEST(RgbIrLibrary, VersionAndExports)

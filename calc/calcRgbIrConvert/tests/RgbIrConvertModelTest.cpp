@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <cstring>
 
 namespace {
@@ -18,6 +21,7 @@ rgbir4x4_cvt_cfg BaseConfig(int w, int h)
     rgbir4x4_cvt_cfg cfg;
     std::memset(&cfg, 0, sizeof(cfg));
     cfg.width = uint32_t(w);
+    cfg.stride = uint32_t(w);
     cfg.height = uint32_t(h);
     cfg.in_bits = cfg.out_bits = 12;
     cfg.exp_ctrl[0] = 1500;
@@ -196,7 +200,7 @@ TEST(RgbIrModelFrames, FailuresReturnMinusOne)
     c.data = ir.data();
     testing::internal::CaptureStdout();
     EXPECT_EQ(zx_isp_rgbir4x4_hw(&a, &b, &c, &regs), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid bayer pattern type input!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid bayer pattern type input! out_pattern 4 is outside 0..3\n");
     regs.out_pattern = 0;
     testing::internal::CaptureStdout();
     EXPECT_EQ(zx_isp_rgbir4x4_hw(nullptr, &b, &c, &regs), -1);
@@ -214,6 +218,24 @@ TEST(RgbIrModelFrames, FailuresReturnMinusOne)
     regs.height = 16;
     b.data = bayer.data();
     EXPECT_EQ(zx_isp_rgbir4x4_hw(&a, &b, &c, &regs), 0);
+    // Geometry the interpolation reads beyond, and a layout that does not exist: refused untouched.
+    const struct {
+        const char *fault;
+        std::function<void(rgbir4x4_hw_regs &)> change;
+    } cases[] = {{"ext_x 3 is outside 4..64", [](rgbir4x4_hw_regs &r) { r.ext_x = 3; }},
+                 {"ext_y 0 is outside 4..64", [](rgbir4x4_hw_regs &r) { r.ext_y = 0; }},
+                 {"width 3 is outside 4..8192", [](rgbir4x4_hw_regs &r) { r.width = 3; }},
+                 {"height 0 is outside 4..8192", [](rgbir4x4_hw_regs &r) { r.height = 0; }},
+                 {"in_pattern 8 is outside 0..7", [](rgbir4x4_hw_regs &r) { r.in_pattern = 8; }}};
+    for (const auto &k : cases) {
+        rgbir4x4_hw_regs changed = regs;
+        k.change(changed);
+        std::fill(bayer.begin(), bayer.end(), 7);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(zx_isp_rgbir4x4_hw(&a, &b, &c, &changed), -1) << k.fault;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Invalid register input: ") + k.fault + "!\n");
+        EXPECT_EQ(bayer, std::vector<uint16_t>(w * h, 7)) << k.fault;
+    }
 }
 
 // Smooth rendered planes in every layout: the default matrix gives R - IR, G - IR, B - IR.

@@ -1,0 +1,737 @@
+// Rows of calcCameraGeometry: the DIS and LDC v3 conversions with their pieces, the GDC model
+// they validate with, and the intrinsic calibration's checks and steps.
+#include "sweep.h"
+
+#include "camera_calib.h"
+#include "camera_calib_steps.h"
+// The GDC model's records are declared beside the library's sources; the tests are not layered.
+#include "../../../calc/calcCameraGeometry/gdc_ldc.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kNumbers = offsetof(camera_calib_dis_param, message);
+
+// A barrel lens of a moderate field on a 1920 x 1080 sensor, from the row's parameters.
+void IntrinsicParams(sweep::Row &row)
+{
+    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"});
+    row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"});
+    // Family 2's two-segment search over every crop ratio takes minutes for k1 = -1, a lens it
+    // cannot invert: its cost is open, so the row leaves that value out.
+    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).without({"-1"});
+    row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"});
+    row.real("dist_ratio", sweep::Kind::Ratio, 1.0);
+}
+
+camera_calib_intrinsic_param Intrinsics(const sweep::Args &a)
+{
+    camera_calib_intrinsic_param in{};
+    in.focal_lengths[0] = a.real("fx");
+    in.focal_lengths[1] = 1402.0;
+    in.dPrincipalPoint[0] = a.real("cx");
+    in.dPrincipalPoint[1] = 535.0;
+    in.dist_coeffs[0] = a.real("k1");
+    in.dist_coeffs[1] = 0.07;
+    in.image_width = uint32_t(a.extent("image").width);
+    in.image_height = uint32_t(a.extent("image").height);
+    return in;
+}
+
+camera_calib_dis_param Seeded()
+{
+    camera_calib_dis_param out;
+    std::memset(&out, 0x5a, sizeof(out));
+    out.message[0] = '\0';
+    return out;
+}
+
+// The fixed-point lens table of a successful conversion: the lens's own numbers, rounded.
+void CheckLensTable(sweep::Call &c, const camera_calib_intrinsic_param &in, const camera_calib_dis_param &out)
+{
+    c.expect(out.focal_len_x == std::lround(in.focal_lengths[0] * 100), "focal_len_x = fx x 100");
+    c.expect(out.coord_shift_x == std::lround(in.dPrincipalPoint[0] * 100), "coord_shift_x = cx x 100");
+    c.expect(out.src_calibration_ratio[0] == 100000 && out.src_calibration_ratio[1] == std::lround(in.dist_coeffs[0] * 1e5),
+             "src_calibration_ratio row 0 = (1, k1, k2, k3) x 100000");
+}
+
+using Piece = std::function<int(const camera_calib_intrinsic_param &, float, camera_calib_dis_param *, double)>;
+
+// One DIS conversion piece on the row's lens and crop ratio: refused untouched, or the lens's own
+// table and the piece's further checks.
+sweep::Outcome CheckedPiece(const Piece &piece, const sweep::Args &a, sweep::Call &c,
+                            const std::function<void(const camera_calib_dis_param &)> &more)
+{
+    const camera_calib_intrinsic_param in = Intrinsics(a);
+    camera_calib_dis_param out = Seeded();
+    c.output(&out, kNumbers, "camera_calib_dis_param");
+    if (piece(in, float(a.real("dist_ratio")), &out, a.real("crop_ratio")) != 0)
+        return c.refused(out.message);
+    CheckLensTable(c, in, out);
+    more(out);
+    return c.accepted();
+}
+
+// A lens sheet: image heights (mm) over field angles (degrees) of f = 1.8 mm, k1 = -0.1 in tan.
+struct LensSheet {
+    std::vector<double> heights, angles;
+    explicit LensSheet(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            const double angle = 60.0 * i / count;
+            const double t = std::tan(angle * M_PI / 180.0);
+            angles.push_back(angle);
+            heights.push_back(1.8 * t * (1.0 - 0.1 * t * t));
+        }
+    }
+};
+
+// The point query of a converted 1920 x 1080 lens, as the LDC v3 validation builds it.
+gdc_pointquery_cfg QueryOf(const gdc_fw_comm_param &comm, const gdc_fw_ldc_exp_param &fw)
+{
+    gdc_pointquery_cfg cfg{};
+    cfg.width = comm.width;
+    cfg.height = comm.height;
+    cfg.query_width = comm.query_width;
+    cfg.query_height = comm.query_height;
+    cfg.range_width = comm.range_width;
+    cfg.range_height = comm.range_height;
+    cfg.flip_mode = 2;
+    for (int i = 0; i < 2; ++i) {
+        cfg.focal_q2[i] = fw.focal_q2[i];
+        cfg.center_q2[i] = fw.center_q2[i];
+        cfg.inv_focal[i] = fw.inv_focal[i];
+        cfg.offset[i] = fw.offset[i];
+        cfg.table_r2_limit[i] = fw.table_r2_limit[i];
+        cfg.scale_q13[i] = fw.scale_q13[i];
+    }
+    cfg.out_shift = fw.out_shift;
+    cfg.kinv_dec_bits = fw.kinv_dec_bits;
+    std::memcpy(cfg.poly0, fw.poly0, sizeof(cfg.poly0));
+    std::memcpy(cfg.poly1, fw.poly1, sizeof(cfg.poly1));
+    cfg.junction_r2 = fw.junction_r2;
+    std::memcpy(cfg.table, fw.table, sizeof(cfg.table));
+    cfg.stage1_enable = fw.stage1_enable;
+    cfg.stage2_enable = fw.stage2_enable;
+    return cfg;
+}
+
+gdc_ldc_v3_attr Attributes(int32_t focal, int32_t shiftX)
+{
+    gdc_ldc_v3_attr attr{};
+    attr.aspect = true;
+    attr.x_ratio = attr.y_ratio = attr.xy_ratio = 100;
+    attr.focal_len_x = attr.focal_len_y = focal;
+    attr.coord_shift_x = shiftX;
+    attr.coord_shift_y = 54000;
+    attr.src_calibration_ratio[0] = 100000;
+    attr.src_calibration_ratio[1] = -10000;
+    attr.src_jun_pt = attr.dst_jun_pt = 3200000;
+    attr.dst_calibration_ratio[0] = 100000;
+    attr.max_du = 0x8000;
+    return attr;
+}
+
+bool QueryOfLens(gdc_pointquery_cfg &cfg)
+{
+    const gdc_comm_cfg comm{1920, 1080};
+    const gdc_ldc_v3_attr attr = Attributes(90000, 96000);
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    if (gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw) != 0)
+        return false;
+    cfg = QueryOf(fwComm, fw);
+    return true;
+}
+
+} // namespace
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_get_version")
+{
+    row.noUserData = "writes its fixed version text into the caller's buffer of 8 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[8];
+        c.expect(camera_calib_get_version(text) == 0 && std::string(text) == "V1.3.6", "V1.3.6");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
+{
+    row.whole("soc", sweep::Kind::Choice, 2).upTo(2);
+    IntrinsicParams(row);
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const camera_calib_intrinsic_param in = Intrinsics(a);
+        camera_calib_dis_param out = Seeded();
+        c.output(&out, kNumbers, "camera_calib_dis_param");
+        if (camera_calib_convert_dis_para(camera_calib_soctype(a.whole("soc")), &in, float(a.real("dist_ratio")), &out) != 0)
+            return c.refused(out.message);
+        CheckLensTable(c, in, out);
+        c.within(out.max_du, 1, 65536.0 * 64, "max_du");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
+{
+    row.whole("soc", sweep::Kind::Choice, 1).upTo(2);
+    // The table only states the limits; the conversions refuse a size against them (their rows).
+    row.size("image", 1920, 1080).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_intrinsic_param in{};
+        in.image_width = uint32_t(a.extent("image").width);
+        in.image_height = uint32_t(a.extent("image").height);
+        camera_calib_ability table[CAMERA_CALIB_SOC_COUNT];
+        c.expect(isp_calib_camera_dis_set_check_range(camera_calib_soctype(a.whole("soc")), &in, table) == 0, "0");
+        for (const camera_calib_ability &t : table) {
+            c.expect(t.min_width == 1280 && t.min_height == 720 && t.min_focal_length == 64, "the fixed limits");
+            c.expect(t.min_principal_x <= t.max_principal_x && t.min_principal_y <= t.max_principal_y,
+                     "principal bounds in order");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
+{
+    row.whole("soc", sweep::Kind::Choice, 1).upTo(2);
+    IntrinsicParams(row);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const camera_calib_soctype soc = camera_calib_soctype(a.whole("soc"));
+        return CheckedPiece(
+            [soc](const camera_calib_intrinsic_param &in, float t, camera_calib_dis_param *out, double crop) {
+                return camera_calib_convert_dis_para_soctype(soc, in, t, out, crop);
+            },
+            a, c, [](const camera_calib_dis_param &) {});
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
+{
+    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"});
+    row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"});
+    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"});
+    row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::Args withRatio = a;
+        sweep::Value ratio;
+        ratio.real = 1.0;
+        withRatio.values.push_back({"dist_ratio", ratio});
+        const camera_calib_intrinsic_param in = Intrinsics(withRatio);
+        camera_calib_dis_param out = Seeded();
+        c.output(&out, kNumbers, "camera_calib_dis_param");
+        camera_calib_convert_dis_para_v3_r1_c0(in, &out);
+        if (out.message[0] != '\0') // its only failure channel: the message, the numbers untouched
+            return c.refused(out.message);
+        CheckLensTable(c, in, out);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
+{
+    IntrinsicParams(row);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c1, a, c, [&c](const camera_calib_dis_param &out) {
+            c.within(out.dst_calibration_ratio[1], -70000, 100000, "dst_calibration_ratio a");
+            c.within(out.dst_calibration_ratio[2], -50000, 50000, "dst_calibration_ratio b");
+        });
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
+{
+    IntrinsicParams(row);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c2, a, c, [&c](const camera_calib_dis_param &out) {
+            for (int i = 4; i < 12; ++i)
+                c.within(out.dst_calibration_ratio[i], -1600000, 1600000, "dst_calibration_ratio rows 1 and 2");
+            c.within(out.dst_jun_pt[1], 0, INT32_MAX, "dst_jun_pt");
+        });
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
+{
+    row.real("junction", sweep::Kind::Ratio, 0.5);
+    row.real("kc_opt0[1]", sweep::Kind::Real, -0.1).field({"kc_opt0"});
+    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_intrinsic_param in{};
+        in.dist_coeffs[0] = a.real("k1");
+        const double inner[4] = {1.0, a.real("kc_opt0[1]"), 0.02, 0.0};
+        const double outer[4] = {1.01, -0.12, 0.03, 0.0};
+        camera_calib_dis_param out = Seeded();
+        c.output(&out, kNumbers, "camera_calib_dis_param");
+        if (camera_calib_convert_dis_para_v3r1c2_ratio(in, a.real("junction"), &out, inner, outer) != 0)
+            return c.refused(out.message);
+        c.expect(out.dst_jun_pt[1] == std::lround(a.real("junction") * 1e5), "dst_jun_pt = junction x 100000");
+        c.expect(out.dst_calibration_ratio[5] == std::lround(a.real("kc_opt0[1]") * 1e5), "kc_opt0 x 100000");
+        c.expect(out.src_calibration_ratio[1] == std::lround(a.real("k1") * 1e5), "k1 x 100000");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
+{
+    row.real("pixel_size", sweep::Kind::Real, 2.0);
+    row.size("image", 1920, 1080).field({"image_width", "image_height"});
+    row.whole("count", sweep::Kind::Count, 50).field({"count", "txt data", "data"});
+    row.real("height[3]", sweep::Kind::Real, 0.0).field({"data", "height"}); // added to the fourth height
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        LensSheet sheet(50);
+        sheet.heights[3] += a.real("height[3]");
+        camera_calib_ldcv3_intrinsic_param in{};
+        in.heights = sheet.heights.data();
+        in.angles = sheet.angles.data();
+        const long long count = a.whole("count");
+        // The sheet holds 50 rows: a larger count reads no further than the row can give.
+        in.count = int32_t(count > 50 && count <= 1000 ? 50 : count);
+        in.pixel_size = a.real("pixel_size");
+        in.image_width = uint32_t(a.extent("image").width);
+        in.image_height = uint32_t(a.extent("image").height);
+        camera_calib_dis_param out = Seeded();
+        c.output(&out, kNumbers, "camera_calib_dis_param");
+        if (camera_calib_convert_ldcv3_para(&in, &out) != 0)
+            return c.refused(out.message);
+        c.within(out.focal_len_x, 1, INT32_MAX, "focal_len_x");
+        c.expect(out.coord_shift_x == int32_t(in.image_width * 100 / 2), "coord_shift_x at the image centre");
+        c.within(out.src_calibration_ratio[1], -1600000, 1600000, "k1 x 100000");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
+{
+    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"});
+    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"});
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_ldcv3_intrinsic_param in{};
+        in.image_width = uint32_t(a.extent("image").width);
+        in.image_height = uint32_t(a.extent("image").height);
+        camera_calib_dis_param dis{};
+        dis.focal_len_x = dis.focal_len_y = int32_t(a.whole("focal_len_x"));
+        dis.coord_shift_x = int32_t(in.image_width * 100 / 2);
+        dis.coord_shift_y = int32_t(in.image_height * 100 / 2);
+        dis.src_calibration_ratio[0] = 100000;
+        dis.src_calibration_ratio[1] = -10000;
+        const int result = mpi_gdc_add_ldc_v3_task(&in, &dis);
+        if (result != 0)
+            return c.refused();
+        c.expect(result == 0, "validated");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
+{
+    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"});
+    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"});
+    row.whole("coord_shift_x", sweep::Kind::Coordinate, 96000).field({"focal", "scale", "coord_shift"});
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const gdc_comm_cfg comm{uint32_t(a.extent("image").width), uint32_t(a.extent("image").height)};
+        gdc_ldc_v3_attr attr = Attributes(int32_t(a.whole("focal_len_x")), int32_t(a.whole("coord_shift_x")));
+        gdc_fw_comm_param fwComm{};
+        gdc_fw_ldc_exp_param fw{};
+        if (gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw) != 0)
+            return c.refused();
+        c.within(fw.inv_focal[0], 0, 0xfffff, "inv_focal");
+        c.within(fw.offset[0], -0x1fffffff, 0, "offset");
+        c.within(fw.kinv_dec_bits, 13, 26, "kinv_dec_bits");
+        c.within(fw.focal_q2[0], 0, 0x1ffff, "focal_q2");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "cal_scale_with_bi_search")
+{
+    row.whole("direction", sweep::Kind::Choice, 2).upTo(2);
+    row.whole("border x", sweep::Kind::Coordinate, 0).field({"scale", "border"});
+    row.real("upper", sweep::Kind::Real, 1e6).field({"scale", "window"});
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gdc_pointquery_cfg cfg{};
+        if (!QueryOfLens(cfg))
+            return c.refused("the lens of the row gives no query configuration");
+        // The converted lens's far corner, with a window its error already lies in.
+        const int result = cal_scale_with_bi_search(&cfg, uint8_t(a.whole("direction")),
+                                                    kz_point{int32_t(a.whole("border x")), 0}, kz_point{960, 540},
+                                                    ldc_scale_convg_cond{float(a.real("upper")), -1e6f});
+        if (result != 0)
+            return c.refused();
+        c.within(cfg.inv_focal[0], 0, INT32_MAX, "inv_focal");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
+{
+    row.real("scale", sweep::Kind::Gain, 1.0);
+    row.whole("border x", sweep::Kind::Coordinate, 1919).field({"border"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gdc_pointquery_cfg cfg{};
+        if (!QueryOfLens(cfg))
+            return c.refused("the lens of the row gives no query configuration");
+        float factor = -1.0f;
+        const float error = boarder_error_with_scale(&cfg, ldc_scale_info{float(a.real("scale")), 2}, kz_point{960, 540},
+                                                     kz_point{int32_t(a.whole("border x")), 1079}, &factor);
+        if (!std::isfinite(error))
+            return c.refused("boarder_error_with_scale: no border error for that scale or border");
+        c.finite(error, "border error");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "gdc_coor_convert_ldc_expert")
+{
+    row.whole("x", sweep::Kind::Coordinate, 100);
+    row.whole("y", sweep::Kind::Coordinate, 200);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gdc_pointquery_cfg cfg{};
+        if (!QueryOfLens(cfg))
+            return c.refused("the lens of the row gives no query configuration");
+        kz_point q{-77, -77};
+        bool clamped = false;
+        c.output(q, "dst");
+        if (gdc_coor_convert_ldc_expert(&q, kz_point{int32_t(a.whole("x")), int32_t(a.whole("y"))}, &clamped, &cfg) != 0)
+            return c.refused("gdc_coor_convert_ldc_expert: x, y outside the query range");
+        c.within(q.x, 0, 16 * 1920.0, "dst x (Q4)");
+        c.within(q.y, 0, 16 * 1080.0, "dst y (Q4)");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "perspective_mapping_function")
+{
+    row.whole("x", sweep::Kind::Coordinate, 100);
+    row.whole("m00", sweep::Kind::Whole, 1 << 20).field({"persp"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gdc_pointquery_cfg cfg{};
+        cfg.width = 1920;
+        cfg.height = 1080;
+        cfg.persp_enable = 1;
+        cfg.persp_matrix[0] = a.whole("m00");
+        cfg.persp_matrix[4] = 1 << 20;
+        cfg.persp_matrix[8] = 1 << 20;
+        kz_point q{-77, -77};
+        c.output(q, "dst");
+        if (perspective_mapping_function(&q, kz_point{int32_t(a.whole("x")), 50}, &cfg) != 0)
+            return c.refused("perspective_mapping_function: the point leaves the persp range");
+        c.within(q.x, -0x200000, 0x1fffff, "dst x");
+        c.within(q.y, -0x200000, 0x1fffff, "dst y");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "check_input_param")
+{
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim"});
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"stCbDim"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_opt_param options{};
+        options.stCbDim = {uint32_t(a.whole("u32Width")), uint32_t(a.whole("u32Height"))};
+        camera_calib_intrinsic_param result{};
+        camera_calib_measurement measurement{};
+        if (check_input_param(&options, &result, &measurement) != 0)
+            return c.refused(result.message);
+        c.expect(options.stCbDim.u32Width >= 3 && options.stCbDim.u32Width <= 1024 && options.stCbDim.u32Height >= 3 &&
+                     options.stCbDim.u32Height <= 1024,
+                 "a board of 3..1024 corners a side");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "check_input_param2")
+{
+    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
+    row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"});
+    row.size("image", 1280, 720).field({"dPrincipalPoint", "width", "height"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_opt_param options{};
+        options.bUseIntrinsicGuess = true;
+        camera_calib_intrinsic_param guess{};
+        guess.focal_lengths[0] = a.real("fx");
+        guess.focal_lengths[1] = 900.0;
+        guess.dPrincipalPoint[0] = 640.0;
+        guess.dPrincipalPoint[1] = 360.0;
+        guess.dist_coeffs[0] = a.real("k1");
+        camera_calib_intrinsic_param result{};
+        if (check_input_param2(&options, &guess, &result, uint32_t(a.extent("image").width),
+                               uint32_t(a.extent("image").height)) != 0)
+            return c.refused(result.message);
+        c.expect(guess.focal_lengths[0] >= 64 && guess.focal_lengths[0] <= 1173417 && std::isfinite(guess.dist_coeffs[0]),
+                 "a guess in range");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The corners of a 9 x 6 board of 40-pixel squares from (100, 80), slightly tilted.
+std::vector<cv::Point2f> BoardCorners(double shiftX)
+{
+    std::vector<cv::Point2f> corners;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 9; ++j)
+            corners.emplace_back(float(100 + shiftX + 40 * j + 2 * i), float(80 + 40 * i + 1 * j));
+    return corners;
+}
+
+const camera_calib_cb_dim kBoard{9, 6};
+
+// Photographs of a chessboard seen from a few sides, drawn with their perspective.
+bool WritePhotographs(const std::string &folder)
+{
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
+        return false;
+    const int square = 60;
+    // 10 x 7 squares (9 x 6 inner corners) in a white margin of one square.
+    cv::Mat board(9 * square, 12 * square, CV_8UC1, cv::Scalar(255));
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 12; ++c)
+            if (r >= 1 && r < 8 && c >= 1 && c < 11 && (r + c) % 2 == 0)
+                board(cv::Rect(c * square, r * square, square, square)).setTo(0);
+    // A pinhole camera (fx = fy = 900, centre (640, 360)) sees the board, 18 squares away, tilted.
+    const cv::Matx33d camera(900, 0, 640, 0, 900, 360, 0, 0, 1);
+    const cv::Matx33d toBoard(1.0 / square, 0, -board.cols / (2.0 * square), 0, 1.0 / square,
+                              -board.rows / (2.0 * square), 0, 0, 1);
+    const double tilts[6][2] = {{0, 0}, {20, 0}, {-20, 5}, {5, 20}, {0, -20}, {15, 15}};
+    for (int v = 0; v < 6; ++v) {
+        const double ax = tilts[v][0] * CV_PI / 180, ay = tilts[v][1] * CV_PI / 180;
+        const cv::Matx33d rx(1, 0, 0, 0, std::cos(ax), -std::sin(ax), 0, std::sin(ax), std::cos(ax));
+        const cv::Matx33d ry(std::cos(ay), 0, std::sin(ay), 0, 1, 0, -std::sin(ay), 0, std::cos(ay));
+        const cv::Matx33d r = ry * rx;
+        const cv::Matx33d pose(r(0, 0), r(0, 1), 0.5 * v - 1, r(1, 0), r(1, 1), 0.3 * v - 0.8, r(2, 0), r(2, 1), 18);
+        const cv::Matx33d homography = camera * pose * toBoard;
+        cv::Mat photo;
+        cv::warpPerspective(board, photo, cv::Mat(homography), cv::Size(1280, 720),
+                            cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(128));
+        cv::GaussianBlur(photo, photo, cv::Size(3, 3), 0.8);
+        if (!cv::imwrite(folder + "/view_" + std::to_string(v) + ".jpg", photo))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
+{
+    row.text("image_dir", sweep::Kind::FilePath, "photos").field({"image", "directory", "jpg"});
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"});
+    row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7);
+    row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
+    row.deadlineSeconds = 120;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WritePhotographs("photos"))
+            return c.refused("the row cannot draw its photographs");
+        camera_calib_opt_param options{};
+        snprintf(options.image_dir, sizeof(options.image_dir), "%s", a.text("image_dir").c_str());
+        options.stCbDim = {uint32_t(a.whole("u32Width")), 6};
+        options.distortion_model = uint32_t(a.whole("distortion_model"));
+        options.bUseIntrinsicGuess = true;
+        camera_calib_intrinsic_param guess{};
+        guess.focal_lengths[0] = a.real("guess fx");
+        guess.focal_lengths[1] = 900.0;
+        guess.dPrincipalPoint[0] = 640.0;
+        guess.dPrincipalPoint[1] = 360.0;
+        camera_calib_intrinsic_param result{};
+        camera_calib_measurement measurement{};
+        if (camera_calib_get_intrinsic_params(&options, &guess, &result, &measurement) != 0)
+            return c.refused(result.message);
+        const double values[7] = {result.focal_lengths[0], result.focal_lengths[1], result.dPrincipalPoint[0],
+                                  result.dPrincipalPoint[1], result.dist_coeffs[0], result.dist_coeffs[1],
+                                  result.dist_coeffs[2]};
+        c.finite(values, 7, "intrinsics");
+        c.within(result.focal_lengths[0], 64, 1173417, "fx");
+        c.within(result.dPrincipalPoint[0], 0, 1280, "cx");
+        c.expect(measurement.total_match_pts > 0, "corners matched");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
+{
+    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
+    row.whole("distortion_model", sweep::Kind::Choice, 3).upTo(7);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        camera_calib_opt_param options{};
+        options.bUseIntrinsicGuess = true;
+        options.distortion_model = uint32_t(a.whole("distortion_model"));
+        camera_calib_intrinsic_param guess{};
+        guess.focal_lengths[0] = a.real("fx");
+        guess.focal_lengths[1] = 900.0;
+        cv::Mat camera, dist;
+        int flags = 0;
+        if (camera_calib_inputpara2mat(&options, &guess, camera, dist, flags) != 0)
+            return c.refused();
+        c.expect(camera.rows == 3 && camera.cols == 3 && dist.total() == 5, "a 3 x 3 matrix and 5 coefficients");
+        // The guess is handed on as it is; the calibration's own check refuses one out of range.
+        c.expect(std::isnan(a.real("fx")) ? std::isnan(camera.at<double>(0, 0)) : camera.at<double>(0, 0) == a.real("fx"),
+                 "fx handed on");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
+{
+    row.real("fx", sweep::Kind::Real, 900.0).field({"camera_matrix"});
+    row.size("dist_coeffs", 5, 1).field({"dist_coeffs"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::Mat camera = cv::Mat::eye(3, 3, CV_64F);
+        camera.at<double>(0, 0) = a.real("fx");
+        const sweep::Extent e = a.extent("dist_coeffs");
+        if (e.width < 0 || e.height < 0 || e.width * e.height > 4096)
+            return c.refused("camera_calib_mat2struct: the row builds no dist_coeffs of that size");
+        const cv::Mat dist = cv::Mat::zeros(int(e.height), int(e.width), CV_64F);
+        camera_calib_intrinsic_param result{};
+        result.focal_lengths[0] = -3;
+        c.output(result, "result");
+        if (camera_calib_mat2struct(camera, dist, &result) != 0)
+            return c.refused("camera_calib_mat2struct: bad camera_matrix or dist_coeffs");
+        c.expect(std::isnan(a.real("fx")) ? std::isnan(result.focal_lengths[0]) : result.focal_lengths[0] == a.real("fx"),
+                 "fx copied");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "push_chessborad_to_vector")
+{
+    row.whole("u32Width", sweep::Kind::Count, 9);
+    row.whole("u32Height", sweep::Kind::Count, 6);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long w = a.whole("u32Width") & 0xffffffffLL, h = a.whole("u32Height") & 0xffffffffLL;
+        // A board of more than 1024 corners a side is refused by the calibration's own check first.
+        if (w * h > 1024 * 1024)
+            return c.refused("push_chessborad_to_vector: the row asks for no board of u32Width x u32Height beyond the "
+                             "stCbDim check");
+        std::vector<cv::Point3f> points;
+        c.expect(push_chessborad_to_vector(camera_calib_cb_dim{uint32_t(w), uint32_t(h)}, points) == 0, "0");
+        c.expect(points.size() == size_t(w * h), "u32Width x u32Height points");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "checkimgtype")
+{
+    row.size("image", 1280, 720).field({"width", "height"});
+    row.real("shift", sweep::Kind::Real, 0.0)
+        .field({"corners"}).without({"NaN", "+inf", "-inf"}); // corner coordinates are floats; see clamp_value
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int kind = checkimgtype(BoardCorners(a.real("shift")), int(a.extent("image").width),
+                                      int(a.extent("image").height), kBoard);
+        if (kind < 0)
+            return c.refused("checkimgtype: no kind in an image without width or height");
+        c.within(kind, 0, 7, "large, medium and small flags");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "dist2point")
+{
+    row.size("image", 1280, 720).field({"width", "height"});
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        double d[4] = {-1, -1, -1, -1};
+        c.output(d, sizeof(d), "distances");
+        const int rc = dist2point(BoardCorners(0), int(a.extent("image").width), int(a.extent("image").height),
+                                  camera_calib_cb_dim{uint32_t(a.whole("u32Width")), 6}, d);
+        if (rc != 0)
+            return c.refused("dist2point: the corners do not make a board of that dim, or the image has no width or "
+                             "height");
+        for (double v : d)
+            c.within(v, 0, 100000, "distance to an image corner");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "range_cover_cal")
+{
+    // Without an image size every kind of board and every corner is missing: the calibration of a
+    // folder without photographs reports exactly that, as warnings.
+    row.size("image", 1280, 720).field({"width", "height"}).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.whole("boards", sweep::Kind::Count, 2).field({"image_points"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long boards = a.whole("boards");
+        std::vector<std::vector<cv::Point2f>> points;
+        for (long long i = 0; i < std::min(boards, 16LL); ++i)
+            points.push_back(BoardCorners(40.0 * double(i)));
+        camera_calib_intrinsic_param result{};
+        const int rc = range_cover_cal(points, int(a.extent("image").width), int(a.extent("image").height), kBoard,
+                                       &result);
+        if (rc != 0)
+            return c.refused(result.message);
+        c.expect(std::strlen(result.message) < sizeof(result.message), "a terminated message");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "clamp_value")
+{
+    // A coordinate that is no number clamps to 0 (the coverage analysis counts on it), and an
+    // empty frame clamps every point to its origin: both are results, not refusals.
+    row.real("x", sweep::Kind::Real, 300.0).without({"NaN", "+inf", "-inf"});
+    row.size("image", 1280, 720).field({"width", "height"}).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::Point2f p(float(a.real("x")), 50.0f);
+        const int w = int(a.extent("image").width), h = int(a.extent("image").height);
+        clamp_value(p, w, h);
+        c.expect(std::isfinite(p.x) && std::isfinite(p.y), "a point that is a number");
+        c.within(p.x, 0, std::max(0, w), "x within 0..width");
+        c.within(p.y, 0, std::max(0, h), "y within 0..height");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "get_files_name")
+{
+    row.text("path", sweep::Kind::Text, "photos").field({"jpg", "directory"});
+    row.text("extension", sweep::Kind::Text, ".jpg").field({"jpg", "directory", "files"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WritePhotographs("photos"))
+            return c.refused("the row cannot draw its photographs");
+        std::vector<std::string> files{"seed"};
+        const int rc = get_files_name(a.text("path"), a.text("extension"), files);
+        if (rc != 0)
+            return c.refused();
+        c.expect(files.size() <= 6, "at most the photographs written");
+        for (const std::string &f : files)
+            c.expect(f.find(a.text("path")) == 0, "files below the path");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcCameraGeometry, "get_file_log_name")
+{
+    row.text("path", sweep::Kind::Text, "photos/view_0.jpg");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::string name;
+        c.expect(get_file_log_name(a.text("path"), name) == 0, "0");
+        c.expect(name.rfind("tmp/", 0) == 0 && name.find('/', 4) == std::string::npos, "tmp/ and the last component");
+        return c.accepted();
+    };
+}

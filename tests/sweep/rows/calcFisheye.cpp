@@ -1,0 +1,260 @@
+// Rows of calcFisheye: the image circle of a fisheye frame file, its search, its marks, its mask
+// and the record conversions around them.
+#include "sweep.h"
+
+#include "fisheye_calib.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFormatSemiPlanar = 19;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr double kCx = 322.0, kCy = 238.0, kRadius = 200.0;
+
+// A bright disc on black: the image circle of a fisheye lens.
+double Disc(std::size_t i)
+{
+    const double x = double(i % kWidth), y = double(i / kWidth);
+    return std::hypot(x - kCx, y - kCy) <= kRadius ? 190.0 : 12.0;
+}
+
+uint32_t HalfUp(uint32_t v)
+{
+    return v / 2 + (v & 1u);
+}
+
+// A semi-planar 4:2:0 frame's planes and its description.
+struct Frame {
+    std::vector<uint8_t> luma, u, v;
+    fisheye_video_frame_ex ex{};
+
+    Frame(uint32_t w, uint32_t h, const std::vector<uint8_t> &samples)
+        : luma(samples), u(size_t(HalfUp(w)) * HalfUp(h), 128), v(u)
+    {
+        luma.resize(size_t(w) * h);
+        ex.enPixelFormat = kFormatSemiPlanar;
+        ex.u32Width = w;
+        ex.u32Height = h;
+        ex.s32BitWidth = 8;
+        ex.pVirAddr[0] = luma.data();
+        ex.pVirAddr[1] = u.data();
+        ex.pVirAddr[2] = v.data();
+        ex.u32Stride[0] = w;
+        ex.u32Stride[1] = ex.u32Stride[2] = HalfUp(w);
+    }
+};
+
+// Records a file output where the kit can seed it: a path in an existing folder.
+void RecordOutputFile(sweep::Call &c, const std::string &path, const std::string &what)
+{
+    if (!path.empty() && path.size() < 4096 && path != "." && path.find('/') == std::string::npos)
+        c.outputFile(path, what);
+}
+
+// Sizes the rows build frames of: at most 4096 a side (larger ones are the entry point's to refuse
+// from the size alone, which the rows test through func).
+bool Buildable(const sweep::Extent &e)
+{
+    return e.width > 0 && e.height > 0 && e.width <= 4096 && e.height <= 4096;
+}
+
+void CheckCircle(sweep::Call &c, const Result &r, double width, double height)
+{
+    c.within(r.Radius_X, 0, width - 1, "Radius_X");
+    c.within(r.Radius_Y, 0, height - 1, "Radius_Y");
+    c.within(r.Radius, 1, std::hypot(width, height), "Radius");
+    c.expect(r.OffsetH == r.Radius_X - int(width) / 2 && r.OffsetV == r.Radius_Y - int(height) / 2,
+             "offsets from the frame centre");
+}
+
+} // namespace
+
+SWEEP_ROW(calcFisheye, "fisheye_version")
+{
+    row.whole("size", sweep::Kind::Buffer, 16);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        char text[128];
+        std::memset(text, 'x', sizeof(text));
+        const long long size = a.whole("size");
+        // The version text takes 7 bytes: a size beyond the 128 of the buffer writes no more.
+        const int rc = fisheye_version(text, size_t(size < 0 ? 128 : size));
+        c.expect(rc == 1, "returns 1");
+        if (size >= 7)
+            c.expect(std::string(text) == "V2.5.0", "V2.5.0");
+        else if (size > 0)
+            c.expect(std::strlen(text) == size_t(size - 1), "the text cut to the buffer");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "getCalibResult")
+{
+    row.noUserData = "returns the address of the library's last result record";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        c.expect(getCalibResult() == &result_output, "the last result record");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "func")
+{
+    row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}); // bytes hold 8 bits
+    row.size("size", kWidth, kHeight).field({"frame", "in.yuv", "width", "height", "circle"});
+    row.text("out_path", sweep::Kind::FilePath, "out.yuv").field({"output", "out"});
+    row.whole("filter", sweep::Kind::Whole, 1).field({"circle", "filter"});
+    row.deadlineSeconds = 20;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::vector<uint8_t> luma = sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(kWidth) * kHeight, 8, Disc);
+        std::vector<uint8_t> file(luma);
+        file.resize(file.size() * 3 / 2, 128);
+        FILE *in = fopen("in.yuv", "wb");
+        if (in == nullptr || fwrite(file.data(), 1, file.size(), in) != file.size() || fclose(in) != 0)
+            return c.refused("the row cannot write in.yuv");
+        const sweep::Extent e = a.extent("size");
+        const std::string out = a.text("out_path");
+        RecordOutputFile(c, out, "out_path");
+        c.output(result_output, "result_output");
+        if (func("in.yuv", out.c_str(), unsigned(e.width), unsigned(e.height), int(a.whole("filter"))) != 1)
+            return c.refused();
+        CheckCircle(c, result_output, double(e.width), double(e.height));
+        if (a["size"].label == "valid" && a.fill("frame") == sweep::Fill::Valid) {
+            c.within(result_output.Radius_X, kCx - 4, kCx + 4, "centre column of the disc");
+            c.within(result_output.Radius_Y, kCy - 4, kCy + 4, "centre row of the disc");
+            c.within(result_output.Radius, kRadius - 8, kRadius + 2, "radius of the disc");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "fisheye_calibration")
+{
+    row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}); // bytes hold 8 bits
+    row.size("size", kWidth, kHeight).field({"width", "height", "frame"});
+    row.whole("filter", sweep::Kind::Whole, 2).field({"filter", "frame"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent e = a.extent("size");
+        if (!Buildable(e))
+            return c.refused("the row builds no frame of that width and height");
+        Frame frame(uint32_t(e.width), uint32_t(e.height),
+                    sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(e.width) * size_t(e.height), 8, Disc));
+        std::vector<uint8_t> work(frame.luma.size(), 0);
+        fisheye_calibrate_result result{-1, -1, -1, -1, -1};
+        c.output(result, "result");
+        if (fisheye_calibration(&frame.ex, &frame.ex, work.data(), &result, unsigned(a.whole("filter"))) != 0)
+            return c.refused("fisheye_calibration finds no circle in a frame of that width and height");
+        // The search alone gives whatever circle its edge points make; func checks it against the frame.
+        c.within(result.Radius_X, -1e9, 1e9, "Radius_X");
+        c.expect(result.OffsetH == result.Radius_X - int(e.width) / 2, "OffsetH from the frame centre");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "fisheye_mark_result")
+{
+    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height", "u32Stride"});
+    row.whole("Radius", sweep::Kind::Whole, 200);
+    row.whole("Radius_X", sweep::Kind::Coordinate, 322);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent e = a.extent("size");
+        if (!Buildable(e))
+            return c.refused("the row builds no frame of that u32Width and u32Height");
+        const size_t count = size_t(e.width) * size_t(e.height);
+        Frame src(uint32_t(e.width), uint32_t(e.height), sweep::SamplesAs<uint8_t>(sweep::Fill::Valid, count, 8, Disc));
+        Frame dst(uint32_t(e.width), uint32_t(e.height), std::vector<uint8_t>(count, 3));
+        fisheye_calibrate_result result{0, 0, int32_t(a.whole("Radius_X")), 238, int32_t(a.whole("Radius"))};
+        c.output(dst.luma.data(), dst.luma.size(), "dst luma");
+        if (fisheye_mark_result(&src.ex, &dst.ex, &result) != 0)
+            return c.refused();
+        size_t changed = 0;
+        for (size_t i = 0; i < count; ++i)
+            changed += dst.luma[i] != src.luma[i];
+        if (e.width >= 64 && e.height >= 64)
+            c.expect(changed < count, "the marks leave most of the frame as it was");
+        c.expect(dst.luma[0] == src.luma[0] || dst.luma[0] == 145 || dst.luma[0] == 82 || dst.luma[0] == 30,
+                 "a pixel is the source's or a mark's");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "CreatMask")
+{
+    row.text("path", sweep::Kind::FilePath, "mask.png");
+    row.size("size", kWidth, kHeight).field({"width", "height", "mask"});
+    row.whole("Radius", sweep::Kind::Whole, 150);
+    row.whole("OffsetH", sweep::Kind::Coordinate, 10);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent e = a.extent("size");
+        Result r{-5, int32_t(a.whole("OffsetH")), 0, 0, int32_t(a.whole("Radius"))};
+        const std::string path = a.text("path");
+        RecordOutputFile(c, path, "mask file");
+        if (CreatMask(path.c_str(), unsigned(e.width), unsigned(e.height), &r) != 1)
+            return c.refused();
+        FILE *f = fopen(path.c_str(), "rb");
+        c.expect(f != nullptr, "the mask file is there");
+        if (f != nullptr) {
+            fseek(f, 0, SEEK_END);
+            c.expect(ftell(f) > 0, "the mask file holds an image");
+            fclose(f);
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "convert_frame")
+{
+    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"});
+    row.whole("stride", sweep::Kind::Whole, kWidth);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        algVIDEO_FRAME_S picture{};
+        picture.enPixelFormat = kFormatSemiPlanar;
+        picture.u32Width = uint32_t(a.extent("size").width);
+        picture.u32Height = uint32_t(a.extent("size").height);
+        picture.u32Stride[0] = uint32_t(a.whole("stride"));
+        fisheye_video_frame_ex ex{};
+        if (convert_frame(&picture, &ex) != 0)
+            return c.refused();
+        c.expect(ex.u32Width == picture.u32Width && ex.u32Height == picture.u32Height &&
+                     ex.u32Stride[0] == picture.u32Stride[0] && ex.s32BitWidth == 8,
+                 "the description is copied");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "convert_frame_ex")
+{
+    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"});
+    row.whole("stride", sweep::Kind::Whole, kWidth);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        fisheye_video_frame_ex ex{};
+        ex.enPixelFormat = kFormatSemiPlanar;
+        ex.u32Width = uint32_t(a.extent("size").width);
+        ex.u32Height = uint32_t(a.extent("size").height);
+        ex.u32Stride[0] = uint32_t(a.whole("stride"));
+        algVIDEO_FRAME_S picture{};
+        if (convert_frame_ex(&picture, &ex) != 0)
+            return c.refused();
+        c.expect(picture.u32Width == ex.u32Width && picture.u32Height == ex.u32Height &&
+                     picture.u32Stride[0] == ex.u32Stride[0] && picture.u32BitWidth == 8,
+                 "the description is copied back");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFisheye, "convert_result")
+{
+    row.whole("Radius", sweep::Kind::Whole, 200);
+    row.whole("Radius_X", sweep::Kind::Coordinate, 322);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        fisheye_calibrate_result from{1, 2, int32_t(a.whole("Radius_X")), 4, int32_t(a.whole("Radius"))};
+        Result to{};
+        c.expect(convert_result(&from, &to) == 0, "returns 0");
+        c.expect(std::memcmp(&from, &to, sizeof(to)) == 0, "the record is copied");
+        return c.accepted();
+    };
+}

@@ -1,0 +1,211 @@
+// Rows of calcFocusFilter: the filter calibration entry, its version text and the maths it
+// exports. The Eigen helpers have no failure code: an empty matrix is their refusal.
+#include "sweep.h"
+
+#include "af_calib.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A band-pass cascade: gain 64, input shift 6, three stable stages, all on.
+const int kBand[AF_PARAM_COUNT] = {64, 300, -200, 250, -220, 200, -230, 6, 1, 1, 1, 1, 1, 1};
+
+Eigen::RowVectorXd Row2(double first, double second)
+{
+    Eigen::RowVectorXd v(2);
+    v << first, second;
+    return v;
+}
+
+Eigen::RowVectorXi BandRow()
+{
+    Eigen::RowVectorXi row(AF_PARAM_COUNT);
+    for (int i = 0; i < AF_PARAM_COUNT; ++i)
+        row[i] = kBand[i];
+    return row;
+}
+
+} // namespace
+
+SWEEP_ROW(calcFocusFilter, "AF_calib_version")
+{
+    row.noUserData = "writes its fixed version text into the caller's 128-byte buffer";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[128];
+        std::memset(text, 'x', sizeof(text));
+        c.expect(AF_calib_version(text) == 0, "returns 0");
+        c.expect(std::string(text) == "V2.0.0", "the text is V2.0.0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "AF_calibration")
+{
+    row.whole("mode", sweep::Kind::Choice, 0).upTo(1);
+    // The entries the simulator page sets; the others keep the band-pass values.
+    row.whole("gain", sweep::Kind::Whole, 64).field({"param[0]", "param"});
+    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"});
+    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"});
+    row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"});
+    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"});
+    row.whole("stage 1 enable", sweep::Kind::Choice, 1).upTo(1).field({"param[11]", "param"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        af_calib_config config{static_cast<int>(a.whole("mode"))};
+        af_calib_params params{};
+        std::memcpy(params.param, kBand, sizeof(kBand));
+        params.param[0] = static_cast<int>(a.whole("gain"));
+        params.param[1] = static_cast<int>(a.whole("c1"));
+        params.param[2] = static_cast<int>(a.whole("c2"));
+        params.param[7] = static_cast<int>(a.whole("input shift"));
+        params.param[8] = static_cast<int>(a.whole("stage 1 shift"));
+        params.param[11] = static_cast<int>(a.whole("stage 1 enable"));
+        static double response[AF_RESPONSE_POINTS];
+        for (double &v : response)
+            v = 7.5;
+        int shift = -3;
+        c.output(response, sizeof(response), "response");
+        c.output(shift, "iir_shift");
+        if (AF_calibration(&config, &params, response, &shift) != 0)
+            return c.refused();
+        // dB below the peak: minus infinity only where a stage's zero sits (frequency 0).
+        for (int i = 1; i < AF_RESPONSE_POINTS; ++i)
+            c.within(response[i], -1000.0, 1e-9, "response[" + std::to_string(i) + "] in dB");
+        c.expect(!std::isnan(response[0]) && response[0] <= 1e-9, "response[0] is a level at or below the peak");
+        c.within(shift, 1, 63, "iir_shift");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "freqz")
+{
+    row.real("b0", sweep::Kind::Real, 1.0).field({"b"});
+    row.real("a1", sweep::Kind::Real, -0.5).field({"a"});
+    row.whole("n", sweep::Kind::Count, 64);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const auto [h, w] = freqz(Row2(a.real("b0"), 0.5), Row2(1.0, a.real("a1")), static_cast<int>(a.whole("n")));
+        const long long n = a.whole("n");
+        if (h.rows() == 0 && n != 0)
+            return c.refused("freqz gives no response for b, a or n (a pole on the unit circle, no number, too many)");
+        c.expect(h.rows() == std::max(0LL, n) && w.rows() == h.rows(), "n rows");
+        for (Eigen::Index i = 0; i < h.rows(); ++i) {
+            c.finite(std::abs(h(i, 0)), "|h|");
+            c.within(w(i, 0), 0.0, M_PI, "w");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "poly_val")
+{
+    // IEEE arithmetic: a coefficient or a frequency that is no number gives no number, as any sum.
+    row.real("p0", sweep::Kind::Real, 1.0).field({"p"}).without({"NaN", "+inf", "-inf"});
+    row.real("w", sweep::Kind::Angle, 0.5).without({"NaN", "+inf", "-inf"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::complex<double> v = poly_val(Row2(a.real("p0"), 2.0), a.real("w"));
+        c.finite(v.real(), "real part");
+        c.finite(v.imag(), "imaginary part");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2")
+{
+    row.real("x", sweep::Kind::Real, 100.0);
+    row.whole("gain", sweep::Kind::Whole, 64).field({"params"});
+    row.whole("bits", sweep::Kind::BitDepth, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Eigen::RowVectorXd x = Eigen::RowVectorXd::Zero(32);
+        x[3] = a.real("x");
+        x[10] = -a.real("x");
+        Eigen::RowVectorXi params = BandRow();
+        params[0] = static_cast<int>(a.whole("gain"));
+        const auto [y, counts] = AF_IIR_Biquad_Direct_2(x, params, static_cast<int>(a.whole("bits")));
+        if (y.size() == 0)
+            return c.refused("AF_IIR_Biquad_Direct_2 gives no output for an x that is no number");
+        c.expect(y.cols() == 32 && counts.cols() == 9, "1 x 32 output, 1 x 9 counts");
+        for (Eigen::Index i = 0; i < y.cols(); ++i)
+            c.within(y(0, i), -2147483648.0, 2147483647.0, "y");
+        for (Eigen::Index i = 0; i < counts.cols(); ++i)
+            c.within(counts(0, i), 0.0, 32.0, "overflow count");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2_Freq")
+{
+    row.whole("gain", sweep::Kind::Whole, 64).field({"params"});
+    row.whole("c1", sweep::Kind::Whole, 300).field({"params"});
+    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"params"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Eigen::RowVectorXi params = BandRow();
+        params[0] = static_cast<int>(a.whole("gain"));
+        params[1] = static_cast<int>(a.whole("c1"));
+        params[8] = static_cast<int>(a.whole("stage 1 shift"));
+        const auto [h, w] = AF_IIR_Biquad_Direct_2_Freq(params);
+        if (h.rows() == 0)
+            return c.refused("AF_IIR_Biquad_Direct_2_Freq gives no response for params with a pole on the circle");
+        c.expect(h.rows() == AF_RESPONSE_POINTS, "4096 rows");
+        for (Eigen::Index i = 0; i < h.rows(); ++i)
+            c.finite(std::abs(h(i, 0)), "|h|");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "cumsum")
+{
+    // IEEE arithmetic: a value that is no number makes the sums after it none, as any sum.
+    row.real("m0", sweep::Kind::Real, 0.25).field({"m"}).without({"NaN", "+inf", "-inf"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Eigen::MatrixXd m(1, 3);
+        m << a.real("m0"), 1.0, -1.0;
+        const Eigen::MatrixXd sums = cumsum(m);
+        c.expect(sums.rows() == 1 && sums.cols() == 3, "1 x 3");
+        c.expect(sums(0, 0) == a.real("m0") && sums(0, 2) == sums(0, 1) - 1.0, "running sums");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "median")
+{
+    row.whole("a", sweep::Kind::Whole, 3);
+    row.whole("b", sweep::Kind::Whole, -7);
+    row.whole("c", sweep::Kind::Whole, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int x = static_cast<int>(a.whole("a")), y = static_cast<int>(a.whole("b")), z = static_cast<int>(a.whole("c"));
+        const int m = median(x, y, z);
+        c.expect((m == x || m == y || m == z) && m >= std::min({x, y, z}) && m <= std::max({x, y, z}),
+                 "one of the three, between the others");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "bitshift")
+{
+    row.whole("a", sweep::Kind::Whole, 5);
+    row.whole("n", sweep::Kind::Whole, 3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int x = static_cast<int>(a.whole("a")), n = static_cast<int>(a.whole("n"));
+        const int v = bitshift(x, n);
+        if (n >= 0 && n < 32)
+            c.expect(v == static_cast<int32_t>(static_cast<uint32_t>(x) << n), "a << n in 32 bits");
+        else if (n < 0 && n > -32)
+            c.expect(v == (x >> -n), "a >> -n");
+        else
+            c.expect(v == (n > 0 ? 0 : (x < 0 ? -1 : 0)), "all bits shifted out");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFocusFilter, "SignedBitShift")
+{
+    row.whole("a", sweep::Kind::Whole, -40);
+    row.whole("n", sweep::Kind::Whole, -2);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int x = static_cast<int>(a.whole("a")), n = static_cast<int>(a.whole("n"));
+        c.expect(SignedBitShift(x, n) == bitshift(x, n), "the same as bitshift");
+        return c.accepted();
+    };
+}

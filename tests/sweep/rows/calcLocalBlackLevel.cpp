@@ -1,0 +1,379 @@
+// Rows of calcLocalBlackLevel: the black level meshes from dark RAW frames, the correction that
+// applies them and the pieces of its hardware model.
+#include "sweep.h"
+
+#include "lblc_calib.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 88;
+constexpr int kBits = 12;
+
+// A dark frame: a black level of about 256 rising towards the right, with a little pattern.
+double Dark(std::size_t i)
+{
+    return 240.0 + double(i % kWidth) / 8.0 + double((i * 7) % 5);
+}
+
+// Two 16-bit little-endian frames of the valid size in dark.raw, from the row's frame fill.
+bool WriteDarkFile(sweep::Fill fill)
+{
+    const std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(fill, std::size_t(kWidth) * kHeight, kBits, Dark);
+    FILE *f = fopen("dark.raw", "wb");
+    if (f == nullptr)
+        return false;
+    bool ok = true;
+    for (int k = 0; k < 2; ++k)
+        ok = ok && fwrite(frame.data(), 2, frame.size(), f) == frame.size();
+    return fclose(f) == 0 && ok;
+}
+
+struct Config {
+    std::string path;
+    isp_lblc_calibration_cfg cfg{};
+
+    explicit Config(const sweep::Args &a) : path(a.text("raw_file_path"))
+    {
+        cfg.raw_file_path = path.c_str();
+        cfg.frame_num = int32_t(a.whole("frame_num"));
+        cfg.bayer = int32_t(a.whole("bayer"));
+        cfg.raw_bit = uint32_t(a.whole("raw_bit"));
+        cfg.img_width = int32_t(a.extent("image").width);
+        cfg.img_height = int32_t(a.extent("image").height);
+    }
+};
+
+void ConfigParams(sweep::Row &row)
+{
+    row.frame("frame", kBits).field({"raw", "frame", "mesh", "sample"});
+    row.text("raw_file_path", sweep::Kind::FilePath, "dark.raw").field({"raw_file_path", "Input Files", "file"});
+    row.whole("frame_num", sweep::Kind::Count, 2);
+    row.whole("bayer", sweep::Kind::Choice, 0).upTo(3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "width", "height", "frame", "file"});
+    row.deadlineSeconds = 30;
+}
+
+std::unique_ptr<isp_cmos_lblc> FlatTable(uint16_t level)
+{
+    std::unique_ptr<isp_cmos_lblc> table(new isp_cmos_lblc());
+    table->lblc_attr.enable = 1;
+    table->lblc_attr.strength = 256;
+    uint16_t *meshes[4] = {table->lblc_lut.mesh_blc_r, table->lblc_lut.mesh_blc_gr, table->lblc_lut.mesh_blc_gb,
+                           table->lblc_lut.mesh_blc_b};
+    for (uint16_t *mesh : meshes)
+        for (int i = 0; i < LBLC_NODES; ++i)
+            mesh[i] = level;
+    table->lblc_lut.offset_r = table->lblc_lut.offset_gr = table->lblc_lut.offset_gb = table->lblc_lut.offset_b = level;
+    return table;
+}
+
+} // namespace
+
+SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_version")
+{
+    row.noUserData = "writes its fixed version text into the caller's buffer of 256 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[LBLC_DEBUG_INFO_LEN];
+        c.expect(mpi_isp_lblc_version(text) == 0 && std::string(text) == "V1.0.1", "V1.0.1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_get_debug_info")
+{
+    row.noUserData = "copies the library's last diagnostic into the caller's buffer of 256 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[LBLC_DEBUG_INFO_LEN];
+        c.expect(mpi_isp_lblc_get_debug_info(text) == 0 && std::string(text) == g_debug_info, "the last diagnostic");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteDarkFile(a.fill("frame")))
+            return c.refused("the row cannot write dark.raw");
+        const Config config(a);
+        std::unique_ptr<isp_cmos_lblc> table = FlatTable(77);
+        c.output(table.get(), sizeof(isp_cmos_lblc), "lblc_table");
+        if (mpi_isp_lblc_calibration(&config.cfg, table.get()) != 0)
+            return c.refused(g_debug_info);
+        const isp_lblc_lut &lut = table->lblc_lut;
+        const uint16_t *meshes[4] = {lut.mesh_blc_r, lut.mesh_blc_gr, lut.mesh_blc_gb, lut.mesh_blc_b};
+        const uint16_t offsets[4] = {lut.offset_r, lut.offset_gr, lut.offset_gb, lut.offset_b};
+        const double white = double((1u << config.cfg.raw_bit) - 1u) * double(1u << (16 - config.cfg.raw_bit));
+        for (int ch = 0; ch < 4; ++ch) {
+            double sum = 0;
+            for (int i = 0; i < LBLC_NODES; ++i) {
+                c.within(meshes[ch][i], 0, white, "mesh node below the white level");
+                sum += meshes[ch][i];
+            }
+            c.within(offsets[ch], sum / LBLC_NODES - 1, sum / LBLC_NODES + 1, "offset = the mesh's mean");
+        }
+        c.expect(table->lblc_attr.enable == 1 && table->lblc_attr.strength == 256, "enabled at strength 1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
+{
+    ConfigParams(row);
+    row.whole("mesh level", sweep::Kind::Whole, 256 << 4).field({"lblc_table", "mesh", "offset"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteDarkFile(a.fill("frame")))
+            return c.refused("the row cannot write dark.raw");
+        const Config config(a);
+        std::unique_ptr<isp_cmos_lblc> table = FlatTable(uint16_t(a.whole("mesh level")));
+        // raw_out holds the frame of the configured size up to 8192 a side (the library's limit);
+        // beyond that only a refusal before anything is written keeps the row's buffer safe.
+        const auto side = [](int32_t v) { return std::size_t(v > 0 && v <= 8192 ? v : 0); };
+        std::vector<uint16_t> out(std::max<std::size_t>(side(config.cfg.img_width) * side(config.cfg.img_height),
+                                                        std::size_t(kWidth) * kHeight),
+                                  0x7777);
+        c.output(out.data(), out.size() * 2, "raw_out");
+        if (mpi_isp_lblc_correction(&config.cfg, table.get(), out.data()) != 0)
+            return c.refused(g_debug_info);
+        const double white = double((1u << config.cfg.raw_bit) - 1u);
+        for (std::size_t i = 0; i < std::size_t(config.cfg.img_width) * config.cfg.img_height; ++i)
+            c.within(out[i], 0, std::max(white, 65535.0), "corrected sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_correction")
+{
+    row.frame("data_in", 16).field({"data_in"});
+    row.whole("strength", sweep::Kind::Whole, 256).field({"strength", "lblc_table"});
+    row.whole("mesh level", sweep::Kind::Whole, 4096).field({"lblc_table", "mesh"});
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        isp_lblc_calibration_cfg cfg{};
+        cfg.frame_num = 1;
+        cfg.bayer = int32_t(a.whole("bayer"));
+        cfg.raw_bit = 16;
+        cfg.img_width = kWidth;
+        cfg.img_height = kHeight;
+        std::unique_ptr<isp_cmos_lblc> table = FlatTable(uint16_t(a.whole("mesh level")));
+        table->lblc_attr.strength = uint16_t(a.whole("strength"));
+        const std::vector<uint32_t> in =
+            sweep::SamplesAs<uint32_t>(a.fill("data_in"), std::size_t(kWidth) * kHeight, 16,
+                                       [](std::size_t i) { return Dark(i) * 16 + 2000; });
+        std::vector<uint32_t> out(in.size(), 0x12345678u);
+        c.output(out.data(), out.size() * 4, "data_out");
+        if (isp_local_blc_correction(in.data(), out.data(), &cfg, table.get()) != 0)
+            return c.refused(g_debug_info);
+        for (uint32_t v : out)
+            c.within(v, 0, 65535, "corrected sample (16 bits)");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "random_data")
+{
+    row.whole("state[0]", sweep::Kind::Whole, 1).field({"state"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        uint16_t state[15];
+        reg_prev_init_1(state, 15);
+        state[0] = uint16_t(a.whole("state[0]") & 1);
+        const uint16_t v = random_data(state);
+        c.within(v, 0, 15, "a four-bit value");
+        for (uint16_t s : state)
+            c.within(s, 0, 1, "state bits stay 0 or 1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "reg_prev_init_1")
+{
+    row.whole("count", sweep::Kind::Count, 15);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<uint16_t> values(16, 9);
+        const long long count = a.whole("count");
+        // The buffer holds 16 values: a larger count is the caller's promise the row cannot keep.
+        reg_prev_init_1(values.data(), int32_t(count > 16 ? 16 : count));
+        for (long long i = 0; i < 16; ++i)
+            c.expect(values[size_t(i)] == (i < count ? 1 : 9), "the first count values set to 1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "copy_input_line")
+{
+    row.whole("count", sweep::Kind::Count, 8);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::vector<uint32_t> src{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        std::vector<uint32_t> dst(16, 0);
+        const long long count = a.whole("count");
+        // The lines hold 16 samples: a larger count is the caller's promise the row cannot keep.
+        copy_input_line(src.data(), dst.data(), int32_t(count > 16 ? 16 : count));
+        for (long long i = 0; i < 16; ++i)
+            c.expect(dst[size_t(i)] == (i < count ? src[size_t(i)] : 0u), "the first count samples copied");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "bilinear_interp_func")
+{
+    row.whole("dist_x", sweep::Kind::Coordinate, 10);
+    row.whole("inv_step_x", sweep::Kind::Whole, 256);
+    row.whole("max_value", sweep::Kind::Whole, 65535);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<uint16_t> mesh(LBLC_NODES);
+        for (int i = 0; i < LBLC_NODES; ++i)
+            mesh[size_t(i)] = uint16_t(1000 + 10 * (i % LBLC_GRID) + 3 * (i / LBLC_GRID));
+        const int32_t v = bilinear_interp_func(mesh.data(), 4, 5, LBLC_GRID, int32_t(a.whole("dist_x")), 3,
+                                               int32_t(a.whole("inv_step_x")), 512, int32_t(a.whole("max_value")));
+        const int32_t largest = int32_t(a.whole("max_value"));
+        c.within(v, 0, std::max(0, largest), "within 0..max_value");
+        if (largest >= 2000)
+            c.within(v, 1000 + 10 * 5 + 3 * 4, 1000 + 10 * 6 + 3 * 5, "between the cell's nodes");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "local_blc_processing")
+{
+    row.whole("sample", sweep::Kind::Whole, 3000);
+    row.whole("mean", sweep::Kind::Whole, 4096);
+    row.whole("strength", sweep::Kind::Whole, 256).field({"cfg"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg(new local_blc_hw_cfg());
+        cfg->strength = uint16_t(a.whole("strength"));
+        cfg->shift = 0;
+        const uint16_t v = local_blc_processing(uint32_t(a.whole("sample")), int32_t(a.whole("mean")), 4000, cfg.get(), true);
+        const long long expected = (long long)uint32_t(a.whole("sample")) +
+                                   ((long long)int32_t(a.whole("mean")) - 4000LL) * cfg->strength / 256;
+        c.expect(v == (expected < 0 ? 0 : (expected > 65535 ? 65535 : expected)) || uint32_t(a.whole("sample")) > 65535,
+                 "the sample moved by the scaled difference, within 16 bits");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The correction block's registers for a 120 x 88 frame: every mesh node at 4096, even steps.
+std::unique_ptr<local_blc_hw_cfg> Registers()
+{
+    std::unique_ptr<local_blc_hw_cfg> cfg(new local_blc_hw_cfg());
+    cfg->enable = 1;
+    cfg->dither_enable = 1;
+    cfg->bit_width = 12;
+    cfg->strength = 256;
+    cfg->grid_num_x = cfg->grid_num_y = LBLC_GRID;
+    for (int i = 0; i < 32; ++i) {
+        cfg->step_x[i] = 2;
+        cfg->inv_step_x[i] = 2048;
+    }
+    for (int i = 0; i < 16; ++i) {
+        cfg->step_y[i] = 2;
+        cfg->inv_step_y[i] = 2048;
+    }
+    for (auto &lut : cfg->lut)
+        for (uint16_t &node : lut)
+            node = 4096;
+    for (uint16_t &mean : cfg->mean)
+        mean = 4000;
+    return cfg;
+}
+
+} // namespace
+
+SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
+{
+    row.whole("row", sweep::Kind::Coordinate, 10);
+    row.whole("ch_even", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->grid_num_x = uint16_t(a.whole("grid_num_x"));
+        std::vector<uint16_t> line(kWidth, 7);
+        c.output(line.data(), line.size() * 2, "line_blc");
+        get_line_blc(int32_t(a.whole("row")), kWidth, line.data(), int32_t(a.whole("ch_even")), 2, cfg.get());
+        if (line == std::vector<uint16_t>(kWidth, 7))
+            return c.refused("get_line_blc: row, ch_even or grid_num out of range (line_blc untouched)");
+        for (uint16_t v : line)
+            c.expect(v == 4096, "a flat mesh gives its level");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
+{
+    row.whole("sample", sweep::Kind::Whole, 3000);
+    row.whole("ch_odd", sweep::Kind::Choice, 3).upTo(3);
+    row.whole("shift", sweep::Kind::Whole, 0);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->shift = uint8_t(a.whole("shift"));
+        const std::vector<uint32_t> in(kWidth, uint32_t(a.whole("sample")));
+        const std::vector<uint16_t> blc(kWidth, 4096);
+        std::vector<uint32_t> out(kWidth, 0x12345678u);
+        c.output(out.data(), out.size() * 4, "line_out");
+        lblc_line_processing(in.data(), out.data(), kWidth, 5, blc.data(), 0, int32_t(a.whole("ch_odd")), cfg.get());
+        if (out == std::vector<uint32_t>(kWidth, 0x12345678u))
+            return c.refused("lblc_line_processing: ch_odd or shift out of range (line_out untouched)");
+        for (uint32_t v : out)
+            c.within(v, 0, 65535, "a 16-bit sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
+{
+    row.frame("data_in", 16);
+    row.size("frame", kWidth, kHeight).field({"width"});
+    row.whole("bayer", sweep::Kind::Choice, 2).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->bayer = int32_t(a.whole("bayer"));
+        const sweep::Extent e = a.extent("frame");
+        // The row's buffers hold the frame of its size up to 1024 a side.
+        const std::size_t samples = e.width > 0 && e.height > 0 && e.width <= 1024 && e.height <= 1024
+                                        ? std::size_t(e.width * e.height)
+                                        : std::size_t(kWidth) * kHeight;
+        const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("data_in"), samples, 16,
+                                                                    [](std::size_t i) { return Dark(i) * 16; });
+        std::vector<uint32_t> out(samples, 0x12345678u);
+        c.output(out.data(), out.size() * 4, "data_out");
+        if (samples != std::size_t(std::max(0LL, e.width) * std::max(0LL, e.height)) && e.width > 0 && e.height > 0
+            && e.width <= 10000)
+            return c.refused("the row holds no frame of that width and height");
+        isp_local_blc_hw(in.data(), out.data(), int32_t(e.width), int32_t(e.height), cfg.get());
+        if (out == std::vector<uint32_t>(samples, 0x12345678u))
+            return c.refused("isp_local_blc_hw: width, height or bayer out of range (data_out untouched)");
+        for (uint32_t v : out)
+            c.within(v, 0, 65535, "a 16-bit sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
+{
+    row.frame("bayer_in", 12);
+    row.whole("bit_width", sweep::Kind::BitDepth, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
+        cfg->bit_width = uint16_t(a.whole("bit_width"));
+        const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("bayer_in"), std::size_t(kWidth) * kHeight,
+                                                                    12, Dark);
+        std::vector<uint32_t> out(in.size(), 0x12345678u);
+        c.output(out.data(), out.size() * 4, "bayer_out");
+        isp_dither(in.data(), out.data(), kWidth, kHeight, cfg.get());
+        if (out == std::vector<uint32_t>(in.size(), 0x12345678u))
+            return c.refused("isp_dither: bit_width out of range (bayer_out untouched)");
+        for (std::size_t i = 0; i < out.size(); ++i)
+            c.within(out[i], std::min<double>(in[i], 65535), 65535, "the sample, dithered upward within 16 bits");
+        return c.accepted();
+    };
+}

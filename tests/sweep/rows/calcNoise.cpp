@@ -1,0 +1,643 @@
+// Rows of calcNoise: the conversion of measured noise lines into curves over ISO, the checks of a
+// calibration's configuration, the fits, and the sensor noise profiles.
+#include "sweep.h"
+
+#include "nr_calib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Float parameters hold no 1e308: passed one they get inf, which the derived inf values already are.
+const std::vector<std::string> kBeyondFloat{"NaN", "+inf", "-inf", "1e308", "-1e308"};
+
+const std::vector<double> kIsos{100, 200, 400, 800, 1600};
+
+std::vector<double> Lines(double slope, double offset)
+{
+    std::vector<double> v;
+    for (double iso : kIsos)
+        v.push_back(slope * iso + offset);
+    return v;
+}
+
+void CheckCoefficients(sweep::Call &c, const std::vector<double> &out, std::size_t count)
+{
+    c.expect(out.size() == count, std::to_string(count) + " coefficients");
+    c.finite(out.data(), out.size(), "coefficients");
+}
+
+// The fits' failure result: coefficients that are not numbers.
+bool NoFit(const std::vector<double> &out)
+{
+    return out.empty() || !std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); });
+}
+
+std::unique_ptr<nr_calibration_res> Result()
+{
+    std::unique_ptr<nr_calibration_res> res(new nr_calibration_res());
+    return res;
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "NRCalib_Version")
+{
+    row.noUserData = "writes its fixed version text into the caller's buffer of 128 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[128];
+        c.expect(NRCalib_Version(text) == 0 && std::string(text) == "V1.1.1", "V1.1.1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "GetNRCurIsoNum()")
+{
+    row.noUserData = "reads the progress of the running calibration";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        c.within(GetNRCurIsoNum(), 0, NR_MAX_ISO, "ISO records walked");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "NrCalib_conv")
+{
+    row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"});
+    row.whole("iso_num", sweep::Kind::Count, 5);
+    row.whole("again_max", sweep::Kind::Whole, 16384);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"dcg_level", "DCG"});
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"kb", "k="});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        nr_calibration_convin in{};
+        for (std::size_t i = 0; i < kIsos.size(); ++i) {
+            in.iso_value[i] = int(kIsos[i]);
+            in.kb[i].kb[0].k = 0.0005 * kIsos[i] + 0.05;
+            in.kb[i].kb[0].b = 1e-7 * kIsos[i] * kIsos[i] + 1e-4 * kIsos[i] + 0.1;
+        }
+        in.iso_value[4] = int(a.whole("iso_value[4]"));
+        in.kb[0].kb[0].k = a.real("k[0]");
+        in.iso_num = int(a.whole("iso_num"));
+        in.again_max = int(a.whole("again_max"));
+        in.dcg_level = int(a.whole("dcg_level"));
+        nr_calibration_convout out;
+        for (double &v : out.coef_calib)
+            v = 42.5;
+        out.coef_num = -3;
+        c.output(out, "nr_calibration_convout");
+        if (NrCalib_conv(&in, &out) != 0)
+            return c.refused();
+        c.expect(out.coef_num == 11, "11 coefficients");
+        c.finite(out.coef_calib, 12, "coef_calib");
+        c.within(out.coef_calib[11], 1, 6553600, "the fit limit, an ISO");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
+{
+    row.size("image", 64, 64).field({"width", "height"});
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3);
+    row.whole("again_max", sweep::Kind::Whole, 16384);
+    row.whole("iso_num", sweep::Kind::Count, 2);
+    row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info.iso"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+        cfg->block_num = 1;
+        cfg->width = int(a.extent("image").width);
+        cfg->height = int(a.extent("image").height);
+        cfg->bit_depth = int(a.whole("bit_depth"));
+        cfg->bayer_pattern = int(a.whole("bayer_pattern"));
+        cfg->raw_byte = 2;
+        cfg->again_max = int(a.whole("again_max"));
+        cfg->iso_num = int(a.whole("iso_num"));
+        cfg->iso_info[0].iso = 100;
+        cfg->iso_info[1].iso = int(a.whole("iso"));
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        c.expect(cfg->width >= 17 && cfg->width <= 16384 && cfg->bit_depth >= 8 && cfg->bit_depth <= 32 &&
+                     cfg->iso_num >= 2 && cfg->iso_num <= NR_MAX_ISO && cfg->again_max >= 1,
+                 "a configuration in range");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "nr_calib_check")
+{
+    row.size("image", 64, 64).field({"width", "height", "block"});
+    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3);
+    row.whole("frame_num", sweep::Kind::Count, 4).field({"frames"});
+    row.whole("block_num", sweep::Kind::Count, 1).field({"block"});
+    row.rect("block", {8, 8, 40, 40}).field({"block"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Rect r = a.rect("block");
+        nr_block_rect blocks[NR_MAX_BLOCK] = {};
+        blocks[0] = {int16_t(r.left), int16_t(r.top), int16_t(r.right - r.left), int16_t(r.bottom - r.top)};
+        std::unique_ptr<nr_calibration_res> res = Result();
+        const int rc = nr_calib_check(int(a.extent("image").width), int(a.extent("image").height),
+                                      int(a.whole("bayer_pattern")), 2, 1, int(a.whole("block_num")),
+                                      int(a.whole("frame_num")), res.get(), blocks);
+        if (rc != 0)
+            return c.refused(res->msg[0] != '\0' ? std::string(res->msg) : std::string());
+        c.expect(blocks[0].w > 0 && blocks[0].h > 0 && blocks[0].x >= 0 && blocks[0].y >= 0 &&
+                     blocks[0].x + blocks[0].w <= a.extent("image").width &&
+                     blocks[0].y + blocks[0].h <= a.extent("image").height,
+                 "the block lies inside the frame");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, int)")
+{
+    row.whole("iso", sweep::Kind::Whole, 800).field({"ISO"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<nr_calibration_res> res = Result();
+        for (std::size_t i = 0; i < kIsos.size(); ++i)
+            res->iso_value[i] = int(kIsos[i]);
+        res->iso_num = int(kIsos.size());
+        const int rc = check_iso(res.get(), int(a.whole("iso")));
+        if (rc != 0)
+            return c.refused(res->msg);
+        c.within(res->msg_num, 0, 2, "messages appended");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, std::vector<double> const&, int)")
+{
+    row.real("value[1]", sweep::Kind::Real, 200.0).field({"ISO", "iso"});
+    row.whole("n", sweep::Kind::Count, 5).field({"ISO", "iso"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> values = kIsos;
+        values[1] = a.real("value[1]");
+        std::unique_ptr<nr_calibration_res> res = Result();
+        const long long n = a.whole("n");
+        // The list holds 5 values: a larger n is the caller's promise the row cannot keep.
+        const int rc = check_iso(res.get(), values, int(n > 5 ? 5 : n));
+        if (rc != 0)
+            return c.refused(res->msg);
+        c.within(res->msg_num, 0, 16, "messages appended");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "fitting2")
+{
+    row.real("y[2]", sweep::Kind::Real, 2.2).field({"y"});
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> x, y;
+        for (int i = 0; i < 40; ++i) {
+            x.push_back(100.0 * (i + 1));
+            y.push_back(0.005 * x.back() + 1.2);
+        }
+        y[2] = a.real("y[2]");
+        double k = -9, b = -9;
+        // Its failure result is the line k = b = -9999 (which the calibration then refuses).
+        if (!fitting2(x, y, k, b, int(a.whole("bit_depth")))) {
+            c.expect(k == -9999 && b == -9999, "the failure line");
+            return c.refused("fitting2: no line through x, y");
+        }
+        c.finite(k, "k");
+        c.finite(b, "b");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "m_fit2")
+{
+    row.real("y[0]", sweep::Kind::Real, 0.1).field({"y"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> y = Lines(0.0005, 0.05);
+        y[0] = a.real("y[0]");
+        std::vector<double> out{-1};
+        m_fit2(kIsos, y, out);
+        if (NoFit(out))
+            return c.refused("m_fit2: no fit through x, y");
+        CheckCoefficients(c, out, 2);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "m_fit3")
+{
+    row.real("y[0]", sweep::Kind::Real, 0.1).field({"y"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> y = Lines(0.0005, 0.05);
+        y[0] = a.real("y[0]");
+        std::vector<double> out{-1};
+        m_fit3(kIsos, y, out);
+        if (NoFit(out))
+            return c.refused("m_fit3: no fit through x, y");
+        CheckCoefficients(c, out, 3);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "m_c_fit2")
+{
+    row.real("xc", sweep::Kind::Real, 100.0).field({"x", "xc"});
+    row.real("yc", sweep::Kind::Real, 0.1).field({"y", "yc"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> out{-1};
+        m_c_fit2(kIsos, Lines(0.0005, 0.05), a.real("xc"), a.real("yc"), out);
+        if (NoFit(out))
+            return c.refused("m_c_fit2: no fit through x, y and xc, yc");
+        c.finite(out.data(), out.size(), "coefficients");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "m_c_fit3")
+{
+    row.real("xc", sweep::Kind::Real, 100.0).field({"x", "xc"});
+    row.real("yc", sweep::Kind::Real, 0.1).field({"y", "yc"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> out{-1};
+        m_c_fit3(kIsos, Lines(0.0005, 0.05), a.real("xc"), a.real("yc"), out);
+        if (NoFit(out))
+            return c.refused("m_c_fit3: no fit through x, y and xc, yc");
+        c.finite(out.data(), out.size(), "coefficients");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "print_vector")
+{
+    // It prints what it is given: a value that is no number is printed as one.
+    row.real("value", sweep::Kind::Real, 0.5).without({"NaN", "+inf", "-inf"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        print_vector({a.real("value"), 1.0});
+        c.expect(true, "printed");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "malloc_s")
+{
+    row.whole("size", sweep::Kind::Count, 64);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const long long size = a.whole("size");
+        // More than a few megabytes is the caller's to ask for; the sweep asks for at most 2^31.
+        void *p = malloc_s(size);
+        if (p == nullptr)
+            return c.refused("malloc_s: no block of that size");
+        std::memset(p, 0, size_t(std::min(size, 4096LL)));
+        free(p);
+        c.expect(size > 0, "a block only for a size above 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_base_iso")
+{
+    row.whole("again_max", sweep::Kind::Whole, 16384);
+    row.whole("iso[2]", sweep::Kind::Whole, 400).field({"iso"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+        cfg->again_max = int(a.whole("again_max"));
+        for (std::size_t i = 0; i < kIsos.size(); ++i)
+            cfg->iso_info[i].iso = int(kIsos[i]);
+        cfg->iso_info[2].iso = int(a.whole("iso[2]"));
+        std::unique_ptr<nr_calibration_res> res = Result();
+        res->iso_num = int(kIsos.size());
+        int base = 0;
+        if (get_base_iso(cfg.get(), res.get(), base) != 0)
+            return c.refused(res->msg);
+        bool listed = base == 0;
+        for (std::size_t i = 0; i < kIsos.size(); ++i)
+            listed = listed || cfg->iso_info[i].iso == base;
+        c.expect(listed, "the base ISO is one of the configured ISOs (or 0)");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "parse_noise_profile")
+{
+    row.real("coef[0]", sweep::Kind::Real, 3200.0).field({"coef"}).without(kBeyondFloat);
+    row.real("coef[11]", sweep::Kind::Real, 6400.0).field({"coef"}).without(kBeyondFloat);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<float> coef(12, 0.01f);
+        coef[0] = float(a.real("coef[0]"));
+        coef[11] = float(a.real("coef[11]"));
+        const noise_profile p = parse_noise_profile(coef);
+        c.expect(p.no_max_iso == (coef[11] < 1e-10f ? 1 : 0), "no_max_iso from coef[11]");
+        for (float v : p.coef)
+            c.finite(v, "profile coefficient");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_sensor_kbmap")
+{
+    row.real("iso", sweep::Kind::Real, 800.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        float kb[2] = {-1, -1};
+        get_sensor_kbmap(float(a.real("iso")), get_imx485_noiseprofile(), kb);
+        c.finite(kb, 2, "k, b");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_b_value_frm_k")
+{
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float b = get_b_value_frm_k(float(a.real("k")), get_os08a_noiseprofile());
+        c.expect(b >= 0.0f, "b not below 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_up_b_frm_k")
+{
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.real("factor", sweep::Kind::Gain, 1.2).without(kBeyondFloat);
+    row.whole("sensor_type", sweep::Kind::Choice, 0).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float b = get_up_b_frm_k(float(a.real("k")), float(a.real("factor")), int(a.whole("sensor_type")));
+        c.expect(!std::isnan(b), "b is a number");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_dn_b_frm_k")
+{
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.real("factor", sweep::Kind::Gain, 0.8).without(kBeyondFloat);
+    row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float b = get_dn_b_frm_k(float(a.real("k")), float(a.real("factor")), int(a.whole("sensor_type")));
+        c.expect(!std::isnan(b), "b is a number");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_up_b")
+{
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.whole("sensor_type", sweep::Kind::Choice, 2).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float b = get_up_b(float(a.real("k")), 0.0f, 1.2f, int(a.whole("sensor_type")));
+        c.expect(b >= 0.0f, "b not below 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_dn_b")
+{
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float b = get_dn_b(float(a.real("k")), 0.0f, 0.8f, 0);
+        c.expect(b >= 0.0f, "b not below 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_score_from_sensor")
+{
+    row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"});
+    row.whole("iso_to", sweep::Kind::Whole, 6400).field({"iso_to", "ISO range"});
+    row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const float score = get_score_from_sensor(int(a.whole("iso_from")), int(a.whole("iso_to")),
+                                                  get_os08b_noiseprofile(), int(a.whole("sensor_type")));
+        if (score == -1.0f)
+            return c.refused();
+        c.within(score, 0.0, 100.0, "score");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "get_kb_maxrange_iso")
+{
+    row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"});
+    row.whole("iso_to", sweep::Kind::Whole, 102400).field({"iso_to", "ISO range"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const int from = int(a.whole("iso_from")), to = int(a.whole("iso_to"));
+        const int iso = get_kb_maxrange_iso(from, to, get_imx485_noiseprofile());
+        if (iso == -1 && from < to)
+            return c.refused();
+        c.expect(iso == to || (iso >= from && iso < to), "an ISO of the range, or its end");
+        return c.accepted();
+    };
+}
+
+#define NOISE_PROFILE_ROW(name)                                                                   \
+    SWEEP_ROW(calcNoise, #name)                                                                   \
+    {                                                                                             \
+        row.noUserData = "returns a built-in reference profile";                                 \
+        row.call = [](const sweep::Args &, sweep::Call &c) {                                     \
+            const noise_profile p = name();                                                       \
+            for (float v : p.coef)                                                                \
+                c.finite(v, "coefficient");                                                       \
+            c.within(p.upper_iso, 100, 6553600, "upper_iso");                                     \
+            return c.accepted();                                                                  \
+        };                                                                                        \
+    }
+
+NOISE_PROFILE_ROW(get_imx485_noiseprofile)
+NOISE_PROFILE_ROW(get_os08b_noiseprofile)
+NOISE_PROFILE_ROW(get_os08b_snap_noiseprofile)
+NOISE_PROFILE_ROW(get_os08a_noiseprofile)
+NOISE_PROFILE_ROW(get_kestrel_noiseprofile)
+
+namespace {
+
+// A RAW file of three 16 x 8 frames of 16-bit samples.
+bool WriteRaw(const char *path)
+{
+    std::vector<uint16_t> samples(3 * 16 * 8);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = uint16_t(200 + i % 50);
+    FILE *f = fopen(path, "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    return fclose(f) == 0 && written;
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "calc_frame_num")
+{
+    row.text("path", sweep::Kind::FilePath, "frames.raw").field({"file", "path", "open"});
+    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "divided"});
+    row.size("frame", 16, 8).field({"width", "height", "divided"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRaw("frames.raw"))
+            return c.refused("the row cannot write frames.raw");
+        int frames = -7;
+        c.output(frames, "frame_num");
+        if (calc_frame_num(a.text("path").c_str(), &frames, int(a.whole("raw_byte")), int(a.extent("frame").width),
+                           int(a.extent("frame").height)) != 0)
+            return c.refused();
+        c.within(frames, 0, 3 * 16 * 8, "whole frames in the file");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "read_raw_blc")
+{
+    row.size("frame", 16, 8).field({"read raw", "memory"});
+    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "read raw", "memory"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRaw("frames.raw"))
+            return c.refused("the row cannot write frames.raw");
+        const sweep::Extent e = a.extent("frame");
+        // The row's buffer holds 16 x 8 samples: a larger frame must be refused by the file's length.
+        std::vector<uint16_t> dst(std::size_t(16 * 8 * 3), 7);
+        c.output(dst.data(), dst.size() * 2, "dst");
+        FILE *f = fopen("frames.raw", "rb");
+        if (f == nullptr)
+            return c.refused("the row cannot open frames.raw");
+        const int rc = read_raw_blc(dst.data(), int(e.width), int(e.height), f, int(a.whole("raw_byte")));
+        fclose(f);
+        if (rc != 0)
+            return c.refused();
+        for (std::size_t i = 0; i < std::size_t(e.width * e.height); ++i)
+            c.within(dst[i], 0, 65535, "sample");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3;
+const int kRunIsos[5] = {100, 200, 400, 800, 1600};
+
+// Three frames of a flat field at 12 bits over the black level 256: each 48 x 48 block at its own
+// level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO.
+bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    std::vector<uint16_t> samples;
+    for (int f = 0; f < kRunFrames; ++f) {
+        for (int y = 0; y < kRunHeight; ++y) {
+            for (int x = 0; x < kRunWidth; ++x) {
+                const int block = (y / 48) * 6 + x / 48;
+                const double signal = exposure * (400.0 + 120.0 * block);
+                const double k = 0.002 * iso / 100.0, b = 0.2 + 0.01 * iso / 100.0;
+                const double v = 256.0 + signal + std::sqrt(k * signal + b) * unit(random);
+                samples.push_back(uint16_t(std::min(4095.0, std::max(0.0, std::round(v)))));
+            }
+        }
+    }
+    FILE *f = fopen(name.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    return fclose(f) == 0 && written;
+}
+
+bool WriteRun()
+{
+    for (int iso : kRunIsos) {
+        const std::string s = std::to_string(iso);
+        if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, std::uint32_t(iso) * 10 + 1) ||
+            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2) ||
+            !WriteSeries("black_" + s + ".raw", iso, 0.0, std::uint32_t(iso) * 10 + 3))
+            return false;
+    }
+    return true;
+}
+
+void SetText(char (&field)[NR_PATH_LEN], const std::string &text)
+{
+    std::snprintf(field, NR_PATH_LEN, "%s", text.c_str());
+}
+
+std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
+{
+    std::unique_ptr<nr_calibration> cfg(new nr_calibration());
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 6; ++c)
+            cfg->block_rect[r * 6 + c] = {int16_t(48 * c), int16_t(48 * r), 48, 48};
+    cfg->block_num = 24;
+    cfg->width = kRunWidth;
+    cfg->height = kRunHeight;
+    cfg->bit_depth = int(a.whole("bit_depth"));
+    cfg->bayer_pattern = 0;
+    cfg->raw_byte = 2;
+    cfg->fit_degree = 1;
+    cfg->iso_ext_enable = 1;
+    cfg->again_max = int(a.whole("again_max"));
+    cfg->iso_num = 5;
+    cfg->dcg_level = int(a.whole("dcg_level"));
+    for (int i = 0; i < 5; ++i) {
+        nr_iso_info &info = cfg->iso_info[i];
+        info.iso = kRunIsos[i];
+        const std::string s = std::to_string(kRunIsos[i]);
+        SetText(info.dark_path, i == 2 ? a.text("dark_path") : "dark_" + s + ".raw");
+        SetText(info.bright_path, "bright_" + s + ".raw");
+        SetText(info.black_path, "black_" + s + ".raw");
+        info.frame_num = int(a.whole("frame_num"));
+    }
+    return cfg;
+}
+
+void RunParams(sweep::Row &row)
+{
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.whole("again_max", sweep::Kind::Whole, 16384);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"});
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw"});
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
+    row.deadlineSeconds = 60;
+}
+
+void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
+{
+    c.within(res.iso_num, 2, NR_MAX_ISO, "iso_num");
+    for (int j = 0; j < std::min(res.iso_num, NR_MAX_ISO); ++j) {
+        c.within(res.kb[j].kb[0].k, 1e-9, 1e6, "k of an ISO");
+        c.within(res.kb[j].kb[0].b, 0, 1e12, "b of an ISO");
+    }
+    c.finite(res.coef_calib, 12, "coef_calib");
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
+{
+    RunParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (NrCalibMainCall2Raw_wrap(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        CheckCurves(c, *res);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
+{
+    RunParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        // The run without the entry's check: the configuration check is the caller's.
+        if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        if (nr_calib_main_call2_raw_wrap0(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        CheckCurves(c, *res);
+        return c.accepted();
+    };
+}

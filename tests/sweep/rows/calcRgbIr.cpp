@@ -1,0 +1,201 @@
+// Rows of calcRgbIr: the patch means of a chart frame and the 4 x 5 IR-removal matrix fitted to
+// two tables of them.
+#include "sweep.h"
+
+#include "rgbir_calib.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 128;
+
+// A 6 x 4 chart of 20 x 20 patches on a 30-pixel pitch from (10, 10).
+rgbir4x4_roi GridRoi()
+{
+    rgbir4x4_roi roi;
+    for (int i = 0; i < RGBIR_PATCHES; ++i) {
+        roi.left[i] = uint16_t(10 + 30 * (i % 6));
+        roi.top[i] = uint16_t(10 + 30 * (i / 6));
+        roi.right[i] = uint16_t(roi.left[i] + 19);
+        roi.bottom[i] = uint16_t(roi.top[i] + 19);
+    }
+    return roi;
+}
+
+// The level of patch p's pixels in the valid chart frame (12 bits).
+double ChartLevel(std::size_t i)
+{
+    const int x = int(i % kWidth), y = int(i / kWidth);
+    const int p = get_roinum(uint16_t(x), uint16_t(y), GridRoi().left, GridRoi().top, GridRoi().right,
+                             GridRoi().bottom);
+    return p < 0 ? 40.0 : 300.0 + 120.0 * p + 40.0 * ((x + y) % 4);
+}
+
+// A table of 24 patches x (R, G, B, IR) with contrast.
+std::vector<double> Table(double scale)
+{
+    std::vector<double> t(RGBIR_PATCHES * RGBIR_CHANNELS);
+    for (int p = 0; p < RGBIR_PATCHES; ++p)
+        for (int c = 0; c < RGBIR_CHANNELS; ++c)
+            t[p * 4 + c] = scale * (0.05 + 0.9 * std::fmod((p + 1) * (c + 2) * 0.618, 1.0));
+    return t;
+}
+
+} // namespace
+
+SWEEP_ROW(calcRgbIr, "rgb_ir_version")
+{
+    row.whole("size", sweep::Kind::Buffer, 16);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        char text[64];
+        std::memset(text, 'x', sizeof(text));
+        c.output(text, "version");
+        // The text takes 7 bytes: a size beyond the 64 of the buffer writes no more than those.
+        if (rgb_ir_version(text, uint32_t(a.whole("size"))) != 0)
+            return c.refused("rgb_ir_version: size too small for the version text");
+        c.expect(std::string(text) == "V1.2.1", "V1.2.1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIr, "get_roinum")
+{
+    row.whole("x", sweep::Kind::Coordinate, 15);
+    row.whole("y", sweep::Kind::Coordinate, 45);
+    row.rect("patch 7", {40, 40, 60, 60}).field({"left", "top", "right", "bottom"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        rgbir4x4_roi roi = GridRoi();
+        const sweep::Rect r = a.rect("patch 7");
+        roi.left[7] = uint16_t(r.left);
+        roi.top[7] = uint16_t(r.top);
+        roi.right[7] = uint16_t(r.right - 1);
+        roi.bottom[7] = uint16_t(r.bottom - 1);
+        const int p = get_roinum(uint16_t(a.whole("x")), uint16_t(a.whole("y")), roi.left, roi.top, roi.right,
+                                 roi.bottom);
+        c.within(p, -1, RGBIR_PATCHES - 1, "patch number");
+        if (p >= 0) {
+            const int x = uint16_t(a.whole("x")), y = uint16_t(a.whole("y"));
+            c.expect(x >= roi.left[p] && x <= roi.right[p] && y >= roi.top[p] && y <= roi.bottom[p],
+                     "the pixel lies in the patch found");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIr, "input_check")
+{
+    row.whole("pattern", sweep::Kind::Choice, 0).upTo(7);
+    row.size("size", kWidth, kHeight).field({"width", "height", "roi"});
+    row.whole("black_level", sweep::Kind::Whole, 64);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        rgbir4_x4_calib_cfg cfg{};
+        cfg.pattern = uint16_t(a.whole("pattern"));
+        cfg.width = uint16_t(a.extent("size").width);
+        cfg.height = uint16_t(a.extent("size").height);
+        cfg.roi[0] = cfg.roi[1] = GridRoi();
+        cfg.blc_enable = 1;
+        cfg.black_level = uint16_t(a.whole("black_level"));
+        if (input_check(&cfg) != 0)
+            return c.refused();
+        c.expect(cfg.pattern <= 7 && cfg.width >= 128 && cfg.width <= 8192 && cfg.height >= 128 &&
+                     cfg.height <= 8192 && cfg.black_level <= 16384,
+                 "the configuration is in range");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIr, "get_component_value")
+{
+    row.frame("frame", 12).field({"pu16Data", "frame", "roi", "patch"});
+    row.whole("black_level", sweep::Kind::Whole, 64).field({"black_level", "black level", "roi", "patch"});
+    row.rect("patch 0", {10, 10, 30, 30}).field({"roi", "patch"});
+    row.whole("roi_set", sweep::Kind::Choice, 1).upTo(1);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        rgbir4_x4_calib_cfg cfg{};
+        cfg.width = kWidth;
+        cfg.height = kHeight;
+        cfg.roi[0] = cfg.roi[1] = GridRoi();
+        const sweep::Rect r = a.rect("patch 0");
+        for (rgbir4x4_roi &roi : cfg.roi) {
+            roi.left[0] = uint16_t(r.left);
+            roi.top[0] = uint16_t(r.top);
+            roi.right[0] = uint16_t(r.right - 1);
+            roi.bottom[0] = uint16_t(r.bottom - 1);
+        }
+        cfg.blc_enable = 1;
+        cfg.black_level = uint16_t(a.whole("black_level"));
+        const std::vector<uint16_t> frame =
+            sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 12, ChartLevel);
+        std::vector<float> component(RGBIR_PATCHES * RGBIR_CHANNELS, -2.5f);
+        c.output(component.data(), component.size() * sizeof(float), "pf16Component");
+        if (get_component_value(component.data(), frame.data(), &cfg, uint16_t(a.whole("roi_set"))) != 0)
+            return c.refused();
+        c.finite(component.data(), component.size(), "pf16Component");
+        for (float v : component)
+            c.within(v, 0.0, 65535.0 / 4095.0, "patch mean");
+        bool differ = false;
+        for (float v : component)
+            differ = differ || v != component[0];
+        c.expect(differ, "the patches differ");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIr, "pseudoInverse")
+{
+    row.size("matrix", 3, 2);
+    row.real("m00", sweep::Kind::Real, 1.0).field({"matrix"});
+    row.real("epsilon", sweep::Kind::Real, 2.220446049250313e-16);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Extent e = a.extent("matrix");
+        // Beyond a few thousand rows or columns the SVD is not what the sweep measures.
+        if (e.width < 0 || e.height < 0 || e.width * e.height > 4096)
+            return c.refused("matrix: the row does not build a matrix of that size");
+        Eigen::MatrixXd m = Eigen::MatrixXd::Constant(e.height, e.width, 0.5);
+        for (Eigen::Index i = 0; i < std::min(m.rows(), m.cols()); ++i)
+            m(i, i) += double(i + 1);
+        if (m.size() > 0)
+            m(0, 0) = a.real("m00");
+        const Eigen::MatrixXd p = pseudoInverse(m, a.real("epsilon"));
+        if (p.size() == 0)
+            return c.refused("pseudoInverse: no inverse for an empty matrix, or a matrix or an epsilon that is no "
+                             "number or out of range");
+        c.expect(p.rows() == m.cols() && p.cols() == m.rows(), "columns x rows");
+        c.expect(p.allFinite(), "finite");
+        if (p.allFinite() && m.size() > 0 && std::fabs(a.real("m00")) < 1e150)
+            c.expect((m * p * m - m).norm() <= 1e-6 * (1.0 + m.norm()), "m p m = m");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIr, "rgbir4x4calib")
+{
+    row.real("without[0]", sweep::Kind::Ratio, Table(1.0)[0]).field({"rgbir_value_without_ir_cut"});
+    row.real("with scale", sweep::Kind::Gain, 0.8).field({"rgbir_value_with_ir_cut"});
+    row.real("offset_value", sweep::Kind::Real, 0.0625);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> without = Table(1.0);
+        without[0] = a.real("without[0]");
+        std::vector<double> with = Table(a.real("with scale"));
+        for (int p = 0; p < RGBIR_PATCHES; ++p)
+            with[p * 4 + 3] = 0.0; // the IR-cut filter removes the infrared
+        double result[20];
+        for (double &v : result)
+            v = -9.25;
+        c.output(result, sizeof(result), "result");
+        if (rgbir4x4calib(result, without.data(), with.data(), a.real("offset_value")) != 0)
+            return c.refused();
+        c.finite(result, 20, "result");
+        double colour = 0.0;
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                colour = std::max(colour, std::fabs(result[r * 5 + k]));
+        c.expect(colour > 1e-6, "the matrix does not send every colour to black");
+        return c.accepted();
+    };
+}

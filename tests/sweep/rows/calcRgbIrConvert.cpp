@@ -1,0 +1,140 @@
+// Rows of calcRgbIrConvert: the RGB-IR to Bayer conversion, its configuration check, the hardware
+// model it runs and its version text.
+#include "sweep.h"
+
+#include "rgbir_cvt.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 128;
+
+rgbir4x4_cvt_cfg Config()
+{
+    rgbir4x4_cvt_cfg cfg;
+    std::memset(&cfg, 0, sizeof(cfg));
+    cfg.width = cfg.height = cfg.stride = kSide;
+    cfg.in_bits = cfg.out_bits = 12;
+    cfg.exp_ctrl[0] = 1500;
+    cfg.exp_ctrl[1] = 75;
+    cfg.gain[0] = cfg.gain[1] = 256;
+    const int16_t minusIr[12] = {1000, 0, 0, -1000, 0, 1000, 0, -1000, 0, 0, 1000, -1000};
+    std::memcpy(cfg.conv_matrix, minusIr, sizeof(minusIr));
+    cfg.in_blc_enable = 1;
+    for (uint16_t &level : cfg.channel_black_level)
+        level = 256;
+    return cfg;
+}
+
+double Scene(std::size_t i)
+{
+    return 300.0 + double((i * 37) % 2000);
+}
+
+void CheckPlane(sweep::Call &c, const std::vector<uint16_t> &plane, const char *what)
+{
+    for (uint16_t v : plane)
+        c.within(v, 0, 4095, what);
+}
+
+} // namespace
+
+SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_cvt_version")
+{
+    row.whole("size", sweep::Kind::Buffer, 16);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        char text[128];
+        std::memset(text, 'x', sizeof(text));
+        c.output(text, "version");
+        // Size 0 stands for 128; the text takes 7 bytes, so a size beyond the buffer writes no more.
+        if (isp_rgbir4x4_cvt_version(text, uint32_t(a.whole("size"))) != 0)
+            return c.refused("isp_rgbir4x4_cvt_version: size too small for the version text");
+        c.expect(std::string(text) == "V2.0.0", "V2.0.0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_input_check")
+{
+    row.size("size", kSide, kSide).field({"width", "height", "stride"});
+    row.whole("stride", sweep::Kind::Whole, kSide);
+    row.whole("in_pattern", sweep::Kind::Choice, 0).upTo(7);
+    row.whole("channel_black_level[0]", sweep::Kind::Whole, 256).field({"channel_black_level"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        rgbir4x4_cvt_cfg cfg = Config();
+        cfg.width = uint32_t(a.extent("size").width);
+        cfg.height = uint32_t(a.extent("size").height);
+        cfg.stride = a["size"].label == "valid" ? uint32_t(a.whole("stride")) : cfg.width;
+        cfg.in_pattern = uint8_t(a.whole("in_pattern"));
+        cfg.channel_black_level[0] = uint16_t(a.whole("channel_black_level[0]"));
+        if (zx_isp_rgbir4x4_input_check(&cfg) != 0)
+            return c.refused();
+        c.expect(cfg.width >= 128 && cfg.width <= 8192 && cfg.height >= 128 && cfg.height <= 8192 &&
+                     cfg.stride == cfg.width && cfg.in_pattern <= 7 && cfg.channel_black_level[0] < 16380,
+                 "the configuration is in range");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_func")
+{
+    row.frame("in", 12);
+    row.whole("stride", sweep::Kind::Whole, kSide);
+    row.whole("gain[0]", sweep::Kind::Whole, 256).field({"gain"});
+    row.whole("conv_matrix[0]", sweep::Kind::Whole, 1000).field({"conv_matrix"});
+    row.whole("channel_black_level[3]", sweep::Kind::Whole, 256).field({"channel_black_level"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        rgbir4x4_cvt_cfg cfg = Config();
+        cfg.stride = uint32_t(a.whole("stride"));
+        cfg.gain[0] = uint16_t(a.whole("gain[0]"));
+        cfg.conv_matrix[0] = int16_t(a.whole("conv_matrix[0]"));
+        cfg.channel_black_level[3] = uint16_t(a.whole("channel_black_level[3]"));
+        std::vector<uint16_t> in = sweep::SamplesAs<uint16_t>(a.fill("in"), kSide * kSide, 12, Scene);
+        std::vector<uint16_t> bayer(kSide * kSide, 7), ir(kSide * kSide, 7);
+        c.output(bayer.data(), bayer.size() * 2, "bayer_out");
+        c.output(ir.data(), ir.size() * 2, "ir_out");
+        if (isp_rgbir4x4_func(in.data(), bayer.data(), ir.data(), &cfg) != 0)
+            return c.refused();
+        CheckPlane(c, bayer, "bayer_out");
+        CheckPlane(c, ir, "ir_out");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_hw")
+{
+    row.frame("in", 12);
+    row.whole("in_pattern", sweep::Kind::Choice, 2).upTo(7);
+    row.whole("out_pattern", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("ir_range[0]", sweep::Kind::Whole, 2339).field({"ir_range"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        rgbir4x4_hw_regs regs{};
+        regs.width = regs.height = kSide;
+        regs.ext_x = regs.ext_y = 4;
+        regs.in_pattern = uint8_t(a.whole("in_pattern"));
+        regs.out_pattern = uint32_t(a.whole("out_pattern"));
+        regs.dir_margin_v = regs.dir_margin_h = 100;
+        const int16_t minusIr[12] = {64, 0, 0, -64, 0, 64, 0, -64, 0, 0, 64, -64};
+        std::memcpy(regs.conv_matrix, minusIr, sizeof(minusIr));
+        regs.ir_range[0] = uint16_t(a.whole("ir_range[0]"));
+        regs.ir_range[1] = 3764;
+        regs.ir_gain[0] = 448;
+        regs.ir_gain[1] = 278;
+        regs.g_gain[0] = regs.g_gain[1] = 256;
+        std::vector<uint16_t> in = sweep::SamplesAs<uint16_t>(a.fill("in"), kSide * kSide, 12, Scene);
+        std::vector<uint16_t> bayer(kSide * kSide, 7), ir(kSide * kSide, 7);
+        rgbir4x4_image input{kSide, kSide, 12, kSide, regs.out_pattern, in.data()};
+        rgbir4x4_image bayerOut{kSide, kSide, 12, kSide, regs.out_pattern, bayer.data()};
+        rgbir4x4_image irOut{kSide, kSide, 12, kSide, regs.out_pattern, ir.data()};
+        c.output(bayer.data(), bayer.size() * 2, "bayer_out");
+        c.output(ir.data(), ir.size() * 2, "ir_out");
+        if (zx_isp_rgbir4x4_hw(&input, &bayerOut, &irOut, &regs) != 0)
+            return c.refused();
+        CheckPlane(c, bayer, "bayer_out");
+        CheckPlane(c, ir, "ir_out");
+        return c.accepted();
+    };
+}
