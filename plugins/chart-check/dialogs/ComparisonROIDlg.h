@@ -49,7 +49,11 @@ private:
     void RestoreDefaultSettings();
     // The seven placement texts of the viewer's region record, keys suffixed by suffix.
     void WritePlacement(const QString &suffix);
-    bool ParsePatchLists(int &count, const QString &x, const QString &y, const QString &width, const QString &height);
+    // False on lists of different lengths, or with a warning on a stored number that is none.
+    bool ParsePatchLists(int &count, const QString &x, const QString &y, const QString &width, const QString &height,
+                         QString &error);
+    bool ReadSize(const QString &key, const QString &text, float &value, QString &error);
+    void Refuse(const QString &error);
 
     const QImage *m_image = nullptr;
     QRect m_rects[ColorBase::CC_PATCH_NUM];

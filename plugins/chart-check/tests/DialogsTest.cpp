@@ -1,6 +1,7 @@
 // The colour checker's dialogs offscreen: the area chart and the histogram area dialog with its
 // saved selection, the patch grid dialog and its settings, and the reference value dialog.
 #include "dialogs/ComparisonROIDlg.h"
+#include "MessageParts.h"
 #include "dialogs/CustomizeDlg.h"
 #include "dialogs/HistogramsROIDlg.h"
 #include "dialogs/ROISelectChart.h"
@@ -350,7 +351,7 @@ TEST_F(CustomizeTest, CellEditsAreClampedAndOtherCellsCleared)
         const char *typed;
         const char *shown;
     };
-    const Case cases[] = {{1, "abc", "0.00"}, {2, "150", "127.00"}, {3, "-12.346", "-12.35"}, {1, "12.0246", "12.02"}};
+    const Case cases[] = {{2, "150", "127.00"}, {3, "-12.346", "-12.35"}, {1, "12.0246", "12.02"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         QTableWidgetItem *item = dialog.Table()->item(CustomizeDlg::CellRow(7, c.component), CustomizeDlg::CellColumn(7));
@@ -366,6 +367,50 @@ TEST_F(CustomizeTest, CellEditsAreClampedAndOtherCellsCleared)
     }
     EXPECT_EQ(CustomizeDlg::ValueText(12.0246f), QStringLiteral("12.03"));
     EXPECT_EQ(CustomizeDlg::ValueText(12.0244f), QStringLiteral("12.02"));
+}
+
+TEST_F(CustomizeTest, CellsThatAreNoNumberAreRefusedNamingThePatch)
+{
+    const char *const typed[] = {"abc", "nan", "inf", "1e999", "", "12abc"};
+    for (const char *text : typed) {
+        SCOPED_TRACE(text);
+        const QString before = Cell(7, 1);
+        DialogAnswers answers;
+        dialog.Table()->item(CustomizeDlg::CellRow(7, 1), CustomizeDlg::CellColumn(7))->setText(QString::fromLatin1(text));
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(),
+                          {QStringLiteral("Warning: "), QStringLiteral("Patch 8 L*"),
+                           QStringLiteral("\"%1\" is not a finite number.").arg(QLatin1String(text))}));
+        EXPECT_EQ(Cell(7, 1), before);
+        EXPECT_TRUE(Unchanged());
+    }
+}
+
+TEST_F(CustomizeTest, ExportValuesThatAreNoNumberAreRefusedWithTheirLine)
+{
+    const char *const values[] = {"nan", "abc", "1e999", "inf", "", "12abc"};
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        const QString path = WriteCsv(folder, QStringLiteral("Imatest\r\n"), 24);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        file.close();
+        // The third data line: its ideal L* (the eleventh field).
+        QStringList fields = lines[4].split(QLatin1Char(','));
+        fields[10] = QString::fromLatin1(value);
+        lines[4] = fields.join(QLatin1Char(','));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+        file.close();
+        DialogAnswers answers;
+        dialog.ImportImatestCsv(path);
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(),
+                          {QStringLiteral("Error: "), QStringLiteral("L*-ideal"), path, QStringLiteral("line 5"),
+                           QStringLiteral("\"%1\" is not a finite number.").arg(QLatin1String(value))}));
+        EXPECT_TRUE(Unchanged());
+    }
 }
 
 TEST_F(CustomizeTest, PresetAndOkStoreTheValues)

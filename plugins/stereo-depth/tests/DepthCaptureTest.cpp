@@ -161,16 +161,17 @@ TEST_F(DepthCapture, BadRunsEndOnceWithFalseAndTheNextRunSucceeds)
     }
 }
 
-TEST_F(DepthCapture, NoPackageEndsFalseAndKeepsTheText)
+TEST_F(DepthCapture, NoPackageEndsFalseSayingSoAndNoTextOfAnEarlierRunStays)
 {
     Serve(EmulatorDpuFrames());
     EmulatorCaptureFaults faults;
+    faults.packageCount = 6;
+    dpu->SetFaults(faults);
+    EXPECT_EQ(Capture(7), std::vector<bool>({false}));
     faults.packageCount = 0;
     dpu->SetFaults(faults);
     EXPECT_EQ(Capture(7), std::vector<bool>({false}));
-    const QString before = TbxDepthMapManager::getInstance()->GetLastError();
-    EXPECT_EQ(Capture(7), std::vector<bool>({false}));
-    EXPECT_EQ(TbxDepthMapManager::getInstance()->GetLastError(), before);
+    EXPECT_EQ(TbxDepthMapManager::getInstance()->GetLastError(), QStringLiteral("The board sent no frame."));
     EXPECT_TRUE(answers.Messages().isEmpty());
 }
 
