@@ -165,13 +165,20 @@ bool ComparisonROIDlg::LoadSettings()
     const QString coarseAndFine = ChartSettings::Read(kCoarseAndFine);
     m_coarse->setChecked(!coarseAndFine.isEmpty());
 
-    int count = 0;
+    // Everything is read before anything is applied: a refused number changes nothing.
+    int count = -1; // stays -1 when no lists are stored
     QString error;
-    if (!ParsePatchLists(count, x, y, fineWidth, fineHeight, error))
+    XRITE::XriteRoiS patches = m_viewer->GetROI();
+    float width = 0.0f;
+    float height = 0.0f;
+    if (!ParsePatchLists(count, x, y, fineWidth, fineHeight, patches, error)
+        || !ReadSize(kCoarseWidth, coarseWidth, width, error) || !ReadSize(kCoarseHeight, coarseHeight, height, error))
         return false;
+    if (count >= 0)
+        m_viewer->ApplyROI(patches, true);
     XRITE::XriteRoiS roi = m_viewer->GetROI();
-    if (!ReadSize(kCoarseWidth, coarseWidth, roi.width, error) || !ReadSize(kCoarseHeight, coarseHeight, roi.height, error))
-        return false;
+    roi.width = width;
+    roi.height = height;
     m_viewer->ApplyROI(roi, true);
     m_sliderX->setValue(static_cast<int>(roi.width * 1000.0f));
     m_sliderY->setValue(static_cast<int>(roi.height * 1000.0f));
@@ -204,7 +211,7 @@ void ComparisonROIDlg::Refuse(const QString &error)
 }
 
 bool ComparisonROIDlg::ParsePatchLists(int &count, const QString &x, const QString &y, const QString &width,
-                                       const QString &height, QString &error)
+                                       const QString &height, XRITE::XriteRoiS &roi, QString &error)
 {
     if (x.isEmpty() || y.isEmpty() || width.isEmpty() || height.isEmpty())
         return true;
@@ -215,7 +222,6 @@ bool ComparisonROIDlg::ParsePatchLists(int &count, const QString &x, const QStri
     if (px.size() != py.size() || px.size() != pw.size() || px.size() != ph.size())
         return false;
     count = px.size() - 1;
-    XRITE::XriteRoiS roi = m_viewer->GetROI();
     // A hand-edited list longer than the chart's patches is read up to the chart's patches.
     const int used = std::min(count, static_cast<int>(LIST_MAX));
     const struct {
@@ -232,7 +238,6 @@ bool ComparisonROIDlg::ParsePatchLists(int &count, const QString &x, const QStri
             }
         }
     }
-    m_viewer->ApplyROI(roi, true);
     return true;
 }
 
