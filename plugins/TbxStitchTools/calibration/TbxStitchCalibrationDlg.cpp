@@ -413,6 +413,9 @@ void TbxStitchCalibrationDlg::OnCalibrateFinish(bool success)
         TbxStitchToolsManager::GetInstance()->DecreaseBusy();
     }
     m_calibrated = success;
+    const QString undetected = Manager()->UndetectedFramesText();
+    if (!undetected.isEmpty())
+        TbxMessageBox::Warning(QStringLiteral("Warning"), undetected, QMessageBox::Ok, QMessageBox::NoButton, this);
     if (success) {
         ShowResult();
         if (Manager()->GetResult().matched_point_count == 0)

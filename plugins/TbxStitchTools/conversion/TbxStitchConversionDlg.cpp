@@ -11,6 +11,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -270,11 +271,10 @@ void TbxStitchConversionDlg::on_btnConvert_clicked()
     m_converting = true;
 }
 
-bool TbxStitchConversionDlg::SaveResults()
+TbxStitchConversionDlg::SaveOutcome TbxStitchConversionDlg::SaveResults(QString &folder)
 {
-    QString folder;
     if (QFileDialogEx::CallPickFolder(folder) != 1 || folder.isEmpty())
-        return false;
+        return NOT_SAVED;
     bool replace = false;
     for (int i = 0; i < Manager()->GetRouteCount(); ++i) {
         const QString source = QStringLiteral("%1%2_%3.bin").arg(TbxStitch::TempFolder(), TbxStitch::kLutOutputName).arg(i);
@@ -284,17 +284,17 @@ bool TbxStitchConversionDlg::SaveResults()
                 && TbxMessageBox::Question(QStringLiteral("question"), QStringLiteral("The result files already exist, whether to overwrite them ?"),
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
                        != QMessageBox::Yes)
-                return false;
+                return NOT_SAVED;
             replace = true;
             QFile::remove(target);
         }
         if (!QFile::copy(source, target)) {
             TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to save the result data file:%1.").arg(target),
                                  QMessageBox::Ok, QMessageBox::NoButton, this);
-            return false;
+            return SAVE_FAILED;
         }
     }
-    return true;
+    return SAVED;
 }
 
 void TbxStitchConversionDlg::EndRun()
@@ -313,8 +313,24 @@ void TbxStitchConversionDlg::OnConvertFinish(bool result)
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to do convertion: %1").arg(Manager()->TakeLastError()),
                              QMessageBox::Ok, QMessageBox::NoButton, this);
     else
-        m_converted = SaveResults();
+        ReportConversion();
     EndRun();
+}
+
+void TbxStitchConversionDlg::ReportConversion()
+{
+    QString folder;
+    const SaveOutcome saved = SaveResults(folder);
+    m_converted = saved == SAVED;
+    if (saved == SAVED)
+        TbxMessageBox::Information(QStringLiteral("NOTICE"),
+                                   QStringLiteral("Conversion done: the LUT files of %1 routes are saved in %2.")
+                                       .arg(Manager()->GetRouteCount())
+                                       .arg(QDir::toNativeSeparators(folder)),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
+    else if (saved == NOT_SAVED)
+        TbxMessageBox::Information(QStringLiteral("NOTICE"), QStringLiteral("Conversion done; the LUT files were not saved."),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxStitchConversionDlg::on_btnApply_clicked()

@@ -313,11 +313,14 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
 TEST_F(StitchConversionPage, AConversionIsSavedAndAppliedToTheBoard)
 {
     ImportRig();
-    // A cancelled folder dialog saves nothing: Apply stays off.
+    // A cancelled folder dialog saves nothing: Apply stays off. Each conversion says how it ended.
     Convert(QString());
+    EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Conversion done; the LUT files were not saved."));
     EXPECT_FALSE(Button("btnApply")->isEnabled());
     QTemporaryDir results;
     Convert(results.path());
+    EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Conversion done: the LUT files of 2 routes are saved in %1.")
+                             .arg(QDir::toNativeSeparators(results.path())));
     EXPECT_TRUE(Button("btnApply")->isEnabled());
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(QFileInfo(results.filePath(QStringLiteral("avsp_mesh_out_%1.bin").arg(k))).size(), 4194304);
@@ -326,7 +329,10 @@ TEST_F(StitchConversionPage, AConversionIsSavedAndAppliedToTheBoard)
     ASSERT_TRUE(WriteBytes(results.filePath(QStringLiteral("avsp_mesh_out_0.bin")), "old"));
     answers.Press(QMessageBox::No);
     Convert(results.path());
-    EXPECT_EQ(LastBox(), QStringLiteral("question: The result files already exist, whether to overwrite them ?"));
+    ASSERT_GE(answers.Boxes().size(), 2);
+    EXPECT_EQ(answers.Boxes()[answers.Boxes().size() - 2],
+              QStringLiteral("question: The result files already exist, whether to overwrite them ?"));
+    EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Conversion done; the LUT files were not saved."));
     EXPECT_FALSE(Button("btnApply")->isEnabled());
     EXPECT_EQ(QFileInfo(results.filePath(QStringLiteral("avsp_mesh_out_0.bin"))).size(), 3);
     answers.Press(QMessageBox::Yes);
@@ -359,7 +365,7 @@ TEST_F(StitchConversionPage, AConversionIsSavedAndAppliedToTheBoard)
     ASSERT_TRUE(link.OpenNetwork());
     Button("btnApply")->click();
     EXPECT_FALSE(Button("btnApply")->isEnabled());
-    EXPECT_TRUE(WaitUntil([&] { return LastBox().startsWith(QStringLiteral("NOTICE: ")); }, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return LastBox().contains(QStringLiteral("applied")); }, 60000));
     EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Successfully applied AVSP LUT to the device."));
     EXPECT_TRUE(Button("btnApply")->isEnabled());
     link.Close();
