@@ -25,6 +25,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -217,8 +219,15 @@ void TbxStitchConversionDlg::on_rbAccLow_clicked() { Manager()->SetLutAccuracy(1
 
 void TbxStitchConversionDlg::on_edDistance_editingFinished()
 {
-    Manager()->SetSphereDistance(TbxFiniteNumber::ToDouble(m_edDistance->text()));
+    double distance = 0.0;
+    QString error;
+    // The manager holds a number within its range; a text that is none keeps the distance.
+    if (TbxFiniteNumber::ReadDoubleIn(m_edDistance->text(), -DBL_MAX, DBL_MAX, TbxFiniteNumber::Field(QStringLiteral("Distance")),
+                                      distance, error))
+        Manager()->SetSphereDistance(distance);
     ShowSettings();
+    if (!error.isEmpty())
+        TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxStitchConversionDlg::on_tableWidget_cellChanged(int row, int column)
@@ -227,11 +236,23 @@ void TbxStitchConversionDlg::on_tableWidget_cellChanged(int row, int column)
     if (!route || (column != 0 && column != 4))
         return;
     const QString text = m_tableWidget->item(row, column)->text();
-    if (column == 0)
-        route->SetPipe(text.toUInt(nullptr, 10));
-    else
+    QString error;
+    if (column == 0) {
+        // A pipe beyond the routes is held at the last one; a text that is no number keeps the pipe.
+        qint64 pipe = 0;
+        if (TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
+                                         pipe, error))
+            route->SetPipe(std::uint32_t(std::clamp<qint64>(pipe, 0, 0xFFFFFFFFLL)));
+        else
+            TbxFiniteNumber::ReadWholeIn(text, 0, StitchRoute::GetMaxCount() - 1,
+                                         TbxFiniteNumber::Field(QStringLiteral("AVSP Pipe, row %1").arg(row + 1)), pipe,
+                                         error);
+    } else {
         route->SetMaskPath(text);
+    }
     RefreshTable();
+    if (!error.isEmpty())
+        TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 bool TbxStitchConversionDlg::CheckRoutes()

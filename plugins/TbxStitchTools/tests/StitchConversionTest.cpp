@@ -2,6 +2,7 @@
 // rendered rig's calibration by the panorama calibration library and the LUT write to the
 // emulated board over TCP.
 
+#include "MessageParts.h"
 #include "conversion/StitchRoute.h"
 #include "conversion/TbxStitchConversionDlg.h"
 #include "conversion/TbxStitchConversionManager.h"
@@ -278,7 +279,9 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     Edit(1, 0, QStringLiteral("7"));
     EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
     Edit(2, 0, QStringLiteral("x"));
-    EXPECT_EQ(Cell(2, 0), QStringLiteral("0"));
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("2")) << "no number: the pipe is kept";
+    EXPECT_TRUE(Names(LastBox(), {QStringLiteral("Error: "), QStringLiteral("AVSP Pipe, row 3"),
+                                  QStringLiteral("\"x\" is not a whole number from 0 to 7.")}));
     Edit(2, 0, QStringLiteral("1"));
     Edit(0, 1, QStringLiteral("edited"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("edited"));
@@ -290,7 +293,7 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     EXPECT_EQ(LastBox(), QStringLiteral("Error: The mask image file does not exist."));
     EXPECT_EQ(TbxStitchToolsManager::GetInstance()->BusyCount(), 0);
 
-    for (const auto &c : {std::make_pair("x", "0.50"), std::make_pair("20000", "10000.00")}) {
+    for (const auto &c : {std::make_pair("x", "20.00"), std::make_pair("20000", "10000.00")}) {
         Distance()->setText(QLatin1String(c.first));
         emit Distance()->editingFinished();
         EXPECT_EQ(Distance()->text(), QLatin1String(c.second));
@@ -300,6 +303,11 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     EXPECT_EQ(Distance()->text(), QStringLiteral(" "));
     EXPECT_EQ(Manager().GetSphereDistance(), 10000.0);
 
+    const QString wordless = File(QStringLiteral("wordless.cal"), "Width:64 Height:48 Lens:0\nWidth:64 Height:4x8 Lens:1\n");
+    page->SetCalibFile(wordless);
+    EXPECT_TRUE(Names(LastBox(), {QStringLiteral("Error: Failed to import calibration data: "), wordless,
+                                  QStringLiteral("line 2"), QStringLiteral("Height:"), QStringLiteral("\"4x8\"")}));
+    EXPECT_EQ(Manager().GetRouteCount(), 0);
     page->SetCalibFile(File(QStringLiteral("bad.cal"), "Width:64 Height:48\n"));
     EXPECT_EQ(LastBox(), QStringLiteral("Error: Failed to import calibration data: "
                                         "The data file is imcomplete, please check your file and try again."));
