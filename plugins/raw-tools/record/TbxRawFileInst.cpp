@@ -489,11 +489,11 @@ bool TbxRawFileInst::ParseWdrToken(const QString &piece)
     if (open < 0 || close < 0 || open > close)
         return false;
     const QString inner = piece.mid(open + 1, close - open - 1);
-    bool ok = false;
+    int n = 0;
+    QString unused;
     const int vc = inner.indexOf(QLatin1String("VCNum"));
     if (vc >= 0) {
-        const int n = inner.mid(vc + 5).toInt(&ok);
-        if (!ok || n < 0 || n > 3)
+        if (!TbxFiniteNumber::ReadIntIn(inner.mid(vc + 5), 0, 3, {}, n, unused))
             return false;
         wdrMode = quint32(n + 1);
         return true;
@@ -501,8 +501,7 @@ bool TbxRawFileInst::ParseWdrToken(const QString &piece)
     const int in = inner.indexOf(QLatin1String("in"));
     if (in < 0)
         return false;
-    const int n = inner.left(in).toInt(&ok);
-    if (!ok || n < 2 || n > 4)
+    if (!TbxFiniteNumber::ReadIntIn(inner.left(in), 2, 4, {}, n, unused))
         return false;
     wdrMode = quint32(n + 3);
     return true;
