@@ -84,15 +84,25 @@ TEST_F(CalibDialogs, OptionsFieldsAreBroughtIntoRangeWhenLeft)
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbBits")->currentText(), QStringLiteral("12 bits"));
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbIR")->count(), 9);
 
+    // A number is brought into range; a text that is none is refused naming the field, which
+    // shows its number again.
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "120"}, {"-7", "120"}, {"640", "640"}, {"", "120"}};
+    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "8192"}, {"-7", "120"}, {"640", "640"}, {"", "640"}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = QLatin1String(c.typed) == QLatin1String("abc") || !*c.typed;
+        DialogScript script;
+        if (refused)
+            script.Box(QStringLiteral("Width"), QMessageBox::Ok).Box(QStringLiteral("Height"), QMessageBox::Ok);
         Type(width, QLatin1String(c.typed));
-        EXPECT_EQ(width->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(width->text(), QLatin1String(c.shown));
         Type(height, QLatin1String(c.typed));
-        EXPECT_EQ(height->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(height->text(), QLatin1String(c.shown));
+        EXPECT_TRUE(script.Done());
+        if (refused)
+            EXPECT_TRUE(script.BoxTexts().first().contains(QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(c.typed))));
     }
 }
 
@@ -298,12 +308,29 @@ TEST_F(CalibDialogs, BlackLevelFieldsStayWithinTheLevelRange)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"abc", "0"}, {"5000", "4095"}, {"-7", "0"}, {"4095", "4095"}, {"12", "12"}};
+    } cases[] = {{"5000", "4095"}, {"abc", "4095"}, {"-7", "0"}, {"4095", "4095"}, {"12", "12"}};
     for (const char *name : names) {
         for (const auto &c : cases) {
+            DialogScript script;
+            if (QLatin1String(c.typed) == QLatin1String("abc"))
+                script.Box(QStringLiteral("\"abc\" is not a whole number from 0 to 4095"), QMessageBox::Ok);
             Type(Child<QLineEdit>(&dialog, name), QLatin1String(c.typed));
             EXPECT_EQ(Child<QLineEdit>(&dialog, name)->text(), QLatin1String(c.shown)) << name << " " << c.typed;
+            EXPECT_TRUE(script.Done()) << name << " " << c.typed;
         }
+    }
+    {
+        // OK with a field that is no number stores no level.
+        ISPBlackLevelSetDlg typed;
+        DialogScript script;
+        script.Box(QStringLiteral("GB"), QMessageBox::Ok);
+        Child<QLineEdit>(&typed, "edR")->setText(QStringLiteral("10"));
+        Child<QLineEdit>(&typed, "edGB")->setText(QStringLiteral("1.5"));
+        Child<QPushButton>(&typed, "btnOK")->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_NE(typed.result(), QDialog::Accepted);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(Manager()->GetBlackLevel(channel), levels[channel]);
     }
     // Cancel keeps the manager's values.
     Child<QPushButton>(&dialog, "btnCancel")->click();
