@@ -15,6 +15,7 @@
 #include "widgets/XriteViewer.h"
 
 #include "DialogScript.h"
+#include "MessageParts.h"
 #include "TestChild.h"
 #include "WorkFolder.h"
 #include "colour/ViewerMouse.h"
@@ -724,7 +725,8 @@ TEST(CalibRoiText, ExportedRegionsReadBackAsTheSameRectangles)
             QTextStream stream(&input);
             XRITE::XRITE_RESULT_S read;
             int lines = 0;
-            ASSERT_TRUE(TbxCalibRoiText::Read(stream, read, lines));
+            QString error;
+            ASSERT_TRUE(TbxCalibRoiText::Read(stream, QString(), read, lines, error)) << error.toStdString();
             const int count = TbxCalibRoiText::PatchCount(mode);
             ASSERT_EQ(lines, count);
             EXPECT_EQ(std::memcmp(read.rect, written.rect, sizeof read.rect[0] * count), 0);
@@ -738,26 +740,45 @@ TEST(CalibRoiText, ExportedRegionsReadBackAsTheSameRectangles)
 
 TEST(CalibRoiText, PartsAreReadAsDecimalNumbers)
 {
-    QString input = QStringLiteral("[ 7 ,8,  x , 012 ]\r\n[,,,]\n[1,2,3,4]]\r\n");
+    QString input = QStringLiteral("[ 7 ,8,  -3 , 012 ]\r\n[1,2,3,4]]\r\n");
     QTextStream stream(&input);
     XRITE::XRITE_RESULT_S read;
     int lines = 0;
-    ASSERT_TRUE(TbxCalibRoiText::Read(stream, read, lines));
-    EXPECT_EQ(lines, 3);
+    QString error;
+    ASSERT_TRUE(TbxCalibRoiText::Read(stream, QStringLiteral("roi.txt"), read, lines, error)) << error.toStdString();
+    EXPECT_EQ(lines, 2);
     EXPECT_EQ(read.rect[0][0], 7);
     EXPECT_EQ(read.rect[0][1], 8);
-    EXPECT_EQ(read.rect[0][2], 0);  // no number
+    EXPECT_EQ(read.rect[0][2], -3);
     EXPECT_EQ(read.rect[0][3], 12); // decimal, not octal
-    EXPECT_EQ(read.rect[1][3], 0);
-    EXPECT_EQ(read.rect[2][3], 4);
+    EXPECT_EQ(read.rect[1][3], 4);
 
     QString split = QStringLiteral("[1, 2, 3, 4, 5]\r\n");
     QTextStream bad(&split);
-    EXPECT_FALSE(TbxCalibRoiText::Read(bad, read, lines));
+    EXPECT_FALSE(TbxCalibRoiText::Read(bad, QString(), read, lines, error));
     // A line far longer than any rectangle is refused, not read whole.
     QString longLine = QStringLiteral("[") + QString(10000, QLatin1Char('1')) + QStringLiteral(", 2, 3, 4]");
     QTextStream tooLong(&longLine);
-    EXPECT_FALSE(TbxCalibRoiText::Read(tooLong, read, lines));
+    EXPECT_FALSE(TbxCalibRoiText::Read(tooLong, QString(), read, lines, error));
+}
+
+TEST(CalibRoiText, APartThatIsNoNumberIsRefusedWithItsLine)
+{
+    const struct {
+        const char *text;
+        const char *part;
+    } cases[] = {{"[1,2,3,4]\n[1, x ,3,4]\n", "\"x\""},    {"[1,2,3,4]\n[,,,]\n", "\"\""},
+                 {"[1,2,3,4]\n[1,2,3,4e2]\n", "\"4e2\""}, {"[1,2,3,4]\n[1,2,99999999999,4]\n", "\"99999999999\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString input = QString::fromLatin1(c.text);
+        QTextStream stream(&input);
+        XRITE::XRITE_RESULT_S read;
+        int lines = 0;
+        QString error;
+        EXPECT_FALSE(TbxCalibRoiText::Read(stream, QStringLiteral("roi.txt"), read, lines, error));
+        EXPECT_TRUE(Names(error, {QStringLiteral("roi.txt"), QStringLiteral("line 2"), QLatin1String(c.part)}));
+    }
 }
 
 } // namespace
