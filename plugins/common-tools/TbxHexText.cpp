@@ -1,29 +1,40 @@
 #include "TbxHexText.h"
 
 #include "util/QRegexEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+
+#include <limits>
 
 namespace TbxBusEdit {
 
-quint32 HexValue(const QString &text)
+namespace {
+
+quint32 WordOr0(const QString &text, TbxFiniteNumber::Base base)
 {
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 16);
-    return ok ? quint32(value) : 0;
+    qint64 value = 0;
+    QString unused;
+    return TbxFiniteNumber::ReadWholeIn(text, 0, 0xFFFFFFFFLL, {}, value, unused, base) ? quint32(value) : 0;
 }
+
+} // namespace
+
+quint32 HexValue(const QString &text) { return WordOr0(text, TbxFiniteNumber::HEXADECIMAL); }
 
 quint32 PrefixedValue(const QString &text)
 {
-    bool ok = false;
-    const uint value = text.toLower().startsWith(QLatin1String("0x")) ? text.toUInt(&ok, 16) : text.toUInt(&ok, 10);
-    return ok ? quint32(value) : 0;
+    const bool hex = text.trimmed().toLower().startsWith(QLatin1String("0x"));
+    return WordOr0(text, hex ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
 }
 
 int DecimalValue(const QString &text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
+    int value = 0;
+    QString unused;
+    return TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {}, value,
+                                      unused)
+               ? value
+               : 0;
 }
 
 QString HexCellText(quint32 value, int digits)

@@ -5,6 +5,8 @@
 #include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 
+#include <limits>
+
 namespace {
 
 constexpr int kChannels = 4;
@@ -32,28 +34,36 @@ QLineEdit *ISPBlackLevelSetDlg::Field(int channel) const
 
 void ISPBlackLevelSetDlg::OnREditFinished()
 {
-    TbxCalibNumberField::Normalise(m_ui->edR, 0, MaxLevel);
+    TbxCalibNumberField::Normalise(m_ui->edR, QStringLiteral("R"), 0, MaxLevel, this);
 }
 
 void ISPBlackLevelSetDlg::OnGREditFinished()
 {
-    TbxCalibNumberField::Normalise(m_ui->edGR, 0, MaxLevel);
+    TbxCalibNumberField::Normalise(m_ui->edGR, QStringLiteral("GR"), 0, MaxLevel, this);
 }
 
 void ISPBlackLevelSetDlg::OnGBEditFinished()
 {
-    TbxCalibNumberField::Normalise(m_ui->edGB, 0, MaxLevel);
+    TbxCalibNumberField::Normalise(m_ui->edGB, QStringLiteral("GB"), 0, MaxLevel, this);
 }
 
 void ISPBlackLevelSetDlg::OnBEditFinished()
 {
-    TbxCalibNumberField::Normalise(m_ui->edB, 0, MaxLevel);
+    TbxCalibNumberField::Normalise(m_ui->edB, QStringLiteral("B"), 0, MaxLevel, this);
 }
 
 void ISPBlackLevelSetDlg::OnOK()
 {
+    // Every level is read before any is stored: a field that is no number stores nothing.
+    static const char *const kNames[kChannels] = {"R", "GR", "GB", "B"};
+    quint32 levels[kChannels] = {};
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (!TbxCalibNumberField::ReadUnsigned(Field(channel), QLatin1String(kNames[channel]), 0,
+                                               std::numeric_limits<qint32>::max(), levels[channel], this))
+            return;
+    }
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     for (int channel = 0; channel < kChannels; ++channel)
-        manager->SetBlackLevel(channel, static_cast<qint32>(TbxCalibNumberField::ReadUnsigned(Field(channel)->text())));
+        manager->SetBlackLevel(channel, static_cast<qint32>(levels[channel]));
     accept();
 }

@@ -1,24 +1,62 @@
 #include "dialogs/TbxCalibNumberField.h"
 
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
+
 #include <QLineEdit>
-#include <QString>
 
 #include <algorithm>
+#include <limits>
 
 namespace TbxCalibNumberField {
 
-quint32 ReadUnsigned(const QString &text)
+namespace {
+
+// The property of a field that keeps the number it was last brought to.
+const char kNormalised[] = "tbxNormalised";
+
+void Warn(QWidget *dialog, const QString &error)
 {
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0;
+    TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, dialog);
 }
 
-quint32 Normalise(QLineEdit *field, quint32 minimum, quint32 maximum)
+} // namespace
+
+bool ReadUnsigned(const QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, quint32 &value,
+                  QWidget *dialog)
 {
-    const quint32 value = std::clamp(ReadUnsigned(field->text()), minimum, maximum);
-    field->setText(QString::number(value));
-    return value;
+    qint64 read = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(field->text(), minimum, maximum, TbxFiniteNumber::Field(name), read, error)) {
+        Warn(dialog, error);
+        return false;
+    }
+    value = quint32(read);
+    return true;
+}
+
+bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, QWidget *dialog)
+{
+    qint64 read = 0;
+    QString error;
+    if (TbxFiniteNumber::ReadWholeIn(field->text(), std::numeric_limits<qint64>::min(),
+                                     std::numeric_limits<qint64>::max(), {}, read, error)) {
+        const QString shown = QString::number(std::clamp<qint64>(read, minimum, maximum));
+        field->setText(shown);
+        field->setProperty(kNormalised, shown);
+        return true;
+    }
+    TbxFiniteNumber::ReadWholeIn(field->text(), minimum, maximum, TbxFiniteNumber::Field(name), read, error);
+    // Typing starts from the text the dialog last wrote, which the undo history leads back to;
+    // without that history the field shows the number it was last brought to.
+    if (field->isUndoAvailable()) {
+        while (field->isUndoAvailable())
+            field->undo();
+    } else if (field->property(kNormalised).isValid()) {
+        field->setText(field->property(kNormalised).toString());
+    }
+    Warn(dialog, error);
+    return false;
 }
 
 } // namespace TbxCalibNumberField

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class QLineEdit;
-class QString;
+class QWidget;
 
 // Whole-number fields of the tool's small dialogs.
 namespace TbxCalibNumberField {
 
-// The text as an unsigned decimal number; 0 for a text that is none (or too large).
-quint32 ReadUnsigned(const QString &text);
+// The field's text as an unsigned decimal number within minimum .. maximum; false with a
+// warning over dialog naming the field when it is none (value unchanged).
+bool ReadUnsigned(const QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, quint32 &value,
+                  QWidget *dialog);
 
-// Reads the field, brings the value into minimum .. maximum and writes it back in decimal.
-quint32 Normalise(QLineEdit *field, quint32 minimum, quint32 maximum);
+// Reads the field, brings a number into minimum .. maximum and writes it back in decimal. A text
+// that is no number is refused with a warning naming the field, and the field shows again what
+// it held before the typing.
+bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, QWidget *dialog);
 
 } // namespace TbxCalibNumberField

@@ -8,6 +8,8 @@
 
 #include "util/TbxMessageBox.h"
 
+#include <limits>
+
 namespace {
 
 const char *const kBitTexts[] = {"10 bits", "12 bits", "16 bits"};
@@ -49,8 +51,12 @@ TbxCalibRawOptionsDlg::~TbxCalibRawOptionsDlg() = default;
 
 void TbxCalibRawOptionsDlg::OnOK()
 {
-    const quint32 width = TbxCalibNumberField::ReadUnsigned(m_ui->edWidth->text());
-    const quint32 height = TbxCalibNumberField::ReadUnsigned(m_ui->edHeight->text());
+    quint32 width = 0;
+    quint32 height = 0;
+    const quint32 most = std::numeric_limits<quint32>::max();
+    if (!TbxCalibNumberField::ReadUnsigned(m_ui->edWidth, QStringLiteral("Width"), 0, most, width, this)
+        || !TbxCalibNumberField::ReadUnsigned(m_ui->edHeight, QStringLiteral("Height"), 0, most, height, this))
+        return;
     if (width % 2 != 0) {
         TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("The width must be a multiple of 2."));
         return;
@@ -78,12 +84,14 @@ void TbxCalibRawOptionsDlg::OnCancel()
 
 void TbxCalibRawOptionsDlg::OnWidhtFinished()
 {
-    TbxCalibNumberField::Normalise(m_ui->edWidth, TbxCalibRawFormat::MinFrameSide, TbxCalibRawFormat::MaxFrameSide);
+    TbxCalibNumberField::Normalise(m_ui->edWidth, QStringLiteral("Width"), TbxCalibRawFormat::MinFrameSide,
+                                   TbxCalibRawFormat::MaxFrameSide, this);
 }
 
 void TbxCalibRawOptionsDlg::OnHeightFinished()
 {
-    TbxCalibNumberField::Normalise(m_ui->edHeight, TbxCalibRawFormat::MinFrameSide, TbxCalibRawFormat::MaxFrameSide);
+    TbxCalibNumberField::Normalise(m_ui->edHeight, QStringLiteral("Height"), TbxCalibRawFormat::MinFrameSide,
+                                   TbxCalibRawFormat::MaxFrameSide, this);
 }
 
 void TbxCalibRawOptionsDlg::OnChangeIRPatternSel(int index)

@@ -1,9 +1,12 @@
 #include "dialogs/TbxCalibRoiText.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstring>
+#include <limits>
 
 namespace TbxCalibRoiText {
 
@@ -30,8 +33,9 @@ QString Format(const XRITE::XRITE_RESULT_S &result)
     return text;
 }
 
-bool Read(QTextStream &stream, XRITE::XRITE_RESULT_S &rects, int &lines)
+bool Read(QTextStream &stream, const QString &path, XRITE::XRITE_RESULT_S &rects, int &lines, QString &error)
 {
+    static const char *const kParts[4] = {"left", "top", "right", "bottom"};
     std::memset(&rects, 0, sizeof rects);
     for (qint32 *r : rects.rect) {
         r[2] = -1;
@@ -47,9 +51,14 @@ bool Read(QTextStream &stream, XRITE::XRITE_RESULT_S &rects, int &lines)
         const QStringList parts = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (parts.size() != 4)
             return false;
-        if (lines < XRITE::XRITE_PATCH_MAX) {
-            for (int k = 0; k < 4; ++k)
-                rects.rect[lines][k] = parts.at(k).trimmed().toInt(nullptr, 10);
+        for (int k = 0; k < 4; ++k) {
+            qint32 value = 0;
+            const TbxFiniteNumber::Field field(QLatin1String(kParts[k]), path, lines + 1);
+            if (!TbxFiniteNumber::ReadIntIn(parts.at(k).trimmed(), std::numeric_limits<qint32>::min(),
+                                            std::numeric_limits<qint32>::max(), field, value, error))
+                return false;
+            if (lines < XRITE::XRITE_PATCH_MAX)
+                rects.rect[lines][k] = value;
         }
         ++lines;
     }

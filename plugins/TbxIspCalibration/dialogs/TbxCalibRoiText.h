@@ -18,8 +18,9 @@ QString Format(const XRITE::XRITE_RESULT_S &result);
 
 // Reads every line of the stream into rectangles 0, 1, ... of rects (which starts with
 // every rectangle null: 0, 0, -1, -1); only the rectangles are filled. False at the first
-// line that is not "[" four comma-separated parts "]"; lines keeps the number read.
-// Parts that are no number give 0; lines beyond the record are counted, not stored.
-bool Read(QTextStream &stream, XRITE::XRITE_RESULT_S &rects, int &lines);
+// line that is not "[" four comma-separated parts "]", or whose part is no whole number (error
+// then names the part and the line of path); lines keeps the number read. Lines beyond the
+// record are counted, not stored.
+bool Read(QTextStream &stream, const QString &path, XRITE::XRITE_RESULT_S &rects, int &lines, QString &error);
 
 } // namespace TbxCalibRoiText

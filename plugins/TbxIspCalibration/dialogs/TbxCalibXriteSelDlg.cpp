@@ -202,15 +202,16 @@ void TbxCalibXriteSelDlg::OnImportROI()
         return;
     }
     QTextStream stream(&file);
-    ParseRoiLines(stream);
+    ParseRoiLines(stream, path);
 }
 
-void TbxCalibXriteSelDlg::ParseRoiLines(QTextStream &stream)
+void TbxCalibXriteSelDlg::ParseRoiLines(QTextStream &stream, const QString &path)
 {
     XRITE::XRITE_RESULT_S rects;
     int lines = 0;
-    if (!TbxCalibRoiText::Read(stream, rects, lines)) {
-        Fail(QStringLiteral("illegal ROI data."));
+    QString error;
+    if (!TbxCalibRoiText::Read(stream, path, rects, lines, error)) {
+        Fail(error.isEmpty() ? QStringLiteral("illegal ROI data.") : QStringLiteral("illegal ROI data.\n") + error);
         return;
     }
     const XRITE::XriteModeE mode = m_ui->ImgLabel->GetResult()->mode;

@@ -45,7 +45,7 @@ public slots:
 private:
     void InitFromRoi(const CALIB_ROI_S &roi);
     // Applies the rectangles of a ROI text; refusals leave the viewer as it was.
-    void ParseRoiLines(QTextStream &stream);
+    void ParseRoiLines(QTextStream &stream, const QString &path);
     // The adjust mode a ROI file name names: 0 COARSE, 1 FINE, -1 neither.
     static int FileAdjustMode(const QString &fileName);
 

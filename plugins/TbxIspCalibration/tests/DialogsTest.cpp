@@ -15,6 +15,7 @@
 #include "widgets/XriteViewer.h"
 
 #include "DialogScript.h"
+#include "MessageParts.h"
 #include "TestChild.h"
 #include "WorkFolder.h"
 #include "colour/ViewerMouse.h"
@@ -84,15 +85,25 @@ TEST_F(CalibDialogs, OptionsFieldsAreBroughtIntoRangeWhenLeft)
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbBits")->currentText(), QStringLiteral("12 bits"));
     EXPECT_EQ(Child<QComboBox>(&dialog, "cbIR")->count(), 9);
 
+    // A number is brought into range; a text that is none is refused naming the field, which
+    // shows its number again.
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "120"}, {"-7", "120"}, {"640", "640"}, {"", "120"}};
+    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "8192"}, {"-7", "120"}, {"640", "640"}, {"", "640"}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const bool refused = QLatin1String(c.typed) == QLatin1String("abc") || !*c.typed;
+        DialogScript script;
+        if (refused)
+            script.Box(QStringLiteral("Width"), QMessageBox::Ok).Box(QStringLiteral("Height"), QMessageBox::Ok);
         Type(width, QLatin1String(c.typed));
-        EXPECT_EQ(width->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(width->text(), QLatin1String(c.shown));
         Type(height, QLatin1String(c.typed));
-        EXPECT_EQ(height->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(height->text(), QLatin1String(c.shown));
+        EXPECT_TRUE(script.Done());
+        if (refused)
+            EXPECT_TRUE(script.BoxTexts().first().contains(QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(c.typed))));
     }
 }
 
@@ -298,12 +309,29 @@ TEST_F(CalibDialogs, BlackLevelFieldsStayWithinTheLevelRange)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"abc", "0"}, {"5000", "4095"}, {"-7", "0"}, {"4095", "4095"}, {"12", "12"}};
+    } cases[] = {{"5000", "4095"}, {"abc", "4095"}, {"-7", "0"}, {"4095", "4095"}, {"12", "12"}};
     for (const char *name : names) {
         for (const auto &c : cases) {
+            DialogScript script;
+            if (QLatin1String(c.typed) == QLatin1String("abc"))
+                script.Box(QStringLiteral("\"abc\" is not a whole number from 0 to 4095"), QMessageBox::Ok);
             Type(Child<QLineEdit>(&dialog, name), QLatin1String(c.typed));
             EXPECT_EQ(Child<QLineEdit>(&dialog, name)->text(), QLatin1String(c.shown)) << name << " " << c.typed;
+            EXPECT_TRUE(script.Done()) << name << " " << c.typed;
         }
+    }
+    {
+        // OK with a field that is no number stores no level.
+        ISPBlackLevelSetDlg typed;
+        DialogScript script;
+        script.Box(QStringLiteral("GB"), QMessageBox::Ok);
+        Child<QLineEdit>(&typed, "edR")->setText(QStringLiteral("10"));
+        Child<QLineEdit>(&typed, "edGB")->setText(QStringLiteral("1.5"));
+        Child<QPushButton>(&typed, "btnOK")->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_NE(typed.result(), QDialog::Accepted);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(Manager()->GetBlackLevel(channel), levels[channel]);
     }
     // Cancel keeps the manager's values.
     Child<QPushButton>(&dialog, "btnCancel")->click();
@@ -697,7 +725,8 @@ TEST(CalibRoiText, ExportedRegionsReadBackAsTheSameRectangles)
             QTextStream stream(&input);
             XRITE::XRITE_RESULT_S read;
             int lines = 0;
-            ASSERT_TRUE(TbxCalibRoiText::Read(stream, read, lines));
+            QString error;
+            ASSERT_TRUE(TbxCalibRoiText::Read(stream, QString(), read, lines, error)) << error.toStdString();
             const int count = TbxCalibRoiText::PatchCount(mode);
             ASSERT_EQ(lines, count);
             EXPECT_EQ(std::memcmp(read.rect, written.rect, sizeof read.rect[0] * count), 0);
@@ -711,26 +740,45 @@ TEST(CalibRoiText, ExportedRegionsReadBackAsTheSameRectangles)
 
 TEST(CalibRoiText, PartsAreReadAsDecimalNumbers)
 {
-    QString input = QStringLiteral("[ 7 ,8,  x , 012 ]\r\n[,,,]\n[1,2,3,4]]\r\n");
+    QString input = QStringLiteral("[ 7 ,8,  -3 , 012 ]\r\n[1,2,3,4]]\r\n");
     QTextStream stream(&input);
     XRITE::XRITE_RESULT_S read;
     int lines = 0;
-    ASSERT_TRUE(TbxCalibRoiText::Read(stream, read, lines));
-    EXPECT_EQ(lines, 3);
+    QString error;
+    ASSERT_TRUE(TbxCalibRoiText::Read(stream, QStringLiteral("roi.txt"), read, lines, error)) << error.toStdString();
+    EXPECT_EQ(lines, 2);
     EXPECT_EQ(read.rect[0][0], 7);
     EXPECT_EQ(read.rect[0][1], 8);
-    EXPECT_EQ(read.rect[0][2], 0);  // no number
+    EXPECT_EQ(read.rect[0][2], -3);
     EXPECT_EQ(read.rect[0][3], 12); // decimal, not octal
-    EXPECT_EQ(read.rect[1][3], 0);
-    EXPECT_EQ(read.rect[2][3], 4);
+    EXPECT_EQ(read.rect[1][3], 4);
 
     QString split = QStringLiteral("[1, 2, 3, 4, 5]\r\n");
     QTextStream bad(&split);
-    EXPECT_FALSE(TbxCalibRoiText::Read(bad, read, lines));
+    EXPECT_FALSE(TbxCalibRoiText::Read(bad, QString(), read, lines, error));
     // A line far longer than any rectangle is refused, not read whole.
     QString longLine = QStringLiteral("[") + QString(10000, QLatin1Char('1')) + QStringLiteral(", 2, 3, 4]");
     QTextStream tooLong(&longLine);
-    EXPECT_FALSE(TbxCalibRoiText::Read(tooLong, read, lines));
+    EXPECT_FALSE(TbxCalibRoiText::Read(tooLong, QString(), read, lines, error));
+}
+
+TEST(CalibRoiText, APartThatIsNoNumberIsRefusedWithItsLine)
+{
+    const struct {
+        const char *text;
+        const char *part;
+    } cases[] = {{"[1,2,3,4]\n[1, x ,3,4]\n", "\"x\""},    {"[1,2,3,4]\n[,,,]\n", "\"\""},
+                 {"[1,2,3,4]\n[1,2,3,4e2]\n", "\"4e2\""}, {"[1,2,3,4]\n[1,2,99999999999,4]\n", "\"99999999999\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString input = QString::fromLatin1(c.text);
+        QTextStream stream(&input);
+        XRITE::XRITE_RESULT_S read;
+        int lines = 0;
+        QString error;
+        EXPECT_FALSE(TbxCalibRoiText::Read(stream, QStringLiteral("roi.txt"), read, lines, error));
+        EXPECT_TRUE(Names(error, {QStringLiteral("roi.txt"), QStringLiteral("line 2"), QLatin1String(c.part)}));
+    }
 }
 
 } // namespace

@@ -33,8 +33,6 @@ const char *const kLensNames[] = {"Non Fisheye", "Fisheye Full Fov", "Fisheye Ci
 constexpr int kMinRouteCount = 2;
 constexpr int kMaxRouteCount = 8;
 
-unsigned Unsigned(const QString &text) { return text.trimmed().toUInt(); }
-
 QString SquareSizeText(float size) { return QString::number(double(size), 'f', 1); }
 
 QLabel *Caption(const char *text, const char *name)
@@ -61,6 +59,22 @@ QPushButton *BigButton(const char *text, const char *name)
 }
 
 void ShowError(QWidget *page, const QString &text) { TbxMessageBox::Error(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, page); }
+
+// A whole number of a field held within 0..max; false with an error box naming the field when the
+// text is none.
+bool ReadUnsigned(QWidget *page, const QString &text, const QString &name, unsigned max, unsigned &value)
+{
+    qint64 read = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
+                                      read, error)) {
+        TbxFiniteNumber::ReadWholeIn(text, 0, max, TbxFiniteNumber::Field(name), read, error);
+        ShowError(page, error);
+        return false;
+    }
+    value = unsigned(std::clamp<qint64>(read, 0, max));
+    return true;
+}
 
 TbxStitchCalibrationManager *Manager() { return TbxStitchCalibrationManager::GetInstance(); }
 
@@ -301,10 +315,17 @@ void TbxStitchCalibrationDlg::on_tableWidget_cellChanged(int row, int column)
         return;
     const QTableWidgetItem *item = m_table->item(row, column);
     const QString text = item ? item->text() : QString();
+    const QString field = QStringLiteral("%1, route %2").arg(QLatin1String(kHeaders[column])).arg(row);
+    unsigned number = 0;
+    const bool numberColumn = column == ColWidth || column == ColHeight || column == ColFov;
+    if (numberColumn && !ReadUnsigned(this, text, field, std::numeric_limits<unsigned>::max(), number)) {
+        RefreshCell(row, column);
+        return;
+    }
     switch (column) {
-    case ColWidth: route->SetWidth(Unsigned(text)); break;
-    case ColHeight: route->SetHeight(Unsigned(text)); break;
-    case ColFov: route->SetFov(Unsigned(text)); break;
+    case ColWidth: route->SetWidth(number); break;
+    case ColHeight: route->SetHeight(number); break;
+    case ColFov: route->SetFov(number); break;
     case ColLens:
         if (row < m_lensBoxes.size() && m_lensBoxes[row])
             route->SetLensType(m_lensBoxes[row]->currentIndex());
@@ -355,13 +376,17 @@ bool TbxStitchCalibrationDlg::ApplySquareSize()
 
 void TbxStitchCalibrationDlg::on_edCountX_editingFinished()
 {
-    Manager()->SetChessboardCountX(int(std::min(Unsigned(m_edCountX->text()), 1000u)));
+    unsigned count = 0;
+    if (ReadUnsigned(this, m_edCountX->text(), QStringLiteral("Chessboard X"), 1000u, count))
+        Manager()->SetChessboardCountX(int(count));
     ShowChessboardCountX();
 }
 
 void TbxStitchCalibrationDlg::on_edCountY_editingFinished()
 {
-    Manager()->SetChessboardCountY(int(std::min(Unsigned(m_edCountY->text()), 1000u)));
+    unsigned count = 0;
+    if (ReadUnsigned(this, m_edCountY->text(), QStringLiteral("Chessboard Y"), 1000u, count))
+        Manager()->SetChessboardCountY(int(count));
     ShowChessboardCountY();
 }
 
@@ -413,6 +438,9 @@ void TbxStitchCalibrationDlg::OnCalibrateFinish(bool success)
         TbxStitchToolsManager::GetInstance()->DecreaseBusy();
     }
     m_calibrated = success;
+    const QString undetected = Manager()->UndetectedFramesText();
+    if (!undetected.isEmpty())
+        TbxMessageBox::Warning(QStringLiteral("Warning"), undetected, QMessageBox::Ok, QMessageBox::NoButton, this);
     if (success) {
         ShowResult();
         if (Manager()->GetResult().matched_point_count == 0)

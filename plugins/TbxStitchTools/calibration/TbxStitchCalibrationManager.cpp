@@ -8,6 +8,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,8 @@ constexpr float kMaxSquareSize = 500.0f;
 constexpr int kMinImageSize = 400;
 constexpr int kImageNumbers = 200;
 constexpr int kMinImagesPerSet = 10;
+// The folder below the working folder where the library leaves its detection images.
+const QString kLibraryImageFolder = QStringLiteral("tmp");
 // The library's path buffer: the text and its terminating zero.
 constexpr int kPathBufferSize = 512;
 
@@ -146,16 +149,55 @@ void TbxStitchCalibrationManager::RunCalibration()
     std::memcpy(buffer, local.constData(), size_t(local.size()));
 
     emit MSG_CALIBRATE_START();
+    // File times come from a coarser clock: a second of slack.
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     const int code = rad_uvu_model_calibration(buffer, &m_result);
+    CollectUndetectedFrames(start);
     TbxLogger::getInstance()->AddLog(ORB_LOG_INFO, QStringLiteral("Calibration finished with return code %1.\n").arg(code));
     if (code != 0)
         SetError(QStringLiteral("The algroithm got error. Error Num is %1\n").arg(code));
     emit MsgCalibrateFinish(code == 0);
 }
 
+void TbxStitchCalibrationManager::CollectUndetectedFrames(const QDateTime &start)
+{
+    // The library writes "<set>_vid_<camera>_<frame>_failed.jpg" into its images folder for a
+    // frame whose chessboard it did not find, and prints it only on the console.
+    const QDir images(QDir::current().absoluteFilePath(kLibraryImageFolder));
+    const QString suffix = QStringLiteral("_failed.jpg");
+    const QFileInfoList files = images.entryInfoList({QLatin1Char('*') + suffix}, QDir::Files, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (file.lastModified() < start)
+            continue;
+        QStringList parts = file.fileName().chopped(suffix.size()).split(QLatin1Char('_'));
+        if (parts.size() < 4 || parts[parts.size() - 3] != QLatin1String("vid")) {
+            m_undetectedFrames << file.fileName();
+            continue;
+        }
+        const QString frame = parts.takeLast();
+        const QString camera = parts.takeLast();
+        parts.removeLast();
+        m_undetectedFrames << QStringLiteral("%1 camera %2 frame %3").arg(parts.join(QLatin1Char('_')), camera, frame);
+    }
+}
+
+QString TbxStitchCalibrationManager::UndetectedFramesText() const
+{
+    if (m_undetectedFrames.isEmpty())
+        return QString();
+    return QStringLiteral("The %1 x %2 chessboard was not found in %3 frames: %4. Their images, with the corners that "
+                          "were found, are the \"*_failed.jpg\" files in %5.")
+        .arg(m_countX)
+        .arg(m_countY)
+        .arg(m_undetectedFrames.size())
+        .arg(m_undetectedFrames.join(QStringLiteral(", ")),
+             QDir::current().absoluteFilePath(kLibraryImageFolder));
+}
+
 bool TbxStitchCalibrationManager::PrepareCalibration()
 {
     m_lastError.clear();
+    m_undetectedFrames.clear();
     if (m_baseDirectory.isEmpty()) {
         SetError(QStringLiteral("You need to choose a base directory that contains all image files."));
         return false;

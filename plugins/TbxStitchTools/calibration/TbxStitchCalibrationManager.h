@@ -50,6 +50,9 @@ public:
 
     QString TakeLastError();
     avs_model_calibration_result GetResult() const;
+    // What the last run found of the frames whose chessboard the library did not detect: empty
+    // when it detected every one, else a message naming them.
+    QString UndetectedFramesText() const;
 
     // Starts a run on a pool thread; its end is MsgCalibrateFinish.
     bool Calibrate();
@@ -78,6 +81,8 @@ private:
     bool CheckPair(int i, int j, QVector<int> &pairedRoutes);
     void SetError(const QString &text) { m_lastError = text; }
     void RunCalibration();
+    // The frames the library marked failed in its images folder since start.
+    void CollectUndetectedFrames(const QDateTime &start);
 
     std::vector<std::unique_ptr<StitchCalibRoute>> m_routes;
     QStringList m_singleSetFiles;
@@ -90,5 +95,6 @@ private:
     int m_countY;
     float m_squareSize;
     QString m_lastError;
+    QStringList m_undetectedFrames;
     avs_model_calibration_result m_result;
 };

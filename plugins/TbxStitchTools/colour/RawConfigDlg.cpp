@@ -1,5 +1,6 @@
 #include "colour/RawConfigDlg.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -150,8 +152,16 @@ void RawConfigDlg::on_buttonBox_accepted()
         width = preset.width;
         height = preset.height;
     } else {
-        width = m_edWidth->text().toInt();
-        height = m_edHeight->text().toInt();
+        QString error;
+        if (!TbxFiniteNumber::ReadIntIn(m_edWidth->text(), std::numeric_limits<int32_t>::min(),
+                                        std::numeric_limits<int32_t>::max(), TbxFiniteNumber::Field(QStringLiteral("Width")),
+                                        width, error)
+            || !TbxFiniteNumber::ReadIntIn(m_edHeight->text(), std::numeric_limits<int32_t>::min(),
+                                           std::numeric_limits<int32_t>::max(),
+                                           TbxFiniteNumber::Field(QStringLiteral("Height")), height, error)) {
+            TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+            return;
+        }
     }
     if (!Fits(width, m_minWidth, m_maxWidth)) {
         TbxMessageBox::Error(QStringLiteral("Error"),

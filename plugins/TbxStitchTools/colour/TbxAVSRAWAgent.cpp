@@ -4,6 +4,7 @@
 
 #include "util/QFileEx.h"
 #include "util/TbxBlockingMap.h"
+#include "util/TbxFiniteNumber.h"
 
 #include "tb_simd.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -250,9 +252,13 @@ bool TbxAVSRAWAgent::FormatFromFileName(const QString &path, RawFrameFormat &for
     const int cross = parts[1].indexOf(QLatin1Char('x'));
     if (cross <= 0 || cross == parts[1].size() - 1)
         return false;
-    const int width = parts[1].left(cross).toInt();
-    const int height = parts[1].mid(cross + 1).toInt();
-    if (!NamedSizeFits(width, height))
+    // A size that is no number makes the name no description.
+    int width = 0;
+    int height = 0;
+    QString unused;
+    if (!TbxFiniteNumber::ReadIntIn(parts[1].left(cross), 0, std::numeric_limits<int>::max(), {}, width, unused)
+        || !TbxFiniteNumber::ReadIntIn(parts[1].mid(cross + 1), 0, std::numeric_limits<int>::max(), {}, height, unused)
+        || !NamedSizeFits(width, height))
         return false;
     const int depth = IndexOf(parts[2], kDepthNames, RawBayer::kDepthCount);
     if (depth < 0)

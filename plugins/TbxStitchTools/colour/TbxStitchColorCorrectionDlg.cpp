@@ -7,6 +7,7 @@
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -302,9 +304,16 @@ void TbxStitchColorCorrectionDlg::ShowMatrix(QTableWidget *table, bool registerC
 
 void TbxStitchColorCorrectionDlg::on_edCCMBlc_editingFinished()
 {
-    bool ok = false;
-    const uint level = m_edCCMBlc->text().toUInt(&ok);
-    TbxStitchColorCorrectionManager::GetInstance()->SetBlackLevel(ok ? level : 0);
+    qint64 level = 0;
+    QString error;
+    TbxStitchColorCorrectionManager *manager = TbxStitchColorCorrectionManager::GetInstance();
+    if (!TbxFiniteNumber::ReadWholeIn(m_edCCMBlc->text(), 0, std::numeric_limits<uint>::max(),
+                                      TbxFiniteNumber::Field(QStringLiteral("Black Level")), level, error)) {
+        m_edCCMBlc->setText(QString::number(manager->GetBlackLevel()));
+        TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+    manager->SetBlackLevel(uint(level));
     ShowResult();
 }
 

@@ -4,6 +4,7 @@
 
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QBuffer>
@@ -19,12 +20,45 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace TbxStitchPage {
 
-int ReadInt(const QLineEdit *edit) { return edit->text().toInt(nullptr, 10); }
+namespace {
 
-unsigned ReadUInt(const QLineEdit *edit) { return edit->text().toUInt(nullptr, 10); }
+// The property of a field that keeps the number last read from it.
+const char kReadNumber[] = "tbxReadNumber";
+
+bool IsWhole(const QString &text, qint64 &value)
+{
+    QString unused;
+    return TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
+                                        value, unused);
+}
+
+// A number beyond min..max is held at its end.
+qint64 ReadWhole(QLineEdit *edit, qint64 min, qint64 max)
+{
+    qint64 value = 0;
+    if (IsWhole(edit->text(), value)) {
+        value = std::clamp(value, min, max);
+        edit->setProperty(kReadNumber, value);
+        return value;
+    }
+    const QString name = edit->accessibleName().isEmpty() ? edit->objectName() : edit->accessibleName();
+    QString error;
+    TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(name), value, error);
+    const qint64 kept = edit->property(kReadNumber).value<qint64>();
+    edit->setText(QString::number(kept));
+    WarningBox(edit->window(), error);
+    return kept;
+}
+
+} // namespace
+
+int ReadInt(QLineEdit *edit) { return int(ReadWhole(edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())); }
+
+unsigned ReadUInt(QLineEdit *edit) { return unsigned(ReadWhole(edit, 0, std::numeric_limits<unsigned>::max())); }
 
 int ClampField(QLineEdit *edit, int lo, int hi)
 {
@@ -43,6 +77,12 @@ QLineEdit *NewEdit(const char *name, QWidget *parent, bool enabled)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
+    // A number the page shows is what a refused text falls back to.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        qint64 value = 0;
+        if (!edit->isModified() && IsWhole(text, value))
+            edit->setProperty(kReadNumber, value);
+    });
     edit->setEnabled(enabled);
     return edit;
 }
@@ -81,6 +121,8 @@ QLabel *NewImageLabel(const char *name, QWidget *parent)
 void AddRow(QGridLayout *grid, int row, const char *caption, QWidget *field)
 {
     grid->addWidget(NewLabel(QString::fromLatin1(caption), field->parentWidget()), row, 0);
+    // A refused number names its field by the caption.
+    field->setAccessibleName(QString::fromLatin1(caption).remove(QLatin1Char(':')).trimmed());
     grid->addWidget(field, row, 1);
 }
 

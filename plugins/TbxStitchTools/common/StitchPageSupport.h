@@ -19,9 +19,11 @@ class QWidget;
 // labels, the run's output image and the Save action.
 namespace TbxStitchPage {
 
-// The whole text as a base-10 number; 0 for text that is no number.
-int ReadInt(const QLineEdit *edit);
-unsigned ReadUInt(const QLineEdit *edit);
+// The whole text as a base-10 number, held within the type's range. A text that is no such
+// number is refused with a warning naming the field, and the field shows again the number last
+// read from it or shown by the page (0 before any), which is the result.
+int ReadInt(QLineEdit *edit);
+unsigned ReadUInt(QLineEdit *edit);
 // Reads the field, keeps the number within lo..hi and writes it back.
 int ClampField(QLineEdit *edit, int lo, int hi);
 // The index of sender among fields, -1 when it is none of them.

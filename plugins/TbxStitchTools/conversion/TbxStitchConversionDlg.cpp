@@ -11,6 +11,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,6 +25,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -216,8 +219,15 @@ void TbxStitchConversionDlg::on_rbAccLow_clicked() { Manager()->SetLutAccuracy(1
 
 void TbxStitchConversionDlg::on_edDistance_editingFinished()
 {
-    Manager()->SetSphereDistance(TbxFiniteNumber::ToDouble(m_edDistance->text()));
+    double distance = 0.0;
+    QString error;
+    // The manager holds a number within its range; a text that is none keeps the distance.
+    if (TbxFiniteNumber::ReadDoubleIn(m_edDistance->text(), -DBL_MAX, DBL_MAX, TbxFiniteNumber::Field(QStringLiteral("Distance")),
+                                      distance, error))
+        Manager()->SetSphereDistance(distance);
     ShowSettings();
+    if (!error.isEmpty())
+        TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxStitchConversionDlg::on_tableWidget_cellChanged(int row, int column)
@@ -226,11 +236,23 @@ void TbxStitchConversionDlg::on_tableWidget_cellChanged(int row, int column)
     if (!route || (column != 0 && column != 4))
         return;
     const QString text = m_tableWidget->item(row, column)->text();
-    if (column == 0)
-        route->SetPipe(text.toUInt(nullptr, 10));
-    else
+    QString error;
+    if (column == 0) {
+        // A pipe beyond the routes is held at the last one; a text that is no number keeps the pipe.
+        qint64 pipe = 0;
+        if (TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
+                                         pipe, error))
+            route->SetPipe(std::uint32_t(std::clamp<qint64>(pipe, 0, 0xFFFFFFFFLL)));
+        else
+            TbxFiniteNumber::ReadWholeIn(text, 0, StitchRoute::GetMaxCount() - 1,
+                                         TbxFiniteNumber::Field(QStringLiteral("AVSP Pipe, row %1").arg(row + 1)), pipe,
+                                         error);
+    } else {
         route->SetMaskPath(text);
+    }
     RefreshTable();
+    if (!error.isEmpty())
+        TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 bool TbxStitchConversionDlg::CheckRoutes()
@@ -270,11 +292,10 @@ void TbxStitchConversionDlg::on_btnConvert_clicked()
     m_converting = true;
 }
 
-bool TbxStitchConversionDlg::SaveResults()
+TbxStitchConversionDlg::SaveOutcome TbxStitchConversionDlg::SaveResults(QString &folder)
 {
-    QString folder;
     if (QFileDialogEx::CallPickFolder(folder) != 1 || folder.isEmpty())
-        return false;
+        return NOT_SAVED;
     bool replace = false;
     for (int i = 0; i < Manager()->GetRouteCount(); ++i) {
         const QString source = QStringLiteral("%1%2_%3.bin").arg(TbxStitch::TempFolder(), TbxStitch::kLutOutputName).arg(i);
@@ -284,17 +305,17 @@ bool TbxStitchConversionDlg::SaveResults()
                 && TbxMessageBox::Question(QStringLiteral("question"), QStringLiteral("The result files already exist, whether to overwrite them ?"),
                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this)
                        != QMessageBox::Yes)
-                return false;
+                return NOT_SAVED;
             replace = true;
             QFile::remove(target);
         }
         if (!QFile::copy(source, target)) {
             TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to save the result data file:%1.").arg(target),
                                  QMessageBox::Ok, QMessageBox::NoButton, this);
-            return false;
+            return SAVE_FAILED;
         }
     }
-    return true;
+    return SAVED;
 }
 
 void TbxStitchConversionDlg::EndRun()
@@ -313,8 +334,24 @@ void TbxStitchConversionDlg::OnConvertFinish(bool result)
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Failed to do convertion: %1").arg(Manager()->TakeLastError()),
                              QMessageBox::Ok, QMessageBox::NoButton, this);
     else
-        m_converted = SaveResults();
+        ReportConversion();
     EndRun();
+}
+
+void TbxStitchConversionDlg::ReportConversion()
+{
+    QString folder;
+    const SaveOutcome saved = SaveResults(folder);
+    m_converted = saved == SAVED;
+    if (saved == SAVED)
+        TbxMessageBox::Information(QStringLiteral("NOTICE"),
+                                   QStringLiteral("Conversion done: the LUT files of %1 routes are saved in %2.")
+                                       .arg(Manager()->GetRouteCount())
+                                       .arg(QDir::toNativeSeparators(folder)),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
+    else if (saved == NOT_SAVED)
+        TbxMessageBox::Information(QStringLiteral("NOTICE"), QStringLiteral("Conversion done; the LUT files were not saved."),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxStitchConversionDlg::on_btnApply_clicked()

@@ -48,7 +48,11 @@ private:
     void RefreshTable();
     bool CheckRoutes();
     // Copies the conversion's files into a chosen folder; true when all were saved.
-    bool SaveResults();
+    enum SaveOutcome { SAVED, NOT_SAVED, SAVE_FAILED };
+    // Copies the LUT files into a folder the user picks; SAVE_FAILED after its error box.
+    SaveOutcome SaveResults(QString &folder);
+    // After a conversion that succeeded: the save, and a notice of what became of it.
+    void ReportConversion();
     void EndRun();
 
     QPushButton *m_btnOpenFile = nullptr;

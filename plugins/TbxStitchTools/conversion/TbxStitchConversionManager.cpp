@@ -9,6 +9,7 @@
 #include "comm/Communicator.h"
 #include "pano_calib.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 
 #include <QFile>
@@ -32,7 +33,6 @@ const char *const kAccuracyNames[] = {"HIGH", "LOW"};
 const QString kIncomplete = QStringLiteral("The data file is imcomplete, please check your file and try again.");
 const QString kPtsIncomplete = QStringLiteral("The data file is imcomplete, please check you file and try again.");
 
-std::uint32_t ToUInt(const QString &text) { return text.trimmed().toUInt(nullptr, 10); }
 
 } // namespace
 
@@ -122,8 +122,21 @@ bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
     return true;
 }
 
+bool TbxStitchConversionManager::ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value)
+{
+    qint64 read = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(text, 0, 0xFFFFFFFFLL, TbxFiniteNumber::Field(name, m_dataFile, line), read,
+                                      error)) {
+        SetLastError(error);
+        return false;
+    }
+    value = std::uint32_t(read);
+    return true;
+}
+
 bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3,
-                                                   const QString &line)
+                                                   const QString &line, int lineNumber)
 {
     const char *keys[3] = {key1, key2, key3};
     for (const QString &token : line.split(QLatin1Char(' '))) {
@@ -131,7 +144,9 @@ bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *k
             const QLatin1String key(keys[k]);
             if (!token.startsWith(key))
                 continue;
-            const std::uint32_t value = ToUInt(token.mid(key.size()));
+            std::uint32_t value = 0;
+            if (!ReadWord(token.mid(key.size()), key, lineNumber, value))
+                return false;
             (k == 0 ? record.width : k == 1 ? record.height : record.lens) = value;
             record.found[k] = true;
             if (k == 2)
@@ -161,12 +176,12 @@ bool TbxStitchConversionManager::AddRoute(const Record &record, int lensType)
 bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens)
 {
     QTextStream stream(&file);
-    while (!stream.atEnd()) {
+    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
         const QString line = stream.readLine();
         if (!line.startsWith(QLatin1String(start)))
             continue;
         Record record;
-        if (!ParseKeyValueLine(record, keys[0], keys[1], keys[2], line))
+        if (!ParseKeyValueLine(record, keys[0], keys[1], keys[2], line, lineNumber))
             return false;
         const int lens = ptoLens && record.lens == 3 ? 1 : int(record.lens);
         if (!AddRoute(record, lens))
@@ -192,7 +207,7 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
     QTextStream stream(&file);
     Record current;
     int imageLines = 0;
-    while (!stream.atEnd()) {
+    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
         const QString line = stream.readLine();
         if (line.startsWith(QLatin1String("#-imgfile"))) {
             const QStringList tokens = line.split(QLatin1Char(' '));
@@ -200,8 +215,9 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 SetLastError(kPtsIncomplete);
                 return false;
             }
-            current.width = ToUInt(tokens[1]);
-            current.height = ToUInt(tokens[2]);
+            if (!ReadWord(tokens[1], QStringLiteral("#-imgfile width"), lineNumber, current.width)
+                || !ReadWord(tokens[2], QStringLiteral("#-imgfile height"), lineNumber, current.height))
+                return false;
         } else if (line.startsWith(QLatin1Char('o'))) {
             // The first "o" line describes the panorama, not an image.
             if (++imageLines == 1)
@@ -212,7 +228,8 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 return false;
             }
             Record record = current;
-            record.lens = ToUInt(tokens[1].mid(1));
+            if (!ReadWord(tokens[1].mid(1), QStringLiteral("o lens"), lineNumber, record.lens))
+                return false;
             record.lensValid = record.lens != kNoLens;
             if (!AddRoute(record, record.lens == 3 ? 1 : int(record.lens)))
                 return false;

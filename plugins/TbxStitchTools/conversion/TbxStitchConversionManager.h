@@ -62,7 +62,10 @@ private:
     TbxStitchConversionManager();
     void SetLastError(const QString &text) { m_lastError = text; }
     bool AddRoute(const Record &record, int lensType);
-    bool ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3, const QString &line);
+    bool ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3, const QString &line,
+                           int lineNumber);
+    // An unsigned 32-bit number of the data file; false with the last error naming name and line.
+    bool ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value);
     bool ParseCalFile(QIODevice &file);
     bool ParsePtoFile(QIODevice &file);
     bool ParsePtsFile(QIODevice &file);

@@ -1051,10 +1051,17 @@ bool TbxStitchAutoFineTuningView::CheckCalibData() const
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         for (const QString &word : line.split(QLatin1Char(' '), Qt::KeepEmptyParts)) {
+            // A size that is no number matches no frame size: the data does not fit.
+            qint64 size = 0;
+            QString unused;
             if (word.contains(QLatin1String("Width:")))
-                widths.push_back(word.right(word.size() - 6).toUInt());
+                widths.push_back(TbxFiniteNumber::ReadWholeIn(word.right(word.size() - 6), 0, 0xFFFFFFFFLL, {}, size, unused)
+                                     ? unsigned(size)
+                                     : ~width);
             if (word.contains(QLatin1String("Height:")))
-                heights.push_back(word.right(word.size() - 7).toUInt());
+                heights.push_back(TbxFiniteNumber::ReadWholeIn(word.right(word.size() - 7), 0, 0xFFFFFFFFLL, {}, size, unused)
+                                      ? unsigned(size)
+                                      : ~height);
         }
         if (widths.size() != heights.size())
             return false;

@@ -120,9 +120,9 @@ TEST_F(AutoFineTuning, InitShowsTheDefaultsAndEveryFieldKeepsItsRange)
         {"edDstHeight", "9000", "8192"},    {"edCenterX", "-20000", "-16383"}, {"edFovX", "10", "1000"},
         {"edFovY", "20000", "18000"},       {"edOriYaw", "18001", "18000"},   {"edRoll", "-18001", "-18000"},
         {"edStitchDistance", "0.1", "0.5"}, {"edStitchDistance", "12345", "10000"}, {"edStitchDistance", "7", "7"},
-        {"edMaxOffset", "x", "0"},          {"edScaleRatio", "0.05", "0.10"}, {"edScaleRatio", "3", "1.00"},
+        {"edMaxOffset", "x", "20"},         {"edMaxOffset", "0", "0"},          {"edScaleRatio", "0.05", "0.10"}, {"edScaleRatio", "3", "1.00"},
         {"edSeq2", "9", "7"},               {"edOrder1", "12", "7"},          {"edMaskOffsetH0", "-5", "0"},
-        {"edMaskOffsetV0", "99999", "99999"}, {"edMaskMajorAxis0", "5000", "4096"}, {"edMaskMinorAxis3", "x", "0"},
+        {"edMaskOffsetV0", "99999", "99999"}, {"edMaskMajorAxis0", "5000", "4096"}, {"edMaskMinorAxis3", "x", "1080"},
     };
     for (const Case &e : cases) {
         SCOPED_TRACE(std::string(e.edit) + " " + e.typed);

@@ -79,7 +79,7 @@ TEST_F(StitchCalibrationPage, TheTableShowsTheRoutesAndClampsWhatIsEntered)
         const char *in, *shown;
     };
     for (const Case &c : {Case{ColWidth, "100", "400"}, Case{ColWidth, "9000", "8192"}, Case{ColHeight, "1080", "1080"},
-                          Case{ColHeight, "tall", "400"}, Case{ColFov, "5", "20"}, Case{ColFov, "400", "360"}}) {
+                          Case{ColHeight, "tall", "1080"}, Case{ColFov, "5", "20"}, Case{ColFov, "400", "360"}}) {
         Edit(1, c.column, QLatin1String(c.in));
         EXPECT_EQ(Cell(1, c.column), QLatin1String(c.shown)) << c.in;
     }
@@ -155,7 +155,8 @@ TEST_F(StitchCalibrationPage, TheChessboardFieldsShowTheStoredValues)
     struct Case {
         const char *field, *in, *shown;
     };
-    const Case cases[] = {{"edCountX", "1", "2"},  {"edCountX", "25", "20"}, {"edCountX", "x", "2"},
+    const Case cases[] = {{"edCountX", "1", "2"},  {"edCountX", "x", "2"},   {"edCountX", "25", "20"},
+                          {"edCountX", "-3", "2"},
                           {"edCountY", "7", "7"},  {"edSize", "5", "10.0"},  {"edSize", "600", "500.0"},
                           {"edSize", "37.5", "37.5"}};
     for (const Case &c : cases)

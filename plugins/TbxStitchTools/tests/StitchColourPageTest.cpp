@@ -177,8 +177,9 @@ TEST_F(StitchColourPage, TheBlackLevelIsReadAsAnUnsignedNumberAndClamped)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
     auto *field = Find<QLineEdit>("edCCMBlc");
+    // A text that is no number (or a negative one) is refused and the level kept; a large one is clamped.
     for (const auto &[typed, shown] : {std::pair{"abc", "0"}, std::pair{"70000", "65535"}, std::pair{"64", "64"},
-                                       std::pair{"-5", "0"}}) {
+                                       std::pair{"-5", "64"}, std::pair{"1e3", "64"}}) {
         field->setText(QLatin1String(typed));
         emit field->editingFinished();
         EXPECT_EQ(field->text(), QLatin1String(shown)) << typed;

@@ -2,6 +2,7 @@
 // rendered rig's calibration by the panorama calibration library and the LUT write to the
 // emulated board over TCP.
 
+#include "MessageParts.h"
 #include "conversion/StitchRoute.h"
 #include "conversion/TbxStitchConversionDlg.h"
 #include "conversion/TbxStitchConversionManager.h"
@@ -278,7 +279,9 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     Edit(1, 0, QStringLiteral("7"));
     EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
     Edit(2, 0, QStringLiteral("x"));
-    EXPECT_EQ(Cell(2, 0), QStringLiteral("0"));
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("2")) << "no number: the pipe is kept";
+    EXPECT_TRUE(Names(LastBox(), {QStringLiteral("Error: "), QStringLiteral("AVSP Pipe, row 3"),
+                                  QStringLiteral("\"x\" is not a whole number from 0 to 7.")}));
     Edit(2, 0, QStringLiteral("1"));
     Edit(0, 1, QStringLiteral("edited"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("edited"));
@@ -290,7 +293,7 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     EXPECT_EQ(LastBox(), QStringLiteral("Error: The mask image file does not exist."));
     EXPECT_EQ(TbxStitchToolsManager::GetInstance()->BusyCount(), 0);
 
-    for (const auto &c : {std::make_pair("x", "0.50"), std::make_pair("20000", "10000.00")}) {
+    for (const auto &c : {std::make_pair("x", "20.00"), std::make_pair("20000", "10000.00")}) {
         Distance()->setText(QLatin1String(c.first));
         emit Distance()->editingFinished();
         EXPECT_EQ(Distance()->text(), QLatin1String(c.second));
@@ -300,6 +303,11 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     EXPECT_EQ(Distance()->text(), QStringLiteral(" "));
     EXPECT_EQ(Manager().GetSphereDistance(), 10000.0);
 
+    const QString wordless = File(QStringLiteral("wordless.cal"), "Width:64 Height:48 Lens:0\nWidth:64 Height:4x8 Lens:1\n");
+    page->SetCalibFile(wordless);
+    EXPECT_TRUE(Names(LastBox(), {QStringLiteral("Error: Failed to import calibration data: "), wordless,
+                                  QStringLiteral("line 2"), QStringLiteral("Height:"), QStringLiteral("\"4x8\"")}));
+    EXPECT_EQ(Manager().GetRouteCount(), 0);
     page->SetCalibFile(File(QStringLiteral("bad.cal"), "Width:64 Height:48\n"));
     EXPECT_EQ(LastBox(), QStringLiteral("Error: Failed to import calibration data: "
                                         "The data file is imcomplete, please check your file and try again."));
@@ -313,11 +321,14 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
 TEST_F(StitchConversionPage, AConversionIsSavedAndAppliedToTheBoard)
 {
     ImportRig();
-    // A cancelled folder dialog saves nothing: Apply stays off.
+    // A cancelled folder dialog saves nothing: Apply stays off. Each conversion says how it ended.
     Convert(QString());
+    EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Conversion done; the LUT files were not saved."));
     EXPECT_FALSE(Button("btnApply")->isEnabled());
     QTemporaryDir results;
     Convert(results.path());
+    EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Conversion done: the LUT files of 2 routes are saved in %1.")
+                             .arg(QDir::toNativeSeparators(results.path())));
     EXPECT_TRUE(Button("btnApply")->isEnabled());
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(QFileInfo(results.filePath(QStringLiteral("avsp_mesh_out_%1.bin").arg(k))).size(), 4194304);
@@ -326,7 +337,10 @@ TEST_F(StitchConversionPage, AConversionIsSavedAndAppliedToTheBoard)
     ASSERT_TRUE(WriteBytes(results.filePath(QStringLiteral("avsp_mesh_out_0.bin")), "old"));
     answers.Press(QMessageBox::No);
     Convert(results.path());
-    EXPECT_EQ(LastBox(), QStringLiteral("question: The result files already exist, whether to overwrite them ?"));
+    ASSERT_GE(answers.Boxes().size(), 2);
+    EXPECT_EQ(answers.Boxes()[answers.Boxes().size() - 2],
+              QStringLiteral("question: The result files already exist, whether to overwrite them ?"));
+    EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Conversion done; the LUT files were not saved."));
     EXPECT_FALSE(Button("btnApply")->isEnabled());
     EXPECT_EQ(QFileInfo(results.filePath(QStringLiteral("avsp_mesh_out_0.bin"))).size(), 3);
     answers.Press(QMessageBox::Yes);
@@ -359,7 +373,7 @@ TEST_F(StitchConversionPage, AConversionIsSavedAndAppliedToTheBoard)
     ASSERT_TRUE(link.OpenNetwork());
     Button("btnApply")->click();
     EXPECT_FALSE(Button("btnApply")->isEnabled());
-    EXPECT_TRUE(WaitUntil([&] { return LastBox().startsWith(QStringLiteral("NOTICE: ")); }, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return LastBox().contains(QStringLiteral("applied")); }, 60000));
     EXPECT_EQ(LastBox(), QStringLiteral("NOTICE: Successfully applied AVSP LUT to the device."));
     EXPECT_TRUE(Button("btnApply")->isEnabled());
     link.Close();

@@ -4,6 +4,7 @@
 #include "calibration/TbxStitchCalibrationManager.h"
 #include "shell/TbxStitchToolsDlg.h"
 
+#include "MessageParts.h"
 #include "StitchTestSupport.h"
 #include "TestLog.h"
 #include "TestWait.h"
@@ -18,6 +19,7 @@
 #include <Eigen/Dense>
 #include <Eigen/SVD>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -124,8 +126,24 @@ TEST_F(StitchRigCalibration, ThePageCalibratesARenderedRigAndExportsItsRotation)
     answers.Select(exported); // the save dialog that opens after the run
     DrainLog();
     page->findChild<QPushButton *>(QStringLiteral("btnCalib"))->click();
-    ASSERT_TRUE(WaitUntil([&] { return page->IsCalibrated() || !answers.Boxes().isEmpty(); }, 540000));
-    EXPECT_EQ(answers.Boxes(), QStringList());
+    ASSERT_TRUE(WaitUntil([&] { return page->IsCalibrated(); }, 540000)) << answers.Boxes().join('\n').toStdString();
+    // The rendered job holds pair frames whose board lies too far out in one camera: the page
+    // names each frame whose board the library did not find, and where its image is.
+    ASSERT_EQ(answers.Boxes().size(), 1);
+    const QString warning = answers.Boxes().first();
+    const QDir images(QDir::current().absoluteFilePath(QStringLiteral("tmp")));
+    EXPECT_TRUE(Names(warning, {QStringLiteral("Warning: The 9 x 6 chessboard was not found in "), images.path()}));
+    QRegularExpressionMatchIterator frames =
+        QRegularExpression(QStringLiteral("(\\w+) camera (\\d+) frame (\\d+)")).globalMatch(warning);
+    QStringList failedImages;
+    while (frames.hasNext()) {
+        const QRegularExpressionMatch frame = frames.next();
+        failedImages << QStringLiteral("%1_vid_%2_%3_failed.jpg").arg(frame.captured(1), frame.captured(2), frame.captured(3));
+    }
+    ASSERT_FALSE(failedImages.isEmpty()) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral(" found in %1 frames: ").arg(failedImages.size()))) << warning.toStdString();
+    for (const QString &image : failedImages)
+        EXPECT_TRUE(images.exists(image)) << image.toStdString();
     EXPECT_EQ(started.count(), 1);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.at(0).at(0).toBool());

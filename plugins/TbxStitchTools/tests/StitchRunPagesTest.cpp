@@ -2,6 +2,7 @@
 // the checks before a run and the Save action.
 
 #include "common/StitchPageSupport.h"
+#include "MessageParts.h"
 #include "image/TbxStitchImageDlg.h"
 #include "image/TbxStitchImageManager.h"
 #include "preview/TbxStitchPreviewDlg.h"
@@ -185,12 +186,22 @@ TEST_F(StitchRunPages, ThePreviewPageHandsTypedValuesToTheManager)
     EXPECT_EQ(manager->GetCameraCount(), 6);
     Type(*page, "edCamera", QStringLiteral("-2"));
     EXPECT_EQ(manager->GetCameraCount(), 6);
-    Type(*page, "edCamera", QStringLiteral("x"));
-    EXPECT_EQ(manager->GetCameraCount(), 2);
-    Type(*page, "edDstWidth", QStringLiteral("wide"));
-    EXPECT_EQ(manager->GetDstWidth(), 256);
-    Type(*page, "edCenterX", QStringLiteral("-"));
-    EXPECT_EQ(manager->GetCenterX(), 0);
+    // A text that is no number is refused naming its field; the manager keeps its value.
+    const struct {
+        const char *edit;
+        const char *typed;
+        const char *field;
+    } refused[] = {{"edCamera", "x", "Camera"}, {"edDstWidth", "wide", "DstWidth"}, {"edCenterX", "-", "CenterX"}};
+    for (const auto &c : refused) {
+        const int boxes = answers.Boxes().size();
+        Type(*page, c.edit, QLatin1String(c.typed));
+        ASSERT_EQ(answers.Boxes().size(), boxes + 1) << c.edit;
+        EXPECT_TRUE(Names(LastBox(), {QStringLiteral("Warning: "), QLatin1String(c.field),
+                                      QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(c.typed))}));
+    }
+    EXPECT_EQ(manager->GetCameraCount(), 6);
+    EXPECT_EQ(manager->GetDstWidth(), 2000);
+    EXPECT_EQ(manager->GetCenterX(), 1000);
     Type(*page, "edFovY", QStringLiteral("-5"));
     EXPECT_EQ(manager->GetFovY(), 1000);
     Type(*page, "edFovY", QStringLiteral("4000000000"));
@@ -208,7 +219,7 @@ TEST_F(StitchRunPages, ThePreviewPageHandsTypedValuesToTheManager)
     EXPECT_TRUE(LastBox().startsWith(QStringLiteral("Waring: ")));
     EXPECT_EQ(Edit(*page, "edSrcWidth")->text(), QStringLiteral("300"));
     EXPECT_EQ(Combo(*page, "cbImageType")->currentText(), QStringLiteral("PNG"));
-    EXPECT_EQ(Edit(*page, "edCamera")->text(), QStringLiteral("2")) << "the load writes the manager's values";
+    EXPECT_EQ(Edit(*page, "edCamera")->text(), QStringLiteral("6")) << "the load writes the manager's values";
     EXPECT_TRUE(Shows(*page, "labImage5"));
     const QString mesh = dir.filePath(QStringLiteral("m.bin"));
     ASSERT_TRUE(WriteBytes(mesh, QByteArray(256, '\3')));
@@ -252,11 +263,14 @@ TEST_F(StitchRunPages, TheTuningPageKeepsItsPointsWithinTheOutput)
     EXPECT_TRUE(Edit(*page, "lineEditImg2LeftPointX")->isEnabled());
     EXPECT_FALSE(Edit(*page, "lineEditImg2RightPointX")->isEnabled());
 
-    EXPECT_EQ(Type(*page, "edDstWidth", QStringLiteral("x")), QStringLiteral("256"));
+    EXPECT_EQ(Type(*page, "edDstWidth", QStringLiteral("x")), QStringLiteral("2000")) << "no number: kept";
+    EXPECT_EQ(Edit(*page, "lineEditImg2RightPointX")->text(), QStringLiteral("2000"));
+    EXPECT_EQ(Type(*page, "edDstWidth", QStringLiteral("200")), QStringLiteral("256"));
     EXPECT_EQ(Edit(*page, "lineEditImg2RightPointX")->text(), QStringLiteral("256"));
     EXPECT_EQ(Type(*page, "edDstWidth", QStringLiteral("2000")), QStringLiteral("2000"));
     EXPECT_EQ(Type(*page, "edFovY", QStringLiteral("20000")), QStringLiteral("18000"));
-    EXPECT_EQ(Type(*page, "edFovX", QStringLiteral("x")), QStringLiteral("1000"));
+    EXPECT_EQ(Type(*page, "edFovX", QStringLiteral("x")), QStringLiteral("36000"));
+    EXPECT_EQ(Type(*page, "edFovX", QStringLiteral("-1")), QStringLiteral("1000"));
     EXPECT_EQ(Type(*page, "edOriRoll", QStringLiteral("-20000")), QStringLiteral("-18000"));
     EXPECT_EQ(manager->GetOriRoll(), -18000);
     EXPECT_EQ(Type(*page, "edStitchDistance", QStringLiteral("0.1")), QStringLiteral("0.50"));

@@ -4,6 +4,7 @@
 
 #include "widgets/XriteViewer.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cfloat>
+#include <iterator>
 
 namespace {
 
@@ -39,10 +42,6 @@ QString List(Value value)
     return text;
 }
 
-float ToFloat(const QString &text)
-{
-    return TbxFiniteNumber::ToFloat(text.trimmed());
-}
 
 } // namespace
 
@@ -166,13 +165,20 @@ bool ComparisonROIDlg::LoadSettings()
     const QString coarseAndFine = ChartSettings::Read(kCoarseAndFine);
     m_coarse->setChecked(!coarseAndFine.isEmpty());
 
-    int count = 0;
-    const bool ok = ParsePatchLists(count, x, y, fineWidth, fineHeight);
-    if (!ok)
+    // Everything is read before anything is applied: a refused number changes nothing.
+    int count = -1; // stays -1 when no lists are stored
+    QString error;
+    XRITE::XriteRoiS patches = m_viewer->GetROI();
+    float width = 0.0f;
+    float height = 0.0f;
+    if (!ParsePatchLists(count, x, y, fineWidth, fineHeight, patches, error)
+        || !ReadSize(kCoarseWidth, coarseWidth, width, error) || !ReadSize(kCoarseHeight, coarseHeight, height, error))
         return false;
+    if (count >= 0)
+        m_viewer->ApplyROI(patches, true);
     XRITE::XriteRoiS roi = m_viewer->GetROI();
-    roi.width = ToFloat(coarseWidth);
-    roi.height = ToFloat(coarseHeight);
+    roi.width = width;
+    roi.height = height;
     m_viewer->ApplyROI(roi, true);
     m_sliderX->setValue(static_cast<int>(roi.width * 1000.0f));
     m_sliderY->setValue(static_cast<int>(roi.height * 1000.0f));
@@ -185,8 +191,27 @@ bool ComparisonROIDlg::LoadSettings()
     return true;
 }
 
+bool ComparisonROIDlg::ReadSize(const QString &key, const QString &text, float &value, QString &error)
+{
+    // A size never stored reads as 0, as before any placement was saved.
+    if (text.isEmpty()) {
+        value = 0.0f;
+        return true;
+    }
+    // A fraction of the chart: the sliders show it in thousandths.
+    if (ChartSettings::ReadFloat(key, 0, text, 0.0f, 1.0f, value, error))
+        return true;
+    Refuse(error);
+    return false;
+}
+
+void ComparisonROIDlg::Refuse(const QString &error)
+{
+    TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+}
+
 bool ComparisonROIDlg::ParsePatchLists(int &count, const QString &x, const QString &y, const QString &width,
-                                       const QString &height)
+                                       const QString &height, XRITE::XriteRoiS &roi, QString &error)
 {
     if (x.isEmpty() || y.isEmpty() || width.isEmpty() || height.isEmpty())
         return true;
@@ -197,16 +222,22 @@ bool ComparisonROIDlg::ParsePatchLists(int &count, const QString &x, const QStri
     if (px.size() != py.size() || px.size() != pw.size() || px.size() != ph.size())
         return false;
     count = px.size() - 1;
-    XRITE::XriteRoiS roi = m_viewer->GetROI();
     // A hand-edited list longer than the chart's patches is read up to the chart's patches.
     const int used = std::min(count, static_cast<int>(LIST_MAX));
+    const struct {
+        const QString &key;
+        const QStringList &parts;
+    } lists[] = {{kPositionX, px}, {kPositionY, py}, {kFineWidth, pw}, {kFineHeight, ph}};
     for (int i = 0; i < used; ++i) {
-        roi.centre[i].x = ToFloat(px[i]);
-        roi.centre[i].y = ToFloat(py[i]);
-        roi.widths[i] = ToFloat(pw[i]);
-        roi.heights[i] = ToFloat(ph[i]);
+        float *values[] = {&roi.centre[i].x, &roi.centre[i].y, &roi.widths[i], &roi.heights[i]};
+        for (size_t l = 0; l < std::size(lists); ++l) {
+            if (!ChartSettings::ReadFloat(lists[l].key, i + 1, lists[l].parts[i], -FLT_MAX, FLT_MAX, *values[l],
+                                          error)) {
+                Refuse(error);
+                return false;
+            }
+        }
     }
-    m_viewer->ApplyROI(roi, true);
     return true;
 }
 

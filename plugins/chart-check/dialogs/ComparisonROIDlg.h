@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/ColorBase.h"
+#include "widgets/XriteDefs.h"
 
 #include <QDialog>
 #include <QRect>
@@ -49,7 +50,12 @@ private:
     void RestoreDefaultSettings();
     // The seven placement texts of the viewer's region record, keys suffixed by suffix.
     void WritePlacement(const QString &suffix);
-    bool ParsePatchLists(int &count, const QString &x, const QString &y, const QString &width, const QString &height);
+    // The stored lists into roi, count their length (unchanged when one is empty). False on lists of
+    // different lengths, or with a warning on a stored number that is none.
+    bool ParsePatchLists(int &count, const QString &x, const QString &y, const QString &width, const QString &height,
+                         XRITE::XriteRoiS &roi, QString &error);
+    bool ReadSize(const QString &key, const QString &text, float &value, QString &error);
+    void Refuse(const QString &error);
 
     const QImage *m_image = nullptr;
     QRect m_rects[ColorBase::CC_PATCH_NUM];

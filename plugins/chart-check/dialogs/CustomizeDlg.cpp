@@ -22,6 +22,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 using ColorBase::CC_PATCH_NUM;
@@ -39,10 +40,8 @@ void ClampLab(float lab[3])
     lab[2] = std::clamp(lab[2], -128.0f, 127.0f);
 }
 
-float ToFloat(const QString &text)
-{
-    return TbxFiniteNumber::ToFloat(text.trimmed());
-}
+constexpr int kFirstLabField = 7;
+const char *const kLabNames[3] = {"L*", "a*", "b*"};
 
 QString OpenFile(const QString &filter, QWidget *parent)
 {
@@ -223,17 +222,24 @@ void CustomizeDlg::OnTableValChanged(int row, int col)
             item->setText(QString());
         return;
     }
-    DisconnectTable();
     const int k = (row - 1) % 4;
-    float value = item ? ToFloat(item->text()) : 0.0f;
-    value = k == 1 ? std::clamp(value, 0.0f, 100.0f) : std::clamp(value, -128.0f, 127.0f);
     const int patch = (col - 2) + ((row - 1) / 4) * 6;
-    if (patch < CC_PATCH_NUM) {
-        m_lab[patch][k - 1] = value;
-        if (item)
-            item->setText(QString::asprintf("%.2f", static_cast<double>(value)));
-        FillSwatch(patch);
+    if (patch >= CC_PATCH_NUM || !item)
+        return;
+    DisconnectTable();
+    float value = 0.0f;
+    QString error;
+    const TbxFiniteNumber::Field field(QStringLiteral("Patch %1 %2").arg(patch + 1).arg(QLatin1String(kLabNames[k - 1])));
+    if (!TbxFiniteNumber::ReadFloatIn(item->text(), -FLT_MAX, FLT_MAX, field, value, error)) {
+        item->setText(ValueText(m_lab[patch][k - 1]));
+        ConnectTable();
+        TbxMessageBox::Warning(kWarning, error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
     }
+    value = k == 1 ? std::clamp(value, 0.0f, 100.0f) : std::clamp(value, -128.0f, 127.0f);
+    m_lab[patch][k - 1] = value;
+    item->setText(QString::asprintf("%.2f", static_cast<double>(value)));
+    FillSwatch(patch);
     ConnectTable();
 }
 
@@ -333,6 +339,7 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
     }
     QTextStream in(&file);
     QString line = in.readLine();
+    int lineNumber = 1;
     bool previousEmpty = false;
     while (!line.contains(kHeader)) {
         const bool empty = line.isEmpty();
@@ -344,10 +351,17 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
         }
         previousEmpty = empty;
         line = in.readLine();
+        ++lineNumber;
     }
     float measured[CC_PATCH_NUM][3];
     float ideal[CC_PATCH_NUM][3];
-    if (!ReadImatestRows(in, measured, ideal)) {
+    const ImatestRows rows{path, line.split(QLatin1Char(',')), lineNumber};
+    QString error;
+    if (!ReadImatestRows(in, rows, measured, ideal, error)) {
+        if (!error.isEmpty()) {
+            TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+            return;
+        }
         TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("La * b *data for some patches are missing. "
                                                                      "Maybe this file is modified after exported "
                                                                      "from imatest."),
@@ -358,16 +372,20 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
     ChooseLabSet(measured, ideal);
 }
 
-bool CustomizeDlg::ReadImatestRows(QTextStream &in, float measured[][3], float ideal[][3])
+bool CustomizeDlg::ReadImatestRows(QTextStream &in, const ImatestRows &rows, float measured[][3], float ideal[][3],
+                                   QString &error)
 {
     for (int k = 0; k < CC_PATCH_NUM; ++k) {
         const QString line = in.readLine();
         const QStringList fields = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (line.isEmpty() || fields.size() < kImatestFields)
             return false;
-        for (int c = 0; c < 3; ++c) {
-            measured[k][c] = ToFloat(fields[7 + c]);
-            ideal[k][c] = ToFloat(fields[10 + c]);
+        for (int f = kFirstLabField; f < kImatestFields; ++f) {
+            const QString name = f < rows.header.size() ? rows.header[f] : QString::number(f + 1);
+            const TbxFiniteNumber::Field field(name, rows.path, rows.headerLine + 1 + k);
+            float &value = f < kFirstLabField + 3 ? measured[k][f - kFirstLabField] : ideal[k][f - kFirstLabField - 3];
+            if (!TbxFiniteNumber::ReadFloatIn(fields[f], -FLT_MAX, FLT_MAX, field, value, error))
+                return false;
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QImage;
@@ -57,7 +58,15 @@ private:
     void FillSwatch(int patch);
     void ConnectTable();
     void DisconnectTable();
-    bool ReadImatestRows(QTextStream &in, float measured[][3], float ideal[][3]);
+    // Where the data lines of an export come from: its path, its header's fields and line (from 1).
+    struct ImatestRows {
+        QString path;
+        QStringList header;
+        int headerLine;
+    };
+    // False when a data line is missing (error empty) or a value is no number (error says which).
+    bool ReadImatestRows(QTextStream &in, const ImatestRows &rows, float measured[][3], float ideal[][3],
+                         QString &error);
     void ChooseLabSet(const float measured[][3], const float ideal[][3]);
 
     float m_lab[ColorBase::CC_PATCH_NUM][3] = {};

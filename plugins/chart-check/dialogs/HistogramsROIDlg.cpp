@@ -3,15 +3,21 @@
 #include "dialogs/ChartSettings.h"
 #include "dialogs/ROISelectChart.h"
 
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
+
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
 
 #include <vector>
 
 namespace {
 
 const QString kStatBox = QStringLiteral("StatBox");
+// Bounds of the stored widget coordinates and display sizes.
+constexpr int kMaxStoredSide = 1 << 16;
 
 } // namespace
 
@@ -66,9 +72,21 @@ void HistogramsROIDlg::RestoreSelection()
     const QStringList parts = ChartSettings::Read(kStatBox).split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (parts.size() != 6)
         return;
+    // Four corners in the widget and the display's width and height, as OK stored them.
     std::vector<int> f;
-    for (const QString &part : parts)
-        f.push_back(part.trimmed().toInt(nullptr, 10));
+    for (int i = 0; i < parts.size(); ++i) {
+        int value = 0;
+        QString error;
+        if (!TbxFiniteNumber::ReadIntIn(parts[i], i < 4 ? -kMaxStoredSide : 0, kMaxStoredSide, ChartSettings::NumberField(kStatBox, i + 1),
+                                        value, error)) {
+            // Shown once the dialog is up: this runs from its first paint.
+            QTimer::singleShot(0, this, [this, error] {
+                TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+            });
+            return;
+        }
+        f.push_back(value);
+    }
     if (f[4] == 0 || f[5] == 0)
         return;
     m_chart->UpdateLayout();

@@ -6,6 +6,7 @@
 #include "dialogs/ROISelectChart.h"
 
 #include "DialogAnswers.h"
+#include "MessageParts.h"
 #include "WorkFolder.h"
 
 #include "toolkit/QValueMan.h"
@@ -22,6 +23,8 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -82,6 +85,7 @@ TEST_F(DialogTest, HistogramAreaRestoresTheSavedBoxRelativeToTheDisplay)
     struct Case {
         const char *stored;
         QRect widget; // expected chart selection in widget coordinates
+        int refusedItem = 0; // from 1: the stored number that is none, named in a warning
     };
     const QRect restored(QPoint(150, 110), QPoint(750, 550));
     const QRect fallback(QPoint(370, 250), QPoint(1330, 850)); // image (320, 200)-(1280, 800)
@@ -92,15 +96,30 @@ TEST_F(DialogTest, HistogramAreaRestoresTheSavedBoxRelativeToTheDisplay)
         {"100,80,400,300,0,500", fallback},
         {"100,80,400,300,800,0", fallback},
         {"", fallback},
+        {"100,80,abc,300,800,500", fallback, 3},
+        {"100,80,400,300,nan,500", fallback, 5},
+        {"100,80,400,300,800,99999999999", fallback, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
+        DialogAnswers answers;
         Store(QStringLiteral("StatBox"), QString::fromLatin1(c.stored));
         HistogramsROIDlg dialog;
         dialog.SetImage(&image);
         dialog.Chart()->resize(1699, 1099); // display rectangle 1600 x 1000
         dialog.RestoreSelection();
+        QCoreApplication::processEvents();
         EXPECT_EQ(dialog.Chart()->ImageToWidget(dialog.GetSelection()), c.widget);
+        // A stored number that is none is named once the dialog is up.
+        if (c.refusedItem > 0) {
+            ASSERT_EQ(answers.Messages().size(), 1);
+            const QString text = QString::fromLatin1(c.stored).split(QLatin1Char(','))[c.refusedItem - 1];
+            EXPECT_TRUE(Names(answers.Messages().first(), {QStringLiteral("Warning: "), QStringLiteral("Color Checker/StatBox"),
+                                                           QStringLiteral("item %1").arg(c.refusedItem),
+                                                           QStringLiteral("\"%1\"").arg(text)}));
+        } else {
+            EXPECT_TRUE(answers.Messages().isEmpty());
+        }
     }
 
     Store(QStringLiteral("StatBox"), QStringLiteral("100,80,400,300,800,500"));
@@ -218,6 +237,48 @@ TEST_F(DialogTest, PatchGridRefusesListsOfDifferentLengthsAndReadsLongOnesUpToTh
     EXPECT_TRUE(dialog.LoadSettings());
     EXPECT_FLOAT_EQ(dialog.Viewer()->GetROI().centre[23].x, 0.33f);
     EXPECT_FLOAT_EQ(dialog.Viewer()->GetROI().centre[24].x, 0.0f);
+}
+
+TEST_F(DialogTest, PatchGridRefusesStoredNumbersThatAreNoneNamingKeyAndItem)
+{
+    QImage image(640, 480, QImage::Format_RGB888);
+    const struct {
+        const char *key;
+        const char *stored;
+        const char *named;
+        const char *text;
+    } cases[] = {
+        {"Position Y", "0.2,0.21,nan,0.23,", "Color Checker/Position Y, item 3", "nan"},
+        {"Fine Patch Width Percent", "0.04,abc,0.04,0.04,", "Color Checker/Fine Patch Width Percent, item 2", "abc"},
+        {"Coarse Patch Width Percent", "1e999", "Color Checker/Coarse Patch Width Percent", "1e999"},
+        {"Coarse Patch Height Percent", "2", "Color Checker/Coarse Patch Height Percent", "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        StoreLists(4);
+        Store(QStringLiteral("Coarse Patch Width Percent"), QStringLiteral("0.05"));
+        Store(QStringLiteral("Coarse Patch Height Percent"), QStringLiteral("0.06"));
+        Store(QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+        // The grid stays as a list of another length leaves it: nothing stored is applied.
+        XRITE::XriteRoiS before;
+        {
+            ComparisonROIDlg refused;
+            refused.SetImage(&image);
+            const QString x = Setting(QStringLiteral("Position X"));
+            Store(QStringLiteral("Position X"), x + QStringLiteral("0.5,"));
+            EXPECT_FALSE(refused.LoadSettings());
+            Store(QStringLiteral("Position X"), x);
+            before = refused.Viewer()->GetROI();
+        }
+        ComparisonROIDlg dialog;
+        dialog.SetImage(&image);
+        DialogAnswers answers;
+        EXPECT_FALSE(dialog.LoadSettings());
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(), {QStringLiteral("Warning: "), QLatin1String(c.named),
+                                                       QStringLiteral("\"%1\"").arg(QLatin1String(c.text))}));
+        EXPECT_EQ(std::memcmp(&dialog.Viewer()->GetROI(), &before, sizeof(before)), 0);
+    }
 }
 
 TEST_F(DialogTest, PatchGridResetThenCancelLeavesTheFactoryPlacement)
@@ -350,7 +411,7 @@ TEST_F(CustomizeTest, CellEditsAreClampedAndOtherCellsCleared)
         const char *typed;
         const char *shown;
     };
-    const Case cases[] = {{1, "abc", "0.00"}, {2, "150", "127.00"}, {3, "-12.346", "-12.35"}, {1, "12.0246", "12.02"}};
+    const Case cases[] = {{2, "150", "127.00"}, {3, "-12.346", "-12.35"}, {1, "12.0246", "12.02"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         QTableWidgetItem *item = dialog.Table()->item(CustomizeDlg::CellRow(7, c.component), CustomizeDlg::CellColumn(7));
@@ -366,6 +427,50 @@ TEST_F(CustomizeTest, CellEditsAreClampedAndOtherCellsCleared)
     }
     EXPECT_EQ(CustomizeDlg::ValueText(12.0246f), QStringLiteral("12.03"));
     EXPECT_EQ(CustomizeDlg::ValueText(12.0244f), QStringLiteral("12.02"));
+}
+
+TEST_F(CustomizeTest, CellsThatAreNoNumberAreRefusedNamingThePatch)
+{
+    const char *const typed[] = {"abc", "nan", "inf", "1e999", "", "12abc"};
+    for (const char *text : typed) {
+        SCOPED_TRACE(text);
+        const QString before = Cell(7, 1);
+        DialogAnswers answers;
+        dialog.Table()->item(CustomizeDlg::CellRow(7, 1), CustomizeDlg::CellColumn(7))->setText(QString::fromLatin1(text));
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(),
+                          {QStringLiteral("Warning: "), QStringLiteral("Patch 8 L*"),
+                           QStringLiteral("\"%1\" is not a finite number.").arg(QLatin1String(text))}));
+        EXPECT_EQ(Cell(7, 1), before);
+        EXPECT_TRUE(Unchanged());
+    }
+}
+
+TEST_F(CustomizeTest, ExportValuesThatAreNoNumberAreRefusedWithTheirLine)
+{
+    const char *const values[] = {"nan", "abc", "1e999", "inf", "", "12abc"};
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        const QString path = WriteCsv(folder, QStringLiteral("Imatest\r\n"), 24);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+        file.close();
+        // The third data line: its ideal L* (the eleventh field).
+        QStringList fields = lines[4].split(QLatin1Char(','));
+        fields[10] = QString::fromLatin1(value);
+        lines[4] = fields.join(QLatin1Char(','));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+        file.close();
+        DialogAnswers answers;
+        dialog.ImportImatestCsv(path);
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(),
+                          {QStringLiteral("Error: "), QStringLiteral("L*-ideal"), path, QStringLiteral("line 5"),
+                           QStringLiteral("\"%1\" is not a finite number.").arg(QLatin1String(value))}));
+        EXPECT_TRUE(Unchanged());
+    }
 }
 
 TEST_F(CustomizeTest, PresetAndOkStoreTheValues)

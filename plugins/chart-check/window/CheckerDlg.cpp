@@ -19,6 +19,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
@@ -46,6 +47,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 #include <QtEndian>
+
+#include <limits>
 
 namespace {
 
@@ -98,6 +101,18 @@ CheckerDlg::~CheckerDlg()
 bool CheckerDlg::IsSampling() const
 {
     return m_sampler && m_sampler->isRunning();
+}
+
+int CheckerDlg::StoredChoice(const QString &key)
+{
+    int value = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadIntIn(ChartSettings::Read(key, QStringLiteral("0")), 0, std::numeric_limits<int>::max(),
+                                    ChartSettings::NumberField(key), value, error)) {
+        m_status->setText(error);
+        return 0;
+    }
+    return value;
 }
 
 void CheckerDlg::StopCapture()
@@ -308,8 +323,8 @@ void CheckerDlg::Initialize()
     m_status = new QLabel(QString(), this);
     statusBar()->addWidget(m_status);
 
-    const int checkWay = ChartSettings::Read(kCheckWay, QStringLiteral("0")).toInt();
-    const int onlineSource = ChartSettings::Read(kOnlineSource, QStringLiteral("0")).toInt();
+    const int checkWay = StoredChoice(kCheckWay);
+    const int onlineSource = StoredChoice(kOnlineSource);
     m_comm = Communicator::GetInstance();
     if (checkWay != 0)
         m_radioOnline->setChecked(true);
@@ -317,7 +332,7 @@ void CheckerDlg::Initialize()
         m_radioLocal->setChecked(true);
 
     m_cbSource->addItems({QStringLiteral("VI"), QStringLiteral("VPSS"), QStringLiteral("VO")});
-    m_cbSource->setCurrentIndex(onlineSource >= 0 && onlineSource <= 2 ? onlineSource : 0);
+    m_cbSource->setCurrentIndex(onlineSource <= 2 ? onlineSource : 0);
     m_comBoxMode->blockSignals(true);
     m_comBoxMode->addItems({QStringLiteral("CIE1976"), QStringLiteral("CIE2000"), QStringLiteral("RGB"),
                             QStringLiteral("CIE1976_BT2020"), QStringLiteral("CIE2000_BT2020")});

@@ -107,6 +107,8 @@ private slots:
     void OnConversionFinished();
 
 private:
+    // A stored choice (0 and up); 0, with the reason in the status bar, when it is no such number.
+    int StoredChoice(const QString &key);
     void BuildForm();
     QWidget *BuildComparisonTab();
     QWidget *BuildHistogramTab();

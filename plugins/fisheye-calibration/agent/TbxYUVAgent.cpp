@@ -4,6 +4,7 @@
 #include "comm/Communicator.h"
 #include "util/PathManager.h"
 #include "util/QFileEx.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QStringList>
@@ -86,8 +87,15 @@ bool TbxYUVAgent::ParseYuvFileName(const QString &path)
     const int x = size.indexOf(QLatin1Char('x'));
     if (x <= 0 || x == size.size() - 1)
         return false;
-    frameHead.width = size.left(x).toUInt();
-    frameHead.height = size.mid(x + 1).toUInt();
+    // A size that is no number makes the name no description of the frame.
+    qint64 width = 0;
+    qint64 height = 0;
+    QString unused;
+    if (!TbxFiniteNumber::ReadWholeIn(size.left(x), 0, 0xFFFFFFFFLL, {}, width, unused)
+        || !TbxFiniteNumber::ReadWholeIn(size.mid(x + 1), 0, 0xFFFFFFFFLL, {}, height, unused))
+        return false;
+    frameHead.width = quint32(width);
+    frameHead.height = quint32(height);
     if (!NamedSideOk(frameHead.width) || !NamedSideOk(frameHead.height))
         return false;
 

@@ -1,6 +1,7 @@
 #include "manager/FishEyeCalibManager.h"
 
 #include "agent/TbxYUVAgent.h"
+#include "manager/StdoutCapture.h"
 
 #include "comm/Communicator.h"
 #include "model/CommProxy.h"
@@ -89,8 +90,12 @@ bool FishEyeCalibManager::RunCalibration()
     }
     const QByteArray input = QFile::encodeName(agent->filePath);
     const QByteArray output = QFile::encodeName(TmpFile("fe_output.yuv"));
-    if (func(input.constData(), output.constData(), head.width, head.height, calibLevel) != 1) {
-        errorText = QStringLiteral("Calibration failed.");
+    StdoutCapture printed;
+    const int calibrated = func(input.constData(), output.constData(), head.width, head.height, calibLevel);
+    const QString reason = StdoutCapture::LastReason(printed.Finish());
+    if (calibrated != 1) {
+        errorText = reason.isEmpty() ? QStringLiteral("Calibration failed.")
+                                     : QStringLiteral("Calibration failed: %1").arg(reason);
         return false;
     }
     calibResult = *getCalibResult();

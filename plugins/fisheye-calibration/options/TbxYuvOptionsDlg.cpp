@@ -1,5 +1,6 @@
 #include "options/TbxYuvOptionsDlg.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
@@ -114,8 +115,19 @@ TbxYuvOptionsDlg::TbxYuvOptionsDlg(const QString &path, TbxYUVData::YUVHead head
 
 void TbxYuvOptionsDlg::OnClickOK()
 {
-    head.width = edWidth->text().toUInt();
-    head.height = edHeight->text().toUInt();
+    // The validators let a text that is still being typed through: its number is checked here.
+    int width = 0;
+    int height = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadIntIn(edWidth->text(), MIN_SIDE, MAX_SIDE, TbxFiniteNumber::Field(QStringLiteral("Width")),
+                                    width, error)
+        || !TbxFiniteNumber::ReadIntIn(edHeight->text(), MIN_SIDE, MAX_SIDE,
+                                       TbxFiniteNumber::Field(QStringLiteral("Height")), height, error)) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+    head.width = quint32(width);
+    head.height = quint32(height);
     if (head.width % 2 != 0) {
         TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Width is not divisible by 2."),
                                QMessageBox::Ok, QMessageBox::NoButton, this);

@@ -183,7 +183,7 @@ TEST_F(FisheyeCalibration, RefusesWhatItCannotCalibrateAndKeepsTheLastResult)
         {"planar", 1, 0, false, "FishEye only supports sp420!"},
         {"planar 10-bit", 1, 1, false, "FishEye only supports sp420!"},
         {"10-bit", 3, 1, false, "FishEye only supports 8 bits!"},
-        {"removed input", 3, 0, true, "Calibration failed."},
+        {"removed input", 3, 0, true, "Calibration failed: cannot open the input file %1."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,7 +192,7 @@ TEST_F(FisheyeCalibration, RefusesWhatItCannotCalibrateAndKeepsTheLastResult)
             QFile::remove(path);
         fisheyekit::UseFile(path, 1280, 720, c.format, c.bits);
         EXPECT_FALSE(fisheyekit::Calibrate());
-        EXPECT_EQ(m->errorText, QLatin1String(c.error));
+        EXPECT_EQ(m->errorText, QString::fromLatin1(c.error).replace(QStringLiteral("%1"), path));
         EXPECT_EQ(m->calibResult.Radius, before.Radius);
         EXPECT_EQ(m->calibResult.Radius_X, before.Radius_X);
     }
@@ -271,14 +271,15 @@ TEST_F(FisheyeCalibration, WindowCalibratesAnOpenedFileAndAsksForTheLayoutOfAnUn
     EXPECT_EQ(TbxYUVAgent::getInstance()->frameHead.width, 1280u);
     EXPECT_TRUE(answers.Messages().isEmpty()) << answers.Messages().join(QLatin1Char('\n')).toStdString();
 
-    // A failed run: the message carries both texts, save and apply go off, the text stays.
-    const QString text = result->text();
+    // A failed run: the message says why once, save and apply go off, the earlier result goes.
     QFile::remove(unnamed);
     calibrate->click();
     ASSERT_TRUE(WaitUntil([status]() { return status->text() == QStringLiteral("Ready."); }, 60000));
-    EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Error: Calibration failed.Calibration failed.")}));
+    EXPECT_EQ(answers.Messages(),
+              QStringList({QStringLiteral("Error: Calibration failed: cannot open the input file %1.")
+                               .arg(QString::fromLocal8Bit(QFile::encodeName(unnamed)))}));
     EXPECT_FALSE(window.findChild<QPushButton *>(QStringLiteral("btnApply"))->isEnabled());
-    EXPECT_EQ(result->text(), text);
+    EXPECT_TRUE(result->text().isEmpty());
 }
 
 namespace {

@@ -231,7 +231,11 @@ void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
     statusLabel->setText(QStringLiteral("Ready."));
     FishEyeCalibManager *manager = FishEyeCalibManager::GetInstance();
     if (!ret) {
-        ShowError(QStringLiteral("Calibration failed.") + manager->errorText);
+        // A result of an earlier run must not stand for this one.
+        edResult->clear();
+        const QString &error = manager->errorText;
+        ShowError(error.startsWith(QLatin1String("Calibration failed")) ? error
+                                                                        : QStringLiteral("Calibration failed.") + error);
         return;
     }
     const Result &r = manager->calibResult;

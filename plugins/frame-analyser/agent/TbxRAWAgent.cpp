@@ -2,6 +2,8 @@
 
 #include "capture/TbxRawCaptureManager.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <new>
 
 namespace TbxFrame {
@@ -169,8 +172,17 @@ bool TbxRAWAgent::ParseFileName(const QString &path)
     const QString height = dimensions.mid(cross + 1);
     if (width.isEmpty() || height.isEmpty())
         return false;
-    m_pending.width = width.toInt();
-    m_pending.height = height.toInt();
+    // A size that is no number makes the name no description of the frames.
+    QString unused;
+    int side = 0;
+    if (!TbxFiniteNumber::ReadIntIn(width, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {}, side,
+                                    unused))
+        return false;
+    m_pending.width = side;
+    if (!TbxFiniteNumber::ReadIntIn(height, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {}, side,
+                                    unused))
+        return false;
+    m_pending.height = side;
     if (!ValidSize(m_pending.width) || !ValidSize(m_pending.height))
         return false;
     static const QStringList depths = {QStringLiteral("8bits"), QStringLiteral("10bits"), QStringLiteral("12bits"),

@@ -3,6 +3,7 @@
 #include "agent/TbxRAWAgent.h"
 
 #include "util/INIAgent.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 
 #include <iterator>
+#include <limits>
 
 namespace TbxFrame {
 
@@ -35,10 +37,18 @@ void Write(const char *key, const QString &value)
     INIAgent::WriteIni(QString::fromLatin1(GROUP), QString::fromLatin1(key), value, QString());
 }
 
+// A stored choice; 0 for a text that is no number, as for one beyond the list.
+int StoredChoice(const QString &stored)
+{
+    int index = 0;
+    QString unused;
+    return TbxFiniteNumber::ReadIntIn(stored, 0, std::numeric_limits<int>::max(), {}, index, unused) ? index : 0;
+}
+
 void SelectStored(QComboBox *combo, const QString &stored)
 {
-    const int index = stored.toInt();
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
+    const int index = StoredChoice(stored);
+    combo->setCurrentIndex(index < combo->count() ? index : 0);
 }
 
 QLabel *Label(QWidget *parent, const char *name, const char *text)
@@ -120,7 +130,7 @@ void CommRawConfigDlg::SetupUi()
 
 void CommRawConfigDlg::LoadSettings()
 {
-    const bool manual = Read("ResoMode", "0").toInt() != 0;
+    const bool manual = StoredChoice(Read("ResoMode", "0")) != 0;
     (manual ? m_rbManual : m_rbPresets)->setChecked(true);
     SelectStored(m_cbPresets, Read("Resolution", "0"));
     SelectStored(m_cbBayer, Read("Pattern", "0"));
@@ -128,7 +138,7 @@ void CommRawConfigDlg::LoadSettings()
     m_edOffset->setText(Read("Offset", "0"));
     m_edWidth->setText(Read("ManualWidth", "1280"));
     m_edHeight->setText(Read("ManualHeight", "720"));
-    m_checkBoxCompact->setChecked(Read("Compact", "0").toUInt() != 0);
+    m_checkBoxCompact->setChecked(StoredChoice(Read("Compact", "0")) != 0);
 }
 
 void CommRawConfigDlg::UpdateControls()
@@ -143,6 +153,20 @@ void CommRawConfigDlg::on_rbPresets_clicked() { UpdateControls(); }
 
 void CommRawConfigDlg::on_rbManual_clicked() { UpdateControls(); }
 
+bool CommRawConfigDlg::ReadField(const QLineEdit *edit, const char *name, int &value)
+{
+    QString error;
+    if (TbxFiniteNumber::ReadIntIn(edit->text(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                   TbxFiniteNumber::Field(QString::fromLatin1(name)), value, error))
+        return true;
+    // A size that is no number is out of the range the agent takes: its text, then what was typed.
+    const bool side = qstrcmp(name, "offset") != 0;
+    const QString text =
+        side ? QStringLiteral("The %1 of the image is out of range (120 ~ 8192).\n%2").arg(QLatin1String(name), error) : error;
+    TbxMessageBox::Information(QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::NoButton, this);
+    return false;
+}
+
 void CommRawConfigDlg::on_btnBox_accepted()
 {
     RawFrameInfoS info;
@@ -150,13 +174,13 @@ void CommRawConfigDlg::on_btnBox_accepted()
         const int preset = m_cbPresets->currentIndex();
         info.width = kPresetWidths[preset];
         info.height = kPresetHeights[preset];
-    } else {
-        info.width = m_edWidth->text().toInt();
-        info.height = m_edHeight->text().toInt();
+    } else if (!ReadField(m_edWidth, "width", info.width) || !ReadField(m_edHeight, "height", info.height)) {
+        return;
     }
     info.bits = kBits[m_cbBits->currentIndex()];
     info.bayer = unsigned(m_cbBayer->currentIndex());
-    info.offset = m_edOffset->text().trimmed().toInt();
+    if (!ReadField(m_edOffset, "offset", info.offset))
+        return;
     info.compact = m_checkBoxCompact->isChecked();
     TbxRAWAgent *agent = TbxRAWAgent::GetInstance();
     if (!agent->SetRawInfo(info)) {

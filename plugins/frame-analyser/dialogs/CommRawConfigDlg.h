@@ -28,6 +28,8 @@ private slots:
     void on_btnBox_accepted();
 
 private:
+    // The field's whole number; false after an error box naming it.
+    bool ReadField(const QLineEdit *edit, const char *name, int &value);
     void SetupUi();
     void LoadSettings();
     void StoreSettings(int width, int height);

@@ -1,5 +1,6 @@
 #include "dialogs/TbxYuvOptionsDlg.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <limits>
 
 namespace TbxFrame {
 
@@ -34,7 +36,22 @@ QLineEdit *Edit(QWidget *parent, const char *name)
     return edit;
 }
 
-quint32 ClampedSize(const QLineEdit *edit) { return std::max(MIN_SIZE, std::min(edit->text().toUInt(), MAX_SIZE)); }
+// The edit's number held within the sizes into size; false with a warning naming the field, size
+// kept, when the text is none.
+bool TakeSize(QWidget *dialog, const QLineEdit *edit, const char *name, quint32 &size)
+{
+    qint64 typed = 0;
+    QString error;
+    if (TbxFiniteNumber::ReadWholeIn(edit->text(), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                                     {}, typed, error)) {
+        size = quint32(std::clamp<qint64>(typed, MIN_SIZE, MAX_SIZE));
+        return true;
+    }
+    TbxFiniteNumber::ReadWholeIn(edit->text(), MIN_SIZE, MAX_SIZE, TbxFiniteNumber::Field(QString::fromLatin1(name)), typed,
+                                 error);
+    TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, dialog);
+    return false;
+}
 
 void SelectCode(QComboBox *combo, quint32 code)
 {
@@ -117,7 +134,7 @@ void TbxYuvOptionsDlg::on_edWidth_editingFinished()
 {
     if (!m_head)
         return;
-    m_head->width = ClampedSize(m_edWidth);
+    TakeSize(this, m_edWidth, "Width", m_head->width);
     m_edWidth->setText(QString::number(m_head->width));
 }
 
@@ -125,7 +142,7 @@ void TbxYuvOptionsDlg::on_edHeight_editingFinished()
 {
     if (!m_head)
         return;
-    m_head->height = ClampedSize(m_edHeight);
+    TakeSize(this, m_edHeight, "Height", m_head->height);
     m_edHeight->setText(QString::number(m_head->height));
 }
 

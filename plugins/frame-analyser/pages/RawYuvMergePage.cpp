@@ -5,6 +5,8 @@
 #include "yuv/TbxYuvFrameReader.h"
 
 #include "util/INIAgent.h"
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace TbxFrame {
 
@@ -52,11 +55,17 @@ const LegendEntry kLegend[] = {
     {"labMergeB", "B", "QLabel{background-color:rgb(213, 215, 253);}"},
 };
 
-int ReadSetting(const char *key, const char *fallback)
+// A stored number; the fallback's for a text that is none.
+int ReadSetting(const char *key, int fallback)
 {
-    return INIAgent::ReadIni(QStringLiteral("RAW YUV Analyzer"), QString::fromLatin1(key), QString::fromLatin1(fallback),
-                             1, QString())
-        .toInt();
+    const QString text = INIAgent::ReadIni(QStringLiteral("RAW YUV Analyzer"), QString::fromLatin1(key),
+                                           QString::number(fallback), 1, QString());
+    int value = fallback;
+    QString unused;
+    return TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {}, value,
+                                      unused)
+               ? value
+               : fallback;
 }
 
 template <typename T>
@@ -156,8 +165,8 @@ void RawYuvMergePage::SetupUi()
 
 void RawYuvMergePage::InitControls()
 {
-    const int range = ReadSetting("AnalyzeSize", "0");
-    const int zoom = ReadSetting("ZoomSize", "100");
+    const int range = ReadSetting("AnalyzeSize", 0);
+    const int zoom = ReadSetting("ZoomSize", 100);
     m_viewer->SetScaleMode(ImageViewer::SCALE_MODE_POINTER);
     const int percent = zoom >= 25 && zoom <= 800 ? zoom : 100;
     m_viewer->SetScale(float(percent) / 100.0f, false);
@@ -233,7 +242,14 @@ void RawYuvMergePage::on_edMergeZoom_editingFinished()
     if (!text.isEmpty()) {
         if (text.endsWith(QLatin1Char('%')))
             text.chop(1);
-        m_viewer->SetScale(float(text.toInt()) / 100.0f, true);
+        int percent = 0;
+        QString error;
+        // A zoom that is no number keeps the scale; the field shows it again.
+        if (TbxFiniteNumber::ReadIntIn(text, 0, std::numeric_limits<int>::max(), TbxFiniteNumber::Field(QStringLiteral("Zoom")),
+                                       percent, error))
+            m_viewer->SetScale(float(percent) / 100.0f, true);
+        else
+            TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
     }
     UpdateZoomText();
 }

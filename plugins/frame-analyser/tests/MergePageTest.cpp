@@ -2,6 +2,8 @@
 // mouse, the region statistics (against numpy) and the YUV choices.
 #include "FrameTestKit.h"
 
+#include "DialogAnswers.h"
+#include "MessageParts.h"
 #include "WorkFolder.h"
 
 #include "agent/TbxRAWAgent.h"
@@ -106,15 +108,27 @@ TEST_F(MergePage, ZoomButtonsFollowTheLadderAndTheFieldShowsTheScaleInForce)
         const char *typed;
         float scale;
         const char *shown;
-    } typed[] = {{"150", 1.5f, "150%"}, {"250%", 2.5f, "250%"}, {"1000%", 8.0f, "800%"}, {"abc", 0.25f, "25%"}};
+        bool refused;
+    } typed[] = {{"150", 1.5f, "150%", false},
+                 {"250%", 2.5f, "250%", false},
+                 {"1000%", 8.0f, "800%", false},
+                 {"abc", 8.0f, "800%", true},
+                 {"0", 0.25f, "25%", false},
+                 {"1e3%", 0.25f, "25%", true}};
     QLineEdit *field = page.findChild<QLineEdit *>(QStringLiteral("edMergeZoom"));
+    DialogAnswers answers;
     for (const auto &t : typed) {
         SCOPED_TRACE(t.typed);
+        const int boxes = answers.Messages().size();
         field->setText(QString::fromLatin1(t.typed));
         emit field->editingFinished();
         EXPECT_FLOAT_EQ(viewer->GetScale(), t.scale);
         EXPECT_EQ(ZoomText(page), QString::fromLatin1(t.shown));
+        // A zoom that is no number keeps the scale, named in a warning.
+        EXPECT_EQ(answers.Messages().size(), boxes + (t.refused ? 1 : 0));
     }
+    EXPECT_TRUE(Names(answers.Messages().last(), {QStringLiteral("Warning: "), QStringLiteral("Zoom"),
+                                                  QStringLiteral("\"1e3\" is not a whole number")}));
 }
 
 TEST_F(MergePage, ThePixelGraphColoursTheCellsAroundTheMouseByChannel)

@@ -4,6 +4,7 @@
 #include "dialogs/CommRawConfigDlg.h"
 
 #include "DialogAnswers.h"
+#include "MessageParts.h"
 
 #include "util/INIAgent.h"
 
@@ -139,8 +140,8 @@ TEST_F(RawConfigDlg, ManualSizesTheAgentRefusesShowItsTextAndStoreNothing)
         const char *width;
         const char *height;
         const char *text; // null: accepted
+        const char *offset = "0";
     } cases[] = {
-        {"abc", "720", "The width of the image is out of range (120 ~ 8192)."},
         {"1281", "720", "The width of the image must an even number."},
         {"1280", "8194", "The height of the image is out of range (120 ~ 8192)."},
         {"1280", "721", "The height of the image must an even number."},
@@ -152,7 +153,7 @@ TEST_F(RawConfigDlg, ManualSizesTheAgentRefusesShowItsTextAndStoreNothing)
         Child<QRadioButton>(dialog, "rbManual")->click();
         Child<QLineEdit>(dialog, "edWidth")->setText(QString::fromLatin1(c.width));
         Child<QLineEdit>(dialog, "edHeight")->setText(QString::fromLatin1(c.height));
-        Child<QLineEdit>(dialog, "edOffset")->setText(QStringLiteral("x"));
+        Child<QLineEdit>(dialog, "edOffset")->setText(QLatin1String(c.offset));
         EXPECT_EQ(PressOk(dialog), int(QDialog::Accepted)) << c.width << " accepted whatever the check says";
         if (c.text) {
             EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("Error: ") + QString::fromLatin1(c.text)});
@@ -162,9 +163,32 @@ TEST_F(RawConfigDlg, ManualSizesTheAgentRefusesShowItsTextAndStoreNothing)
             EXPECT_TRUE(answers.Messages().isEmpty());
             EXPECT_EQ(Stored("ManualWidth"), QStringLiteral("120"));
             EXPECT_EQ(Stored("ResoMode"), QStringLiteral("1"));
-            EXPECT_EQ(Stored("Offset"), QStringLiteral("x"));
+            EXPECT_EQ(Stored("Offset"), QStringLiteral("0"));
             EXPECT_EQ(agent->GetPendingInfo().offset, 0);
         }
+    }
+    // A size or an offset that is no number is named with the field; nothing is stored or handed on.
+    const struct {
+        const char *width, *height, *offset;
+        QStringList parts;
+    } refused[] = {
+        {"abc", "720", "0", {"Error: The width of the image is out of range (120 ~ 8192).\n", "width", "\"abc\""}},
+        {"1280", "7e2", "0", {"Error: The height of the image is out of range (120 ~ 8192).\n", "height", "\"7e2\""}},
+        {"1280", "720", "x", {"Error: ", "offset", "\"x\" is not a whole number"}},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.offset);
+        DialogAnswers answers;
+        CommRawConfigDlg dialog;
+        Child<QRadioButton>(dialog, "rbManual")->click();
+        Child<QLineEdit>(dialog, "edWidth")->setText(QString::fromLatin1(c.width));
+        Child<QLineEdit>(dialog, "edHeight")->setText(QString::fromLatin1(c.height));
+        Child<QLineEdit>(dialog, "edOffset")->setText(QString::fromLatin1(c.offset));
+        const QString stored = Stored("ManualWidth");
+        PressOk(dialog);
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(), c.parts));
+        EXPECT_EQ(Stored("ManualWidth"), stored) << "nothing stored";
     }
 }
 

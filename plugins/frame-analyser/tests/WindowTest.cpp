@@ -235,7 +235,9 @@ TEST_F(Window, ALocalRawFileOpensAtItsFirstFrameAndIsBrowsedByNumber)
         const QStringList messages = answers.Messages();
         ASSERT_EQ(messages.size(), boxes + (s.error ? 1 : 0));
         if (s.error) {
-            EXPECT_EQ(messages.last(), QStringLiteral("Error: Your input is wrong, please check again!"));
+            // A text that is no frame number adds what was typed after the message.
+            EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Error: Your input is wrong, please check again!")))
+                << messages.last().toStdString();
         }
         EXPECT_EQ(Control<QLineEdit>(w, "edRawFrameIndex")->text(), QString::fromLatin1(s.shown));
         int value = 0, channel = -1;

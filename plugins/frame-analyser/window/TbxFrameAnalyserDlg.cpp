@@ -10,6 +10,7 @@
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimerEvent>
+
+#include <limits>
 
 namespace TbxFrame {
 
@@ -35,9 +38,14 @@ const char kPrepareFailed[] = "Prepar the noise data failed, please try again or
 
 enum Step { STEP_UP = 0, STEP_DOWN = 1, STEP_TYPED = 2 };
 
-QString ReadSetting(const char *key)
+// A stored choice; -1, which no choice is, for a text that is no number.
+int ReadSetting(const char *key)
 {
-    return INIAgent::ReadIni(QString::fromLatin1(kGroup), QString::fromLatin1(key), QStringLiteral("0"), 1, QString());
+    const QString text =
+        INIAgent::ReadIni(QString::fromLatin1(kGroup), QString::fromLatin1(key), QStringLiteral("0"), 1, QString());
+    int value = -1;
+    QString unused;
+    return TbxFiniteNumber::ReadIntIn(text, 0, std::numeric_limits<int>::max(), {}, value, unused) ? value : -1;
 }
 
 void WriteSetting(const char *key, const QString &value)
@@ -58,8 +66,8 @@ TbxFrameAnalyserDlg::TbxFrameAnalyserDlg(QWidget *parent)
     ui->edRawFrameIndex->setText(QStringLiteral("0 / 0"));
     ui->edYuvFrameIndex->setText(QStringLiteral("0 / 0"));
 
-    const int way = ReadSetting("AnalyzeWay").toInt();
-    int depth = ReadSetting("Depth").toInt();
+    const int way = ReadSetting("AnalyzeWay");
+    int depth = ReadSetting("Depth");
     // An unknown stored way opens as online debug, the way its radio button shows.
     m_analyzeWay = way >= ANALYZE_WAY_ONLINE && way <= ANALYZE_WAY_ONLINE_DEBUG ? way : ANALYZE_WAY_ONLINE_DEBUG;
     QRadioButton *radios[4] = {ui->rbOnLineAnalazing, ui->rbRawLocalFile, ui->rbYuvLocalFile, ui->rbOnLineDebug};
@@ -304,7 +312,14 @@ bool TbxFrameAnalyserDlg::ParseFrameIndex(int step, int &number)
     const QLineEdit *box = ui->rbRawLocalFile->isChecked() ? ui->edRawFrameIndex : ui->edYuvFrameIndex;
     const QString text = box->text();
     const int slash = text.indexOf(QLatin1Char('/'));
-    number = (slash < 0 ? text : text.left(slash)).trimmed().toInt();
+    QString error;
+    if (!TbxFiniteNumber::ReadIntIn(slash < 0 ? text : text.left(slash), 0, std::numeric_limits<int>::max(),
+                                    TbxFiniteNumber::Field(QStringLiteral("Frame")), number, error)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QString::fromLatin1(kWrongInput) + QLatin1Char('\n') + error,
+                             QMessageBox::Ok, QMessageBox::NoButton, this);
+        UpdateFrameIndexText();
+        return false;
+    }
     if (step == STEP_UP)
         --number;
     else if (step == STEP_DOWN)

@@ -2,6 +2,8 @@
 
 #include "yuv/CopyRgbToImage.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -75,8 +77,15 @@ bool TbxYuvFrameReader::ParseResolution(const QStringList &fields)
     const QString height = size.mid(cross + 1);
     if (width.isEmpty() || height.isEmpty())
         return false;
-    m_pending.width = width.toUInt();
-    m_pending.height = height.toUInt();
+    // A size that is no number makes the name no description of the frames.
+    qint64 side = 0;
+    QString unused;
+    if (!TbxFiniteNumber::ReadWholeIn(width, 0, 0xFFFFFFFFLL, {}, side, unused))
+        return false;
+    m_pending.width = quint32(side);
+    if (!TbxFiniteNumber::ReadWholeIn(height, 0, 0xFFFFFFFFLL, {}, side, unused))
+        return false;
+    m_pending.height = quint32(side);
     return ValidSize(m_pending.width) && ValidSize(m_pending.height);
 }
 

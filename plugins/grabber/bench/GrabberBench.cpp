@@ -55,7 +55,7 @@ long ResidentKb()
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+            return line.mid(6).trimmed().split(' ').first().toLong(); // own-number: the kernel's /proc/self/status
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // board, the dialog seam answering the folder dialog and the message boxes.
 
 #include "WindowFixture.h"
+#include "MessageParts.h"
 
 #include "TestWait.h"
 
@@ -88,7 +89,9 @@ TEST_F(CaptureWindow, RawOptionRules)
     Box("chkRawPipe3")->click();
     EXPECT_TRUE(Box("chkRawPipe3")->isChecked());
     EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Warning: PIPE ID needs at least one!")}));
-    EXPECT_EQ(window->CollectRawCapParam().pipeCount, 1u);
+    RawCapParam collected;
+    ASSERT_TRUE(window->CollectRawCapParam(collected));
+    EXPECT_EQ(collected.pipeCount, 1u);
     Box("chkRawMulti")->click();
     EXPECT_TRUE(Box("chkRawPipe3")->isHidden());
     EXPECT_FALSE(Box("chkRawPipe3")->isChecked());
@@ -141,13 +144,13 @@ TEST_F(CaptureWindow, RawSettingsFromThePanel)
          },
          0, 1, {0}, 2, 1},
         {"Bas", [this] { Box("chkRawBas")->setChecked(true); }, 0, 1, {0}, 1, 1},
-        {"an empty capture count", [this] { Edit("edRawCapTimes")->clear(); }, 0, 1, {0}, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         window = std::make_unique<TbxGrabberDlg>();
         c.set();
-        const RawCapParam p = window->CollectRawCapParam();
+        RawCapParam p;
+        ASSERT_TRUE(window->CollectRawCapParam(p));
         EXPECT_EQ(p.captureType, c.type);
         EXPECT_EQ(p.pipeCount, c.count);
         for (size_t i = 0; i < c.pipes.size(); ++i)
@@ -156,6 +159,19 @@ TEST_F(CaptureWindow, RawSettingsFromThePanel)
         EXPECT_EQ(p.capTimes, c.times);
         EXPECT_EQ(p.bits, 0u);
         EXPECT_TRUE(p.rawInfo);
+    }
+    // A capture count that is no number is named, and nothing is collected to send.
+    for (const char *times : {"", "x", "1.5"}) {
+        SCOPED_TRACE(times);
+        window = std::make_unique<TbxGrabberDlg>();
+        Edit("edRawCapTimes")->setText(QLatin1String(times));
+        const int before = answers.Messages().size();
+        RawCapParam p;
+        EXPECT_FALSE(window->CollectRawCapParam(p));
+        ASSERT_EQ(answers.Messages().size(), before + 1);
+        EXPECT_TRUE(Names(answers.Messages().last(),
+                          {QStringLiteral("Error: The capture times must be 1 to 4999.\n"), QStringLiteral("Times"),
+                           QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(times))}));
     }
 }
 
@@ -236,9 +252,10 @@ TEST_F(CaptureWindow, ARepeatThatCannotStartShowsWhyAndTheWindowIsIdle)
     answers.File(Folder());
     Box("chkRawAutoCap")->setChecked(true);
     Button("btnRawCapture")->click();
-    Edit("edRawCapTimes")->clear(); // the repeat reads 0
+    Edit("edRawCapTimes")->clear(); // the repeat reads no number
     ASSERT_TRUE(WaitUntil([this]() { return Idle(); }, 4 * int(TEST_STEP_MS)));
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The capture times must be 1 to 4999."));
+    EXPECT_TRUE(answers.Messages().last().startsWith(QStringLiteral("Error: The capture times must be 1 to 4999.")))
+        << answers.Messages().last().toStdString();
     EXPECT_FALSE(window->RawAgent().IsAutoCapture());
     EXPECT_FALSE(window->RawAgent().IsRunning());
 }

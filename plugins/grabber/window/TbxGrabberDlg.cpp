@@ -7,6 +7,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxSupportUiType.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace TbxGrab {
 
@@ -200,11 +202,16 @@ void TbxGrabberDlg::ToggleRawPipe(int pipe)
     }
 }
 
-void TbxGrabberDlg::on_edRawAcc_editingFinished() { m_rawAccumulator = m_ui->edRawAcc->text().toUInt(); }
+void TbxGrabberDlg::on_edRawAcc_editingFinished()
+{
+    if (!ReadWord(m_ui->edRawAcc, QStringLiteral("Accumulator"), m_rawAccumulator))
+        m_ui->edRawAcc->setText(QString::number(m_rawAccumulator));
+}
 
 void TbxGrabberDlg::on_edRawPrefix_editingFinished()
 {
-    m_rawAccumulator = m_ui->edRawAcc->text().toUInt();
+    if (!ReadWord(m_ui->edRawAcc, QStringLiteral("Accumulator"), m_rawAccumulator))
+        m_ui->edRawAcc->setText(QString::number(m_rawAccumulator));
     const QString prefix = m_ui->edRawPrefix->text();
     if (prefix != m_rawPrefix)
         m_rawAccumulator = 0;
@@ -227,10 +234,9 @@ bool TbxGrabberDlg::TryRawCapture()
     return StartRawCapture();
 }
 
-RawCapParam TbxGrabberDlg::CollectRawCapParam() const
+bool TbxGrabberDlg::CollectRawCapParam(RawCapParam &param) const
 {
     const TbxGrabberForm &ui = *m_ui;
-    RawCapParam param;
     param.bits = quint32(ui.cbRawBits->currentIndex());
     param.mode = quint32(ui.cbRawMode->currentIndex());
     param.pipes[0] = quint32(ui.cbRawPipe->currentIndex());
@@ -251,14 +257,25 @@ RawCapParam TbxGrabberDlg::CollectRawCapParam() const
     if (ui.chkFe->isChecked())
         param.capturePoint = 2;
     param.rawInfo = ui.chkRawInfo->isChecked();
-    param.capTimes = quint32(ui.edRawCapTimes->text().toInt());
-    return param;
+    // A number goes on to the agent, which holds it to its range; a text that is none stops here.
+    qint64 times = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(ui.edRawCapTimes->text(), std::numeric_limits<qint64>::min(),
+                                      std::numeric_limits<qint64>::max(), TbxFiniteNumber::Field(QStringLiteral("Times")),
+                                      times, error)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The capture times must be 1 to 4999.\n") + error,
+                             QMessageBox::Ok, QMessageBox::NoButton, const_cast<TbxGrabberDlg *>(this));
+        return false;
+    }
+    param.capTimes = quint32(std::clamp<qint64>(times, 0, 0xFFFFFFFFLL));
+    return true;
 }
 
 bool TbxGrabberDlg::StartRawCapture()
 {
-    ApplyRawCustomName();
-    const RawCapParam param = CollectRawCapParam();
+    RawCapParam param;
+    if (!ApplyRawCustomName() || !CollectRawCapParam(param))
+        return false;
     if (!m_rawAgent.StartCapture(m_rawFolder, param, m_ui->cbRawMode->currentText())) {
         TbxMessageBox::Error(QStringLiteral("Error"), m_rawAgent.GetLastError());
         return false;
@@ -267,17 +284,19 @@ bool TbxGrabberDlg::StartRawCapture()
     return true;
 }
 
-void TbxGrabberDlg::ApplyRawCustomName()
+bool TbxGrabberDlg::ApplyRawCustomName()
 {
     if (!m_ui->chkRawCustom->isChecked()) {
         m_rawAgent.SetCustomName(false);
-        return;
+        return true;
     }
+    if (!ReadWord(m_ui->edRawAcc, QStringLiteral("Accumulator"), m_rawAccumulator))
+        return false;
     m_rawAgent.SetCustomName(true);
     m_rawPrefix = m_ui->edRawPrefix->text();
     m_rawAgent.SetPrefixName(m_rawPrefix);
-    m_rawAccumulator = m_ui->edRawAcc->text().toUInt();
     m_rawAgent.SetStartNumber(m_rawAccumulator);
+    return true;
 }
 
 void TbxGrabberDlg::OnCapturedRaw(TbxCapRawSaveLocE saveLoc, TbxCaptureResultE eRet)
@@ -312,7 +331,8 @@ void TbxGrabberDlg::AdvanceRawAccumulator()
     if (!m_ui->chkRawCustom->isChecked())
         return;
     // The agent moves the number on past files that exist; the next capture follows the one used.
-    m_rawAccumulator = std::max(m_ui->edRawAcc->text().toUInt(), m_rawAgent.GetStartNumber()) + 1;
+    // The field was read when the capture started: the number in force is the one used.
+    m_rawAccumulator = std::max(m_rawAccumulator, m_rawAgent.GetStartNumber()) + 1;
     m_ui->edRawAcc->setText(QString::number(m_rawAccumulator));
 }
 

@@ -34,7 +34,7 @@ public:
     ~TbxGrabberDlg() override;
 
     // The RAW settings the panel shows now, as a capture would hand them to the agent.
-    RawCapParam CollectRawCapParam() const;
+    bool CollectRawCapParam(RawCapParam &param) const;
     TbxRAWAgent &RawAgent() { return m_rawAgent; }
     TbxYUVAgent &YuvAgent() { return m_yuvAgent; }
     TbxJPEGAgent &JpegAgent() { return m_jpegAgent; }
@@ -106,7 +106,7 @@ private:
     // Starts a RAW capture from the panel (asking for the folder when needed); false when none started.
     bool TryRawCapture();
     bool StartRawCapture();
-    void ApplyRawCustomName();
+    bool ApplyRawCustomName();
     void AdvanceRawAccumulator();
     void ToggleRawPipe(int pipe);
     void ShowYuvRoutes(bool show);
@@ -115,10 +115,14 @@ private:
     void FollowYuvChannel(int which, int route, const QString &text);
     void ShowJpegSourcePage(int source);
     void ShowJpegIndex();
-    TbxJpegStitchParam ReadJpegStitchParam() const;
-    TbxJpegChnParam ReadJpegViParam() const;
-    TbxJpegChnParam ReadJpegVpssParam() const;
-    TbxJpegChnParam ReadJpegVencParam() const;
+    // The fields of a capture; false after a warning naming a field that holds no number in its range.
+    bool ReadJpegStitchParam(TbxJpegStitchParam &param) const;
+    bool ReadJpegChannelParam(const QLineEdit *first, const QString &firstName, const QLineEdit *second,
+                              const QString &secondName, TbxJpegChnParam &param) const;
+    bool ReadField(const QLineEdit *edit, const QString &name, qint64 min, qint64 max, qint64 &value) const;
+    bool ReadWord(const QLineEdit *edit, const QString &name, quint32 &word) const;
+    // A count field held within 1..top and shown again; kept, with a warning, when it is no number.
+    quint32 TakeCount(QLineEdit *edit, const QString &name, quint32 top, quint32 kept);
     static int JpegSourceNumber(const QString &name);
     void StartDebug(DebugTypeE type);
     void StopDebug(DebugTypeE type);

@@ -7,6 +7,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <limits>
 
 namespace TbxGrab {
 
@@ -25,17 +29,6 @@ namespace {
 constexpr quint32 MAX_YUV_FRAMES = 5000;
 constexpr quint32 MAX_DEBUG_FRAMES = 200;
 
-// A count field's value kept in 1 to top, shown back in the field.
-quint32 ClampCount(QLineEdit *edit, quint32 top)
-{
-    quint32 count = edit->text().toUInt();
-    if (count == 0)
-        count = 1;
-    if (count > top)
-        count = top;
-    edit->setText(QString::number(count));
-    return count;
-}
 
 quint32 Flag(const QCheckBox *box) { return box->isChecked() ? 1u : 0u; }
 
@@ -97,14 +90,43 @@ void TbxGrabberDlg::ToggleYuvRoute(int route)
     m_yuvChannels[1][route] = -1;
 }
 
-void TbxGrabberDlg::FollowYuvChannel(int which, int route, const QString &text)
+bool TbxGrabberDlg::ReadField(const QLineEdit *edit, const QString &name, qint64 min, qint64 max, qint64 &value) const
 {
-    bool ok = false;
-    const int channel = text.toInt(&ok);
-    m_yuvChannels[which][route] = ok ? channel : -1;
+    QString error;
+    if (TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(name), value, error))
+        return true;
+    TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton,
+                           const_cast<TbxGrabberDlg *>(this));
+    return false;
 }
 
-void TbxGrabberDlg::on_edYuvCapFrames_editingFinished() { m_yuvFrameCount = ClampCount(m_ui->edYuvCapFrames, MAX_YUV_FRAMES); }
+quint32 TbxGrabberDlg::TakeCount(QLineEdit *edit, const QString &name, quint32 top, quint32 kept)
+{
+    // A count is held within 1..top; a text that is no number keeps the count.
+    qint64 count = kept;
+    const QString text = edit->text();
+    QString unused;
+    if (TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
+                                     count, unused))
+        count = std::clamp<qint64>(count, 1, top);
+    else
+        ReadField(edit, name, 1, top, count);
+    edit->setText(QString::number(count));
+    return quint32(count);
+}
+
+void TbxGrabberDlg::FollowYuvChannel(int which, int route, const QString &text)
+{
+    // Followed while typed: a text that is no channel is named when a capture reads it.
+    int channel = -1;
+    QString unused;
+    m_yuvChannels[which][route] = TbxFiniteNumber::ReadIntIn(text, -1, 127, {}, channel, unused) ? channel : -1;
+}
+
+void TbxGrabberDlg::on_edYuvCapFrames_editingFinished()
+{
+    m_yuvFrameCount = TakeCount(m_ui->edYuvCapFrames, QStringLiteral("Frames"), MAX_YUV_FRAMES, m_yuvFrameCount);
+}
 
 int TbxGrabberDlg::CollectYuvRoutes(TbxYuvCaptureParam &param)
 {
@@ -112,8 +134,14 @@ int TbxGrabberDlg::CollectYuvRoutes(TbxYuvCaptureParam &param)
     for (int i = 0; i < 8; ++i) {
         if (!m_yuvRoutes[i]->isChecked())
             continue;
-        const qint32 a = m_yuvChannels[0][i];
-        const qint32 b = m_yuvChannels[1][i];
+        qint64 channels[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            if (!ReadField(k == 0 ? m_yuvChn0[i] : m_yuvChn1[i], QStringLiteral("Route[%1] chn %2").arg(i).arg(k), -1, 127,
+                           channels[k]))
+                return -1;
+        }
+        const qint32 a = qint32(channels[0]);
+        const qint32 b = qint32(channels[1]);
         if (a != -1 && a == b) {
             TbxMessageBox::Warning(QStringLiteral("Warning"),
                                    QStringLiteral("the Route[%1] two chn can not be same! please check the Route's "
@@ -142,7 +170,8 @@ void TbxGrabberDlg::on_btnYuvCapture_clicked()
     TbxYuvCaptureParam &param = *m_yuvAgent.GetCaptureParam();
     param.mode = YuvCapModeSingle;
     param.routeCount = 1;
-    param.routes[0] = {qint8(ui.cbYuvDevId->currentIndex()), qint8(ui.cbYuvChnId->currentText().toInt())};
+    // The channel box lists 0 to 7 in order.
+    param.routes[0] = {qint8(ui.cbYuvDevId->currentIndex()), qint8(ui.cbYuvChnId->currentIndex())};
     if (ui.chkYuvStitch->isChecked()) {
         param.mode = YuvCapModeStitch;
     } else if (ui.chkYuvMulti->isChecked()) {
@@ -275,7 +304,12 @@ void TbxGrabberDlg::on_btnJpegAvsReset_clicked()
 
 void TbxGrabberDlg::on_edJpegAvsCurIndex_editingFinished()
 {
-    m_jpegIndex = m_ui->edJpegAvsCurIndex->text().toUInt();
+    qint64 index = 0;
+    if (!ReadField(m_ui->edJpegAvsCurIndex, QStringLiteral("Current Index"), 0, std::numeric_limits<int>::max(), index)) {
+        ShowJpegIndex();
+        return;
+    }
+    m_jpegIndex = quint32(index);
     m_jpegAgent.SetCurIndex(int(m_jpegIndex));
 }
 
@@ -285,33 +319,38 @@ void TbxGrabberDlg::ShowJpegIndex()
     m_ui->edJpegAvsCurIndex->setText(QStringLiteral("%1").arg(m_jpegIndex, 2, 10, QLatin1Char('0')));
 }
 
-TbxJpegStitchParam TbxGrabberDlg::ReadJpegStitchParam() const
+bool TbxGrabberDlg::ReadWord(const QLineEdit *edit, const QString &name, quint32 &word) const
+{
+    qint64 value = 0;
+    if (!ReadField(edit, name, 0, 0xFFFFFFFFLL, value))
+        return false;
+    word = quint32(value);
+    return true;
+}
+
+bool TbxGrabberDlg::ReadJpegStitchParam(TbxJpegStitchParam &param) const
 {
     const TbxGrabberForm &ui = *m_ui;
-    TbxJpegStitchParam param;
-    for (int i = 0; i < 8; ++i)
-        param.sequence[i] = quint8(ui.edJpegAvsSeq[i]->text().toUInt());
-    param.group = ui.edJpegAvsGroup->text().toUInt();
+    for (int i = 0; i < 8; ++i) {
+        qint64 sequence = 0;
+        if (!ReadField(ui.edJpegAvsSeq[i], QStringLiteral("Sequence %1").arg(i), 0, 255, sequence))
+            return false;
+        param.sequence[i] = quint8(sequence);
+    }
+    if (!ReadWord(ui.edJpegAvsGroup, QStringLiteral("Group"), param.group))
+        return false;
     param.allPipe = Flag(ui.chkJpegAvsPipeAll);
     param.pipe0 = Flag(ui.chkJpegAvsPipe);
     param.pipe1 = Flag(ui.chkJpegAvsPipe1);
     param.trigger = Flag(ui.chkJpegTrigger);
-    return param;
+    return true;
 }
 
-TbxJpegChnParam TbxGrabberDlg::ReadJpegViParam() const
+bool TbxGrabberDlg::ReadJpegChannelParam(const QLineEdit *first, const QString &firstName, const QLineEdit *second,
+                                         const QString &secondName, TbxJpegChnParam &param) const
 {
-    return {m_ui->edJpegViPipe->text().toUInt(), m_ui->edJpegViChn->text().toUInt(), Flag(m_ui->chkJpegTrigger)};
-}
-
-TbxJpegChnParam TbxGrabberDlg::ReadJpegVpssParam() const
-{
-    return {m_ui->edJpegVpssGrp->text().toUInt(), m_ui->edJpegVpssChn->text().toUInt(), Flag(m_ui->chkJpegTrigger)};
-}
-
-TbxJpegChnParam TbxGrabberDlg::ReadJpegVencParam() const
-{
-    return {m_ui->edJpegVencChn->text().toUInt(), Flag(m_ui->chkJpegVencRawYuv), Flag(m_ui->chkJpegTrigger)};
+    param = {0, 0, Flag(m_ui->chkJpegTrigger)};
+    return ReadWord(first, firstName, param.first) && (!second || ReadWord(second, secondName, param.second));
 }
 
 void TbxGrabberDlg::on_btnJpegCapture_clicked()
@@ -324,24 +363,31 @@ void TbxGrabberDlg::on_btnJpegCapture_clicked()
     TbxJpegStitchParam stitch;
     TbxJpegChnParam channel;
     const void *param = &channel;
+    // A field that is no number is named and nothing is sent.
+    bool read = true;
     switch (source) {
     case JpegSourceStitch:
-        stitch = ReadJpegStitchParam();
+        read = ReadJpegStitchParam(stitch);
         param = &stitch;
         break;
     case JpegSourceVi:
-        channel = ReadJpegViParam();
+        read = ReadJpegChannelParam(m_ui->edJpegViPipe, QStringLiteral("Pipe"), m_ui->edJpegViChn, QStringLiteral("Chn"),
+                                    channel);
         break;
     case JpegSourceVpss:
-        channel = ReadJpegVpssParam();
+        read = ReadJpegChannelParam(m_ui->edJpegVpssGrp, QStringLiteral("Grp"), m_ui->edJpegVpssChn, QStringLiteral("Chn"),
+                                    channel);
         break;
     case JpegSourceVenc:
-        channel = ReadJpegVencParam();
+        read = ReadJpegChannelParam(m_ui->edJpegVencChn, QStringLiteral("Chn"), nullptr, QString(), channel);
+        channel.second = Flag(m_ui->chkJpegVencRawYuv);
         break;
     default:
         param = nullptr;
         break;
     }
+    if (!read)
+        return;
     if (!m_jpegAgent.CaptureJpeg(TbxJpegSourceE(source), param)) {
         TbxMessageBox::Error(QStringLiteral("Error"), m_jpegAgent.GetErrorString());
         return;
@@ -441,6 +487,9 @@ void TbxGrabberDlg::OnCapturedDebugInfo(TbxCaptureResultE eRet)
     SetCaptureEnabled(true);
 }
 
-void TbxGrabberDlg::OnEdDbgNumEditingFinished() { m_debugFrameCount = ClampCount(m_ui->edDbgNum, MAX_DEBUG_FRAMES); }
+void TbxGrabberDlg::OnEdDbgNumEditingFinished()
+{
+    m_debugFrameCount = TakeCount(m_ui->edDbgNum, QStringLiteral("Frames"), MAX_DEBUG_FRAMES, m_debugFrameCount);
+}
 
 } // namespace TbxGrab

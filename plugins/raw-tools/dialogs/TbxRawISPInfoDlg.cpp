@@ -30,20 +30,19 @@ namespace RawTools {
 namespace {
 
 constexpr quint32 kBlackLevelElements = 16;
+const char *const kChannels[4] = {"R", "Gr", "Gb", "B"};
 constexpr unsigned long kPollMicroseconds = 1000;
 
 QString Tr(const char *text) { return QCoreApplication::translate("TbxRawISPInfoDlg", text); }
 
-quint32 UnsignedOf(const QLineEdit *edit)
-{
-    bool ok = false;
-    const quint32 v = edit->text().trimmed().toUInt(&ok);
-    return ok ? v : 0;
-}
+constexpr double kMaxWord = 4294967295.0;
 
-double DoubleOf(const QLineEdit *edit)
+// The whole number an edit shows, kept when it holds none.
+quint32 WholeOr(const QLineEdit *edit, quint32 kept)
 {
-    return TbxFiniteNumber::ToDouble(edit->text());
+    qint64 value = 0;
+    QString unused;
+    return TbxFiniteNumber::ReadWholeIn(edit->text(), 0, qint64(kMaxWord), {}, value, unused) ? quint32(value) : kept;
 }
 
 // The edit's text as a single-precision float, rounded half up into a word.
@@ -123,6 +122,7 @@ void TbxRawISPInfoDlg::BuildForm()
         for (int e = 0; e < 4; ++e) {
             const QString name = QLatin1String(row.base) + (e == 0 ? QString() : QString::number(e));
             frameEdits[row.kind][size_t(e)] = edit(name);
+            frameEdits[row.kind][size_t(e)]->setAccessibleName(Tr(row.label).chopped(1) + QStringLiteral(" VCNum%1").arg(e));
             grid->addWidget(frameEdits[row.kind][size_t(e)], r, e + 1);
         }
         ++r;
@@ -130,6 +130,7 @@ void TbxRawISPInfoDlg::BuildForm()
     grid->addWidget(new QLabel(Tr("Ratio:"), info), r, 0);
     for (int k = 0; k < 3; ++k) {
         ratioEdits[size_t(k)] = edit(QStringLiteral("edRatio%1").arg(k));
+        ratioEdits[size_t(k)]->setAccessibleName(Tr("Ratio %1").arg(k));
         grid->addWidget(ratioEdits[size_t(k)], r, k + 1);
     }
     infoLayout->addLayout(grid);
@@ -143,6 +144,7 @@ void TbxRawISPInfoDlg::BuildForm()
     for (int c = 0; c < 4; ++c) {
         blackLevelEdits[size_t(c)] = new QLineEdit(QStringLiteral("0"), black);
         blackLevelEdits[size_t(c)]->setObjectName(QStringLiteral("edBL%1").arg(c));
+        blackLevelEdits[size_t(c)]->setAccessibleName(Tr("BlackLevel ") + QString::fromLatin1(kChannels[c]));
         blackLayout->addWidget(blackLevelEdits[size_t(c)]);
     }
     btnRefresh = button(black, "btnRefresh", Tr("Refresh"), true);
@@ -161,8 +163,7 @@ void TbxRawISPInfoDlg::SetRawInfo(TbxRawFileInst &raw)
     comCompact->addItem(QStringLiteral("COMPACT"));
     comCompact->setCurrentIndex(raw.compact ? 1 : 0);
     ShowValues(0);
-    for (int c = 0; c < 4; ++c)
-        blackLevelEdits[size_t(c)]->setText(QString::number(raw.blackLevel[c]));
+    ShowBlackLevels();
     ConnectSignals();
     const RegisterPath names = RegisterNames(RegisterValue::BlackLevel, raw.Platform());
     blackLevelItem = names.valid ? TbxDebugManager::getInstance()->QueryItem(names.page, names.group, names.member)
@@ -280,7 +281,15 @@ void TbxRawISPInfoDlg::OnSliderMove(int pos)
 
 void TbxRawISPInfoDlg::OnFinishEditNum()
 {
-    const quint32 typed = UnsignedOf(edFrameNum);
+    qint64 number = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(edFrameNum->text(), 0, qint64(kMaxWord), TbxFiniteNumber::Field(Tr("Frame Number")),
+                                      number, error)) {
+        edFrameNum->setText(QString::number(currentFrame));
+        TbxMessageBox::Warning(Tr("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+    const quint32 typed = quint32(number);
     if (typed != currentFrame) {
         currentFrame = typed;
         ShowFrame();
@@ -302,14 +311,29 @@ bool TbxRawISPInfoDlg::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TbxRawISPInfoDlg::ClampEdit(QLineEdit *edit, RegisterValue value)
+bool TbxRawISPInfoDlg::ClampEdit(QLineEdit *edit, RegisterValue value)
 {
-    double v = DoubleOf(edit);
+    double v = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadDoubleIn(edit->text(), 0, kMaxWord, TbxFiniteNumber::Field(edit->accessibleName()), v,
+                                       error)) {
+        ShowValues(currentFrame);
+        ShowBlackLevels();
+        TbxMessageBox::Warning(Tr("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return false;
+    }
     const RegisterPath names = RegisterNames(value, record->Platform());
     if (names.valid)
         v = TbxRawFileInst::ClampToRegister(v, names.page, names.group, names.member);
     edit->setText(Whole(v));
     edit->update();
+    return true;
+}
+
+void TbxRawISPInfoDlg::ShowBlackLevels()
+{
+    for (int c = 0; c < 4; ++c)
+        blackLevelEdits[size_t(c)]->setText(QString::number(record->blackLevel[c]));
 }
 
 quint32 TbxRawISPInfoDlg::StoredIso(quint32 frame) const
@@ -340,16 +364,17 @@ void TbxRawISPInfoDlg::CommitEdits()
     QString unused;
     record->SetFrameInfo(currentFrame, info, unused);
     ShowValues(currentFrame);
-    record->SetBlackLevel(UnsignedOf(blackLevelEdits[0]), UnsignedOf(blackLevelEdits[1]),
-                          UnsignedOf(blackLevelEdits[2]), UnsignedOf(blackLevelEdits[3]));
+    const quint32 *kept = record->blackLevel;
+    record->SetBlackLevel(WholeOr(blackLevelEdits[0], kept[0]), WholeOr(blackLevelEdits[1], kept[1]),
+                          WholeOr(blackLevelEdits[2], kept[2]), WholeOr(blackLevelEdits[3], kept[3]));
 }
 
 void TbxRawISPInfoDlg::LimitAndCommit(QLineEdit *edit, RegisterValue value)
 {
     if (!record)
         return;
-    ClampEdit(edit, value);
-    CommitEdits();
+    if (ClampEdit(edit, value))
+        CommitEdits();
 }
 
 void TbxRawISPInfoDlg::LimitSender(RegisterValue value, Kind kind)

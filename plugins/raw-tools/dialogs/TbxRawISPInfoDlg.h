@@ -68,7 +68,9 @@ private:
     void ConnectSignals();
     void ShowValues(quint32 frame);
     void ShowFrame();
-    void ClampEdit(QLineEdit *edit, RegisterValue value);
+    // False with a warning, and the edits showing the record again, when the edit holds no word.
+    bool ClampEdit(QLineEdit *edit, RegisterValue value);
+    void ShowBlackLevels();
     void CommitEdits();
     void CommitTyping();
     TbxRawFrameInfo CollectFrameEdits() const;

@@ -3,6 +3,7 @@
 #include "names/TbxRawNames.h"
 #include "record/TbxRawFileInst.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace RawTools {
 
@@ -118,18 +120,32 @@ void TbxRawOptionsDlg::SetRawInfo(TbxRawFileInst &raw, TbxRawOptions &options)
     connect(btnCancel, SIGNAL(released()), this, SLOT(OnCancel()));
 }
 
-void TbxRawOptionsDlg::TakeOver(QLineEdit *edit, quint32 &value)
+bool TbxRawOptionsDlg::TakeOver(QLineEdit *edit, const QString &name, quint32 &value)
 {
-    bool ok = false;
-    const quint32 typed = edit->text().trimmed().toUInt(&ok);
-    value = std::clamp(ok ? typed : 0u, kMinSide, kMaxSide);
+    const QString text = edit->text();
+    qint64 typed = 0;
+    QString error;
+    // A number is limited to the sides the dialog takes; a text that is none keeps the value.
+    const bool read = TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(),
+                                                   std::numeric_limits<qint64>::max(), {}, typed, error);
+    if (read)
+        value = quint32(std::clamp<qint64>(typed, kMinSide, kMaxSide));
     edit->setText(QString::number(value));
     edit->update();
+    if (!read) {
+        TbxFiniteNumber::ReadWholeIn(text, kMinSide, kMaxSide, TbxFiniteNumber::Field(name), typed, error);
+        TbxMessageBox::Warning(Tr("Warnig"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
+    return read;
 }
 
-void TbxRawOptionsDlg::OnKillFocusWidth() { TakeOver(edWidth, width); }
+bool TbxRawOptionsDlg::TakeOverWidth() { return TakeOver(edWidth, Tr("Width"), width); }
 
-void TbxRawOptionsDlg::OnKillFocusHeight() { TakeOver(edHeight, height); }
+bool TbxRawOptionsDlg::TakeOverHeight() { return TakeOver(edHeight, Tr("Height"), height); }
+
+void TbxRawOptionsDlg::OnKillFocusWidth() { TakeOverWidth(); }
+
+void TbxRawOptionsDlg::OnKillFocusHeight() { TakeOverHeight(); }
 
 void TbxRawOptionsDlg::OnChangeQuickResolution(int nSel)
 {
@@ -148,10 +164,10 @@ void TbxRawOptionsDlg::OnOK()
     if (!record || !remembered)
         return;
     // Typing still in an edit counts, as it would once OK took the focus.
-    if (edWidth->text() != QString::number(width))
-        OnKillFocusWidth();
-    if (edHeight->text() != QString::number(height))
-        OnKillFocusHeight();
+    if (edWidth->text() != QString::number(width) && !TakeOverWidth())
+        return;
+    if (edHeight->text() != QString::number(height) && !TakeOverHeight())
+        return;
     if (width % 2 != 0) {
         TbxMessageBox::Warning(Tr("Warnig"), Tr("Width is not divisible by 2."), QMessageBox::Ok, QMessageBox::NoButton,
                                this);

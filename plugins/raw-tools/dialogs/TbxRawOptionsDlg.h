@@ -37,7 +37,10 @@ private slots:
 
 private:
     void BuildForm();
-    void TakeOver(QLineEdit *edit, quint32 &value);
+    // The edit's number, limited, into value; false with a warning when it is no number (value kept).
+    bool TakeOver(QLineEdit *edit, const QString &name, quint32 &value);
+    bool TakeOverWidth();
+    bool TakeOverHeight();
 
     TbxRawFileInst *record = nullptr;
     TbxRawOptions *remembered = nullptr;

@@ -10,11 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace RawTools {
 
@@ -25,39 +27,86 @@ constexpr quint32 kMaxSide = 8192;
 constexpr int kIniEnable = 14;
 const QString kCommon = QStringLiteral("common");
 const QString kMissing = QStringLiteral("-1");
+// Refused frame values named in one message; the report names cover the rest.
+constexpr int kShownRefusals = 8;
 
 QString Tr(const char *text) { return QCoreApplication::translate("TbxRawFileInst", text); }
 
-quint32 LimitSide(quint32 v) { return std::clamp(v, kMinSide, kMaxSide); }
+quint32 LimitSide(qint64 v) { return quint32(std::clamp<qint64>(v, kMinSide, kMaxSide)); }
 
-quint32 ToUnsigned(const QString &text)
+// The line (from 1) of key in section of the INI file at path; 0 when it is not found.
+int KeyLine(const QString &path, const QString &section, const QString &key)
 {
-    bool ok = false;
-    const quint32 v = text.trimmed().toUInt(&ok);
-    return ok ? v : 0;
-}
-
-qint32 ToSigned(const QString &text)
-{
-    bool ok = false;
-    const qint32 v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-double ToDouble(const QString &text)
-{
-    return TbxFiniteNumber::ToDouble(text);
-}
-
-// The low 32 bits of x truncated towards zero (0 for values no 64-bit integer holds).
-quint32 LowWord(double x)
-{
-    if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
-    return quint32(quint64(qint64(x)));
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    bool inSection = false;
+    for (int line = 1; !file.atEnd(); ++line) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        if (text.startsWith(QLatin1Char('[')))
+            inSection = text.compare(header, Qt::CaseInsensitive) == 0;
+        else if (inSection && text.section(QLatin1Char('='), 0, 0).trimmed() == key)
+            return line;
+    }
+    return 0;
+}
+
+// A value of a file name: an unsigned 32-bit word.
+bool ReadNameWord(const QString &text, const QString &keyword, const QString &fileName, quint32 &word,
+                  QString &error)
+{
+    qint64 value = 0;
+    if (!TbxFiniteNumber::ReadWholeIn(text.trimmed(), 0, 0xFFFFFFFFLL, TbxFiniteNumber::Field(keyword, fileName),
+                                      value, error))
+        return false;
+    word = quint32(value);
+    return true;
 }
 
 } // namespace
+
+TbxFiniteNumber::Field TbxRawFileInst::InfoField(const QString &section, const QString &key) const
+{
+    const QString name = section == kCommon ? key : section + QLatin1Char('/') + key;
+    return TbxFiniteNumber::Field(name, infoFilePath, KeyLine(infoFilePath, section, key));
+}
+
+bool TbxRawFileInst::ReadCommonWhole(const QString &key, qint64 min, qint64 max, qint64 &value,
+                                     QString &message) const
+{
+    const QString text = ReadCommon(key, kMissing);
+    if (text == kMissing) {
+        // The first key is named in lower case.
+        const QString name = key == QLatin1String("Width") ? QStringLiteral("width") : key;
+        message = Tr("Raw base informaton not found: %1\r\n%2").arg(name, infoFilePath);
+        return false;
+    }
+    return TbxFiniteNumber::ReadWholeIn(text, min, max, InfoField(kCommon, key), value, message);
+}
+
+bool TbxRawFileInst::ReadCommonName(const QString &key, const QStringList &names, const QString &suffix,
+                                    quint32 &index, QString &message) const
+{
+    const QString text = ReadCommon(key, kMissing);
+    if (text == kMissing) {
+        message = Tr("Raw base informaton not found: %1\r\n%2").arg(key, infoFilePath);
+        return false;
+    }
+    const int found = names.indexOf(text + suffix);
+    if (found < 0) {
+        QStringList allowed = names;
+        allowed.replaceInStrings(QRegularExpression(QRegularExpression::escape(suffix) + QLatin1Char('$')), QString());
+        const TbxFiniteNumber::Field field = InfoField(kCommon, key);
+        message = Tr("%1, line %2, %3: \"%4\" is not one of %5.")
+                      .arg(infoFilePath)
+                      .arg(field.line)
+                      .arg(key, text, allowed.join(QStringLiteral(", ")));
+        return false;
+    }
+    index = quint32(found);
+    return true;
+}
 
 TbxRawFileInst::TbxRawFileInst()
     : devicePlatform(TbxDebugManager::getInstance()->GetDevicePlatform())
@@ -103,8 +152,10 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
         UpdateFrameGeometry();
         if (!CheckFileSize(message))
             return false;
-        ReadBlackLevels();
+        QStringList refused;
+        ReadBlackLevels(refused);
         ReadAllFrameInfo(message);
+        AppendLines(message, refused);
         askOptions = false;
         return true;
     }
@@ -114,7 +165,7 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
         UpdateFrameGeometry();
         if (!CheckFileSize(message))
             return false;
-        ReadNameFrameInfo(pieces);
+        ReadNameFrameInfo(pieces, message);
         askOptions = false;
     }
     return true;
@@ -122,34 +173,19 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
 
 bool TbxRawFileInst::ReadCommonInfo(QString &message)
 {
-    const QString width = ReadCommon(QStringLiteral("Width"), kMissing);
-    if (width == kMissing) {
-        message = Tr("Raw base informaton not found: width\r\n%1").arg(infoFilePath);
+    qint64 side = 0;
+    if (!ReadCommonWhole(QStringLiteral("Width"), 0, 0xFFFFFFFFLL, side, message))
         return false;
-    }
-    basic.width = LimitSide(ToUnsigned(width));
-    const QString height = ReadCommon(QStringLiteral("Height"), kMissing);
-    if (height == kMissing) {
-        message = Tr("Raw base informaton not found: Height\r\n%1").arg(infoFilePath);
+    basic.width = LimitSide(side);
+    // A negative height is limited as the unsigned number it stands for, above every side.
+    if (!ReadCommonWhole(QStringLiteral("Height"), std::numeric_limits<qint32>::min(),
+                         std::numeric_limits<qint32>::max(), side, message))
         return false;
-    }
-    basic.height = LimitSide(quint32(ToSigned(height)));
-    const QString bits = ReadCommon(QStringLiteral("Bits"), kMissing);
-    if (bits == kMissing) {
-        message = Tr("Raw base informaton not found: Bits\r\n%1").arg(infoFilePath);
+    basic.height = side < 0 ? kMaxSide : LimitSide(side);
+    if (!ReadCommonName(QStringLiteral("Bits"), BitDepthNames(), QStringLiteral("bits"), basic.bitDepth, message))
         return false;
-    }
-    const int depth = BitDepthNames().indexOf(bits + QStringLiteral("bits"));
-    if (depth >= 0)
-        basic.bitDepth = quint32(depth);
-    const QString bayerText = ReadCommon(QStringLiteral("Bayer"), kMissing);
-    if (bayerText == kMissing) {
-        message = Tr("Raw base informaton not found: Bayer\r\n%1").arg(infoFilePath);
+    if (!ReadCommonName(QStringLiteral("Bayer"), BayerNames(), QString(), bayer, message))
         return false;
-    }
-    const int order = BayerNames().indexOf(bayerText);
-    if (order >= 0)
-        bayer = quint32(order);
     const QString mode = ReadCommon(QStringLiteral("WDR_Mode"), kMissing);
     if (mode == kMissing) {
         message = Tr("Raw base informaton not found: WDR_Mode\r\n%1").arg(infoFilePath);
@@ -160,7 +196,10 @@ bool TbxRawFileInst::ReadCommonInfo(QString &message)
 
 bool TbxRawFileInst::ParseWdrMode(QString &message, const QString &text)
 {
-    const qint32 v = ToSigned(text);
+    int v = 0;
+    if (!TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                    InfoField(kCommon, QStringLiteral("WDR_Mode")), v, message))
+        return false;
     if (TbxDebugManager::getInstance()->GetDevicePlatform() == 1) {
         if (v == 5) {
             wdrMode = 6;
@@ -246,67 +285,114 @@ double TbxRawFileInst::ClampToRegister(double x, const QString &page, const QStr
     return x;
 }
 
-void TbxRawFileInst::ReadBlackLevels()
+bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind,
+                              quint32 &word, QString &error) const
+{
+    double d = 0;
+    if (!TbxFiniteNumber::ReadDoubleIn(text, 0, double(std::numeric_limits<quint32>::max()), InfoField(section, key),
+                                       d, error))
+        return false;
+    const RegisterPath names = RegisterNames(kind, devicePlatform);
+    const double limited = names.valid ? ClampToRegister(d, names.page, names.group, names.member) : d;
+    // The register's range may reach beyond a word: the limited value is taken only when it fits.
+    if (!(limited >= 0 && limited <= double(std::numeric_limits<quint32>::max()))) {
+        error = Tr("%1: %2 is limited to %3 by its register, beyond 0 to 4294967295.")
+                    .arg(InfoField(section, key).name, text.trimmed())
+                    .arg(limited);
+        return false;
+    }
+    word = quint32(limited);
+    return true;
+}
+
+void TbxRawFileInst::ReadBlackLevels(QStringList &refused)
 {
     static const char *const kKeys[4] = {"BlackLevel_R", "BlackLevel_Gr", "BlackLevel_Gb", "BlackLevel_B"};
-    const RegisterPath names = RegisterNames(RegisterValue::BlackLevel, devicePlatform);
     for (int c = 0; c < 4; ++c) {
-        const QString text = ReadCommon(QString::fromLatin1(kKeys[c]), kMissing);
-        if (text == kMissing) {
-            blackLevel[c] = 0;
-            continue;
-        }
-        double v = ToDouble(text);
-        if (names.valid)
-            v = ClampToRegister(v, names.page, names.group, names.member);
-        blackLevel[c] = LowWord(v);
+        blackLevel[c] = 0;
+        const QString key = QString::fromLatin1(kKeys[c]);
+        const QString text = ReadCommon(key, kMissing);
+        QString error;
+        if (text != kMissing && !ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error))
+            refused << error;
     }
+}
+
+bool TbxRawFileInst::ReadFrameOffset(quint32 &offset, QString &error) const
+{
+    offset = 0;
+    if (!infoSettings)
+        return true;
+    const QString text = ReadCommon(QStringLiteral("FrameOffset"), kMissing);
+    if (text == kMissing)
+        return true;
+    int value = 0;
+    if (!TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                    InfoField(kCommon, QStringLiteral("FrameOffset")), value, error))
+        return false;
+    offset = value > 0 ? quint32(value) : 0;
+    return true;
 }
 
 quint32 TbxRawFileInst::GetFrameOffset() const
 {
-    if (!infoSettings)
-        return 0;
-    const qint32 offset = ToSigned(ReadCommon(QStringLiteral("FrameOffset"), kMissing));
-    return offset > 0 ? quint32(offset) : 0;
+    quint32 offset = 0;
+    QString error;
+    ReadFrameOffset(offset, error);
+    return offset;
 }
 
 void TbxRawFileInst::ReadAllFrameInfo(QString &message)
 {
     message.clear();
-    QString incorrect;
+    FrameReading reading;
+    QString error;
+    if (!ReadFrameOffset(reading.offset, error))
+        reading.refused << error;
     frameInfos.clear();
     const quint32 positions = PositionCount();
     frameInfos.reserve(positions);
     for (quint32 p = 0; p < positions; ++p)
-        ReadFrameSection(p, incorrect);
-    if (!incorrect.isEmpty())
-        message = Tr("Result:Value of ISP information is not correct !\r\nsuch as:%1\r\n").arg(incorrect) + infoFilePath;
+        ReadFrameSection(p, reading);
+    if (!reading.incorrect.isEmpty())
+        message = Tr("Result:Value of ISP information is not correct !\r\nsuch as:%1\r\n").arg(reading.incorrect)
+                  + infoFilePath;
+    AppendLines(message, reading.refused);
     if (!frameInfos.empty())
         hasIspInfo = true;
 }
 
+void TbxRawFileInst::AppendLines(QString &message, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    if (!message.isEmpty())
+        message += QStringLiteral("\r\n");
+    message += lines.join(QStringLiteral("\r\n"));
+}
+
 quint32 TbxRawFileInst::ReadFrameValue(const QString &section, const QString &key, const QString &reportName,
-                                       RegisterValue kind, QString &incorrect) const
+                                       RegisterValue kind, FrameReading &reading) const
 {
     const QString text = INIAgent::ReadIniFromQSettings(section, key, QStringLiteral("0"), kIniEnable,
                                                         infoSettings.get());
     if (text == QLatin1String("0"))
         return 0;
-    const double d = ToDouble(text);
-    const RegisterPath names = RegisterNames(kind, devicePlatform);
-    const double limited = names.valid ? ClampToRegister(d, names.page, names.group, names.member) : d;
-    const quint32 w = LowWord(limited);
-    if (double(w) != d && !incorrect.contains(reportName))
-        incorrect += reportName;
+    quint32 w = 0;
+    QString error;
+    const bool read = ReadWord(section, key, text, kind, w, error);
+    if (!read && reading.refused.size() < kShownRefusals)
+        reading.refused << error;
+    if ((!read || double(w) != TbxFiniteNumber::ToDouble(text)) && !reading.incorrect.contains(reportName))
+        reading.incorrect += reportName;
     return w;
 }
 
-void TbxRawFileInst::ReadFrameSection(quint32 position, QString &incorrect)
+void TbxRawFileInst::ReadFrameSection(quint32 position, FrameReading &reading)
 {
-    const QString section = QStringLiteral("Frame%1").arg(quint64(position) + GetFrameOffset());
+    const QString section = QStringLiteral("Frame%1").arg(quint64(position) + reading.offset);
     TbxRawFrameInfo info;
-    info.iso = ReadFrameValue(section, QStringLiteral("ISO"), QStringLiteral("ISO"), RegisterValue::Iso, incorrect);
+    info.iso = ReadFrameValue(section, QStringLiteral("ISO"), QStringLiteral("ISO"), RegisterValue::Iso, reading);
     struct Indexed {
         const char *key;
         RegisterValue kind;
@@ -320,13 +406,13 @@ void TbxRawFileInst::ReadFrameSection(quint32 position, QString &incorrect)
         const QString base = QString::fromLatin1(value.key);
         for (int e = 0; e < 4; ++e)
             value.words[e] =
-                ReadFrameValue(section, QStringLiteral("%1_%2").arg(base).arg(e), base, value.kind, incorrect);
+                ReadFrameValue(section, QStringLiteral("%1_%2").arg(base).arg(e), base, value.kind, reading);
         if (value.words[0] == 0)
-            value.words[0] = ReadFrameValue(section, base, base, value.kind, incorrect);
+            value.words[0] = ReadFrameValue(section, base, base, value.kind, reading);
     }
     for (int r = 0; r < 3; ++r)
         info.ratio[r] = ReadFrameValue(section, QStringLiteral("Ratio_%1").arg(r), QStringLiteral("Ratio "),
-                                       RegisterValue::WdrRatio, incorrect);
+                                       RegisterValue::WdrRatio, reading);
     frameInfos.push_back(info);
 }
 
@@ -346,10 +432,15 @@ bool TbxRawFileInst::ParseFileName(const std::vector<QString> &pieces)
     const int x = size.indexOf(QLatin1Char('x'));
     if (x <= 0 || x + 1 >= size.size())
         return false;
-    basic.width = ToUnsigned(size.left(x));
-    basic.height = ToUnsigned(size.mid(x + 1));
-    if (basic.width < kMinSide || basic.width > kMaxSide || basic.height < kMinSide || basic.height > kMaxSide)
+    // A name whose size is no number in the range is not a described name: the options are asked for.
+    qint64 width = 0;
+    qint64 height = 0;
+    QString unused;
+    if (!TbxFiniteNumber::ReadWholeIn(size.left(x), kMinSide, kMaxSide, {}, width, unused)
+        || !TbxFiniteNumber::ReadWholeIn(size.mid(x + 1), kMinSide, kMaxSide, {}, height, unused))
         return false;
+    basic.width = quint32(width);
+    basic.height = quint32(height);
     const int depth = BitDepthNames().indexOf(pieces[sizeAt + 1]);
     if (depth < 0)
         return false;
@@ -398,11 +489,11 @@ bool TbxRawFileInst::ParseWdrToken(const QString &piece)
     if (open < 0 || close < 0 || open > close)
         return false;
     const QString inner = piece.mid(open + 1, close - open - 1);
-    bool ok = false;
+    int n = 0;
+    QString unused;
     const int vc = inner.indexOf(QLatin1String("VCNum"));
     if (vc >= 0) {
-        const int n = inner.mid(vc + 5).toInt(&ok);
-        if (!ok || n < 0 || n > 3)
+        if (!TbxFiniteNumber::ReadIntIn(inner.mid(vc + 5), 0, 3, {}, n, unused))
             return false;
         wdrMode = quint32(n + 1);
         return true;
@@ -410,15 +501,16 @@ bool TbxRawFileInst::ParseWdrToken(const QString &piece)
     const int in = inner.indexOf(QLatin1String("in"));
     if (in < 0)
         return false;
-    const int n = inner.left(in).toInt(&ok);
-    if (!ok || n < 2 || n > 4)
+    if (!TbxFiniteNumber::ReadIntIn(inner.left(in), 2, 4, {}, n, unused))
         return false;
     wdrMode = quint32(n + 3);
     return true;
 }
 
-void TbxRawFileInst::ReadNameFrameInfo(std::vector<QString> pieces)
+void TbxRawFileInst::ReadNameFrameInfo(std::vector<QString> pieces, QString &message)
 {
+    QStringList refused;
+    QString error;
     TbxRawFrameInfo info;
     struct Single {
         const char *keyword;
@@ -433,7 +525,8 @@ void TbxRawFileInst::ReadNameFrameInfo(std::vector<QString> pieces)
                 continue;
             piece.remove(keyword);
             if (!piece.isEmpty()) {
-                *single.word = quint32(ToSigned(piece));
+                if (!ReadNameWord(piece, keyword, fileName, *single.word, error))
+                    refused << error;
                 break;
             }
         }
@@ -445,9 +538,13 @@ void TbxRawFileInst::ReadNameFrameInfo(std::vector<QString> pieces)
         if (!piece.contains(QLatin1String("Ratio")))
             continue;
         piece.remove(QStringLiteral("Ratio"));
-        if (!piece.isEmpty())
-            info.ratio[ratios++] = quint32(ToSigned(piece));
+        if (piece.isEmpty())
+            continue;
+        if (!ReadNameWord(piece, QStringLiteral("Ratio"), fileName, info.ratio[ratios], error))
+            refused << error;
+        ++ratios;
     }
+    AppendLines(message, refused);
     frameInfos.assign(PositionCount(), info);
     hasIspInfo = true;
 }

@@ -5,8 +5,10 @@
 
 #include "toolkit/TbxRawData.h"
 #include "util/QFileEx.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -86,17 +88,37 @@ public:
     bool compact = false;
 
 private:
+    // What the frame sections read: the frame offset, the report names of values that are not
+    // stored as written, and the messages of values refused.
+    struct FrameReading {
+        quint32 offset = 0;
+        QString incorrect;
+        QStringList refused;
+    };
+
+    TbxFiniteNumber::Field InfoField(const QString &section, const QString &key) const;
+    // A required whole number of section "common"; false with the message when it is missing or refused.
+    bool ReadCommonWhole(const QString &key, qint64 min, qint64 max, qint64 &value, QString &message) const;
+    // A required name of section "common": index in names of the text followed by suffix.
+    bool ReadCommonName(const QString &key, const QStringList &names, const QString &suffix, quint32 &index,
+                        QString &message) const;
+    // A value limited by its register, stored as an unsigned word; word unchanged when it is refused.
+    bool ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind, quint32 &word,
+                  QString &error) const;
+    bool ReadFrameOffset(quint32 &offset, QString &error) const;
+    static void AppendLines(QString &message, const QStringList &lines);
     bool ReadCommonInfo(QString &message);
     bool ParseWdrMode(QString &message, const QString &text);
     void UpdateFrameGeometry();
-    void ReadBlackLevels();
+    void ReadBlackLevels(QStringList &refused);
     void ReadAllFrameInfo(QString &message);
-    void ReadFrameSection(quint32 position, QString &incorrect);
+    void ReadFrameSection(quint32 position, FrameReading &reading);
     quint32 ReadFrameValue(const QString &section, const QString &key, const QString &reportName,
-                           RegisterValue kind, QString &incorrect) const;
+                           RegisterValue kind, FrameReading &reading) const;
     bool ParseFileName(const std::vector<QString> &pieces);
     bool ParseWdrToken(const QString &piece);
-    void ReadNameFrameInfo(std::vector<QString> pieces);
+    // Refused values stay 0 and are named in message.
+    void ReadNameFrameInfo(std::vector<QString> pieces, QString &message);
     QString ReadCommon(const QString &key, const QString &def) const;
     void SetFrameCount(quint32 count);
 

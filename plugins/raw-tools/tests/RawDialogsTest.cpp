@@ -1,6 +1,7 @@
 // The options and ISP information dialogs offscreen, on records of files the tests write; their
 // message boxes and file dialogs answered through the seam.
 #include "RawTestKit.h"
+#include "MessageParts.h"
 
 #include "DialogAnswers.h"
 #include "WorkFolder.h"
@@ -19,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using RawTools::TbxRawFileInst;
 using RawTools::TbxRawFrameInfo;
@@ -100,10 +103,22 @@ TEST_F(RawDialogs, OptionsShowTheRememberedValuesAndLimitTheSize)
     const struct {
         const char *typed;
         const char *shown;
-    } sizes[] = {{"50", "120"}, {"9000", "8192"}, {"abc", "120"}, {"121", "121"}};
+    } sizes[] = {{"50", "120"}, {"9000", "8192"}, {"-5", "120"}, {"99999999999", "8192"}, {"121", "121"}};
     for (const auto &c : sizes) {
         Type(width, QLatin1String(c.typed));
         EXPECT_EQ(width->text(), QLatin1String(c.shown)) << c.typed;
+    }
+    {
+        // A text that is no number keeps the side, with a warning naming the field.
+        DialogAnswers refused;
+        for (const char *typed : {"abc", "1.5e3", "nan"}) {
+            Type(width, QLatin1String(typed));
+            EXPECT_EQ(width->text(), QStringLiteral("121")) << typed;
+            EXPECT_TRUE(Names(refused.Messages().last(),
+                              {QStringLiteral("Warnig: "), QStringLiteral("Width"),
+                               QStringLiteral("\"%1\" is not a whole number from 120 to 8192.").arg(QLatin1String(typed))}));
+        }
+        EXPECT_EQ(refused.Messages().size(), 3);
     }
     // 121 passes the limits and is refused by OK; with both sides odd only the width is named.
     Type(height, QStringLiteral("721"));
@@ -193,7 +208,7 @@ TEST_F(RawDialogs, EditsAreLimitedByTheirRegistersRange)
         {"edDGain1", "20000", "16383", nullptr, 1},  // and an exclusive upper one
         {"edISPDGain", "0", "0", nullptr, 0},        // a FLOAT item moves by 0.001, shown whole
         {"edExpTime2", "2000000", "1000000", nullptr, 2},
-        {"edRatio1", "abc", "64", nullptr, 1},
+        {"edRatio1", "1", "64", nullptr, 1},
         {"edBL2", "4095", "4094", nullptr, 2},
     };
     for (const auto &c : cases) {
@@ -215,6 +230,46 @@ TEST_F(RawDialogs, EditsAreLimitedByTheirRegistersRange)
     unlimited.SetRawInfo(*free);
     Type(Child<QLineEdit>(unlimited, "edExpTime"), QStringLiteral("16777217"));
     EXPECT_EQ(free->FrameInfos()[0].expTime[0], 16777216u);
+}
+
+TEST_F(RawDialogs, EditsThatAreNoWordAreRefusedAndShowTheRecordAgain)
+{
+    auto record = Record("refused", 1, 3);
+    record->SetBlackLevel(10, 20, 30, 40);
+    TbxRawISPInfoDlg dialog;
+    dialog.SetRawInfo(*record);
+    const TbxRawFrameInfo before = record->FrameInfos()[0];
+    const struct {
+        const char *edit;
+        const char *typed;
+        const char *field;
+        const char *shown;
+    } cases[] = {
+        {"edAGain", "abc", "AGain VCNum0", "1000"}, {"edDGain1", "nan", "DGain VCNum1", "0"},
+        {"edRatio0", "-64", "Ratio 0", "0"},        {"edExpTime", "5e9", "ExpTime VCNum0", "0"},
+        {"edBL1", "12abc", "BlackLevel Gr", "20"},  {"edBL3", "-", "BlackLevel B", "40"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit);
+        DialogAnswers answers;
+        Type(Child<QLineEdit>(dialog, c.edit), QLatin1String(c.typed));
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(Names(answers.Messages().first(),
+                          {QStringLiteral("Warning: "), QLatin1String(c.field),
+                           QStringLiteral("\"%1\" is not a number from 0 to 4294967295.").arg(QLatin1String(c.typed))}));
+        EXPECT_EQ(Child<QLineEdit>(dialog, c.edit)->text(), QLatin1String(c.shown));
+    }
+    EXPECT_EQ(std::memcmp(&record->FrameInfos()[0], &before, sizeof(before)), 0);
+    EXPECT_EQ(record->blackLevel[1], 20u);
+    EXPECT_EQ(record->blackLevel[3], 40u);
+
+    DialogAnswers answers;
+    Type(Child<QLineEdit>(dialog, "edFrameNum"), QStringLiteral("x2"));
+    ASSERT_EQ(answers.Messages().size(), 1);
+    EXPECT_TRUE(Names(answers.Messages().first(), {QStringLiteral("Warning: "), QStringLiteral("Frame Number"),
+                                                   QStringLiteral("\"x2\" is not a whole number from 0 to 4294967295.")}));
+    EXPECT_EQ(Child<QLineEdit>(dialog, "edFrameNum")->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.CurrentFrame(), 0u);
 }
 
 TEST_F(RawDialogs, TypingLeftInAnEditIsCommittedLimitedBeforeNavigatingOrCopying)

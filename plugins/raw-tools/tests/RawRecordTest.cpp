@@ -1,6 +1,7 @@
 // The RAW records: information files and names read into them, their layouts and frame ranges,
 // the frames read for sending and the information file written back.
 #include "RawTestKit.h"
+#include "MessageParts.h"
 
 #include "WorkFolder.h"
 
@@ -72,10 +73,8 @@ TEST_F(RawRecord, CommonSectionValuesAreLimitedAndMapped)
     } cases[] = {
         {"narrow and tall", QStringLiteral("[common]\nWidth=100\nHeight=9000\nBits=8\nBayer=GRBG\nWDR_Mode=0\n"), 120,
          8192, 0, 1, 0},
-        {"negative height", QStringLiteral("[common]\nWidth=abc\nHeight=-5\nBits=10\nBayer=BGGR\nWDR_Mode=4\n"), 120,
+        {"negative height", QStringLiteral("[common]\nWidth=+60\nHeight=-5\nBits=10\nBayer=BGGR\nWDR_Mode=4\n"), 120,
          8192, 1, 3, 5},
-        {"unknown depth and order", QStringLiteral("[common]\nWidth=120\nHeight=120\nBits=14\nBayer=rggb\nWDR_Mode=7\n"),
-         120, 120, 0, 0, 6},
         {"four in one", QStringLiteral("[common]\nWidth=128\nHeight=120\nBits=16\nBayer=GBRG\nWDR_Mode=11\n"), 128, 120,
          3, 2, 7},
     };
@@ -94,6 +93,111 @@ TEST_F(RawRecord, CommonSectionValuesAreLimitedAndMapped)
         EXPECT_EQ(record.bayer, c.bayer);
         EXPECT_EQ(record.wdrMode, c.mode);
         EXPECT_EQ(record.infoFilePath, work.FilePath(QStringLiteral("c%1.txt").arg(&c - cases)));
+    }
+}
+
+TEST_F(RawRecord, CommonValuesThatAreNoneAskForOptionsNamingKeyAndLine)
+{
+    const struct {
+        const char *key;
+        const char *value;
+        int line;
+        const char *wanted;
+    } cases[] = {
+        {"Width", "abc", 2, "a whole number from 0 to 4294967295"},
+        {"Width", "99999999999", 2, "a whole number from 0 to 4294967295"},
+        {"Width", "-5", 2, "a whole number from 0 to 4294967295"},
+        {"Height", "1.5", 3, "a whole number from -2147483648 to 2147483647"},
+        {"Bits", "13", 4, "one of 8, 10, 12, 16"},
+        {"Bits", "14", 4, "one of 8, 10, 12, 16"},
+        {"Bayer", "XYZW", 5, "one of RGGB, GRBG, GBRG, BGGR"},
+        {"Bayer", "rggb", 5, "one of RGGB, GRBG, GBRG, BGGR"},
+        {"WDR_Mode", "abc", 6, "a whole number from -2147483648 to 2147483647"},
+        {"WDR_Mode", "0.9", 6, "a whole number from -2147483648 to 2147483647"},
+        {"WDR_Mode", "nan", 6, "a whole number from -2147483648 to 2147483647"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        QString text = CommonText(kSide, kSide, 12, QStringLiteral("GBRG"), 4);
+        text.replace(QRegularExpression(QStringLiteral("\n%1=[^\n]*\n").arg(QLatin1String(c.key))),
+                     QStringLiteral("\n%1=%2\n").arg(QLatin1String(c.key), QLatin1String(c.value)));
+        const QString path = Write(QStringLiteral("v%1.raw").arg(&c - cases), QByteArray(int(kFrame16), '\0'), text);
+        TbxRawFileInst record;
+        const Result r = LoadInto(record, path);
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.ask);
+        EXPECT_TRUE(Names(r.message, {QLatin1String(c.key), record.infoFilePath, QStringLiteral("line %1").arg(c.line),
+                                      QStringLiteral("\"%1\" is not %2.").arg(QLatin1String(c.value), QLatin1String(c.wanted))}));
+        // The refused value and those after it are not taken.
+        const bool widthRefused = QLatin1String(c.key) == QLatin1String("Width");
+        EXPECT_EQ(record.basic.width, widthRefused ? 0u : kSide);
+        EXPECT_EQ(record.basic.bitDepth, QLatin1String(c.key) == QLatin1String("Bayer")
+                                                 || QLatin1String(c.key) == QLatin1String("WDR_Mode")
+                                             ? 2u
+                                             : 0u);
+        EXPECT_EQ(record.wdrMode, 0u);
+    }
+}
+
+TEST_F(RawRecord, RefusedBlackLevelsAndFrameValuesStayZeroAndAreNamed)
+{
+    const QString levels = QStringLiteral("BlackLevel_R=%1\nBlackLevel_Gr=abc\nBlackLevel_Gb=1e999\nBlackLevel_B=200\n");
+    const char *const refusedLevels[] = {"abc", "nan", "-64", "12abc"};
+    for (const char *const &level : refusedLevels) {
+        SCOPED_TRACE(level);
+        QString file = CommonText(kSide, kSide, 8, QStringLiteral("RGGB"), 0, levels.arg(QLatin1String(level)));
+        file += QStringLiteral("[Frame0]\nISO=abc\nExposure_Time_0=-200\nA_Gain_0=5e9\nD_Gain_0=2048\n");
+        const QString path = Write(QStringLiteral("b%1.raw").arg(&level - refusedLevels), QByteArray(int(kFrame8), '\0'),
+                                   file);
+        TbxRawFileInst record;
+        const Result r = LoadInto(record, path);
+        ASSERT_TRUE(r.ok);
+        EXPECT_FALSE(r.ask);
+        EXPECT_EQ(record.blackLevel[0], 0u);
+        EXPECT_EQ(record.blackLevel[1], 0u);
+        EXPECT_EQ(record.blackLevel[2], 0u);
+        EXPECT_EQ(record.blackLevel[3], 200u);
+        ASSERT_EQ(record.FrameInfos().size(), 1u);
+        const TbxRawFrameInfo &info = record.FrameInfos()[0];
+        EXPECT_EQ(info.iso, 0u);
+        EXPECT_EQ(info.expTime[0], 0u);
+        EXPECT_EQ(info.aGain[0], 0u);
+        EXPECT_EQ(info.dGain[0], 2048u);
+        const QStringList lines = r.message.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 9) << r.message.toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Result:Value of ISP information is not correct !"));
+        EXPECT_EQ(lines[1], QStringLiteral("such as:ISOExposure_TimeA_Gain"));
+        EXPECT_EQ(lines[2], record.infoFilePath);
+        const struct {
+            const char *key;
+            int line;
+            QString text;
+        } refused[] = {{"Frame0/ISO", 13, "abc"},           {"Frame0/Exposure_Time_0", 14, "-200"},
+                       {"Frame0/A_Gain_0", 15, "5e9"},      {"BlackLevel_R", 7, QLatin1String(level)},
+                       {"BlackLevel_Gr", 8, "abc"},         {"BlackLevel_Gb", 9, "1e999"}};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(Names(lines[3 + k], {QLatin1String(refused[k].key), record.infoFilePath,
+                                             QStringLiteral("line %1").arg(refused[k].line),
+                                             QStringLiteral("\"%1\" is not a number from 0 to 4294967295.")
+                                                 .arg(refused[k].text)}));
+    }
+}
+
+TEST_F(RawRecord, NameValuesThatAreNoneStayZeroAndAreNamed)
+{
+    const char *const values[] = {"-200", "ABC", "5000000000", "1.5"};
+    for (const char *value : values) {
+        SCOPED_TRACE(value);
+        const QString name = QStringLiteral("n_120x120_8bits_RGGB_iso%1_x.raw").arg(QLatin1String(value));
+        TbxRawFileInst record;
+        const Result r = LoadInto(record, Write(name, QByteArray(int(kFrame8), '\0')));
+        ASSERT_TRUE(r.ok);
+        EXPECT_FALSE(r.ask);
+        ASSERT_EQ(record.FrameInfos().size(), 1u);
+        EXPECT_EQ(record.FrameInfos()[0].iso, 0u);
+        EXPECT_TRUE(Names(r.message, {QStringLiteral("iso"), name,
+                                      QStringLiteral("\"%1\" is not a whole number from 0 to 4294967295.")
+                                          .arg(QLatin1String(value))}));
     }
 }
 

@@ -1,6 +1,7 @@
 // The window offscreen: the raw source and option boxes by platform and chip, adding files, cell
 // edits, row commands, sends to the board emulator over TCP and the window ending mid-send.
 #include "RawTestKit.h"
+#include "MessageParts.h"
 
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
@@ -183,9 +184,32 @@ TEST_F(RawWindow, CellEditsKeepPipesAndFrameRangesConsistent)
 
     Edit(1, 6, QStringLiteral("0"));
     EXPECT_EQ(Cell(1, 6), QStringLiteral("1"));
-    Edit(1, 6, QStringLiteral("xyz"));
-    EXPECT_EQ(Cell(1, 6), QStringLiteral("1"));
+    // A text that is no number is refused with the column and row; the cell shows the record again.
+    const struct {
+        int col;
+        const char *typed;
+        const char *name;
+        const char *wanted;
+    } refused[] = {{6, "xyz", "F.Start, row 2", "a whole number from 0 to 4294967295"},
+                   {7, "1e3", "F.End, row 2", "a whole number from 0 to 4294967295"},
+                   {8, "-1", "F.Gop, row 2", "a whole number from 0 to 4294967295"},
+                   {2, "99999999999", "Pipe, row 2", "a whole number from 0 to 2147483647"},
+                   {2, "pipeX", "Pipe, row 2", "a whole number from 0 to 2147483647"}};
+    const QString shown[] = {Cell(1, 2), Cell(1, 6), Cell(1, 7), Cell(1, 8)};
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.typed);
+        const int boxes = answers.boxes.size();
+        Edit(1, c.col, QLatin1String(c.typed));
+        ASSERT_EQ(answers.boxes.size(), boxes + 1);
+        EXPECT_TRUE(Names(answers.boxes.last(), {QStringLiteral("Warning: "), QLatin1String(c.name),
+                                                 QStringLiteral("\"%1\" is not %2.").arg(QLatin1String(c.typed),
+                                                                                          QLatin1String(c.wanted))}));
+    }
+    EXPECT_EQ(QStringList({Cell(1, 2), Cell(1, 6), Cell(1, 7), Cell(1, 8)}), QStringList(std::begin(shown), std::end(shown)));
     EXPECT_EQ(Record(1).frameStart, 0u);
+    EXPECT_EQ(Record(1).frameEnd, 9u);
+    EXPECT_EQ(Record(1).frameStep, 1u);
+    EXPECT_EQ(Record(0).pipe, 0);
     Edit(1, 7, QStringLiteral("99"));
     EXPECT_EQ(Cell(1, 7), QStringLiteral("10"));
     Edit(1, 8, QStringLiteral("4"));

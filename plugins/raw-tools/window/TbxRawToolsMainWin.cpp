@@ -10,6 +10,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace RawTools {
@@ -46,11 +48,19 @@ constexpr quint32 kRawSources[3][2] = {{1, 2}, {0, 1}, {0, 0}};
 
 QString Tr(const char *text) { return QCoreApplication::translate("TbxRawToolsMainWin", text); }
 
-quint32 UnsignedOf(const QString &text)
+// The text a number cell of the job list shows for what the record holds.
+QString StoredCellText(const TbxRawFileInst &record, int col)
 {
-    bool ok = false;
-    const quint32 v = text.trimmed().toUInt(&ok);
-    return ok ? v : 0;
+    switch (col) {
+    case kColPipe:
+        return QString::number(record.pipe);
+    case kColStart:
+        return QString::number(quint64(record.frameStart) + 1);
+    case kColEnd:
+        return QString::number(quint64(record.frameEnd) + 1);
+    default:
+        return QString::number(record.frameStep);
+    }
 }
 
 bool Supports(qint32 feature)
@@ -400,7 +410,22 @@ void TbxRawToolsMainWin::OnTableValChanged(int row, int col)
             item->setText(QString());
         return;
     }
-    const quint32 v = UnsignedOf(item->text());
+    if (col != kColPipe && col != kColStart && col != kColEnd && col != kColGop) {
+        if (!item->text().isEmpty())
+            item->setText(QString());
+        return;
+    }
+    // A pipe is a signed number on the board; the frame cells are unsigned words.
+    const qint64 max = col == kColPipe ? std::numeric_limits<qint32>::max() : std::numeric_limits<quint32>::max();
+    qint64 typed = 0;
+    QString error;
+    const TbxFiniteNumber::Field field(Tr(kHeaders[col]) + Tr(", row %1").arg(row + 1));
+    if (!TbxFiniteNumber::ReadWholeIn(item->text(), 0, max, field, typed, error)) {
+        SetCellText(row, col, StoredCellText(*record, col));
+        TbxMessageBox::Warning(Tr("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+    const quint32 v = quint32(typed);
     switch (col) {
     case kColPipe:
         if (Jobs().multiple) {
@@ -421,12 +446,9 @@ void TbxRawToolsMainWin::OnTableValChanged(int row, int col)
         SetCellText(row, kColGop, QString::number(record->frameStep));
         break;
     case kColGop:
+    default:
         record->SetFrameGop(v == 0 ? 1 : v);
         SetCellText(row, col, QString::number(record->frameStep));
-        break;
-    default:
-        if (!item->text().isEmpty())
-            item->setText(QString());
         break;
     }
 }

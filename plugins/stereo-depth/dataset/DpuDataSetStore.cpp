@@ -1,12 +1,14 @@
 #include "dataset/DpuDataSetStore.h"
 
 #include "util/QFileEx.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <cstring>
+#include <limits>
 
 #include <vector>
 
@@ -38,6 +40,26 @@ bool SameSet(const TbxDpuDataSet &a, const TbxDpuDataSet &b)
             return false;
     }
     return true;
+}
+
+// The line (from 1) of "section/key" in the INI file at path; 0 when it is not found.
+int KeyLine(const QString &path, const char *sectionKey)
+{
+    const QString wanted = QString::fromLatin1(sectionKey);
+    const QString header = QLatin1Char('[') + wanted.section(QLatin1Char('/'), 0, 0) + QLatin1Char(']');
+    const QString key = wanted.section(QLatin1Char('/'), 1);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    bool inSection = false;
+    for (int line = 1; !file.atEnd(); ++line) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        if (text.startsWith(QLatin1Char('[')))
+            inSection = text == header;
+        else if (inSection && text.section(QLatin1Char('='), 0, 0).trimmed() == key)
+            return line;
+    }
+    return 0;
 }
 
 bool FlushAndClose(QFileEx &file)
@@ -89,19 +111,29 @@ bool DpuDataSetStore::WriteIni(const QString &path, const TbxDpuDataSet &set)
             return false;
     }
     // The settings writer can report success on a full disk: what reached the file decides.
-    return QFileInfo::exists(path) && SameSet(ReadIni(path), set);
+    TbxDpuDataSet written;
+    QString error;
+    return QFileInfo::exists(path) && ReadIni(path, written, error) && SameSet(written, set);
 }
 
-TbxDpuDataSet DpuDataSetStore::ReadIni(const QString &path)
+bool DpuDataSetStore::ReadIni(const QString &path, TbxDpuDataSet &set, QString &error)
 {
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec(CODEC);
-    TbxDpuDataSet set;
-    for (int i = 0; i < 4; ++i)
-        *SizeField(set, i) = ini.value(QLatin1String(SIZE_KEYS[i]), 0).toInt();
+    TbxDpuDataSet read;
+    for (int i = 0; i < 4; ++i) {
+        // A missing size reads as 0, which the check refuses.
+        const QString text = ini.value(QLatin1String(SIZE_KEYS[i])).toString();
+        const TbxFiniteNumber::Field field(QLatin1String(SIZE_KEYS[i]), path, KeyLine(path, SIZE_KEYS[i]));
+        if (!text.isEmpty()
+            && !TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                                           field, *SizeField(read, i), error))
+            return false;
+    }
     for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
-        set.SetPath(slot, ini.value(PathKey(slot)).toString());
-    return set;
+        read.SetPath(slot, ini.value(PathKey(slot)).toString());
+    set = read;
+    return true;
 }
 
 bool DpuDataSetStore::Check(const TbxDpuDataSet &set, int frameCount, QString &error)

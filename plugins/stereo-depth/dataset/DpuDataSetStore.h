@@ -26,7 +26,8 @@ public:
     // Writes the INI and reads it back; false when it does not hold what was written.
     static bool WriteIni(const QString &path, const TbxDpuDataSet &set);
     // The eleven keys; a missing key gives 0 or an empty text.
-    static TbxDpuDataSet ReadIni(const QString &path);
+    // False with error naming the key, file and line when a size is no number; set is then unchanged.
+    static bool ReadIni(const QString &path, TbxDpuDataSet &set, QString &error);
     // The checks of an open for a window keeping frameCount slots; false with the message.
     static bool Check(const TbxDpuDataSet &set, int frameCount, QString &error);
 

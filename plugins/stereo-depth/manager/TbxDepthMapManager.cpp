@@ -77,6 +77,8 @@ bool TbxDepthMapManager::RequestCapture(int count)
         m_busy = false;
         return false;
     }
+    // A text of an earlier run must not stand for this one.
+    m_lastError.clear();
     m_request->SetAddress(ADDRESS);
     const quint32 words[4] = {1, 4, 0, 1};
     m_request->SetParameter(0, words, sizeof(words));
@@ -221,6 +223,7 @@ void TbxDepthMapManager::OnCommunicationEnd()
         return;
     }
     if (final && m_request->GetRecvFrameCnt() == 0) {
+        m_lastError = QStringLiteral("The board sent no frame.");
         EndRun(false);
         return;
     }

@@ -1,5 +1,6 @@
 #include "options/TbxYuvOptionsDlg.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <limits>
 
 namespace TbxStereoDepth {
 
@@ -125,24 +127,36 @@ void TbxYuvOptionsDlg::BuildForm()
     resize(size().expandedTo(sizeHint()));
 }
 
-quint32 TbxYuvOptionsDlg::TakeSide(QLineEdit *edit)
+bool TbxYuvOptionsDlg::TakeSide(QLineEdit *edit, const char *name, quint32 &side)
 {
-    const quint32 side = std::clamp(edit->text().toUInt(), MIN_SIDE, MAX_SIDE);
+    const QString text = edit->text();
+    qint64 typed = 0;
+    QString error;
+    // A number is held within the sides the frames take; a text that is none keeps the side.
+    const bool read = TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(),
+                                                   std::numeric_limits<qint64>::max(), {}, typed, error);
+    if (read)
+        side = quint32(std::clamp<qint64>(typed, MIN_SIDE, MAX_SIDE));
     edit->setText(QString::number(side));
-    return side;
+    if (!read) {
+        TbxFiniteNumber::ReadWholeIn(text, MIN_SIDE, MAX_SIDE, TbxFiniteNumber::Field(QString::fromLatin1(name)), typed,
+                                     error);
+        TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
+    return read;
 }
 
 void TbxYuvOptionsDlg::OnEdWidthEditingFinished()
 {
-    const quint32 width = TakeSide(edWidth);
-    if (m_head)
+    quint32 width = m_head ? m_head->width : MIN_SIDE;
+    if (TakeSide(edWidth, "Width", width) && m_head)
         m_head->width = width;
 }
 
 void TbxYuvOptionsDlg::OnEdHeightEditingFinished()
 {
-    const quint32 height = TakeSide(edHeight);
-    if (m_head)
+    quint32 height = m_head ? m_head->height : MIN_SIDE;
+    if (TakeSide(edHeight, "Height", height) && m_head)
         m_head->height = height;
 }
 

@@ -33,7 +33,9 @@ private slots:
 private:
     void BuildForm();
     // The edit's number clamped to the side limits, shown again and returned.
-    quint32 TakeSide(QLineEdit *edit);
+    // The edit's number held within the sides, into side and shown; false with a warning naming
+    // the field when the text is no number (side kept and shown).
+    bool TakeSide(QLineEdit *edit, const char *name, quint32 &side);
 
     TbxYUVData::YUVHead *m_head = nullptr;
     QString m_path;

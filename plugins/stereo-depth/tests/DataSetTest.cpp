@@ -1,6 +1,7 @@
 // Saving and opening data sets through the window's Save and Open.
 
 #include "DepthTestKit.h"
+#include "MessageParts.h"
 
 #include "FullDisk.h"
 #include "dataset/DpuDataSetStore.h"
@@ -51,6 +52,13 @@ protected:
         return all;
     }
     static qint64 SizeOf(const QString &path) { return QFileInfo(path).size(); }
+    static TbxDpuDataSet ReadSet(const QString &ini)
+    {
+        TbxDpuDataSet set;
+        QString error;
+        EXPECT_TRUE(DpuDataSetStore::ReadIni(ini, set, error)) << error.toStdString();
+        return set;
+    }
 };
 
 } // namespace
@@ -70,7 +78,7 @@ TEST_F(DataSet, FramesSavedReopenIdenticallyInFilesOfTheirSizes)
         ASSERT_FALSE(ini.isEmpty());
         EXPECT_EQ(answers.Messages().last(), QStringLiteral("Information: Save dpu file successfully"));
 
-        const TbxDpuDataSet set = DpuDataSetStore::ReadIni(ini);
+        const TbxDpuDataSet set = ReadSet(ini);
         EXPECT_EQ(set.beforeWidth, 1280);
         EXPECT_EQ(set.afterHeight, 480);
         const qint64 sizes[] = {921600, 921600, 307200, 307200, 614400, 153600, 614400};
@@ -115,7 +123,7 @@ TEST_F(DataSet, TheChecksRefuseASetAndLeaveTheSlots)
     window->RefreshAllFrames();
     const QString ini = Save(*window, Folder());
     ASSERT_FALSE(ini.isEmpty());
-    const TbxDpuDataSet good = DpuDataSetStore::ReadIni(ini);
+    const TbxDpuDataSet good = ReadSet(ini);
     const QByteArray before = Slots();
 
     struct Case {
@@ -146,16 +154,59 @@ TEST_F(DataSet, TheChecksRefuseASetAndLeaveTheSlots)
     }
 }
 
-TEST_F(DataSet, ASaveBeforeAnyFrameWritesOnlyTheIniWhichDoesNotOpen)
+TEST_F(DataSet, ASaveBeforeAnyFrameIsRefusedAndWritesNothing)
 {
     auto window = Window(QStringLiteral("KV530"));
     EXPECT_FALSE(window->findChild<QPushButton *>(QStringLiteral("pbtSave"))->isEnabled());
-    const QString ini = Save(*window, Folder());
-    ASSERT_FALSE(ini.isEmpty());
-    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.yuv"), QStringLiteral("*.bin")}), QStringList());
-    EXPECT_EQ(DpuDataSetStore::ReadIni(ini).conf.endsWith(QStringLiteral(".bin")), true);
-    Open(*window, ini);
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Waring: Dpu width or height can not be 0"));
+    EXPECT_TRUE(Save(*window, Folder()).isEmpty());
+    EXPECT_EQ(answers.Messages(), QStringList({"Waring: No frame has been captured: nothing to save."}));
+    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.yuv"), QStringLiteral("*.bin"), QStringLiteral("*.ini")}),
+              QStringList());
+}
+
+TEST_F(DataSet, APartSetSavesItsFramesButNoDataSetFile)
+{
+    auto window = Window(QStringLiteral("CHIP14"));
+    depthkit::PutDataSetFrames(64, 48, 32, 24, 3);
+    TbxDepthMapManager::getInstance()->SetFrameData(5, nullptr, 0);
+    TbxDepthMapManager::getInstance()->SetFrameData(6, nullptr, 0);
+    window->RefreshAllFrames();
+    EXPECT_TRUE(Save(*window, Folder()).isEmpty());
+    EXPECT_EQ(answers.Messages().last(),
+              QStringLiteral("Waring: Saved the captured frames only; not captured: conf, depth. No dpu file was written."));
+    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.yuv"), QStringLiteral("*.bin")}).size(), 5);
+    EXPECT_EQ(QDir(Folder()).entryList({QStringLiteral("*.ini")}), QStringList());
+}
+
+TEST_F(DataSet, FramesOfAnotherSizeThanTheSetTheyMakeWriteNoDataSetFile)
+{
+    auto window = Window(QStringLiteral("KV530"));
+    depthkit::PutDataSetFrames(64, 48, 32, 24, 3);
+    // A disparity frame of rows longer than the set's: the set would not open again.
+    depthkit::PutSlot(4, depthkit::LumaHead(32, 24), QByteArray(2 * 40 * 24, '\1'));
+    window->RefreshAllFrames();
+    EXPECT_TRUE(Save(*window, Folder()).isEmpty());
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Waring: Saved the frames, but no dpu file: Dpu file data len is wrong"));
+}
+
+TEST_F(DataSet, SizesThatAreNoNumberAreRefusedWithTheirKeyAndLine)
+{
+    const char *const sizes[] = {"abc", "64.5", "nan", "99999999999", "12abc"};
+    auto window = Window(QStringLiteral("KV530"));
+    const QString path = QDir(Folder()).filePath(QStringLiteral("typed.ini"));
+    for (const char *size : sizes) {
+        SCOPED_TRACE(size);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("[DPU]\nbeforeWidth=64\nbeforeHeight=") + size + "\nafterWidth=32\nafterHeight=24\n");
+        file.close();
+        const QByteArray before = Slots();
+        Open(*window, path);
+        EXPECT_TRUE(Names(answers.Messages().last(),
+                          {QStringLiteral("Waring: "), QStringLiteral("DPU/beforeHeight"), path, QStringLiteral("line 3"),
+                           QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(size))}));
+        EXPECT_EQ(Slots(), before);
+    }
 }
 
 TEST_F(DataSet, ANonAsciiFolderIsStoredInGb2312AndRoundTrips)

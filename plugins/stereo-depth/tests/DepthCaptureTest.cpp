@@ -12,6 +12,7 @@
 #include "model/CommProxy.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -161,16 +162,17 @@ TEST_F(DepthCapture, BadRunsEndOnceWithFalseAndTheNextRunSucceeds)
     }
 }
 
-TEST_F(DepthCapture, NoPackageEndsFalseAndKeepsTheText)
+TEST_F(DepthCapture, NoPackageEndsFalseSayingSoAndNoTextOfAnEarlierRunStays)
 {
     Serve(EmulatorDpuFrames());
     EmulatorCaptureFaults faults;
+    faults.packageCount = 6;
+    dpu->SetFaults(faults);
+    EXPECT_EQ(Capture(7), std::vector<bool>({false}));
     faults.packageCount = 0;
     dpu->SetFaults(faults);
     EXPECT_EQ(Capture(7), std::vector<bool>({false}));
-    const QString before = TbxDepthMapManager::getInstance()->GetLastError();
-    EXPECT_EQ(Capture(7), std::vector<bool>({false}));
-    EXPECT_EQ(TbxDepthMapManager::getInstance()->GetLastError(), before);
+    EXPECT_EQ(TbxDepthMapManager::getInstance()->GetLastError(), QStringLiteral("The board sent no frame."));
     EXPECT_TRUE(answers.Messages().isEmpty());
 }
 
@@ -231,6 +233,60 @@ TEST_F(DepthCapture, DumpCapturesAgainAndAgainUntilARunFails)
     const size_t count = ends.values.size();
     WaitUntil([] { return false; }, 200);
     EXPECT_EQ(ends.values.size(), count);
+}
+
+TEST_F(DepthCapture, AFailedDumpSaysWhyAndSaveKeepsOnlyWhatWasCaptured)
+{
+    depthkit::LoadChip(Folder(), QStringLiteral("CHIP14"));
+    EmulatorDpuFrames frames;
+    Serve(frames);
+    struct Case {
+        const char *what;
+        EmulatorCaptureFaults faults;
+        QStringList shown;     // after the capture ends
+        QString saveMessage;   // the last message of Save
+        int savedFrames;
+    };
+    EmulatorCaptureFaults fewer;
+    fewer.packageCount = 6;
+    EmulatorCaptureFaults cut;
+    cut.failAfter = 2;
+    const Case cases[] = {
+        {"fewer packages than asked", fewer,
+         {"Warning: Failed to capture YUV image: The board sends 6 frames; 7 were asked for."},
+         "Waring: No frame has been captured: nothing to save.", 0},
+        // The manager's own box tells of this failure; the frames that came are saved, no data set.
+        {"a failure after two packages", cut, {},
+         "Waring: Saved the captured frames only; not captured: afterCorrectionLeft, afterCorrectionRight, disp, conf, "
+         "depth. No dpu file was written.",
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        depthkit::ClearSlots();
+        dpu->SetFaults(c.faults);
+        TbxStereoDepthDlg window;
+        QCheckBox *dump = window.findChild<QCheckBox *>(QStringLiteral("chkCapture"));
+        const int before = answers.Messages().size();
+        dump->setChecked(true);
+        ASSERT_TRUE(WaitUntil([&] { return !dump->isChecked(); }, 30000));
+        QStringList shown;
+        for (const QString &message : answers.Messages().mid(before)) {
+            if (!message.startsWith(QLatin1String("Warning: An error occurred")))
+                shown << message;
+        }
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(window.findChild<QPushButton *>(QStringLiteral("pbtSave"))->isEnabled());
+        const QString folder = QDir(Folder()).filePath(QString::number(&c - cases));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.savedFrames > 0) // with nothing captured no folder is asked for
+            answers.File(folder);
+        window.OnPbtSaveClicked();
+        EXPECT_EQ(answers.Messages().last(), c.saveMessage);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.yuv"), QStringLiteral("*.bin")}).size(), c.savedFrames);
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.ini")}).isEmpty());
+        WaitUntil([] { return !TbxDepthMapManager::getInstance()->IsRequestPending(); }, 20000);
+    }
 }
 
 TEST_F(DepthCapture, DumpWaitsForTheLinkAndRetriesARefusedRequest)

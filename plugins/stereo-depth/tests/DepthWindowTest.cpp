@@ -2,6 +2,7 @@
 // images and the mouse readout.
 
 #include "DepthTestKit.h"
+#include "MessageParts.h"
 
 #include "images/DepthColoring.h"
 #include "manager/TbxDepthMapManager.h"
@@ -100,15 +101,21 @@ TEST_F(DepthWindow, ParameterEditsAreClampedAndShownAgain)
         const char *edit;
         const char *typed;
         const char *shown;
-    } cases[] = {{"lineEditAlpha", "0", "1"},          {"lineEditAlpha", "300", "255"},     {"lineEditAlpha", "abc", "1"},
-                 {"lineEditAlpha", "7", "7"},          {"lineEditBeta", "300", "255"},      {"lineEditBeta", "x", "0"},
+    } cases[] = {{"lineEditAlpha", "0", "1"},          {"lineEditAlpha", "300", "255"},     {"lineEditAlpha", "abc", "255"},
+                 {"lineEditAlpha", "7", "7"},          {"lineEditBeta", "300", "255"},      {"lineEditBeta", "x", "255"},
                  {"lineEditDispMax", "256", "255"},    {"lineEditDispMax", "50", "50"},     {"lineEditDispInvalid", "-40000", "-32768"},
                  {"lineEditDispInvalid", "40000", "32767"}, {"lineEditDispInvalid", "-5", "-5"}};
     for (const auto &c : cases)
         EXPECT_EQ(Typed(*window, c.edit, QLatin1String(c.typed)), QLatin1String(c.shown)) << c.edit << " " << c.typed;
+    // Only the texts that are no number are refused, each with its warning.
+    ASSERT_EQ(answers.Messages().size(), 2);
+    EXPECT_TRUE(Names(answers.Messages()[0], {QStringLiteral("Warning: "), QStringLiteral("Alpha"),
+                                              QStringLiteral("\"abc\" is not a whole number from 1 to 255.")}));
+    EXPECT_TRUE(Names(answers.Messages()[1], {QStringLiteral("Warning: "), QStringLiteral("Beta"),
+                                              QStringLiteral("\"x\" is not a whole number from 0 to 255.")}));
     const TbxDpuDisplayParam &p = window->GetDisplayParam();
     EXPECT_EQ(p.alpha, 7);
-    EXPECT_EQ(p.beta, 0);
+    EXPECT_EQ(p.beta, 255); // "x" kept the 255 before it
     EXPECT_EQ(p.dispMax, 50);
     EXPECT_EQ(p.dispInvalid, -5);
     EXPECT_EQ(p.fractionalBits, 6);

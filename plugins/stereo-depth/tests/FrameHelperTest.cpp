@@ -105,7 +105,7 @@ TEST_F(OptionsDialog, EditedSizesAreClampedAndReachTheHeadAtOnce)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "120"}, {"1000", "1000"}};
+    } cases[] = {{"100", "120"}, {"9000", "8192"}, {"abc", "8192"}, {"-4", "120"}, {"1000", "1000"}};
     for (const auto &c : cases) {
         Type(width, QLatin1String(c.typed));
         EXPECT_EQ(width->text(), QLatin1String(c.shown)) << c.typed;

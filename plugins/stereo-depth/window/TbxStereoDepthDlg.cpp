@@ -8,6 +8,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
@@ -28,6 +29,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace TbxStereoDepth {
@@ -273,7 +275,7 @@ void TbxStereoDepthDlg::InitControls()
     lineEditBeta->setText(QString::number(m_param.beta));
     lineEditDispMax->setText(QString::number(m_param.dispMax));
     lineEditDispInvalid->setText(QString::number(m_param.dispInvalid));
-    m_param.fractionalBits = quint8(comboBoxDispFractionalBits->currentText().toUInt());
+    OnDispFractionalBitsChanged(comboBoxDispFractionalBits->currentText());
     m_chipName = TbxDebugManager::getInstance()->GetDeviceCodeName();
     const QSignalBlocker blocker(comboBoxTransform);
     if (IsChip14()) {
@@ -294,33 +296,49 @@ void TbxStereoDepthDlg::InitControls()
 
 bool TbxStereoDepthDlg::IsChip14() const { return m_chipName == QLatin1String(CHIP14); }
 
-void TbxStereoDepthDlg::OnAlphaEditFinished()
+qint64 TbxStereoDepthDlg::TakeNumber(QLineEdit *edit, const char *name, qint64 min, qint64 max, qint64 kept)
 {
-    const uint alpha = std::clamp(lineEditAlpha->text().toUInt(), 1u, 255u);
-    m_param.alpha = quint8(alpha);
-    lineEditAlpha->setText(QString::number(m_param.alpha));
+    const QString text = edit->text();
+    qint64 typed = 0;
+    QString error;
+    // A number beyond the range is held at its end; a text that is none keeps the value.
+    const bool read = TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(),
+                                                   std::numeric_limits<qint64>::max(), {}, typed, error);
+    const qint64 value = read ? std::clamp(typed, min, max) : kept;
+    edit->setText(QString::number(value));
+    if (!read) {
+        // Read again within the field's range for a message that names it.
+        TbxFiniteNumber::ReadWholeIn(text, min, max, TbxFiniteNumber::Field(QString::fromLatin1(name)), typed, error);
+        TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
+    return value;
 }
 
-void TbxStereoDepthDlg::OnBetaEditFinished()
+void TbxStereoDepthDlg::OnAlphaEditFinished()
 {
-    m_param.beta = quint8(std::min(lineEditBeta->text().toUInt(), 255u));
-    lineEditBeta->setText(QString::number(m_param.beta));
+    m_param.alpha = quint8(TakeNumber(lineEditAlpha, "Alpha", 1, 255, m_param.alpha));
 }
+
+void TbxStereoDepthDlg::OnBetaEditFinished() { m_param.beta = quint8(TakeNumber(lineEditBeta, "Beta", 0, 255, m_param.beta)); }
 
 void TbxStereoDepthDlg::OnDispMaxEditFinished()
 {
-    m_param.dispMax = quint8(std::min(lineEditDispMax->text().toUInt(), 255u));
-    lineEditDispMax->setText(QString::number(m_param.dispMax));
+    m_param.dispMax = quint8(TakeNumber(lineEditDispMax, "DispMax", 0, 255, m_param.dispMax));
 }
 
 void TbxStereoDepthDlg::OnDispInvalidEditFinished()
 {
-    const qlonglong value = lineEditDispInvalid->text().toLongLong();
-    m_param.dispInvalid = qint16(std::clamp<qlonglong>(value, -32768, 32767));
-    lineEditDispInvalid->setText(QString::number(m_param.dispInvalid));
+    m_param.dispInvalid = qint16(TakeNumber(lineEditDispInvalid, "DispInvalid", -32768, 32767, m_param.dispInvalid));
 }
 
-void TbxStereoDepthDlg::OnDispFractionalBitsChanged(const QString &text) { m_param.fractionalBits = quint8(text.toUInt()); }
+void TbxStereoDepthDlg::OnDispFractionalBitsChanged(const QString &text)
+{
+    // The box is not editable: its items are the numbers it offers.
+    int bits = 0;
+    QString unused;
+    if (TbxFiniteNumber::ReadIntIn(text, 0, 255, {}, bits, unused))
+        m_param.fractionalBits = quint8(bits);
+}
 
 void TbxStereoDepthDlg::OnChkCaptureStateChanged(int checked)
 {
@@ -368,14 +386,18 @@ void TbxStereoDepthDlg::OnCapturedYuv(bool ret)
         manager->SetBusy(false);
         return;
     }
-    const QString error = manager->GetLastError();
-    if (!error.isEmpty())
-        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("Failed to capture YUV image: %1\n").arg(error));
     StopCapture();
     chkCapture->setChecked(false);
     pbtOpen->setEnabled(true);
     pbtSave->setEnabled(true);
     manager->SetBusy(false);
+    // An empty text: the manager has told the user in a box of its own.
+    const QString error = manager->GetLastError();
+    if (!error.isEmpty()) {
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("Failed to capture YUV image: %1\n").arg(error));
+        TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("Failed to capture YUV image: %1").arg(error),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+    }
 }
 
 void TbxStereoDepthDlg::RefreshAllFrames()
@@ -567,19 +589,32 @@ bool TbxStereoDepthDlg::SaveBinFrameFile(int slot, const QString &path)
     return DpuDataSetStore::WriteBinFrame(path, manager->GetFrameData(slot), manager->GetFrameSize(slot));
 }
 
-bool TbxStereoDepthDlg::SaveDataSetIni(const QString &folder, const QString &stamp)
+bool TbxStereoDepthDlg::LoadDataSetIni(const QString &path, QString &error)
 {
-    const TbxDpuDataSet set =
-        DpuDataSetStore::Describe(folder, stamp, m_beforeWidth, m_beforeHeight, m_afterWidth, m_afterHeight);
-    return DpuDataSetStore::WriteIni(DpuDataSetStore::IniPath(folder, stamp), set);
+    return DpuDataSetStore::ReadIni(path, m_dataSet, error);
 }
-
-void TbxStereoDepthDlg::LoadDataSetIni(const QString &path) { m_dataSet = DpuDataSetStore::ReadIni(path); }
 
 bool TbxStereoDepthDlg::CheckDataSet(QString &error) const { return DpuDataSetStore::Check(m_dataSet, m_frameCount, error); }
 
+QStringList TbxStereoDepthDlg::UncapturedFrames() const
+{
+    QStringList missing;
+    TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
+    for (int slot = 0; slot < m_frameCount; ++slot) {
+        if (!manager->GetFrameData(slot) || manager->GetFrameSize(slot) == 0)
+            missing << TbxDpuDataSet::NamePart(slot);
+    }
+    return missing;
+}
+
 void TbxStereoDepthDlg::OnPbtSaveClicked()
 {
+    const QStringList missing = UncapturedFrames();
+    if (missing.size() == m_frameCount) {
+        TbxMessageBox::Warning(QStringLiteral("Waring"), QStringLiteral("No frame has been captured: nothing to save."),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
     TbxDialogSeam::Request request;
     request.kind = TbxDialogSeam::FileDialog;
     request.fileMode = QFileDialog::Directory;
@@ -595,10 +630,30 @@ void TbxStereoDepthDlg::OnPbtSaveClicked()
         if (!saved)
             failed = path;
     }
-    if (failed.isEmpty() && !SaveDataSetIni(folder, stamp))
-        failed = DpuDataSetStore::IniPath(folder, stamp);
     if (!failed.isEmpty()) {
         TbxMessageBox::Warning(QStringLiteral("Waring"), QStringLiteral("Failed to save dpu file: %1").arg(failed));
+        return;
+    }
+    // The data set file is written only for a set that opens again.
+    if (!missing.isEmpty()) {
+        TbxMessageBox::Warning(QStringLiteral("Waring"),
+                               QStringLiteral("Saved the captured frames only; not captured: %1. No dpu file was written.")
+                                   .arg(missing.join(QStringLiteral(", "))),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
+    const TbxDpuDataSet set =
+        DpuDataSetStore::Describe(folder, stamp, m_beforeWidth, m_beforeHeight, m_afterWidth, m_afterHeight);
+    QString error;
+    if (!DpuDataSetStore::Check(set, m_frameCount, error)) {
+        TbxMessageBox::Warning(QStringLiteral("Waring"),
+                               QStringLiteral("Saved the frames, but no dpu file: %1").arg(error), QMessageBox::Ok,
+                               QMessageBox::NoButton, this);
+        return;
+    }
+    if (!DpuDataSetStore::WriteIni(DpuDataSetStore::IniPath(folder, stamp), set)) {
+        TbxMessageBox::Warning(QStringLiteral("Waring"), QStringLiteral("Failed to save dpu file: %1")
+                                                              .arg(DpuDataSetStore::IniPath(folder, stamp)));
         return;
     }
     TbxMessageBox::Information(QStringLiteral("Information"), QStringLiteral("Save dpu file successfully"));
@@ -617,8 +672,11 @@ void TbxStereoDepthDlg::OnPbtOpenClicked()
     const QString path = answer.accepted && !answer.selected.isEmpty() ? answer.selected.first() : QString();
     if (path.isEmpty())
         return;
-    LoadDataSetIni(path);
     QString error;
+    if (!LoadDataSetIni(path, error)) {
+        TbxMessageBox::Warning(QStringLiteral("Waring"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
     const int files = std::min(m_frameCount, int(TbxDpuDataSet::FILES));
     // Every file is read into a buffer of its own first: a file that fails leaves the slots as they were.
     OrbBuffer<uchar> frames[TbxDpuDataSet::FILES];

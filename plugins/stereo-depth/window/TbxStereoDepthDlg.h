@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -92,11 +93,14 @@ private:
     void ShowModeImage();
     void StopCapture();
     bool IsChip14() const;
+    // The edit's number held within min..max and shown again; kept, with a warning, when it is none.
+    qint64 TakeNumber(QLineEdit *edit, const char *name, qint64 min, qint64 max, qint64 kept);
 
     bool SaveYuvFrameFile(int slot, const QString &path);
     bool SaveBinFrameFile(int slot, const QString &path);
-    bool SaveDataSetIni(const QString &folder, const QString &stamp);
-    void LoadDataSetIni(const QString &path);
+    // The names of the frames of a data set that no capture or open has filled.
+    QStringList UncapturedFrames() const;
+    bool LoadDataSetIni(const QString &path, QString &error);
     bool CheckDataSet(QString &error) const;
 
     TbxDpuDataSet m_dataSet;
