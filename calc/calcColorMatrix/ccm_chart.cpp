@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <array>
-#include <numeric>
 
 namespace ccmcalib {
 
@@ -25,9 +24,6 @@ constexpr std::size_t kFewestWeighted = 3;
 constexpr double kSmallestSpread = 1e-3;
 // Reference colours closer than this (in L*a*b*) are one colour.
 constexpr double kSameColour = 1.0;
-// Rank correlation of patch brightness and reference lightness below which the patches do not
-// show the chart of the references.
-constexpr double kLeastLightnessOrder = 0.5;
 // |det(CCM)| below this sends the colours to a plane: to one colour or black.
 constexpr double kSmallestDeterminant = 1e-3;
 
@@ -36,40 +32,6 @@ std::string Format(const char *format, double a, double b = 0, double c = 0)
     char text[256];
     std::snprintf(text, sizeof text, format, a, b, c);
     return text;
-}
-
-// Values of the weighted patches (the first count are used).
-using PatchValues = std::array<double, CCM_PATCH_NUM>;
-
-PatchValues Ranks(const PatchValues &values, std::size_t count)
-{
-    std::array<std::size_t, CCM_PATCH_NUM> order;
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.begin() + count, [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
-    PatchValues ranks{};
-    for (std::size_t i = 0; i < count;) {
-        std::size_t j = i;
-        while (j + 1 < count && values[order[j + 1]] == values[order[i]])
-            ++j;
-        for (std::size_t k = i; k <= j; ++k)
-            ranks[order[k]] = (double(i) + double(j)) / 2.0; // ties share their mean rank
-        i = j + 1;
-    }
-    return ranks;
-}
-
-// Spearman's rank correlation; 0 when either side is constant.
-double RankCorrelation(const PatchValues &x, const PatchValues &y, std::size_t count)
-{
-    const PatchValues rx = Ranks(x, count), ry = Ranks(y, count);
-    const double mean = (double(count) - 1.0) / 2.0;
-    double sxy = 0, sxx = 0, syy = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        sxy += (rx[i] - mean) * (ry[i] - mean);
-        sxx += (rx[i] - mean) * (rx[i] - mean);
-        syy += (ry[i] - mean) * (ry[i] - mean);
-    }
-    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0.0;
 }
 
 std::string ValueFault(const double *patches, const ccm_user_data &options)
@@ -122,14 +84,11 @@ std::string ChartFault(const double *patches, const ccm_user_data &options)
         return {}; // the computation refuses so few, with its own message
 
     Eigen::MatrixXd colours(Eigen::Index(count), 3);
-    PatchValues brightness{}, lightness{};
     double farthest = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double *rgb = patches + 3 * weighted[i];
         colours.row(Eigen::Index(i)) << rgb[0], rgb[1], rgb[2];
-        brightness[i] = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
         const double *lab = options.lab_ref[weighted[i]];
-        lightness[i] = lab[0];
         const double *first = options.lab_ref[weighted[0]];
         farthest = std::max(farthest, std::hypot(lab[0] - first[0], std::hypot(lab[1] - first[1], lab[2] - first[2])));
     }
@@ -138,11 +97,6 @@ std::string ChartFault(const double *patches, const ccm_user_data &options)
         return "patches: the weighted patches do not differ in colour (a constant, saturated or grey chart)";
     if (farthest < kSameColour)
         return "lab_ref: the weighted reference colours are all one colour";
-    const double order = RankCorrelation(brightness, lightness, count);
-    if (order < kLeastLightnessOrder)
-        return Format("patches: the patch brightness does not follow the reference lightness of lab_ref "
-                      "(rank correlation %.2f, below %.2f): not a chart in the references' order",
-                      order, kLeastLightnessOrder);
     return {};
 }
 

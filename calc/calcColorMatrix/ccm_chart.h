@@ -13,8 +13,7 @@ namespace ccmcalib {
  * a patch channel that is not finite or lies outside 0 ... 4080, a reference that is not finite
  * or whose L* lies outside 0 ... 100, a weight that is not finite; with three weighted patches
  * or more (the computation refuses fewer), weighted patches that do not differ in colour (a constant, saturated or grey chart),
- * weighted references that are all one colour, and patches whose brightness does not follow the
- * reference lightness (a chart in another order, or noise). */
+ * and weighted references that are all one colour. */
 std::string ChartFault(const double *patches, const ccm_user_data &options);
 
 /* Empty when the fitted CCM is finite and keeps colours apart (it does not send every colour to

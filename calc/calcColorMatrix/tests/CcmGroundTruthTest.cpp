@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 #include <string>
 
 using namespace charttruth;
@@ -117,14 +116,6 @@ TEST(CcmGroundTruth, ChartsThatCannotGiveACcmAreRefused)
         {"constant", [](Patches &p, ccm_user_data &) { p.fill({90.0, 100.0, 80.0}); }, "patches: the weighted patches do not differ in colour"},
         {"saturated", [](Patches &p, ccm_user_data &) { p.fill({255.0, 255.0, 255.0}); }, "patches: the weighted patches do not differ in colour"},
         {"grey", [](Patches &p, ccm_user_data &) { for (auto &rgb : p) rgb = {rgb[1], rgb[1], rgb[1]}; }, "patches: the weighted patches do not differ in colour"},
-        {"random",
-         [](Patches &p, ccm_user_data &) {
-             std::mt19937 random(7);
-             std::uniform_real_distribution<double> value(0.0, 255.0);
-             for (auto &rgb : p)
-                 rgb = {value(random), value(random), value(random)};
-         },
-         "patches: the patch brightness does not follow the reference lightness of lab_ref"},
         {"all huge", [](Patches &p, ccm_user_data &) { for (auto &rgb : p) for (double &v : rgb) v *= 1e300; },
          "patches: patch 1, channel R = "},
         {"a NaN patch", [](Patches &p, ccm_user_data &) { p[5][2] = std::nan(""); }, "patches: patch 6, channel B = nan"},

@@ -33,7 +33,7 @@ struct awb_calib_res {
  * vectors of different lengths, key positions out of range or equal, ratios that are not
  * finite and positive, temperatures not above 0, weights below 0, fixed gains outside 1 to 65535,
  * high and low key lights with the same balanced R/G), three lights whose white-point curve is
- * not a valid one (c outside -1 to 0, or b - ac not above 0), a search in which no gain
+ * not a valid one (c outside -1 to 0, or b - ac not above 0) when the gains are not fixed, a search in which no gain
  * candidate fits a curve, static gains outside 1 to 65535, and results that are not finite or do
  * not fit 32 bits once scaled, throw std::invalid_argument
  * and leave both records unchanged. Memory exhaustion throws

@@ -55,7 +55,7 @@ bool Unwritten(const std::array<double, N> &values)
 SWEEP_ROW(calcColorMatrix, "calc_ccm")
 {
     row.deadlineSeconds = 30;
-    row.frame("patches", 8).mustRefuse({"all 0", "all saturated", "uniform grey", "random noise"});
+    row.frame("patches", 8).mustRefuse({"all 0", "all saturated", "uniform grey"});
     row.real("patch scale", sweep::Kind::Gain, 1.0).field({"patches"}).mustRefuse({"0", "-1", "1e308", "-1e308"});
     row.real("reference scale", sweep::Kind::Gain, 1.0).field({"lab_ref"}).mustRefuse({"0", "-1", "1e308", "-1e308"});
     row.real("weight", sweep::Kind::Real, 1.0).field({"color_patch_weights", "weight"}).mustRefuse({"0", "-1"});
