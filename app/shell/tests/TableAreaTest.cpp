@@ -75,7 +75,7 @@ TEST_F(TableAreaTest, TreeListsPagesGroupsAndRegisters)
     EXPECT_EQ(ChildTexts(area->root),
               (QStringList{"Top", "Pub Attr", "Exposure Attr", "WB Attr", "Sensor Registers", "Gamma", "3DNR X", "BNR",
                            "CA", "DRC", "3DNR", "3DNR Data", "Bayer Sharpen", "CCM", "CLUT", "RGBIR", "CAC",
-                           "MeshShading", "RadialShading", "VI LDC", "StatisticsConfig"}));
+                           "MeshShading", "RadialShading", "VI LDC", "StatisticsConfig", "WB Info"}));
 
     QTreeWidgetItem *pub = area->root->child(1);
     EXPECT_EQ(ChildTexts(pub), QStringList{QStringLiteral("Public Attributes")});
@@ -174,9 +174,10 @@ TEST_F(TableAreaTest, ItemHitShowsItsPageAndSelectsIt)
 {
     DialogScript script;
     Search(QStringLiteral("u16rgain"));
-    // The first hit is the white balance gain; the radial shading tables' gains follow.
+    // The first hit is the white balance gain; the radial shading tables' gains follow, then the
+    // white balance information's gain.
     EXPECT_EQ(Hits(), (QStringList{"item:u16RGain", "item:astRLscGainLut[0].au16RGain",
-                                   "item:astRLscGainLut[1].au16RGain"}));
+                                   "item:astRLscGainLut[1].au16RGain", "item:u16Rgain"}));
     TbxRegItem *item = Item(QStringLiteral("WB Attr"), QStringLiteral("ISP_WB_ATTR_S"), QStringLiteral("u16RGain"));
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->IsSelected());

@@ -7,6 +7,7 @@
 #include "StitchTestSupport.h"
 #include "TestWait.h"
 #include "tb_simd.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -405,11 +409,19 @@ TEST(StitchRawConfigDialog, ChecksTheSizeBeforeAccepting)
         {true, 0, "1920", "1080", 2, 3, true, nullptr},
         {true, 0, "100", "720", 0, 0, false, "Error: The width must be between [120, 8192], and must be a power of 2."},
         {true, 0, "8194", "720", 0, 0, false, "Error: The width must be between [120, 8192], and must be a power of 2."},
-        {true, 0, "abc", "720", 0, 0, false, "Error: The width must be between [120, 8192], and must be a power of 2."},
         {true, 0, "121", "120", 0, 0, false, "Error: The width must be between [120, 8192], and must be a power of 2."},
         {true, 0, "120", "121", 0, 0, false, "Error: The height must be between [120, 8192], and must be a power of 2."},
     };
-    for (const DialogCase &c : cases) {
+    // A width that is no number is refused with the reader's text, which names the field.
+    int32_t unread = 0;
+    QString notANumber;
+    EXPECT_FALSE(TbxFiniteNumber::ReadIntIn(QStringLiteral("abc"), std::numeric_limits<int32_t>::min(),
+                                            std::numeric_limits<int32_t>::max(),
+                                            TbxFiniteNumber::Field(QStringLiteral("Width")), unread, notANumber));
+    const QByteArray notANumberBox = "Error: " + notANumber.toUtf8();
+    std::vector<DialogCase> all(std::begin(cases), std::end(cases));
+    all.push_back({true, 0, "abc", "720", 0, 0, false, notANumberBox.constData()});
+    for (const DialogCase &c : all) {
         StitchAnswers answers;
         RawConfigDlg dialog;
         auto *manual = dialog.findChild<QRadioButton *>(QStringLiteral("rbManual"));

@@ -75,8 +75,9 @@ bool Convert(const camera_calib_intrinsic_param &intrinsics, float ratio, camera
     if (result == 0)
         return true;
     message = MessageOf(dis.message, sizeof(dis.message));
+    // The library's first line with the sizes in the chip's words in place of its field lines.
     if (result == kImageSizeRefused)
-        message = message.trimmed() + SizesTaken(type, intrinsics);
+        message = message.section(QLatin1Char('\n'), 0, 0).trimmed() + SizesTaken(type, intrinsics);
     return false;
 }
 

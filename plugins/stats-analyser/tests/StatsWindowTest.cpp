@@ -335,10 +335,10 @@ TEST_F(StatsWindow, ZoomLadderAndEdit)
         EXPECT_FLOAT_EQ(view->GetScale(), c.scale) << c.start << " " << (c.typed ? c.typed : "button");
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.text)) << c.start;
     }
-    // A zoom that is no number keeps the scale and says so in the status bar; the window without a
-    // table has no status label.
-    ASSERT_EQ(window.StatusLabel(), nullptr);
-    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Zoom: \"nan\" is not a finite number."));
+    // A zoom that is no number keeps the scale and says so in the status bar (its label, which the
+    // window has once a bind failed).
+    const QString said = window.StatusLabel() ? window.StatusLabel()->text() : window.statusBar()->currentMessage();
+    EXPECT_EQ(said, QStringLiteral("Zoom: \"nan\" is not a finite number."));
 }
 
 TEST_F(StatsWindow, ApplyResultToGlobalWritesTheManualGains)
