@@ -10,6 +10,7 @@
 #include "dialogs/TbxCalibXriteSelDlg.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCalibLabCustomizeDlg.h"
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 
@@ -380,16 +381,7 @@ void CCMCalibWidget::DropRaw()
 // Step 2: gains.
 bool CCMCalibWidget::TakeWhole(const QString &text, const QString &name, qint64 min, qint64 max, qint64 &value)
 {
-    // A number is held within min..max; a text that is none is named and changes nothing.
-    QString error;
-    if (TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
-                                     value, error)) {
-        value = std::clamp(value, min, max);
-        return true;
-    }
-    TbxFiniteNumber::ReadWholeIn(text, min, max, TbxFiniteNumber::Field(name), value, error);
-    TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
-    return false;
+    return TbxCalibNumberField::TakeWhole(text, name, min, max, value, this);
 }
 
 void CCMCalibWidget::ReadGainField(QLineEdit *field, void (*store)(int))
