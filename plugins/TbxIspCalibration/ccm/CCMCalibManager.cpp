@@ -10,6 +10,7 @@
 
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxAtomicWriter.h"
 
 #include <tinyxml2.h>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -456,8 +458,10 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         weight = std::isnan(weight) ? 1.0 : std::clamp(weight, 1.0, 16.0);
 
     if (const char *id = element->Attribute(kCurRawId)) {
-        bool ok = false;
-        const int rawId = QString::fromUtf8(id).toInt(&ok);
+        int rawId = 0;
+        QString unused;
+        const bool ok = TbxFiniteNumber::ReadIntIn(QString::fromUtf8(id), std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max(), {}, rawId, unused);
         if (TbxCalibRaw *raw = ok ? TbxCalibManager::GetInstance()->GetRawByID(rawId) : nullptr)
             m_calibData.SetCurRaw(raw);
     }
@@ -466,7 +470,7 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         const QStringList parts = QString::fromUtf8(weights).split(QLatin1Char(','));
         for (int i = 0; i < parts.size() && i < CCM_PATCHES; ++i) {
             bool ok = false;
-            const double value = parts[i].toDouble(&ok);
+            const double value = TbxFiniteNumber::ToDouble(parts[i], &ok);
             p.patchWeight[i] = ok && !std::isnan(value) ? std::clamp(value, 0.0, 16.0) : 0.0;
         }
     }

@@ -10,6 +10,7 @@
 #include "dialogs/TbxCalibXriteSelDlg.h"
 #include "ccm/CcmUnitData.h"
 #include "ccm/TbxCalibLabCustomizeDlg.h"
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 
@@ -30,6 +31,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <initializer_list>
 #include <cmath>
@@ -377,9 +379,17 @@ void CCMCalibWidget::DropRaw()
 }
 
 // Step 2: gains.
+bool CCMCalibWidget::TakeWhole(const QString &text, const QString &name, qint64 min, qint64 max, qint64 &value)
+{
+    return TbxCalibNumberField::TakeWhole(text, name, min, max, value, this);
+}
+
 void CCMCalibWidget::ReadGainField(QLineEdit *field, void (*store)(int))
 {
-    store(field->text().toInt());
+    qint64 gain = 0;
+    if (TakeWhole(field->text(), field->accessibleName().isEmpty() ? field->objectName() : field->accessibleName(),
+                  std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), gain))
+        store(int(gain));
     RefreshParams();
 }
 
@@ -868,8 +878,10 @@ int CCMCalibWidget::GetFreeGroup() const
     std::vector<bool> taken(size_t(m_groupCount), false);
     for (int row = 0; row + 1 < table->rowCount(); ++row) {
         const QTableWidgetItem *item = table->item(row, 1);
-        const int group = item ? item->text().toInt() : -1;
-        if (group >= 0 && group < m_groupCount)
+        // The cells hold the groups this page wrote.
+        int group = -1;
+        QString unused;
+        if (item && TbxFiniteNumber::ReadIntIn(item->text(), 0, m_groupCount - 1, {}, group, unused))
             taken[size_t(group)] = true;
     }
     for (int group = 0; group < m_groupCount; ++group) {
@@ -881,7 +893,9 @@ int CCMCalibWidget::GetFreeGroup() const
 
 void CCMCalibWidget::OnEnKillfocusEditCcmcalibGroup()
 {
-    m_groupCount = std::clamp(m_ui->edTabNum->text().toInt(), kMinGroupCount, kMaxGroupCount);
+    qint64 count = m_groupCount;
+    if (TakeWhole(m_ui->edTabNum->text(), QStringLiteral("Group Count"), kMinGroupCount, kMaxGroupCount, count))
+        m_groupCount = int(count);
     m_ui->edTabNum->setText(QString::number(m_groupCount));
 }
 
@@ -890,13 +904,15 @@ void CCMCalibWidget::OnItemEdit(QTableWidgetItem *item)
     CCMCalibUnit *unit = item ? Ccm()->GetUnit(item->row()) : nullptr;
     if (!unit)
         return;
-    int value = 0;
+    qint64 value = 0;
     if (item->column() == 1) {
-        value = std::clamp(item->text().toInt(), 0, 6);
-        unit->SetGroup(value);
+        value = unit->GetGroup();
+        if (TakeWhole(item->text(), QStringLiteral("Group, row %1").arg(item->row() + 1), 0, 6, value))
+            unit->SetGroup(qint32(value));
     } else if (item->column() == 2) {
-        value = std::clamp(item->text().toInt(), 500, 30000);
-        unit->SetColorTemp(value);
+        value = unit->GetColorTemp();
+        if (TakeWhole(item->text(), QStringLiteral("Color Temp., row %1").arg(item->row() + 1), 500, 30000, value))
+            unit->SetColorTemp(qint32(value));
     } else {
         return;
     }

@@ -118,6 +118,9 @@ private:
     void SetCell(class QTableWidget *table, int row, int column, const QString &text);
     void ExportResults(bool all);
     void ReadGainField(class QLineEdit *field, void (*store)(int));
+    // The text's whole number held within min..max into value; false, value unchanged, after a
+    // warning naming the field when it is none.
+    bool TakeWhole(const QString &text, const QString &name, qint64 min, qint64 max, qint64 &value);
     void Critical(const QString &title, const QString &text);
 
     std::unique_ptr<Ui::CCMCalibWidget> m_ui;

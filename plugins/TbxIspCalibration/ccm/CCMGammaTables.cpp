@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <limits>
 
 namespace CCMGammaTables {
 
@@ -100,7 +101,13 @@ Import Parse(const QStringList &lines)
                 return Refused(kError, mixed);
             kind = Kind::Integers;
             const bool isHex = part.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-            value = double(isHex ? part.mid(2).toLongLong(&ok, 16) : part.toLongLong(&ok, 10));
+            qint64 whole = 0;
+            QString unused;
+            ok = TbxFiniteNumber::ReadWholeIn(isHex ? part.mid(2) : part, std::numeric_limits<qint64>::min(),
+                                              std::numeric_limits<qint64>::max(),
+                                              {}, whole, unused,
+                                              isHex ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
+            value = double(whole);
         } else if (fraction.match(part).hasMatch()) {
             if (kind == Kind::Integers)
                 return Refused(kErrorUpper, mixed);

@@ -9,6 +9,7 @@
 #include "clut/ClutCubeConverter.h"
 #include "clut/ClutDataFiles.h"
 #include "clut/ClutUnitData.h"
+#include "dialogs/TbxCalibNumberField.h"
 #include "common/TbxCalibConstants.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -436,9 +437,11 @@ void CLUTCalibWidget::OnCbnSelchangeComboClutcalibChoice(int sel)
 // E.
 void CLUTCalibWidget::OnKillFocusSmoothness()
 {
-    const uint value = std::clamp(m_smoothness->text().toUInt(), 1u, 100u);
+    qint64 value = qint64(std::lround(Clut()->GetSmoothness()));
+    const bool read = TbxCalibNumberField::TakeWhole(m_smoothness->text(), QStringLiteral("Smoothness"), 1, 100, value, this);
     m_smoothness->setText(QString::number(value));
-    Clut()->SetSmoothness(int(value));
+    if (read)
+        Clut()->SetSmoothness(int(value));
 }
 
 // F.
@@ -446,12 +449,16 @@ void CLUTCalibWidget::OnCCMItemEdit(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const int value = int(std::clamp<qint64>(item->text().toLongLong(), 0, CLUTCalibManager::CcmMax));
+    qint64 value = Clut()->GetCcm(item->row(), item->column());
+    const bool read = TbxCalibNumberField::TakeWhole(item->text(),
+                                                     QStringLiteral("CCM, row %1, column %2").arg(item->row() + 1).arg(item->column() + 1),
+                                                     0, CLUTCalibManager::CcmMax, value, this);
     {
         const QSignalBlocker blocker(m_ccmTable);
         item->setText(QString::number(value));
     }
-    Clut()->SetCcm(item->row(), item->column(), value);
+    if (read)
+        Clut()->SetCcm(item->row(), item->column(), int(value));
 }
 
 void CLUTCalibWidget::OnCSCItemEdit(QTableWidgetItem *item)

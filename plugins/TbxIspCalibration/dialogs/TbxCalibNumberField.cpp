@@ -59,4 +59,18 @@ bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 m
     return false;
 }
 
+bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog)
+{
+    QString error;
+    qint64 read = 0;
+    if (TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
+                                     read, error)) {
+        value = std::clamp(read, minimum, maximum);
+        return true;
+    }
+    TbxFiniteNumber::ReadWholeIn(text, minimum, maximum, TbxFiniteNumber::Field(name), read, error);
+    Warn(dialog, error);
+    return false;
+}
+
 } // namespace TbxCalibNumberField

@@ -19,4 +19,8 @@ bool ReadUnsigned(const QLineEdit *field, const QString &name, quint32 minimum, 
 // it held before the typing.
 bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, QWidget *dialog);
 
+// The text's whole number held within minimum .. maximum into value; false, value unchanged,
+// after a warning over dialog naming the field when the text is no number.
+bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog);
+
 } // namespace TbxCalibNumberField

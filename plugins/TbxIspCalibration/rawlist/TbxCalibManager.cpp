@@ -5,6 +5,8 @@
 #include "rawlist/TbxCalibRaw.h"
 #include "rawlist/TbxCalibRawImporter.h"
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QByteArray>
 #include <QThread>
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 using tinyxml2::XMLDocument;
@@ -29,15 +32,24 @@ bool IsNamed(const XMLElement *element, const char *name)
     return element && QString::fromUtf8(element->Name()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// Attribute texts as numbers; a text that is no number reads as 0.
-quint32 UnsignedOf(const char *text)
+// The whole number of an attribute of element; false with error naming both when it is none.
+// A number beyond the 32-bit range its reader takes is refused the same way.
+bool NumberOf(const XMLElement *element, const char *attribute, qint64 min, qint64 max, qint64 &value, QString &error)
 {
-    return QByteArray(text).trimmed().toUInt(nullptr, 10);
+    const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(attribute));
+    return TbxFiniteNumber::ReadWholeIn(QString::fromUtf8(element->Attribute(attribute)), min, max,
+                                        TbxFiniteNumber::Field(name), value, error);
 }
 
-qint32 SignedOf(const char *text)
+bool SignedOf(const XMLElement *element, const char *attribute, qint64 &value, QString &error)
 {
-    return QByteArray(text).trimmed().toInt(nullptr, 10);
+    return NumberOf(element, attribute, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), value,
+                    error);
+}
+
+bool UnsignedOf(const XMLElement *element, const char *attribute, qint64 &value, QString &error)
+{
+    return NumberOf(element, attribute, 0, std::numeric_limits<quint32>::max(), value, error);
 }
 
 int ClampChannel(int channel)
@@ -376,18 +388,37 @@ bool TbxCalibManager::ReadRawOptions(const XMLElement *element)
     }
     using TbxCalibRawFormat::MaxFrameSide;
     using TbxCalibRawFormat::MinFrameSide;
+    // Read whole before any is taken: a number that is none fails the load and changes nothing.
+    RAW_OPTIONS_S options = m_rawOptions;
+    qint64 value = 0;
     if (const char *set = element->Attribute("Set"))
-        m_rawOptions.set = std::strcmp(set, "true") == 0;
-    if (const char *width = element->Attribute("Width"))
-        m_rawOptions.width = std::clamp(UnsignedOf(width), MinFrameSide, MaxFrameSide);
-    if (const char *height = element->Attribute("Height"))
-        m_rawOptions.height = std::clamp(UnsignedOf(height), MinFrameSide, MaxFrameSide);
-    if (const char *bits = element->Attribute("Bits"))
-        m_rawOptions.bits = static_cast<qint32>(std::min<quint32>(UnsignedOf(bits), TbxCalibRawFormat::BitDepthCount - 1));
-    if (const char *bayer = element->Attribute("Bayer"))
-        m_rawOptions.bayer = std::clamp(SignedOf(bayer), 0, 3);
-    if (const char *pattern = element->Attribute("IRPattern"))
-        m_rawOptions.irPattern = std::clamp(SignedOf(pattern), -1, 7);
+        options.set = std::strcmp(set, "true") == 0;
+    if (element->Attribute("Width")) {
+        if (!UnsignedOf(element, "Width", value, m_errorText))
+            return false;
+        options.width = std::clamp(quint32(value), MinFrameSide, MaxFrameSide);
+    }
+    if (element->Attribute("Height")) {
+        if (!UnsignedOf(element, "Height", value, m_errorText))
+            return false;
+        options.height = std::clamp(quint32(value), MinFrameSide, MaxFrameSide);
+    }
+    if (element->Attribute("Bits")) {
+        if (!UnsignedOf(element, "Bits", value, m_errorText))
+            return false;
+        options.bits = static_cast<qint32>(std::min<quint32>(quint32(value), TbxCalibRawFormat::BitDepthCount - 1));
+    }
+    if (element->Attribute("Bayer")) {
+        if (!SignedOf(element, "Bayer", value, m_errorText))
+            return false;
+        options.bayer = std::clamp(qint32(value), 0, 3);
+    }
+    if (element->Attribute("IRPattern")) {
+        if (!SignedOf(element, "IRPattern", value, m_errorText))
+            return false;
+        options.irPattern = std::clamp(qint32(value), -1, 7);
+    }
+    m_rawOptions = options;
     return true;
 }
 
@@ -398,9 +429,14 @@ bool TbxCalibManager::ReadBlackLevels(const XMLElement *element)
         return false;
     }
     const char *const channelNames[4] = {"R", "GR", "GB", "B"};
+    qint64 levels[4] = {-1, -1, -1, -1};
     for (int channel = 0; channel < 4; ++channel) {
-        if (const char *level = element->Attribute(channelNames[channel]))
-            SetBlackLevel(channel, static_cast<qint32>(std::min<quint32>(UnsignedOf(level), kMaxBlackLevel)));
+        if (element->Attribute(channelNames[channel]) && !UnsignedOf(element, channelNames[channel], levels[channel], m_errorText))
+            return false;
+    }
+    for (int channel = 0; channel < 4; ++channel) {
+        if (levels[channel] >= 0)
+            SetBlackLevel(channel, static_cast<qint32>(std::min<quint32>(quint32(levels[channel]), kMaxBlackLevel)));
     }
     return true;
 }
@@ -431,7 +467,17 @@ void TbxCalibManager::ParseProjectRaws(const XMLElement *first)
                 << failed.arg(path) + QStringLiteral("The project entry has no %1 attribute.").arg(QLatin1String(missing));
             continue;
         }
-        const qint32 scene = SignedOf(entry->Attribute("Scene"));
+        qint64 numbers[3] = {};
+        QString error;
+        const char *const numberNames[3] = {"Scene", "RawID", "Temperature"};
+        bool read = true;
+        for (int k = 0; k < 3 && read; ++k)
+            read = SignedOf(entry, numberNames[k], numbers[k], error);
+        if (!read) {
+            m_importRequest.refused << failed.arg(path) + error;
+            continue;
+        }
+        const qint32 scene = qint32(numbers[0]);
         if (!TbxCalibRaw::IsValidScene(scene)) {
             m_importRequest.refused
                 << failed.arg(path) + QStringLiteral("The scene %1 is not one of 0 to 3.").arg(QString::fromUtf8(entry->Attribute("Scene")));
@@ -439,9 +485,9 @@ void TbxCalibManager::ParseProjectRaws(const XMLElement *first)
         }
         m_importPaths << path;
         m_importRequest.scenes << scene;
-        m_importRequest.rawIds << SignedOf(entry->Attribute("RawID"));
+        m_importRequest.rawIds << qint32(numbers[1]);
         m_importRequest.selections << (std::strcmp(entry->Attribute("Select"), "true") == 0 ? 1 : 0);
-        m_importRequest.temperatures << SignedOf(entry->Attribute("Temperature"));
+        m_importRequest.temperatures << qint32(numbers[2]);
         m_importRequest.elements << entry;
     }
 }

@@ -9,6 +9,7 @@
 #include "sensor/NRCalibUnit.h"
 #include "shading/ShadingPages.h"
 
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/TbxChartCurve.h"
@@ -434,9 +435,10 @@ void NRCalibWidget::ApplyCellEdit(QTableWidgetItem *item)
     static const QRegularExpression digits(QStringLiteral("\\A[0-9]+\\z"));
     if (digits.match(text).hasMatch()) {
         // Only digits: a number too large to read is the largest, which the unit clamps.
-        bool ok = false;
-        const qulonglong number = text.toULongLong(&ok);
-        const qint32 value = ok ? qint32(std::min<qulonglong>(number, std::numeric_limits<qint32>::max()))
+        qint64 number = 0;
+        QString unused;
+        const bool ok = TbxFiniteNumber::ReadWholeIn(text, 0, std::numeric_limits<qint64>::max(), {}, number, unused);
+        const qint32 value = ok ? qint32(std::min<qint64>(number, std::numeric_limits<qint32>::max()))
                                 : std::numeric_limits<qint32>::max();
         if (iso)
             unit->SetISO(value);

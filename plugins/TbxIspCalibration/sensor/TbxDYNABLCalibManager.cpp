@@ -9,6 +9,7 @@
 
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/ConvertUtils.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <new>
+#include <limits>
 
 namespace {
 
@@ -126,9 +128,10 @@ void TbxDYNABLCalibManager::SetIsoFromName(DYNABLCCalibUnit &unit) const
     const int cut = rest.indexOf(QLatin1Char('_'));
     if (cut >= 0)
         rest = rest.left(cut);
-    bool ok = false;
-    const int iso = rest.mid(3).toInt(&ok, 10);
-    if (ok)
+    int iso = 0;
+    QString unused;
+    if (TbxFiniteNumber::ReadIntIn(rest.mid(3), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {}, iso,
+                                   unused))
         unit.SetISO(iso);
 }
 

@@ -5,6 +5,7 @@
 #include "shading/ShadingPages.h"
 #include "shading/ShadingUnitData.h"
 #include "shading/TbxCalibRawCopyDlg.h"
+#include "dialogs/TbxCalibNumberField.h"
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ShadingPages;
 
@@ -30,6 +32,10 @@ namespace {
 // The fisheye controls need this chip feature.
 constexpr int kFishEyeFeature = 10;
 constexpr int kMaxPageMeshScale = 7;
+// The ranges of the manager's setters; it limits the values itself.
+constexpr qint64 kMaxWord = std::numeric_limits<quint32>::max();
+constexpr qint64 kMinInt = std::numeric_limits<int>::min();
+constexpr qint64 kMaxInt = std::numeric_limits<int>::max();
 
 enum Column { COL_DEL, COL_TAG, COL_AP };
 
@@ -192,37 +198,49 @@ void TbxMLSCCalibDlg::on_chkShowGrid_clicked(bool checked)
 
 void TbxMLSCCalibDlg::on_edMeshScale_editingFinished()
 {
-    Manager()->SetMeshScale(std::clamp(m_meshScale->text().toInt(), 0, kMaxPageMeshScale));
+    qint64 scale = 0;
+    if (TbxCalibNumberField::TakeWhole(m_meshScale->text(), QStringLiteral("Mesh Scale"), 0, kMaxPageMeshScale, scale, this))
+        Manager()->SetMeshScale(int(scale));
     RefreshControls();
 }
 
 void TbxMLSCCalibDlg::on_edCenterX_editingFinished()
 {
-    Manager()->SetCenterX(m_centerX->text().toUInt());
+    qint64 centre = 0;
+    if (TbxCalibNumberField::TakeWhole(m_centerX->text(), QStringLiteral("Center X"), 0, kMaxWord, centre, this))
+        Manager()->SetCenterX(quint32(centre));
     RefreshControls();
 }
 
 void TbxMLSCCalibDlg::on_edCenterY_editingFinished()
 {
-    Manager()->SetCenterY(m_centerY->text().toUInt());
+    qint64 centre = 0;
+    if (TbxCalibNumberField::TakeWhole(m_centerY->text(), QStringLiteral("Center Y"), 0, kMaxWord, centre, this))
+        Manager()->SetCenterY(quint32(centre));
     RefreshControls();
 }
 
 void TbxMLSCCalibDlg::on_edRadius_editingFinished()
 {
-    Manager()->SetRadius(m_radius->text().toUInt());
+    qint64 radius = 0;
+    if (TbxCalibNumberField::TakeWhole(m_radius->text(), QStringLiteral("Radius"), 0, kMaxWord, radius, this))
+        Manager()->SetRadius(quint32(radius));
     RefreshControls();
 }
 
 void TbxMLSCCalibDlg::on_edGridSizeX_editingFinished()
 {
-    Manager()->SetGridSizeX(m_gridSizeX->text().toInt());
+    qint64 size = 0;
+    if (TbxCalibNumberField::TakeWhole(m_gridSizeX->text(), QStringLiteral("Grid Size X"), kMinInt, kMaxInt, size, this))
+        Manager()->SetGridSizeX(int(size));
     RefreshControls();
 }
 
 void TbxMLSCCalibDlg::on_edGridSizeY_editingFinished()
 {
-    Manager()->SetGridSizeY(m_gridSizeY->text().toInt());
+    qint64 size = 0;
+    if (TbxCalibNumberField::TakeWhole(m_gridSizeY->text(), QStringLiteral("Grid Size Y"), kMinInt, kMaxInt, size, this))
+        Manager()->SetGridSizeY(int(size));
     RefreshControls();
 }
 

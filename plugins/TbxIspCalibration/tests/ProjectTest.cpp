@@ -276,6 +276,16 @@ TEST_F(CalibProjectTest, BadProjectsAreRefusedOrMendedCaseByCase)
          [] {}},
         {"Scene 7", [](QString t) { return t.replace(QStringLiteral("Scene=\"3\""), QStringLiteral("Scene=\"7\"")); },
          QStringLiteral("The scene 7 is not one of 0 to 3."), 1, [] {}},
+        // Numbers that are none fail the load naming the attribute, and the options stay.
+        {"Width abc", [](QString t) { return t.replace(QStringLiteral("Width=\"160\""), QStringLiteral("Width=\"abc\"")); },
+         QStringLiteral("RawOptions/Width: \"abc\" is not a whole number"), 2,
+         [m] { EXPECT_EQ(m->m_rawOptions.width, 160u); }},
+        {"Bits 1.5", [](QString t) { return t.replace(QStringLiteral("Bits=\"1\""), QStringLiteral("Bits=\"1.5\"")); },
+         QStringLiteral("RawOptions/Bits: \"1.5\" is not a whole number"), 2,
+         [m] { EXPECT_EQ(m->m_rawOptions.bits, 1); }},
+        {"Temperature warm",
+         [](QString t) { return t.replace(QStringLiteral("Temperature=\"5100\""), QStringLiteral("Temperature=\"warm\"")); },
+         QStringLiteral("Temperature: \"warm\" is not a whole number"), 1, [] {}},
         {"not XML", [](QString t) { return t.left(t.size() / 2); },
          QStringLiteral("Error: Cannot read from selected file. Maybe this file is not in XML format,or used by other "
                         "applications.\nXML Error At row"),

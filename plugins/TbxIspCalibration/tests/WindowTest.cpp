@@ -13,6 +13,7 @@
 
 #include "dialogs/TbxCalibXriteSelDlg.h"
 
+#include "DialogScript.h"
 #include "TestChild.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
@@ -213,11 +214,19 @@ TEST(CalibMainWin, RowsMirrorTheRawsAndTheirCellsApply)
     const struct {
         const char *typed;
         qint32 kelvin;
-    } temperatures[] = {{"50", 1000}, {"30000", 20000}, {"6500", 6500}, {"abc", 1000}};
+        bool refused; // no number: the temperature is kept, named in a warning
+    } temperatures[] = {{"50", 1000, false},  {"30000", 20000, false}, {"6500", 6500, false},
+                        {"abc", 6500, true},  {"-1e3", 6500, true},    {"-5", 1000, false}};
     for (const auto &t : temperatures) {
+        DialogScript script;
+        if (t.refused)
+            script.Box(QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(t.typed)), QMessageBox::Ok);
         table->item(0, 4)->setText(QString::fromLatin1(t.typed));
         EXPECT_EQ(black->GetTemperature(), t.kelvin) << t.typed;
         EXPECT_EQ(table->item(0, 4)->text(), QString::number(t.kelvin)) << t.typed;
+        EXPECT_TRUE(script.Done()) << t.typed;
+        if (t.refused)
+            EXPECT_TRUE(script.BoxTexts().first().contains(QStringLiteral("Temp., row 1"))) << t.typed;
     }
     table->item(0, 0)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(black->IsSelected());

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using ShadingPages::Named;
 
@@ -83,10 +84,13 @@ QTableWidgetItem *FixedItem(const QString &text)
 qint64 GainValue(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    bool ok = false;
     const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const qint64 value = hex ? trimmed.mid(2).toLongLong(&ok, 16) : trimmed.toLongLong(&ok, 10);
-    return ok && value > 0 ? value : 0;
+    qint64 value = 0;
+    QString unused;
+    const bool ok = TbxFiniteNumber::ReadWholeIn(hex ? trimmed.mid(2) : trimmed, 1, std::numeric_limits<qint64>::max(), {},
+                                                 value, unused,
+                                                 hex ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
+    return ok ? value : 0;
 }
 
 } // namespace
@@ -491,8 +495,10 @@ void AWBCalibWidget::OnItemEdit(QTableWidgetItem *item)
         return;
     const QString text = item->text();
     const bool number = TbxCalibPatterns::Matches(TbxCalibPatterns::UnsignedPattern, text);
-    bool fits = false;
-    const qint64 value = text.toLongLong(&fits);
+    qint64 value = 0;
+    QString unused;
+    const bool fits = TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(),
+                                                   std::numeric_limits<qint64>::max(), {}, value, unused);
     if (item->column() == COL_WEIGHT) {
         if (number && fits && value <= AWBCalibUnit::MaxWeight) {
             unit->SetWeight(qint32(value));
@@ -560,7 +566,14 @@ void AWBCalibWidget::LostFocusCrCbInput(QLineEdit *edit, double &value, double l
         if (!hex && !Matches(UnsignedPattern, text) && !Matches(FloatPattern, text)) {
             Fail(this, errorText);
         } else {
-            const double number = hex ? double(text.mid(2).toULongLong(nullptr, 16)) : TbxFiniteNumber::ToDouble(text);
+            // A hexadecimal number beyond the reader's range is beyond every limit.
+            qint64 whole = 0;
+            QString unused;
+            const double number = !hex ? TbxFiniteNumber::ToDouble(text)
+                                  : TbxFiniteNumber::ReadWholeIn(text.mid(2), 0, std::numeric_limits<qint64>::max(), {}, whole,
+                                                                 unused, TbxFiniteNumber::HEXADECIMAL)
+                                      ? double(whole)
+                                      : high;
             value = std::clamp(number, low, high);
         }
     }

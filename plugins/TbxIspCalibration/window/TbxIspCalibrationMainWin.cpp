@@ -17,6 +17,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCursor>
@@ -33,6 +34,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -321,9 +323,22 @@ void TbxIspCalibrationMainWin::OnItemEdit(QTableWidgetItem *item)
         raw->SetSelected(item->checkState() != Qt::Unchecked);
         break;
     case COL_TEMPERATURE: {
-        raw->SetTemperature(item->text().toInt(nullptr, 10));
-        const QSignalBlocker blocker(m_rawTable);
-        item->setText(QString::number(raw->GetTemperature()));
+        // A number is held within the temperatures the RAW takes; a text that is none keeps it.
+        qint64 kelvin = 0;
+        QString error;
+        const bool read = TbxFiniteNumber::ReadWholeIn(item->text(), std::numeric_limits<qint64>::min(),
+                                                       std::numeric_limits<qint64>::max(),
+                                                       TbxFiniteNumber::Field(QStringLiteral("Temp., row %1").arg(item->row() + 1)),
+                                                       kelvin, error);
+        if (read)
+            raw->SetTemperature(qint32(std::clamp<qint64>(kelvin, std::numeric_limits<qint32>::min(),
+                                                          std::numeric_limits<qint32>::max())));
+        {
+            const QSignalBlocker blocker(m_rawTable);
+            item->setText(QString::number(raw->GetTemperature()));
+        }
+        if (!read)
+            TbxMessageBox::Warning(QLatin1String(kTitleWarning), error, QMessageBox::Ok, QMessageBox::NoButton, this);
         break;
     }
     default:

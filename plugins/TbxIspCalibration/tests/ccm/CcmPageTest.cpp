@@ -138,8 +138,11 @@ TEST_F(CcmPageTest, TypedNumbersAreClampedAndWrittenBack)
     TypeLine(ui().edDisplayGain, QStringLiteral("10"));
     EXPECT_EQ(ui().edDisplayGain->text(), QStringLiteral("64"));
     EXPECT_EQ(Param().dGain, 64);
+    // A gain or a count that is no number keeps the value and is named in a warning.
     TypeLine(ui().edRGain, QStringLiteral("red"));
     EXPECT_EQ(ui().edRGain->text(), QStringLiteral("128"));
+    EXPECT_TRUE(answers.Messages().last().contains(QStringLiteral("\"red\" is not a whole number")))
+        << answers.Messages().last().toStdString();
 
     struct Count {
         const char *typed;
@@ -150,6 +153,9 @@ TEST_F(CcmPageTest, TypedNumbersAreClampedAndWrittenBack)
         EXPECT_EQ(ui().edTabNum->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
     EXPECT_EQ(page->GetGroupCount(), 5);
+    const QStringList named = answers.Messages().filter(QStringLiteral("\"letters\" is not a whole number from 3 to 7."));
+    ASSERT_EQ(named.size(), 1) << answers.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(named.first().startsWith(QStringLiteral("Warning: ")) && named.first().contains(QStringLiteral("Group Count")));
 }
 
 TEST_F(CcmPageTest, TheCalculatedGainsAndMatrixReachTheFields)

@@ -209,12 +209,20 @@ TEST_F(MeshShadingTest, SettersAndTheScaleEditKeepTheirLimits)
         {"edCenterX", "100", "480"}, {"edCenterX", "5000", "1280"}, {"edCenterX", "700", "700"},
         {"edCenterY", "100", "240"}, {"edCenterY", "5000", "720"},  {"edRadius", "5000", "4608"},
         {"edRadius", "100", "480"},  {"edMeshScale", "12", "7"},    {"edMeshScale", "-3", "0"},
-        {"edMeshScale", "x", "0"},   {"edMeshScale", "5", "5"},
+        {"edMeshScale", "x", "0"},   {"edMeshScale", "5", "5"},   {"edMeshScale", "y", "5"},
+        {"edCenterX", "left", "700"},
     };
+    // A text that is no number keeps the value, named in a warning.
+    DialogAnswers answers;
     for (const Case &c : cases) {
+        const int boxes = answers.Messages().size();
         TypeInto(page.get(), c.edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(Edit(page.get(), c.edit), QString::fromLatin1(c.shown)) << c.edit << " " << c.typed;
+        const bool refused = !QChar::fromLatin1(c.typed[0]).isDigit() && c.typed[0] != '-';
+        EXPECT_EQ(answers.Messages().size(), boxes + (refused ? 1 : 0)) << c.edit << " " << c.typed;
     }
+    EXPECT_TRUE(answers.Messages().last().contains(QStringLiteral("Center X")));
+    EXPECT_TRUE(answers.Messages().last().contains(QStringLiteral("\"left\" is not a whole number")));
     Mesh()->SetMeshScale(9);
     EXPECT_EQ(Mesh()->GetMeshScale(), 8);
     Mesh()->SetMeshScale(-1);
