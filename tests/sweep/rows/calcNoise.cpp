@@ -641,3 +641,56 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
         return c.accepted();
     };
 }
+
+SWEEP_ROW(calcNoise, "para_check")
+{
+    RunParams(row);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (para_check(cfg.get(), int(a.whole("iso_idx")), res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(a.whole("iso_idx"), 0, NR_MAX_ISO - 1, "a record of the configuration");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "frame_num_check")
+{
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"});
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
+    row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (frame_num_check(a.text("dark_path").c_str(), "bright_400.raw", int(a.whole("frame_num")), 2,
+                            int(a.extent("frame").width), int(a.extent("frame").height), res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(a.whole("frame_num"), 1, 500, "frames the files hold");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_k_b")
+{
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"});
+    row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"});
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> k = Lines(0.0005, 0.05), b, iso = kIsos;
+        for (double v : kIsos)
+            b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+        k[0] = a.real("k[0]");
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        std::unique_ptr<nr_calibration_res> res = Result();
+        res->iso_num = 5;
+        if (cacl_k_b(5, k, b, iso, int(a.whole("fit_limit")), int(a.whole("dcg_level")), table, res.get()) != 0)
+            return c.refused(res->msg);
+        c.finite(res->coef_calib, 12, "coef_calib");
+        return c.accepted();
+    };
+}
