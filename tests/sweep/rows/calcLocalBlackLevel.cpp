@@ -396,6 +396,16 @@ struct Planes {
     }
 };
 
+// A frame of the row's size at the valid bit depth.
+isp_lblc_calibration_cfg FrameConfig(const sweep::Args &a)
+{
+    isp_lblc_calibration_cfg cfg{};
+    cfg.raw_bit = kBits;
+    cfg.img_width = int32_t(a.extent("image").width);
+    cfg.img_height = int32_t(a.extent("image").height);
+    return cfg;
+}
+
 } // namespace
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
@@ -421,10 +431,7 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 {
     row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        isp_lblc_calibration_cfg cfg{};
-        cfg.raw_bit = kBits;
-        cfg.img_width = int32_t(a.extent("image").width);
-        cfg.img_height = int32_t(a.extent("image").height);
+        const isp_lblc_calibration_cfg cfg = FrameConfig(a);
         Planes planes;
         const std::vector<int32_t> before = planes.channel[1];
         c.output(planes.channel[1].data(), planes.channel[1].size() * 4, "ch_plane[1]");
@@ -441,10 +448,7 @@ SWEEP_ROW(calcLocalBlackLevel, "resample_image")
 {
     row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        isp_lblc_calibration_cfg cfg{};
-        cfg.raw_bit = kBits;
-        cfg.img_width = int32_t(a.extent("image").width);
-        cfg.img_height = int32_t(a.extent("image").height);
+        const isp_lblc_calibration_cfg cfg = FrameConfig(a);
         Planes planes;
         isp_lblc_grid_step grid{};
         grid.grid_num_x = grid.grid_num_y = LBLC_GRID;
