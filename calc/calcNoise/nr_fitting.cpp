@@ -202,7 +202,7 @@ int abnorm_iso(nr_calibration_res *nr_calib_res, calib_tmp_result * /*tmp_result
 {
     const size_t n = std::min({iso.size(), k.size(), b.size()});
     for (size_t i = 0; i < n; ++i) {
-        if (k[i] <= 0 || b[i] <= 0) {
+        if (!(k[i] > 0) || !(b[i] > 0) || !std::isfinite(k[i]) || !std::isfinite(b[i])) {
             if (AppendMsg(nr_calib_res,
                           "%sISO=%d, dark RAW may be too bright. Please capture darker Dark RAW.\n Black level may be "
                           "too small, Please check BLC setting or Black RAW.\n",

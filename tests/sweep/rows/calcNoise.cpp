@@ -694,3 +694,119 @@ SWEEP_ROW(calcNoise, "cacl_k_b")
         return c.accepted();
     };
 }
+
+SWEEP_ROW(calcNoise, "abnorm_iso")
+{
+    row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"});
+    row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> k = Lines(0.0005, 0.05), b;
+        for (double v : kIsos)
+            b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+        k[1] = a.real("k[1]");
+        b[1] = a.real("b[1]");
+        std::unique_ptr<nr_calibration_res> res = Result();
+        const int rc = abnorm_iso(res.get(), nullptr, k, b, kIsos);
+        if (rc != 0)
+            return c.refused(res->msg);
+        c.expect(k[1] > 0 && b[1] > 0 && std::isfinite(k[1]) && std::isfinite(b[1]), "lines above 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
+{
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).without({"NaN", "+inf", "-inf"}); // see m_c_fit2
+    row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).without({"NaN", "+inf", "-inf"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> k = Lines(0.0005, 0.05), b;
+        for (double v : kIsos)
+            b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+        k[0] = a.real("k[0]");
+        std::vector<double> kCoef{0.05, a.real("k slope")}, bCoef{0.1, 1e-4, 1e-7};
+        std::unique_ptr<nr_calibration_res> res = Result();
+        cacl_k_b_iso_min(res.get(), k, b, kIsos, kCoef, bCoef);
+        if (NoFit(kCoef) || NoFit(bCoef))
+            return c.refused("cacl_k_b_iso_min: no fit of k over the ISO");
+        c.expect(kCoef.size() >= 2 && bCoef.size() >= 3, "the curves' coefficients");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "fit_kb")
+{
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2);
+    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"});
+    row.real("mean[0]", sweep::Kind::Real, 400.0).field({"means", "iso_idx"});
+    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::Args withDefaults = a;
+        for (const char *name : {"bit_depth", "again_max", "dcg_level", "frame_num"}) {
+            sweep::Value v;
+            v.whole = std::string(name) == "bit_depth" ? 12 : std::string(name) == "again_max" ? 16384 : 0;
+            withDefaults.values.push_back({name, v});
+        }
+        sweep::Value path;
+        path.text = "dark_400.raw";
+        withDefaults.values.push_back({"dark_path", path});
+        std::unique_ptr<nr_calibration> cfg = RunConfig(withDefaults);
+        cfg->block_num = int(a.whole("block_num"));
+        cfg->fit_degree = int(a.whole("fit_degree"));
+        std::vector<double> means(8 * NR_MAX_BLOCK), vars(8 * NR_MAX_BLOCK);
+        for (std::size_t i = 0; i < means.size(); ++i) {
+            means[i] = 100.0 + 20.0 * double(i);
+            vars[i] = 0.05 * means[i] + 2.0;
+        }
+        means[0] = a.real("mean[0]");
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        c.output(table, sizeof(table), "tmp_result");
+        if (fit_kb(cfg.get(), int(a.whole("iso_idx")), 400, means.data(), vars.data(), table) != 0)
+            return c.refused();
+        const calib_tmp_result &line = table[a.whole("iso_idx")];
+        // A line that is no noise line is the run's to refuse (its result check), as the run's row shows.
+        c.finite(line.kb[0].k, "k of the line");
+        c.finite(line.kb[0].b, "b of the line");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
+{
+    RunParams(row);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        const long long idx = a.whole("iso_idx");
+        if (nr_calib_main_call2_raw(cfg.get(), int(idx), table, 1600, res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(table[idx].kb[0].k, 1e-9, 1e6, "k of the ISO");
+        c.within(table[idx].kb[0].b, 0, 1e12, "b of the ISO");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_tmp_result")
+{
+    RunParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        // The walk's configuration check is its caller's (the run's entry).
+        if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        res->iso_num = cfg->iso_num;
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        cacl_tmp_result(cfg.get(), res.get(), table, 1600);
+        if (res->msg_num > 0)
+            return c.refused(res->msg);
+        for (int j = 0; j < cfg->iso_num; ++j)
+            c.finite(table[j].kb[0].k, "k of an ISO");
+        return c.accepted();
+    };
+}
