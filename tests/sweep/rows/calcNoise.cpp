@@ -30,6 +30,15 @@ std::vector<double> Lines(double slope, double offset)
     return v;
 }
 
+// b of the noise lines at kIsos: rising with the square of the ISO.
+std::vector<double> NoiseLevels()
+{
+    std::vector<double> b;
+    for (double v : kIsos)
+        b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+    return b;
+}
+
 void CheckCoefficients(sweep::Call &c, const std::vector<double> &out, std::size_t count)
 {
     c.expect(out.size() == count, std::to_string(count) + " coefficients");
@@ -681,9 +690,7 @@ SWEEP_ROW(calcNoise, "cacl_k_b")
     row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"});
     row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        std::vector<double> k = Lines(0.0005, 0.05), b, iso = kIsos;
-        for (double v : kIsos)
-            b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+        std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels(), iso = kIsos;
         k[0] = a.real("k[0]");
         calib_tmp_result table[NR_MAX_ISO] = {};
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -700,9 +707,7 @@ SWEEP_ROW(calcNoise, "abnorm_iso")
     row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"});
     row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        std::vector<double> k = Lines(0.0005, 0.05), b;
-        for (double v : kIsos)
-            b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+        std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
         k[1] = a.real("k[1]");
         b[1] = a.real("b[1]");
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -719,9 +724,7 @@ SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
     row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).without({"NaN", "+inf", "-inf"}); // see m_c_fit2
     row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).without({"NaN", "+inf", "-inf"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        std::vector<double> k = Lines(0.0005, 0.05), b;
-        for (double v : kIsos)
-            b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+        std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
         k[0] = a.real("k[0]");
         std::vector<double> kCoef{0.05, a.real("k slope")}, bCoef{0.1, 1e-4, 1e-7};
         std::unique_ptr<nr_calibration_res> res = Result();
