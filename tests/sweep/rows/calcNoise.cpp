@@ -598,10 +598,10 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
 
 void RunParams(sweep::Row &row)
 {
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"});
     row.whole("again_max", sweep::Kind::Whole, 16384);
     row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"});
-    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw"});
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"});
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
     row.deadlineSeconds = 60;
 }
@@ -810,6 +810,150 @@ SWEEP_ROW(calcNoise, "cacl_tmp_result")
             return c.refused(res->msg);
         for (int j = 0; j < cfg->iso_num; ++j)
             c.finite(table[j].kb[0].k, "k of an ISO");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The buffers and open files of one ISO's measurement, sized for the run's frames and blocks.
+struct IsoFrames {
+    std::vector<uint16_t> a = std::vector<uint16_t>(std::size_t(kRunWidth) * kRunHeight, 0);
+    std::vector<uint16_t> b = std::vector<uint16_t>(std::size_t(kRunWidth) * kRunHeight, 0);
+    std::vector<double> means = std::vector<double>(12 * NR_MAX_BLOCK, 0.0);
+    std::vector<double> vars = std::vector<double>(12 * NR_MAX_BLOCK, 0.0);
+    FILE *dark = nullptr, *bright = nullptr, *black = nullptr;
+
+    explicit IsoFrames(const nr_calibration &cfg, int idx)
+    {
+        const nr_iso_info &info = cfg.iso_info[idx >= 0 && idx < NR_MAX_ISO ? idx : 2];
+        dark = fopen(info.dark_path, "rb");
+        bright = fopen(info.bright_path, "rb");
+        black = fopen(info.black_path, "rb");
+    }
+    ~IsoFrames()
+    {
+        for (FILE *f : {dark, bright, black})
+            if (f != nullptr)
+                fclose(f);
+    }
+};
+
+// The configuration of the run, the ISO record of the row and its open files and buffers.
+struct IsoRun {
+    std::unique_ptr<nr_calibration> cfg;
+    int idx;
+    std::unique_ptr<IsoFrames> frames;
+
+    explicit IsoRun(const sweep::Args &a)
+        : cfg(RunConfig(a)), idx(int(a.whole("iso_idx"))), frames(new IsoFrames(*cfg, idx))
+    {
+    }
+};
+
+void IsoParams(sweep::Row &row)
+{
+    RunParams(row);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"});
+}
+
+// A row whose entry point reads another file than the dark one: the dark path is not its input.
+void WithoutDarkPath(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "dark_path")
+            param.without({"empty path", "missing file", "a folder", "path beyond PATH_MAX"});
+}
+
+void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
+{
+    c.finite(frames.means.data(), count, "means");
+    c.finite(frames.vars.data(), count, "vars");
+    for (std::size_t i = 0; i < count; ++i)
+        c.within(frames.vars[i], 0, 1e12, "a variance");
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
+{
+    IsoParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        c.output(frames.means.data(), frames.means.size() * sizeof(double), "buf_avg");
+        if (cacl_ave_var_frames2(frames.a.data(), frames.b.data(), frames.means.data(), frames.vars.data(), frames.dark,
+                                 cfg, idx) != 0)
+            return c.refused();
+        CheckLevels(c, frames, 4 * 24);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
+{
+    IsoParams(row);
+    WithoutDarkPath(row); // it reads the bright file
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        std::unique_ptr<nr_calibration_res> res = Result();
+        c.output(frames.means.data(), frames.means.size() * sizeof(double), "means");
+        if (cacl_ave_var_frames(frames.a.data(), frames.b.data(), frames.bright, cfg, idx, 0, frames.means.data(),
+                                frames.vars.data(), res.get()) != 0)
+            return c.refused(res->msg);
+        CheckLevels(c, frames, 4 * 24);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "black_level")
+{
+    IsoParams(row);
+    WithoutDarkPath(row); // it reads the black file
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (black_level(cfg, idx, frames.black, frames.a.data(), frames.b.data(), frames.means.data(),
+                        frames.vars.data(), res.get()) != 0)
+            return c.refused(res->msg);
+        const nr_iso_info &info = cfg->iso_info[idx];
+        for (int level : info.blc)
+            c.within(level, 0, (1 << cfg->bit_depth) - 1, "a black level within the bit depth");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_ave_avr")
+{
+    IsoParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        std::unique_ptr<nr_calibration_res> res = Result();
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        if (cacl_ave_avr(cfg, idx, table, 1600, frames.dark, frames.bright, frames.black, frames.a.data(),
+                         frames.b.data(), frames.means.data(), frames.vars.data(), res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(table[idx].kb[0].k, 1e-9, 1e6, "k of the ISO");
+        c.within(table[idx].kb[0].b, 0, 1e12, "b of the ISO");
         return c.accepted();
     };
 }
