@@ -188,7 +188,7 @@ bool BuildGrid(int32_t width, int32_t height, isp_lblc_grid_step &grid)
 
 int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc)
 {
-    if (lblc_cfg == nullptr || proc == nullptr || proc->sum_plane == nullptr)
+    if (lblc_cfg == nullptr || proc == nullptr || proc->sum_plane == nullptr || lblc::isp_lblc_check_cfg(lblc_cfg) != 0)
         return -1;
     const isp_lblc_calibration_cfg &cfg = *lblc_cfg;
     lblc::RawFile reader;
@@ -240,7 +240,7 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
 
 void lblc_calibration_image_process(const isp_lblc_calibration_cfg *lblc_cfg, lblc_proc *proc)
 {
-    if (lblc_cfg == nullptr || proc == nullptr)
+    if (lblc_cfg == nullptr || proc == nullptr || lblc::isp_lblc_check_frame(lblc_cfg) != 0)
         return;
     const int pw = lblc_cfg->img_width / 2, ph = lblc_cfg->img_height / 2;
     for (int ch = 0; ch < 4; ++ch) {
@@ -255,7 +255,8 @@ void lblc_calibration_image_process(const isp_lblc_calibration_cfg *lblc_cfg, lb
 void resample_image(const isp_lblc_calibration_cfg *lblc_cfg, const lblc_proc *proc, const isp_lblc_grid_step *grid,
                     isp_cmos_lblc *lblc_table)
 {
-    if (lblc_cfg == nullptr || proc == nullptr || grid == nullptr || lblc_table == nullptr)
+    if (lblc_cfg == nullptr || proc == nullptr || grid == nullptr || lblc_table == nullptr
+        || lblc::isp_lblc_check_frame(lblc_cfg) != 0)
         return;
     float xs[LBLC_GRID], ys[LBLC_GRID];
     NodePositions(grid->step_x, xs);

@@ -67,8 +67,13 @@ int nr_calib_checkcalibparm(const nr_calibration *nr_calib, nr_calibration_res *
 
 int para_check(nr_calibration *nr_calib, int iso_idx, nr_calibration_res *nr_calib_res)
 {
-    if (nr_calib == nullptr || nr_calib_res == nullptr || iso_idx < 0 || iso_idx >= NR_MAX_ISO)
+    if (nr_calib == nullptr || nr_calib_res == nullptr)
         return 3;
+    if (iso_idx < 0 || iso_idx >= NR_MAX_ISO) {
+        if (AppendMsg(nr_calib_res, "%spara_check: iso_idx %d is outside 0..%d!!\n", iso_idx, NR_MAX_ISO - 1) != 0)
+            printf("%s : snprintf_s error!!\n", "para_check");
+        return 3;
+    }
     const nr_iso_info &info = nr_calib->iso_info[iso_idx];
     const int ret = nr_calib_check(nr_calib->width, nr_calib->height, nr_calib->bayer_pattern, nr_calib->raw_byte,
                                    nr_calib->fit_degree, nr_calib->block_num, info.frame_num, nr_calib_res,
@@ -150,7 +155,7 @@ int calc_frame_num(const char *path, int *frame_num, int raw_byte, int width, in
     }
     const long long frames = nrcalib::FrameCount(path, frame_size);
     if (frames < 0) {
-        printf("%s : file %s open error!!\n", "calc_frame_num", path);
+        printf("%s : file %s open error!! (no RAW file of frames there)\n", "calc_frame_num", path);
         return 2;
     }
     *frame_num = frames > 0x7fffffff ? 0x7fffffff : static_cast<int>(frames);
@@ -200,6 +205,11 @@ int frame_num_check(const char *dark_path, const char *bright_path, int frame_nu
     static const char kName[] = "frame_num_check";
     if (dark_path == nullptr || bright_path == nullptr || nr_calib_res == nullptr)
         return 3;
+    if (frame_num < 0) { // 0 is refused below, after the dark file's frames are counted
+        if (AppendMsg(nr_calib_res, "%ssetting frame number %d: at least 1 frame is needed!!\n", frame_num) != 0)
+            printf("%s : snprintf_s error!!\n", kName);
+        return 2;
+    }
     int dark_frames = 0;
     int ret = calc_frame_num(dark_path, &dark_frames, raw_byte, width, height);
     if (ret != 0)

@@ -202,7 +202,7 @@ int abnorm_iso(nr_calibration_res *nr_calib_res, calib_tmp_result * /*tmp_result
 {
     const size_t n = std::min({iso.size(), k.size(), b.size()});
     for (size_t i = 0; i < n; ++i) {
-        if (k[i] <= 0 || b[i] <= 0) {
+        if (!(k[i] > 0) || !(b[i] > 0) || !std::isfinite(k[i]) || !std::isfinite(b[i])) {
             if (AppendMsg(nr_calib_res,
                           "%sISO=%d, dark RAW may be too bright. Please capture darker Dark RAW.\n Black level may be "
                           "too small, Please check BLC setting or Black RAW.\n",
@@ -251,6 +251,13 @@ int cacl_k_b(int n, const std::vector<double> &k, const std::vector<double> &b, 
 {
     std::vector<double> under_iso, under_k, under_b, over_iso, over_k, over_b;
     const int count = std::min<int>({n, static_cast<int>(iso.size()), static_cast<int>(k.size()), static_cast<int>(b.size())});
+    for (int i = 0; i < count && nr_calib_res != nullptr; ++i) {
+        if (!std::isfinite(iso[i]) || !std::isfinite(k[i]) || !std::isfinite(b[i])) {
+            if (AppendMsg(nr_calib_res, "%sISO=%g: the noise line k=%g, b=%g is not a number!!\n", iso[i], k[i], b[i]) != 0)
+                printf("%s : snprintf_s error!! ret = %d \n", "cacl_k_b", -1);
+            return 2;
+        }
+    }
     for (int i = 0; i < count; ++i) {
         if (iso[i] < dcg_level) {
             under_iso.push_back(iso[i]);

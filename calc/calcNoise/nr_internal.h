@@ -78,6 +78,10 @@ int LargestSample(const uint16_t *frame, long long samples);
  * uses (black, dark, then bright RAW, in the order they are measured); false when there is none. */
 bool SampleAboveDepth(const nr_calibration &cfg, int iso_idx, const char *&role, const char *&path, int &value);
 
+/* Whether one ISO's measurement can run with the configuration (record, bit depth, blocks, frame
+ * size, sample size); false after a message that names the field and the caller. */
+bool MeasurementCanRun(const nr_calibration *cfg, int iso_idx, const char *caller);
+
 /* The extension of ISO record i from its predecessor (previous ISO p, configured ISO v). */
 bool ExtendsRecord(bool ext_enable, int previous_iso, int configured_iso, int base_iso);
 int ExtendedIso(int previous_iso, int configured_iso);

@@ -42,6 +42,27 @@ void ScaleLine(double k_prev, double b_prev, int iso, int previous_iso, double &
     b = b_prev * iso * iso / previous_iso / previous_iso;
 }
 
+bool MeasurementCanRun(const nr_calibration *cfg, int iso_idx, const char *caller)
+{
+    if (cfg == nullptr) {
+        printf("%s : input nullptr!!\n", caller);
+        return false;
+    }
+    const struct {
+        const char *field;
+        int value, lo, hi;
+    } ranges[] = {{"iso_idx", iso_idx, 0, NR_MAX_ISO - 1},   {"bit_depth", cfg->bit_depth, 8, 32},
+                  {"block_num", cfg->block_num, 1, NR_MAX_BLOCK}, {"width", cfg->width, 1, 16384},
+                  {"height", cfg->height, 1, 16384},        {"raw_byte", cfg->raw_byte, 1, 2}};
+    for (const auto &range : ranges) {
+        if (range.value < range.lo || range.value > range.hi) {
+            printf("%s : %s %d is outside %d..%d!!\n", caller, range.field, range.value, range.lo, range.hi);
+            return false;
+        }
+    }
+    return true;
+}
+
 int IsoAtMaxGain(int again_max)
 {
     return static_cast<int>(static_cast<long long>(again_max) * 100 / 1024);

@@ -273,7 +273,13 @@ int GetNRCurIsoNum()
 void cacl_tmp_result(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res, calib_tmp_result *tmp_result,
                      int base_iso)
 {
-    MeasureIsos(nr_calib, nr_calib_res, tmp_result, base_iso, PlanWalk(*nr_calib, *nr_calib_res, base_iso));
+    if (nr_calib == nullptr || nr_calib_res == nullptr || tmp_result == nullptr)
+        return;
+    // Its failure goes into the result's message: the walk has no code of its own.
+    const IsoFailure failure =
+        MeasureIsos(nr_calib, nr_calib_res, tmp_result, base_iso, PlanWalk(*nr_calib, *nr_calib_res, base_iso));
+    if (failure.code != 0)
+        ReportFailedIso(*nr_calib, failure, nr_calib_res);
 }
 
 int nr_calib_main_call2_raw_wrap0(nr_calibration *nr_calib, nr_calibration_res *nr_calib_res)

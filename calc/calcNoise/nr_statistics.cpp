@@ -184,7 +184,12 @@ void cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, cons
 int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, double *buf_var, FILE *fp,
                          const nr_calibration *nr_calib, int iso_idx)
 {
+    if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "cacl_ave_var_frames2"))
+        return 3;
     const int frames = nr_calib->iso_info[iso_idx].frame_num;
+    // The sums are kept aside: a frame that cannot be read leaves the caller's as they were.
+    std::vector<double> sumAvg(buf_avg, buf_avg + 4 * nr_calib->block_num);
+    std::vector<double> sumVar(buf_var, buf_var + 4 * nr_calib->block_num);
     const long long samples = static_cast<long long>(nr_calib->width) * nr_calib->height;
     const long long limit = nrcalib::SampleLimit(*nr_calib);
     for (int i = 0; i < frames; ++i) {
@@ -208,17 +213,21 @@ int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, 
             cacl_ave_var_rect(rect.x, rect.y, rect.w, rect.h, frame_a, frame_b, nr_calib->bayer_pattern,
                               nr_calib->width, nr_calib->bit_depth, means, vars);
             for (int c = 0; c < 4; ++c) {
-                buf_avg[4 * r + c] += means[c];
-                buf_var[4 * r + c] += vars[c];
+                sumAvg[4 * r + c] += means[c];
+                sumVar[4 * r + c] += vars[c];
             }
         }
     }
+    std::copy(sumAvg.begin(), sumAvg.end(), buf_avg);
+    std::copy(sumVar.begin(), sumVar.end(), buf_var);
     return 0;
 }
 
 int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr_calibration *nr_calib, int iso_idx,
                         int offset, double *means, double *vars, nr_calibration_res *nr_calib_res)
 {
+    if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "cacl_ave_var_frames"))
+        return 3;
     const nr_iso_info &info = nr_calib->iso_info[iso_idx];
     int ret = nr_calib_check(nr_calib->width, nr_calib->height, nr_calib->bayer_pattern, nr_calib->raw_byte,
                              nr_calib->fit_degree, nr_calib->block_num, info.frame_num, nr_calib_res,
@@ -250,6 +259,8 @@ int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp, const nr
 int black_level(nr_calibration *nr_calib, int iso_idx, FILE *fp_black, uint16_t *frame_a, uint16_t *frame_b,
                 double *means, double *vars, nr_calibration_res *nr_calib_res)
 {
+    if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "black_level"))
+        return 3;
     if (fp_black == nullptr || ferror(fp_black))
         return 2;
     nr_iso_info &info = nr_calib->iso_info[iso_idx];
@@ -272,6 +283,8 @@ int cacl_ave_avr(nr_calibration *nr_calib, int iso_idx, calib_tmp_result *tmp_re
                  FILE *fp_bright, FILE *fp_black, uint16_t *frame_a, uint16_t *frame_b, double *means, double *vars,
                  nr_calibration_res *nr_calib_res)
 {
+    if (!nrcalib::MeasurementCanRun(nr_calib, iso_idx, "cacl_ave_avr"))
+        return 3;
     int ret = 0;
     if (fp_black == nullptr) {
         printf("%s: black file open error!!\n", "cacl_ave_avr");
@@ -298,8 +311,19 @@ int nr_calib_main_call2_raw(nr_calibration *nr_calib, int iso_idx, calib_tmp_res
                             nr_calibration_res *nr_calib_res)
 {
     static const char kName[] = "nr_calib_main_call2_raw";
-    if (nr_calib == nullptr || tmp_result == nullptr || nr_calib_res == nullptr || iso_idx < 0 || iso_idx >= NR_MAX_ISO)
+    if (nr_calib == nullptr || tmp_result == nullptr || nr_calib_res == nullptr)
         return 3;
+    if (iso_idx < 0 || iso_idx >= NR_MAX_ISO) {
+        if (AppendMsg(nr_calib_res, "%s%s: iso_idx %d is outside 0..%d!!\n", kName, iso_idx, NR_MAX_ISO - 1) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+        return 3;
+    }
+    // The samples' scale (the run's entry checks the whole configuration once for all ISOs).
+    if (nr_calib->bit_depth < 8 || nr_calib->bit_depth > 32) {
+        if (AppendMsg(nr_calib_res, "%s%s: bit_depth %d is outside 8..32!!\n", kName, nr_calib->bit_depth) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+        return 3;
+    }
     const nr_iso_info &info = nr_calib->iso_info[iso_idx];
     nrcalib::FileHandle dark(info.dark_path);
     nrcalib::FileHandle bright(info.bright_path);
@@ -345,7 +369,20 @@ int nr_calib_main_call2_raw(nr_calibration *nr_calib, int iso_idx, calib_tmp_res
 int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const double *means, const double *vars,
            calib_tmp_result *tmp_result)
 {
+    if (nr_calib == nullptr || means == nullptr || vars == nullptr || tmp_result == nullptr || iso_idx < 0
+        || iso_idx >= NR_MAX_ISO || nr_calib->block_num < 1 || nr_calib->block_num > NR_MAX_BLOCK) {
+        printf("fit_kb: iso_idx %d (0..%d) or block_num (1..%d) out of range!!\n", iso_idx, NR_MAX_ISO - 1,
+               NR_MAX_BLOCK);
+        return 3;
+    }
     const int points = 8 * nr_calib->block_num;
+    for (int j = 0; j < points; ++j) {
+        if (!std::isfinite(means[j]) || !std::isfinite(vars[j])) {
+            printf("fit_kb: means[%d] = %g or vars[%d] = %g of ISO record %d is not a number!!\n", j, means[j], j,
+                   vars[j], iso_idx);
+            return 2;
+        }
+    }
     const int scale_bits = nr_calib->bit_depth - 8;
     calib_tmp_result &record = tmp_result[iso_idx];
     double k = 0.0;
@@ -368,6 +405,10 @@ int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const 
             b = 0;
         k = std::ldexp(k, -scale_bits);
         b = std::ldexp(b, -2 * scale_bits);
+    }
+    if (!std::isfinite(k) || !std::isfinite(b)) {
+        printf("fit_kb: the means or vars of ISO record %d give no noise line (k=%g, b=%g)!!\n", iso_idx, k, b);
+        return 2;
     }
     nrcalib::SetLine(record, k, b);
     return 0;

@@ -377,3 +377,92 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
         return c.accepted();
     };
 }
+
+namespace {
+
+// The working planes of one calibration of the valid size.
+struct Planes {
+    std::vector<int32_t> sum = std::vector<int32_t>(std::size_t(kWidth) * kHeight, 0);
+    std::vector<int32_t> channel[4];
+    lblc_proc proc{};
+
+    Planes()
+    {
+        proc.sum_plane = sum.data();
+        for (int ch = 0; ch < 4; ++ch) {
+            channel[ch].assign(std::size_t(kWidth) * kHeight / 4, 4000 + 10 * ch);
+            proc.ch_plane[ch] = channel[ch].data();
+        }
+    }
+};
+
+// A frame of the row's size at the valid bit depth.
+isp_lblc_calibration_cfg FrameConfig(const sweep::Args &a)
+{
+    isp_lblc_calibration_cfg cfg{};
+    cfg.raw_bit = kBits;
+    cfg.img_width = int32_t(a.extent("image").width);
+    cfg.img_height = int32_t(a.extent("image").height);
+    return cfg;
+}
+
+} // namespace
+
+SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteDarkFile(a.fill("frame")))
+            return c.refused("the row cannot write dark.raw");
+        const Config config(a);
+        Planes planes;
+        c.output(planes.channel[0].data(), planes.channel[0].size() * 4, "ch_plane[0]");
+        if (lblc_calibration_read_and_split_frames(&config.cfg, &planes.proc) != 0)
+            return c.refused(g_debug_info);
+        // Samples beyond raw_bit are carried on (the meshes saturate them): the mean stays a level.
+        const double largest = a.fill("frame") == sweep::Fill::AboveDepth ? 2147483647.0 : 65535.0;
+        for (int ch = 0; ch < 4; ++ch)
+            c.within(planes.proc.ch_mean[ch], 0, largest, "ch_mean in the 16-bit domain");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
+{
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const isp_lblc_calibration_cfg cfg = FrameConfig(a);
+        Planes planes;
+        const std::vector<int32_t> before = planes.channel[1];
+        c.output(planes.channel[1].data(), planes.channel[1].size() * 4, "ch_plane[1]");
+        lblc_calibration_image_process(&cfg, &planes.proc);
+        if (a["image"].label != "valid" && planes.channel[1] == before)
+            return c.refused(g_debug_info);
+        for (int32_t v : planes.channel[1])
+            c.expect(v == 4010, "a flat plane stays flat");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcLocalBlackLevel, "resample_image")
+{
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const isp_lblc_calibration_cfg cfg = FrameConfig(a);
+        Planes planes;
+        isp_lblc_grid_step grid{};
+        grid.grid_num_x = grid.grid_num_y = LBLC_GRID;
+        for (int i = 1; i < LBLC_GRID; ++i) {
+            grid.step_x[i] = int16_t(i <= 28 ? 2 : 1);
+            grid.step_y[i] = int16_t(i <= 12 ? 2 : 1);
+        }
+        std::unique_ptr<isp_cmos_lblc> table = FlatTable(77);
+        c.output(table.get(), sizeof(isp_cmos_lblc), "lblc_table");
+        resample_image(&cfg, &planes.proc, &grid, table.get());
+        if (table->lblc_lut.mesh_blc_r[0] == 77)
+            return c.refused(g_debug_info);
+        for (int i = 0; i < LBLC_NODES; ++i)
+            c.within(table->lblc_lut.mesh_blc_gr[i], 4009, 4011, "a flat plane gives a flat mesh");
+        return c.accepted();
+    };
+}

@@ -30,6 +30,15 @@ std::vector<double> Lines(double slope, double offset)
     return v;
 }
 
+// b of the noise lines at kIsos: rising with the square of the ISO.
+std::vector<double> NoiseLevels()
+{
+    std::vector<double> b;
+    for (double v : kIsos)
+        b.push_back(1e-7 * v * v + 1e-4 * v + 0.1);
+    return b;
+}
+
 void CheckCoefficients(sweep::Call &c, const std::vector<double> &out, std::size_t count)
 {
     c.expect(out.size() == count, std::to_string(count) + " coefficients");
@@ -589,10 +598,10 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
 
 void RunParams(sweep::Row &row)
 {
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"});
     row.whole("again_max", sweep::Kind::Whole, 16384);
     row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"});
-    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw"});
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"});
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
     row.deadlineSeconds = 60;
 }
@@ -638,6 +647,313 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
         if (nr_calib_main_call2_raw_wrap0(cfg.get(), res.get()) != 0)
             return c.refused(res->msg);
         CheckCurves(c, *res);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "para_check")
+{
+    RunParams(row);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (para_check(cfg.get(), int(a.whole("iso_idx")), res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(a.whole("iso_idx"), 0, NR_MAX_ISO - 1, "a record of the configuration");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "frame_num_check")
+{
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"});
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
+    row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (frame_num_check(a.text("dark_path").c_str(), "bright_400.raw", int(a.whole("frame_num")), 2,
+                            int(a.extent("frame").width), int(a.extent("frame").height), res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(a.whole("frame_num"), 1, 500, "frames the files hold");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_k_b")
+{
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"});
+    row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"});
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels(), iso = kIsos;
+        k[0] = a.real("k[0]");
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        std::unique_ptr<nr_calibration_res> res = Result();
+        res->iso_num = 5;
+        if (cacl_k_b(5, k, b, iso, int(a.whole("fit_limit")), int(a.whole("dcg_level")), table, res.get()) != 0)
+            return c.refused(res->msg);
+        c.finite(res->coef_calib, 12, "coef_calib");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "abnorm_iso")
+{
+    row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"});
+    row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
+        k[1] = a.real("k[1]");
+        b[1] = a.real("b[1]");
+        std::unique_ptr<nr_calibration_res> res = Result();
+        const int rc = abnorm_iso(res.get(), nullptr, k, b, kIsos);
+        if (rc != 0)
+            return c.refused(res->msg);
+        c.expect(k[1] > 0 && b[1] > 0 && std::isfinite(k[1]) && std::isfinite(b[1]), "lines above 0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
+{
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).without({"NaN", "+inf", "-inf"}); // see m_c_fit2
+    row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).without({"NaN", "+inf", "-inf"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
+        k[0] = a.real("k[0]");
+        std::vector<double> kCoef{0.05, a.real("k slope")}, bCoef{0.1, 1e-4, 1e-7};
+        std::unique_ptr<nr_calibration_res> res = Result();
+        cacl_k_b_iso_min(res.get(), k, b, kIsos, kCoef, bCoef);
+        if (NoFit(kCoef) || NoFit(bCoef))
+            return c.refused("cacl_k_b_iso_min: no fit of k over the ISO");
+        c.expect(kCoef.size() >= 2 && bCoef.size() >= 3, "the curves' coefficients");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "fit_kb")
+{
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2);
+    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"});
+    row.real("mean[0]", sweep::Kind::Real, 400.0).field({"means", "iso_idx"});
+    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::Args withDefaults = a;
+        for (const char *name : {"bit_depth", "again_max", "dcg_level", "frame_num"}) {
+            sweep::Value v;
+            v.whole = std::string(name) == "bit_depth" ? 12 : std::string(name) == "again_max" ? 16384 : 0;
+            withDefaults.values.push_back({name, v});
+        }
+        sweep::Value path;
+        path.text = "dark_400.raw";
+        withDefaults.values.push_back({"dark_path", path});
+        std::unique_ptr<nr_calibration> cfg = RunConfig(withDefaults);
+        cfg->block_num = int(a.whole("block_num"));
+        cfg->fit_degree = int(a.whole("fit_degree"));
+        std::vector<double> means(8 * NR_MAX_BLOCK), vars(8 * NR_MAX_BLOCK);
+        for (std::size_t i = 0; i < means.size(); ++i) {
+            means[i] = 100.0 + 20.0 * double(i);
+            vars[i] = 0.05 * means[i] + 2.0;
+        }
+        means[0] = a.real("mean[0]");
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        c.output(table, sizeof(table), "tmp_result");
+        if (fit_kb(cfg.get(), int(a.whole("iso_idx")), 400, means.data(), vars.data(), table) != 0)
+            return c.refused();
+        const calib_tmp_result &line = table[a.whole("iso_idx")];
+        // A line that is no noise line is the run's to refuse (its result check), as the run's row shows.
+        c.finite(line.kb[0].k, "k of the line");
+        c.finite(line.kb[0].b, "b of the line");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
+{
+    RunParams(row);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        const long long idx = a.whole("iso_idx");
+        if (nr_calib_main_call2_raw(cfg.get(), int(idx), table, 1600, res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(table[idx].kb[0].k, 1e-9, 1e6, "k of the ISO");
+        c.within(table[idx].kb[0].b, 0, 1e12, "b of the ISO");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_tmp_result")
+{
+    RunParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        std::unique_ptr<nr_calibration> cfg = RunConfig(a);
+        std::unique_ptr<nr_calibration_res> res = Result();
+        // The walk's configuration check is its caller's (the run's entry).
+        if (nr_calib_checkcalibparm(cfg.get(), res.get()) != 0)
+            return c.refused(res->msg);
+        res->iso_num = cfg->iso_num;
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        cacl_tmp_result(cfg.get(), res.get(), table, 1600);
+        if (res->msg_num > 0)
+            return c.refused(res->msg);
+        for (int j = 0; j < cfg->iso_num; ++j)
+            c.finite(table[j].kb[0].k, "k of an ISO");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The buffers and open files of one ISO's measurement, sized for the run's frames and blocks.
+struct IsoFrames {
+    std::vector<uint16_t> a = std::vector<uint16_t>(std::size_t(kRunWidth) * kRunHeight, 0);
+    std::vector<uint16_t> b = std::vector<uint16_t>(std::size_t(kRunWidth) * kRunHeight, 0);
+    std::vector<double> means = std::vector<double>(12 * NR_MAX_BLOCK, 0.0);
+    std::vector<double> vars = std::vector<double>(12 * NR_MAX_BLOCK, 0.0);
+    FILE *dark = nullptr, *bright = nullptr, *black = nullptr;
+
+    explicit IsoFrames(const nr_calibration &cfg, int idx)
+    {
+        const nr_iso_info &info = cfg.iso_info[idx >= 0 && idx < NR_MAX_ISO ? idx : 2];
+        dark = fopen(info.dark_path, "rb");
+        bright = fopen(info.bright_path, "rb");
+        black = fopen(info.black_path, "rb");
+    }
+    ~IsoFrames()
+    {
+        for (FILE *f : {dark, bright, black})
+            if (f != nullptr)
+                fclose(f);
+    }
+};
+
+// The configuration of the run, the ISO record of the row and its open files and buffers.
+struct IsoRun {
+    std::unique_ptr<nr_calibration> cfg;
+    int idx;
+    std::unique_ptr<IsoFrames> frames;
+
+    explicit IsoRun(const sweep::Args &a)
+        : cfg(RunConfig(a)), idx(int(a.whole("iso_idx"))), frames(new IsoFrames(*cfg, idx))
+    {
+    }
+};
+
+void IsoParams(sweep::Row &row)
+{
+    RunParams(row);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"});
+}
+
+// A row whose entry point reads another file than the dark one: the dark path is not its input.
+void WithoutDarkPath(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "dark_path")
+            param.without({"empty path", "missing file", "a folder", "path beyond PATH_MAX"});
+}
+
+void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
+{
+    c.finite(frames.means.data(), count, "means");
+    c.finite(frames.vars.data(), count, "vars");
+    for (std::size_t i = 0; i < count; ++i)
+        c.within(frames.vars[i], 0, 1e12, "a variance");
+}
+
+} // namespace
+
+SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
+{
+    IsoParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        c.output(frames.means.data(), frames.means.size() * sizeof(double), "buf_avg");
+        if (cacl_ave_var_frames2(frames.a.data(), frames.b.data(), frames.means.data(), frames.vars.data(), frames.dark,
+                                 cfg, idx) != 0)
+            return c.refused();
+        CheckLevels(c, frames, 4 * 24);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
+{
+    IsoParams(row);
+    WithoutDarkPath(row); // it reads the bright file
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        std::unique_ptr<nr_calibration_res> res = Result();
+        c.output(frames.means.data(), frames.means.size() * sizeof(double), "means");
+        if (cacl_ave_var_frames(frames.a.data(), frames.b.data(), frames.bright, cfg, idx, 0, frames.means.data(),
+                                frames.vars.data(), res.get()) != 0)
+            return c.refused(res->msg);
+        CheckLevels(c, frames, 4 * 24);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "black_level")
+{
+    IsoParams(row);
+    WithoutDarkPath(row); // it reads the black file
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        std::unique_ptr<nr_calibration_res> res = Result();
+        if (black_level(cfg, idx, frames.black, frames.a.data(), frames.b.data(), frames.means.data(),
+                        frames.vars.data(), res.get()) != 0)
+            return c.refused(res->msg);
+        const nr_iso_info &info = cfg->iso_info[idx];
+        for (int level : info.blc)
+            c.within(level, 0, (1 << cfg->bit_depth) - 1, "a black level within the bit depth");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcNoise, "cacl_ave_avr")
+{
+    IsoParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!WriteRun())
+            return c.refused("the row cannot write its RAW files");
+        IsoRun run(a);
+        nr_calibration *cfg = run.cfg.get();
+        const int idx = run.idx;
+        IsoFrames &frames = *run.frames;
+        std::unique_ptr<nr_calibration_res> res = Result();
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        if (cacl_ave_avr(cfg, idx, table, 1600, frames.dark, frames.bright, frames.black, frames.a.data(),
+                         frames.b.data(), frames.means.data(), frames.vars.data(), res.get()) != 0)
+            return c.refused(res->msg);
+        c.within(table[idx].kb[0].k, 1e-9, 1e6, "k of the ISO");
+        c.within(table[idx].kb[0].b, 0, 1e12, "b of the ISO");
         return c.accepted();
     };
 }
