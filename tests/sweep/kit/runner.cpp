@@ -135,9 +135,13 @@ void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call 
     if (call.value.mustRefuse)
         verdict.problems.push_back("accepted input no result can be right");
     verdict.problems.insert(verdict.problems.end(), context.problems.begin(), context.problems.end());
+    std::string reported = printed;
+    for (const std::string &text : row.successTexts)
+        for (std::size_t at; !text.empty() && (at = reported.find(text)) != std::string::npos;)
+            reported.erase(at, text.size());
     for (const char *word : kErrorWords)
-        if (Mentions(printed, word)) {
-            verdict.problems.push_back(std::string("succeeded but printed an error (\"") + word + "\"): " + Tail(printed, 400));
+        if (Mentions(reported, word)) {
+            verdict.problems.push_back(std::string("succeeded but printed an error (\"") + word + "\"): " + Tail(reported, 400));
             break;
         }
 }

@@ -162,6 +162,9 @@ struct Row {
     std::string notCalled;  // the reason, when the sweep cannot call it at all
     std::function<Outcome(const Args &, Call &)> call;
     double deadlineSeconds = 10;
+    // Texts the entry point prints on success by design (a result's "average error"), left out of
+    // the check for printed errors.
+    std::vector<std::string> successTexts;
 
     Param &param(const std::string &name, Kind kind, Value valid);
     Param &real(const std::string &name, Kind kind, double valid);

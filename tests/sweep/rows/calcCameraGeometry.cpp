@@ -546,6 +546,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
     row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7);
     row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
     row.deadlineSeconds = 120;
+    // The calibration's report of its reprojection errors on success.
+    row.successTexts = {"every image error\uff1a", "avr error new:", "Total average error\uff1a"};
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WritePhotographs("photos"))
             return c.refused("the row cannot draw its photographs");
