@@ -9,6 +9,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TransferProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,6 +136,8 @@ void TbxYuvSenderDlg::SetupForm()
     grid->addLayout(side, 0, 1);
     setCentralWidget(central);
     setStatusBar(new QStatusBar(this));
+    progress = new TransferProgress(statusBar());
+    statusBar()->addPermanentWidget(progress, 1);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -144,6 +147,8 @@ void TbxYuvSenderDlg::Init()
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
     connect(&comm, SIGNAL(MsgSendYuvFinish(bool)), this, SLOT(OnSendYuvFinish(bool)), Qt::UniqueConnection);
     connect(&comm, SIGNAL(MsgFlushYuvFinish(bool)), this, SLOT(OnFlushYuvFinish(bool)), Qt::UniqueConnection);
+    connect(&comm, SIGNAL(MsgSendProgress(quint32, quint32)), progress, SLOT(OnProgress(quint32, quint32)),
+            Qt::UniqueConnection);
     comm.Init();
 }
 
@@ -443,8 +448,10 @@ void TbxYuvSenderDlg::on_btnSendYuv_clicked()
             target = t;
     }
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
-    if (comm.SendYuv(target, stitchFlag ? 1 : 0, loopFlag, chkSnapMode->isChecked()))
+    if (comm.SendYuv(target, stitchFlag ? 1 : 0, loopFlag, chkSnapMode->isChecked())) {
         SetControlsEnabled(false);
+        progress->OnProgress(0, 0);
+    }
     else
         Warn(comm.GetErrorMessage());
 }
@@ -462,6 +469,7 @@ void TbxYuvSenderDlg::on_btnCancel_clicked() { TbxYuvSendComm::GetInstance().Can
 
 void TbxYuvSenderDlg::OnSendYuvFinish(bool bRet)
 {
+    progress->OnEnded();
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
     if (bRet) {
         QString folder;
