@@ -1,5 +1,7 @@
 #include "widgets/ImageViewer.h"
 
+#include "widgets/AspectFit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -224,21 +226,10 @@ void ImageViewer::CalculateImageRect()
     const int ww = width();
     const int wh = height();
     if (m_eScaleMode == SCALE_MODE_FIXED) {
-        if (!m_bKeepAspect) {
+        if (m_bKeepAspect)
+            m_rcImage = AspectFitRect(m_pImage->size(), rect());
+        else
             m_rcImage.setCoords(0, 0, ww - 1, wh - 1);
-            return;
-        }
-        const qint64 iw = m_pImage->width();
-        const qint64 ih = m_pImage->height();
-        int w = ww;
-        int h = static_cast<int>(ww * ih / iw);
-        if (h > wh) {
-            h = wh;
-            w = static_cast<int>(wh * iw / ih);
-        }
-        w = std::max(w, 1);
-        h = std::max(h, 1);
-        m_rcImage.setRect((ww - w) / 2, (wh - h) / 2, w, h);
         return;
     }
     const int sw = truncToInt(m_pImage->width() * m_fScale + 0.5f);

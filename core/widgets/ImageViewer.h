@@ -11,7 +11,7 @@
 class QPainter;
 class QPen;
 
-// Preview of one caller-owned QImage: stretched over the widget (mode 0) or
+// Preview of one caller-owned QImage: fitted into the widget in its proportions (mode 0) or
 // zoomed and panned (other modes), with a left-button selection reported in
 // image pixels, assist lines and an overlay hook for subclasses.
 class TBXCORE_EXPORT ImageViewer : public QLabel
@@ -19,7 +19,7 @@ class TBXCORE_EXPORT ImageViewer : public QLabel
     Q_OBJECT
 public:
     enum SCALE_MODE_E : qint32 {
-        SCALE_MODE_FIXED = 0,   // image fills the widget; no zoom, pan or fit
+        SCALE_MODE_FIXED = 0,   // image fitted into the widget; no zoom or pan
         SCALE_MODE_VIEW = 1,    // wheel zooms about the view
         SCALE_MODE_POINTER = 2, // wheel zooms about the image point under the pointer
     };
@@ -51,8 +51,8 @@ public:
 
     void SetIsDrawOnImage(bool draw);
     void SetStretchMode(int mode);
-    // In the fixed mode: the image fills the widget (false, the default) or the largest centred
-    // rectangle of its own proportions (true); clicks and overlays map through it either way.
+    // In the fixed mode: the image fills the largest centred rectangle of its own proportions
+    // (true, the default) or the whole widget (false); clicks and overlays map through it either way.
     void SetKeepAspect(bool keep);
 
     // Mouse steps in widget pixels, for subclasses that take over the handlers.
@@ -117,5 +117,5 @@ protected:
 
 private:
     bool m_bInPaint = false;
-    bool m_bKeepAspect = false;
+    bool m_bKeepAspect = true;
 };

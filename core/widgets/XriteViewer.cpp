@@ -130,8 +130,13 @@ void XriteViewer::SetPatchBlockSizeY(float height)
 void XriteViewer::InitROISize()
 {
     const float w = m_eMode == XRITE::XRITE_MODE_140 ? 0.01f : 0.03f;
-    // A widget without height keeps the patch square in fractions.
-    const float h = this->height() > 0 ? w * (static_cast<float>(this->width()) / this->height()) : w;
+    // Square on screen: the image is drawn in its own proportions (the widget's without one); a
+    // widget without height keeps the patch square in fractions.
+    float h = w;
+    if (HasUsableImage() && m_pImage->height() > 0)
+        h = w * (static_cast<float>(m_pImage->width()) / m_pImage->height());
+    else if (this->height() > 0)
+        h = w * (static_cast<float>(this->width()) / this->height());
     m_roi.width = w;
     m_roi.height = h;
     std::fill(std::begin(m_roi.widths), std::end(m_roi.widths), w);

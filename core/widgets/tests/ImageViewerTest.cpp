@@ -126,10 +126,13 @@ TEST(ImageViewer, SameSizeImageKeepsScaleAndSelectionOtherSizeRefits)
     EXPECT_EQ(viewer.GetSel(), selRect(0, 0, 0, 0));
 }
 
-TEST(ImageViewer, FixedModeStretchesAndIgnoresZoom)
+TEST(ImageViewer, FixedModeStretchesWhenAskedAndIgnoresZoom)
 {
     ViewerSetup s({500, 200}, {100, 100}, ImageViewer::SCALE_MODE_FIXED);
     ProbeViewer &viewer = *s.viewer;
+    EXPECT_EQ(viewer.imageRect(), QRect(150, 0, 200, 200));
+    viewer.SetKeepAspect(false);
+    viewer.grab();
     EXPECT_EQ(viewer.imageRect(), QRect(0, 0, 500, 200));
     viewer.SetScale(3.0f, true);
     QSignalSpy scaled(&viewer, SIGNAL(MsgImgViewScale()));
@@ -138,15 +141,14 @@ TEST(ImageViewer, FixedModeStretchesAndIgnoresZoom)
     EXPECT_EQ(scaled.count(), 0);
 }
 
-// Kept to its proportions, a 640 x 480 image in an 800 x 300 widget is 400 x 300 in the middle,
-// drawn there only, and a drag on it gives image pixels as on an undistorted view.
-TEST(ImageViewer, FixedModeKeepsTheProportionsWhenAsked)
+// Kept to its proportions (the default), a 640 x 480 image in an 800 x 300 widget is 400 x 300 in
+// the middle, drawn there only, and a drag on it gives image pixels as on an undistorted view.
+TEST(ImageViewer, FixedModeKeepsTheProportions)
 {
     ViewerSetup s({800, 300}, {640, 480}, ImageViewer::SCALE_MODE_FIXED);
     ProbeViewer &viewer = *s.viewer;
     s.image.fill(Qt::red);
     viewer.setStyleSheet(QStringLiteral("background-color:rgb(255, 255, 255)"));
-    viewer.SetKeepAspect(true);
     const QImage shot = viewer.grab().toImage();
     EXPECT_EQ(viewer.imageRect(), QRect(200, 0, 400, 300));
     EXPECT_EQ(QColor(shot.pixel(400, 150)), QColor(Qt::red));

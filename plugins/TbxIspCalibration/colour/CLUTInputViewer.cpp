@@ -1,5 +1,7 @@
 #include "colour/CLUTInputViewer.h"
 
+#include "widgets/AspectFit.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -95,7 +97,8 @@ void CLUTInputViewer::UpdateImageArea()
     if (!HasUsableImage())
         return;
     if (m_displayMode & DisplayStretch) {
-        m_imageArea = QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
+        // Fitted into the label in the image's own proportions.
+        m_imageArea = AspectFitRect(m_image->size(), rect());
         return;
     }
     const int w = ScaleToPixels(m_scale, m_image->width());

@@ -27,6 +27,8 @@ public:
     void SetDisplayMode(int mode);
     void SetSelectMode(int flags);
     const QList<QRect> &GetSelRects() const;
+    // Where the image was last drawn, in widget pixels.
+    QRect ImageArea() const { return m_imageArea; }
     void ClearSelRects();
 
 protected:

@@ -114,7 +114,7 @@ QLabel *NewImageLabel(const char *name, QWidget *parent)
 {
     QLabel *label = NewLabel(QString(), parent, name);
     label->setMinimumSize(311, 151);
-    label->setScaledContents(true);
+    label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
@@ -197,7 +197,7 @@ void GreyBackground(const std::vector<QLabel *> &labels)
 
 void ShowScaled(QLabel *label, const QImage &image)
 {
-    label->setPixmap(QPixmap::fromImage(image).scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    label->setPixmap(QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
 QImage LoadOutput(const QString &name)

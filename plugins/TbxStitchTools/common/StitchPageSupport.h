@@ -55,7 +55,8 @@ void ShowRunOutput(QWidget *page, const QString &name, QImage &image, QLabel *la
 
 // Solid grey (128, 128, 128) behind the labels.
 void GreyBackground(const std::vector<QLabel *> &labels);
-// The image on the label, scaled to the label's size with the fast transformation.
+// The image on the label at the largest size of its proportions that fits the label, with the fast
+// transformation.
 void ShowScaled(QLabel *label, const QImage &image);
 
 // The run's output file in the temporary folder, as the run names it for the library; null when

@@ -205,7 +205,7 @@ void TbxStitchAutoFineTuningView::SetupForm()
         label->setObjectName(QString::fromLatin1(Named("labCamera", k)));
         label->setMinimumSize(400, 236);
         label->setMaximumSize(16777215, 236);
-        label->setScaledContents(true);
+        label->setAlignment(Qt::AlignCenter);
         m_columns.label[size_t(k)] = label;
         labels->addWidget(label);
     }
@@ -519,7 +519,7 @@ void TbxStitchAutoFineTuningView::ShowCamera(int column, int rotation)
     QLabel *label = m_columns.label[size_t(column)];
     const QSize size = LabelSize(rotation);
     label->setMinimumSize(size);
-    label->setPixmap(QPixmap::fromImage(working.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    label->setPixmap(QPixmap::fromImage(working.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)));
 }
 
 void TbxStitchAutoFineTuningView::UpdateCameraLabels()

@@ -41,7 +41,7 @@ QLabel *PictureLabel(const char *name)
     auto *label = new QLabel();
     label->setObjectName(QString::fromLatin1(name));
     label->setMinimumSize(400, 400);
-    label->setScaledContents(true);
+    label->setAlignment(Qt::AlignCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::All, QPalette::Window, QColor(128, 128, 128));
     label->setPalette(palette);
@@ -158,7 +158,7 @@ void TbxStitchMaskConverterDlg::RefreshTable()
 
 void TbxStitchMaskConverterDlg::ShowScaled(QLabel *label, const QImage &image)
 {
-    label->setPixmap(QPixmap::fromImage(image.scaled(label->size(), Qt::IgnoreAspectRatio)));
+    label->setPixmap(QPixmap::fromImage(image.scaled(label->size(), Qt::KeepAspectRatio)));
     label->repaint();
 }
 

@@ -1,5 +1,6 @@
 // The mask converter page offscreen: imports and their refusals, the table's delete column, the
 // checks before a conversion and a real conversion by the panorama calibration library.
+#include "common/StitchPageSupport.h"
 #include "mask/TbxStitchMaskConverterDlg.h"
 #include "mask/TbxStitchMaskConverterManager.h"
 #include "mask/TbxStitchMaskItem.h"
@@ -83,6 +84,20 @@ protected:
     QTableWidget *table = nullptr;
     TbxStitchMaskConverterManager *manager = TbxStitchMaskConverterManager::GetInstance();
 };
+
+// A preview on a label keeps the picture's shape: 64 x 48 on a 400 x 400 label is 400 x 300.
+TEST(StitchPreviewLabel, ThePictureKeepsItsProportions)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QLabel label;
+    label.resize(400, 400);
+    TbxStitchPage::ShowScaled(&label, picture);
+    EXPECT_EQ(label.pixmap(Qt::ReturnByValue).size(), QSize(400, 300));
+    const QImage shot = label.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(200, 200)), QColor(Qt::white));
+    EXPECT_NE(QColor(shot.pixel(200, 20)), QColor(Qt::white)) << "above the picture";
+}
 
 TEST_F(StitchMaskConverter, ImportsTakeAtMostEightFilesInAll)
 {

@@ -114,7 +114,7 @@ QWidget *TbxStitchTuningDlg::SetupImages(QWidget *parent)
     m_labOutPutImage->setFixedWidth(900);
     m_labOutPutImage->setMinimumHeight(200);
     m_labOutPutImage->setMaximumHeight(900);
-    m_labOutPutImage->setScaledContents(true);
+    m_labOutPutImage->setAlignment(Qt::AlignCenter);
     auto *points = new QGridLayout();
     for (int i = 0; i < kCameras; ++i) {
         m_leftPoint.push_back(NewEdit(Named("lineEditImg", i, "LeftPointX").constData(), box));

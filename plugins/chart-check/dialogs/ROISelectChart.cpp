@@ -1,5 +1,7 @@
 #include "dialogs/ROISelectChart.h"
 
+#include "widgets/AspectFit.h"
+
 #include <QDebug>
 #include <QImage>
 #include <QMouseEvent>
@@ -53,7 +55,8 @@ void ROISelectChart::SetImageROIFromWidget(const QRect &widgetRect)
 void ROISelectChart::UpdateLayout()
 {
     m_widgetRect = QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
-    m_display = QRect(QPoint(MARGIN, MARGIN), QPoint(width() - MARGIN, height() - MARGIN));
+    const QRect area(QPoint(MARGIN, MARGIN), QPoint(width() - MARGIN, height() - MARGIN));
+    m_display = HasImage() ? AspectFitRect(m_image->size(), area) : area;
 }
 
 QRect ROISelectChart::WidgetToImage(const QRect &r)

@@ -78,6 +78,20 @@ TEST_F(DialogTest, AreaChartStartsWithItsDefaultAndKeepsDragsInside)
     EXPECT_LE(r.top(), r.bottom());
 }
 
+TEST_F(DialogTest, AreaChartShowsTheChartInItsProportions)
+{
+    QImage image(600, 600, QImage::Format_RGB888);
+    image.fill(Qt::darkGray);
+    ROISelectChart chart;
+    chart.resize(899, 599); // room (50, 50)-(849, 549): 800 x 500
+    chart.SetImage(&image);
+    chart.grab();
+    EXPECT_EQ(chart.GetDisplayRect(), QRect(200, 50, 500, 500));
+    // A drag on the square display names the chart's own pixels.
+    chart.SetImageROIFromWidget(QRect(QPoint(200, 50), QPoint(450, 300)));
+    EXPECT_EQ(chart.GetImageROI(), QRect(QPoint(0, 0), QPoint(300, 300)));
+}
+
 TEST_F(DialogTest, HistogramAreaRestoresTheSavedBoxRelativeToTheDisplay)
 {
     QImage image(1600, 1000, QImage::Format_RGB888);

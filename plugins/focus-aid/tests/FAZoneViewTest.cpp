@@ -1,4 +1,4 @@
-// The zone view rendered into images: the grid over the grey area or a stretched frame, the dots of
+// The zone view rendered into images: the grid over the grey area or a frame in its proportions, the dots of
 // the selected zones toggled by clicks, and the focus values of the chosen set.
 #include "manager/TbxFAManager.h"
 #include "view/TbxFAZoneView.h"
@@ -58,7 +58,7 @@ protected:
     TbxFAZoneView view;
 };
 
-TEST_F(FAZoneView, TheGridCoversTheGreyAreaOrTheStretchedFrame)
+TEST_F(FAZoneView, TheGridCoversTheGreyAreaOrTheFrameInItsProportions)
 {
     EXPECT_EQ(view.ZoneRect(0, 16), QRect(QPoint(913, 0), QPoint(970, 39)));
     EXPECT_EQ(view.ZoneRect(14, 0).bottom(), 599);
@@ -75,8 +75,20 @@ TEST_F(FAZoneView, TheGridCoversTheGreyAreaOrTheStretchedFrame)
     frame.setPixel(5, 2, qRgb(10, 10, 200));
     view.SetImage(&frame);
     image = Render();
-    EXPECT_EQ(QColor(image.pixel(30, 20)), QColor(200, 10, 10));
-    EXPECT_EQ(QColor(image.pixel(960, 590)), QColor(10, 10, 200)) << "stretched into the far corner";
+    // 6 x 3 in 971 x 600: the full width, 486 rows high, centred.
+    EXPECT_EQ(view.ImageRect(), QRect(0, 57, 971, 486));
+    EXPECT_EQ(QColor(image.pixel(30, 20)), GREY) << "above the frame";
+    EXPECT_EQ(QColor(image.pixel(30, 70)), QColor(200, 10, 10));
+    EXPECT_EQ(QColor(image.pixel(960, 535)), QColor(10, 10, 200)) << "the frame's far corner";
+    EXPECT_EQ(QColor(image.pixel(960, 590)), GREY) << "below the frame";
+    EXPECT_EQ(view.ZoneRect(0, 0).topLeft(), QPoint(0, 57));
+    EXPECT_EQ(view.ZoneRect(14, 16).bottomRight(), QPoint(970, 542));
+    // A click beside the frame names no zone.
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(500, 20));
+    for (int k = 0; k < 15 * 17; ++k)
+        EXPECT_EQ(Zones().selected[k], 0) << k;
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.ZoneRect(14, 16).center());
+    EXPECT_EQ(Zones().selected[14 * 17 + 16], 1);
     view.SetImage(nullptr);
     EXPECT_EQ(QColor(Render().pixel(30, 20)), GREY);
 }

@@ -1,6 +1,7 @@
 #include "view/TbxFAZoneView.h"
 
 #include "manager/TbxFAManager.h"
+#include "widgets/AspectFit.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -38,17 +39,24 @@ void TbxFAZoneView::SetShowZoneFv(bool show)
     update();
 }
 
+QRect TbxFAZoneView::ImageRect() const
+{
+    if (!m_image || m_image->isNull())
+        return rect();
+    return AspectFitRect(m_image->size(), rect());
+}
+
 QRect TbxFAZoneView::ZoneRect(int row, int column) const
 {
-    const int w = width();
-    const int h = height();
-    return QRect(QPoint(column * w / m_columns, row * h / m_rows),
-                 QPoint((column + 1) * w / m_columns - 1, (row + 1) * h / m_rows - 1));
+    const QRect view = ImageRect();
+    const int w = view.width();
+    const int h = view.height();
+    return QRect(view.topLeft() + QPoint(column * w / m_columns, row * h / m_rows),
+                 view.topLeft() + QPoint((column + 1) * w / m_columns - 1, (row + 1) * h / m_rows - 1));
 }
 
 void TbxFAZoneView::paintEvent(QPaintEvent *)
 {
-    m_view = QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
     QPainter painter(this);
     DrawView(painter);
 }
@@ -57,7 +65,7 @@ void TbxFAZoneView::DrawView(QPainter &painter)
 {
     painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
     painter.setBrush(BACKGROUND);
-    painter.drawRect(m_view);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     DrawImage(painter);
     DrawGrid(painter);
     DrawSelection(painter);
@@ -68,19 +76,21 @@ void TbxFAZoneView::DrawImage(QPainter &painter)
 {
     if (!m_image || m_image->isNull())
         return;
-    painter.drawImage(QRect(m_view.left(), m_view.top(), ViewWidth(), ViewHeight()), *m_image,
-                      QRect(0, 0, m_image->width(), m_image->height()));
+    painter.drawImage(ImageRect(), *m_image, QRect(0, 0, m_image->width(), m_image->height()));
 }
 
 void TbxFAZoneView::DrawGrid(QPainter &painter)
 {
     painter.setPen(QPen(Qt::yellow, 1, Qt::SolidLine));
-    const int w = ViewWidth();
-    const int h = ViewHeight();
+    const QRect view = ImageRect();
+    const int x = view.left();
+    const int y = view.top();
+    const int w = view.width();
+    const int h = view.height();
     for (int i = 0; i < m_rows; ++i)
-        painter.drawLine(0, i * h / m_rows, w, i * h / m_rows);
+        painter.drawLine(x, y + i * h / m_rows, x + w, y + i * h / m_rows);
     for (int i = 0; i < m_columns; ++i)
-        painter.drawLine(i * w / m_columns, 0, i * w / m_columns, h);
+        painter.drawLine(x + i * w / m_columns, y, x + i * w / m_columns, y + h);
 }
 
 void TbxFAZoneView::DrawSelection(QPainter &painter)
@@ -119,11 +129,12 @@ void TbxFAZoneView::DrawZoneFv(QPainter &painter)
 
 void TbxFAZoneView::mousePressEvent(QMouseEvent *event)
 {
-    if (m_view.isNull() || ViewWidth() <= 0 || ViewHeight() <= 0)
+    const QRect view = ImageRect();
+    if (view.width() <= 0 || view.height() <= 0 || !view.contains(event->pos()))
         return;
-    const QPoint position = event->pos();
-    const int row = int(std::trunc(double(position.y()) * m_rows / ViewHeight()));
-    const int column = int(std::trunc(double(position.x()) * m_columns / ViewWidth()));
+    const QPoint position = event->pos() - view.topLeft();
+    const int row = int(std::trunc(double(position.y()) * m_rows / view.height()));
+    const int column = int(std::trunc(double(position.x()) * m_columns / view.width()));
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return;
     qint32 &flag = Zones().selected[At(row, column)];

@@ -6,7 +6,7 @@
 class QImage;
 class QPainter;
 
-// The last captured frame stretched over the view, the board's AF zone grid over it, a dot in
+// The last captured frame fitted into the view in its proportions, the board's AF zone grid over it, a dot in
 // every selected zone and each zone's current and largest focus value; a click toggles a zone.
 class TbxFAZoneView : public QWidget
 {
@@ -22,6 +22,9 @@ public:
     bool IsShowZoneFv() const { return m_showZoneFv; }
     // The pixels of zone (row, column) in the current size: left, top, right and bottom inclusive.
     QRect ZoneRect(int row, int column) const;
+    // Where the frame and the zone grid go: the largest centred rectangle of the frame's
+    // proportions, the whole view without a frame.
+    QRect ImageRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -33,10 +36,6 @@ private:
     void DrawGrid(QPainter &painter);
     void DrawSelection(QPainter &painter);
     void DrawZoneFv(QPainter &painter);
-    int ViewWidth() const { return m_view.right() - m_view.left() + 1; }
-    int ViewHeight() const { return m_view.bottom() - m_view.top() + 1; }
-
-    QRect m_view;
     const int m_rows = 15;
     const int m_columns = 17;
     QImage *m_image = nullptr;

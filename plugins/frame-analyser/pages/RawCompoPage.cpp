@@ -1,6 +1,7 @@
 #include "pages/RawCompoPage.h"
 
 #include "agent/TbxRAWAgent.h"
+#include "widgets/AspectFit.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -21,6 +22,11 @@ CompoGraph::CompoGraph(QWidget *parent)
 
 CompoGraph::~CompoGraph() = default;
 
+QRect CompoGraph::ImageRect() const
+{
+    return AspectFitRect(TbxRAWAgent::GetInstance()->GetComponentImage().size(), rect());
+}
+
 void CompoGraph::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
@@ -33,11 +39,15 @@ void CompoGraph::paintEvent(QPaintEvent *event)
         painter.drawText(QPoint(20, 20), QStringLiteral("No image to show."));
         return;
     }
-    painter.drawImage(rect(), image);
+    painter.fillRect(rect(), QColor(0, 0, 0));
+    const QRect target = ImageRect();
+    painter.drawImage(target, image);
     painter.setPen(kTextGreen);
-    const int w = width() / 2;
-    const int h = height() / 2;
-    const QPoint places[4] = {{20, 20}, {w + 20, 20}, {20, h + 20}, {w + 20, h + 20}};
+    const int x = target.left() + 20;
+    const int y = target.top() + 20;
+    const int w = target.width() / 2;
+    const int h = target.height() / 2;
+    const QPoint places[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
     for (int phase = 0; phase < 4; ++phase) {
         int value = 0, channel = -1;
         agent->GetPixel(phase & 1, phase / 2, value, channel);

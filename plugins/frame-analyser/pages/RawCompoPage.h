@@ -16,6 +16,9 @@ public:
     explicit CompoGraph(QWidget *parent = nullptr);
     ~CompoGraph() override;
 
+    // Where the component image is drawn: the largest centred rectangle of its proportions.
+    QRect ImageRect() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

@@ -282,14 +282,18 @@ TEST(RawComponents, BlackWithoutAFrameAndTheChannelNamesByBayerOrder)
     info.bayer = 3;
     ASSERT_TRUE(agent->SetRawInfo(info));
     ASSERT_TRUE(agent->LoadFrame(1, path));
+    graph->resize(400, 240);
     const QImage shown = graph->grab().toImage();
-    // Phase 0 (grey 40) top left ... phase 3 (grey 160) bottom right, away from the names; the
-    // page's layout gives the graph its size.
-    const int w = shown.width(), h = shown.height();
-    EXPECT_EQ(shown.pixelColor(w / 4, h / 4).red(), 40);
-    EXPECT_EQ(shown.pixelColor(3 * w / 4, h / 4).red(), 80);
-    EXPECT_EQ(shown.pixelColor(w / 4, 3 * h / 4).red(), 120);
-    EXPECT_EQ(shown.pixelColor(3 * w / 4, 3 * h / 4).red(), 160);
+    // The square frame's components drawn square in the middle of the wide graph.
+    const QRect r = graph->ImageRect();
+    EXPECT_EQ(r, QRect(80, 0, 240, 240));
+    EXPECT_EQ(shown.pixelColor(40, 120), QColor(0, 0, 0)) << "beside the frame";
+    // Phase 0 (grey 40) top left ... phase 3 (grey 160) bottom right, away from the names.
+    const int x = r.left(), y = r.top(), w = r.width(), h = r.height();
+    EXPECT_EQ(shown.pixelColor(x + w / 4, y + h / 4).red(), 40);
+    EXPECT_EQ(shown.pixelColor(x + 3 * w / 4, y + h / 4).red(), 80);
+    EXPECT_EQ(shown.pixelColor(x + w / 4, y + 3 * h / 4).red(), 120);
+    EXPECT_EQ(shown.pixelColor(x + 3 * w / 4, y + 3 * h / 4).red(), 160);
 }
 
 } // namespace

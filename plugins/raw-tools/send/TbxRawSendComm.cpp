@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void TbxRawSendComm::DeliverEndedAnswers()
 
 void TbxRawSendComm::Release()
 {
-    Cancel();
+    CancelRequests();
     WaitForTask();
     bool held = false;
     if (sendRequest && flushRequest) {
@@ -200,6 +201,11 @@ bool TbxRawSendComm::StartSend(bool loop, quint32 rawSource)
     // A cancelled send may still be reading its last frame.
     WaitForTask();
     DeliverEndedAnswers();
+    if (sendRequest->GetState() != CommRequest::STATE_IDLE) {
+        // A cancelled stream the board has not let go of yet.
+        errorText = Tr("The previous send has not ended yet.");
+        return false;
+    }
     if (!CollectFiles())
         return false;
     if (sendList.empty()) {
@@ -226,6 +232,7 @@ bool TbxRawSendComm::StartSend(bool loop, quint32 rawSource)
     request.SetParameter(28, &pipes, 1);
     request.SetParameter(32, pipeList.data(), 4 * pipeCount);
     m_busy = true;
+    ++m_sendNumber;
     m_streamQueued = false;
     m_prepareFailed = false;
     m_cancelRequested = false;
@@ -339,6 +346,7 @@ void TbxRawSendComm::OnPrepareFinish(bool ret)
         return;
     }
     if (sendRequest->GetPktType() == CommRequest::PKT_FIRST_FRAME) {
+        emit MsgSendProgress(0, totalPackets);
         QueueStream();
         return;
     }
@@ -391,6 +399,7 @@ void TbxRawSendComm::OnSendEnd()
         EndSend(false);
         return;
     }
+    emit MsgSendProgress(preparedPackets, totalPackets);
     PrepareNext();
 }
 
@@ -421,6 +430,23 @@ void TbxRawSendComm::OnFlushEnd()
 }
 
 void TbxRawSendComm::Cancel()
+{
+    CancelRequests();
+    if (m_busy && m_streamQueued) {
+        const quint64 send = m_sendNumber;
+        QTimer::singleShot(kCancelGraceMs, this, [this, send] { EndCancelled(send); });
+    }
+}
+
+void TbxRawSendComm::EndCancelled(quint64 send)
+{
+    if (!m_busy || !m_streamQueued || send != m_sendNumber)
+        return;
+    errorText = Tr("Failed to send raw data. Communication interrupted.");
+    EndSend(false);
+}
+
+void TbxRawSendComm::CancelRequests()
 {
     m_cancelRequested = true;
     if (sendRequest)

@@ -30,6 +30,7 @@ public:
     static constexpr quint32 kAddress = 0xff095000;
     static constexpr quint32 kSendCommand = 132;
     static constexpr quint32 kFlushCommand = 147;
+    static constexpr int kCancelGraceMs = 500;
 
     TbxRawSendComm();
     ~TbxRawSendComm() override;
@@ -43,6 +44,8 @@ public:
     void Release();
     bool StartSend(bool loop, quint32 rawSource);
     bool StartFlush();
+    // Stops a running send; one the communicator has not ended within kCancelGraceMs (a board
+    // that has stopped answering) ends then as interrupted, the stream dropped at its next step.
     void Cancel();
     void ClearParameter();
     bool IsBusy() const { return m_busy; }
@@ -59,6 +62,8 @@ public:
 signals:
     void MsgPrepareFinish(bool result);
     void MsgSendRawFinish(bool result);
+    // Packets handed to the board so far, of all the send's packets (the header one included).
+    void MsgSendProgress(quint32 sent, quint32 total);
     void MsgFlushRawFinish(bool result);
 
 private slots:
@@ -76,6 +81,8 @@ private:
     bool PrepareFrame();
     void QueueStream();
     void EndSend(bool result);
+    void CancelRequests();
+    void EndCancelled(quint64 send);
     void WaitForTask();
     void DeliverEndedAnswers();
 
@@ -95,6 +102,8 @@ private:
     bool m_prepareFailed = false;
     // Cancel was asked for, also before the stream was queued (queueing clears the request's flag).
     std::atomic<bool> m_cancelRequested{false};
+    // Counts the sends started, so that a late cancel deadline ends only its own.
+    quint64 m_sendNumber = 0;
     QFuture<void> m_task;
 };
 

@@ -12,6 +12,7 @@
 
 #include "comm/CommRequest.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -332,6 +333,54 @@ TEST_F(RawSend, CancelEndsTheSendOnceAndTheNextOneRuns)
     TbxRawManager::GetInstance().GetRawInst(0)->SetFrameEnd(2);
     EXPECT_EQ(SendAndWait(), QList<bool>({true}));
     EXPECT_EQ(Stream().Param(0), 3u);
+}
+
+TEST_F(RawSend, ProgressCountsThePacketsHandedToTheBoard)
+{
+    Add("a", 128, 8, 4, 0);
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
+    QList<quint32> sent;
+    for (const QList<QVariant> &step : steps) {
+        EXPECT_EQ(step.at(1).toUInt(), 5u) << "the header and four frames";
+        sent << step.at(0).toUInt();
+    }
+    EXPECT_EQ(sent, QList<quint32>({0, 1, 2, 3, 4, 5}));
+}
+
+// A board that stops answering: the send shows where it stands and a cancel ends it within moments,
+// not when the wait for the board runs out; the next send waits until the board lets go.
+TEST_F(RawSend, CancelEndsASendToAStalledBoardWithinMoments)
+{
+    Add("a", 128, 8, 3, 0);
+    link.board.SetHoldReplies(true);
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    QSignalSpy ends(&comm, SIGNAL(MsgSendRawFinish(bool)));
+    ASSERT_TRUE(comm.StartSend(true, 1));
+    ASSERT_TRUE(WaitUntil([&] { return steps.count() >= 1; }, 5000));
+    EXPECT_EQ(steps.at(0).at(1).toUInt(), 4u);
+    QTest::qWait(300);
+    EXPECT_EQ(ends.count(), 0) << "the board holds its answer";
+    QElapsedTimer clock;
+    clock.start();
+    comm.Cancel();
+    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 5000));
+    EXPECT_LT(clock.elapsed(), 2000) << "well before the board's time limit";
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_FALSE(ends.at(0).at(0).toBool());
+    EXPECT_EQ(comm.errorText, QStringLiteral("Failed to send raw data. Communication interrupted."));
+    EXPECT_FALSE(comm.IsBusy());
+    EXPECT_FALSE(comm.StartSend(true, 1)) << "the board still holds the stream";
+    EXPECT_EQ(comm.errorText, QStringLiteral("The previous send has not ended yet."));
+
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([&] { return comm.SendRequest()->GetState() == CommRequest::STATE_IDLE; }, 40000));
+    QTest::qWait(100);
+    EXPECT_EQ(ends.count(), 1) << "the dropped stream does not end twice";
+    const int before = board->Streams().size();
+    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
+    EXPECT_EQ(board->Streams().size(), before + 1);
 }
 
 // The window goes while its send has an answer queued: the next window's send is not disturbed.

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -411,6 +412,33 @@ TEST_F(RawWindowBoard, InfoOpensTheRecordsDialogAndRefreshTakesTheBoardsBlackLev
     info->click();
     EXPECT_EQ(answers.boxes, QStringList({"Warning: Wait answer from board timeout."}));
     EXPECT_EQ(Record(0).blackLevel[0], 60u);
+}
+
+// A board that holds its answer: the status bar shows the packets sent, Cancel gives the window back.
+TEST_F(RawWindowBoard, ASendShowsItsProgressAndCancelEndsItOnAStalledBoard)
+{
+    Open();
+    Answers answers;
+    Add(answers, {Named("a", 3)});
+    auto *progress = Child<QProgressBar>(*window, "progressSend");
+    EXPECT_FALSE(progress->isVisible());
+    link.board.SetHoldReplies(true);
+    Child<QPushButton>(*window, "btnSend")->click();
+    ASSERT_TRUE(WaitUntil([&] { return progress->maximum() == 4; }, 5000));
+    EXPECT_TRUE(progress->isVisible());
+    QTest::qWait(300); // the board takes what it can before it holds its answer
+    EXPECT_LT(progress->value(), 4);
+    EXPECT_EQ(progress->text(), QStringLiteral("%1 of 4 packets sent").arg(progress->value()));
+    EXPECT_TRUE(Child<QPushButton>(*window, "btnCancel")->isEnabled());
+    Child<QPushButton>(*window, "btnCancel")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !answers.boxes.isEmpty(); }, 3000));
+    EXPECT_EQ(answers.boxes, QStringList({"Error: Failed to send raw data. Communication interrupted."}));
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(*window, "btnSend")->isEnabled());
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([] { return TbxRawSendComm::GetInstance().SendRequest()->GetState() == CommRequest::STATE_IDLE; },
+                          40000));
 }
 
 TEST_F(RawWindowBoard, TheWindowEndsARunningSendWhenItIsDestroyed)

@@ -12,6 +12,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TransferProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,6 +165,8 @@ void TbxRawToolsMainWin::BuildForm()
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("statusbar"));
     setStatusBar(bar);
+    progress = new TransferProgress(bar);
+    bar->addPermanentWidget(progress, 1);
 }
 
 bool TbxRawToolsMainWin::Initialize()
@@ -225,6 +228,8 @@ void TbxRawToolsMainWin::ConnectSignals()
     connect(cbStitch, SIGNAL(stateChanged(int)), this, SLOT(OnClickedCheckRawutilsStichflag(int)));
     connect(cbMul, SIGNAL(stateChanged(int)), this, SLOT(OnClickedCheckRawutilsMultiflag(int)));
     connect(&Sender(), SIGNAL(MsgSendRawFinish(bool)), this, SLOT(OnSendRawFinish(bool)), Qt::UniqueConnection);
+    connect(&Sender(), SIGNAL(MsgSendProgress(quint32, quint32)), progress, SLOT(OnProgress(quint32, quint32)),
+            Qt::UniqueConnection);
     connect(&Sender(), SIGNAL(MsgFlushRawFinish(bool)), this, SLOT(OnFlushRawFinish(bool)), Qt::UniqueConnection);
 }
 
@@ -560,14 +565,17 @@ void TbxRawToolsMainWin::OnClickSend()
     sender.wdrLongFirst = cbWLF->isChecked();
     const int platform = std::clamp(devicePlatform, 0, 2);
     const int entry = std::clamp(comSource->currentIndex(), 0, 1);
-    if (sender.StartSend(cbLoop->isChecked(), kRawSources[platform][entry]))
+    if (sender.StartSend(cbLoop->isChecked(), kRawSources[platform][entry])) {
         EnableControls(false);
+        progress->OnProgress(0, 0);
+    }
     else
         TbxMessageBox::Warning(Tr("Warning"), sender.errorText);
 }
 
 void TbxRawToolsMainWin::OnSendRawFinish(bool bRet)
 {
+    progress->OnEnded();
     if (bRet)
         TbxMessageBox::Information(Tr("Tunebench"), Tr("Successfully sent raw data to the device."));
     else

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TransferProgress;
 
 namespace RawTools {
 
@@ -99,6 +100,7 @@ private:
     QPushButton *btnSend = nullptr;
     QPushButton *btnFlush = nullptr;
     QPushButton *btnCancel = nullptr;
+    TransferProgress *progress = nullptr;
 };
 
 } // namespace RawTools

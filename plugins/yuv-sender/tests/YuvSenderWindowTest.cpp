@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -288,9 +289,15 @@ TEST_F(YuvWindowBoard, ASendDisablesAllButCancelUntilItsEnd)
     EXPECT_FALSE(Button("btnSendYuv")->isEnabled());
     EXPECT_FALSE(table->isEnabled());
     EXPECT_TRUE(Button("btnCancel")->isEnabled());
+    // The status bar shows the packets sent while the send runs.
+    auto *progress = window->findChild<QProgressBar *>(QStringLiteral("progressSend"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isHidden());
     ASSERT_TRUE(WaitUntil([this] { return Button("btnSendYuv")->isEnabled(); }, 20000));
     EXPECT_EQ(answers.boxes, QStringList({"Information: Successfully sent yuv data to the device."}));
     EXPECT_TRUE(table->isEnabled());
+    EXPECT_TRUE(progress->isHidden());
+    EXPECT_EQ(progress->maximum(), 4) << "the first packet and three frames";
 }
 
 TEST_F(YuvWindowBoard, CancelEndsTheSendWithItsErrorAndAFailedStartLeavesTheWindowIdle)

@@ -10,6 +10,7 @@
 #include "comm/Communicator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -337,6 +338,52 @@ TEST_F(YuvTransfer, CancelEndsTheStreamOnce)
         EXPECT_FALSE(comm.IsBusy()) << waitMs;
         EXPECT_TRUE(board->Streams().isEmpty()) << waitMs;
     }
+}
+
+TEST_F(YuvTransfer, ProgressCountsThePacketsHandedToTheBoard)
+{
+    Add("a", 128, 3, 0, 0, 'A');
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
+    QList<quint32> sent;
+    for (const QList<QVariant> &step : steps) {
+        EXPECT_EQ(step.at(1).toUInt(), 4u) << "the first packet and three frames";
+        sent << step.at(0).toUInt();
+    }
+    EXPECT_EQ(sent, QList<quint32>({0, 1, 2, 3, 4}));
+}
+
+// A board that stops answering: a cancel ends the transfer within moments, not when the wait for
+// the board runs out; the next transfer waits until the board lets go.
+TEST_F(YuvTransfer, CancelEndsATransferToAStalledBoardWithinMoments)
+{
+    Add("a", 128, 3, 0, 0, 'A');
+    link.board.SetHoldReplies(true);
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    QSignalSpy ends(&comm, SIGNAL(MsgSendYuvFinish(bool)));
+    ASSERT_TRUE(comm.SendYuv(0, 0, true, false));
+    ASSERT_TRUE(WaitUntil([&] { return steps.count() >= 1; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(ends.count(), 0) << "the board holds its answer";
+    QElapsedTimer clock;
+    clock.start();
+    comm.Cancel();
+    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 5000));
+    EXPECT_LT(clock.elapsed(), 2000) << "well before the board's time limit";
+    EXPECT_EQ(ends.count(), 1);
+    EXPECT_FALSE(ends.at(0).at(0).toBool());
+    EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Failed to send yuv data. Communication interrupted."));
+    EXPECT_FALSE(comm.IsBusy());
+    EXPECT_FALSE(comm.SendYuv(0, 0, true, false)) << "the board still holds the stream";
+    EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("The previous transfer has not ended yet."));
+
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
+    ASSERT_TRUE(WaitUntil([&] { return comm.SendYuv(0, 0, true, false); }, 40000));
+    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 2; }, 20000));
+    QTest::qWait(150);
+    ASSERT_EQ(ends.count(), 2) << "the dropped stream does not end a second time";
+    EXPECT_TRUE(ends.at(1).at(0).toBool()) << comm.GetErrorMessage().toStdString();
 }
 
 TEST_F(YuvTransfer, AFailedPreparationEndsOnceWithItsReason)

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -150,7 +151,8 @@ bool TbxYuvSendComm::BuildRoutes()
 bool TbxYuvSendComm::SendYuv(quint32 target, quint32 stitch, bool loop, bool snap)
 {
     Init();
-    if (m_busy || m_task.isRunning()) {
+    // A cancelled stream may still be held by the communicator until the board lets it go.
+    if (m_busy || m_task.isRunning() || sendRequest->GetState() != CommRequest::STATE_IDLE) {
         lastError = Tr("The previous transfer has not ended yet.");
         return false;
     }
@@ -181,6 +183,7 @@ bool TbxYuvSendComm::SendYuv(quint32 target, quint32 stitch, bool loop, bool sna
     routeIndex = 0;
     DiscardJpegData();
     m_busy = true;
+    ++m_transferNumber;
     m_streamQueued = false;
     m_prepareFailed = false;
     m_cancelRequested = false;
@@ -291,7 +294,10 @@ void TbxYuvSendComm::OnPrepareFinish(bool bRet)
         return;
     }
     if (sendRequest->GetPktType() == CommRequest::PKT_FIRST_FRAME) {
-        QMetaObject::invokeMethod(this, [this] { QueueStream(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            emit MsgSendProgress(0, totalPackets);
+            QueueStream();
+        }, Qt::QueuedConnection);
         return;
     }
     sendRequest->SetWriteEnable(true);
@@ -332,7 +338,7 @@ void TbxYuvSendComm::EndSend(bool result)
 
 void TbxYuvSendComm::OnCommSendRequestFinish()
 {
-    if (!m_busy)
+    if (!m_busy || !m_streamQueued)
         return;
     if (sendRequest->GetLastResult() != CommRequest::RESULT_SUCCESS) {
         sendRequest->RemoveAllPackages();
@@ -343,6 +349,7 @@ void TbxYuvSendComm::OnCommSendRequestFinish()
         return;
     }
     CollectPackages();
+    emit MsgSendProgress(preparedPackets, totalPackets);
     if (totalPackets != 0 && preparedPackets >= totalPackets) {
         EndSend(true);
         return;
@@ -394,6 +401,18 @@ void TbxYuvSendComm::Cancel()
     m_cancelRequested = true;
     if (sendRequest)
         sendRequest->SetCanceled(true);
+    if (m_busy && m_streamQueued) {
+        const quint64 transfer = m_transferNumber;
+        QTimer::singleShot(kCancelGraceMs, this, [this, transfer] { EndCancelled(transfer); });
+    }
+}
+
+void TbxYuvSendComm::EndCancelled(quint64 transfer)
+{
+    if (!m_busy || !m_streamQueued || transfer != m_transferNumber)
+        return;
+    lastError = Tr("Failed to send yuv data. Communication interrupted.");
+    EndSend(false);
 }
 
 bool TbxYuvSendComm::SaveJpegFiles(const QString &folder)

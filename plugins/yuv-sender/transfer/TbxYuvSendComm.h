@@ -29,6 +29,7 @@ class TbxYuvSendComm : public QObject
 
 public:
     static constexpr quint32 kMaxRoutes = 8;
+    static constexpr int kCancelGraceMs = 500;
 
     TbxYuvSendComm();
     ~TbxYuvSendComm() override;
@@ -40,6 +41,8 @@ public:
     // Starts a transfer to target (0 "VI" .. 4 "MCF"); false with the reason in GetErrorMessage.
     bool SendYuv(quint32 target, quint32 stitch, bool loop, bool snap);
     bool FlushYuv();
+    // Stops a running transfer; one the communicator has not ended within kCancelGraceMs (a board
+    // that has stopped answering) ends then as interrupted, the stream dropped at its next step.
     void Cancel();
     // Cancels a running transfer and waits for its preparation task and its end.
     void Release();
@@ -54,6 +57,8 @@ public:
 
 signals:
     void MsgSendYuvFinish(bool bRet);
+    // Packets handed to the board so far, of all the transfer's packets (the first one included).
+    void MsgSendProgress(quint32 sent, quint32 total);
     void MsgFlushYuvFinish(bool bRet);
 
 private slots:
@@ -75,6 +80,7 @@ private:
     bool PrepareFrame();
     void QueueStream();
     void EndSend(bool result);
+    void EndCancelled(quint64 transfer);
     void CollectPackages();
     void DiscardJpegData();
 
@@ -100,6 +106,8 @@ private:
     std::atomic<bool> m_prepareFailed{false};
     // Cancel was asked for: also a stream not yet queued (queueing clears the request's flag).
     std::atomic<bool> m_cancelRequested{false};
+    // Counts the transfers started, so that a late cancel deadline ends only its own.
+    quint64 m_transferNumber = 0;
     QFuture<void> m_task;
 };
 

@@ -10,6 +10,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "widgets/TransferProgress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,6 +147,8 @@ void TbxYuvSenderDlg::SetupForm()
     grid->addLayout(side, 0, 1);
     setCentralWidget(central);
     setStatusBar(new QStatusBar(this));
+    progress = new TransferProgress(statusBar());
+    statusBar()->addPermanentWidget(progress, 1);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -155,6 +158,8 @@ void TbxYuvSenderDlg::Init()
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
     connect(&comm, SIGNAL(MsgSendYuvFinish(bool)), this, SLOT(OnSendYuvFinish(bool)), Qt::UniqueConnection);
     connect(&comm, SIGNAL(MsgFlushYuvFinish(bool)), this, SLOT(OnFlushYuvFinish(bool)), Qt::UniqueConnection);
+    connect(&comm, SIGNAL(MsgSendProgress(quint32, quint32)), progress, SLOT(OnProgress(quint32, quint32)),
+            Qt::UniqueConnection);
     comm.Init();
 }
 
@@ -459,8 +464,10 @@ void TbxYuvSenderDlg::on_btnSendYuv_clicked()
             target = t;
     }
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
-    if (comm.SendYuv(target, stitchFlag ? 1 : 0, loopFlag, chkSnapMode->isChecked()))
+    if (comm.SendYuv(target, stitchFlag ? 1 : 0, loopFlag, chkSnapMode->isChecked())) {
         SetControlsEnabled(false);
+        progress->OnProgress(0, 0);
+    }
     else
         Warn(comm.GetErrorMessage());
 }
@@ -478,6 +485,7 @@ void TbxYuvSenderDlg::on_btnCancel_clicked() { TbxYuvSendComm::GetInstance().Can
 
 void TbxYuvSenderDlg::OnSendYuvFinish(bool bRet)
 {
+    progress->OnEnded();
     TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
     if (bRet) {
         QString folder;

@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
+class TransferProgress;
 
 namespace TbxYuv {
 
@@ -84,6 +85,7 @@ private:
     QPushButton *btnSendYuv = nullptr;
     QPushButton *btnFlush = nullptr;
     QPushButton *btnCancel = nullptr;
+    TransferProgress *progress = nullptr;
 };
 
 } // namespace TbxYuv

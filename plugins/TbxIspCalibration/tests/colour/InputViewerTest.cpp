@@ -104,6 +104,26 @@ TEST(CLUTInputViewer, RectanglesFollowAResize)
     EXPECT_EQ(s.Pixel(100, 50), QColor(Qt::black));
 }
 
+// Fitted, a wide image keeps its shape: 8 x 4 in 400 x 400 is 400 x 200 in the middle, and a drag
+// names the image's own pixels.
+TEST(CLUTInputViewer, TheFittedImageKeepsItsProportions)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(QColor(0, 255, 0));
+    CLUTInputViewer viewer;
+    viewer.resize(400, 400);
+    viewer.SetDisplayMode(CLUTInputViewer::DisplayStretch);
+    viewer.SetImage(&image);
+    const QImage shot = viewer.grab().toImage();
+    EXPECT_EQ(viewer.ImageArea(), QRect(0, 100, 400, 200));
+    EXPECT_EQ(QColor(shot.pixel(200, 110)), QColor(0, 255, 0));
+    EXPECT_NE(QColor(shot.pixel(200, 90)), QColor(0, 255, 0));
+    EXPECT_NE(QColor(shot.pixel(200, 310)), QColor(0, 255, 0));
+    Drag(viewer, QPoint(0, 100), QPoint(100, 200));
+    ASSERT_EQ(viewer.GetSelRects().size(), 1);
+    EXPECT_EQ(viewer.GetSelRects()[0], QRect(QPoint(0, 0), QPoint(2, 2)));
+}
+
 TEST(CLUTInputViewer, CentredImageAndPressesOutsideIt)
 {
     QImage image(100, 100, QImage::Format_RGB32);

@@ -1,5 +1,6 @@
 #include "colour/XriteSelDlg.h"
 
+#include "widgets/AspectFit.h"
 #include "widgets/XriteViewer.h"
 
 #include <QApplication>
@@ -128,8 +129,10 @@ TEST(XriteSelDlg, ClickedPatchMovesTheSlidersToItsSize)
     QApplication::processEvents();
     viewer->grab(); // lays the image out
     const XRITE::XritePointF c = dlg.GetRoi()->centre[7];
-    // Inside patch 7, off its centre mark.
-    const QPoint p(static_cast<int>(viewer->width() * c.x) + 6, static_cast<int>(viewer->height() * c.y) + 5);
+    // Inside patch 7, off its centre mark, on the image drawn in its proportions.
+    const QRect shown = AspectFitRect(image.size(), viewer->rect());
+    const QPoint p(shown.left() + static_cast<int>(shown.width() * c.x) + 6,
+                   shown.top() + static_cast<int>(shown.height() * c.y) + 5);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(viewer->mapToGlobal(p)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewer, &press);
