@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -56,6 +57,24 @@ Counts RunRow(const Row &row, bool report)
     return counts;
 }
 
+// The libraries whose rows are still being written: their export test lists what is missing and
+// is skipped, and fails once nothing is missing, so that the list only shrinks.
+const std::set<std::string> &PendingLibraries()
+{
+    static const std::set<std::string> pending = [] {
+        std::set<std::string> names;
+        std::string list = SWEEP_ROWS_PENDING;
+        for (std::size_t start = 0; start < list.size();) {
+            const std::size_t end = std::min(list.find(';', start), list.size());
+            if (end > start)
+                names.insert(list.substr(start, end - start));
+            start = end + 1;
+        }
+        return names;
+    }();
+    return pending;
+}
+
 void CheckExports(const Library &library)
 {
     std::string error;
@@ -77,6 +96,13 @@ void CheckExports(const Library &library)
         if (!named)
             missing += "\n  " + symbol;
     }
+    const bool pending = PendingLibraries().count(library.name) > 0;
+    if (pending && missing.empty())
+        ADD_FAILURE() << library.name << " has a row for every entry point: take it off TB_SWEEP_ROWS_PENDING in "
+                      << "tests/sweep/CMakeLists.txt";
+    if (pending && !missing.empty())
+        GTEST_SKIP() << library.name << ": rows still to be written in tests/sweep/rows/" << library.name << ".cpp:"
+                     << missing;
     EXPECT_TRUE(missing.empty()) << library.name << ": entry points without a row in tests/sweep/rows/" << library.name
                                  << ".cpp:" << missing;
     for (const Row *row : rows)
