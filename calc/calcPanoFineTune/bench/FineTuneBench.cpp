@@ -79,7 +79,7 @@ void BM_SingleCameraStitch(benchmark::State &state)
     for (auto _ : state) {
         panofinetune::pair_image image;
         if (panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0, path.c_str(),
-                                               r.setup->luts[0].data(), &image) != 0)
+                                               r.setup->luts[0].data(), 0, &image) != 0)
             state.SkipWithError("the stitch failed");
     }
 }
@@ -94,7 +94,7 @@ const cv::Mat &Content()
         const std::string path = r.folder.file("camera0");
         panofinetune::pair_image image;
         if (!GenerateLuts(r) || panofinetune::stitch_single_camera(pair.stAvsStitchConfig, AVS_IMAGE_TYPE_JPG, 0, path.c_str(),
-                                                                   r.setup->luts[0].data(), &image) != 0)
+                                                                   r.setup->luts[0].data(), 0, &image) != 0)
             return cv::Mat();
         return image.bgr(cv::Rect(image.rect.x, 0, image.rect.w, image.rect.h)).clone();
     }();

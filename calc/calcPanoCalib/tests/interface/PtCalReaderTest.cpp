@@ -298,7 +298,7 @@ TEST(PtCalReader, FactoryChecksTheCameraCount)
     std::unique_ptr<cal> out;
     int result = 0;
     EXPECT_EQ(console_of([&] { result = load_cal_file(out, folder.file("nine.pto").c_str(), false, 3.0f); }),
-              "Number of cameras must be in range 1..8, got: 9\n");
+              "Number of cameras must be in range 1..8, got: 9, in " + folder.file("nine.pto") + "\n");
     EXPECT_EQ(result, 7);
     EXPECT_EQ(out, nullptr);
 
@@ -307,7 +307,8 @@ TEST(PtCalReader, FactoryChecksTheCameraCount)
     EXPECT_EQ(out->cam_count(), 2u);
 
     EXPECT_EQ(console_of([&] { result = load_cal_file(out, folder.file("missing.pto").c_str(), false, 3.0f); }),
-              "Couldn't open: " + folder.file("missing.pto") + "\nLoading Calibration data failed\n");
+              "Couldn't open: " + folder.file("missing.pto") + "\nLoading Calibration data failed: " +
+                  folder.file("missing.pto") + "\n");
     EXPECT_EQ(result, 3);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->cam_count(), 0u);
