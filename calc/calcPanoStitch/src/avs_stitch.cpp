@@ -136,9 +136,9 @@ public:
             std::printf("ERROR Return, Exit Codes= %d  \n", result);
             return result;
         }
-        *frame_rate = double(frame_rate_of(fetch_ratio, attr_.u32Camera, attr_.stDstSize));
         if (const int written = write_output(); written != AVS_STITCH_OK)
             return written;
+        *frame_rate = double(frame_rate_of(fetch_ratio, attr_.u32Camera, attr_.stDstSize));
         for (std::uint32_t c = 0; c < attr_.u32Camera; ++c)
             std::printf("Optimal Gain Coefficient %d: %f [%x]\n", int(c), double(gains[c]) / 16384.0, unsigned(gains[c]));
         debug_dump(kDebugTransform, &debug_, int(attr_.u32Camera));

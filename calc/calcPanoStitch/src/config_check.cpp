@@ -85,6 +85,13 @@ bool stitch_config_valid(const avs_stitch_config &c, std::uint32_t image_type)
                     int(c.stDstSize.u32Width), int(c.stDstSize.u32Height));
         valid = false;
     }
+    // Frames of 4:2:0 samples: every side even.
+    if ((c.stSrcSize.u32Width | c.stSrcSize.u32Height | c.stDstSize.u32Width | c.stDstSize.u32Height) & 1u) {
+        std::printf("stSrcSize and stDstSize must be even, which stSrcSize.u32Width=%u,  stSrcSize.u32Height=%u,  "
+                    "stDstSize.u32Width=%u,  stDstSize.u32Height=%u \n ",
+                    c.stSrcSize.u32Width, c.stSrcSize.u32Height, c.stDstSize.u32Width, c.stDstSize.u32Height);
+        valid = false;
+    }
     if (!inside(c.u32Camera, 1, kMaxCameras)) {
         std::printf("avs_config.u32Camera should be [1, 6], which avs_config.u32Camera=%d \n ", int(c.u32Camera));
         valid = false;

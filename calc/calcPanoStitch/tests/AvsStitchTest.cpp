@@ -107,6 +107,8 @@ TEST_F(StitchFiles, TheConfigurationCheckAcceptsAndRefusesAtItsBounds)
         {"no camera", [](avs_stitch_config &c, avs_stitch_io &) { c.u32Camera = 0; }, 4, "avs_config.u32Camera should be [1, 6], which avs_config.u32Camera=0"},
         {"seven cameras", [](avs_stitch_config &c, avs_stitch_io &) { c.u32Camera = 7; }, 4, "avs_config.u32Camera=7"},
         {"width 100", [](avs_stitch_config &c, avs_stitch_io &) { c.stDstSize.u32Width = 100; }, 4, "stDstSize.u32Width=100,  stDstSize.u32Height=256"},
+        {"odd output width", [](avs_stitch_config &c, avs_stitch_io &) { c.stDstSize.u32Width = 513; }, 4, "stSrcSize and stDstSize must be even, which stSrcSize.u32Width=256,  stSrcSize.u32Height=256,  stDstSize.u32Width=513,  stDstSize.u32Height=256"},
+        {"odd source height", [](avs_stitch_config &c, avs_stitch_io &) { c.stSrcSize.u32Height = 257; }, 4, "stSrcSize.u32Height=257,  stDstSize.u32Width=512"},
         {"source 8193", [](avs_stitch_config &c, avs_stitch_io &) { c.stSrcSize.u32Height = 8193; }, 4, "stSrcSize Range should be [256, 8192]"},
         {"projection 3", [](avs_stitch_config &c, avs_stitch_io &) { c.enPrjMode = 3; }, 4, "avs_config.enPrjMode should be"},
         {"centre -W - 1", [](avs_stitch_config &c, avs_stitch_io &) { c.stCenter.s32X = -513; }, 4, "avs_config.stCenter.s32X=-513"},
@@ -239,10 +241,12 @@ TEST_F(StitchFiles, BrokenInputsEndTheRunWithTheirLine)
         SCOPED_TRACE(c.name);
         SetUp();
         c.damage(*this);
+        fps_ = -7.5;
         std::string console;
         EXPECT_EQ(stitch(valid_attr(2), io(c.type), &console), c.result) << console;
         EXPECT_NE(console.find(c.message), std::string::npos) << console;
         EXPECT_FALSE(std::ifstream(output_).good());
+        EXPECT_EQ(fps_, -7.5) << "a failed run leaves the frame rate as it was";
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace stitchtune {
@@ -138,22 +139,28 @@ void save_full_mesh(const camera_mesh &mesh, int c, const point_file_header &hea
     std::printf("saved mesh file: %s  successed ! \n", name);
 }
 
-// The checks of the calibration against the input and the configuration, in their order.
+// The checks of the calibration against the input and the configuration, in their order; a
+// fault of the calibration's cameras names its file.
 int check_calibration(const stitchcommon::cal &reader, const lut_input &input, int count)
 {
     const std::uint64_t cameras = reader.camera_count();
     if (cameras < 2 || cameras > std::uint64_t(kMaxCameras)) {
-        set_last_error("Number of cameras must be in range 2..4, got: %llu", static_cast<unsigned long long>(cameras));
+        set_last_error("Number of cameras must be in range 2..4, got: %llu, in %s",
+                       static_cast<unsigned long long>(cameras), input.cal_file);
         return 5;
     }
     if (cameras != std::uint64_t(count)) {
-        set_last_error("Camera_num is not equal to cal parameter_size.");
+        set_last_error("Camera_num is not equal to cal parameter_size. (Camera_num %d, %llu cameras in %s)", count,
+                       static_cast<unsigned long long>(cameras), input.cal_file);
         return 5;
     }
     if (int result = check_lut_input(reader, input))
         return result;
-    if (int result = check_camera_sizes(reader))
+    if (int result = check_camera_sizes(reader)) {
+        const std::string text = stitchcommon::last_error();
+        set_last_error("%s, in %s", text.c_str(), input.cal_file);
         return result;
+    }
     return check_adjust(reader.cam_width(0), reader.cam_height(0), count, input.FineTuningEn, input.adjust);
 }
 

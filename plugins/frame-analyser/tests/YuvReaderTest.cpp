@@ -205,11 +205,17 @@ TEST(YuvOptions, EditsTheHeadInPlaceAndRefusesOddSizes)
         EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("Warning: Width is not divisible by 2.")});
         EXPECT_NE(dialog.result(), int(QDialog::Accepted));
     }
-    for (const auto &c : {std::make_pair("abc", 120u), std::make_pair("9000", 8192u), std::make_pair("640", 640u)}) {
+    // A width that is no number keeps the width and says so, naming the field; numbers are limited
+    // to the sizes the reader takes.
+    for (const auto &c : {std::make_pair("abc", 121u), std::make_pair("9000", 8192u), std::make_pair("640", 640u)}) {
+        DialogAnswers answers;
         width->setText(QString::fromLatin1(c.first));
         QMetaObject::invokeMethod(width, "editingFinished");
         EXPECT_EQ(head.width, c.second) << c.first;
         EXPECT_EQ(width->text(), QString::number(c.second));
+        EXPECT_EQ(answers.Messages().size(), c.second == 121u ? 1 : 0) << c.first;
+        if (!answers.Messages().isEmpty())
+            EXPECT_TRUE(answers.Messages().first().contains(QStringLiteral("Width"))) << answers.Messages().first().toStdString();
     }
     height->setText(QStringLiteral("481"));
     QMetaObject::invokeMethod(height, "editingFinished");

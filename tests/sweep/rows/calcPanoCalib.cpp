@@ -1,10 +1,48 @@
-// Rows of calcPanoCalib, the calibration of multi-camera panorama rigs.
+// Rows of calcPanoCalib, the calibration of multi-camera panorama rigs. Images the entry points
+// read are written by the row into the call's fresh working folder.
 #include "sweep.h"
 
 #include "pano_calib.h"
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+namespace {
+
+// An 8-bit grey image of the frame parameter's samples; valid: a white disc on black.
+cv::Mat grey_image(sweep::Fill fill, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    const std::vector<double> samples = sweep::Samples(fill, count, 8, [=](std::size_t i) {
+        const double x = double(i % std::size_t(width)) - width / 2.0, y = double(i / std::size_t(width)) - height / 2.0;
+        return x * x + y * y < width * height / 5.0 ? 255.0 : 0.0;
+    });
+    cv::Mat image(height, width, CV_8U);
+    for (std::size_t i = 0; i < count; ++i)
+        image.at<std::uint8_t>(int(i / std::size_t(width)), int(i % std::size_t(width))) = std::uint8_t(samples[i]);
+    return image;
+}
+
+// A file name the working folder can hold (seeded as an output before the call).
+bool nameable(const std::string &name)
+{
+    return !name.empty() && name.size() <= 255;
+}
+
+// One equidistant camera of 320 x 240 looking along -z, without distortion.
+const char *const kCalibration =
+    "Width:320 Height:240 Lens:1 Hfov:180\n"
+    "C_0:0 C_1:0 C_2:0 A_th:3.141592653589793 A_ph:0 H_0:-102 H_1:0 H_2:-159.5 "
+    "V_0:0 V_1:102 V_2:-119.5 O_th:3.141592653589793 O_ph:0 rho_0:0 rho_1:0 rho_2:0 L:0\n";
+
+} // namespace
 
 SWEEP_ROW(calcPanoCalib, "rad_uvu_version")
 {
@@ -15,6 +53,81 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_version")
         if (rad_uvu_version(version) != 0)
             return c.refused("version");
         c.expect(std::string(version) == "V1.2.5", "the version text V1.2.5");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcPanoCalib, "rad_uvu_create_osd")
+{
+    // The image is written as 8-bit grey: it holds no sample above its depth.
+    row.frame("logo", 8).without({"above the bit depth"});
+    row.text("input", sweep::Kind::FilePath, "logo.png").field({"input", "Couldn't open"});
+    row.text("output", sweep::Kind::Text, "strip.png").field({"Output", "output", "strip"}).without({"invalid UTF-8"});
+    row.whole("width", sweep::Kind::Count, 256).width(32).field({"Width", "width"});
+    row.whole("height", sweep::Kind::Count, 64).width(32).field({"height"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::imwrite("logo.png", grey_image(a.fill("logo"), 64, 64));
+        const std::string output = a.text("output");
+        if (nameable(output))
+            c.outputFile(output, "the strip image");
+        if (rad_uvu_create_osd(a.text("input").c_str(), output.c_str(), int(a.whole("width")), int(a.whole("height"))) != 0)
+            return c.refused();
+        const cv::Mat strip = cv::imread(output, cv::IMREAD_UNCHANGED);
+        c.expect(strip.cols == a.whole("width") && strip.rows == a.whole("height"), "a strip of width x height");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcPanoCalib, "rad_uvu_mask_transform")
+{
+    row.frame("mask", 8).without({"above the bit depth"}); // 8-bit image files, as above
+    row.whole("count", sweep::Kind::Count, 3).width(32);
+    row.text("mask_file", sweep::Kind::FilePath, "mask.png").field({"image file", "mask"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::imwrite("mask.png", grey_image(a.fill("mask"), 48, 32));
+        // Masks 0 and 1 are always good; the last one is the parameter's, so a failing mask
+        // shows whether the earlier outputs were replaced.
+        const auto count = std::uint32_t(a.whole("count"));
+        std::vector<std::string> outputs;
+        std::vector<const char *> masks, output_names;
+        for (int k = 0; k < 8; ++k)
+            outputs.push_back("weights" + std::to_string(k) + ".yuv");
+        for (int k = 0; k < 8; ++k) {
+            masks.push_back(k + 1 < std::min<int>(int(count), 8) ? "mask.png" : a.text("mask_file").c_str());
+            output_names.push_back(outputs[std::size_t(k)].c_str());
+            c.outputFile(outputs[std::size_t(k)], "weight map " + std::to_string(k));
+        }
+        if (rad_uvu_mask_transform(count, masks.data(), output_names.data()) != 0)
+            return c.refused();
+        for (std::uint32_t k = 0; k < count; ++k) {
+            std::ifstream file(outputs[k], std::ios::binary | std::ios::ate);
+            c.expect(file && std::size_t(file.tellg()) == 48u * 32u * 2u, "a weight map of 48 x 32 samples");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcPanoCalib, "rad_uvu_lut_from_calibration")
+{
+    row.textFile("calibration", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line"});
+    row.real("convergence_distance", sweep::Kind::Real, 5.0).field({"convergence", "Convergence"});
+    row.whole("small_cube_face", sweep::Kind::Choice, 1).upTo(1);
+    row.whole("is_ptgui", sweep::Kind::Choice, 0).upTo(1).field({"cal", "project", "PTGui", "p line"});
+    row.frame("mask", 8).without({"above the bit depth"}); // 8-bit image files, as above
+    row.text("output_prefix", sweep::Kind::Text, "mesh").field({"output"}).without({"invalid UTF-8"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        cv::imwrite("mask_0.png", grey_image(a.fill("mask"), 320, 240));
+        const std::string prefix = a.text("output_prefix");
+        const std::string mesh = prefix + "_0.bin";
+        if (nameable(mesh))
+            c.outputFile(mesh, "the mesh of camera 0");
+        const avs_lut_from_calibration_param param{a.text("calibration").c_str(), float(a.real("convergence_distance")),
+                                                   std::int32_t(a.whole("small_cube_face")),
+                                                   std::int32_t(a.whole("is_ptgui"))};
+        if (rad_uvu_lut_from_calibration(&param, "mask", prefix.c_str()) != 0)
+            return c.refused();
+        std::ifstream file(mesh, std::ios::binary | std::ios::ate);
+        c.expect(file && file.tellg() == std::streamoff(4194304), "a mesh of 4,194,304 bytes");
         return c.accepted();
     };
 }

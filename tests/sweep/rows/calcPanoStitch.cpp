@@ -1,10 +1,66 @@
-// Rows of calcPanoStitch, the stitching hardware model.
+// Rows of calcPanoStitch, the stitching hardware model. The camera's mesh is made by calcPanoLut
+// from a one-camera calibration of full HD; the camera image is the frame parameter's.
 #include "sweep.h"
 
 #include "avs_stitch.h"
+#include "pano_lut.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSourceWidth = 1920, kSourceHeight = 1080;
+
+// One equidistant camera of 1920 x 1080 looking along -z, without distortion.
+const char *const kCalibration =
+    "Width:1920 Height:1080 Lens:1 Hfov:180\n"
+    "C_0:0 C_1:0 C_2:0 A_th:3.141592653589793 A_ph:0 H_0:-611 H_1:0 H_2:-959.5 "
+    "V_0:0 V_1:611 V_2:-539.5 O_th:3.141592653589793 O_ph:0 rho_0:0 rho_1:0 rho_2:0 L:0\n";
+
+// Writes the mesh of the calibration's camera to path; false when it cannot be made.
+bool write_mesh(const std::string &path)
+{
+    std::vector<char> text(kCalibration, kCalibration + std::strlen(kCalibration));
+    text.resize(AVS_LUT_CALIBRATION_TEXT_SIZE, '\0');
+    std::vector<std::uint16_t> mask(std::size_t(kSourceWidth) * kSourceHeight, 0);
+    avs_lut_mask lut_mask{};
+    lut_mask.mask_vir_addr[0] = mask.data();
+    for (avs_mask_shape &shape : lut_mask.shape)
+        shape = {AVS_MASK_SHAPE_RECT, 0, 0, kSourceWidth / 2, kSourceHeight / 2};
+    avs_lut_input input{};
+    input.enType = AVS_TYPE_AVSP;
+    input.file_input_vir_addr = text.data();
+    input.lut_mask = &lut_mask;
+    input.stitch_distance = 10.0f;
+    input.lut_accuracy = AVS_LUT_ACCURACY_HIGH;
+    std::vector<std::uint64_t> lut(AVS_LUT_BUFFER_BYTES / 8, 0);
+    std::uint64_t *out[8] = {lut.data()};
+    if (rad_uvu_lut_generate(&input, out) != 0)
+        return false;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char *>(lut.data()), std::streamsize(AVS_LUT_BUFFER_BYTES));
+    return bool(file);
+}
+
+// The camera image: the frame parameter's 8-bit samples, the same in all three channels.
+bool write_image(sweep::Fill fill, const std::string &path)
+{
+    const std::size_t count = std::size_t(kSourceWidth) * kSourceHeight;
+    const std::vector<double> samples =
+        sweep::Samples(fill, count, 8, [](std::size_t i) { return double((i * 7 + i / kSourceWidth * 3) % 256); });
+    cv::Mat image(kSourceHeight, kSourceWidth, CV_8UC3);
+    for (std::size_t i = 0; i < count; ++i)
+        image.at<cv::Vec3b>(int(i / kSourceWidth), int(i % kSourceWidth)) = cv::Vec3b::all(std::uint8_t(samples[i]));
+    return cv::imwrite(path, image);
+}
+
+} // namespace
 
 SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion")
 {
@@ -15,6 +71,51 @@ SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion")
         if (AVS_StitchVersion(version) != 0)
             return c.refused("version");
         c.expect(std::string(version) == "V1.2.1", "the version text V1.2.1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
+{
+    // The image is written as 8-bit: it holds no sample above its depth.
+    row.frame("image", 8).without({"above the bit depth"});
+    row.whole("u32Camera", sweep::Kind::Count, 1).width(32);
+    row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height"});
+    row.whole("enPrjMode", sweep::Kind::Choice, AVS_PROJECTION_EQUIRECTANGULAR).upTo(AVS_PROJECTION_CYLINDRICAL);
+    row.whole("s32X", sweep::Kind::Coordinate, 256).width(32).field({"stCenter", "s32X", "s32CentreX"});
+    row.whole("u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "u32FOVX"});
+    row.whole("s32Yaw", sweep::Kind::Whole, 1000).width(32).field({"s32Yaw"});
+    row.whole("enImageType", sweep::Kind::Choice, AVS_IMAGE_TYPE_PNG).upTo(AVS_IMAGE_TYPE_PNG)
+        .field({"enImageType", "Error opening", "cam0"});
+    row.whole("enLutAccuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_HIGH).upTo(AVS_LUT_ACCURACY_LOW);
+    row.text("pcOutFile", sweep::Kind::Text, "out.png").field({"pcOutFile", "out"}).without({"invalid UTF-8"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!write_mesh("mesh0.bin") || !write_image(a.fill("image"), "cam0.png"))
+            return c.refused("the row's mesh or image cannot be written");
+        avs_stitch_attr attr{};
+        std::memset(attr.au8Reserved, 0x5A, sizeof attr.au8Reserved);
+        avs_stitch_config &config = attr.stConfig;
+        config.u32Camera = std::uint32_t(a.whole("u32Camera"));
+        config.stSrcSize = {kSourceWidth, kSourceHeight};
+        config.stDstSize = {std::uint32_t(a.extent("stDstSize").width), std::uint32_t(a.extent("stDstSize").height)};
+        config.enPrjMode = std::uint32_t(a.whole("enPrjMode"));
+        config.stCenter = {std::int32_t(a.whole("s32X")), 128};
+        config.stFOV = {std::uint32_t(a.whole("u32FOVX")), 18000};
+        config.stRotation = {std::int32_t(a.whole("s32Yaw")), 0, 0};
+        const std::string output = a.text("pcOutFile");
+        const avs_stitch_io io{std::uint32_t(a.whole("enImageType")), std::uint32_t(a.whole("enLutAccuracy")), "cam",
+                               "mesh", output.c_str()};
+        double frame_rate = -7.5;
+        c.output(frame_rate, "frame rate");
+        if (!output.empty() && output.size() <= 255) // a name the folder can hold
+            c.outputFile(output, "the stitched image");
+        if (AVS_Stitch(&attr, &io, &frame_rate) != AVS_STITCH_OK)
+            return c.refused();
+        c.finite(frame_rate, "frame rate");
+        c.expect(frame_rate > 0, "a positive frame rate");
+        const cv::Mat stitched = cv::imread(output, cv::IMREAD_UNCHANGED);
+        c.expect(stitched.cols == int(config.stDstSize.u32Width) && stitched.rows == int(config.stDstSize.u32Height),
+                 "a stitched image of stDstSize");
         return c.accepted();
     };
 }

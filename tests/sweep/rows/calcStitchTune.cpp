@@ -1,10 +1,18 @@
-// Rows of calcStitchTune: its small services (version, last-error text, LUT row stride).
+// Rows of calcStitchTune: its small services (version, last-error text, LUT row stride) and its
+// entry points on a back-to-back rig of two fisheyes.
 #include "sweep.h"
 
 #include "stitch_tune.h"
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 SWEEP_ROW(calcStitchTune, "stitch_version")
 {
@@ -43,6 +51,204 @@ SWEEP_ROW(calcStitchTune, "kz_gdc_get_lut_buf_stride")
             return c.refused("width or cell_size_index gives no stride");
         // Each row of points: one int32 pair per point of the cells over the width.
         c.expect(stride % 8 == 0, "a stride of whole points");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+constexpr int kSourceWidth = 960, kSourceHeight = 720, kWidth = 1080, kHeight = 540;
+
+// Two fisheyes of 200 degrees back to back, 30 mm out from the rig's centre.
+const char *const kCalibration =
+    "Width:960 Height:720 Lens:1 Hfov:200\r\n"
+    "Width:960 Height:720 Lens:1 Hfov:200\r\n"
+    "C_0:-30 C_1:0 C_2:-1.83697019872e-15 A_th:1.57079632679 A_ph:3.14159265359 H_0:-479.5 H_1:0 "
+    "H_2:-313.29774944 V_0:-359.5 V_1:-313.29774944 V_2:-2.20130262147e-14 O_th:1.57079632679 "
+    "O_ph:3.14159265359 rho_0:0 rho_1:0 rho_2:0 L:-0.5\r\n"
+    "C_0:30 C_1:0 C_2:-1.83697019872e-15 A_th:1.57079632679 A_ph:0 H_0:479.5 H_1:0 H_2:313.29774944 "
+    "V_0:359.5 V_1:-313.29774944 V_2:-2.20130262147e-14 O_th:1.57079632679 O_ph:0 rho_0:0 rho_1:0 rho_2:0 "
+    "L:-0.5\r\n";
+
+// The projection and calibration parameters every row derives.
+void add_projection(sweep::Row &row)
+{
+    row.textFile("cal_file", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line"});
+    row.whole("Camera_num", sweep::Kind::Count, 2).width(32).field({"cameras", "Camera_num", "camera"});
+    row.size("DstSize", kWidth, kHeight).field({"DstWidth", "DstHeight", "dst", "width", "height", "Width", "Height"});
+    row.whole("PrjMode", sweep::Kind::Choice, PROJECTION_EQUIRECTANGULAR).upTo(PROJECTION_CYLINDRICAL);
+    row.whole("FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "fov"});
+    row.whole("Yaw", sweep::Kind::Whole, 500).width(32).field({"Yaw", "yaw", "Rotation"});
+    row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"});
+}
+
+stitch_lut_cfg projection_of(const sweep::Args &a)
+{
+    stitch_lut_cfg cfg{};
+    stitch_projection_cfg &p = cfg.stitch_projection_cfg;
+    p.Camera_num = std::int32_t(a.whole("Camera_num"));
+    p.SrcWidth = kSourceWidth;
+    p.SrcHeight = kSourceHeight;
+    p.DstWidth = std::int32_t(a.extent("DstSize").width);
+    p.DstHeight = std::int32_t(a.extent("DstSize").height);
+    p.PrjMode = std::int32_t(a.whole("PrjMode"));
+    p.CenterX = kWidth / 2;
+    p.CenterY = kHeight / 2;
+    p.FOVX = std::uint32_t(a.whole("FOVX"));
+    p.FOVY = 18000;
+    p.Rotation.Yaw = std::int32_t(a.whole("Yaw"));
+    cfg.lut_input.enType = AVS_TYPE_AVSP;
+    cfg.lut_input.cal_file = a.text("cal_file").c_str();
+    cfg.lut_input.stitch_distance = float(a.real("stitch_distance"));
+    return cfg;
+}
+
+// The failure result's text, as the library keeps it.
+std::string last_error()
+{
+    char text[256] = {};
+    mpi_stitch_get_debug_info(text);
+    return text;
+}
+
+// The camera images cam0.png and cam1.png: the frame parameter's 8-bit samples in all channels.
+bool write_images(sweep::Fill fill)
+{
+    const std::size_t count = std::size_t(kSourceWidth) * kSourceHeight;
+    const std::vector<double> samples =
+        sweep::Samples(fill, count, 8, [](std::size_t i) { return double((i * 7 + i / kSourceWidth * 3) % 256); });
+    cv::Mat image(kSourceHeight, kSourceWidth, CV_8UC3);
+    for (std::size_t i = 0; i < count; ++i)
+        image.at<cv::Vec3b>(int(i / kSourceWidth), int(i % kSourceWidth)) = cv::Vec3b::all(std::uint8_t(samples[i]));
+    return cv::imwrite("cam0.png", image) && cv::imwrite("cam1.png", image);
+}
+
+// The columns of the two cameras: 0..560 and 520..1080.
+stitch_lut_points two_regions()
+{
+    stitch_lut_points points{};
+    points.right_point[0].x = 560;
+    points.left_point[1].x = 520;
+    points.right_point[1].x = kWidth;
+    return points;
+}
+
+constexpr std::size_t kLutValues = std::size_t((kHeight + 15) / 16 + 1) * ((kWidth + 15) / 16 + 1) * 2;
+
+// Both cameras' LUTs in buffers, and the LUTs written to the working folder.
+struct GeneratedLuts {
+    std::vector<std::int32_t> buffers[2] = {std::vector<std::int32_t>(kLutValues, 7),
+                                            std::vector<std::int32_t>(kLutValues, 7)};
+    stitch_lut_output out{};
+
+    GeneratedLuts()
+    {
+        out.lut[0].data = buffers[0].data();
+        out.lut[1].data = buffers[1].data();
+    }
+};
+
+} // namespace
+
+SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
+{
+    add_projection(row);
+    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        stitch_lut_cfg cfg = projection_of(a);
+        stitch_lut_points points = two_regions();
+        points.right_point[0].x = std::int32_t(a.whole("right_point0"));
+        GeneratedLuts luts;
+        c.output(luts.buffers[0].data(), kLutValues * 4, "the LUT of camera 0");
+        c.output(luts.buffers[1].data(), kLutValues * 4, "the LUT of camera 1");
+        c.outputFile("stitch_lut0.bin", "the LUT file of camera 0");
+        c.outputFile("stitch_lut1.bin", "the LUT file of camera 1");
+        if (stitch_lut_generate(&cfg, &points, &luts.out, ".") != 0)
+            return c.refused(last_error());
+        for (int k = 0; k < 2; ++k) {
+            const stitch_lut_info &lut = luts.out.lut[k];
+            c.expect(lut.rows > 1 && lut.points_per_row > 1 && lut.data_size <= kLutValues * 4,
+                     "LUT " + std::to_string(k) + " of more than one row and column, within its buffer");
+            std::vector<double> xy;
+            for (std::size_t i = 0; i < std::size_t(lut.rows) * lut.points_per_row; ++i)
+                for (int j = 0; j < 2; ++j)
+                    xy.push_back(lut.data[2 * i + std::size_t(j)] / 16.0);
+            c.coversFrame(xy.data(), xy.size() / 2, kSourceWidth, kSourceHeight, 2 * kSourceWidth,
+                          "LUT " + std::to_string(k));
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcStitchTune, "stitch_tuning")
+{
+    add_projection(row);
+    // The images are written as 8-bit: they hold no sample above their depth.
+    row.frame("images", 8).without({"above the bit depth"});
+    row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
+        .field({"input", "type", "cam0", "file"});
+    row.text("output_path", sweep::Kind::Text, "average.png").field({"output", "write the image"}).without({"invalid UTF-8"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images")))
+            return c.refused("the row's folder or images cannot be written");
+        stitch_lut_cfg cfg = projection_of(a);
+        const std::string output = a.text("output_path");
+        if (!output.empty() && output.size() <= 255) // a name the folder can hold
+            c.outputFile(output, "the average image");
+        if (stitch_tuning(&cfg, int(a.whole("input_type")), "cam", output.c_str()) != 0)
+            return c.refused(last_error());
+        const cv::Mat average = cv::imread(output, cv::IMREAD_UNCHANGED);
+        c.expect(average.cols == cfg.stitch_projection_cfg.DstWidth && average.rows == cfg.stitch_projection_cfg.DstHeight,
+                 "an average image of the output size");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcStitchTune, "stitch_image")
+{
+    // The images are written as 8-bit: they hold no sample above their depth.
+    row.frame("images", 8).without({"above the bit depth"});
+    row.whole("image_num", sweep::Kind::Count, 2).width(32);
+    row.whole("stitch_mode", sweep::Kind::Choice, STITCH_BLEND).upTo(STITCH_STIFF);
+    row.whole("end_x", sweep::Kind::Coordinate, 520).width(32).field({"end_x", "end column", "range", "Overlap", "overlap"});
+    row.whole("BlendPositionX", sweep::Kind::Coordinate, 8).width(32).field({"BlendPositionX"});
+    row.whole("BlendRange", sweep::Kind::Count, 16).width(32).field({"BlendRange"});
+    row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
+        .field({"input", "type", "cam0", "file"});
+    row.text("output_path", sweep::Kind::Text, "pano.png").field({"output", "write the image"}).without({"invalid UTF-8"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images")))
+            return c.refused("the row's folder or images cannot be written");
+        std::ofstream("rig.cal", std::ios::binary) << kCalibration;
+        stitch_lut_cfg lut_cfg{};
+        stitch_projection_cfg &p = lut_cfg.stitch_projection_cfg;
+        p = {2, kSourceWidth, kSourceHeight, kWidth, kHeight, PROJECTION_EQUIRECTANGULAR, kWidth / 2, kHeight / 2,
+             36000, 18000, {}, {}};
+        lut_cfg.lut_input.enType = AVS_TYPE_AVSP;
+        lut_cfg.lut_input.cal_file = "rig.cal";
+        lut_cfg.lut_input.stitch_distance = 10.0f;
+        const stitch_lut_points points = two_regions();
+        GeneratedLuts luts;
+        if (stitch_lut_generate(&lut_cfg, &points, &luts.out, ".") != 0)
+            return c.refused("the row's LUTs cannot be made: " + last_error());
+
+        stitch_image_cfg cfg{};
+        cfg.reserved0 = 1;
+        cfg.image_num = std::int32_t(a.whole("image_num"));
+        cfg.stitch_mode = std::int32_t(a.whole("stitch_mode"));
+        for (int k = 0; k < 4; ++k)
+            cfg.image[k].lut = luts.out.lut[k % 2];
+        cfg.range[0].end_x = std::int32_t(a.whole("end_x"));
+        cfg.range[1].start_x = 560 - 520;
+        stitch_blend_param blend{};
+        blend.seam[0] = {std::int32_t(a.whole("BlendPositionX")), std::int32_t(a.whole("BlendRange"))};
+        const std::string output = a.text("output_path");
+        if (!output.empty() && output.size() <= 255) // a name the folder can hold
+            c.outputFile(output, "the stitched image");
+        if (stitch_image(&cfg, &blend, int(a.whole("input_type")), "cam", output.c_str()) != 0)
+            return c.refused(last_error());
+        const cv::Mat pano = cv::imread(output, cv::IMREAD_UNCHANGED);
+        c.expect(pano.cols == kWidth && pano.rows == kHeight, "a panorama of 1080 x 540");
         return c.accepted();
     };
 }

@@ -58,21 +58,24 @@ std::vector<panocalib::CalibrationSetFiles> production_image_sets(const avs_cali
 int production_arguments_usable(const avs_calibration_param *param, const char *input, const char *output,
                                 const avs_calibration_result *result)
 {
-    if (param == nullptr || result == nullptr)
+    if (param == nullptr || result == nullptr || input == nullptr || output == nullptr) {
+        std::cout << "Null argument: param, input_calibration, output_calibration and result are needed\n";
         return 6;
-    if (param->camera_count < kMinCameras || param->camera_count > kMaxCameras || input == nullptr ||
-        output == nullptr)
+    }
+    if (param->camera_count < kMinCameras || param->camera_count > kMaxCameras) {
+        std::cout << "camera_count :2~8,current value:" << param->camera_count << "\n";
         return 6;
+    }
     // A radius that is not a number is refused as well.
     if (!(double(param->fixture_radius) >= kMinFixtureRadius) || param->fixture_radius > kMaxFixtureRadius) {
         std::cout << "fixture_radius :0.2~20,current value:" << param->fixture_radius << "\n";
         return 6;
     }
-    if (param->image_files == nullptr)
-        return 6;
     for (std::uint32_t k = 0; k < param->camera_count; ++k)
-        if (param->image_files[k] == nullptr)
+        if (param->image_files == nullptr || param->image_files[k] == nullptr) {
+            std::cout << "Null argument: image_files of camera " << k + 1 << "\n";
             return 6;
+        }
     return 0;
 }
 
@@ -109,12 +112,15 @@ int32_t rad_uvu_lut_from_calibration(const avs_lut_from_calibration_param *param
                                      const char *output_prefix)
 {
     return panocalib::run_guarded("rad_uvu_lut_from_calibration", [&] {
-        if (param == nullptr)
+        if (param == nullptr || param->cal_file == nullptr || mask_prefix == nullptr || output_prefix == nullptr) {
+            std::cout << "Null argument: param, cal_file, mask_prefix and output_prefix are needed\n";
             return 6;
-        if (param->is_ptgui == 0 && param->convergence_distance < kMinConvergenceDistance)
+        }
+        // One that is not a finite number is refused by the table writer, with its own line.
+        if (param->is_ptgui == 0 && param->convergence_distance < kMinConvergenceDistance) {
+            std::cout << "convergence_distance :0.5~,current value:" << param->convergence_distance << "\n";
             return 6;
-        if (param->cal_file == nullptr || mask_prefix == nullptr || output_prefix == nullptr)
-            return 6;
+        }
         const int face_size = param->small_cube_face != 0 ? panocalib::kSmallCubeFace : panocalib::kLargeCubeFace;
         return panocalib::map_result_code(panocalib::mesh_luts_from_calibration(
             param->cal_file, mask_prefix, output_prefix, param->convergence_distance, face_size, param->is_ptgui == 0));
@@ -146,8 +152,10 @@ int32_t voz_izu_dirazezavur(const avs_calibration_param *param, const char *inpu
 int32_t rad_uvu_model_calibration(const char *config_path, avs_model_calibration_result *result)
 {
     return panocalib::run_guarded("rad_uvu_model_calibration", [&] {
-        if (config_path == nullptr || result == nullptr)
+        if (config_path == nullptr || result == nullptr) {
+            std::cout << "Null argument: config_path and result are needed\n";
             return 6;
+        }
         panocalib::QaMeasures qa;
         const int code = panocalib::model_calibration_job(config_path, qa);
         result->max_reprojection_error = qa.max_reprojection_error;

@@ -30,12 +30,12 @@ int load_cal_file(std::unique_ptr<cal> &out, const char *path, bool key_value_fo
 
     const int result = out->load(path);
     if (result != 0) {
-        std::cout << "Loading Calibration data failed\n";
+        std::cout << "Loading Calibration data failed: " << (path ? path : "") << "\n";
         return result;
     }
     const std::uint64_t count = out->cam_count();
     if (count == 0 || count > kMaxCameras) {
-        std::cout << "Number of cameras must be in range 1..8, got: " << count << "\n";
+        std::cout << "Number of cameras must be in range 1..8, got: " << count << ", in " << path << "\n";
         out.reset();
         return 7;
     }

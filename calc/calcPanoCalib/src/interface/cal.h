@@ -56,9 +56,9 @@ protected:
 
 // Creates a helix360_cal_file (key_value_format true, with the convergence distance) or a
 // pt_cal in out and loads path into it. A failed load prints "Loading Calibration data
-// failed" and returns the load's result with the object left in out. A camera count outside
-// 1..8 prints "Number of cameras must be in range 1..8, got: " and the count, empties out and
-// returns 7. Otherwise 0.
+// failed: " and the path, and returns the load's result with the object left in out. A camera
+// count outside 1..8 prints "Number of cameras must be in range 1..8, got: ", the count and the
+// path, empties out and returns 7. Otherwise 0.
 int load_cal_file(std::unique_ptr<cal> &out, const char *path, bool key_value_format, float convergence_distance);
 
 } // namespace panocalib

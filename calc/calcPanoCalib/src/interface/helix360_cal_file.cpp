@@ -1,6 +1,7 @@
 #include "interface/helix360_cal_file.h"
 
 #include "atomic_file.h"
+#include "finite_number.h"
 #include "interface/geometry_utils.h"
 #include "interface/text_numbers.h"
 #include "model/back_projection.h"
@@ -51,26 +52,37 @@ helix360_cal_file::helix360_cal_file(float convergence_distance, RigParameters c
 {
 }
 
-helix360_cal_file::LineResult helix360_cal_file::read_line(std::string_view line, CameraParameters &parameters,
-                                                           std::uint32_t &unreadable, bool &parameter_line,
-                                                           CameraInfo &working)
+helix360_cal_file::LineResult helix360_cal_file::read_line(std::string_view line, std::size_t line_number,
+                                                           CameraParameters &parameters, std::uint32_t &unreadable,
+                                                           bool &parameter_line, CameraInfo &working)
 {
+    // A camera line's value that is not one whole number text is refused, named with its line.
+    const auto refuse = [&](const Token &token) {
+        std::cout << "line " << line_number << ": " << token.key << " '" << token.value << "' is not a number\n";
+        return LineResult::BadNumber;
+    };
     for (std::string_view text : split_tokens(line)) {
         const Token token = split_token(text);
         const int parameter = parameter_of(token.key);
         if (parameter >= 0) {
-            parameters[parameter_name(parameter)] = leading_double(token.value);
+            double number = 0.0;
+            const bool readable = stitchcommon::read_finite_number(token.value, number);
+            parameters[parameter_name(parameter)] = readable ? number : leading_double(token.value);
             const std::uint32_t bit = std::uint32_t(1) << parameter;
-            unreadable = begins_with_number(token.value) ? unreadable & ~bit : unreadable | bit;
+            unreadable = readable ? unreadable & ~bit : unreadable | bit;
             parameter_line = true;
         } else if (token.key == "Width") {
-            working.width = leading_int(token.value);
+            if (!stitchcommon::read_whole_number(token.value, working.width))
+                return refuse(token);
         } else if (token.key == "Height") {
-            working.height = leading_int(token.value);
+            if (!stitchcommon::read_whole_number(token.value, working.height))
+                return refuse(token);
         } else if (token.key == "Hfov") {
-            working.hfov = float(leading_double(token.value));
+            if (!stitchcommon::read_finite_number(token.value, working.hfov))
+                return refuse(token);
         } else if (token.key == "Lens") {
-            working.lens = leading_int(token.value);
+            if (!stitchcommon::read_whole_number(token.value, working.lens))
+                return refuse(token);
             if (working.lens < 0 || working.lens > kMaxLens) {
                 std::cout << "Lens expects 0, 1 or 2, got: '" << working.lens << "', in value: " << token.value
                           << "\n";
@@ -97,12 +109,12 @@ int helix360_cal_file::load(const char *path)
 
     int result = 0;
     CameraInfo working;
-    for (const std::string &line : lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         CameraParameters parameters;
         std::uint32_t unreadable = 0;
         bool parameter_line = false;
-        const LineResult read = read_line(line, parameters, unreadable, parameter_line, working);
-        if (read == LineResult::BadLens)
+        const LineResult read = read_line(lines[k], k + 1, parameters, unreadable, parameter_line, working);
+        if (read == LineResult::BadLens || read == LineResult::BadNumber)
             return 5;
         if (read == LineResult::UnrecognisedKey)
             result = 5;
@@ -112,8 +124,11 @@ int helix360_cal_file::load(const char *path)
         } else
             cameras_.push_back(working);
     }
-    if (camera_models_.size() != cameras_.size())
+    if (camera_models_.size() != cameras_.size()) {
+        std::cout << "The calibration has " << cameras_.size() << " camera lines and " << camera_models_.size()
+                  << " parameter lines\n";
         return -1;
+    }
     return result;
 }
 

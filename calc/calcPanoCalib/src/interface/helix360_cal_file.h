@@ -30,8 +30,9 @@ public:
 
     // Empties both lists and reads path. Result 0; 3 when it cannot be opened ("Couldn't
     // open: "); 5 for an unrecognised key ("parameter not recognised: ", the rest of that line
-    // skipped, reading goes on) or a lens type outside 0..2 (reading stops); -1 when the
-    // numbers of camera lines and parameter lines differ.
+    // skipped, reading goes on), a lens type outside 0..2 or a Width, Height, Lens or Hfov that
+    // is not one number text (reading stops); -1 when the numbers of camera lines and parameter
+    // lines differ (printed).
     int load(const char *path) override;
     // Writes the camera lines, then the parameter lines, with CR LF line ends, through a
     // temporary file that replaces path only when complete. Result 0, or 4 ("Couldn't open: ")
@@ -63,11 +64,12 @@ public:
     float convergence_distance() const { return convergence_distance_; }
 
 private:
-    enum class LineResult { Read, UnrecognisedKey, BadLens };
-    // Reads one line's tokens into parameters (a parameter line) or the working record.
-    // unreadable gets bit p for a parameter p whose value text does not begin with a number.
-    static LineResult read_line(std::string_view line, CameraParameters &parameters, std::uint32_t &unreadable,
-                                bool &parameter_line, CameraInfo &working);
+    enum class LineResult { Read, UnrecognisedKey, BadLens, BadNumber };
+    // Reads line line_number (from 1) into parameters (a parameter line) or the working record.
+    // unreadable gets bit p for a parameter p whose value text is not one finite number; a
+    // camera value that is not one number ends the line with BadNumber (printed).
+    static LineResult read_line(std::string_view line, std::size_t line_number, CameraParameters &parameters,
+                                std::uint32_t &unreadable, bool &parameter_line, CameraInfo &working);
     double world_scale() const;
 
     RigParameters camera_models_;

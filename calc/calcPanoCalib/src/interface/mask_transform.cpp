@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace panocalib {
 
@@ -70,7 +72,9 @@ private:
     bool allocated_ = false;
 };
 
-int transform_one(const char *mask_path, const char *output_path)
+// Writes the weight map of one mask into a staged output file, which replaces output_path only
+// when committed.
+int stage_one(const char *mask_path, const char *output_path, calcfiles::AtomicFile &file)
 {
     const cv::Mat colour = cv::imread(calcfiles::native_path(mask_path), cv::IMREAD_COLOR);
     if (colour.empty()) {
@@ -87,9 +91,11 @@ int transform_one(const char *mask_path, const char *output_path)
     }
 
     const std::size_t length = std::strlen(output_path);
-    if (length == 0 || length > kMaxOutputPath)
+    if (length == 0 || length > kMaxOutputPath) {
+        std::cout << "Output file name of mask " << mask_path << ": 1~1024 characters, current length:" << length
+                  << "\n";
         return 3;
-    calcfiles::AtomicFile file;
+    }
     if (!file.open(output_path)) {
         report("\"Can't open output file\\n\"", 991);
         return 3;
@@ -100,7 +106,7 @@ int transform_one(const char *mask_path, const char *output_path)
         return 3;
     }
     frame.fill(weights);
-    if (!frame.write(file.stream()) || !file.commit()) {
+    if (!frame.write(file.stream())) {
         report("\"Can't write yuv mask\\n\"", 1020);
         return 2;
     }
@@ -115,14 +121,28 @@ int transform_one(const char *mask_path, const char *output_path)
 
 int mask_transform(std::uint32_t count, const char *const *masks, const char *const *outputs)
 {
-    if (count < 1 || count > kMaxMasks || masks == nullptr || outputs == nullptr)
+    if (count < 1 || count > kMaxMasks) {
+        std::cout << "count :1~8,current value:" << count << "\n";
         return 6;
+    }
     for (std::uint32_t i = 0; i < count; ++i)
-        if (masks[i] == nullptr || outputs[i] == nullptr)
+        if (masks == nullptr || outputs == nullptr || masks[i] == nullptr || outputs[i] == nullptr) {
+            std::cout << "Null argument: masks and outputs of mask " << i << "\n";
             return 6;
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (const int result = transform_one(masks[i], outputs[i]))
+        }
+    // Every map is staged before any output is replaced, so a failing mask leaves all of them as
+    // they were.
+    std::vector<std::unique_ptr<calcfiles::AtomicFile>> staged;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        staged.push_back(std::make_unique<calcfiles::AtomicFile>());
+        if (const int result = stage_one(masks[i], outputs[i], *staged.back()))
             return result;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!staged[i]->commit()) {
+            report("\"Can't write yuv mask\\n\"", 1020);
+            return 2;
+        }
     return 0;
 }
 

@@ -193,8 +193,10 @@ int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_
     }
     if (output_prefix == nullptr)
         return 7;
-    if (const int result = check_projection_parameters(*calibration))
+    if (const int result = check_projection_parameters(*calibration)) {
+        std::cout << "Loading Calibration data failed: " << cal_path << "\n";
         return result;
+    }
 
     const PointBlocks directions = cube_face_directions(face_size);
     std::vector<std::string> tables(cameras);

@@ -73,8 +73,10 @@ int create_osd(const char *input_path, const char *output_path, int width, int h
         std::cout << "Width (" << width << ") and height (" << height << ") Range:16-16384\n";
         return 6;
     }
-    if (input_path == nullptr || output_path == nullptr)
+    if (input_path == nullptr || output_path == nullptr) {
+        std::cout << "Null argument: input and output are needed\n";
         return 6;
+    }
     if (!can_open_for_reading(input_path)) {
         std::cout << "Couldn't open: " << input_path << "\n";
         return 2;
@@ -89,12 +91,16 @@ int create_osd(const char *input_path, const char *output_path, int width, int h
         return 6;
     }
 
+    // An extension without an image writer ends the call as an unexpected failure, named.
+    if (!cv::haveImageWriter(output_path)) {
+        std::cout << "Output file has no image format: " << output_path << "\n";
+        return -1;
+    }
     calcfiles::AtomicFile file;
     if (!file.open(output_path)) {
         std::cout << "Couldn't open: " << output_path << "\n";
         return 3;
     }
-    // An extension without an image writer throws, as OpenCV's image writer does.
     std::vector<uchar> encoded;
     const bool encoded_ok = cv::imencode(extension_of(output_path), osd_strip(logo, width, height), encoded);
     if (!encoded_ok || !file.write(std::string(encoded.begin(), encoded.end())) || !file.commit()) {

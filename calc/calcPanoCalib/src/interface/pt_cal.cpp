@@ -46,7 +46,7 @@ bool read_crop(std::string_view value, Crop &crop)
         const std::string_view piece = value.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
         if (count == 4)
             return false;
-        numbers[count++] = leading_double(piece);
+        numbers[count++] = whole_number_or_nan(piece);
         if (comma == std::string_view::npos)
             break;
         at = comma + 1;
@@ -131,10 +131,10 @@ void pt_cal::read_panorama_line(const std::vector<std::string_view> &tokens)
     for (std::size_t k = 1; k < tokens.size(); ++k) {
         const std::string_view value = tokens[k].substr(1, kMaxValueLength);
         switch (tokens[k][0]) {
-        case 'w': panorama_size_[0] = leading_double(value); break;
-        case 'h': panorama_size_[1] = leading_double(value); break;
+        case 'w': panorama_size_[0] = whole_number_or_nan(value); break;
+        case 'h': panorama_size_[1] = whole_number_or_nan(value); break;
         case 'f': panorama_projection_ = leading_int(value); break;
-        case 'v': panorama_hfov_ = degrees_to_radians(leading_double(value)); break;
+        case 'v': panorama_hfov_ = degrees_to_radians(whole_number_or_nan(value)); break;
         default: break;
         }
     }
@@ -169,7 +169,8 @@ int pt_cal::read_image_line(const std::vector<std::string_view> &tokens, bool pr
                 continue;
             }
         }
-        const double number = leading_double(value);
+        // A value that is not one number text reads as not-a-number, which the checks refuse.
+        const double number = whole_number_or_nan(value);
         switch (letter) {
         case 'w': image.size(0) = number; break;
         case 'h': image.size(1) = number; break;
@@ -240,8 +241,8 @@ int pt_cal::load(const char *path)
             for (std::size_t k = 0; k < kViewpointNumbers; ++k)
                 state.viewpoint[k] = k + 1 < tokens.size() ? leading_double(tokens[k + 1]) : 0.0;
         } else if (kind == "#-imgfile") {
-            state.file_width = tokens.size() > 1 ? leading_int(tokens[1]) : 0;
-            state.file_height = tokens.size() > 2 ? leading_int(tokens[2]) : 0;
+            state.file_width = tokens.size() > 1 ? whole_number_or_nan(tokens[1]) : 0;
+            state.file_height = tokens.size() > 2 ? whole_number_or_nan(tokens[2]) : 0;
         }
         if (result != 0)
             return result;

@@ -53,6 +53,14 @@ double leading_double(std::string_view text)
     return number.front() == '-' ? -value : value;
 }
 
+double whole_number_or_nan(std::string_view text)
+{
+    double value = 0.0;
+    if (stitchcommon::read_finite_number(text, value))
+        return value;
+    return begins_with_number(text) ? std::numeric_limits<double>::quiet_NaN() : leading_double(text);
+}
+
 bool begins_with_number(std::string_view text)
 {
     return stitchcommon::leading_number_length(text, true) > 0;

@@ -18,6 +18,10 @@ std::vector<std::string_view> split_tokens(std::string_view line);
 // too large for a double reads as infinity, an integer outside int as the nearest int.
 double leading_double(std::string_view text);
 int leading_int(std::string_view text);
+// text as one finite decimal number (stitchcommon::read_finite_number). A text that begins with
+// a number but is not one ("800abc", "0x40", "1,400.5", "1e999") reads as not-a-number, so that
+// a finiteness check refuses it; a text without a leading number reads as leading_double does.
+double whole_number_or_nan(std::string_view text);
 // True when text begins with a decimal number that leading_double reads.
 bool begins_with_number(std::string_view text);
 

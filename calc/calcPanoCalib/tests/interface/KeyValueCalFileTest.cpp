@@ -116,14 +116,14 @@ TEST(KeyValueCalFile, LineKindsAreCountedApart)
     // camera keys on a parameter line change the working record without adding a camera.
     write_bytes(folder.file("order.cal"), "C_0:1\n"
                                           "C_0:2 Width:999\n"
-                                          "Width:1920px Height:1080 Lens:2 Hfov:185\n"
-                                          "Width:abc Height:\n");
+                                          "Width:1920 Height:1080 Lens:2 Hfov:185\n"
+                                          "Width:640 Height:480\n");
     const auto file = loaded(folder.file("order.cal"));
     ASSERT_EQ(file->cam_count(), 2u);
     EXPECT_EQ(file->camera_models()[1].at(C_0), 2.0);
     EXPECT_EQ(file->cam_width(0), 1920);
-    EXPECT_EQ(file->cam_width(1), 0);  // not a number
-    EXPECT_EQ(file->cam_height(1), 0); // empty value
+    EXPECT_EQ(file->cam_width(1), 640);
+    EXPECT_EQ(file->cam_height(1), 480);
     EXPECT_EQ(file->cam_lens(1), 2);
     EXPECT_EQ(file->cam_hfov(1), 185);
 
@@ -150,16 +150,31 @@ TEST(KeyValueCalFile, MalformedFiles)
         int result;
         std::size_t models, cameras;
     } cases[] = {
-        {"empty line adds a camera", "Width:8\n\nC_0:1\n", "", -1, 1, 2},
-        {"more parameter lines", "Width:8\nC_0:1\nC_0:2\n", "", -1, 2, 1},
+        {"empty line adds a camera", "Width:8\n\nC_0:1\n", "The calibration has 2 camera lines and 1 parameter lines\n",
+         -1, 1, 2},
+        {"more parameter lines", "Width:8\nC_0:1\nC_0:2\n", "The calibration has 1 camera lines and 2 parameter lines\n",
+         -1, 2, 1},
         {"unrecognised key", "Width:8\nC_0:1 foo:1 C_1:2\n", "parameter not recognised: foo\n", 5, 1, 1},
         {"unrecognised key on a camera line", "Width:8 Depth:3 Height:6\nC_0:1\n",
          "parameter not recognised: Depth\n", 5, 1, 1},
-        {"unrecognised key and counts differ", "wide:8\n\nC_0:1\n", "parameter not recognised: wide\n", -1, 1, 2},
+        {"unrecognised key and counts differ", "wide:8\n\nC_0:1\n",
+         "parameter not recognised: wide\nThe calibration has 2 camera lines and 1 parameter lines\n", -1, 1, 2},
         {"lens 3", "Width:8 Lens:3\nC_0:1\n", "Lens expects 0, 1 or 2, got: '3', in value: 3\n", 5, 0, 0},
-        {"lens -1", "Width:8\nC_0:1\nLens:-1x\n", "Lens expects 0, 1 or 2, got: '-1', in value: -1x\n", 5, 1, 1},
-        {"keys are case-sensitive", "width:8\nc_0:1\n", "parameter not recognised: width\nparameter not recognised: c_0\n",
+        {"lens -1", "Width:8\nC_0:1\nLens:-1\n", "Lens expects 0, 1 or 2, got: '-1', in value: -1\n", 5, 1, 1},
+        {"keys are case-sensitive", "width:8\nc_0:1\n",
+         "parameter not recognised: width\nparameter not recognised: c_0\nThe calibration has 2 camera lines and 0 "
+         "parameter lines\n",
          -1, 0, 2},
+        // Camera values are read whole: another text is refused with its line, not read as 0 or
+        // as its leading digits.
+        {"width followed by junk", "Width:1920px\nC_0:1\n", "line 1: Width '1920px' is not a number\n", 5, 0, 0},
+        {"width not a number", "Width:8\nC_0:1\nWidth:abc\n", "line 3: Width 'abc' is not a number\n", 5, 1, 1},
+        {"empty height", "Height:\nC_0:1\n", "line 1: Height '' is not a number\n", 5, 0, 0},
+        {"hexadecimal height", "Height:0x40\nC_0:1\n", "line 1: Height '0x40' is not a number\n", 5, 0, 0},
+        {"lens followed by junk", "Width:8\nC_0:1\nLens:-1x\n", "line 3: Lens '-1x' is not a number\n", 5, 1, 1},
+        {"field of view nan", "Hfov:nan\nC_0:1\n", "line 1: Hfov 'nan' is not a number\n", 5, 0, 0},
+        {"field of view with a thousands separator", "Hfov:1,400.5\nC_0:1\n",
+         "line 1: Hfov '1,400.5' is not a number\n", 5, 0, 0},
     };
     TestFolder folder;
     for (const auto &c : cases) {
@@ -245,10 +260,14 @@ TEST(KeyValueCalFile, FactoryChecksTheCameraCount)
         bool object;
     } cases[] = {
         {folder.file("rig.cal"), "", 0, true},
-        {folder.file("none.cal"), "Number of cameras must be in range 1..8, got: 0\n", 7, false},
-        {folder.file("nine.cal"), "Number of cameras must be in range 1..8, got: 9\n", 7, false},
+        {folder.file("none.cal"), "Number of cameras must be in range 1..8, got: 0, in " + folder.file("none.cal") + "\n",
+         7, false},
+        {folder.file("nine.cal"), "Number of cameras must be in range 1..8, got: 9, in " + folder.file("nine.cal") + "\n",
+         7, false},
         {folder.file("missing.cal"),
-         "Couldn't open: " + folder.file("missing.cal") + "\nLoading Calibration data failed\n", 3, true},
+         "Couldn't open: " + folder.file("missing.cal") + "\nLoading Calibration data failed: " + folder.file("missing.cal") +
+             "\n",
+         3, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);

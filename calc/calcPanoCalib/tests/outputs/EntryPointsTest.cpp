@@ -96,7 +96,7 @@ TEST(EntryPoints, LutArgumentsAreCheckedFirst)
     EXPECT_EQ(lut(nullptr, files.masks, files.output).result, 6);
     LutCall call = lut(&param, files.masks, files.output);
     EXPECT_EQ(call.result, 6);
-    EXPECT_EQ(call.console, "");
+    EXPECT_EQ(call.console, "convergence_distance :0.5~,current value:0.49\n");
     param.convergence_distance = 2.0f;
     EXPECT_EQ(rad_uvu_lut_from_calibration(&param, nullptr, files.output.c_str()), 6);
     EXPECT_EQ(rad_uvu_lut_from_calibration(&param, files.masks.c_str(), nullptr), 6);
@@ -109,7 +109,7 @@ TEST(EntryPoints, LutArgumentsAreCheckedFirst)
     const avs_lut_from_calibration_param ptgui{project.c_str(), 0.49f, 0, 1};
     call = lut(&ptgui, files.masks, files.output);
     EXPECT_EQ(call.result, 2);
-    EXPECT_EQ(call.console, "Couldn't open: " + project + "\nLoading Calibration data failed\n");
+    EXPECT_EQ(call.console, "Couldn't open: " + project + "\nLoading Calibration data failed: " + project + "\n");
 }
 
 TEST(EntryPoints, LutFaceSizeFollowsTheCubeFlag)
@@ -217,7 +217,9 @@ TEST(EntryPoints, LutRefusesDistancesAndModelsItCannotProject)
         const avs_lut_from_calibration_param param{files.calibration.c_str(), c.distance, 1, 0};
         const LutCall call = lut(&param, files.masks, files.output);
         EXPECT_EQ(call.result, c.result);
-        EXPECT_EQ(call.console, c.console);
+        // A model fault names the file after its line.
+        const std::string named = c.result == 4 ? "Loading Calibration data failed: " + files.calibration + "\n" : "";
+        EXPECT_EQ(call.console, c.console + named);
         EXPECT_EQ(panotest::read_bytes(output), "earlier");
     }
     // The rendered file names no LAMBDA, which the projection does not read: it gives its table.
@@ -257,7 +259,7 @@ TEST(EntryPoints, LutRefusesProjectsWithValuesBeyondDouble)
         panotest::write_bytes(output, "earlier");
         const LutCall call = lut(&param, files.masks, files.output);
         EXPECT_EQ(call.result, 4);
-        EXPECT_EQ(call.console, c.console);
+        EXPECT_EQ(call.console, c.console + "Loading Calibration data failed: " + project + "\n");
         EXPECT_EQ(panotest::read_bytes(output), "earlier");
     }
     panotest::write_bytes(project, panorama + image);
@@ -284,15 +286,18 @@ TEST(EntryPoints, MaskTransformAndOsd)
     EXPECT_EQ(cv::imread(strip).size(), cv::Size(64, 16));
     EXPECT_EQ(rad_uvu_create_osd(logo.c_str(), strip.c_str(), 15, 16), 6);
 
-    // OpenCV has no writer for the extension: its error ends the call with -1 and one line.
+    // OpenCV has no writer for the extension (or there is none): the call ends with -1 and one
+    // line that names the output.
     const std::string unknown = folder.file("strip.unknown");
     int result = 0;
     const std::string console =
         panotest::console_of([&] { result = rad_uvu_create_osd(logo.c_str(), unknown.c_str(), 64, 16); });
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(console.rfind("rad_uvu_create_osd: ", 0), 0u) << console;
-    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+    EXPECT_EQ(console, "Output file has no image format: " + unknown + "\n");
     EXPECT_FALSE(std::filesystem::exists(unknown));
+    const std::string bare = folder.file("strip");
+    EXPECT_EQ(rad_uvu_create_osd(logo.c_str(), bare.c_str(), 64, 16), -1);
+    EXPECT_FALSE(std::filesystem::exists(bare));
 }
 
 // Calibrations whose tables cannot serve: the call fails with its code and line, and the table

@@ -114,23 +114,44 @@ TEST(MaskTransform, CountsAndArgumentsOutOfRange)
     EXPECT_FALSE(std::filesystem::exists(outputs[8]));
 }
 
-TEST(MaskTransform, StopsAtTheFirstMaskThatFails)
+TEST(MaskTransform, AFailingMaskLeavesEveryOutputAsItWas)
 {
     TestFolder folder;
     const std::string mask = grey_image(folder, "mask.png", cv::Mat(2, 2, CV_8U, cv::Scalar(255)));
     const std::string broken = folder.file("broken.png");
     panotest::write_bytes(broken, "not an image");
     const std::string out[] = {folder.file("a.yuv"), folder.file("b.yuv"), folder.file("c.yuv"), folder.file("d.yuv")};
-    const char *masks[] = {mask.c_str(), mask.c_str(), broken.c_str(), mask.c_str()};
-    const char *outputs[] = {out[0].c_str(), out[1].c_str(), out[2].c_str(), out[3].c_str()};
-    int result = 0;
-    const std::string console = panotest::console_of([&] { result = panocalib::mask_transform(4, masks, outputs); });
-    EXPECT_EQ(result, 4);
-    EXPECT_EQ(console, "Error opening image file " + broken + "\n");
-    EXPECT_EQ(samples_of(out[0]), std::vector<int>(4, 1023));
-    EXPECT_EQ(samples_of(out[1]), std::vector<int>(4, 1023));
-    EXPECT_FALSE(std::filesystem::exists(out[2]));
-    EXPECT_FALSE(std::filesystem::exists(out[3]));
+    panotest::write_bytes(out[0], "previous a");
+    const struct {
+        const char *name;
+        const char *masks[4];
+        const char *outputs[4];
+        int result;
+        std::string console;
+    } cases[] = {
+        {"an unreadable third mask",
+         {mask.c_str(), mask.c_str(), broken.c_str(), mask.c_str()},
+         {out[0].c_str(), out[1].c_str(), out[2].c_str(), out[3].c_str()},
+         4,
+         "Error opening image file " + broken + "\n"},
+        {"an empty last output name",
+         {mask.c_str(), mask.c_str(), mask.c_str(), mask.c_str()},
+         {out[0].c_str(), out[1].c_str(), out[2].c_str(), ""},
+         3,
+         "Output file name of mask " + mask + ": 1~1024 characters, current length:0\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = 0;
+        const std::string console =
+            panotest::console_of([&] { result = panocalib::mask_transform(4, c.masks, c.outputs); });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(console, c.console);
+        EXPECT_EQ(panotest::read_bytes(out[0]), "previous a");
+        for (int k = 1; k < 4; ++k)
+            EXPECT_FALSE(std::filesystem::exists(out[k])) << out[k];
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("")), {}), 3) << "no temporary left";
+    }
 }
 
 TEST(MaskTransform, OutputsThatCannotBeWritten)
@@ -144,10 +165,10 @@ TEST(MaskTransform, OutputsThatCannotBeWritten)
 
     std::tie(result, console) = transform(mask, "");
     EXPECT_EQ(result, 3);
-    EXPECT_EQ(console, "");
+    EXPECT_EQ(console, "Output file name of mask " + mask + ": 1~1024 characters, current length:0\n");
     std::tie(result, console) = transform(mask, std::string(1025, 'a'));
     EXPECT_EQ(result, 3);
-    EXPECT_EQ(console, "");
+    EXPECT_EQ(console, "Output file name of mask " + mask + ": 1~1024 characters, current length:1025\n");
 
     // Wider than the frame buffers allow.
     const std::string wide = grey_image(folder, "wide.png", cv::Mat(1, 16385, CV_8U, cv::Scalar(255)));

@@ -316,7 +316,8 @@ TEST(ProductionCalibrationEntry, ArgumentChecks)
     const std::vector<const char *> four = {"a.png", "b.png", "c.png", "d.png"};
     avs_calibration_result result{};
     avs_calibration_param param = entry_param(four, kRadiusM, false);
-    EXPECT_EQ(voz_izu_dirazezavur(nullptr, "in.cal", "out.cal", &result), 6);
+    EXPECT_EQ(panotest::console_of([&] { EXPECT_EQ(voz_izu_dirazezavur(nullptr, "in.cal", "out.cal", &result), 6); }),
+              "Null argument: param, input_calibration, output_calibration and result are needed\n");
     EXPECT_EQ(voz_izu_dirazezavur(&param, "in.cal", "out.cal", nullptr), 6);
     EXPECT_EQ(voz_izu_dirazezavur(&param, nullptr, "out.cal", &result), 6);
     EXPECT_EQ(voz_izu_dirazezavur(&param, "in.cal", nullptr, &result), 6);
@@ -324,7 +325,7 @@ TEST(ProductionCalibrationEntry, ArgumentChecks)
         param.camera_count = count;
         const std::string console = panotest::console_of(
             [&] { EXPECT_EQ(voz_izu_dirazezavur(&param, "in.cal", "out.cal", &result), 6) << count; });
-        EXPECT_TRUE(console.empty()) << console;
+        EXPECT_EQ(console, "camera_count :2~8,current value:" + std::to_string(count) + "\n");
     }
     param.camera_count = 4;
     param.fixture_radius = 0.1f;
@@ -336,7 +337,8 @@ TEST(ProductionCalibrationEntry, ArgumentChecks)
 
     const std::vector<const char *> with_null = {"a.png", nullptr, "c.png", "d.png"};
     const avs_calibration_param null_image = entry_param(with_null, kRadiusM, false);
-    EXPECT_EQ(voz_izu_dirazezavur(&null_image, "in.cal", "out.cal", &result), 6);
+    EXPECT_EQ(panotest::console_of([&] { EXPECT_EQ(voz_izu_dirazezavur(&null_image, "in.cal", "out.cal", &result), 6); }),
+              "Null argument: image_files of camera 2\n");
 
     // A radius of 20 m passes the checks; the missing calibration file then gives 2.
     param.fixture_radius = 20.0f;
