@@ -915,7 +915,9 @@ int32_t ALG_LIB_ReadOneFrameEx(algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits, F
     if (buf == nullptr)
         return -1;
     if (fread(buf, 1, fileBytes, pfIn) != fileBytes) {
-        ALG_MSG_FILE("the file ends inside the frame", pfIn);
+        char msg[128];
+        snprintf(msg, sizeof(msg), "the file ends inside the frame of %zu bytes (u32FileBits %u)", fileBytes, u32FileBits);
+        ALG_MSG_FILE(msg, pfIn);
         free(buf);
         return -1;
     }
@@ -1031,6 +1033,13 @@ int32_t CheckV210(const algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits, FILE *fp
         return -1;
     }
     const uint32_t groups = pstPic->u32Stride[Y_INDEX] / 6;
+    if (groups == 0) {
+        char msg[128];
+        snprintf(msg, sizeof(msg), "V210 rows are groups of 6 pixels: a u32Stride of %u holds none",
+                 pstPic->u32Stride[Y_INDEX]);
+        ALG_MSG(msg);
+        return -1;
+    }
     ALG_CHECK(PlaneFits(pstPic, Y_INDEX, groups * 6, pstPic->u32Height), -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, groups * 3, pstPic->u32Height), -1);
     ALG_CHECK(PlaneFits(pstPic, V_INDEX, groups * 3, pstPic->u32Height), -1);
@@ -1087,8 +1096,6 @@ int32_t ALG_LIB_ReadOneFrameV210(algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits,
     if (CheckV210(pstPic, u32FileBits, pfIn, true, &kind) != 0)
         return -1;
     const uint32_t groups = pstPic->u32Stride[Y_INDEX] / 6;
-    if (groups == 0)
-        return 0;
     /* The whole frame is read before any sample is stored: a short file leaves the frame as it was. */
     const size_t rowWords = static_cast<size_t>(groups) * 4;
     const size_t frameGroups = static_cast<size_t>(groups) * pstPic->u32Height;
@@ -1122,8 +1129,6 @@ int32_t ALG_LIB_WriteOneFrameV210(const algVIDEO_FRAME_S *pstPic, uint32_t u32Fi
     if (CheckV210(pstPic, u32FileBits, pfOut, false, &kind) != 0)
         return -1;
     const uint32_t groups = pstPic->u32Stride[Y_INDEX] / 6;
-    if (groups == 0)
-        return 0;
     uint32_t *words = static_cast<uint32_t *>(calloc(groups, 16));
     if (words == nullptr)
         return -1;

@@ -117,7 +117,10 @@ int32_t ALG_LIB_ReadOneRawFrameEx(algRAW_FRAME_S *pstPic, uint32_t u32FileBits, 
     if (buf == nullptr)
         return -1;
     if (fread(buf, 1, fileBytes, pfIn) != fileBytes) {
-        ALG_MSG_FILE("the file ends inside the RAW frame", pfIn);
+        char msg[128];
+        snprintf(msg, sizeof(msg), "the file ends inside the RAW frame of %zu bytes (u32FileBits %u)", fileBytes,
+                 u32FileBits);
+        ALG_MSG_FILE(msg, pfIn);
         free(buf);
         return -1;
     }
