@@ -654,8 +654,7 @@ int32_t ALG_LIB_CopyYuvMem(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pst
     }
     const uint32_t u32ByteDep = FrameByteDep(pstSrc);
     ALG_CHECK(u32ByteDep != 0, -1);
-    if (u32LumaSize == 0)
-        return -1;
+    ALG_CHECK(u32LumaSize != 0, -1);
 
     /* The destination's own record gives its capacity; a different size is refused. */
     const uint64_t u64Luma = static_cast<uint64_t>(u32LumaSize) * u32ByteDep;
@@ -665,8 +664,10 @@ int32_t ALG_LIB_CopyYuvMem(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pst
     if (memcpy_s(pstDst->pVirAddr[Y_INDEX], u64DstLuma, pstSrc->pVirAddr[Y_INDEX], u64Luma) != 0
         || memcpy_s(pstDst->pVirAddr[A_INDEX], u64DstLuma, pstSrc->pVirAddr[A_INDEX], u64Luma) != 0)
         return -1;
-    if (u32ChromSize == 0)
+    if (u32ChromSize == 0) {
+        ALG_MSG("u32ChromSize 0: the luma was copied, a frame without chroma is not");
         return -1;
+    }
 
     const uint64_t u64Chrom = static_cast<uint64_t>(u32ChromSize) * u32ByteDep;
     const uint64_t u64DstChrom = PlaneCapacity(pstDst, U_INDEX) * FrameByteDep(pstDst);
@@ -695,8 +696,7 @@ int32_t ALG_LIB_CopyYuvCompnet(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S 
     }
     const uint32_t u32ByteDep = FrameByteDep(pstDst);
     ALG_CHECK(u32ByteDep != 0, -1);
-    if (u32LumaSize == 0 || u32ChromSize == 0)
-        return -1;
+    ALG_CHECK(u32LumaSize != 0 && u32ChromSize != 0, -1);
     uint32_t plane;
     uint64_t samples;
     switch (s32Plane) {
@@ -788,8 +788,7 @@ int32_t ALG_LIB_PlanToSemi(algVIDEO_FRAME_S *pstPic)
     ALG_CHECK(pstPic->pVirAddr[U_INDEX] != ALG_NULL, -1);
     ALG_CHECK(pstPic->pVirAddr[V_INDEX] != ALG_NULL, -1);
     const uint32_t n = ALG_LIB_GetChromSize(pstPic);
-    if (n == 0 || n == 0xFFFFFFFFu)
-        return -1;
+    ALG_CHECK(n != 0 && n != 0xFFFFFFFFu, -1); /* ChromSize: a frame with chroma planes */
     const uint32_t u32ByteDep = FrameByteDep(pstPic);
     ALG_CHECK(u32ByteDep != 0, -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, n, 1) && PlaneFits(pstPic, V_INDEX, n, 1), -1);
@@ -817,8 +816,7 @@ int32_t ALG_LIB_SemiToPlan(algVIDEO_FRAME_S *pstPic)
     if (n == 0)
         return 0;
     const uint32_t u32ByteDep = ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
-    if (u32ByteDep > 128 || n > 16384)
-        return -1;
+    ALG_CHECK(u32ByteDep <= 128 && n <= 16384, -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, n, 1) && PlaneFits(pstPic, V_INDEX, n, 1), -1);
     ChromaCopies copies;
     if (!CopyChroma(pstPic, n, u32ByteDep, &copies))

@@ -606,8 +606,10 @@ int32_t ALG_LIB_BMP_DumpToFrame(algVIDEO_FRAME_S *pstYuv, const algBITMAP_S *pst
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    if (!PixelGeometry(pstBitmap, &width, &height, &stride))
+    if (!PixelGeometry(pstBitmap, &width, &height, &stride)) {
+        ALG_MSG("the bitmap holds no pixels of its m_enType (8888, 888 or 1555) and m_s32ByteCnt");
         return -1;
+    }
     const uint32_t type = pstBitmap->m_enType;
     const bool alpha = type == BITMAP_TYPE_8888 || type == BITMAP_TYPE_1555;
 
@@ -664,8 +666,10 @@ int32_t ALG_LIB_BMP_DumpFromFrame(algBITMAP_S *pstBitmap, const algVIDEO_FRAME_S
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    if (!PixelGeometry(pstBitmap, &width, &height, &stride))
+    if (!PixelGeometry(pstBitmap, &width, &height, &stride)) {
+        ALG_MSG("the bitmap holds no pixels of its m_enType (8888, 888 or 1555) and m_s32ByteCnt");
         return -1;
+    }
     const uint32_t type = pstBitmap->m_enType;
     const bool alpha = type == BITMAP_TYPE_8888 || type == BITMAP_TYPE_1555;
 
