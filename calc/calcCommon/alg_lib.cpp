@@ -5,6 +5,8 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <type_traits>
 
@@ -34,6 +36,38 @@ bool AtFileEnd(FILE *fp)
         return true;
     ungetc(c, fp);
     return false;
+}
+
+void StreamName(FILE *fp, char *name, size_t size)
+{
+    char link[64];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fp != nullptr ? fileno(fp) : -1);
+    const ssize_t n = size > 1 ? readlink(link, name, size - 1) : -1;
+    if (n <= 0) {
+        snprintf(name, size, "%s", "an unnamed stream");
+        return;
+    }
+    name[n] = '\0';
+}
+
+void ReportDetail(const char *file, const char *func, int line, const char *msg, const char *detail)
+{
+    printf("\"%s\" %s\n  >File name: %s\n  >Function : %s\n  >Line No. : %d\n", msg, detail, file, func, line);
+    fflush(stdout);
+}
+
+void ReportPath(const char *file, const char *func, int line, const char *msg, const char *path)
+{
+    char detail[PATH_MAX + 16];
+    snprintf(detail, sizeof(detail), "(file %.*s)", PATH_MAX, path != nullptr ? path : "");
+    ReportDetail(file, func, line, msg, detail);
+}
+
+void ReportStream(const char *file, const char *func, int line, const char *msg, FILE *fp)
+{
+    char name[PATH_MAX];
+    StreamName(fp, name, sizeof(name));
+    ReportPath(file, func, line, msg, name);
 }
 
 } // namespace alglib
@@ -143,8 +177,8 @@ template <typename S>
 int32_t ConvertFrom(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t u32SrcBits, uint32_t u32Count,
                     int32_t s32ShiftMode)
 {
-    if (pDst == nullptr || pSrc == nullptr)
-        return -1;
+    ALG_CHECK(pDst != ALG_NULL, -1);
+    ALG_CHECK(pSrc != ALG_NULL, -1);
     const uint32_t srcBytes = sizeof(S);
     const uint32_t dstBytes = ALG_LIB_GetByteCnt(u32DstBits);
     uint64_t shift = 0;
@@ -171,8 +205,12 @@ int32_t ConvertFrom(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t 
     case 8:
         ConvertSamples(static_cast<uint64_t *>(pDst), src, u32Count, op, shift);
         return 0;
-    default:
-        return -1; /* no element type for destinations wider than 8 bytes */
+    default: {
+        char msg[96];
+        snprintf(msg, sizeof(msg), "u32DstBits %u: samples are at most 64 bits", u32DstBits);
+        ALG_MSG(msg);
+        return -1;
+    }
     }
 }
 
@@ -405,13 +443,19 @@ int32_t ALG_LIB_FOPEN(FILE **ppFile, const char *pszPath, const char *pszMode)
     }
     FILE *fp = nullptr;
     if (fopen_s(&fp, pszPath, pszMode) != 0) {
-        printf("fopen_s failed\n");
+        printf("fopen_s failed: path \"%s\", mode \"%.16s\"\n", pszPath, pszMode);
         if (fp != nullptr)
             fclose(fp);
         return -1;
     }
+    struct stat st;
+    if (fp != nullptr && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(fp);
+        fp = nullptr;
+        printf("path \"%s\" is a folder, not a file\n", pszPath);
+    }
     if (fp == nullptr) {
-        printf("failed to open file, error code is %d\n", -1);
+        printf("failed to open file, error code is %d: path \"%s\"\n", -1, pszPath);
         return -1;
     }
     *ppFile = fp;
@@ -506,7 +550,10 @@ uint32_t ALG_LIB_GetLumaMemSize(const algVIDEO_FRAME_S *pstPic)
 
 void *ALG_LIB_GetAddr(const algVIDEO_FRAME_S *pstPic, uint32_t u32Plane)
 {
-    if (pstPic == nullptr || u32Plane > A_INDEX || pstPic->pVirAddr[u32Plane] == nullptr)
+    if (pstPic == nullptr)
+        return nullptr;
+    ALG_CHECK(u32Plane <= A_INDEX, nullptr);
+    if (pstPic->pVirAddr[u32Plane] == nullptr)
         return nullptr;
     const uint64_t offset = (static_cast<uint64_t>(pstPic->u16OffsetTop) * pstPic->u32Stride[u32Plane]
                              + pstPic->u16OffsetLeft)
@@ -517,6 +564,7 @@ void *ALG_LIB_GetAddr(const algVIDEO_FRAME_S *pstPic, uint32_t u32Plane)
 int32_t ALG_LIB_GetYuvMem(algVIDEO_FRAME_S *pstPic)
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
+    ALG_CHECK(pstPic->u32Width > 0 && pstPic->u32Height > 0, -1);
     ALG_LIB_FreeYuvMem(pstPic);
     const uint32_t u32LumaSize = ALG_LIB_GetLumaMemSize(pstPic);
     if (u32LumaSize == 0xFFFFFFFFu) {
@@ -606,8 +654,7 @@ int32_t ALG_LIB_CopyYuvMem(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pst
     }
     const uint32_t u32ByteDep = FrameByteDep(pstSrc);
     ALG_CHECK(u32ByteDep != 0, -1);
-    if (u32LumaSize == 0)
-        return -1;
+    ALG_CHECK(u32LumaSize != 0, -1);
 
     /* The destination's own record gives its capacity; a different size is refused. */
     const uint64_t u64Luma = static_cast<uint64_t>(u32LumaSize) * u32ByteDep;
@@ -617,8 +664,10 @@ int32_t ALG_LIB_CopyYuvMem(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pst
     if (memcpy_s(pstDst->pVirAddr[Y_INDEX], u64DstLuma, pstSrc->pVirAddr[Y_INDEX], u64Luma) != 0
         || memcpy_s(pstDst->pVirAddr[A_INDEX], u64DstLuma, pstSrc->pVirAddr[A_INDEX], u64Luma) != 0)
         return -1;
-    if (u32ChromSize == 0)
+    if (u32ChromSize == 0) {
+        ALG_MSG("u32ChromSize 0: the luma was copied, a frame without chroma is not");
         return -1;
+    }
 
     const uint64_t u64Chrom = static_cast<uint64_t>(u32ChromSize) * u32ByteDep;
     const uint64_t u64DstChrom = PlaneCapacity(pstDst, U_INDEX) * FrameByteDep(pstDst);
@@ -647,8 +696,7 @@ int32_t ALG_LIB_CopyYuvCompnet(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S 
     }
     const uint32_t u32ByteDep = FrameByteDep(pstDst);
     ALG_CHECK(u32ByteDep != 0, -1);
-    if (u32LumaSize == 0 || u32ChromSize == 0)
-        return -1;
+    ALG_CHECK(u32LumaSize != 0 && u32ChromSize != 0, -1);
     uint32_t plane;
     uint64_t samples;
     switch (s32Plane) {
@@ -708,9 +756,12 @@ int32_t ALG_LIB_CopyCompnet(void *pDst, uint32_t u32DstStride, const void *pSrc,
     ALG_CHECK(u32DstStride <= 16384, -1);
     ALG_CHECK(u32SrcStride <= 16384, -1);
     ALG_CHECK(u32ByteDep <= 128, -1);
+    ALG_CHECK(s32Rows >= 0, -1);
     uint8_t *dst = static_cast<uint8_t *>(pDst);
     const uint8_t *src = static_cast<const uint8_t *>(pSrc);
     const size_t rowBytes = static_cast<size_t>(u32Width) * u32ByteDep;
+    if (rowBytes == 0)
+        return 0; /* rows of no samples: nothing to copy */
     for (int32_t r = 0; r < s32Rows; ++r) {
         if (memcpy_s(dst, rowBytes, src, rowBytes) != 0)
             return -1;
@@ -737,8 +788,7 @@ int32_t ALG_LIB_PlanToSemi(algVIDEO_FRAME_S *pstPic)
     ALG_CHECK(pstPic->pVirAddr[U_INDEX] != ALG_NULL, -1);
     ALG_CHECK(pstPic->pVirAddr[V_INDEX] != ALG_NULL, -1);
     const uint32_t n = ALG_LIB_GetChromSize(pstPic);
-    if (n == 0 || n == 0xFFFFFFFFu)
-        return -1;
+    ALG_CHECK(n != 0 && n != 0xFFFFFFFFu, -1); /* ChromSize: a frame with chroma planes */
     const uint32_t u32ByteDep = FrameByteDep(pstPic);
     ALG_CHECK(u32ByteDep != 0, -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, n, 1) && PlaneFits(pstPic, V_INDEX, n, 1), -1);
@@ -766,8 +816,7 @@ int32_t ALG_LIB_SemiToPlan(algVIDEO_FRAME_S *pstPic)
     if (n == 0)
         return 0;
     const uint32_t u32ByteDep = ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
-    if (u32ByteDep > 128 || n > 16384)
-        return -1;
+    ALG_CHECK(u32ByteDep <= 128 && n <= 16384, -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, n, 1) && PlaneFits(pstPic, V_INDEX, n, 1), -1);
     ChromaCopies copies;
     if (!CopyChroma(pstPic, n, u32ByteDep, &copies))
@@ -811,8 +860,8 @@ int32_t ALG_LIB_ConvertByteEx_Src8Byte(void *pDst, const void *pSrc, uint32_t u3
 int32_t ALG_LIB_ConvertByteEx(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t u32SrcBits,
                               uint32_t u32Count, int32_t s32ShiftMode)
 {
-    if (pDst == nullptr || pSrc == nullptr)
-        return -1;
+    ALG_CHECK(pDst != ALG_NULL, -1);
+    ALG_CHECK(pSrc != ALG_NULL, -1);
     if (u32SrcBits <= 8)
         return ALG_LIB_ConvertByteEx_Src1Byte(pDst, pSrc, u32DstBits, u32SrcBits, u32Count, s32ShiftMode);
     if (u32SrcBits <= 16)
@@ -821,7 +870,10 @@ int32_t ALG_LIB_ConvertByteEx(void *pDst, const void *pSrc, uint32_t u32DstBits,
         return ALG_LIB_ConvertByteEx_Src4Byte(pDst, pSrc, u32DstBits, u32SrcBits, u32Count, s32ShiftMode);
     if (u32SrcBits <= 64)
         return ALG_LIB_ConvertByteEx_Src8Byte(pDst, pSrc, u32DstBits, u32SrcBits, u32Count, s32ShiftMode);
-    return -1; /* no element type for sources wider than 8 bytes */
+    char msg[96];
+    snprintf(msg, sizeof(msg), "u32SrcBits %u: samples are at most 64 bits", u32SrcBits);
+    ALG_MSG(msg);
+    return -1;
 }
 
 int32_t ALG_LIB_ConvertByte(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t u32SrcBits,
@@ -846,27 +898,38 @@ int32_t ALG_LIB_ReadOneFrameEx(algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits, F
     FilePlane planes[4];
     const int count = FilePlanes(pstPic, planes);
     ALG_CHECK(count > 0 && PlanesUsable(pstPic, planes, count), -1);
+    ALG_CHECK(pstPic->u32BitWidth <= 64 && u32FileBits <= 64, -1);
     const size_t rowBytes = static_cast<size_t>(pstPic->u32Width) * u32ByteDepSrc;
     ALG_CHECK(rowBytes != 0, -1);
-    uint8_t *buf = static_cast<uint8_t *>(malloc(rowBytes));
+    /* The whole frame is read before any sample is stored: a short file leaves the frame as it was. */
+    size_t fileBytes = 0;
+    for (int p = 0; p < count; ++p)
+        fileBytes += static_cast<size_t>(planes[p].width) * planes[p].rows * u32ByteDepSrc;
+    if (AtFileEnd(pfIn)) {
+        ALG_MSG_FILE("read file end\\n", pfIn);
+        return -1;
+    }
+    uint8_t *buf = static_cast<uint8_t *>(malloc(fileBytes));
     if (buf == nullptr)
         return -1;
-    if (AtFileEnd(pfIn)) {
-        ALG_MSG("read file end\\n");
+    if (fread(buf, 1, fileBytes, pfIn) != fileBytes) {
+        char msg[128];
+        snprintf(msg, sizeof(msg), "the file ends inside the frame of %zu bytes (u32FileBits %u)", fileBytes, u32FileBits);
+        ALG_MSG_FILE(msg, pfIn);
         free(buf);
         return -1;
     }
+    const uint8_t *in = buf;
     int32_t s32Ret = 0;
     for (int p = 0; p < count && s32Ret == 0; ++p) {
         for (uint32_t r = 0; r < planes[p].rows; ++r) {
-            if (fread(buf, u32ByteDepSrc, planes[p].width, pfIn) != planes[p].width
-                || ALG_LIB_ConvertByteEx(PlaneRow(pstPic, planes[p].plane, r, u32ByteDep), buf,
-                                         pstPic->u32BitWidth, u32FileBits, planes[p].width,
-                                         pstPic->s32ShiftMode)
-                       != 0) {
+            if (ALG_LIB_ConvertByteEx(PlaneRow(pstPic, planes[p].plane, r, u32ByteDep), in, pstPic->u32BitWidth,
+                                      u32FileBits, planes[p].width, pstPic->s32ShiftMode)
+                != 0) {
                 s32Ret = -1;
                 break;
             }
+            in += static_cast<size_t>(planes[p].width) * u32ByteDepSrc;
         }
     }
     free(buf);
@@ -946,21 +1009,35 @@ int32_t CheckV210(const algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits, FILE *fp
     const uint32_t u32ByteDepSrc = ALG_LIB_GetByteCnt(u32FileBits);
     ALG_CHECK(u32ByteDepSrc <= 128, -1);
     if (reading && AtFileEnd(fp)) {
-        ALG_MSG("read file end\\n");
+        ALG_MSG_FILE("read file end\\n", fp);
         return -1;
     }
     /* Only 10-bit 4:2:2 planar frames are packed. */
     *kind = V210Samples::None;
-    if (u32FileBits != 10 || pstPic->enPixelFormat != PIXEL_FORMAT_YUV_PLANAR_422)
-        return -1;
     const uint32_t bytes = ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
-    if (pstPic->u32BitWidth == 8)
-        *kind = V210Samples::Bytes;
-    else if ((pstPic->u32BitWidth == 10 || pstPic->s32ShiftMode == -1) && bytes == 2)
-        *kind = V210Samples::Words;
-    else
+    if (u32FileBits == 10 && pstPic->enPixelFormat == PIXEL_FORMAT_YUV_PLANAR_422) {
+        if (pstPic->u32BitWidth == 8)
+            *kind = V210Samples::Bytes;
+        else if ((pstPic->u32BitWidth == 10 || pstPic->s32ShiftMode == -1) && bytes == 2)
+            *kind = V210Samples::Words;
+    }
+    if (*kind == V210Samples::None) {
+        char msg[192];
+        snprintf(msg, sizeof(msg),
+                 "V210 holds 4:2:2 planar frames of 8 or 10 bits in 10-bit files: u32FileBits %u, "
+                 "enPixelFormat %u, u32BitWidth %u",
+                 u32FileBits, pstPic->enPixelFormat, pstPic->u32BitWidth);
+        ALG_MSG(msg);
         return -1;
+    }
     const uint32_t groups = pstPic->u32Stride[Y_INDEX] / 6;
+    if (groups == 0) {
+        char msg[128];
+        snprintf(msg, sizeof(msg), "V210 rows are groups of 6 pixels: a u32Stride of %u holds none",
+                 pstPic->u32Stride[Y_INDEX]);
+        ALG_MSG(msg);
+        return -1;
+    }
     ALG_CHECK(PlaneFits(pstPic, Y_INDEX, groups * 6, pstPic->u32Height), -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, groups * 3, pstPic->u32Height), -1);
     ALG_CHECK(PlaneFits(pstPic, V_INDEX, groups * 3, pstPic->u32Height), -1);
@@ -1017,30 +1094,31 @@ int32_t ALG_LIB_ReadOneFrameV210(algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits,
     if (CheckV210(pstPic, u32FileBits, pfIn, true, &kind) != 0)
         return -1;
     const uint32_t groups = pstPic->u32Stride[Y_INDEX] / 6;
-    if (groups == 0)
-        return 0;
-    uint32_t *words = static_cast<uint32_t *>(malloc(static_cast<size_t>(groups) * 16));
-    if (words == nullptr)
+    /* The whole frame is read before any sample is stored: a short file leaves the frame as it was. */
+    const size_t rowWords = static_cast<size_t>(groups) * 4;
+    const size_t frameGroups = static_cast<size_t>(groups) * pstPic->u32Height;
+    uint32_t *frameWords = static_cast<uint32_t *>(malloc(frameGroups * 16));
+    if (frameWords == nullptr)
         return -1;
+    if (fread(frameWords, 16, frameGroups, pfIn) != frameGroups) {
+        ALG_MSG_FILE("the file ends inside the V210 frame", pfIn);
+        free(frameWords);
+        return -1;
+    }
     const uint32_t bytes = kind == V210Samples::Bytes ? 1 : 2;
-    int32_t s32Ret = 0;
     for (uint32_t r = 0; r < pstPic->u32Height; ++r) {
-        const size_t got = fread(words, 16, groups, pfIn);
+        const uint32_t *words = frameWords + r * rowWords;
         uint8_t *y = PlaneRow(pstPic, Y_INDEX, r, bytes);
         uint8_t *u = PlaneRow(pstPic, U_INDEX, r, bytes);
         uint8_t *v = PlaneRow(pstPic, V_INDEX, r, bytes);
         if (kind == V210Samples::Bytes)
-            UnpackV210Row(words, static_cast<uint32_t>(got), y, u, v, 2);
+            UnpackV210Row(words, groups, y, u, v, 2);
         else
-            UnpackV210Row(words, static_cast<uint32_t>(got), reinterpret_cast<uint16_t *>(y),
-                          reinterpret_cast<uint16_t *>(u), reinterpret_cast<uint16_t *>(v), 0);
-        if (got != groups) {
-            s32Ret = -1;
-            break;
-        }
+            UnpackV210Row(words, groups, reinterpret_cast<uint16_t *>(y), reinterpret_cast<uint16_t *>(u),
+                          reinterpret_cast<uint16_t *>(v), 0);
     }
-    free(words);
-    return s32Ret;
+    free(frameWords);
+    return 0;
 }
 
 int32_t ALG_LIB_WriteOneFrameV210(const algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits, FILE *pfOut)
@@ -1049,8 +1127,6 @@ int32_t ALG_LIB_WriteOneFrameV210(const algVIDEO_FRAME_S *pstPic, uint32_t u32Fi
     if (CheckV210(pstPic, u32FileBits, pfOut, false, &kind) != 0)
         return -1;
     const uint32_t groups = pstPic->u32Stride[Y_INDEX] / 6;
-    if (groups == 0)
-        return 0;
     uint32_t *words = static_cast<uint32_t *>(calloc(groups, 16));
     if (words == nullptr)
         return -1;

@@ -169,7 +169,10 @@ int32_t ALG_LIB_BMP_NumDIBColorEntries(const BITMAPINFOHEADER_S *pBIH)
     if (isWin && pBIH->biClrUsed != 0) {
         count = pBIH->biClrUsed;
         if (cap != 0 && count > cap) {
-            ALG_MSG("Invalid color count");
+            /* A note, not a refusal: the table is read with the entries the pixels can index. */
+            char msg[128];
+            snprintf(msg, sizeof(msg), "biClrUsed %u capped at the %u colours of %u-bit pixels", count, cap, bitCount);
+            ALG_MSG(msg);
             count = cap;
         }
     }
@@ -181,46 +184,45 @@ int32_t ALG_LIB_BMP_CreateEx(algBITMAP_S *pstBitmap, int32_t s32Width, uint32_t 
     ALG_CHECK(pstBitmap != ALG_NULL, -1);
     const uint32_t iHeight = u32Height;
     ALG_CHECK(iHeight <= 16384, -1);
+    ALG_CHECK(s32Width > 0 && s32Width <= 16384, -1);
+    ALG_CHECK(u32Height > 0, -1);
     static const uint16_t kBits[] = {32, 24, 16, 16, 16, 16};
     const uint16_t bits = enType < 6 ? kBits[enType] : 24;
 
-    FreeOwned(pstBitmap);
-    BITMAPINFO *bmi = static_cast<BITMAPINFO *>(calloc(1, sizeof(BITMAPINFO)));
+    /* Built aside: the caller's bitmap changes only when the new one is made. */
+    std::unique_ptr<BITMAPINFO, decltype(&free)> bmi(static_cast<BITMAPINFO *>(calloc(1, sizeof(BITMAPINFO))), &free);
     if (bmi == nullptr) {
         ALG_MSG("Out of memory for DIB header");
         return -1;
     }
-    pstBitmap->m_pstBMI = bmi;
-    pstBitmap->m_enType = enType;
+    algBITMAP_S made{};
+    made.m_pstBMI = bmi.get();
+    made.m_enType = enType;
     bmi->bmiHeader.biSize = kInfoHeaderSize;
     bmi->bmiHeader.biWidth = s32Width;
     bmi->bmiHeader.biHeight = static_cast<int32_t>(u32Height);
     bmi->bmiHeader.biPlanes = 1;
     bmi->bmiHeader.biBitCount = bits;
-    pstBitmap->m_s32ByteCnt = bits / 8;
+    made.m_s32ByteCnt = bits / 8;
 
-    const int32_t s32Stride = Stride(pstBitmap);
+    const int32_t s32Stride = Stride(&made);
     ALG_CHECK(s32Stride >= 0 && s32Stride <= 16384, -1);
     const size_t size = static_cast<size_t>(s32Stride) * u32Height;
-    if (size == 0) {
-        free(bmi);
-        pstBitmap->m_pstBMI = nullptr;
-        return -1;
-    }
     uint8_t *bits8 = static_cast<uint8_t *>(malloc(size));
     if (bits8 == nullptr) {
         ALG_MSG("Out of memory for DIB bits");
-        free(bmi);
-        pstBitmap->m_pstBMI = nullptr;
         return -1;
     }
-    pstBitmap->m_pu8Bits = bits8;
-    pstBitmap->m_s32OwnBits = 1;
+    made.m_pu8Bits = bits8;
+    made.m_s32OwnBits = 1;
     for (uint32_t i = 0; i < kColourEntries; ++i) {
         const uint8_t g = static_cast<uint8_t>(i);
         bmi->bmiColors[i] = RGBQUAD_S{g, g, g, 0};
     }
     memset_s(bits8, size, 0xFF, size);
+    FreeOwned(pstBitmap);
+    *pstBitmap = made;
+    bmi.release();
     return 0;
 }
 
@@ -240,6 +242,8 @@ int32_t ALG_LIB_BMP_CreateWithHeader(algBITMAP_S *pstBitmap, const BITMAPINFO *p
         ALG_REPORT("pu8Bits");
         return -1;
     }
+    ALG_CHECK(pBMI->bmiHeader.biWidth > 0 && pBMI->bmiHeader.biWidth <= 16384, -1);
+    ALG_CHECK(pBMI->bmiHeader.biHeight > 0 && pBMI->bmiHeader.biHeight <= 16384, -1);
     BITMAPINFO *bmi = static_cast<BITMAPINFO *>(calloc(1, sizeof(BITMAPINFO)));
     if (bmi == nullptr) {
         ALG_REPORT("pstBitmap->m_pstBMI");
@@ -281,16 +285,16 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
 
     BITMAPFILEHEADER_S fileHeader;
     if (fread(&fileHeader, 1, kFileHeaderSize, fp) != kFileHeaderSize) {
-        ALG_MSG("Failed to read file header\\n");
+        ALG_MSG_FILE("Failed to read file header\\n", fp);
         return -1;
     }
     if (fileHeader.bfType != kBitmapMagic) {
-        ALG_MSG("Not a bitmap file");
+        ALG_MSG_FILE("Not a bitmap file", fp);
         return -1;
     }
     BITMAPINFOHEADER_S header;
     if (fread(&header, 1, kInfoHeaderSize, fp) != kInfoHeaderSize) {
-        ALG_MSG("Failed to read BITMAPINFOHEADER_S");
+        ALG_MSG_FILE("Failed to read BITMAPINFOHEADER_S", fp);
         return -1;
     }
     bool core = false;
@@ -298,7 +302,7 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
         BITMAPCOREHEADER_S coreHeader;
         if (fseek(fp, kFileHeaderSize, SEEK_SET) != 0
             || fread(&coreHeader, 1, sizeof(coreHeader), fp) != sizeof(coreHeader)) {
-            ALG_MSG("Failed to read BITMAPCOREHEADER_S");
+            ALG_MSG_FILE("Failed to read BITMAPCOREHEADER_S", fp);
             return -1;
         }
         memset_s(&header, sizeof(header), 0, sizeof(header));
@@ -309,28 +313,35 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
         header.biBitCount = coreHeader.bcBitCount;
         core = true;
     } else if (header.biSize != kInfoHeaderSize) {
-        ALG_MSG(" File is not Windows or PM DIB format");
+        ALG_MSG_FILE(" File is not Windows or PM DIB format", fp);
         return -1;
     }
 
     const int32_t n = ALG_LIB_BMP_NumDIBColorEntries(&header);
-    if (n < 1 || n > 4096)
+    if (n < 1 || n > 4096) {
+        ALG_MSG_FILE("biBitCount, biClrUsed: only bitmaps with a colour table of 1 to 4096 entries are loaded", fp);
         return -1;
+    }
 
     /* Pixel geometry: rows of whole pixels; top-down files (negative height) are accepted. */
     const int32_t byteCnt = header.biBitCount / 8;
     const int64_t rows = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight) : header.biHeight;
-    if (header.biWidth <= 0 || header.biWidth > 16384 || rows == 0 || rows > 16384)
+    if (header.biWidth <= 0 || header.biWidth > 16384 || rows == 0 || rows > 16384) {
+        ALG_MSG_FILE("biWidth, biHeight: 1 to 16384 pixels", fp);
         return -1;
+    }
     const uint64_t stride = static_cast<uint64_t>(RowStride(byteCnt, header.biBitCount, header.biWidth));
-    if (stride == 0)
+    if (stride == 0) {
+        ALG_MSG_FILE("biBitCount: rows of no bytes", fp);
         return -1;
+    }
 
     BITMAPINFO *bmi = static_cast<BITMAPINFO *>(calloc(1, sizeof(BITMAPINFO)));
     if (bmi == nullptr)
         return -1;
     if (fileHeader.bfOffBits >= fileHeader.bfSize
         || memcpy_s(&bmi->bmiHeader, sizeof(bmi->bmiHeader), &header, sizeof(header)) != 0) {
+        ALG_MSG_FILE("bfOffBits must lie below bfSize", fp);
         free(bmi);
         return -1;
     }
@@ -342,7 +353,7 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
         for (int32_t i = 0; i < n; ++i) {
             RGBTRIPLE_S triple;
             if (i >= static_cast<int32_t>(kColourEntries) || fread(&triple, 1, sizeof(triple), fp) != sizeof(triple)) {
-                ALG_MSG("Failed to read RGBTRIPLE_S");
+                ALG_MSG_FILE("Failed to read RGBTRIPLE_S", fp);
                 free(bmi);
                 return -1;
             }
@@ -351,33 +362,36 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
     } else {
         const size_t tableBytes = 4u * static_cast<size_t>(n);
         if (tableBytes > sizeof(bmi->bmiColors)) {
+            ALG_MSG_FILE("biClrUsed: more than 256 colour entries", fp);
             free(bmi);
             return -1;
         }
         if (fread(bmi->bmiColors, 1, tableBytes, fp) != tableBytes) {
-            ALG_MSG("Failed to read color table");
+            ALG_MSG_FILE("Failed to read color table", fp);
             free(bmi);
             return -1;
         }
     }
 
     if (imageSize < 1 || imageSize > kMaxImageBytes || imageSize < stride * static_cast<uint64_t>(rows)) {
+        ALG_MSG_FILE("bfSize - bfOffBits: 1 to 8191 bytes of pixels, at least biHeight rows", fp);
         free(bmi);
         return -1;
     }
     uint8_t *pixels = static_cast<uint8_t *>(malloc(imageSize));
     if (pixels == nullptr) {
-        ALG_MSG("Out of memory for DIB bits");
+        ALG_MSG_FILE("Out of memory for DIB bits", fp);
         free(bmi);
         return -1;
     }
     if (fseek(fp, static_cast<long>(fileHeader.bfOffBits), SEEK_SET) != 0) {
+        ALG_MSG_FILE("bfOffBits: the pixels cannot be reached", fp);
         free(pixels);
         free(bmi);
         return -1;
     }
     if (fread(pixels, 1, imageSize, fp) != imageSize) {
-        ALG_MSG("Failed to read bits");
+        ALG_MSG_FILE("Failed to read bits", fp);
         free(pixels);
         free(bmi);
         return -1;
@@ -413,12 +427,14 @@ int32_t ALG_LIB_BMP_Load(algBITMAP_S *pstBitmap, FILE *fp)
 int32_t ALG_LIB_BMP_LoadFromPath(algBITMAP_S *pstBitmap, const char *pszPath)
 {
     ALG_CHECK(pstBitmap != ALG_NULL, -1);
-    if (pszPath == nullptr || pszPath[0] == '\0')
+    if (pszPath == nullptr || pszPath[0] == '\0') {
+        ALG_MSG("pszPath: no path to load from");
         return -1;
+    }
     FILE *fp = nullptr;
     ALG_LIB_FOPEN(&fp, pszPath, "rb");
     if (fp == nullptr) {
-        ALG_MSG("Failed to open file");
+        ALG_MSG_PATH("Failed to open file", pszPath);
         return -1;
     }
     const int32_t s32Ret = ALG_LIB_BMP_Load(pstBitmap, fp);
@@ -466,8 +482,10 @@ int32_t ALG_LIB_BMP_Save(const algBITMAP_S *pstBitmap, FILE *fp)
 int32_t ALG_LIB_BMP_SaveToPath(const algBITMAP_S *pstBitmap, const char *pszPath)
 {
     ALG_CHECK(pstBitmap != ALG_NULL, -1);
-    if (pszPath == nullptr || pszPath[0] == '\0')
+    if (pszPath == nullptr || pszPath[0] == '\0') {
+        ALG_MSG("pszPath: no path to save to");
         return -1;
+    }
     /* The bitmap goes to a temporary file beside the target, which replaces the target only
      * when it is wholly written: a full disk leaves the old file as it was. */
     const size_t tempSize = strlen(pszPath) + kTempSuffixRoom;
@@ -483,7 +501,7 @@ int32_t ALG_LIB_BMP_SaveToPath(const algBITMAP_S *pstBitmap, const char *pszPath
             close(fd);
             unlink(tempPath.get());
         }
-        ALG_MSG("Failed to open file");
+        ALG_MSG_PATH("Failed to open file", pszPath);
         return -1;
     }
     int32_t s32Ret = ALG_LIB_BMP_Save(pstBitmap, fp);
@@ -495,7 +513,7 @@ int32_t ALG_LIB_BMP_SaveToPath(const algBITMAP_S *pstBitmap, const char *pszPath
         s32Ret = KeepMode(tempPath.get(), pszPath) && rename(tempPath.get(), pszPath) == 0 ? 0 : -1;
     if (s32Ret != 0) {
         unlink(tempPath.get());
-        ALG_MSG("Failed to save file");
+        ALG_MSG_PATH("Failed to save file", pszPath);
     }
     return s32Ret;
 }
@@ -570,7 +588,9 @@ uint8_t *ALG_LIB_BMP_GetPixelAddress(const algBITMAP_S *pstBitmap, uint32_t u32X
     /* A byte column past the row (pixels of less than a byte) is out of range too. */
     if (h.biWidth <= 0 || h.biHeight <= 0 || s32Stride < 0 || u32X >= static_cast<uint32_t>(h.biWidth)
         || u32X >= static_cast<uint32_t>(s32Stride) || u32Y >= static_cast<uint32_t>(h.biHeight)) {
-        ALG_MSG("Attempt to get out of range pixel address");
+        char detail[128];
+        snprintf(detail, sizeof(detail), "x %u, y %u of biWidth %d, biHeight %d", u32X, u32Y, h.biWidth, h.biHeight);
+        ALG_MSG_DETAIL("Attempt to get out of range pixel address", detail);
         return nullptr;
     }
     return pstBitmap->m_pu8Bits + static_cast<size_t>(h.biHeight - 1 - u32Y) * s32Stride + u32X;
@@ -586,8 +606,10 @@ int32_t ALG_LIB_BMP_DumpToFrame(algVIDEO_FRAME_S *pstYuv, const algBITMAP_S *pst
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    if (!PixelGeometry(pstBitmap, &width, &height, &stride))
+    if (!PixelGeometry(pstBitmap, &width, &height, &stride)) {
+        ALG_MSG("the bitmap holds no pixels of its m_enType (8888, 888 or 1555) and m_s32ByteCnt");
         return -1;
+    }
     const uint32_t type = pstBitmap->m_enType;
     const bool alpha = type == BITMAP_TYPE_8888 || type == BITMAP_TYPE_1555;
 
@@ -644,8 +666,10 @@ int32_t ALG_LIB_BMP_DumpFromFrame(algBITMAP_S *pstBitmap, const algVIDEO_FRAME_S
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;
-    if (!PixelGeometry(pstBitmap, &width, &height, &stride))
+    if (!PixelGeometry(pstBitmap, &width, &height, &stride)) {
+        ALG_MSG("the bitmap holds no pixels of its m_enType (8888, 888 or 1555) and m_s32ByteCnt");
         return -1;
+    }
     const uint32_t type = pstBitmap->m_enType;
     const bool alpha = type == BITMAP_TYPE_8888 || type == BITMAP_TYPE_1555;
 

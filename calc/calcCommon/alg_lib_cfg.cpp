@@ -121,22 +121,23 @@ uint32_t Tokenise(char *text, uint32_t length, char **tokens)
     return count;
 }
 
-/* A whole number at full width, refused when it does not fit [lo, hi]. Text after the
- * number is ignored, as a scan of "%d" ignores it. */
+/* A whole number at full width, refused when it does not fit [lo, hi] or when anything
+ * follows it in its token ("800abc"). */
 bool ParseInteger(const char *value, long long lo, long long hi, long long *out)
 {
     std::int64_t v = 0;
-    if (numbertext::scan_signed(value, lo, hi, v) == 0)
+    if (!numbertext::read_signed(value, lo, hi, v))
         return false;
     *out = v;
     return true;
 }
 
-/* A finite number that fits [-max, max]; NaN and infinities are refused. */
+/* A finite number that fits [-max, max]; NaN, infinities and a number followed by anything
+ * in its token ("0.01xyz") are refused. */
 bool ParseReal(const char *value, double max, double *out)
 {
     double v = 0.0;
-    if (numbertext::scan_decimal(value, v) == 0 || std::fabs(v) > max)
+    if (numbertext::read_decimal(value, v) != numbertext::Reading::number || std::fabs(v) > max)
         return false;
     *out = v;
     return true;
@@ -296,11 +297,75 @@ int CheckMinimum(const CFG_MAP_S &entry)
     }
 }
 
-/* "-p" arguments joined without separators, every "=" written as " = "; null on failure. */
+/* True when the bytes read as text: no NUL and no control byte but tab, line feed,
+ * carriage return and form feed. */
+bool IsText(const char *bytes, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+/* Stores a value into a scratch place of the entry's type: true when it would be stored. */
+bool ValueFits(const CFG_MAP_S &entry, const char *value)
+{
+    if (entry.s32Type == CFG_TYPE_STRING)
+        return true;
+    union {
+        int i;
+        short s;
+        double d;
+        float f;
+    } scratch;
+    CFG_MAP_S probe = entry;
+    probe.pPlace = &scratch;
+    return StoreValue(probe, value) == CFG_OK;
+}
+
+/* Walks the statements "name = value" of the tokens: checks each (printing what is wrong) or
+ * stores each; CFG_OK or CFG_STOP_ERROR. */
+int WalkStatements(CFG_MAP_S *map, char **tokens, uint32_t count, bool store)
+{
+    uint32_t j = 0;
+    while (j < count) {
+        const int idx = FindParam(map, tokens[j]);
+        if (idx < 0) {
+            printf("\n\tParsing error in config file: Parameter Name '%s' not recognized.\n", tokens[j]);
+            return CFG_STOP_ERROR;
+        }
+        if (j + 1 >= count || strcasecmp(tokens[j + 1], "=") != 0) {
+            printf(" Parsing error in config file: '=' expected as the second token in each line.\n"
+                   " Parameter %s\n",
+                   tokens[j]);
+            return CFG_STOP_ERROR;
+        }
+        const CFG_MAP_S &entry = map[idx];
+        if (entry.pPlace == nullptr)
+            break;
+        /* A statement at the very end may lack its value. */
+        const char *value = j + 2 < count ? tokens[j + 2] : nullptr;
+        if (!store) {
+            if (!ValueFits(entry, value))
+                return CFG_STOP_ERROR;
+        } else {
+            StoreValue(entry, value);
+            printf(".");
+        }
+        j += 3;
+    }
+    return CFG_OK;
+}
+
+/* "-p" arguments joined with a blank between them (so that "Width=640 Height=480" sets both), every
+ * "=" written as " = "; null on failure. */
 char *JoinAssignments(char **argv, int first, int last)
 {
     size_t size = 1000 + 1;
     for (int i = first; i < last; ++i) {
+        ++size;
         for (const char *c = argv[i]; *c != '\0'; ++c)
             size += *c == '=' ? 3 : 1;
     }
@@ -309,6 +374,8 @@ char *JoinAssignments(char **argv, int first, int last)
         return nullptr;
     size_t used = 0;
     for (int i = first; i < last; ++i) {
+        if (i > first)
+            text[used++] = ' ';
         for (const char *c = argv[i]; *c != '\0'; ++c) {
             if (*c == '=') {
                 text[used++] = ' ';
@@ -371,6 +438,12 @@ int TestParams(CFG_MAP_S *pstMap, const int *ps32BitDepthOffset)
     if (pstMap == nullptr)
         return -1;
     for (CFG_MAP_S *e = pstMap; e->pszName != nullptr && e->pPlace != nullptr; ++e) {
+        /* NaN passes every comparison with the limits: a real value must be finite first. */
+        if ((e->s32Type == CFG_TYPE_DOUBLE || e->s32Type == CFG_TYPE_FLOAT) && !std::isfinite(NumericValue(*e))) {
+            printf("Error in input parameter %s. Check configuration file. Value %f is no finite number.\n",
+                   e->pszName, NumericValue(*e));
+            return CFG_STOP_ERROR;
+        }
         int s32Ret = CFG_OK;
         switch (e->s32LimitType) {
         case 1:
@@ -431,37 +504,32 @@ int DisplayParams(CFG_MAP_S *pstMap, const char *pszTitle)
 
 int ParseContent(void *pContext, CFG_MAP_S *pstMap, char *pszBuf, uint32_t u32Size)
 {
-    if (pszBuf == nullptr || pContext == nullptr || pstMap == nullptr || u32Size > kMaxContent || u32Size == 0)
+    if (pszBuf == nullptr || pContext == nullptr || pstMap == nullptr) {
+        printf(" Parsing error in config file: no text, context or parameter table given.\n");
+        return CFG_STOP_ERROR;
+    }
+    if (u32Size > kMaxContent) {
+        printf(" Parsing error in config file: the text of %u bytes exceeds %u bytes.\n", u32Size, kMaxContent);
+        return CFG_STOP_ERROR;
+    }
+    if (u32Size == 0)
         return CFG_OK;
     char **tokens = static_cast<char **>(malloc(sizeof(char *) * kMaxTokens));
-    if (tokens == nullptr)
-        return CFG_OK;
-    const uint32_t count = Tokenise(pszBuf, u32Size - 1, tokens);
-    int s32Ret = CFG_OK;
-    uint32_t j = 0;
-    while (j + 1 < count) {
-        const int idx = FindParam(pstMap, tokens[j]);
-        if (idx < 0) {
-            printf("\n\tParsing error in config file: Parameter Name '%s' not recognized.\n", tokens[j]);
-            ++j;
-            continue;
-        }
-        if (strcasecmp(tokens[j + 1], "=") != 0) {
-            printf(" Parsing error in config file: '=' expected as the second token in each line.\n");
-            s32Ret = CFG_STOP_ERROR;
-            break;
-        }
-        const CFG_MAP_S &entry = pstMap[idx];
-        if (entry.pPlace == nullptr)
-            break;
-        /* A statement at the very end may lack its value. */
-        const char *value = j + 2 < count ? tokens[j + 2] : nullptr;
-        s32Ret = StoreValue(entry, value);
-        if (s32Ret != CFG_OK)
-            break;
-        printf(".");
-        j += 3;
+    if (tokens == nullptr) {
+        printf(" Parsing error in config file: no memory for the tokens.\n");
+        return CFG_STOP_ERROR;
     }
+    uint32_t length = u32Size - 1;
+    if (length >= 3 && memcmp(pszBuf, "\xEF\xBB\xBF", 3) == 0) {
+        /* A UTF-8 byte-order mark is no part of the first name. */
+        pszBuf += 3;
+        length -= 3;
+    }
+    const uint32_t count = Tokenise(pszBuf, length, tokens);
+    /* Every statement is checked before any is stored: a refused text changes no parameter. */
+    int s32Ret = WalkStatements(pstMap, tokens, count, false);
+    if (s32Ret == CFG_OK)
+        s32Ret = WalkStatements(pstMap, tokens, count, true);
     free(tokens);
     fflush(stdout);
     return s32Ret;
@@ -500,6 +568,12 @@ char *GetConfigFileContent(const char *pszFileName)
     const size_t got = fread(buf, 1, static_cast<size_t>(size), fp);
     fclose(fp);
     if (got == 0) {
+        printf("Configuration file %s is empty.\n", pszFileName);
+        free(buf);
+        return nullptr;
+    }
+    if (!IsText(buf, got)) {
+        printf("Configuration file %s is no text: it holds control bytes.\n", pszFileName);
         free(buf);
         return nullptr;
     }
@@ -529,7 +603,7 @@ int Configure(void *pContext, CFG_MAP_S *pstMap, int argc, char **argv)
         } else if ((StartsWith(arg, "-f") || StartsWith(arg, "-F")) && i + 1 < argc) {
             char *content = GetConfigFileContent(argv[i + 1]);
             if (content == nullptr)
-                return CFG_OK;
+                return CFG_STOP_ERROR; /* the file's fault is printed */
             printf("Parsing Configfile %s\n", argv[i + 1]);
             const int s32Ret = ParseContent(pContext, pstMap, content, static_cast<uint32_t>(strlen(content) + 1));
             printf("\n");
@@ -544,7 +618,7 @@ int Configure(void *pContext, CFG_MAP_S *pstMap, int argc, char **argv)
             char *content = JoinAssignments(argv, i + 1, last);
             if (content == nullptr) {
                 printf("Configure: content\n");
-                return CFG_OK;
+                return CFG_STOP_ERROR;
             }
             printf("Parsing command line string '%s'\n", content);
             const int s32Ret = ParseContent(pContext, pstMap, content, static_cast<uint32_t>(strlen(content) + 1));

@@ -47,4 +47,24 @@ inline uint8_t *PlaneRow(const algVIDEO_FRAME_S *pic, uint32_t plane, uint32_t r
 /* True when the stream has no byte left; the position is not changed. */
 bool AtFileEnd(FILE *fp);
 
+/* The path of an open stream ("an unnamed stream" when the system does not tell it), for
+ * messages that name the file. */
+void StreamName(FILE *fp, char *name, size_t size);
+
+/* Prints a quoted message, the detail after it (the field and its value) and the source location. */
+void ReportDetail(const char *file, const char *func, int line, const char *msg, const char *detail);
+
+/* Print a quoted message with the file (a path, or an open stream's path) named after it and
+ * the source location. */
+void ReportPath(const char *file, const char *func, int line, const char *msg, const char *path);
+void ReportStream(const char *file, const char *func, int line, const char *msg, FILE *fp);
+
+} // namespace alglib
+
+#define ALG_MSG_DETAIL(msg, detail) ::alglib::ReportDetail(__FILE__, __func__, __LINE__, msg, detail)
+#define ALG_MSG_PATH(msg, path) ::alglib::ReportPath(__FILE__, __func__, __LINE__, msg, path)
+#define ALG_MSG_FILE(msg, fp) ::alglib::ReportStream(__FILE__, __func__, __LINE__, msg, fp)
+
+namespace alglib {
+
 } // namespace alglib

@@ -62,16 +62,17 @@ uint32_t ALG_LIB_GetRawMemSize(const algRAW_FRAME_S *pstPic)
     ALG_CHECK(pstPic != ALG_NULL, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32Stride <= 16384, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32Height <= 16384, 0xFFFFFFFFu);
+    ALG_CHECK(pstPic->u32Stride > 0 && pstPic->u32Height > 0, 0xFFFFFFFFu);
     return pstPic->u32Stride * pstPic->u32Height;
 }
 
 int32_t ALG_LIB_GetRawMem(algRAW_FRAME_S *pstPic)
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
-    ALG_LIB_FreeRawMem(pstPic);
     const uint32_t n = ALG_LIB_GetRawMemSize(pstPic);
-    if (n == 0xFFFFFFFFu || n == 0)
+    if (n == 0xFFFFFFFFu)
         return -1;
+    ALG_LIB_FreeRawMem(pstPic);
     uint64_t bytes = 0;
     if (MulU64(n, RawElementBytes(pstPic->u32BitWidth), &bytes) && bytes <= SIZE_MAX)
         pstPic->pRawData = calloc(static_cast<size_t>(bytes), 1);
@@ -102,21 +103,32 @@ int32_t ALG_LIB_ReadOneRawFrameEx(algRAW_FRAME_S *pstPic, uint32_t u32FileBits, 
     ALG_CHECK(pstPic->u32Stride <= 16384, -1);
     ALG_CHECK(pstPic->u32Width <= 16384, -1);
     ALG_CHECK(pstPic->u32Width <= pstPic->u32Stride, -1);
+    ALG_CHECK(pstPic->u32Height <= 16384, -1);
+    ALG_CHECK(pstPic->u32BitWidth <= 64 && u32FileBits <= 64, -1);
     const size_t rowBytes = static_cast<size_t>(pstPic->u32Width) * u32ByteDepSrc;
     ALG_CHECK(rowBytes != 0, -1);
-    uint8_t *buf = static_cast<uint8_t *>(malloc(rowBytes));
+    if (AtFileEnd(pfIn)) {
+        ALG_MSG_FILE("read file end\\n", pfIn);
+        return -1;
+    }
+    /* The whole frame is read before any sample is stored: a short file leaves the frame as it was. */
+    const size_t fileBytes = rowBytes * pstPic->u32Height;
+    uint8_t *buf = static_cast<uint8_t *>(malloc(fileBytes));
     if (buf == nullptr)
         return -1;
-    if (AtFileEnd(pfIn)) {
-        ALG_MSG("read file end\\n");
+    if (fread(buf, 1, fileBytes, pfIn) != fileBytes) {
+        char msg[128];
+        snprintf(msg, sizeof(msg), "the file ends inside the RAW frame of %zu bytes (u32FileBits %u)", fileBytes,
+                 u32FileBits);
+        ALG_MSG_FILE(msg, pfIn);
         free(buf);
         return -1;
     }
     uint8_t *row = static_cast<uint8_t *>(pstPic->pRawData);
     int32_t s32Ret = 0;
     for (uint32_t r = 0; r < pstPic->u32Height; ++r) {
-        if (fread(buf, u32ByteDepSrc, pstPic->u32Width, pfIn) != pstPic->u32Width
-            || ALG_LIB_ConvertByteEx(row, buf, pstPic->u32BitWidth, u32FileBits, pstPic->u32Width, -1) != 0) {
+        if (ALG_LIB_ConvertByteEx(row, buf + r * rowBytes, pstPic->u32BitWidth, u32FileBits, pstPic->u32Width, -1)
+            != 0) {
             s32Ret = -1;
             break;
         }

@@ -155,7 +155,8 @@ TEST(AlgLibBmp, ColourTableSizes)
         int32_t n = 0;
         const std::string out = CaptureStdout([&] { n = ALG_LIB_BMP_NumDIBColorEntries(&h); });
         EXPECT_EQ(c.entries, n) << c.bitCount << "/" << c.clrUsed;
-        EXPECT_EQ(c.warns, out.find("\"Invalid color count\"") != std::string::npos);
+        EXPECT_EQ(c.warns, out.find("capped at the " + std::to_string(c.entries) + " colours") != std::string::npos);
+        EXPECT_EQ(std::string::npos, out.find("Invalid")); // a capped count is no error
         EXPECT_EQ(-1, ALG_LIB_BMP_IsWinDIB(&h));
     }
     BITMAPCOREHEADER_S core = {12, 2, 2, 1, 8};

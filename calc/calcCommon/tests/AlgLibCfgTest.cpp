@@ -73,17 +73,26 @@ TEST(AlgLibCfg, ParsesStatements)
     };
     const Case cases[] = {
         {"Width = 1920\n", CFG_OK, 1920, "old", 0},
-        {"Width=1920\nName = b\n", CFG_OK, -1, "b", 1},
+        // An unknown name (here "Width=1920", one token) refuses the whole text.
+        {"Width=1920\nName = b\n", CFG_STOP_ERROR, -1, "old", 1},
         {"width = 640", CFG_OK, 640, "old", 0},
         {"Name = \"a b\"\n", CFG_OK, -1, "a b", 0},
-        {"Foo = 3\nWidth = 640\n", CFG_OK, 640, "old", 3},
+        {"Foo = 3\nWidth = 640\n", CFG_STOP_ERROR, -1, "old", 1},
+        {"Width = 640\nFoo = 3\n", CFG_STOP_ERROR, -1, "old", 1},
+        {"\xEF\xBB\xBFWidth = 9\n", CFG_OK, 9, "old", 0},
         {"Width = 640\r\nName = abc\r\n", CFG_OK, 640, "abc", 0},
         {"# comment = 5\nWidth = 7 # trailing\n", CFG_OK, 7, "old", 0},
         {"Name = abcdefghij\n", CFG_OK, -1, "abcdefg", 0},
         {"Width = 12\nName =", CFG_OK, 12, "", 0},
         {"Width = abc\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width : 5\n", CFG_STOP_ERROR, -1, "old", 0},
-        {"Name = x\nWidth =", CFG_STOP_ERROR, -1, "x", 0},
+        // Nothing is stored from a refused text.
+        {"Name = x\nWidth =", CFG_STOP_ERROR, -1, "old", 0},
+        {"Name = x\nWidth", CFG_STOP_ERROR, -1, "old", 0},
+        {"Name = x\nWidth = 800abc\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = 0x40\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = 8e2\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = 5\nGain = 0.01xyz\n", CFG_STOP_ERROR, -1, "old", 0},
         // Numbers are read at full width: no wrapping into the type.
         {"Width = 4294967297\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width = -2147483649\n", CFG_STOP_ERROR, -1, "old", 0},
@@ -122,9 +131,13 @@ TEST(AlgLibCfg, ParsesStatements)
     EXPECT_EQ(32767, t.p.level);
     EXPECT_DOUBLE_EQ(1e308, t.p.gain);
 
-    // Text above 10000 bytes is ignored.
+    EXPECT_EQ(CFG_OK, t.Parse("Gain = 8e-1\n"));
+    EXPECT_DOUBLE_EQ(0.8, t.p.gain);
+
+    // Text above 10000 bytes is refused, not ignored.
     const std::string longText = "Width = 5\n" + std::string(10000, ' ');
-    EXPECT_EQ(CFG_OK, t.Parse(longText.c_str()));
+    EXPECT_EQ(CFG_STOP_ERROR, t.Parse(longText.c_str(), &out));
+    EXPECT_NE(std::string::npos, out.find("exceeds 10000 bytes"));
     EXPECT_EQ(-1, t.p.width);
 }
 
@@ -145,25 +158,41 @@ TEST(AlgLibCfg, ConfigureAppliesFilesAndArguments)
     EXPECT_NE(std::string::npos, out.find("Parsing Configfile " + cfgPath));
     EXPECT_NE(std::string::npos, out.find("Parameter Width = 800\n"));
 
-    // Arguments after one -p are joined without a separator.
+    // The arguments after one -p are joined with a blank between them, so each sets its parameter.
     Table joined;
     EXPECT_EQ(CFG_OK, joined.Run({"-p", "Width=640", "Height=480"}, &out));
-    EXPECT_NE(std::string::npos, out.find("'Width = 640Height = 480'"));
+    EXPECT_NE(std::string::npos, out.find("'Width = 640 Height = 480'"));
     EXPECT_EQ(640, joined.p.width);
-    EXPECT_EQ(1080, joined.p.height); // the default
-    EXPECT_EQ(1u, Count(out, kNotRecognized));
+    EXPECT_EQ(480, joined.p.height);
+    // A number followed by other text in its token is refused and changes nothing.
+    Table junk;
+    EXPECT_EQ(CFG_STOP_ERROR, junk.Run({"-p", "Width=640abc"}, &out));
+    EXPECT_NE(std::string::npos, out.find("Expected numerical value for Parameter of Width, found '640abc'"));
+    EXPECT_EQ(1920, junk.p.width); // the default
     Table separate;
     EXPECT_EQ(CFG_OK, separate.Run({"-p", "Width=640", "-P", "Height=480"}));
     EXPECT_EQ(480, separate.p.height);
 
-    // A file above 10000 bytes changes nothing; an unreadable one ends the walk early.
+    // A file above 10000 bytes, an empty one, one of control bytes and a missing one stop
+    // the walk with an error and change nothing.
     const QString big = dir.filePath("big.cfg");
     ASSERT_TRUE(WriteAll(big, QByteArray("Width = 5\n") + QByteArray(10000, '#')));
-    Table bigFile;
-    EXPECT_EQ(CFG_OK, bigFile.Run({"-f", QFile::encodeName(big).toStdString()}));
-    EXPECT_EQ(1920, bigFile.p.width);
+    const QString empty = dir.filePath("empty.cfg");
+    ASSERT_TRUE(WriteAll(empty, QByteArray()));
+    const QString binary = dir.filePath("binary.cfg");
+    ASSERT_TRUE(WriteAll(binary, QByteArray("Width = 5\n\x01\x02", 12)));
+    for (const QString &bad : {big, empty, binary}) {
+        SCOPED_TRACE(bad.toStdString());
+        Table refused;
+        const std::string path = QFile::encodeName(bad).toStdString();
+        EXPECT_EQ(CFG_STOP_ERROR, refused.Run({"-f", path, "-p", "Width=1"}, &out));
+        EXPECT_EQ(1920, refused.p.width);
+        if (bad != big) {
+            EXPECT_NE(std::string::npos, out.find("Configuration file " + path + " is")) << out;
+        }
+    }
     Table missing;
-    EXPECT_EQ(CFG_OK, missing.Run({"-f", "/nonexistent/x.cfg", "-p", "Width=1"}, &out));
+    EXPECT_EQ(CFG_STOP_ERROR, missing.Run({"-f", "/nonexistent/x.cfg", "-p", "Width=1"}, &out));
     EXPECT_NE(std::string::npos, out.find("Cannot open configuration file /nonexistent/x.cfg."));
     EXPECT_EQ(1920, missing.p.width);
 }

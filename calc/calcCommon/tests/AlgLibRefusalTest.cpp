@@ -368,3 +368,70 @@ TEST(AlgLibRefusal, RefusedFramesLeaveTheRecord)
         EXPECT_EQ(0, memcmp(&rawBefore, &raw, sizeof raw)) << size.width << " x " << size.height;
     }
 }
+
+TEST(AlgLibRefusal, ShortFrameFilesStoreNothingAndNameTheFile)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    struct Reader {
+        const char *what;
+        std::function<void(Frame &, Raw &)> init;
+        std::function<std::vector<uint8_t>(Frame &, Raw &)> samples;
+        std::function<int32_t(Frame &, Raw &, FILE *)> read;
+        int fileBytes; // more than one row, less than one frame
+    };
+    auto luma = [](Frame &f, Raw &) {
+        const uint8_t *y = static_cast<const uint8_t *>(f->pVirAddr[Y_INDEX]);
+        return std::vector<uint8_t>(y, y + ALG_LIB_GetLumaMemSize(f.get()) * 2);
+    };
+    const Reader readers[] = {
+        {"planar", [](Frame &f, Raw &) { ALG_LIB_InitYuvMemEx(f.get(), 8, 4, PIXEL_FORMAT_YUV_PLANAR_420, 16); }, luma,
+         [](Frame &f, Raw &, FILE *fp) { return ALG_LIB_ReadOneFrameEx(f.get(), 16, fp); }, 40},
+        {"V210", [](Frame &f, Raw &) { ALG_LIB_InitYuvMemEx(f.get(), 6, 4, PIXEL_FORMAT_YUV_PLANAR_422, 10); }, luma,
+         [](Frame &f, Raw &, FILE *fp) { return ALG_LIB_ReadOneFrameV210(f.get(), 10, fp); }, 40},
+        {"RAW", [](Frame &, Raw &r) { ALG_LIB_InitRawMem16bit(r.get(), 8, 4, RAW_RGrGbB); },
+         [](Frame &, Raw &r) {
+             const uint8_t *p = static_cast<const uint8_t *>(r->pRawData);
+             return std::vector<uint8_t>(p, p + 8 * 4 * 2);
+         },
+         [](Frame &, Raw &r, FILE *fp) { return ALG_LIB_ReadOneRawFrameEx(r.get(), 12, fp); }, 40},
+    };
+    for (const Reader &reader : readers) {
+        SCOPED_TRACE(reader.what);
+        Frame f;
+        Raw r;
+        reader.init(f, r);
+        const std::vector<uint8_t> before = reader.samples(f, r);
+        int32_t ret = 0;
+        const std::string out = CaptureStdout([&] {
+            ret = ReadFrom(d, QByteArray(reader.fileBytes, '\x7F'), [&](FILE *fp) { return reader.read(f, r, fp); });
+        });
+        EXPECT_EQ(-1, ret);
+        EXPECT_EQ(before, reader.samples(f, r));
+        EXPECT_NE(std::string::npos, out.find("/in.bin)")) << out;
+    }
+}
+
+TEST(AlgLibRefusal, RefusedBitmapKeepsItsRecord)
+{
+    Bitmap bmp;
+    ASSERT_EQ(0, ALG_LIB_BMP_Create(bmp.get(), 4, 2));
+    const algBITMAP_S before = bmp.b;
+    for (const auto &size : {std::pair<int32_t, uint32_t>{0, 2}, {4, 0}, {-3, 2}, {20000, 2}, {4, 20000}}) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        const std::string out = CaptureStdout([&] { EXPECT_EQ(-1, ALG_LIB_BMP_Create(bmp.get(), size.first, size.second)); });
+        EXPECT_EQ(0, memcmp(&before, &bmp.b, sizeof before));
+        EXPECT_NE(std::string::npos, out.find("Condition")) << out;
+    }
+    EXPECT_EQ(4, ALG_LIB_BMP_GetWidth(bmp.get()));
+}
+
+TEST(AlgLibRefusal, FolderIsNoFile)
+{
+    QTemporaryDir dir;
+    FILE *fp = reinterpret_cast<FILE *>(0x1);
+    const std::string path = QFile::encodeName(dir.path()).toStdString();
+    const std::string out = CaptureStdout([&] { EXPECT_EQ(-1, ALG_LIB_FOPEN(&fp, path.c_str(), "rb")); });
+    EXPECT_EQ(nullptr, fp);
+    EXPECT_NE(std::string::npos, out.find("\"" + path + "\" is a folder")) << out;
+}
