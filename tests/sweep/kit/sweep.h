@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +178,22 @@ struct Row {
 };
 
 using RowBuilder = void (*)(Row &);
+
+// The row of an entry point that takes no user data and writes its fixed version text into a
+// caller's buffer of bufferSize bytes: 0 and the text expected.
+template <typename Result>
+void VersionRow(Row &row, Result (*version)(char *), std::size_t bufferSize, std::string expected)
+{
+    row.noUserData = "writes its fixed version text into a caller's buffer of " + std::to_string(bufferSize) + " bytes";
+    row.call = [version, bufferSize, expected](const Args &, Call &c) {
+        std::vector<char> buffer(bufferSize, 'x');
+        if (version(buffer.data()) != 0)
+            return c.refused("version");
+        c.expect(std::string(buffer.data(), strnlen(buffer.data(), bufferSize)) == expected,
+                 "the version text " + expected);
+        return c.accepted();
+    };
+}
 bool Register(const char *library, const char *entry, const char *file, int line, RowBuilder build);
 const std::vector<Row> &Rows();
 

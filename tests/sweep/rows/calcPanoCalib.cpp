@@ -44,18 +44,7 @@ const char *const kCalibration =
 
 } // namespace
 
-SWEEP_ROW(calcPanoCalib, "rad_uvu_version")
-{
-    row.noUserData = "writes its fixed version text into a caller's buffer of 128 bytes";
-    row.call = [](const sweep::Args &, sweep::Call &c) {
-        char version[128];
-        std::memset(version, 'x', sizeof version);
-        if (rad_uvu_version(version) != 0)
-            return c.refused("version");
-        c.expect(std::string(version) == "V1.2.5", "the version text V1.2.5");
-        return c.accepted();
-    };
-}
+SWEEP_ROW(calcPanoCalib, "rad_uvu_version") { sweep::VersionRow(row, rad_uvu_version, 128, "V1.2.5"); }
 
 SWEEP_ROW(calcPanoCalib, "rad_uvu_create_osd")
 {

@@ -6,15 +6,4 @@
 #include <cstring>
 #include <string>
 
-SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning_version")
-{
-    row.noUserData = "writes its fixed version text into a caller's buffer of 128 bytes";
-    row.call = [](const sweep::Args &, sweep::Call &c) {
-        char version[128];
-        std::memset(version, 'x', sizeof version);
-        if (rad_uvu_auto_fine_tuning_version(version) != 0)
-            return c.refused("version");
-        c.expect(std::string(version) == "V1.0.1", "the version text V1.0.1");
-        return c.accepted();
-    };
-}
+SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning_version") { sweep::VersionRow(row, rad_uvu_auto_fine_tuning_version, 128, "V1.0.1"); }

@@ -62,18 +62,7 @@ bool write_image(sweep::Fill fill, const std::string &path)
 
 } // namespace
 
-SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion")
-{
-    row.noUserData = "writes its fixed version text into a caller's buffer of 128 bytes";
-    row.call = [](const sweep::Args &, sweep::Call &c) {
-        char version[128];
-        std::memset(version, 'x', sizeof version);
-        if (AVS_StitchVersion(version) != 0)
-            return c.refused("version");
-        c.expect(std::string(version) == "V1.2.1", "the version text V1.2.1");
-        return c.accepted();
-    };
-}
+SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion") { sweep::VersionRow(row, AVS_StitchVersion, 128, "V1.2.1"); }
 
 SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
 {

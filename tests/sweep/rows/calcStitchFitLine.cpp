@@ -31,15 +31,4 @@ SWEEP_ROW(calcStitchFitLine, "STITCH_Fitline")
     };
 }
 
-SWEEP_ROW(calcStitchFitLine, "mpi_isp_stitch_fitline_version")
-{
-    row.noUserData = "writes its fixed version text into a caller's buffer of 256 bytes";
-    row.call = [](const sweep::Args &, sweep::Call &c) {
-        char version[256];
-        std::memset(version, 'x', sizeof version);
-        if (mpi_isp_stitch_fitline_version(version) != 0)
-            return c.refused("version");
-        c.expect(std::string(version) == "V1.0.0", "the version text V1.0.0");
-        return c.accepted();
-    };
-}
+SWEEP_ROW(calcStitchFitLine, "mpi_isp_stitch_fitline_version") { sweep::VersionRow(row, mpi_isp_stitch_fitline_version, 256, "V1.0.0"); }

@@ -14,18 +14,7 @@
 #include <string>
 #include <vector>
 
-SWEEP_ROW(calcStitchTune, "stitch_version")
-{
-    row.noUserData = "writes its fixed version text into a caller's buffer of 256 bytes";
-    row.call = [](const sweep::Args &, sweep::Call &c) {
-        char version[256];
-        std::memset(version, 'x', sizeof version);
-        if (stitch_version(version) != 0)
-            return c.refused("version");
-        c.expect(std::string(version) == "V1.0.5", "the version text V1.0.5");
-        return c.accepted();
-    };
-}
+SWEEP_ROW(calcStitchTune, "stitch_version") { sweep::VersionRow(row, stitch_version, 256, "V1.0.5"); }
 
 SWEEP_ROW(calcStitchTune, "mpi_stitch_get_debug_info")
 {
