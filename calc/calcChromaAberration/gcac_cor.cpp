@@ -180,8 +180,11 @@ int Correct(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg
             return -1;
         gcac_cor_filter_plane(work.b.ext_r, f, rf.get());
         gcac_cor_filter_plane(work.b.ext_b, f, bf.get());
-        if (!NormalisationFits(cfg))
+        if (!NormalisationFits(cfg)) {
+            printf("%s: LINE: %d the result's hor_norm_shift/hor_norm_factor and ver_norm_shift/ver_norm_factor put the "
+                   "corner beyond the block's radius 255!\n", "gcac_cor", __LINE__);
             return -1;
+        }
         Maps maps;
         if (!DisplacementMaps(cfg, f, maps))
             return -1;
@@ -251,14 +254,20 @@ using namespace gcac;
 int gcac_cor(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg *cfg)
 {
     if (frame == nullptr || planes == nullptr || cfg == nullptr || planes->r == nullptr || planes->g == nullptr ||
-        planes->b == nullptr)
+        planes->b == nullptr) {
+        printf("%s: LINE: %d frame/planes/cfg is null pointer!\n", "gcac_cor", __LINE__);
         return -1;
+    }
     // The lattice reads of the resampling need 8 rows and 4 columns.
-    if (cfg->height < kLeastRows || cfg->width < kLeastCols || !SideOk(cfg->width) || !SideOk(cfg->height))
+    if (cfg->height < kLeastRows || cfg->width < kLeastCols || !SideOk(cfg->width) || !SideOk(cfg->height)) {
+        printf("%s: LINE: %d invalid image size width %d x height %d: %d..%d columns, %d..%d rows!\n", "gcac_cor",
+               __LINE__, cfg->width, cfg->height, kLeastCols, kMaxSide, kLeastRows, kMaxSide);
         return -1;
+    }
     try {
         return Correct(frame, planes, cfg);
     } catch (const std::bad_alloc &) {
+        printf("%s: LINE: %d memory allocation failed!\n", "gcac_cor", __LINE__);
         return -1;
     }
 }

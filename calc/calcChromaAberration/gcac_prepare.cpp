@@ -133,18 +133,26 @@ int Normalise(const Frame &f, gcac_calib_cfg *cfg)
 {
     const int64_t c = std::abs(static_cast<int64_t>(cfg->hor_offset)) + (f.width + 1) / 2;
     const int64_t e = std::abs(static_cast<int64_t>(cfg->ver_offset)) + (f.height + 1) / 2;
-    if (c > kMaxCentreDistance || e > kMaxCentreDistance)
+    if (c > kMaxCentreDistance || e > kMaxCentreDistance) {
+        printf("%s: LINE: %d hor_offset %d / ver_offset %d put the centre beyond %lld of the frame's corners!\n",
+               "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset, static_cast<long long>(kMaxCentreDistance));
         return -1;
+    }
     const double aspect = cfg->aspect_ratio;
-    if (!(aspect > 0.0) || !std::isfinite(aspect))
+    if (!(aspect > 0.0) || !std::isfinite(aspect)) {
+        printf("%s: LINE: %d invalid aspect_ratio %g!\n", "gcac_interp", __LINE__, aspect);
         return -1;
+    }
     const double radius = std::sqrt(static_cast<double>(c * c) + (e * aspect) * (e * aspect));
     const int64_t w = static_cast<int64_t>(std::floor(radius + 0.5));
     const int shift = NormShift(w);
     const int64_t factor = std::min<int64_t>(((int64_t(1) << (shift + 9)) - 1) / w, 31);
     const int64_t vfactor = static_cast<int64_t>(std::floor(aspect * factor));
-    if (!NormCheck(c, e, shift, factor, shift, vfactor))
+    if (!NormCheck(c, e, shift, factor, shift, vfactor)) {
+        printf("%s: LINE: %d no radius normalisation fits the centre offsets hor_offset %d / ver_offset %d!\n",
+               "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset);
         return -1;
+    }
 
     int vshift = shift;
     int64_t vfactorAdjusted = vfactor;
@@ -333,8 +341,15 @@ int PrepareBordered(const uint16_t *frame, gcac_interp_buffer *buffer, const uin
 int DirectionIndex(gcac_interp_buffer *buffer, const Frame &f, const uint8_t row[4], uint32_t dirThr)
 {
     if (buffer == nullptr || row == nullptr || buffer->ext_g == nullptr || buffer->dir_hor == nullptr ||
-        buffer->dir_ver == nullptr || f.bx != 1 || f.by != 1 || f.width <= 3 || f.height <= 3)
+        buffer->dir_ver == nullptr) {
+        printf("%s: LINE: %d buffer/bayer_row is null pointer!\n", "cac_ind_sci5x5", __LINE__);
         return -1;
+    }
+    if (f.bx != 1 || f.by != 1 || f.width <= 3 || f.height <= 3) {
+        printf("%s: LINE: %d invalid size width %d x height %d (4 and more) or border_x %d / border_y %d (1)!\n",
+               "cac_ind_sci5x5", __LINE__, f.width, f.height, f.bx, f.by);
+        return -1;
+    }
     const int32_t w = f.width;
     const int32_t h = f.height;
     // Gradient maps with a zero border of one sample.
