@@ -275,9 +275,14 @@ int gcac_cor(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cf
 int bmp_show(const gcac_rgb_planes *planes, algVIDEO_FRAME_S *picture, uint32_t width, uint32_t height)
 {
     if (planes == nullptr || picture == nullptr || planes->r == nullptr || planes->g == nullptr || planes->b == nullptr ||
-        width == 0 || height == 0 || picture->pVirAddr[0] == nullptr || picture->pVirAddr[1] == nullptr ||
-        picture->pVirAddr[2] == nullptr)
+        picture->pVirAddr[0] == nullptr || picture->pVirAddr[1] == nullptr || picture->pVirAddr[2] == nullptr) {
+        printf("%s: LINE: %d planes/picture is null pointer!\n", "bmp_show", __LINE__);
         return -1;
+    }
+    if (width == 0 || height == 0) {
+        printf("%s: LINE: %d invalid size width %u x height %u!\n", "bmp_show", __LINE__, width, height);
+        return -1;
+    }
     uint8_t *out[3] = {static_cast<uint8_t *>(picture->pVirAddr[0]), static_cast<uint8_t *>(picture->pVirAddr[1]),
                        static_cast<uint8_t *>(picture->pVirAddr[2])};
     const size_t n = static_cast<size_t>(width) * height;
