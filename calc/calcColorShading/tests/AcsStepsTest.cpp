@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -48,6 +49,14 @@ TEST(AcsCheck, ReportsTheFirstFailedRule)
          "img_width/img_height must be divided exactly by 4!\n"},
         {"black 4095", [](isp_acs_calibration_cfg &c) { c.black_level[2] = 4095; }, nullptr},
         {"black 4096", [](isp_acs_calibration_cfg &c) { c.black_level[3] = 4096; }, "invalid value of black level\n"},
+        // The model strengths go into single-precision fields of the record.
+        {"model_ar_min NaN", [](isp_acs_calibration_cfg &c) { c.model_ar_min = std::nan(""); },
+         "invalid value of model_ar_min: nan\n"},
+        {"model_ab_step inf", [](isp_acs_calibration_cfg &c) { c.model_ab_step = -HUGE_VAL; },
+         "invalid value of model_ab_step: -inf\n"},
+        {"model_ar_step 1e300", [](isp_acs_calibration_cfg &c) { c.model_ar_step = 1e300; },
+         "invalid value of model_ar_step: 1e+300\n"},
+        {"model_ab_min 3e38", [](isp_acs_calibration_cfg &c) { c.model_ab_min = 3e38; }, nullptr},
     };
     for (const Case &c : cases) {
         isp_acs_calibration_cfg cfg = {};

@@ -1,0 +1,182 @@
+// Rows of calcColorShading: the colour and luminance shading calibrations from one flat-field
+// RAW file per light, and the grid's sampling map. The RAW files are written by the row into the
+// call's working folder.
+#include "sweep.h"
+
+#include "acs_calibration.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 120;
+constexpr int kBits = 12;
+constexpr int kLights = 7; // slots 0..6: the required six and H
+
+// A flat field of one light: its R and B levels move with the slot, the fall-off is radial.
+double LightSample(int slot, std::size_t i)
+{
+    const std::size_t x = i % kWidth;
+    const std::size_t y = i / kWidth;
+    const double dx = double(x) - kWidth / 2.0;
+    const double dy = double(y) - kHeight / 2.0;
+    const double fall = 1 - 0.35 * (dx * dx + dy * dy) / (kWidth * kWidth / 4.0 + kHeight * kHeight / 4.0);
+    const int code = int(((y & 1) << 1) | (x & 1)); // RGGB
+    const double level = code == 0 ? 900 + 120 * slot : code == 3 ? 2100 - 120 * slot : 1800;
+    const double colourFall = code == 0 ? 1 - 0.05 * slot * (1 - fall) : 1;
+    return std::floor(200 + level * fall * colourFall);
+}
+
+bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t count)
+{
+    const std::vector<uint16_t> samples =
+        sweep::SamplesAs<uint16_t>(fill, count, kBits, [slot](std::size_t i) { return LightSample(slot, i); });
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    return std::fclose(f) == 0 && written;
+}
+
+void ConfigParams(sweep::Row &row)
+{
+    row.frame("frame", kBits).field({"signal", "level", "raw", "table"});
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "raw"});
+    row.whole("bayer", sweep::Kind::Choice, 0).upTo(3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black level", "signal", "table"});
+    row.real("model_ar_min", sweep::Kind::Ratio, 0.2);
+    row.real("model_ar_step", sweep::Kind::Ratio, 0.05);
+    row.deadlineSeconds = 60;
+}
+
+// The configuration with the RAW files of the valid size written for slots 0..6 (up to the
+// library's sides, the configured size; beyond them, files of the valid size).
+std::unique_ptr<isp_acs_calibration_cfg> ConfigOf(const sweep::Args &a)
+{
+    std::unique_ptr<isp_acs_calibration_cfg> cfg(new isp_acs_calibration_cfg());
+    cfg->bayer = int32_t(a.whole("bayer"));
+    cfg->raw_bit = int32_t(a.whole("raw_bit"));
+    cfg->img_width = int32_t(a.extent("image").width);
+    cfg->img_height = int32_t(a.extent("image").height);
+    cfg->grid_num_x = cfg->grid_num_y = ACS_GRID_NUM;
+    for (int32_t &level : cfg->black_level)
+        level = int32_t(a.whole("black_level"));
+    cfg->model_ar_min = a.real("model_ar_min");
+    cfg->model_ar_step = a.real("model_ar_step");
+    cfg->model_ab_min = 0.2;
+    cfg->model_ab_step = 0.05;
+    cfg->y_light_type[0] = ACS_LIGHT_A;
+    cfg->y_light_type[1] = ACS_LIGHT_D50;
+    const bool fits = cfg->img_width > 0 && cfg->img_height > 0 && cfg->img_width <= 8192 && cfg->img_height <= 8192;
+    const std::size_t count = fits ? std::size_t(cfg->img_width) * std::size_t(cfg->img_height)
+                                   : std::size_t(kWidth) * kHeight;
+    for (int slot = 0; slot < kLights; ++slot) {
+        const std::string path = "light" + std::to_string(slot) + ".raw";
+        std::snprintf(cfg->raw_path[slot], ACS_PATH_LEN, "%s", path.c_str());
+        cfg->light_valid[slot] = WriteRaw(path, slot, a.fill("frame"), count) ? 1 : 0;
+    }
+    return cfg;
+}
+
+std::unique_ptr<isp_cmos_acs> SeededRecord()
+{
+    std::unique_ptr<isp_cmos_acs> acs(new isp_cmos_acs);
+    std::memset(acs.get(), 0x5A, sizeof(isp_cmos_acs));
+    return acs;
+}
+
+// Luminance gains: 10 fraction bits, at least 1.0 (the centre is the brightest) and finite.
+void CheckLuminance(sweep::Call &c, const isp_cmos_acs &acs)
+{
+    for (const auto *table : {&acs.acs_y_shading_lut.g_param_high_ct, &acs.acs_y_shading_lut.g_param_low_ct})
+        for (const auto &row : *table)
+            for (uint16_t gain : row)
+                c.within(gain, 1000, 8 * 1024, "luminance gain");
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "mpi_isp_acs_version")
+{
+    row.noUserData = "copies its fixed version text into the caller's buffer of 256 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[ACS_PATH_LEN];
+        c.expect(mpi_isp_acs_version(text) == 0 && std::string(text) == "V1.0.0", "V1.0.0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+        isp_acs_light_coordinate coordinate;
+        std::memset(&coordinate, 0x5A, sizeof coordinate);
+        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+        c.output(coordinate, "coordinate");
+        if (mpi_isp_acs_calibration(cfg.get(), acs.get(), &coordinate) != 0)
+            return c.refused();
+        const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
+        for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
+            for (const auto &row : *map)
+                c.finite(row, ACS_GRID_NUM, "colour shading table");
+        for (int16_t index : acs->acs_calib_param.light_index)
+            c.within(index, -1, 24, "light index: a model number or -1");
+        c.finite(acs->acs_calib_param.model_ar_min, "model_ar_min");
+        CheckLuminance(c, *acs);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+        if (mpi_isp_y_shading_calibration(cfg.get(), acs.get()) != 0)
+            return c.refused();
+        CheckLuminance(c, *acs);
+        c.expect(acs->acs_calib_param.light_type_g_high >= 0 && acs->acs_calib_param.light_type_g_low >= 0,
+                 "light types of the luminance tables");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "resample_image_map")
+{
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid", "acs_table"});
+    row.whole("step", sweep::Kind::Whole, 2).field({"step", "grid"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        isp_lsc_grid_step grid{};
+        grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
+        for (int k = 1; k < ACS_GRID_NUM; ++k)
+            grid.x_step[k] = grid.y_step[k] = uint16_t(a.whole("step"));
+        cv::Mat mapX, mapY;
+        if (resample_image_map(mapX, mapY, &grid) != 0)
+            return c.refused();
+        c.expect(mapX.rows == ACS_GRID_NUM && mapX.cols == ACS_GRID_NUM && mapX.type() == CV_32F, "33 x 33 map");
+        std::vector<double> xy;
+        for (int i = 0; i < ACS_GRID_NUM; ++i)
+            for (int j = 0; j < ACS_GRID_NUM; ++j) {
+                xy.push_back(mapX.at<float>(i, j));
+                xy.push_back(mapY.at<float>(i, j));
+            }
+        const double side = double(a.whole("step") & 0xFFFF) * (ACS_GRID_NUM - 1);
+        c.coversFrame(xy.data(), xy.size() / 2, side, side, 1, "grid nodes");
+        return c.accepted();
+    };
+}
