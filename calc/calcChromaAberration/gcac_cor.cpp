@@ -42,6 +42,9 @@ bool NormalisationFits(const gcac_calib_cfg *cfg)
                            r.ver_norm_factor +
                        16) >>
                       5;
+    // Far beyond the block's range (s <= 4095 needs z and y below 256): no square may overflow.
+    if (z > 4096 || y > 4096)
+        return false;
     const int64_t s = ((z * z) >> 4) + ((y * y) >> 4);
     return static_cast<int64_t>(std::floor(std::sqrt(16.0 * static_cast<double>(s)))) <= 255 && s <= 4095;
 }

@@ -34,7 +34,8 @@ int SeparateRgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t
         for (int32_t x = 0; x < f.width; ++x) {
             const size_t at = static_cast<size_t>(y) * f.width + x;
             const int code = CodeAt(row, y, x) & 3;
-            const int32_t value = std::clamp(static_cast<int32_t>(static_cast<int16_t>(frame[at])) - black[code], 0, 4095);
+            const int64_t value =
+                std::clamp<int64_t>(static_cast<int64_t>(static_cast<int16_t>(frame[at])) - black[code], 0, 4095);
             buffer->sep_r[at] = static_cast<int16_t>(code == 0 ? value : 0);
             buffer->sep_g[at] = static_cast<int16_t>(code == 1 || code == 2 ? value : 0);
             buffer->sep_b[at] = static_cast<int16_t>(code == 3 ? value : 0);

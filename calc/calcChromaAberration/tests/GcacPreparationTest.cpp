@@ -79,6 +79,14 @@ TEST(GcacSeparation, SplitsTheSamplesByColourAndClampsThem)
         const int16_t *planes[4] = {ib.b.sep_r, ib.b.sep_g, ib.b.sep_g, ib.b.sep_b};
         EXPECT_EQ(planes[bayer][0], 5) << bayer;
         EXPECT_EQ(separate_rgb(nullptr, &ib.b, row, &cfg), -1);
+        // Black levels at the ends of their field clamp without overflowing the difference.
+        cfg.blc_enable = 1;
+        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = INT32_MIN;
+        ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
+        EXPECT_EQ(planes[bayer][0], 4095) << bayer;
+        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = INT32_MAX;
+        ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
+        EXPECT_EQ(planes[bayer][0], 0) << bayer;
     }
 }
 

@@ -125,7 +125,8 @@ SWEEP_ROW(calcChromaAberration, "allocate_buffer")
         const int32_t w = int32_t(a.extent("image").width);
         const int32_t h = int32_t(a.extent("image").height);
         // Sides up to the library's limit allocate about 60 bytes a pixel.
-        if (allocate_buffer(&buffer, w, h, w + 2, h + 2) != 0)
+        const auto wider = [](int32_t side) { return int32_t(std::min<int64_t>(int64_t(side) + 2, INT32_MAX)); };
+        if (allocate_buffer(&buffer, w, h, wider(w), wider(h)) != 0)
             return c.refused();
         c.expect(buffer.plane_g != nullptr && buffer.weight != nullptr, "arrays allocated");
         buffer.plane_g[std::size_t(w) * h - 1] = 1;
