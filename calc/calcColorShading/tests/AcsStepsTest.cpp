@@ -10,6 +10,7 @@
 #include <fstream>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace acstest;
@@ -143,6 +144,61 @@ TEST(AcsSingleLightAverage, ClampsSamplesBelowTheBlackLevelToOne)
         EXPECT_NEAR(bg[row * cols + cols / 2], 1.0, 1e-12);
         EXPECT_NEAR(g[row * cols + 7], 1.0, 1e-12);
     }
+
+    // The piece checks the configuration it indexes and sizes by, and names the count it needs.
+    const std::vector<double> before = rg;
+    const struct {
+        std::function<void(isp_acs_calibration_cfg &)> change;
+        int lights;
+        const char *message;
+    } refusals[] = {
+        {[](isp_acs_calibration_cfg &c) { c.bayer = 7; }, ACS_LIGHT_NUM, "invalid value of bayer\n"},
+        {[](isp_acs_calibration_cfg &c) { c.bayer = INT32_MIN; }, ACS_LIGHT_NUM, "invalid value of bayer\n"},
+        {[](isp_acs_calibration_cfg &) {}, 9, "invalid light_num 9: at least 10\n"},
+    };
+    for (const auto &r : refusals) {
+        isp_acs_calibration_cfg bad = cfg;
+        r.change(bad);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(acs_single_light_average(&bad, avg, r.lights), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(r.message), std::string::npos) << out;
+        EXPECT_EQ(rg, before);
+    }
+}
+
+// The luminance core writes its gain planes only when both frames have been read.
+TEST(AcsYShadingCore, LeavesThePlanesWhenTheSecondFrameFails)
+{
+    ScratchFolder scratch;
+    const int width = 160;
+    const int height = 120;
+    const std::vector<uint16_t> frame(width * height, 1500);
+    const std::string path = scratch.Path() + "/a.raw";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(frame.data()), frame.size() * 2);
+    isp_acs_calibration_cfg cfg = {};
+    cfg.raw_bit = 12;
+    cfg.img_width = width;
+    cfg.img_height = height;
+    cfg.y_light_type[0] = ACS_LIGHT_A;
+    cfg.y_light_type[1] = ACS_LIGHT_D50;
+    snprintf(cfg.raw_path[ACS_LIGHT_A], sizeof(cfg.raw_path[0]), "%s", path.c_str());
+    snprintf(cfg.raw_path[ACS_LIGHT_D50], sizeof(cfg.raw_path[0]), "%s/missing.raw", scratch.Path().c_str());
+    std::vector<double> high(width / 2 * height / 2, -7.5), low = high;
+    int16_t highType = 5;
+    int16_t lowType = 5;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(y_shading_calibration(&cfg, high.data(), low.data(), highType, lowType), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(high, std::vector<double>(high.size(), -7.5));
+    EXPECT_EQ(low, std::vector<double>(low.size(), -7.5));
+    EXPECT_EQ(highType, 5);
+    snprintf(cfg.raw_path[ACS_LIGHT_D50], sizeof(cfg.raw_path[0]), "%s", path.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(y_shading_calibration(&cfg, high.data(), low.data(), highType, lowType), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(high, std::vector<double>(high.size(), 1.0));
+    EXPECT_EQ(highType, ACS_LIGHT_A);
 }
 
 TEST(AcsResampleMap, SamplesTheNodesAtTheStepSumsLessOne)

@@ -180,3 +180,106 @@ SWEEP_ROW(calcColorShading, "resample_image_map")
         return c.accepted();
     };
 }
+
+namespace {
+
+// The pieces take maps the caller sizes by the configuration: their rows keep the valid size
+// and sweep what the pieces themselves read.
+void PieceParams(sweep::Row &row)
+{
+    ConfigParams(row);
+    // The maps are the caller's, (img_height / 2) x (img_width / 2) doubles: other sizes would
+    // be the caller's own overrun.
+    row.params[1].without({"0 x 0", "0 wide", "0 high", "-1 x -1", "1 x 1", "odd", "2^20 wide", "2^20 high",
+                           "INT_MAX x INT_MAX"});
+}
+
+// The working maps of the seven lights and their fusion, of the valid size.
+struct Maps {
+    static constexpr std::size_t kPlane = std::size_t(kWidth / 2) * (kHeight / 2);
+    std::vector<double> storage = std::vector<double>(kPlane * (3 * ACS_LIGHT_NUM + 2 * ACS_LIGHT_NUM + 2 + 6), 0.0);
+    acs_light_avg avg[ACS_LIGHT_NUM] = {};
+    acs_light_fusion fusion = {};
+
+    Maps()
+    {
+        std::size_t next = 0;
+        auto take = [&] { return storage.data() + kPlane * next++; };
+        for (auto &light : avg) {
+            light.rg_map = take();
+            light.bg_map = take();
+            light.g_map = take();
+        }
+        for (int k = 0; k < ACS_LIGHT_NUM; ++k) {
+            fusion.rg_map[k] = take();
+            fusion.bg_map[k] = take();
+        }
+        fusion.y_g_map[0] = take();
+        fusion.y_g_map[1] = take();
+        for (double **map : {&fusion.avg_rg, &fusion.avg_bg, &fusion.prof_rg, &fusion.prof_bg, &fusion.y_gain_high,
+                             &fusion.y_gain_low})
+            *map = take();
+    }
+};
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "acs_single_light_average")
+{
+    PieceParams(row);
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        if (acs_single_light_average(cfg.get(), maps.avg, int(a.whole("light_num"))) != 0)
+            return c.refused();
+        for (int slot = 0; slot < kLights; ++slot) {
+            c.finite(maps.avg[slot].rg_map, Maps::kPlane, "rg_map");
+            c.finite(maps.avg[slot].g_map, Maps::kPlane, "g_map");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "acs_calc_light_index")
+{
+    PieceParams(row);
+    row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        int16_t index[ACS_LIGHT_INDEX_NUM];
+        std::fill(index, index + ACS_LIGHT_INDEX_NUM, int16_t(77));
+        if (acs_single_light_average(cfg.get(), maps.avg, ACS_LIGHT_NUM) != 0)
+            return c.refused();
+        acs_src_valid lists;
+        acs_multi_light_fusion(cfg.get(), maps.avg, &lists, &maps.fusion, ACS_LIGHT_NUM);
+        c.output(index, "light_index");
+        if (acs_calc_light_index(cfg.get(), &maps.fusion, index, int(a.whole("index_num"))) != 0)
+            return c.refused();
+        for (int16_t entry : index)
+            c.within(entry, -1, 24, "light index: a model number or -1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "y_shading_calibration")
+{
+    PieceParams(row);
+    row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1).field({"y_light_type"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        cfg->y_light_type[1] = int32_t(a.whole("y_light_type"));
+        std::vector<double> high(Maps::kPlane, -7.5), low(Maps::kPlane, -7.5);
+        int16_t highType = 77;
+        int16_t lowType = 77;
+        c.output(high.data(), high.size() * sizeof(double), "high");
+        c.output(highType, "high_type");
+        if (y_shading_calibration(cfg.get(), high.data(), low.data(), highType, lowType) != 0)
+            return c.refused();
+        c.finite(high.data(), high.size(), "high gains");
+        c.finite(low.data(), low.size(), "low gains");
+        c.expect(highType >= 0 && lowType >= 0, "light types of the luminance gains");
+        return c.accepted();
+    };
+}
