@@ -169,7 +169,16 @@ int acs_single_light_average(const isp_acs_calibration_cfg *cfg, acs_light_avg a
 void acs_multi_light_fusion(const isp_acs_calibration_cfg *cfg, const acs_light_avg avg[ACS_LIGHT_NUM],
                             const acs_src_valid *valid, acs_light_fusion *fusion, int light_num)
 {
-    if (cfg == nullptr || avg == nullptr || valid == nullptr || fusion == nullptr || light_num < ACS_LIGHT_NUM)
+    if (cfg == nullptr || avg == nullptr || valid == nullptr || fusion == nullptr) {
+        ACS_REPORT("acs_multi_light_fusion", "%s: LINE: %d acs_table is null pointer!\n");
+        return;
+    }
+    if (light_num < ACS_LIGHT_NUM) {
+        ACS_REPORT("acs_multi_light_fusion", "%s: LINE: %d invalid light_num %d: at least %d\n", light_num,
+                   ACS_LIGHT_NUM);
+        return;
+    }
+    if (isp_acs_check_cfg(cfg) != 0)
         return;
     const size_t n = PlaneSize(cfg);
     int yCount = 0;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,3 +232,42 @@ TEST(AcsResampleMap, SamplesTheNodesAtTheStepSumsLessOne)
 }
 
 } // namespace
+
+// A grid whose nodes leave the planes would sample 0 there and store infinite gains: the
+// resampling refuses it, naming the steps, and leaves the record as it was.
+TEST(AcsResample, RefusesAGridOutsideThePlanes)
+{
+    isp_acs_calibration_cfg cfg = {};
+    cfg.raw_bit = 12;
+    cfg.img_width = 160;
+    cfg.img_height = 120;
+    const std::vector<double> plane(80 * 60, 1.0);
+    isp_lsc_grid_step grid = {};
+    grid.grid_num_x = grid.grid_num_y = 33;
+    const struct {
+        uint16_t step;
+        const char *message;
+    } cases[] = {{3, "invalid x_step/y_step: the grid spans 96 x 32 of planes 80 x 60"},
+                 {0, "invalid x_step/y_step: the first step is 0"}};
+    for (const auto &c : cases) {
+        for (int k = 1; k < 33; ++k) {
+            grid.x_step[k] = c.step;
+            grid.y_step[k] = 1;
+        }
+        std::unique_ptr<isp_cmos_acs> acs(new isp_cmos_acs);
+        memset(acs.get(), 0x5A, sizeof(isp_cmos_acs));
+        const std::vector<uint8_t> before(reinterpret_cast<uint8_t *>(acs.get()),
+                                          reinterpret_cast<uint8_t *>(acs.get()) + sizeof(isp_cmos_acs));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(resample_y_image(&cfg, plane.data(), plane.data(), &grid, acs.get()), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(memcmp(acs.get(), before.data(), before.size()), 0) << c.message;
+    }
+    grid.x_step[1] = 2;
+    for (int k = 1; k < 33; ++k)
+        grid.x_step[k] = 2;
+    std::unique_ptr<isp_cmos_acs> acs(new isp_cmos_acs());
+    ASSERT_EQ(resample_y_image(&cfg, plane.data(), plane.data(), &grid, acs.get()), 0);
+    EXPECT_EQ(acs->acs_y_shading_lut.g_param_high_ct[32][32], 1024);
+}

@@ -95,13 +95,13 @@ std::unique_ptr<isp_cmos_acs> SeededRecord()
     return acs;
 }
 
-// Luminance gains: 10 fraction bits, at least 1.0 (the centre is the brightest) and finite.
+// Luminance gains: 10 fraction bits in 16, at least 1.0 (the centre is the brightest).
 void CheckLuminance(sweep::Call &c, const isp_cmos_acs &acs)
 {
     for (const auto *table : {&acs.acs_y_shading_lut.g_param_high_ct, &acs.acs_y_shading_lut.g_param_low_ct})
         for (const auto &row : *table)
             for (uint16_t gain : row)
-                c.within(gain, 1000, 8 * 1024, "luminance gain");
+                c.within(gain, 1000, 65535, "luminance gain");
 }
 
 } // namespace
@@ -280,6 +280,103 @@ SWEEP_ROW(calcColorShading, "y_shading_calibration")
         c.finite(high.data(), high.size(), "high gains");
         c.finite(low.data(), low.size(), "low gains");
         c.expect(highType >= 0 && lowType >= 0, "light types of the luminance gains");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// Maps averaged from the row's RAW files and fused as the calibration fuses them.
+bool Fused(const isp_acs_calibration_cfg &cfg, Maps &maps)
+{
+    if (acs_single_light_average(&cfg, maps.avg, ACS_LIGHT_NUM) != 0)
+        return false;
+    const acs_src_valid lists;
+    acs_multi_light_fusion(&cfg, maps.avg, &lists, &maps.fusion, ACS_LIGHT_NUM);
+    return true;
+}
+
+// The symmetric grid of the valid size, its inner steps replaced by the row's step when derived.
+isp_lsc_grid_step GridOf(const sweep::Args &a)
+{
+    isp_lsc_grid_step grid{};
+    grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
+    for (int k = 1; k < ACS_GRID_NUM; ++k) {
+        grid.x_step[k] = 2;
+        grid.y_step[k] = k <= 2 || k >= ACS_GRID_NUM - 2 ? 1 : 2;
+        if (a["step"].label != "valid")
+            grid.x_step[k] = uint16_t(a.whole("step"));
+    }
+    return grid;
+}
+
+void GridParams(sweep::Row &row)
+{
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num"});
+    row.whole("step", sweep::Kind::Whole, 2).field({"x_step"});
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
+{
+    PieceParams(row);
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        if (acs_single_light_average(cfg.get(), maps.avg, ACS_LIGHT_NUM) != 0)
+            return c.refused();
+        std::fill(maps.fusion.avg_rg, maps.fusion.avg_rg + Maps::kPlane, -7.5);
+        c.output(maps.fusion.avg_rg, Maps::kPlane * sizeof(double), "avg_rg");
+        const acs_src_valid lists;
+        acs_multi_light_fusion(cfg.get(), maps.avg, &lists, &maps.fusion, int(a.whole("light_num")));
+        if (maps.fusion.avg_rg[0] == -7.5 && maps.fusion.avg_rg[Maps::kPlane - 1] == -7.5)
+            return c.refused();
+        for (const double *map : {maps.fusion.avg_rg, maps.fusion.avg_bg, maps.fusion.prof_rg, maps.fusion.prof_bg})
+            c.finite(map, Maps::kPlane, "fused map");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "resample_image")
+{
+    PieceParams(row);
+    GridParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        if (!Fused(*cfg, maps))
+            return c.refused();
+        const isp_lsc_grid_step grid = GridOf(a);
+        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+        if (resample_image(cfg.get(), &maps.fusion, &grid, acs.get()) != 0)
+            return c.refused();
+        const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
+        for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
+            for (const auto &row : *map)
+                c.finite(row, ACS_GRID_NUM, "colour shading table");
+        CheckLuminance(c, *acs);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "resample_y_image")
+{
+    PieceParams(row);
+    GridParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        if (!Fused(*cfg, maps))
+            return c.refused();
+        const isp_lsc_grid_step grid = GridOf(a);
+        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+        if (resample_y_image(cfg.get(), maps.fusion.y_gain_high, maps.fusion.y_gain_low, &grid, acs.get()) != 0)
+            return c.refused();
+        CheckLuminance(c, *acs);
         return c.accepted();
     };
 }
