@@ -339,44 +339,45 @@ SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
     };
 }
 
+namespace {
+
+// Resamples the fused maps of the row's files on the row's grid: the colour and luminance
+// tables, or the luminance tables alone.
+sweep::Outcome ResampleCall(bool colour, const sweep::Args &a, sweep::Call &c)
+{
+    const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+    Maps maps;
+    if (!Fused(*cfg, maps))
+        return c.refused();
+    const isp_lsc_grid_step grid = GridOf(a);
+    std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+    c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+    const int result = colour ? resample_image(cfg.get(), &maps.fusion, &grid, acs.get())
+                              : resample_y_image(cfg.get(), maps.fusion.y_gain_high, maps.fusion.y_gain_low, &grid,
+                                                 acs.get());
+    if (result != 0)
+        return c.refused();
+    const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
+    for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
+        for (const auto &row : *map)
+            if (colour)
+                c.finite(row, ACS_GRID_NUM, "colour shading table");
+    CheckLuminance(c, *acs);
+    return c.accepted();
+}
+
+} // namespace
+
 SWEEP_ROW(calcColorShading, "resample_image")
 {
     PieceParams(row);
     GridParams(row);
-    row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
-        Maps maps;
-        if (!Fused(*cfg, maps))
-            return c.refused();
-        const isp_lsc_grid_step grid = GridOf(a);
-        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
-        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
-        if (resample_image(cfg.get(), &maps.fusion, &grid, acs.get()) != 0)
-            return c.refused();
-        const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
-        for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
-            for (const auto &row : *map)
-                c.finite(row, ACS_GRID_NUM, "colour shading table");
-        CheckLuminance(c, *acs);
-        return c.accepted();
-    };
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(true, a, c); };
 }
 
 SWEEP_ROW(calcColorShading, "resample_y_image")
 {
     PieceParams(row);
     GridParams(row);
-    row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
-        Maps maps;
-        if (!Fused(*cfg, maps))
-            return c.refused();
-        const isp_lsc_grid_step grid = GridOf(a);
-        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
-        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
-        if (resample_y_image(cfg.get(), maps.fusion.y_gain_high, maps.fusion.y_gain_low, &grid, acs.get()) != 0)
-            return c.refused();
-        CheckLuminance(c, *acs);
-        return c.accepted();
-    };
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(false, a, c); };
 }
