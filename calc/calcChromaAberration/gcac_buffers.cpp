@@ -28,8 +28,15 @@ using namespace gcac;
 
 int allocate_buffer(gcac_buffer *buffer, int32_t width, int32_t height, int32_t width2, int32_t height2)
 {
-    if (buffer == nullptr || !SideOk(width) || !SideOk(height) || !SideOk(width2) || !SideOk(height2))
+    if (buffer == nullptr) {
+        printf("%s: LINE: %d buffer is null pointer!\n", "allocate_buffer", __LINE__);
         return -1;
+    }
+    if (!SideOk(width) || !SideOk(height) || !SideOk(width2) || !SideOk(height2)) {
+        printf("%s: LINE: %d invalid size width %d x height %d, width2 %d x height2 %d: 1..%d!\n", "allocate_buffer",
+               __LINE__, width, height, width2, height2, kMaxSide);
+        return -1;
+    }
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     *buffer = {};
     buffer->hor_coord = Allocate<int32_t>(static_cast<size_t>(width));
@@ -70,9 +77,15 @@ int clear_buffer(gcac_buffer *buffer)
 int allocate_interp_buffer(gcac_interp_buffer *buffer, int32_t width, int32_t height, int32_t border_x,
                            int32_t border_y)
 {
-    if (buffer == nullptr || !SideOk(width) || !SideOk(height) || border_x <= 0 || border_y <= 0 ||
-        border_x > kMaxSide || border_y > kMaxSide)
+    if (buffer == nullptr) {
+        printf("%s: LINE: %d buffer is null pointer!\n", "allocate_interp_buffer", __LINE__);
         return -1;
+    }
+    if (!SideOk(width) || !SideOk(height) || !SideOk(border_x) || !SideOk(border_y)) {
+        printf("%s: LINE: %d invalid size width %d x height %d, border_x %d, border_y %d: 1..%d!\n",
+               "allocate_interp_buffer", __LINE__, width, height, border_x, border_y, kMaxSide);
+        return -1;
+    }
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const size_t bordered =
         static_cast<size_t>(width + 2 * border_x) * static_cast<size_t>(height + 2 * border_y);

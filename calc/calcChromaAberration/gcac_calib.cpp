@@ -388,7 +388,13 @@ int gcac_calib(const uint16_t *frame, gcac_calib_cfg *cfg)
         return -1;
     }
     try {
-        return Calibrate(frame, cfg);
+        // The calibration fills the record step by step: it works on a copy, so that a failing
+        // step leaves the caller's record as it was.
+        gcac_calib_cfg work = *cfg;
+        const int result = Calibrate(frame, &work);
+        if (result == 0)
+            *cfg = work;
+        return result;
     } catch (const std::bad_alloc &) {
         printf("%s: LINE: %d memory allocation failed!\n", "gcac_calib", __LINE__);
         return -1;

@@ -42,6 +42,9 @@ bool NormalisationFits(const gcac_calib_cfg *cfg)
                            r.ver_norm_factor +
                        16) >>
                       5;
+    // Far beyond the block's range (s <= 4095 needs z and y below 256): no square may overflow.
+    if (z > 4096 || y > 4096)
+        return false;
     const int64_t s = ((z * z) >> 4) + ((y * y) >> 4);
     return static_cast<int64_t>(std::floor(std::sqrt(16.0 * static_cast<double>(s)))) <= 255 && s <= 4095;
 }
@@ -180,8 +183,11 @@ int Correct(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg
             return -1;
         gcac_cor_filter_plane(work.b.ext_r, f, rf.get());
         gcac_cor_filter_plane(work.b.ext_b, f, bf.get());
-        if (!NormalisationFits(cfg))
+        if (!NormalisationFits(cfg)) {
+            printf("%s: LINE: %d the result's hor_norm_shift/hor_norm_factor and ver_norm_shift/ver_norm_factor put the "
+                   "corner beyond the block's radius 255!\n", "gcac_cor", __LINE__);
             return -1;
+        }
         Maps maps;
         if (!DisplacementMaps(cfg, f, maps))
             return -1;
@@ -251,14 +257,20 @@ using namespace gcac;
 int gcac_cor(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg *cfg)
 {
     if (frame == nullptr || planes == nullptr || cfg == nullptr || planes->r == nullptr || planes->g == nullptr ||
-        planes->b == nullptr)
+        planes->b == nullptr) {
+        printf("%s: LINE: %d frame/planes/cfg is null pointer!\n", "gcac_cor", __LINE__);
         return -1;
+    }
     // The lattice reads of the resampling need 8 rows and 4 columns.
-    if (cfg->height < kLeastRows || cfg->width < kLeastCols || !SideOk(cfg->width) || !SideOk(cfg->height))
+    if (cfg->height < kLeastRows || cfg->width < kLeastCols || !SideOk(cfg->width) || !SideOk(cfg->height)) {
+        printf("%s: LINE: %d invalid image size width %d x height %d: %d..%d columns, %d..%d rows!\n", "gcac_cor",
+               __LINE__, cfg->width, cfg->height, kLeastCols, kMaxSide, kLeastRows, kMaxSide);
         return -1;
+    }
     try {
         return Correct(frame, planes, cfg);
     } catch (const std::bad_alloc &) {
+        printf("%s: LINE: %d memory allocation failed!\n", "gcac_cor", __LINE__);
         return -1;
     }
 }
@@ -266,9 +278,14 @@ int gcac_cor(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cf
 int bmp_show(const gcac_rgb_planes *planes, algVIDEO_FRAME_S *picture, uint32_t width, uint32_t height)
 {
     if (planes == nullptr || picture == nullptr || planes->r == nullptr || planes->g == nullptr || planes->b == nullptr ||
-        width == 0 || height == 0 || picture->pVirAddr[0] == nullptr || picture->pVirAddr[1] == nullptr ||
-        picture->pVirAddr[2] == nullptr)
+        picture->pVirAddr[0] == nullptr || picture->pVirAddr[1] == nullptr || picture->pVirAddr[2] == nullptr) {
+        printf("%s: LINE: %d planes/picture is null pointer!\n", "bmp_show", __LINE__);
         return -1;
+    }
+    if (width == 0 || height == 0) {
+        printf("%s: LINE: %d invalid size width %u x height %u!\n", "bmp_show", __LINE__, width, height);
+        return -1;
+    }
     uint8_t *out[3] = {static_cast<uint8_t *>(picture->pVirAddr[0]), static_cast<uint8_t *>(picture->pVirAddr[1]),
                        static_cast<uint8_t *>(picture->pVirAddr[2])};
     const size_t n = static_cast<size_t>(width) * height;

@@ -34,7 +34,8 @@ int SeparateRgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t
         for (int32_t x = 0; x < f.width; ++x) {
             const size_t at = static_cast<size_t>(y) * f.width + x;
             const int code = CodeAt(row, y, x) & 3;
-            const int32_t value = std::clamp(static_cast<int32_t>(static_cast<int16_t>(frame[at])) - black[code], 0, 4095);
+            const int64_t value =
+                std::clamp<int64_t>(static_cast<int64_t>(static_cast<int16_t>(frame[at])) - black[code], 0, 4095);
             buffer->sep_r[at] = static_cast<int16_t>(code == 0 ? value : 0);
             buffer->sep_g[at] = static_cast<int16_t>(code == 1 || code == 2 ? value : 0);
             buffer->sep_b[at] = static_cast<int16_t>(code == 3 ? value : 0);
@@ -133,18 +134,26 @@ int Normalise(const Frame &f, gcac_calib_cfg *cfg)
 {
     const int64_t c = std::abs(static_cast<int64_t>(cfg->hor_offset)) + (f.width + 1) / 2;
     const int64_t e = std::abs(static_cast<int64_t>(cfg->ver_offset)) + (f.height + 1) / 2;
-    if (c > kMaxCentreDistance || e > kMaxCentreDistance)
+    if (c > kMaxCentreDistance || e > kMaxCentreDistance) {
+        printf("%s: LINE: %d hor_offset %d / ver_offset %d put the centre beyond %lld of the frame's corners!\n",
+               "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset, static_cast<long long>(kMaxCentreDistance));
         return -1;
+    }
     const double aspect = cfg->aspect_ratio;
-    if (!(aspect > 0.0) || !std::isfinite(aspect))
+    if (!(aspect > 0.0) || !std::isfinite(aspect)) {
+        printf("%s: LINE: %d invalid aspect_ratio %g!\n", "gcac_interp", __LINE__, aspect);
         return -1;
+    }
     const double radius = std::sqrt(static_cast<double>(c * c) + (e * aspect) * (e * aspect));
     const int64_t w = static_cast<int64_t>(std::floor(radius + 0.5));
     const int shift = NormShift(w);
     const int64_t factor = std::min<int64_t>(((int64_t(1) << (shift + 9)) - 1) / w, 31);
     const int64_t vfactor = static_cast<int64_t>(std::floor(aspect * factor));
-    if (!NormCheck(c, e, shift, factor, shift, vfactor))
+    if (!NormCheck(c, e, shift, factor, shift, vfactor)) {
+        printf("%s: LINE: %d no radius normalisation fits the centre offsets hor_offset %d / ver_offset %d!\n",
+               "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset);
         return -1;
+    }
 
     int vshift = shift;
     int64_t vfactorAdjusted = vfactor;
@@ -333,8 +342,15 @@ int PrepareBordered(const uint16_t *frame, gcac_interp_buffer *buffer, const uin
 int DirectionIndex(gcac_interp_buffer *buffer, const Frame &f, const uint8_t row[4], uint32_t dirThr)
 {
     if (buffer == nullptr || row == nullptr || buffer->ext_g == nullptr || buffer->dir_hor == nullptr ||
-        buffer->dir_ver == nullptr || f.bx != 1 || f.by != 1 || f.width <= 3 || f.height <= 3)
+        buffer->dir_ver == nullptr) {
+        printf("%s: LINE: %d buffer/bayer_row is null pointer!\n", "cac_ind_sci5x5", __LINE__);
         return -1;
+    }
+    if (f.bx != 1 || f.by != 1 || f.width <= 3 || f.height <= 3) {
+        printf("%s: LINE: %d invalid size width %d x height %d (4 and more) or border_x %d / border_y %d (1)!\n",
+               "cac_ind_sci5x5", __LINE__, f.width, f.height, f.bx, f.by);
+        return -1;
+    }
     const int32_t w = f.width;
     const int32_t h = f.height;
     // Gradient maps with a zero border of one sample.
@@ -439,9 +455,39 @@ void DirectionalInterp(const uint16_t *g, const Frame &f, const uint8_t row[4], 
 
 using namespace gcac;
 
+namespace {
+
+/* The record's frame size, with a line naming it when it is not usable. */
+bool RecordSizeOk(const gcac_calib_cfg *cfg, const char *function)
+{
+    if (cfg == nullptr) {
+        printf("%s: LINE: %d cfg is null pointer!\n", function, __LINE__);
+        return false;
+    }
+    if (!SideOk(cfg->width) || !SideOk(cfg->height)) {
+        printf("%s: LINE: %d invalid image size width %d x height %d: 1..%d!\n", function, __LINE__, cfg->width,
+               cfg->height, kMaxSide);
+        return false;
+    }
+    return true;
+}
+
+/* Borders within least..kMaxSide, with a line naming them when not. */
+bool BordersOk(int32_t borderX, int32_t borderY, int32_t least, const char *function)
+{
+    if (borderX < least || borderY < least || borderX > kMaxSide || borderY > kMaxSide) {
+        printf("%s: LINE: %d invalid border_x %d / border_y %d: %d..%d!\n", function, __LINE__, borderX, borderY,
+               least, kMaxSide);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int separate_rgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t bayer_row[4], const gcac_calib_cfg *cfg)
 {
-    if (cfg == nullptr || !SideOk(cfg->width) || !SideOk(cfg->height))
+    if (!RecordSizeOk(cfg, "separate_rgb"))
         return -1;
     return SeparateRgb(frame, buffer, bayer_row, Frame{cfg->width, cfg->height}, cfg);
 }
@@ -449,8 +495,7 @@ int separate_rgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_
 int mirror_cac_calib(const gcac_interp_buffer *buffer, uint16_t *const ext[3], int32_t border_x, int32_t border_y,
                      const gcac_calib_cfg *cfg)
 {
-    if (cfg == nullptr || !SideOk(cfg->width) || !SideOk(cfg->height) || border_x < 0 || border_y < 0 ||
-        border_x > kMaxSide || border_y > kMaxSide)
+    if (!RecordSizeOk(cfg, "mirror_cac_calib") || !BordersOk(border_x, border_y, 0, "mirror_cac_calib"))
         return -1;
     return MirrorCopy(buffer, ext, Frame{cfg->width, cfg->height, border_x, border_y});
 }
@@ -458,16 +503,23 @@ int mirror_cac_calib(const gcac_interp_buffer *buffer, uint16_t *const ext[3], i
 int cac_white_balance(uint16_t *const ext[3], int32_t border_x, int32_t border_y, const gcac_calib_cfg *cfg)
 {
     // The filter reads one sample around each inside sample.
-    if (cfg == nullptr || !SideOk(cfg->width) || !SideOk(cfg->height) || border_x < 1 || border_y < 1 ||
-        border_x > kMaxSide || border_y > kMaxSide)
+    if (!RecordSizeOk(cfg, "cac_white_balance") || !BordersOk(border_x, border_y, 1, "cac_white_balance"))
         return -1;
     return WhiteBalance(ext, Frame{cfg->width, cfg->height, border_x, border_y}, cfg);
 }
 
 int get_cac_filter_value(const uint16_t *plane, int32_t index, int32_t row_length, const char *name, double *value)
 {
-    if (plane == nullptr || name == nullptr || value == nullptr || row_length < 3 || index < row_length + 1)
+    if (plane == nullptr || name == nullptr || value == nullptr) {
+        printf("%s: LINE: %d plane/name/value is null pointer!\n", "get_cac_filter_value", __LINE__);
         return -1;
+    }
+    // The filter reads one row and one sample before the index.
+    if (row_length < 3 || static_cast<int64_t>(index) < static_cast<int64_t>(row_length) + 1) {
+        printf("%s: LINE: %d invalid index %d for row_length %d: row_length 3 and more, index past the first row!\n",
+               "get_cac_filter_value", __LINE__, index, row_length);
+        return -1;
+    }
     *value = FilterAt(plane, static_cast<size_t>(index), row_length, strcmp(name, "G") == 0);
     return 0;
 }
@@ -475,16 +527,22 @@ int get_cac_filter_value(const uint16_t *plane, int32_t index, int32_t row_lengt
 int cac_ind_sci5x5(gcac_interp_buffer *buffer, int32_t border_x, int32_t border_y, const uint8_t bayer_row[4],
                    const gcac_calib_cfg *cfg)
 {
-    if (cfg == nullptr || !SideOk(cfg->width) || !SideOk(cfg->height))
+    if (!RecordSizeOk(cfg, "cac_ind_sci5x5"))
         return -1;
     return DirectionIndex(buffer, Frame{cfg->width, cfg->height, border_x, border_y}, bayer_row, cfg->dir_thr);
 }
 
 int gcac_interp(const uint16_t *frame, gcac_buffer *buffer, int32_t width, int32_t height, gcac_calib_cfg *cfg)
 {
-    if (frame == nullptr || buffer == nullptr || cfg == nullptr || !BufferComplete(buffer) || !SideOk(width) ||
-        !SideOk(height))
+    if (frame == nullptr || buffer == nullptr || cfg == nullptr || !BufferComplete(buffer)) {
+        printf("%s: LINE: %d frame/buffer/cfg is null pointer or the buffer is not allocated!\n", "gcac_interp", __LINE__);
         return -1;
+    }
+    if (!SideOk(width) || !SideOk(height)) {
+        printf("%s: LINE: %d invalid image size width %d x height %d: 1..%d!\n", "gcac_interp", __LINE__, width, height,
+               kMaxSide);
+        return -1;
+    }
     try {
         return InterpolateInto(frame, buffer, Frame{width, height}, cfg);
     } catch (const std::bad_alloc &) {
@@ -505,12 +563,20 @@ int gcac_raw_extend(const uint16_t *source, uint16_t *destination, uint8_t borde
         printf("Warning: ExtWidth cannot be 0!\n");
         return 0;
     }
+    // Borders around an empty source have no sample to repeat.
+    if (width == 0 || height == 0) {
+        printf("%s: LINE: %d invalid source size width %u x height %u!\n", "gcac_raw_extend", __LINE__, width, height);
+        return -1;
+    }
     const size_t rowLength = extWidth;
     const size_t total = rowLength * extHeight;
     // Sizes whose bordered extent wraps 16 bits would be cut; they are refused.
     if (static_cast<size_t>(width) + 2u * border_cols != rowLength ||
-        static_cast<size_t>(height) + 2u * border_rows != extHeight)
+        static_cast<size_t>(height) + 2u * border_rows != extHeight) {
+        printf("%s: LINE: %d width %u + 2 x border_cols %u or height %u + 2 x border_rows %u is beyond 65535!\n",
+               "gcac_raw_extend", __LINE__, width, border_cols, height, border_rows);
         return -1;
+    }
     memset_s(destination, total * sizeof(uint16_t), 0, total * sizeof(uint16_t));
     for (size_t y = 0; y < height; ++y)
         memcpy_s(destination + (y + border_rows) * rowLength + border_cols, width * sizeof(uint16_t),
@@ -535,8 +601,15 @@ int variance_cal(const uint16_t *plane, uint16_t x, uint16_t y, uint16_t row_len
                  uint32_t high_threshold, uint32_t *result)
 {
     // Two samples are read on every side of (x, y).
-    if (plane == nullptr || result == nullptr || x < 2 || y < 2 || row_length < 5)
+    if (plane == nullptr || result == nullptr) {
+        printf("%s: LINE: %d plane/result is null pointer!\n", "variance_cal", __LINE__);
         return -1;
+    }
+    if (x < 2 || y < 2 || row_length < 5 || x + 2u >= row_length) {
+        printf("%s: LINE: %d invalid x %u / y %u for row_length %u: two samples on every side!\n", "variance_cal",
+               __LINE__, x, y, row_length);
+        return -1;
+    }
     const size_t s = row_length;
     auto p = [&](size_t row, size_t col) { return static_cast<int32_t>(plane[row * s + col]); };
     int64_t absVertical = 0;

@@ -236,14 +236,21 @@ int y_shading_calibration(const isp_acs_calibration_cfg *cfg, double *high, doub
         ACS_REPORT("y_shading_calibration", "%s: LINE: %d acs_table is null pointer!\n");
         return -1;
     }
+    if (isp_acs_check_cfg(cfg) != 0)
+        return -1;
     for (int32_t slot : cfg->y_light_type) {
         if (slot < 0 || slot >= ACS_LIGHT_NUM) {
             ACS_REPORT("y_shading_calibration", "%s: LINE: %d invalid value of y_light_type\n");
             return -1;
         }
     }
-    // Each G map is formed in the plane that becomes its gain plane.
-    double *maps[2] = {high, low};
+    // Each G map is formed in a working plane that becomes its gain plane; the caller's planes
+    // are written only when both frames have been read.
+    Plane first = AllocPlane(cfg);
+    Plane second = first ? AllocPlane(cfg) : Plane();
+    if (!second)
+        return -1;
+    double *maps[2] = {first.get(), second.get()};
     const size_t n = PlaneSize(cfg);
     const size_t centre = CentreIndex(cfg);
     for (int k = 0; k < 2; ++k) {
@@ -256,13 +263,13 @@ int y_shading_calibration(const isp_acs_calibration_cfg *cfg, double *high, doub
     }
     const size_t cols = static_cast<size_t>(PlaneCols(cfg));
     auto cornerSum = [&](const double *map) { return map[0] + map[cols - 1] + map[n - cols] + map[n - 1]; };
-    const bool firstIsHigh = cornerSum(high) <= cornerSum(low);
+    const bool firstIsHigh = cornerSum(maps[0]) <= cornerSum(maps[1]);
     for (double *map : maps) {
         Eigen::Map<Eigen::ArrayXd> array(map, static_cast<Eigen::Index>(n));
         array = array.maxCoeff() / array;
     }
-    if (!firstIsHigh)
-        std::swap_ranges(high, high + n, low);
+    std::copy(maps[firstIsHigh ? 0 : 1], maps[firstIsHigh ? 0 : 1] + n, high);
+    std::copy(maps[firstIsHigh ? 1 : 0], maps[firstIsHigh ? 1 : 0] + n, low);
     high_type = static_cast<int16_t>(cfg->y_light_type[firstIsHigh ? 0 : 1]);
     low_type = static_cast<int16_t>(cfg->y_light_type[firstIsHigh ? 1 : 0]);
     return 0;

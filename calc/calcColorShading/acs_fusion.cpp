@@ -116,10 +116,18 @@ using namespace acs;
 
 int acs_single_light_average(const isp_acs_calibration_cfg *cfg, acs_light_avg avg[ACS_LIGHT_NUM], int light_num)
 {
-    if (cfg == nullptr || avg == nullptr || light_num < ACS_LIGHT_NUM) {
+    if (cfg == nullptr || avg == nullptr) {
         ACS_REPORT("acs_single_light_average", "%s: LINE: %d acs_table is null pointer!\n");
         return -1;
     }
+    if (light_num < ACS_LIGHT_NUM) {
+        ACS_REPORT("acs_single_light_average", "%s: LINE: %d invalid light_num %d: at least %d\n", light_num,
+                   ACS_LIGHT_NUM);
+        return -1;
+    }
+    // The pieces are exported on their own: the Bayer order indexes and the size reads.
+    if (isp_acs_check_cfg(cfg) != 0)
+        return -1;
     for (int slot = 0; slot < ACS_LIGHT_NUM; ++slot) {
         if (IsPresent(cfg, slot) && (avg[slot].rg_map == nullptr || avg[slot].bg_map == nullptr || avg[slot].g_map == nullptr)) {
             ACS_REPORT("acs_single_light_average", "%s: LINE: %d acs_table is null pointer!\n");
@@ -161,7 +169,16 @@ int acs_single_light_average(const isp_acs_calibration_cfg *cfg, acs_light_avg a
 void acs_multi_light_fusion(const isp_acs_calibration_cfg *cfg, const acs_light_avg avg[ACS_LIGHT_NUM],
                             const acs_src_valid *valid, acs_light_fusion *fusion, int light_num)
 {
-    if (cfg == nullptr || avg == nullptr || valid == nullptr || fusion == nullptr || light_num < ACS_LIGHT_NUM)
+    if (cfg == nullptr || avg == nullptr || valid == nullptr || fusion == nullptr) {
+        ACS_REPORT("acs_multi_light_fusion", "%s: LINE: %d acs_table is null pointer!\n");
+        return;
+    }
+    if (light_num < ACS_LIGHT_NUM) {
+        ACS_REPORT("acs_multi_light_fusion", "%s: LINE: %d invalid light_num %d: at least %d\n", light_num,
+                   ACS_LIGHT_NUM);
+        return;
+    }
+    if (isp_acs_check_cfg(cfg) != 0)
         return;
     const size_t n = PlaneSize(cfg);
     int yCount = 0;
@@ -207,10 +224,17 @@ void acs_multi_light_fusion(const isp_acs_calibration_cfg *cfg, const acs_light_
 int acs_calc_light_index(const isp_acs_calibration_cfg *cfg, const acs_light_fusion *fusion,
                          int16_t light_index[ACS_LIGHT_INDEX_NUM], int index_num)
 {
-    if (cfg == nullptr || fusion == nullptr || light_index == nullptr || index_num < ACS_LIGHT_INDEX_NUM) {
+    if (index_num < ACS_LIGHT_INDEX_NUM) {
+        ACS_REPORT("acs_calc_light_index", "%s: LINE: %d invalid index_num %d: at least %d\n", index_num,
+                   ACS_LIGHT_INDEX_NUM);
+        return -1;
+    }
+    if (cfg == nullptr || fusion == nullptr || light_index == nullptr) {
         ACS_REPORT("acs_calc_light_index", "%s: LINE: %d acs_table is null pointer!\n");
         return -1;
     }
+    if (isp_acs_check_cfg(cfg) != 0)
+        return -1;
     const size_t n = PlaneSize(cfg);
     Plane undivided = AllocPlane(cfg);
     if (!undivided)

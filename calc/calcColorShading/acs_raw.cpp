@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -68,6 +70,20 @@ int isp_acs_check_cfg(const isp_acs_calibration_cfg *cfg)
     for (int32_t level : cfg->black_level) {
         if (level < 0 || level > 4095) {
             ACS_REPORT(kName, "%s: LINE: %d invalid value of black level\n");
+            return -1;
+        }
+    }
+    // The model strengths are stored as single-precision numbers in the record.
+    const struct {
+        const char *name;
+        double value;
+    } models[] = {{"model_ar_min", cfg->model_ar_min},
+                  {"model_ar_step", cfg->model_ar_step},
+                  {"model_ab_min", cfg->model_ab_min},
+                  {"model_ab_step", cfg->model_ab_step}};
+    for (const auto &model : models) {
+        if (!std::isfinite(model.value) || std::fabs(model.value) > std::numeric_limits<float>::max()) {
+            ACS_REPORT(kName, "%s: LINE: %d invalid value of %s: %g\n", model.name, model.value);
             return -1;
         }
     }

@@ -43,6 +43,33 @@ bool GridIsComplete(const isp_lsc_grid_step *grid)
     return grid != nullptr && grid->grid_num_x == ACS_GRID_NUM && grid->grid_num_y == ACS_GRID_NUM;
 }
 
+/* Whether every node of the grid samples inside the configuration's planes (a node outside
+ * would sample 0 and give an infinite gain); a line naming the field when not. */
+bool GridFitsPlanes(const isp_acs_calibration_cfg *cfg, const isp_lsc_grid_step *grid, const char *function)
+{
+    if (!GridIsComplete(grid)) {
+        ACS_REPORT(function, "%s: LINE: %d invalid grid_num_x/grid_num_y: the grid is 33 x 33\n");
+        return false;
+    }
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    for (int k = 0; k < ACS_GRID_NUM; ++k) {
+        sumX += grid->x_step[k];
+        sumY += grid->y_step[k];
+    }
+    // Nodes sample at the step sums less one: a first step of 0 puts a node before the plane.
+    if (grid->x_step[1] == 0 || grid->y_step[1] == 0) {
+        ACS_REPORT(function, "%s: LINE: %d invalid x_step/y_step: the first step is 0\n");
+        return false;
+    }
+    if (sumX > PlaneCols(cfg) || sumY > PlaneRows(cfg)) {
+        ACS_REPORT(function, "%s: LINE: %d invalid x_step/y_step: the grid spans %lld x %lld of planes %d x %d\n",
+                   static_cast<long long>(sumX), static_cast<long long>(sumY), PlaneCols(cfg), PlaneRows(cfg));
+        return false;
+    }
+    return true;
+}
+
 int WriteYTables(const isp_acs_calibration_cfg *cfg, const double *high, const double *low,
                  const isp_lsc_grid_step *grid, isp_cmos_acs *acs)
 {
@@ -115,7 +142,7 @@ using namespace acs;
 int resample_image_map(cv::Mat &map_x, cv::Mat &map_y, const isp_lsc_grid_step *grid)
 {
     if (!GridIsComplete(grid)) {
-        ACS_REPORT("resample_image_map", "%s: LINE: %d acs_table is null pointer!\n");
+        ACS_REPORT("resample_image_map", "%s: LINE: %d invalid grid_num_x/grid_num_y: the grid is 33 x 33\n");
         return -1;
     }
     map_x.create(ACS_GRID_NUM, ACS_GRID_NUM, CV_32F);
@@ -146,6 +173,8 @@ int resample_image(const isp_acs_calibration_cfg *cfg, const acs_light_fusion *f
         ACS_REPORT("resample_image", "%s: LINE: %d acs_table is null pointer!\n");
         return -1;
     }
+    if (isp_acs_check_cfg(cfg) != 0 || !GridFitsPlanes(cfg, grid, "resample_image"))
+        return -1;
     cv::Mat mapX;
     cv::Mat mapY;
     if (resample_image_map(mapX, mapY, grid) != 0)
@@ -165,5 +194,7 @@ int resample_y_image(const isp_acs_calibration_cfg *cfg, const double *high, con
         ACS_REPORT("resample_y_image", "%s: LINE: %d acs_table is null pointer!\n");
         return -1;
     }
+    if (isp_acs_check_cfg(cfg) != 0 || !GridFitsPlanes(cfg, grid, "resample_y_image"))
+        return -1;
     return WriteYTables(cfg, high, low, grid, acs);
 }

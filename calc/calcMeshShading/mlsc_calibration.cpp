@@ -125,6 +125,38 @@ int CheckSignal(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const u
     return 0;
 }
 
+/* 0 when the grid has 1..33 nodes a side, all inside the frame's cells; else -1 after a line
+ * naming the field. */
+int CheckGrid(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid)
+{
+    static const char *const kName = "lsc_generate_grid_info";
+    if (grid->grid_num_x < 1 || grid->grid_num_x > MLSC_MAX_GRID || grid->grid_num_y < 1 ||
+        grid->grid_num_y > MLSC_MAX_GRID) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid grid_num_x/grid_num_y %u x %u: 1..33\n", grid->grid_num_x,
+                    grid->grid_num_y);
+        return -1;
+    }
+    const struct {
+        const char *name;
+        const uint32_t *steps;
+        int nodes;
+        int64_t cells;
+    } sides[2] = {{"step_x", grid->step_x, grid->grid_num_x, cfg->img_width / 2},
+                  {"step_y", grid->step_y, grid->grid_num_y, cfg->img_height / 2}};
+    for (const auto &side : sides) {
+        int64_t at = 0;
+        for (int k = 0; k < side.nodes; ++k) {
+            at += side.steps[k];
+            if (at > side.cells) {
+                MLSC_REPORT(kName, "%s: LINE: %d invalid %s: node %d lies beyond the frame's %lld cells\n", side.name,
+                            k, static_cast<long long>(side.cells));
+                return -1;
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg)
@@ -281,8 +313,8 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
                     "%s: LINE: %d data/mlsc_cfg/lsc_grid_step_xy/mlsc_table is NULL pointer !\n");
         return -1;
     }
-    // Callers of this export may pass a configuration the entry point has not checked.
-    if (isp_mlsc_check_cfg(cfg) != 0)
+    // Callers of this export may pass a configuration and a grid the entry point has not checked.
+    if (isp_mlsc_check_cfg(cfg) != 0 || CheckGrid(cfg, grid) != 0)
         return -1;
     std::unique_ptr<uint32_t[]> levels(new (std::nothrow) uint32_t[kChannels * MLSC_MAX_NODES]());
     if (!levels) {

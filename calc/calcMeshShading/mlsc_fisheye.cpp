@@ -212,6 +212,10 @@ int lsc_fisheye_calibration(uint16_t *data, const mlsc_calib_cfg *cfg, const lsc
         printf("input ptr null!\n");
         return -1;
     }
+    // The frame is copied by the configured size: a configuration the entry point has not
+    // checked is checked here first.
+    if (isp_mlsc_check_cfg(cfg) != 0)
+        return -1;
     const int r0 = cfg->radius >> 1;
     const int dec = r0 / 100;
     if (dec == 0) {

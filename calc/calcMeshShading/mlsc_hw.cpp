@@ -78,11 +78,35 @@ uint16_t CorrectPixel(uint16_t pixel, int32_t black, int32_t gain, const lsc_hw_
     return static_cast<uint16_t>(v < 0 ? 0 : (v > top ? top : v));
 }
 
-bool UsableMesh(const lsc_hw_cfg *cfg)
+bool IsMeshSide(int32_t nodes)
 {
-    const bool rowsOk = cfg->grid_rows >= 3 && cfg->grid_rows <= MLSC_MAX_GRID && (cfg->grid_rows & 1) == 1;
-    const bool colsOk = cfg->grid_cols >= 3 && cfg->grid_cols <= MLSC_MAX_GRID && (cfg->grid_cols & 1) == 1;
-    return rowsOk && colsOk && cfg->raw_bit >= 1 && cfg->raw_bit <= 16 && cfg->mesh_scale <= 7 && cfg->stride >= 0;
+    return nodes >= 3 && nodes <= MLSC_MAX_GRID && (nodes & 1) == 1;
+}
+
+/* Whether the model can walk the frame with these registers; a line naming the field when not. */
+bool UsableMesh(const lsc_hw_cfg *cfg, uint32_t cellCols)
+{
+    static const char *const kName = "zxisp_lsc_hw";
+    if (!IsMeshSide(cfg->grid_rows) || !IsMeshSide(cfg->grid_cols)) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid grid_rows/grid_cols %d x %d: odd, 3..33\n", cfg->grid_rows,
+                    cfg->grid_cols);
+        return false;
+    }
+    if (cfg->raw_bit < 1 || cfg->raw_bit > 16) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid raw_bit %d: 1..16\n", cfg->raw_bit);
+        return false;
+    }
+    if (cfg->mesh_scale > 7) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid mesh_scale %d: 0..7\n", cfg->mesh_scale);
+        return false;
+    }
+    // Each frame row holds the two samples of every cell.
+    if (cfg->stride < 0 || static_cast<uint64_t>(cfg->stride) < 2 * static_cast<uint64_t>(cellCols)) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid stride %d: below the %u samples of cell_cols %u\n", cfg->stride,
+                    2 * cellCols, cellCols);
+        return false;
+    }
+    return true;
 }
 
 int32_t Inverse(int32_t step)
@@ -99,7 +123,15 @@ using namespace mlsc;
 void zxisp_lsc_hw(const uint16_t *data_in, uint16_t *data_out, uint32_t cell_cols, uint32_t cell_rows,
                   const lsc_hw_cfg *cfg)
 {
-    if (data_in == nullptr || data_out == nullptr || cfg == nullptr || cell_rows == 0 || !UsableMesh(cfg))
+    if (data_in == nullptr || data_out == nullptr || cfg == nullptr) {
+        MLSC_REPORT("zxisp_lsc_hw", "%s: LINE: %d data_in/data_out/hw_cfg is null pointer!\n");
+        return;
+    }
+    if (cell_rows == 0 || cell_cols == 0) {
+        MLSC_REPORT("zxisp_lsc_hw", "%s: LINE: %d no cells: cell_cols %u x cell_rows %u\n", cell_cols, cell_rows);
+        return;
+    }
+    if (!UsableMesh(cfg, cell_cols))
         return;
     const uint16_t *planes[4] = {cfg->r_gain, cfg->gr_gain, cfg->gb_gain, cfg->b_gain};
     const size_t stride = static_cast<size_t>(cfg->stride);

@@ -28,7 +28,8 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32
     const int halfHeight = static_cast<int>(cfg->img_height) / 2;
     const int64_t radiusSquared = static_cast<int64_t>(halfWidth) * halfWidth + static_cast<int64_t>(halfHeight) * halfHeight;
     if (radiusSquared == 0) {
-        MLSC_REPORT("get_rlsc_data_channel", "%s: LINE: %d bayer_img/gain_data/rlsc_cali_cfg is NULL pointer !\n");
+        MLSC_REPORT("get_rlsc_data_channel", "%s: LINE: %d img_width/img_height %u x %u give no radius !\n",
+                    cfg->img_width, cfg->img_height);
         return -1;
     }
     const radialprofile::ProfileFrame frame{data,
@@ -127,8 +128,11 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
         if (level != nullptr) {
             MLSC_REPORT("rlsc_generate_gain_info",
                         "%s: LINE: %d no usable signal in the %s channel: its brightest radial window, node %d, is at "
-                        "the %s level!\n",
-                        kChannelNames[c], static_cast<int>(brightest - channel), level);
+                        "the %s level (raw_bit %u, black_level %lld, img_width %u x img_height %u, center (%u, %u), "
+                        "win_size %u)!\n",
+                        kChannelNames[c], static_cast<int>(brightest - channel), level, cfg->raw_bit,
+                        static_cast<long long>(black), cfg->img_width, cfg->img_height, cfg->center_x, cfg->center_y,
+                        cfg->win_size);
             return -1;
         }
     }

@@ -18,14 +18,26 @@ namespace rlsc {
 
 namespace {
 
-constexpr uint32_t kLeastRadiusSquared = 131584; /* 0x20200 */
+constexpr uint64_t kLeastRadiusSquared = 131584; /* 0x20200 */
+/* Beyond it the normaliser 2^31 / R2 is 0 and every pixel would take the centre's gain. */
+constexpr uint64_t kLargestRadiusSquared = uint64_t(1) << 31;
 constexpr int kCentreWindow = 20;
 
 struct Geometry {
     int64_t cx;
     int64_t cy;
-    uint32_t radiusSquared;
+    uint64_t radiusSquared;
 };
+
+/* The gain formats end at 13: a larger scale would shift by a negative count or wrap in the
+ * table's 8-bit field. */
+bool IsGainFormat(uint32_t scale)
+{
+    if (scale <= 13)
+        return true;
+    printf("Invalid radial_scale:%u, mesh_scale must be smaller than 14!\n", scale);
+    return false;
+}
 
 int isp_rlsc_check_cfg(const rlsc_calib_cfg *cfg)
 {
@@ -53,10 +65,8 @@ int isp_rlsc_check_cfg(const rlsc_calib_cfg *cfg)
         printf("Center_x/y must be multiples of 2!\n");
         return -1;
     }
-    if (cfg->radial_scale > 13) {
-        printf("Invalid radial_scale:%d, mesh_scale must be smaller than 14!\n", cfg->radial_scale);
+    if (!IsGainFormat(cfg->radial_scale))
         return -1;
-    }
     if (cfg->raw_bit < 8 || cfg->raw_bit > 16 || cfg->raw_bit % 2 != 0) {
         printf("Invalid raw_bit type:%u!\n", cfg->raw_bit);
         return -1;
@@ -83,9 +93,9 @@ struct UnusableWindow {
     int64_t y = 0;
 };
 
-uint32_t SquaredDistance(int64_t ax, int64_t ay, int64_t bx, int64_t by)
+uint64_t SquaredDistance(int64_t ax, int64_t ay, int64_t bx, int64_t by)
 {
-    return static_cast<uint32_t>((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
+    return static_cast<uint64_t>((ax - bx) * (ax - bx) + (ay - by) * (ay - by));
 }
 
 /* Channel of the pixel at (row, col). */
@@ -106,9 +116,14 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
     const int64_t cy = cfg->center_y;
     const int64_t dx = std::abs(cx - static_cast<int64_t>(cfg->end_x));
     const int64_t dy = std::abs(cy - static_cast<int64_t>(cfg->end_y));
-    const uint32_t radiusSquared = static_cast<uint32_t>(dx * dx + dy * dy);
+    const uint64_t radiusSquared = static_cast<uint64_t>(dx * dx + dy * dy);
     if (radiusSquared < kLeastRadiusSquared) {
         RLSC_REPORT(kName, "%s: LINE: %d radius is too small !\n");
+        return -1;
+    }
+    if (radiusSquared > kLargestRadiusSquared) {
+        RLSC_REPORT(kName, "%s: LINE: %d radius is too large: the end point (%u, %u) lies beyond 46341 from the center!\n",
+                    cfg->end_x, cfg->end_y);
         return -1;
     }
     const radialprofile::ProfileFrame frame{data, cfg->img_width, cfg->img_height, cfg->img_width, cfg->bayer, cx, cy,
@@ -128,7 +143,7 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
             unusable = {level == 0 ? "black" : "white", node, x, y};
         return level;
     };
-    const uint32_t step = radiusSquared / 128;
+    const uint32_t step = static_cast<uint32_t>(radiusSquared / 128);
     const float root = static_cast<float>(std::sqrt(static_cast<double>(radiusSquared)));
     const float ux = static_cast<float>(dx) / root;
     const float uy = static_cast<float>(dy) / root;
@@ -167,9 +182,9 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
     if (unusable.level != nullptr) {
         RLSC_REPORT(kName,
                     "%s: LINE: %d no usable signal in the %s channel: the window of node %d at (%lld, %lld) is at the "
-                    "%s level!\n",
+                    "%s level (raw_bit %u, blc_offset %u)!\n",
                     kChannelNames[ch], unusable.node, static_cast<long long>(unusable.x),
-                    static_cast<long long>(unusable.y), unusable.level);
+                    static_cast<long long>(unusable.y), unusable.level, cfg->raw_bit, black);
         return -1;
     }
     return 0;
@@ -216,14 +231,28 @@ Geometry CorrectionGeometry(const rlsc_calib_cfg *cfg)
         return {cfg->center_x, cfg->center_y, SquaredDistance(cfg->end_x, cfg->end_y, cfg->center_x, cfg->center_y)};
     const int64_t cx = cfg->img_width / 2;
     const int64_t cy = cfg->img_height / 2;
-    return {cx, cy, static_cast<uint32_t>(cx * cx + cy * cy)};
+    return {cx, cy, static_cast<uint64_t>(cx * cx + cy * cy)};
+}
+
+/* Whether the correction has a radius to normalise by, with a line naming the fault when not. */
+bool UsableCorrectionRadius(const Geometry &geometry, const char *function)
+{
+    if (geometry.radiusSquared == 0) {
+        RLSC_REPORT(function, "%s: LINE: %d radius is too small !\n");
+        return false;
+    }
+    if (geometry.radiusSquared > kLargestRadiusSquared) {
+        RLSC_REPORT(function, "%s: LINE: %d radius is too large: the end point lies beyond 46341 from the center!\n");
+        return false;
+    }
+    return true;
 }
 
 uint16_t rlsc_correct_pixel(uint16_t sample, int64_t r2, const Geometry &geometry, uint64_t off, const uint32_t *lut,
                             uint32_t black, uint32_t scale, int64_t top)
 {
     int64_t v = std::max<int64_t>(0, static_cast<int64_t>(sample) - black);
-    if (r2 <= geometry.radiusSquared) {
+    if (static_cast<uint64_t>(r2) <= geometry.radiusSquared) {
         const uint64_t pos = (static_cast<uint64_t>(r2) * off * 128) >> 19;
         const uint64_t idx = std::min<uint64_t>(pos >> 12, 128);
         const int64_t f = static_cast<int64_t>(pos & 4095);
@@ -269,9 +298,9 @@ int isp_radial_shading_calibration(const uint16_t *data_in, const rlsc_calib_cfg
         printf("rlsc_gain allocation fail!\n");
         return -1;
     }
-    if (get_rlsc_data(data_in, cfg, profiles.get()) != 0)
+    if (!IsGainFormat(cfg->radial_scale) || get_rlsc_data(data_in, cfg, profiles.get()) != 0)
         return -1;
-    const uint32_t scale = cfg->radial_scale & 0xFF;
+    const uint32_t scale = cfg->radial_scale;
     if (CheckGains(profiles.get(), scale) != 0)
         return -1;
     for (int ch = 0; ch < RLSC_CHANNELS; ++ch) {
@@ -280,7 +309,7 @@ int isp_radial_shading_calibration(const uint16_t *data_in, const rlsc_calib_cfg
         for (int i = 0; i < RLSC_NODES; ++i)
             gains[ch * RLSC_NODES + i] = radialprofile::GainCode(profile[i], maximum, scale);
     }
-    const uint32_t radiusSquared = SquaredDistance(cfg->center_x, cfg->center_y, cfg->end_x, cfg->end_y);
+    const uint64_t radiusSquared = SquaredDistance(cfg->center_x, cfg->center_y, cfg->end_x, cfg->end_y);
     table->radial_scale = static_cast<uint8_t>(scale);
     table->center_x = cfg->center_x;
     table->center_y = cfg->center_y;
@@ -325,8 +354,14 @@ void isp_rlsc_correction(const uint16_t *data_in, uint16_t *data_out, const rlsc
         RLSC_REPORT("isp_rlsc_correction", "%s: LINE: %d rlsc_table is null pointer!\n");
         return;
     }
+    if (cfg->img_width == 0 || cfg->img_height == 0) {
+        RLSC_REPORT("isp_rlsc_correction", "%s: LINE: %d invalid value of img_width/img_height: the frame is empty\n");
+        return;
+    }
+    if (!IsGainFormat(cfg->radial_scale))
+        return;
     const Geometry geometry = CorrectionGeometry(cfg);
-    if (geometry.radiusSquared == 0)
+    if (!UsableCorrectionRadius(geometry, "isp_rlsc_correction"))
         return;
     const uint64_t off = (uint64_t(1) << 31) / geometry.radiusSquared;
     uint32_t lut[RLSC_CHANNELS][RLSC_NODES + 1];
@@ -335,7 +370,7 @@ void isp_rlsc_correction(const uint16_t *data_in, uint16_t *data_out, const rlsc
             lut[ch][i] = table->gain[ch][i];
         lut[ch][RLSC_NODES] = table->gain[ch][RLSC_NODES - 1];
     }
-    const uint32_t scale = cfg->radial_scale & 0xFF;
+    const uint32_t scale = cfg->radial_scale;
     const int64_t top = (int64_t(1) << std::min<uint32_t>(cfg->raw_bit, 16)) - 1;
     const uint32_t bayer = cfg->bayer & 3;
     const int64_t width = cfg->img_width;
@@ -362,10 +397,8 @@ int mpi_isp_rlsc_correction(const uint16_t *data_in, uint16_t *data_out, const r
     if (isp_rlsc_check_cfg(cfg) != 0)
         return -1;
     // A centre that is its own end point gives no radius to normalise by.
-    if (CorrectionGeometry(cfg).radiusSquared == 0) {
-        RLSC_REPORT("mpi_isp_rlsc_correction", "%s: LINE: %d radius is too small !\n");
+    if (!UsableCorrectionRadius(CorrectionGeometry(cfg), "mpi_isp_rlsc_correction"))
         return -1;
-    }
     isp_rlsc_correction(data_in, data_out, cfg, table);
     return 0;
 }

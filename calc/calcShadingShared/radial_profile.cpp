@@ -18,6 +18,22 @@ uint32_t TrimmedMean(uint32_t *values, size_t count)
     return static_cast<uint32_t>(sum / (high - low));
 }
 
+namespace {
+
+/* dx^2 + dy^2 <= r2 without overflow for any centre. */
+bool WithinRadius(int64_t dx, int64_t dy, uint64_t r2)
+{
+    constexpr uint64_t kSide = uint64_t(1) << 32;
+    const uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
+    const uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
+    if (ax >= kSide || ay >= kSide)
+        return false;
+    const uint64_t x2 = ax * ax;
+    return x2 <= r2 && ay * ay <= r2 - x2;
+}
+
+} // namespace
+
 uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
                     std::vector<uint32_t> &scratch)
 {
@@ -43,9 +59,7 @@ uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t win
     scratch.clear();
     for (int64_t row = rowBegin + (rowBegin & 1); row < rowEnd; row += 2) {
         for (int64_t col = colBegin + (colBegin & 1); col < colEnd; col += 2) {
-            const int64_t dx = col - frame.centreX;
-            const int64_t dy = row - frame.centreY;
-            if (static_cast<uint64_t>(dx * dx + dy * dy) > frame.radiusSquared)
+            if (!WithinRadius(col - frame.centreX, row - frame.centreY, frame.radiusSquared))
                 continue;
             const int64_t sample =
                 static_cast<int64_t>(frame.data[(row + rowOffset) * frame.stride + col + colOffset]) - black;
@@ -62,8 +76,9 @@ namespace {
 float UnclampedCode(uint32_t level, uint32_t largest, uint32_t scale)
 {
     const float gain = level == 0 ? static_cast<float>(largest) : static_cast<float>(largest) / static_cast<float>(level);
-    return scale <= 6 ? std::trunc(gain * std::ldexp(1.0f, 15 - static_cast<int>(scale)))
-                      : std::trunc((gain - 1.0f) * std::ldexp(1.0f, 23 - static_cast<int>(scale)));
+    // Formats far beyond 13 scale to 0; the exponent is kept in range so that no scale overflows it.
+    const int exponent = static_cast<int>(std::max<int64_t>((scale <= 6 ? 15 : 23) - int64_t(scale), -200));
+    return scale <= 6 ? std::trunc(gain * std::ldexp(1.0f, exponent)) : std::trunc((gain - 1.0f) * std::ldexp(1.0f, exponent));
 }
 
 } // namespace

@@ -262,6 +262,33 @@ TEST(GcacCalibration, TinyFramesKeepTheStartValues)
     EXPECT_EQ(cfg.result.param_red[2], 7);
 }
 
+// A calibration that fails after its first steps leaves the caller's record as it was, the
+// normalisation and the start values included.
+TEST(GcacCalibration, RefusedCalibrationLeavesTheRecordUnchanged)
+{
+    struct Case {
+        int width, height, mode;
+        uint16_t level;
+    };
+    const Case cases[] = {{4, 4, 0, 2000}, {4, 4, 1, 2000}, {64, 64, 0, 2000}};
+    for (const Case &c : cases) {
+        CheckerScene scene;
+        scene.width = c.width;
+        scene.height = c.height;
+        const std::vector<uint16_t> frame(static_cast<size_t>(c.width) * c.height, c.level);
+        gcac_calib_cfg cfg = Defaults(scene, c.mode);
+        const int32_t start[3] = {5, 6, 7};
+        memcpy(cfg.init_red, start, sizeof(start));
+        memcpy(cfg.init_blue, start, sizeof(start));
+        memset(&cfg.result, 0x33, sizeof(cfg.result));
+        const gcac_calib_cfg before = cfg;
+        if (Calibrate(frame, &cfg) != 0)
+            EXPECT_EQ(memcmp(&cfg, &before, sizeof(cfg)), 0) << c.width << " x " << c.height << " mode " << c.mode;
+        else
+            EXPECT_TRUE(c.mode == 1) << c.width << " x " << c.height << ": a flat frame has no edges";
+    }
+}
+
 TEST(GcacVersion, BoundedText)
 {
     char text[16];

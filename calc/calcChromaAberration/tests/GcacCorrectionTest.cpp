@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using gcactest::CheckerScene;
@@ -151,6 +152,12 @@ TEST(GcacCorrection, RefusesWhatItCannotCorrect)
     far.result.hor_norm_shift = 0;
     far.result.hor_norm_factor = 255;
     EXPECT_EQ(gcac_cor(frame.data(), &out.p, &far), -1);
+    // A centre offset at the end of its field is beyond the range too (its square would not fit).
+    far = cfg;
+    far.hor_offset = INT32_MAX;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(gcac_cor(frame.data(), &out.p, &far), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("hor_norm_shift/hor_norm_factor"), std::string::npos);
     // Too few rows or columns for the lattice reads.
     gcac_calib_cfg small = cfg;
     small.height = 7;

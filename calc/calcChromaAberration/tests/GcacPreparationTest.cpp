@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +79,14 @@ TEST(GcacSeparation, SplitsTheSamplesByColourAndClampsThem)
         const int16_t *planes[4] = {ib.b.sep_r, ib.b.sep_g, ib.b.sep_g, ib.b.sep_b};
         EXPECT_EQ(planes[bayer][0], 5) << bayer;
         EXPECT_EQ(separate_rgb(nullptr, &ib.b, row, &cfg), -1);
+        // Black levels at the ends of their field clamp without overflowing the difference.
+        cfg.blc_enable = 1;
+        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = INT32_MIN;
+        ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
+        EXPECT_EQ(planes[bayer][0], 4095) << bayer;
+        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = INT32_MAX;
+        ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
+        EXPECT_EQ(planes[bayer][0], 0) << bayer;
     }
 }
 
@@ -256,6 +266,31 @@ TEST(GcacVariance, MaximumOfTheTwoDirectionsAgainstTheThresholds)
     EXPECT_EQ(result, 2000u);
     EXPECT_EQ(variance_cal(nullptr, 2, 2, s, 0, 0, &result), -1);
     EXPECT_EQ(variance_cal(plane.data(), 1, 2, s, 0, 0, &result), -1);
+}
+
+// Reads that would leave the row or the plane, and sizes that give no result, are refused with
+// a line naming the field; the outputs stay as they were.
+TEST(GcacPieces, RefuseReadsOutsideTheirPlaneAndNameTheField)
+{
+    std::vector<uint16_t> plane(8 * 8, 1000);
+    uint32_t variance = 7;
+    double value = -1.5;
+    std::vector<uint16_t> destination(16, 9);
+    testing::internal::CaptureStdout();
+    // Column x + 2 = 8 is past a row of 8: it would read the next row.
+    EXPECT_EQ(variance_cal(plane.data(), 6, 3, 8, 0, 1000000, &variance), -1);
+    // row_length + 1 overflows an int.
+    EXPECT_EQ(get_cac_filter_value(plane.data(), 20, INT32_MAX, "G", &value), -1);
+    EXPECT_EQ(gcac_raw_extend(plane.data(), destination.data(), 1, 1, 2, 0), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(variance, 7u);
+    EXPECT_EQ(value, -1.5);
+    EXPECT_EQ(destination, std::vector<uint16_t>(16, 9));
+    for (const char *text : {"invalid x 6 / y 3 for row_length 8", "invalid index 20 for row_length 2147483647",
+                             "invalid source size width 0 x height 2"})
+        EXPECT_NE(out.find(text), std::string::npos) << text << " in " << out;
+    ASSERT_EQ(variance_cal(plane.data(), 5, 3, 8, 0, 1000000, &variance), 0);
+    EXPECT_EQ(variance, 0u);
 }
 
 } // namespace

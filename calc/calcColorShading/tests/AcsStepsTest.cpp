@@ -8,7 +8,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace acstest;
@@ -48,6 +51,14 @@ TEST(AcsCheck, ReportsTheFirstFailedRule)
          "img_width/img_height must be divided exactly by 4!\n"},
         {"black 4095", [](isp_acs_calibration_cfg &c) { c.black_level[2] = 4095; }, nullptr},
         {"black 4096", [](isp_acs_calibration_cfg &c) { c.black_level[3] = 4096; }, "invalid value of black level\n"},
+        // The model strengths go into single-precision fields of the record.
+        {"model_ar_min NaN", [](isp_acs_calibration_cfg &c) { c.model_ar_min = std::nan(""); },
+         "invalid value of model_ar_min: nan\n"},
+        {"model_ab_step inf", [](isp_acs_calibration_cfg &c) { c.model_ab_step = -HUGE_VAL; },
+         "invalid value of model_ab_step: -inf\n"},
+        {"model_ar_step 1e300", [](isp_acs_calibration_cfg &c) { c.model_ar_step = 1e300; },
+         "invalid value of model_ar_step: 1e+300\n"},
+        {"model_ab_min 3e38", [](isp_acs_calibration_cfg &c) { c.model_ab_min = 3e38; }, nullptr},
     };
     for (const Case &c : cases) {
         isp_acs_calibration_cfg cfg = {};
@@ -134,6 +145,61 @@ TEST(AcsSingleLightAverage, ClampsSamplesBelowTheBlackLevelToOne)
         EXPECT_NEAR(bg[row * cols + cols / 2], 1.0, 1e-12);
         EXPECT_NEAR(g[row * cols + 7], 1.0, 1e-12);
     }
+
+    // The piece checks the configuration it indexes and sizes by, and names the count it needs.
+    const std::vector<double> before = rg;
+    const struct {
+        std::function<void(isp_acs_calibration_cfg &)> change;
+        int lights;
+        const char *message;
+    } refusals[] = {
+        {[](isp_acs_calibration_cfg &c) { c.bayer = 7; }, ACS_LIGHT_NUM, "invalid value of bayer\n"},
+        {[](isp_acs_calibration_cfg &c) { c.bayer = INT32_MIN; }, ACS_LIGHT_NUM, "invalid value of bayer\n"},
+        {[](isp_acs_calibration_cfg &) {}, 9, "invalid light_num 9: at least 10\n"},
+    };
+    for (const auto &r : refusals) {
+        isp_acs_calibration_cfg bad = cfg;
+        r.change(bad);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(acs_single_light_average(&bad, avg, r.lights), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(r.message), std::string::npos) << out;
+        EXPECT_EQ(rg, before);
+    }
+}
+
+// The luminance core writes its gain planes only when both frames have been read.
+TEST(AcsYShadingCore, LeavesThePlanesWhenTheSecondFrameFails)
+{
+    ScratchFolder scratch;
+    const int width = 160;
+    const int height = 120;
+    const std::vector<uint16_t> frame(width * height, 1500);
+    const std::string path = scratch.Path() + "/a.raw";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(frame.data()), frame.size() * 2);
+    isp_acs_calibration_cfg cfg = {};
+    cfg.raw_bit = 12;
+    cfg.img_width = width;
+    cfg.img_height = height;
+    cfg.y_light_type[0] = ACS_LIGHT_A;
+    cfg.y_light_type[1] = ACS_LIGHT_D50;
+    snprintf(cfg.raw_path[ACS_LIGHT_A], sizeof(cfg.raw_path[0]), "%s", path.c_str());
+    snprintf(cfg.raw_path[ACS_LIGHT_D50], sizeof(cfg.raw_path[0]), "%s/missing.raw", scratch.Path().c_str());
+    std::vector<double> high(width / 2 * height / 2, -7.5), low = high;
+    int16_t highType = 5;
+    int16_t lowType = 5;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(y_shading_calibration(&cfg, high.data(), low.data(), highType, lowType), -1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(high, std::vector<double>(high.size(), -7.5));
+    EXPECT_EQ(low, std::vector<double>(low.size(), -7.5));
+    EXPECT_EQ(highType, 5);
+    snprintf(cfg.raw_path[ACS_LIGHT_D50], sizeof(cfg.raw_path[0]), "%s", path.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(y_shading_calibration(&cfg, high.data(), low.data(), highType, lowType), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(high, std::vector<double>(high.size(), 1.0));
+    EXPECT_EQ(highType, ACS_LIGHT_A);
 }
 
 TEST(AcsResampleMap, SamplesTheNodesAtTheStepSumsLessOne)
@@ -166,3 +232,42 @@ TEST(AcsResampleMap, SamplesTheNodesAtTheStepSumsLessOne)
 }
 
 } // namespace
+
+// A grid whose nodes leave the planes would sample 0 there and store infinite gains: the
+// resampling refuses it, naming the steps, and leaves the record as it was.
+TEST(AcsResample, RefusesAGridOutsideThePlanes)
+{
+    isp_acs_calibration_cfg cfg = {};
+    cfg.raw_bit = 12;
+    cfg.img_width = 160;
+    cfg.img_height = 120;
+    const std::vector<double> plane(80 * 60, 1.0);
+    isp_lsc_grid_step grid = {};
+    grid.grid_num_x = grid.grid_num_y = 33;
+    const struct {
+        uint16_t step;
+        const char *message;
+    } cases[] = {{3, "invalid x_step/y_step: the grid spans 96 x 32 of planes 80 x 60"},
+                 {0, "invalid x_step/y_step: the first step is 0"}};
+    for (const auto &c : cases) {
+        for (int k = 1; k < 33; ++k) {
+            grid.x_step[k] = c.step;
+            grid.y_step[k] = 1;
+        }
+        std::unique_ptr<isp_cmos_acs> acs(new isp_cmos_acs);
+        memset(acs.get(), 0x5A, sizeof(isp_cmos_acs));
+        const std::vector<uint8_t> before(reinterpret_cast<uint8_t *>(acs.get()),
+                                          reinterpret_cast<uint8_t *>(acs.get()) + sizeof(isp_cmos_acs));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(resample_y_image(&cfg, plane.data(), plane.data(), &grid, acs.get()), -1);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(memcmp(acs.get(), before.data(), before.size()), 0) << c.message;
+    }
+    grid.x_step[1] = 2;
+    for (int k = 1; k < 33; ++k)
+        grid.x_step[k] = 2;
+    std::unique_ptr<isp_cmos_acs> acs(new isp_cmos_acs());
+    ASSERT_EQ(resample_y_image(&cfg, plane.data(), plane.data(), &grid, acs.get()), 0);
+    EXPECT_EQ(acs->acs_y_shading_lut.g_param_high_ct[32][32], 1024);
+}

@@ -302,6 +302,59 @@ TEST(MeshGains, GridInfoChecksItsConfiguration)
               "isp_mlsc_check_cfg: LINE: %d invalid value of raw_bit\n");
 }
 
+// A caller's grid whose nodes leave the frame (or whose node count the table cannot hold) is
+// refused before any window is read, and the table stays as it was.
+TEST(MeshGains, GridInfoRefusesAGridOutsideTheFrame)
+{
+    const std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
+    const mlsc_calib_cfg cfg = Config(320, 240, 0, 1);
+    struct Case {
+        uint16_t nodes;
+        uint32_t step;
+        const char *message;
+    };
+    const Case cases[] = {{33, 0x7FFFFFFF, "invalid step_x: node 1 lies beyond the frame's 160 cells"},
+                          {33, 6, "invalid step_x: node 27 lies beyond the frame's 160 cells"},
+                          {0, 5, "invalid grid_num_x/grid_num_y 0 x 33: 1..33"},
+                          {34, 5, "invalid grid_num_x/grid_num_y 34 x 33: 1..33"}};
+    for (const Case &c : cases) {
+        lsc_grid_step_xy grid = {};
+        grid.grid_num_x = c.nodes;
+        grid.grid_num_y = 33;
+        std::fill(grid.step_x + 1, grid.step_x + MLSC_MAX_GRID, c.step);
+        std::fill(grid.step_y + 1, grid.step_y + MLSC_MAX_GRID, 3);
+        mlsc_calib_table table;
+        memset(&table, 0x55, sizeof(table));
+        const mlsc_calib_table before = table;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(lsc_generate_grid_info(frame.data(), &cfg, &grid, &table), -1) << c.message;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(memcmp(&table, &before, sizeof(table)), 0) << c.message;
+    }
+}
+
+// The radius search copies the frame by its configured size: a size beyond the library's is
+// refused before the copy.
+TEST(MeshFisheye, ChecksTheConfigurationBeforeCopying)
+{
+    std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
+    mlsc_calib_cfg cfg = Config(320, 240, 0, 1);
+    cfg.img_width = 65532;
+    cfg.fish_eye_flag = 1;
+    cfg.center_x = 160;
+    cfg.center_y = 120;
+    cfg.radius = 200;
+    lsc_grid_step_xy grid = {};
+    grid.grid_num_x = grid.grid_num_y = 33;
+    mlsc_calib_table table = {};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(lsc_fisheye_calibration(frame.data(), &cfg, &grid, &table), -1);
+    EXPECT_EQ(shadingtest::WithoutLineNumbers(testing::internal::GetCapturedStdout()),
+              "isp_mlsc_check_cfg: LINE: %d invalid value of img_width\n");
+    EXPECT_EQ(frame, FlatFrame(320, 240, 1000));
+}
+
 // The radial noise-reduction gains refuse a profile without usable signal in the same way.
 TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
 {
@@ -330,7 +383,9 @@ TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
         EXPECT_EQ(shadingtest::WithoutLineNumbers(out),
                   std::string("rlsc_generate_gain_info: LINE: %d no usable signal in the R channel: its brightest "
                               "radial window, node 0, is at the ") +
-                      c.level + " level!\n")
+                      c.level +
+                      " level (raw_bit 12, black_level 100, img_width 320 x img_height 240, center (160, 120), "
+                      "win_size 20)!\n")
             << c.value;
         EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << c.value;
     }

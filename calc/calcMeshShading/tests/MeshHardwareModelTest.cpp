@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -280,6 +282,30 @@ TEST(MeshModel, FramesLargerThanTheirMeshKeepTheLastZone)
     zxisp_lsc_hw(frame.data(), untouched.data(), 200, 0, &hw);
     zxisp_lsc_hw(nullptr, untouched.data(), 200, 150, &hw);
     EXPECT_EQ(untouched, std::vector<uint16_t>(frame.size(), 7));
+    // Registers the model cannot walk the frame with are named, and nothing is written.
+    struct Case {
+        std::function<void(lsc_hw_cfg &)> change;
+        uint32_t cols;
+        const char *message;
+    };
+    const Case cases[] = {
+        {[](lsc_hw_cfg &r) { r.stride = 399; }, 200, "invalid stride 399: below the 400 samples of cell_cols 200"},
+        {[](lsc_hw_cfg &r) { r.stride = 0; }, 200, "invalid stride 0"},
+        {[](lsc_hw_cfg &) {}, 201, "invalid stride 400: below the 402 samples of cell_cols 201"},
+        {[](lsc_hw_cfg &r) { r.grid_cols = 34; }, 200, "invalid grid_rows/grid_cols 33 x 34"},
+        {[](lsc_hw_cfg &r) { r.raw_bit = 17; }, 200, "invalid raw_bit 17"},
+        {[](lsc_hw_cfg &r) { r.mesh_scale = 8; }, 200, "invalid mesh_scale 8"},
+        {[](lsc_hw_cfg &) {}, 0, "no cells: cell_cols 0 x cell_rows 150"},
+    };
+    for (const Case &c : cases) {
+        lsc_hw_cfg bad = hw;
+        c.change(bad);
+        testing::internal::CaptureStdout();
+        zxisp_lsc_hw(frame.data(), untouched.data(), c.cols, 150, &bad);
+        const std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.message << ": " << text;
+        EXPECT_EQ(untouched, std::vector<uint16_t>(frame.size(), 7)) << c.message;
+    }
 }
 
 TEST(MeshModel, RefusesMissingArgumentsAndBadConfigurations)

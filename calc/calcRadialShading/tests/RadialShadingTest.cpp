@@ -218,7 +218,7 @@ TEST(RadialCalibration, WindowsWithoutUsableSignalAreRefused)
         {"a dark rim", darkRim, "R", "black", false},
     };
     const std::regex line("get_rlsc_data_channel: LINE: %d no usable signal in the ([A-Za-z]+) channel: the window of "
-                          "node ([0-9]+) at \\((-?[0-9]+), (-?[0-9]+)\\) is at the (black|white) level!\n");
+                          "node ([0-9]+) at \\((-?[0-9]+), (-?[0-9]+)\\) is at the (black|white) level \\(raw_bit 12, blc_offset [0-9]+\\)!\n");
     for (const Case &c : cases) {
         const rlsc_calib_cfg cfg = Config(640, 480, 0, 3, black);
         rlsc_calib_table table;
@@ -433,6 +433,63 @@ TEST(RadialCorrection, RefusesACentreThatIsItsOwnEndPoint)
     isp_rlsc_correction(frame.data(), out.data(), &cfg, &table);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, std::vector<uint16_t>(frame.size(), 3));
+}
+
+// Configurations the cores cannot compute with: a scale beyond the gain formats (a negative
+// shift), an empty frame, and an end point so far that 2^31 / R2 is 0 (or R2 wraps 32 bits).
+TEST(RadialCorrection, CoresRefuseWhatTheyCannotComputeWithAndWriteNothing)
+{
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
+    const rlsc_calib_table table = {};
+    struct Case {
+        const char *name;
+        std::function<void(rlsc_calib_cfg &)> change;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"scale 40", [](rlsc_calib_cfg &c) { c.radial_scale = 40; }, "Invalid radial_scale:40"},
+        {"empty frame", [](rlsc_calib_cfg &c) { c.img_width = 0; }, "img_width"},
+        {"far end point", [](rlsc_calib_cfg &c) { c.manual_enable = 1; c.center_x = 320; c.center_y = 240; c.end_x = 65535; c.end_y = 65535; },
+         "radius is too large"},
+        {"end point past 2^31", [](rlsc_calib_cfg &c) { c.manual_enable = 1; c.center_x = 0; c.center_y = 0; c.end_x = 32768; c.end_y = 32769; },
+         "radius is too large"},
+    };
+    for (const Case &test : cases) {
+        rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
+        test.change(cfg);
+        std::vector<uint16_t> out(frame.size(), 3);
+        testing::internal::CaptureStdout();
+        isp_rlsc_correction(frame.data(), out.data(), &cfg, &table);
+        const std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, std::vector<uint16_t>(frame.size(), 3)) << test.name;
+        EXPECT_NE(text.find(test.message), std::string::npos) << test.name << ": " << text;
+    }
+}
+
+TEST(RadialCalibration, EndPointBeyondTheNormaliserIsRefused)
+{
+    const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
+    rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
+    cfg.manual_enable = 1;
+    cfg.center_x = 320;
+    cfg.center_y = 240;
+    cfg.end_x = 320;
+    cfg.end_y = 240 + 46341; // 46341^2 > 2^31: the normaliser would be 0
+    rlsc_calib_table table;
+    memset(&table, 0x44, sizeof(table));
+    const rlsc_calib_table before = table;
+    std::string out;
+    EXPECT_EQ(Calibrate(frame, cfg, &table, &out), -1);
+    EXPECT_EQ(memcmp(&table, &before, sizeof(table)), 0);
+    EXPECT_NE(out.find("radius is too large"), std::string::npos) << out;
+    cfg.radial_scale = 256; // would wrap to format 0 in the table's 8-bit field
+    cfg.end_y = 240;
+    cfg.end_x = 320 + 400;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(isp_radial_shading_calibration(frame.data(), &cfg, &table), -1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(memcmp(&table, &before, sizeof(table)), 0);
+    EXPECT_NE(out.find("Invalid radial_scale:256"), std::string::npos) << out;
 }
 
 TEST(RadialVersion, WritesItsText)

@@ -1,0 +1,41 @@
+#include "radial_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Formats beyond the table's scale 0 the code, whatever their size (no exponent overflows).
+TEST(RadialProfile, GainCodeOfEveryScaleIsDefined)
+{
+    struct Case {
+        uint32_t scale;
+        uint32_t code;
+    };
+    // gain 2: 2 x 2^15 clamps, 2 x 2^13, (2 - 1) x 2^16 clamps, x 2^10, then 0 far out.
+    const Case cases[] = {{0, 65535}, {2, 16384}, {7, 65535}, {13, 1024}, {100, 0}, {0x80000000u, 0}, {0xFFFFFFFFu, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(radialprofile::GainCode(1000, 2000, c.scale), c.code) << c.scale;
+    const uint32_t levels[] = {2000, 1000, 0};
+    EXPECT_EQ(radialprofile::FirstGainBeyondRange(levels, 3, 2000, 0x80000000u), -1);
+    EXPECT_EQ(radialprofile::FirstGainBeyondRange(levels, 3, 2000, 0), 1);
+}
+
+// A centre far outside the frame leaves every cell outside the circle, even a circle of the
+// largest radius, instead of overflowing the squared distance.
+TEST(RadialProfile, FarCentreTakesNoCell)
+{
+    const std::vector<uint16_t> samples(64 * 48, 1500);
+    const radialprofile::ProfileFrame far{samples.data(), 64, 48, 64, 0, int64_t(1) << 33, 24, UINT64_MAX};
+    std::vector<uint32_t> scratch;
+    bool measured = true;
+    EXPECT_EQ(radialprofile::PointLevel(far, 32, 24, 20, 0, 100, scratch, measured), 0u);
+    EXPECT_FALSE(measured);
+    const radialprofile::ProfileFrame near{samples.data(), 64, 48, 64, 0, 32, 24, UINT64_MAX};
+    EXPECT_EQ(radialprofile::PointLevel(near, 32, 24, 20, 0, 100, scratch, measured), 1400u);
+    EXPECT_TRUE(measured);
+}
+
+} // namespace

@@ -1,0 +1,502 @@
+// Rows of calcChromaAberration: the calibration of the lateral colour shift, the block's
+// correction and the working buffers they share.
+#include "sweep.h"
+
+#include "gcac.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kBits = 12;
+constexpr uint16_t kSeed = 0x5A5A;
+
+// A checker of 8-pixel squares between 500 and 3000.
+double Checker(std::size_t i)
+{
+    const std::size_t x = i % kWidth;
+    const std::size_t y = i / kWidth;
+    return ((x / 8 + y / 8) % 2) != 0 ? 3000 : 500;
+}
+
+// The record as the calibration tool fills it, with the row's size, Bayer order and mode.
+gcac_calib_cfg ConfigOf(const sweep::Args &a)
+{
+    gcac_calib_cfg cfg{};
+    cfg.aspect_ratio = 1.0f;
+    cfg.wb_auto = 1;
+    cfg.wb_gain[0] = cfg.wb_gain[1] = cfg.wb_gain[2] = 256;
+    cfg.weight_en = 1;
+    cfg.dir_thr = 4;
+    cfg.red_scale = cfg.blue_scale = 1;
+    cfg.edge_var_thr = cfg.var_map_thd = 2000;
+    cfg.calib_mode = int32_t(a.whole("calib_mode"));
+    cfg.width = int32_t(a.extent("image").width);
+    cfg.height = int32_t(a.extent("image").height);
+    cfg.bit_depth = 12;
+    cfg.ite_times = int32_t(a.whole("ite_times"));
+    cfg.blc_enable = 1;
+    for (int32_t &level : cfg.black_level)
+        level = int32_t(a.whole("black_level"));
+    cfg.bayer = int32_t(a.whole("bayer"));
+    cfg.hor_offset = int32_t(a.whole("hor_offset"));
+    const int32_t start[3] = {5, 6, 7};
+    std::copy(start, start + 3, cfg.init_red);
+    std::copy(start, start + 3, cfg.init_blue);
+    return cfg;
+}
+
+void ConfigParams(sweep::Row &row)
+{
+    row.frame("frame", kBits).field({"edge", "frame", "data"});
+    row.size("image", kWidth, kHeight).field({"width", "height", "size"});
+    // Mode 1 starts from preset values (mode 0 looks for edges a checker of the row's size need not hold).
+    row.whole("calib_mode", sweep::Kind::Choice, 1).upTo(1).field({"calib_mode", "edge", "start"});
+    row.whole("ite_times", sweep::Kind::Count, 30).field({"ite_times"});
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black_level"});
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"});
+    row.whole("hor_offset", sweep::Kind::Coordinate, 0).field({"hor_offset", "centre", "center", "norm"});
+    row.deadlineSeconds = 60;
+}
+
+// The frame of the configured size (up to the library's sides; the checks refuse beyond them
+// before reading: the row gives the valid size then).
+std::vector<uint16_t> FrameOf(const sweep::Args &a, const gcac_calib_cfg &cfg)
+{
+    const bool fits = cfg.width > 0 && cfg.height > 0 && cfg.width <= 16384 && cfg.height <= 16384;
+    const std::size_t count = fits ? std::size_t(cfg.width) * std::size_t(cfg.height) : std::size_t(kWidth) * kHeight;
+    std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(a.fill("frame"), count, kBits, [&](std::size_t i) {
+        return count == std::size_t(kWidth) * kHeight ? Checker(i) : 2000.0;
+    });
+    frame.push_back(0);
+    return frame;
+}
+
+// The result's normalisation that the preparation computes for the valid frame.
+gcac_calib_result ValidNormalisation()
+{
+    gcac_calib_cfg cfg{};
+    cfg.aspect_ratio = 1.0f;
+    cfg.width = kWidth;
+    cfg.height = kHeight;
+    cfg.wb_auto = 1;
+    cfg.dir_thr = 4;
+    cfg.var_map_thd = 2000;
+    std::vector<uint16_t> frame(std::size_t(kWidth) * kHeight);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint16_t(Checker(i));
+    gcac_buffer buffer{};
+    if (allocate_buffer(&buffer, kWidth, kHeight, kWidth + 2, kHeight + 2) == 0)
+        gcac_interp(frame.data(), &buffer, kWidth, kHeight, &cfg);
+    clear_buffer(&buffer);
+    return cfg.result;
+}
+
+} // namespace
+
+SWEEP_ROW(calcChromaAberration, "gcac_version")
+{
+    row.whole("size", sweep::Kind::Buffer, 128).field({"size", "version"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::size_t size = std::size_t(std::clamp<long long>(a.whole("size"), 0, 128));
+        std::vector<char> text(129, 'x');
+        c.output(text.data(), text.size(), "version");
+        if (gcac_version(text.data(), uint32_t(size)) != 0)
+            return c.refused();
+        c.expect(std::string(text.data()) == std::string("V4.4.1").substr(0, size - 1), "V4.4.1, bounded");
+        c.expect(text[128] == 'x', "nothing written past the buffer");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "allocate_buffer")
+{
+    row.size("image", kWidth, kHeight).field({"width", "height"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gcac_buffer buffer;
+        std::memset(&buffer, 0x5A, sizeof buffer);
+        c.output(buffer, "buffer");
+        const int32_t w = int32_t(a.extent("image").width);
+        const int32_t h = int32_t(a.extent("image").height);
+        // Sides up to the library's limit allocate about 60 bytes a pixel.
+        const auto wider = [](int32_t side) { return int32_t(std::min<int64_t>(int64_t(side) + 2, INT32_MAX)); };
+        if (allocate_buffer(&buffer, w, h, wider(w), wider(h)) != 0)
+            return c.refused();
+        c.expect(buffer.plane_g != nullptr && buffer.weight != nullptr, "arrays allocated");
+        buffer.plane_g[std::size_t(w) * h - 1] = 1;
+        c.expect(clear_buffer(&buffer) == 0 && buffer.plane_g == nullptr, "cleared");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "clear_buffer")
+{
+    row.noUserData = "frees the arrays of a buffer the library allocated; a second clear finds them null";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        gcac_buffer buffer{};
+        c.expect(allocate_buffer(&buffer, kWidth, kHeight, kWidth + 2, kHeight + 2) == 0, "allocated");
+        c.expect(clear_buffer(&buffer) == 0 && clear_buffer(&buffer) == 0 && buffer.radius == nullptr, "cleared twice");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "allocate_interp_buffer")
+{
+    row.size("image", kWidth, kHeight).field({"width", "height"});
+    row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gcac_interp_buffer buffer;
+        std::memset(&buffer, 0x5A, sizeof buffer);
+        c.output(buffer, "buffer");
+        const int32_t w = int32_t(a.extent("image").width);
+        const int32_t h = int32_t(a.extent("image").height);
+        const int32_t border = int32_t(a.whole("border"));
+        if (allocate_interp_buffer(&buffer, w, h, border, border) != 0)
+            return c.refused();
+        c.expect(buffer.ext_g != nullptr && buffer.interp_g != nullptr, "planes allocated");
+        buffer.ext_g[std::size_t(w + 2 * border) * std::size_t(h + 2 * border) - 1] = 1;
+        c.expect(clear_interp_buffer(&buffer) == 0 && buffer.ext_g == nullptr, "cleared");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "clear_interp_buffer")
+{
+    row.noUserData = "frees the planes of a buffer the library allocated; a second clear finds them null";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        gcac_interp_buffer buffer{};
+        c.expect(allocate_interp_buffer(&buffer, kWidth, kHeight, 1, 1) == 0, "allocated");
+        c.expect(clear_interp_buffer(&buffer) == 0 && clear_interp_buffer(&buffer) == 0 && buffer.sep_g == nullptr,
+                 "cleared twice");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "gcac_calib")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gcac_calib_cfg cfg = ConfigOf(a);
+        std::memset(&cfg.result, 0x5A, sizeof cfg.result);
+        const std::vector<uint16_t> frame = FrameOf(a, cfg);
+        c.output(cfg, "cfg");
+        if (gcac_calib(frame.data(), &cfg) != 0)
+            return c.refused();
+        for (const int16_t *p : {cfg.result.param_red, cfg.result.param_blue})
+            for (int k = 0; k < 3; ++k)
+                c.within(p[k], -256, 255, "A, B, C");
+        c.within(cfg.result.hor_coordinate, 0, cfg.width, "hor_coordinate within the frame");
+        c.within(cfg.result.ver_coordinate, 0, cfg.height, "ver_coordinate within the frame");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "gcac_cor")
+{
+    ConfigParams(row);
+    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gcac_calib_cfg cfg = ConfigOf(a);
+        // The normalisation the library computes for the valid frame, and a small magnification.
+        cfg.result = ValidNormalisation();
+        cfg.result.param_red[0] = int16_t(a.whole("param"));
+        cfg.result.param_blue[0] = int16_t(-a.whole("param"));
+        const std::vector<uint16_t> frame = FrameOf(a, cfg);
+        std::vector<uint16_t> r(frame.size(), kSeed), g(frame.size(), kSeed), b(frame.size(), kSeed);
+        gcac_rgb_planes planes{r.data(), g.data(), b.data()};
+        c.output(r.data(), r.size() * 2, "planes.r");
+        c.output(g.data(), g.size() * 2, "planes.g");
+        c.output(b.data(), b.size() * 2, "planes.b");
+        if (gcac_cor(frame.data(), &planes, &cfg) != 0)
+            return c.refused();
+        for (const std::vector<uint16_t> *plane : {&r, &g, &b}) {
+            c.expect(std::all_of(plane->begin(), plane->end() - 1, [](uint16_t v) { return v <= 4095; }),
+                     "12-bit samples everywhere");
+            c.expect(plane->back() == kSeed, "nothing written past the frame");
+        }
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The inside of the frame the preparation rows give: the record's size up to 256 a side, the
+// valid size beyond (the checks refuse before reading then).
+struct Prepared {
+    gcac_calib_cfg cfg{};
+    int32_t width = kWidth;
+    int32_t height = kHeight;
+    std::vector<uint16_t> frame;
+    gcac_interp_buffer buffer{};
+    uint8_t bayerRow[4] = {1, 0, 3, 2};
+
+    Prepared(const sweep::Args &a, int32_t border)
+    {
+        cfg = ConfigOf(a);
+        if (cfg.width > 0 && cfg.height > 0 && cfg.width <= 256 && cfg.height <= 256) {
+            width = cfg.width;
+            height = cfg.height;
+        }
+        frame = sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(width) * height, kBits, Checker);
+        allocate_interp_buffer(&buffer, width, height, border, border);
+        for (int i = 0; i < 4; ++i)
+            bayerRow[i] = uint8_t((cfg.bayer & 3) ^ i);
+    }
+    ~Prepared() { clear_interp_buffer(&buffer); }
+    std::size_t Pixels() const { return std::size_t(width) * height; }
+};
+
+void SizeParams(sweep::Row &row)
+{
+    row.frame("frame", kBits).field({"frame"});
+    row.size("image", kWidth, kHeight).field({"width", "height", "size"});
+    row.whole("black_level", sweep::Kind::Whole, 200);
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
+    // Not read by the preparation pieces: their valid values only.
+    row.whole("calib_mode", sweep::Kind::Choice, 1).without({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX", "highest + 1"});
+    row.whole("ite_times", sweep::Kind::Count, 30).without({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
+    row.whole("hor_offset", sweep::Kind::Coordinate, 0).without({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
+}
+
+bool Within12Bits(const uint16_t *samples, std::size_t count)
+{
+    return std::all_of(samples, samples + count, [](uint16_t v) { return v <= 4095; });
+}
+
+// The caller's three bordered planes for a border (held to 64 by the row), a checker inside a
+// last sample of kSeed, recorded as outputs.
+struct BorderedPlanes {
+    std::vector<uint16_t> planes[3];
+    uint16_t *ext[3];
+
+    BorderedPlanes(const Prepared &p, int32_t border, sweep::Call &c)
+    {
+        const int32_t held = std::clamp(border, 0, 64);
+        for (int k = 0; k < 3; ++k) {
+            planes[k].assign(std::size_t(p.width + 2 * held) * std::size_t(p.height + 2 * held) + 1, kSeed);
+            for (std::size_t i = 0; i + 1 < planes[k].size(); ++i)
+                planes[k][i] = uint16_t(Checker(i));
+            ext[k] = planes[k].data();
+            c.output(planes[k].data(), planes[k].size() * 2, "ext");
+        }
+    }
+
+    void Check(sweep::Call &c) const
+    {
+        for (const auto &plane : planes) {
+            c.expect(Within12Bits(plane.data(), plane.size() - 1), "12-bit samples");
+            c.expect(plane.back() == kSeed, "nothing written past the planes");
+        }
+    }
+};
+
+} // namespace
+
+SWEEP_ROW(calcChromaAberration, "separate_rgb")
+{
+    SizeParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepared p(a, 1);
+        c.output(p.buffer.sep_g, p.Pixels() * 2, "sep_g");
+        if (separate_rgb(p.frame.data(), &p.buffer, p.bayerRow, &p.cfg) != 0)
+            return c.refused();
+        for (const int16_t *plane : {p.buffer.sep_r, p.buffer.sep_g, p.buffer.sep_b})
+            c.expect(std::all_of(plane, plane + p.Pixels(), [](int16_t v) { return v >= 0 && v <= 4095; }),
+                     "separated samples 0..4095");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "mirror_cac_calib")
+{
+    SizeParams(row);
+    // The bordered planes are the caller's, (W + 2 border) x (H + 2 border): 2^31 - 1 would be
+    // planes of exabytes.
+    row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"}).without({"INT_MAX"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepared p(a, 1);
+        const int32_t border = int32_t(a.whole("border"));
+        separate_rgb(p.frame.data(), &p.buffer, p.bayerRow, &p.cfg);
+        BorderedPlanes planes(p, border, c);
+        if (mirror_cac_calib(&p.buffer, planes.ext, border, border, &p.cfg) != 0)
+            return c.refused();
+        planes.Check(c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "cac_white_balance")
+{
+    SizeParams(row);
+    row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).without({"INT_MAX"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepared p(a, 1);
+        const int32_t border = int32_t(a.whole("border"));
+        BorderedPlanes planes(p, border, c);
+        if (cac_white_balance(planes.ext, border, border, &p.cfg) != 0)
+            return c.refused();
+        planes.Check(c);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
+{
+    // The plane is the caller's (its length is not passed): an index of 2^31 - 1 lies beyond any.
+    row.whole("index", sweep::Kind::Coordinate, kWidth + 5).field({"index"}).without({"INT_MAX"});
+    row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"});
+    row.text("name", sweep::Kind::Text, "G");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<uint16_t> plane(std::size_t(kWidth) * kHeight);
+        for (std::size_t i = 0; i < plane.size(); ++i)
+            plane[i] = uint16_t(Checker(i));
+        const int32_t index = int32_t(a.whole("index"));
+        const int32_t rowLength = int32_t(a.whole("row_length"));
+        double value = -7.5;
+        c.output(value, "value");
+        // Reads reach index + row_length + 1: the row keeps them inside its plane.
+        if (index >= 0 && rowLength >= 0 && int64_t(index) + rowLength + 1 >= int64_t(plane.size()))
+            plane.resize(std::size_t(index) + std::size_t(rowLength) + 2, 0);
+        if (get_cac_filter_value(plane.data(), index, rowLength, a.text("name").c_str(), &value) != 0)
+            return c.refused();
+        c.within(value, 0, 4095, "filtered sample");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
+{
+    SizeParams(row);
+    row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepared p(a, 1);
+        separate_rgb(p.frame.data(), &p.buffer, p.bayerRow, &p.cfg);
+        uint16_t *const ext[3] = {p.buffer.ext_r, p.buffer.ext_g, p.buffer.ext_b};
+        mirror_cac_calib(&p.buffer, ext, 1, 1, &p.cfg);
+        std::memset(p.buffer.dir_hor, 0x5A, p.Pixels());
+        c.output(p.buffer.dir_hor, p.Pixels(), "dir_hor");
+        const int32_t border = int32_t(a.whole("border"));
+        if (cac_ind_sci5x5(&p.buffer, border, border, p.bayerRow, &p.cfg) != 0)
+            return c.refused();
+        c.expect(std::all_of(p.buffer.dir_hor, p.buffer.dir_hor + p.Pixels(), [](uint8_t v) { return v <= 1; }),
+                 "direction flags 0 or 1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "gcac_interp")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        gcac_calib_cfg cfg = ConfigOf(a);
+        const bool held = cfg.width > 0 && cfg.height > 0 && cfg.width <= 256 && cfg.height <= 256;
+        const int32_t w = held ? cfg.width : kWidth;
+        const int32_t h = held ? cfg.height : kHeight;
+        const std::vector<uint16_t> frame = FrameOf(a, cfg);
+        gcac_buffer buffer{};
+        allocate_buffer(&buffer, w, h, w + 2, h + 2);
+        c.output(cfg.result, "cfg.result");
+        const int result = gcac_interp(frame.data(), &buffer, cfg.width, cfg.height, &cfg);
+        const bool planesOk = result == 0 && Within12Bits(buffer.plane_g, std::size_t(w) * h);
+        const bool radiiOk = result == 0 && std::all_of(buffer.radius, buffer.radius + std::size_t(w) * h,
+                                                        [](float r) { return std::isfinite(r) && r >= 0; });
+        clear_buffer(&buffer);
+        if (result != 0)
+            return c.refused();
+        c.expect(planesOk, "12-bit planes");
+        c.expect(radiiOk, "finite radii");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
+{
+    row.size("image", kWidth, kHeight).field({"width", "height"});
+    row.whole("border", sweep::Kind::Count, 2).field({"border_rows", "border_cols"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint16_t width = uint16_t(a.extent("image").width);
+        const uint16_t height = uint16_t(a.extent("image").height);
+        const uint8_t border = uint8_t(a.whole("border"));
+        // The destination the caller sizes (width + 2 border) x (height + 2 border), bounded by the row.
+        const std::size_t rows = std::size_t(height) + 2u * border;
+        const std::size_t cols = std::size_t(width) + 2u * border;
+        if (rows * cols > (std::size_t(1) << 26) || std::size_t(width) * height > (std::size_t(1) << 26))
+            return c.refused("width x height beyond what the row holds");
+        std::vector<uint16_t> source(std::size_t(width) * height + 1);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = uint16_t(Checker(i));
+        std::vector<uint16_t> destination(rows * cols + 1, kSeed);
+        c.output(destination.data(), destination.size() * 2, "destination");
+        if (gcac_raw_extend(source.data(), destination.data(), border, border, height, width) != 0)
+            return c.refused();
+        // An empty destination is the documented no-op: success without writing.
+        if (uint16_t(rows) == 0 || uint16_t(cols) == 0)
+            return c.refused("destination width or height 0: nothing written");
+        bool kept = true;
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width; ++x)
+                kept = kept && destination[(y + border) * cols + x + border] == source[y * width + x];
+        c.expect(kept, "the plane in the middle");
+        c.expect(destination.back() == kSeed, "nothing written past the destination");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "variance_cal")
+{
+    row.whole("x", sweep::Kind::Coordinate, 10).field({"x"});
+    row.whole("y", sweep::Kind::Coordinate, 10).field({"y"});
+    row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"});
+    row.whole("low_threshold", sweep::Kind::Whole, 10);
+    row.whole("high_threshold", sweep::Kind::Whole, 1000000);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint16_t x = uint16_t(a.whole("x"));
+        const uint16_t y = uint16_t(a.whole("y"));
+        const uint16_t rowLength = uint16_t(a.whole("row_length"));
+        // The plane holds the rows the call reads (two past y).
+        std::vector<uint16_t> plane((std::size_t(y) + 3) * std::max<std::size_t>(rowLength, 1) + 3);
+        for (std::size_t i = 0; i < plane.size(); ++i)
+            plane[i] = uint16_t(Checker(i));
+        uint32_t result = 0xDEADBEEF;
+        c.output(result, "result");
+        const uint32_t high = uint32_t(a.whole("high_threshold"));
+        if (variance_cal(plane.data(), x, y, rowLength, uint32_t(a.whole("low_threshold")), high, &result) != 0)
+            return c.refused();
+        c.within(result, 0, high, "variance at most the high threshold");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcChromaAberration, "bmp_show")
+{
+    // The planes and the picture are the caller's, width x height each: sides of 2^31 and more
+    // would be buffers of exabytes.
+    row.size("image", kWidth, kHeight).field({"width", "height"}).without({"-1 x -1", "INT_MAX x INT_MAX"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint32_t w = uint32_t(a.extent("image").width);
+        const uint32_t h = uint32_t(a.extent("image").height);
+        const std::size_t n = std::size_t(w) * h;
+        std::vector<uint16_t> r(n + 1), g(n + 1), b(n + 1);
+        for (std::size_t i = 0; i < n; ++i)
+            r[i] = g[i] = b[i] = uint16_t(Checker(i));
+        gcac_rgb_planes planes{r.data(), g.data(), b.data()};
+        std::vector<uint8_t> bytes[3];
+        algVIDEO_FRAME_S picture{};
+        for (int k = 0; k < 3; ++k) {
+            bytes[k].assign(n + 1, 0x5A);
+            picture.pVirAddr[k] = bytes[k].data();
+            c.output(bytes[k].data(), bytes[k].size(), "picture");
+        }
+        if (bmp_show(&planes, &picture, w, h) != 0)
+            return c.refused();
+        for (const auto &plane : bytes)
+            c.expect(plane.back() == 0x5A, "nothing written past the picture");
+        return c.accepted();
+    };
+}

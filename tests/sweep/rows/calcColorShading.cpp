@@ -1,0 +1,383 @@
+// Rows of calcColorShading: the colour and luminance shading calibrations from one flat-field
+// RAW file per light, and the grid's sampling map. The RAW files are written by the row into the
+// call's working folder.
+#include "sweep.h"
+
+#include "acs_calibration.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 120;
+constexpr int kBits = 12;
+constexpr int kLights = 7; // slots 0..6: the required six and H
+
+// A flat field of one light: its R and B levels move with the slot, the fall-off is radial.
+double LightSample(int slot, std::size_t i)
+{
+    const std::size_t x = i % kWidth;
+    const std::size_t y = i / kWidth;
+    const double dx = double(x) - kWidth / 2.0;
+    const double dy = double(y) - kHeight / 2.0;
+    const double fall = 1 - 0.35 * (dx * dx + dy * dy) / (kWidth * kWidth / 4.0 + kHeight * kHeight / 4.0);
+    const int code = int(((y & 1) << 1) | (x & 1)); // RGGB
+    const double level = code == 0 ? 900 + 120 * slot : code == 3 ? 2100 - 120 * slot : 1800;
+    const double colourFall = code == 0 ? 1 - 0.05 * slot * (1 - fall) : 1;
+    return std::floor(200 + level * fall * colourFall);
+}
+
+bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t count)
+{
+    const std::vector<uint16_t> samples =
+        sweep::SamplesAs<uint16_t>(fill, count, kBits, [slot](std::size_t i) { return LightSample(slot, i); });
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    return std::fclose(f) == 0 && written;
+}
+
+void ConfigParams(sweep::Row &row)
+{
+    row.frame("frame", kBits).field({"signal", "level", "raw", "table"});
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "raw"});
+    row.whole("bayer", sweep::Kind::Choice, 0).upTo(3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black level", "signal", "table"});
+    row.real("model_ar_min", sweep::Kind::Ratio, 0.2);
+    row.real("model_ar_step", sweep::Kind::Ratio, 0.05);
+    row.deadlineSeconds = 60;
+}
+
+// The configuration with the RAW files of the valid size written for slots 0..6 (up to the
+// library's sides, the configured size; beyond them, files of the valid size).
+std::unique_ptr<isp_acs_calibration_cfg> ConfigOf(const sweep::Args &a)
+{
+    std::unique_ptr<isp_acs_calibration_cfg> cfg(new isp_acs_calibration_cfg());
+    cfg->bayer = int32_t(a.whole("bayer"));
+    cfg->raw_bit = int32_t(a.whole("raw_bit"));
+    cfg->img_width = int32_t(a.extent("image").width);
+    cfg->img_height = int32_t(a.extent("image").height);
+    cfg->grid_num_x = cfg->grid_num_y = ACS_GRID_NUM;
+    for (int32_t &level : cfg->black_level)
+        level = int32_t(a.whole("black_level"));
+    cfg->model_ar_min = a.real("model_ar_min");
+    cfg->model_ar_step = a.real("model_ar_step");
+    cfg->model_ab_min = 0.2;
+    cfg->model_ab_step = 0.05;
+    cfg->y_light_type[0] = ACS_LIGHT_A;
+    cfg->y_light_type[1] = ACS_LIGHT_D50;
+    const bool fits = cfg->img_width > 0 && cfg->img_height > 0 && cfg->img_width <= 8192 && cfg->img_height <= 8192;
+    const std::size_t count = fits ? std::size_t(cfg->img_width) * std::size_t(cfg->img_height)
+                                   : std::size_t(kWidth) * kHeight;
+    for (int slot = 0; slot < kLights; ++slot) {
+        const std::string path = "light" + std::to_string(slot) + ".raw";
+        std::snprintf(cfg->raw_path[slot], ACS_PATH_LEN, "%s", path.c_str());
+        cfg->light_valid[slot] = WriteRaw(path, slot, a.fill("frame"), count) ? 1 : 0;
+    }
+    return cfg;
+}
+
+std::unique_ptr<isp_cmos_acs> SeededRecord()
+{
+    std::unique_ptr<isp_cmos_acs> acs(new isp_cmos_acs);
+    std::memset(acs.get(), 0x5A, sizeof(isp_cmos_acs));
+    return acs;
+}
+
+// Luminance gains: 10 fraction bits in 16, at least 1.0 (the centre is the brightest).
+void CheckLuminance(sweep::Call &c, const isp_cmos_acs &acs)
+{
+    for (const auto *table : {&acs.acs_y_shading_lut.g_param_high_ct, &acs.acs_y_shading_lut.g_param_low_ct})
+        for (const auto &row : *table)
+            for (uint16_t gain : row)
+                c.within(gain, 1000, 65535, "luminance gain");
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "mpi_isp_acs_version")
+{
+    row.noUserData = "copies its fixed version text into the caller's buffer of 256 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[ACS_PATH_LEN];
+        c.expect(mpi_isp_acs_version(text) == 0 && std::string(text) == "V1.0.0", "V1.0.0");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+        isp_acs_light_coordinate coordinate;
+        std::memset(&coordinate, 0x5A, sizeof coordinate);
+        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+        c.output(coordinate, "coordinate");
+        if (mpi_isp_acs_calibration(cfg.get(), acs.get(), &coordinate) != 0)
+            return c.refused();
+        const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
+        for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
+            for (const auto &row : *map)
+                c.finite(row, ACS_GRID_NUM, "colour shading table");
+        for (int16_t index : acs->acs_calib_param.light_index)
+            c.within(index, -1, 24, "light index: a model number or -1");
+        c.finite(acs->acs_calib_param.model_ar_min, "model_ar_min");
+        CheckLuminance(c, *acs);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+        c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+        if (mpi_isp_y_shading_calibration(cfg.get(), acs.get()) != 0)
+            return c.refused();
+        CheckLuminance(c, *acs);
+        c.expect(acs->acs_calib_param.light_type_g_high >= 0 && acs->acs_calib_param.light_type_g_low >= 0,
+                 "light types of the luminance tables");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "resample_image_map")
+{
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid", "acs_table"});
+    row.whole("step", sweep::Kind::Whole, 2).field({"step", "grid"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        isp_lsc_grid_step grid{};
+        grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
+        for (int k = 1; k < ACS_GRID_NUM; ++k)
+            grid.x_step[k] = grid.y_step[k] = uint16_t(a.whole("step"));
+        cv::Mat mapX, mapY;
+        if (resample_image_map(mapX, mapY, &grid) != 0)
+            return c.refused();
+        c.expect(mapX.rows == ACS_GRID_NUM && mapX.cols == ACS_GRID_NUM && mapX.type() == CV_32F, "33 x 33 map");
+        std::vector<double> xy;
+        for (int i = 0; i < ACS_GRID_NUM; ++i)
+            for (int j = 0; j < ACS_GRID_NUM; ++j) {
+                xy.push_back(mapX.at<float>(i, j));
+                xy.push_back(mapY.at<float>(i, j));
+            }
+        const double side = double(a.whole("step") & 0xFFFF) * (ACS_GRID_NUM - 1);
+        c.coversFrame(xy.data(), xy.size() / 2, side, side, 1, "grid nodes");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The pieces take maps the caller sizes by the configuration: their rows keep the valid size
+// and sweep what the pieces themselves read.
+void PieceParams(sweep::Row &row)
+{
+    ConfigParams(row);
+    // The maps are the caller's, (img_height / 2) x (img_width / 2) doubles: other sizes would
+    // be the caller's own overrun.
+    row.params[1].without({"0 x 0", "0 wide", "0 high", "-1 x -1", "1 x 1", "odd", "2^20 wide", "2^20 high",
+                           "INT_MAX x INT_MAX"});
+}
+
+// The working maps of the seven lights and their fusion, of the valid size.
+struct Maps {
+    static constexpr std::size_t kPlane = std::size_t(kWidth / 2) * (kHeight / 2);
+    std::vector<double> storage = std::vector<double>(kPlane * (3 * ACS_LIGHT_NUM + 2 * ACS_LIGHT_NUM + 2 + 6), 0.0);
+    acs_light_avg avg[ACS_LIGHT_NUM] = {};
+    acs_light_fusion fusion = {};
+
+    Maps()
+    {
+        std::size_t next = 0;
+        auto take = [&] { return storage.data() + kPlane * next++; };
+        for (auto &light : avg) {
+            light.rg_map = take();
+            light.bg_map = take();
+            light.g_map = take();
+        }
+        for (int k = 0; k < ACS_LIGHT_NUM; ++k) {
+            fusion.rg_map[k] = take();
+            fusion.bg_map[k] = take();
+        }
+        fusion.y_g_map[0] = take();
+        fusion.y_g_map[1] = take();
+        for (double **map : {&fusion.avg_rg, &fusion.avg_bg, &fusion.prof_rg, &fusion.prof_bg, &fusion.y_gain_high,
+                             &fusion.y_gain_low})
+            *map = take();
+    }
+};
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "acs_single_light_average")
+{
+    PieceParams(row);
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        if (acs_single_light_average(cfg.get(), maps.avg, int(a.whole("light_num"))) != 0)
+            return c.refused();
+        for (int slot = 0; slot < kLights; ++slot) {
+            c.finite(maps.avg[slot].rg_map, Maps::kPlane, "rg_map");
+            c.finite(maps.avg[slot].g_map, Maps::kPlane, "g_map");
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "acs_calc_light_index")
+{
+    PieceParams(row);
+    row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        int16_t index[ACS_LIGHT_INDEX_NUM];
+        std::fill(index, index + ACS_LIGHT_INDEX_NUM, int16_t(77));
+        if (acs_single_light_average(cfg.get(), maps.avg, ACS_LIGHT_NUM) != 0)
+            return c.refused();
+        acs_src_valid lists;
+        acs_multi_light_fusion(cfg.get(), maps.avg, &lists, &maps.fusion, ACS_LIGHT_NUM);
+        c.output(index, "light_index");
+        if (acs_calc_light_index(cfg.get(), &maps.fusion, index, int(a.whole("index_num"))) != 0)
+            return c.refused();
+        for (int16_t entry : index)
+            c.within(entry, -1, 24, "light index: a model number or -1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcColorShading, "y_shading_calibration")
+{
+    PieceParams(row);
+    row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1).field({"y_light_type"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        cfg->y_light_type[1] = int32_t(a.whole("y_light_type"));
+        std::vector<double> high(Maps::kPlane, -7.5), low(Maps::kPlane, -7.5);
+        int16_t highType = 77;
+        int16_t lowType = 77;
+        c.output(high.data(), high.size() * sizeof(double), "high");
+        c.output(highType, "high_type");
+        if (y_shading_calibration(cfg.get(), high.data(), low.data(), highType, lowType) != 0)
+            return c.refused();
+        c.finite(high.data(), high.size(), "high gains");
+        c.finite(low.data(), low.size(), "low gains");
+        c.expect(highType >= 0 && lowType >= 0, "light types of the luminance gains");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// Maps averaged from the row's RAW files and fused as the calibration fuses them.
+bool Fused(const isp_acs_calibration_cfg &cfg, Maps &maps)
+{
+    if (acs_single_light_average(&cfg, maps.avg, ACS_LIGHT_NUM) != 0)
+        return false;
+    const acs_src_valid lists;
+    acs_multi_light_fusion(&cfg, maps.avg, &lists, &maps.fusion, ACS_LIGHT_NUM);
+    return true;
+}
+
+// The symmetric grid of the valid size, its inner steps replaced by the row's step when derived.
+isp_lsc_grid_step GridOf(const sweep::Args &a)
+{
+    isp_lsc_grid_step grid{};
+    grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
+    for (int k = 1; k < ACS_GRID_NUM; ++k) {
+        grid.x_step[k] = 2;
+        grid.y_step[k] = k <= 2 || k >= ACS_GRID_NUM - 2 ? 1 : 2;
+        if (a["step"].label != "valid")
+            grid.x_step[k] = uint16_t(a.whole("step"));
+    }
+    return grid;
+}
+
+void GridParams(sweep::Row &row)
+{
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num"});
+    row.whole("step", sweep::Kind::Whole, 2).field({"x_step"});
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
+{
+    PieceParams(row);
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+        Maps maps;
+        if (acs_single_light_average(cfg.get(), maps.avg, ACS_LIGHT_NUM) != 0)
+            return c.refused();
+        std::fill(maps.fusion.avg_rg, maps.fusion.avg_rg + Maps::kPlane, -7.5);
+        c.output(maps.fusion.avg_rg, Maps::kPlane * sizeof(double), "avg_rg");
+        const acs_src_valid lists;
+        acs_multi_light_fusion(cfg.get(), maps.avg, &lists, &maps.fusion, int(a.whole("light_num")));
+        if (maps.fusion.avg_rg[0] == -7.5 && maps.fusion.avg_rg[Maps::kPlane - 1] == -7.5)
+            return c.refused();
+        for (const double *map : {maps.fusion.avg_rg, maps.fusion.avg_bg, maps.fusion.prof_rg, maps.fusion.prof_bg})
+            c.finite(map, Maps::kPlane, "fused map");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// Resamples the fused maps of the row's files on the row's grid: the colour and luminance
+// tables, or the luminance tables alone.
+sweep::Outcome ResampleCall(bool colour, const sweep::Args &a, sweep::Call &c)
+{
+    const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
+    Maps maps;
+    if (!Fused(*cfg, maps))
+        return c.refused();
+    const isp_lsc_grid_step grid = GridOf(a);
+    std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
+    c.output(acs.get(), sizeof(isp_cmos_acs), "acs");
+    const int result = colour ? resample_image(cfg.get(), &maps.fusion, &grid, acs.get())
+                              : resample_y_image(cfg.get(), maps.fusion.y_gain_high, maps.fusion.y_gain_low, &grid,
+                                                 acs.get());
+    if (result != 0)
+        return c.refused();
+    const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
+    for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
+        for (const auto &row : *map)
+            if (colour)
+                c.finite(row, ACS_GRID_NUM, "colour shading table");
+    CheckLuminance(c, *acs);
+    return c.accepted();
+}
+
+} // namespace
+
+SWEEP_ROW(calcColorShading, "resample_image")
+{
+    PieceParams(row);
+    GridParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(true, a, c); };
+}
+
+SWEEP_ROW(calcColorShading, "resample_y_image")
+{
+    PieceParams(row);
+    GridParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return ResampleCall(false, a, c); };
+}

@@ -1,0 +1,341 @@
+// Rows of calcMeshShading: the mesh gains of a flat field, their pieces (the node measurement, the
+// radial gains, the fisheye radius search) and the correction with the block's model. The
+// configuration's fields take the impossible values as a caller's cast into them would.
+#include "sweep.h"
+
+#include "calc_grid_step.h"
+#include "mlsc_calib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 176;
+constexpr int kBits = 12;
+constexpr uint16_t kSeed = 0x5A5A;
+constexpr uint32_t kSide = 8192; // the library's largest side
+
+// A flat field at 12 bits falling off to about 60 % in the corners, over a black level of 200.
+double Vignetted(std::size_t i)
+{
+    const double x = double(i % kWidth) - kWidth / 2.0;
+    const double y = double(i / kWidth) - kHeight / 2.0;
+    const double r2 = (x * x + y * y) / (kWidth * kWidth / 4.0 + kHeight * kHeight / 4.0);
+    return std::floor(200 + 3000 * (1 - 0.4 * r2));
+}
+
+// A frame of the configured size where it fits the library's sides (the valid content for the
+// valid size, a flat field otherwise), else one of the valid size: the checks refuse before reading.
+std::vector<uint16_t> FrameOf(sweep::Fill fill, std::size_t width, std::size_t height)
+{
+    std::size_t count = width * height;
+    if (width > kSide || height > kSide)
+        count = std::size_t(kWidth) * kHeight;
+    const bool valid = count == std::size_t(kWidth) * kHeight;
+    std::vector<uint16_t> samples =
+        sweep::SamplesAs<uint16_t>(fill, count, kBits, [&](std::size_t i) { return valid ? Vignetted(i) : 2000.0; });
+    if (samples.empty())
+        samples.push_back(0);
+    return samples;
+}
+
+void ConfigParams(sweep::Row &row)
+{
+    row.frame("frame", kBits).field({"level", "signal", "channel", "data"});
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
+    row.whole("chip_type", sweep::Kind::Choice, 2).upTo(5).field({"chip"});
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.whole("mesh_scale", sweep::Kind::Choice, 1).upTo(7);
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"});
+    row.deadlineSeconds = 30;
+}
+
+mlsc_calib_cfg ConfigOf(const sweep::Args &a)
+{
+    mlsc_calib_cfg cfg{};
+    cfg.chip_type = uint32_t(a.whole("chip_type"));
+    cfg.bayer = uint32_t(a.whole("bayer"));
+    cfg.raw_bit = uint32_t(a.whole("raw_bit"));
+    cfg.img_width = uint16_t(a.extent("image").width);
+    cfg.img_height = uint16_t(a.extent("image").height);
+    cfg.mesh_scale = uint32_t(a.whole("mesh_scale"));
+    for (uint16_t &black : cfg.black_level)
+        black = uint16_t(a.whole("black_level"));
+    return cfg;
+}
+
+int Nodes(const mlsc_calib_cfg &cfg)
+{
+    return cfg.chip_type == 3 || cfg.chip_type == 5 ? 17 : 33;
+}
+
+// The symmetric grid of a configuration, as the calibration builds it.
+lsc_grid_step_xy GridOf(const mlsc_calib_cfg &cfg)
+{
+    lsc_grid_step_xy grid{};
+    const int nodes = Nodes(cfg);
+    grid.grid_num_x = grid.grid_num_y = uint16_t(nodes);
+    int16_t steps[MLSC_MAX_GRID] = {};
+    calcgrid::calc_grid_step(cfg.img_width, uint16_t(nodes), steps);
+    for (int k = 0; k < nodes; ++k)
+        grid.step_x[k] = uint32_t(std::max<int16_t>(steps[k], 0));
+    calcgrid::calc_grid_step(cfg.img_height, uint16_t(nodes), steps);
+    for (int k = 0; k < nodes; ++k)
+        grid.step_y[k] = uint32_t(std::max<int16_t>(steps[k], 0));
+    return grid;
+}
+
+std::unique_ptr<mlsc_calib_table> SeededTable()
+{
+    std::unique_ptr<mlsc_calib_table> table(new mlsc_calib_table);
+    std::memset(table.get(), 0x5A, sizeof(mlsc_calib_table));
+    return table;
+}
+
+// Mesh gains of a flat field: 10 bits, at least unity for the unsigned formats.
+void CheckMeshGains(sweep::Call &c, const mlsc_calib_table &table, int nodes, uint32_t scale)
+{
+    const uint16_t *planes[4] = {table.r_gain, table.gr_gain, table.gb_gain, table.b_gain};
+    const double unity = scale <= 3 ? std::ldexp(1.0, 9 - int(scale)) : 0;
+    for (const uint16_t *plane : planes)
+        for (int i = 0; i < nodes * nodes; ++i)
+            c.within(plane[i], unity, 1023, "mesh gain");
+    c.expect(table.mesh_scale == scale, "mesh_scale of the configuration");
+}
+
+// Unity gains at every node of the configuration's grid.
+std::unique_ptr<mlsc_calib_table> UnityTable(const mlsc_calib_cfg &cfg)
+{
+    std::unique_ptr<mlsc_calib_table> table(new mlsc_calib_table());
+    const uint16_t unity = cfg.mesh_scale <= 3 ? uint16_t(1u << (9 - cfg.mesh_scale)) : 0;
+    for (uint16_t *plane : {table->r_gain, table->gr_gain, table->gb_gain, table->b_gain})
+        std::fill(plane, plane + MLSC_MAX_NODES, unity);
+    const lsc_grid_step_xy grid = GridOf(cfg);
+    for (int k = 0; k < MLSC_HALF_INTERVALS; ++k) {
+        table->x_grid_width[k] = uint16_t(grid.step_x[k + 1]);
+        table->y_grid_width[k] = uint16_t(grid.step_y[k + 1]);
+    }
+    table->mesh_scale = uint8_t(cfg.mesh_scale);
+    return table;
+}
+
+// A corrected frame of unity gains: every sample kept, clipped to the bit depth.
+void CheckUnityCorrection(sweep::Call &c, const std::vector<uint16_t> &in, const std::vector<uint16_t> &out,
+                          std::size_t count, uint32_t rawBit)
+{
+    const uint32_t top = rawBit >= 16 ? 65535u : (1u << rawBit) - 1u;
+    bool kept = true;
+    for (std::size_t i = 0; i < count && i < out.size(); ++i)
+        kept = kept && out[i] == std::min<uint32_t>(in[i], top);
+    c.expect(kept, "unity gains keep every sample");
+}
+
+rlsc_gain_cfg RadialConfigOf(const sweep::Args &a)
+{
+    rlsc_gain_cfg cfg{};
+    cfg.img_width = uint32_t(a.extent("image").width);
+    cfg.img_height = uint32_t(a.extent("image").height);
+    cfg.stride = cfg.img_width;
+    cfg.center_x = uint32_t(a.whole("center_x"));
+    cfg.center_y = kHeight / 2;
+    cfg.area_width = cfg.img_width;
+    cfg.area_height = cfg.img_height;
+    cfg.win_size = uint32_t(a.whole("win_size"));
+    cfg.raw_bit = uint32_t(a.whole("raw_bit"));
+    cfg.bayer = uint32_t(a.whole("bayer"));
+    cfg.blc_enable = 1;
+    for (uint32_t &black : cfg.black_level)
+        black = uint32_t(a.whole("black_level"));
+    cfg.gain_scale = uint32_t(a.whole("gain_scale"));
+    return cfg;
+}
+
+} // namespace
+
+SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_version")
+{
+    row.noUserData = "writes its fixed version text into the caller's buffer of 128 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[128];
+        c.expect(mpi_isp_mlsc_version(text) == 0 && std::string(text) == "V4.6.1", "V4.6.1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
+{
+    ConfigParams(row);
+    row.whole("fish_eye_flag", sweep::Kind::Choice, 0).upTo(1).field({"fish_eye_flag", "center", "radius"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        mlsc_calib_cfg cfg = ConfigOf(a);
+        cfg.fish_eye_flag = uint32_t(a.whole("fish_eye_flag"));
+        cfg.center_x = kWidth / 2;
+        cfg.center_y = kHeight / 2;
+        cfg.radius = 120;
+        const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        std::unique_ptr<mlsc_calib_table> table = SeededTable();
+        c.output(table.get(), sizeof(mlsc_calib_table), "mlsc_table");
+        if (mpi_isp_mlsc_calibration(frame.data(), &cfg, table.get()) != 0)
+            return c.refused();
+        CheckMeshGains(c, *table, Nodes(cfg), cfg.mesh_scale);
+        const lsc_grid_step_xy grid = GridOf(cfg);
+        c.expect(std::equal(table->x_grid_width, table->x_grid_width + (Nodes(cfg) - 1) / 2, grid.step_x + 1),
+                 "interval widths of the symmetric grid");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
+{
+    ConfigParams(row);
+    row.whole("grid_num", sweep::Kind::Count, 33).field({"grid_num"});
+    row.whole("step", sweep::Kind::Whole, -1).field({"step"}); // -1: the symmetric grid's steps
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const mlsc_calib_cfg cfg = ConfigOf(a);
+        lsc_grid_step_xy grid = GridOf(cfg);
+        grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
+        if (a["step"].label != "valid")
+            std::fill(grid.step_x, grid.step_x + MLSC_MAX_GRID, uint32_t(a.whole("step")));
+        const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        std::unique_ptr<mlsc_calib_table> table = SeededTable();
+        c.output(table.get(), sizeof(mlsc_calib_table), "mlsc_table");
+        if (lsc_generate_grid_info(frame.data(), &cfg, &grid, table.get()) != 0)
+            return c.refused();
+        CheckMeshGains(c, *table, std::min<int>(grid.grid_num_x, MLSC_MAX_GRID), cfg.mesh_scale);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
+{
+    row.frame("frame", kBits).field({"level", "signal", "channel"});
+    // The radial step reads the frame its configuration describes (stride x img_height samples):
+    // a side of 2^32 - 1 or 2^31 - 1 would be a frame of exabytes.
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius"}).without({"-1 x -1", "INT_MAX x INT_MAX"});
+    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"});
+    row.whole("win_size", sweep::Kind::Count, 20).field({"win_size"});
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"});
+    row.whole("gain_scale", sweep::Kind::Choice, 3).upTo(13).field({"gain_scale"});
+    row.deadlineSeconds = 30;
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const rlsc_gain_cfg cfg = RadialConfigOf(a);
+        std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(
+            a.fill("frame"), std::size_t(cfg.img_width) * cfg.img_height, kBits, [&](std::size_t i) {
+                return cfg.img_width == kWidth && cfg.img_height == kHeight ? Vignetted(i) : 2000.0;
+            });
+        frame.push_back(0);
+        std::unique_ptr<mlsc_calib_table> table = SeededTable();
+        c.output(table.get(), sizeof(mlsc_calib_table), "mlsc_table");
+        if (rlsc_generate_gain_info(frame.data(), &cfg, table.get()) != 0)
+            return c.refused();
+        const double unity = cfg.gain_scale <= 6 ? std::ldexp(1.0, 15 - int(cfg.gain_scale)) : 0;
+        for (const uint16_t *gains : {table->bnr_r_gain, table->bnr_gr_gain, table->bnr_gb_gain, table->bnr_b_gain})
+            for (int k = 0; k < MLSC_RADIAL_NODES; ++k)
+                c.within(gains[k], std::min(unity, 65535.0), 65535, "radial gain at least unity");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMeshShading, "lsc_fisheye_calibration")
+{
+    ConfigParams(row);
+    row.whole("radius", sweep::Kind::Count, 200).field({"radius"});
+    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        mlsc_calib_cfg cfg = ConfigOf(a);
+        cfg.fish_eye_flag = 1;
+        cfg.radius = uint16_t(a.whole("radius"));
+        cfg.center_x = uint16_t(a.whole("center_x"));
+        cfg.center_y = kHeight / 2;
+        std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        const lsc_grid_step_xy grid = GridOf(cfg);
+        std::unique_ptr<mlsc_calib_table> table = SeededTable();
+        c.output(frame.data(), frame.size() * 2, "data");
+        if (lsc_fisheye_calibration(frame.data(), &cfg, &grid, table.get()) != 0)
+            return c.refused();
+        const double top = std::ldexp(1.0, int(std::min<uint32_t>(cfg.raw_bit, 16))) - 1;
+        for (uint16_t sample : frame)
+            c.within(sample, 0, std::max(top, 4095.0), "sample within the bit depth");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_correction")
+{
+    ConfigParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const mlsc_calib_cfg cfg = ConfigOf(a);
+        const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
+        const std::unique_ptr<mlsc_calib_table> table = UnityTable(cfg);
+        std::vector<uint16_t> out(frame.size(), kSeed);
+        c.output(out.data(), out.size() * 2, "data_out");
+        if (mpi_isp_mlsc_correction(frame.data(), out.data(), &cfg, table.get()) != 0)
+            return c.refused();
+        CheckUnityCorrection(c, frame, out, std::size_t(cfg.img_width) * cfg.img_height, cfg.raw_bit);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcMeshShading, "zxisp_lsc_hw")
+{
+    row.frame("frame", kBits);
+    // The model reads and writes 2 x cell_rows rows of stride samples: cell counts of 2^31 and
+    // more would be frames of gigabytes.
+    row.whole("cell_cols", sweep::Kind::Count, kWidth / 2).field({"cell_cols", "stride"}).without({"-1", "INT_MAX", "UINT_MAX", "INT_MIN"});
+    row.whole("cell_rows", sweep::Kind::Count, kHeight / 2).field({"cell_rows"}).without({"-1", "INT_MAX", "UINT_MAX", "INT_MIN"});
+    row.whole("grid", sweep::Kind::Count, 33).field({"grid_rows", "grid_cols"});
+    // A stride of 2^31 - 1 samples would be a frame of gigabytes.
+    row.whole("stride", sweep::Kind::Count, kWidth).field({"stride"}).without({"INT_MAX"});
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.whole("mesh_scale", sweep::Kind::Choice, 1).upTo(7);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        mlsc_calib_cfg calib{};
+        calib.img_width = kWidth;
+        calib.img_height = kHeight;
+        calib.chip_type = 2;
+        calib.mesh_scale = uint8_t(a.whole("mesh_scale"));
+        const std::unique_ptr<mlsc_calib_table> table = UnityTable(calib);
+        std::unique_ptr<lsc_hw_cfg> hw(new lsc_hw_cfg());
+        hw->grid_rows = hw->grid_cols = int32_t(a.whole("grid"));
+        hw->stride = int32_t(a.whole("stride"));
+        std::copy(table->r_gain, table->r_gain + MLSC_MAX_NODES, hw->r_gain);
+        std::copy(table->r_gain, table->r_gain + MLSC_MAX_NODES, hw->gr_gain);
+        std::copy(table->r_gain, table->r_gain + MLSC_MAX_NODES, hw->gb_gain);
+        std::copy(table->r_gain, table->r_gain + MLSC_MAX_NODES, hw->b_gain);
+        for (int k = 0; k < MLSC_HALF_INTERVALS; ++k) {
+            hw->x_step[k] = table->x_grid_width[k];
+            hw->y_step[k] = table->y_grid_width[k];
+            hw->x_inv[k] = hw->x_step[k] == 0 ? 0 : ((4095 * 1024) / hw->x_step[k] + 512) >> 10;
+            hw->y_inv[k] = hw->y_step[k] == 0 ? 0 : ((4095 * 1024) / hw->y_step[k] + 512) >> 10;
+        }
+        hw->blc_sub_enable = hw->blc_add_enable = 1;
+        hw->raw_bit = int32_t(a.whole("raw_bit"));
+        hw->mesh_scale = uint8_t(a.whole("mesh_scale"));
+        hw->gain_unit = 4096;
+        const uint32_t cols = uint32_t(a.whole("cell_cols"));
+        const uint32_t rows = uint32_t(a.whole("cell_rows"));
+        // The frame the model walks (2 x rows rows of the stride), bounded to what the row can hold.
+        const std::size_t stride = std::size_t(std::max<int32_t>(hw->stride, 0));
+        const std::size_t count = std::min<std::size_t>(2 * std::size_t(rows) * stride, std::size_t(1) << 26);
+        std::vector<uint16_t> in = sweep::SamplesAs<uint16_t>(a.fill("frame"), count + 1, kBits, Vignetted);
+        std::vector<uint16_t> out(in.size(), kSeed);
+        c.output(out.data(), out.size() * 2, "data_out");
+        zxisp_lsc_hw(in.data(), out.data(), cols, rows, hw.get());
+        if (std::all_of(out.begin(), out.end(), [](uint16_t v) { return v == kSeed; }))
+            return c.refused();
+        // Only the cells' samples are written; in a frame of the row's own layout they are all.
+        if (stride == 2 * std::size_t(cols))
+            CheckUnityCorrection(c, in, out, count, uint32_t(hw->raw_bit));
+        c.expect(out.back() == kSeed, "nothing written past the frame");
+        return c.accepted();
+    };
+}

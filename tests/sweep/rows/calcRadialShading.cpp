@@ -1,0 +1,187 @@
+// Rows of calcRadialShading: the radial gain table of a flat field and the correction that applies
+// it. The configuration's fields take the impossible values as a caller's cast into them would.
+#include "sweep.h"
+
+#include "rlsc_calib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kBits = 12;
+constexpr uint16_t kSeed = 0x5A5A;
+
+// A flat field at 12 bits falling off to about 60 % in the corners, over a black level of 200.
+double Vignetted(std::size_t i)
+{
+    const double x = double(i % kWidth) - kWidth / 2.0;
+    const double y = double(i / kWidth) - kHeight / 2.0;
+    const double r2 = (x * x + y * y) / (kWidth * kWidth / 4.0 + kHeight * kHeight / 4.0);
+    return std::floor(200 + 3000 * (1 - 0.4 * r2));
+}
+
+void ConfigParams(sweep::Row &row, bool checked)
+{
+    row.frame("frame", kBits).field({"level", "signal", "channel", "data_in"});
+    sweep::Param &image = row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius"});
+    // The cores without the configuration check read the frame the configuration describes:
+    // a 65535 x 65535 frame (-1 and INT_MAX cast into the 16-bit fields) is 8 GB.
+    if (!checked)
+        image.without({"-1 x -1", "INT_MAX x INT_MAX"});
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
+    row.whole("radial_scale", sweep::Kind::Choice, 1).upTo(13).field({"radial_scale", "mesh_scale"});
+    row.whole("blc_offset", sweep::Kind::Whole, 200).field({"blc", "level", "signal"});
+    row.whole("manual_enable", sweep::Kind::Choice, 0).upTo(1).field({"manual_enable", "radius", "center"});
+    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center", "radius", "Center_x"});
+    row.whole("end_y", sweep::Kind::Coordinate, 0).field({"end", "radius"});
+    row.deadlineSeconds = 30;
+}
+
+struct Frame {
+    rlsc_calib_cfg cfg{};
+    std::vector<uint16_t> samples;
+
+    explicit Frame(const sweep::Args &a)
+    {
+        cfg.bayer = uint32_t(a.whole("bayer"));
+        cfg.raw_bit = uint32_t(a.whole("raw_bit"));
+        cfg.img_width = uint16_t(a.extent("image").width);
+        cfg.img_height = uint16_t(a.extent("image").height);
+        cfg.manual_enable = uint32_t(a.whole("manual_enable"));
+        cfg.center_x = uint16_t(a.whole("center_x"));
+        cfg.center_y = kHeight / 2;
+        cfg.end_x = 0;
+        cfg.end_y = uint16_t(a.whole("end_y"));
+        cfg.radial_scale = uint16_t(a.whole("radial_scale"));
+        for (uint16_t &black : cfg.blc_offset)
+            black = uint16_t(a.whole("blc_offset"));
+        // The samples of the frame the configuration describes (the valid content where it fits).
+        // Beyond the library's sides the checks refuse before reading: the row gives a frame of
+        // the valid size then.
+        std::size_t count = std::size_t(cfg.img_width) * cfg.img_height;
+        if (cfg.img_width > 16383 || cfg.img_height > 16383)
+            count = std::size_t(kWidth) * kHeight;
+        samples = sweep::SamplesAs<uint16_t>(a.fill("frame"), count, kBits, [&](std::size_t i) {
+            return count == std::size_t(kWidth) * kHeight ? Vignetted(i) : 2000.0;
+        });
+        if (samples.empty())
+            samples.push_back(0);
+    }
+};
+
+// A table of unity gains at the given format.
+rlsc_calib_table UnityTable(uint32_t scale)
+{
+    rlsc_calib_table table{};
+    table.radial_scale = uint8_t(scale);
+    const uint16_t unity = scale <= 6 ? uint16_t(1u << (15 - scale)) : 0;
+    for (auto &channel : table.gain)
+        for (uint16_t &gain : channel)
+            gain = unity;
+    return table;
+}
+
+// A calibrated table: every gain at least unity and the centre's gain unity within a little
+// (the centre is the brightest), the format and centre those of the configuration.
+void CheckTable(sweep::Call &c, const rlsc_calib_table &table, const rlsc_calib_cfg &cfg)
+{
+    const uint32_t scale = cfg.radial_scale;
+    c.expect(table.radial_scale == scale, "radial_scale of the configuration");
+    const double unity = scale <= 6 ? std::ldexp(1.0, 15 - int(scale)) : 0;
+    for (const auto &channel : table.gain) {
+        for (uint16_t gain : channel)
+            c.within(gain, unity, 65535, "gain code at least unity");
+    }
+    c.expect(table.off_center > 0, "off_center of a calibrated radius");
+}
+
+int Calibrate(bool checked, const uint16_t *data, const rlsc_calib_cfg &cfg, rlsc_calib_table &table)
+{
+    return checked ? mpi_isp_rlsc_calibration(data, &cfg, &table) : isp_radial_shading_calibration(data, &cfg, &table);
+}
+
+sweep::Outcome CalibrationCall(bool checked, const sweep::Args &a, sweep::Call &c)
+{
+    Frame frame(a);
+    if (!checked && frame.cfg.manual_enable == 0) {
+        frame.cfg.center_x = uint16_t(frame.cfg.img_width / 2);
+        frame.cfg.center_y = uint16_t(frame.cfg.img_height / 2);
+    }
+    rlsc_calib_table table = UnityTable(3);
+    std::memset(&table, 0x5A, sizeof table);
+    c.output(table, "rlsc_table");
+    if (Calibrate(checked, frame.samples.data(), frame.cfg, table) != 0)
+        return c.refused();
+    CheckTable(c, table, frame.cfg);
+    return c.accepted();
+}
+
+sweep::Outcome CorrectionCall(bool checked, const sweep::Args &a, sweep::Call &c)
+{
+    Frame frame(a);
+    const rlsc_calib_table table = UnityTable(frame.cfg.radial_scale);
+    std::vector<uint16_t> out(frame.samples.size(), kSeed);
+    if (frame.samples.size() < std::size_t(frame.cfg.img_width) * frame.cfg.img_height)
+        out.resize(1); // beyond the sides: nothing may be written
+    c.output(out.data(), out.size() * 2, "data_out");
+    if (checked) {
+        if (mpi_isp_rlsc_correction(frame.samples.data(), out.data(), &frame.cfg, &table) != 0)
+            return c.refused();
+    } else {
+        isp_rlsc_correction(frame.samples.data(), out.data(), &frame.cfg, &table);
+        if (out[0] == kSeed && out.back() == kSeed)
+            return c.refused();
+    }
+    // Unity gains keep every sample above the black level, clipped to the bit depth.
+    const uint32_t top = frame.cfg.raw_bit >= 16 ? 65535u : (1u << frame.cfg.raw_bit) - 1u;
+    const uint32_t black = frame.cfg.blc_offset[0];
+    const std::size_t count = std::min(out.size(), std::size_t(frame.cfg.img_width) * frame.cfg.img_height);
+    bool kept = true;
+    for (std::size_t i = 0; i < count; ++i)
+        kept = kept && out[i] == std::min<uint32_t>(std::max<uint32_t>(frame.samples[i], black), top);
+    c.expect(kept, "unity gains keep every sample");
+    return c.accepted();
+}
+
+} // namespace
+
+SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_version")
+{
+    row.noUserData = "writes its fixed version text into the caller's buffer of 128 bytes";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        char text[128];
+        c.expect(mpi_isp_rlsc_version(text) == 0 && std::string(text) == "V1.4.1", "V1.4.1");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_calibration")
+{
+    ConfigParams(row, true);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(true, a, c); };
+}
+
+SWEEP_ROW(calcRadialShading, "isp_radial_shading_calibration")
+{
+    ConfigParams(row, false);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return CalibrationCall(false, a, c); };
+}
+
+SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
+{
+    ConfigParams(row, true);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(true, a, c); };
+}
+
+SWEEP_ROW(calcRadialShading, "isp_rlsc_correction")
+{
+    ConfigParams(row, false);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(false, a, c); };
+}

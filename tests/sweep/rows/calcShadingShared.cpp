@@ -1,0 +1,173 @@
+// Rows of calcShadingShared: the symmetric mesh steps and the radial profile pieces the shading
+// libraries compile in. They have no diagnostic channel: calc_grid_step's -1 is read as the
+// refusal (its text names the inputs), the profile pieces take every input and their results are
+// checked.
+#include "sweep.h"
+
+#include "calc_grid_step.h"
+#include "radial_profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr int kBits = 12;
+
+double Ramp(std::size_t i)
+{
+    return 1000.0 + double(i % 97) * 7;
+}
+
+// The levels a caller's array holds: the row's arrays hold at most this many (a count beyond is
+// the caller's own error, not an input the piece can see).
+constexpr long long kMostValues = 1 << 16;
+
+void CountParam(sweep::Row &row)
+{
+    // A count names the length of the caller's array: -1 and the limits of int would be arrays
+    // of gigabytes.
+    row.whole("count", sweep::Kind::Count, 129).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
+}
+
+std::vector<uint32_t> Levels(const sweep::Args &a)
+{
+    const std::size_t count = std::size_t(std::clamp<long long>(a.whole("count"), 0, kMostValues));
+    return sweep::SamplesAs<uint32_t>(a.fill("levels"), count, kBits, Ramp);
+}
+
+// A gain code: 16 bits; for a level at or below the largest and a scale of 6 or less at least unity.
+void CheckCode(sweep::Call &c, uint32_t code, uint32_t level, uint32_t largest, uint32_t scale)
+{
+    c.within(code, 0, 65535, "gain code");
+    if (level > 0 && level <= largest && scale <= 6)
+        c.within(code, std::min(65535.0, std::ldexp(1.0, 15 - int(scale))), 65535, "gain of at least unity");
+}
+
+sweep::Outcome PointLevelCall(bool withMeasured, const sweep::Args &a, sweep::Call &c)
+{
+    const std::vector<uint16_t> samples =
+        sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, kBits, Ramp);
+    const radialprofile::ProfileFrame frame{samples.data(), kWidth, kHeight, kWidth, 1, a.whole("centre"), kHeight / 2,
+                                            uint64_t(a.whole("radiusSquared"))};
+    std::vector<uint32_t> scratch;
+    bool measured = false;
+    const uint32_t level =
+        withMeasured
+            ? radialprofile::PointLevel(frame, a.whole("x"), a.whole("y"), a.whole("window"),
+                                        uint32_t(a.whole("channel")), uint32_t(a.whole("black")), scratch, measured)
+            : radialprofile::PointLevel(frame, a.whole("x"), a.whole("y"), a.whole("window"),
+                                        uint32_t(a.whole("channel")), uint32_t(a.whole("black")), scratch);
+    const uint16_t high = *std::max_element(samples.begin(), samples.end());
+    c.within(level, 0, high, "level below the frame's largest sample");
+    if (withMeasured)
+        c.expect(measured || level == 0, "an unmeasured window has level 0");
+    return c.accepted();
+}
+
+void PointLevelParams(sweep::Row &row)
+{
+    row.frame("frame", kBits);
+    row.whole("x", sweep::Kind::Coordinate, kWidth / 2);
+    row.whole("y", sweep::Kind::Coordinate, kHeight / 2);
+    row.whole("window", sweep::Kind::Count, 20);
+    row.whole("channel", sweep::Kind::Choice, 2).upTo(3);
+    row.whole("black", sweep::Kind::Whole, 200);
+    row.whole("centre", sweep::Kind::Coordinate, kWidth / 2);
+    row.whole("radiusSquared", sweep::Kind::Whole, 32 * 32 + 24 * 24);
+}
+
+} // namespace
+
+SWEEP_ROW(calcShadingShared, "calcgrid::calc_grid_step")
+{
+    row.whole("length", sweep::Kind::Coordinate, 1080).field({"length"});
+    row.whole("nodes", sweep::Kind::Count, 33).field({"nodes"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<int16_t> out(calcgrid::kMaxGridNodes + 1, -7);
+        c.output(out.data(), out.size() * 2, "steps");
+        const int32_t length = int32_t(a.whole("length"));
+        const uint16_t nodes = uint16_t(a.whole("nodes"));
+        if (calcgrid::calc_grid_step(length, nodes, out.data()) != 0)
+            return c.refused("calc_grid_step: -1 for the length and nodes given");
+        const int half = (nodes - 1) / 2;
+        c.expect(out[0] == 0, "step 0 is 0");
+        c.expect(out[nodes] == -7, "nothing written beyond the nodes");
+        long sum = 0;
+        for (int m = 1; m <= half; ++m) {
+            c.within(out[m], 0, 32767, "step");
+            c.expect(out[nodes - m] == out[m], "mirrored step");
+            sum += out[m];
+        }
+        c.expect(sum == (length / 2) / 2, "each half holds (length / 2) / 2 units");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMean")
+{
+    row.frame("levels", kBits);
+    CountParam(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::vector<uint32_t> values = Levels(a);
+        const std::vector<uint32_t> given = values;
+        const uint32_t mean = radialprofile::TrimmedMean(values.data(), values.size());
+        if (values.size() < 2) {
+            c.expect(mean == 0, "0 for fewer than two values");
+            return c.accepted();
+        }
+        const auto [low, high] = std::minmax_element(given.begin(), given.end());
+        c.within(mean, *low, *high, "mean within the values");
+        c.expect(std::is_sorted(values.begin(), values.end()), "values sorted");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcShadingShared, "radialprofile::GainCode")
+{
+    row.whole("level", sweep::Kind::Whole, 2000);
+    row.whole("largest", sweep::Kind::Whole, 3000);
+    row.whole("scale", sweep::Kind::Choice, 1).upTo(13);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const uint32_t level = uint32_t(a.whole("level"));
+        const uint32_t largest = uint32_t(a.whole("largest"));
+        const uint32_t scale = uint32_t(a.whole("scale"));
+        CheckCode(c, radialprofile::GainCode(level, largest, scale), level, largest, scale);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcShadingShared, "radialprofile::FirstGainBeyondRange")
+{
+    row.frame("levels", kBits);
+    CountParam(row);
+    row.whole("scale", sweep::Kind::Choice, 1).upTo(13);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const std::vector<uint32_t> levels = Levels(a);
+        const uint32_t largest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+        const uint32_t scale = uint32_t(a.whole("scale"));
+        const int node = radialprofile::FirstGainBeyondRange(levels.data(), levels.size(), largest, scale);
+        c.within(node, -1, double(levels.size()) - 1, "node");
+        // The node it names is measured and its code is clamped.
+        if (node >= 0)
+            c.expect(levels[std::size_t(node)] > 0 &&
+                         radialprofile::GainCode(levels[std::size_t(node)], largest, scale) == 65535,
+                     "a measured node whose code is clamped");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcShadingShared, "radialprofile::PointLevel(radialprofile::ProfileFrame const&, long, long, long, unsigned int, unsigned int, std::vector<unsigned int>&)")
+{
+    PointLevelParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return PointLevelCall(false, a, c); };
+}
+
+SWEEP_ROW(calcShadingShared, "radialprofile::PointLevel(radialprofile::ProfileFrame const&, long, long, long, unsigned int, unsigned int, std::vector<unsigned int>&, bool&)")
+{
+    PointLevelParams(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return PointLevelCall(true, a, c); };
+}
