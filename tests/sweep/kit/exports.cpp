@@ -15,7 +15,10 @@ bool Foreign(const std::string &name)
 {
     static const std::regex foreign("^(std::|__gnu_cxx::|__cxxabiv1::|cv::|Eigen::|__asan|__ubsan|__tsan|__odr_asan|"
                                     "_init$|_fini$|_edata$|_end$|__bss_start$|DW\\.ref\\.)");
-    return std::regex_search(name, foreign);
+    // A template instance is demangled with its return type first ("void std::__detail::...").
+    static const std::regex foreignInstance("^[A-Za-z_][A-Za-z0-9_:<>, *&]* (std::|__gnu_cxx::|cv::|Eigen::)");
+    const std::string head = name.substr(0, name.find('('));
+    return std::regex_search(name, foreign) || std::regex_search(head, foreignInstance);
 }
 
 bool RunNm(const std::string &arguments, std::vector<std::string> &lines, std::string &error)
