@@ -1,9 +1,15 @@
 #include "util/TbxFormFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRect>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -67,4 +73,66 @@ TEST(FormFit, TextsGetTheWidthTheyNeedInsideAndOutsideLayouts)
     EXPECT_GE(box->maximumWidth(), box->sizeHint().width());
     EXPECT_EQ(fixed->minimumWidth(), fixed->sizeHint().width());
     EXPECT_EQ(fixed->maximumWidth(), fixed->sizeHint().width());
+}
+
+QFont Smaller(QFont font)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 3 / 4);
+    else
+        font.setPointSizeF(font.pointSizeF() * 0.75);
+    return font;
+}
+
+// Combo boxes take the width of their widest item, labels the height of their lines, wherever
+// the form fixed them smaller, at the application font as at their own.
+TEST(FormFit, CombosAndLabelsGetTheRoomOfTheirTextsAtEitherFont)
+{
+    const QString longest = QStringLiteral("Equirectangular");
+    const QString lines = QStringLiteral("Use LEFT MOUSE BUTTON to cut the ROI.\nYou can zoom in/out.");
+    struct Case {
+        const char *what;
+        bool laidOut;
+        QFont font;
+    };
+    const Case cases[] = {
+        {"in a layout", true, QApplication::font()},
+        {"at fixed positions", false, QApplication::font()},
+        {"in a smaller font", true, Smaller(QApplication::font())},
+    };
+    for (const Case &c : cases) {
+        QWidget form;
+        form.resize(600, 300);
+        auto *combo = new QComboBox(&form);
+        combo->addItems({QStringLiteral("Rectilinear"), longest});
+        combo->setFixedSize(40, 23);
+        auto *heading = new QLabel(QStringLiteral("[Gain Params]:"), &form);
+        heading->setFixedSize(192, 4);
+        auto *hint = new QLabel(lines, &form);
+        hint->setMaximumHeight(10);
+        for (QWidget *w : {static_cast<QWidget *>(combo), static_cast<QWidget *>(heading), static_cast<QWidget *>(hint)})
+            w->setFont(c.font);
+        if (c.laidOut) {
+            auto *layout = new QVBoxLayout(&form);
+            layout->addWidget(combo);
+            layout->addWidget(heading);
+            layout->addWidget(hint);
+        } else {
+            combo->move(10, 10);
+            heading->move(10, 50);
+            hint->move(10, 80);
+        }
+        TbxFormFit::WidenToTexts(form);
+        if (form.layout())
+            form.layout()->activate();
+        const QFontMetrics application(QApplication::font());
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        EXPECT_GE(field.width(), application.horizontalAdvance(longest)) << c.what;
+        EXPECT_EQ(combo->height(), 23) << c.what; // the height stays the style's
+        EXPECT_GE(heading->height(), application.height()) << c.what;
+        EXPECT_GE(heading->width(), 192) << c.what;
+        EXPECT_GE(hint->height(), application.height() + application.lineSpacing()) << c.what;
+    }
 }
