@@ -64,6 +64,20 @@ double Clamp01(double v)
     return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
 }
 
+bool AllFinite(double x, double y, double z)
+{
+    return isfinite(x) && isfinite(y) && isfinite(z);
+}
+
+/* Lab components beyond any colour: far enough that the clamped RGB they give is that of the
+ * limit, near enough that the cubes stay finite. */
+const double kLabReach = 1e4;
+
+double ClampAbs(double v, double reach)
+{
+    return v < -reach ? -reach : (v > reach ? reach : v);
+}
+
 double Radians(double degrees)
 {
     return degrees * kPi / 180.0;
@@ -87,11 +101,11 @@ extern "C" {
 
 void rgb2lab(double R, double G, double B, double *L, double *a, double *b)
 {
-    if (L == nullptr || a == nullptr || b == nullptr)
+    if (L == nullptr || a == nullptr || b == nullptr || !AllFinite(R, G, B))
         return;
-    const double r = Linearise(R);
-    const double g = Linearise(G);
-    const double bl = Linearise(B);
+    const double r = Linearise(Clamp01(R));
+    const double g = Linearise(Clamp01(G));
+    const double bl = Linearise(Clamp01(B));
     const double x = (kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * bl) / kXn;
     const double y = kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * bl;
     const double z = (kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * bl) / kZn;
@@ -105,8 +119,11 @@ void rgb2lab(double R, double G, double B, double *L, double *a, double *b)
 
 void lab2rgb(double L, double a, double b, double *R, double *G, double *B)
 {
-    if (R == nullptr || G == nullptr || B == nullptr)
+    if (R == nullptr || G == nullptr || B == nullptr || !AllFinite(L, a, b))
         return;
+    L = L < 0.0 ? 0.0 : (L > 100.0 ? 100.0 : L);
+    a = ClampAbs(a, kLabReach);
+    b = ClampAbs(b, kLabReach);
     const double fy = (L + 16.0) / 116.0;
     const double fx = fy + a / 500.0;
     const double fz = fy - b / 200.0;
@@ -128,7 +145,7 @@ void lab2rgb(double L, double a, double b, double *R, double *G, double *B)
 
 void cie2000_uncorr(double L1, double a1, double b1, double L2, double a2, double b2, double *dE_CH, double *dE00)
 {
-    if (dE_CH == nullptr || dE00 == nullptr)
+    if (dE_CH == nullptr || dE00 == nullptr || !AllFinite(L1, a1, b1) || !AllFinite(L2, a2, b2))
         return;
     const double C1 = sqrt(a1 * a1 + b1 * b1);
     const double C2 = sqrt(a2 * a2 + b2 * b2);
@@ -172,8 +189,12 @@ void cie2000_uncorr(double L1, double a1, double b1, double L2, double a2, doubl
     const double c = dCp / SC;
     const double h = dHp / SH;
     const double chroma = c * c + h * h + RT * c * h;
-    *dE00 = sqrt(l * l + chroma);
-    *dE_CH = sqrt(chroma);
+    const double total = sqrt(l * l + chroma);
+    const double chromaOnly = sqrt(chroma);
+    if (!isfinite(total) || !isfinite(chromaOnly))
+        return; /* components too large for the formula */
+    *dE00 = total;
+    *dE_CH = chromaOnly;
 }
 
 } // extern "C"

@@ -18,7 +18,7 @@ The fit starts from the grey-patch gains and a least-squares CCM in linear
 light, then refines all unknowns to the smallest weighted mean of the chosen
 difference ("CIE2000" or "CIE76"; "dEab" or "dCab") by iteratively reweighted
 least squares. Of the start and the refined unknowns, the one with the smaller
-error, as pycolorerror measures it, is returned. Without a metric (None) the
+error, as pycolordiff measures it patch by patch, is returned. Without a metric (None) the
 least-squares start is the result.
 
 The result is ([three rows of three], e, 1.0, 1.0, [wb_r, wb_b]). Input that
@@ -31,7 +31,7 @@ import numpy as np
 from scipy import optimize
 
 import clut_color_space_conversion as colour_space
-from pycolorerror import calc_color_error
+from pycolordiff import color_diff
 from pystaticwb import calc_static_wb
 
 PATCH_COUNT = 24
@@ -48,6 +48,8 @@ RGB_TO_XYZ = {
     "BT2020": colour_space.rgb_to_xyz_matrix(colour_space.BT2020_PRIMARIES),
 }
 CRITERIA = ("CIE2000", "CIE76")
+# No surface colour lies farther from grey than this in a* or b*.
+LAB_CHROMA_LIMIT = 500.0
 METRICS = ("dEab", "dCab")
 
 # Search box of the refinement.
@@ -83,6 +85,11 @@ def cie2000_components(lab, reference):
     """Three components per row whose Euclidean norm is the CIEDE2000 difference of the two
     colours (kL = kC = kH = 1), the first being the lightness term: the cross term
     RT * dC * dH is folded into the last two. Rows of lab and reference are L*, a*, b*."""
+    for name, rows in (("lab", lab), ("reference", reference)):
+        if np.ndim(rows) != 2 or np.shape(rows)[1] != 3 or np.shape(rows) != np.shape(lab) \
+                or not np.all(np.abs(np.asarray(rows, dtype=np.float64)) <= 1e30):
+            raise ValueError("cie2000_components: %s must hold rows of L*, a*, b* of finite values, as many as lab"
+                             % name)
     l_1, a_1, b_1 = lab.T
     l_2, a_2, b_2 = reference.T
     mean_chroma = (np.sqrt(a_1 ** 2 + b_1 ** 2) + np.sqrt(a_2 ** 2 + b_2 ** 2)) / 2.0
@@ -227,12 +234,17 @@ class CcmProblem:
         if np.any(self.patches < 0.0):
             raise CcmInputError("patches must not be negative")
         self.lab_ref = _number_array(options["lab_ref"], (PATCH_COUNT, 3), "lab_ref")
+        if np.any(self.lab_ref[:, 0] < 0.0) or np.any(self.lab_ref[:, 0] > 100.0) \
+                or np.any(np.abs(self.lab_ref[:, 1:]) > LAB_CHROMA_LIMIT):
+            raise CcmInputError("lab_ref must hold L* from 0 to 100 and a*, b* from -%g to %g"
+                                % (LAB_CHROMA_LIMIT, LAB_CHROMA_LIMIT))
         weights = _number_array(options["color_patch_weights"], (PATCH_COUNT,), "color_patch_weights")
         if np.any(weights < 0.0):
             raise CcmInputError("color_patch_weights must not be negative")
         self.active = np.flatnonzero(weights > 0.0)
         if self.active.size < 3:
-            raise CcmInputError("at least 3 patches need a weight above 0, %d have one" % self.active.size)
+            raise CcmInputError("color_patch_weights: at least 3 patches need a weight above 0, %d have one"
+                                % self.active.size)
         self.weights = weights[self.active]
         if not np.any(self.patches[self.active] > 0.0):
             raise CcmInputError("the weighted patches are all black")
@@ -356,12 +368,10 @@ class CcmProblem:
         return self.unknowns.unpack(best)
 
     def final_error(self, solution):
-        """The weighted mean difference of the active patches as pycolorerror measures it."""
+        """The weighted mean of the active patches' differences as pycolordiff measures them."""
         lab = self.lab(solution)
-        with np.errstate(divide="ignore", invalid="ignore"):
-            result = calc_color_error(lab.T, self.reference.T, self.criterion, self.weights.tolist(),
-                                      self.metric, lab.shape[0])
-        errors = result.DEab.patches if self.metric == "dEab" else result.DCab.patches
+        part = 0 if self.metric == "dEab" else 1
+        errors = [color_diff(lab[i], self.reference[i], self.criterion)[part] for i in range(lab.shape[0])]
         error = float(np.dot(errors, self.weights) / self.weights.sum())
         return error if math.isfinite(error) else math.inf
 

@@ -4,7 +4,8 @@ CIE L*a*b* with the toolkit's D65 white, to and from gamma-encoded RGB in
 0..1 with the sRGB (IEC 61966-2-1) or the BT.2020 primaries and transfer
 curves, and RGB to hue, saturation and value. Every function takes an array
 whose last axis holds the three components (one colour of shape (3,), a
-1 x 3 row, N x 3 rows, ...) and keeps the leading axes.
+1 x 3 row, N x 3 rows, ...) and keeps the leading axes. Empty arrays and values
+that are not finite raise ValueError naming the argument.
 """
 import numpy as np
 
@@ -24,10 +25,41 @@ _BT2020_ALPHA = 1.09929682680944
 _BT2020_BETA = 0.018053968510807
 
 
+# Components beyond this size are refused: their cubes and matrix products would leave the
+# float range.
+_LIMIT = 1e30
+
+
+def _finite(values, name):
+    array = np.asarray(values, dtype=np.float64)
+    if array.size == 0:
+        raise ValueError("%s holds no value" % name)
+    if not np.all(np.abs(array) <= _LIMIT):
+        raise ValueError("%s holds a value that is not finite" % name)
+    return array
+
+
+def _components(values, name):
+    array = _finite(values, name)
+    if array.ndim == 0 or array.shape[-1] != 3:
+        raise ValueError("%s: expected an array whose last axis holds 3 components, got shape %s"
+                         % (name, array.shape))
+    return array
+
+
 def rgb_to_xyz_matrix(primaries, white_xyz=WHITE_XYZ):
     """The matrix from linear RGB to XYZ whose RGB (1, 1, 1) is the white."""
-    columns = np.array([[x / y, 1.0, (1.0 - x - y) / y] for x, y in primaries]).T
-    scale = np.linalg.solve(columns, white_xyz)
+    chromaticities = _finite(primaries, "primaries")
+    if chromaticities.shape != (3, 2) or np.any(chromaticities[:, 1] <= 0) or np.any(chromaticities < 0) \
+            or np.any(chromaticities.sum(axis=1) > 1):
+        raise ValueError("primaries must be three chromaticities (x, y) with y above 0 and x + y at most 1")
+    white = _components(white_xyz, "white_xyz")
+    if white.shape != (3,) or np.any(white <= 0):
+        raise ValueError("white_xyz must be one colour X, Y, Z above 0")
+    columns = np.array([[x / y, 1.0, (1.0 - x - y) / y] for x, y in chromaticities]).T
+    if abs(np.linalg.det(columns)) < 1e-12:
+        raise ValueError("primaries lie on one line: they span no colour space")
+    scale = np.linalg.solve(columns, white)
     return columns * scale
 
 
@@ -37,41 +69,33 @@ _BT2020_TO_XYZ = rgb_to_xyz_matrix(BT2020_PRIMARIES)
 _XYZ_TO_BT2020 = np.linalg.inv(_BT2020_TO_XYZ)
 
 
-def _components(values):
-    array = np.asarray(values, dtype=np.float64)
-    if array.ndim == 0 or array.shape[-1] != 3:
-        raise ValueError("expected an array whose last axis holds 3 components, got shape %s"
-                         % (array.shape,))
-    return array
-
-
 def srgb_encode(linear):
-    linear = np.asarray(linear, dtype=np.float64)
+    linear = _finite(linear, "linear")
     return np.where(linear <= _SRGB_BREAK, 12.92 * linear,
                     1.055 * np.power(np.maximum(linear, _SRGB_BREAK), 1.0 / 2.4) - 0.055)
 
 
 def srgb_decode(encoded):
-    encoded = np.asarray(encoded, dtype=np.float64)
+    encoded = _finite(encoded, "encoded")
     return np.where(encoded <= 12.92 * _SRGB_BREAK, encoded / 12.92,
                     np.power((np.maximum(encoded, 12.92 * _SRGB_BREAK) + 0.055) / 1.055, 2.4))
 
 
 def bt2020_encode(linear):
-    linear = np.asarray(linear, dtype=np.float64)
+    linear = _finite(linear, "linear")
     return np.where(linear < _BT2020_BETA, 4.5 * linear,
                     _BT2020_ALPHA * np.power(np.maximum(linear, _BT2020_BETA), 0.45) - (_BT2020_ALPHA - 1.0))
 
 
 def bt2020_decode(encoded):
-    encoded = np.asarray(encoded, dtype=np.float64)
+    encoded = _finite(encoded, "encoded")
     knee = 4.5 * _BT2020_BETA
     return np.where(encoded < knee, encoded / 4.5,
                     np.power((np.maximum(encoded, knee) + _BT2020_ALPHA - 1.0) / _BT2020_ALPHA, 1.0 / 0.45))
 
 
 def xyz_to_lab(xyz):
-    t = _components(xyz) / WHITE_XYZ
+    t = _components(xyz, "xyz") / WHITE_XYZ
     f = np.where(t > _DELTA ** 3, np.cbrt(t), t / (3.0 * _DELTA ** 2) + 4.0 / 29.0)
     lab = np.empty_like(f)
     lab[..., 0] = 116.0 * f[..., 1] - 16.0
@@ -81,7 +105,7 @@ def xyz_to_lab(xyz):
 
 
 def lab_to_xyz(lab):
-    lab = _components(lab)
+    lab = _components(lab, "lab")
     fy = (lab[..., 0] + 16.0) / 116.0
     f = np.stack([fy + lab[..., 1] / 500.0, fy, fy - lab[..., 2] / 200.0], axis=-1)
     t = np.where(f > _DELTA, f ** 3, 3.0 * _DELTA ** 2 * (f - 4.0 / 29.0))
@@ -94,7 +118,7 @@ def _lab_to_rgb(lab, xyz_to_rgb, encode):
 
 
 def _rgb_to_lab(rgb, decode, rgb_to_xyz):
-    linear = decode(np.clip(_components(rgb), 0.0, 1.0))
+    linear = decode(np.clip(_components(rgb, "rgb"), 0.0, 1.0))
     return xyz_to_lab(linear @ rgb_to_xyz.T)
 
 
@@ -124,7 +148,7 @@ def calc_hsv(rgb):
     Each element has the shape of the leading axes: a one-element array for a
     1 x 3 row. A grey has hue 0 and saturation 0.
     """
-    rgb = _components(rgb)
+    rgb = _components(rgb, "rgb")
     red, green, blue = rgb[..., 0], rgb[..., 1], rgb[..., 2]
     value = np.max(rgb, axis=-1)
     chroma = value - np.min(rgb, axis=-1)

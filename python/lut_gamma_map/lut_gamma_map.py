@@ -2,6 +2,8 @@
 
 Entry p of the curve is its value at the input p/(len - 1); between entries the
 curve is linear. Inputs of 1 and above give 1, inputs below 0 the first entry.
+An empty array, a curve of fewer than 2 entries and values that are not finite
+raise ValueError naming the argument.
 """
 import numpy as np
 import math
@@ -10,6 +12,12 @@ import math
 def apply_gamma(_x=None, gamma=None):
     _m, _n = _x.shape
     gamma_len = len(gamma)
+    if gamma_len < 2 or not np.all(np.isfinite(np.asarray(gamma, dtype=np.float64))):
+        raise ValueError("apply_gamma: gamma must hold at least 2 finite entries")
+    if _m * _n == 0:
+        raise ValueError("apply_gamma: _x holds no value (its shape is %d x %d)" % (_m, _n))
+    if not np.all(np.abs(np.asarray(_x, dtype=np.float64)) <= np.finfo(np.float64).max / (gamma_len - 1)):
+        raise ValueError("apply_gamma: _x holds a value that is not finite on the curve's scale")
     _y = np.zeros((_m, _n))
 
     # Float arrays with a float curve are mapped in one pass; the arithmetic is
@@ -17,12 +25,7 @@ def apply_gamma(_x=None, gamma=None):
     if (type(_x) is np.ndarray and _x.dtype == np.float64 and gamma_len >= 2
             and ((type(gamma) is np.ndarray and gamma.ndim == 1 and gamma.dtype == np.float64)
                  or (type(gamma) is list and all(type(g) is float for g in gamma)))):
-        scaled = _x * (gamma_len - 1)
-        finite = np.isfinite(scaled)
-        if not finite.all():
-            first = scaled.flat[np.argmin(finite)]
-            math.floor(first)
-        index = np.floor(scaled)
+        index = np.floor(_x * (gamma_len - 1))
         top = index >= gamma_len - 1
         below = index < 0
         inner = ~(top | below)

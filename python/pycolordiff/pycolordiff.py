@@ -7,8 +7,14 @@ import math
 
 
 def color_diff(lab1=None, lab2=None, color_error_criterion=None):
+    for name, lab in (("lab1", lab1), ("lab2", lab2)):
+        if lab is not None and hasattr(lab, "__len__") and len(lab) != 3:
+            raise ValueError("color_diff: %s must hold 3 values (L*, a*, b*), not %d" % (name, len(lab)))
     _l1, _a1, _b1 = lab1
     _l2, _a2, _b2 = lab2
+    for name, value in (("lab1", _l1), ("lab1", _a1), ("lab1", _b1), ("lab2", _l2), ("lab2", _a2), ("lab2", _b2)):
+        if not (math.isfinite(value) and abs(value) <= 1e30):
+            raise ValueError("color_diff: %s holds %r, not a finite Lab value" % (name, value))
     delta_e_ab = math.sqrt((_l1 - _l2) ** 2 + (_a1 - _a2) ** 2 + (_b1 - _b2) ** 2)
     delta_c_ab = math.sqrt((_a1 - _a2) ** 2 + (_b1 - _b2) ** 2)
     if color_error_criterion == "CIE76":
@@ -17,6 +23,9 @@ def color_diff(lab1=None, lab2=None, color_error_criterion=None):
 
 
 def get_cie2000(_l1=None, _a1=None, _b1=None, _l2=None, _a2=None, _b2=None):
+    for name, value in (("_l1", _l1), ("_a1", _a1), ("_b1", _b1), ("_l2", _l2), ("_a2", _a2), ("_b2", _b2)):
+        if not (math.isfinite(value) and abs(value) <= 1e30):
+            raise ValueError("get_cie2000: %s is %r, not a finite Lab value" % (name, value))
     _kl = 1
     _kc = 1
     _kh = 1

@@ -1,7 +1,10 @@
 """Colour error of measured colour-checker patches against their references.
 
 calc_color_error keeps every result as class attributes of ColorError and its
-nested records and returns the class itself; each call rewrites them.
+nested records and returns the class itself; each call rewrites them. Input that
+cannot be rated (no patch, values that are not finite, a reference or a
+measurement without chroma, weights summing to 0, an unknown metric) raises
+ValueError naming the argument, before any result is written.
 """
 import numpy as np
 import math
@@ -33,6 +36,30 @@ class ColorError:
 
 def calc_color_error(lab_img=None, lab_ref=None, color_error_criterion=None, color_patch_weights=None,
                      color_error_metric=None, color_cnt=None):
+    # Every check runs before the first result is written, so that a refused call leaves the
+    # results of the last call as they were.
+    if isinstance(color_cnt, bool) or not isinstance(color_cnt, (int, np.integer)) or color_cnt < 1:
+        raise ValueError("calc_color_error: color_cnt must be a whole number above 0, not %r" % (color_cnt,))
+    for name, lab in (("lab_img", lab_img), ("lab_ref", lab_ref)):
+        if lab is None or np.ndim(lab) != 2 or len(lab) != 3 or np.shape(lab)[1] < color_cnt:
+            raise ValueError("calc_color_error: %s must hold 3 rows of at least color_cnt = %d patches, not %s"
+                             % (name, color_cnt, "None" if lab is None else "the shape %s" % (np.shape(lab),)))
+        if not np.all(np.abs(np.asarray(lab, dtype=np.float64)[:, 0:color_cnt]) <= 1e30):
+            raise ValueError("calc_color_error: %s holds a value that is not finite" % name)
+    chroma_ratios = chrp(lab_img[:, 0:color_cnt], lab_ref[:, 0:color_cnt], color_cnt)
+    if np.mean(chroma_ratios) == 0:
+        raise ValueError("calc_color_error: lab_img has no chroma in the rated patches, so there is none to "
+                         "normalise")
+    if color_patch_weights is not None:
+        weights = np.asarray(color_patch_weights, dtype=np.float64).ravel()
+        if weights.size < color_cnt or not np.all(weights[0:color_cnt] >= 0) \
+                or not np.all(np.isfinite(weights[0:color_cnt])) or np.sum(weights[0:color_cnt]) <= 0:
+            raise ValueError("calc_color_error: color_patch_weights must hold %d finite weights of 0 or more, "
+                             "not all 0" % color_cnt)
+        if color_error_metric not in ("dEab", "dCab", "dHue"):
+            raise ValueError("calc_color_error: color_error_metric must be dEab, dCab or dHue, not %r"
+                             % (color_error_metric,))
+
     ColorError.DEab.patches = [0] * color_cnt
     ColorError.DCab.patches = [0] * color_cnt
     ColorError.DHue.patches = [0] * color_cnt
@@ -56,15 +83,12 @@ def calc_color_error(lab_img=None, lab_ref=None, color_error_criterion=None, col
         record.max = np.max(record.patches)
         record.std = np.std(record.patches)
 
-    ColorError.Chrp.patches = chrp(lab_img[:, 0:color_cnt], lab_ref[:, 0:color_cnt], color_cnt)
+    ColorError.Chrp.patches = chroma_ratios
     ColorError.Chrp.mean = np.mean(ColorError.Chrp.patches)
     ColorError.Chrp.rms = np.mean(np.power(ColorError.Chrp.patches, 2)) ** 0.5
     ColorError.Chrp.min = np.min(ColorError.Chrp.patches)
     ColorError.Chrp.max = np.max(ColorError.Chrp.patches)
     ColorError.Chrp.std = np.std(ColorError.Chrp.patches)
-    if ColorError.Chrp.mean == 0 or math.isnan(ColorError.Chrp.mean):
-        ColorError.user = 0
-        return ColorError
 
     # The measured chroma normalised to a mean ratio of 100 %; L* is not used.
     lab_img_corr = lab_img * 0

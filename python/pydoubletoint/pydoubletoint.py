@@ -9,7 +9,11 @@ import numpy as np
 
 def pydoubletoint(double_ccm=None):
     if double_ccm.shape != (3, 3):
-        raise ValueError("pydoubletoint() expects a 3 x 3 matrix, not one of shape %s" % (double_ccm.shape,))
+        raise ValueError("pydoubletoint() expects double_ccm as a 3 x 3 matrix, not one of shape %s"
+                         % (double_ccm.shape,))
+    # Below 2^44 every value times 256 rounds exactly; NaN fails the comparison as well.
+    if not np.all(np.abs(double_ccm) < 2.0 ** 44):
+        raise ValueError("pydoubletoint: double_ccm holds a value that is not finite or too large to round")
     scaled = double_ccm * 256
     rounded = np.round(scaled)
     order = np.argsort(np.abs(rounded - scaled), axis=1, kind="stable")

@@ -2,7 +2,8 @@
 
 get_stats keeps the results as class attributes of Stats and its nested
 records and returns the class itself; each call rewrites them. Every statistic
-is taken over the first color_cnt entries of a record's patches.
+is taken over the first color_cnt entries of a record's patches. Input that cannot
+be rated raises ValueError naming the argument, before any result is written.
 """
 import numpy as np
 from pycolordiff import color_diff
@@ -21,6 +22,15 @@ class Stats:
 
 
 def get_stats(lab_img=None, lab_ref=None, color_error_criterion=None, color_cnt=None):
+    # Checked before the first result is written: a refused call keeps the last results.
+    if isinstance(color_cnt, bool) or not isinstance(color_cnt, (int, np.integer)) or color_cnt < 1:
+        raise ValueError("get_stats: color_cnt must be a whole number above 0, not %r" % (color_cnt,))
+    for name, lab in (("lab_img", lab_img), ("lab_ref", lab_ref)):
+        if lab is None or np.ndim(lab) != 2 or len(lab) != 3 or np.shape(lab)[1] < color_cnt \
+                or not np.all(np.abs(np.asarray(lab, dtype=np.float64)[:, 0:color_cnt]) <= 1e30):
+            raise ValueError("get_stats: %s must hold 3 rows of at least color_cnt = %d patches of finite values"
+                             % (name, color_cnt))
+    chroma_ratios = chrp(lab_img, lab_ref, color_cnt)
     Stats.DEab.patches = [0] * color_cnt
     Stats.Dcab.patches = [0] * color_cnt
     for i in range(color_cnt):
@@ -34,7 +44,7 @@ def get_stats(lab_img=None, lab_ref=None, color_error_criterion=None, color_cnt=
         record.max = np.max(record.patches[0:color_cnt])
         record.std = np.std(record.patches[0:color_cnt])
 
-    Stats.Chrp.patches = chrp(lab_img, lab_ref, color_cnt)
+    Stats.Chrp.patches = chroma_ratios
     Stats.Chrp.mean = np.mean(Stats.Chrp.patches[0:color_cnt])
     Stats.Chrp.rms = np.mean(np.power(Stats.Chrp.patches[0:color_cnt], 2)) ** 0.5
     Stats.Chrp.min = np.min(Stats.Chrp.patches[0:color_cnt])

@@ -54,11 +54,11 @@ NO_ARGUMENT_ERRORS = {
     "color_diff": TypeError,
     "get_cie2000": TypeError,
     "chrp": TypeError,
-    "calc_color_error": TypeError,
-    "get_stats": TypeError,
+    "calc_color_error": ValueError,  # color_cnt None is refused first
+    "get_stats": ValueError,
     "apply_gamma": AttributeError,
     "cal_gamma": ValueError,  # from the spline fit
-    "calc_static_wb": IndexError,
+    "calc_static_wb": ValueError,
     "pydoubletoint": AttributeError,
     "gen_ccm": TypeError,
     "manual_adjust_in": TypeError,

@@ -92,7 +92,7 @@ TEST(CcmGroundTruth, AnUnusableChartRaisesAClearPythonError)
     const ccmtest::CalcOutcome outcome = ccmtest::CaptureCalc(&chart[0][0], MakeOptions(fit));
     EXPECT_EQ(outcome.code, CCM_CALC_CALL_FAILED);
     EXPECT_TRUE(ccmtest::IsDefault(outcome.result));
-    EXPECT_NE(outcome.errors.find("calc_ccm.CcmInputError: at least 3 patches need a weight above 0, 2 have one"),
+    EXPECT_NE(outcome.errors.find("calc_ccm.CcmInputError: color_patch_weights: at least 3 patches need a weight above 0, 2 have one"),
               std::string::npos)
         << outcome.errors;
 }

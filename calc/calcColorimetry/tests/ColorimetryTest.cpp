@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -133,4 +135,38 @@ TEST(Colorimetry, LabToRgbClampsAndInverts)
     r = 9;
     lab2rgb(50, 0, 0, &r, nullptr, &b);
     EXPECT_EQ(9.0, r);
+}
+
+// Components outside their range convert as the nearest in range; a component that is not a
+// number leaves the outputs as they were.
+TEST(Colorimetry, OutOfRangeComponents)
+{
+    auto lab = [](double r, double g, double b) {
+        std::array<double, 3> out{-7, -7, -7};
+        rgb2lab(r, g, b, &out[0], &out[1], &out[2]);
+        return out;
+    };
+    auto rgb = [](double L, double a, double b) {
+        std::array<double, 3> out{-7, -7, -7};
+        lab2rgb(L, a, b, &out[0], &out[1], &out[2]);
+        return out;
+    };
+    EXPECT_EQ(lab(0, 1, 0.5), lab(-1, 2, 0.5));
+    EXPECT_EQ(lab(1, 0, 0), lab(1e308, -1e308, 0));
+    EXPECT_EQ(rgb(100, 0, 0), rgb(1e308, 0, 0));
+    EXPECT_EQ(rgb(0, 20, 20), rgb(-5, 20, 20));
+    EXPECT_EQ(rgb(50, 1e4, 0), rgb(50, 1e308, 0));
+    const std::array<double, 3> untouched{-7, -7, -7};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(untouched, lab(nan, 0.5, 0.5));
+    EXPECT_EQ(untouched, lab(0.5, inf, 0.5));
+    EXPECT_EQ(untouched, rgb(50, nan, 0));
+    EXPECT_EQ(untouched, rgb(50, 0, -inf));
+    for (double L1 : {nan, inf, 1e308}) {
+        double dE[2] = {-7, -7};
+        cie2000_uncorr(L1, 1e308, 0, 50, 0, 0, &dE[0], &dE[1]);
+        EXPECT_EQ(-7, dE[0]) << L1;
+        EXPECT_EQ(-7, dE[1]) << L1;
+    }
 }

@@ -66,20 +66,19 @@ def test_the_one_pass_mapping_equals_the_element_loop():
 
 
 @pytest.mark.parametrize("apply", [apply_gamma, element_by_element])
-@pytest.mark.parametrize("bad,error", [(math.nan, ValueError), (math.inf, OverflowError),
-                                       (-math.inf, OverflowError)])
-def test_non_finite_inputs_fail(apply, bad, error):
-    x = np.full((2, 2), 0.5)
-    x[1, 0] = bad
-    with pytest.raises(error):
-        apply(x, degamma_srgbn_list)
-
-
-def test_the_first_non_finite_input_decides_the_error():
-    with pytest.raises(OverflowError):
-        apply_gamma(np.array([[0.5, math.inf], [math.nan, 0.5]]), degamma_srgbn_list)
-    with pytest.raises(ValueError):
-        apply_gamma(np.array([[0.5, math.nan], [math.inf, 0.5]]), degamma_srgbn_list)
+@pytest.mark.parametrize("x,gamma,argument", [
+    (np.array([[0.5, math.nan]]), degamma_srgbn_list, "_x"),
+    (np.array([[0.5], [math.inf]]), degamma_srgbn_list, "_x"),
+    (np.array([[-math.inf, 0.5]]), degamma_srgbn_list, "_x"),
+    (np.array([[1e308, 0.5]]), degamma_srgbn_list, "_x"),  # beyond the float range on the curve's scale
+    (np.zeros((0, 3)), degamma_srgbn_list, "_x"),
+    (np.full((2, 2), 0.5), [], "gamma"),
+    (np.full((2, 2), 0.5), [0.25], "gamma"),
+    (np.full((2, 2), 0.5), [0.0, math.nan, 1.0], "gamma"),
+])
+def test_values_that_cannot_be_mapped_are_refused_by_name(apply, x, gamma, argument):
+    with pytest.raises(ValueError, match="apply_gamma: %s " % argument):
+        apply(x, gamma)
 
 
 def test_other_inputs():

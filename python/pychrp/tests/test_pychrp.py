@@ -50,19 +50,23 @@ def test_the_arguments_are_not_changed():
     assert np.array_equal(measured, before[0]) and np.array_equal(reference, before[1])
 
 
-def test_a_neutral_reference_gives_infinity_or_nan():
-    measured = lab_columns((50, 3, 4), (50, 0, 0), (50, 3, 4))
-    reference = lab_columns((50, 0, 0), (50, 0, 0), (50, 6, 8))
-    with np.errstate(divide="ignore", invalid="ignore"):
-        ratios = chrp(measured, reference, None)
-    assert math.isinf(ratios[0]) and math.isnan(ratios[1]) and ratios[2] == 50.0
+@pytest.mark.parametrize("measured,reference,message", [
+    (lab_columns((50, 3, 4), (50, 3, 4)), lab_columns((50, 6, 8), (50, 0, 0)), "patch 1 of lab_ref has no chroma"),
+    (lab_columns((50, math.nan, 4)), lab_columns((50, 6, 8)), "lab_img holds an a\\* or b\\*"),
+    (lab_columns((50, 3, 4)), lab_columns((50, math.inf, 8)), "lab_ref holds an a\\* or b\\*"),
+    (lab_columns((50, 3, 1e308)), lab_columns((50, 6, 8)), "lab_img holds an a\\* or b\\*"),
+    (np.zeros((3, 0)), np.zeros((3, 0)), "lab_img holds no patch"),
+    (np.ones((3, 3)), np.ones((3, 2)), "lab_img holds 3 patches, lab_ref 2"),
+])
+def test_patches_that_give_no_ratio_are_refused_by_name(measured, reference, message):
+    with pytest.raises(ValueError, match=message):
+        chrp(measured, reference, None)
 
 
 @pytest.mark.parametrize("measured,reference,error", [
     (None, np.zeros((3, 2)), TypeError),
     ([[1, 2], [3, 4], [5, 6]], np.zeros((3, 2)), TypeError),
     (np.zeros((2, 2)), np.zeros((3, 2)), IndexError),
-    (np.ones((3, 3)), np.ones((3, 2)), ValueError),
 ])
 def test_bad_arrays(measured, reference, error):
     with pytest.raises(error):

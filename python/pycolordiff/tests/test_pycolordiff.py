@@ -92,15 +92,23 @@ def test_numpy_colours_are_accepted():
         color_diff(measured, reference)
 
 
-def test_nan_components():
-    # A NaN in a* or b* leaves no hue case true.
-    with pytest.raises(UnboundLocalError):
-        color_diff((50, float("nan"), 0), (50, 1, 1))
-    # A NaN in L* only spoils the total difference.
-    delta_e_ab, delta_c_ab = color_diff((float("nan"), 2.5, 0), (73, 25, -18))
-    assert math.isnan(delta_e_ab) and round(delta_c_ab, 4) == 18.5599
-    delta_e_ab, delta_c_ab = color_diff((float("nan"), 2.5, 0), (73, 25, -18), "CIE76")
-    assert math.isnan(delta_e_ab) and round(delta_c_ab, 4) == 28.8141
+@pytest.mark.parametrize("criterion", ["CIE76", "CIE2000"])
+@pytest.mark.parametrize("lab1,lab2,argument", [
+    ((50, float("nan"), 0), (50, 1, 1), "lab1"),
+    ((float("nan"), 2.5, 0), (73, 25, -18), "lab1"),
+    ((50, 1, 1), (50, 1, float("-inf")), "lab2"),
+    ((50, 1e308, 1), (50, 1, 1), "lab1"),  # its square is beyond the float range
+    ((), (50, 1, 1), "lab1"),
+    ((50, 1, 1), [], "lab2"),
+])
+def test_colours_that_cannot_be_measured_are_refused_by_name(lab1, lab2, argument, criterion):
+    with pytest.raises(ValueError, match="color_diff: %s " % argument):
+        color_diff(lab1, lab2, criterion)
+
+
+def test_get_cie2000_refuses_a_value_that_is_not_finite_by_name():
+    with pytest.raises(ValueError, match="get_cie2000: _b2 "):
+        get_cie2000(50, 1, 1, 50, 1, float("nan"))
 
 
 @pytest.mark.parametrize("lab1,lab2,error", [

@@ -93,12 +93,6 @@ def test_weighted_error_of_the_named_metric(metric, record):
     assert ColorError.user == pytest.approx(np.sum(errors * weights[:24]) / np.sum(weights[:24]), rel=1e-12)
 
 
-def test_an_unknown_metric_gives_zero():
-    measured, reference = chart(24, 4)
-    calc_color_error(measured, reference, "CIE2000", [1] * 24, "DEab", 24)
-    assert ColorError.user == 0
-
-
 def test_weights_none_keep_the_previous_user_error():
     measured, reference = chart(24, 5)
     calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
@@ -110,19 +104,34 @@ def test_weights_none_keep_the_previous_user_error():
                                        for i in range(24)]
 
 
-@pytest.mark.parametrize("measured_chroma,reference_chroma", [(0.0, 1.0), (0.0, 0.0)])
-def test_a_chroma_mean_of_zero_or_nan_ends_after_the_chroma_statistics(measured_chroma, reference_chroma):
+def neutral(lab, chroma):
+    copy = lab.copy()
+    copy[1:, :] = chroma
+    return copy
+
+
+@pytest.mark.parametrize("arguments,message", [
+    (lambda m, r: (neutral(m, 0.0), r, "CIE76", [1] * 24, "dEab", 24), "lab_img has no chroma"),
+    (lambda m, r: (neutral(m, 0.0), neutral(r, 0.0), "CIE76", [1] * 24, "dEab", 24), "of lab_ref has no chroma"),
+    (lambda m, r: (np.where(m == m[1, 3], math.nan, m), r, "CIE76", None, "dEab", 24), "lab_img holds a value"),
+    (lambda m, r: (m, np.where(r == r[0, 0], math.inf, r), "CIE76", None, "dEab", 24), "lab_ref holds a value"),
+    (lambda m, r: (m, r, "CIE76", None, "dEab", 0), "color_cnt must be a whole number above 0"),
+    (lambda m, r: (m, r, "CIE76", None, "dEab", 25), "lab_img must hold 3 rows of at least color_cnt = 25 patches"),
+    (lambda m, r: (m[:, :0], r[:, :0], "CIE76", None, "dEab", 1), "lab_img must hold 3 rows"),
+    (lambda m, r: (m, r, "CIE76", [0] * 24, "dEab", 24), "color_patch_weights must hold 24 finite weights"),
+    (lambda m, r: (m, r, "CIE76", [1] * 23 + [math.nan], "dEab", 24), "color_patch_weights"),
+    (lambda m, r: (m, r, "CIE76", [1] * 10, "dEab", 24), "color_patch_weights"),
+    (lambda m, r: (m, r, "CIE76", [1] * 24, "DEab", 24), "color_error_metric must be dEab, dCab or dHue"),
+])
+def test_patches_that_cannot_be_rated_are_refused_and_keep_the_last_results(arguments, message):
     measured, reference = chart(24, 7)
-    calc_color_error(measured, reference, "CIE76", None, "dEab", 24)
-    earlier = (ColorError.DCabCorr.patches, ColorError.DCabCorr.mean, ColorError.DCabCorr.max)
-    neutral = measured.copy()
-    neutral[1:, :] = measured_chroma
-    neutral_reference = reference.copy()
-    neutral_reference[1:, :] = reference_chroma
-    with np.errstate(divide="ignore", invalid="ignore"):
-        calc_color_error(neutral, neutral_reference, "CIE76", [1] * 24, "dEab", 24)
-    assert ColorError.user == 0
-    assert (ColorError.DCabCorr.patches, ColorError.DCabCorr.mean, ColorError.DCabCorr.max) == earlier
+    calc_color_error(measured, reference, "CIE76", [1] * 24, "dEab", 24)
+    kept = (list(ColorError.DEab.patches), ColorError.DCab.mean, list(ColorError.Chrp.patches),
+            list(ColorError.DCabCorr.patches), ColorError.user)
+    with pytest.raises(ValueError, match=message):
+        calc_color_error(*arguments(measured, reference))
+    assert (ColorError.DEab.patches, ColorError.DCab.mean, list(ColorError.Chrp.patches),
+            ColorError.DCabCorr.patches, ColorError.user) == kept
 
 
 @pytest.mark.parametrize("count", [5, 140])
@@ -136,21 +145,8 @@ def test_corrected_differences_cover_color_cnt_patches(count):
     assert len(ColorError.Chrp.patches) == count
 
 
-def test_a_count_of_zero_fails_in_the_minimum():
-    measured, reference = chart(24, 8)
-    with np.errstate(invalid="ignore"), pytest.warns(RuntimeWarning), pytest.raises(ValueError):
-        calc_color_error(measured, reference, "CIE76", None, "dEab", 0)
-    assert ColorError.DEab.patches == [] and math.isnan(ColorError.DCab.mean) and math.isnan(ColorError.DCab.rms)
-
-
-def test_fewer_weights_than_patches_fail_in_numpy():
-    measured, reference = chart(24, 9)
-    with pytest.raises(ValueError):
-        calc_color_error(measured, reference, "CIE76", [1] * 10, "dEab", 24)
-
-
 def test_the_traceback_names_the_module_function():
-    with pytest.raises(TypeError) as error:
+    with pytest.raises(ValueError) as error:
         calc_color_error(None, None, "CIE76", None, "dEab", 3)
     names = []
     tb = error.tb

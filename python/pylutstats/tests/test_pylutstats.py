@@ -52,11 +52,21 @@ def test_more_columns_than_patches():
     check_statistics(Stats.Chrp, chrp(measured, reference, 20)[:20])
 
 
-def test_a_count_of_zero_fails_in_the_minimum():
+@pytest.mark.parametrize("change,message", [
+    (lambda m, r: (m, r, 0), "color_cnt must be a whole number above 0"),
+    (lambda m, r: (m, r, 2.0), "color_cnt must be a whole number above 0"),
+    (lambda m, r: (m, r, 6), "lab_img must hold 3 rows of at least color_cnt = 6 patches"),
+    (lambda m, r: (np.where(m == m[0, 2], math.nan, m), r, 5), "lab_img must hold 3 rows"),
+    (lambda m, r: (m, np.full_like(r, math.inf), 5), "lab_ref must hold 3 rows"),
+    (lambda m, r: (m, np.vstack([r[0], 0 * r[1:]]), 5), "patch 0 of lab_ref has no chroma"),
+])
+def test_patches_that_cannot_be_rated_are_refused_and_keep_the_last_results(change, message):
     measured, reference = chart(5, 13)
-    with np.errstate(invalid="ignore"), pytest.warns(RuntimeWarning), pytest.raises(ValueError):
-        get_stats(measured, reference, "CIE76", 0)
-    assert math.isnan(Stats.Dcab.mean) and math.isnan(Stats.Dcab.rms)
+    get_stats(measured, reference, "CIE76", 5)
+    kept = (list(Stats.DEab.patches), Stats.Dcab.mean, list(Stats.Chrp.patches))
+    with pytest.raises(ValueError, match=message):
+        get_stats(*change(measured, reference)[:2], "CIE76", change(measured, reference)[2])
+    assert (Stats.DEab.patches, Stats.Dcab.mean, list(Stats.Chrp.patches)) == kept
 
 
 def test_a_difference_that_is_not_a_pair(monkeypatch):

@@ -1,3 +1,5 @@
+import math
+
 import numpy as np
 import pytest
 
@@ -55,7 +57,23 @@ def test_integers_give_float_gains():
     assert calc_static_wb(rgb) == [2.0, 1, 1, 2.0]
 
 
-@pytest.mark.parametrize("argument,error", [(None, IndexError), (np.ones((20, 3)), IndexError)])
-def test_bad_charts(argument, error):
-    with pytest.raises(error):
+def grey_row_with(row, column, value, red=100.0):
+    rgb = np.full((24, 3), 100.0)
+    rgb[18 + row, 0] = red
+    rgb[18 + row, column] = value
+    return rgb
+
+
+@pytest.mark.parametrize("argument,message", [
+    (None, "rgb_triplets must hold 24 patches"),
+    (np.ones((20, 3)), "rgb_triplets must hold 24 patches"),
+    (np.ones((24, 2)), "rgb_triplets must hold 24 patches"),
+    (grey_row_with(0, 0, 0.0), "grey patches 18 to 22 of rgb_triplets"),  # a red of 0 divides by 0
+    (grey_row_with(4, 2, -3.0), "grey patches 18 to 22 of rgb_triplets"),
+    (grey_row_with(2, 1, math.nan), "grey patches 18 to 22 of rgb_triplets"),
+    (grey_row_with(1, 2, math.inf), "grey patches 18 to 22 of rgb_triplets"),
+    (grey_row_with(3, 1, 1e308, red=1e-5), "gains beyond the float range"),
+])
+def test_charts_that_give_no_gains_are_refused_by_name(argument, message):
+    with pytest.raises(ValueError, match=message):
         calc_static_wb(argument)

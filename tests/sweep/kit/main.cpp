@@ -1,0 +1,194 @@
+// The sweep's test program: one test per row ("Sweep_<library>.<entry>") and one export-list test
+// per calculation library ("SweepExports.<library>"). With --sweep-counts it runs every row and
+// prints, per library, its rows, calls, refusals and checked results instead.
+
+#include "kit_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace sweep {
+
+namespace {
+
+struct Counts {
+    int rows = 0, calls = 0, refusals = 0, checked = 0, failed = 0;
+};
+
+std::string Describe(const Row &row, const Case &call)
+{
+    if (call.param.empty())
+        return row.library + " " + row.entry + " [valid call]";
+    return row.library + " " + row.entry + " [" + call.param + " = " + call.value.label + "]";
+}
+
+Counts RunRow(const Row &row, bool report)
+{
+    Counts counts;
+    counts.rows = 1;
+    if (!row.notCalled.empty())
+        return counts;
+    if (!row.call) {
+        if (report)
+            ADD_FAILURE_AT(row.file.c_str(), row.line) << row.entry << ": the row has no call";
+        return counts;
+    }
+    for (const Case &call : Cases(row)) {
+        const Verdict verdict = RunCase(row, call);
+        ++counts.calls;
+        counts.refusals += verdict.refused ? 1 : 0;
+        counts.checked += !verdict.refused && verdict.checks > 0 ? 1 : 0;
+        if (!verdict.refused && verdict.checks == 0 && verdict.problems.empty() && row.noUserData.empty() && report)
+            ADD_FAILURE_AT(row.file.c_str(), row.line) << Describe(row, call) << ": succeeded, and the row checks nothing of its result";
+        for (const std::string &problem : verdict.problems) {
+            ++counts.failed;
+            if (report)
+                ADD_FAILURE_AT(row.file.c_str(), row.line) << Describe(row, call) << ": " << problem;
+        }
+    }
+    if (report)
+        std::printf("[sweep] %s %s: %d calls, %d refusals, %d results checked\n", row.library.c_str(),
+                    row.entry.c_str(), counts.calls, counts.refusals, counts.checked);
+    return counts;
+}
+
+// The libraries whose rows are still being written: their export test lists what is missing and
+// is skipped, and fails once nothing is missing, so that the list only shrinks.
+const std::set<std::string> &PendingLibraries()
+{
+    static const std::set<std::string> pending = [] {
+        std::set<std::string> names;
+        std::string list = SWEEP_ROWS_PENDING;
+        for (std::size_t start = 0; start < list.size();) {
+            const std::size_t end = std::min(list.find(';', start), list.size());
+            if (end > start)
+                names.insert(list.substr(start, end - start));
+            start = end + 1;
+        }
+        return names;
+    }();
+    return pending;
+}
+
+void CheckExports(const Library &library)
+{
+    std::string error;
+    const std::vector<std::string> entryPoints = EntryPoints(library, error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::vector<const Row *> rows;
+    for (const Row &row : Rows())
+        if (row.library == library.name)
+            rows.push_back(&row);
+    std::string missing;
+    std::set<const Row *> used;
+    for (const std::string &symbol : entryPoints) {
+        bool named = false;
+        for (const Row *row : rows)
+            if (RowNames(row->entry, symbol, entryPoints)) {
+                named = true;
+                used.insert(row);
+            }
+        if (!named)
+            missing += "\n  " + symbol;
+    }
+    const bool pending = PendingLibraries().count(library.name) > 0;
+    if (pending && missing.empty())
+        ADD_FAILURE() << library.name << " has a row for every entry point: take it off TB_SWEEP_ROWS_PENDING in "
+                      << "tests/sweep/CMakeLists.txt";
+    if (pending && !missing.empty())
+        GTEST_SKIP() << library.name << ": rows still to be written in tests/sweep/rows/" << library.name << ".cpp:"
+                     << missing;
+    EXPECT_TRUE(missing.empty()) << library.name << ": entry points without a row in tests/sweep/rows/" << library.name
+                                 << ".cpp:" << missing;
+    for (const Row *row : rows)
+        EXPECT_TRUE(used.count(row)) << row->file << ":" << row->line << ": " << library.name
+                                     << " publishes no entry point \"" << row->entry << "\" (or the name is overloaded: give the signature)";
+}
+
+std::string TestName(const std::string &entry)
+{
+    std::string name;
+    for (char c : entry)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+class RowTest : public testing::Test
+{
+public:
+    explicit RowTest(const Row *row) : row_(row) {}
+    void TestBody() override { RunRow(*row_, true); }
+
+private:
+    const Row *row_;
+};
+
+class ExportTest : public testing::Test
+{
+public:
+    explicit ExportTest(const Library *library) : library_(library) {}
+    void TestBody() override { CheckExports(*library_); }
+
+private:
+    const Library *library_;
+};
+
+void RegisterTests()
+{
+    std::map<std::string, int> taken;
+    for (const Row &row : Rows()) {
+        std::string name = TestName(row.entry);
+        if (taken[row.library + "." + name]++ > 0)
+            name += "_" + std::to_string(taken[row.library + "." + name]);
+        const Row *pointer = &row;
+        testing::RegisterTest(("Sweep_" + row.library).c_str(), name.c_str(), nullptr, nullptr, row.file.c_str(),
+                              row.line, [pointer]() -> testing::Test * { return new RowTest(pointer); });
+    }
+    for (const Library &library : Libraries()) {
+        const Library *pointer = &library;
+        testing::RegisterTest("SweepExports", library.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                              [pointer]() -> testing::Test * { return new ExportTest(pointer); });
+    }
+}
+
+int PrintCounts()
+{
+    std::map<std::string, Counts> totals;
+    for (const Library &library : Libraries())
+        totals[library.name];
+    for (const Row &row : Rows()) {
+        const Counts counts = RunRow(row, false);
+        Counts &total = totals[row.library];
+        total.rows += counts.rows;
+        total.calls += counts.calls;
+        total.refusals += counts.refusals;
+        total.checked += counts.checked;
+        total.failed += counts.failed;
+    }
+    std::printf("%-24s %6s %7s %9s %8s %9s\n", "library", "rows", "calls", "refusals", "checked", "problems");
+    for (const auto &entry : totals)
+        std::printf("%-24s %6d %7d %9d %8d %9d\n", entry.first.c_str(), entry.second.rows, entry.second.calls,
+                    entry.second.refusals, entry.second.checked, entry.second.failed);
+    return 0;
+}
+
+} // namespace
+
+} // namespace sweep
+
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sweep-counts") == 0)
+            return sweep::PrintCounts();
+    testing::InitGoogleTest(&argc, argv);
+    sweep::RegisterTests();
+    return RUN_ALL_TESTS();
+}

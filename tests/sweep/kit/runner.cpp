@@ -1,0 +1,376 @@
+#include "kit_internal.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <exception>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sweep {
+
+namespace {
+
+// Words that mark a printed line as an error report.
+const char *const kErrorWords[] = {"error", "fail", "illegal", "invalid", "wrong", "too few", "cannot", "can't"};
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteFile(const std::string &path, const std::string &content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return bool(out);
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string Tail(const std::string &text, std::size_t length = 1500)
+{
+    return text.size() <= length ? text : "..." + text.substr(text.size() - length);
+}
+
+int ThreadCount()
+{
+    int count = 0;
+    if (DIR *tasks = ::opendir("/proc/self/task")) {
+        while (const dirent *entry = ::readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+double DeadlineScale()
+{
+    double scale = 1;
+#if defined(__SANITIZE_ADDRESS__)
+    scale = 4;
+#endif
+    return scale;
+}
+
+const Param *ParamOf(const Row &row, const std::string &name)
+{
+    for (const Param &param : row.params)
+        if (param.name == name)
+            return &param;
+    return nullptr;
+}
+
+Args ArgsOf(const Row &row, const Case &call, const std::string &folder)
+{
+    Args args;
+    for (const Param &param : row.params) {
+        Value value = param.name == call.param ? call.value : param.valid;
+        if (param.kind == Kind::TextFile) {
+            const std::string path = folder + "/" + param.valid.text;
+            if (value.present)
+                WriteFile(path, value.content);
+            value.text = path;
+        }
+        args.values.emplace_back(param.name, value);
+    }
+    return args;
+}
+
+// The checks of a finished call, in the child.
+void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call &context,
+           const std::string &printed, Verdict &verdict)
+{
+    verdict.refused = outcome.refused;
+    verdict.checks = context.checks;
+    const Param *param = ParamOf(row, call.param);
+    if (context.escaped) {
+        verdict.problems = context.problems;
+        return;
+    }
+    if (outcome.refused) {
+        if (!param) {
+            verdict.problems.push_back("refuses the valid call: " + Tail(outcome.message.empty() ? printed : outcome.message));
+            return;
+        }
+        if (call.value.mustAccept)
+            verdict.problems.push_back("refuses a form it must take");
+        verdict.problems.insert(verdict.problems.end(), context.writtenOutputs.begin(), context.writtenOutputs.end());
+        const std::string message = outcome.message.empty() ? printed : outcome.message;
+        if (message.find_first_not_of(" \t\r\n") == std::string::npos) {
+            verdict.problems.push_back("refused without a message");
+            return;
+        }
+        std::vector<std::string> words = param->words.empty() ? std::vector<std::string>{param->name} : param->words;
+        bool named = false;
+        for (const std::string &word : words)
+            named = named || Mentions(message, word);
+        if (!named)
+            verdict.problems.push_back("refused with a message that names no field (" + param->name + "): " + Tail(message, 400));
+        if (param->kind == Kind::TextFile && call.value.present) {
+            const std::string base = param->valid.text.substr(param->valid.text.find_last_of('/') + 1);
+            if (!Mentions(message, base))
+                verdict.problems.push_back("refused with a message that names no file (" + base + "): " + Tail(message, 400));
+        }
+        return;
+    }
+    if (call.value.mustRefuse)
+        verdict.problems.push_back("accepted input no result can be right");
+    verdict.problems.insert(verdict.problems.end(), context.problems.begin(), context.problems.end());
+    for (const char *word : kErrorWords)
+        if (Mentions(printed, word)) {
+            verdict.problems.push_back(std::string("succeeded but printed an error (\"") + word + "\"): " + Tail(printed, 400));
+            break;
+        }
+}
+
+void WriteVerdict(int fd, const Verdict &verdict)
+{
+    std::string text(1 + sizeof verdict.checks, '\0');
+    text[0] = verdict.refused ? '1' : '0';
+    std::memcpy(&text[1], &verdict.checks, sizeof verdict.checks);
+    for (const std::string &problem : verdict.problems) {
+        std::string line = problem;
+        for (char &c : line)
+            if (c == '\n' || c == '\0')
+                c = ' ';
+        text += line + "\n";
+    }
+    const char *data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written <= 0)
+            break;
+        data += written;
+        left -= std::size_t(written);
+    }
+}
+
+Verdict ReadVerdict(const std::string &text)
+{
+    Verdict verdict;
+    if (text.size() < 1 + sizeof verdict.checks) {
+        verdict.problems.push_back("the call left no verdict");
+        return verdict;
+    }
+    verdict.refused = text[0] == '1';
+    std::memcpy(&verdict.checks, &text[1], sizeof verdict.checks);
+    std::istringstream in(text.substr(1 + sizeof verdict.checks));
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty())
+            verdict.problems.push_back(line);
+    return verdict;
+}
+
+[[noreturn]] void RunChild(const Row &row, const Case &call, const std::string &folder, int verdictFd)
+{
+    if (::chdir(folder.c_str()) != 0)
+        ::_exit(3);
+    const std::string printedPath = folder + "/.printed";
+    const int printed = ::open(printedPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(printed, STDOUT_FILENO);
+    ::dup2(printed, STDERR_FILENO);
+    Verdict verdict;
+    Call context;
+    Outcome outcome;
+    try {
+        const Args args = ArgsOf(row, call, folder);
+        outcome = row.call(args, context);
+    } catch (const std::exception &error) {
+        // The outputs the row recorded are gone with its frame: a row of an entry point that
+        // throws catches and returns c.refused(error.what()).
+        context.escaped = true;
+        context.problems.push_back(std::string("an exception left the row's call: ") + error.what());
+    } catch (...) {
+        context.escaped = true;
+        context.problems.push_back("something that is not an exception left the row's call");
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::cout.flush();
+    std::cerr.flush();
+    Judge(row, call, outcome, context, ReadFile(printedPath), verdict);
+    WriteVerdict(verdictFd, verdict);
+    ::_exit(0);
+}
+
+void RemoveTree(const std::string &folder)
+{
+    const std::string command = "rm -rf '" + folder + "'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", folder.c_str());
+}
+
+} // namespace
+
+void Call::output(const void *data, std::size_t size, const std::string &what)
+{
+    Snapshot snapshot;
+    snapshot.what = what;
+    snapshot.data = data;
+    const unsigned char *bytes = static_cast<const unsigned char *>(data);
+    snapshot.bytes.assign(bytes, bytes + size);
+    snapshots.push_back(std::move(snapshot));
+}
+
+void Call::outputFile(const std::string &path, const std::string &what)
+{
+    if (!Exists(path))
+        WriteFile(path, "seeded before the call\n");
+    Snapshot snapshot;
+    snapshot.what = what + " (" + path + ")";
+    snapshot.path = path;
+    snapshot.existed = true;
+    const std::string content = ReadFile(path);
+    snapshot.bytes.assign(content.begin(), content.end());
+    snapshots.push_back(std::move(snapshot));
+}
+
+Outcome Call::refused(std::string message)
+{
+    for (const Snapshot &snapshot : snapshots) {
+        if (!snapshot.path.empty()) {
+            if (!Exists(snapshot.path))
+                writtenOutputs.push_back("refused but removed its output " + snapshot.what);
+            else if (ReadFile(snapshot.path) != std::string(snapshot.bytes.begin(), snapshot.bytes.end()))
+                writtenOutputs.push_back("refused but wrote its output file " + snapshot.what);
+        } else if (std::memcmp(snapshot.data, snapshot.bytes.data(), snapshot.bytes.size()) != 0) {
+            writtenOutputs.push_back("refused but wrote its output " + snapshot.what);
+        }
+    }
+    return {true, std::move(message)};
+}
+
+void Call::expect(bool ok, const std::string &what)
+{
+    ++checks;
+    if (!ok)
+        problems.push_back("result check failed: " + what);
+}
+
+void Call::finite(const double *values, std::size_t count, const std::string &what)
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < count && ok; ++i)
+        ok = std::isfinite(values[i]);
+    expect(ok, what + " is finite");
+}
+
+void Call::finite(const float *values, std::size_t count, const std::string &what)
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < count && ok; ++i)
+        ok = std::isfinite(values[i]);
+    expect(ok, what + " is finite");
+}
+
+void Call::within(double value, double lo, double hi, const std::string &what)
+{
+    std::ostringstream text;
+    text << what << " = " << value << " lies in [" << lo << ", " << hi << "]";
+    expect(std::isfinite(value) && value >= lo && value <= hi, text.str());
+}
+
+void Call::colourMatrix(const double *m, const std::string &what)
+{
+    finite(m, 9, what);
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                       m[2] * (m[3] * m[7] - m[4] * m[6]);
+    std::ostringstream text;
+    text << what << " keeps colours apart (determinant " << det << ")";
+    expect(std::isfinite(det) && std::fabs(det) > 1e-3, text.str());
+}
+
+void Call::coversFrame(const double *xy, std::size_t points, double frameWidth, double frameHeight, double margin,
+                       const std::string &what)
+{
+    finite(xy, points * 2, what);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (std::size_t i = 0; i < points; ++i) {
+        minX = std::fmin(minX, xy[2 * i]);
+        maxX = std::fmax(maxX, xy[2 * i]);
+        minY = std::fmin(minY, xy[2 * i + 1]);
+        maxY = std::fmax(maxY, xy[2 * i + 1]);
+    }
+    within(minX, -margin, frameWidth + margin, what + " left edge");
+    within(maxX, -margin, frameWidth + margin, what + " right edge");
+    within(minY, -margin, frameHeight + margin, what + " top edge");
+    within(maxY, -margin, frameHeight + margin, what + " bottom edge");
+    expect(maxX - minX >= 1 && maxY - minY >= 1, what + " spans more than one row and one column");
+}
+
+Verdict RunCase(const Row &row, const Case &call)
+{
+    Verdict verdict;
+    if (ThreadCount() > 1) {
+        verdict.problems.push_back("the sweep's own process runs several threads: a child could not be forked safely");
+        return verdict;
+    }
+    char folderTemplate[] = "/tmp/tunebench-sweep-XXXXXX";
+    if (!::mkdtemp(folderTemplate)) {
+        verdict.problems.push_back("no work folder for the call");
+        return verdict;
+    }
+    const std::string folder = folderTemplate;
+    const std::string verdictPath = folder + "/.verdict";
+    const int verdictFd = ::open(verdictPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0)
+        RunChild(row, call, folder, verdictFd);
+    ::close(verdictFd);
+    if (child < 0) {
+        verdict.problems.push_back("could not fork the call");
+        RemoveTree(folder);
+        return verdict;
+    }
+    const auto limit = std::chrono::duration<double>(row.deadlineSeconds * DeadlineScale());
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    bool finished = false;
+    while (!(finished = ::waitpid(child, &status, WNOHANG) == child)) {
+        if (std::chrono::steady_clock::now() - start > limit)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::string printed = ReadFile(folder + "/.printed");
+    if (!finished) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        std::ostringstream text;
+        text << "hangs: no return within " << limit.count() << " s";
+        verdict.problems.push_back(text.str());
+    } else if (WIFSIGNALED(status)) {
+        verdict.problems.push_back(std::string("crashes: ") + strsignal(WTERMSIG(status)) + "; " + Tail(printed));
+    } else if (WEXITSTATUS(status) != 0) {
+        verdict.problems.push_back("ends the process with code " + std::to_string(WEXITSTATUS(status)) + "; " + Tail(printed));
+    } else {
+        verdict = ReadVerdict(ReadFile(verdictPath));
+    }
+    RemoveTree(folder);
+    return verdict;
+}
+
+} // namespace sweep

@@ -1,0 +1,199 @@
+#pragma once
+
+// The sweep: every published entry point of every calculation library called with impossible
+// input. A row describes one entry point: its parameters, each of a kind with one valid value,
+// and how to call it and check its result. The kit derives the impossible values of each kind,
+// runs every call in a child process with a deadline, and checks that the call either refuses
+// (naming the field, every output untouched) or returns a result that passes its checks.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sweep {
+
+// What a parameter is; the kind decides the impossible values derived for it and the member of
+// Value that carries them.
+enum class Kind {
+    // Value::real
+    Real,        // any real number
+    Ratio,       // a positive proportion
+    Angle,       // degrees or radians
+    Gain,        // a multiplier
+    Temperature, // kelvin
+    // Value::whole
+    Whole,       // any whole number
+    Count,       // how many
+    Coordinate,  // a pixel position
+    BitDepth,    // bits of a sample
+    Choice,      // one of a set of codes (Param::highest is the largest valid code)
+    Buffer,      // the length of a caller's buffer
+    // Value::extent
+    Size,        // width x height
+    // Value::rect
+    Rectangle,   // left, top, right, bottom (right and bottom exclusive)
+    // Value::fill (the row builds the samples with Samples())
+    Frame,
+    // Value::text
+    Text,        // a name or free text
+    FilePath,    // a path the call opens or creates
+    TextFile,    // the path of a text file the kit writes from Param::content
+};
+
+struct Extent {
+    long long width = 0;
+    long long height = 0;
+};
+
+struct Rect {
+    long long left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The sample content of a frame.
+enum class Fill { Valid, Zero, Saturated, Grey, Noise, AboveDepth };
+
+// One value of a parameter. The valid value has the label "valid".
+struct Value {
+    std::string label = "valid";
+    double real = 0;
+    long long whole = 0;
+    Extent extent;
+    Rect rect;
+    Fill fill = Fill::Valid;
+    std::string text;    // a text, a path, or for a TextFile the path of the written file
+    std::string content; // a TextFile's content (written by the kit), absent when missing
+    bool present = true; // false: the TextFile is not written
+    bool mustRefuse = false; // no result can be right: the call must refuse
+    bool mustAccept = false; // a form the call must take (a text file with CR LF lines)
+};
+
+struct Param {
+    std::string name;
+    Kind kind = Kind::Real;
+    Value valid;
+    std::vector<std::string> words; // a refusal's message names one of them (default: name)
+    int bits = 0;          // width of the field the value goes into (numbers), or bit depth (frames)
+    long long highest = 0; // Choice: the largest valid code
+    std::vector<std::string> skip; // labels not derived (with the reason in the row)
+    std::vector<std::string> refuse; // further labels the call must refuse
+
+    Param &field(std::vector<std::string> names) { words = std::move(names); return *this; }
+    Param &width(int fieldBits) { bits = fieldBits; return *this; }
+    Param &upTo(long long code) { highest = code; return *this; }
+    Param &without(std::vector<std::string> labels) { skip = std::move(labels); return *this; }
+    Param &mustRefuse(std::vector<std::string> labels) { refuse = std::move(labels); return *this; }
+};
+
+// The values of one call, by parameter name.
+class Args
+{
+public:
+    const Value &operator[](const std::string &name) const;
+    double real(const std::string &name) const { return (*this)[name].real; }
+    long long whole(const std::string &name) const { return (*this)[name].whole; }
+    const std::string &text(const std::string &name) const { return (*this)[name].text; }
+    Extent extent(const std::string &name) const { return (*this)[name].extent; }
+    Rect rect(const std::string &name) const { return (*this)[name].rect; }
+    Fill fill(const std::string &name) const { return (*this)[name].fill; }
+
+    std::vector<std::pair<std::string, Value>> values;
+};
+
+// How a call ended, as the row reads it from the entry point's failure result.
+struct Outcome {  // return c.refused(...) or c.accepted()
+    bool refused = false;
+    std::string message; // the failure text the entry point gave; empty: its printed output
+};
+
+// The context of one call in the child process: outputs registered before the call (their
+// bytes are compared after a refusal) and the checks of the result.
+class Call
+{
+public:
+    // Records the bytes of an output now; a refusal must leave them as they are.
+    void output(const void *data, std::size_t size, const std::string &what);
+    template <typename T>
+    void output(const T &object, const std::string &what) { output(&object, sizeof object, what); }
+    // Records a file the call may write (seeded with a line of text when missing).
+    void outputFile(const std::string &path, const std::string &what);
+
+    // The call refused: the recorded outputs are compared now, while they still exist.
+    Outcome refused(std::string message = {});
+    Outcome accepted() const { return {false, {}}; }
+
+    // Result checks after a successful call; each failed one becomes a problem of the call.
+    void expect(bool ok, const std::string &what);
+    void finite(const double *values, std::size_t count, const std::string &what);
+    void finite(const float *values, std::size_t count, const std::string &what);
+    void finite(double value, const std::string &what) { finite(&value, 1, what); }
+    void within(double value, double lo, double hi, const std::string &what);
+    // A colour matrix (row major 3 x 3, output = M * input): finite, not sending every colour to
+    // black or to one colour.
+    void colourMatrix(const double *m, const std::string &what);
+    // A 2-D map of width x height (x, y) pairs into a frame of frameWidth x frameHeight: finite,
+    // within the frame (with the margin), and spanning more than one row and one column.
+    void coversFrame(const double *xy, std::size_t points, double frameWidth, double frameHeight,
+                     double margin, const std::string &what);
+
+    // Bookkeeping of the kit.
+    struct Snapshot {
+        std::string what;
+        const void *data = nullptr;
+        std::vector<unsigned char> bytes;
+        std::string path;
+        bool existed = false;
+    };
+    std::vector<Snapshot> snapshots;
+    std::vector<std::string> problems;        // of the result checks
+    std::vector<std::string> writtenOutputs;  // outputs a refusal changed
+    int checks = 0;
+    bool escaped = false; // an exception left the row's call
+};
+
+struct Row {
+    std::string library;
+    std::string entry; // the exported symbol as nm demangles it (or its name before "(")
+    std::string file;
+    int line = 0;
+    std::vector<Param> params;
+    std::string noUserData; // the reason, when the entry point takes no user data
+    std::string notCalled;  // the reason, when the sweep cannot call it at all
+    std::function<Outcome(const Args &, Call &)> call;
+    double deadlineSeconds = 10;
+
+    Param &param(const std::string &name, Kind kind, Value valid);
+    Param &real(const std::string &name, Kind kind, double valid);
+    Param &whole(const std::string &name, Kind kind, long long valid);
+    Param &size(const std::string &name, long long width, long long height);
+    Param &rect(const std::string &name, Rect valid);
+    Param &frame(const std::string &name, int bits);
+    Param &text(const std::string &name, Kind kind, std::string valid);
+    Param &textFile(const std::string &name, std::string fileName, std::string content);
+};
+
+using RowBuilder = void (*)(Row &);
+bool Register(const char *library, const char *entry, const char *file, int line, RowBuilder build);
+const std::vector<Row> &Rows();
+
+// Samples of a frame of count samples at the given bit depth: the valid content from valid(i),
+// or the fill's (all 0, all saturated, uniform grey, seeded noise, above the bit depth).
+std::vector<double> Samples(Fill fill, std::size_t count, int bits, const std::function<double(std::size_t)> &valid);
+template <typename T>
+std::vector<T> SamplesAs(Fill fill, std::size_t count, int bits, const std::function<double(std::size_t)> &valid)
+{
+    const std::vector<double> samples = Samples(fill, count, bits, valid);
+    return std::vector<T>(samples.begin(), samples.end());
+}
+
+} // namespace sweep
+
+#define SWEEP_CAT2(a, b) a##b
+#define SWEEP_CAT(a, b) SWEEP_CAT2(a, b)
+// SWEEP_ROW(library, "entry") { row.real(...); row.call = [](const sweep::Args &a, sweep::Call &c) {...}; }
+#define SWEEP_ROW(library, entry)                                                                        \
+    static void SWEEP_CAT(sweepRow_, __LINE__)(::sweep::Row & row);                                        \
+    static const bool SWEEP_CAT(sweepRowRegistered_, __LINE__) [[maybe_unused]] =                          \
+        ::sweep::Register(#library, entry, __FILE__, __LINE__, &SWEEP_CAT(sweepRow_, __LINE__));           \
+    static void SWEEP_CAT(sweepRow_, __LINE__)([[maybe_unused]] ::sweep::Row & row)

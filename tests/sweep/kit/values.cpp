@@ -1,0 +1,397 @@
+#include "kit_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <regex>
+#include <stdexcept>
+
+namespace sweep {
+
+namespace {
+
+struct Registration {
+    const char *library;
+    const char *entry;
+    const char *file;
+    int line;
+    RowBuilder build;
+};
+
+std::vector<Registration> &Registrations()
+{
+    static std::vector<Registration> registrations;
+    return registrations;
+}
+
+bool Listed(const std::vector<std::string> &labels, const std::string &label)
+{
+    return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+Value Named(const Value &base, const std::string &label, bool mustRefuse = false)
+{
+    Value value = base;
+    value.label = label;
+    value.mustRefuse = mustRefuse;
+    value.mustAccept = false;
+    return value;
+}
+
+std::vector<Value> RealValues(const Param &param)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, double real, bool mustRefuse) {
+        Value value = Named(param.valid, label, mustRefuse);
+        value.real = real;
+        values.push_back(value);
+    };
+    add("NaN", std::numeric_limits<double>::quiet_NaN(), true);
+    add("+inf", inf, true);
+    add("-inf", -inf, true);
+    add("0", 0.0, false);
+    add("-1", -1.0, false);
+    add("1e308", 1e308, false);
+    add("-1e308", -1e308, false);
+    if (param.bits > 0 && param.bits < 64)
+        add("2^" + std::to_string(param.bits), std::ldexp(1.0, param.bits), false);
+    return values;
+}
+
+std::vector<Value> WholeValues(const Param &param)
+{
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, long long whole) {
+        Value value = Named(param.valid, label);
+        value.whole = whole;
+        values.push_back(value);
+    };
+    add("0", 0);
+    add("-1", -1);
+    add("INT_MIN", INT_MIN);
+    add("INT_MAX", INT_MAX);
+    add("UINT_MAX", UINT_MAX);
+    if (param.bits > 0 && param.bits < 63)
+        add("2^" + std::to_string(param.bits), 1LL << param.bits);
+    if (param.kind == Kind::BitDepth)
+        for (long long bits : {1LL, 17LL, 33LL, 64LL})
+            add(std::to_string(bits) + " bits", bits);
+    if (param.kind == Kind::Choice)
+        add("highest + 1", param.highest + 1);
+    if (param.kind == Kind::Buffer)
+        add("1", 1);
+    return values;
+}
+
+std::vector<Value> SizeValues(const Param &param)
+{
+    const Extent valid = param.valid.extent;
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, long long width, long long height, bool mustRefuse) {
+        Value value = Named(param.valid, label, mustRefuse);
+        value.extent = {width, height};
+        values.push_back(value);
+    };
+    add("0 x 0", 0, 0, true);
+    add("0 wide", 0, valid.height, true);
+    add("0 high", valid.width, 0, true);
+    add("1 x 1", 1, 1, false);
+    add("odd", valid.width | 1, valid.height | 1, false);
+    add("-1 x -1", -1, -1, true);
+    add("2^20 wide", 1LL << 20, 2, false);
+    add("2^20 high", 2, 1LL << 20, false);
+    add("INT_MAX x INT_MAX", INT_MAX, INT_MAX, false);
+    return values;
+}
+
+std::vector<Value> RectValues(const Param &param)
+{
+    const Rect valid = param.valid.rect;
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, Rect rect) {
+        Value value = Named(param.valid, label);
+        value.rect = rect;
+        values.push_back(value);
+    };
+    add("inverted", {valid.right, valid.bottom, valid.left, valid.top});
+    add("empty", {valid.left, valid.top, valid.left, valid.top});
+    add("outside the frame", {valid.left + 1000000, valid.top + 1000000, valid.right + 1000000, valid.bottom + 1000000});
+    add("negative", {-valid.right, -valid.bottom, -valid.left, -valid.top});
+    add("all equal", {valid.left, valid.left, valid.left, valid.left});
+    return values;
+}
+
+std::vector<Value> FrameValues(const Param &param)
+{
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, Fill fill) {
+        Value value = Named(param.valid, label);
+        value.fill = fill;
+        values.push_back(value);
+    };
+    add("all 0", Fill::Zero);
+    add("all saturated", Fill::Saturated);
+    add("uniform grey", Fill::Grey);
+    add("random noise", Fill::Noise);
+    add("above the bit depth", Fill::AboveDepth);
+    return values;
+}
+
+std::vector<Value> TextValues(const Param &param)
+{
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, std::string text, bool mustRefuse) {
+        Value value = Named(param.valid, label, mustRefuse);
+        value.text = std::move(text);
+        values.push_back(value);
+    };
+    if (param.kind == Kind::FilePath) {
+        add("empty path", "", true);
+        add("missing file", "no-such-folder/no-such-file", true);
+        add("a folder", ".", true);
+        add("path beyond PATH_MAX", std::string(5000, 'p'), true);
+        return values;
+    }
+    add("empty text", "", false);
+    add("unknown name", "no-such-name", false);
+    add("5000 characters", std::string(5000, 'x'), false);
+    add("invalid UTF-8", "\xff\xfe\xc3", false);
+    return values;
+}
+
+// The content with the first (or last) number replaced.
+std::string ReplaceNumber(const std::string &content, bool last, const std::function<std::string(const std::string &)> &with)
+{
+    static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
+    std::smatch match;
+    std::sregex_iterator it(content.begin(), content.end(), number), end;
+    if (it == end)
+        return {};
+    std::sregex_iterator chosen = it;
+    if (last)
+        for (; it != end; ++it)
+            chosen = it;
+    const std::size_t at = chosen->position(0);
+    const std::size_t length = chosen->length(0);
+    return content.substr(0, at) + with(chosen->str(0)) + content.substr(at + length);
+}
+
+std::vector<Value> TextFileValues(const Param &param)
+{
+    const std::string &content = param.valid.content;
+    std::vector<Value> values;
+    auto add = [&](const std::string &label, std::string text, bool mustRefuse) {
+        Value value = Named(param.valid, label, mustRefuse);
+        value.content = std::move(text);
+        values.push_back(value);
+    };
+    Value missing = Named(param.valid, "missing file", true);
+    missing.present = false;
+    values.push_back(missing);
+    add("empty file", "", true);
+    add("truncated", content.substr(0, content.size() / 2), false);
+    std::mt19937 random(103);
+    std::string noise(std::max<std::size_t>(content.size(), 64), '\0');
+    for (char &byte : noise)
+        byte = static_cast<char>(random() & 0xFF);
+    add("random bytes", noise, true);
+    auto addNumber = [&](const std::string &label, bool last, bool mustRefuse,
+                         const std::function<std::string(const std::string &)> &with) {
+        const std::string changed = ReplaceNumber(content, last, with);
+        if (!changed.empty())
+            add(label, changed, mustRefuse);
+    };
+    addNumber("number followed by junk (800abc)", false, true, [](const std::string &n) { return n + "abc"; });
+    addNumber("number followed by junk (0.01xyz)", true, true, [](const std::string &n) { return n + "xyz"; });
+    addNumber("number as 8e2", false, false, [](const std::string &) { return std::string("8e2"); });
+    addNumber("number as 0x40", false, false, [](const std::string &) { return std::string("0x40"); });
+    addNumber("number as 1,400.5", false, false, [](const std::string &) { return std::string("1,400.5"); });
+    add("byte-order mark", "\xEF\xBB\xBF" + content, false);
+    std::string crlf;
+    for (char c : content) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    if (crlf != content) {
+        add("CR LF lines", crlf, false);
+        values.back().mustAccept = true;
+    }
+    return values;
+}
+
+} // namespace
+
+const Value &Args::operator[](const std::string &name) const
+{
+    for (const auto &entry : values)
+        if (entry.first == name)
+            return entry.second;
+    throw std::logic_error("the row has no parameter " + name);
+}
+
+Param &Row::param(const std::string &name, Kind kind, Value valid)
+{
+    Param param;
+    param.name = name;
+    param.kind = kind;
+    param.valid = std::move(valid);
+    param.valid.label = "valid";
+    params.push_back(param);
+    return params.back();
+}
+
+Param &Row::real(const std::string &name, Kind kind, double valid)
+{
+    Value value;
+    value.real = valid;
+    return param(name, kind, value);
+}
+
+Param &Row::whole(const std::string &name, Kind kind, long long valid)
+{
+    Value value;
+    value.whole = valid;
+    return param(name, kind, value);
+}
+
+Param &Row::size(const std::string &name, long long width, long long height)
+{
+    Value value;
+    value.extent = {width, height};
+    return param(name, Kind::Size, value);
+}
+
+Param &Row::rect(const std::string &name, Rect valid)
+{
+    Value value;
+    value.rect = valid;
+    return param(name, Kind::Rectangle, value);
+}
+
+Param &Row::frame(const std::string &name, int bits)
+{
+    Param &added = param(name, Kind::Frame, Value());
+    added.bits = bits;
+    return added;
+}
+
+Param &Row::text(const std::string &name, Kind kind, std::string valid)
+{
+    Value value;
+    value.text = std::move(valid);
+    return param(name, kind, value);
+}
+
+Param &Row::textFile(const std::string &name, std::string fileName, std::string content)
+{
+    Value value;
+    value.text = std::move(fileName);
+    value.content = std::move(content);
+    return param(name, Kind::TextFile, value);
+}
+
+bool Register(const char *library, const char *entry, const char *file, int line, RowBuilder build)
+{
+    Registrations().push_back({library, entry, file, line, build});
+    return true;
+}
+
+const std::vector<Row> &Rows()
+{
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> built;
+        for (const Registration &registration : Registrations()) {
+            Row row;
+            row.library = registration.library;
+            row.entry = registration.entry;
+            row.file = registration.file;
+            row.line = registration.line;
+            registration.build(row);
+            built.push_back(std::move(row));
+        }
+        return built;
+    }();
+    return rows;
+}
+
+std::vector<Value> Derived(const Param &param)
+{
+    std::vector<Value> values;
+    switch (param.kind) {
+    case Kind::Real: case Kind::Ratio: case Kind::Angle: case Kind::Gain: case Kind::Temperature:
+        values = RealValues(param);
+        break;
+    case Kind::Whole: case Kind::Count: case Kind::Coordinate: case Kind::BitDepth: case Kind::Choice:
+    case Kind::Buffer:
+        values = WholeValues(param);
+        break;
+    case Kind::Size:
+        values = SizeValues(param);
+        break;
+    case Kind::Rectangle:
+        values = RectValues(param);
+        break;
+    case Kind::Frame:
+        values = FrameValues(param);
+        break;
+    case Kind::Text: case Kind::FilePath:
+        values = TextValues(param);
+        break;
+    case Kind::TextFile:
+        values = TextFileValues(param);
+        break;
+    }
+    std::vector<Value> kept;
+    for (Value &value : values) {
+        if (Listed(param.skip, value.label))
+            continue;
+        if (Listed(param.refuse, value.label))
+            value.mustRefuse = true;
+        kept.push_back(value);
+    }
+    return kept;
+}
+
+std::vector<Case> Cases(const Row &row)
+{
+    std::vector<Case> cases{{std::string(), Value()}};
+    for (const Param &param : row.params)
+        for (const Value &value : Derived(param))
+            cases.push_back({param.name, value});
+    return cases;
+}
+
+std::vector<double> Samples(Fill fill, std::size_t count, int bits, const std::function<double(std::size_t)> &valid)
+{
+    const double full = bits > 0 && bits < 53 ? std::ldexp(1.0, bits) - 1 : 255.0;
+    std::vector<double> samples(count);
+    std::mt19937 random(103);
+    std::uniform_real_distribution<double> noise(0.0, full);
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (fill) {
+        case Fill::Valid: samples[i] = valid(i); break;
+        case Fill::Zero: samples[i] = 0; break;
+        case Fill::Saturated: samples[i] = full; break;
+        case Fill::Grey: samples[i] = std::floor(full / 2); break;
+        case Fill::Noise: samples[i] = std::floor(noise(random)); break;
+        case Fill::AboveDepth: samples[i] = std::min(65535.0, full + 1 + double(i % 7)); break;
+        }
+    }
+    return samples;
+}
+
+bool Mentions(const std::string &text, const std::string &word)
+{
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    return !word.empty() && lower(text).find(lower(word)) != std::string::npos;
+}
+
+} // namespace sweep
