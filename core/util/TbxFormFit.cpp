@@ -3,12 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -230,7 +233,61 @@ void ScrollWhenTooLarge(QWidget &window, const QSize &room)
     main->setCentralWidget(scroll);
 }
 
+// Fits a top-level window's frame into its screen's free area while the frame is not yet known
+// (the window manager frames a window some time after it was shown); removes itself once a
+// framed window was fitted.
+class FrameKeeper : public QObject
+{
+public:
+    explicit FrameKeeper(QWidget &window) : QObject(&window), m_window(&window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != m_window || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
+            return false;
+        QWidget &window = *m_window;
+        const QScreen *screen = window.screen();
+        if (!window.isVisible() || !screen || m_fitting)
+            return false;
+        m_fitting = true;
+        TbxFormFit::FitFrame(window, screen->availableGeometry());
+        m_fitting = false;
+        if (!FrameOf(window).isNull())
+            deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_fitting = false;
+};
+
 } // namespace
+
+void TbxFormFit::FitFrame(QWidget &window, const QRect &available)
+{
+    QRect frame = window.frameGeometry();
+    if (available.contains(frame) || available.isEmpty())
+        return;
+    const QMargins margins = FrameOf(window);
+    const QSize room(available.width() - margins.left() - margins.right(),
+                     available.height() - margins.top() - margins.bottom());
+    if (window.width() > room.width() || window.height() > room.height()) {
+        ScrollWhenTooLarge(window, room);
+        if (QLayout *layout = window.layout())
+            layout->activate();
+        window.resize(window.size().boundedTo(room));
+        frame = window.frameGeometry();
+    }
+    window.move(Inside(frame.x(), frame.width(), available.left(), available.width()),
+                Inside(frame.y(), frame.height(), available.top(), available.height()));
+}
+
+void TbxFormFit::KeepFrameOnScreen(QWidget &window)
+{
+    window.installEventFilter(new FrameKeeper(window));
+}
 
 void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &available)
 {

@@ -21,4 +21,14 @@ public:
     // over (the middle of available without one), moved inside available where the centre would
     // put it off the screen.
     static void PlaceWindow(QWidget &window, const QWidget *over, const QRect &available);
+
+    // A shown top-level window whose frame (as the window manager drew it) reaches outside
+    // available: shrunk by what does not fit, never below its least size (a main window whose
+    // layout needs more shows its central widget in a scroll area), and moved inside.
+    static void FitFrame(QWidget &window, const QRect &available);
+
+    // The window's frame is only known once the window manager has framed the shown window:
+    // until then, every time the window is shown, moved or resized its frame is fitted into its
+    // screen's free area (FitFrame). Later moves and sizes are the user's.
+    static void KeepFrameOnScreen(QWidget &window);
 };

@@ -6,7 +6,10 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QRect>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
@@ -51,6 +54,59 @@ TEST(FormFit, AWindowNearTheScreenEdgeMovesInside)
     window.resize(500, 300);
     TbxFormFit::PlaceWindow(window, &shell, kScreen);
     EXPECT_EQ(window.geometry(), QRect(866, 468, 500, 300));
+}
+
+TEST(FormFit, AShownWindowsFrameIsFittedIntoTheScreen)
+{
+    struct Case {
+        QRect geometry; // the window's own area, its frame around it
+        QRect framed;   // the frame afterwards
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768)},    // as large as the screen: its frame does not fit
+        {QRect(0, 300, 1200, 700), QRect(0, 64, 1204, 704)}, // bottom below the screen: moved up
+        {QRect(1000, 500, 500, 300), QRect(862, 464, 504, 304)}, // beyond the right and bottom edges
+        {QRect(-50, -20, 300, 200), QRect(0, 0, 304, 204)},
+        {QRect(100, 100, 300, 200), QRect(98, 98, 304, 204)}, // inside: stays
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.setMinimumSize(100, 100);
+        window.setGeometry(c.geometry);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_NE(window.frameGeometry(), window.geometry()) << "the platform draws no frame";
+        TbxFormFit::FitFrame(window, kScreen);
+        EXPECT_EQ(window.frameGeometry(), c.framed) << c.geometry.x() << ", " << c.geometry.y();
+    }
+}
+
+TEST(FormFit, AMainWindowTooLargeForTheScreenScrollsItsCentralWidget)
+{
+    QMainWindow window;
+    auto *central = new QWidget();
+    central->setMinimumSize(1400, 300);
+    window.setCentralWidget(central);
+    window.show();
+    QApplication::processEvents();
+    TbxFormFit::FitFrame(window, kScreen);
+    EXPECT_TRUE(kScreen.contains(window.frameGeometry()));
+    EXPECT_NE(qobject_cast<QScrollArea *>(window.centralWidget()), nullptr);
+}
+
+TEST(FormFit, AKeptWindowIsFittedOnceItIsFramed)
+{
+    QWidget window;
+    const QRect available = window.screen()->availableGeometry();
+    window.resize(available.size() + QSize(100, 100));
+    TbxFormFit::KeepFrameOnScreen(window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+    // Once framed and fitted, where the user puts it is left alone.
+    window.move(available.right() - 10, available.top());
+    QApplication::processEvents();
+    EXPECT_EQ(window.pos().x(), available.right() - 10);
 }
 
 TEST(FormFit, TextsGetTheWidthTheyNeedInsideAndOutsideLayouts)
