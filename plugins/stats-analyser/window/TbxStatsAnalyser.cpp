@@ -5,6 +5,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QTimer>
@@ -239,6 +241,11 @@ void TbxStatsAnalyser::ShowDialog(QWidget *dialog)
 {
     for (QWidget *candidate : qAsConst(m_dialogs)) {
         if (candidate == dialog) {
+            // First shown over the analyser and within its screen; where the user moves it, it stays.
+            if (!candidate->testAttribute(Qt::WA_Moved) && screen()) {
+                TbxFormFit::PlaceWindow(*candidate, this, screen()->availableGeometry());
+                TbxFormFit::KeepFrameOnScreen(*candidate);
+            }
             candidate->showNormal();
             candidate->setFocus(Qt::OtherFocusReason);
         } else {
