@@ -239,7 +239,12 @@ void ScrollWhenTooLarge(QWidget &window, const QSize &room)
 class FrameKeeper : public QObject
 {
 public:
-    explicit FrameKeeper(QWidget &window) : QObject(&window), m_window(&window) {}
+    explicit FrameKeeper(QWidget &window) : QObject(&window), m_window(&window)
+    {
+        setObjectName(QLatin1String(kName));
+    }
+
+    static constexpr const char *kName = "frameKeeper";
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -253,8 +258,11 @@ public:
         m_fitting = true;
         TbxFormFit::FitFrame(window, screen->availableGeometry());
         m_fitting = false;
-        if (!FrameOf(window).isNull())
+        if (!FrameOf(window).isNull()) {
+            window.removeEventFilter(this);
+            setObjectName(QString());
             deleteLater();
+        }
         return false;
     }
 
@@ -286,7 +294,8 @@ void TbxFormFit::FitFrame(QWidget &window, const QRect &available)
 
 void TbxFormFit::KeepFrameOnScreen(QWidget &window)
 {
-    window.installEventFilter(new FrameKeeper(window));
+    if (!window.findChild<QObject *>(QLatin1String(FrameKeeper::kName), Qt::FindDirectChildrenOnly))
+        window.installEventFilter(new FrameKeeper(window));
 }
 
 void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &available)
