@@ -216,13 +216,43 @@ void LiftFixedSize(QWidget &window)
         window.setMinimumSize(window.maximumSize());
 }
 
+const char *const kYields = "tbxFormFitYields";
+
+// The least size the window's layout allows.
+QSize LeastSize(QWidget &window)
+{
+    // The layouts keep their items' sizes until the items are told of a change; an activated
+    // layout has set the window's least size to its own: activated again, it sets the one its
+    // items allow now.
+    for (QWidget *widget : window.findChildren<QWidget *>())
+        widget->updateGeometry();
+    InvalidateLayouts(window);
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    return window.minimumSizeHint().expandedTo(window.minimumSize());
+}
+
+// The widgets that let their least size yield take off what the window needs beyond room.
+void YieldTo(QWidget &window, const QSize &room)
+{
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->property(kYields).toBool())
+            continue;
+        const QSize over = (LeastSize(window) - room).expandedTo(QSize(0, 0));
+        if (over.isNull())
+            return;
+        widget->setMinimumSize((widget->minimumSize() - over).expandedTo(QSize(0, 0)));
+    }
+    InvalidateLayouts(window);
+}
+
 // A main window whose layout needs more than room shows its central widget in a scroll area.
 void ScrollWhenTooLarge(QWidget &window, const QSize &room)
 {
     auto *main = qobject_cast<QMainWindow *>(&window);
     if (!main || !main->centralWidget() || qobject_cast<QScrollArea *>(main->centralWidget()))
         return;
-    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QSize least = LeastSize(window);
     if (least.width() <= room.width() && least.height() <= room.height())
         return;
     auto *scroll = new QScrollArea();
@@ -231,6 +261,7 @@ void ScrollWhenTooLarge(QWidget &window, const QSize &room)
     scroll->setWidgetResizable(true);
     scroll->setWidget(main->takeCentralWidget());
     main->setCentralWidget(scroll);
+    LeastSize(window); // the window's least size is now the scroll area's
 }
 
 // Fits a top-level window's frame into its screen's free area while the frame is not yet known
@@ -282,6 +313,7 @@ void TbxFormFit::FitFrame(QWidget &window, const QRect &available)
     const QSize room(available.width() - margins.left() - margins.right(),
                      available.height() - margins.top() - margins.bottom());
     if (window.width() > room.width() || window.height() > room.height()) {
+        YieldTo(window, room);
         ScrollWhenTooLarge(window, room);
         if (QLayout *layout = window.layout())
             layout->activate();
@@ -290,6 +322,11 @@ void TbxFormFit::FitFrame(QWidget &window, const QRect &available)
     }
     window.move(Inside(frame.x(), frame.width(), available.left(), available.width()),
                 Inside(frame.y(), frame.height(), available.top(), available.height()));
+}
+
+void TbxFormFit::LetYield(QWidget &widget)
+{
+    widget.setProperty(kYields, true);
 }
 
 void TbxFormFit::KeepFrameOnScreen(QWidget &window)
@@ -312,6 +349,7 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
     // The size the window takes when shown: its own, or the least its layout allows.
     const QSize kept = window.size().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
     if (kept.width() > room.width() || kept.height() > room.height()) {
+        YieldTo(window, room);
         ScrollWhenTooLarge(window, room);
         window.resize(kept.boundedTo(room));
     }

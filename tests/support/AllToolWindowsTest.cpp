@@ -318,7 +318,7 @@ void ExpectFits(const QWidget &window, const QRect &screen, const QString &what)
 // buttons at its right and the status line at its bottom).
 // Tools whose picture views or panels are given a least size larger than a small screen holds:
 // their whole window still scrolls there.
-const std::set<std::string> kScrolledAsAWhole = {"Tbx 3A  Analyser", "Tbx DIS Calibration Tool",
+const std::set<std::string> kScrolledAsAWhole = {"Tbx DIS Calibration Tool",
                                                  "Tbx RAW YUV Analyzer", "Tbx Stitching Tool"};
 
 void ExpectControlsInView(QWidget &window, const QString &what)

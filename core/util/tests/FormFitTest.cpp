@@ -94,6 +94,35 @@ TEST(FormFit, AMainWindowTooLargeForTheScreenScrollsItsCentralWidget)
     EXPECT_NE(qobject_cast<QScrollArea *>(window.centralWidget()), nullptr);
 }
 
+TEST(FormFit, AYieldingViewGivesWayOnASmallScreenAndKeepsItsSizeOnALargeOne)
+{
+    const QRect large(0, 0, 1920, 1080);
+    QWidget shell; // its frame tells the frame the window will get
+    shell.setGeometry(100, 100, 300, 200);
+    shell.show();
+    for (const QRect &screen : {kScreen, large}) {
+        QMainWindow window;
+        auto *central = new QWidget();
+        auto *layout = new QVBoxLayout(central);
+        auto *button = new QCheckBox(QStringLiteral("Capture"));
+        layout->addWidget(button);
+        auto *view = new QWidget();
+        view->setMinimumSize(1151, 801);
+        TbxFormFit::LetYield(*view);
+        layout->addWidget(view);
+        window.setCentralWidget(central);
+        TbxFormFit::PlaceWindow(window, &shell, screen);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window.frameGeometry())) << screen.width();
+        EXPECT_EQ(window.centralWidget(), central) << "no scroll area around the whole window";
+        if (screen == large)
+            EXPECT_EQ(view->minimumSize(), QSize(1151, 801));
+        else
+            EXPECT_LT(view->minimumHeight(), 801);
+    }
+}
+
 TEST(FormFit, AKeptWindowIsFittedOnceItIsFramed)
 {
     QWidget window;

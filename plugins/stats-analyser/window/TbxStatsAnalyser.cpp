@@ -106,6 +106,7 @@ void TbxStatsAnalyser::SetupUi()
     m_viewImg = new Tbx3AImgView(central);
     m_viewImg->setObjectName(QStringLiteral("viewImg"));
     m_viewImg->setMinimumSize(1151, 701);
+    TbxFormFit::LetYield(*m_viewImg); // it zooms the picture: a smaller screen gets a smaller view
     m_viewImg->setStyleSheet(QStringLiteral("\nbackground-color: rgb(121, 121, 121);"));
 
     grid->addWidget(m_chkCapture, 0, 0);
