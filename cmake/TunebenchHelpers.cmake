@@ -1,11 +1,15 @@
-# tb_add_gtest(<name> SOURCES <files...> LIBS <targets...> [PROPERTIES <ctest properties...>])
+# tb_add_gtest(<name> [NO_DISCOVERY] SOURCES <files...> LIBS <targets...> [PROPERTIES <ctest properties...>])
 # Builds a GoogleTest executable in its own binary folder, so that the folder
 # is the test's application folder (Plugins/, logs/, conf/ ... are created there).
+# NO_DISCOVERY: the caller registers the tests itself (gtest_discover_tests with its own settings).
 function(tb_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_DISCOVERY" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tb_test_main GTest::gtest Qt5::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  if(ARG_NO_DISCOVERY)
+    return()
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES}
@@ -111,14 +115,18 @@ function(tb_export_only target script)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
-# tb_plugin_load_test(<test-name> SOURCES <files...> LIBS <targets...> MODULES <module targets...>)
+# tb_plugin_load_test(<test-name> [NO_DISCOVERY] SOURCES <files...> LIBS <targets...> MODULES <module targets...>)
 # A load test of tool plug-ins: the modules are copied into the test's own Plugins folder, where
 # the component manager finds them; TB_PLUGIN_MODULE names the first module where the build puts
 # it, for the export check. The test links its libraries without --as-needed, so that it has
 # them loaded already, as the program has.
 function(tb_plugin_load_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;MODULES" ${ARGN})
-  tb_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} tb_tool_plugin tb_test_symbols)
+  cmake_parse_arguments(ARG "NO_DISCOVERY" "" "SOURCES;LIBS;MODULES" ${ARGN})
+  set(discovery)
+  if(ARG_NO_DISCOVERY)
+    set(discovery NO_DISCOVERY)
+  endif()
+  tb_add_gtest(${name} ${discovery} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} tb_tool_plugin tb_test_symbols)
   target_link_options(${name} PRIVATE -Wl,--no-as-needed)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/Plugins)

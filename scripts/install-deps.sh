@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest
   libbenchmark-dev
   xvfb xauth
+  fonts-dejavu-core fonts-liberation2
 )
 
 missing=()

@@ -31,6 +31,7 @@
 #include "model/TbxDebugManager.h"
 #include "names/TbxNameTables.h"
 #include "util/PathManager.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include "OrbComponent.h"
@@ -84,6 +85,8 @@ TbxMainWindow::TbxMainWindow(QWidget *parent)
     ui->viewActionBar->setStyleSheet(QStringLiteral("background-image: url(:/tunebench/res/ToolBar.bmp);"));
     ui->statusBar->showMessage(QStringLiteral("Ready"));
     FitToScreen();
+    // The window manager's frame may be larger than the style's guess: fitted again once known.
+    TbxFormFit::KeepFrameOnScreen(*this);
     linkState = Communicator::GetInstance()->GetState();
     connect(Communicator::GetInstance(), SIGNAL(StateChanged(bool)), this, SLOT(OnLinkStateChanged()));
 }

@@ -65,6 +65,7 @@ void TbxPluginSelectCombo::OnInterfaceSelectionChanged(int index)
             if (!window->isVisible()) {
                 const QWidget *shell = this->window();
                 TbxFormFit::PlaceWindow(*window, shell, shell->screen()->availableGeometry());
+                TbxFormFit::KeepFrameOnScreen(*window);
             }
             window->showNormal();
             window->activateWindow();

@@ -16,6 +16,12 @@ class QWidget;
 // The one place where file dialogs and message boxes are run. By default the
 // real Qt dialogs are shown; a test installs a responder that answers instead
 // and reads back every request made while it was installed. GUI thread only.
+//
+// File dialogs start beside the last file chosen (PathManager's last folder), or
+// in the user's home before any was chosen: an empty or relative start path is
+// taken inside that folder. A name chosen in a save dialog without a suffix gets
+// the extension of the chosen name filter (else the default suffix), and every
+// accepted choice becomes the last folder.
 class TBXCORE_EXPORT TbxDialogSeam
 {
 public:
@@ -34,7 +40,7 @@ public:
         QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
         QString defaultSuffix;
         QString filter;    // empty: no name filter
-        QString startPath; // empty: the dialog's default folder
+        QString startPath; // empty: the start folder; relative: inside it
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons = QMessageBox::NoButton;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -47,6 +53,7 @@ public:
     struct Answer {
         bool accepted = false;
         QStringList selected; // chosen files or folder, in selection order
+        QString selectedFilter; // the name filter chosen; empty: the first
         QMessageBox::StandardButton button = QMessageBox::NoButton;
     };
 
@@ -59,6 +66,8 @@ public:
     static const std::vector<Request> &Requests();
 
     static Answer Run(const Request &request);
+    // The folder a file dialog starts in: the last folder chosen, else the user's home.
+    static QString StartFolder();
     // Runs dialog modally as a ModalDialog request titled by the dialog; true when it was accepted.
     static bool RunModal(QDialog &dialog, QWidget *parent = nullptr);
 
@@ -71,4 +80,7 @@ public:
         ScopedResponder(const ScopedResponder &) = delete;
         ScopedResponder &operator=(const ScopedResponder &) = delete;
     };
+
+private:
+    static Answer Dispatch(const Request &request);
 };

@@ -2,13 +2,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,51 +61,118 @@ void InvalidateLayouts(QWidget &form)
         Invalidate(widget->layout());
 }
 
-// Lifts the width limits the form gave the widget below the width its text needs; a fixed width
-// stays fixed.
-void Unclamp(QWidget &widget, int needed)
+// Lifts the limits the form gave the widget along one axis below what its text needs; a fixed
+// size stays fixed.
+void Unclamp(QWidget &widget, Qt::Orientation axis, int needed)
 {
-    const bool fixed = widget.minimumWidth() == widget.maximumWidth();
-    if (widget.maximumWidth() < needed)
-        widget.setMaximumWidth(needed);
-    if ((fixed || widget.minimumWidth() > 0) && widget.minimumWidth() < needed)
-        widget.setMinimumWidth(needed);
+    const bool across = axis == Qt::Horizontal;
+    const int least = across ? widget.minimumWidth() : widget.minimumHeight();
+    const int most = across ? widget.maximumWidth() : widget.maximumHeight();
+    const bool fixed = least == most;
+    if (most < needed)
+        across ? widget.setMaximumWidth(needed) : widget.setMaximumHeight(needed);
+    if ((fixed || least > 0) && least < needed)
+        across ? widget.setMinimumWidth(needed) : widget.setMinimumHeight(needed);
 }
 
-// How much wider text is at the application font than at the widget's own: a form's font that is
-// not installed falls back, at the end of the chain to the application font.
-int FallbackExtra(const QWidget &widget, const QString &text)
+// The room lines of text take at metrics: the widest line, and the lines' height.
+QSize TextSize(const QFontMetrics &metrics, const QStringList &lines)
 {
-    int extra = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const int own = widget.fontMetrics().horizontalAdvance(line);
-        extra = std::max(extra, QFontMetrics(QApplication::font()).horizontalAdvance(line) - own);
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return QSize(width, metrics.height() + metrics.lineSpacing() * (int(lines.size()) - 1));
+}
+
+// How much more room text takes at the application font than at the widget's own: a form's font
+// that is not installed falls back, at the end of the chain to the application font.
+QSize FallbackExtra(const QWidget &widget, const QString &text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    const QStringList lines = plain.split(QLatin1Char('\n'));
+    const QSize own = TextSize(widget.fontMetrics(), lines);
+    const QSize application = TextSize(QFontMetrics(QApplication::font()), lines);
+    return QSize(std::max(0, application.width() - own.width()), std::max(0, application.height() - own.height()));
+}
+
+// A combo box shows any of its items once chosen: the width of its widest item at either font
+// and what the style puts beside the text field.
+QSize ComboNeed(const QComboBox &combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = false;
+    option.frame = combo.hasFrame();
+    const QRect field =
+        combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    const QFontMetrics application(QApplication::font());
+    int text = 0;
+    for (int i = 0; i < combo.count(); ++i) {
+        const QString item = combo.itemText(i);
+        const int icon = combo.itemIcon(i).isNull() ? 0 : combo.iconSize().width() + 4;
+        text = std::max(text, icon + std::max(combo.fontMetrics().horizontalAdvance(item),
+                                              application.horizontalAdvance(item)));
     }
-    return extra;
+    return QSize(combo.width() - field.width() + text, 0);
 }
 
-void Widen(QWidget &widget, const QString &text)
+// A label needs the width of its text at either font, and its lines' height at either font
+// inside its margins.
+QSize LabelNeed(const QLabel &label, const QString &text)
+{
+    if (text.isEmpty())
+        return QSize(0, 0);
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    const QStringList lines = plain.split(QLatin1Char('\n'));
+    const int height = std::max(TextSize(label.fontMetrics(), lines).height(),
+                                TextSize(QFontMetrics(QApplication::font()), lines).height());
+    const QMargins frame = label.contentsMargins();
+    const int margin = std::max(label.margin(), 0);
+    return QSize(label.sizeHint().width() + FallbackExtra(label, text).width(),
+                 height + frame.top() + frame.bottom() + 2 * margin);
+}
+
+// A button needs the width of its text at either font; its height is the style's.
+QSize ButtonNeed(const QAbstractButton &button)
+{
+    return QSize(button.sizeHint().width() + FallbackExtra(button, button.text()).width(), 0);
+}
+
+// Gives the widget the room it needs on one axis: within its layout through its limits, outside
+// one by a resize that stays inside its parent.
+void Grow(QWidget &widget, Qt::Orientation axis, int needed)
 {
     const QWidget *parent = widget.parentWidget();
-    if (!parent)
-        return;
-    const int needed = widget.sizeHint().width() + FallbackExtra(widget, text);
+    const bool across = axis == Qt::Horizontal;
+    const int hint = across ? widget.sizeHint().width() : widget.sizeHint().height();
     if (InLayout(parent->layout(), widget)) {
-        Unclamp(widget, needed);
+        Unclamp(widget, axis, needed);
         // Beyond its size hint only a minimum keeps the layout from giving it less.
-        if (needed > widget.sizeHint().width() && widget.minimumWidth() < needed)
-            widget.setMinimumWidth(needed);
+        const int least = across ? widget.minimumWidth() : widget.minimumHeight();
+        if (needed > hint && least < needed)
+            across ? widget.setMinimumWidth(needed) : widget.setMinimumHeight(needed);
         return;
     }
-    if (widget.width() >= needed)
+    const int size = across ? widget.width() : widget.height();
+    if (size >= needed)
         return;
-    const int room = parent->contentsRect().right() + 1 - widget.x();
-    const int width = std::min(needed, room);
-    if (width <= widget.width())
+    const QRect inside = parent->contentsRect();
+    const int room = across ? inside.right() + 1 - widget.x() : inside.bottom() + 1 - widget.y();
+    const int grown = std::min(needed, room);
+    if (grown <= size)
         return;
-    if (widget.maximumWidth() < width)
-        Unclamp(widget, width);
-    widget.resize(width, widget.height());
+    Unclamp(widget, axis, grown);
+    across ? widget.resize(grown, widget.height()) : widget.resize(widget.width(), grown);
+}
+
+void Widen(QWidget &widget, const QSize &needed)
+{
+    if (!widget.parentWidget())
+        return;
+    Grow(widget, Qt::Horizontal, needed.width());
+    Grow(widget, Qt::Vertical, needed.height());
 }
 
 // The decoration the window manager puts around a shown window; none before it was shown.
@@ -142,13 +216,43 @@ void LiftFixedSize(QWidget &window)
         window.setMinimumSize(window.maximumSize());
 }
 
+const char *const kYields = "tbxFormFitYields";
+
+// The least size the window's layout allows.
+QSize LeastSize(QWidget &window)
+{
+    // The layouts keep their items' sizes until the items are told of a change; an activated
+    // layout has set the window's least size to its own: activated again, it sets the one its
+    // items allow now.
+    for (QWidget *widget : window.findChildren<QWidget *>())
+        widget->updateGeometry();
+    InvalidateLayouts(window);
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    return window.minimumSizeHint().expandedTo(window.minimumSize());
+}
+
+// The widgets that let their least size yield take off what the window needs beyond room.
+void YieldTo(QWidget &window, const QSize &room)
+{
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->property(kYields).toBool())
+            continue;
+        const QSize over = (LeastSize(window) - room).expandedTo(QSize(0, 0));
+        if (over.isNull())
+            return;
+        widget->setMinimumSize((widget->minimumSize() - over).expandedTo(QSize(0, 0)));
+    }
+    InvalidateLayouts(window);
+}
+
 // A main window whose layout needs more than room shows its central widget in a scroll area.
 void ScrollWhenTooLarge(QWidget &window, const QSize &room)
 {
     auto *main = qobject_cast<QMainWindow *>(&window);
     if (!main || !main->centralWidget() || qobject_cast<QScrollArea *>(main->centralWidget()))
         return;
-    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    const QSize least = LeastSize(window);
     if (least.width() <= room.width() && least.height() <= room.height())
         return;
     auto *scroll = new QScrollArea();
@@ -157,9 +261,79 @@ void ScrollWhenTooLarge(QWidget &window, const QSize &room)
     scroll->setWidgetResizable(true);
     scroll->setWidget(main->takeCentralWidget());
     main->setCentralWidget(scroll);
+    LeastSize(window); // the window's least size is now the scroll area's
 }
 
+// Fits a top-level window's frame into its screen's free area while the frame is not yet known
+// (the window manager frames a window some time after it was shown); removes itself once a
+// framed window was fitted.
+class FrameKeeper : public QObject
+{
+public:
+    explicit FrameKeeper(QWidget &window) : QObject(&window), m_window(&window)
+    {
+        setObjectName(QLatin1String(kName));
+    }
+
+    static constexpr const char *kName = "frameKeeper";
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != m_window || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
+            return false;
+        QWidget &window = *m_window;
+        const QScreen *screen = window.screen();
+        if (!window.isVisible() || !screen || m_fitting)
+            return false;
+        m_fitting = true;
+        TbxFormFit::FitFrame(window, screen->availableGeometry());
+        m_fitting = false;
+        if (!FrameOf(window).isNull()) {
+            window.removeEventFilter(this);
+            setObjectName(QString());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_fitting = false;
+};
+
 } // namespace
+
+void TbxFormFit::FitFrame(QWidget &window, const QRect &available)
+{
+    QRect frame = window.frameGeometry();
+    if (available.contains(frame) || available.isEmpty())
+        return;
+    const QMargins margins = FrameOf(window);
+    const QSize room(available.width() - margins.left() - margins.right(),
+                     available.height() - margins.top() - margins.bottom());
+    if (window.width() > room.width() || window.height() > room.height()) {
+        YieldTo(window, room);
+        ScrollWhenTooLarge(window, room);
+        if (QLayout *layout = window.layout())
+            layout->activate();
+        window.resize(window.size().boundedTo(room));
+        frame = window.frameGeometry();
+    }
+    window.move(Inside(frame.x(), frame.width(), available.left(), available.width()),
+                Inside(frame.y(), frame.height(), available.top(), available.height()));
+}
+
+void TbxFormFit::LetYield(QWidget &widget)
+{
+    widget.setProperty(kYields, true);
+}
+
+void TbxFormFit::KeepFrameOnScreen(QWidget &window)
+{
+    if (!window.findChild<QObject *>(QLatin1String(FrameKeeper::kName), Qt::FindDirectChildrenOnly))
+        window.installEventFilter(new FrameKeeper(window));
+}
 
 void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &available)
 {
@@ -175,6 +349,7 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
     // The size the window takes when shown: its own, or the least its layout allows.
     const QSize kept = window.size().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
     if (kept.width() > room.width() || kept.height() > room.height()) {
+        YieldTo(window, room);
         ScrollWhenTooLarge(window, room);
         window.resize(kept.boundedTo(room));
     }
@@ -192,10 +367,16 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
 void TbxFormFit::WidenToTexts(QWidget &form)
 {
     for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
-        Widen(*button, button->text());
+        Widen(*button, ButtonNeed(*button));
     for (QLabel *label : form.findChildren<QLabel *>()) {
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         if (!label->wordWrap())
-            Widen(*label, label->textFormat() == Qt::RichText ? QString() : label->text());
+            Widen(*label, LabelNeed(*label, rich ? QString() : label->text()));
+    }
+    for (QComboBox *combo : form.findChildren<QComboBox *>()) {
+        if (!combo->isEditable() && combo->count() > 0)
+            Widen(*combo, ComboNeed(*combo));
     }
     InvalidateLayouts(form);
     // Then the laid-out containers whose width limits keep their layouts below the width they
@@ -206,7 +387,8 @@ void TbxFormFit::WidenToTexts(QWidget &form)
         if (container->layout() && container->parentWidget() &&
             InLayout(container->parentWidget()->layout(), *container)) {
             Invalidate(container->layout());
-            Unclamp(*container, container->sizeHint().width());
+            Unclamp(*container, Qt::Horizontal, container->sizeHint().width());
+            Unclamp(*container, Qt::Vertical, container->sizeHint().height());
         }
     }
     InvalidateLayouts(form);

@@ -15,10 +15,25 @@ public:
     // limits that let its layout give it that width.
     static void WidenToTexts(QWidget &form);
 
+    // Lets widget's least size give way when its window needs more than the screen holds (a
+    // picture view that zooms its picture to any size): the window then fits without scrolling.
+    static void LetYield(QWidget &widget);
+
     // Before a top-level window is shown: fits its texts (WidenToTexts), keeps its size as far as
     // available (the screen's free area) holds it with its frame (a main window whose layout
-    // needs more shows its central widget in a scroll area), and centres it over the frame of
+    // needs more, after the widgets that yield gave way, shows its central widget in a scroll
+    // area), and centres it over the frame of
     // over (the middle of available without one), moved inside available where the centre would
     // put it off the screen.
     static void PlaceWindow(QWidget &window, const QWidget *over, const QRect &available);
+
+    // A shown top-level window whose frame (as the window manager drew it) reaches outside
+    // available: shrunk by what does not fit, never below its least size (a main window whose
+    // layout needs more shows its central widget in a scroll area), and moved inside.
+    static void FitFrame(QWidget &window, const QRect &available);
+
+    // The window's frame is only known once the window manager has framed the shown window:
+    // until then, every time the window is shown, moved or resized its frame is fitted into its
+    // screen's free area (FitFrame). Later moves and sizes are the user's.
+    static void KeepFrameOnScreen(QWidget &window);
 };

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -312,6 +313,38 @@ void ExpectFits(const QWidget &window, const QRect &screen, const QString &what)
         << screen.width() << " x " << screen.height();
 }
 
+// The window's own buttons and labels show whole: only a page that scrolls by itself may hold
+// some out of view, not a scroll area around the whole window (a small screen then hides the
+// buttons at its right and the status line at its bottom).
+// Tools whose picture views or panels are given a least size larger than a small screen holds:
+// their whole window still scrolls there.
+const std::set<std::string> kScrolledAsAWhole = {"Tbx DIS Calibration Tool",
+                                                 "Tbx RAW YUV Analyzer", "Tbx Stitching Tool"};
+
+void ExpectControlsInView(QWidget &window, const QString &what)
+{
+    if (kScrolledAsAWhole.count(what.toStdString()))
+        return;
+    const auto *whole = window.findChild<QAbstractScrollArea *>(QStringLiteral("windowScrollArea"));
+    if (!whole)
+        return;
+    const QRect view(whole->viewport()->mapTo(&window, QPoint(0, 0)), whole->viewport()->size());
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || InsideComposite(widget) ||
+            (!qobject_cast<QAbstractButton *>(widget) && !qobject_cast<QLabel *>(widget)))
+            continue;
+        const QAbstractScrollArea *area = nullptr;
+        for (QWidget *w = widget->parentWidget(); w && !area; w = w->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(w);
+        if (area != whole)
+            continue;
+        const QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(view.contains(shown)) << what.toStdString() << ": " << Describe(widget).toStdString()
+                                          << " lies out of view in a window of " << window.width() << " x "
+                                          << window.height();
+    }
+}
+
 // A title, where there is one, that is not the class name.
 void ExpectOwnTitle(const QWidget &window, const QString &what)
 {
@@ -437,6 +470,7 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
         EXPECT_TRUE(screen.contains(window->frameGeometry())) << tool.toStdString();
         ExpectFits(*window, screen, tool);
         ExpectCentred(*window, shell, screen, tool);
+        ExpectControlsInView(*window, tool);
         ExpectOwnTitle(*window, tool);
         WindowWalk(*window, tool).Walk();
         WalkDialogs(*window, tool, screen, dir);

@@ -117,6 +117,20 @@ TEST_F(MainWindowTest, FormSizesAndTitle)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tunebench  [disconnect]"));
 }
 
+TEST_F(MainWindowTest, OpensWithItsFrameOnTheScreen)
+{
+    // Where the frame the window manager drew would put the window's bottom below the screen.
+    const QRect available = window->screen()->availableGeometry();
+    window->move(available.left(), available.top() + available.height() / 3);
+    window->show();
+    QApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    EXPECT_GT(frame.height(), window->height());
+    EXPECT_GE(frame.top(), available.top());
+    EXPECT_LE(frame.bottom(), available.bottom());
+    EXPECT_GE(frame.left(), available.left());
+}
+
 TEST_F(MainWindowTest, ErrorEntryBringsTheLogDockUp)
 {
     window->show();

@@ -3,6 +3,9 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,7 +57,7 @@ TEST_F(QFileDialogExTest, MultiOpenRefusesMoreThanHundredWithoutDialog)
     EXPECT_EQ(request.acceptMode, QFileDialog::AcceptOpen);
     EXPECT_EQ(request.defaultSuffix, QStringLiteral(".raw"));
     EXPECT_EQ(request.filter, QStringLiteral("RAW (*.raw)"));
-    EXPECT_EQ(request.startPath, QStringLiteral("."));
+    EXPECT_EQ(request.startPath, QDir::homePath()); // no file chosen before
     EXPECT_EQ(files, std::vector<QString>{QStringLiteral("/d/a.raw")});
 }
 
@@ -170,7 +173,7 @@ TEST_F(QFileDialogExTest, SaveWithoutPathRunsSaveDialog)
     EXPECT_EQ(request.acceptMode, QFileDialog::AcceptSave);
     EXPECT_EQ(request.fileMode, QFileDialog::AnyFile);
     EXPECT_EQ(request.defaultSuffix, QStringLiteral(".bin"));
-    EXPECT_TRUE(request.startPath.isEmpty());
+    EXPECT_EQ(request.startPath, QDir::homePath());
 }
 
 TEST_F(QFileDialogExTest, PickFolderKeepsTheWholeFolder)
@@ -187,6 +190,99 @@ TEST_F(QFileDialogExTest, PickFolderKeepsTheWholeFolder)
     EXPECT_EQ(PathManager::GetInstance()->GetLastPath(), QStringLiteral("/data/raw/"));
     ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
     EXPECT_EQ(TbxDialogSeam::Requests().front().fileMode, QFileDialog::Directory);
+}
+
+TEST_F(QFileDialogExTest, FileDialogsStartBesideTheLastFileChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = QDir::cleanPath(dir.path());
+    const QString home = QDir::homePath();
+    struct Case {
+        QString last; // the last folder recorded before the dialog
+        QString start;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), QString(), home}, // nothing chosen yet
+        {QString(), QStringLiteral("."), home},
+        {QString(), QStringLiteral("name.txt"), home + QStringLiteral("/name.txt")},
+        {folder + QLatin1Char('/'), QString(), folder},
+        {folder + QLatin1Char('/'), QStringLiteral("./"), folder},
+        {folder + QLatin1Char('/'), QStringLiteral("name.txt"), folder + QStringLiteral("/name.txt")},
+        {folder + QLatin1Char('/'), QStringLiteral("/elsewhere/x.txt"), QStringLiteral("/elsewhere/x.txt")},
+        {folder + QStringLiteral("/gone/"), QString(), home}, // a folder removed since
+    };
+    for (const TbxDialogSeam::Kind kind : {TbxDialogSeam::FileDialog, TbxDialogSeam::SaveFileName}) {
+        for (const Case &c : cases) {
+            PathManager::GetInstance()->SaveLastPath(c.last);
+            TbxDialogSeam::SetResponder(answering(Answer()));
+            Request request;
+            request.kind = kind;
+            request.startPath = c.start;
+            TbxDialogSeam::Run(request);
+            ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u);
+            EXPECT_EQ(TbxDialogSeam::Requests().front().startPath, c.expected) << c.last.toStdString() << " + "
+                                                                                << c.start.toStdString();
+        }
+    }
+
+    // A file chosen in any dialog of the seam makes its folder the next start.
+    TbxDialogSeam::SetResponder(answering(accept({folder + QStringLiteral("/frame.raw")})));
+    Request open;
+    open.fileMode = QFileDialog::ExistingFile;
+    TbxDialogSeam::Run(open);
+    EXPECT_EQ(TbxDialogSeam::StartFolder(), folder);
+    TbxDialogSeam::Run(open);
+    EXPECT_EQ(TbxDialogSeam::Requests().back().startPath, folder);
+}
+
+TEST_F(QFileDialogExTest, ASavedNameWithoutSuffixGetsTheChosenFiltersExtension)
+{
+    struct Case {
+        TbxDialogSeam::Kind kind;
+        QFileDialog::AcceptMode mode;
+        const char *filter;
+        const char *suffix;
+        const char *chosenFilter;
+        const char *chosen;
+        const char *saved;
+    };
+    const auto save = QFileDialog::AcceptSave;
+    const auto file = TbxDialogSeam::FileDialog;
+    const auto platform = TbxDialogSeam::SaveFileName;
+    const Case cases[] = {
+        {platform, save, "Text (*.txt);;CSV (*.csv)", "", "CSV (*.csv)", "/d/out", "/d/out.csv"},
+        {platform, save, "Text (*.txt);;CSV (*.csv)", "", "", "/d/out", "/d/out.txt"}, // the first filter
+        {platform, save, ".txt", "", "", "/d/gyro", "/d/gyro.txt"},                  // a bare extension
+        {file, save, "Images (*.bmp *.jpg)", ".bin", "", "/d/p", "/d/p.bmp"},
+        {file, save, "All (*)", ".bin", "", "/d/x", "/d/x.bin"}, // no extension in the filter: the suffix
+        {file, save, "All (*)", "bin", "", "/d/x", "/d/x.bin"},
+        {file, save, "All (*.*)", "", "", "/d/x", "/d/x"},
+        {file, save, "", "", "", "/d/x", "/d/x"},
+        {file, save, "Text (*.txt)", "", "", "/d/x.log", "/d/x.log"}, // a suffix of its own stays
+        {file, save, "Text (*.txt)", "", "", "/d/x.", "/d/x.txt"},
+        {file, save, "Text (*.txt)", "", "", "/d/.profile", "/d/.profile"},
+        {file, QFileDialog::AcceptOpen, "Text (*.txt)", "", "", "/d/x", "/d/x"}, // open: the file as it is
+    };
+    for (const Case &c : cases) {
+        Answer answer = accept({QString::fromLatin1(c.chosen)});
+        answer.selectedFilter = QString::fromLatin1(c.chosenFilter);
+        TbxDialogSeam::SetResponder(answering(answer));
+        Request request;
+        request.kind = c.kind;
+        request.acceptMode = c.mode;
+        request.filter = QString::fromLatin1(c.filter);
+        request.defaultSuffix = QString::fromLatin1(c.suffix);
+        const Answer given = TbxDialogSeam::Run(request);
+        EXPECT_EQ(given.selected, QStringList{QString::fromLatin1(c.saved)}) << c.filter << " " << c.chosen;
+    }
+
+    // Through the helper's save dialog as well.
+    TbxDialogSeam::SetResponder(answering(accept({QStringLiteral("/out/table")})));
+    QString path;
+    EXPECT_EQ(QFileDialogEx::CallSave(QStringLiteral(".xml"), QStringLiteral("Tbx Table Data File (*.xml)"), path), 1);
+    EXPECT_EQ(path, QStringLiteral("/out/table.xml"));
 }
 
 TEST(TbxMessageBox, BoxesGoThroughTheSeam)

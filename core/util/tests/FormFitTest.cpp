@@ -1,9 +1,18 @@
 #include "util/TbxFormFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QRect>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -47,6 +56,88 @@ TEST(FormFit, AWindowNearTheScreenEdgeMovesInside)
     EXPECT_EQ(window.geometry(), QRect(866, 468, 500, 300));
 }
 
+TEST(FormFit, AShownWindowsFrameIsFittedIntoTheScreen)
+{
+    struct Case {
+        QRect geometry; // the window's own area, its frame around it
+        QRect framed;   // the frame afterwards
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768)},    // as large as the screen: its frame does not fit
+        {QRect(0, 300, 1200, 700), QRect(0, 64, 1204, 704)}, // bottom below the screen: moved up
+        {QRect(1000, 500, 500, 300), QRect(862, 464, 504, 304)}, // beyond the right and bottom edges
+        {QRect(-50, -20, 300, 200), QRect(0, 0, 304, 204)},
+        {QRect(100, 100, 300, 200), QRect(98, 98, 304, 204)}, // inside: stays
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.setMinimumSize(100, 100);
+        window.setGeometry(c.geometry);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_NE(window.frameGeometry(), window.geometry()) << "the platform draws no frame";
+        TbxFormFit::FitFrame(window, kScreen);
+        EXPECT_EQ(window.frameGeometry(), c.framed) << c.geometry.x() << ", " << c.geometry.y();
+    }
+}
+
+TEST(FormFit, AMainWindowTooLargeForTheScreenScrollsItsCentralWidget)
+{
+    QMainWindow window;
+    auto *central = new QWidget();
+    central->setMinimumSize(1400, 300);
+    window.setCentralWidget(central);
+    window.show();
+    QApplication::processEvents();
+    TbxFormFit::FitFrame(window, kScreen);
+    EXPECT_TRUE(kScreen.contains(window.frameGeometry()));
+    EXPECT_NE(qobject_cast<QScrollArea *>(window.centralWidget()), nullptr);
+}
+
+TEST(FormFit, AYieldingViewGivesWayOnASmallScreenAndKeepsItsSizeOnALargeOne)
+{
+    const QRect large(0, 0, 1920, 1080);
+    QWidget shell; // its frame tells the frame the window will get
+    shell.setGeometry(100, 100, 300, 200);
+    shell.show();
+    for (const QRect &screen : {kScreen, large}) {
+        QMainWindow window;
+        auto *central = new QWidget();
+        auto *layout = new QVBoxLayout(central);
+        auto *button = new QCheckBox(QStringLiteral("Capture"));
+        layout->addWidget(button);
+        auto *view = new QWidget();
+        view->setMinimumSize(1151, 801);
+        TbxFormFit::LetYield(*view);
+        layout->addWidget(view);
+        window.setCentralWidget(central);
+        TbxFormFit::PlaceWindow(window, &shell, screen);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(screen.contains(window.frameGeometry())) << screen.width();
+        EXPECT_EQ(window.centralWidget(), central) << "no scroll area around the whole window";
+        if (screen == large)
+            EXPECT_EQ(view->minimumSize(), QSize(1151, 801));
+        else
+            EXPECT_LT(view->minimumHeight(), 801);
+    }
+}
+
+TEST(FormFit, AKeptWindowIsFittedOnceItIsFramed)
+{
+    QWidget window;
+    const QRect available = window.screen()->availableGeometry();
+    window.resize(available.size() + QSize(100, 100));
+    TbxFormFit::KeepFrameOnScreen(window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+    // Once framed and fitted, where the user puts it is left alone.
+    window.move(available.right() - 10, available.top());
+    QApplication::processEvents();
+    EXPECT_EQ(window.pos().x(), available.right() - 10);
+}
+
 TEST(FormFit, TextsGetTheWidthTheyNeedInsideAndOutsideLayouts)
 {
     QWidget form;
@@ -67,4 +158,66 @@ TEST(FormFit, TextsGetTheWidthTheyNeedInsideAndOutsideLayouts)
     EXPECT_GE(box->maximumWidth(), box->sizeHint().width());
     EXPECT_EQ(fixed->minimumWidth(), fixed->sizeHint().width());
     EXPECT_EQ(fixed->maximumWidth(), fixed->sizeHint().width());
+}
+
+QFont Smaller(QFont font)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 3 / 4);
+    else
+        font.setPointSizeF(font.pointSizeF() * 0.75);
+    return font;
+}
+
+// Combo boxes take the width of their widest item, labels the height of their lines, wherever
+// the form fixed them smaller, at the application font as at their own.
+TEST(FormFit, CombosAndLabelsGetTheRoomOfTheirTextsAtEitherFont)
+{
+    const QString longest = QStringLiteral("Equirectangular");
+    const QString lines = QStringLiteral("Use LEFT MOUSE BUTTON to cut the ROI.\nYou can zoom in/out.");
+    struct Case {
+        const char *what;
+        bool laidOut;
+        QFont font;
+    };
+    const Case cases[] = {
+        {"in a layout", true, QApplication::font()},
+        {"at fixed positions", false, QApplication::font()},
+        {"in a smaller font", true, Smaller(QApplication::font())},
+    };
+    for (const Case &c : cases) {
+        QWidget form;
+        form.resize(600, 300);
+        auto *combo = new QComboBox(&form);
+        combo->addItems({QStringLiteral("Rectilinear"), longest});
+        combo->setFixedSize(40, 23);
+        auto *heading = new QLabel(QStringLiteral("[Gain Params]:"), &form);
+        heading->setFixedSize(192, 4);
+        auto *hint = new QLabel(lines, &form);
+        hint->setMaximumHeight(10);
+        for (QWidget *w : {static_cast<QWidget *>(combo), static_cast<QWidget *>(heading), static_cast<QWidget *>(hint)})
+            w->setFont(c.font);
+        if (c.laidOut) {
+            auto *layout = new QVBoxLayout(&form);
+            layout->addWidget(combo);
+            layout->addWidget(heading);
+            layout->addWidget(hint);
+        } else {
+            combo->move(10, 10);
+            heading->move(10, 50);
+            hint->move(10, 80);
+        }
+        TbxFormFit::WidenToTexts(form);
+        if (form.layout())
+            form.layout()->activate();
+        const QFontMetrics application(QApplication::font());
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        EXPECT_GE(field.width(), application.horizontalAdvance(longest)) << c.what;
+        EXPECT_EQ(combo->height(), 23) << c.what; // the height stays the style's
+        EXPECT_GE(heading->height(), application.height()) << c.what;
+        EXPECT_GE(heading->width(), 192) << c.what;
+        EXPECT_GE(hint->height(), application.height() + application.lineSpacing()) << c.what;
+    }
 }

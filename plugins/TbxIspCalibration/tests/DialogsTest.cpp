@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -669,7 +670,7 @@ TEST_F(CalibDialogs, RoiTextSavesThroughTheSaveDialog)
         const TbxDialogSeam::Request &save = script.Requests().front();
         EXPECT_EQ(save.kind, TbxDialogSeam::SaveFileName);
         EXPECT_EQ(save.title, QStringLiteral("Save"));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^1920x1080_COARSE_ROI_\\d{14}\\.txt$")).match(save.startPath).hasMatch())
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^1920x1080_COARSE_ROI_\\d{14}\\.txt$")).match(QFileInfo(save.startPath).fileName()).hasMatch())
             << save.startPath.toStdString();
         EXPECT_EQ(script.Requests().back().title, QStringLiteral("Information"));
     }

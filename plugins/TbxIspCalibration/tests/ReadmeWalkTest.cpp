@@ -191,7 +191,7 @@ TEST_F(ReadmeWalk, AFirstColourMatrixFromTheEmulatorToTheBoardAndBack)
     auto *tabs = Child<QTabWidget>(isp, "tabCalibWidget");
     QWidget *page = isp->findChild<QWidget *>(QStringLiteral("CCMCalibWidget"));
     ASSERT_NE(page, nullptr);
-    tabs->setCurrentWidget(page);
+    tabs->setCurrentIndex(tabs->indexOf(page->parentWidget()->parentWidget())); // the page scrolls in its tab
     Choose(Child<QComboBox>(page, "cbErrorMatrix"), QStringLiteral("DeltaEab"));
     {
         DialogScript script;

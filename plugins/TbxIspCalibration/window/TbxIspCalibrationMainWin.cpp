@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QIcon>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
@@ -138,6 +139,18 @@ bool TbxIspCalibrationMainWin::CreatePages()
     return true;
 }
 
+// A page larger than the room its tab leaves on a small screen scrolls inside its tab, so that the
+// raw list, the buttons and the status line beside and below the tabs stay in view.
+QWidget *TbxIspCalibrationMainWin::Scrolled(QWidget *page)
+{
+    auto *scroll = new QScrollArea();
+    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    return scroll;
+}
+
 bool TbxIspCalibrationMainWin::InitCalibPages()
 {
     if (!CreatePages())
@@ -150,7 +163,7 @@ bool TbxIspCalibrationMainWin::InitCalibPages()
             continue;
         if (module->feature >= 0 && !table->IsSupport(static_cast<TbxComm::TbxSupportUiTypeE>(module->feature)))
             continue;
-        m_ui->tabCalibWidget->addTab(page, module->tabText);
+        m_ui->tabCalibWidget->addTab(Scrolled(page), module->tabText);
         if (module->storage)
             m_storages.push_back(module->storage());
     }

@@ -85,6 +85,7 @@ protected:
 private:
     bool CreatePages();
     bool InitCalibPages();
+    static QWidget *Scrolled(QWidget *page);
     void InitConnections();
     void UpdateRawOptionsText();
     void EnableControls(bool enable);

@@ -164,7 +164,7 @@ TEST_F(DebugCapture, EachKindIsRecordedBetweenStartAndStopAndDecoded)
         EXPECT_EQ(save.kind, TbxDialogSeam::SaveFileName);
         EXPECT_EQ(save.title, QStringLiteral("Export File"));
         EXPECT_EQ(save.filter, QStringLiteral(".txt"));
-        EXPECT_EQ(save.startPath, QLatin1String(names[t]) + QLatin1String(TEST_STAMP) + QStringLiteral(".txt"));
+        EXPECT_EQ(QFileInfo(save.startPath).fileName(), QLatin1String(names[t]) + QLatin1String(TEST_STAMP) + QStringLiteral(".txt"));
         EXPECT_TRUE(answers.Messages().isEmpty()) << qPrintable(answers.Messages().join('|'));
     }
 }
@@ -179,7 +179,8 @@ TEST_F(DebugCapture, TheDefaultNameCarriesTheClocksTime)
     dbi->SetDump(ADDRESS[DEBUG_TYPE_DEHAZE], DumpOf(DEBUG_TYPE_DEHAZE));
     DebugRun run;
     Capture(run, DEBUG_TYPE_DEHAZE, work.FilePath(QStringLiteral("d.txt")));
-    EXPECT_EQ(TbxDialogSeam::Requests().back().startPath, QStringLiteral("DehazeDebug_20240305140709.txt"));
+    EXPECT_EQ(QFileInfo(TbxDialogSeam::Requests().back().startPath).fileName(),
+              QStringLiteral("DehazeDebug_20240305140709.txt"));
 }
 
 // The black-level table: the group's members in the block's own layout, and the digital gain.

@@ -10,6 +10,7 @@
 #include "comm/CommRequest.h"
 #include "comm/Communicator.h"
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -389,7 +390,7 @@ TEST_F(SpiEditor, SettingsAreSavedAndLoaded)
     EXPECT_EQ(LastMessage(), QStringLiteral("NOTICE: Successfully save the device information."));
     const TbxDialogSeam::Request &request = TbxDialogSeam::Requests().front();
     EXPECT_EQ(request.title, QStringLiteral("SPI ini File"));
-    EXPECT_EQ(request.startPath, QStringLiteral("SPI_Edit.ini"));
+    EXPECT_EQ(QFileInfo(request.startPath).fileName(), QStringLiteral("SPI_Edit.ini"));
     {
         QSettings ini(file, QSettings::IniFormat);
         EXPECT_EQ(ini.value(QStringLiteral("SPIEdit/DevAddr")).toString(), QStringLiteral("0x1A"));

@@ -5,6 +5,7 @@
 #include "StreamSupport.h"
 #include "TestWait.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -77,7 +78,7 @@ TEST_F(StreamExport, WritesBothSensorsWithCrLf)
                                               ? TbxDialogSeam::Requests()[TbxDialogSeam::Requests().size() - 2]
                                               : TbxDialogSeam::Requests().back();
     EXPECT_EQ(dialog.title, QStringLiteral("Export File"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DISDebug_Data_\\d{14}\\.txt$")).match(dialog.startPath).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DISDebug_Data_\\d{14}\\.txt$")).match(QFileInfo(dialog.startPath).fileName()).hasMatch())
         << dialog.startPath.toStdString();
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Information: Export gyro data file successfully!"));
     QFile file(path);

@@ -10,6 +10,7 @@
 #include "model/TbxDebugManager.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -132,7 +133,7 @@ TEST_F(StatsDialog, AfExport)
     EXPECT_EQ(answers.Messages(), QStringList{QStringLiteral("Information: Successfully exported AF statistics.")});
     ASSERT_FALSE(TbxDialogSeam::Requests().empty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^AF_Statistice_\\d{14}\\.txt$"))
-                    .match(TbxDialogSeam::Requests().front().startPath)
+                    .match(QFileInfo(TbxDialogSeam::Requests().front().startPath).fileName())
                     .hasMatch());
     EXPECT_EQ(TbxDialogSeam::Requests().front().parent, &dialog);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("af.txt"))));
@@ -193,7 +194,7 @@ TEST_F(StatsDialog, DetailAwbExport)
               QStringList{QStringLiteral("Information: Successfully exported Detail AWB statistics.")});
     ASSERT_FALSE(TbxDialogSeam::Requests().empty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Detail_AWB_Statistic_\\d{14}\\.txt$"))
-                    .match(TbxDialogSeam::Requests().front().startPath)
+                    .match(QFileInfo(TbxDialogSeam::Requests().front().startPath).fileName())
                     .hasMatch());
     EXPECT_EQ(TbxDialogSeam::Requests().front().parent, nullptr);
 }

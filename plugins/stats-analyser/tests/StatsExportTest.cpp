@@ -272,7 +272,7 @@ TEST_F(StatsExportProcedure, WritesTheChosenFileAndTellsSo)
     const TbxDialogSeam::Request &save = TbxDialogSeam::Requests().front();
     EXPECT_EQ(save.kind, TbxDialogSeam::SaveFileName);
     EXPECT_EQ(save.title, QStringLiteral("save"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^AWB_Statistics_\\d{14}\\.txt$")).match(save.startPath).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^AWB_Statistics_\\d{14}\\.txt$")).match(QFileInfo(save.startPath).fileName()).hasMatch())
         << qPrintable(save.startPath);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -30,10 +30,13 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace TUNEBENCH;
 
@@ -303,6 +306,51 @@ TEST_F(StatsWindow, ModeButtonsShowOneDialogEach)
     }
     for (QWidget *dialog : dialogs)
         dialog->hide();
+}
+
+// A rectangle of size centred on centre, moved inside area where it reaches out.
+QRect CentredInside(const QSize &size, const QPoint &centre, const QRect &area)
+{
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(centre);
+    placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - size.width())));
+    placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - size.height())));
+    return placed;
+}
+
+TEST_F(StatsWindow, EachStatisticsWindowOpensOverTheAnalyserWithinTheScreenAndStaysWhereMoved)
+{
+    Load();
+    TbxStatsAnalyser window;
+    ASSERT_TRUE(window.InitWindow());
+    const QRect available = window.screen()->availableGeometry();
+    window.resize(400, 300);
+    window.move(available.right() - 450, available.bottom() - 350); // near the corner
+    window.show();
+    QApplication::processEvents();
+    const struct {
+        const char *button;
+        QWidget *dialog;
+    } modes[] = {{"btnAE", &window.DialogAE()},         {"btnAF", &window.DialogAF()},
+                 {"btnAWB", &window.DialogAWB()},       {"btnDAE", &window.DialogDetailAE()},
+                 {"btnDAWB", &window.DialogDetailAWB()}};
+    for (const auto &m : modes) {
+        window.findChild<QPushButton *>(QString::fromLatin1(m.button))->click();
+        QApplication::processEvents();
+        const QRect frame = m.dialog->frameGeometry();
+        // The test screen is smaller than the AE and AWB windows' least width: those start at its left.
+        const bool fits = frame.width() <= available.width() && frame.height() <= available.height();
+        EXPECT_TRUE(!fits || available.contains(frame)) << m.button;
+        EXPECT_EQ(frame, CentredInside(frame.size(), window.frameGeometry().center(), available)) << m.button;
+    }
+    QWidget &ae = window.DialogAE();
+    ae.move(available.topLeft() + QPoint(5, 7));
+    window.findChild<QPushButton *>(QStringLiteral("btnAF"))->click();
+    window.findChild<QPushButton *>(QStringLiteral("btnAE"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(ae.pos(), available.topLeft() + QPoint(5, 7));
+    for (const auto &m : modes)
+        m.dialog->hide();
 }
 
 TEST_F(StatsWindow, ZoomLadderAndEdit)

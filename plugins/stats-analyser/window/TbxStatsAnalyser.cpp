@@ -5,6 +5,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxLogger.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QTimer>
@@ -106,6 +108,7 @@ void TbxStatsAnalyser::SetupUi()
     m_viewImg = new Tbx3AImgView(central);
     m_viewImg->setObjectName(QStringLiteral("viewImg"));
     m_viewImg->setMinimumSize(1151, 701);
+    TbxFormFit::LetYield(*m_viewImg); // it zooms the picture: a smaller screen gets a smaller view
     m_viewImg->setStyleSheet(QStringLiteral("\nbackground-color: rgb(121, 121, 121);"));
 
     grid->addWidget(m_chkCapture, 0, 0);
@@ -245,6 +248,11 @@ void TbxStatsAnalyser::ShowDialog(QWidget *dialog)
 {
     for (QWidget *candidate : qAsConst(m_dialogs)) {
         if (candidate == dialog) {
+            // First shown over the analyser and within its screen; where the user moves it, it stays.
+            if (!candidate->testAttribute(Qt::WA_Moved) && screen()) {
+                TbxFormFit::PlaceWindow(*candidate, this, screen()->availableGeometry());
+                TbxFormFit::KeepFrameOnScreen(*candidate);
+            }
             candidate->showNormal();
             candidate->setFocus(Qt::OtherFocusReason);
         } else {

@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QGridLayout>
@@ -666,7 +665,6 @@ void TbxStereoDepthDlg::OnPbtOpenClicked()
     request.title = QStringLiteral("Open");
     request.fileMode = QFileDialog::ExistingFile;
     request.filter = QStringLiteral("DPU ini file (*.ini)");
-    request.startPath = QCoreApplication::applicationDirPath();
     request.parent = this;
     const TbxDialogSeam::Answer answer = TbxDialogSeam::Run(request);
     const QString path = answer.accepted && !answer.selected.isEmpty() ? answer.selected.first() : QString();

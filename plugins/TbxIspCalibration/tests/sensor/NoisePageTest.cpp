@@ -25,6 +25,7 @@
 #include "model/CommProxy.h"
 #include "model/TbxDebugManager.h"
 #include "widgets/TbxChartCurve.h"
+#include "util/TbxDialogSeam.h"
 #include "widgets/XriteViewer.h"
 
 #include <QDir>
@@ -474,6 +475,7 @@ TEST_F(NoisePageTest, ARunOverARenderedSeriesMovesTheProgressAndDrawsTheCurve)
     const QString kPath = work.Path() + QStringLiteral("/k.h");
     const QString calibPath = work.Path() + QStringLiteral("/calib.h");
     answers.File(kPath).File(calibPath);
+    const QString startFolder = TbxDialogSeam::StartFolder();
     Click("btnSaveNRKCurve");
     Click("btnExportHeader");
     const std::vector<TbxDialogSeam::Request> requests = TbxDialogSeam::Requests();
@@ -484,9 +486,10 @@ TEST_F(NoisePageTest, ARunOverARenderedSeriesMovesTheProgressAndDrawsTheCurve)
     }
     ASSERT_EQ(saves.size(), 2u);
     EXPECT_EQ(saves[0].title, QStringLiteral("Save Curve Info"));
-    EXPECT_EQ(saves[0].startPath, QStringLiteral("alg_nr_k_curve_info.h"));
+    // The first save starts in the start folder, the second beside the file the first chose.
+    EXPECT_EQ(saves[0].startPath, startFolder + QStringLiteral("/alg_nr_k_curve_info.h"));
     EXPECT_EQ(saves[1].title, QStringLiteral("Save Calib Info"));
-    EXPECT_EQ(saves[1].startPath, QStringLiteral("alg_nr_calib_info.h"));
+    EXPECT_EQ(saves[1].startPath, work.Path() + QStringLiteral("/alg_nr_calib_info.h"));
     EXPECT_EQ(saves[1].filter, QStringLiteral(".h"));
     EXPECT_EQ(answers.Messages().mid(2), QStringList({"Information: Successfully exported NR K Curve header file.",
                                                       "Information: Successfully exported NR calibration header file."}));
@@ -514,6 +517,7 @@ TEST_F(NoisePageTest, ExportsNeedARunAndACurveConvertsWithoutOne)
     const QString header = work.Path() + QStringLiteral("/calib.h");
     Edit("edAgainMax")->setText(QStringLiteral("6400"));
     answers.File(kPath).File(header);
+    const QString startFolder = TbxDialogSeam::StartFolder();
     Click("btnKCurverToHeader");
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Information: Successfully convert K Curve to b header file."));
     EXPECT_EQ(Nr()->GetConvertInput().again_max, 65536);
@@ -521,7 +525,7 @@ TEST_F(NoisePageTest, ExportsNeedARunAndACurveConvertsWithoutOne)
     const TbxDialogSeam::Request open = TbxDialogSeam::Requests().at(2);
     EXPECT_EQ(open.kind, TbxDialogSeam::FileDialog);
     EXPECT_EQ(open.title, QStringLiteral("Open NR K Curve Header File"));
-    EXPECT_EQ(open.startPath, QStringLiteral("."));
+    EXPECT_EQ(open.startPath, startFolder);
     EXPECT_EQ(open.filter, QStringLiteral("*.h"));
     EXPECT_EQ(open.parent, page.get());
     EXPECT_EQ(TbxDialogSeam::Requests().at(3).title, QStringLiteral("Save Header File"));
