@@ -188,8 +188,8 @@ ReferencePoints ReferencePointsOf(const gdc_ldc_v3_attr &attr, const gdc_fw_comm
 {
     const int32_t w = comm.range_width;
     const int32_t h = comm.range_height;
-    const int32_t cx = (attr.coord_shift_x + 50) / 100;
-    const int32_t cy = (attr.coord_shift_y + 50) / 100;
+    const int32_t cx = static_cast<int32_t>((int64_t(attr.coord_shift_x) + 50) / 100);
+    const int32_t cy = static_cast<int32_t>((int64_t(attr.coord_shift_y) + 50) / 100);
     const bool rightNearer = cx > (w - 1) - cx;
     const bool bottomNearer = cy > (h - 1) - cy;
     const int32_t nearX = rightNearer ? w - 1 : 0;

@@ -63,10 +63,10 @@ int bitshift(int a, int n)
 {
     if (n >= 0)
         return n >= 32 ? 0 : Word(int64_t(static_cast<uint32_t>(a)) << n);
-    const int right = -n;
-    if (right >= 32)
+    // Compared before it is negated: -INT_MIN does not exist.
+    if (n <= -32)
         return a < 0 ? -1 : 0;
-    return a >> right;
+    return a >> -n;
 }
 
 int SignedBitShift(int a, int n)

@@ -82,8 +82,12 @@ int32_t bilinear_interp_func(const uint16_t *mesh, int32_t cell_row, int32_t cel
     const int32_t limit = std::max(max_value, 0);
     const auto clip = [limit](int32_t v) { return std::min(std::max(v, 0), limit); };
     const auto node = [mesh, row_len](int32_t a, int32_t b) { return static_cast<int32_t>(mesh[a * row_len + b]); };
-    const int32_t wx = std::min(std::max(dist_x * inv_step_x, 0), 4096);
-    const int32_t wy = std::min(std::max(dist_y * inv_step_y, 0), 4096);
+    // The weights in 64 bits, so that no distance or step overflows before the clamp.
+    const auto weight = [](int32_t dist, int32_t inv_step) {
+        return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(int64_t(dist) * inv_step, 0), 4096));
+    };
+    const int32_t wx = weight(dist_x, inv_step_x);
+    const int32_t wy = weight(dist_y, inv_step_y);
     const int32_t j = cell_col, i = cell_row;
     const int32_t left = clip(node(i + 1, j) + (node(i, j) - node(i + 1, j)) * wy / 4096);
     const int32_t right = clip(node(i + 1, j + 1) + (node(i, j + 1) - node(i + 1, j + 1)) * wy / 4096);

@@ -25,10 +25,11 @@ CALC_STITCH_TUNE_EXPORT uint32_t kz_gdc_get_lut_buf_stride(uint32_t width, int32
 {
     if (cell_size_index < 0 || cell_size_index > 4)
         return 0;
-    const std::int32_t cell = 16 << cell_size_index;
-    const std::int32_t points = (static_cast<std::int32_t>(width) + cell - 1) / cell;
-    const std::int32_t bytes = points * 8 + 8;
-    return static_cast<uint32_t>((bytes + 15) / 16 * 16);
+    // In 64 bits: a width near its top would overflow the sums; a stride beyond 32 bits is 0.
+    const std::uint64_t cell = 16u << cell_size_index;
+    const std::uint64_t points = (std::uint64_t(width) + cell - 1) / cell;
+    const std::uint64_t stride = (points * 8 + 8 + 15) / 16 * 16;
+    return stride > UINT32_MAX ? 0 : static_cast<uint32_t>(stride);
 }
 
 } // extern "C"
