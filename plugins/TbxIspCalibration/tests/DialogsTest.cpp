@@ -103,8 +103,9 @@ TEST_F(CalibDialogs, OptionsFieldsAreBroughtIntoRangeWhenLeft)
         Type(height, QLatin1String(c.typed));
         EXPECT_EQ(height->text(), QLatin1String(c.shown));
         EXPECT_TRUE(script.Done());
-        if (refused)
+        if (refused) {
             EXPECT_TRUE(script.BoxTexts().first().contains(QStringLiteral("\"%1\" is not a whole number").arg(QLatin1String(c.typed))));
+        }
     }
 }
 

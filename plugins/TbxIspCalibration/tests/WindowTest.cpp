@@ -225,8 +225,9 @@ TEST(CalibMainWin, RowsMirrorTheRawsAndTheirCellsApply)
         EXPECT_EQ(black->GetTemperature(), t.kelvin) << t.typed;
         EXPECT_EQ(table->item(0, 4)->text(), QString::number(t.kelvin)) << t.typed;
         EXPECT_TRUE(script.Done()) << t.typed;
-        if (t.refused)
+        if (t.refused) {
             EXPECT_TRUE(script.BoxTexts().first().contains(QStringLiteral("Temp., row 1"))) << t.typed;
+        }
     }
     table->item(0, 0)->setCheckState(Qt::Unchecked);
     EXPECT_FALSE(black->IsSelected());

@@ -214,8 +214,9 @@ TEST(YuvOptions, EditsTheHeadInPlaceAndRefusesOddSizes)
         EXPECT_EQ(head.width, c.second) << c.first;
         EXPECT_EQ(width->text(), QString::number(c.second));
         EXPECT_EQ(answers.Messages().size(), c.second == 121u ? 1 : 0) << c.first;
-        if (!answers.Messages().isEmpty())
+        if (!answers.Messages().isEmpty()) {
             EXPECT_TRUE(answers.Messages().first().contains(QStringLiteral("Width"))) << answers.Messages().first().toStdString();
+        }
     }
     height->setText(QStringLiteral("481"));
     QMetaObject::invokeMethod(height, "editingFinished");
