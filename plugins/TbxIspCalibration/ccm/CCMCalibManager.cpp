@@ -447,7 +447,8 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     CCMCalibParam &p = m_calibData.GetParam();
     m_ispGamma = ClampUnsigned(m_ispGamma, 0, kMaxIspGamma);
     m_targetGamma = ClampUnsigned(m_targetGamma, 0, kMaxTargetGamma);

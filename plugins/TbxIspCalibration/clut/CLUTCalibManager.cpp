@@ -436,7 +436,8 @@ bool CLUTCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (!element)
         return false;
     ClampSettings();
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     ClampLoadedSettings();
 
     unsigned rawId = 0;

@@ -2,6 +2,7 @@
 
 #include "clut/CLUTCalibManager.h"
 #include "clut/ClutFormParts.h"
+#include "dialogs/TbxCalibNumberField.h"
 #include "colour/CLUTInputViewer.h"
 
 #include "util/TbxMessageBox.h"
@@ -162,8 +163,12 @@ void CLUTCalibROIHSLDlg::OnEnKillfocusEdit1Hslrio()
         m_hueEdit->setText(QString::number(m_hue));
         return;
     }
-    const int v = text.toInt();
-    m_hue = v >= 21 ? 20 : (v < -20 ? -20 : v);
+    qint64 v = 0;
+    if (!TbxCalibNumberField::TakeWhole(text, QStringLiteral("The hue"), -20, 20, v, this)) {
+        m_hueEdit->setText(QString::number(m_hue));
+        return;
+    }
+    m_hue = int(v);
     m_hueSlider->setValue(m_hue + kHueOffset);
     m_hueEdit->setText(QString::number(m_hue));
 }

@@ -20,6 +20,18 @@ void Warn(QWidget *dialog, const QString &error)
     TbxMessageBox::Warning(QStringLiteral("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, dialog);
 }
 
+// Typing starts from the text the dialog last wrote, which the undo history leads back to;
+// without that history the field shows the number it was last brought to.
+void Restore(QLineEdit *field)
+{
+    if (field->isUndoAvailable()) {
+        while (field->isUndoAvailable())
+            field->undo();
+    } else if (field->property(kNormalised).isValid()) {
+        field->setText(field->property(kNormalised).toString());
+    }
+}
+
 } // namespace
 
 bool ReadUnsigned(const QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, quint32 &value,
@@ -47,16 +59,22 @@ bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 m
         return true;
     }
     TbxFiniteNumber::ReadWholeIn(field->text(), minimum, maximum, TbxFiniteNumber::Field(name), read, error);
-    // Typing starts from the text the dialog last wrote, which the undo history leads back to;
-    // without that history the field shows the number it was last brought to.
-    if (field->isUndoAvailable()) {
-        while (field->isUndoAvailable())
-            field->undo();
-    } else if (field->property(kNormalised).isValid()) {
-        field->setText(field->property(kNormalised).toString());
-    }
+    Restore(field);
     Warn(dialog, error);
     return false;
+}
+
+bool TakeInt(QLineEdit *field, const QString &name, qint32 &value, QWidget *dialog)
+{
+    qint64 read = 0;
+    if (!TakeWhole(field->text(), name, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), read,
+                   dialog)) {
+        Restore(field);
+        return false;
+    }
+    value = qint32(read);
+    field->setProperty(kNormalised, field->text());
+    return true;
 }
 
 bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog)

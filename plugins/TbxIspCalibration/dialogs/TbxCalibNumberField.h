@@ -23,4 +23,9 @@ bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 m
 // after a warning over dialog naming the field when the text is no number.
 bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog);
 
+// The field's whole number (held within the 32-bit range) into value. A text that is no number
+// is refused with a warning naming the field, the field shows again what it held before the
+// typing (or the text last taken), and value is unchanged.
+bool TakeInt(QLineEdit *field, const QString &name, qint32 &value, QWidget *dialog);
+
 } // namespace TbxCalibNumberField

@@ -1,5 +1,6 @@
 #include "sensor/IRCalibConvertDlg.h"
 
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "sensor/IRCalibManager.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 using ShadingPages::Named;
 
@@ -171,7 +173,20 @@ void IRCalibConvertDlg::OnItemChanged(QTableWidgetItem *item)
 {
     QTableWidget *table = item->tableWidget();
     const int index = item->row() * table->columnCount() + item->column();
-    const qint32 value = item->text().trimmed().toInt();
+    if (table != m_convertTable && table != m_expCtrlTable && table != m_gainTable)
+        return;
+    const QString kind = table == m_convertTable ? QStringLiteral("convert matrix")
+                         : table == m_expCtrlTable ? QStringLiteral("exposure control")
+                                                   : QStringLiteral("gain");
+    qint64 read = 0;
+    if (!TbxCalibNumberField::TakeWhole(item->text(), QStringLiteral("The %1 cell at row %2, column %3")
+                                                          .arg(kind).arg(item->row() + 1).arg(item->column() + 1),
+                                        std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), read,
+                                        this)) {
+        SetTableValues(table);
+        return;
+    }
+    const qint32 value = qint32(read);
     if (table == m_convertTable)
         SetMatrixValue(index, value);
     else if (table == m_expCtrlTable)

@@ -17,6 +17,7 @@
 
 #include <tinyxml2.h>
 
+#include <climits>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -279,7 +280,8 @@ bool IRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     ClearUnits();
     const TbxCalibManager *raws = TbxCalibManager::GetInstance();
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
@@ -288,12 +290,17 @@ bool IRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         const char *withoutText = child->Attribute("WithoutIrRawid");
         if (!withText || !withoutText)
             continue;
-        const int withId = QString::fromUtf8(withText).toInt();
-        const int withoutId = QString::fromUtf8(withoutText).toInt();
+        qint64 withId = 0;
+        qint64 withoutId = 0;
+        if (!ReadWholeAttribute(child, "WithIrRawid", INT_MIN, INT_MAX, withId) ||
+            !ReadWholeAttribute(child, "WithoutIrRawid", INT_MIN, INT_MAX, withoutId)) {
+            emit LoadXmlConfigFinish();
+            return false;
+        }
         if (withId < 0 || withoutId < 0)
             continue;
-        TbxCalibRaw *withIr = raws->GetRawByID(withId);
-        TbxCalibRaw *withoutIr = raws->GetRawByID(withoutId);
+        TbxCalibRaw *withIr = raws->GetRawByID(qint32(withId));
+        TbxCalibRaw *withoutIr = raws->GetRawByID(qint32(withoutId));
         if (!withIr || !withoutIr || !AddUnit(withIr, withoutIr))
             break;
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -124,7 +125,13 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
         m_lastError = FormatText;
         return false;
     }
-    const int count = std::min(countMatch.captured(1).toInt(), NR_MAX_ISO);
+    qint64 declared = 0;
+    if (!TbxFiniteNumber::ReadWholeIn(countMatch.captured(1), 0, std::numeric_limits<qint64>::max(),
+                                      TbxFiniteNumber::Field(QStringLiteral("NR_CALIB_CARVE_NUM_XXX"), path,
+                                                             text.left(countMatch.capturedStart(1)).count(QLatin1Char('\n')) + 1),
+                                      declared, m_lastError))
+        return false;
+    const int count = int(std::min<qint64>(declared, NR_MAX_ISO));
     m_convIn->iso_num = count;
     if (count == 0) {
         m_lastError = QStringLiteral("iso num can not be 0.");

@@ -10,12 +10,14 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QFile>
 
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,7 +36,8 @@ const QString NoMemoryText = QStringLiteral("Memory overflow.");
 // The ISO bucket of the pairing rule: ISOs pair within one bucket and less than 50 apart.
 constexpr qint32 kIsoBucket = 50;
 
-// The ISO a RAW name carries after "iso" (case-sensitive), 0 without one.
+// The ISO a RAW name carries after "iso" (case-sensitive), 0 without one or when what follows
+// is no positive whole number.
 qint32 IsoFromName(const QString &name)
 {
     const int at = name.indexOf(QStringLiteral("iso"));
@@ -44,7 +47,9 @@ qint32 IsoFromName(const QString &name)
     const int cut = rest.indexOf(QLatin1Char('_'));
     if (cut >= 0)
         rest = rest.left(cut);
-    return rest.mid(3).toInt();
+    int iso = 0;
+    TbxFiniteNumber::ReadInt(rest.mid(3), 1, INT_MAX, iso);
+    return iso;
 }
 
 // Copies a path in the local encoding into a library field; false when it does not fit.
@@ -452,7 +457,8 @@ bool NRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     m_patchSizeX = std::clamp(m_patchSizeX, 10, 150);
     m_patchSizeY = std::clamp(m_patchSizeY, 10, 200);
     ClearUnits();
@@ -465,18 +471,26 @@ bool NRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         const char *frame = child->Attribute("frame");
         if (!id || !dark || !iso || !frame)
             continue;
-        const int rawId = QString::fromUtf8(id).toInt();
+        qint64 rawId = 0;
+        qint64 frameNum = 0;
+        qint64 isoValue = 0;
+        if (!ReadWholeAttribute(child, "rawid", INT_MIN, INT_MAX, rawId) ||
+            !ReadWholeAttribute(child, "frame", INT_MIN, INT_MAX, frameNum) ||
+            !ReadWholeAttribute(child, "iso", INT_MIN, INT_MAX, isoValue)) {
+            emit LoadXmlConfigFinish();
+            return false;
+        }
         if (rawId == 0)
             continue;
-        TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(rawId);
+        TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(qint32(rawId));
         if (!raw)
             break;
         const qint32 kind = isTrue(child->Attribute("IsBlack")) ? NRCalibUnit::Black
                             : isTrue(dark)                      ? NRCalibUnit::Dark
                                                                 : NRCalibUnit::Bright;
         auto *unit = new NRCalibUnit(raw, kind);
-        unit->SetFrameNum(QString::fromUtf8(frame).toInt());
-        unit->SetISO(QString::fromUtf8(iso).toInt());
+        unit->SetFrameNum(qint32(frameNum));
+        unit->SetISO(qint32(isoValue));
         (kind == NRCalibUnit::Black ? m_blackUnits : m_flatUnits).append(unit);
     }
     emit LoadXmlConfigFinish();

@@ -1,5 +1,6 @@
 #include "sensor/NRCalibResultCheckDlg.h"
 
+#include "dialogs/TbxCalibNumberField.h"
 #include "sensor/NRCalibManager.h"
 #include "sensor/NrUnitData.h"
 #include "shading/ShadingPages.h"
@@ -17,6 +18,8 @@
 using ShadingPages::Named;
 
 namespace {
+
+const QString MaxIsoName = QStringLiteral("The max ISO");
 
 struct IsoRange
 {
@@ -139,9 +142,12 @@ void NRCalibResultCheckDlg::InitConnections()
     connect(m_maxIso, SIGNAL(editingFinished()), this, SLOT(OnEdMaxIsoEditingFinished()));
 }
 
-qint32 NRCalibResultCheckDlg::Value(const QLineEdit *edit)
+bool NRCalibResultCheckDlg::Value(QLineEdit *edit, const QString &name, qint32 &value)
 {
-    return edit->text().trimmed().toInt();
+    if (TbxCalibNumberField::TakeInt(edit, name, value, this))
+        return true;
+    edit->setText(QString::number(edit == m_minIso ? Manager()->GetIsoMin() : Manager()->GetIsoMax()));
+    return false;
 }
 
 void NRCalibResultCheckDlg::SetIsoRangeByMode(int mode, int bin)
@@ -167,7 +173,9 @@ void NRCalibResultCheckDlg::UpdateSuggestion(int source)
     const qint32 limit = manager->GetMaxRangeIso();
     if (limit <= 0)
         return;
-    const qint32 typed = Value(m_maxIso);
+    qint32 typed = 0;
+    if (!Value(m_maxIso, MaxIsoName, typed))
+        return;
     const qint32 maximum = typed < limit ? typed : limit;
     m_maxIso->setText(QString::number(maximum));
     manager->SetIsoMax(maximum);
@@ -230,13 +238,19 @@ void NRCalibResultCheckDlg::OnCbFromCurrentIndexChanged(int index)
 
 void NRCalibResultCheckDlg::OnEdMinIsoEditingFinished()
 {
-    Manager()->SetIsoMin(Value(m_minIso));
+    qint32 iso = 0;
+    if (!Value(m_minIso, QStringLiteral("The min ISO"), iso))
+        return;
+    Manager()->SetIsoMin(iso);
     Judge(m_from->currentIndex());
 }
 
 void NRCalibResultCheckDlg::OnEdMaxIsoEditingFinished()
 {
-    Manager()->SetIsoMax(Value(m_maxIso));
+    qint32 iso = 0;
+    if (!Value(m_maxIso, MaxIsoName, iso))
+        return;
+    Manager()->SetIsoMax(iso);
     Judge(m_from->currentIndex());
 }
 

@@ -39,7 +39,9 @@ private:
     void InitConnections();
     void SetIsoRangeByMode(int mode, int bin);
     void ShowLevel(float score);
-    static qint32 Value(const QLineEdit *edit);
+    // The field's number into value; false after a warning naming the field when it shows none,
+    // and the field then shows the manager's ISO bound again.
+    bool Value(QLineEdit *edit, const QString &name, qint32 &value);
 
     float m_refScore = 0.0f;
     QComboBox *m_from = nullptr;

@@ -1,5 +1,7 @@
 #include "sensor/NRCalibWidget.h"
 
+#include "dialogs/TbxCalibNumberField.h"
+
 #include "dialogs/TbxCalibRoiRecord.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
@@ -80,11 +82,14 @@ QPushButton *Button(QWidget *parent, const char *name, const char *text)
     return Named(new QPushButton(QString::fromLatin1(text), parent), name);
 }
 
-// The number a line edit shows, 0 when it shows none.
-qint32 Value(const QLineEdit *edit)
+// The number a line edit shows into value; false after a warning naming the field when it shows none.
+bool Value(QLineEdit *edit, const QString &name, qint32 &value, QWidget *parent)
 {
-    return edit->text().trimmed().toInt();
+    return TbxCalibNumberField::TakeInt(edit, name, value, parent);
 }
+
+const QString AgainMaxName = QStringLiteral("The again max ISO");
+const QString DcgName = QStringLiteral("The DCG level");
 
 // The save dialog of a header export: the chosen path, empty when cancelled.
 QString SaveHeaderPath(const QString &caption, const QString &proposedName)
@@ -538,12 +543,17 @@ void NRCalibWidget::OnPatchSizeYChanged(int pos)
 
 // The run.
 
-void NRCalibWidget::PassGainSettings()
+bool NRCalibWidget::PassGainSettings()
 {
-    const qint64 gain = qint64(Value(m_againMax)) * 1024 / 100;
+    qint32 againIso = 0;
+    qint32 dcg = 0;
+    if (!Value(m_againMax, AgainMaxName, againIso, this) || !Value(m_dcg, DcgName, dcg, this))
+        return false;
+    const qint64 gain = qint64(againIso) * 1024 / 100;
     Manager()->SetAgainMax(qint32(std::clamp<qint64>(gain, std::numeric_limits<qint32>::min(),
                                                     std::numeric_limits<qint32>::max())));
-    Manager()->SetDcgLevel(Value(m_dcg));
+    Manager()->SetDcgLevel(dcg);
+    return true;
 }
 
 void NRCalibWidget::OnClickCalib()
@@ -554,9 +564,10 @@ void NRCalibWidget::OnClickCalib()
     }
     if (!CheckPairs())
         return;
-    PassGainSettings();
+    qint32 againIso = 0;
+    if (!PassGainSettings() || !Value(m_againMax, AgainMaxName, againIso, this))
+        return;
     NRCalibManager *manager = Manager();
-    const qint32 againIso = Value(m_againMax);
     const qint32 frames = manager->GetPairs().first().bright->GetFrameNum();
     if (!CheckBrightRaws(againIso, frames) || !CheckDarkRaws(frames)
         || !CheckBlackRaws(manager->GetAgainMax(), frames))
@@ -823,7 +834,8 @@ void NRCalibWidget::ConvertKCurveToHeader()
     const QString input = answer.accepted && !answer.selected.isEmpty() ? answer.selected.first() : QString();
     if (input.isEmpty())
         return;
-    PassGainSettings();
+    if (!PassGainSettings())
+        return;
     NRCalibManager *manager = Manager();
     if (!manager->ReadKCurveHeader(input)) {
         // Nothing to convert: the conversion input was cleared by the failed read.
@@ -860,7 +872,11 @@ void NRCalibWidget::ReadAgainMax()
 
 void NRCalibWidget::OnClipDcgValue()
 {
-    const qint64 value = std::max<qint64>(std::min<qint64>(Value(m_dcg), qint64(Value(m_againMax)) - 1), 0);
+    qint32 dcg = 0;
+    qint32 againIso = 0;
+    if (!Value(m_dcg, DcgName, dcg, this) || !Value(m_againMax, AgainMaxName, againIso, this))
+        return;
+    const qint64 value = std::max<qint64>(std::min<qint64>(dcg, qint64(againIso) - 1), 0);
     m_dcg->setText(QString::number(value));
 }
 

@@ -102,7 +102,8 @@ private:
     static QString FrameCountMessage(const TbxCalibRaw &raw);
 
     // "edAgainMax" (an ISO) as the gain of 1024 = 1x, and "edDcg", into the manager.
-    void PassGainSettings();
+    // False after a warning when a gain field shows no number.
+    bool PassGainSettings();
     void ExportHeader(bool curve);
     void ConvertKCurveToHeader();
     void ReadAgainMax();

@@ -1,5 +1,6 @@
 #include "sensor/TbxDYNABLCCalibWidget.h"
 
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "sensor/DYNABLCCalibUnit.h"
@@ -204,9 +205,9 @@ void TbxDYNABLCCalibWidget::RemoveRow(int row)
     manager->RemoveUnit(manager->GetUnit(row));
 }
 
-qint32 TbxDYNABLCCalibWidget::Value(const QLineEdit *edit)
+bool TbxDYNABLCCalibWidget::Value(QLineEdit *edit, const QString &name, qint32 &value)
 {
-    return edit->text().trimmed().toInt();
+    return TbxCalibNumberField::TakeInt(edit, name, value, this);
 }
 
 void TbxDYNABLCCalibWidget::Show(QTableWidgetItem *item, qint32 value)
@@ -250,36 +251,50 @@ void TbxDYNABLCCalibWidget::OnBnClickedButtonDynblcImport()
 
 void TbxDYNABLCCalibWidget::OnKillfocusEditDynblcObx()
 {
-    Manager()->SetOBX(Value(m_obX));
+    qint32 value = 0;
+    if (Value(m_obX, QStringLiteral("The OB x"), value))
+        Manager()->SetOBX(value);
 }
 
 void TbxDYNABLCCalibWidget::OnKillfocusEditDynblcOby()
 {
-    Manager()->SetOBY(Value(m_obY));
+    qint32 value = 0;
+    if (Value(m_obY, QStringLiteral("The OB y"), value))
+        Manager()->SetOBY(value);
 }
 
 void TbxDYNABLCCalibWidget::OnKillfocusEditDynblcObwidth()
 {
-    const qint32 value = std::max(std::min(Value(m_width), m_maxObWidth), 0);
+    qint32 typed = 0;
+    if (!Value(m_width, QStringLiteral("The OB width"), typed))
+        return;
+    const qint32 value = std::max(std::min(typed, m_maxObWidth), 0);
     Manager()->SetOBWidth(value);
     m_width->setText(QString::number(value));
 }
 
 void TbxDYNABLCCalibWidget::OnKillfocusEditDynblcObheight()
 {
-    const qint32 value = std::max(std::min(Value(m_height), m_maxObHeight), 0);
+    qint32 typed = 0;
+    if (!Value(m_height, QStringLiteral("The OB height"), typed))
+        return;
+    const qint32 value = std::max(std::min(typed, m_maxObHeight), 0);
     Manager()->SetOBHeight(value);
     m_height->setText(QString::number(value));
 }
 
 void TbxDYNABLCCalibWidget::OnKillfocusEditDynablcThrl()
 {
-    Manager()->SetThrLow(Value(m_thrLow));
+    qint32 value = 0;
+    if (Value(m_thrLow, QStringLiteral("The low threshold"), value))
+        Manager()->SetThrLow(value);
 }
 
 void TbxDYNABLCCalibWidget::OnKillfocusEditDynablcThrh()
 {
-    Manager()->SetThrHigh(Value(m_thrHigh));
+    qint32 value = 0;
+    if (Value(m_thrHigh, QStringLiteral("The high threshold"), value))
+        Manager()->SetThrHigh(value);
 }
 
 void TbxDYNABLCCalibWidget::OnItemChanged(QTableWidgetItem *item)
@@ -287,7 +302,17 @@ void TbxDYNABLCCalibWidget::OnItemChanged(QTableWidgetItem *item)
     DYNABLCCalibUnit *unit = Manager()->GetUnit(item->row());
     if (!unit)
         return;
-    const qint32 value = item->text().trimmed().toInt();
+    if (item->column() != COL_ISO && item->column() != COL_FRAMES)
+        return;
+    qint64 read = 0;
+    const QString name = item->column() == COL_ISO ? QStringLiteral("The ISO of row %1").arg(item->row() + 1)
+                                                   : QStringLiteral("The frames of row %1").arg(item->row() + 1);
+    if (!TbxCalibNumberField::TakeWhole(item->text(), name, std::numeric_limits<qint32>::min(),
+                                        std::numeric_limits<qint32>::max(), read, this)) {
+        Show(item, item->column() == COL_ISO ? unit->GetISO() : unit->GetFrameUseNum());
+        return;
+    }
+    const qint32 value = qint32(read);
     if (item->column() == COL_ISO) {
         unit->SetISO(std::clamp(value, kMinIso, kMaxIso));
         Show(item, unit->GetISO());

@@ -52,7 +52,8 @@ private:
     void InsertRow(int row, const DYNABLCCalibUnit &unit);
     void EnableResults(bool enable);
     // The edit's number, 0 when it is none.
-    static qint32 Value(const QLineEdit *edit);
+    // The field's number into value; false after a warning naming the field when it shows none.
+    bool Value(QLineEdit *edit, const QString &name, qint32 &value);
     // Shows value in item unless it shows it already (a change would come back here).
     static void Show(QTableWidgetItem *item, qint32 value);
     void Apply(bool offsets);

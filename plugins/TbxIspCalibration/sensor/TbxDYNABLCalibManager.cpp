@@ -10,7 +10,6 @@
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
-#include "util/ConvertUtils.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -77,15 +76,6 @@ QString Entries(const Units &units, Value value)
     for (const DYNABLCCalibUnit *unit : units)
         text += QString::number(value(unit)) + QLatin1Char(',');
     return text;
-}
-
-std::vector<int> Numbers(const tinyxml2::XMLElement &element, const char *name)
-{
-    std::vector<int> numbers;
-    const char *text = element.Attribute(name);
-    if (text)
-        ConvertUtils::StringToIntVector(numbers, QString::fromUtf8(text), QStringLiteral(","));
-    return numbers;
 }
 
 } // namespace
@@ -438,11 +428,15 @@ bool TbxDYNABLCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
-    const std::vector<int> ids = Numbers(*element, "RawIDs");
-    const std::vector<int> isos = Numbers(*element, "ISO");
-    const std::vector<int> used = Numbers(*element, "FrameUseNum");
-    const std::vector<int> totals = Numbers(*element, "FrameTotalNum");
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
+    std::vector<int> ids;
+    std::vector<int> isos;
+    std::vector<int> used;
+    std::vector<int> totals;
+    if (!ReadIntListAttribute(element, "RawIDs", ids) || !ReadIntListAttribute(element, "ISO", isos) ||
+        !ReadIntListAttribute(element, "FrameUseNum", used) || !ReadIntListAttribute(element, "FrameTotalNum", totals))
+        return false;
     ClearUnits();
     const QList<TbxCalibRaw *> &raws = TbxCalibManager::GetInstance()->m_raws;
     for (size_t i = 0; i < ids.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "sensor/TbxLocalBLCCalibDlg.h"
 
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "sensor/TbxLocalBLCCalibManager.h"
@@ -149,31 +150,50 @@ void TbxLocalBLCCalibDlg::OnChkRoiEnClicked(int checked)
     UpdateControls();
 }
 
-qint32 TbxLocalBLCCalibDlg::Limit(QLineEdit *edit, qint32 high, qint32 low)
+bool TbxLocalBLCCalibDlg::Limit(QLineEdit *edit, const QString &name, qint32 high, qint32 low, qint32 &value)
 {
-    const qint32 value = std::max(std::min(edit->text().trimmed().toInt(), high), low);
+    qint32 typed = 0;
+    if (!TbxCalibNumberField::TakeInt(edit, name, typed, this))
+        return false;
+    value = std::max(std::min(typed, high), low);
     edit->setText(QString::number(value));
-    return value;
+    return true;
 }
 
 void TbxLocalBLCCalibDlg::OnEdRoiXEditingFinished()
 {
-    Manager()->SetRoiX(Limit(m_roiX, m_rawWidth, 0));
+    qint32 value = 0;
+    if (Limit(m_roiX, QStringLiteral("The ROI x"), m_rawWidth, 0, value))
+        Manager()->SetRoiX(value);
+    else
+        UpdateControls();
 }
 
 void TbxLocalBLCCalibDlg::OnEdRoiYEditingFinished()
 {
-    Manager()->SetRoiY(Limit(m_roiY, m_rawHeight, 0));
+    qint32 value = 0;
+    if (Limit(m_roiY, QStringLiteral("The ROI y"), m_rawHeight, 0, value))
+        Manager()->SetRoiY(value);
+    else
+        UpdateControls();
 }
 
 void TbxLocalBLCCalibDlg::OnEdRoiWidthEditingFinished()
 {
-    Manager()->SetRoiWidth(Limit(m_roiWidth, m_rawWidth, 120));
+    qint32 value = 0;
+    if (Limit(m_roiWidth, QStringLiteral("The ROI width"), m_rawWidth, 120, value))
+        Manager()->SetRoiWidth(value);
+    else
+        UpdateControls();
 }
 
 void TbxLocalBLCCalibDlg::OnEdRoiHeightEditingFinished()
 {
-    Manager()->SetRoiHeight(Limit(m_roiHeight, m_rawHeight, 88));
+    qint32 value = 0;
+    if (Limit(m_roiHeight, QStringLiteral("The ROI height"), m_rawHeight, 88, value))
+        Manager()->SetRoiHeight(value);
+    else
+        UpdateControls();
 }
 
 void TbxLocalBLCCalibDlg::OnClickImportRaw()

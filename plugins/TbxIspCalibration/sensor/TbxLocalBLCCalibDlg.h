@@ -46,7 +46,9 @@ private:
     void BuildForm();
     void ConnectSignals();
     // The edit's number limited to at most high, then at least low, shown and returned.
-    static qint32 Limit(QLineEdit *edit, qint32 high, qint32 low);
+    // The field's number held within low..high, shown back; false after a warning naming the
+    // field when it shows none.
+    bool Limit(QLineEdit *edit, const QString &name, qint32 high, qint32 low, qint32 &value);
     // The chosen save path; empty when cancelled or refused (a CJK path, warned about).
     QString AskSavePath(const QString &filter, const QString &chineseText);
     // Warns and returns false when another calibration runs.

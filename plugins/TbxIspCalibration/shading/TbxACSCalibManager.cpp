@@ -31,16 +31,6 @@ QString Entries(const QList<ACSCalibUnit *> &units, const std::function<int(cons
     return text;
 }
 
-QList<int> Numbers(const char *text)
-{
-    QList<int> numbers;
-    if (!text)
-        return numbers;
-    for (const QString &piece : QString::fromUtf8(text).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        numbers << piece.toInt();
-    return numbers;
-}
-
 } // namespace
 
 TbxACSCalibManager::TbxACSCalibManager()
@@ -326,19 +316,23 @@ bool TbxACSCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     SetModelArMin(float(m_cfg->model_ar_min));
     SetModelArStep(float(m_cfg->model_ar_step));
     SetModelAbMin(float(m_cfg->model_ab_min));
     SetModelAbStep(float(m_cfg->model_ab_step));
     if (element->Attribute("RawIDs")) {
-        const QList<int> ids = Numbers(element->Attribute("RawIDs"));
-        const QList<int> colour = Numbers(element->Attribute("CSel"));
-        const QList<int> luminance = Numbers(element->Attribute("YSel"));
-        const QList<int> types = Numbers(element->Attribute("LType"));
+        std::vector<int> ids;
+        std::vector<int> colour;
+        std::vector<int> luminance;
+        std::vector<int> types;
+        if (!ReadIntListAttribute(element, "RawIDs", ids) || !ReadIntListAttribute(element, "CSel", colour) ||
+            !ReadIntListAttribute(element, "YSel", luminance) || !ReadIntListAttribute(element, "LType", types))
+            return false;
         ClearUnits();
-        for (int i = 0; i < ids.size(); ++i) {
-            TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(ids.at(i));
+        for (size_t i = 0; i < ids.size(); ++i) {
+            TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(ids[i]);
             ACSCalibUnit *unit = raw ? AddUnit(raw) : nullptr;
             if (!unit)
                 continue;

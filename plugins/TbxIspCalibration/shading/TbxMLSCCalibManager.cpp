@@ -556,7 +556,8 @@ bool TbxMLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     ClampSettings();
     ShadingProject::RestoreUnits(*element, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
     emit LoadXmlConfigFinish();

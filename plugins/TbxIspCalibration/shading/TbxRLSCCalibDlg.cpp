@@ -1,5 +1,6 @@
 #include "shading/TbxRLSCCalibDlg.h"
 
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "shading/ShadingPages.h"
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <limits>
 
 using namespace ShadingPages;
 
@@ -178,50 +180,64 @@ void TbxRLSCCalibDlg::RefreshControls()
     EnableControls(true);
 }
 
-quint32 TbxRLSCCalibDlg::Number(const QLineEdit *edit)
+bool TbxRLSCCalibDlg::Number(const QLineEdit *edit, const QString &name, quint32 &value)
 {
-    return edit->text().toUInt();
+    return TbxCalibNumberField::ReadUnsigned(edit, name, 0, std::numeric_limits<quint32>::max(), value, this);
 }
 
 void TbxRLSCCalibDlg::on_edBeginX_editingFinished()
 {
-    Manager()->SetBeginX(Number(m_beginX));
+    quint32 value = 0;
+    if (Number(m_beginX, QStringLiteral("The begin x"), value))
+        Manager()->SetBeginX(value);
     RefreshControls();
 }
 
 void TbxRLSCCalibDlg::on_edBeginY_editingFinished()
 {
-    Manager()->SetBeginY(Number(m_beginY));
+    quint32 value = 0;
+    if (Number(m_beginY, QStringLiteral("The begin y"), value))
+        Manager()->SetBeginY(value);
     RefreshControls();
 }
 
 void TbxRLSCCalibDlg::on_edEndX_editingFinished()
 {
-    Manager()->SetEndX(Number(m_endX));
+    quint32 value = 0;
+    if (Number(m_endX, QStringLiteral("The end x"), value))
+        Manager()->SetEndX(value);
     RefreshControls();
 }
 
 void TbxRLSCCalibDlg::on_edEndY_editingFinished()
 {
-    Manager()->SetEndY(Number(m_endY));
+    quint32 value = 0;
+    if (Number(m_endY, QStringLiteral("The end y"), value))
+        Manager()->SetEndY(value);
     RefreshControls();
 }
 
 void TbxRLSCCalibDlg::on_edScale_editingFinished()
 {
-    Manager()->SetGainScale(Number(m_scale));
+    quint32 value = 0;
+    if (Number(m_scale, QStringLiteral("The gain scale"), value))
+        Manager()->SetGainScale(value);
     RefreshControls();
 }
 
 void TbxRLSCCalibDlg::on_edRgain_editingFinished()
 {
-    Manager()->SetGainR(Number(m_gainR));
+    quint32 value = 0;
+    if (Number(m_gainR, QStringLiteral("The R gain"), value))
+        Manager()->SetGainR(value);
     RefreshControls();
 }
 
 void TbxRLSCCalibDlg::on_edBgain_editingFinished()
 {
-    Manager()->SetGainB(Number(m_gainB));
+    quint32 value = 0;
+    if (Number(m_gainB, QStringLiteral("The B gain"), value))
+        Manager()->SetGainB(value);
     RefreshControls();
 }
 

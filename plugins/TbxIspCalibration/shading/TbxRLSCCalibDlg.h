@@ -63,7 +63,8 @@ private:
     void ApplyUnit(int row);
     bool CheckExport();
     // The edit's text as an unsigned number (0 when it is not one).
-    static quint32 Number(const QLineEdit *edit);
+    // The field's number into value; false after a warning naming the field when it shows none.
+    bool Number(const QLineEdit *edit, const QString &name, quint32 &value);
 
     QTableWidget *m_table = nullptr;
     ShadingPages::UnitRows<TbxRLSCCalibManager> m_rows{&TbxRLSCCalibManager::GetInstance, m_table};

@@ -331,7 +331,8 @@ bool TbxRLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     ClampSettings();
     if (ShadingProject::RestoreUnits(*element, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); }))
         m_units.SetCurrent(m_units.At(m_units.Count() - 1)); // the last unit restored

@@ -3,12 +3,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
+#include <QVector>
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cstring>
+#include <utility>
 
 using tinyxml2::XMLAttribute;
 using tinyxml2::XMLElement;
@@ -86,50 +90,118 @@ bool FormatItem(const TextDataItem &item, QString &text)
     }
 }
 
-// Stores the attribute text into the setting's variable; numbers that do not parse are 0.
-void ParseItem(const TextDataItem &item, const char *value)
+// The parts of a list text; an empty text is an empty list.
+QList<QByteArray> ListParts(const QByteArray &text)
+{
+    return text.isEmpty() ? QList<QByteArray>() : text.split(',');
+}
+
+// The readers of one number of a setting: false with error naming field when text is none.
+bool ReadUInt16(const QString &text, const TbxFiniteNumber::Field &field, quint16 &value, QString &error)
+{
+    quint32 number = 0;
+    if (!TbxFiniteNumber::ReadUIntIn(text, 0, std::numeric_limits<quint16>::max(), field, number, error))
+        return false;
+    value = quint16(number);
+    return true;
+}
+
+bool ReadInt32(const QString &text, const TbxFiniteNumber::Field &field, qint32 &value, QString &error)
+{
+    return TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                                      field, value, error);
+}
+
+bool ReadDouble(const QString &text, const TbxFiniteNumber::Field &field, double &value, QString &error)
+{
+    return TbxFiniteNumber::ReadDoubleIn(text, std::numeric_limits<double>::lowest(),
+                                         std::numeric_limits<double>::max(), field, value, error);
+}
+
+bool ReadFloat(const QString &text, const TbxFiniteNumber::Field &field, float &value, QString &error)
+{
+    return TbxFiniteNumber::ReadFloatIn(text, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(),
+                                        field, value, error);
+}
+
+// Reads the first count parts of a list with read into values; false with error at the first
+// part that is none.
+template <typename T, typename Read>
+bool ReadList(const QList<QByteArray> &parts, int count, const QString &name, QVector<T> &values, QString &error,
+              Read read)
+{
+    values.resize(count);
+    for (int i = 0; i < count; ++i) {
+        if (!read(QString::fromUtf8(parts.at(i)), TbxFiniteNumber::Field(QStringLiteral("%1[%2]").arg(name).arg(i)),
+                  values[i], error))
+            return false;
+    }
+    return true;
+}
+
+// Reads one number with read and, when store is true, stores it into the setting's variable.
+template <typename T, typename Read>
+bool TakeNumber(const TextDataItem &item, const QByteArray &text, const QString &name, bool store, QString &error,
+                Read read)
+{
+    T number{};
+    if (!read(QString::fromUtf8(text), TbxFiniteNumber::Field(name), number, error))
+        return false;
+    if (store)
+        VariableOf<T>(item) = number;
+    return true;
+}
+
+// Reads a list with read and, when store is true, stores it into the setting's vector.
+template <typename T, typename Read>
+bool TakeList(const TextDataItem &item, const QByteArray &text, const QString &name, bool store, QString &error,
+              Read read)
+{
+    const QList<QByteArray> parts = ListParts(text);
+    QVector<T> numbers;
+    if (!ReadList(parts, parts.size(), name, numbers, error, read))
+        return false;
+    if (store)
+        VariableOf<QVector<T>>(item) = numbers;
+    return true;
+}
+
+// Reads the attribute text for the setting and, when store is true, stores it into the
+// setting's variable. A number that is none is refused: false with error naming name, and
+// the variable keeps its value.
+bool ParseItem(const TextDataItem &item, const char *value, const QString &name, bool store, QString &error)
 {
     const QByteArray text(value);
     switch (item.GetType()) {
     case TEXT_DATA_UINT16:
-        VariableOf<quint16>(item) = text.toUShort(nullptr, 10);
-        break;
+        return TakeNumber<quint16>(item, text, name, store, error, ReadUInt16);
     case TEXT_DATA_BOOL:
-        VariableOf<bool>(item) = text == "true";
-        break;
+        if (store)
+            VariableOf<bool>(item) = text == "true";
+        return true;
     case TEXT_DATA_INT32:
-        VariableOf<qint32>(item) = text.toInt(nullptr, 10);
-        break;
+        return TakeNumber<qint32>(item, text, name, store, error, ReadInt32);
     case TEXT_DATA_DOUBLE:
-        VariableOf<double>(item) = TbxFiniteNumber::ToDouble(text);
-        break;
+        return TakeNumber<double>(item, text, name, store, error, ReadDouble);
     case TEXT_DATA_STRING:
-        VariableOf<QString>(item) = QString::fromUtf8(text);
-        break;
+        if (store)
+            VariableOf<QString>(item) = QString::fromUtf8(text);
+        return true;
     case TEXT_DATA_DOUBLE_ARRAY: {
-        const QList<QByteArray> parts = text.split(',');
-        const int count = std::min(parts.size(), std::max(item.GetSize(), 0) / 8);
-        double *values = static_cast<double *>(item.GetData());
-        for (int i = 0; i < count; ++i)
-            values[i] = TbxFiniteNumber::ToDouble(parts.at(i));
-        break;
+        const QList<QByteArray> parts = ListParts(text);
+        QVector<double> numbers;
+        if (!ReadList(parts, std::min(parts.size(), std::max(item.GetSize(), 0) / 8), name, numbers, error, ReadDouble))
+            return false;
+        if (store)
+            std::copy(numbers.cbegin(), numbers.cend(), static_cast<double *>(item.GetData()));
+        return true;
     }
-    case TEXT_DATA_INT_VECTOR: {
-        QVector<qint32> &values = VariableOf<QVector<qint32>>(item);
-        values.clear();
-        for (const QByteArray &part : text.split(','))
-            values.append(part.toInt(nullptr, 10));
-        break;
-    }
-    case TEXT_DATA_FLOAT_VECTOR: {
-        QVector<float> &values = VariableOf<QVector<float>>(item);
-        values.clear();
-        for (const QByteArray &part : text.split(','))
-            values.append(TbxFiniteNumber::ToFloat(part));
-        break;
-    }
+    case TEXT_DATA_INT_VECTOR:
+        return TakeList<qint32>(item, text, name, store, error, ReadInt32);
+    case TEXT_DATA_FLOAT_VECTOR:
+        return TakeList<float>(item, text, name, store, error, ReadFloat);
     default:
-        break;
+        return true;
     }
 }
 
@@ -203,6 +275,34 @@ void StoreRect(CALIB_ROI_S &roi, int index, const QRect &rect, float width, floa
     roi.patchSizes[index].y = (centre.y - top / height) * 2.0f;
 }
 
+// The adjust mode and the common patch size of a region element into roi; false with error
+// naming the attribute when one is no number.
+bool ReadRoiNumbers(CALIB_ROI_S &roi, const XMLElement *element, QString &error)
+{
+    const QString name = QString::fromUtf8(element->Name());
+    if (const char *coarse = element->Attribute("Coarse")) {
+        qint64 mode = 0;
+        if (*coarse && !TbxFiniteNumber::ReadWholeIn(QString::fromUtf8(coarse), 0, std::numeric_limits<quint16>::max(),
+                                                     TbxFiniteNumber::Field(name + QStringLiteral("/Coarse")), mode,
+                                                     error))
+            return false;
+        if (*coarse)
+            roi.adjustMode = mode > 0 ? 1 : 0;
+    }
+    const struct {
+        const char *attribute;
+        float &size;
+    } sizes[] = {{"SizeX", roi.patchSize.x}, {"SizeY", roi.patchSize.y}};
+    for (const auto &size : sizes) {
+        const char *text = element->Attribute(size.attribute);
+        if (text && !ReadFloat(QString::fromUtf8(text),
+                               TbxFiniteNumber::Field(name + QLatin1Char('/') + QLatin1String(size.attribute)),
+                               size.size, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CTextDataStorage::CTextDataStorage() = default;
@@ -262,13 +362,46 @@ void CTextDataStorage::SaveToXml(XMLElement *element)
 
 bool CTextDataStorage::LoadFromXml(const XMLElement *element)
 {
-    if (!element)
+    if (!element) {
+        m_loadError = QStringLiteral("No element to read the settings of %1 from.").arg(m_name);
         return false;
-    for (const std::unique_ptr<TextDataItem> &item : m_items) {
-        const XMLAttribute *attribute = element->FindAttribute(item->GetName().toUtf8().constData());
-        if (attribute)
-            ParseItem(*item, attribute->Value());
     }
+    // Every attribute is read before any is taken: a number that is none fails the load and
+    // changes nothing.
+    for (const bool store : {false, true}) {
+        for (const std::unique_ptr<TextDataItem> &item : m_items) {
+            const XMLAttribute *attribute = element->FindAttribute(item->GetName().toUtf8().constData());
+            const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), item->GetName());
+            if (attribute && !ParseItem(*item, attribute->Value(), name, store, m_loadError))
+                return false;
+        }
+    }
+    m_loadError.clear();
+    return true;
+}
+
+bool CTextDataStorage::ReadWholeAttribute(const XMLElement *element, const char *attribute, qint64 min, qint64 max,
+                                          qint64 &value)
+{
+    const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(attribute));
+    return TbxFiniteNumber::ReadWholeIn(QString::fromUtf8(element->Attribute(attribute)), min, max,
+                                        TbxFiniteNumber::Field(name), value, m_loadError);
+}
+
+bool CTextDataStorage::ReadIntListAttribute(const XMLElement *element, const char *attribute, std::vector<int> &numbers)
+{
+    std::vector<int> read;
+    const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(attribute));
+    const QStringList parts = QString::fromUtf8(element->Attribute(attribute)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        int number = 0;
+        if (!TbxFiniteNumber::ReadIntIn(parts.at(i), INT_MIN, INT_MAX,
+                                        TbxFiniteNumber::Field(QStringLiteral("%1[%2]").arg(name).arg(i)), number,
+                                        m_loadError))
+            return false;
+        read.push_back(number);
+    }
+    numbers = std::move(read);
     return true;
 }
 
@@ -298,14 +431,15 @@ bool CTextDataStorage::LoadRoiFromXml(CALIB_ROI_S *roi, const XMLElement *elemen
     Q_UNUSED(only24)
     if (!roi || !element || width == 0 || height == 0)
         return false;
-    if (const char *coarse = element->Attribute("Coarse")) {
-        if (*coarse)
-            roi->adjustMode = QByteArray(coarse).toUShort(nullptr, 10) > 0 ? 1 : 0;
+    // The numbers are read before any is taken: one that is none changes nothing.
+    CALIB_ROI_S read = *roi;
+    QString message;
+    if (!ReadRoiNumbers(read, element, message)) {
+        if (error)
+            *error = message;
+        return false;
     }
-    if (const char *sizeX = element->Attribute("SizeX"))
-        roi->patchSize.x = TbxFiniteNumber::ToFloat(QString::fromLatin1(sizeX));
-    if (const char *sizeY = element->Attribute("SizeY"))
-        roi->patchSize.y = TbxFiniteNumber::ToFloat(QString::fromLatin1(sizeY));
+    *roi = read;
     if (const char *set = element->Attribute("Set"))
         roi->set = std::strcmp(set, "true") == 0;
     return ParseRoiRects(roi, width, height, element->FindAttribute("RectSel0"), error);

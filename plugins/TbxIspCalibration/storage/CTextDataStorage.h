@@ -35,8 +35,11 @@ public:
     // same name in place, else appending it). Nothing for a null element.
     virtual void SaveToXml(tinyxml2::XMLElement *element);
     // Reads every registered setting whose attribute is present; the others keep their
-    // values. False only for a null element.
+    // values. False for a null element, and when a number is none: GetLoadError then names
+    // the element and attribute, and every setting keeps its value.
     virtual bool LoadFromXml(const tinyxml2::XMLElement *element);
+    // Why the last LoadFromXml failed; empty after one that succeeded.
+    const QString &GetLoadError() const { return m_loadError; }
 
     // Takes ownership of item and appends it to the registered settings.
     void AddItem(TextDataItem *item);
@@ -62,8 +65,9 @@ public:
     // "RectSel<i>" per patch (24 with only24, else 140). Nothing when a pointer is null.
     static void SaveRoiToXml(const CALIB_ROI_S *roi, tinyxml2::XMLElement *element, bool only24);
     // Reads a region record written by SaveRoiToXml for an image of width x height pixels.
-    // False for a null record or element or an empty image size, and with "RectSel input
-    // error." in error when a rectangle text ends before its first number. only24 is not
+    // False for a null record or element or an empty image size, with the message naming the
+    // attribute in error (record unchanged) when "Coarse", "SizeX" or "SizeY" is no number, and
+    // with "RectSel input error." in error when a rectangle text ends before its first number. only24 is not
     // needed: the rectangles are taken as they come.
     static bool LoadRoiFromXml(CALIB_ROI_S *roi, const tinyxml2::XMLElement *element, quint32 width,
                                quint32 height, bool only24, QString *error);
@@ -81,7 +85,18 @@ public:
     static const tinyxml2::XMLElement *FindXmlElement(const tinyxml2::XMLElement *root, const QString &name);
 
 protected:
+    // The whole number of the attribute of element, trimmed, within min..max; false with
+    // m_loadError naming element and attribute when it is none (value unchanged).
+    bool ReadWholeAttribute(const tinyxml2::XMLElement *element, const char *attribute, qint64 min, qint64 max,
+                            qint64 &value);
+    // The whole numbers of the attribute of element, a list joined by "," whose empty parts are
+    // skipped; empty without the attribute. False with m_loadError naming element, attribute and
+    // entry when a part is no number (numbers unchanged).
+    bool ReadIntListAttribute(const tinyxml2::XMLElement *element, const char *attribute, std::vector<int> &numbers);
+
     QString m_name;
+    // Set by LoadFromXml and by an override that refuses its own children.
+    QString m_loadError;
 
 private:
     std::vector<std::unique_ptr<TextDataItem>> m_items;

@@ -309,6 +309,24 @@ TEST_F(CalibProjectTest, BadProjectsAreRefusedOrMendedCaseByCase)
     }
 }
 
+TEST_F(CalibProjectTest, ASettingThatIsNoNumberFailsItsStorageAndTheLoadSaysSo)
+{
+    const QString saved = work.FilePath(QStringLiteral("saved.xml"));
+    ASSERT_EQ(Save(saved), QStringList({kSaved}));
+    modules.Storage(QStringLiteral("CCM"))->count = 5;
+    const QString path = work.FilePath(QStringLiteral("case.xml"));
+    WriteAll(path, QString::fromUtf8(ReadAll(saved))
+                       .replace(QStringLiteral("Count=\"17\""), QStringLiteral("Count=\"many\""))
+                       .toUtf8());
+    const QStringList boxes = Load(path);
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("Error: CCM/Count: \"many\" is not a whole number from -2147483648 to "
+                                                 "2147483647.")}));
+    // The storage keeps every setting it had; the others load.
+    EXPECT_EQ(modules.Storage(QStringLiteral("CCM"))->count, 5);
+    EXPECT_EQ(modules.Storage(QStringLiteral("NR"))->tag, QStringLiteral("noise α"));
+    EXPECT_EQ(manager->m_raws.size(), 2);
+}
+
 TEST_F(CalibProjectTest, AFailedSaveShowsAnErrorAndKeepsTheOldFile)
 {
     // The target's folder is a file: nothing can be written there.

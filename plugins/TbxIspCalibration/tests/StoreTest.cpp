@@ -141,36 +141,49 @@ TEST(TextDataStorage, DoublesRoundTripExactly)
     }
 }
 
-TEST(TextDataStorage, ReadingTextsThatDoNotFit)
+TEST(TextDataStorage, ANumberThatIsNoneFailsTheLoadNamingItAndChangesNothing)
 {
     const struct {
         const char *name;
         const char *text;
+        const char *error;
     } cases[] = {
-        {"U16", "70000"}, {"U16", "-1"}, {"Flag", "True"}, {"Int", "12abc"}, {"Real", "x"},
+        {"U16", "70000", "E/U16: \"70000\" is not a whole number from 0 to 65535."},
+        {"U16", "-1", "E/U16: \"-1\" is not a whole number from 0 to 65535."},
+        {"U16", "seven", "E/U16: \"seven\" is not a whole number"},
+        {"Int", "12abc", "E/Int: \"12abc\" is not a whole number"},
+        {"Int", "99999999999", "E/Int: \"99999999999\" is not a whole number"},
+        {"Int", "", "E/Int: \"\" is not a whole number"},
+        {"Real", "x", "E/Real: \"x\" is not a finite number."},
+        {"Real", "nan", "E/Real: \"nan\" is not a"},
+        {"Array", "1,abc", "E/Array[1]: \"abc\" is not a finite number."},
+        {"Ints", "1,,2", "E/Ints[1]: \"\" is not a whole number"},
+        {"Floats", "0.5,1e999", "E/Floats[1]: \"1e999\" is not a"},
     };
     for (const auto &c : cases) {
         AllTypesStore store;
         store.u16 = 7;
-        store.flag = true;
         store.i32 = 7;
         store.real = 7;
+        store.ints = {7};
         XMLDocument document;
         XMLElement *element = NewElement(document);
+        // A good value before the bad one is not taken either.
+        element->SetAttribute("Flag", "true");
+        element->SetAttribute("Ints", "1,2");
         element->SetAttribute(c.name, c.text);
-        ASSERT_TRUE(store.LoadFromXml(element));
-        if (std::strcmp(c.name, "U16") == 0)
-            EXPECT_EQ(store.u16, 0) << c.text;
-        else if (std::strcmp(c.name, "Flag") == 0)
-            EXPECT_FALSE(store.flag) << c.text;
-        else if (std::strcmp(c.name, "Int") == 0)
-            EXPECT_EQ(store.i32, 0) << c.text;
-        else
-            EXPECT_EQ(store.real, 0.0) << c.text;
+        EXPECT_FALSE(store.LoadFromXml(element)) << c.text;
+        EXPECT_TRUE(store.GetLoadError().startsWith(QString::fromUtf8(c.error))) << c.text << " "
+                                                                                 << store.GetLoadError().toStdString();
+        EXPECT_EQ(store.u16, 7) << c.text;
+        EXPECT_FALSE(store.flag) << c.text;
+        EXPECT_EQ(store.i32, 7) << c.text;
+        EXPECT_EQ(store.real, 7.0) << c.text;
+        EXPECT_EQ(store.ints, QVector<qint32>({7})) << c.text;
     }
 }
 
-TEST(TextDataStorage, ListsWithEmptyPartsAndArraysOfOtherLengths)
+TEST(TextDataStorage, ListsOfOtherLengthsAndEmptyListsRoundTrip)
 {
     AllTypesStore store;
     store.ints = {9, 9};
@@ -178,20 +191,26 @@ TEST(TextDataStorage, ListsWithEmptyPartsAndArraysOfOtherLengths)
     XMLDocument document;
     XMLElement *element = NewElement(document);
     element->SetAttribute("Ints", "");
-    element->SetAttribute("Floats", "1,,2");
+    element->SetAttribute("Floats", "1, 2");
     element->SetAttribute("Array", "1,2,3,4,5,6");
-    ASSERT_TRUE(store.LoadFromXml(element));
-    EXPECT_EQ(store.ints, QVector<qint32>({0}));
-    EXPECT_EQ(store.floats, QVector<float>({1.0f, 0.0f, 2.0f}));
+    ASSERT_TRUE(store.LoadFromXml(element)) << store.GetLoadError().toStdString();
+    EXPECT_TRUE(store.GetLoadError().isEmpty());
+    EXPECT_EQ(store.ints, QVector<qint32>());
+    EXPECT_EQ(store.floats, QVector<float>({1.0f, 2.0f}));
     EXPECT_EQ(store.array[3], 4.0); // the four elements filled, the rest ignored
 
-    // Empty lists write empty values.
+    // Empty lists write empty values, and read back as empty lists.
     AllTypesStore empty;
     XMLDocument out;
     XMLElement *written = NewElement(out);
     empty.SaveToXml(written);
     EXPECT_STREQ(AttributeOf(written, "Ints"), "");
     EXPECT_STREQ(AttributeOf(written, "Floats"), "");
+    AllTypesStore loaded;
+    loaded.ints = {5};
+    ASSERT_TRUE(loaded.LoadFromXml(written));
+    EXPECT_TRUE(loaded.ints.isEmpty());
+    EXPECT_TRUE(loaded.floats.isEmpty());
 }
 
 TEST(TextDataStorage, DoubleArrayOf72WritesSixSignificantDigitsAndReadsAtMost72)
@@ -349,6 +368,36 @@ TEST(TextDataStorage, RegionReadingRefusesMissingInputs)
     roi.rect[0] = QRect(1, 2, 3, 4);
     EXPECT_TRUE(CTextDataStorage::LoadRoiFromXml(&roi, empty, 10, 10, true, nullptr));
     EXPECT_EQ(roi.rect[0], QRect(1, 2, 3, 4));
+}
+
+TEST(TextDataStorage, RegionNumbersThatAreNoneFailTheReadAndLeaveTheRecord)
+{
+    const struct {
+        const char *attribute;
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"Coarse", "fine", "E/Coarse: \"fine\" is not a whole number"},
+        {"Coarse", "70000", "E/Coarse: \"70000\" is not a whole number"},
+        {"SizeX", "wide", "E/SizeX: \"wide\" is not a"},
+        {"SizeY", "nan", "E/SizeY: \"nan\" is not a"},
+    };
+    for (const auto &c : cases) {
+        XMLDocument document;
+        XMLElement *element = RoiElement(document, {"left: 1 top: 1 right: 2 botton: 2"});
+        element->SetAttribute(c.attribute, c.text);
+        CALIB_ROI_S roi;
+        roi.adjustMode = 1;
+        roi.patchSize = {0.125f, 0.125f};
+        QString error;
+        EXPECT_FALSE(CTextDataStorage::LoadRoiFromXml(&roi, element, 100, 100, true, &error)) << c.text;
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
+        EXPECT_EQ(roi.adjustMode, 1) << c.text;
+        EXPECT_EQ(roi.patchSize.x, 0.125f) << c.text;
+        EXPECT_EQ(roi.patchSize.y, 0.125f) << c.text;
+        EXPECT_FALSE(roi.set) << c.text;
+        EXPECT_TRUE(roi.rect[0].isNull()) << c.text;
+    }
 }
 
 TEST(TextDataStorage, FindXmlElementSearchesInDocumentOrder)

@@ -252,7 +252,8 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     m_mode = m_mode > 0 ? 1 : 0;
     m_userGain = m_mode == 1;
     ClearUnits();
@@ -264,7 +265,11 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         TbxCalibRaw *raw = rawId >= 0 && raws ? raws->GetRawByID(rawId) : nullptr;
         auto *unit = new AWBCalibUnit(raw);
         m_units.append(unit);
-        unit->LoadFromXml(child);
+        if (!unit->LoadFromXml(child)) {
+            m_loadError = unit->GetLoadError();
+            emit RefreshAllParams();
+            return false;
+        }
     }
     emit RefreshAllParams();
     return true;

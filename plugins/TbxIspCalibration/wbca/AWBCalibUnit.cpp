@@ -143,7 +143,8 @@ bool AWBCalibUnit::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     m_weight = std::clamp(m_weight, 0, MaxWeight);
     m_inputTemperature = std::clamp(m_inputTemperature, MinTemperature, MaxTemperature);
     ClearZones();

@@ -19,6 +19,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -503,7 +504,8 @@ bool CACCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    CTextDataStorage::LoadFromXml(element);
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
     m_calibrateMode = std::clamp(m_calibrateMode, 0, 1);
     SetVarMapThd(quint32(m_varMapThd));
     SetHOffset(m_hOffset);
@@ -513,8 +515,12 @@ bool CACCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         for (int index = 0; index < 3; ++index)
             SetParam(colour, index, m_params[colour][index]);
     }
-    if (const char *text = element->Attribute(kCurRawAttribute)) {
-        const qint32 id = QByteArray(text).trimmed().toInt();
+    if (element->Attribute(kCurRawAttribute)) {
+        qint64 id = 0;
+        if (!ReadWholeAttribute(element, kCurRawAttribute, INT_MIN, INT_MAX, id)) {
+            emit LoadXmlConfigFinish();
+            return false;
+        }
         if (id >= 0) {
             for (TbxCalibRaw *raw : TbxCalibManager::GetInstance()->m_raws) {
                 if (raw->GetRawID() == id)

@@ -1,5 +1,6 @@
 #include "wbca/CACCalibWidget.h"
 
+#include "dialogs/TbxCalibNumberField.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 #include "shading/ShadingPages.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+
+#include <limits>
 
 using ShadingPages::Named;
 
@@ -205,14 +208,19 @@ void CACCalibWidget::RefreshControlState(bool enable)
     m_apply->setEnabled(enable && m_applyEnabled);
 }
 
-qint32 CACCalibWidget::Value(const QLineEdit *edit)
+bool CACCalibWidget::Value(QLineEdit *edit, const QString &name, qint32 &value)
 {
-    return edit->text().trimmed().toInt();
+    return TbxCalibNumberField::TakeInt(edit, name, value, this);
 }
 
 void CACCalibWidget::KillFocusParam(QLineEdit *edit, int colour, int index)
 {
-    Manager()->SetParam(colour, index, Value(edit));
+    qint32 value = 0;
+    const QString name = QStringLiteral("The %1 parameter %2")
+                             .arg(colour == 0 ? QStringLiteral("red") : QStringLiteral("blue"))
+                             .arg(QLatin1Char(char('A' + index)));
+    if (Value(edit, name, value))
+        Manager()->SetParam(colour, index, value);
     RefreshParams();
 }
 
@@ -248,27 +256,36 @@ void CACCalibWidget::OnKillFocusBlueC()
 
 void CACCalibWidget::OnKillfocusEditVarmapthd()
 {
-    // A negative number reads as a large unsigned one.
-    Manager()->SetVarMapThd(quint32(Value(m_varMapThd)));
+    // A negative number is held at 0.
+    qint64 value = 0;
+    if (TbxCalibNumberField::TakeWhole(m_varMapThd->text(), QStringLiteral("The var map threshold"), 0,
+                                       std::numeric_limits<quint32>::max(), value, this))
+        Manager()->SetVarMapThd(quint32(value));
     RefreshParams();
     ShowInputImage();
 }
 
 void CACCalibWidget::OnKillFocusHorz()
 {
-    Manager()->SetHOffset(Value(m_horz));
+    qint32 value = 0;
+    if (Value(m_horz, QStringLiteral("The horizontal offset"), value))
+        Manager()->SetHOffset(value);
     RefreshParams();
 }
 
 void CACCalibWidget::OnKillFocusOffsetVert()
 {
-    Manager()->SetVOffset(Value(m_vert));
+    qint32 value = 0;
+    if (Value(m_vert, QStringLiteral("The vertical offset"), value))
+        Manager()->SetVOffset(value);
     RefreshParams();
 }
 
 void CACCalibWidget::OnKillFocusIteTimes()
 {
-    Manager()->SetIteTimes(Value(m_iterTime));
+    qint32 value = 0;
+    if (Value(m_iterTime, QStringLiteral("The iteration times"), value))
+        Manager()->SetIteTimes(value);
     RefreshParams();
 }
 

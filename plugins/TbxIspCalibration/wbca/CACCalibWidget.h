@@ -57,7 +57,8 @@ private:
     void ConnectSignals();
     void SetPresetEditsEnabled(bool enable);
     void KillFocusParam(QLineEdit *edit, int colour, int index);
-    static qint32 Value(const QLineEdit *edit);
+    // The field's number into value; false after a warning naming the field when it shows none.
+    bool Value(QLineEdit *edit, const QString &name, qint32 &value);
     QString ResultText() const;
 
     QImage m_inputImage;

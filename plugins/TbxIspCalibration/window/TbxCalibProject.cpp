@@ -121,15 +121,19 @@ bool TbxCalibProject::CheckRoot(const XMLElement *root, const QString &path, QSt
     return true;
 }
 
-void TbxCalibProject::ApplySpecificConfig(const XMLDocument &document, const std::vector<CTextDataStorage *> &storages)
+QStringList TbxCalibProject::ApplySpecificConfig(const XMLDocument &document,
+                                                 const std::vector<CTextDataStorage *> &storages)
 {
+    QStringList errors;
     const XMLElement *specific = CTextDataStorage::FindXmlElement(document.FirstChildElement(), QLatin1String(kSpecificName));
     if (!specific)
-        return;
+        return errors;
     for (const XMLElement *element = specific->FirstChildElement(); element; element = element->NextSiblingElement()) {
         for (CTextDataStorage *storage : storages) {
-            if (storage && std::strcmp(storage->GetName().toUtf8().constData(), element->Name()) == 0)
-                storage->LoadFromXml(element);
+            if (storage && std::strcmp(storage->GetName().toUtf8().constData(), element->Name()) == 0 &&
+                !storage->LoadFromXml(element))
+                errors << storage->GetLoadError();
         }
     }
+    return errors;
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -36,7 +37,8 @@ public:
     // The root, CommonConfig and SpecificCalibConfig checks (names ignoring case); false
     // with the message to show.
     static bool CheckRoot(const tinyxml2::XMLElement *root, const QString &path, QString &message);
-    // Hands each child of SpecificCalibConfig to every storage of the same name (exact).
-    static void ApplySpecificConfig(const tinyxml2::XMLDocument &document,
+    // Hands each child of SpecificCalibConfig to every storage of the same name (exact); the
+    // messages of the storages that refused theirs.
+    static QStringList ApplySpecificConfig(const tinyxml2::XMLDocument &document,
                                     const std::vector<CTextDataStorage *> &storages);
 };

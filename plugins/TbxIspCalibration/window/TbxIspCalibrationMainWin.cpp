@@ -453,14 +453,17 @@ void TbxIspCalibrationMainWin::OnLoadCalibRawFinish(const tinyxml2::XMLDocument 
     if (!xmlDoc)
         return;
     RebuildRawRows();
-    TbxCalibProject::ApplySpecificConfig(*xmlDoc, m_storages);
+    const QStringList refused = TbxCalibProject::ApplySpecificConfig(*xmlDoc, m_storages);
     if (m_loadingDocument.get() == xmlDoc)
         m_loadingDocument.reset();
     UpdateRawOptionsText();
     ShowImportErrors();
-    TbxMessageBox::Information(QLatin1String(kTitleInformation),
-                               QStringLiteral("Load the configuration of Isp calibration successfully."),
-                               QMessageBox::Ok, QMessageBox::NoButton, this);
+    for (const QString &message : refused)
+        TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (refused.isEmpty())
+        TbxMessageBox::Information(QLatin1String(kTitleInformation),
+                                   QStringLiteral("Load the configuration of Isp calibration successfully."),
+                                   QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void TbxIspCalibrationMainWin::ShowImportErrors()

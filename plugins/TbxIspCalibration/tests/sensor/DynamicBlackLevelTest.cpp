@@ -393,6 +393,14 @@ TEST_F(DynamicBlackLevelTest, ProjectElementKeepsSettingsAndUnits)
     EXPECT_EQ(Dyna()->GetOBY(), 2);
     EXPECT_EQ(Dyna()->GetThrHigh(), 900);
     EXPECT_FALSE(Dyna()->LoadFromXml(nullptr));
+
+    // A list entry that is no number fails the load naming it; the units stay.
+    element->SetAttribute("ISO", "800,x,");
+    EXPECT_FALSE(Dyna()->LoadFromXml(element));
+    EXPECT_TRUE(Dyna()->GetLoadError().startsWith(QStringLiteral("DYNABLC/ISO[1]: \"x\" is not a whole number")))
+        << Dyna()->GetLoadError().toStdString();
+    ASSERT_EQ(Dyna()->GetUnits().size(), 1);
+    EXPECT_EQ(Dyna()->GetUnit(0)->GetISO(), 800);
 }
 
 TEST_F(DynamicBlackLevelTest, ImportTakesSelectedBlackRawsOfSixteenFrames)
@@ -452,7 +460,7 @@ TEST_F(DynamicBlackLevelTest, EditsAndCellsKeepTheirLimits)
         const char *typed;
         const char *shown;
     };
-    const Case cases[] = {{2, "50", "100"}, {2, "9999999", "3276800"}, {2, "abc", "100"}, {2, "800", "800"},
+    const Case cases[] = {{2, "50", "100"}, {2, "9999999", "3276800"}, {2, "abc", "3276800"}, {2, "800", "800"},
                           {3, "5", "16"},   {3, "99", "20"},           {3, "17", "17"}};
     for (const Case &c : cases) {
         table->item(0, c.column)->setText(QString::fromLatin1(c.typed));
@@ -460,7 +468,9 @@ TEST_F(DynamicBlackLevelTest, EditsAndCellsKeepTheirLimits)
     }
     EXPECT_EQ(Dyna()->GetUnit(0)->GetISO(), 800);
     EXPECT_EQ(Dyna()->GetUnit(0)->GetFrameUseNum(), 17);
-    EXPECT_TRUE(answers.Messages().isEmpty());
+    // A cell that is no number is named and shows the value kept.
+    EXPECT_EQ(answers.Messages(),
+              QStringList({"Warning: The ISO of row 1: \"abc\" is not a whole number from -2147483648 to 2147483647."}));
 }
 
 TEST_F(DynamicBlackLevelTest, DeleteIconAndRawRemovalTakeTheUnitAway)

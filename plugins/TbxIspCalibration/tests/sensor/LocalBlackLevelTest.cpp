@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <memory>
 
@@ -146,7 +148,7 @@ TEST_F(LocalBlackLevelTest, RegionEditsKeepTheirLimits)
         qint32 expected;
     };
     const Case cases[] = {
-        {"edRoiWidth", "text", &TbxLocalBLCCalibManager::GetRoiWidth, 120},
+        {"edRoiWidth", "text", &TbxLocalBLCCalibManager::GetRoiWidth, 1920},
         {"edRoiWidth", "5000", &TbxLocalBLCCalibManager::GetRoiWidth, 1920},
         {"edRoiHeight", "40", &TbxLocalBLCCalibManager::GetRoiHeight, 88},
         {"edRoiHeight", "2000", &TbxLocalBLCCalibManager::GetRoiHeight, 1080},
@@ -157,7 +159,15 @@ TEST_F(LocalBlackLevelTest, RegionEditsKeepTheirLimits)
     for (const Case &c : cases) {
         QLineEdit *edit = Child<QLineEdit>(page.get(), c.edit);
         edit->setText(QString::fromLatin1(c.typed));
+        DialogAnswers answers;
         emit edit->editingFinished();
+        // A text that is no number is named and changes nothing.
+        EXPECT_EQ(answers.Messages(),
+                  std::strcmp(c.typed, "text") == 0
+                      ? QStringList({"Warning: The ROI width: \"text\" is not a whole number from -2147483648 to "
+                                     "2147483647."})
+                      : QStringList())
+            << c.edit << " " << c.typed;
         EXPECT_EQ((Local()->*c.stored)(), c.expected) << c.edit << " " << c.typed;
         EXPECT_EQ(edit->text(), QString::number(c.expected)) << c.edit << " " << c.typed;
     }

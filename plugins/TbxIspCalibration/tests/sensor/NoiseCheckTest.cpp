@@ -134,11 +134,15 @@ TEST_F(NoiseCheckTest, BinsAndModesSetTheRanges)
         EXPECT_EQ(Nr()->GetSuggestIsoMin(), 100) << mode;
     }
 
-    // Letters in an edit store 0; the suggested range stays.
+    // Letters in an edit are named and change nothing.
     auto *minIso = Child<QLineEdit>(dialog.get(), "edMinIso");
     minIso->setText(QStringLiteral("low"));
     emit minIso->editingFinished();
-    EXPECT_EQ(Nr()->GetIsoMin(), 0);
+    ASSERT_FALSE(answers.Messages().isEmpty());
+    EXPECT_EQ(answers.Messages().last(),
+              QStringLiteral("Warning: The min ISO: \"low\" is not a whole number from -2147483648 to 2147483647."));
+    EXPECT_EQ(Text("edMinIso"), QStringLiteral("100"));
+    EXPECT_EQ(Nr()->GetIsoMin(), 100);
     EXPECT_EQ(Nr()->GetSuggestIsoMin(), 100);
 
     // On CHIP14 the list holds the AIBNR models and bin 1 keeps the mode's range.

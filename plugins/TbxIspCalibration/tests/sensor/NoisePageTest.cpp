@@ -556,12 +556,19 @@ TEST_F(NoisePageTest, DcgStaysBelowTheMaximumGain)
         const char *shown;
     };
     for (const Case c : {Case{"5000", "3200", "3199"}, Case{"-8", "3200", "0"}, Case{"800", "3200", "800"},
-                         Case{"abc", "3200", "0"}, Case{"50", "0", "0"}}) {
+                         Case{"50", "0", "0"}}) {
         Edit("edAgainMax")->setText(QString::fromLatin1(c.againMax));
         Edit("edDcg")->setText(QString::fromLatin1(c.dcg));
         emit Edit("edDcg")->editingFinished();
         EXPECT_EQ(Edit("edDcg")->text(), QString::fromLatin1(c.shown)) << c.dcg << " " << c.againMax;
     }
+    // A text that is no number is named, and the field shows the number it last took.
+    DialogAnswers answers;
+    Edit("edDcg")->setText(QStringLiteral("abc"));
+    emit Edit("edDcg")->editingFinished();
+    EXPECT_EQ(answers.Messages(),
+              QStringList({"Warning: The DCG level: \"abc\" is not a whole number from -2147483648 to 2147483647."}));
+    EXPECT_EQ(Edit("edDcg")->text(), QStringLiteral("50"));
 }
 
 TEST_F(NoisePageTest, TheRegistryRowBuildsThePageOfTheNrElement)

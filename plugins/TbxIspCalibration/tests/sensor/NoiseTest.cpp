@@ -468,11 +468,21 @@ TEST_F(NoiseTest, ProjectKeepsUnitsUntilAMissingRaw)
     EXPECT_EQ(Nr()->GetPatchSizeX(), 10);
     EXPECT_FALSE(Nr()->LoadFromXml(nullptr));
 
+
     // A RAW leaving the list takes its unit.
     QSignalSpy removed(Nr(), &NRCalibManager::RemoveUnitSignal);
     Nr()->RemoveRaw(Raws()->GetRawByID(darkId));
     EXPECT_EQ(removed.count(), 1);
     EXPECT_TRUE(Nr()->GetFlatUnits().isEmpty());
+
+    // A unit number that is none fails the load naming it; so does a setting, which keeps its value.
+    first->SetAttribute("iso", "high");
+    EXPECT_FALSE(Nr()->LoadFromXml(element));
+    EXPECT_TRUE(Nr()->GetLoadError().startsWith(QStringLiteral("Unit/iso: \"high\" is not a whole number")))
+        << Nr()->GetLoadError().toStdString();
+    element->SetAttribute("SizeX", "5.5");
+    EXPECT_FALSE(Nr()->LoadFromXml(element));
+    EXPECT_EQ(Nr()->GetPatchSizeX(), 10);
 }
 
 class NoiseBoardTest : public NoiseTest

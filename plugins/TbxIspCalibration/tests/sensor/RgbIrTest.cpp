@@ -415,6 +415,12 @@ TEST_F(RgbIrTest, ProjectKeepsThePairsUntilAMissingRaw)
     EXPECT_EQ(Ir()->GetUnits().at(0)->GetWithIrRaw(), c);
     EXPECT_FALSE(Ir()->GetUnits().at(0)->GetResult().calibrated);
     EXPECT_FALSE(Ir()->LoadFromXml(nullptr));
+
+    // An identifier that is no number fails the load naming it.
+    element->FirstChildElement()->SetAttribute("WithoutIrRawid", "b");
+    EXPECT_FALSE(Ir()->LoadFromXml(element));
+    EXPECT_TRUE(Ir()->GetLoadError().startsWith(QStringLiteral("CalibUnit/WithoutIrRawid: \"b\" is not a whole number")))
+        << Ir()->GetLoadError().toStdString();
 }
 
 // The conversion dialog over a rendered RGB-IR frame named scene1.
@@ -492,8 +498,14 @@ TEST_F(RgbIrConvertTest, CellsKeepTheirRanges)
     EXPECT_EQ(dialog->GetMatrix()[8], -32768);
     exposure->item(0, 0)->setText(QStringLiteral("3000"));
     EXPECT_EQ(exposure->item(0, 0)->text(), QStringLiteral("2048"));
-    gain->item(0, 1)->setText(QStringLiteral("loud"));
-    EXPECT_EQ(gain->item(0, 1)->text(), QStringLiteral("0"));
+    {
+        // A cell that is no number is named and shows the value kept.
+        DialogAnswers answers;
+        gain->item(0, 1)->setText(QStringLiteral("loud"));
+        EXPECT_EQ(answers.Messages(), QStringList({"Warning: The gain cell at row 1, column 2: \"loud\" is not a whole "
+                                                   "number from -2147483648 to 2147483647."}));
+    }
+    EXPECT_EQ(gain->item(0, 1)->text(), QStringLiteral("256"));
     exposure->item(0, 1)->setText(QStringLiteral("10"));
     QMetaObject::invokeMethod(dialog, "OnCancel");
     EXPECT_EQ(dialog->GetExpCtrl(0), 1500);

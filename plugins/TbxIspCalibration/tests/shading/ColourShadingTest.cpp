@@ -343,6 +343,13 @@ TEST_F(ColourShadingTest, ModelEditsAreClampedAndTheProjectRoundTrips)
                      .arg(unit->GetLightType());
     EXPECT_EQ(units, QStringList({"7:10:3", "4:01:5", "9:11:10"}));
     EXPECT_FALSE(Acs()->LoadFromXml(nullptr));
+
+    // A list entry that is no number fails the load naming it; the units stay.
+    element->SetAttribute("LType", "5,3,warm,2,");
+    EXPECT_FALSE(Acs()->LoadFromXml(element));
+    EXPECT_TRUE(Acs()->GetLoadError().startsWith(QStringLiteral("ACS/LType[2]: \"warm\" is not a whole number")))
+        << Acs()->GetLoadError().toStdString();
+    EXPECT_EQ(Acs()->GetUnits().size(), 3);
 }
 
 // The header layout written out: every table in its rows, with the decimals given.

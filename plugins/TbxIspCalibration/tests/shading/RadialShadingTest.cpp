@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -207,13 +209,20 @@ TEST_F(RadialShadingTest, TheZoneEditsKeepTheirLimits)
         const char *shown;
     };
     const Case cases[] = {
-        {"edBeginX", "100", "720"}, {"edBeginX", "5000", "1200"}, {"edBeginX", "abc", "720"},
+        {"edBeginX", "100", "720"}, {"edBeginX", "5000", "1200"}, {"edBeginX", "abc", "1200"},
         {"edBeginY", "0", "405"},   {"edEndX", "3000", "1920"},   {"edEndY", "1079", "1079"},
         {"edScale", "20", "13"},    {"edRgain", "5000", "4095"},  {"edBgain", "17", "17"},
     };
     for (const Case &c : cases) {
+        DialogAnswers answers;
         Type(c.edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(Text(c.edit), QString::fromLatin1(c.shown)) << c.edit << " " << c.typed;
+        // A text that is no number is named and the value kept.
+        EXPECT_EQ(answers.Messages(), std::strcmp(c.typed, "abc") == 0
+                                          ? QStringList({"Warning: The begin x: \"abc\" is not a whole number from 0 to "
+                                                         "4294967295."})
+                                          : QStringList())
+            << c.edit << " " << c.typed;
     }
     QCheckBox *manual = Child<QCheckBox>(page.get(), "chkManualEable");
     manual->click();

@@ -188,6 +188,16 @@ TEST_F(CacTest, SettersAndProjectLoadsClampTheirValues)
         ASSERT_TRUE(cac->LoadFromXml(element));
         EXPECT_EQ(cac->GetCurRaw(), expected) << (id ? id : "none");
     }
+    {
+        // An identifier that is no number fails the load naming it, and the RAW stays.
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement *element = doc.NewElement("CAC");
+        element->SetAttribute("curRawID", "2nd");
+        EXPECT_FALSE(cac->LoadFromXml(element));
+        EXPECT_TRUE(cac->GetLoadError().startsWith(QStringLiteral("CAC/curRawID: \"2nd\" is not a whole number")))
+            << cac->GetLoadError().toStdString();
+        EXPECT_EQ(cac->GetCurRaw(), first);
+    }
 
     // Saving writes the eleven keys and the chosen RAW.
     tinyxml2::XMLDocument doc;
@@ -209,13 +219,22 @@ TEST_F(CacTest, PageEditsShowTheStoredValuesAndFollowTheMode)
     MakePage();
     EXPECT_EQ(Edit("edRedA")->text(), QStringLiteral("-29"));
     EXPECT_EQ(Edit("edIterTime")->text(), QStringLiteral("100"));
-    Type("edRedA", QStringLiteral("abc"));
-    EXPECT_EQ(Edit("edRedA")->text(), QStringLiteral("0"));
-    EXPECT_EQ(Cac()->GetParam(0, 0), 0);
+    {
+        // A text that is no number is named and the value kept.
+        DialogAnswers answers;
+        Type("edRedA", QStringLiteral("abc"));
+        Type("edVarMapThd", QStringLiteral("many"));
+        EXPECT_EQ(answers.Messages(),
+                  QStringList({"Warning: The red parameter A: \"abc\" is not a whole number from -2147483648 to "
+                               "2147483647.",
+                               "Warning: The var map threshold: \"many\" is not a whole number from 0 to 4294967295."}));
+    }
+    EXPECT_EQ(Edit("edRedA")->text(), QStringLiteral("-29"));
+    EXPECT_EQ(Cac()->GetParam(0, 0), -29);
     Type("edBlueB", QStringLiteral("999"));
     EXPECT_EQ(Edit("edBlueB")->text(), QStringLiteral("255"));
-    Type("edVarMapThd", QStringLiteral("-5"));
-    EXPECT_EQ(Edit("edVarMapThd")->text(), QStringLiteral("100000"));
+    Type("edVarMapThd", QStringLiteral("-5")); // held at 0, not wrapped to the largest
+    EXPECT_EQ(Edit("edVarMapThd")->text(), QStringLiteral("0"));
     Type("edHorz", QStringLiteral("-150"));
     EXPECT_EQ(Edit("edHorz")->text(), QStringLiteral("-100"));
     Type("edIterTime", QStringLiteral("20"));
