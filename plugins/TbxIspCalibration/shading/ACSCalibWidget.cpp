@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <limits>
+
 using namespace ShadingPages;
 
 namespace {
@@ -66,6 +68,17 @@ QPushButton *Button(QWidget *parent, const char *name, const char *text)
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(302, 23);
     return button;
+}
+
+// The number of a model field into value; false after a warning naming the field when it is none.
+bool ReadModelValue(const QLineEdit *edit, const QString &name, float &value)
+{
+    QString error;
+    if (TbxFiniteNumber::ReadFloatIn(edit->text(), std::numeric_limits<float>::lowest(),
+                                     std::numeric_limits<float>::max(), TbxFiniteNumber::Field(name), value, error))
+        return true;
+    ShadingPages::Warn(error);
+    return false;
 }
 
 } // namespace
@@ -333,25 +346,33 @@ void ACSCalibWidget::OnBnClickedButtonExportHeadData()
 
 void ACSCalibWidget::OnKillfocusEditRMin()
 {
-    Manager()->SetModelArMin(TbxFiniteNumber::ToFloat(m_rMin->text()));
+    float value = 0.0f;
+    if (ReadModelValue(m_rMin, QStringLiteral("The R min"), value))
+        Manager()->SetModelArMin(value);
     RefreshEdits();
 }
 
 void ACSCalibWidget::OnKillfocusEditRStep()
 {
-    Manager()->SetModelArStep(TbxFiniteNumber::ToFloat(m_rStep->text()));
+    float value = 0.0f;
+    if (ReadModelValue(m_rStep, QStringLiteral("The R step"), value))
+        Manager()->SetModelArStep(value);
     RefreshEdits();
 }
 
 void ACSCalibWidget::OnKillfocusEditBMin()
 {
-    Manager()->SetModelAbMin(TbxFiniteNumber::ToFloat(m_bMin->text()));
+    float value = 0.0f;
+    if (ReadModelValue(m_bMin, QStringLiteral("The B min"), value))
+        Manager()->SetModelAbMin(value);
     RefreshEdits();
 }
 
 void ACSCalibWidget::OnKillfocusEditBStep()
 {
-    Manager()->SetModelAbStep(TbxFiniteNumber::ToFloat(m_bStep->text()));
+    float value = 0.0f;
+    if (ReadModelValue(m_bStep, QStringLiteral("The B step"), value))
+        Manager()->SetModelAbStep(value);
     RefreshEdits();
 }
 

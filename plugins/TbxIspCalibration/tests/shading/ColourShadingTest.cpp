@@ -300,13 +300,16 @@ TEST_F(ColourShadingTest, ModelEditsAreClampedAndTheProjectRoundTrips)
         const char *shown;
     };
     const Case cases[] = {{"edRMin", "3", "1.0000"},    {"edRMin", "2.5", "1.0000"},  {"edRStep", "-0.25", "0.0000"},
-                          {"edBMin", "-7", "-1.0000"},  {"edBStep", "0.125", "0.1250"}, {"edRMin", "x", "0.0000"}};
+                          {"edBMin", "-7", "-1.0000"},  {"edBStep", "0.125", "0.1250"}, {"edRMin", "x", "1.0000"}};
+    DialogAnswers answers;
     for (const Case &c : cases) {
         QLineEdit *edit = Child<QLineEdit>(page.get(), c.edit);
         edit->setText(QString::fromLatin1(c.typed));
         emit edit->editingFinished();
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown)) << c.edit << " " << c.typed;
     }
+    // A text that is no number is named and the value kept.
+    EXPECT_EQ(answers.Messages(), QStringList({"Warning: The R min: \"x\" is not a finite number."}));
 
     TbxCalibRaw *r4 = NamedRaw(QStringLiteral("p_A"), TbxCalibRaw::SCENE_FLAT, 4);
     TbxCalibRaw *r7 = NamedRaw(QStringLiteral("p_D65"), TbxCalibRaw::SCENE_FLAT, 7);
