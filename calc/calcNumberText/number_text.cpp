@@ -162,10 +162,12 @@ Reading read_plain(std::string_view text, double &value)
     return Reading::number;
 }
 
-// The magnitude of [+-] [0x] digits in base; false when text has another form or the magnitude
-// exceeds 64 bits.
+// The magnitude of [+-] [0x] digits in base; false for a base that is none of the three, when
+// text has another form or the magnitude exceeds 64 bits.
 bool read_magnitude(std::string_view text, Base base, bool &negative, std::uint64_t &magnitude)
 {
+    if (base != Base::decimal && base != Base::hexadecimal && base != Base::prefixed)
+        return false;
     text = trimmed(text);
     negative = !text.empty() && text.front() == '-';
     if (!text.empty() && is_sign(text.front()))

@@ -137,6 +137,29 @@ TEST(NumberText, WholeNumbersAreCheckedOnTheFullNumberBeforeTheyAreConverted)
     }
 }
 
+TEST(NumberText, ABaseThatIsNoneOfTheThreeIsRefused)
+{
+    // "800" in base 17 would be 2312; base -1 would take a single digit.
+    for (int code : {17, 8, 2, 1, -1, 36}) {
+        SCOPED_TRACE(code);
+        const Base base = static_cast<Base>(code);
+        for (const char *text : {"800", "8", "0"}) {
+            std::int64_t whole = -5;
+            std::uint64_t count = 5;
+            std::string error;
+            EXPECT_FALSE(read_signed(text, 0, 100000, whole, base));
+            EXPECT_FALSE(read_unsigned(text, 0, 100000, count, base));
+            EXPECT_FALSE(read_signed_in(text, 0, 100000, Field("Width", "a.cfg", 3), whole, error, base));
+            EXPECT_EQ(error, std::string("a.cfg, line 3, Width: \"") + text + "\" is not a whole number from 0 to 100000.");
+            error.clear();
+            EXPECT_FALSE(read_unsigned_in(text, 0, 100000, Field("Count"), count, error, base));
+            EXPECT_NE(error.find("Count"), std::string::npos);
+            EXPECT_EQ(whole, -5);
+            EXPECT_EQ(count, 5u);
+        }
+    }
+}
+
 TEST(NumberText, TheRangedFormsNameFieldFileAndLine)
 {
     const Field inFile{"R/G", "/data/awb.txt", 3};
