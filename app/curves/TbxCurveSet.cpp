@@ -444,7 +444,9 @@ void TbxCurveSet::OnCbnSelchangeComboCurveGain(int cur)
         return;
     TbxCoordinateModel &model = *m_chart->coordinateModel;
     model.yMin *= std::ldexp(1.0, cur - m_gainIndex);
-    model.yMax = std::min(m_comGain->itemText(cur).toDouble(), model.homeYMax); // own-number: a gain this view listed
+    double gain = 0.0;
+    if (TbxFiniteNumber::ReadDouble(m_comGain->itemText(cur), gain) == TbxFiniteNumber::NUMBER)
+        model.yMax = std::min(gain, model.homeYMax);
     m_spinY->setRange(TruncToInt(model.yMin), TruncToInt(model.yMax));
     m_chart->repaint();
     m_gainIndex = cur;

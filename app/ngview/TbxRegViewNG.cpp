@@ -246,7 +246,7 @@ bool TbxRegViewNG::PrepareContextMenu(const QPoint &pos)
     if (!model)
         return false;
     const bool modelEntry = IsModelItem(entry);
-    const uint entryIndex = modelEntry ? 0u : entry->data(0, Qt::UserRole).toUInt(); // own-number: an index this view stored
+    const uint entryIndex = modelEntry ? 0u : entry->data(0, Qt::UserRole).value<uint>();
     ShowDataSet(*model, int(entryIndex));
     if (!m_menu)
         m_menu = new QMenu(this);

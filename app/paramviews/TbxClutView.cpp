@@ -19,6 +19,7 @@
 #include "widgets/TbxSpinBox.h"
 #include "util/TbxFiniteNumber.h"
 
+#include <climits>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -748,7 +749,9 @@ void TbxClutView::RefreshDeltaTables()
     if (int(table.size()) <= DELTA_PLANE)
         return;
     for (int r = 0; r < DELTA_ROWS; ++r) {
-        const int hue = m_tableDelH->verticalHeaderItem(r)->text().toInt(); // own-number: a header this view wrote
+        int hue = 0;
+        if (!TbxFiniteNumber::ReadInt(m_tableDelH->verticalHeaderItem(r)->text(), INT_MIN, INT_MAX, hue))
+            continue;
         for (int c = 0; c < DELTA_COLUMNS; ++c) {
             const double sat = NumberOf(m_tableDelS->horizontalHeaderItem(c)->text());
             if (size_t(c) >= table[DELTA_PLANE].size() || size_t(r) >= table[DELTA_PLANE][size_t(c)].size())
@@ -779,8 +782,8 @@ void TbxClutView::DeltaEdit(QLineEdit *editor, bool hue)
     }
     const double value = std::min(std::max(typed, -limit), limit);
     editor->setText(QString::number(value, 'g', 6));
-    const int r = editor->property("row").toInt(); // own-number: the cell's row, which this view set
-    const int c = editor->property("column").toInt(); // own-number: the cell's column, which this view set
+    const int r = editor->property("row").value<int>();
+    const int c = editor->property("column").value<int>();
     const TbxHsvTable &table = m_hsv->HsvTable();
     if (int(table.size()) <= DELTA_PLANE || size_t(c) >= table[DELTA_PLANE].size()
         || size_t(r) >= table[DELTA_PLANE][size_t(c)].size())

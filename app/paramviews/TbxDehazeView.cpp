@@ -132,6 +132,8 @@ void TbxDehazeView::OnEndEditCurveCoeffi()
         m_editCoeffi->setText(QString::asprintf("%.2lf", m_sliderCoeffi->value() / 100.0));
         return;
     }
+    if (!std::isfinite(typed))
+        return;
     ApplyCoefficient(std::clamp(typed, MIN_COEFFICIENT, MAX_COEFFICIENT));
 }
 

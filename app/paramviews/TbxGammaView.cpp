@@ -257,6 +257,8 @@ void TbxGammaView::OnEndEditCurveCoeffi()
         m_editCoeffi->setText(QString::asprintf("%.2lf", SliderCoefficient()));
         return;
     }
+    if (!std::isfinite(typed))
+        return;
     ApplyGamma(SliderSlope(), std::clamp(typed, MIN_COEFFICIENT, MAX_COEFFICIENT));
 }
 
@@ -267,6 +269,8 @@ void TbxGammaView::OnEndEditCurveSlopezero()
         m_editSlope->setText(QString::asprintf("%.3lf", SliderSlope()));
         return;
     }
+    if (!std::isfinite(typed))
+        return;
     ApplyGamma(std::clamp(typed, MIN_SLOPE, MAX_SLOPE), SliderCoefficient());
 }
 

@@ -1,6 +1,7 @@
 #include "paramviews/TbxSamplePositions.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <array>
 #include <cmath>
@@ -45,7 +46,9 @@ double ThirteenDigits(double value)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%.12e", value);
-    return std::strtod(text, nullptr); // own-number: the digits printed on the line above
+    double held = value;
+    TbxFiniteNumber::ReadDouble(QString::fromLatin1(text), held);
+    return held;
 }
 
 PositionRow PowerRow()

@@ -1,6 +1,7 @@
 #include "shell/TbxMainWindow.h"
 
 #include "ui_TbxMainWindow.h"
+#include "util/TbxFiniteNumber.h"
 
 #include "dialogs/TbxGuideDlg.h"
 #include "dialogs/TbxRegEditor.h"
@@ -43,6 +44,7 @@
 #include "OrbUIManager.h"
 #include "OrbViewPart.h"
 
+#include <climits>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
@@ -157,7 +159,9 @@ QString TbxMainWindow::ReasonInWords(const QString &reason)
     const QRegularExpressionMatch match = coded.match(reason);
     if (!match.hasMatch())
         return reason;
-    switch (match.captured(2).toInt()) { // own-number: the socket error code our network back-end wrote
+    int code = -1;
+    TbxFiniteNumber::ReadInt(match.captured(2), INT_MIN, INT_MAX, code);
+    switch (code) {
     case 0: // ConnectionRefusedError
         return QStringLiteral("Nothing accepts connections at that address and port (the connection was refused).");
     case 1: // RemoteHostClosedError

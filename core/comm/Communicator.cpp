@@ -1,6 +1,7 @@
 #include "comm/Communicator.h"
 
 #include "comm/CommInterface.h"
+#include "util/TbxFiniteNumber.h"
 #include "comm/CommRequest.h"
 #include "comm/CommWakeup.h"
 #include "CommUnit.h"
@@ -10,6 +11,7 @@
 
 #include "CommTaskPool.h"
 
+#include <cstdint>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -259,10 +261,8 @@ void Communicator::OpenImplParam(QString &connectionText)
     const QString parameter = parts.value(0);
     unsigned number = 0;
     if (parts.size() > 1 && !parts.at(1).isEmpty()) {
-        bool ok = false;
-        number = parts.at(1).toUInt(&ok, 10); // own-number: the number Open wrote into the text
-        if (!ok)
-            number = 0;
+        quint32 read = 0;
+        number = TbxFiniteNumber::ReadUInt(parts.at(1), 0, UINT32_MAX, read) ? read : 0;
     }
     CommInterface *backend = self.m_interface.load();
     const int opened = backend ? backend->InitInterface(parameter, number) : 0;

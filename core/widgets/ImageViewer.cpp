@@ -1,6 +1,6 @@
 #include "widgets/ImageViewer.h"
 
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 
 #include <QMouseEvent>
 #include <QPainter>

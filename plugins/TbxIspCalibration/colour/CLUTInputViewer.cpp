@@ -1,6 +1,6 @@
 #include "colour/CLUTInputViewer.h"
 
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 
 #include <QFont>
 #include <QFontMetrics>

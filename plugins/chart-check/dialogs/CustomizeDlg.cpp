@@ -35,6 +35,9 @@ constexpr int kImatestFields = 13;
 
 void ClampLab(float lab[3])
 {
+    // A component that is not finite would pass the clamp: it reads as 0.
+    for (int k = 0; k < 3; ++k)
+        lab[k] = std::isfinite(lab[k]) ? lab[k] : 0.0f;
     lab[0] = std::clamp(lab[0], 0.0f, 100.0f);
     lab[1] = std::clamp(lab[1], -128.0f, 127.0f);
     lab[2] = std::clamp(lab[2], -128.0f, 127.0f);

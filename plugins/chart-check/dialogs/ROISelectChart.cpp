@@ -1,6 +1,6 @@
 #include "dialogs/ROISelectChart.h"
 
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 
 #include <QDebug>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "view/TbxFAZoneView.h"
 
 #include "manager/TbxFAManager.h"
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "pages/RawCompoPage.h"
 
 #include "agent/TbxRAWAgent.h"
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 
 #include <QGridLayout>
 #include <QPainter>

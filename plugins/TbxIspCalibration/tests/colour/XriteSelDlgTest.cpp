@@ -1,6 +1,6 @@
 #include "colour/XriteSelDlg.h"
 
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 #include "widgets/XriteViewer.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 
 #include <algorithm>
 

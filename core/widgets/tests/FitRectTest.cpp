@@ -1,4 +1,4 @@
-#include "widgets/AspectFit.h"
+#include "widgets/TbxFitRect.h"
 #include "widgets/XriteViewer.h"
 
 #include <QImage>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-TEST(AspectFit, TheLargestCentredRectangleOfTheFramesProportions)
+TEST(FitRect, TheLargestCentredRectangleOfTheFramesProportions)
 {
     struct Case {
         QSize frame;
@@ -28,7 +28,7 @@ TEST(AspectFit, TheLargestCentredRectangleOfTheFramesProportions)
 }
 
 // The chart viewer inherits the fitting: a square chart on a wide viewer is drawn square.
-TEST(AspectFit, TheChartViewerDrawsASquareChartSquare)
+TEST(FitRect, TheChartViewerDrawsASquareChartSquare)
 {
     QImage chart(600, 600, QImage::Format_RGB32);
     chart.fill(Qt::red);
