@@ -233,7 +233,7 @@ void TbxRegViewNG::OnTreeSelectItemChanged(QTreeWidgetItem *item, int colum)
         ShowDataSet(*model, 0);
         return;
     }
-    const int index = int(item->data(colum, Qt::UserRole).toUInt()); // own-number: an index this view stored
+    const int index = int(item->data(colum, Qt::UserRole).value<uint>());
     ShowDataSet(*model, index);
     if (m_container)
         m_container->UpdateLoadButtons(model, index);
@@ -315,7 +315,7 @@ void TbxRegViewNG::OnCommandInsertDataSet()
     TbxRegUIModelPageNG *model = EntryModel(m_contextEntry);
     if (!model || IsModelItem(m_contextEntry))
         return;
-    const int index = int(m_contextEntry->data(0, Qt::UserRole).toUInt()); // own-number: an index this view stored
+    const int index = int(m_contextEntry->data(0, Qt::UserRole).value<uint>());
     if (model->GetDataSetCount() >= model->maxDataSet) {
         WarnFull(*model);
         return;
@@ -332,7 +332,7 @@ void TbxRegViewNG::OnCommandDeleteDataSet()
     TbxRegUIModelPageNG *model = EntryModel(m_contextEntry);
     if (!model || IsModelItem(m_contextEntry))
         return;
-    const int index = int(m_contextEntry->data(0, Qt::UserRole).toUInt()); // own-number: an index this view stored
+    const int index = int(m_contextEntry->data(0, Qt::UserRole).value<uint>());
     if (model->GetDataSetCount() < 2) {
         TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("A group must have at least 1 data set."));
         return;
