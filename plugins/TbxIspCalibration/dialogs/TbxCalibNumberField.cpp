@@ -32,6 +32,18 @@ void Restore(QLineEdit *field)
     }
 }
 
+// The finite number of text read by read (ReadDoubleIn or ReadFloatIn) over the type's range.
+template <typename Decimal, typename Read>
+bool TakeFiniteOf(const QString &text, const QString &name, Decimal &value, QWidget *dialog, Read read)
+{
+    QString error;
+    if (read(text, std::numeric_limits<Decimal>::lowest(), std::numeric_limits<Decimal>::max(),
+             TbxFiniteNumber::Field(name), value, error))
+        return true;
+    Warn(dialog, error);
+    return false;
+}
+
 } // namespace
 
 bool ReadUnsigned(const QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, quint32 &value,
@@ -77,18 +89,29 @@ bool TakeInt(QLineEdit *field, const QString &name, qint32 &value, QWidget *dial
     return true;
 }
 
-bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog)
+bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog,
+               TbxFiniteNumber::Base base)
 {
     QString error;
     qint64 read = 0;
     if (TbxFiniteNumber::ReadWholeIn(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), {},
-                                     read, error)) {
+                                     read, error, base)) {
         value = std::clamp(read, minimum, maximum);
         return true;
     }
-    TbxFiniteNumber::ReadWholeIn(text, minimum, maximum, TbxFiniteNumber::Field(name), read, error);
+    TbxFiniteNumber::ReadWholeIn(text, minimum, maximum, TbxFiniteNumber::Field(name), read, error, base);
     Warn(dialog, error);
     return false;
+}
+
+bool TakeFinite(const QString &text, const QString &name, double &value, QWidget *dialog)
+{
+    return TakeFiniteOf(text, name, value, dialog, &TbxFiniteNumber::ReadDoubleIn);
+}
+
+bool TakeFinite(const QString &text, const QString &name, float &value, QWidget *dialog)
+{
+    return TakeFiniteOf(text, name, value, dialog, &TbxFiniteNumber::ReadFloatIn);
 }
 
 } // namespace TbxCalibNumberField

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/TbxFiniteNumber.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -19,9 +21,15 @@ bool ReadUnsigned(const QLineEdit *field, const QString &name, quint32 minimum, 
 // it held before the typing.
 bool Normalise(QLineEdit *field, const QString &name, quint32 minimum, quint32 maximum, QWidget *dialog);
 
-// The text's whole number held within minimum .. maximum into value; false, value unchanged,
-// after a warning over dialog naming the field when the text is no number.
-bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog);
+// The text's whole number (in base) held within minimum .. maximum into value; false, value
+// unchanged, after a warning over dialog naming the field when the text is no number.
+bool TakeWhole(const QString &text, const QString &name, qint64 minimum, qint64 maximum, qint64 &value, QWidget *dialog,
+               TbxFiniteNumber::Base base = TbxFiniteNumber::DECIMAL);
+
+// The text's finite number into value (the caller brings it into its range); false, value
+// unchanged, after a warning over dialog naming the field when the text is no finite number.
+bool TakeFinite(const QString &text, const QString &name, double &value, QWidget *dialog);
+bool TakeFinite(const QString &text, const QString &name, float &value, QWidget *dialog);
 
 // The field's whole number (held within the 32-bit range) into value. A text that is no number
 // is refused with a warning naming the field, the field shows again what it held before the

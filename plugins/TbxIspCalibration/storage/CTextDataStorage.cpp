@@ -124,6 +124,12 @@ bool ReadFloat(const QString &text, const TbxFiniteNumber::Field &field, float &
                                         field, value, error);
 }
 
+// "element/attribute", the field of an attribute's number in a message.
+QString AttributeField(const XMLElement *element, const char *attribute)
+{
+    return QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(attribute));
+}
+
 // Reads the first count parts of a list with read into values; false with error at the first
 // part that is none.
 template <typename T, typename Read>
@@ -205,45 +211,60 @@ bool ParseItem(const TextDataItem &item, const char *value, const QString &name,
     }
 }
 
-// Reads "left: %d top: %d right: %d botton: %d" under the rules of C's scanf: the number
-// of integers read, or -1 when the text ends before the first one. Integers not reached
-// keep their value; a number beyond the int range saturates.
-int ScanRect(const char *text, int values[4])
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+const char *SkipBlanks(const char *in)
+{
+    while (IsBlank(*in))
+        ++in;
+    return in;
+}
+
+// Reads "left: %d top: %d right: %d botton: %d" (a blank of the pattern matches any run of
+// blanks, also none): true when all four integers are there and only blanks follow. A number
+// beyond the int range saturates; the image clips it anyway.
+bool ScanRect(const char *text, int values[4])
 {
     static const char kPattern[] = "left: %d top: %d right: %d botton: %d";
     const char *in = text;
+    int read[4] = {0, 0, 0, 0};
     int converted = 0;
     for (const char *format = kPattern; *format; ++format) {
         if (*format == ' ') {
-            while (*in == ' ' || (*in >= '\t' && *in <= '\r'))
-                ++in;
+            in = SkipBlanks(in);
             continue;
         }
         if (*format != '%') {
-            if (*in == '\0')
-                return converted == 0 ? -1 : converted;
-            if (*in != *format)
-                return converted;
-            ++in;
+            if (*in++ != *format)
+                return false;
             continue;
         }
         ++format; // the 'd' of "%d"
-        while (*in == ' ' || (*in >= '\t' && *in <= '\r'))
-            ++in;
-        if (*in == '\0')
-            return converted == 0 ? -1 : converted;
+        in = SkipBlanks(in);
         bool negative = false;
         if (*in == '+' || *in == '-')
             negative = *in++ == '-';
         if (*in < '0' || *in > '9')
-            return converted;
+            return false;
         long long number = 0;
         for (; *in >= '0' && *in <= '9'; ++in)
             number = std::min<long long>(number * 10 + (*in - '0'), static_cast<long long>(INT_MAX) + 1);
         number = negative ? -number : number;
-        values[converted++] = static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+        read[converted++] = static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
     }
-    return converted;
+    if (*SkipBlanks(in) != '\0')
+        return false;
+    std::copy(read, read + 4, values);
+    return true;
+}
+
+QString RectError(const XMLAttribute &attribute)
+{
+    return QStringLiteral("%1 %2: \"%3\" does not give four whole numbers.")
+        .arg(QString::fromLatin1(kRectError), QString::fromUtf8(attribute.Name()), QString::fromUtf8(attribute.Value()));
 }
 
 // A rectangle clipped to an image of width x height; a null rectangle stays as it is.
@@ -383,15 +404,22 @@ bool CTextDataStorage::LoadFromXml(const XMLElement *element)
 bool CTextDataStorage::ReadWholeAttribute(const XMLElement *element, const char *attribute, qint64 min, qint64 max,
                                           qint64 &value)
 {
-    const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(attribute));
+    const QString name = AttributeField(element, attribute);
     return TbxFiniteNumber::ReadWholeIn(QString::fromUtf8(element->Attribute(attribute)), min, max,
                                         TbxFiniteNumber::Field(name), value, m_loadError);
+}
+
+bool CTextDataStorage::ReadFloatAttribute(const XMLElement *element, const char *attribute, float &value)
+{
+    const QString name = AttributeField(element, attribute);
+    return ReadFloat(QString::fromUtf8(element->Attribute(attribute)), TbxFiniteNumber::Field(name), value,
+                     m_loadError);
 }
 
 bool CTextDataStorage::ReadIntListAttribute(const XMLElement *element, const char *attribute, std::vector<int> &numbers)
 {
     std::vector<int> read;
-    const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(attribute));
+    const QString name = AttributeField(element, attribute);
     const QStringList parts = QString::fromUtf8(element->Attribute(attribute)).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
         int number = 0;
@@ -439,10 +467,12 @@ bool CTextDataStorage::LoadRoiFromXml(CALIB_ROI_S *roi, const XMLElement *elemen
             *error = message;
         return false;
     }
-    *roi = read;
     if (const char *set = element->Attribute("Set"))
-        roi->set = std::strcmp(set, "true") == 0;
-    return ParseRoiRects(roi, width, height, element->FindAttribute("RectSel0"), error);
+        read.set = std::strcmp(set, "true") == 0;
+    if (!ParseRoiRects(&read, width, height, element->FindAttribute("RectSel0"), error))
+        return false;
+    *roi = read;
+    return true;
 }
 
 bool CTextDataStorage::ParseRoiRects(CALIB_ROI_S *roi, quint32 width, quint32 height, const XMLAttribute *first,
@@ -454,21 +484,24 @@ bool CTextDataStorage::ParseRoiRects(CALIB_ROI_S *roi, quint32 width, quint32 he
         return true;
     const qint64 imageWidth = std::min<qint64>(width, INT_MAX);
     const qint64 imageHeight = std::min<qint64>(height, INT_MAX);
+    // Every rectangle is read before any is taken: one that is none changes nothing.
+    CALIB_ROI_S read = *roi;
     int taken = 0;
     for (const XMLAttribute *attribute = first; attribute && taken < CALIB_ROI_PATCH_COUNT;
          attribute = attribute->Next()) {
         int values[4] = {0, 0, 0, 0};
-        if (ScanRect(attribute->Value(), values) < 0) {
+        if (!ScanRect(attribute->Value(), values)) {
             if (error)
-                *error = QString::fromLatin1(kRectError);
+                *error = RectError(*attribute);
             return false;
         }
-        StoreRect(*roi, taken, ClipToImage(values, imageWidth, imageHeight), static_cast<float>(width),
+        StoreRect(read, taken, ClipToImage(values, imageWidth, imageHeight), static_cast<float>(width),
                   static_cast<float>(height));
         ++taken;
     }
-    const bool coarse = roi->adjustMode == 0;
-    std::fill(roi->enabled, roi->enabled + taken, coarse);
+    const bool coarse = read.adjustMode == 0;
+    std::fill(read.enabled, read.enabled + taken, coarse);
+    *roi = read;
     return true;
 }
 

@@ -66,15 +66,16 @@ public:
     static void SaveRoiToXml(const CALIB_ROI_S *roi, tinyxml2::XMLElement *element, bool only24);
     // Reads a region record written by SaveRoiToXml for an image of width x height pixels.
     // False for a null record or element or an empty image size, with the message naming the
-    // attribute in error (record unchanged) when "Coarse", "SizeX" or "SizeY" is no number, and
-    // with "RectSel input error." in error when a rectangle text ends before its first number. only24 is not
-    // needed: the rectangles are taken as they come.
+    // attribute in error when "Coarse", "SizeX" or "SizeY" is no number, and with "RectSel input
+    // error." and the attribute in error when a rectangle text does not give its four whole
+    // numbers; the record is unchanged on every failure. only24 is not needed: the rectangles are
+    // taken as they come.
     static bool LoadRoiFromXml(CALIB_ROI_S *roi, const tinyxml2::XMLElement *element, quint32 width,
                                quint32 height, bool only24, QString *error);
     // Reads the rectangles from first onward (whatever their names, at most 140): each is
     // clipped to the image (a null rectangle stays null) and gives its entry's centre and
     // size; the enabled flags of the entries read follow the adjust mode. True without
-    // rectangles.
+    // rectangles; false with the error (record unchanged) when one rectangle is no rectangle.
     static bool ParseRoiRects(CALIB_ROI_S *roi, quint32 width, quint32 height, const tinyxml2::XMLAttribute *first,
                               QString *error);
     static bool ParseRoiRectsFrom(CALIB_ROI_S *roi, const tinyxml2::XMLElement *element, quint32 width,
@@ -89,6 +90,9 @@ protected:
     // m_loadError naming element and attribute when it is none (value unchanged).
     bool ReadWholeAttribute(const tinyxml2::XMLElement *element, const char *attribute, qint64 min, qint64 max,
                             qint64 &value);
+    // The finite float of the attribute of element; false with m_loadError naming element and
+    // attribute when it is none (value unchanged).
+    bool ReadFloatAttribute(const tinyxml2::XMLElement *element, const char *attribute, float &value);
     // The whole numbers of the attribute of element, a list joined by "," whose empty parts are
     // skipped; empty without the attribute. False with m_loadError naming element, attribute and
     // entry when a part is no number (numbers unchanged).

@@ -313,28 +313,44 @@ TEST(TextDataStorage, RectangleGivesCentreAndSizeAsFractions)
     EXPECT_FALSE(roi.enabled[1]);
 }
 
-TEST(TextDataStorage, RectangleTextsThatDoNotFitThePattern)
+TEST(TextDataStorage, RectangleTextsAreTakenOnlyWithFourWholeNumbers)
 {
     const struct {
         const char *text;
         bool ok;
         QRect rect;
     } cases[] = {
-        {"abc", true, QRect(QPoint(0, 0), QPoint(0, 0))},
-        {"left: 5 top: x", true, QRect(QPoint(5, 0), QPoint(0, 0))},
-        {"left:   7   top:8 right: 9 botton: 10", true, QRect(QPoint(7, 8), QPoint(9, 10))},
-        {"", false, QRect()},
-        {"left:", false, QRect()},
+        {"left:   7   top:8 right: 9 botton: 10 ", true, QRect(QPoint(7, 8), QPoint(9, 10))},
+        {"left: +1 top: -2 right: 3 botton: 4", true, QRect(QPoint(1, 0), QPoint(3, 4))},
+        {"abc", false, {}},
+        {"", false, {}},
+        {"left:", false, {}},
+        {"left: 5 top: x", false, {}},
+        {"left: 1 top: 2 right: 3", false, {}},
+        {"left: 1 top: 2 right: 3 botton: nan", false, {}},
+        {"left: 1 top: 2 right: 3 botton: inf", false, {}},
+        {"left: 1 top: 2 right: 3 botton: 1e999", false, {}},
+        {"left: 1 top: 2 right: 3 botton: 12abc", false, {}},
+        {"left: 1 top: 2 right: 0x botton: 4", false, {}},
+        {"left: 1,5 top: 2 right: 3 botton: 4", false, {}},
     };
     for (const auto &c : cases) {
         XMLDocument document;
-        XMLElement *element = RoiElement(document, {c.text});
+        // The bad text follows a good rectangle, which must not be taken either.
+        XMLElement *element = RoiElement(document, {"left: 1 top: 1 right: 2 botton: 2", c.text});
         CALIB_ROI_S roi;
         QString error;
         EXPECT_EQ(CTextDataStorage::LoadRoiFromXml(&roi, element, 100, 100, true, &error), c.ok) << c.text;
-        EXPECT_EQ(roi.rect[0], c.rect) << c.text;
-        EXPECT_EQ(error, c.ok ? QString() : QStringLiteral("RectSel input error.")) << c.text;
-        EXPECT_EQ(roi.enabled[0], c.ok) << c.text; // a failed read leaves the flags alone
+        EXPECT_EQ(roi.rect[1], c.rect) << c.text;
+        if (c.ok) {
+            EXPECT_TRUE(error.isEmpty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(error, QStringLiteral("RectSel input error. RectSel1: \"%1\" does not give four whole numbers.")
+                             .arg(QString::fromUtf8(c.text)));
+        EXPECT_TRUE(roi.rect[0].isNull()) << c.text;
+        EXPECT_FALSE(roi.enabled[0]) << c.text;
+        EXPECT_FALSE(roi.set) << c.text;
     }
 }
 

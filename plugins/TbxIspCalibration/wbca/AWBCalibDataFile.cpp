@@ -18,6 +18,7 @@
 #include <climits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,12 +99,17 @@ bool AWBCalibManager::ExportDataFile(const QString &path)
     return true;
 }
 
+QString AWBCalibManager::RecordError(const QString &text) const
+{
+    return m_recordFile.isEmpty() ? text : QStringLiteral("%1 (%2, line %3)").arg(text, m_recordFile).arg(m_recordLine);
+}
+
 bool AWBCalibManager::SplitDataRecord(const QString &line)
 {
     m_record.clear();
     const QStringList parts = Cleaned(line).split(AwbUnitData::AwbFieldSeparator);
     if (parts.size() > kMaxParts) {
-        m_lastError = TooManyText;
+        m_lastError = RecordError(TooManyText);
         return false;
     }
     for (const QString &part : parts) {
@@ -117,10 +123,10 @@ bool AWBCalibManager::SplitDataRecord(const QString &line)
     return true;
 }
 
-bool AWBCalibManager::ParseDataRecord()
+bool AWBCalibManager::ParseDataRecord(std::vector<std::unique_ptr<AWBCalibUnit>> &units)
 {
     if (!m_record.contains(AwbUnitData::AwbKeyRawTag)) {
-        m_lastError = IncompleteText;
+        m_lastError = RecordError(IncompleteText);
         return false;
     }
     const RecordNumbers numbers{m_record, m_recordFile, m_recordLine, m_lastError};
@@ -140,14 +146,14 @@ bool AWBCalibManager::ParseDataRecord()
     else
         return false;
     if (!m_record.contains(AwbUnitData::AwbKeyRG) || !m_record.contains(AwbUnitData::AwbKeyBG)) {
-        m_lastError = IncompleteText;
+        m_lastError = RecordError(IncompleteText);
         return false;
     }
     AWBWhiteZone zone;
     if (!numbers.Ratio(AwbUnitData::AwbKeyRG, zone.rg) || !numbers.Ratio(AwbUnitData::AwbKeyBG, zone.bg))
         return false;
     unit->AddZone(zone);
-    m_units.append(unit.release());
+    units.push_back(std::move(unit));
     return true;
 }
 
@@ -167,15 +173,23 @@ bool AWBCalibManager::ImportDataFile(const QString &path)
         m_lastError = NoDataText;
         return false;
     }
-    // Records before a failing line stay; an empty line ends the file.
+    // The records are taken only when every line up to an empty one (or the end) reads: a
+    // failing line keeps none of them.
+    std::vector<std::unique_ptr<AWBCalibUnit>> units;
     m_recordFile = path;
     m_recordLine = 1;
-    while (!line.isEmpty()) {
-        if (!SplitDataRecord(line) || !ParseDataRecord())
-            return false;
+    bool read = true;
+    while (read && !line.isEmpty()) {
+        read = SplitDataRecord(line) && ParseDataRecord(units);
         line = ReadLine(file);
         ++m_recordLine;
     }
+    m_recordFile.clear();
+    m_recordLine = 0;
+    if (!read)
+        return false;
+    for (std::unique_ptr<AWBCalibUnit> &unit : units)
+        m_units.append(unit.release());
     emit RefreshAllParams();
     return true;
 }

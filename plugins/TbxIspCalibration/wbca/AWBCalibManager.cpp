@@ -14,6 +14,9 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -252,25 +255,30 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The units are read before anything is taken: a load that fails changes nothing.
+    std::vector<std::unique_ptr<AWBCalibUnit>> units;
+    const TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        qint64 rawId = -1;
+        if (child->Attribute("RawID")
+            && !ReadWholeAttribute(child, "RawID", std::numeric_limits<qint32>::min(),
+                                   std::numeric_limits<qint32>::max(), rawId))
+            return false;
+        TbxCalibRaw *raw = rawId >= 0 && raws ? raws->GetRawByID(qint32(rawId)) : nullptr;
+        units.push_back(std::make_unique<AWBCalibUnit>(raw));
+        if (!units.back()->LoadFromXml(child)) {
+            m_loadError = units.back()->GetLoadError();
+            return false;
+        }
+    }
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     m_mode = m_mode > 0 ? 1 : 0;
     m_userGain = m_mode == 1;
     ClearUnits();
-    const TbxCalibManager *raws = TbxCalibManager::GetInstance();
-    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        int rawId = -1;
-        child->QueryIntAttribute("RawID", &rawId);
-        TbxCalibRaw *raw = rawId >= 0 && raws ? raws->GetRawByID(rawId) : nullptr;
-        auto *unit = new AWBCalibUnit(raw);
-        m_units.append(unit);
-        if (!unit->LoadFromXml(child)) {
-            m_loadError = unit->GetLoadError();
-            emit RefreshAllParams();
-            return false;
-        }
-    }
+    for (std::unique_ptr<AWBCalibUnit> &unit : units)
+        m_units.append(unit.release());
     emit RefreshAllParams();
     return true;
 }

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class AWBCalibUnit;
 class CommRequest;
@@ -101,11 +103,12 @@ public:
     // Longest wait for the board's answer to the read, ms; 0 for the request's own limit.
     void SetBoardWaitMs(int ms) { m_boardWaitMs = ms; }
 
-    // The data file: one record per unit, written with CR LF; false with the last error.
+    // The data file: one record per unit, written with CR LF; false with the last error naming
+    // the file and line. An import that fails adds no unit.
     bool ExportDataFile(const QString &path);
     bool ImportDataFile(const QString &path);
-    // The record map of one line into a new unit; false with the last error.
-    bool ParseDataRecord();
+    // The record map of one line into a new unit appended to units; false with the last error.
+    bool ParseDataRecord(std::vector<std::unique_ptr<AWBCalibUnit>> &units);
     // One cleaned data-file line into the record map; false (too many parts) with the error.
     bool SplitDataRecord(const QString &line);
 
@@ -132,6 +135,9 @@ private:
     void PlaceUnit(AWBCalibUnit &unit);
     bool Apply(const RegisterResolution &resolution,
                const std::function<void(const RegisterResolution &resolution)> &fill, CommRequest *request);
+
+    // text with the data file and line of the record map, when one is being read.
+    QString RecordError(const QString &text) const;
 
     QMap<QString, QString> m_record;
     // The data file and line of the record map, for the messages of its numbers.

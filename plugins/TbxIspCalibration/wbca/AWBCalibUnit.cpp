@@ -5,17 +5,11 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 const char *const kZoneElement = "WZ";
-
-int IntAttribute(const tinyxml2::XMLElement &element, const char *name, int fallback)
-{
-    int value = fallback;
-    element.QueryIntAttribute(name, &value);
-    return value;
-}
 
 } // namespace
 
@@ -147,17 +141,43 @@ bool AWBCalibUnit::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     m_weight = std::clamp(m_weight, 0, MaxWeight);
     m_inputTemperature = std::clamp(m_inputTemperature, MinTemperature, MaxTemperature);
-    ClearZones();
+    // Every zone is read before any is taken: a number that is none changes no zone.
+    QList<AWBWhiteZone> zones;
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         AWBWhiteZone zone;
-        zone.left = IntAttribute(*child, "Left", 0);
-        zone.top = IntAttribute(*child, "Top", 0);
-        zone.right = IntAttribute(*child, "Right", -1);
-        zone.bottom = IntAttribute(*child, "Bottom", -1);
-        child->QueryFloatAttribute("Rg", &zone.rg);
-        child->QueryFloatAttribute("Bg", &zone.bg);
+        if (!ReadZone(*child, zone))
+            return false;
+        zones.append(zone);
+    }
+    ClearZones();
+    for (const AWBWhiteZone &zone : zones)
         AddZone(zone);
+    return true;
+}
+
+bool AWBCalibUnit::ReadZone(const tinyxml2::XMLElement &element, AWBWhiteZone &zone)
+{
+    const struct {
+        const char *attribute;
+        qint32 &value;
+    } corners[] = {{"Left", zone.left}, {"Top", zone.top}, {"Right", zone.right}, {"Bottom", zone.bottom}};
+    for (const auto &corner : corners) {
+        qint64 value = 0;
+        if (!element.Attribute(corner.attribute))
+            continue;
+        if (!ReadWholeAttribute(&element, corner.attribute, std::numeric_limits<qint32>::min(),
+                                std::numeric_limits<qint32>::max(), value))
+            return false;
+        corner.value = qint32(value);
+    }
+    const struct {
+        const char *attribute;
+        float &value;
+    } ratios[] = {{"Rg", zone.rg}, {"Bg", zone.bg}};
+    for (const auto &ratio : ratios) {
+        if (element.Attribute(ratio.attribute) && !ReadFloatAttribute(&element, ratio.attribute, ratio.value))
+            return false;
     }
     return true;
 }

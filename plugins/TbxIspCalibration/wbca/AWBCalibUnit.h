@@ -64,9 +64,14 @@ public:
 
     // The unit's element: "RawID" (with a RAW), its keys, one "WZ" per zone.
     void SaveToXml(tinyxml2::XMLElement *element) override;
+    // False with the load error naming the element and attribute when a number is none; the
+    // zones are then unchanged.
     bool LoadFromXml(const tinyxml2::XMLElement *element) override;
 
 private:
+    // The corners and ratios a zone element holds into zone (the others stay as they are).
+    bool ReadZone(const tinyxml2::XMLElement &element, AWBWhiteZone &zone);
+
     TbxCalibRaw *m_raw;
     QString m_name;
     QList<AWBWhiteZone *> m_zones;

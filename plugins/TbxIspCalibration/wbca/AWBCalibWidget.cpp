@@ -1,5 +1,7 @@
 #include "wbca/AWBCalibWidget.h"
 
+#include "dialogs/TbxCalibNumberField.h"
+
 #include "util/TbxDialogSeam.h"
 #include "common/TbxCalibPatterns.h"
 #include "rawlist/TbxCalibManager.h"
@@ -78,19 +80,6 @@ QTableWidgetItem *FixedItem(const QString &text)
     auto *item = new QTableWidgetItem(text);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     return item;
-}
-
-// An unsigned number of a gain edit: hexadecimal after "0x" or "0X", else decimal; 0 when none.
-qint64 GainValue(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    const bool hex = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    qint64 value = 0;
-    QString unused;
-    const bool ok = TbxFiniteNumber::ReadWholeIn(hex ? trimmed.mid(2) : trimmed, 1, std::numeric_limits<qint64>::max(), {},
-                                                 value, unused,
-                                                 hex ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
-    return ok ? value : 0;
 }
 
 } // namespace
@@ -540,41 +529,45 @@ void AWBCalibWidget::OnClickShowDecHex()
     RefreshCurveParams();
 }
 
-void AWBCalibWidget::LostFocusGain(QLineEdit *edit, quint16 &gain)
+void AWBCalibWidget::LostFocusGain(QLineEdit *edit, const QString &name, quint16 &gain)
 {
-    gain = quint16(std::min<qint64>(GainValue(edit->text()), kMaxGain));
+    // Hexadecimal after "0x" or "0X", else decimal; a negative number counts as 0.
+    qint64 value = 0;
+    if (TbxCalibNumberField::TakeWhole(edit->text().trimmed(), name, 0, kMaxGain, value, this,
+                                       TbxFiniteNumber::PREFIXED))
+        gain = quint16(value);
     RefreshGains();
 }
 
 void AWBCalibWidget::OnLostFocusRGain()
 {
-    LostFocusGain(m_rGain, Manager()->m_rGain);
+    LostFocusGain(m_rGain, QStringLiteral("R Gain"), Manager()->m_rGain);
 }
 
 void AWBCalibWidget::OnLostFocusBGain()
 {
-    LostFocusGain(m_bGain, Manager()->m_bGain);
+    LostFocusGain(m_bGain, QStringLiteral("B Gain"), Manager()->m_bGain);
 }
 
-void AWBCalibWidget::LostFocusCrCbInput(QLineEdit *edit, double &value, double low, double high,
+void AWBCalibWidget::LostFocusCrCbInput(QLineEdit *edit, const QString &name, double &value, double low, double high,
                                         const QString &errorText)
 {
     const QString text = edit->text();
     if (!text.isEmpty()) {
         using namespace TbxCalibPatterns;
         const bool hex = Matches(HexPattern, text);
+        double number = 0.0;
         if (!hex && !Matches(UnsignedPattern, text) && !Matches(FloatPattern, text)) {
             Fail(this, errorText);
+        } else if (!hex) {
+            if (TbxCalibNumberField::TakeFinite(text, name, number, this))
+                value = std::clamp(number, low, high);
         } else {
             // A hexadecimal number beyond the reader's range is beyond every limit.
             qint64 whole = 0;
-            QString unused;
-            const double number = !hex ? TbxFiniteNumber::ToDouble(text)
-                                  : TbxFiniteNumber::ReadWholeIn(text.mid(2), 0, std::numeric_limits<qint64>::max(), {}, whole,
-                                                                 unused, TbxFiniteNumber::HEXADECIMAL)
-                                      ? double(whole)
-                                      : high;
-            value = std::clamp(number, low, high);
+            const bool read = TbxFiniteNumber::ReadWhole(text, 0, std::numeric_limits<qint64>::max(), whole,
+                                                         TbxFiniteNumber::PREFIXED);
+            value = std::clamp(read ? double(whole) : high, low, high);
         }
     }
     RefreshCrCbInputs();
@@ -582,13 +575,14 @@ void AWBCalibWidget::LostFocusCrCbInput(QLineEdit *edit, double &value, double l
 
 void AWBCalibWidget::OnLostFocusIso100Gain()
 {
-    LostFocusCrCbInput(m_iso100Gain, Manager()->m_iso100Gain, 1.0, 256.0,
+    LostFocusCrCbInput(m_iso100Gain, QStringLiteral("ISO100 Gain"), Manager()->m_iso100Gain, 1.0, 256.0,
                        QStringLiteral("The input Iso100Gain has a wrong format."));
 }
 
 void AWBCalibWidget::OnLostFocusSlope()
 {
-    LostFocusCrCbInput(m_slope, Manager()->m_slope, 1.0, 16.0, QStringLiteral("The input Slope has a wrong format."));
+    LostFocusCrCbInput(m_slope, QStringLiteral("Slope"), Manager()->m_slope, 1.0, 16.0,
+                       QStringLiteral("The input Slope has a wrong format."));
 }
 
 bool AWBCalibWidget::CheckUnitCount()

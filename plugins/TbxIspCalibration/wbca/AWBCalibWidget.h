@@ -65,8 +65,9 @@ private:
     void ConnectSignals();
     void InsertUnitRow(int row, AWBCalibUnit &unit);
     QString Number(qint64 value) const;
-    void LostFocusGain(QLineEdit *edit, quint16 &gain);
-    void LostFocusCrCbInput(QLineEdit *edit, double &value, double low, double high, const QString &errorText);
+    void LostFocusGain(QLineEdit *edit, const QString &name, quint16 &gain);
+    void LostFocusCrCbInput(QLineEdit *edit, const QString &name, double &value, double low, double high,
+                            const QString &errorText);
     void OpenWhiteZones(AWBCalibUnit &unit);
     void Apply(bool curve);
     bool CheckUnitCount();

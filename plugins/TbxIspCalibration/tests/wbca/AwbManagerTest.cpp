@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <cstring>
+
 #include <tinyxml2.h>
 
 #include <gtest/gtest.h>
@@ -301,10 +303,10 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
         {"B/G=0.5,R/G=0.25,\tTemp=800,RawTag=x,KI=3", true, "", "x", true, 1000, 0.25f, 0.5f, 0},
         {"RawTag=t,KI=0,Temp=2147483647,R/G=1,B/G=1", true, "", "t", false, 20000, 1.0f, 1.0f, 0},
         {"RawTag=a,RawTag=b,KI=1,R/G=1,B/G=2", true, "", "a", true, 0, 1.0f, 2.0f, 1},
-        {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1,", false, "The input AWB Data string contains too many parameters.", "", false, 0, 0, 0, 0},
-        {"rawtag=a,KI=1,Temp=3000,R/G=1,B/G=1", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
+        {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1,", false, "The input AWB Data string contains too many parameters. (<file>, line 1)", "", false, 0, 0, 0, 0},
+        {"rawtag=a,KI=1,Temp=3000,R/G=1,B/G=1", false, "The input AWB Data parameters is not complete. (<file>, line 1)", "", false, 0, 0, 0, 0},
         {"RawTag=q,R/G=0.5,B/G=0.6", true, "", "q", false, 0, 0.5f, 0.6f, 2},
-        {"RawTag=a=b,KI=1,Temp=3000,R/G=1,B/G=2", false, "The input AWB Data parameters is not complete.", "", false, 0, 0, 0, 0},
+        {"RawTag=a=b,KI=1,Temp=3000,R/G=1,B/G=2", false, "The input AWB Data parameters is not complete. (<file>, line 1)", "", false, 0, 0, 0, 0},
         // Numbers that are no finite number of their type are refused with the file, line and key.
         {"RawTag=n,KI=1,Temp=3000,R/G=-nan,B/G=1", false, "<file>, line 1, R/G: \"-nan\" is not a finite number.", "", false, 0, 0, 0, 0},
         {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=infinity", false, "<file>, line 1, B/G: \"infinity\" is not a finite number.", "", false, 0, 0, 0, 0},
@@ -350,17 +352,25 @@ TEST_F(AwbManagerTest, DataFilesEndAtAnEmptyLineAndReportTheirFaults)
     EXPECT_EQ(Awb()->m_units.size(), 1);
     EXPECT_EQ(refreshed.count(), 1);
 
-    // A failing line keeps the records before it.
-    Awb()->ClearUnits();
-    ASSERT_FALSE(Awb()->ImportDataFile(WriteText("RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nKI=1\n")));
-    EXPECT_EQ(Awb()->m_units.size(), 1);
-    EXPECT_EQ(refreshed.count(), 1);
-    // A refused number names its own line.
-    Awb()->ClearUnits();
-    const QString second = WriteText("RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\nRawTag=b,KI=1,Temp=3000,R/G=NaN(0x1),B/G=1\r\n");
-    ASSERT_FALSE(Awb()->ImportDataFile(second));
-    EXPECT_EQ(Awb()->m_lastError, second + QStringLiteral(", line 2, R/G: \"NaN(0x1)\" is not a finite number."));
-    EXPECT_EQ(Awb()->m_units.size(), 1);
+    // A failing line keeps none of the records before it, and the units held stay as they are;
+    // the message names the file and the line.
+    AWBCalibUnit *held = Awb()->m_units.first();
+    const std::pair<QByteArray, QString> failing[] = {
+        {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nKI=1\n",
+         QStringLiteral("The input AWB Data parameters is not complete. (<file>, line 2)")},
+        {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\nRawTag=b,KI=1,Temp=3000,R/G=NaN(0x1),B/G=1\r\n",
+         QStringLiteral("<file>, line 2, R/G: \"NaN(0x1)\" is not a finite number.")},
+        {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nRawTag=b,KI=1,Temp=3000,R/G=1,B/G=1\nRawTag=c,KI=1,Temp=1,R/G=1,B/G=1,\n",
+         QStringLiteral("The input AWB Data string contains too many parameters. (<file>, line 3)")},
+    };
+    for (const auto &[text, error] : failing) {
+        const QString failed = WriteText(text);
+        ASSERT_FALSE(Awb()->ImportDataFile(failed));
+        EXPECT_EQ(Awb()->m_lastError, QString(error).replace(QStringLiteral("<file>"), failed));
+        ASSERT_EQ(Awb()->m_units.size(), 1);
+        EXPECT_EQ(Awb()->m_units.first(), held);
+        EXPECT_EQ(refreshed.count(), 1);
+    }
 
     const std::pair<QByteArray, const char *> faults[] = {
         {QByteArray(), "The input AWB file is empty!"},
@@ -473,6 +483,47 @@ TEST_F(AwbManagerTest, ProjectElementKeepsUnitsAndNormalisesItsKeys)
     EXPECT_EQ(Awb()->m_mode, 0);
     EXPECT_FALSE(Awb()->LoadFromXml(nullptr));
     EXPECT_EQ(Awb()->m_units.size(), 3);
+}
+
+TEST_F(AwbManagerTest, ProjectNumbersThatAreNoneFailTheLoadAndChangeNothing)
+{
+    TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D65"), work.Path(), nullptr);
+    ASSERT_TRUE(raw);
+    Awb()->AddRaw(raw);
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement *element = doc.NewElement("AWB");
+    doc.InsertEndChild(element);
+    Awb()->SaveToXml(element);
+    const QList<AWBCalibUnit *> held = Awb()->m_units;
+    const float rg = held.first()->GetZones().first()->rg;
+    const qint32 left = held.first()->GetZones().first()->left;
+    const struct {
+        const char *attribute;
+        const char *field;
+    } targets[] = {{"RawID", "AWBCalibUnit/RawID"}, {"Left", "WZ/Left"}, {"Bottom", "WZ/Bottom"},
+                   {"Rg", "WZ/Rg"},         {"Bg", "WZ/Bg"}};
+    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"};
+    QSignalSpy refreshed(Awb(), SIGNAL(RefreshAllParams()));
+    for (const auto &target : targets) {
+        for (const char *text : bad) {
+            SCOPED_TRACE(std::string(target.attribute) + " = " + text);
+            tinyxml2::XMLDocument copy;
+            copy.InsertEndChild(element->DeepClone(&copy));
+            tinyxml2::XMLElement *unit = copy.FirstChildElement()->FirstChildElement();
+            tinyxml2::XMLElement *owner = std::strcmp(target.attribute, "RawID") == 0 ? unit : unit->LastChildElement();
+            owner->SetAttribute(target.attribute, text);
+            Awb()->m_rGain = 77;
+            ASSERT_FALSE(Awb()->LoadFromXml(copy.FirstChildElement()));
+            EXPECT_TRUE(Awb()->GetLoadError().startsWith(
+                QStringLiteral("%1: \"%2\" is not a").arg(QLatin1String(target.field), QLatin1String(text))))
+                << qPrintable(Awb()->GetLoadError());
+            EXPECT_EQ(Awb()->m_units, held);
+            EXPECT_EQ(held.first()->GetZones().first()->rg, rg);
+            EXPECT_EQ(held.first()->GetZones().first()->left, left);
+            EXPECT_EQ(Awb()->m_rGain, 77);
+            EXPECT_EQ(refreshed.count(), 0);
+        }
+    }
 }
 
 TEST_F(AwbManagerTest, RemovingARawAsksForItsUnitAndTheRefreshMeasuresAgain)

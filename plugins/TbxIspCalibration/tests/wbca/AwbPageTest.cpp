@@ -318,10 +318,20 @@ TEST_F(AwbPageTest, ModeAndNumberDisplay)
     EXPECT_EQ(Edit("edRGain")->text(), QStringLiteral("0x180"));
     EXPECT_EQ(Edit("edQ")->text(), QStringLiteral("-0x64"));
     EXPECT_EQ(Edit("edISO100Gain")->text(), QStringLiteral("1.50"));
-    const std::pair<const char *, quint16> gains[] = {{"0x1A0", 416}, {"500", 500}, {"70000", 65535}, {"abc", 0}};
+    const std::pair<const char *, quint16> gains[] = {{"0x1A0", 416}, {"500", 500}, {"-3", 0}, {"70000", 65535}};
     for (const auto &[text, stored] : gains) {
         Type("edRGain", QString::fromLatin1(text));
         EXPECT_EQ(Awb()->m_rGain, stored) << text;
+    }
+    // A text that is no number keeps the gain and names the field.
+    for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5", "0x1g"}) {
+        const int shown = answers.Messages().size();
+        Type("edRGain", QString::fromLatin1(text));
+        EXPECT_EQ(Awb()->m_rGain, 65535) << text;
+        EXPECT_EQ(Edit("edRGain")->text(), QStringLiteral("0xffff")) << text;
+        ASSERT_EQ(answers.Messages().size(), shown + 1) << text;
+        EXPECT_TRUE(answers.Messages().last().startsWith(QStringLiteral("Warning: R Gain: \"%1\" is not").arg(QLatin1String(text))))
+            << qPrintable(answers.Messages().last());
     }
     Type("edBGain", QStringLiteral("0X10"));
     EXPECT_EQ(Awb()->m_bGain, 16);
@@ -345,6 +355,8 @@ TEST_F(AwbPageTest, ModeAndNumberDisplay)
         {"edSlope", "20", 16.0, nullptr},
         {"edSlope", "3.25", 3.25, nullptr},
         {"edSlope", "x", 3.25, "Error: The input Slope has a wrong format."},
+        {"edSlope", "1e999", 3.25, "Warning: Slope: \"1e999\" is not a finite number."},
+        {"edISO100Gain", "-1e400", 25.0, "Warning: ISO100 Gain: \"-1e400\" is not a finite number."},
     };
     for (const Input &input : inputs) {
         SCOPED_TRACE(std::string(input.edit) + " " + input.text);
@@ -410,14 +422,27 @@ TEST_F(AwbPageTest, DataFilesThroughThePage)
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to open the AWB data file for reading."));
 }
 
-TEST_F(AwbPageTest, ImportRefusesANonFiniteRatio)
+TEST_F(AwbPageTest, AFailedImportKeepsThePageAsItWas)
 {
     DialogAnswers answers;
-    ASSERT_NO_FATAL_FAILURE(ImportDataText(answers, "RawTag = D65,KI = 1,Temp = 6500,R/G = nan,B/G = 0.723\r\n"));
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: %1/awb_data.txt, line 1, R/G: \"nan\" is not a finite number.")
-                                             .arg(work.Path()));
-    EXPECT_TRUE(Awb()->m_units.isEmpty());
-    EXPECT_EQ(table->rowCount(), 0);
+    ImportCharts({"D65"});
+    AWBCalibUnit *held = Awb()->m_units.first();
+    const QString tag = table->item(0, 1)->text();
+    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1;5"};
+    for (const char *ratio : bad) {
+        SCOPED_TRACE(ratio);
+        // A good record before the bad line is not taken either.
+        ASSERT_NO_FATAL_FAILURE(ImportDataText(answers, QByteArray("RawTag = A,KI = 1,Temp = 2850,R/G = 1.5,B/G = 0.4\r\n"
+                                                                   "RawTag = D65,KI = 1,Temp = 6500,R/G = ")
+                                                            + ratio + ",B/G = 0.723\r\n"));
+        EXPECT_TRUE(answers.Messages().last().startsWith(
+            QStringLiteral("Error: %1/awb_data.txt, line 2, R/G: \"%2\" is not a").arg(work.Path(), QLatin1String(ratio))))
+            << qPrintable(answers.Messages().last());
+        ASSERT_EQ(Awb()->m_units.size(), 1);
+        EXPECT_EQ(Awb()->m_units.first(), held);
+        ASSERT_EQ(table->rowCount(), 1);
+        EXPECT_EQ(table->item(0, 1)->text(), tag);
+    }
 }
 
 TEST_F(AwbPageTest, ALibraryRefusalShowsItsReason)
