@@ -447,6 +447,16 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The manager's own numbers are read before any setting is taken: a load that fails
+    // changes nothing.
+    qint64 rawId = -1;
+    const bool hasRawId = element->Attribute(kCurRawId);
+    if (hasRawId
+        && !ReadWholeAttribute(element, kCurRawId, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), rawId))
+        return false;
+    std::vector<double> weights;
+    if (!ReadPatchWeights(element, weights))
+        return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     CCMCalibParam &p = m_calibData.GetParam();
@@ -457,24 +467,28 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     p.errMetric = std::clamp(p.errMetric, 0, 1);
     for (double &weight : p.patchWeight)
         weight = std::isnan(weight) ? 1.0 : std::clamp(weight, 1.0, 16.0);
-
-    if (const char *id = element->Attribute(kCurRawId)) {
-        int rawId = 0;
-        QString unused;
-        const bool ok = TbxFiniteNumber::ReadIntIn(QString::fromUtf8(id), std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max(), {}, rawId, unused);
-        if (TbxCalibRaw *raw = ok ? TbxCalibManager::GetInstance()->GetRawByID(rawId) : nullptr)
-            m_calibData.SetCurRaw(raw);
-    }
-    const char *weights = element->Attribute(kPatchWeight);
-    if (weights && *weights) {
-        const QStringList parts = QString::fromUtf8(weights).split(QLatin1Char(','));
-        for (int i = 0; i < parts.size() && i < CCM_PATCHES; ++i) {
-            bool ok = false;
-            const double value = TbxFiniteNumber::ToDouble(parts[i], &ok);
-            p.patchWeight[i] = ok && !std::isnan(value) ? std::clamp(value, 0.0, 16.0) : 0.0;
-        }
-    }
+    if (TbxCalibRaw *raw = hasRawId ? TbxCalibManager::GetInstance()->GetRawByID(int(rawId)) : nullptr)
+        m_calibData.SetCurRaw(raw);
+    std::copy(weights.cbegin(), weights.cend(), p.patchWeight);
     emit LoadXmlConfigFinish();
+    return true;
+}
+
+bool CCMCalibManager::ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights)
+{
+    const char *text = element->Attribute(kPatchWeight);
+    if (!text || !*text)
+        return true;
+    const QStringList parts = QString::fromUtf8(text).split(QLatin1Char(','));
+    const QString name = QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(kPatchWeight));
+    for (int i = 0; i < parts.size() && i < CCM_PATCHES; ++i) {
+        double value = 0.0;
+        if (!TbxFiniteNumber::ReadDoubleIn(parts[i], std::numeric_limits<double>::lowest(),
+                                           std::numeric_limits<double>::max(),
+                                           TbxFiniteNumber::Field(QStringLiteral("%1[%2]").arg(name).arg(i)), value,
+                                           m_loadError))
+            return false;
+        weights.push_back(std::clamp(value, 0.0, 16.0));
+    }
     return true;
 }

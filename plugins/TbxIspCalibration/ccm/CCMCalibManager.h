@@ -98,6 +98,7 @@ public:
     void SetBoardWaitMs(int ms) { m_boardWaitMs = ms; }
 
     void SaveToXml(tinyxml2::XMLElement *element) override;
+    // False with the load error naming the attribute when a number is none; nothing is then taken.
     bool LoadFromXml(const tinyxml2::XMLElement *element) override;
 
     // True once no pool task runs any more; false when ms pass first.
@@ -116,6 +117,9 @@ signals:
     void LoadXmlConfigFinish();
 
 private:
+    // The "PatchWeight" list (at most one weight a patch, each held within 0..16); false with
+    // the load error naming the entry that is no number. Empty without the attribute.
+    bool ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights);
     void RegisterSettings();
     bool SaveBitmaps(const QString &folder, const QString &stamp, bool checked);
     bool WriteText(const QString &path, const QString &text, const QString &failure);

@@ -76,6 +76,12 @@ TbxCalibManager *Raws()
     return TbxCalibManager::GetInstance();
 }
 
+// "<table>, row r, column c" (from 1), the field of a table cell in a message.
+QString CellName(const QString &table, const QTableWidgetItem &item)
+{
+    return QStringLiteral("%1, row %2, column %3").arg(table).arg(item.row() + 1).arg(item.column() + 1);
+}
+
 const QRegularExpression &FractionPattern()
 {
     static const QRegularExpression pattern(
@@ -520,12 +526,18 @@ void CCMCalibWidget::OnItemEditWeight(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const float weight = std::clamp(TbxFiniteNumber::ToFloat(item->text()) + 0.0005f, 0.0f, 16.0f);
+    const int patch = item->row() * kWeightColumns + item->column();
+    float typed = 0.0f;
+    const bool read = TbxCalibNumberField::TakeFinite(item->text(), CellName(QStringLiteral("Patch Weight"), *item),
+                                                      typed, this);
+    // A text that is no number shows the weight kept.
+    const float weight = read ? std::clamp(typed + 0.0005f, 0.0f, 16.0f) : float(Param().patchWeight[patch]);
     {
         const QSignalBlocker blocker(m_ui->tablePatchWeight);
         item->setText(QString::number(double(weight), 'f', 1));
     }
-    Data().SetPatchWeight(item->row() * kWeightColumns + item->column(), double(weight));
+    if (read)
+        Data().SetPatchWeight(patch, double(weight));
 }
 
 // Step 7: error settings.
@@ -695,23 +707,22 @@ void CCMCalibWidget::OnHScrollSatCorr(int nPos)
 
 void CCMCalibWidget::OnLostFocusHueCorr()
 {
-    const QString text = m_ui->edHueCorr->text();
-    if (FractionPattern().match(text).hasMatch())
-        Param().hueCorr = std::clamp(TbxFiniteNumber::ToDouble(text), -1.0, 1.0);
-    else
-        TbxMessageBox::Warning(kWarning, QStringLiteral("The correction value must be a float number."),
-                               QMessageBox::Ok, QMessageBox::NoButton, this);
-    RefreshHueSat();
+    TakeCorrection(m_ui->edHueCorr->text(), QStringLiteral("Hue Corr"), -1.0, 1.0, Param().hueCorr);
 }
 
 void CCMCalibWidget::OnLostFocusSatCorr()
 {
-    const QString text = m_ui->edSatCorr->text();
-    if (FractionPattern().match(text).hasMatch())
-        Param().satCorr = std::clamp(TbxFiniteNumber::ToDouble(text), 0.0, 4.0);
-    else
+    TakeCorrection(m_ui->edSatCorr->text(), QStringLiteral("Sat Corr"), 0.0, 4.0, Param().satCorr);
+}
+
+void CCMCalibWidget::TakeCorrection(const QString &text, const QString &name, double low, double high, double &value)
+{
+    double typed = 0.0;
+    if (!FractionPattern().match(text).hasMatch())
         TbxMessageBox::Warning(kWarning, QStringLiteral("The correction value must be a float number."),
                                QMessageBox::Ok, QMessageBox::NoButton, this);
+    else if (TbxCalibNumberField::TakeFinite(text, name, typed, this))
+        value = std::clamp(typed, low, high);
     RefreshHueSat();
 }
 
@@ -733,12 +744,13 @@ void CCMCalibWidget::OnItemEditManual(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const double value = std::clamp(TbxFiniteNumber::ToDouble(item->text()), -8.0, 8.0);
-    {
-        const QSignalBlocker blocker(m_ui->tableManualCCM);
-        item->setText(QString::number(value, 'f', 3));
-    }
-    Param().manualCcm[item->row() * 3 + item->column()] = value;
+    double &stored = Param().manualCcm[item->row() * 3 + item->column()];
+    double typed = 0.0;
+    // A text that is no number shows the value kept.
+    if (TbxCalibNumberField::TakeFinite(item->text(), CellName(QStringLiteral("Manual Double CCM"), *item), typed, this))
+        stored = std::clamp(typed, -8.0, 8.0);
+    const QSignalBlocker blocker(m_ui->tableManualCCM);
+    item->setText(QString::number(stored, 'f', 3));
 }
 
 void CCMCalibWidget::OnClickedButtonImportMatrixCcm()

@@ -121,6 +121,9 @@ private:
     // The text's whole number held within min..max into value; false, value unchanged, after a
     // warning naming the field when it is none.
     bool TakeWhole(const QString &text, const QString &name, qint64 min, qint64 max, qint64 &value);
+    // A correction field's text: refused with its warning when it is no fraction or no finite
+    // number (value unchanged), else held within low..high into value; the display follows.
+    void TakeCorrection(const QString &text, const QString &name, double low, double high, double &value);
     void Critical(const QString &title, const QString &text);
 
     std::unique_ptr<Ui::CCMCalibWidget> m_ui;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace CCMLabFiles {
 
@@ -20,6 +21,17 @@ namespace {
 constexpr int kMinNumbers = 72;
 constexpr int kCsvFields = 13;
 const QString kCsvHeader = QStringLiteral("Zone,R-meas,G-meas,B-meas,R-ideal,G-ideal,B-ideal,");
+
+// Field index of a data line as a finite float; false with error naming the file, the line
+// (from 1) and the column (its header name, else "field <index>").
+bool ReadCsvField(const QStringList &fields, int index, const QStringList &header, const QString &path, int line,
+                  float &value, QString &error)
+{
+    const QString column = index < header.size() && !header[index].isEmpty() ? header[index]
+                                                                             : QStringLiteral("field %1").arg(index);
+    return TbxFiniteNumber::ReadFloatIn(fields[index], std::numeric_limits<float>::lowest(),
+                                        std::numeric_limits<float>::max(), {column, path, line + 1}, value, error);
+}
 
 } // namespace
 
@@ -47,11 +59,14 @@ Numbers ParseLabNumbers(const QStringList &lines)
         }
     }
     for (const QString &piece : pieces) {
-        // C locale; an exponent beyond the double range is an invalid number.
+        // C locale; a piece the exponent pattern lets through ("1x5e3") or an exponent beyond
+        // the double range is an invalid number.
         double value = 0.0;
-        if (TbxFiniteNumber::ReadDouble(piece, value) == TbxFiniteNumber::NOT_FINITE) {
+        QString error;
+        if (!TbxFiniteNumber::ReadDoubleIn(piece, std::numeric_limits<double>::lowest(),
+                                           std::numeric_limits<double>::max(), {}, value, error)) {
             result.values.clear();
-            result.error = InvalidNumbersText;
+            result.error = InvalidNumbersText + QLatin1Char(' ') + error;
             return result;
         }
         result.values.push_back(value);
@@ -64,7 +79,7 @@ Numbers ParseLabNumbers(const QStringList &lines)
     return result;
 }
 
-CsvSets ParseImatestCsv(const QStringList &lines)
+CsvSets ParseImatestCsv(const QStringList &lines, const QString &path)
 {
     CsvSets result;
     int at = 0;
@@ -74,6 +89,7 @@ CsvSets ParseImatestCsv(const QStringList &lines)
         result.error = CsvHeaderMissingText;
         return result;
     }
+    const QStringList header = lines[at].split(QLatin1Char(','));
     for (int patch = 0; patch < 24; ++patch) {
         const int line = at + 1 + patch;
         const QStringList fields = line < lines.size() ? lines[line].split(QLatin1Char(',')) : QStringList();
@@ -82,8 +98,9 @@ CsvSets ParseImatestCsv(const QStringList &lines)
             return result;
         }
         for (int c = 0; c < 3; ++c) {
-            result.meas[patch][c] = TbxFiniteNumber::ToFloat(fields[7 + c]);
-            result.ideal[patch][c] = TbxFiniteNumber::ToFloat(fields[10 + c]);
+            if (!ReadCsvField(fields, 7 + c, header, path, line, result.meas[patch][c], result.error)
+                || !ReadCsvField(fields, 10 + c, header, path, line, result.ideal[patch][c], result.error))
+                return result;
         }
     }
     result.ok = true;

@@ -18,7 +18,8 @@ struct Numbers
     QString error;
     std::vector<double> values;
 };
-// The numbers of a text file's lines.
+// The numbers of a text file's lines; a piece that is no finite number fails with
+// InvalidNumbersText and the piece.
 Numbers ParseLabNumbers(const QStringList &lines);
 
 struct CsvSets
@@ -28,8 +29,9 @@ struct CsvSets
     float meas[24][3] = {};
     float ideal[24][3] = {};
 };
-// The measured and ideal Lab sets after the data header line.
-CsvSets ParseImatestCsv(const QStringList &lines);
+// The measured and ideal Lab sets after the data header line of the file at path (for the
+// message naming the file, line and column of a field that is no finite number).
+CsvSets ParseImatestCsv(const QStringList &lines, const QString &path = QString());
 
 // Lab clamped to L 0..100, a* and b* -128..127.
 double ClampLab(int component, double value);

@@ -1,4 +1,5 @@
 #include "ccm/TbxCalibLabCustomizeDlg.h"
+#include "dialogs/TbxCalibNumberField.h"
 
 #include "ccm/CCMCalibManager.h"
 #include "ccm/CCMLabFiles.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextStream>
 
@@ -44,6 +46,13 @@ constexpr int kPatchColumn = 2;
 CCMCalibParam &Param()
 {
     return CCMCalibManager::GetInstance()->GetCalibData().GetParam();
+}
+
+// A Lab value as the table shows it: two decimals, rounded half away from zero in float.
+QString ShownLab(double v)
+{
+    const float shown = float(v > 0 ? v + 0.0005 : v - 0.0005);
+    return QString::number(double(shown), 'f', 2);
 }
 
 int PatchOf(int row, int column)
@@ -193,11 +202,8 @@ void TbxCalibLabCustomizeDlg::RefreshTable()
     for (int patch = 0; patch < 24; ++patch) {
         const int row = LabUnitData::LabRowNameCount * (patch / LabUnitData::LabPatchesPerRow);
         const int column = kPatchColumn + patch % LabUnitData::LabPatchesPerRow;
-        for (int c = 0; c < 3; ++c) {
-            const double v = m_lab[patch][c];
-            const float shown = float(v > 0 ? v + 0.0005 : v - 0.0005);
-            m_table->item(row + 1 + c, column)->setText(QString::number(double(shown), 'f', 2));
-        }
+        for (int c = 0; c < 3; ++c)
+            m_table->item(row + 1 + c, column)->setText(ShownLab(m_lab[patch][c]));
         UpdatePatchColor(patch);
     }
 }
@@ -251,7 +257,16 @@ void TbxCalibLabCustomizeDlg::OntableLABItemChanged(QTableWidgetItem *item)
     if (column < kPatchColumn || column > 7 || component < 0)
         return;
     const int patch = PatchOf(row, column);
-    const float value = TbxFiniteNumber::ToFloat(item->text()); // no number gives 0
+    const QString name = QStringLiteral("%1, %2, patch %3")
+                             .arg(LabUnitData::LabTableGroupText(row), LabUnitData::LabTableRowName(row))
+                             .arg(patch + 1);
+    float value = 0.0f;
+    if (!TbxCalibNumberField::TakeFinite(item->text(), name, value, this)) {
+        // The cell shows again the value kept.
+        const QSignalBlocker blocker(m_table);
+        item->setText(ShownLab(m_lab[patch][component]));
+        return;
+    }
     m_lab[patch][component] = CCMLabFiles::ClampLab(component, double(value));
     UpdatePatchColor(patch);
 }
@@ -286,7 +301,7 @@ bool TbxCalibLabCustomizeDlg::ImportImatestCSV(const QString &path)
         Fail(kCsvUnreadable);
         return false;
     }
-    const CCMLabFiles::CsvSets sets = CCMLabFiles::ParseImatestCsv(lines);
+    const CCMLabFiles::CsvSets sets = CCMLabFiles::ParseImatestCsv(lines, path);
     if (!sets.ok) {
         Fail(sets.error);
         return false;

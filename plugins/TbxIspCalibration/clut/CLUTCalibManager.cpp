@@ -7,7 +7,6 @@
 #include "rawlist/TbxCalibRaw.h"
 
 #include "model/TbxDebugManager.h"
-#include "util/ConvertUtils.h"
 #include "util/PathManager.h"
 
 #include <tinyxml2.h>
@@ -20,6 +19,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -435,27 +436,28 @@ bool CLUTCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The manager's own numbers are read before any setting is taken: a load that fails
+    // changes nothing.
+    qint64 rawId = 0;
+    const bool hasRawId = element->Attribute(kCurRawId);
+    if (hasRawId && !ReadWholeAttribute(element, kCurRawId, 0, std::numeric_limits<quint32>::max(), rawId))
+        return false;
+    std::vector<int> matrix;
+    if (!ReadIntListAttribute(element, kCcmMatrix, matrix, QLatin1Char(';')))
+        return false;
     ClampSettings();
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     ClampLoadedSettings();
 
-    unsigned rawId = 0;
-    if (element->QueryUnsignedAttribute(kCurRawId, &rawId) == tinyxml2::XML_SUCCESS) {
-        if (TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(qint32(rawId))) {
-            m_calibData.SetRaw(raw);
-            m_calibData.MakePreview();
-        }
-    } else {
+    if (!hasRawId) {
         m_calibData.ClearRaw();
+    } else if (TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(qint32(quint32(rawId)))) {
+        m_calibData.SetRaw(raw);
+        m_calibData.MakePreview();
     }
-
-    if (const char *matrix = element->Attribute(kCcmMatrix)) {
-        std::vector<int> values;
-        ConvertUtils::StringToIntVector(values, QString::fromUtf8(matrix), QStringLiteral(";"));
-        for (size_t k = 0; k < values.size() && k < 9; ++k)
-            m_ccm[k / 3][k % 3] = values[k];
-    }
+    for (size_t k = 0; k < matrix.size() && k < 9; ++k)
+        m_ccm[k / 3][k % 3] = matrix[k];
     for (auto &row : m_ccm)
         for (int &value : row)
             value = std::clamp(value, 0, CcmMax);

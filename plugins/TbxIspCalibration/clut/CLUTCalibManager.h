@@ -160,6 +160,9 @@ public:
     bool ExportClutSensorText(const QString &path);
     // Lines up to the first empty one, without CR, LF, tabs and blanks, appended to text.
     static void ReadCompactText(QTextStream &stream, QString &text);
+    // The first count words of the compact LUT text read back from path; false with the last
+    // error naming the file and the word that is no 32-bit word (words unchanged).
+    bool ReadLutWords(const QString &text, const QString &path, quint32 count, std::vector<quint32> &words);
     // Checks the CLUT groups, their items and the LUT text, then queues the attribute write
     // and the LUT write (with request); false with the reason in the last error, and then
     // nothing is queued.

@@ -22,6 +22,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -164,6 +167,25 @@ void CLUTCalibManager::ReadCompactText(QTextStream &stream, QString &text)
     }
 }
 
+bool CLUTCalibManager::ReadLutWords(const QString &text, const QString &path, quint32 count, std::vector<quint32> &words)
+{
+    QStringList parts = text.split(QLatin1Char(','));
+    // Every word of the text is followed by a comma.
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    std::vector<quint32> read;
+    for (int i = 0; i < parts.size() && quint32(i) < count; ++i) {
+        quint32 word = 0;
+        if (!TbxFiniteNumber::ReadUIntIn(parts[i], 0, std::numeric_limits<quint32>::max(),
+                                         TbxFiniteNumber::Field(QStringLiteral("LUT word %1").arg(i), path), word,
+                                         m_lastError))
+            return false;
+        read.push_back(word);
+    }
+    words = std::move(read);
+    return true;
+}
+
 bool CLUTCalibManager::WriteClutAttr(TbxRegGroup &group, const std::vector<TbxRegItem *> &items)
 {
     const bool nodes27 = ClutChipLayout::Has27Nodes(ClutChipLayout::Current());
@@ -203,11 +225,13 @@ bool CLUTCalibManager::ApplyToBoard(CommRequest *request)
     QTextStream stream(&file);
     QString text;
     ReadCompactText(stream, text);
-    const QStringList parts = text.split(QLatin1Char(','));
-
+    // Every word is read before any is set: a text that is not the one written sends nothing.
     TbxRegItem *lut = resolution.items[ClutRegisterNames::Lut];
-    for (quint32 i = 0; i < quint32(parts.size()) && i < lut->GetElementCount(); ++i)
-        lut->SetValue(TbxFiniteNumber::ToDouble(parts[int(i)]), int(i), false);
+    std::vector<quint32> words;
+    if (!ReadLutWords(text, path, lut->GetElementCount(), words))
+        return false;
+    for (size_t i = 0; i < words.size(); ++i)
+        lut->SetValue(double(words[i]), int(i), false);
     TbxRegGroup &attr = *resolution.groups[ClutRegisterNames::AttrStruct];
     TbxRegGroup &lutGroup = *resolution.groups[ClutRegisterNames::LutStruct];
     return WriteClutAttr(attr, resolution.items) && TbxCalibBoardApply::WriteGroup(lutGroup, request, m_lastError);

@@ -184,8 +184,11 @@ void CLUTCalibROIHSLDlg::TakeFactor(QLineEdit *edit, QSlider *slider, float &fac
         edit->setText(FactorText(factor));
         return;
     }
-    // Clamped before the conversion: a long digit string reads as infinity.
-    const int c = int(std::clamp(TbxFiniteNumber::ToFloat(text) * 10.0f, float(low), float(high)));
+    // The pattern lets only numbers of at least 0 through: one beyond the float range (a long
+    // digit string) is beyond every limit. Clamped before the conversion to int.
+    float typed = 0.0f;
+    const bool finite = TbxFiniteNumber::ReadFloat(text, typed) == TbxFiniteNumber::NUMBER;
+    const int c = finite ? int(std::clamp(typed * 10.0f, float(low), float(high))) : high;
     slider->setValue(c);
     factor = float(c) / 10.0f;
     edit->setText(FactorText(factor));

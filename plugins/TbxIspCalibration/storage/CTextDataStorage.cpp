@@ -416,11 +416,12 @@ bool CTextDataStorage::ReadFloatAttribute(const XMLElement *element, const char 
                      m_loadError);
 }
 
-bool CTextDataStorage::ReadIntListAttribute(const XMLElement *element, const char *attribute, std::vector<int> &numbers)
+bool CTextDataStorage::ReadIntListAttribute(const XMLElement *element, const char *attribute, std::vector<int> &numbers,
+                                            QChar separator)
 {
     std::vector<int> read;
     const QString name = AttributeField(element, attribute);
-    const QStringList parts = QString::fromUtf8(element->Attribute(attribute)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList parts = QString::fromUtf8(element->Attribute(attribute)).split(separator, Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
         int number = 0;
         if (!TbxFiniteNumber::ReadIntIn(parts.at(i), INT_MIN, INT_MAX,

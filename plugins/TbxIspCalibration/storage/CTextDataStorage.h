@@ -93,10 +93,11 @@ protected:
     // The finite float of the attribute of element; false with m_loadError naming element and
     // attribute when it is none (value unchanged).
     bool ReadFloatAttribute(const tinyxml2::XMLElement *element, const char *attribute, float &value);
-    // The whole numbers of the attribute of element, a list joined by "," whose empty parts are
-    // skipped; empty without the attribute. False with m_loadError naming element, attribute and
-    // entry when a part is no number (numbers unchanged).
-    bool ReadIntListAttribute(const tinyxml2::XMLElement *element, const char *attribute, std::vector<int> &numbers);
+    // The whole numbers of the attribute of element, a list joined by separator whose empty parts
+    // are skipped; empty without the attribute. False with m_loadError naming element, attribute
+    // and entry when a part is no number (numbers unchanged).
+    bool ReadIntListAttribute(const tinyxml2::XMLElement *element, const char *attribute, std::vector<int> &numbers,
+                              QChar separator = QLatin1Char(','));
 
     QString m_name;
     // Set by LoadFromXml and by an override that refuses its own children.

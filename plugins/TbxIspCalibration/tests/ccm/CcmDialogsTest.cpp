@@ -195,12 +195,16 @@ TEST(CcmLabFiles, TextNumbersFollowTheirPatterns)
     QStringList commas = many.mid(0, 72);
     commas[0] = QStringLiteral("1,5");
     QStringList signs = many.mid(0, 72);
-    signs[0] = QStringLiteral("+5\t1.5e3 2E-1 1x5e3");
+    signs[0] = QStringLiteral("+5\t1.5e3 2E-1");
+    QStringList anyPoint = many.mid(0, 72);
+    anyPoint[5] = QStringLiteral("1x5e3");
     const Case cases[] = {
         {"71 numbers", {seventyOne.join(QLatin1Char(' '))}, false, CCMLabFiles::TooFewNumbersText, {}},
         {"80 numbers", {many.join(QLatin1Char(' '))}, true, QString(), {0, 1, 2}},
         {"a comma", {commas.join(QLatin1Char(' '))}, true, QString(), {1, 5, 1}},
-        {"signs and exponents", {signs.join(QLatin1Char(' '))}, true, QString(), {5, 1500, 0.2, 0}},
+        {"signs and exponents", {signs.join(QLatin1Char(' '))}, true, QString(), {5, 1500, 0.2, 1}},
+        {"a piece the exponent pattern lets through", {anyPoint.join(QLatin1Char(' '))}, false,
+         CCMLabFiles::InvalidNumbersText + QStringLiteral(" \"1x5e3\" is not a finite number."), {}},
         {"a leading point", {QStringLiteral(".5 ") + many.join(QLatin1Char(' '))}, false, CCMLabFiles::InvalidNumbersText, {}},
         {"a trailing point", {QStringLiteral("5. ") + many.join(QLatin1Char(' '))}, false, CCMLabFiles::InvalidNumbersText, {}},
         {"an empty file", {}, false, CCMLabFiles::InvalidNumbersText, {}},
@@ -208,7 +212,7 @@ TEST(CcmLabFiles, TextNumbersFollowTheirPatterns)
         {"an empty last line", {many.join(QLatin1Char(' ')), QString()}, false, CCMLabFiles::InvalidNumbersText, {}},
         {"one number a line", many, true, QString(), {0, 1}},
         {"an exponent beyond the double range", {QStringLiteral("1e999 ") + many.join(QLatin1Char(' '))}, false,
-         CCMLabFiles::InvalidNumbersText, {}},
+         CCMLabFiles::InvalidNumbersText + QStringLiteral(" \"1e999\" is not a finite number."), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,6 +306,20 @@ TEST_F(CcmLabDialogTest, AnImatestCsvGivesTheChosenSetClamped)
     answers.File(Write(QStringLiteral("lower.csv"), lower));
     dialog->findChild<QPushButton *>(QStringLiteral("btnImatest"))->click();
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: ") + CCMLabFiles::CsvHeaderMissingText);
+
+    // A Lab field that is no number refuses the file, naming its line and column.
+    for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1;5"}) {
+        QByteArray bad = csv;
+        bad.replace(bad.indexOf(",55,12,-3,"), 10, QByteArray(",55,") + text + ",-3,");
+        const QString badPath = Write(QStringLiteral("bad.csv"), bad);
+        answers.File(badPath);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnImatest"))->click();
+        EXPECT_TRUE(answers.Messages().last().startsWith(
+            QStringLiteral("Error: %1, line 4, a-ideal: \"%2\" is not").arg(badPath, QLatin1String(text))))
+            << qPrintable(answers.Messages().last());
+        EXPECT_EQ(dialog->Lab(0)[0], 55.0) << text;
+        EXPECT_EQ(dialog->Lab(0)[1], 12.0) << text;
+    }
 }
 
 TEST_F(CcmLabDialogTest, EditsStayInTheCopyUntilOkAndCancelRestoresIt)
@@ -309,8 +327,19 @@ TEST_F(CcmLabDialogTest, EditsStayInTheCopyUntilOkAndCancelRestoresIt)
     Cell(0, 0)->setText(QStringLiteral("150"));
     EXPECT_EQ(dialog->Lab(0)[0], 100.0);
     EXPECT_EQ(Cell(0, 0)->text(), QStringLiteral("150")) << "the typed text stays until a refresh";
-    Cell(1, 1)->setText(QStringLiteral("letters"));
-    EXPECT_EQ(dialog->Lab(1)[1], 0.0);
+    Cell(1, 1)->setText(QStringLiteral("-20"));
+    {
+        // A text that is no number keeps the value, shows it again and names the cell.
+        DialogAnswers answers;
+        for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+            Cell(1, 1)->setText(QString::fromLatin1(text));
+            EXPECT_EQ(dialog->Lab(1)[1], -20.0) << text;
+            EXPECT_EQ(Cell(1, 1)->text(), QStringLiteral("-20.00")) << text;
+            EXPECT_TRUE(answers.Messages().last().startsWith(
+                QStringLiteral("Warning: Row 1, a*, patch 2: \"%1\" is not").arg(QLatin1String(text))))
+                << qPrintable(answers.Messages().last());
+        }
+    }
     EXPECT_EQ(dialog->Lab(2)[1], QValueMan::IMATEST_STD_LAB[2][1]) << "no other patch changed";
     dialog->Table()->item(0, 0)->setText(QStringLiteral("9"));
     dialog->Table()->item(0, 3)->setText(QStringLiteral("9"));

@@ -112,21 +112,55 @@ TEST_F(CcmManagerTest, AProjectRoundTripKeepsTheSettingsAndClampsWhatIsOutOfRang
                          Case{"ErrCrit", "9"}, Case{"ErrMtx", "-4"}}) {
         element->SetAttribute(c.key, c.value);
     }
-    element->SetAttribute("PatchWeight", "20,-1,word,,3.5,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,9");
+    element->SetAttribute("PatchWeight", "20,-1,0,1e-3,3.5,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,word");
     QSignalSpy loaded(Ccm(), SIGNAL(LoadXmlConfigFinish()));
-    ASSERT_TRUE(Ccm()->LoadFromXml(element));
+    ASSERT_TRUE(Ccm()->LoadFromXml(element)) << qPrintable(Ccm()->GetLoadError());
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(Ccm()->GetISPGamma(), 3);
     EXPECT_EQ(Ccm()->GetTargetGamma(), 2);
     EXPECT_EQ(Ccm()->GetLabReference(), 1);
     EXPECT_EQ(Param().errCriterion, 2);
     EXPECT_EQ(Param().errMetric, 0);
-    const double want[5] = {16, 0, 0, 0, 3.5};
+    const double want[5] = {16, 0, 0, 1e-3, 3.5};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(Param().patchWeight[k], want[k]) << k;
     EXPECT_EQ(Param().patchWeight[23], 1.0) << "parts beyond the 24th are ignored";
     EXPECT_EQ(Param().errMetric, 0) << "nothing beyond the weights changed";
     EXPECT_FALSE(Ccm()->LoadFromXml(nullptr));
+}
+
+TEST_F(CcmManagerTest, ProjectNumbersThatAreNoneFailTheLoadAndChangeNothing)
+{
+    auto *raw = new TbxCalibRaw();
+    TbxCalibManager::GetInstance()->AddRaw(raw);
+    Ccm()->GetCalibData().SetCurRaw(raw);
+    tinyxml2::XMLElement *element = Save();
+    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1;5"};
+    for (const char *text : bad) {
+        SCOPED_TRACE(text);
+        for (const bool weight : {true, false}) {
+            tinyxml2::XMLDocument copy;
+            copy.InsertEndChild(element->DeepClone(&copy));
+            tinyxml2::XMLElement *changed = copy.FirstChildElement();
+            changed->SetAttribute("ISPGamma", 2);
+            if (weight)
+                changed->SetAttribute("PatchWeight", (QByteArray("2,2,") + text + ",2").constData());
+            else
+                changed->SetAttribute("CurRawID", text);
+            Param().patchWeight[0] = 5.0;
+            Ccm()->GetCalibData().ClearCurRaw();
+            const int gamma = Ccm()->GetISPGamma();
+            QSignalSpy loaded(Ccm(), SIGNAL(LoadXmlConfigFinish()));
+            ASSERT_FALSE(Ccm()->LoadFromXml(changed));
+            const QString field = weight ? QStringLiteral("CCM/PatchWeight[2]") : QStringLiteral("CCM/CurRawID");
+            EXPECT_TRUE(Ccm()->GetLoadError().startsWith(QStringLiteral("%1: \"%2\" is not").arg(field, QLatin1String(text))))
+                << qPrintable(Ccm()->GetLoadError());
+            EXPECT_EQ(Param().patchWeight[0], 5.0);
+            EXPECT_EQ(Ccm()->GetISPGamma(), gamma);
+            EXPECT_EQ(Ccm()->GetCalibData().GetCurRaw(), nullptr);
+            EXPECT_EQ(loaded.count(), 0);
+        }
+    }
 }
 
 TEST_F(CcmManagerTest, TheCurrentRawIsSavedByItsIdentifier)

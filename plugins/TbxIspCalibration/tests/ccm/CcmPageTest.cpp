@@ -101,6 +101,46 @@ TEST_F(CcmPageTest, ConstructionSetsTheDataBlockAndTheControls)
     EXPECT_NEAR(CCMGammaTables::Table(CCMGammaTables::Bt2020)[4], 4.5 * 4 / 1024, 1e-8);
 }
 
+TEST_F(CcmPageTest, TypedTextsThatAreNoNumberKeepTheValuesAndNameTheField)
+{
+    DialogAnswers answers;
+    Type(ui().tablePatchWeight, 1, 2, QStringLiteral("3"));
+    Type(ui().tableManualCCM, 2, 1, QStringLiteral("0.25"));
+    Param().hueCorr = 0.5;
+    Param().satCorr = 1.5;
+    const double weight = Param().patchWeight[8];
+    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"};
+    for (const char *text : bad) {
+        SCOPED_TRACE(text);
+        const QString typed = QString::fromLatin1(text);
+        // The correction fields take a fraction first; of the bad texts only 1e999 is one.
+        const auto warned = [&](const char *field, bool fraction = false) {
+            if (fraction && typed != QStringLiteral("1e999"))
+                return answers.Messages().last() == QStringLiteral("Warning: The correction value must be a float number.");
+            return answers.Messages().last().startsWith(QStringLiteral("Warning: %1: \"%2\" is not").arg(QLatin1String(field), typed));
+        };
+        Type(ui().tablePatchWeight, 1, 2, typed);
+        EXPECT_TRUE(warned("Patch Weight, row 2, column 3")) << qPrintable(answers.Messages().last());
+        EXPECT_EQ(Param().patchWeight[8], weight);
+        EXPECT_EQ(ui().tablePatchWeight->item(1, 2)->text(), QStringLiteral("3.0"));
+        Type(ui().tableManualCCM, 2, 1, typed);
+        EXPECT_TRUE(warned("Manual Double CCM, row 3, column 2")) << qPrintable(answers.Messages().last());
+        EXPECT_EQ(Param().manualCcm[7], 0.25);
+        EXPECT_EQ(ui().tableManualCCM->item(2, 1)->text(), QStringLiteral("0.250"));
+        TypeLine(ui().edHueCorr, typed);
+        EXPECT_TRUE(warned("Hue Corr", true)) << qPrintable(answers.Messages().last());
+        EXPECT_EQ(Param().hueCorr, 0.5);
+        EXPECT_EQ(ui().edHueCorr->text(), QStringLiteral("0.500"));
+        TypeLine(ui().edSatCorr, typed);
+        EXPECT_TRUE(warned("Sat Corr", true)) << qPrintable(answers.Messages().last());
+        EXPECT_EQ(Param().satCorr, 1.5);
+    }
+    // A fraction beyond the double range is named, not read as 0.
+    TypeLine(ui().edHueCorr, QStringLiteral("-1e999"));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Warning: Hue Corr: \"-1e999\" is not a finite number."));
+    EXPECT_EQ(Param().hueCorr, 0.5);
+}
+
 TEST_F(CcmPageTest, TypedNumbersAreClampedAndWrittenBack)
 {
     DialogAnswers answers;

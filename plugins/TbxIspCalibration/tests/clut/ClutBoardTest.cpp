@@ -197,6 +197,23 @@ TEST_F(ClutBoardTest, TheLutAndItsGainsReachTheBoard)
     }
 }
 
+TEST_F(ClutBoardTest, TheLutTextIsReadBackWordByWord)
+{
+    std::vector<quint32> words = {7};
+    ASSERT_TRUE(Clut()->ReadLutWords(QStringLiteral("1,2,4294967295,"), QStringLiteral("t.txt"), 10, words));
+    EXPECT_EQ(words, (std::vector<quint32>{1, 2, 4294967295u}));
+    ASSERT_TRUE(Clut()->ReadLutWords(QStringLiteral("1,2,3"), QStringLiteral("t.txt"), 2, words));
+    EXPECT_EQ(words, (std::vector<quint32>{1, 2})) << "no more words than the item holds";
+    for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1.5", "-1", "4294967296"}) {
+        SCOPED_TRACE(bad);
+        words = {7};
+        EXPECT_FALSE(Clut()->ReadLutWords(QStringLiteral("1,%1,3,").arg(QLatin1String(bad)), QStringLiteral("t.txt"), 10, words));
+        EXPECT_TRUE(Clut()->GetLastError().startsWith(QStringLiteral("t.txt, LUT word 1: \"%1\" is not").arg(QLatin1String(bad))))
+            << qPrintable(Clut()->GetLastError());
+        EXPECT_EQ(words, std::vector<quint32>{7});
+    }
+}
+
 TEST_F(ClutBoardTest, RefusalsWriteNothing)
 {
     EXPECT_FALSE(Clut()->ApplyToBoard(nullptr));

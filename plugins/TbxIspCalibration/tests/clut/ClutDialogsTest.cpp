@@ -170,6 +170,11 @@ TEST_F(ClutDialogsTest, HslValuesAreCheckedAndKeptInRange)
         {lightness, "0.5", "0.6", nullptr},
         {lightness, "1.45", "1.4", nullptr},
         {lightness, "", "1.4", "Warning: The lightness cannot be empty."},
+        // A digit string beyond the float range is beyond the upper limit, not 0.
+        {saturation, "1000000000000000000000000000000000000000000000", "1.6", nullptr},
+        {saturation, "nan", "1.6", "Warning: The saturation can only be a float number."},
+        {saturation, "1e999", "1.6", "Warning: The saturation can only be a float number."},
+        {saturation, "1.25", "1.2", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

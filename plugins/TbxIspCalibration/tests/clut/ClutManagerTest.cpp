@@ -222,6 +222,50 @@ TEST_F(ClutManagerTest, TheProjectRoundTripKeepsValuesInRange)
     EXPECT_EQ(Clut()->GetCalibData().GetRaw(), nullptr);
 }
 
+TEST_F(ClutManagerTest, ProjectNumbersThatAreNoneFailTheLoadAndChangeNothing)
+{
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement *element = document.NewElement("CLUT");
+    document.InsertEndChild(element);
+    Clut()->SaveToXml(element);
+    element->SetAttribute("Mode", "2");
+    auto *raw = new TbxCalibRaw();
+    raw->SetRawID(41);
+    TbxCalibManager::GetInstance()->m_raws.append(raw);
+    const char *const bad[] = {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5", "-1"};
+    QSignalSpy finished(Clut(), SIGNAL(LoadXmlConfigFinish()));
+    for (const char *text : bad) {
+        SCOPED_TRACE(text);
+        for (const bool matrix : {true, false}) {
+            tinyxml2::XMLDocument copy;
+            copy.InsertEndChild(element->DeepClone(&copy));
+            tinyxml2::XMLElement *changed = copy.FirstChildElement();
+            if (matrix)
+                changed->SetAttribute("CCMMatrix", (QByteArray("300;0;") + text + ";0;256;0;0;0;256").constData());
+            else
+                changed->SetAttribute("CurRawID", text);
+            Clut()->SetCcm(0, 0, 7);
+            Clut()->SetMode(1);
+            Clut()->GetCalibData().SetRaw(raw);
+            const bool loaded = Clut()->LoadFromXml(changed);
+            if (matrix && QByteArray(text) == "-1") {
+                // A number below the matrix range is held within it.
+                EXPECT_TRUE(loaded);
+                EXPECT_EQ(Clut()->GetCcm(0, 2), 0);
+                continue;
+            }
+            ASSERT_FALSE(loaded);
+            const QString field = matrix ? QStringLiteral("CLUT/CCMMatrix[2]") : QStringLiteral("CLUT/CurRawID");
+            EXPECT_TRUE(Clut()->GetLoadError().startsWith(QStringLiteral("%1: \"%2\" is not").arg(field, QLatin1String(text))))
+                << qPrintable(Clut()->GetLoadError());
+            EXPECT_EQ(Clut()->GetCcm(0, 0), 7);
+            EXPECT_EQ(Clut()->GetMode(), 1);
+            EXPECT_EQ(Clut()->GetCalibData().GetRaw(), raw);
+        }
+    }
+    EXPECT_EQ(finished.count(), 1);
+}
+
 TEST_F(ClutManagerTest, TheSourceRawRecordKeepsItsPreviewAndRegions)
 {
     CLUTSrcRawInfo &record = Clut()->GetCalibData();
