@@ -465,16 +465,19 @@ void CLUTCalibWidget::OnCSCItemEdit(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    // Text that is no number reads as 0; a non-finite value keeps the entry.
-    double value = 0.0;
-    if (TbxFiniteNumber::ReadDouble(item->text(), value) == TbxFiniteNumber::NOT_FINITE)
-        value = Clut()->GetCsc(item->row(), item->column());
-    value = std::clamp(value, -128.0, 128.0);
+    // A text that is no finite number keeps the entry, and the cell shows it again.
+    double value = Clut()->GetCsc(item->row(), item->column());
+    double typed = 0.0;
+    const bool read = TbxCalibNumberField::TakeFinite(
+        item->text(), QStringLiteral("CSC, row %1, column %2").arg(item->row() + 1).arg(item->column() + 1), typed, this);
+    if (read)
+        value = std::clamp(typed, -128.0, 128.0);
     {
         const QSignalBlocker blocker(m_cscTable);
         item->setText(QString::number(value, 'f', 4));
     }
-    Clut()->SetCsc(item->row(), item->column(), value);
+    if (read)
+        Clut()->SetCsc(item->row(), item->column(), value);
 }
 
 void CLUTCalibWidget::RefreshCcmTable()

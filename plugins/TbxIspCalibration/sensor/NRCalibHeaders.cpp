@@ -19,6 +19,15 @@ namespace {
 const QString WriteOpenText = QStringLiteral("Failed to open the target file for writing.");
 const QString ReadOpenText = QStringLiteral("Failed to open the target file for reading.");
 const QString FormatText = QStringLiteral("Failed to read file, file's format error.");
+// The ISO of a K-curve row is truncated to an int: the floats within the int range.
+constexpr float kLowestIso = -2147483648.0f;
+constexpr float kHighestIso = 2147483520.0f;
+
+// The line (from 1) of the text at offset.
+int LineOf(const QString &text, int offset)
+{
+    return int(QStringView(text).left(offset).count(QLatin1Char('\n'))) + 1;
+}
 
 // Text-mode lines: each ends in CR LF.
 void Line(QByteArray &text, const QByteArray &line = QByteArray())
@@ -128,7 +137,7 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
     qint64 declared = 0;
     if (!TbxFiniteNumber::ReadWholeIn(countMatch.captured(1), 0, std::numeric_limits<qint64>::max(),
                                       TbxFiniteNumber::Field(QStringLiteral("NR_CALIB_CARVE_NUM_XXX"), path,
-                                                             text.left(countMatch.capturedStart(1)).count(QLatin1Char('\n')) + 1),
+                                                             LineOf(text, countMatch.capturedStart(1))),
                                       declared, m_lastError))
         return false;
     const int count = int(std::min<qint64>(declared, NR_MAX_ISO));
@@ -154,11 +163,17 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
             return false;
         }
         pos = row.capturedEnd(0);
+        // The pattern lets "." and digit strings beyond the float range through: those are refused
+        // with the file, line and cell; the ISO must also fit an int.
         float cells[3];
         for (int k = 0; k < 3; ++k) {
-            // A digit string beyond the float range is no row either.
-            if (TbxFiniteNumber::ReadFloat(row.captured(k + 1), cells[k]) == TbxFiniteNumber::NOT_FINITE) {
-                m_lastError = FormatText;
+            const float low = k == 0 ? kLowestIso : std::numeric_limits<float>::lowest();
+            const float high = k == 0 ? kHighestIso : std::numeric_limits<float>::max();
+            const TbxFiniteNumber::Field field(QStringLiteral("coef_calib[%1][%2]").arg(l).arg(k), path,
+                                               LineOf(text, row.capturedStart(k + 1)));
+            QString error;
+            if (!TbxFiniteNumber::ReadFloatIn(row.captured(k + 1), low, high, field, cells[k], error)) {
+                m_lastError = FormatText + QLatin1Char(' ') + error;
                 return false;
             }
         }
@@ -222,11 +237,17 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
         m_lastError = formatError;
         return false;
     }
+    // The writers end the list with a comma: its empty last part is the final 0 of the list.
     std::vector<float> values;
-    for (const QString &part : parts) {
+    for (int i = 0; i < parts.size(); ++i) {
         float value = 0.0f;
-        if (TbxFiniteNumber::ReadFloat(part, value) == TbxFiniteNumber::NOT_FINITE) {
-            m_lastError = formatError;
+        QString error;
+        if (!(i + 1 == parts.size() && parts[i].isEmpty())
+            && !TbxFiniteNumber::ReadFloatIn(parts[i], std::numeric_limits<float>::lowest(),
+                                             std::numeric_limits<float>::max(),
+                                             TbxFiniteNumber::Field(QStringLiteral("value %1").arg(i + 1), path), value,
+                                             error)) {
+            m_lastError = formatError + QLatin1Char(' ') + error;
             return false;
         }
         values.push_back(value);

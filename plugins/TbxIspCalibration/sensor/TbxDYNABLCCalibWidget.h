@@ -51,7 +51,6 @@ private:
     void ConnectSignals();
     void InsertRow(int row, const DYNABLCCalibUnit &unit);
     void EnableResults(bool enable);
-    // The edit's number, 0 when it is none.
     // The field's number into value; false after a warning naming the field when it shows none.
     bool Value(QLineEdit *edit, const QString &name, qint32 &value);
     // Shows value in item unless it shows it already (a change would come back here).

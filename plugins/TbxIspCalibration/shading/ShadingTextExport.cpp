@@ -4,10 +4,13 @@
 
 #include "rawlist/TbxCalibManager.h"
 
-#include "util/ConvertUtils.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxAtomicWriter.h"
 
 #include <tinyxml2.h>
+
+#include <limits>
+#include <utility>
 
 namespace ShadingTextExport {
 
@@ -48,16 +51,38 @@ QString InFolder(const QString &folder, const QString &name)
 
 namespace ShadingProject {
 
-RawIds ParseRawIds(const QString &text)
+bool ParseRawIds(const QString &text, const QString &field, RawIds &ids, QString &error)
 {
     RawIds result;
-    ConvertUtils::StringToIntVector(result.ids, text, QStringLiteral(","));
+    const QStringList pieces = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < pieces.size(); ++i) {
+        int id = 0;
+        if (!TbxFiniteNumber::ReadIntIn(pieces[i], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                        TbxFiniteNumber::Field(QStringLiteral("%1[%2]").arg(field).arg(i)), id, error))
+            return false;
+        result.ids.push_back(id);
+    }
     if (!text.endsWith(QLatin1Char(',')) && !result.ids.empty()) {
         result.hasCurrent = true;
         result.current = result.ids.back();
         result.ids.pop_back();
     }
-    return result;
+    ids = std::move(result);
+    return true;
+}
+
+bool ReadRawIds(const tinyxml2::XMLElement &element, std::optional<RawIds> &ids, QString &error)
+{
+    const char *text = RawIdsAttribute(element);
+    if (!text) {
+        ids.reset();
+        return true;
+    }
+    RawIds read;
+    if (!ParseRawIds(QString::fromUtf8(text), QString::fromUtf8(element.Name()) + QStringLiteral("/RawIDs"), read, error))
+        return false;
+    ids = std::move(read);
+    return true;
 }
 
 TbxCalibRaw *FindRaw(int rawId)

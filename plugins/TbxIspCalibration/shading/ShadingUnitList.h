@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The units of a shading manager, one per RAW, owned in table order, with the current unit
@@ -85,29 +86,28 @@ struct RawIds
     bool hasCurrent = false;
     int current = -1;
 };
-RawIds ParseRawIds(const QString &text);
+// False with error naming field and the piece that is no whole number (ids unchanged).
+bool ParseRawIds(const QString &text, const QString &field, RawIds &ids, QString &error);
+// The element's "RawIDs" into ids (none without the attribute); false with error naming
+// "<element>/RawIDs[i]" when a piece is no number (ids unchanged).
+bool ReadRawIds(const tinyxml2::XMLElement &element, std::optional<RawIds> &ids, QString &error);
 
 // The RAW of the RAW list with that RawID; null when none.
 TbxCalibRaw *FindRaw(int rawId);
 // Writes the list's "RawIDs" attribute.
 void SaveRawIds(tinyxml2::XMLElement &element, const QString &text);
 
-// Rebuilds the list from the element's "RawIDs" attribute (nothing without it): the list is
-// cleared, then each listed RAW of the RAW list goes to add, which appends its unit or
-// refuses it; a unit whose sample buffer cannot be made is dropped again. The unit of the
-// current RawID becomes current. False when the element has no such attribute.
+// Rebuilds the list from the RawIDs read from a project: the list is cleared, then each
+// listed RAW of the RAW list goes to add, which appends its unit or refuses it; a unit whose
+// sample buffer cannot be made is dropped again. The unit of the current RawID becomes current.
 template <typename Unit, typename Add>
-bool RestoreUnits(const tinyxml2::XMLElement &element, ShadingUnitList<Unit> &list, Add add);
+void RestoreUnits(const RawIds &ids, ShadingUnitList<Unit> &list, Add add);
 
 const char *RawIdsAttribute(const tinyxml2::XMLElement &element);
 
 template <typename Unit, typename Add>
-bool RestoreUnits(const tinyxml2::XMLElement &element, ShadingUnitList<Unit> &list, Add add)
+void RestoreUnits(const RawIds &ids, ShadingUnitList<Unit> &list, Add add)
 {
-    const char *text = RawIdsAttribute(element);
-    if (!text)
-        return false;
-    const RawIds ids = ParseRawIds(QString::fromUtf8(text));
     list.Clear();
     Unit *current = nullptr;
     for (int id : ids.ids) {
@@ -123,7 +123,6 @@ bool RestoreUnits(const tinyxml2::XMLElement &element, ShadingUnitList<Unit> &li
             current = unit;
     }
     list.SetCurrent(current);
-    return true;
 }
 
 } // namespace ShadingProject

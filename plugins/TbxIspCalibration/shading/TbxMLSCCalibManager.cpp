@@ -20,6 +20,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <optional>
 #include <new>
 
 namespace {
@@ -556,10 +557,15 @@ bool TbxMLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The RawIDs are read before any setting is taken: a load that fails changes nothing.
+    std::optional<ShadingProject::RawIds> ids;
+    if (!ShadingProject::ReadRawIds(*element, ids, m_loadError))
+        return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     ClampSettings();
-    ShadingProject::RestoreUnits(*element, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
+    if (ids)
+        ShadingProject::RestoreUnits(*ids, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
     emit LoadXmlConfigFinish();
     return true;
 }

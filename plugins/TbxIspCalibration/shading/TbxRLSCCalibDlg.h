@@ -62,7 +62,6 @@ private:
     void FillTable();
     void ApplyUnit(int row);
     bool CheckExport();
-    // The edit's text as an unsigned number (0 when it is not one).
     // The field's number into value; false after a warning naming the field when it shows none.
     bool Number(const QLineEdit *edit, const QString &name, quint32 &value);
 

@@ -14,6 +14,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <optional>
 #include <new>
 
 namespace {
@@ -331,11 +332,17 @@ bool TbxRLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The RawIDs are read before any setting is taken: a load that fails changes nothing.
+    std::optional<ShadingProject::RawIds> ids;
+    if (!ShadingProject::ReadRawIds(*element, ids, m_loadError))
+        return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     ClampSettings();
-    if (ShadingProject::RestoreUnits(*element, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); }))
+    if (ids) {
+        ShadingProject::RestoreUnits(*ids, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
         m_units.SetCurrent(m_units.At(m_units.Count() - 1)); // the last unit restored
+    }
     emit LoadXmlConfigFinish();
     return true;
 }

@@ -104,11 +104,16 @@ TEST_F(ClutPageTest, FieldsAndCellsKeepTheirLimits)
     csc->item(2, 4)->setText(QStringLiteral("0.123456"));
     EXPECT_EQ(csc->item(2, 4)->text(), QStringLiteral("0.1235"));
     EXPECT_DOUBLE_EQ(Clut()->GetCsc(2, 4), 0.123456);
-    // A value that is not finite keeps the entry.
-    for (const char *typed : {"nan", "-inf", "1e400"}) {
+    // A text that is no finite number keeps the entry and names the cell.
+    for (const char *typed : {"abc", "", "nan", "-inf", "1e400", "12abc", "0x", "1,5"}) {
+        const int shown = answers.Messages().size();
         csc->item(2, 4)->setText(QLatin1String(typed));
         EXPECT_EQ(csc->item(2, 4)->text(), QStringLiteral("0.1235")) << typed;
         EXPECT_DOUBLE_EQ(Clut()->GetCsc(2, 4), 0.123456) << typed;
+        ASSERT_EQ(answers.Messages().size(), shown + 1) << typed;
+        EXPECT_TRUE(answers.Messages().last().startsWith(
+            QStringLiteral("Warning: CSC, row 3, column 5: \"%1\" is not").arg(QLatin1String(typed))))
+            << qPrintable(answers.Messages().last());
     }
 
     Child<QComboBox>("cbMode")->addItem(QStringLiteral("CLUT HDR"));

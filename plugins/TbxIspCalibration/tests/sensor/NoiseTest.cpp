@@ -363,11 +363,19 @@ TEST_F(NoiseTest, KCurveHeadersAreReadInIsoOrder)
         {"no count", QByteArray("float coef_calib"), "Failed to read file, file's format error."},
         {"a row without a point", KCurveFile("2", {"100f, 0.5f, 1.0f", "200.0f, 1.0f, 2.0f"}),
          "Failed to read file, file's format error."},
+        // The row pattern lets these through; they are no numbers of their cells.
+        {"a point alone", KCurveFile("2", {"100.0f, 0.5f, 1.0f", "200.0f, -.f, 2.0f"}),
+         "Failed to read file, file's format error. <file>, line 7, coef_calib[1][1]: \"-.\" is not a finite number."},
+        {"a digit string beyond the float range",
+         KCurveFile("1", {"1.0f, 0.5f, 1000000000000000000000000000000000000000000000.0f"}),
+         "Failed to read file, file's format error. <file>, line 6, coef_calib[0][2]: \"1000000000000000000000000000000000000000...\" is not a finite number."},
+        {"an ISO beyond the int range", KCurveFile("1", {"3000000000.0f, 0.5f, 1.0f"}),
+         "Failed to read file, file's format error. <file>, line 6, coef_calib[0][0]: \"3000000000.0\" is not a number from -2147483648 to 2147483520."},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteFile(path, c.text));
         EXPECT_FALSE(Nr()->ReadKCurveHeader(path)) << c.what;
-        EXPECT_EQ(Nr()->GetLastError().toStdString(), c.error) << c.what;
+        EXPECT_EQ(Nr()->GetLastError().toStdString(), QString::fromLatin1(c.error).replace(QStringLiteral("<file>"), path).toStdString()) << c.what;
     }
     EXPECT_FALSE(Nr()->ReadKCurveHeader(work.Path() + QStringLiteral("/none.h")));
     EXPECT_EQ(Nr()->GetLastError(), QStringLiteral("Failed to open the target file for reading."));
@@ -411,13 +419,20 @@ TEST_F(NoiseTest, ACurveConvertsIntoACalibrationHeaderReadBackAsSixteenValues)
          "The input NR Data string don't have enough data or format is error!"},
         {"no static line", QByteArray("nothing\n"),
          "The input NR Data string don't have enough data or format is error!"},
-        {"a nan", QByteArray("static x\n\t{1, 2, nan, 4, 5, 6, 7, 8, 9, 10, 11, 12}\n"),
-         "The input NR Data string don't have enough data or format is error!"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteFile(header, c.text));
         EXPECT_FALSE(Nr()->ReadNrDataFile(header)) << c.what;
         EXPECT_EQ(Nr()->GetLastError().toStdString(), c.error) << c.what;
+        EXPECT_FALSE(Nr()->IsNrDataLoaded());
+    }
+    // A part that is no number (not the empty one after the last comma) is named.
+    for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1;5"}) {
+        ASSERT_TRUE(WriteFile(header, QByteArray("static x\n\t{1, 2, ") + bad + ", 4, 5, 6, 7, 8, 9, 10, 11, 12,}\n"));
+        EXPECT_FALSE(Nr()->ReadNrDataFile(header)) << bad;
+        EXPECT_EQ(Nr()->GetLastError(),
+                  QStringLiteral("The input NR Data string don't have enough data or format is error! %1, value 3: \"%2\" is not a finite number.")
+                      .arg(header, QLatin1String(bad)));
         EXPECT_FALSE(Nr()->IsNrDataLoaded());
     }
 }

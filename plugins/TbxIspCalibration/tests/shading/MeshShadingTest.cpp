@@ -281,6 +281,19 @@ TEST_F(MeshShadingTest, TheProjectKeepsUnitsAndTheCurrentOne)
     }
     EXPECT_EQ(loaded.count(), 4);
     EXPECT_FALSE(Mesh()->LoadFromXml(nullptr));
+
+    // A RawID that is no number fails the load, names itself and keeps units and settings.
+    for (const char *bad : {"abc", " ", "nan", "inf", "1e999", "12abc", "0x", "1.5"}) {
+        SCOPED_TRACE(bad);
+        element->SetAttribute("RawIDs", (QByteArray("4,") + bad + ",9,").constData());
+        element->SetAttribute("CenterX", "100");
+        ASSERT_FALSE(Mesh()->LoadFromXml(element));
+        EXPECT_TRUE(Mesh()->GetLoadError().startsWith(QStringLiteral("MLSC/RawIDs[1]: \"%1\" is not").arg(QString::fromLatin1(bad).trimmed())))
+            << qPrintable(Mesh()->GetLoadError());
+        EXPECT_EQ(Mesh()->GetUnits().size(), 1u);
+        EXPECT_EQ(Mesh()->GetCenterX(), 1280u);
+    }
+    EXPECT_EQ(loaded.count(), 4);
 }
 
 // The header layout written out line by line: per unit its scale, widths, the first gain
