@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,23 +281,24 @@ bool IRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    if (!CTextDataStorage::LoadFromXml(element))
-        return false;
-    ClearUnits();
-    const TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    // The pairs' numbers are read before anything is taken: a load that fails changes nothing.
+    std::vector<std::pair<qint64, qint64>> pairs;
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
-        const char *withText = child->Attribute("WithIrRawid");
-        const char *withoutText = child->Attribute("WithoutIrRawid");
-        if (!withText || !withoutText)
+        if (!child->Attribute("WithIrRawid") || !child->Attribute("WithoutIrRawid"))
             continue;
         qint64 withId = 0;
         qint64 withoutId = 0;
         if (!ReadWholeAttribute(child, "WithIrRawid", INT_MIN, INT_MAX, withId) ||
-            !ReadWholeAttribute(child, "WithoutIrRawid", INT_MIN, INT_MAX, withoutId)) {
-            emit LoadXmlConfigFinish();
+            !ReadWholeAttribute(child, "WithoutIrRawid", INT_MIN, INT_MAX, withoutId))
             return false;
-        }
+        pairs.emplace_back(withId, withoutId);
+    }
+    if (!CTextDataStorage::LoadFromXml(element))
+        return false;
+    ClearUnits();
+    const TbxCalibManager *raws = TbxCalibManager::GetInstance();
+    for (const auto &[withId, withoutId] : pairs) {
         if (withId < 0 || withoutId < 0)
             continue;
         TbxCalibRaw *withIr = raws->GetRawByID(qint32(withId));

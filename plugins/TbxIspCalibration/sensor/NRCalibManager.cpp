@@ -17,6 +17,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <vector>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -457,41 +458,44 @@ bool NRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The units' numbers are read before anything is taken: a load that fails changes nothing.
+    struct Entry
+    {
+        qint64 rawId, frame, iso;
+        qint32 kind;
+    };
+    std::vector<Entry> entries;
+    const auto isTrue = [](const char *text) { return text && QString::fromUtf8(text).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; };
+    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        const char *dark = child->Attribute("IsDark");
+        if (!child->Attribute("rawid") || !dark || !child->Attribute("iso") || !child->Attribute("frame"))
+            continue;
+        Entry entry{0, 0, 0, NRCalibUnit::Bright};
+        if (!ReadWholeAttribute(child, "rawid", INT_MIN, INT_MAX, entry.rawId) ||
+            !ReadWholeAttribute(child, "frame", INT_MIN, INT_MAX, entry.frame) ||
+            !ReadWholeAttribute(child, "iso", INT_MIN, INT_MAX, entry.iso))
+            return false;
+        entry.kind = isTrue(child->Attribute("IsBlack")) ? NRCalibUnit::Black
+                     : isTrue(dark)                      ? NRCalibUnit::Dark
+                                                         : NRCalibUnit::Bright;
+        entries.push_back(entry);
+    }
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     m_patchSizeX = std::clamp(m_patchSizeX, 10, 150);
     m_patchSizeY = std::clamp(m_patchSizeY, 10, 200);
     ClearUnits();
-    const auto isTrue = [](const char *text) { return text && QString::fromUtf8(text).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; };
-    for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        const char *id = child->Attribute("rawid");
-        const char *dark = child->Attribute("IsDark");
-        const char *iso = child->Attribute("iso");
-        const char *frame = child->Attribute("frame");
-        if (!id || !dark || !iso || !frame)
+    for (const Entry &entry : entries) {
+        if (entry.rawId == 0)
             continue;
-        qint64 rawId = 0;
-        qint64 frameNum = 0;
-        qint64 isoValue = 0;
-        if (!ReadWholeAttribute(child, "rawid", INT_MIN, INT_MAX, rawId) ||
-            !ReadWholeAttribute(child, "frame", INT_MIN, INT_MAX, frameNum) ||
-            !ReadWholeAttribute(child, "iso", INT_MIN, INT_MAX, isoValue)) {
-            emit LoadXmlConfigFinish();
-            return false;
-        }
-        if (rawId == 0)
-            continue;
-        TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(qint32(rawId));
+        TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(qint32(entry.rawId));
         if (!raw)
             break;
-        const qint32 kind = isTrue(child->Attribute("IsBlack")) ? NRCalibUnit::Black
-                            : isTrue(dark)                      ? NRCalibUnit::Dark
-                                                                : NRCalibUnit::Bright;
-        auto *unit = new NRCalibUnit(raw, kind);
-        unit->SetFrameNum(qint32(frameNum));
-        unit->SetISO(qint32(isoValue));
-        (kind == NRCalibUnit::Black ? m_blackUnits : m_flatUnits).append(unit);
+        auto *unit = new NRCalibUnit(raw, entry.kind);
+        unit->SetFrameNum(qint32(entry.frame));
+        unit->SetISO(qint32(entry.iso));
+        (entry.kind == NRCalibUnit::Black ? m_blackUnits : m_flatUnits).append(unit);
     }
     emit LoadXmlConfigFinish();
     return true;

@@ -428,14 +428,15 @@ bool TbxDYNABLCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
-    if (!CTextDataStorage::LoadFromXml(element))
-        return false;
+    // The unit lists are read before any setting is taken: a load that fails changes nothing.
     std::vector<int> ids;
     std::vector<int> isos;
     std::vector<int> used;
     std::vector<int> totals;
     if (!ReadIntListAttribute(element, "RawIDs", ids) || !ReadIntListAttribute(element, "ISO", isos) ||
         !ReadIntListAttribute(element, "FrameUseNum", used) || !ReadIntListAttribute(element, "FrameTotalNum", totals))
+        return false;
+    if (!CTextDataStorage::LoadFromXml(element))
         return false;
     ClearUnits();
     const QList<TbxCalibRaw *> &raws = TbxCalibManager::GetInstance()->m_raws;

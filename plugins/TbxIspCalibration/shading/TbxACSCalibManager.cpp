@@ -316,20 +316,22 @@ bool TbxACSCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The unit lists are read before any setting is taken: a load that fails changes nothing.
+    const bool listed = element->Attribute("RawIDs");
+    std::vector<int> ids;
+    std::vector<int> colour;
+    std::vector<int> luminance;
+    std::vector<int> types;
+    if (listed && (!ReadIntListAttribute(element, "RawIDs", ids) || !ReadIntListAttribute(element, "CSel", colour) ||
+                   !ReadIntListAttribute(element, "YSel", luminance) || !ReadIntListAttribute(element, "LType", types)))
+        return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     SetModelArMin(float(m_cfg->model_ar_min));
     SetModelArStep(float(m_cfg->model_ar_step));
     SetModelAbMin(float(m_cfg->model_ab_min));
     SetModelAbStep(float(m_cfg->model_ab_step));
-    if (element->Attribute("RawIDs")) {
-        std::vector<int> ids;
-        std::vector<int> colour;
-        std::vector<int> luminance;
-        std::vector<int> types;
-        if (!ReadIntListAttribute(element, "RawIDs", ids) || !ReadIntListAttribute(element, "CSel", colour) ||
-            !ReadIntListAttribute(element, "YSel", luminance) || !ReadIntListAttribute(element, "LType", types))
-            return false;
+    if (listed) {
         ClearUnits();
         for (size_t i = 0; i < ids.size(); ++i) {
             TbxCalibRaw *raw = TbxCalibManager::GetInstance()->GetRawByID(ids[i]);

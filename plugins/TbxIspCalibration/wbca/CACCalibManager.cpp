@@ -504,6 +504,10 @@ bool CACCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
         return false;
+    // The current RAW's number is read before any setting is taken: a load that fails changes nothing.
+    qint64 id = -1;
+    if (element->Attribute(kCurRawAttribute) && !ReadWholeAttribute(element, kCurRawAttribute, INT_MIN, INT_MAX, id))
+        return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     m_calibrateMode = std::clamp(m_calibrateMode, 0, 1);
@@ -515,17 +519,10 @@ bool CACCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         for (int index = 0; index < 3; ++index)
             SetParam(colour, index, m_params[colour][index]);
     }
-    if (element->Attribute(kCurRawAttribute)) {
-        qint64 id = 0;
-        if (!ReadWholeAttribute(element, kCurRawAttribute, INT_MIN, INT_MAX, id)) {
-            emit LoadXmlConfigFinish();
-            return false;
-        }
-        if (id >= 0) {
-            for (TbxCalibRaw *raw : TbxCalibManager::GetInstance()->m_raws) {
-                if (raw->GetRawID() == id)
-                    m_curRaw = raw;
-            }
+    if (id >= 0) {
+        for (TbxCalibRaw *raw : TbxCalibManager::GetInstance()->m_raws) {
+            if (raw->GetRawID() == id)
+                m_curRaw = raw;
         }
     }
     emit LoadXmlConfigFinish();

@@ -396,7 +396,9 @@ TEST_F(DynamicBlackLevelTest, ProjectElementKeepsSettingsAndUnits)
 
     // A list entry that is no number fails the load naming it; the units stay.
     element->SetAttribute("ISO", "800,x,");
+    element->SetAttribute("OBy", 7);
     EXPECT_FALSE(Dyna()->LoadFromXml(element));
+    EXPECT_EQ(Dyna()->GetOBY(), 2) << "no setting is taken";
     EXPECT_TRUE(Dyna()->GetLoadError().startsWith(QStringLiteral("DYNABLC/ISO[1]: \"x\" is not a whole number")))
         << Dyna()->GetLoadError().toStdString();
     ASSERT_EQ(Dyna()->GetUnits().size(), 1);

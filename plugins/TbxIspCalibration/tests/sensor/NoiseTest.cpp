@@ -492,7 +492,11 @@ TEST_F(NoiseTest, ProjectKeepsUnitsUntilAMissingRaw)
 
     // A unit number that is none fails the load naming it; so does a setting, which keeps its value.
     first->SetAttribute("iso", "high");
+    NRCalibUnit *held = Unit(NRCalibUnit::Black, 120);
+    ASSERT_TRUE(held);
     EXPECT_FALSE(Nr()->LoadFromXml(element));
+    EXPECT_EQ(Nr()->GetBlackUnits(), QList<NRCalibUnit *>{held}) << "the units held stay";
+    EXPECT_EQ(Nr()->GetPatchSizeX(), 10);
     EXPECT_TRUE(Nr()->GetLoadError().startsWith(QStringLiteral("Unit/iso: \"high\" is not a whole number")))
         << Nr()->GetLoadError().toStdString();
     element->SetAttribute("SizeX", "5.5");

@@ -419,6 +419,8 @@ TEST_F(RgbIrTest, ProjectKeepsThePairsUntilAMissingRaw)
     // An identifier that is no number fails the load naming it.
     element->FirstChildElement()->SetAttribute("WithoutIrRawid", "b");
     EXPECT_FALSE(Ir()->LoadFromXml(element));
+    ASSERT_EQ(Ir()->GetUnits().size(), 1) << "the pairs held stay";
+    EXPECT_EQ(Ir()->GetUnits().at(0)->GetWithIrRaw(), c);
     EXPECT_TRUE(Ir()->GetLoadError().startsWith(QStringLiteral("CalibUnit/WithoutIrRawid: \"b\" is not a whole number")))
         << Ir()->GetLoadError().toStdString();
 }

@@ -349,7 +349,9 @@ TEST_F(ColourShadingTest, ModelEditsAreClampedAndTheProjectRoundTrips)
 
     // A list entry that is no number fails the load naming it; the units stay.
     element->SetAttribute("LType", "5,3,warm,2,");
+    element->SetAttribute("RMin", "0.25");
     EXPECT_FALSE(Acs()->LoadFromXml(element));
+    EXPECT_FLOAT_EQ(Acs()->GetModelArMin(), 1.0f) << "no setting is taken";
     EXPECT_TRUE(Acs()->GetLoadError().startsWith(QStringLiteral("ACS/LType[2]: \"warm\" is not a whole number")))
         << Acs()->GetLoadError().toStdString();
     EXPECT_EQ(Acs()->GetUnits().size(), 3);

@@ -193,7 +193,10 @@ TEST_F(CacTest, SettersAndProjectLoadsClampTheirValues)
         tinyxml2::XMLDocument doc;
         tinyxml2::XMLElement *element = doc.NewElement("CAC");
         element->SetAttribute("curRawID", "2nd");
+        element->SetAttribute("IteTimes", cac->GetIteTimes() + 1);
+        const qint32 iterations = cac->GetIteTimes();
         EXPECT_FALSE(cac->LoadFromXml(element));
+        EXPECT_EQ(cac->GetIteTimes(), iterations) << "no setting is taken";
         EXPECT_TRUE(cac->GetLoadError().startsWith(QStringLiteral("CAC/curRawID: \"2nd\" is not a whole number")))
             << cac->GetLoadError().toStdString();
         EXPECT_EQ(cac->GetCurRaw(), first);
