@@ -112,10 +112,11 @@ Import Parse(const QStringList &lines)
             if (kind == Kind::Integers)
                 return Refused(kErrorUpper, mixed);
             kind = Kind::Fractions;
-            value = TbxFiniteNumber::ToDouble(part, &ok);
+            ok = TbxFiniteNumber::ReadDouble(part, value) == TbxFiniteNumber::NUMBER;
         }
+        // A digit string beyond the 64-bit or double range is no number of the table either.
         if (!ok)
-            return Refused(kErrorUpper, QStringLiteral("The text file contains invalid string!"));
+            return Refused(kErrorUpper, QStringLiteral("The text file contains invalid string! \"%1\"").arg(part));
         if (!values.empty() && values.back() > value)
             return Refused(kError, QStringLiteral("The gamma data is not incremental."));
         values.push_back(value);

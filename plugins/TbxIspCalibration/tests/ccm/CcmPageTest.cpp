@@ -435,7 +435,13 @@ TEST_F(CcmPageTest, GammaFilesAreReadAsTheirKindAndRefusedWithTheirMessage)
     QStringList words = zeros;
     words[3] = QStringLiteral("x1");
     const CCMGammaTables::Import invalid = CCMGammaTables::Parse({words.join(QLatin1Char(','))});
-    EXPECT_EQ(invalid.title + invalid.text, QStringLiteral("ERRORThe text file contains invalid string!"));
+    EXPECT_EQ(invalid.title + invalid.text, QStringLiteral("ERRORThe text file contains invalid string! \"x1\""));
+    QStringList beyond;
+    for (int i = 0; i < 1025; ++i)
+        beyond << QString::number(i / 1024.0, 'f', 6);
+    beyond[5] = QStringLiteral("1e999");
+    EXPECT_EQ(CCMGammaTables::Parse({beyond.join(QLatin1Char(','))}).text,
+              QStringLiteral("The text file contains invalid string! \"1e999\""));
 
     // BT2020 on and off.
     ui().checkBT2020->setChecked(true);
