@@ -353,10 +353,10 @@ int main(int argc, char **argv)
     double equal_remap_seconds = 0;
     const double equal_opencv_seconds = opencv_stages(images, maps, blend_work.masks, g, equal_rows, equal_remap_seconds);
     const double model_stages = timings.warp + timings.pyramids + timings.blend;
-    std::printf("stages on %.2f M samples each side (model 4:2:0 %d x %d, OpenCV 3 planes %d x %d): ours (warp, "
-                "pyramids, blend) %.2f s, OpenCV (remap %.2f, multi-band blend %.2f) %.2f s, ratio %.2f\n",
-                1.5e-6 * g.width * g.height, g.width, g.height, g.width, equal_rows, model_stages, equal_remap_seconds,
-                equal_opencv_seconds - equal_remap_seconds, equal_opencv_seconds, equal_opencv_seconds / model_stages);
+    std::printf("stages on %.2f M samples each side (model 4:2:0 %d x %d, OpenCV 3 planes %d x %d): ours %.2f s "
+                "(warp, pyramids, blend), OpenCV %.2f s (remap %.2f, multi-band blend %.2f), ratio %.2f\n",
+                1.5e-6 * g.width * g.height, g.width, g.height, g.width, equal_rows, model_stages, equal_opencv_seconds,
+                equal_remap_seconds, equal_opencv_seconds - equal_remap_seconds, equal_opencv_seconds / model_stages);
     std::printf("PSNR against the texture: model %.2f dB, OpenCV %.2f dB (%.0f %% of the panorama)\n",
                 stitchtest::compare_with_texture(model_image, covered, texture, params, 8).psnr_bgr,
                 stitchtest::compare_with_texture(opencv_image, covered, texture, params, 8).psnr_bgr,
