@@ -4,8 +4,13 @@
 # and fails, naming each offence:
 # - an include that the compiler resolves, with the include folders the target compiling it
 #   really has (TARGETS, written when the build is configured; by default the one in
-#   <tree>/build), to a header of a unit that the includer's unit may not use, or to an internal
-#   header of a library that publishes an include/ folder; an include with "../";
+#   <tree>/build), to a header of a unit that the includer's unit may not use, to an internal
+#   header of a library that publishes an include/ folder, or to a header of a library's src/
+#   folder from a target that links none of the library's targets publishing it (its internal
+#   archive); an include with "../";
+# - an include by absolute path or through a macro, in any source below those folders, their
+#   tests included;
+# - a target of a library that publishes a folder holding the library's src/ internals;
 # - a table whose entries use each other in a circle, or that lets a plug-in use another plug-in;
 # - a target that links a target of a unit its own unit may not use, and an entry of the table
 #   that no target of the unit links;
@@ -199,6 +204,58 @@ foreach(name ${calc_names})
   endif()
 endforeach()
 
+# include_directives(<path> <out>): the include directives of a source ("#include",
+# "#include_next", "#import", also spelt "%:" and with comments between the words), each as
+# its form and what it names: "\"name", "<name", or "?<the rest>" for one that names no
+# header by a quoted or bracketed path (a macro, a continued line).
+function(include_directives path out)
+  file(STRINGS ${path} lines REGEX "^[ \t]*(#|%:).*(include|import)")
+  set(directives)
+  foreach(line ${lines})
+    string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" " " line "${line}")
+    if(NOT line MATCHES "^[ \t]*(#|%:)[ \t]*(include_next|include|import)([ \t]+|([\"<]))(.*)$")
+      continue()
+    endif()
+    set(rest "${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+    if(rest MATCHES "^([\"<])([^\">]+)[\">]")
+      list(APPEND directives "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
+    else()
+      string(FIND "${rest}" "//" comment)
+      if(comment GREATER_EQUAL 0)
+        string(SUBSTRING "${rest}" 0 ${comment} rest)
+      endif()
+      string(STRIP "${rest}" rest)
+      list(APPEND directives "?${rest}")
+    endif()
+  endforeach()
+  set(${out} "${directives}" PARENT_SCOPE)
+endfunction()
+
+# Includes by absolute path or through a macro, which no include folder decides, in every
+# source of the checked folders, their tests and benchmarks included.
+set(source_globs)
+foreach(tree framework core app calc plugins)
+  foreach(suffix h hh hpp hxx inl ipp c cc cpp cxx)
+    list(APPEND source_globs ${SOURCE_DIR}/${tree}/*.${suffix})
+  endforeach()
+endforeach()
+file(GLOB_RECURSE all_sources RELATIVE ${SOURCE_DIR} ${source_globs})
+foreach(file ${all_sources})
+  include_directives(${SOURCE_DIR}/${file} directives)
+  set(includes_${SOURCE_DIR}/${file})
+  foreach(directive ${directives})
+    string(SUBSTRING "${directive}" 0 1 form)
+    string(SUBSTRING "${directive}" 1 -1 included)
+    if(form STREQUAL "?")
+      list(APPEND violations "${file}: #include ${included} (an include through a macro or over a continued line: name the header)")
+    elseif(included MATCHES "^/")
+      list(APPEND violations "${file}: ${included} (an include by absolute path)")
+    else()
+      list(APPEND includes_${SOURCE_DIR}/${file} "${directive}")
+    endif()
+  endforeach()
+endforeach()
+
 # Includes. A header of the tree is looked for only when some header outside the skipped
 # folders has the included file name; everything else is a system or third-party header.
 file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR}
@@ -210,19 +267,22 @@ foreach(header ${headers})
   set(header_name_${name} TRUE)
 endforeach()
 
-# check_include(<file> <unit> <included> <header> <out>): the offence of an include of a unit's
-# file that resolves to header (below SOURCE_DIR), or empty.
-function(check_include file unit included header out)
+# check_include(<target> <file> <unit> <included> <header> <out>): the offence of an include of
+# a unit's file, compiled by target, that resolves to header (below SOURCE_DIR), or empty.
+function(check_include target file unit included header out)
   set(offence "")
   unit_of(${header} holder)
   area_of(${file} area)
   area_of(${header} used_area)
   if(holder STREQUAL "")
   elseif(NOT holder STREQUAL unit)
-    set(kind "")
     if(NOT holder IN_LIST allowed_${unit})
       list(JOIN allowed_${unit} " " uses)
       set(offence "${file}: ${included} (a header of ${holder}: ${unit} may use only ${uses})")
+    elseif(holder MATCHES "^calc/" AND header MATCHES "^${holder}/src/")
+      if(NOT holder IN_LIST internals_of_${target})
+        set(offence "${file}: ${included} (an internal header of ${holder}, seen only by what links its internal archive)")
+      endif()
     elseif(holder MATCHES "^calc/" AND IS_DIRECTORY ${SOURCE_DIR}/${holder}/include
            AND NOT header MATCHES "^${holder}/include/")
       set(offence "${file}: ${included} (an internal header of ${holder}, which publishes only ${holder}/include)")
@@ -259,13 +319,8 @@ macro(check_target_files target)
     file(RELATIVE_PATH file ${SOURCE_DIR} ${path})
     unit_of(${file} unit)
     if(NOT DEFINED includes_${path})
-      file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
-      set(includes_${path})
-      foreach(line ${lines})
-        if(line MATCHES "#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
-          list(APPEND includes_${path} "${CMAKE_MATCH_1}${CMAKE_MATCH_2}")
-        endif()
-      endforeach()
+      include_directives(${path} includes_${path})
+      list(FILTER includes_${path} EXCLUDE REGEX "^(\\?|[\"<]/)")
     endif()
     get_filename_component(here ${path} DIRECTORY)
     foreach(include ${includes_${path}})
@@ -302,7 +357,7 @@ macro(check_target_files target)
         continue()
       endif()
       file(RELATIVE_PATH header ${SOURCE_DIR} ${found})
-      check_include(${file} "${unit}" ${included} ${header} offence)
+      check_include(${target} ${file} "${unit}" ${included} ${header} offence)
       if(offence)
         list(APPEND violations "${offence}")
       endif()
@@ -347,6 +402,57 @@ foreach(target ${TB_LAYER_TARGETS})
   if(unit)
     list(APPEND targets_of_${unit} ${target})
   endif()
+endforeach()
+
+# The libraries whose internals (src/) each target sees: those of which it links, itself or
+# through what it links, a target that publishes the src/ folder or an area of it (the
+# library's internal archive).
+foreach(target ${TB_LAYER_TARGETS})
+  set(publishes_internals_of_${target})
+  foreach(dir ${TB_TARGET_${target}_PUBLISHES})
+    file(RELATIVE_PATH published ${SOURCE_DIR} ${dir})
+    if(published MATCHES "^(calc/[^/]+)/src(/|$)" AND CMAKE_MATCH_1 STREQUAL unit_of_${target})
+      set(publishes_internals_of_${target} ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endforeach()
+foreach(target ${TB_LAYER_TARGETS})
+  if(NOT unit_of_${target})
+    continue()
+  endif()
+  set(queue ${TB_TARGET_${target}_LINKS})
+  set(seen)
+  set(internals_of_${target})
+  while(queue)
+    list(POP_FRONT queue linked)
+    if(NOT linked IN_LIST seen)
+      list(APPEND seen ${linked})
+      list(APPEND internals_of_${target} ${publishes_internals_of_${linked}})
+      list(APPEND queue ${TB_TARGET_${linked}_INTERFACE_LINKS})
+    endif()
+  endwhile()
+endforeach()
+
+# A library with internals in src/ publishes no folder that holds them, and its shared library
+# publishes none of them: only its internal archive does.
+foreach(target ${TB_LAYER_TARGETS})
+  set(holder "${unit_of_${target}}")
+  if(NOT holder MATCHES "^calc/" OR NOT IS_DIRECTORY ${SOURCE_DIR}/${holder}/src)
+    continue()
+  endif()
+  foreach(dir ${TB_TARGET_${target}_PUBLISHES})
+    set(internals ${SOURCE_DIR}/${holder}/src)
+    string(FIND "${internals}/" "${dir}/" above)
+    string(FIND "${dir}/" "${internals}/" below)
+    file(RELATIVE_PATH published ${SOURCE_DIR} ${dir})
+    if(above EQUAL 0 AND NOT dir STREQUAL internals)
+      list(APPEND violations
+        "${target}: publishes ${published}/ (a folder holding ${holder}/src, the library's internals: publish its public headers' folder)")
+    elseif(below EQUAL 0 AND TB_TARGET_${target}_TYPE MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      list(APPEND violations
+        "${target}: publishes ${published}/ (the internals of ${holder}, which only its internal archive publishes)")
+    endif()
+  endforeach()
 endforeach()
 
 set(foreign)

@@ -22,17 +22,24 @@ function(run_check tree expect_ok expect_text)
   endif()
 endfunction()
 
-# target(<name> <folder> SOURCES <files> INCLUDES <folders> LINKS <targets> INTERFACE_LINKS <targets>):
-# one entry of the target description, paths below the tree.
+# target(<name> <folder> [TYPE <type>] SOURCES <files> INCLUDES <folders> PUBLISHES <folders>
+#        LINKS <targets> INTERFACE_LINKS <targets>):
+# one entry of the target description, paths below the tree; a static library by default.
 function(target name folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LINKS;INTERFACE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TYPE" "SOURCES;INCLUDES;PUBLISHES;LINKS;INTERFACE_LINKS" ${ARGN})
+  if(NOT ARG_TYPE)
+    set(ARG_TYPE STATIC_LIBRARY)
+  endif()
   list(TRANSFORM ARG_SOURCES PREPEND ${tree}/)
   list(TRANSFORM ARG_INCLUDES PREPEND ${tree}/)
+  list(TRANSFORM ARG_PUBLISHES PREPEND ${tree}/)
   file(APPEND ${tree}/targets.cmake
     "list(APPEND TB_LAYER_TARGETS ${name})\n"
     "set(TB_TARGET_${name}_DIR \"${tree}/${folder}\")\n"
+    "set(TB_TARGET_${name}_TYPE ${ARG_TYPE})\n"
     "set(TB_TARGET_${name}_SOURCES \"${ARG_SOURCES}\")\n"
     "set(TB_TARGET_${name}_INCLUDES \"${ARG_INCLUDES}\")\n"
+    "set(TB_TARGET_${name}_PUBLISHES \"${ARG_PUBLISHES}\")\n"
     "set(TB_TARGET_${name}_LINKS \"${ARG_LINKS}\")\n"
     "set(TB_TARGET_${name}_INTERFACE_LINKS \"${ARG_INTERFACE_LINKS}\")\n")
 endfunction()
@@ -48,11 +55,13 @@ set(TB_CORE_USES_model xml util)
 set(TB_APP_AREAS dialogs shell)
 set(TB_APP_USES_shell dialogs)
 set(TB_CALC_USES_calcMiniIsp calcCommon)
+set(TB_CALC_USES_calcPanoLut calcPanoCalib)
 set(TB_CALC_AREAS_calcPanoCalib model detection pipelines)
 set(TB_CALC_AREA_USES_calcPanoCalib_detection model)
 set(TB_CALC_AREA_USES_calcPanoCalib_pipelines detection model)
 set(TB_PLUGIN_SHARED TbxColorWidgets)
 set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcMiniIsp calcCommon)
+set(TB_PLUGIN_USES_overlay calcPanoCalib)
 ]])
   file(WRITE ${tree}/framework/OrbTool.h "")
   file(WRITE ${tree}/framework/OrbTool.cpp "#include \"OrbTool.h\"\n")
@@ -76,13 +85,15 @@ set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcMiniIsp calcCommon)
   file(WRITE ${tree}/calc/calcNoise/tests/NoiseTest.cpp "#include \"isp_internal.h\"\n")
   file(WRITE ${tree}/calc/calcNoise/CMakeLists.txt
     "target_include_directories(calcNoiseTest PRIVATE \${CMAKE_SOURCE_DIR}/calc/calcMiniIsp/tests)\n")
-  file(WRITE ${tree}/calc/calcPanoCalib/pano_calib.h "")
+  file(WRITE ${tree}/calc/calcPanoCalib/include/pano_calib.h "")
   file(WRITE ${tree}/calc/calcPanoCalib/src/model/m.h "")
   file(WRITE ${tree}/calc/calcPanoCalib/src/detection/d.h "#include \"model/m.h\"\n")
   file(WRITE ${tree}/calc/calcPanoCalib/src/detection/d.cpp "#include \"detection/d.h\"\n")
   file(WRITE ${tree}/calc/calcPanoCalib/src/pipelines/p.cpp "#include \"detection/d.h\"\n#include \"model/m.h\"\n")
   file(WRITE ${tree}/calc/calcPanoCalib/src/model/sources.cmake
-    "target_sources(calcPanoCalib PRIVATE \${CMAKE_CURRENT_LIST_DIR}/../../pano_calib.h)\n")
+    "target_sources(calcPanoCalib PRIVATE \${CMAKE_CURRENT_LIST_DIR}/../../include/pano_calib.h)\n")
+  file(WRITE ${tree}/calc/calcPanoLut/src/lut.cpp "#include \"detection/d.h\"\n#include \"pano_calib.h\"\n")
+  file(WRITE ${tree}/plugins/overlay/Convert.cpp "#include \"pano_calib.h\"\n")
   file(WRITE ${tree}/plugins/TbxColorWidgets/ColorPatch.h "")
   file(WRITE ${tree}/plugins/TbxColorWidgets/ColorPatch.cpp "#include \"ColorPatch.h\"\n")
   file(WRITE ${tree}/plugins/TbxIspCalibration/window/Main.cpp
@@ -111,9 +122,19 @@ set(TB_PLUGIN_USES_TbxIspCalibration TbxColorWidgets calcMiniIsp calcCommon)
   target(calcNoise calc/calcNoise SOURCES calc/calcNoise/noise.cpp INCLUDES calc/calcNoise)
   target(calcNoiseTest calc/calcNoise SOURCES calc/calcNoise/tests/NoiseTest.cpp
          INCLUDES calc/calcNoise calc/calcMiniIsp LINKS calcNoise calcMiniIsp)
+  # calcPanoCalib's internal archive publishes its src/ folder, the shared library only include/.
   target(calcPanoCalibCore calc/calcPanoCalib
          SOURCES calc/calcPanoCalib/src/detection/d.cpp calc/calcPanoCalib/src/pipelines/p.cpp
-         INCLUDES calc/calcPanoCalib/src)
+         INCLUDES calc/calcPanoCalib/include calc/calcPanoCalib/src
+         PUBLISHES calc/calcPanoCalib/include calc/calcPanoCalib/src)
+  target(calcPanoCalib calc/calcPanoCalib TYPE SHARED_LIBRARY SOURCES calc/calcPanoCalib/include/pano_calib.h
+         INCLUDES calc/calcPanoCalib/include calc/calcPanoCalib/src PUBLISHES calc/calcPanoCalib/include
+         LINKS calcPanoCalibCore)
+  target(calcPanoLutCore calc/calcPanoLut SOURCES calc/calcPanoLut/src/lut.cpp
+         INCLUDES calc/calcPanoLut/src calc/calcPanoCalib/include calc/calcPanoCalib/src
+         PUBLISHES calc/calcPanoLut/src LINKS calcPanoCalibCore)
+  target(TbxOverlayConverter plugins/overlay TYPE MODULE_LIBRARY SOURCES plugins/overlay/Convert.cpp
+         INCLUDES plugins/overlay calc/calcPanoCalib/include core framework LINKS calcPanoCalib TbxCore_model)
   target(TbxColorWidgets plugins/TbxColorWidgets SOURCES plugins/TbxColorWidgets/ColorPatch.cpp
          INCLUDES plugins/TbxColorWidgets core framework LINKS TbxCore_model)
   target(TbxIspCalibration plugins/TbxIspCalibration SOURCES plugins/TbxIspCalibration/window/Main.cpp
@@ -168,6 +189,42 @@ make_tree(plugin_internal)
 file(APPEND ${tree}/plugins/TbxIspCalibration/window/Main.cpp "#include \"isp_internal.h\"\n")
 set_includes(TbxIspCalibration plugins/TbxIspCalibration calc/calcMiniIsp/include calc/calcMiniIsp core framework)
 run_check(${tree} FALSE "plugins/TbxIspCalibration/window/Main.cpp: isp_internal.h \\(an internal header of calc/calcMiniIsp")
+# A stitching library's internals (src/) are seen only by what links its internal archive: a
+# plug-in that links the shared library may not include them, through whatever folder it gets.
+make_tree(plugin_stitch_internal)
+file(APPEND ${tree}/plugins/overlay/Convert.cpp "#include \"detection/d.h\"\n")
+set_includes(TbxOverlayConverter plugins/overlay calc/calcPanoCalib/include calc/calcPanoCalib/src core framework)
+run_check(${tree} FALSE "plugins/overlay/Convert.cpp: detection/d.h \\(an internal header of calc/calcPanoCalib, seen only by what links its internal archive\\)")
+# A shared library that publishes its library folder, src/ in it, or src/ itself.
+make_tree(shared_publishes_folder)
+file(APPEND ${tree}/plugins/overlay/Convert.cpp "#include \"src/detection/d.h\"\n")
+set_includes(TbxOverlayConverter plugins/overlay calc/calcPanoCalib core framework)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcPanoCalib_PUBLISHES ${tree}/calc/calcPanoCalib)\n")
+run_check(${tree} FALSE "plugins/overlay/Convert.cpp: src/detection/d.h \\(an internal header of calc/calcPanoCalib, seen only")
+run_check(${tree} FALSE "calcPanoCalib: publishes calc/calcPanoCalib/ \\(a folder holding calc/calcPanoCalib/src, the library's internals")
+make_tree(shared_publishes_src)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcPanoCalib_PUBLISHES ${tree}/calc/calcPanoCalib/include ${tree}/calc/calcPanoCalib/src)\n")
+run_check(${tree} FALSE "calcPanoCalib: publishes calc/calcPanoCalib/src/ \\(the internals of calc/calcPanoCalib, which only its internal archive publishes\\)")
+# Includes that no include folder decides: by absolute path or through a macro, in the sources
+# and in the tests alike; and the include forms the check must read as includes. Each case:
+# the file, what the check names, the line added to the file.
+foreach(case
+    "core/util/Text.cpp|${WORK_DIR}/escapes/core/model/Item.h \\(an include by absolute path\\)|#include \"${WORK_DIR}/escapes/core/model/Item.h\""
+    "calc/calcNoise/tests/NoiseTest.cpp|calc/calcNoise/tests/NoiseTest.cpp: ${WORK_DIR}/escapes/calc/calcMiniIsp/isp_internal.h \\(an include by absolute path|#include <${WORK_DIR}/escapes/calc/calcMiniIsp/isp_internal.h>"
+    "plugins/overlay/Convert.cpp|plugins/overlay/Convert.cpp: #include INTERNAL \\(an include through a macro|#define INTERNAL \"detection/d.h\"\n#include INTERNAL"
+    "plugins/overlay/tests/ConvertTest.cpp|plugins/overlay/tests/ConvertTest.cpp: #include PATH\\(d.h\\) \\(an include through a macro|#  include   PATH(d.h) // the detection"
+    "core/util/Text.cpp|core/util/Text.cpp: #include \\\\ \\(an include through a macro or over a continued line|#include \\"
+    "core/util/Text.cpp|core/util/Text.cpp: ../model/Item.h \\(a path out of the folder\\)|%:include \"../model/Item.h\""
+    "core/util/Text.cpp|core/util/Text.cpp: model/Item.h \\(a header of core/model: core/util may use only|#/* up */include/**/\"model/Item.h\""
+    "core/util/Text.cpp|core/util/Text.cpp: model/Item.h \\(a header of core/model|#include_next \"model/Item.h\"")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 file)
+  list(GET case 1 expected)
+  list(GET case 2 line)
+  make_tree(escapes)
+  file(APPEND ${tree}/${file} "${line}\n")
+  run_check(${tree} FALSE "${expected}")
+endforeach()
 # Two plug-ins hold a header of the same name: the one the compiler finds counts, not the name.
 make_tree(same_name)
 file(MAKE_DIRECTORY ${tree}/plugins/TbxIspCalibration/dialogs)

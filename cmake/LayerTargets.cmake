@@ -6,8 +6,10 @@
 #
 #   set(TB_LAYER_TARGETS <target>...)
 #   set(TB_TARGET_<target>_DIR <source folder>)
+#   set(TB_TARGET_<target>_TYPE <target type: STATIC_LIBRARY, SHARED_LIBRARY, ...>)
 #   set(TB_TARGET_<target>_SOURCES <absolute paths>)
 #   set(TB_TARGET_<target>_INCLUDES <include folders, in the compiler's order>)
+#   set(TB_TARGET_<target>_PUBLISHES <include folders the target passes on to what links it>)
 #   set(TB_TARGET_<target>_LINKS <targets linked, including the interface links>)
 #   set(TB_TARGET_<target>_INTERFACE_LINKS <targets passed on to the target's users>)
 
@@ -77,16 +79,19 @@ function(tb_write_layer_targets file)
       get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
       tb_layer_linked_targets("${links};${interface_links}" links)
       tb_layer_linked_targets("${interface_links}" interface_links USAGE)
+      set(publishes "$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>")
       if(type STREQUAL "INTERFACE_LIBRARY")
-        set(includes "$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>")
+        set(includes "${publishes}")
       else()
         set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
       endif()
       list(APPEND names ${target})
       string(APPEND content
         "set(TB_TARGET_${target}_DIR \"${source_dir}\")\n"
+        "set(TB_TARGET_${target}_TYPE ${type})\n"
         "set(TB_TARGET_${target}_SOURCES \"${sources}\")\n"
         "set(TB_TARGET_${target}_INCLUDES \"${includes}\")\n"
+        "set(TB_TARGET_${target}_PUBLISHES \"${publishes}\")\n"
         "set(TB_TARGET_${target}_LINKS \"${links}\")\n"
         "set(TB_TARGET_${target}_INTERFACE_LINKS \"${interface_links}\")\n")
     endforeach()

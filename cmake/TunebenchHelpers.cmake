@@ -60,7 +60,9 @@ endfunction()
 # depends on it (tb_depend_on_layer_check), so an include against the layer order fails the
 # build. The check resolves includes with the include folders each target gets, which the
 # configure step writes to layer_targets.cmake. With tests, the check is also the test
-# LayerOrder, and LayerOrderRefuses shows that it refuses an include against the order.
+# LayerOrder, and LayerOrderRefuses shows that it refuses an include against the order;
+# LayerInternalsHidden compiles includes of the stitching libraries' internals where only their
+# public headers are seen, which must not find them.
 include(${CMAKE_CURRENT_LIST_DIR}/LayerTargets.cmake)
 function(tb_add_layer_check)
   set(check ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
@@ -73,8 +75,8 @@ function(tb_add_layer_check)
     endforeach()
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/${tree}/*.cmake)
   endforeach()
+  # Test sources too: the check refuses includes by absolute path or through a macro in them.
   file(GLOB_RECURSE layered CONFIGURE_DEPENDS ${globs})
-  list(FILTER layered EXCLUDE REGEX "/(tests|bench|testing|testkit)/")
   set(stamp ${CMAKE_BINARY_DIR}/layer_check.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} -DSTAMP=${stamp} -P ${check}
@@ -87,6 +89,9 @@ function(tb_add_layer_check)
     add_test(NAME LayerOrderRefuses
       COMMAND ${CMAKE_COMMAND} -DCHECK=${check} -DWORK_DIR=${CMAKE_BINARY_DIR}/layer_check_refuses
               -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersRefuses.cmake)
+    add_test(NAME LayerInternalsHidden
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} -DCXX=${CMAKE_CXX_COMPILER}
+              -DWORK_DIR=${CMAKE_BINARY_DIR}/layer_internals_hidden -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayersHidden.cmake)
   endif()
 endfunction()
 

@@ -8,7 +8,7 @@
 # values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz); frame - the frame file readers of the
 # toolkit and of calcCommon (tbx_frame_fuzz); calibration - the key-value calibration readers with the
 # mesh lookup tables and stitch meshes made from them (tbx_calibration_fuzz); ptgui - the PTGui project
-# readers with the mesh lookup tables and panorama LUTs made from them (tbx_ptgui_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
+# readers with their projections, packed as mesh lookup tables and panorama LUTs on a coarse grid (tbx_ptgui_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
 # FUZZ_JOBS the number of build jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -168,8 +168,8 @@ run_calibration() {
 
 # Seeds: a two-camera project of small fisheyes for the mesh lookup tables, and two-camera
 # projects of 800 x 600 fisheyes in both image-line forms for the panorama LUTs. The first byte
-# picks the generation (even: mesh lookup tables; odd: panorama LUTs, bit 1 the Hugin kind,
-# bit 2 the small cube); see fuzz/PtguiLutFuzz.cpp.
+# picks the reader and its table (even: calcPanoCalib's, mesh lookup table cells; odd:
+# stitch_common's, panorama LUT words; bit 2 the small cube); see fuzz/PtguiLutFuzz.cpp.
 run_ptgui() {
   local corpus="$PWD/$BUILD_DIR/fuzz/ptgui-corpus" artifacts="$PWD/$BUILD_DIR/fuzz/ptgui-artifacts"
   mkdir -p "$corpus" "$artifacts"
@@ -184,7 +184,7 @@ run_ptgui() {
     printf 'o f2 v190 y0 p0 r0 a0 b0 c0 d0 e0 C0,800,0,600\n#-imgfile 800 600 cam1.jpg\n'
     printf 'o f2 v190 y180 p0 r0 a0 b0 c0 d0 e0\n'; } > "$corpus/seed-pano-luts-script"
   "$BUILD_DIR/bin/tbx_ptgui_fuzz" "$corpus" \
-    -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=60 \
+    -max_total_time="$SECONDS_TO_RUN" -max_len=4096 -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$artifacts/"
 }
 

@@ -4,11 +4,12 @@
 // kept in the tests as their reference). Both sides prepare the frame the same way and fit from
 // the same start values; the fitted values must agree to the bit. One evaluation of the cost is
 // also timed against one OpenCV bilinear remap of the colour plane with the same displacements.
+// The two sides of each comparison take turns to run first; each time is the best of the runs,
+// with the first call beside it.
 
 #include "gcac_internal.h"
 
 #include "BenchUsage.h"
-#include "BestTime.h"
 #include "CheckerScene.h"
 #include "GcacReferenceCost.h"
 #include "GcacTestConfig.h"
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,50 @@ double ProcessCpuSeconds()
 
 bool SameBits(const double *a, const double *b) { return std::memcmp(a, b, 3 * sizeof(double)) == 0; }
 
+// Wall time of one side of a comparison: the best run, the first, and the processor time (all
+// threads) per run.
+struct SideTimes {
+    double bestMs = 1e300;
+    double firstMs = 0.0;
+    double cpuSeconds = 0.0;
+};
+
+struct PairTimes {
+    SideTimes ours;
+    SideTimes peer;
+};
+
+void TimeOnce(const std::function<void()> &run, SideTimes &side, bool first)
+{
+    const double cpuStart = ProcessCpuSeconds();
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    run();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    side.cpuSeconds += ProcessCpuSeconds() - cpuStart;
+    side.bestMs = std::min(side.bestMs, ms);
+    if (first)
+        side.firstMs = ms;
+}
+
+// Runs both sides repeats times, ours first in even runs and the peer first in odd ones, so that
+// neither always finds the caches and the clock as the other left them.
+PairTimes TimeAlternating(const std::function<void()> &ours, const std::function<void()> &peer, int repeats)
+{
+    PairTimes times;
+    for (int i = 0; i < repeats; ++i) {
+        if (i % 2 == 0) {
+            TimeOnce(ours, times.ours, i == 0);
+            TimeOnce(peer, times.peer, i == 0);
+        } else {
+            TimeOnce(peer, times.peer, false);
+            TimeOnce(ours, times.ours, false);
+        }
+    }
+    times.ours.cpuSeconds /= repeats;
+    times.peer.cpuSeconds /= repeats;
+    return times;
+}
+
 int Run(int width, int height, int iterations, int repeats, int threads)
 {
     gcactest::CheckerScene scene;
@@ -59,21 +105,12 @@ int Run(int width, int height, int iterations, int repeats, int threads)
     cfg.init_red[0] = -29;
     cfg.init_blue[0] = 7;
 
-    // Ours: the library's calibration.
+    // Ours: the library's calibration, once to prepare the previous evaluation's buffer.
     gcac_calib_cfg ours = cfg;
-    int status = 0;
-    const double oursMs = gcactest::BestMilliseconds(
-        [&] {
-            ours = cfg;
-            status = gcac_calib(frame.data(), &ours);
-        },
-        repeats);
-    if (status != 0) {
+    if (gcac_calib(frame.data(), &ours) != 0) {
         fprintf(stderr, "the calibration failed on %d x %d\n", width, height);
         return 1;
     }
-
-    // Both evaluations of the fit from the same start values.
     gcac_calib_cfg prepared = ours;
     prepared.calib_mode = 1;
     gcac_buffer b = {};
@@ -83,12 +120,30 @@ int Run(int width, int height, int iterations, int repeats, int threads)
         clear_buffer(&b);
         return 1;
     }
+    // The calibration against the previous side's preparation (its fit is timed below).
+    int status = 0;
+    const PairTimes calibration = TimeAlternating(
+        [&] {
+            ours = cfg;
+            status = gcac_calib(frame.data(), &ours);
+        },
+        [&] {
+            gcac_calib_cfg again = prepared;
+            gcac_interp(frame.data(), &b, width, height, &again);
+        },
+        repeats);
+    if (status != 0) {
+        fprintf(stderr, "the calibration failed on %d x %d\n", width, height);
+        clear_buffer(&b);
+        return 1;
+    }
+
+    // Both evaluations of the fit from the same start values.
     Fit fitOurs = {};
     Fit fitPrevious = {};
     int evaluations = 0;
     tb_parallel::Pool workers(threads > 0 ? threads : tb_parallel::DefaultThreads());
-    double cpuStart = ProcessCpuSeconds();
-    const double fitOursMs = gcactest::BestMilliseconds(
+    const PairTimes fit = TimeAlternating(
         [&] {
             gcac::Cost red(b, b.plane_r, width, height, 1.0, true, workers);
             gcac::Cost blue(b, b.plane_b, width, height, 1.0, true, workers);
@@ -98,22 +153,11 @@ int Run(int width, int height, int iterations, int repeats, int threads)
             gcac::Search([&](const double v[3]) { ++evaluations; return blue(v); }, prepared.init_blue, iterations,
                          fitOurs.blue);
         },
-        repeats);
-    const double fitOursCpu = (ProcessCpuSeconds() - cpuStart) / repeats;
-    cpuStart = ProcessCpuSeconds();
-    const double fitPreviousMs = gcactest::BestMilliseconds(
         [&] {
             gcactest::ReferenceCost red(b, b.plane_r, width, height, 1.0, true, 8);
             gcactest::ReferenceCost blue(b, b.plane_b, width, height, 1.0, true, 8);
             gcac::Search([&](const double v[3]) { return red(v); }, prepared.init_red, iterations, fitPrevious.red);
             gcac::Search([&](const double v[3]) { return blue(v); }, prepared.init_blue, iterations, fitPrevious.blue);
-        },
-        repeats);
-    const double fitPreviousCpu = (ProcessCpuSeconds() - cpuStart) / repeats;
-    const double prepMs = gcactest::BestMilliseconds(
-        [&] {
-            gcac_calib_cfg again = prepared;
-            gcac_interp(frame.data(), &b, width, height, &again);
         },
         repeats);
     for (int k = 0; k < 3; ++k) {
@@ -142,24 +186,32 @@ int Run(int width, int height, int iterations, int repeats, int threads)
     gcac::Cost one(b, b.plane_r, width, height, 1.0, true, workers);
     gcactest::ReferenceCost oneReference(b, b.plane_r, width, height, 1.0, true, 1);
     double value = 0.0;
-    const double evalMs = gcactest::BestMilliseconds([&] { value = one(v); }, repeats * 5);
-    const double remapMs = gcactest::BestMilliseconds(
+    const PairTimes evaluation = TimeAlternating(
+        [&] { value = one(v); },
         [&] { cv::remap(plane, remapped, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_CONSTANT); }, repeats * 5);
     const bool sameValue = value == oneReference(v);
     clear_buffer(&b);
 
     const double pixels = width * static_cast<double>(height) / 1e6;
-    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations, %d threads\n", width, height, pixels, iterations,
-           evaluations, workers.Threads());
-    printf("calibration %d x %d: ours %.1f ms, preparation %.1f ms + previous fit %.1f ms = %.1f ms, ratio %.2f; "
-           "results %s\n",
-           width, height, oursMs, prepMs, fitPreviousMs, prepMs + fitPreviousMs, (prepMs + fitPreviousMs) / oursMs,
+    const double previousMs = calibration.peer.bestMs + fit.peer.bestMs;
+    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations; ours on %d threads, the previous fit on 8, "
+           "cv::remap on %d\n",
+           width, height, pixels, iterations, evaluations, workers.Threads(), cv::getNumThreads());
+    printf("calibration %d x %d: ours %.1f ms, preparation %.1f ms + previous fit %.1f ms = %.1f ms, ratio %.2f "
+           "(first calls: ours %.1f ms, previous %.1f ms); results %s\n",
+           width, height, calibration.ours.bestMs, calibration.peer.bestMs, fit.peer.bestMs, previousMs,
+           previousMs / calibration.ours.bestMs, calibration.ours.firstMs, calibration.peer.firstMs + fit.peer.firstMs,
            sameResult ? "identical" : "DIFFER");
-    printf("fit %d x %d: ours %.1f ms, previous %.1f ms, ratio %.2f; fitted values %s\n", width, height, fitOursMs,
-           fitPreviousMs, fitPreviousMs / fitOursMs, sameFit ? "identical to the bit" : "DIFFER");
-    printf("  processor time of a fit, all threads: ours %.2f s, previous %.2f s\n", fitOursCpu, fitPreviousCpu);
-    printf("one evaluation %d x %d: ours %.2f ms, cv::remap bilinear %.2f ms, ratio %.2f; cost %s the previous one\n",
-           width, height, evalMs, remapMs, remapMs / evalMs, sameValue ? "equals" : "DIFFERS from");
+    printf("fit %d x %d: ours %.1f ms, previous %.1f ms, ratio %.2f (first calls: ours %.1f ms, previous %.1f ms); "
+           "fitted values %s\n",
+           width, height, fit.ours.bestMs, fit.peer.bestMs, fit.peer.bestMs / fit.ours.bestMs, fit.ours.firstMs,
+           fit.peer.firstMs, sameFit ? "identical to the bit" : "DIFFER");
+    printf("  processor time of a fit, all threads: ours %.2f s, previous %.2f s\n", fit.ours.cpuSeconds,
+           fit.peer.cpuSeconds);
+    printf("one evaluation %d x %d: ours %.2f ms, cv::remap bilinear %.2f ms, ratio %.2f (first calls: ours %.2f ms, "
+           "cv::remap %.2f ms); cost %s the previous one\n",
+           width, height, evaluation.ours.bestMs, evaluation.peer.bestMs, evaluation.peer.bestMs / evaluation.ours.bestMs,
+           evaluation.ours.firstMs, evaluation.peer.firstMs, sameValue ? "equals" : "DIFFERS from");
     fflush(stdout);
     return sameFit && sameResult && sameValue ? 0 : 1;
 }

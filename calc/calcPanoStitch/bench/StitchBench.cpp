@@ -1,10 +1,12 @@
 // Two rendered 1920 x 1080 fisheye cameras into a 3840 x 1920 panorama: wall time per stage of
 // the model and its peak memory, against cv::remap (bicubic, one thread, the model's maps) and
 // OpenCV's multi-band blender (6 bands, the same warped images and masks), with the PSNR of
-// both panoramas against the texture the cameras see; then the multi-band blend alone (our
-// Laplacian pyramids, blend and collapse against the blender's feed and blend, on the padded
-// frames and on 1920 x 1088 crops of them, on one thread and on all, on equal numbers of
-// samples: OpenCV on the upper half of our 4:2:0 frames in three full planes). Its files live in a
+// both panoramas against the texture the cameras see; the model's warp, pyramids and blend
+// against OpenCV's remap and blend on equal numbers of samples (OpenCV on the upper half of the
+// panorama in three full planes, the model on all of it in 4:2:0); then the multi-band blend
+// alone (our Laplacian pyramids, blend and collapse against the blender's feed and blend, on the
+// padded frames and on 1920 x 1088 crops of them, on one thread and on all, on equal numbers of
+// samples in the same way, the two sides taking turns to run first). Its files live in a
 // temporary folder, removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
 
 #include "BenchUsage.h"
@@ -127,14 +129,18 @@ double opencv_blend(const blend_inputs &in, cv::Mat &blended)
     return seconds_since(start);
 }
 
+// The rows of OpenCV's side that give it as many samples as our 4:2:0 frames of height rows
+// (1.5 samples a pixel against 3 in three full planes): the upper half, at an even row.
+int equal_sample_rows(int height) { return (height / 2) & ~1; }
+
 // Best times of both blends on the inputs, one result line per thread count, on equal samples:
-// ours on the 4:2:0 frames (1.5 samples a pixel), OpenCV's blender on three full planes (3
-// samples a pixel) of the upper half of the same frames, so that both blend as many samples;
-// OpenCV on the whole frames (twice our samples) beside it. False when ours fails.
+// ours on the 4:2:0 frames, OpenCV's blender on three full planes of the upper half of the same
+// frames; OpenCV on the whole frames (twice our samples) beside it. The sides take turns to
+// run first. False when ours fails.
 bool compare_blends(const blend_inputs &in, const float *gains, const char *what)
 {
     const int width = in.frames[0].width, height = in.frames[0].height;
-    const int half = (height / 2) & ~1;
+    const int half = equal_sample_rows(height);
     const blend_inputs upper = crop(in, 0, 0, width, half);
     for (const int threads : {1, cv::getNumberOfCPUs()}) {
         cv::setNumThreads(threads);
@@ -142,10 +148,16 @@ bool compare_blends(const blend_inputs &in, const float *gains, const char *what
         for (int run = 0; run < kRuns; ++run) {
             std::vector<stitch_frame> pyramid;
             cv::Mat blended;
-            const double t = our_blend(in.frames, gains, pyramid);
+            double t = 0, o = 0;
+            if (run % 2 == 0) {
+                t = our_blend(in.frames, gains, pyramid);
+                o = opencv_blend(upper, blended);
+            } else {
+                o = opencv_blend(upper, blended);
+                t = our_blend(in.frames, gains, pyramid);
+            }
             if (t < 0)
                 return false;
-            const double o = opencv_blend(upper, blended);
             if (run == 0) {
                 first_ours = t;
                 first_opencv = o;
@@ -164,6 +176,29 @@ bool compare_blends(const blend_inputs &in, const float *gains, const char *what
     cv::setNumThreads(1);
     std::printf("  (%s)\n", what);
     return true;
+}
+
+// Seconds of OpenCV's remap (bicubic, the model's luma maps) and multi-band blend of the first
+// rows of the padded panorama, with the masks the model's warp gave; remap_seconds the remaps.
+double opencv_stages(const std::vector<cv::Mat> &images, std::vector<camera_maps> &maps, const std::vector<cv::Mat> &masks,
+                     const map_geometry &g, int rows, double &remap_seconds)
+{
+    remap_seconds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    cv::detail::MultiBandBlender blender(false, kLevels);
+    blender.prepare(cv::Rect(0, 0, g.width, rows));
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        const cv::Mat map = cv::Mat(g.height, g.width, CV_32FC2, maps[k].luma.data()).rowRange(0, rows);
+        cv::Mat warped, warped16;
+        const auto remap_start = std::chrono::steady_clock::now();
+        cv::remap(images[k], warped, map, cv::noArray(), cv::INTER_CUBIC, cv::BORDER_CONSTANT);
+        remap_seconds += seconds_since(remap_start);
+        warped.convertTo(warped16, CV_16SC3);
+        blender.feed(warped16, masks[k].rowRange(0, rows), cv::Point(0, 0));
+    }
+    cv::Mat blended, blended_mask;
+    blender.blend(blended, blended_mask);
+    return seconds_since(start);
 }
 
 // True when the blended padded frame holds the model's output frame at (margin, margin).
@@ -310,8 +345,18 @@ int main(int argc, char **argv)
     blender.blend(blended, blended_mask);
     const double opencv_seconds = seconds_since(opencv_start);
     blended(cv::Rect(g.margin, g.margin, kOutWidth, kOutHeight)).convertTo(opencv_image, CV_8UC3);
-    std::printf("OpenCV: %.2f s (remap %.2f, multi-band blend %.2f); model / OpenCV time %.1f\n", opencv_seconds,
-                remap_seconds, opencv_seconds - remap_seconds, model_seconds / opencv_seconds);
+    std::printf("OpenCV: %.2f s (remap %.2f, multi-band blend %.2f) on the whole padded panorama in three full planes, "
+                "twice the model's samples\n",
+                opencv_seconds, remap_seconds, opencv_seconds - remap_seconds);
+    // The stages both sides run (OpenCV takes the model's maps as they are) on equal samples.
+    const int equal_rows = equal_sample_rows(g.height);
+    double equal_remap_seconds = 0;
+    const double equal_opencv_seconds = opencv_stages(images, maps, blend_work.masks, g, equal_rows, equal_remap_seconds);
+    const double model_stages = timings.warp + timings.pyramids + timings.blend;
+    std::printf("stages on %.2f M samples each side (model 4:2:0 %d x %d, OpenCV 3 planes %d x %d): ours %.2f s "
+                "(warp, pyramids, blend), OpenCV %.2f s (remap %.2f, multi-band blend %.2f), ratio %.2f\n",
+                1.5e-6 * g.width * g.height, g.width, g.height, g.width, equal_rows, model_stages, equal_opencv_seconds,
+                equal_remap_seconds, equal_opencv_seconds - equal_remap_seconds, equal_opencv_seconds / model_stages);
     std::printf("PSNR against the texture: model %.2f dB, OpenCV %.2f dB (%.0f %% of the panorama)\n",
                 stitchtest::compare_with_texture(model_image, covered, texture, params, 8).psnr_bgr,
                 stitchtest::compare_with_texture(opencv_image, covered, texture, params, 8).psnr_bgr,

@@ -2,8 +2,9 @@
 // full-frame histograms against three cv::calcHist calls, the noise figures against
 // cv::meanStdDev, the frame conversion against cv::cvtColor (NV21 to BGR) and the grey crops'
 // Lab round trip against two cv::cvtColor calls with the same chroma gain. Both sides work on the
-// same pixels and run with the same thread limit, first one thread, then every core (ours on
-// Qt's global pool, OpenCV's through cv::setNumThreads). Prints each time (the best of five runs)
+// same pixels and run with the same thread limit, first one thread, then every core the process
+// may run on (its processor affinity, which taskset narrows; ours on Qt's global pool, OpenCV's
+// through cv::setNumThreads). Prints each time (the best of five runs)
 // and the ratio OpenCV / ours, then the first call's time of each side, after checking that both
 // sides agree (exit 1 when they do not).
 #include "BenchCheck.h"
@@ -23,6 +24,8 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,11 +77,22 @@ void Report(const char *what, int threads, const std::function<void()> &ours, co
                 what, threads, threads == 1 ? ": " : "s:", oursBest, opencvBest, opencvBest / oursBest, a.first, b.first);
 }
 
-// Sets both sides' thread limit for a block of measurements.
+// The cores the process may run on: its processor affinity (which taskset sets), else every core.
+int UsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+    return std::max(1, QThread::idealThreadCount());
+}
+
+// Sets both sides' thread limit for a block of measurements. Our maps run on the calling thread
+// and the threads the global pool lends, so the pool lends one fewer than the limit.
 void SetThreads(int threads)
 {
     cv::setNumThreads(threads);
-    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    QThreadPool::globalInstance()->setMaxThreadCount(threads - 1);
 }
 
 double Decibels(double sigma)
@@ -200,10 +215,17 @@ int main(int argc, char **argv)
     const cv::Mat nv21(HEIGHT * 3 / 2, WIDTH, CV_8UC1, frame.package.data() + 32);
     const float gain = 5.0f; // the crops' chroma gain
 
-    const int cores = std::max(1, QThread::idealThreadCount());
-    std::printf("both sides on the same pixels (%d x %d) and the same thread limit (1, then %d); times are the best "
-                "of %d runs, the first call beside them (at one thread the process's first)\n",
-                WIDTH, HEIGHT, cores, 2 * ROUNDS);
+    // A pass on more threads than the process has cores would run them on fewer: one pass on
+    // one thread, and one on every core when there are more.
+    const int cores = UsableCores();
+    std::vector<int> passes{1};
+    if (cores > 1)
+        passes.push_back(cores);
+    const std::string limits = cores > 1 ? "1, then " + std::to_string(cores) : "1";
+    std::printf("both sides on the same pixels (%d x %d) and the same thread limit (%s), the process on %d of the "
+                "machine's %d cores; times are the best of %d runs, the first call beside them (at one thread the "
+                "process's first)\n",
+                WIDTH, HEIGHT, limits.c_str(), cores, std::max(1, QThread::idealThreadCount()), 2 * ROUNDS);
     // Six grey crops that together cover the picture.
     ChartImageRecord record;
     record.SetImage(picture);
@@ -211,7 +233,7 @@ int main(int argc, char **argv)
         record.patches[WBErrorGraph::FIRST_GREY + k] =
             QRect(QPoint(k * WIDTH / 6, 0), QPoint((k + 1) * WIDTH / 6 - 1, HEIGHT - 1));
     WBErrorGraph graph;
-    for (const int threads : {1, cores}) {
+    for (const int threads : passes) {
         SetThreads(threads);
         Report("histograms", threads, [&] { ColorHistogramData::Compute(picture, all); }, [&] {
             cv::Mat hist[3];

@@ -10,7 +10,7 @@ target_sources(calcPanoCalibCore PRIVATE
 )
 # The exported entry points, sources of the shared library itself.
 target_sources(calcPanoCalib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../../pano_calib.h
+  ${CMAKE_CURRENT_LIST_DIR}/../../include/pano_calib.h
   ${CMAKE_CURRENT_LIST_DIR}/voz_izu_dirazezavur.cpp
 )
 target_link_libraries(calcPanoCalib PRIVATE boundscheck)
