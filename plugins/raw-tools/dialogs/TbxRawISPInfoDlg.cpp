@@ -47,14 +47,15 @@ QString RefusalOf(const QLineEdit *edit)
     return error;
 }
 
-// The whole number of a black level edit; false with the message for a text that is none.
+// The number of a black level edit, rounded to a whole one as the edit shows it; false with the
+// message for a text that is no number within a word.
 bool ReadLevel(const QLineEdit *edit, quint32 &level, QString &error)
 {
-    qint64 value = 0;
-    if (!TbxFiniteNumber::ReadWholeIn(edit->text(), 0, qint64(kMaxWord), TbxFiniteNumber::Field(edit->accessibleName()),
-                                      value, error))
+    double value = 0;
+    if (!TbxFiniteNumber::ReadDoubleIn(edit->text(), 0, kMaxWord, TbxFiniteNumber::Field(edit->accessibleName()), value,
+                                       error))
         return false;
-    level = quint32(value);
+    level = quint32(std::nearbyint(value));
     return true;
 }
 

@@ -310,6 +310,13 @@ TEST_F(RawDialogs, AnotherEditLeftHoldingNoNumberCommitsNothing)
             EXPECT_EQ(std::memcmp(record->blackLevel, levels, sizeof(levels)), 0);
         }
     }
+    // A number left in another edit is taken with the finished one.
+    DialogAnswers answers;
+    Child<QLineEdit>(dialog, "edBL2")->setText(QStringLiteral("31.0"));
+    Type(Child<QLineEdit>(dialog, "edDGain"), QStringLiteral("2000"));
+    EXPECT_TRUE(answers.Messages().isEmpty());
+    EXPECT_EQ(record->blackLevel[2], 31u);
+    EXPECT_EQ(record->FrameInfos()[0].dGain[0], 2000u);
 }
 
 TEST_F(RawDialogs, TypingLeftInAnEditIsCommittedLimitedBeforeNavigatingOrCopying)
