@@ -363,9 +363,8 @@ bool TbxStitchCalibrationDlg::ApplySquareSize()
     const QString text = m_edSize->text().trimmed();
     if (text == SquareSizeText(Manager()->GetSquareSize()))
         return true;
-    bool ok = false;
-    const double size = TbxFiniteNumber::ToDouble(text, &ok);
-    if (!ok || !(size > 0.0)) {
+    double size = 0;
+    if (TbxFiniteNumber::ReadDouble(text, size) != TbxFiniteNumber::NUMBER || !(size > 0.0)) {
         ShowError(this, QStringLiteral("The square size \"%1\" is not a number above 0.").arg(text));
         return false;
     }

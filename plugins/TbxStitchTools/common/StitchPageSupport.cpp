@@ -36,6 +36,11 @@ bool IsWhole(const QString &text, qint64 &value)
                                         value, unused);
 }
 
+QString FieldName(const QLineEdit *edit)
+{
+    return edit->accessibleName().isEmpty() ? edit->objectName() : edit->accessibleName();
+}
+
 // A number beyond min..max is held at its end.
 qint64 ReadWhole(QLineEdit *edit, qint64 min, qint64 max)
 {
@@ -45,9 +50,8 @@ qint64 ReadWhole(QLineEdit *edit, qint64 min, qint64 max)
         edit->setProperty(kReadNumber, value);
         return value;
     }
-    const QString name = edit->accessibleName().isEmpty() ? edit->objectName() : edit->accessibleName();
     QString error;
-    TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(name), value, error);
+    TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(FieldName(edit)), value, error);
     const qint64 kept = edit->property(kReadNumber).value<qint64>();
     edit->setText(QString::number(kept));
     WarningBox(edit->window(), error);
@@ -65,6 +69,19 @@ int ClampField(QLineEdit *edit, int lo, int hi)
     const int value = std::clamp(ReadInt(edit), lo, hi);
     edit->setText(QString::number(value));
     return value;
+}
+
+bool ReadDecimal(QLineEdit *edit, double lo, double hi, double &value)
+{
+    double read = 0;
+    if (TbxFiniteNumber::ReadDouble(edit->text(), read) == TbxFiniteNumber::NUMBER) {
+        value = read;
+        return true;
+    }
+    QString error;
+    TbxFiniteNumber::ReadDoubleIn(edit->text(), lo, hi, TbxFiniteNumber::Field(FieldName(edit)), read, error);
+    WarningBox(edit->window(), error);
+    return false;
 }
 
 int IndexOf(const QObject *sender, const std::vector<QLineEdit *> &fields)
@@ -118,11 +135,15 @@ QLabel *NewImageLabel(const char *name, QWidget *parent)
     return label;
 }
 
+void NameByCaption(QWidget *field, const char *caption)
+{
+    field->setAccessibleName(QString::fromLatin1(caption).remove(QLatin1Char(':')).trimmed());
+}
+
 void AddRow(QGridLayout *grid, int row, const char *caption, QWidget *field)
 {
     grid->addWidget(NewLabel(QString::fromLatin1(caption), field->parentWidget()), row, 0);
-    // A refused number names its field by the caption.
-    field->setAccessibleName(QString::fromLatin1(caption).remove(QLatin1Char(':')).trimmed());
+    NameByCaption(field, caption);
     grid->addWidget(field, row, 1);
 }
 

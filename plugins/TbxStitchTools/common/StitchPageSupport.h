@@ -26,6 +26,10 @@ int ReadInt(QLineEdit *edit);
 unsigned ReadUInt(QLineEdit *edit);
 // Reads the field, keeps the number within lo..hi and writes it back.
 int ClampField(QLineEdit *edit, int lo, int hi);
+// The whole text as a finite decimal (not limited here). A text that is no such number is refused
+// with a warning naming the field and the range lo..hi the page holds its numbers to; false, and
+// value as it was.
+bool ReadDecimal(QLineEdit *edit, double lo, double hi, double &value);
 // The index of sender among fields, -1 when it is none of them.
 int IndexOf(const QObject *sender, const std::vector<QLineEdit *> &fields);
 
@@ -34,6 +38,8 @@ QPushButton *NewButton(const char *text, const char *name, QWidget *parent);
 QComboBox *NewCombo(const char *name, const QStringList &items, QWidget *parent);
 QLabel *NewLabel(const QString &text, QWidget *parent, const char *name = nullptr);
 QLabel *NewImageLabel(const char *name, QWidget *parent);
+// A refused number names its field by the caption, without its colon.
+void NameByCaption(QWidget *field, const char *caption);
 // A caption and its field in one row of a grid.
 void AddRow(QGridLayout *grid, int row, const char *caption, QWidget *field);
 

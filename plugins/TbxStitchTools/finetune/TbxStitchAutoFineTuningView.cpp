@@ -244,6 +244,7 @@ QWidget *TbxStitchAutoFineTuningView::SetupSettings()
             QLabel *label = NewLabel(QString::fromLatin1(p.caption), box, p.label);
             SetFixed(label, 70, 20);
             *p.field = NewEdit(p.edit, box, p.enabled);
+            NameByCaption(*p.field, p.caption);
             SetFixed(*p.field, 70, 25);
             grid->addWidget(label, row, 2 * half);
             grid->addWidget(*p.field, row, 2 * half + 1);
@@ -264,6 +265,7 @@ QWidget *TbxStitchAutoFineTuningView::SetupSettings()
         QLabel *label = NewLabel(QString::fromLatin1(r.first), box, Named("label_", row + 1).constData());
         SetFixed(label, 146, 20);
         SetFixed(r.second, 146, 25);
+        NameByCaption(r.second, r.first);
         grid->addWidget(label, row, 0, 1, 2);
         grid->addWidget(r.second, row, 2, 1, 2);
         ++row;
@@ -694,7 +696,12 @@ void TbxStitchAutoFineTuningView::on_cbLutAccuracy_currentIndexChanged(int index
 
 void TbxStitchAutoFineTuningView::on_edStitchDistance_editingFinished()
 {
-    const float value = std::clamp(TbxFiniteNumber::ToFloat(m_edStitchDistance->text()), 0.5f, 10000.0f);
+    double typed = 0;
+    if (!ReadDecimal(m_edStitchDistance, 0.5, 10000.0, typed)) {
+        m_edStitchDistance->setText(QString::number(double(m_config.stLutInput.stitch_distance), 'g', 6));
+        return;
+    }
+    const float value = float(std::clamp(typed, 0.5, 10000.0));
     m_config.stLutInput.stitch_distance = value;
     m_edStitchDistance->setText(QString::number(double(value), 'g', 6));
 }
@@ -707,7 +714,11 @@ void TbxStitchAutoFineTuningView::on_edMaxOffset_editingFinished()
 
 void TbxStitchAutoFineTuningView::on_edScaleRatio_editingFinished()
 {
-    double value = TbxFiniteNumber::ToDouble(m_edScaleRatio->text());
+    double value = 0;
+    if (!ReadDecimal(m_edScaleRatio, 0.1, 1.0, value)) {
+        m_edScaleRatio->setText(QString::number(m_config.dScaleRatio, 'f', 2));
+        return;
+    }
     if (value > 1.0)
         value = 1.0;
     else if (value < 0.1)

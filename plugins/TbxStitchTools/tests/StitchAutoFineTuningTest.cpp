@@ -9,6 +9,7 @@
 #include "EmulatorLink.h"
 #include "FineTuneTestSupport.h"
 #include "FixtureTable.h"
+#include "MessageParts.h"
 #include "StitchTestSupport.h"
 #include "TestWait.h"
 #include "comm/CommRequest.h"
@@ -131,6 +132,23 @@ TEST_F(AutoFineTuning, InitShowsTheDefaultsAndEveryFieldKeepsItsRange)
     EXPECT_EQ(c.u32AnchorCam, 3u);
     EXPECT_EQ(c.dScaleRatio, 1.0);
     Type(QStringLiteral("edScaleRatio"), QStringLiteral("0.05"));
+    EXPECT_EQ(c.dScaleRatio, double(0.1f));
+    const struct {
+        const char *edit, *field, *range, *shown;
+    } decimals[] = {{"edStitchDistance", "Stitch Distance", "0.5 to 10000", "7"},
+                    {"edScaleRatio", "ScaleRatio", "0.1 to 1", "0.10"}};
+    for (const auto &d : decimals) {
+        for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+            SCOPED_TRACE(std::string(d.edit) + " \"" + bad + "\"");
+            const int before = answers.Boxes().size();
+            EXPECT_EQ(Type(QLatin1String(d.edit), QLatin1String(bad)), QLatin1String(d.shown)) << "the stored value";
+            ASSERT_EQ(answers.Boxes().size(), before + 1);
+            EXPECT_TRUE(Names(LastBox(), {QStringLiteral("Warning: "), QLatin1String(d.field),
+                                          QStringLiteral("\"%1\" is not a number from %2.")
+                                              .arg(QLatin1String(bad), QLatin1String(d.range))}));
+        }
+    }
+    EXPECT_EQ(c.stLutInput.stitch_distance, 7.0f);
     EXPECT_EQ(c.dScaleRatio, double(0.1f));
     EXPECT_EQ(page->SourceSeq(2), 7u);
     EXPECT_EQ(c.stCamStatus[1].u32CamOrder, 7u);

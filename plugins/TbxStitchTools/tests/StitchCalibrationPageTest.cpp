@@ -177,7 +177,7 @@ TEST_F(StitchCalibrationPage, ASquareSizeThatIsNoNumberAbove0IsRefusedAndStartsN
     auto *calibrate = page->findChild<QPushButton *>(QStringLiteral("btnCalib"));
     Field("edSize", QStringLiteral("37.5"));
 
-    for (const char *typed : {"nan", "0", "-40", "inf", "-nan", "1e999", "abc", ""}) {
+    for (const char *typed : {"nan", "0", "-40", "inf", "-nan", "1e999", "abc", "", "12abc", "0x", "1,5"}) {
         SCOPED_TRACE(typed);
         const QString refusal = QStringLiteral("Error: The square size \"%1\" is not a number above 0.").arg(QLatin1String(typed));
         const int before = answers.Boxes().size();

@@ -277,6 +277,15 @@ TEST_F(StitchRunPages, TheTuningPageKeepsItsPointsWithinTheOutput)
     EXPECT_EQ(Type(*page, "edStitchDistance", QStringLiteral("12345")), QStringLiteral("10000.00"));
     EXPECT_EQ(Type(*page, "edStitchDistance", QStringLiteral("3.14159")), QStringLiteral("3.14"));
     EXPECT_FLOAT_EQ(manager->GetStitchDistance(), 3.14159f);
+    for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        SCOPED_TRACE(bad);
+        const int before = answers.Boxes().size();
+        EXPECT_EQ(Type(*page, "edStitchDistance", QLatin1String(bad)), QStringLiteral("3.14")) << "the stored distance";
+        ASSERT_EQ(answers.Boxes().size(), before + 1);
+        EXPECT_TRUE(Names(answers.Boxes().back(), {QStringLiteral("Warning: "), QStringLiteral("Sphere Distance"),
+                                                  QStringLiteral("\"%1\" is not a number from 0.5 to 10000.").arg(QLatin1String(bad))}));
+        EXPECT_FLOAT_EQ(manager->GetStitchDistance(), 3.14159f);
+    }
 
     EXPECT_EQ(Type(*page, "lineEditImg1LeftPointX", QStringLiteral("3000")), QStringLiteral("2000"));
     EXPECT_EQ(Type(*page, "lineEditImg1LeftPointX", QStringLiteral("-8")), QStringLiteral("0"));

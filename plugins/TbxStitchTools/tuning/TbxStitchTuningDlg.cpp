@@ -241,8 +241,12 @@ void TbxStitchTuningDlg::OnEdRollEditingFinished() { Manager()->SetRoll(ClampFie
 
 void TbxStitchTuningDlg::OnEdStitchDistanceEditingFinished()
 {
-    const double distance =
-        std::clamp(TbxFiniteNumber::ToDouble(m_edStitchDistance->text()), kMinDistance, kMaxDistance);
+    double distance = 0;
+    if (!ReadDecimal(m_edStitchDistance, kMinDistance, kMaxDistance, distance)) {
+        m_edStitchDistance->setText(QString::number(double(Manager()->GetStitchDistance()), 'f', 2));
+        return;
+    }
+    distance = std::clamp(distance, kMinDistance, kMaxDistance);
     m_edStitchDistance->setText(QString::number(distance, 'f', 2));
     Manager()->SetStitchDistance(float(distance));
 }

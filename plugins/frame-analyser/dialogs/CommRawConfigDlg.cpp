@@ -1,8 +1,8 @@
 #include "dialogs/CommRawConfigDlg.h"
 
 #include "agent/TbxRAWAgent.h"
+#include "dialogs/AnalyserSettings.h"
 
-#include "util/INIAgent.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
@@ -28,26 +28,30 @@ const unsigned kBits[] = {8, 10, 12, 16};
 
 QString Read(const char *key, const char *fallback)
 {
-    return INIAgent::ReadIni(QString::fromLatin1(GROUP), QString::fromLatin1(key), QString::fromLatin1(fallback), 1,
-                             QString());
+    return AnalyserSettings::Read(key, fallback);
 }
 
 void Write(const char *key, const QString &value)
 {
-    INIAgent::WriteIni(QString::fromLatin1(GROUP), QString::fromLatin1(key), value, QString());
+    AnalyserSettings::Write(key, value);
 }
 
-// A stored choice; 0 for a text that is no number, as for one beyond the list.
-int StoredChoice(const QString &stored)
+// A stored choice among 0..last; 0 for a number below 0 or beyond int, as for one beyond the list.
+// A text that is no number gives 0 too, its message added to errors.
+int StoredChoice(const char *key, int last, QString &errors)
 {
-    int index = 0;
-    QString unused;
-    return TbxFiniteNumber::ReadIntIn(stored, 0, std::numeric_limits<int>::max(), {}, index, unused) ? index : 0;
+    qint64 index = 0;
+    QString error;
+    if (!AnalyserSettings::ReadWhole(key, "0", 0, last, index, error)) {
+        AnalyserSettings::AppendError(errors, error);
+        return 0;
+    }
+    return index >= 0 && index <= std::numeric_limits<int>::max() ? int(index) : 0;
 }
 
-void SelectStored(QComboBox *combo, const QString &stored)
+void SelectStored(QComboBox *combo, const char *key, QString &errors)
 {
-    const int index = StoredChoice(stored);
+    const int index = StoredChoice(key, combo->count() - 1, errors);
     combo->setCurrentIndex(index < combo->count() ? index : 0);
 }
 
@@ -130,15 +134,19 @@ void CommRawConfigDlg::SetupUi()
 
 void CommRawConfigDlg::LoadSettings()
 {
-    const bool manual = StoredChoice(Read("ResoMode", "0")) != 0;
+    QString errors;
+    const bool manual = StoredChoice("ResoMode", 1, errors) != 0;
     (manual ? m_rbManual : m_rbPresets)->setChecked(true);
-    SelectStored(m_cbPresets, Read("Resolution", "0"));
-    SelectStored(m_cbBayer, Read("Pattern", "0"));
-    SelectStored(m_cbBits, Read("CommDepth", "0"));
+    SelectStored(m_cbPresets, "Resolution", errors);
+    SelectStored(m_cbBayer, "Pattern", errors);
+    SelectStored(m_cbBits, "CommDepth", errors);
     m_edOffset->setText(Read("Offset", "0"));
     m_edWidth->setText(Read("ManualWidth", "1280"));
     m_edHeight->setText(Read("ManualHeight", "720"));
-    m_checkBoxCompact->setChecked(StoredChoice(Read("Compact", "0")) != 0);
+    m_checkBoxCompact->setChecked(StoredChoice("Compact", 1, errors) != 0);
+    // Choices stored as no numbers open with their first items, named before the dialog shows.
+    if (!errors.isEmpty())
+        TbxMessageBox::Information(QStringLiteral("Error"), errors, QMessageBox::Ok, QMessageBox::NoButton, this);
 }
 
 void CommRawConfigDlg::UpdateControls()

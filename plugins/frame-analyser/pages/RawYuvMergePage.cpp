@@ -1,10 +1,10 @@
 #include "pages/RawYuvMergePage.h"
 
 #include "agent/TbxRAWAgent.h"
+#include "dialogs/AnalyserSettings.h"
 #include "pages/RawDataGraph.h"
 #include "yuv/TbxYuvFrameReader.h"
 
-#include "util/INIAgent.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
@@ -55,17 +55,17 @@ const LegendEntry kLegend[] = {
     {"labMergeB", "B", "QLabel{background-color:rgb(213, 215, 253);}"},
 };
 
-// A stored number; the fallback's for a text that is none.
-int ReadSetting(const char *key, int fallback)
+// A stored number; the fallback for one beyond int. A text that is no number gives the fallback
+// too, its message (naming the range lo..hi the page takes) added to errors.
+int ReadSetting(const char *key, int fallback, int lo, int hi, QString &errors)
 {
-    const QString text = INIAgent::ReadIni(QStringLiteral("RAW YUV Analyzer"), QString::fromLatin1(key),
-                                           QString::number(fallback), 1, QString());
-    int value = fallback;
-    QString unused;
-    return TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {}, value,
-                                      unused)
-               ? value
-               : fallback;
+    qint64 value = fallback;
+    QString error;
+    if (!AnalyserSettings::ReadWhole(key, QByteArray::number(fallback).constData(), lo, hi, value, error)) {
+        AnalyserSettings::AppendError(errors, error);
+        return fallback;
+    }
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? int(value) : fallback;
 }
 
 template <typename T>
@@ -165,8 +165,8 @@ void RawYuvMergePage::SetupUi()
 
 void RawYuvMergePage::InitControls()
 {
-    const int range = ReadSetting("AnalyzeSize", 0);
-    const int zoom = ReadSetting("ZoomSize", 100);
+    const int range = ReadSetting("AnalyzeSize", 0, 0, 2, m_settingsError);
+    const int zoom = ReadSetting("ZoomSize", 100, 25, 800, m_settingsError);
     m_viewer->SetScaleMode(ImageViewer::SCALE_MODE_POINTER);
     const int percent = zoom >= 25 && zoom <= 800 ? zoom : 100;
     m_viewer->SetScale(float(percent) / 100.0f, false);

@@ -31,6 +31,8 @@ public:
     bool IsYuvMode() const { return m_yuvMode; }
 
     RawDataGraph *Graph() const { return m_graph; }
+    // The messages of the stored settings that were no numbers (read at construction); empty when none.
+    const QString &SettingsError() const { return m_settingsError; }
     ImageViewer *Viewer() const { return m_viewer; }
     TbxRawStatDlg &StatDialog() { return m_statDlg; }
 
@@ -63,6 +65,7 @@ private:
     QLabel *m_labMouse = nullptr;
     QComboBox *m_cbGamut = nullptr;
     QComboBox *m_cbNominal = nullptr;
+    QString m_settingsError;
 };
 
 } // namespace TbxFrame

@@ -85,6 +85,27 @@ TEST_F(MergePage, StoredZoomAndNeighbourhoodWithinTheirRanges)
     }
 }
 
+TEST_F(MergePage, StoredZoomAndNeighbourhoodThatAreNoNumbersAreNamed)
+{
+    // (An empty value reads as no value: the default.)
+    for (const char *bad : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        SCOPED_TRACE(bad);
+        Store("ZoomSize", QString::fromLatin1(bad));
+        Store("AnalyzeSize", QString::fromLatin1(bad));
+        RawYuvMergePage page;
+        EXPECT_EQ(ZoomText(page), QStringLiteral("100%"));
+        EXPECT_EQ(page.Graph()->GetRange(), 0);
+        EXPECT_TRUE(Names(page.SettingsError(),
+                          {QStringLiteral("./Config.ini"), QStringLiteral("RAW YUV Analyzer/ZoomSize"),
+                           QStringLiteral("\"%1\" is not a whole number from 25 to 800.").arg(QLatin1String(bad)),
+                           QStringLiteral("RAW YUV Analyzer/AnalyzeSize"),
+                           QStringLiteral("\"%1\" is not a whole number from 0 to 2.").arg(QLatin1String(bad))}));
+    }
+    Store("ZoomSize", QStringLiteral("900"));
+    Store("AnalyzeSize", QStringLiteral("5"));
+    EXPECT_TRUE(RawYuvMergePage().SettingsError().isEmpty()) << "numbers out of range are no error";
+}
+
 TEST_F(MergePage, ZoomButtonsFollowTheLadderAndTheFieldShowsTheScaleInForce)
 {
     RawYuvMergePage page;

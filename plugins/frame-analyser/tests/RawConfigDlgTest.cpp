@@ -134,6 +134,35 @@ TEST_F(RawConfigDlg, StoredIndexesOutsideTheListsSelectTheFirstItem)
     EXPECT_TRUE(Child<QLineEdit>(dialog, "edWidth")->isEnabled());
 }
 
+TEST_F(RawConfigDlg, StoredChoicesThatAreNoNumbersSelectTheFirstItemAndAreNamed)
+{
+    const struct {
+        const char *key, *range;
+    } keys[] = {{"ResoMode", "0 to 1"}, {"Resolution", "0 to 5"}, {"Pattern", "0 to 3"}, {"CommDepth", "0 to 3"},
+                {"Compact", "0 to 1"}};
+    // (An empty value reads as no value: the default.)
+    for (const char *bad : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        SCOPED_TRACE(bad);
+        for (const auto &k : keys)
+            Store(k.key, bad);
+        DialogAnswers answers;
+        CommRawConfigDlg dialog;
+        ASSERT_EQ(answers.Messages().size(), 1);
+        const QString message = answers.Messages().first();
+        for (const auto &k : keys)
+            EXPECT_TRUE(Names(message, {QStringLiteral("RAW YUV Analyzer/%1").arg(QLatin1String(k.key)),
+                                        QStringLiteral("\"%1\" is not a whole number from %2.")
+                                            .arg(QLatin1String(bad), QLatin1String(k.range))}));
+        EXPECT_TRUE(Names(message, {QStringLiteral("./Config.ini")}));
+        EXPECT_TRUE(Child<QRadioButton>(dialog, "rbPresets")->isChecked());
+        EXPECT_EQ(Child<QComboBox>(dialog, "cbPresets")->currentIndex(), 0);
+        EXPECT_EQ(Child<QComboBox>(dialog, "cbBits")->currentIndex(), 0);
+        EXPECT_EQ(Child<QComboBox>(dialog, "cbBayer")->currentIndex(), 0);
+        EXPECT_FALSE(Child<QCheckBox>(dialog, "checkBoxCompact")->isChecked());
+        EXPECT_EQ(Stored("Resolution"), QLatin1String(bad)) << "nothing written";
+    }
+}
+
 TEST_F(RawConfigDlg, ManualSizesTheAgentRefusesShowItsTextAndStoreNothing)
 {
     const struct {

@@ -4,6 +4,7 @@
 #include "FrameTestKit.h"
 
 #include "DialogAnswers.h"
+#include "MessageParts.h"
 #include "TestWait.h"
 
 #include "agent/TbxRAWAgent.h"
@@ -199,6 +200,20 @@ TEST_F(Window, EachWayIsStoredAndTheNextWindowOpensInIt)
     EXPECT_EQ(w.GetAnalyzeWay(), int(ANALYZE_WAY_ONLINE_DEBUG));
     EXPECT_EQ(Tabs(w), QStringList({QStringLiteral("RAW Debug")}));
     EXPECT_TRUE(Control<QWidget>(w, "btnPreparData")->isEnabled());
+}
+
+TEST_F(Window, StoredSettingsThatAreNoNumbersOpenWithTheirDefaultsAndAreNamed)
+{
+    Store("AnalyzeWay", QStringLiteral("1,5"));
+    Store("Depth", QStringLiteral("nan"));
+    Store("ZoomSize", QStringLiteral("12abc"));
+    TbxFrameAnalyserDlg &w = Open();
+    EXPECT_EQ(w.GetAnalyzeWay(), int(ANALYZE_WAY_ONLINE_DEBUG));
+    EXPECT_EQ(Control<QComboBox>(w, "cbDepth")->currentIndex(), 0);
+    EXPECT_TRUE(Names(Status(w), {QStringLiteral("RAW YUV Analyzer/AnalyzeWay"), QStringLiteral("\"1,5\""),
+                                  QStringLiteral("RAW YUV Analyzer/Depth"), QStringLiteral("\"nan\""),
+                                  QStringLiteral("RAW YUV Analyzer/ZoomSize"), QStringLiteral("\"12abc\"")}));
+    EXPECT_EQ(Stored("AnalyzeWay"), QStringLiteral("1,5")) << "nothing written";
 }
 
 TEST_F(Window, ALocalRawFileOpensAtItsFirstFrameAndIsBrowsedByNumber)

@@ -2,12 +2,12 @@
 
 #include "agent/TbxRAWAgent.h"
 #include "capture/TbxRawCaptureManager.h"
+#include "dialogs/AnalyserSettings.h"
 #include "dialogs/CommRawConfigDlg.h"
 #include "dialogs/TbxYuvOptionsDlg.h"
 #include "window/FrameAnalyserForm.h"
 #include "yuv/TbxYuvFrameReader.h"
 
-#include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
@@ -28,7 +28,6 @@ namespace TbxFrame {
 
 namespace {
 
-const char kGroup[] = "RAW YUV Analyzer";
 const char kTitle[] = "Tbx RAW YUV Analyzer";
 const char kRawFilter[] = "RAW data files (*.raw)|*.raw|All files (*.*)|*.*||";
 const char kYuvFilter[] = "RAW data files (*.yuv)|*.yuv|All files (*.*)|*.*||";
@@ -38,19 +37,22 @@ const char kPrepareFailed[] = "Prepar the noise data failed, please try again or
 
 enum Step { STEP_UP = 0, STEP_DOWN = 1, STEP_TYPED = 2 };
 
-// A stored choice; -1, which no choice is, for a text that is no number.
-int ReadSetting(const char *key)
+// A stored choice; -1, which no choice is, for a number below 0 or beyond int. A text that is no
+// number is -1 too, its message (naming the choices 0..last) added to errors.
+int ReadSetting(const char *key, int last, QString &errors)
 {
-    const QString text =
-        INIAgent::ReadIni(QString::fromLatin1(kGroup), QString::fromLatin1(key), QStringLiteral("0"), 1, QString());
-    int value = -1;
-    QString unused;
-    return TbxFiniteNumber::ReadIntIn(text, 0, std::numeric_limits<int>::max(), {}, value, unused) ? value : -1;
+    qint64 value = -1;
+    QString error;
+    if (!AnalyserSettings::ReadWhole(key, "0", 0, last, value, error)) {
+        AnalyserSettings::AppendError(errors, error);
+        return -1;
+    }
+    return value >= 0 && value <= std::numeric_limits<int>::max() ? int(value) : -1;
 }
 
 void WriteSetting(const char *key, const QString &value)
 {
-    INIAgent::WriteIni(QString::fromLatin1(kGroup), QString::fromLatin1(key), value, QString());
+    AnalyserSettings::Write(key, value);
 }
 
 } // namespace
@@ -66,8 +68,9 @@ TbxFrameAnalyserDlg::TbxFrameAnalyserDlg(QWidget *parent)
     ui->edRawFrameIndex->setText(QStringLiteral("0 / 0"));
     ui->edYuvFrameIndex->setText(QStringLiteral("0 / 0"));
 
-    const int way = ReadSetting("AnalyzeWay");
-    int depth = ReadSetting("Depth");
+    QString settingsErrors;
+    const int way = ReadSetting("AnalyzeWay", ANALYZE_WAY_ONLINE_DEBUG, settingsErrors);
+    int depth = ReadSetting("Depth", ui->cbDepth->count() - 1, settingsErrors);
     // An unknown stored way opens as online debug, the way its radio button shows.
     m_analyzeWay = way >= ANALYZE_WAY_ONLINE && way <= ANALYZE_WAY_ONLINE_DEBUG ? way : ANALYZE_WAY_ONLINE_DEBUG;
     QRadioButton *radios[4] = {ui->rbOnLineAnalazing, ui->rbRawLocalFile, ui->rbYuvLocalFile, ui->rbOnLineDebug};
@@ -88,6 +91,10 @@ TbxFrameAnalyserDlg::TbxFrameAnalyserDlg(QWidget *parent)
     connect(agent, SIGNAL(Tbx_RAW_DEBUG_CAPTURE_END(TbxFrame::RawResultE)), this,
             SLOT(OnRawDebugFrameCaptureeEnd(TbxFrame::RawResultE)));
     connect(agent, SIGNAL(Tbx_RAW_DEBUG_COEF_END(bool)), this, SLOT(OnDebugCoefficientsRead(bool)));
+    // Stored settings that are no numbers opened with their defaults: named on the status line.
+    AnalyserSettings::AppendError(settingsErrors, m_mergePage.SettingsError());
+    if (!settingsErrors.isEmpty())
+        m_statusLabel->setText(settingsErrors);
 }
 
 TbxFrameAnalyserDlg::~TbxFrameAnalyserDlg()

@@ -37,21 +37,43 @@ QString Tr(const char *text) { return QCoreApplication::translate("TbxRawISPInfo
 
 constexpr double kMaxWord = 4294967295.0;
 
-// The whole number an edit shows, kept when it holds none.
-quint32 WholeOr(const QLineEdit *edit, quint32 kept)
+// A refused text of an edit: the message names the edit and the range the page limits to.
+QString RefusalOf(const QLineEdit *edit)
 {
-    qint64 value = 0;
-    QString unused;
-    return TbxFiniteNumber::ReadWholeIn(edit->text(), 0, qint64(kMaxWord), {}, value, unused) ? quint32(value) : kept;
+    double unusedValue = 0;
+    QString error;
+    TbxFiniteNumber::ReadDoubleIn(edit->text(), 0, kMaxWord, TbxFiniteNumber::Field(edit->accessibleName()),
+                                  unusedValue, error);
+    return error;
 }
 
-// The edit's text as a single-precision float, rounded half up into a word.
-quint32 WordOf(const QLineEdit *edit)
+// The number of a black level edit, rounded to a whole one as the edit shows it; false with the
+// message for a text that is no number within a word.
+bool ReadLevel(const QLineEdit *edit, quint32 &level, QString &error)
 {
-    const double rounded = std::floor(double(TbxFiniteNumber::ToFloat(edit->text())) + 0.5);
+    double value = 0;
+    if (!TbxFiniteNumber::ReadDoubleIn(edit->text(), 0, kMaxWord, TbxFiniteNumber::Field(edit->accessibleName()), value,
+                                       error))
+        return false;
+    level = quint32(std::nearbyint(value));
+    return true;
+}
+
+// The edit's text as a single-precision float, rounded half up into a word; false with the
+// message for a text that is no number.
+bool ReadWord(const QLineEdit *edit, quint32 &word, QString &error)
+{
+    float value = 0;
+    if (TbxFiniteNumber::ReadFloat(edit->text(), value) != TbxFiniteNumber::NUMBER) {
+        error = RefusalOf(edit);
+        return false;
+    }
+    const double rounded = std::floor(double(value) + 0.5);
     if (!(rounded >= 0.0))
-        return 0;
-    return rounded >= 4294967295.0 ? 0xFFFFFFFFu : quint32(rounded);
+        word = 0;
+    else
+        word = rounded >= kMaxWord ? 0xFFFFFFFFu : quint32(rounded);
+    return true;
 }
 
 QString Whole(double v) { return QString::asprintf("%.0f", v); }
@@ -316,12 +338,8 @@ bool TbxRawISPInfoDlg::ClampEdit(QLineEdit *edit, RegisterValue value)
     double v = 0;
     QString error;
     if (!TbxFiniteNumber::ReadDoubleIn(edit->text(), 0, kMaxWord, TbxFiniteNumber::Field(edit->accessibleName()), v,
-                                       error)) {
-        ShowValues(currentFrame);
-        ShowBlackLevels();
-        TbxMessageBox::Warning(Tr("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
-        return false;
-    }
+                                       error))
+        return RefuseEdits(error);
     const RegisterPath names = RegisterNames(value, record->Platform());
     if (names.valid)
         v = TbxRawFileInst::ClampToRegister(v, names.page, names.group, names.member);
@@ -344,29 +362,47 @@ quint32 TbxRawISPInfoDlg::StoredIso(quint32 frame) const
     return position <= 0xFFFFFFFFu && record->GetFrameInfo(quint32(position), stored, unused) ? stored.iso : 0;
 }
 
-TbxRawFrameInfo TbxRawISPInfoDlg::CollectFrameEdits() const
+bool TbxRawISPInfoDlg::CollectFrameEdits(TbxRawFrameInfo &info, QString &error) const
 {
-    TbxRawFrameInfo info;
     quint32 *words[KIND_COUNT] = {info.expTime, info.ispDGain, info.aGain, info.dGain};
     for (int k = 0; k < KIND_COUNT; ++k) {
-        for (int e = 0; e < 4; ++e)
-            words[k][e] = WordOf(frameEdits[size_t(k)][size_t(e)]);
+        for (int e = 0; e < 4; ++e) {
+            if (!ReadWord(frameEdits[size_t(k)][size_t(e)], words[k][e], error))
+                return false;
+        }
     }
-    for (int r = 0; r < 3; ++r)
-        info.ratio[r] = WordOf(ratioEdits[size_t(r)]);
-    return info;
+    for (int r = 0; r < 3; ++r) {
+        if (!ReadWord(ratioEdits[size_t(r)], info.ratio[r], error))
+            return false;
+    }
+    return true;
+}
+
+bool TbxRawISPInfoDlg::RefuseEdits(const QString &error)
+{
+    ShowValues(currentFrame);
+    ShowBlackLevels();
+    TbxMessageBox::Warning(Tr("Warning"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
+    return false;
 }
 
 void TbxRawISPInfoDlg::CommitEdits()
 {
-    TbxRawFrameInfo info = CollectFrameEdits();
+    TbxRawFrameInfo info;
+    quint32 levels[4] = {};
+    QString error;
+    bool read = CollectFrameEdits(info, error);
+    for (int c = 0; read && c < 4; ++c)
+        read = ReadLevel(blackLevelEdits[size_t(c)], levels[c], error);
+    if (!read) {
+        RefuseEdits(error);
+        return;
+    }
     info.iso = StoredIso(currentFrame);
     QString unused;
     record->SetFrameInfo(currentFrame, info, unused);
     ShowValues(currentFrame);
-    const quint32 *kept = record->blackLevel;
-    record->SetBlackLevel(WholeOr(blackLevelEdits[0], kept[0]), WholeOr(blackLevelEdits[1], kept[1]),
-                          WholeOr(blackLevelEdits[2], kept[2]), WholeOr(blackLevelEdits[3], kept[3]));
+    record->SetBlackLevel(levels[0], levels[1], levels[2], levels[3]);
 }
 
 void TbxRawISPInfoDlg::LimitAndCommit(QLineEdit *edit, RegisterValue value)
@@ -416,7 +452,12 @@ void TbxRawISPInfoDlg::OnBnClickedBtnSetAllFrames()
     if (!record)
         return;
     CommitTyping();
-    const TbxRawFrameInfo edited = CollectFrameEdits();
+    TbxRawFrameInfo edited;
+    QString error;
+    if (!CollectFrameEdits(edited, error)) {
+        RefuseEdits(error);
+        return;
+    }
     QString unused;
     for (quint32 f = 0; f < record->frameCount; ++f) {
         TbxRawFrameInfo info = edited;

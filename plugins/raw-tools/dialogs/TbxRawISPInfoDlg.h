@@ -71,9 +71,13 @@ private:
     // False with a warning, and the edits showing the record again, when the edit holds no word.
     bool ClampEdit(QLineEdit *edit, RegisterValue value);
     void ShowBlackLevels();
+    // The edits shown again from the record, then a warning with error; false.
+    bool RefuseEdits(const QString &error);
+    // Commits the frame and black level edits, or nothing (after RefuseEdits) when one holds no number.
     void CommitEdits();
     void CommitTyping();
-    TbxRawFrameInfo CollectFrameEdits() const;
+    // The frame's words as the edits show them; false with the message naming the edit that holds no number.
+    bool CollectFrameEdits(TbxRawFrameInfo &info, QString &error) const;
     void LimitSender(RegisterValue value, Kind kind);
     void LimitAndCommit(QLineEdit *edit, RegisterValue value);
     quint32 LastFrame() const;

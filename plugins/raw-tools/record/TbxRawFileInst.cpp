@@ -286,7 +286,7 @@ double TbxRawFileInst::ClampToRegister(double x, const QString &page, const QStr
 }
 
 bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind,
-                              quint32 &word, QString &error) const
+                              quint32 &word, QString &error, bool *changed) const
 {
     double d = 0;
     if (!TbxFiniteNumber::ReadDoubleIn(text, 0, double(std::numeric_limits<quint32>::max()), InfoField(section, key),
@@ -302,6 +302,8 @@ bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const 
         return false;
     }
     word = quint32(limited);
+    if (changed)
+        *changed = double(word) != d;
     return true;
 }
 
@@ -380,10 +382,11 @@ quint32 TbxRawFileInst::ReadFrameValue(const QString &section, const QString &ke
         return 0;
     quint32 w = 0;
     QString error;
-    const bool read = ReadWord(section, key, text, kind, w, error);
+    bool changed = false;
+    const bool read = ReadWord(section, key, text, kind, w, error, &changed);
     if (!read && reading.refused.size() < kShownRefusals)
         reading.refused << error;
-    if ((!read || double(w) != TbxFiniteNumber::ToDouble(text)) && !reading.incorrect.contains(reportName))
+    if ((!read || changed) && !reading.incorrect.contains(reportName))
         reading.incorrect += reportName;
     return w;
 }

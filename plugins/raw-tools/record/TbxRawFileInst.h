@@ -103,8 +103,9 @@ private:
     bool ReadCommonName(const QString &key, const QStringList &names, const QString &suffix, quint32 &index,
                         QString &message) const;
     // A value limited by its register, stored as an unsigned word; word unchanged when it is refused.
+    // changed (when given) tells whether the word differs from the number the text holds.
     bool ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind, quint32 &word,
-                  QString &error) const;
+                  QString &error, bool *changed = nullptr) const;
     bool ReadFrameOffset(quint32 &offset, QString &error) const;
     static void AppendLines(QString &message, const QStringList &lines);
     bool ReadCommonInfo(QString &message);

@@ -272,6 +272,53 @@ TEST_F(RawDialogs, EditsThatAreNoWordAreRefusedAndShowTheRecordAgain)
     EXPECT_EQ(dialog.CurrentFrame(), 0u);
 }
 
+TEST_F(RawDialogs, AnotherEditLeftHoldingNoNumberCommitsNothing)
+{
+    auto record = Record("other", 1, 3);
+    record->SetBlackLevel(10, 20, 30, 40);
+    TbxRawISPInfoDlg dialog;
+    dialog.SetRawInfo(*record);
+    const std::vector<TbxRawFrameInfo> before(record->FrameInfos().begin(), record->FrameInfos().end());
+    const struct {
+        const char *left;    // the edit left holding the text, unfinished
+        const char *field;
+        const char *finished; // the edit then finished, or the button pressed
+        const char *shown;    // the left edit's text afterwards
+    } cases[] = {
+        {"edAGain", "AGain VCNum0", "edDGain", "1000"},
+        {"edRatio2", "Ratio 2", "edBL0", "0"},
+        {"edBL1", "BlackLevel Gr", "edExpTime", "20"},
+        {"edISPDGain3", "ISPDGain VCNum3", "btnSet", "0"},
+    };
+    for (const auto &c : cases) {
+        for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+            SCOPED_TRACE(std::string(c.left) + " \"" + bad + "\"");
+            DialogAnswers answers;
+            Child<QLineEdit>(dialog, c.left)->setText(QLatin1String(bad));
+            if (std::strcmp(c.finished, "btnSet") == 0)
+                Child<QPushButton>(dialog, c.finished)->click();
+            else
+                Type(Child<QLineEdit>(dialog, c.finished), QStringLiteral("7"));
+            ASSERT_EQ(answers.Messages().size(), 1);
+            EXPECT_TRUE(Names(answers.Messages().first(),
+                              {QStringLiteral("Warning: "), QLatin1String(c.field),
+                               QStringLiteral("\"%1\" is not").arg(QLatin1String(bad))}));
+            EXPECT_EQ(Child<QLineEdit>(dialog, c.left)->text(), QLatin1String(c.shown));
+            for (size_t f = 0; f < before.size(); ++f)
+                EXPECT_EQ(std::memcmp(&record->FrameInfos()[f], &before[f], sizeof(before[f])), 0) << f;
+            const quint32 levels[4] = {10, 20, 30, 40};
+            EXPECT_EQ(std::memcmp(record->blackLevel, levels, sizeof(levels)), 0);
+        }
+    }
+    // A number left in another edit is taken with the finished one.
+    DialogAnswers answers;
+    Child<QLineEdit>(dialog, "edBL2")->setText(QStringLiteral("31.0"));
+    Type(Child<QLineEdit>(dialog, "edDGain"), QStringLiteral("2000"));
+    EXPECT_TRUE(answers.Messages().isEmpty());
+    EXPECT_EQ(record->blackLevel[2], 31u);
+    EXPECT_EQ(record->FrameInfos()[0].dGain[0], 2000u);
+}
+
 TEST_F(RawDialogs, TypingLeftInAnEditIsCommittedLimitedBeforeNavigatingOrCopying)
 {
     auto record = Record("typing", 1, 4);

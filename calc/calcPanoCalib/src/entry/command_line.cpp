@@ -9,12 +9,9 @@
 
 #include "finite_number.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace panocalib {
@@ -120,29 +117,58 @@ void print_table_usage(char **argv, const char *name, const char *syntax, const 
     out() << "\n";
 }
 
-// The number at the start of an argument as atof and atoi take it: blanks before it skipped,
-// the rest ignored.
-std::string_view leading_number(const char *text, bool floating)
+constexpr int kFirstProductionDecimal = 5;
+const char *const kProductionDecimals[] = {"fixture radius", "rig tolerance", "lens tolerance", "mount tolerance"};
+constexpr int kConvergenceDistance = 5;
+
+// The refusal of an argument: "Error.  Invalid <what>: <text>" and two line feeds.
+void print_invalid(const char *what, const char *text)
 {
-    std::string_view rest = text ? text : "";
-    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r\n\v\f")));
-    return rest.substr(0, stitchcommon::leading_number_length(rest, floating));
+    out() << "Error.  Invalid " << what << ": " << (text ? text : "") << "\n\n";
 }
 
-// 0 for an argument that begins with no finite number.
-double decimal(const char *text)
+// argv[index] as one whole number of int (blanks around it allowed); false, after its refusal,
+// for any other text.
+bool integer_argument(char **argv, int index, const char *what, int &value)
 {
-    double value = 0.0;
-    stitchcommon::read_finite_number(leading_number(text, true), value);
-    return value;
+    const char *text = argv[index];
+    if (stitchcommon::read_whole_number(text ? text : "", value))
+        return true;
+    print_invalid(what, text);
+    return false;
 }
 
-// 0 for an argument that begins with no whole number of int.
-int integer(const char *text)
+// argv[index] as one finite decimal within float's range; false, after its refusal, for any other
+// text.
+bool decimal_argument(char **argv, int index, const char *what, float &value)
 {
-    int value = 0;
-    stitchcommon::read_whole_number(leading_number(text, false), value);
-    return value;
+    const char *text = argv[index];
+    if (stitchcommon::read_finite_number(text ? text : "", value))
+        return true;
+    print_invalid(what, text);
+    return false;
+}
+
+// The four decimals of cal_prod: radius and the rig, lens and mount tolerances.
+bool production_decimals(char **argv, float (&values)[4])
+{
+    for (int k = 0; k < 4; ++k) {
+        if (!decimal_argument(argv, kFirstProductionDecimal + k, kProductionDecimals[k], values[k]))
+            return false;
+    }
+    return true;
+}
+
+bool invalid_production_decimals(char **argv)
+{
+    float values[4] = {};
+    return !production_decimals(argv, values);
+}
+
+bool invalid_convergence_distance(char **argv)
+{
+    float distance = 0.0f;
+    return !decimal_argument(argv, kConvergenceDistance, "convergence distance", distance);
 }
 
 // The command's usage when its arguments do not fit.
@@ -180,13 +206,13 @@ std::int32_t run_checked(CommandExecutor &executor, int argc, char **argv, bool 
         return executor.run_cal(argv);
     }
     if (command == "cal_prod") {
-        if (argc < 10 || invalid_image_format(argv, 4))
+        if (argc < 10 || invalid_image_format(argv, 4) || invalid_production_decimals(argv))
             return ran = false, usage_error(print_cal_prod_usage, argv);
         out() << "Starting command: cal_prod\n";
         return executor.run_cal_prod(argc, argv);
     }
     if (command == "mesh") {
-        if (argc != 7 || invalid_cube_face(argv, 6))
+        if (argc != 7 || invalid_cube_face(argv, 6) || invalid_convergence_distance(argv))
             return ran = false, usage_error(print_mesh_usage, argv);
         out() << "Starting command: mesh\n";
         return executor.run_mesh(argv);
@@ -231,7 +257,9 @@ bool invalid_cube_face(char **argv, int index)
 {
     if (!argv)
         return false;
-    const int value = integer(argv[index]);
+    int value = 0;
+    if (!integer_argument(argv, index, "cube face size", value))
+        return true;
     if (value == 129 || value == 253)
         return false;
     out() << "Error.  Invalid cube face size: " << value << "\n\n";
@@ -242,7 +270,9 @@ bool invalid_image_format(char **argv, int index)
 {
     if (!argv)
         return false;
-    const int value = integer(argv[index]);
+    int value = 0;
+    if (!integer_argument(argv, index, "image format", value))
+        return true;
     if (unsigned(value) < 9u)
         return false;
     out() << "Error.  Invalid image format: " << value << "\n\n";
@@ -416,7 +446,9 @@ std::int32_t CliCommandExecutor::run_cal(char **argv)
     std::vector<CalibrationSetFiles> sets;
     CalibrationJobPaths paths;
     StringPool pool;
-    const std::int32_t format = integer(argv[3]);
+    std::int32_t format = 0;
+    if (!integer_argument(argv, 3, "image format", format))
+        return kUsageError;
     const int status = read_calibration_config(cameras, sets, paths, pool, argv[2] ? argv[2] : "", format, true,
                                                kModelCalibrationJob);
     if (status != 0)
@@ -429,11 +461,11 @@ std::int32_t CliCommandExecutor::run_cal_prod(int argc, char **argv)
 {
     if (!argv)
         return kNoArguments;
-    const std::int32_t format = integer(argv[4]);
-    const float radius = float(decimal(argv[5]));
-    const float rig_tolerance = float(decimal(argv[6]));
-    const float lens_tolerance = float(decimal(argv[7]));
-    const float mount_tolerance = float(decimal(argv[8]));
+    std::int32_t format = 0;
+    float decimals[4] = {};
+    if (!integer_argument(argv, 4, "image format", format) || !production_decimals(argv, decimals))
+        return kUsageError;
+    const auto [radius, rig_tolerance, lens_tolerance, mount_tolerance] = decimals;
     bool mixed_quads = false;
     StringPool names;
     std::vector<CalibrationSetFiles> sets;
@@ -464,8 +496,11 @@ std::int32_t CliCommandExecutor::run_mesh(char **argv)
     if (!argv)
         return kNoArguments;
     const char *masks = argv[3] ? argv[3] : "";
-    const float distance = float(decimal(argv[5]));
-    const int face_size = integer(argv[6]);
+    float distance = 0.0f;
+    int face_size = 0;
+    if (!decimal_argument(argv, kConvergenceDistance, "convergence distance", distance)
+        || !integer_argument(argv, 6, "cube face size", face_size))
+        return kUsageError;
     if (!std::strchr(masks, ' '))
         return mesh_luts_from_calibration(argv[2], masks, argv[4], distance, face_size, 1);
     const std::vector<std::string> names = mask_names(masks);
@@ -479,7 +514,10 @@ std::int32_t CliCommandExecutor::run_ptgui_mesh(char **argv)
 {
     if (!argv)
         return kNoArguments;
-    return mesh_luts_from_calibration(argv[2], argv[3], argv[4], 0.0f, integer(argv[5]), 0);
+    int face_size = 0;
+    if (!integer_argument(argv, 5, "cube face size", face_size))
+        return kUsageError;
+    return mesh_luts_from_calibration(argv[2], argv[3], argv[4], 0.0f, face_size, 0);
 }
 
 } // namespace panocalib

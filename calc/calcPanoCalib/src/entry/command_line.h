@@ -26,7 +26,8 @@ protected:
     ~CommandExecutor() = default;
 };
 
-// Runs the commands on the library's calibrations and table writers.
+// Runs the commands on the library's calibrations and table writers. A number argument that is
+// none is refused with its error line and 7, before anything is read or written.
 class CliCommandExecutor final : public CommandExecutor
 {
 public:
@@ -40,17 +41,18 @@ public:
 
 // Checks the arguments, prints the banner, and runs the command on executor (or prints a
 // usage). 7 for a null executor or argv, a wrong argument count, an invalid image format or
-// cube face size, or an unknown command; 0 for a help topic; else the command's status. Sets
-// standard output to 13 significant digits.
+// cube face size, a radius, tolerance or distance that is no finite decimal, or an unknown
+// command; 0 for a help topic; else the command's status. Sets standard output to 13
+// significant digits.
 std::int32_t dispatch_command(CommandExecutor *executor, int argc, char **argv);
 // dispatch_command on a CliCommandExecutor; 7 for a null argv.
 std::int32_t run_command_line(int argc, char **argv);
 
-// Whether argv[index] (a decimal number; other text reads as 0) is no cube face size (129 or
-// 253), after an error line; false for a null argv.
+// Whether argv[index] is no cube face size (a whole decimal number, 129 or 253), after an error
+// line naming the value or the text that is no number; false for a null argv.
 bool invalid_cube_face(char **argv, int index);
-// Whether argv[index] is no image format (0..8; other text reads as 0), after an error line;
-// false for a null argv.
+// Whether argv[index] is no image format (a whole decimal number, 0..8), after an error line
+// naming the value or the text that is no number; false for a null argv.
 bool invalid_image_format(char **argv, int index);
 
 // The usage texts, naming the program argv[0]; nothing for a null argv.

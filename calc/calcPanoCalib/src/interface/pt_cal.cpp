@@ -4,6 +4,8 @@
 #include "interface/pt_projection.h"
 #include "interface/text_numbers.h"
 
+#include "finite_number.h"
+
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -83,6 +85,21 @@ struct pt_cal::ReadState {
 namespace {
 
 // Radial limit, crop, shear and rotation of a record whose tokens have been read.
+// The numbers of a "#-viewpoint" line (0 for those it lacks); 5, viewpoint as it was, after a
+// line naming the first that is no finite number.
+int read_viewpoint(const std::vector<std::string_view> &tokens, std::array<double, kViewpointNumbers> &viewpoint)
+{
+    std::array<double, kViewpointNumbers> read{};
+    for (std::size_t k = 0; k < kViewpointNumbers && k + 1 < tokens.size(); ++k) {
+        if (!stitchcommon::read_finite_number(tokens[k + 1], read[k])) {
+            std::cout << "Viewpoint value " << k << " is not a finite number: " << tokens[k + 1] << "\n";
+            return 5;
+        }
+    }
+    viewpoint = read;
+    return 0;
+}
+
 void complete_image(pt_image &image, const Crop &crop, const std::array<double, kViewpointNumbers> *viewpoint)
 {
     image.radial(3) = 1.0 - (image.radial(0) + image.radial(1) + image.radial(2));
@@ -238,8 +255,7 @@ int pt_cal::load(const char *path)
         } else if (kind == "#-dummyimage") {
             state.dummy = true;
         } else if (kind == "#-viewpoint") {
-            for (std::size_t k = 0; k < kViewpointNumbers; ++k)
-                state.viewpoint[k] = k + 1 < tokens.size() ? leading_double(tokens[k + 1]) : 0.0;
+            result = read_viewpoint(tokens, state.viewpoint);
         } else if (kind == "#-imgfile") {
             state.file_width = tokens.size() > 1 ? whole_number_or_nan(tokens[1]) : 0;
             state.file_height = tokens.size() > 2 ? whole_number_or_nan(tokens[2]) : 0;

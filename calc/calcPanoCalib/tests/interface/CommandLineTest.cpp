@@ -113,7 +113,7 @@ TEST(CommandLineDispatch, ChecksBeforeRunning)
         {{"tool", "cal", "job.yml", "9"}, 7, "Error.  Invalid image format: 9\n\n" + usage_of(print_cal_usage), {}},
         {{"tool", "cal", "job.yml", "-1"}, 7, "Error.  Invalid image format: -1\n\n" + usage_of(print_cal_usage), {}},
         {{"tool", "cal", "job.yml"}, 7, usage_of(print_cal_usage), {}},
-        {{"tool", "cal", "job.yml", "abc"}, 0, "Starting command: cal\nHelix 360 Calibration finished, status: Ok.\n",
+        {{"tool", "cal", "job.yml", " 3 "}, 0, "Starting command: cal\nHelix 360 Calibration finished, status: Ok.\n",
          {"cal"}},
         {{"tool", "mesh", "a.cal", "mask", "out", "2.0", "252"},
          7,
@@ -155,6 +155,52 @@ TEST(CommandLineDispatch, ChecksBeforeRunning)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(console, kBanner + c.console);
         EXPECT_EQ(executor.ran, c.ran);
+    }
+}
+
+TEST(CommandLineDispatch, ANumberArgumentThatIsNoneIsNamedAndRunsNothing)
+{
+    Arguments tool{"tool"};
+    const auto usage_of = [&](void (*print)(char **)) { return console_of([&] { print(tool.vector()); }); };
+    struct Option {
+        std::vector<const char *> args; // the bad text goes at index
+        int index;
+        const char *what;
+        void (*usage)(char **);
+    };
+    const std::vector<Option> options = {
+        {{"tool", "cal", "job.yml", "0"}, 3, "image format", print_cal_usage},
+        {{"tool", "cal_prod", "in.cal", "out.cal", "0", "2", "5", "10", "0.1", "a.png"}, 4, "image format",
+         print_cal_prod_usage},
+        {{"tool", "cal_prod", "in.cal", "out.cal", "0", "2", "5", "10", "0.1", "a.png"}, 5, "fixture radius",
+         print_cal_prod_usage},
+        {{"tool", "cal_prod", "in.cal", "out.cal", "0", "2", "5", "10", "0.1", "a.png"}, 6, "rig tolerance",
+         print_cal_prod_usage},
+        {{"tool", "cal_prod", "in.cal", "out.cal", "0", "2", "5", "10", "0.1", "a.png"}, 7, "lens tolerance",
+         print_cal_prod_usage},
+        {{"tool", "cal_prod", "in.cal", "out.cal", "0", "2", "5", "10", "0.1", "a.png"}, 8, "mount tolerance",
+         print_cal_prod_usage},
+        {{"tool", "mesh", "a.cal", "mask", "out", "2.0", "253"}, 5, "convergence distance", print_mesh_usage},
+        {{"tool", "mesh", "a.cal", "mask", "out", "2.0", "253"}, 6, "cube face size", print_mesh_usage},
+        {{"tool", "ptgui_mesh", "a.pts", "mask", "out", "129"}, 5, "cube face size", print_ptgui_mesh_usage},
+    };
+    for (const Option &option : options) {
+        for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+            std::vector<std::string> texts(option.args.begin(), option.args.end());
+            texts[size_t(option.index)] = bad;
+            SCOPED_TRACE(texts[1] + " " + option.what + " \"" + bad + "\"");
+            std::vector<char *> argv;
+            for (std::string &t : texts)
+                argv.push_back(t.data());
+            argv.push_back(nullptr);
+            RecordingExecutor executor;
+            std::int32_t result = 0;
+            const std::string console =
+                console_of([&] { result = dispatch_command(&executor, int(texts.size()), argv.data()); });
+            EXPECT_EQ(result, 7);
+            EXPECT_EQ(console, kBanner + "Error.  Invalid " + option.what + ": " + bad + "\n\n" + usage_of(option.usage));
+            EXPECT_TRUE(executor.ran.empty());
+        }
     }
 }
 
@@ -238,7 +284,37 @@ TEST_F(CommandLineCommands, MeshTakesAMaskListWithSpaces)
     EXPECT_NE(two, 0);
     EXPECT_FALSE(std::filesystem::exists("lut_0.bin"));
     // A job file that is not there.
-    EXPECT_EQ(run({"tool", "cal", "no_job.yml", "abc"}), 3);
+    EXPECT_EQ(run({"tool", "cal", "no_job.yml", "0"}), 3);
+}
+
+TEST_F(CommandLineCommands, TheCommandsRefuseANumberArgumentThatIsNoneAndWriteNothing)
+{
+    CliCommandExecutor executor;
+    const auto refused = [&](Arguments args, std::int32_t (*command)(CliCommandExecutor &, Arguments &)) {
+        std::int32_t result = 0;
+        console_ = console_of([&] { result = command(executor, args); });
+        return result;
+    };
+    EXPECT_EQ(refused({"tool", "mesh", "rig.cal", "mask", "lut", "1e999", "129"},
+                      [](CliCommandExecutor &e, Arguments &a) { return e.run_mesh(a.vector()); }),
+              7);
+    EXPECT_EQ(console_, "Error.  Invalid convergence distance: 1e999\n\n");
+    EXPECT_EQ(refused({"tool", "ptgui_mesh", "rig.pts", "mask", "lut", "129x"},
+                      [](CliCommandExecutor &e, Arguments &a) { return e.run_ptgui_mesh(a.vector()); }),
+              7);
+    EXPECT_EQ(console_, "Error.  Invalid cube face size: 129x\n\n");
+    EXPECT_EQ(refused({"tool", "cal_prod", "rig.cal", "out.cal", "0", "2", "nan", "10", "0.1", "a.png", "b.png"},
+                      [](CliCommandExecutor &e, Arguments &a) { return e.run_cal_prod(a.count(), a.vector()); }),
+              7);
+    EXPECT_EQ(console_, "Error.  Invalid rig tolerance: nan\n\n");
+    EXPECT_EQ(refused({"tool", "cal", "job.yml", "0x"},
+                      [](CliCommandExecutor &e, Arguments &a) { return e.run_cal(a.vector()); }),
+              7);
+    EXPECT_EQ(console_, "Error.  Invalid image format: 0x\n\n");
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"rig.cal"});
 }
 
 } // namespace

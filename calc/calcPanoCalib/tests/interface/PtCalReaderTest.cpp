@@ -244,6 +244,23 @@ TEST(PtCalReader, ViewpointTurnsScriptImages)
     EXPECT_TRUE(project.project->images()[0].rotation.isApprox(base, 1e-15));
 }
 
+TEST(PtCalReader, AViewpointThatIsNoNumberStopsTheLoad)
+{
+    TestFolder folder;
+    for (const char *bad : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        SCOPED_TRACE(bad);
+        const Loaded loaded = load_text(folder, std::string("#-viewpoint 0.5 -0.25 ") + bad + " 30 -20\no y15 p5 r-3\n");
+        EXPECT_EQ(loaded.result, 5);
+        EXPECT_EQ(loaded.console, std::string("Viewpoint value 2 is not a finite number: ") + bad + "\n");
+        EXPECT_EQ(loaded.project->cam_count(), 0u);
+    }
+    // Fewer than five numbers: the missing ones are 0.
+    const Loaded short_line = load_text(folder, "#-viewpoint 0.5 -0.25\no y15 p5 r-3\n");
+    ASSERT_EQ(short_line.result, 0) << short_line.console;
+    const Eigen::Matrix3d viewed = viewpoint_matrix(0.5, -0.25, 0.0) * turned(angle(15.0), angle(5.0), angle(-3.0));
+    EXPECT_TRUE(short_line.project->images()[0].rotation.isApprox(viewed, 1e-15));
+}
+
 TEST(PtCalReader, LoadAppendsAndFailuresKeepEarlierImages)
 {
     TestFolder folder;
