@@ -98,7 +98,7 @@ glib_headers
 cd "$work"
 log "fetching $source_package $version"
 apt-get source -q "$source_package=$version" >&2
-src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$source_package-*" | head -n 1)"
+src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$source_package-*" | sed -n 1p)"
 [ -n "$src" ] || { log "the source package did not unpack"; exit 1; }
 
 # The distribution's paths and QtCore's options (debian/rules), with the sanitizer added; the
@@ -122,7 +122,7 @@ MAKEFLAGS="-j$jobs" "$src/configure" -confirm-license -opensource -prefix /usr -
 # would not fit it.
 installed="/usr/include/$arch/qt5/QtCore"
 for header in qconfig.h qtcore-config.h; do
-  built="$(find src/corelib -name "$header" | head -n 1)"
+  built="$(find src/corelib -name "$header" | sed -n 1p)"
   if ! diff -u "$installed/$header" "$built" >&2; then
     log "the configured $header differs from the installed one"
     exit 1
