@@ -33,7 +33,7 @@ plan() { LC_ALL=C apt-get -s "${options[@]}" install "$@" 2>&1; }
 # The source package of a package version: its "Source:" field without a version, or its name.
 source_of() {
   local source
-  source="$(apt-cache show "$1=$2" 2>/dev/null | sed -n 's/^Source: \([^ ]*\).*/\1/p' | head -n 1)"
+  source="$(apt-cache show "$1=$2" 2>/dev/null | sed -n 's/^Source: \([^ ]*\).*/\1/p' | sed -n 1p)"
   echo "${source:-$1}"
 }
 
@@ -46,10 +46,11 @@ installed_versions_of_source() { echo "$installed_sources" | awk -v s="$1" '$1 =
 
 # A version of the package in the archive that equals an installed version of its source.
 sibling_version() {
-  local package="$1" version="$2" wanted
+  local package="$1" version="$2" wanted archived
+  archived="$(apt-cache madison "$package" | awk -F'|' '{ gsub(/ /, "", $2); print $2 }')"
   for wanted in $(installed_versions_of_source "$(source_of "$package" "$version")"); do
     [ "$wanted" = "$version" ] && return 1
-    if apt-cache madison "$package" | awk -F'|' '{ gsub(/ /, "", $2); print $2 }' | grep -qxF "$wanted"; then
+    if grep -qxF "$wanted" <<<"$archived"; then
       echo "$wanted"
       return 0
     fi

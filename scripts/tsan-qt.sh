@@ -7,8 +7,10 @@
 #
 #   BUILD_DIR=build-tsan ./scripts/build.sh -DTUNEBENCH_TSAN=ON -DTUNEBENCH_TSAN_QTCORE="$(scripts/tsan-qt.sh)"
 #
-# The cache is ${TUNEBENCH_CACHE:-$HOME/.cache/tunebench}. Needs root or sudo for apt.
+# The cache is ${TUNEBENCH_CACHE:-$HOME/.cache/tunebench}; JOBS limits the build's jobs (all cores by
+# default). Needs root or sudo for apt.
 set -euo pipefail
+jobs="${JOBS:-$(nproc)}"
 
 source_package="$(dpkg-query -W -f='${source:Package}' libqt5core5a)"
 version="$(dpkg-query -W -f='${source:Version}' libqt5core5a)"
@@ -45,24 +47,66 @@ EOF
 fi
 # Only what is missing, at the versions beside the installed libraries; nothing is upgraded.
 "$(dirname "$0")/apt-install-missing.sh" dpkg-dev g++ make qtbase5-dev-tools \
-  libicu-dev libpcre2-dev libdouble-conversion-dev libglib2.0-dev zlib1g-dev libzstd-dev
-
+  libicu-dev libpcre2-dev libdouble-conversion-dev zlib1g-dev libzstd-dev
+arch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tunebench-qt-tsan.XXXXXX")"
 staged=""
 trap 'rm -rf "$work" ${staged:+"$staged"}' EXIT
+
+# GLib's headers come with libglib2.0-dev, which must be of the installed library's version. A
+# stable update can replace that version in the archive; the headers of the archive's package
+# of the same upstream release (stable updates keep the ABI) are then unpacked into the work
+# folder, fetched and verified by apt, and QtCore is compiled against them and linked with the
+# installed library. Nothing is installed or upgraded for it. Sets the package to install, if any.
+glib_package=""
+glib_headers() {
+  local library_version archived upstream version="" candidate root pc link
+  library_version="$(dpkg-query -W -f='${Version}' libglib2.0-0)"
+  archived="$(apt-cache madison libglib2.0-dev | awk -F'|' '{ gsub(/ /, "", $2); print $2 }')"
+  if [ "$(dpkg-query -W -f='${db:Status-Status} ${Version}' libglib2.0-dev 2>/dev/null)" = "installed $library_version" ] \
+    || grep -qxF "$library_version" <<<"$archived"; then
+    glib_package=libglib2.0-dev
+    return
+  fi
+  upstream="${library_version%-*}"
+  while read -r candidate; do
+    if [ "${candidate%-*}" = "$upstream" ]; then
+      version="$candidate"
+      break
+    fi
+  done <<<"$archived"
+  if [ -z "$version" ]; then
+    log "the archive has no libglib2.0-dev of GLib $upstream, the installed library's release"
+    exit 1
+  fi
+  log "libglib2.0-dev $library_version is no longer in the archive: compiling against the headers of $version"
+  root="$work/glib"
+  mkdir -p "$root"
+  (cd "$root" && apt-get download -q "libglib2.0-dev=$version" >&2)
+  dpkg-deb -x "$root"/libglib2.0-dev_*.deb "$root"
+  for pc in "$root/usr/lib/$arch/pkgconfig"/*.pc; do
+    sed -i "s|^prefix=/usr\$|prefix=$root/usr|" "$pc"
+  done
+  # The development links name the installed libraries.
+  for link in "$root/usr/lib/$arch"/lib*.so; do
+    ln -sfn "/usr/lib/$arch/$(readlink "$link")" "$link"
+  done
+  export PKG_CONFIG_PATH="$root/usr/lib/$arch/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}"
+}
+glib_headers
+[ -z "$glib_package" ] || "$(dirname "$0")/apt-install-missing.sh" "$glib_package"
 cd "$work"
 log "fetching $source_package $version"
 apt-get source -q "$source_package=$version" >&2
-src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$source_package-*" | head -n 1)"
+src="$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$source_package-*" | sed -n 1p)"
 [ -n "$src" ] || { log "the source package did not unpack"; exit 1; }
 
 # The distribution's paths and QtCore's options (debian/rules), with the sanitizer added; the
 # host tools are the installed ones.
-arch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 mkdir build
 cd build
 log "configuring"
-MAKEFLAGS="-j$(nproc)" "$src/configure" -confirm-license -opensource -prefix /usr -bindir /usr/lib/qt5/bin \
+MAKEFLAGS="-j$jobs" "$src/configure" -confirm-license -opensource -prefix /usr -bindir /usr/lib/qt5/bin \
   -libdir "/usr/lib/$arch" -docdir /usr/share/qt5/doc -headerdir "/usr/include/$arch/qt5" \
   -datadir /usr/share/qt5 -archdatadir "/usr/lib/$arch/qt5" -plugindir "/usr/lib/$arch/qt5/plugins" \
   -importdir "/usr/lib/$arch/qt5/imports" -translationdir /usr/share/qt5/translations \
@@ -78,7 +122,7 @@ MAKEFLAGS="-j$(nproc)" "$src/configure" -confirm-license -opensource -prefix /us
 # would not fit it.
 installed="/usr/include/$arch/qt5/QtCore"
 for header in qconfig.h qtcore-config.h; do
-  built="$(find src/corelib -name "$header" | head -n 1)"
+  built="$(find src/corelib -name "$header" | sed -n 1p)"
   if ! diff -u "$installed/$header" "$built" >&2; then
     log "the configured $header differs from the installed one"
     exit 1
@@ -86,7 +130,7 @@ for header in qconfig.h qtcore-config.h; do
 done
 
 log "building QtCore"
-(cd src && ../bin/qmake -o Makefile "$src/src/src.pro" >&2 && make -j"$(nproc)" sub-corelib >"$work/make.log" 2>&1) \
+(cd src && ../bin/qmake -o Makefile "$src/src/src.pro" >&2 && make -j"$jobs" sub-corelib >"$work/make.log" 2>&1) \
   || { tail -n 30 "$work/make.log" >&2; exit 1; }
 
 mkdir -p "$cache"

@@ -123,9 +123,10 @@ extern "C" __attribute__((visibility("default"))) const char *__lsan_default_sup
            "leak:libcrypto.so.3\n";
 }
 
-// Qt's own code is built with the sanitizer too; TBB and GDAL are not. The rules name only
-// functions that run none of our code; the tests TsanReportsRace.* check that races of ours
-// beside them are still reported.
+// Qt's own code is built with the sanitizer too; TBB and GDAL are not. Each rule names the
+// function that makes the access itself (the top frame), or a Qt atomic operation that calls
+// nothing, so that no race in code of ours below or above Qt's frames is left out; the tests
+// TsanReportsRace.* check that races of ours beside them are still reported.
 extern "C" __attribute__((visibility("default"))) const char *__tsan_default_suppressions()
 {
     // TBB's own calls into the C library (its allocations, its memcmp), which it orders through
@@ -134,16 +135,24 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
     // (TsanReportsRace.ParallelStripes, ParallelStripesCopy).
     return "called_from_lib:libtbb.so.12\n"
            // Qt links a new connection into the sender's lists with relaxed stores, which an
-           // emission on another thread reads with relaxed loads: the connection's own fields
-           // only (neither function runs our code). A slot's reads and writes stay checked
-           // (TsanReportsRace.ConnectionDuringEmission).
-           "race:QObjectPrivate::connectImpl\n"
-           "race:QMetaObjectPrivate::connect\n"
-           // The same, when the connecting thread's stack is no longer in the history: the
-           // emission's relaxed loads of the connection's receiver and its thread data (our
-           // code holds neither type in an atomic).
-           "race_top:std::__atomic_base<QObject*>::load\n"
-           "race_top:std::__atomic_base<QThreadData*>::load\n"
+           // emission on another thread reads with relaxed loads. Left out: the connect's own
+           // writes of the connection, its lists and its signal vector...
+           "race_top:QObjectPrivate::connectImpl\n"
+           "race_top:QMetaObjectPrivate::connect\n"
+           "race_top:QObjectPrivate::addConnection\n"
+           "race_top:QObjectPrivate::ConnectionData::resizeSignalVector\n"
+           // ... and the emission's own reads of them, also when the connecting thread's stack is
+           // no longer in the history: its reads of the connection's fields and of the signal
+           // vector, and Qt's relaxed loads of a connection's receiver and thread data. Our code
+           // holds no QAtomicPointer of either type; a std::atomic of ours stays checked
+           // (TsanReportsRace.AtomicObjectPointer, AtomicThreadDataPointer), and so do a
+           // connectNotify override (ConnectNotifyOnFunctorConnection, ConnectNotifyOnNamedConnection)
+           // and a slot's reads and writes (ConnectionDuringEmission).
+           "race_top:doActivate<\n"
+           "race_top:QObjectPrivate::SignalVector::count\n"
+           "race_top:std::__atomic_base<QObjectPrivate::SignalVector*>::load\n"
+           "race:QBasicAtomicPointer<QObject>::loadRelaxed\n"
+           "race:QBasicAtomicPointer<QThreadData>::loadRelaxed\n"
            // GDAL's own lock order, inside the mask conversion.
            "deadlock:CPLAcquireMutex\n";
 }

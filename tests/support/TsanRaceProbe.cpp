@@ -2,8 +2,8 @@
 // and passes; the sanitizer's report of the race, through the test main's ordering and
 // suppressions, is what is checked (each test in its own process, see CMakeLists.txt). The
 // workers signal the main thread through relaxed atomics, which order nothing. The
-// TsanOrderedProbe tests hand memory over through Qt's thread pool, futures and semaphores and
-// must stay clean.
+// TsanOrderedProbe tests hand memory over through Qt's thread pool, futures and semaphores, or
+// make connections during emissions, and must stay clean.
 
 #include "TestWait.h"
 #include "TsanProbeObjects.h"
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -275,6 +276,47 @@ TEST(TsanOrderedProbe, WatchedFuture)
     }
 }
 
+// Receivers made and connected in every form while another thread emits both signals: Qt's own
+// relaxed publication of each new connection stays out of the reports, also once the connecting
+// thread's older accesses have left the sanitizer's history.
+TEST(TsanOrderedProbe, ConnectionsDuringEmission)
+{
+    ProbeSender sender;
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            emit sender.Ready();
+            emit sender.Announce(3);
+        }
+    });
+    const auto direct = Qt::DirectConnection;
+    const std::vector<std::function<void(ProbeReceiver &)>> connections = {
+        [&](ProbeReceiver &r) { QObject::connect(&sender, &ProbeSender::Ready, &r, &ProbeReceiver::Ignore, direct); },
+        [&](ProbeReceiver &r) { QObject::connect(&sender, SIGNAL(Ready()), &r, SLOT(Ignore()), direct); },
+        [&](ProbeReceiver &r) {
+            QObject::connect(&sender, &ProbeSender::Announce, &r, &ProbeReceiver::IgnoreValue, direct);
+        },
+        [&](ProbeReceiver &r) { QObject::connect(&sender, &ProbeSender::Announce, &r, [](int) {}, direct); },
+        [&](ProbeReceiver &r) { QObject::connect(&sender, SIGNAL(Announce(int)), &r, SLOT(IgnoreValue(int)), direct); },
+        [&](ProbeReceiver &r) {
+            QObject::connect(&sender, &ProbeSender::Announce, &r, &ProbeReceiver::IgnoreValue, Qt::QueuedConnection);
+        },
+    };
+    std::vector<std::unique_ptr<ProbeReceiver>> receivers;
+    std::vector<int> history(1 << 16);
+    for (int round = 0; round < 20; ++round) {
+        for (const auto &connect : connections) {
+            receivers.push_back(std::make_unique<ProbeReceiver>());
+            connect(*receivers.back());
+        }
+        for (int &entry : history)
+            ++entry;
+    }
+    stop.store(true, std::memory_order_relaxed);
+    worker.join();
+    EXPECT_EQ(history[0], 20);
+}
+
 // Qt GUI converts a large image in bands on the global pool and waits for them on a semaphore.
 TEST(TsanOrderedProbe, ImageConvertedInBands)
 {
@@ -285,9 +327,9 @@ TEST(TsanOrderedProbe, ImageConvertedInBands)
     EXPECT_EQ(last[0] + last[1] * 10 + last[2] * 100, 321);
 }
 
-// Arguments read by the code moc generates and by Qt's slot-object templates, on the emitting
-// thread, while another thread writes them: emits the shared number to a reader connected directly.
-void AnnounceWhileWritten(ProbeSender &sender, ProbeReceiver &reader, int value)
+// Another thread writes the shared number; this one then runs the action, which reads it, with
+// nothing ordering the write before the read.
+void ReadAfterUnorderedWrite(int value, const std::function<void()> &read)
 {
     std::atomic<bool> written{false};
     std::thread worker([&] {
@@ -295,9 +337,16 @@ void AnnounceWhileWritten(ProbeSender &sender, ProbeReceiver &reader, int value)
         written.store(true, std::memory_order_relaxed);
     });
     AwaitRelaxed(written);
-    emit sender.Announce(sharedNumber);
-    EXPECT_EQ(reader.taken, value);
+    read();
     worker.join();
+}
+
+// Arguments read by the code moc generates and by Qt's slot-object templates, on the emitting
+// thread, while another thread writes them: emits the shared number to a reader connected directly.
+void AnnounceWhileWritten(ProbeSender &sender, ProbeReceiver &reader, int value)
+{
+    ReadAfterUnorderedWrite(value, [&] { emit sender.Announce(sharedNumber); });
+    EXPECT_EQ(reader.taken, value);
 }
 
 TEST(TsanRaceProbe, ArgumentReadByMocCode)
@@ -314,6 +363,56 @@ TEST(TsanRaceProbe, ArgumentReadBySlotObject)
     ProbeSender sender;
     QObject::connect(&sender, &ProbeSender::Announce, &reader, &ProbeReceiver::Take, Qt::DirectConnection);
     AnnounceWhileWritten(sender, reader, 10);
+}
+
+// A connectNotify override of ours, which Qt calls from inside its connect functions, reads what
+// another thread wrote.
+TEST(TsanRaceProbe, ConnectNotifyOnFunctorConnection)
+{
+    ProbeNotifiedSender sender;
+    QObject receiver;
+    ReadAfterUnorderedWrite(14, [&] { QObject::connect(&sender, &ProbeNotifiedSender::Ready, &receiver, [] {}); });
+    EXPECT_EQ(sender.notified, 14);
+}
+
+TEST(TsanRaceProbe, ConnectNotifyOnNamedConnection)
+{
+    ProbeNotifiedSender sender;
+    ProbeReceiver receiver;
+    ReadAfterUnorderedWrite(15, [&] { QObject::connect(&sender, SIGNAL(Ready()), &receiver, SLOT(Ignore())); });
+    EXPECT_EQ(sender.notified, 15);
+}
+
+// Qt's own type, only pointed to.
+class QThreadData;
+
+// A holder made on one thread and handed to another through a relaxed pointer; the other loads
+// the holder's atomic pointer, which races with its initialisation, as an emission's load of a
+// new connection's receiver does.
+template <typename Pointee>
+void LoadAtomicPointerOfUnorderedHolder()
+{
+    struct Holder {
+        std::atomic<Pointee *> pointer{nullptr};
+    };
+    std::atomic<Holder *> handed{nullptr};
+    std::thread worker([&] { handed.store(new Holder, std::memory_order_relaxed); });
+    Holder *holder = nullptr;
+    while ((holder = handed.load(std::memory_order_relaxed)) == nullptr)
+        std::this_thread::yield();
+    EXPECT_EQ(holder->pointer.load(std::memory_order_relaxed), nullptr);
+    worker.join();
+    delete holder;
+}
+
+TEST(TsanRaceProbe, AtomicObjectPointer)
+{
+    LoadAtomicPointerOfUnorderedHolder<QObject>();
+}
+
+TEST(TsanRaceProbe, AtomicThreadDataPointer)
+{
+    LoadAtomicPointerOfUnorderedHolder<QThreadData>();
 }
 
 // Two locks of ours taken in both orders, one after the other: a potential deadlock, reported
