@@ -316,15 +316,8 @@ void ExpectFits(const QWidget &window, const QRect &screen, const QString &what)
 // The window's own buttons and labels show whole: only a page that scrolls by itself may hold
 // some out of view, not a scroll area around the whole window (a small screen then hides the
 // buttons at its right and the status line at its bottom).
-// Tools whose picture views or panels are given a least size larger than a small screen holds:
-// their whole window still scrolls there.
-const std::set<std::string> kScrolledAsAWhole = {"Tbx DIS Calibration Tool",
-                                                 "Tbx RAW YUV Analyzer", "Tbx Stitching Tool"};
-
 void ExpectControlsInView(QWidget &window, const QString &what)
 {
-    if (kScrolledAsAWhole.count(what.toStdString()))
-        return;
     const auto *whole = window.findChild<QAbstractScrollArea *>(QStringLiteral("windowScrollArea"));
     if (!whole)
         return;
