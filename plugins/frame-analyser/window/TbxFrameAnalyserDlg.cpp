@@ -10,6 +10,7 @@
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 
@@ -108,11 +109,7 @@ TbxFrameAnalyserDlg::~TbxFrameAnalyserDlg()
 // ways above the tabs and the status line below them stay in view.
 QScrollArea *TbxFrameAnalyserDlg::Scrolled(QWidget &page)
 {
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(page.objectName() + QStringLiteral("Scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(&page);
+    QScrollArea *scroll = TbxFormFit::ScrollYielding(page, this);
     scroll->hide();
     return scroll;
 }
