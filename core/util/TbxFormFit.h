@@ -18,6 +18,8 @@ public:
 
     // Lets widget's least size give way when its window needs more than the screen holds (a
     // picture view that zooms its picture to any size): the window then fits without scrolling.
+    // Inner widgets give way before the ones around them; one whose giving way made the window
+    // smaller by less than it gave gets the rest back.
     static void LetYield(QWidget &widget);
 
     // A scroll area (owned by parent) that shows page: it asks for the page's whole least size and

@@ -10,8 +10,8 @@
 #include "util/INIAgent.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
-#include "util/TbxFormFit.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>

@@ -90,7 +90,7 @@ private:
     RawYuvMergePage m_mergePage;
     RawCompoPage m_compoPage;
     TbxRawDebugPage m_debugPage;
-    // The pages' places in the tabs; they hold the pages without owning them.
+    // The pages' places in the tabs; the window takes the pages back out of them before they go.
     QScrollArea *m_mergeScroll = nullptr;
     QScrollArea *m_compoScroll = nullptr;
     QScrollArea *m_debugScroll = nullptr;
