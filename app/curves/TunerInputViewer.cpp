@@ -1,5 +1,7 @@
 #include "curves/TunerInputViewer.h"
 
+#include "widgets/TbxFitRect.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -100,7 +102,7 @@ QRect TunerInputViewer::ImageRect() const
     if (!HasImage())
         return QRect();
     if (fitToWidget)
-        return QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
+        return AspectFitRect(m_image->size(), rect());
     const int left = width() / 2 - m_image->width() / 2;
     const int top = height() / 2 - m_image->height() / 2;
     return QRect(QPoint(left, top), QPoint(left + m_image->width(), top + m_image->height()));

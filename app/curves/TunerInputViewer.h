@@ -36,12 +36,14 @@ public:
     void RemoveZonesById(int id);
 
     const std::vector<Zone> &GetZones() const { return m_zones; }
-    // Where the image is drawn, in widget pixels: the whole widget when fitted, else the image
-    // centred at its own size (one pixel more each way); null without an image.
+    // Where the image is drawn, in widget pixels: when fitted, the largest rectangle of the image's
+    // proportions centred in the widget, else the image centred at its own size (one pixel more
+    // each way); null without an image.
     QRect ImageRect() const;
 
     // The id the next drag gives (or moves) its zone.
     int currentZoneId = 0;
+    // true: the image is zoomed to the widget in its proportions.
     bool fitToWidget = false;
     // The last dragged rectangle in image pixels.
     QRect selectionRect;

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
@@ -232,19 +233,79 @@ QSize LeastSize(QWidget &window)
     return window.minimumSizeHint().expandedTo(window.minimumSize());
 }
 
-// The widgets that let their least size yield take off what the window needs beyond room.
+// The least size a layout gives widget on one axis: its minimum where it has one, else its hint.
+int LeastOf(const QWidget &widget, Qt::Orientation axis)
+{
+    const bool across = axis == Qt::Horizontal;
+    const int least = across ? widget.minimumWidth() : widget.minimumHeight();
+    if (least > 0)
+        return least;
+    return std::max(0, across ? widget.minimumSizeHint().width() : widget.minimumSizeHint().height());
+}
+
+// Sets widget's least size on the axes where axes is not empty (at least 1: a minimum of 0 leaves
+// the layout at the widget's hint).
+void SetLeast(QWidget &widget, const QSize &least, const QSize &axes)
+{
+    if (axes.width() > 0)
+        widget.setMinimumWidth(std::max(1, least.width()));
+    if (axes.height() > 0)
+        widget.setMinimumHeight(std::max(1, least.height()));
+}
+
+// What the window's layout needs beyond room.
+QSize Over(QWidget &window, const QSize &room)
+{
+    return (LeastSize(window) - room).expandedTo(QSize(0, 0));
+}
+
+// Takes over off widget's least size. Where that made the window smaller by less, the widget
+// gets back the part that did not (the controls beside it need that much); where it did not make
+// it smaller at all, the widget keeps what it gave, as a widget beside it may give way as well.
+void GiveWay(QWidget &window, QWidget &widget, const QSize &room, const QSize &over)
+{
+    const QSize least(LeastOf(widget, Qt::Horizontal), LeastOf(widget, Qt::Vertical));
+    SetLeast(widget, least - over, over);
+    const QSize still = Over(window, room).boundedTo(over);
+    const QSize back(still.width() < over.width() ? still.width() : 0,
+                     still.height() < over.height() ? still.height() : 0);
+    SetLeast(widget, least - over + back, back);
+}
+
+// The widgets that let their least size yield take off what the window needs beyond room, inner
+// ones before the ones around them.
 void YieldTo(QWidget &window, const QSize &room)
 {
-    for (QWidget *widget : window.findChildren<QWidget *>()) {
-        if (!widget->property(kYields).toBool())
+    const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    for (auto w = widgets.crbegin(); w != widgets.crend(); ++w) {
+        if (!(*w)->property(kYields).toBool())
             continue;
-        const QSize over = (LeastSize(window) - room).expandedTo(QSize(0, 0));
+        const QSize over = Over(window, room);
         if (over.isNull())
             return;
-        widget->setMinimumSize((widget->minimumSize() - over).expandedTo(QSize(0, 0)));
+        GiveWay(window, **w, room, over);
     }
     InvalidateLayouts(window);
 }
+
+// A scroll area that asks for its page's whole least size (a plain one asks for a few pixels),
+// and for the width of a vertical scroll bar beside it: given less height, the page scrolls
+// down only.
+class PageScroll : public QScrollArea
+{
+public:
+    explicit PageScroll(QWidget *parent) : QScrollArea(parent) {}
+
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *page = widget();
+        if (!page)
+            return QScrollArea::minimumSizeHint();
+        const int frame = 2 * frameWidth();
+        const int bar = verticalScrollBar()->sizeHint().width();
+        return page->minimumSizeHint().expandedTo(page->minimumSize()) + QSize(frame + bar, frame);
+    }
+};
 
 // A main window whose layout needs more than room shows its central widget in a scroll area.
 void ScrollWhenTooLarge(QWidget &window, const QSize &room)
@@ -327,6 +388,17 @@ void TbxFormFit::FitFrame(QWidget &window, const QRect &available)
 void TbxFormFit::LetYield(QWidget &widget)
 {
     widget.setProperty(kYields, true);
+}
+
+QScrollArea *TbxFormFit::ScrollYielding(QWidget &page, QWidget *parent)
+{
+    auto *scroll = new PageScroll(parent);
+    scroll->setObjectName(page.objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(&page);
+    LetYield(*scroll);
+    return scroll;
 }
 
 void TbxFormFit::KeepFrameOnScreen(QWidget &window)

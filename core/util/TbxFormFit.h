@@ -3,6 +3,7 @@
 #include "TbxCoreExport.h"
 
 class QRect;
+class QScrollArea;
 class QWidget;
 
 // Forms laid out at fixed positions or by layouts: texts that need more room than the form gave
@@ -17,7 +18,14 @@ public:
 
     // Lets widget's least size give way when its window needs more than the screen holds (a
     // picture view that zooms its picture to any size): the window then fits without scrolling.
+    // Inner widgets give way before the ones around them; one whose giving way made the window
+    // smaller by less than it gave gets the rest back.
     static void LetYield(QWidget &widget);
+
+    // A scroll area (owned by parent) that shows page: it asks for the page's whole least size and
+    // gives way (LetYield, after the widgets that yield inside the page) when its window needs
+    // more than the screen holds; the page then scrolls inside it.
+    static QScrollArea *ScrollYielding(QWidget &page, QWidget *parent);
 
     // Before a top-level window is shown: fits its texts (WidenToTexts), keeps its size as far as
     // available (the screen's free area) holds it with its frame (a main window whose layout

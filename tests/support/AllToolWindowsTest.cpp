@@ -316,15 +316,8 @@ void ExpectFits(const QWidget &window, const QRect &screen, const QString &what)
 // The window's own buttons and labels show whole: only a page that scrolls by itself may hold
 // some out of view, not a scroll area around the whole window (a small screen then hides the
 // buttons at its right and the status line at its bottom).
-// Tools whose picture views or panels are given a least size larger than a small screen holds:
-// their whole window still scrolls there.
-const std::set<std::string> kScrolledAsAWhole = {"Tbx DIS Calibration Tool",
-                                                 "Tbx RAW YUV Analyzer", "Tbx Stitching Tool"};
-
 void ExpectControlsInView(QWidget &window, const QString &what)
 {
-    if (kScrolledAsAWhole.count(what.toStdString()))
-        return;
     const auto *whole = window.findChild<QAbstractScrollArea *>(QStringLiteral("windowScrollArea"));
     if (!whole)
         return;
@@ -431,6 +424,13 @@ void WalkDialogs(QWidget &tool, const QString &name, const QRect &screen, const 
     }
 }
 
+// KV530 tables are of the platform V8 (the DIS calibration tool adds its LDC v3 page there), the
+// others of none.
+QString PlatformOf(const char *chip)
+{
+    return QLatin1String(chip) == QLatin1String("KV530") ? QStringLiteral("V8") : QString();
+}
+
 class AllToolWindows : public testing::TestWithParam<std::tuple<const char *, Screen>>
 {
 };
@@ -446,7 +446,8 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
     QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const FixtureTable table = FixtureTable(QLatin1String(chip)).Page({QStringLiteral("Empty"), QString(), {}, {}});
+    const FixtureTable table =
+        FixtureTable(QLatin1String(chip), PlatformOf(chip)).Page({QStringLiteral("Empty"), QString(), {}, {}});
     ASSERT_TRUE(LoadTable(dir, table.Xml().toStdString()));
 
     OrbComponentManager manager;
@@ -479,8 +480,8 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
     manager.UnloadComponents();
 }
 
-// KV520 enables the RLSC and CAC pages, KV530 the RGB-IR and dynamic black level pages, CHIP14
-// the local black level page.
+// KV520 enables the RLSC and CAC pages, KV530 the RGB-IR and dynamic black level pages (and, on
+// its platform, the LDC v3 page), CHIP14 the local black level page.
 INSTANTIATE_TEST_SUITE_P(ChipsAndScreens, AllToolWindows,
                          testing::Combine(testing::Values("KV520", "KV530", "CHIP14"), testing::ValuesIn(kScreens)),
                          [](const testing::TestParamInfo<AllToolWindows::ParamType> &info) {

@@ -45,7 +45,30 @@ TEST_F(TunerInputViewerTest, ImageRectangle)
     viewer.SetImage(&image);
     EXPECT_EQ(viewer.ImageRect(), Coords(75, 30, 125, 70)) << "centred, one pixel more each way";
     viewer.fitToWidget = true;
-    EXPECT_EQ(viewer.ImageRect(), Coords(0, 0, 199, 99));
+    EXPECT_EQ(viewer.ImageRect(), QRect(37, 0, 125, 100)) << "fitted in its proportions";
+}
+
+// Fitted, a 640 x 480 frame in an 800 x 300 widget is drawn 400 x 300 in the middle and nowhere
+// else, and a tall widget takes it across its width; a drag names the frame's own pixels.
+TEST_F(TunerInputViewerTest, TheFittedFrameKeepsItsProportions)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    viewer.fitToWidget = true;
+    viewer.setStyleSheet(QStringLiteral("background-color:rgb(255, 255, 255)"));
+    viewer.resize(800, 300);
+    viewer.SetImage(&image);
+    EXPECT_EQ(viewer.ImageRect(), QRect(200, 0, 400, 300));
+    const QImage shot = viewer.grab().toImage();
+    for (const QPoint p : {QPoint(205, 150), QPoint(400, 150), QPoint(594, 150)})
+        EXPECT_EQ(QColor(shot.pixel(p)), QColor(Qt::green)) << p.x();
+    for (const QPoint p : {QPoint(195, 150), QPoint(605, 150)})
+        EXPECT_NE(QColor(shot.pixel(p)), QColor(Qt::green)) << p.x();
+    Drag(viewer, QPointF(250, 75), QPointF(350, 150));
+    EXPECT_EQ(viewer.selectionRect, Coords(80, 120, 240, 240));
+
+    viewer.resize(300, 800);
+    EXPECT_EQ(viewer.ImageRect(), QRect(0, 287, 300, 225));
 }
 
 TEST_F(TunerInputViewerTest, AClickSelectsOneWidgetPixel)

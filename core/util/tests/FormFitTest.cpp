@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
@@ -17,9 +18,31 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 const QRect kScreen(0, 0, 1366, 768);
+const QRect kLargeScreen(0, 0, 1920, 1080);
+
+// A shown widget whose frame tells the frame a window placed over it will get.
+class Shell : public QWidget
+{
+public:
+    Shell()
+    {
+        setGeometry(100, 100, 300, 200);
+        show();
+    }
+};
+
+void ShowPlaced(QMainWindow &window, QWidget *central, const Shell &shell, const QRect &screen)
+{
+    window.setCentralWidget(central);
+    TbxFormFit::PlaceWindow(window, &shell, screen);
+    window.show();
+    QApplication::processEvents();
+}
 
 } // namespace
 
@@ -96,11 +119,8 @@ TEST(FormFit, AMainWindowTooLargeForTheScreenScrollsItsCentralWidget)
 
 TEST(FormFit, AYieldingViewGivesWayOnASmallScreenAndKeepsItsSizeOnALargeOne)
 {
-    const QRect large(0, 0, 1920, 1080);
-    QWidget shell; // its frame tells the frame the window will get
-    shell.setGeometry(100, 100, 300, 200);
-    shell.show();
-    for (const QRect &screen : {kScreen, large}) {
+    const Shell shell;
+    for (const QRect &screen : {kScreen, kLargeScreen}) {
         QMainWindow window;
         auto *central = new QWidget();
         auto *layout = new QVBoxLayout(central);
@@ -110,16 +130,52 @@ TEST(FormFit, AYieldingViewGivesWayOnASmallScreenAndKeepsItsSizeOnALargeOne)
         view->setMinimumSize(1151, 801);
         TbxFormFit::LetYield(*view);
         layout->addWidget(view);
-        window.setCentralWidget(central);
-        TbxFormFit::PlaceWindow(window, &shell, screen);
-        window.show();
-        QApplication::processEvents();
+        ShowPlaced(window, central, shell, screen);
         EXPECT_TRUE(screen.contains(window.frameGeometry())) << screen.width();
         EXPECT_EQ(window.centralWidget(), central) << "no scroll area around the whole window";
-        if (screen == large)
+        if (screen == kLargeScreen)
             EXPECT_EQ(view->minimumSize(), QSize(1151, 801));
         else
             EXPECT_LT(view->minimumHeight(), 801);
+    }
+}
+
+// A page in a yielding scroll area shows whole where the screen holds it; on a small screen its
+// picture view gives way first, down to the controls beside it, and the page scrolls down by
+// what the controls still need.
+TEST(FormFit, APageScrollsInsideItsPlaceOnlyWhereTheScreenIsTooSmall)
+{
+    const Shell shell;
+    for (const QRect &screen : {kScreen, kLargeScreen}) {
+        QMainWindow window;
+        auto *central = new QWidget();
+        auto *layout = new QVBoxLayout(central);
+        auto *page = new QWidget();
+        auto *row = new QHBoxLayout(page);
+        auto *controls = new QWidget();
+        controls->setMinimumSize(300, 850);
+        row->addWidget(controls);
+        auto *view = new QWidget();
+        view->setMinimumSize(700, 950);
+        TbxFormFit::LetYield(*view);
+        row->addWidget(view);
+        QScrollArea *scroll = TbxFormFit::ScrollYielding(*page, central);
+        layout->addWidget(scroll);
+        auto *status = new QLabel(QStringLiteral("Ready."));
+        layout->addWidget(status);
+        ShowPlaced(window, central, shell, screen);
+        const std::string where = std::to_string(screen.width());
+        EXPECT_TRUE(screen.contains(window.frameGeometry())) << where;
+        EXPECT_EQ(window.centralWidget(), central) << where;
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << where;
+        if (screen == kLargeScreen) {
+            EXPECT_EQ(view->minimumHeight(), 950);
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "the whole page shows";
+        } else {
+            EXPECT_EQ(view->minimumHeight(), 850) << "as tall as the controls beside it";
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+            EXPECT_EQ(page->height(), page->minimumSizeHint().height()) << "scrolls by what the controls need";
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/XriteViewer.h"
 #include "xml/TbxXmlMacroDef.h"
@@ -63,6 +64,7 @@ XriteViewer *Viewer(QWidget *parent, const char *name)
 {
     auto *viewer = Named(new XriteViewer(parent), name);
     viewer->setMinimumSize(350, 650);
+    TbxFormFit::LetYield(*viewer); // it zooms the picture: a smaller screen gets a smaller view
     viewer->setMouseTracking(true);
     viewer->setText(QString());
     return viewer;

@@ -5,6 +5,7 @@
 #include "debug/TbxRawDebugViewer.h"
 
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include <QComboBox>
@@ -78,6 +79,7 @@ void TbxRawDebugPage::SetupUi()
     m_viewer = new TbxRawDebugViewer();
     m_viewer->setObjectName(QStringLiteral("labImageView"));
     m_viewer->setMinimumSize(661, 681);
+    TbxFormFit::LetYield(*m_viewer); // it zooms the picture: a smaller screen gets a smaller view
     grid->addWidget(m_viewer, 0, 1, 2, 1);
     grid->setColumnStretch(1, 1);
 }

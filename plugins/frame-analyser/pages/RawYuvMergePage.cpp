@@ -6,6 +6,7 @@
 #include "yuv/TbxYuvFrameReader.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 
@@ -158,6 +159,7 @@ void RawYuvMergePage::SetupUi()
 
     m_viewer = Named(new ImageViewer(this), "labImageView");
     m_viewer->setMinimumSize(661, 681);
+    TbxFormFit::LetYield(*m_viewer); // it zooms the picture: a smaller screen gets a smaller view
     m_viewer->setMouseTracking(true);
     grid->addWidget(m_viewer, 0, 1);
     grid->setColumnStretch(1, 1);

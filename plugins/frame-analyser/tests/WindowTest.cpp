@@ -12,6 +12,7 @@
 #include "yuv/TbxYuvFrameReader.h"
 
 #include "util/INIAgent.h"
+#include "util/TbxFormFit.h"
 #include "widgets/ImageViewer.h"
 
 #include <QCheckBox>
@@ -23,10 +24,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimerEvent>
 
 #include <memory>
+#include <string>
 
 using namespace TbxFrame;
 
@@ -214,6 +218,39 @@ TEST_F(Window, StoredSettingsThatAreNoNumbersOpenWithTheirDefaultsAndAreNamed)
                                   QStringLiteral("RAW YUV Analyzer/Depth"), QStringLiteral("\"nan\""),
                                   QStringLiteral("RAW YUV Analyzer/ZoomSize"), QStringLiteral("\"12abc\"")}));
     EXPECT_EQ(Stored("AnalyzeWay"), QStringLiteral("1,5")) << "nothing written";
+}
+
+// A large screen shows the merge and the debug page whole; on a small one the window fits, its
+// picture view gives way and the page scrolls down inside its tab.
+TEST_F(Window, ThePagesShowWholeOnALargeScreenAndScrollInsideTheirTabOnASmallOne)
+{
+    QWidget shell;
+    shell.setGeometry(100, 100, 300, 200);
+    shell.show();
+    for (const char *way : {"0", "3"}) {
+        for (const QRect &screen : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768)}) {
+            SCOPED_TRACE(std::string(way) + " at " + std::to_string(screen.width()));
+            Store("AnalyzeWay", QString::fromLatin1(way));
+            TbxFrameAnalyserDlg &w = Open();
+            TbxFormFit::PlaceWindow(w, &shell, screen);
+            w.show();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(screen.contains(w.frameGeometry()));
+            EXPECT_EQ(w.findChild<QScrollArea *>(QStringLiteral("windowScrollArea")), nullptr);
+            auto *scroll = qobject_cast<QScrollArea *>(Control<QTabWidget>(w, "tabWidget")->currentWidget());
+            ASSERT_NE(scroll, nullptr);
+            const ImageViewer *viewer = scroll->widget()->findChild<ImageViewer *>(QStringLiteral("labImageView"));
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            if (screen.width() == 1920) {
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+                EXPECT_EQ(viewer->minimumSize(), QSize(661, 681));
+            } else {
+                EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+                EXPECT_LT(viewer->minimumHeight(), 681);
+            }
+        }
+    }
 }
 
 TEST_F(Window, ALocalRawFileOpensAtItsFirstFrameAndIsBrowsedByNumber)

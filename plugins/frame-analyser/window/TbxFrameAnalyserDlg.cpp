@@ -11,6 +11,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimerEvent>
 
@@ -67,6 +69,9 @@ TbxFrameAnalyserDlg::TbxFrameAnalyserDlg(QWidget *parent)
     QMetaObject::connectSlotsByName(this);
     ui->edRawFrameIndex->setText(QStringLiteral("0 / 0"));
     ui->edYuvFrameIndex->setText(QStringLiteral("0 / 0"));
+    m_mergeScroll = Scrolled(m_mergePage);
+    m_compoScroll = Scrolled(m_compoPage);
+    m_debugScroll = Scrolled(m_debugPage);
 
     QString settingsErrors;
     const int way = ReadSetting("AnalyzeWay", ANALYZE_WAY_ONLINE_DEBUG, settingsErrors);
@@ -101,11 +106,19 @@ TbxFrameAnalyserDlg::~TbxFrameAnalyserDlg()
 {
     if (m_timerId >= 0)
         killTimer(m_timerId);
-    // The pages are members: take them out of the tab widget before it goes with the window.
+    // The pages are members: take them out of their scroll areas before these go with the window.
     m_tabWidget->clear();
-    for (QWidget *page : {static_cast<QWidget *>(&m_mergePage), static_cast<QWidget *>(&m_compoPage),
-                          static_cast<QWidget *>(&m_debugPage)})
-        page->setParent(nullptr);
+    for (QScrollArea *scroll : {m_mergeScroll, m_compoScroll, m_debugScroll})
+        scroll->takeWidget();
+}
+
+// A page taller than the room its tab leaves on a small screen scrolls inside its tab, so that the
+// ways above the tabs and the status line below them stay in view.
+QScrollArea *TbxFrameAnalyserDlg::Scrolled(QWidget &page)
+{
+    QScrollArea *scroll = TbxFormFit::ScrollYielding(page, this);
+    scroll->hide();
+    return scroll;
 }
 
 void TbxFrameAnalyserDlg::UpdateTitle(const QString &suffix)
@@ -149,12 +162,12 @@ void TbxFrameAnalyserDlg::AddWayTabs(int way)
 {
     m_tabWidget->clear();
     if (way == ANALYZE_WAY_YUV_FILE) {
-        m_tabWidget->addTab(&m_mergePage, QStringLiteral("YUV Merge"));
+        m_tabWidget->addTab(m_mergeScroll, QStringLiteral("YUV Merge"));
     } else if (way == ANALYZE_WAY_ONLINE || way == ANALYZE_WAY_RAW_FILE) {
-        m_tabWidget->addTab(&m_mergePage, QStringLiteral("RAW Merge"));
-        m_tabWidget->addTab(&m_compoPage, QStringLiteral("RAW Components"));
+        m_tabWidget->addTab(m_mergeScroll, QStringLiteral("RAW Merge"));
+        m_tabWidget->addTab(m_compoScroll, QStringLiteral("RAW Components"));
     } else {
-        m_tabWidget->addTab(&m_debugPage, QStringLiteral("RAW Debug"));
+        m_tabWidget->addTab(m_debugScroll, QStringLiteral("RAW Debug"));
     }
     m_tabWidget->setCurrentIndex(0);
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace TbxFrame {
@@ -76,6 +77,7 @@ private:
     bool GoToFrame(quint32 number);
     void SwitchWay(int way);
     void AddWayTabs(int way);
+    QScrollArea *Scrolled(QWidget &page);
     void Navigate(int step);
     void EndPreparing();
 
@@ -88,6 +90,10 @@ private:
     RawYuvMergePage m_mergePage;
     RawCompoPage m_compoPage;
     TbxRawDebugPage m_debugPage;
+    // The pages' places in the tabs; the window takes the pages back out of them before they go.
+    QScrollArea *m_mergeScroll = nullptr;
+    QScrollArea *m_compoScroll = nullptr;
+    QScrollArea *m_debugScroll = nullptr;
     std::unique_ptr<FrameAnalyserForm> ui;
 };
 

@@ -11,6 +11,7 @@
 #include "window/TbxStabilizerCalibrationManager.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include <QDateTime>
@@ -70,6 +71,7 @@ void ProductCalibrationDlg::ConnectSignals()
 void ProductCalibrationDlg::InitControls()
 {
     m_ui->imageView->SetScaleMode(ImageViewer::SCALE_MODE_FIXED);
+    TbxFormFit::LetYield(*m_ui->imageView); // it zooms the picture: a smaller screen gets a smaller view
     m_ui->cbDistCoeffType->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     m_ui->cbDistCoeffType->setCurrentIndex(3);
     UpdateParamControls();

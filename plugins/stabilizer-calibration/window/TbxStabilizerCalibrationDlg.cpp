@@ -11,6 +11,9 @@
 #include "window/TbxStabilizerCalibrationManager.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxFormFit.h"
+
+#include <QScrollArea>
 
 TbxStabilizerCalibrationDlg::TbxStabilizerCalibrationDlg(QWidget *parent)
     : QMainWindow(parent)
@@ -38,10 +41,17 @@ void TbxStabilizerCalibrationDlg::InitPages()
     ConnectSignals();
     m_productPage = std::make_unique<ProductCalibrationDlg>(nullptr);
     m_ldcv3Page = std::make_unique<Ldcv3CalibrationDlg>(nullptr);
-    m_ui->tabPages->addTab(m_designPage.get(), QStringLiteral("Design Calibration"));
-    m_ui->tabPages->addTab(m_productPage.get(), QStringLiteral("Product Calibration"));
+    AddPage(*m_designPage, QStringLiteral("Design Calibration"));
+    AddPage(*m_productPage, QStringLiteral("Product Calibration"));
     if (TbxDebugManager::getInstance()->GetDevicePlatform() == 1)
-        m_ui->tabPages->addTab(m_ldcv3Page.get(), QStringLiteral("Ldcv3 Calibration"));
+        AddPage(*m_ldcv3Page, QStringLiteral("Ldcv3 Calibration"));
+}
+
+// A page taller than the room its tab leaves on a small screen scrolls inside its tab, so that the
+// status strip below the tabs stays in view.
+void TbxStabilizerCalibrationDlg::AddPage(QWidget &page, const QString &title)
+{
+    m_ui->tabPages->addTab(TbxFormFit::ScrollYielding(page, m_ui->tabPages), title);
 }
 
 void TbxStabilizerCalibrationDlg::ConnectSignals()

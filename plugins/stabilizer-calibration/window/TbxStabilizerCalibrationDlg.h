@@ -40,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void AddPage(QWidget &page, const QString &title);
     void ConnectSignals();
     void UpdateStatus();
 
