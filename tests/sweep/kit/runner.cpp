@@ -223,6 +223,22 @@ Verdict ReadVerdict(const std::string &text)
     ::_exit(0);
 }
 
+// Waits for the child until the deadline; kills it when it has not ended by then (false).
+bool WaitOrKill(pid_t child, double seconds, int &status)
+{
+    const auto limit = std::chrono::duration<double>(seconds);
+    const auto start = std::chrono::steady_clock::now();
+    while (::waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() - start > limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 void RemoveTree(const std::string &folder)
 {
     const std::string command = "rm -rf '" + folder + "'";
@@ -380,19 +396,8 @@ const PreparedInputs::Entry &Prepared(const Row &row)
         entry.problem = "could not fork the row's preparation";
         return entry;
     }
-    const auto limit = std::chrono::duration<double>(row.prepareSeconds * DeadlineScale());
-    const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    bool finished = false;
-    while (!(finished = ::waitpid(child, &status, WNOHANG) == child)) {
-        if (std::chrono::steady_clock::now() - start > limit)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!finished) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const bool finished = WaitOrKill(child, row.prepareSeconds * DeadlineScale(), status);
     if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         entry.problem = std::string("the row's inputs could not be prepared") + (finished ? "" : " within the deadline") +
                         ": " + Tail(ReadFile(printedPath));
@@ -435,21 +440,13 @@ Verdict RunCase(const Row &row, const Case &call)
         RemoveTree(folder);
         return verdict;
     }
-    const auto limit = std::chrono::duration<double>(row.deadlineSeconds * DeadlineScale());
-    const auto start = std::chrono::steady_clock::now();
+    const double limit = row.deadlineSeconds * DeadlineScale();
     int status = 0;
-    bool finished = false;
-    while (!(finished = ::waitpid(child, &status, WNOHANG) == child)) {
-        if (std::chrono::steady_clock::now() - start > limit)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool finished = WaitOrKill(child, limit, status);
     const std::string printed = ReadFile(folder + "/.printed");
     if (!finished) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
         std::ostringstream text;
-        text << "hangs: no return within " << limit.count() << " s";
+        text << "hangs: no return within " << limit << " s";
         verdict.problems.push_back(text.str());
     } else if (WIFSIGNALED(status)) {
         verdict.problems.push_back(std::string("crashes: ") + strsignal(WTERMSIG(status)) + "; " + Tail(printed));
