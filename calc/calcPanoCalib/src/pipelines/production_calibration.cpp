@@ -11,7 +11,6 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 
 namespace panocalib {
@@ -68,10 +67,8 @@ int production_calibration(const std::string &output_path, const std::string &in
     if (input == nullptr)
         return kUnfitting;
     // A camera value that is not one finite number is no model to refine.
-    if (const int result = input->check_projection_parameters()) {
-        std::cout << "Loading Calibration data failed: " << input_path << "\n";
+    if (const int result = input->check_loaded_models(input_path))
         return result;
-    }
     const std::vector<CameraInfo> &infos = input->cameras();
     const std::size_t n = infos.size();
     if (image_sets.size() != n || input->camera_models().size() != n)
