@@ -132,12 +132,44 @@ int read_raw_blc(uint16_t *dst, int width, int height, FILE *fp, int raw_byte)
     return 3;
 }
 
-void cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b,
-                       int bayer_pattern, int width, int bit_depth, double *means, double *vars)
+namespace {
+
+/* The first impossible argument of a rectangle's statistics, named after its field; empty when
+ * the rectangle lies inside the frame and holds samples of all four channels. */
+std::string RectFault(int x, int y, int w, int h, int bayer_pattern, int width, int height, int bit_depth)
 {
-    if (frame_a == nullptr || frame_b == nullptr || means == nullptr || vars == nullptr || bayer_pattern < 0 ||
-        bayer_pattern > 3)
-        return;
+    char text[160];
+    if (bayer_pattern < 0 || bayer_pattern > 3)
+        snprintf(text, sizeof(text), "bayer_pattern %d is outside 0..3", bayer_pattern);
+    else if (width < 1 || height < 1)
+        snprintf(text, sizeof(text), "frame width x height %d x %d holds no sample", width, height);
+    else if (bit_depth < 8 || bit_depth > 32)
+        snprintf(text, sizeof(text), "bit_depth %d is outside 8..32", bit_depth);
+    else if (w < 2 || h < 2)
+        snprintf(text, sizeof(text), "rectangle w x h %d x %d is smaller than one 2 x 2 Bayer cell", w, h);
+    else if (x < 0 || y < 0 || static_cast<long long>(x) + w > width || static_cast<long long>(y) + h > height)
+        snprintf(text, sizeof(text), "rectangle x, y, w, h %d, %d, %d, %d is outside the %d x %d frame", x, y, w, h,
+                 width, height);
+    else
+        return std::string();
+    return text;
+}
+
+} // namespace
+
+int cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b,
+                      int bayer_pattern, int width, int height, int bit_depth, double *means, double *vars)
+{
+    static const char kName[] = "cacl_ave_var_rect";
+    if (frame_a == nullptr || frame_b == nullptr || means == nullptr || vars == nullptr) {
+        printf("%s : input nullptr!!\n", kName);
+        return 3;
+    }
+    const std::string fault = RectFault(x, y, w, h, bayer_pattern, width, height, bit_depth);
+    if (!fault.empty()) {
+        printf("%s : %s!!\n", kName, fault.c_str());
+        return 3;
+    }
     const int shift = bit_depth > 12 ? bit_depth - 12 : 0;
     int count[4] = {};
     // 64-bit sums and squares: full-range 16-bit samples (bit depths up to 12 are not shifted)
@@ -179,6 +211,7 @@ void cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, cons
             vars[c] *= std::ldexp(1.0, 2 * shift);
         }
     }
+    return 0;
 }
 
 int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, double *buf_var, FILE *fp,
@@ -210,8 +243,9 @@ int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, 
             const nr_block_rect &rect = nr_calib->block_rect[r];
             double means[4];
             double vars[4];
-            cacl_ave_var_rect(rect.x, rect.y, rect.w, rect.h, frame_a, frame_b, nr_calib->bayer_pattern,
-                              nr_calib->width, nr_calib->bit_depth, means, vars);
+            if (cacl_ave_var_rect(rect.x, rect.y, rect.w, rect.h, frame_a, frame_b, nr_calib->bayer_pattern,
+                                  nr_calib->width, nr_calib->height, nr_calib->bit_depth, means, vars) != 0)
+                return 3;
             for (int c = 0; c < 4; ++c) {
                 sumAvg[4 * r + c] += means[c];
                 sumVar[4 * r + c] += vars[c];

@@ -119,9 +119,11 @@ CALC_NOISE_EXPORT int check_iso(nr_calibration_res *nr_calib_res, const std::vec
 /* Statistics of one ISO */
 CALC_NOISE_EXPORT void *malloc_s(long long size);
 CALC_NOISE_EXPORT int read_raw_blc(uint16_t *dst, int width, int height, FILE *fp, int raw_byte);
-CALC_NOISE_EXPORT void cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a,
-                                         const uint16_t *frame_b, int bayer_pattern, int width, int bit_depth,
-                                         double *means, double *vars);
+/* Statistics of one rectangle of a frame pair: 0; 3 (after a line naming the argument, the
+ * outputs untouched) for a missing buffer or a rectangle that is not inside the frame. */
+CALC_NOISE_EXPORT int cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a,
+                                        const uint16_t *frame_b, int bayer_pattern, int width, int height,
+                                        int bit_depth, double *means, double *vars);
 CALC_NOISE_EXPORT int cacl_ave_var_frames2(uint16_t *frame_a, uint16_t *frame_b, double *buf_avg, double *buf_var,
                                            FILE *fp, const nr_calibration *nr_calib, int iso_idx);
 CALC_NOISE_EXPORT int cacl_ave_var_frames(uint16_t *frame_a, uint16_t *frame_b, FILE *fp,

@@ -66,19 +66,83 @@ TEST(NoiseRectangle, WideSamplesAreReducedTo12BitsAndScaledBack)
         for (int x = 0; x < w; ++x)
             b[y * w + x] = (y / 2) % 2 ? 419 : 411;
     double means[4], vars[4];
-    cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, 14, means, vars);
+    cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, h, 14, means, vars);
     for (int c = 0; c < 4; ++c) {
         EXPECT_DOUBLE_EQ(means[c], 101.5 * 4);
         EXPECT_DOUBLE_EQ(vars[c], 0.5 * 16);
     }
     // 12 bits: no shift.
-    cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, 12, means, vars);
+    cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, h, 12, means, vars);
     EXPECT_DOUBLE_EQ(means[0], 409.0);
     EXPECT_DOUBLE_EQ(vars[0], 8.0);
     // A missing buffer writes nothing.
     means[0] = -1;
-    cacl_ave_var_rect(0, 0, w, h, nullptr, b.data(), 0, w, 12, means, vars);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cacl_ave_var_rect(0, 0, w, h, nullptr, b.data(), 0, w, h, 12, means, vars), 3);
+    testing::internal::GetCapturedStdout();
     EXPECT_EQ(means[0], -1);
+}
+
+// A rectangle that does not lie inside the frame, or that misses a channel, is refused with a line
+// naming the argument, and the outputs keep what they held.
+TEST(NoiseRectangle, ImpossibleRectanglesAreRefusedWithoutWriting)
+{
+    const int w = 8, h = 6;
+    const std::vector<uint16_t> a(w * h, 300), b(w * h, 302);
+    struct Case {
+        int x, y, rw, rh, bayer, width, height, bits;
+        const char *named;
+    };
+    const Case cases[] = {
+        {0, 0, 8, 7, 0, w, h, 12, "outside the 8 x 6 frame"},  // one row below the frame
+        {1, 0, 8, 6, 0, w, h, 12, "outside the 8 x 6 frame"},  // one column beyond
+        {-2, 0, 4, 4, 0, w, h, 12, "outside the 8 x 6 frame"}, // left of the frame
+        {0, 5, 4, 2147483647, 0, w, h, 12, "outside the 8 x 6 frame"},
+        {2147483646, 0, 4, 4, 0, w, h, 12, "outside the 8 x 6 frame"}, // x + w beyond int
+        {0, 0, 1, 4, 0, w, h, 12, "w x h"},                   // one column: two channels empty
+        {0, 0, 4, 0, 0, w, h, 12, "w x h"},
+        {0, 0, 4, 4, 4, w, h, 12, "bayer_pattern"},
+        {0, 0, 4, 4, 0, w, 0, 12, "width x height"},
+        {0, 0, 4, 4, 0, w, h, 64, "bit_depth"},
+    };
+    for (const Case &c : cases) {
+        double means[4] = {-1, -2, -3, -4}, vars[4] = {-5, -6, -7, -8};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cacl_ave_var_rect(c.x, c.y, c.rw, c.rh, a.data(), b.data(), c.bayer, c.width, c.height, c.bits,
+                                    means, vars),
+                  3)
+            << c.named;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(std::string("cacl_ave_var_rect : ")), std::string::npos) << out;
+        EXPECT_NE(out.find(c.named), std::string::npos) << out;
+        EXPECT_EQ(std::vector<double>(means, means + 4), (std::vector<double>{-1, -2, -3, -4})) << c.named;
+        EXPECT_EQ(std::vector<double>(vars, vars + 4), (std::vector<double>{-5, -6, -7, -8})) << c.named;
+    }
+    // The whole frame is inside it.
+    double means[4], vars[4];
+    EXPECT_EQ(cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, h, 12, means, vars), 0);
+    EXPECT_DOUBLE_EQ(means[3], 301.0);
+    EXPECT_DOUBLE_EQ(vars[3], 0.0);
+}
+
+// A block beyond the frame stops the frame sequence, whose accumulators stay as they were.
+TEST_F(NoiseStatistics, BlockOutsideTheFrameStopsTheFrameSequence)
+{
+    const int w = 16, h = 16;
+    std::vector<std::vector<uint16_t>> frames(3, std::vector<uint16_t>(w * h, 300));
+    auto cfg = MakeConfig(w, h, {{0, 0, 8, 8}, {8, 8, 8, 9}});
+    cfg->iso_info[0].frame_num = 3;
+    FILE *fp = fopen(Write("d.raw", frames).c_str(), "rb");
+    ASSERT_NE(fp, nullptr);
+    std::vector<uint16_t> fa(w * h), fb(w * h);
+    std::vector<double> avg(8, 7.0), var(8, 9.0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cacl_ave_var_frames2(fa.data(), fb.data(), avg.data(), var.data(), fp, cfg.get(), 0), 3);
+    const std::string out = testing::internal::GetCapturedStdout();
+    fclose(fp);
+    EXPECT_NE(out.find("8, 8, 8, 9 is outside the 16 x 16 frame"), std::string::npos) << out;
+    EXPECT_EQ(avg, std::vector<double>(8, 7.0));
+    EXPECT_EQ(var, std::vector<double>(8, 9.0));
 }
 
 // Full-range 16-bit frames (their differences square beyond 32 bits, their sums exceed 32 bits
@@ -109,7 +173,7 @@ TEST(NoiseRectangle, FullRangeSixteenBitFramesGiveExactStatistics)
             }
         }
         double means[4], vars[4];
-        cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, bits, means, vars);
+        cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, h, bits, means, vars);
         for (int c = 0; c < 4; ++c) {
             const double n = double(count[c]), m = double(sd[c]) / n;
             EXPECT_DOUBLE_EQ(means[c], double(sum[c]) / n * 0.5 * std::ldexp(1.0, shift)) << bits;

@@ -150,8 +150,11 @@ private:
     int stitch(const avs_auto_fine_tuning_cfg &pair, std::uint32_t camera, int role, pair_image &image)
     {
         char path[kPathSize] = {};
-        if (snprintf_s(path, sizeof path, sizeof path - 1, "%s%d", config_.pcFilePrefix, int(camera)) < 0)
+        if (snprintf_s(path, sizeof path, sizeof path - 1, "%s%d", config_.pcFilePrefix, int(camera)) < 0) {
+            std::cout << "stAutoFTConfig.pcFilePrefix of " << std::strlen(config_.pcFilePrefix)
+                      << " characters gives no image path of at most " << kPathSize - 1 << " characters" << std::endl;
             return -1;
+        }
         const int result = stitch_single_camera(pair.stAvsStitchConfig, pair.enImageFormat + 1,
                                                 config_.stLutInput.lut_accuracy, path, lut_addr_[camera], camera,
                                                 &image);

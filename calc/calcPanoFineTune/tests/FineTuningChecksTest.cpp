@@ -161,6 +161,13 @@ TEST_F(FineTuning, RefusalsLeaveEveryOutputAsItWas)
         {"missing images", [](FineTuningSetup &) {}, 15, "AVS Stitch Erro for camera 0,  Error code:15"},
         {"a missing LUT buffer", [](FineTuningSetup &s) { s.output.lut_vir_addr[2] = nullptr; }, 5,
          "Originanl Lut Generate Error, Error code:5"},
+        // The initial LUTs are made; the prefix leaves no room for an image path.
+        {"a prefix too long for an image path",
+         [](FineTuningSetup &s) {
+             s.prefix = std::string(2000, 'p');
+             s.config.pcFilePrefix = s.prefix.c_str();
+         },
+         -1, "stAutoFTConfig.pcFilePrefix of 2000 characters gives no image path of at most 1023 characters"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

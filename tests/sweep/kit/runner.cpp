@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -79,9 +80,10 @@ const Param *ParamOf(const Row &row, const std::string &name)
     return nullptr;
 }
 
-Args ArgsOf(const Row &row, const Case &call, const std::string &folder)
+Args ArgsOf(const Row &row, const Case &call, const std::string &folder, const std::string &prepared)
 {
     Args args;
+    args.prepared = prepared;
     for (const Param &param : row.params) {
         Value value = param.name == call.param ? call.value : param.valid;
         if (param.kind == Kind::TextFile) {
@@ -186,7 +188,8 @@ Verdict ReadVerdict(const std::string &text)
     return verdict;
 }
 
-[[noreturn]] void RunChild(const Row &row, const Case &call, const std::string &folder, int verdictFd)
+[[noreturn]] void RunChild(const Row &row, const Case &call, const std::string &folder, const std::string &prepared,
+                          int verdictFd)
 {
     if (::chdir(folder.c_str()) != 0)
         ::_exit(3);
@@ -200,7 +203,7 @@ Verdict ReadVerdict(const std::string &text)
     Call context;
     Outcome outcome;
     try {
-        const Args args = ArgsOf(row, call, folder);
+        const Args args = ArgsOf(row, call, folder, prepared);
         outcome = row.call(args, context);
     } catch (const std::exception &error) {
         // The outputs the row recorded are gone with its frame: a row of an entry point that
@@ -218,6 +221,22 @@ Verdict ReadVerdict(const std::string &text)
     Judge(row, call, outcome, context, ReadFile(printedPath), verdict);
     WriteVerdict(verdictFd, verdict);
     ::_exit(0);
+}
+
+// Waits for the child until the deadline; kills it when it has not ended by then (false).
+bool WaitOrKill(pid_t child, double seconds, int &status)
+{
+    const auto limit = std::chrono::duration<double>(seconds);
+    const auto start = std::chrono::steady_clock::now();
+    while (::waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() - start > limit) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 void RemoveTree(const std::string &folder)
@@ -325,12 +344,83 @@ void Call::coversFrame(const double *xy, std::size_t points, double frameWidth, 
     expect(maxX - minX >= 1 && maxY - minY >= 1, what + " spans more than one row and one column");
 }
 
+namespace {
+
+// The folders of the prepared inputs of this process, by preparing function; removed at its end
+// (the children leave with _exit and remove nothing).
+struct PreparedInputs {
+    struct Entry {
+        std::string folder;
+        std::string problem;
+    };
+    std::map<bool (*)(const std::string &), Entry> entries;
+    ~PreparedInputs()
+    {
+        for (const auto &entry : entries)
+            if (!entry.second.folder.empty())
+                RemoveTree(entry.second.folder);
+    }
+};
+
+// Runs the row's preparation in a child with its deadline, once per process.
+const PreparedInputs::Entry &Prepared(const Row &row)
+{
+    static PreparedInputs inputs;
+    const auto found = inputs.entries.find(row.prepare);
+    if (found != inputs.entries.end())
+        return found->second;
+    PreparedInputs::Entry &entry = inputs.entries[row.prepare];
+    char folderTemplate[] = "/tmp/tunebench-sweep-inputs-XXXXXX";
+    if (!::mkdtemp(folderTemplate)) {
+        entry.problem = "no folder for the row's prepared inputs";
+        return entry;
+    }
+    entry.folder = folderTemplate;
+    const std::string printedPath = entry.folder + "/.printed";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int printed = ::open(printedPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(printed, STDOUT_FILENO);
+        ::dup2(printed, STDERR_FILENO);
+        bool made = false;
+        try {
+            made = row.prepare(entry.folder);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+        std::fflush(nullptr);
+        ::_exit(made ? 0 : 1);
+    }
+    if (child < 0) {
+        entry.problem = "could not fork the row's preparation";
+        return entry;
+    }
+    int status = 0;
+    const bool finished = WaitOrKill(child, row.prepareSeconds * DeadlineScale(), status);
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        entry.problem = std::string("the row's inputs could not be prepared") + (finished ? "" : " within the deadline") +
+                        ": " + Tail(ReadFile(printedPath));
+    return entry;
+}
+
+} // namespace
+
 Verdict RunCase(const Row &row, const Case &call)
 {
     Verdict verdict;
     if (ThreadCount() > 1) {
         verdict.problems.push_back("the sweep's own process runs several threads: a child could not be forked safely");
         return verdict;
+    }
+    std::string prepared;
+    if (row.prepare != nullptr) {
+        const PreparedInputs::Entry &inputs = Prepared(row);
+        if (!inputs.problem.empty()) {
+            verdict.problems.push_back(inputs.problem);
+            return verdict;
+        }
+        prepared = inputs.folder;
     }
     char folderTemplate[] = "/tmp/tunebench-sweep-XXXXXX";
     if (!::mkdtemp(folderTemplate)) {
@@ -343,28 +433,20 @@ Verdict RunCase(const Row &row, const Case &call)
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0)
-        RunChild(row, call, folder, verdictFd);
+        RunChild(row, call, folder, prepared, verdictFd);
     ::close(verdictFd);
     if (child < 0) {
         verdict.problems.push_back("could not fork the call");
         RemoveTree(folder);
         return verdict;
     }
-    const auto limit = std::chrono::duration<double>(row.deadlineSeconds * DeadlineScale());
-    const auto start = std::chrono::steady_clock::now();
+    const double limit = row.deadlineSeconds * DeadlineScale();
     int status = 0;
-    bool finished = false;
-    while (!(finished = ::waitpid(child, &status, WNOHANG) == child)) {
-        if (std::chrono::steady_clock::now() - start > limit)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool finished = WaitOrKill(child, limit, status);
     const std::string printed = ReadFile(folder + "/.printed");
     if (!finished) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
         std::ostringstream text;
-        text << "hangs: no return within " << limit.count() << " s";
+        text << "hangs: no return within " << limit << " s";
         verdict.problems.push_back(text.str());
     } else if (WIFSIGNALED(status)) {
         verdict.problems.push_back(std::string("crashes: ") + strsignal(WTERMSIG(status)) + "; " + Tail(printed));

@@ -100,6 +100,7 @@ public:
     Fill fill(const std::string &name) const { return (*this)[name].fill; }
 
     std::vector<std::pair<std::string, Value>> values;
+    std::string prepared; // the folder of the row's prepared inputs (Row::prepare), or empty
 };
 
 // How a call ended, as the row reads it from the entry point's failure result.
@@ -163,6 +164,12 @@ struct Row {
     std::string notCalled;  // the reason, when the sweep cannot call it at all
     std::function<Outcome(const Args &, Call &)> call;
     double deadlineSeconds = 10;
+    // Inputs the row's calls share, made once per process before its first call (rendered images,
+    // say): prepare(folder) writes them into a fresh folder, in a forked child so that the sweep's
+    // process stays single-threaded, and returns false when it cannot. Rows with the same function
+    // share the folder (Args::prepared), which is removed when the process ends.
+    bool (*prepare)(const std::string &folder) = nullptr;
+    double prepareSeconds = 120;
     // Texts the entry point prints on success by design (a result's "average error"), left out of
     // the check for printed errors.
     std::vector<std::string> successTexts;

@@ -213,7 +213,7 @@ std::vector<Value> TextFileValues(const Param &param)
     add("byte-order mark", "\xEF\xBB\xBF" + content, false);
     std::string crlf;
     for (char c : content) {
-        if (c == '\n')
+        if (c == '\n' && (crlf.empty() || crlf.back() != '\r'))
             crlf += '\r';
         crlf += c;
     }

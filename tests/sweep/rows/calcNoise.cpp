@@ -875,6 +875,40 @@ void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
 
 } // namespace
 
+SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
+{
+    row.rect("rect", {8, 8, 40, 40}).field({"rectangle"});
+    // The row's buffers hold the frame the call is told of: none holds INT_MAX x INT_MAX samples.
+    row.size("frame", 64, 48).field({"frame", "width", "height", "outside"}).without({"INT_MAX x INT_MAX"});
+    row.frame("frame_b", 12);
+    row.whole("bayer_pattern", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        const sweep::Rect r = a.rect("rect");
+        const sweep::Extent e = a.extent("frame");
+        const std::size_t count = e.width > 0 && e.height > 0 ? std::size_t(e.width * e.height) : 1;
+        const std::vector<uint16_t> frameA(count, 1000);
+        const std::vector<uint16_t> frameB = sweep::SamplesAs<uint16_t>(
+            a.fill("frame_b"), count, 12, [](std::size_t i) { return 1000.0 + double(i % 7) - 3.0; });
+        double means[4] = {-7.5, -7.5, -7.5, -7.5}, vars[4] = {-7.5, -7.5, -7.5, -7.5};
+        c.output(means, "means");
+        c.output(vars, "vars");
+        const int bits = int(a.whole("bit_depth"));
+        if (cacl_ave_var_rect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top), frameA.data(),
+                              frameB.data(), int(a.whole("bayer_pattern")), int(e.width), int(e.height), bits, means,
+                              vars) != 0)
+            return c.refused();
+        c.expect(r.left >= 0 && r.top >= 0 && r.right <= e.width && r.bottom <= e.height, "a rectangle inside the frame");
+        c.finite(means, 4, "means");
+        c.finite(vars, 4, "vars");
+        for (int ch = 0; ch < 4; ++ch) {
+            c.within(means[ch], 0, 65535.0 * 4096, "a channel's mean");
+            c.within(vars[ch], -1e-6, 65535.0 * 65535.0 * 4096.0 * 4096.0, "a channel's variance");
+        }
+        return c.accepted();
+    };
+}
+
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
     IsoParams(row);

@@ -4,11 +4,15 @@
 
 #include "pano_calib.h"
 
+#include <rigrender/RigRender.h>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -117,6 +121,174 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_lut_from_calibration")
             return c.refused();
         std::ifstream file(mesh, std::ios::binary | std::ios::ate);
         c.expect(file && file.tellg() == std::streamoff(4194304), "a mesh of 4,194,304 bytes");
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// The rigs the calibrations run on, rendered once per process (Row::prepare): small, so that
+// every derived call of a row ends within its deadline.
+rigrender::Rig JobRig()
+{
+    std::vector<rigrender::CameraSpec> specs = rigrender::Rig::pinhole2().specs();
+    for (rigrender::CameraSpec &spec : specs) {
+        spec.width = 640;
+        spec.height = 480;
+    }
+    return rigrender::Rig::fromSpecs(specs);
+}
+
+rigrender::Rig FixtureRig()
+{
+    std::vector<rigrender::CameraSpec> specs = rigrender::Rig::fisheye4().specs();
+    for (rigrender::CameraSpec &spec : specs) {
+        spec.width = 640;
+        spec.height = 480;
+    }
+    return rigrender::Rig::fromSpecs(specs);
+}
+
+constexpr double kFixtureRadiusMm = 2000.0;
+
+rigrender::RenderSettings QuickRender()
+{
+    rigrender::RenderSettings settings;
+    settings.samples = 2;
+    settings.edgeSamples = 4;
+    return settings;
+}
+
+// The chessboard frames of the job rig in <folder>/job.
+bool RenderJob(const std::string &folder)
+{
+    rigrender::JobOptions options;
+    options.folder = folder + "/job";
+    options.board.cols = 9;
+    options.board.rows = 6;
+    options.board.squareMm = 25.0;
+    options.framesPerCamera = 3;
+    options.framesPerPair = 4;
+    options.render = QuickRender();
+    rigrender::JobResult result;
+    return bool(rigrender::writeJobFolder(JobRig(), options, &result)) && result.pairsWithoutFrames.empty();
+}
+
+// The job file of the rendered frames, which the call finds as "job" in its working folder.
+std::string JobText()
+{
+    rigrender::JobDescription job;
+    job.baseDirectory = "job";
+    job.outputFilename = "rig_out.cal";
+    job.routes = rigrender::jobRoutes(JobRig(), "camera");
+    job.boardX = 9;
+    job.boardY = 6;
+    job.boardScaleMm = 25.0;
+    // LF lines: the kit derives the CR LF form.
+    std::string text = rigrender::jobConfigText(job);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// What each camera of the fixture rig sees of the black-and-white fixture: frame_cam<k>.png.
+bool RenderFixture(const std::string &folder)
+{
+    rigrender::CaptureOptions options;
+    options.folder = folder;
+    options.masks = false;
+    return bool(rigrender::writeCapture(FixtureRig(), rigrender::Scene::withFixture(kFixtureRadiusMm), QuickRender(),
+                                        options));
+}
+
+// Links the named prepared files into the call's working folder.
+bool LinkPrepared(const std::string &prepared, const std::vector<std::string> &names)
+{
+    std::error_code error;
+    for (const std::string &name : names) {
+        std::filesystem::create_symlink(prepared + "/" + name, name, error);
+        if (error)
+            return false;
+    }
+    return true;
+}
+
+const std::vector<std::string> kFixtureImages{"frame_cam0.png", "frame_cam1.png", "frame_cam2.png", "frame_cam3.png"};
+
+bool FileHolds(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    return file && file.tellg() > 0;
+}
+
+} // namespace
+
+SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
+{
+    row.prepare = RenderJob;
+    row.prepareSeconds = 180;
+    row.deadlineSeconds = 60;
+    row.textFile("config", "temp.yml", JobText()).field({"line", "open", "camera"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!LinkPrepared(a.prepared, {"job"}))
+            return c.refused("the row cannot link its rendered frames");
+        const std::string output = "rig_out.cal";
+        for (const std::string &file : {output, output + "_QA_Measures.txt", output + "_distance.csv"})
+            c.outputFile(file, file);
+        std::filesystem::create_directory("tmp");
+        // The result receives the QA totals whatever the outcome (the caller keeps the record).
+        avs_model_calibration_result result{-1, -1, -1, -1, -1};
+        if (rad_uvu_model_calibration(a.text("config").c_str(), &result) != 0)
+            return c.refused();
+        c.expect(FileHolds(output), "the calibration file");
+        c.expect(FileHolds(output + "_QA_Measures.txt"), "the QA report");
+        c.within(result.mean_reprojection_error, 0, 2, "mean re-projection error (px)");
+        c.within(result.max_reprojection_error, result.mean_reprojection_error, 50, "largest re-projection error (px)");
+        c.within(result.matched_point_count, 54, 1e7, "matched points");
+        c.finite(result.dist_ratio, "dist_ratio");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
+{
+    row.prepare = RenderFixture;
+    row.prepareSeconds = 180;
+    row.deadlineSeconds = 60;
+    row.whole("camera_count", sweep::Kind::Count, 4).width(32);
+    row.real("fixture_radius", sweep::Kind::Real, kFixtureRadiusMm / 1000.0).field({"fixture_radius", "radius"});
+    // An 8-bit flag: every value is 0 or not, as -1 and highest + 1 show for the others.
+    row.whole("mixed_quads", sweep::Kind::Choice, 0).upTo(1).width(8).field({"mixed_quads", "quad", "fixture"})
+        .without({"INT_MIN", "INT_MAX", "UINT_MAX", "2^8"});
+    row.text("image_file", sweep::Kind::FilePath, "frame_cam0.png").field({"image", "frame_cam0", "camera 1"});
+    row.textFile("input_calibration", "rig.cal", rigrender::calibrationFileText(FixtureRig()))
+        .field({"calibration", "camera", "line", "rig.cal"});
+    row.text("output_calibration", sweep::Kind::Text, "refined.cal").field({"output", "open", "refined.cal", "calibration"})
+        .without({"invalid UTF-8"}); // a file name is bytes: the invalid UTF-8 name is a name as good as any
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (!LinkPrepared(a.prepared, kFixtureImages))
+            return c.refused("the row cannot link its rendered images");
+        std::filesystem::create_directory("tmp");
+        const std::string output = a.text("output_calibration");
+        if (nameable(output))
+            c.outputFile(output, "the refined calibration");
+        c.outputFile("tmp/Prod_QA_Measures.txt", "the production QA report");
+        std::vector<std::string> images{a.text("image_file")};
+        for (int k = 1; k < 8; ++k)
+            images.push_back(kFixtureImages[std::size_t(k % 4)]);
+        std::vector<const char *> files;
+        for (const std::string &image : images)
+            files.push_back(image.c_str());
+        const avs_calibration_param param{std::uint32_t(a.whole("camera_count")), float(a.real("fixture_radius")),
+                                          std::uint8_t(a.whole("mixed_quads")), files.data()};
+        // The result receives the QA totals whatever the outcome (the caller keeps the record).
+        avs_calibration_result result{-1, -1, -1};
+        if (voz_izu_dirazezavur(&param, a.text("input_calibration").c_str(), output.c_str(), &result) != 0)
+            return c.refused();
+        c.expect(FileHolds(output), "the refined calibration file");
+        c.expect(FileHolds("tmp/Prod_QA_Measures.txt"), "the production QA report");
+        c.within(result.mean_reprojection_error, 0, 5, "mean re-projection error (px)");
+        c.within(result.max_reprojection_error, result.mean_reprojection_error, 100, "largest re-projection error (px)");
+        c.within(result.matched_point_count, 1, 1e7, "matched points");
         return c.accepted();
     };
 }

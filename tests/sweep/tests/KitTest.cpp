@@ -140,6 +140,50 @@ TEST(SweepKit, TextFileForms)
         EXPECT_NE(all.find(expected), std::string::npos) << expected;
 }
 
+// Prepared inputs are made once per process, in a child (its threads stay out of the sweep's
+// process), and every call finds them; a preparation that fails fails every call.
+bool PrepareWithThread(const std::string &folder)
+{
+    std::thread([&folder] {
+        std::FILE *f = std::fopen((folder + "/input.txt").c_str(), "a");
+        std::fputs("made\n", f);
+        std::fclose(f);
+    }).join();
+    std::thread idle([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+    idle.detach(); // a thread still running when the preparation ends
+    return true;
+}
+
+bool PrepareNothing(const std::string &)
+{
+    std::puts("no renderer here");
+    return false;
+}
+
+TEST(SweepKit, PreparedInputs)
+{
+    Row row = Gain([](const sweep::Args &a, sweep::Call &c) {
+        std::FILE *f = std::fopen((a.prepared + "/input.txt").c_str(), "r");
+        char line[16] = {};
+        const bool read = f != nullptr && std::fgets(line, sizeof line, f) != nullptr;
+        const bool once = read && std::fgets(line, sizeof line, f) == nullptr;
+        if (f != nullptr)
+            std::fclose(f);
+        c.expect(read && once, "the input made once");
+        if (!(a.real("gain") > 0))
+            return c.refused("gain");
+        return c.accepted();
+    });
+    row.prepare = PrepareWithThread;
+    for (const char *label : {"valid", "0", "NaN"})
+        EXPECT_TRUE(sweep::RunCase(row, Valued(row, label)).problems.empty()) << label;
+    row.prepare = PrepareNothing;
+    const sweep::Verdict verdict = sweep::RunCase(row, Valued(row, "valid"));
+    ASSERT_EQ(verdict.problems.size(), 1u);
+    EXPECT_NE(verdict.problems[0].find("could not be prepared: no renderer here"), std::string::npos)
+        << verdict.problems[0];
+}
+
 TEST(SweepKit, RowNamesOverloadsBySignature)
 {
     const std::vector<std::string> all = {"ns::add(double, double)", "ns::add(std::vector<double, std::allocator<double> > const&)",

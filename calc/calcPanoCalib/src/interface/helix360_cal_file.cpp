@@ -154,6 +154,14 @@ int helix360_cal_file::check_projection_parameters() const
     return 0;
 }
 
+int helix360_cal_file::check_loaded_models(const std::string &path) const
+{
+    const int result = check_projection_parameters();
+    if (result != 0)
+        std::cout << "Loading Calibration data failed: " << path << "\n";
+    return result;
+}
+
 std::string helix360_cal_file::text() const
 {
     std::ostringstream out;

@@ -58,6 +58,8 @@ public:
     // a finite number read from its value text; otherwise 5, with a line that names the first
     // camera and parameter that fail.
     int check_projection_parameters() const;
+    // The same check of a file loaded to be refined, followed by a line naming the file; 0 or 5.
+    int check_loaded_models(const std::string &path) const;
 
     const RigParameters &camera_models() const { return camera_models_; }
     const std::vector<CameraInfo> &cameras() const { return cameras_; }

@@ -146,6 +146,15 @@ void print_failure(const JobFailure &failure)
     std::cout << failure.message << std::flush;
 }
 
+// The job file a failure stands in, and the line of a failure of its text.
+void print_job_location(const CalibrationJob &job, bool text_failure)
+{
+    std::cout << "Calibration job " << job.source;
+    if (text_failure && job.failure.line > 0)
+        std::cout << ", line " << job.failure.line;
+    std::cout << std::endl;
+}
+
 // The base folders listed (after the working copies of a prepared job), the job's echoes among
 // them in file order; the listing of the last one in base_listing.
 int prepare_base_directories(const CalibrationJob &job, std::vector<std::string> &base_listing)
@@ -198,11 +207,10 @@ int prepare_set(const JobSet &job_set, const std::vector<std::string> &base_list
     return 0;
 }
 
-} // namespace
-
-int prepare_calibration_job(const CalibrationJob &job, std::vector<CameraInfo> &cameras,
-                            std::vector<CalibrationSetFiles> &sets, CalibrationJobPaths &paths, StringPool &pool,
-                            std::int32_t file_type, bool save_frames, PreparedBoardOutputs *prepared)
+// The job's records and frames; text_failure tells whether the failure is one of its text.
+int prepare_job_records(const CalibrationJob &job, std::vector<CameraInfo> &cameras,
+                        std::vector<CalibrationSetFiles> &sets, CalibrationJobPaths &paths, StringPool &pool,
+                        std::int32_t file_type, bool save_frames, PreparedBoardOutputs *prepared, bool &text_failure)
 {
     paths = job.paths;
     std::vector<std::string> base_listing;
@@ -217,6 +225,7 @@ int prepare_calibration_job(const CalibrationJob &job, std::vector<CameraInfo> &
         prepared->mask_rects.insert(prepared->mask_rects.end(), job.mask_rects.begin(), job.mask_rects.end());
     if (job.failure.result != 0 && !job.failure.at_end) {
         print_failure(job.failure);
+        text_failure = true;
         return job.failure.result;
     }
     if (prepared_job)
@@ -224,9 +233,24 @@ int prepare_calibration_job(const CalibrationJob &job, std::vector<CameraInfo> &
             return result;
     if (job.failure.result != 0) {
         print_failure(job.failure);
+        text_failure = true;
         return job.failure.result;
     }
     return print_summary(cameras, sets, paths);
+}
+
+} // namespace
+
+int prepare_calibration_job(const CalibrationJob &job, std::vector<CameraInfo> &cameras,
+                            std::vector<CalibrationSetFiles> &sets, CalibrationJobPaths &paths, StringPool &pool,
+                            std::int32_t file_type, bool save_frames, PreparedBoardOutputs *prepared)
+{
+    bool text_failure = false;
+    const int result =
+        prepare_job_records(job, cameras, sets, paths, pool, file_type, save_frames, prepared, text_failure);
+    if (result != 0 && !job.source.empty())
+        print_job_location(job, text_failure);
+    return result;
 }
 
 int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<CalibrationSetFiles> &sets,
@@ -242,8 +266,9 @@ int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<Calibr
         std::cout << "Couldn't open: " << path << std::endl;
         return kCannotOpen;
     }
-    return prepare_calibration_job(parse_calibration_job(job_text, variant), cameras, sets, paths, pool, file_type,
-                                   save_frames, &prepared);
+    CalibrationJob job = parse_calibration_job(job_text, variant);
+    job.source = path;
+    return prepare_calibration_job(job, cameras, sets, paths, pool, file_type, save_frames, &prepared);
 }
 
 int read_calibration_config(std::vector<CameraInfo> &cameras, std::vector<CalibrationSetFiles> &sets,

@@ -156,9 +156,12 @@ public:
             fail(kOutOfRange, "Unsupported configuration variant: " + std::to_string(job_.variant) + "\n");
             return std::move(job_);
         }
-        for (const std::string &line : split_text_lines(job_text))
+        const std::vector<std::string> lines = split_text_lines(job_text);
+        for (const std::string &line : lines) {
+            ++job_.failure.line;
             if (!read_line(line))
                 return std::move(job_);
+        }
         if (section_ == Section::sets && !job_.sets.empty() && !presence_.complete()) {
             fail(kFormatError, set_incomplete(", subdir (optional)"));
             job_.failure.at_end = true;

@@ -102,6 +102,7 @@ struct JobFailure {
     int result = 0; // 0: none
     std::string message;
     bool at_end = false; // the last set found incomplete at the end of the file
+    std::size_t line = 0; // the line (from 1) that failed; 0 before the first line
 };
 
 // A job as its text gives it. After a failure the records hold what was read before it.
@@ -116,6 +117,7 @@ struct CalibrationJob {
     std::vector<std::string> echoes; // one line per job count or flag read
     std::vector<MaskRect> mask_rects;
     JobFailure failure;
+    std::string source; // the job file's path, named after a failure; empty for a text
 };
 
 // Parses the text of a job of the given layout (kModelCalibrationJob or kPreparedChessboardJob).

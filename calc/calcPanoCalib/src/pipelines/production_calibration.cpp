@@ -66,6 +66,9 @@ int production_calibration(const std::string &output_path, const std::string &in
     const auto *input = dynamic_cast<const helix360_cal_file *>(loaded.get());
     if (input == nullptr)
         return kUnfitting;
+    // A camera value that is not one finite number is no model to refine.
+    if (const int result = input->check_loaded_models(input_path))
+        return result;
     const std::vector<CameraInfo> &infos = input->cameras();
     const std::size_t n = infos.size();
     if (image_sets.size() != n || input->camera_models().size() != n)

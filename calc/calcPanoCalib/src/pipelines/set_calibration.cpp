@@ -108,6 +108,9 @@ int set_calibration(const std::string &input_filename, const std::string &output
     const auto *file = dynamic_cast<const helix360_cal_file *>(loaded.get());
     if (file == nullptr)
         return kInternalError;
+    // A camera value that is not one finite number is no model to refine.
+    if (const int result = file->check_loaded_models(input_filename))
+        return result;
     // A job for another number of cameras would be saved as a file that cannot be loaded again.
     if (file->camera_models().size() != cameras.size()) {
         std::cout << "Camera count of the job (" << cameras.size() << ") differs from the calibration's ("

@@ -21,6 +21,13 @@ using panotest::read_bytes;
 using panotest::TestFolder;
 using panotest::write_bytes;
 
+struct PatchCase {
+    const char *from;
+    const char *to;
+    int result;
+    const char *message; // a part of the console text
+};
+
 // Runs in a fresh folder holding the frame folder "frames" (two frames per camera, and one each
 // in "frames/sub").
 class CalibrationConfig : public testing::Test
@@ -61,6 +68,16 @@ protected:
                "calibration_sets:\n"
                "  - {set_name: 'pair', cameras: [1, 2], filename_patterns: ['^c1_[0-9]*.jpg$', '^c2_[0-9]*.jpg$'], "
                "board_shape: [9, 6], board_scale: 25}\n";
+    }
+
+    // Reads the base job with one patch (none for an empty from): its result and a part of its console text.
+    void expect_patched(const PatchCase &c)
+    {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        cameras.clear();
+        sets.clear();
+        EXPECT_EQ(read(*c.from ? patched(base_text(), c.from, c.to) : base_text()), c.result);
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
     }
 
     TestFolder folder_;
@@ -120,13 +137,6 @@ TEST_F(CalibrationConfig, FlowLineWithSubdirectoryAndCrLf)
     EXPECT_STREQ(sets[0].cameras[1].files[0], "frames\\sub\\c2_5.jpg");
 }
 
-struct PatchCase {
-    const char *from;
-    const char *to;
-    int result;
-    const char *message; // a part of the console text
-};
-
 TEST_F(CalibrationConfig, MalformedJobs)
 {
     const PatchCase cases[] = {
@@ -174,13 +184,29 @@ TEST_F(CalibrationConfig, MalformedJobs)
         {"board_scale: 25}", "board_scale: 25, focus: 3}", 5, "Unrecognised calibration_sets:  focus\n"},
         {"'frames'", "'missing'", 5, "Error(2) opening missing\\*"},
     };
+    for (const PatchCase &c : cases)
+        expect_patched(c);
+}
+
+// After its own lines a refused job names its file, and the line of a fault of its text.
+TEST_F(CalibrationConfig, RefusalsNameTheJobFileAndLine)
+{
+    const PatchCase cases[] = {
+        {"width: 64", "width: 640abc", 5, "Width expects a whole number, in line:   - width: 640abc\n"
+                                          "Calibration job job.yml, line 4\n"},
+        {"lens: 1", "lens: 3", 5, "Lens expects 0, 1 or 2, got: '3', in line:     lens: 3\nCalibration job job.yml, line 6\n"},
+        {"[9, 6]", "[9, 2]", 7, "Calibration job job.yml, line 13\n"},
+        // A listing, not the text: the file alone.
+        {"'frames'", "'missing'", 5, "Error(2) opening missing\\*"},
+        {"'^c2_[0-9]*.jpg$'", "'^c3_[0-9]*.jpg$'", 5, "zero files in set not allowed\nCalibration job job.yml\n"},
+    };
     for (const PatchCase &c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
-        cameras.clear();
-        sets.clear();
-        EXPECT_EQ(read(patched(base_text(), c.from, c.to)), c.result);
-        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        expect_patched(c);
+        EXPECT_EQ(console.find("Calibration job job.yml"), console.rfind("Calibration job job.yml")) << console;
+        EXPECT_NE(console.find("Calibration job job.yml"), std::string::npos) << console;
     }
+    expect_patched({"", "", 0, "Starting calibration"});
+    EXPECT_EQ(console.find("Calibration job"), std::string::npos) << console;
 }
 
 TEST_F(CalibrationConfig, CameraCountsFilesAndVariants)

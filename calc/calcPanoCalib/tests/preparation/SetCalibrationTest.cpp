@@ -189,6 +189,24 @@ TEST_F(SetCalibration, CameraCountMismatchIsRefused)
     EXPECT_EQ(run_set_calibration(folder.file("job.yml").c_str(), nullptr, nullptr), 6);
 }
 
+TEST_F(SetCalibration, InputValueThatIsNoNumberIsRefused)
+{
+    std::string text = rigrender::calibrationFileText(rig);
+    text.insert(text.find(' ', text.rfind("O_th:")), "abc");
+    write_bytes(folder.file("input.txt"), text);
+    write_bytes(folder.file("job.yml"), job_text(2));
+    avs_calibration_result result{};
+    std::int32_t code = 0;
+    const std::string console = console_of([&] {
+        code = run_set_calibration(folder.file("job.yml").c_str(), &result, nullptr);
+    });
+    EXPECT_EQ(code, 4) << console;
+    EXPECT_NE(console.find("Camera 1 parameter O_th is not a finite number\nLoading Calibration data failed: "),
+              std::string::npos)
+        << console;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("refined")));
+}
+
 TEST(SetCalibrationParts, FreeParametersAndConstraints)
 {
     const RigParameters models = panotest::true_models(rigrender::Rig::fisheye3());

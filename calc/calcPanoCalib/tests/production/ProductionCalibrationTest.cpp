@@ -258,6 +258,29 @@ TEST(ProductionCalibration, RefusesBeforeReadingAnyImage)
     }
 }
 
+// A camera value that is not one number is refused with the file before any image is read.
+TEST(ProductionCalibration, RefusesACalibrationValueThatIsNoNumber)
+{
+    TestFolder folder;
+    panotest::WorkingFolder working(folder.folder());
+    std::filesystem::create_directories("tmp");
+    std::string text = rigrender::calibrationFileText(rigrender::Rig::fisheye4());
+    const std::size_t at = text.find(' ', text.rfind("rho_2:"));
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, "xyz");
+    panotest::write_bytes("input.cal", text);
+    const std::vector<const char *> four = {"a.png", "b.png", "c.png", "d.png"};
+    const avs_calibration_param param = entry_param(four, kRadiusM, false);
+    avs_calibration_result result{};
+    const std::string console =
+        panotest::console_of([&] { EXPECT_EQ(voz_izu_dirazezavur(&param, "input.cal", "output.cal", &result), 4); });
+    EXPECT_NE(console.find("Camera 3 parameter rho_2 is not a finite number\nLoading Calibration data failed: input.cal\n"),
+              std::string::npos)
+        << console;
+    EXPECT_FALSE(std::filesystem::exists("output.cal"));
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
+}
+
 TEST(ProductionCalibration, PairsOfOverlappingViews)
 {
     const FixtureRig &rig = black_white_rig();

@@ -1,0 +1,28 @@
+# cmake -DLINKS=<file written by sweep_write_archive_links> -P CheckInternalArchives.cmake
+# Fails when a target outside calc/ and the test, fuzz and bench trees links an internal archive:
+# such an archive's functions would reach users directly and need their own rows.
+cmake_minimum_required(VERSION 3.16)
+if(NOT EXISTS "${LINKS}")
+  message(FATAL_ERROR "No archive link list at ${LINKS} (configure the build)")
+endif()
+include(${LINKS})
+set(faults "")
+foreach(library ${SWEEP_INTERNAL_ARCHIVES})
+  if(NOT SWEEP_ARCHIVE_TARGETS_${library})
+    string(APPEND faults "  ${library}: no archive target in calc/${library}\n")
+  endif()
+endforeach()
+foreach(target ${SWEEP_USER_TARGETS})
+  foreach(linked ${SWEEP_USER_${target}_LINKS})
+    foreach(library ${SWEEP_INTERNAL_ARCHIVES})
+      if(linked IN_LIST SWEEP_ARCHIVE_TARGETS_${library})
+        string(APPEND faults "  ${target} (${SWEEP_USER_${target}_DIR}) links the internal archive ${linked} of ${library}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Internal archives linked outside calc/ (publish the library: take it off "
+                      "TB_SWEEP_INTERNAL_ARCHIVES and write its rows):\n${faults}")
+endif()
+message(STATUS "Internal archives linked only inside calc/ and the test trees: ${SWEEP_INTERNAL_ARCHIVES}")
