@@ -5,6 +5,7 @@
 #include "camera_calib_steps.h"
 
 #include "board_quick_check.h"
+#include "board_search.h"
 #include "boundscheck.h"
 #include "calib_files.h"
 #include "message_text.h"
@@ -36,7 +37,6 @@ constexpr uint32_t kMinBoardDim = 3;
 constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
-constexpr int kFindFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE | cv::CALIB_CB_FAST_CHECK;
 // The working memory of a photograph searched or drawn: its colour and grey images and the
 // encoded debug image (about 6 bytes a pixel) and the search's copies of the reduced image
 // (OpenCV's binarised, eroded and dilated ones, about 8 bytes a reduced pixel). The photographs
@@ -213,6 +213,7 @@ struct ImageSearch {
     std::vector<std::vector<cv::Point2f>> boards;
     bool inconsistent = false;
     cv::Mat reduced;
+    float smallestSquare = 0.0f; // side of the smallest square of the boards found, in the reduced image
 };
 
 /* The search's outcome without its images. */
@@ -601,7 +602,9 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
 {
     if (search.reduced.empty() || search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
         || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
-        || !cv::findChessboardCorners(search.reduced, m_boardSize, corners, kFindFlags)) {
+        || !(search.boards.empty()
+                 ? camgeom::FindBoard(search.reduced, m_boardSize, corners)
+                 : camgeom::FindFurtherBoard(search.reduced, m_boardSize, search.smallestSquare, corners))) {
         search.reduced.release();
         return false;
     }
@@ -610,6 +613,8 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
         search.reduced.release();
         return false;
     }
+    const float side = camgeom::SmallestSquareSide(corners, m_boardSize);
+    search.smallestSquare = search.boards.empty() ? side : std::min(search.smallestSquare, side);
     const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
                                                        m_imageSize.height);
     cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
