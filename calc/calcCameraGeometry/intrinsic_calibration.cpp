@@ -8,6 +8,7 @@
 #include "board_search.h"
 #include "boundscheck.h"
 #include "calib_files.h"
+#include "image_buffer_pool.h"
 #include "message_text.h"
 
 #include <opencv2/calib3d.hpp>
@@ -284,7 +285,7 @@ class IntrinsicCalibration
 public:
     IntrinsicCalibration(const camera_calib_opt_param &options, const camera_calib_intrinsic_param &guess,
                          camera_calib_intrinsic_param &result, camera_calib_measurement &measurement)
-        : m_options(options), m_guess(guess), m_result(result), m_measurement(measurement),
+        : m_pool(), m_options(options), m_guess(guess), m_result(result), m_measurement(measurement),
           m_message(result.message, sizeof(result.message)),
           m_boardSize(static_cast<int>(options.stCbDim.u32Width), static_cast<int>(options.stCbDim.u32Height))
     {
@@ -299,20 +300,25 @@ private:
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
-    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
-    bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const;
-    bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const;
+    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
+    bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
+    std::vector<int> PhotographsToHold(const std::vector<ImageSearch> &firstSearches) const;
+    void HoldPhotograph(int index);
+    cv::Mat DebugPhotograph(int index);
+    bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
+    cv::Mat Grey(const cv::Mat &colour);
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
     bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
     void Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const;
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
-    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections) const;
+    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections);
     void Calibrate();
     int Evaluate();
     void Summarise();
 
+    camgeom::ImageBufferPool m_pool; // first, so that it outlives every image of the call
     const camera_calib_opt_param &m_options;
     const camera_calib_intrinsic_param &m_guess;
     camera_calib_intrinsic_param &m_result;
@@ -331,6 +337,7 @@ private:
     cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
     bool m_calibrated = false; // m_calibration and m_coverage are those of m_boards
+    std::vector<cv::Mat> m_heldPhotographs; // by image index: read for the debug images during the calibration
 
     Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
@@ -433,8 +440,10 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
  * one task calibrates them (and draws their coverage image) while the others search the images again
- * with their boards masked out: when no further board turns up, that calibration is the one of the
- * boards the detection collects.
+ * with their boards masked out, then read the first photographs with a board again for their debug
+ * images: when no further board turns up, that calibration is the one of the boards the detection
+ * collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
+ * uses go back to the system at its end.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
@@ -458,6 +467,7 @@ int IntrinsicCalibration::Detect()
             SearchFurther(index, search, grey);
     });
     first.release();
+    m_pool.ReleaseFree();
     ReleaseFreedMemory();
     Calibrated early;
     cv::Mat earlyCoverage;
@@ -467,16 +477,21 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
+        const std::vector<int> held = PhotographsToHold(firstSearches);
+        m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
-        ForEachIndex(count + 1, workers, [&](int task) {
+        ForEachIndex(count + 1 + static_cast<int>(held.size()), workers, [&](int task) {
             cv::Mat grey;
             if (task == 0)
                 earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
+            else if (task > count)
+                HoldPhotograph(held[size_t(task - count - 1)]);
             else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
                 anyGrown = true;
         });
         grown = anyGrown;
     }
+    m_pool.ReleaseFree();
     ReleaseFreedMemory();
 
     status = Collect(searches, true);
@@ -486,6 +501,33 @@ int IntrinsicCalibration::Detect()
         m_calibrated = true;
     }
     return status;
+}
+
+/* The first photographs with a board, as many as the debug images draw at once: read again for their
+ * debug images while the first boards are calibrated. */
+std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches) const
+{
+    const int most = DrawingWorkers(static_cast<int>(firstSearches.size()) + 1, m_imageSize);
+    std::vector<int> held;
+    for (int index = 0; index < static_cast<int>(firstSearches.size()) && static_cast<int>(held.size()) < most; ++index)
+        if (!firstSearches[size_t(index)].boards.empty())
+            held.push_back(index);
+    return held;
+}
+
+void IntrinsicCalibration::HoldPhotograph(int index)
+{
+    cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
+    if (colour.size() == m_imageSize)
+        m_heldPhotographs[size_t(index)] = std::move(colour);
+}
+
+/* The colour photograph its debug image is drawn on: the one held, or read again. */
+cv::Mat IntrinsicCalibration::DebugPhotograph(int index)
+{
+    if (size_t(index) < m_heldPhotographs.size() && !m_heldPhotographs[size_t(index)].empty())
+        return std::move(m_heldPhotographs[size_t(index)]);
+    return m_pool.Read(m_files[index], cv::IMREAD_COLOR);
 }
 
 /* The calibration and the coverage drawing of the boards of the images' first searches, as the
@@ -541,16 +583,17 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
 /* The first board of one image: found on the reduced image (the fast check of the first images
  * searched the same image with the same flags: its board is the first one), refined at full size
  * on grey, the grey image it leaves for the further searches. */
-void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const
+void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey)
 {
     if (colour.empty())
-        colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+        colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
     search.empty = colour.empty();
     search.size = colour.size();
     if (search.empty || (index > 0 && search.size != m_imageSize))
         return;
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    grey = Grey(colour);
     colour.release();
+    search.reduced = m_pool.Image();
     cv::resize(grey, search.reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
                cv::INTER_LINEAR);
     const bool found = FindBoard(grey, search);
@@ -561,7 +604,7 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
 /* The further boards of one image, each searched with the boards before it masked out; whether
  * one was found. The grey image is read again for the refinement when it was let go (an image
  * that cannot be read again counts as unreadable). The reduced image and grey are let go. */
-bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const
+bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey)
 {
     const size_t before = search.boards.size();
     std::vector<cv::Point2f> corners;
@@ -572,15 +615,22 @@ bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat
     return search.boards.size() != before;
 }
 
-bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const
+bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey)
 {
-    const cv::Mat colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+    const cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
     if (colour.empty() || colour.size() != m_imageSize) {
         search.empty = true;
         return false;
     }
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    grey = Grey(colour);
     return true;
+}
+
+cv::Mat IntrinsicCalibration::Grey(const cv::Mat &colour)
+{
+    cv::Mat grey = m_pool.Image();
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return grey;
 }
 
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
@@ -670,9 +720,10 @@ Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
 
 /* The coverage image: white, with every board drawn, then every board's re-projected corners. */
 cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
-                                            const std::vector<std::vector<cv::Point2f>> &projections) const
+                                            const std::vector<std::vector<cv::Point2f>> &projections)
 {
-    cv::Mat coverage(m_imageSize, CV_8UC3, cv::Scalar::all(255));
+    cv::Mat coverage = m_pool.Create(m_imageSize, CV_8UC3);
+    coverage.setTo(cv::Scalar::all(255));
     for (const std::vector<cv::Point2f> &corners : boards.imagePoints)
         cv::drawChessboardCorners(coverage, m_boardSize, corners, true);
     for (const std::vector<cv::Point2f> &projected : projections) {
@@ -718,7 +769,7 @@ int IntrinsicCalibration::Evaluate()
         }
         const int g = task - 1;
         const int index = m_boards.imageIndex[firstOfImage[g]];
-        cv::Mat drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
+        cv::Mat drawing = DebugPhotograph(index);
         if (drawing.empty()) {
             drawings.Done(g, camgeom::EncodedDebugImage(), false);
             return;
@@ -735,6 +786,7 @@ int IntrinsicCalibration::Evaluate()
         get_file_log_name(m_files[index], debugName);
         drawings.Done(g, camgeom::EncodeDebugImage(debugName, drawing), true);
     });
+    m_heldPhotographs.clear();
 
     const cv::Point2f centre(static_cast<float>(m_imageSize.width / 2), static_cast<float>(m_imageSize.height / 2));
     const double n = static_cast<double>(m_template.size());
