@@ -25,16 +25,29 @@ bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point
     return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags | cv::CALIB_CB_FAST_CHECK);
 }
 
+bool SeenAtHalfSize(float squareSide)
+{
+    return squareSide >= kHalfSizeSquareSide;
+}
+
+cv::Mat HalfSizeCopy(const cv::Mat &masked)
+{
+    cv::Mat half;
+    cv::resize(masked, half, cv::Size(masked.cols / 2, masked.rows / 2), 0, 0, cv::INTER_AREA);
+    return half;
+}
+
+bool HalfSizeShowsBoard(const cv::Mat &half, cv::Size boardSize)
+{
+    std::vector<cv::Point2f> corners;
+    return cv::findChessboardCorners(half, boardSize, corners, kSearchFlags | cv::CALIB_CB_FAST_CHECK);
+}
+
 bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSide,
                       std::vector<cv::Point2f> &corners)
 {
-    if (squareSide >= kHalfSizeSquareSide) {
-        cv::Mat half;
-        cv::resize(masked, half, cv::Size(masked.cols / 2, masked.rows / 2), 0, 0, cv::INTER_AREA);
-        std::vector<cv::Point2f> halfCorners;
-        if (!cv::findChessboardCorners(half, boardSize, halfCorners, kSearchFlags | cv::CALIB_CB_FAST_CHECK))
-            return false;
-    }
+    if (SeenAtHalfSize(squareSide) && !HalfSizeShowsBoard(HalfSizeCopy(masked), boardSize))
+        return false;
     return FindBoard(masked, boardSize, corners);
 }
 

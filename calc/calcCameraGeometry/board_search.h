@@ -23,6 +23,13 @@ bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point
 bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSide,
                       std::vector<cv::Point2f> &corners);
 
+/* Whether FindFurtherBoard looks at a half-size copy first for boards of squares of that side. */
+bool SeenAtHalfSize(float squareSide);
+/* The half-size copy FindFurtherBoard searches first. */
+cv::Mat HalfSizeCopy(const cv::Mat &masked);
+/* Whether the half-size copy shows a board. */
+bool HalfSizeShowsBoard(const cv::Mat &half, cv::Size boardSize);
+
 /* The shortest distance between neighbouring corners of a board (row-major corners), in pixels;
  * 0 for corners that are not those of the board. */
 float SmallestSquareSide(const std::vector<cv::Point2f> &corners, cv::Size boardSize);

@@ -215,6 +215,8 @@ struct ImageSearch {
     bool inconsistent = false;
     cv::Mat reduced;
     float smallestSquare = 0.0f; // side of the smallest square of the boards found, in the reduced image
+    std::vector<std::vector<cv::Point>> masks; // of the boards found, in the reduced image
+    cv::Mat half; // the half-size copy of the masked reduced image, kept in its place between searches
 };
 
 /* The search's outcome without its images. */
@@ -302,11 +304,14 @@ private:
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
-    std::vector<int> PhotographsToHold(const std::vector<ImageSearch> &firstSearches) const;
+    void KeepHalfSize(ImageSearch &search) const;
+    bool RestoreReduced(int index, ImageSearch &search, cv::Mat &grey);
+    std::vector<int> PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const;
     void HoldPhotograph(int index);
     cv::Mat DebugPhotograph(int index);
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
     cv::Mat Grey(const cv::Mat &colour);
+    cv::Mat Reduced(const cv::Mat &grey);
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
     bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
     void Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const;
@@ -465,6 +470,8 @@ int IntrinsicCalibration::Detect()
         SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
         if (!speculate)
             SearchFurther(index, search, grey);
+        else
+            KeepHalfSize(search);
     });
     first.release();
     m_pool.ReleaseFree();
@@ -477,7 +484,7 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
-        const std::vector<int> held = PhotographsToHold(firstSearches);
+        const std::vector<int> held = PhotographsToHold(firstSearches, workers - 1);
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
         ForEachIndex(count + 1 + static_cast<int>(held.size()), workers, [&](int task) {
@@ -503,11 +510,10 @@ int IntrinsicCalibration::Detect()
     return status;
 }
 
-/* The first photographs with a board, as many as the debug images draw at once: read again for their
- * debug images while the first boards are calibrated. */
-std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches) const
+/* The first photographs with a board, at most `most` (as many as the searches held at once beside
+ * the calibration): read again for their debug images while the first boards are calibrated. */
+std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
 {
-    const int most = DrawingWorkers(static_cast<int>(firstSearches.size()) + 1, m_imageSize);
     std::vector<int> held;
     for (int index = 0; index < static_cast<int>(firstSearches.size()) && static_cast<int>(held.size()) < most; ++index)
         if (!firstSearches[size_t(index)].boards.empty())
@@ -593,9 +599,7 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
         return;
     grey = Grey(colour);
     colour.release();
-    search.reduced = m_pool.Image();
-    cv::resize(grey, search.reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
-               cv::INTER_LINEAR);
+    search.reduced = Reduced(grey);
     const bool found = FindBoard(grey, search);
     if (index < kFastCheckedImages)
         search.fastFound = found;
@@ -607,12 +611,41 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
 bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey)
 {
     const size_t before = search.boards.size();
+    if (!RestoreReduced(index, search, grey))
+        return false;
     std::vector<cv::Point2f> corners;
     while (SearchReduced(search, corners) && (!grey.empty() || ReadGrey(index, search, grey)))
         Refine(grey, corners, search);
     search.reduced.release();
     grey.release();
     return search.boards.size() != before;
+}
+
+/* Between the first and the further searches an image whose further boards are looked for on a
+ * half-size copy first keeps that copy only. */
+void IntrinsicCalibration::KeepHalfSize(ImageSearch &search) const
+{
+    if (search.reduced.empty() || !camgeom::SeenAtHalfSize(search.smallestSquare))
+        return;
+    search.half = camgeom::HalfSizeCopy(search.reduced);
+    search.reduced.release();
+}
+
+/* The masked reduced image of an image that kept its half-size copy only, made again (from the
+ * photograph read again, with its boards masked out in the order found) when the copy shows a
+ * board; false when it shows none or the photograph cannot be read again. */
+bool IntrinsicCalibration::RestoreReduced(int index, ImageSearch &search, cv::Mat &grey)
+{
+    if (search.half.empty())
+        return true;
+    const bool shows = camgeom::HalfSizeShowsBoard(search.half, m_boardSize);
+    search.half.release();
+    if (!shows || (grey.empty() && !ReadGrey(index, search, grey)))
+        return false;
+    search.reduced = Reduced(grey);
+    for (const std::vector<cv::Point> &polygon : search.masks)
+        cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+    return true;
 }
 
 bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey)
@@ -624,6 +657,14 @@ bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &gre
     }
     grey = Grey(colour);
     return true;
+}
+
+cv::Mat IntrinsicCalibration::Reduced(const cv::Mat &grey)
+{
+    cv::Mat reduced = m_pool.Image();
+    cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
+               cv::INTER_LINEAR);
+    return reduced;
 }
 
 cv::Mat IntrinsicCalibration::Grey(const cv::Mat &colour)
@@ -668,6 +709,7 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
     const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
                                                        m_imageSize.height);
     cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+    search.masks.push_back(polygon);
     for (cv::Point2f &c : corners)
         c *= static_cast<float>(m_factor);
     return true;
