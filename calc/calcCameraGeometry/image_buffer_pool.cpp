@@ -2,8 +2,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sys/mman.h>
 
 namespace camgeom {
@@ -30,17 +30,20 @@ cv::Mat ImageBufferPool::Create(cv::Size size, int type)
 
 cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return cv::Mat();
     std::vector<uchar> bytes;
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+        if (size <= 0)
             return cv::Mat();
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad())
+        bytes.resize(size_t(size));
+        file.seekg(0);
+        if (!file.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size)))
             return cv::Mat();
     }
-    if (bytes.empty())
-        return cv::Mat();
     cv::Mat image = Image();
     cv::imdecode(bytes, flags, &image);
     return image;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -49,9 +50,10 @@ TEST(ImageBufferPool, ReadsWhatImreadReads)
     WriteBytes(work.FilePath("text.jpg"), {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'});
     WriteBytes(work.FilePath("empty.jpg"), {});
     WriteBytes(work.FilePath("cut.jpg"), std::vector<uchar>(plain.begin(), plain.begin() + 20));
+    std::filesystem::create_directory(work.FilePath("folder.jpg"));
 
     camgeom::ImageBufferPool pool;
-    for (const char *name : {"plain.jpg", "turned.jpg", "text.jpg", "empty.jpg", "cut.jpg", "missing.jpg"}) {
+    for (const char *name : {"plain.jpg", "turned.jpg", "text.jpg", "empty.jpg", "cut.jpg", "missing.jpg", "folder.jpg"}) {
         for (int flags : {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}) {
             SCOPED_TRACE(testing::Message() << name << " flags " << flags);
             const cv::Mat expected = cv::imread(work.FilePath(name), flags);
