@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sys/mman.h>
@@ -49,14 +50,30 @@ cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
     return image;
 }
 
-void ImageBufferPool::ReleaseFree()
+void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto &[bytes, buffer] : m_free) {
-        munmap(buffer, bytes);
-        m_mapped.erase(buffer);
+    std::vector<std::pair<void *, size_t>> released;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        size_t kept = 0;
+        for (auto it = m_free.begin(); it != m_free.end();) {
+            if (it->first == keptBytes && kept < keptCount) {
+                ++kept;
+                ++it;
+                continue;
+            }
+            released.emplace_back(it->second, it->first);
+            m_mapped.erase(it->second);
+            it = m_free.erase(it);
+        }
     }
-    m_free.clear();
+    for (const auto &[buffer, bytes] : released)
+        munmap(buffer, bytes);
+}
+
+size_t ImageBufferPool::BufferBytes(cv::Size size, int type)
+{
+    return size_t(CV_ELEM_SIZE(type)) * size_t(std::max(size.width, 0)) * size_t(std::max(size.height, 0));
 }
 
 cv::UMatData *ImageBufferPool::allocate(int dims, const int *sizes, int type, void *data, size_t *step,

@@ -31,9 +31,11 @@ public:
     /* The file read and decoded as cv::imread reads it with `flags`, into an image of the pool;
      * empty when it cannot be read or decoded. */
     cv::Mat Read(const std::string &path, int flags);
-    /* Unmaps the buffers no image holds, so that a phase of the calibration does not keep the
-     * buffers of the sizes only an earlier phase used. */
-    void ReleaseFree();
+    /* Unmaps the buffers no image holds but up to keptCount of keptBytes bytes, so that a phase of
+     * the calibration keeps only the buffers the phases after it take again. */
+    void ReleaseFree(size_t keptBytes = 0, size_t keptCount = 0);
+    /* The bytes of the pool's buffer for an image of that size and type. */
+    static size_t BufferBytes(cv::Size size, int type);
 
     cv::UMatData *allocate(int dims, const int *sizes, int type, void *data, size_t *step, cv::AccessFlag flags,
                            cv::UMatUsageFlags usageFlags) const override;

@@ -474,7 +474,9 @@ int IntrinsicCalibration::Detect()
             KeepHalfSize(search);
     });
     first.release();
-    m_pool.ReleaseFree();
+    const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
+    const size_t photographsLater = size_t(DrawingWorkers(count + 1, m_imageSize)) + 1;
+    m_pool.ReleaseFree(photographBytes, photographsLater);
     ReleaseFreedMemory();
     Calibrated early;
     cv::Mat earlyCoverage;
@@ -498,7 +500,7 @@ int IntrinsicCalibration::Detect()
         });
         grown = anyGrown;
     }
-    m_pool.ReleaseFree();
+    m_pool.ReleaseFree(photographBytes, photographsLater);
     ReleaseFreedMemory();
 
     status = Collect(searches, true);
@@ -801,12 +803,20 @@ int IntrinsicCalibration::Evaluate()
     firstOfImage.push_back(count);
     const int images = static_cast<int>(firstOfImage.size()) - 1;
     DebugImageQueue drawings(images);
+    // The photograph buffers the tasks not yet started may take are kept, the others given back.
+    std::atomic<int> started(0);
+    const auto releaseUnneeded = [&]() {
+        m_pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3),
+                           size_t(std::max(0, images + 1 - started.load())));
+    };
     ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
+        ++started;
         if (task == 0) {
             if (!m_calibrated)
                 m_coverage = CoverageImage(m_boards, projections);
             m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
             m_coverage.release();
+            releaseUnneeded();
             return;
         }
         const int g = task - 1;
@@ -826,7 +836,10 @@ int IntrinsicCalibration::Evaluate()
         }
         std::string debugName;
         get_file_log_name(m_files[index], debugName);
-        drawings.Done(g, camgeom::EncodeDebugImage(debugName, drawing), true);
+        camgeom::EncodedDebugImage encoded = camgeom::EncodeDebugImage(debugName, drawing);
+        drawing.release();
+        releaseUnneeded();
+        drawings.Done(g, std::move(encoded), true);
     });
     m_heldPhotographs.clear();
 
