@@ -5,8 +5,10 @@
 #include "camera_calib_steps.h"
 
 #include "board_quick_check.h"
+#include "board_search.h"
 #include "boundscheck.h"
 #include "calib_files.h"
+#include "image_buffer_pool.h"
 #include "message_text.h"
 
 #include <opencv2/calib3d.hpp>
@@ -36,7 +38,6 @@ constexpr uint32_t kMinBoardDim = 3;
 constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
-constexpr int kFindFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE | cv::CALIB_CB_FAST_CHECK;
 // The working memory of a photograph searched or drawn: its colour and grey images and the
 // encoded debug image (about 6 bytes a pixel) and the search's copies of the reduced image
 // (OpenCV's binarised, eroded and dilated ones, about 8 bytes a reduced pixel). The photographs
@@ -213,6 +214,9 @@ struct ImageSearch {
     std::vector<std::vector<cv::Point2f>> boards;
     bool inconsistent = false;
     cv::Mat reduced;
+    float smallestSquare = 0.0f; // side of the smallest square of the boards found, in the reduced image
+    std::vector<std::vector<cv::Point>> masks; // of the boards found, in the reduced image
+    cv::Mat half; // the half-size copy of the masked reduced image, kept in its place between searches
 };
 
 /* The search's outcome without its images. */
@@ -283,7 +287,7 @@ class IntrinsicCalibration
 public:
     IntrinsicCalibration(const camera_calib_opt_param &options, const camera_calib_intrinsic_param &guess,
                          camera_calib_intrinsic_param &result, camera_calib_measurement &measurement)
-        : m_options(options), m_guess(guess), m_result(result), m_measurement(measurement),
+        : m_pool(), m_options(options), m_guess(guess), m_result(result), m_measurement(measurement),
           m_message(result.message, sizeof(result.message)),
           m_boardSize(static_cast<int>(options.stCbDim.u32Width), static_cast<int>(options.stCbDim.u32Height))
     {
@@ -298,20 +302,28 @@ private:
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
-    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const;
-    bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const;
-    bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const;
+    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
+    bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
+    void KeepHalfSize(ImageSearch &search) const;
+    bool RestoreReduced(int index, ImageSearch &search, cv::Mat &grey);
+    std::vector<int> PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const;
+    void HoldPhotograph(int index);
+    cv::Mat DebugPhotograph(int index);
+    bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
+    cv::Mat Grey(const cv::Mat &colour);
+    cv::Mat Reduced(const cv::Mat &grey);
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
     bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
     void Refine(const cv::Mat &grey, std::vector<cv::Point2f> &corners, ImageSearch &search) const;
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
-    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections) const;
+    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections);
     void Calibrate();
     int Evaluate();
     void Summarise();
 
+    camgeom::ImageBufferPool m_pool; // first, so that it outlives every image of the call
     const camera_calib_opt_param &m_options;
     const camera_calib_intrinsic_param &m_guess;
     camera_calib_intrinsic_param &m_result;
@@ -330,6 +342,7 @@ private:
     cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
     bool m_calibrated = false; // m_calibration and m_coverage are those of m_boards
+    std::vector<cv::Mat> m_heldPhotographs; // by image index: read for the debug images during the calibration
 
     Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
@@ -432,8 +445,10 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
  * one task calibrates them (and draws their coverage image) while the others search the images again
- * with their boards masked out: when no further board turns up, that calibration is the one of the
- * boards the detection collects.
+ * with their boards masked out, then read the first photographs with a board again for their debug
+ * images: when no further board turns up, that calibration is the one of the boards the detection
+ * collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
+ * uses go back to the system at its end.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
@@ -455,8 +470,13 @@ int IntrinsicCalibration::Detect()
         SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
         if (!speculate)
             SearchFurther(index, search, grey);
+        else
+            KeepHalfSize(search);
     });
     first.release();
+    const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
+    const size_t photographsLater = size_t(DrawingWorkers(count + 1, m_imageSize)) + 1;
+    m_pool.ReleaseFree(photographBytes, photographsLater);
     ReleaseFreedMemory();
     Calibrated early;
     cv::Mat earlyCoverage;
@@ -466,16 +486,21 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
+        const std::vector<int> held = PhotographsToHold(firstSearches, workers - 1);
+        m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
-        ForEachIndex(count + 1, workers, [&](int task) {
+        ForEachIndex(count + 1 + static_cast<int>(held.size()), workers, [&](int task) {
             cv::Mat grey;
             if (task == 0)
                 earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
+            else if (task > count)
+                HoldPhotograph(held[size_t(task - count - 1)]);
             else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
                 anyGrown = true;
         });
         grown = anyGrown;
     }
+    m_pool.ReleaseFree(photographBytes, photographsLater);
     ReleaseFreedMemory();
 
     status = Collect(searches, true);
@@ -485,6 +510,32 @@ int IntrinsicCalibration::Detect()
         m_calibrated = true;
     }
     return status;
+}
+
+/* The first photographs with a board, at most `most` (as many as the searches held at once beside
+ * the calibration): read again for their debug images while the first boards are calibrated. */
+std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
+{
+    std::vector<int> held;
+    for (int index = 0; index < static_cast<int>(firstSearches.size()) && static_cast<int>(held.size()) < most; ++index)
+        if (!firstSearches[size_t(index)].boards.empty())
+            held.push_back(index);
+    return held;
+}
+
+void IntrinsicCalibration::HoldPhotograph(int index)
+{
+    cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
+    if (colour.size() == m_imageSize)
+        m_heldPhotographs[size_t(index)] = std::move(colour);
+}
+
+/* The colour photograph its debug image is drawn on: the one held, or read again. */
+cv::Mat IntrinsicCalibration::DebugPhotograph(int index)
+{
+    if (size_t(index) < m_heldPhotographs.size() && !m_heldPhotographs[size_t(index)].empty())
+        return std::move(m_heldPhotographs[size_t(index)]);
+    return m_pool.Read(m_files[index], cv::IMREAD_COLOR);
 }
 
 /* The calibration and the coverage drawing of the boards of the images' first searches, as the
@@ -540,18 +591,17 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
 /* The first board of one image: found on the reduced image (the fast check of the first images
  * searched the same image with the same flags: its board is the first one), refined at full size
  * on grey, the grey image it leaves for the further searches. */
-void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey) const
+void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey)
 {
     if (colour.empty())
-        colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+        colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
     search.empty = colour.empty();
     search.size = colour.size();
     if (search.empty || (index > 0 && search.size != m_imageSize))
         return;
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    grey = Grey(colour);
     colour.release();
-    cv::resize(grey, search.reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
-               cv::INTER_LINEAR);
+    search.reduced = Reduced(grey);
     const bool found = FindBoard(grey, search);
     if (index < kFastCheckedImages)
         search.fastFound = found;
@@ -560,9 +610,11 @@ void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &s
 /* The further boards of one image, each searched with the boards before it masked out; whether
  * one was found. The grey image is read again for the refinement when it was let go (an image
  * that cannot be read again counts as unreadable). The reduced image and grey are let go. */
-bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey) const
+bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat &grey)
 {
     const size_t before = search.boards.size();
+    if (!RestoreReduced(index, search, grey))
+        return false;
     std::vector<cv::Point2f> corners;
     while (SearchReduced(search, corners) && (!grey.empty() || ReadGrey(index, search, grey)))
         Refine(grey, corners, search);
@@ -571,15 +623,57 @@ bool IntrinsicCalibration::SearchFurther(int index, ImageSearch &search, cv::Mat
     return search.boards.size() != before;
 }
 
-bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey) const
+/* Between the first and the further searches an image whose further boards are looked for on a
+ * half-size copy first keeps that copy only. */
+void IntrinsicCalibration::KeepHalfSize(ImageSearch &search) const
 {
-    const cv::Mat colour = cv::imread(m_files[index], cv::IMREAD_COLOR);
+    if (search.reduced.empty() || !camgeom::SeenAtHalfSize(search.smallestSquare))
+        return;
+    search.half = camgeom::HalfSizeCopy(search.reduced);
+    search.reduced.release();
+}
+
+/* The masked reduced image of an image that kept its half-size copy only, made again (from the
+ * photograph read again, with its boards masked out in the order found) when the copy shows a
+ * board; false when it shows none or the photograph cannot be read again. */
+bool IntrinsicCalibration::RestoreReduced(int index, ImageSearch &search, cv::Mat &grey)
+{
+    if (search.half.empty())
+        return true;
+    const bool shows = camgeom::HalfSizeShowsBoard(search.half, m_boardSize);
+    search.half.release();
+    if (!shows || (grey.empty() && !ReadGrey(index, search, grey)))
+        return false;
+    search.reduced = Reduced(grey);
+    for (const std::vector<cv::Point> &polygon : search.masks)
+        cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+    return true;
+}
+
+bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey)
+{
+    const cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
     if (colour.empty() || colour.size() != m_imageSize) {
         search.empty = true;
         return false;
     }
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    grey = Grey(colour);
     return true;
+}
+
+cv::Mat IntrinsicCalibration::Reduced(const cv::Mat &grey)
+{
+    cv::Mat reduced = m_pool.Image();
+    cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
+               cv::INTER_LINEAR);
+    return reduced;
+}
+
+cv::Mat IntrinsicCalibration::Grey(const cv::Mat &colour)
+{
+    cv::Mat grey = m_pool.Image();
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return grey;
 }
 
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
@@ -601,7 +695,9 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
 {
     if (search.reduced.empty() || search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
         || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
-        || !cv::findChessboardCorners(search.reduced, m_boardSize, corners, kFindFlags)) {
+        || !(search.boards.empty()
+                 ? camgeom::FindBoard(search.reduced, m_boardSize, corners)
+                 : camgeom::FindFurtherBoard(search.reduced, m_boardSize, search.smallestSquare, corners))) {
         search.reduced.release();
         return false;
     }
@@ -610,9 +706,12 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
         search.reduced.release();
         return false;
     }
+    const float side = camgeom::SmallestSquareSide(corners, m_boardSize);
+    search.smallestSquare = search.boards.empty() ? side : std::min(search.smallestSquare, side);
     const std::vector<cv::Point> polygon = MaskPolygon(corners, m_options.stCbDim, m_imageSize.width,
                                                        m_imageSize.height);
     cv::fillConvexPoly(search.reduced, polygon, cv::Scalar(255), cv::LINE_8, 0);
+    search.masks.push_back(polygon);
     for (cv::Point2f &c : corners)
         c *= static_cast<float>(m_factor);
     return true;
@@ -665,9 +764,10 @@ Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
 
 /* The coverage image: white, with every board drawn, then every board's re-projected corners. */
 cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
-                                            const std::vector<std::vector<cv::Point2f>> &projections) const
+                                            const std::vector<std::vector<cv::Point2f>> &projections)
 {
-    cv::Mat coverage(m_imageSize, CV_8UC3, cv::Scalar::all(255));
+    cv::Mat coverage = m_pool.Create(m_imageSize, CV_8UC3);
+    coverage.setTo(cv::Scalar::all(255));
     for (const std::vector<cv::Point2f> &corners : boards.imagePoints)
         cv::drawChessboardCorners(coverage, m_boardSize, corners, true);
     for (const std::vector<cv::Point2f> &projected : projections) {
@@ -703,17 +803,25 @@ int IntrinsicCalibration::Evaluate()
     firstOfImage.push_back(count);
     const int images = static_cast<int>(firstOfImage.size()) - 1;
     DebugImageQueue drawings(images);
+    // The photograph buffers the tasks not yet started may take are kept, the others given back.
+    std::atomic<int> started(0);
+    const auto releaseUnneeded = [&]() {
+        m_pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3),
+                           size_t(std::max(0, images + 1 - started.load())));
+    };
     ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
+        ++started;
         if (task == 0) {
             if (!m_calibrated)
                 m_coverage = CoverageImage(m_boards, projections);
             m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
             m_coverage.release();
+            releaseUnneeded();
             return;
         }
         const int g = task - 1;
         const int index = m_boards.imageIndex[firstOfImage[g]];
-        cv::Mat drawing = cv::imread(m_files[index], cv::IMREAD_COLOR);
+        cv::Mat drawing = DebugPhotograph(index);
         if (drawing.empty()) {
             drawings.Done(g, camgeom::EncodedDebugImage(), false);
             return;
@@ -728,8 +836,12 @@ int IntrinsicCalibration::Evaluate()
         }
         std::string debugName;
         get_file_log_name(m_files[index], debugName);
-        drawings.Done(g, camgeom::EncodeDebugImage(debugName, drawing), true);
+        camgeom::EncodedDebugImage encoded = camgeom::EncodeDebugImage(debugName, drawing);
+        drawing.release();
+        releaseUnneeded();
+        drawings.Done(g, std::move(encoded), true);
     });
+    m_heldPhotographs.clear();
 
     const cv::Point2f centre(static_cast<float>(m_imageSize.width / 2), static_cast<float>(m_imageSize.height / 2));
     const double n = static_cast<double>(m_template.size());

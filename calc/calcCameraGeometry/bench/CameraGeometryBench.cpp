@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sched.h>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -129,7 +130,17 @@ struct SideRun {
     double fisheyeSeconds = 0, fisheyeFx = 0, fisheyeRms = -1;
     double steps[camgeombench::kStepCount] = {}; // of the best call, for the steps program
     double peakMiB = 0.0;
+    int poolThreads = 0; // the threads of OpenCV's pool in the side's process
+    int cpus = 0;        // the CPUs of its affinity mask
 };
+
+/* The CPUs this process may run on. */
+int AffinityCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+}
 
 /* Plain OpenCV over the folder on OpenCV's pool, one image a task: the grey photograph at full
  * size, findChessboardCorners (adaptive threshold, normalised image), the usual 11 x 11
@@ -262,8 +273,9 @@ int RunSide(const std::string &side, const std::string &folder, int threads)
         run.first = call == 0 ? seconds : run.first;
         run.best = call == 0 ? seconds : std::min(run.best, seconds);
     }
-    printf("%.6f %.6f %d %d %.17g %.17g %.17g %.17g %.17g %.6f %.6f %.6f", run.first, run.best, run.code, run.boards,
-           run.fx, run.cx, run.cy, run.k1, run.error, run.fisheyeSeconds, run.fisheyeFx, run.fisheyeRms);
+    printf("%d %d %.6f %.6f %d %d %.17g %.17g %.17g %.17g %.17g %.6f %.6f %.6f", cv::getNumThreads(), AffinityCpus(),
+           run.first, run.best, run.code, run.boards, run.fx, run.cx, run.cy, run.k1, run.error, run.fisheyeSeconds,
+           run.fisheyeFx, run.fisheyeRms);
     for (double s : run.steps)
         printf(" %.6f", s);
     printf("\n");
@@ -280,10 +292,10 @@ SideRun SpawnSide(const std::string &side, const std::string &folder, int thread
         return run;
     const std::string &text = child.output;
     int used = 0;
-    run.ok = sscanf(text.c_str(), "%lf %lf %d %d %lf %lf %lf %lf %lf %lf %lf %lf%n", &run.first, &run.best, &run.code,
-                    &run.boards, &run.fx, &run.cx, &run.cy, &run.k1, &run.error, &run.fisheyeSeconds, &run.fisheyeFx,
-                    &run.fisheyeRms, &used)
-             == 12;
+    run.ok = sscanf(text.c_str(), "%d %d %lf %lf %d %d %lf %lf %lf %lf %lf %lf %lf %lf%n", &run.poolThreads, &run.cpus,
+                    &run.first, &run.best, &run.code, &run.boards, &run.fx, &run.cx, &run.cy, &run.k1, &run.error,
+                    &run.fisheyeSeconds, &run.fisheyeFx, &run.fisheyeRms, &used)
+             == 14;
     const char *rest = text.c_str() + used;
     for (double &s : run.steps) {
         int step = 0;
@@ -316,28 +328,34 @@ void Add(SideSummary &summary, const SideRun &run)
     summary.peakMiB = std::max(summary.peakMiB, run.peakMiB);
 }
 
-/* The steps program's best call step by step, and the share of its time the OpenCV calls that a
- * usual calibration makes too (read, search, refine, calibrate) take. */
-void PrintStepBudget(const SideRun &steps, double peerSeconds, int threads)
+/* "N threads", with the CPUs they shared when fewer. */
+std::string PassLabel(int threads, int cpus)
 {
+    std::string label = std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+    if (cpus > 0 && cpus < threads)
+        label += " on " + std::to_string(cpus) + (cpus == 1 ? " CPU" : " CPUs");
+    return label;
+}
+
+/* The steps program's best call step by step, and the ratio of the usual calibration to it: the
+ * ratio measured for a program that makes the calibration's calls as the steps program does. */
+void PrintStepBudget(const SideRun &steps, double stepsSeconds, double peerSeconds, const std::string &pass)
+{
+    printf("  steps program, seconds summed over its tasks (%s):", pass.c_str());
     double total = 0.0;
-    printf("  steps program, seconds summed over its tasks (%d thread%s):", threads, threads == 1 ? "" : "s");
     for (int s = 0; s < camgeombench::kStepCount; ++s) {
         total += steps.steps[s];
         printf("%s %s %.3f", s == 0 ? "" : ",", camgeombench::PrescribedStepName(s), steps.steps[s]);
     }
     printf("; sum %.3f s\n", total);
-    if (threads == 1)
-        printf("  on one thread the prescribed calls alone take %.3f s against the usual calibration's %.3f s: a "
-               "ceiling of %.2f on that ratio for any program making them\n",
-               total, peerSeconds, peerSeconds / total);
+    printf("  the usual calibration's %.3f s against the steps program's %.3f s: ratio %.2f, as measured for the "
+           "steps program's way of making the calls\n",
+           peerSeconds, stepsSeconds, peerSeconds / stepsSeconds);
 }
 
 bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
 {
     const KnownCamera &c = set.camera;
-    printf("\n%d x %d, %zu views, %d thread%s, true fx %.2f cx %.2f cy %.2f k1 %.4f\n", c.width, c.height,
-           set.files.size(), threads, threads == 1 ? "" : "s", c.Fx(), c.Cx(), c.Cy(), c.k1);
     const char *const names[3] = {"ours", "peer", "steps"};
     SideSummary sides[3];
     for (int p = 0; p < processes; ++p)
@@ -356,6 +374,9 @@ bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
     const SideRun &o = ours.bestRun;
     const SideRun &q = peer.bestRun;
     const SideRun &r = steps.bestRun;
+    const std::string pass = PassLabel(o.poolThreads, o.cpus);
+    printf("\n%d x %d, %zu views, %s, true fx %.2f cx %.2f cy %.2f k1 %.4f\n", c.width, c.height, set.files.size(),
+           pass.c_str(), c.Fx(), c.Cx(), c.Cy(), c.k1);
     printf("  %-34s %7.3f s (first %.3f)  code %d  fx %.2f cx %.2f cy %.2f k1 %.4f  avr error %.4f  peak %.0f MiB\n",
            "calcCameraGeometry", ours.best, ours.first, o.code, o.fx, o.cx, o.cy, o.k1, o.error, ours.peakMiB);
     printf("  %-34s %7.3f s (first %.3f)  (%d boards)  fx %.2f cx %.2f cy %.2f k1 %.4f  RMS %.4f px  peak %.0f MiB\n",
@@ -366,14 +387,14 @@ bool CompareIntrinsics(const ViewSet &set, int threads, int processes)
            steps.peakMiB);
     printf("  %-34s %7.2f s  fx %.2f  RMS %.4f px\n", "cv::fisheye::calibrate (same corners)", q.fisheyeSeconds,
            q.fisheyeFx, q.fisheyeRms);
-    PrintStepBudget(r, peer.best, threads);
+    PrintStepBudget(r, steps.best, peer.best, pass);
     const bool same = o.code == 0 && o.boards == q.boards && std::abs(o.fx - q.fx) < 0.01 * q.fx;
     const bool identical = r.boards == o.boards && r.fx == o.fx && r.cx == o.cx && r.cy == o.cy && r.k1 == o.k1;
-    printf("intrinsic calibration %d x %d, %zu views, %d thread%s, best of %d calls (first calls in brackets): "
+    printf("intrinsic calibration %d x %d, %zu views, %s, best of %d calls (first calls in brackets): "
            "ours %.3f s (%.3f) | OpenCV findChessboardCorners + calibrateCamera %.3f s (%.3f), ratio %.2f (%.2f) | "
            "OpenCV program of the same steps %.3f s (%.3f), ratio %.2f (%.2f) | peak memory ours %.0f MiB, "
            "OpenCV %.0f MiB, ours / OpenCV %.2f, steps program %.0f MiB; %s; %s\n",
-           c.width, c.height, set.files.size(), threads, threads == 1 ? "" : "s", processes * kCallsPerProcess,
+           c.width, c.height, set.files.size(), pass.c_str(), processes * kCallsPerProcess,
            ours.best, ours.first, peer.best, peer.first, peer.best / ours.best, peer.first / ours.first, steps.best,
            steps.first, steps.best / ours.best, steps.first / ours.first, ours.peakMiB, peer.peakMiB,
            ours.peakMiB / peer.peakMiB, steps.peakMiB,
@@ -523,13 +544,15 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    printf("Intrinsic calibration: three sides on OpenCV's pool with the same threads (1, then %d), on the same 20 "
+    const std::vector<int> passes = threads == 1 ? std::vector<int>{1} : std::vector<int>{1, threads};
+    const std::string passText = threads == 1 ? "1" : "1, then " + std::to_string(threads);
+    printf("Intrinsic calibration: three sides on OpenCV's pool with the same threads (%s), on the same 20 "
            "photographs a set (1920 x 1080, then 3840 x 2160), each side in %d processes of its own (%d calls each, "
            "best call shown with the first call of a fresh process beside it; peak resident memory of the process), "
            "the order of the sides rotating from process to process.\n"
-           "  ours: camera_calib_get_intrinsic_params (colour read, search on the reduced image behind the fast "
-           "check and again with the found board masked, 3 x 3 refinement, calibration to 1e-9, re-projection, debug "
-           "images)\n"
+           "  ours: camera_calib_get_intrinsic_params (colour read, search on the reduced image behind the pattern "
+           "check and again with the found board masked, first on a half-size copy, 3 x 3 refinement, calibration to "
+           "1e-9, re-projection, debug images)\n"
            "  OpenCV: per image a task on the pool: grey read, findChessboardCorners at full size (adaptive "
            "threshold, normalised image), cornerSubPix 11 x 11 (30 iterations); then calibrateCamera (default "
            "criteria)\n"
@@ -538,7 +561,7 @@ int main(int argc, char **argv)
            "found masked until none is found, cornerSubPix 3 x 3 at full size, drawChessboardCorners; "
            "calibrateCamera to 1e-9; then per image a task: colour read again, projectPoints, drawings, JPEG debug "
            "image for each board; the PNG coverage image as one more task\n",
-           threads, processes, kCallsPerProcess);
+           passText.c_str(), processes, kCallsPerProcess);
     const std::string work = (fs::temp_directory_path() / "camgeom-bench").string();
     fs::create_directories(work);
     fs::current_path(work);
@@ -557,7 +580,7 @@ int main(int argc, char **argv)
     uhd.dy = -9.0;
     bool same = true;
     for (const ViewSet &set : {RenderSet(hd, 20, work + "/hd"), RenderSet(uhd, 20, work + "/uhd")})
-        for (int count : {1, threads})
+        for (int count : passes)
             same = CompareIntrinsics(set, count, processes) && same;
     CompareRefusal(work + "/noise", cap);
     CompareTwoSegmentFit(work);

@@ -1,0 +1,141 @@
+#include "image_buffer_pool.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sys/mman.h>
+
+namespace camgeom {
+
+ImageBufferPool::~ImageBufferPool()
+{
+    for (const auto &[buffer, bytes] : m_mapped)
+        munmap(buffer, bytes);
+}
+
+cv::Mat ImageBufferPool::Image()
+{
+    cv::Mat image;
+    image.allocator = this;
+    return image;
+}
+
+cv::Mat ImageBufferPool::Create(cv::Size size, int type)
+{
+    cv::Mat image = Image();
+    image.create(size, type);
+    return image;
+}
+
+cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return cv::Mat();
+    std::vector<uchar> bytes;
+    {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+        if (size <= 0)
+            return cv::Mat();
+        bytes.resize(size_t(size));
+        file.seekg(0);
+        if (!file.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size)))
+            return cv::Mat();
+    }
+    cv::Mat image = Image();
+    cv::imdecode(bytes, flags, &image);
+    return image;
+}
+
+void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
+{
+    std::vector<std::pair<void *, size_t>> released;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        size_t kept = 0;
+        for (auto it = m_free.begin(); it != m_free.end();) {
+            if (it->first == keptBytes && kept < keptCount) {
+                ++kept;
+                ++it;
+                continue;
+            }
+            released.emplace_back(it->second, it->first);
+            m_mapped.erase(it->second);
+            it = m_free.erase(it);
+        }
+    }
+    for (const auto &[buffer, bytes] : released)
+        munmap(buffer, bytes);
+}
+
+size_t ImageBufferPool::BufferBytes(cv::Size size, int type)
+{
+    return size_t(CV_ELEM_SIZE(type)) * size_t(std::max(size.width, 0)) * size_t(std::max(size.height, 0));
+}
+
+cv::UMatData *ImageBufferPool::allocate(int dims, const int *sizes, int type, void *data, size_t *step,
+                                        cv::AccessFlag, cv::UMatUsageFlags) const
+{
+    size_t total = CV_ELEM_SIZE(type);
+    for (int i = dims - 1; i >= 0; --i) {
+        if (step != nullptr) {
+            if (data != nullptr && step[i] != cv::Mat::AUTO_STEP) {
+                CV_Assert(total <= step[i]);
+                total = step[i];
+            } else {
+                step[i] = total;
+            }
+        }
+        total *= size_t(sizes[i]);
+    }
+    cv::UMatData *u = new cv::UMatData(this);
+    u->data = u->origdata = data != nullptr ? static_cast<uchar *>(data) : static_cast<uchar *>(Take(total));
+    u->size = total;
+    if (data != nullptr)
+        u->flags |= cv::UMatData::USER_ALLOCATED;
+    return u;
+}
+
+bool ImageBufferPool::allocate(cv::UMatData *data, cv::AccessFlag, cv::UMatUsageFlags) const
+{
+    return data != nullptr;
+}
+
+void ImageBufferPool::deallocate(cv::UMatData *data) const
+{
+    if (data == nullptr)
+        return;
+    if (!(data->flags & cv::UMatData::USER_ALLOCATED) && data->origdata != nullptr)
+        Give(data->origdata, data->size);
+    delete data;
+}
+
+void *ImageBufferPool::Take(size_t bytes) const
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_free.find(bytes);
+        if (found != m_free.end()) {
+            void *buffer = found->second;
+            m_free.erase(found);
+            return buffer;
+        }
+    }
+    void *buffer = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (buffer == MAP_FAILED)
+        CV_Error(cv::Error::StsNoMem, "cannot map an image buffer of " + std::to_string(bytes) + " bytes");
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_mapped.emplace(buffer, bytes);
+    return buffer;
+}
+
+void ImageBufferPool::Give(void *buffer, size_t bytes) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_free.emplace(bytes, buffer);
+}
+
+} // namespace camgeom

@@ -1,0 +1,54 @@
+#pragma once
+
+// The pixel buffers of one calibration's photographs and their grey, reduced and drawn copies,
+// mapped from the system once and handed from image to image (on whichever thread) until the
+// calibration ends: the memory of images freed on one of the pool's threads is not kept by that
+// thread's malloc arena, and all of it returns to the system at the end.
+
+#include <opencv2/core.hpp>
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace camgeom {
+
+class ImageBufferPool : public cv::MatAllocator
+{
+public:
+    ImageBufferPool() = default;
+    ImageBufferPool(const ImageBufferPool &) = delete;
+    ImageBufferPool &operator=(const ImageBufferPool &) = delete;
+    /* Unmaps the buffers; every image made by the pool must have been released. */
+    ~ImageBufferPool() override;
+
+    /* An empty image whose pixels, once created (by an OpenCV call writing into it), are the pool's. */
+    cv::Mat Image();
+    /* An image of the pool (its pixels not set). */
+    cv::Mat Create(cv::Size size, int type);
+    /* The file read and decoded as cv::imread reads it with `flags`, into an image of the pool;
+     * empty when it cannot be read or decoded. */
+    cv::Mat Read(const std::string &path, int flags);
+    /* Unmaps the buffers no image holds but up to keptCount of keptBytes bytes, so that a phase of
+     * the calibration keeps only the buffers the phases after it take again. */
+    void ReleaseFree(size_t keptBytes = 0, size_t keptCount = 0);
+    /* The bytes of the pool's buffer for an image of that size and type. */
+    static size_t BufferBytes(cv::Size size, int type);
+
+    cv::UMatData *allocate(int dims, const int *sizes, int type, void *data, size_t *step, cv::AccessFlag flags,
+                           cv::UMatUsageFlags usageFlags) const override;
+    bool allocate(cv::UMatData *data, cv::AccessFlag accessFlags, cv::UMatUsageFlags usageFlags) const override;
+    void deallocate(cv::UMatData *data) const override;
+
+private:
+    void *Take(size_t bytes) const;
+    void Give(void *buffer, size_t bytes) const;
+
+    mutable std::mutex m_mutex;
+    mutable std::multimap<size_t, void *> m_free; // bytes -> mapped buffer
+    mutable std::map<void *, size_t> m_mapped; // every mapped buffer and its bytes
+};
+
+} // namespace camgeom
