@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,17 +355,24 @@ SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
     row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"});
     row.text("name", sweep::Kind::Text, "G");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        std::vector<uint16_t> plane(std::size_t(kWidth) * kHeight);
-        for (std::size_t i = 0; i < plane.size(); ++i)
-            plane[i] = uint16_t(Checker(i));
         const int32_t index = int32_t(a.whole("index"));
         const int32_t rowLength = int32_t(a.whole("row_length"));
+        // Reads reach index + row_length + 1: the row keeps them inside its plane. The plane is
+        // zeroed by calloc, so a far index costs only the pages read, not gigabytes of stores.
+        std::size_t samples = std::size_t(kWidth) * kHeight;
+        if (index >= 0 && rowLength >= 0 && std::size_t(index) + std::size_t(rowLength) + 1 >= samples)
+            samples = std::size_t(index) + std::size_t(rowLength) + 2;
+        std::unique_ptr<uint16_t, decltype(&std::free)> plane(
+            static_cast<uint16_t *>(std::calloc(samples, sizeof(uint16_t))), &std::free);
+        if (!plane) {
+            c.expect(false, "the row's plane allocated");
+            return c.accepted();
+        }
+        for (std::size_t i = 0; i < std::size_t(kWidth) * kHeight; ++i)
+            plane.get()[i] = uint16_t(Checker(i));
         double value = -7.5;
         c.output(value, "value");
-        // Reads reach index + row_length + 1: the row keeps them inside its plane.
-        if (index >= 0 && rowLength >= 0 && int64_t(index) + rowLength + 1 >= int64_t(plane.size()))
-            plane.resize(std::size_t(index) + std::size_t(rowLength) + 2, 0);
-        if (get_cac_filter_value(plane.data(), index, rowLength, a.text("name").c_str(), &value) != 0)
+        if (get_cac_filter_value(plane.get(), index, rowLength, a.text("name").c_str(), &value) != 0)
             return c.refused();
         c.within(value, 0, 4095, "filtered sample");
         return c.accepted();
