@@ -1,4 +1,5 @@
 #include "ModelTables.h"
+#include "util/TbxLogger.h"
 #include "ModelTestUtil.h"
 
 #include "model/TbxRegGroup.h"
@@ -349,6 +350,31 @@ TEST_F(TableManager, RangeDependenciesTakeTheirBoundsFromOtherItems)
     TbxRegItem *malformed = Item("Links.LNK_S.u16Dep2");
     EXPECT_FALSE(malformed->UpdateRange());
     EXPECT_EQ(malformed->GetMaxValue(0).value, 1000.0);
+}
+
+TEST_F(TableManager, RangeDependencyFactorsThatAreNoNumbersChangeNothing)
+{
+    const std::string good = "Links.LNK_S.u16A,2,10";
+    for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1 5"}) {
+        for (const std::string &bad : {std::string("Links.LNK_S.u16A,") + text + ",10",
+                                       std::string("Links.LNK_S.u16A,2,") + text}) {
+            SCOPED_TRACE(bad);
+            std::string table = FixtureTable();
+            table.replace(table.find(good), good.size(), bad);
+            ASSERT_TRUE(files.Load(table));
+            ASSERT_TRUE(Item("Links.LNK_S.u16A")->FromValueString("100"));
+            TbxRegItem *dependent = Item("Links.LNK_S.u16Dep");
+            std::pair<QString, OrbLogLevel> entry;
+            while (TbxLogger::getInstance()->GetLog(entry)) {
+            }
+            EXPECT_FALSE(dependent->UpdateRange());
+            EXPECT_EQ(dependent->GetMinValue(0).value, 0.0);
+            EXPECT_EQ(dependent->GetMaxValue(0).value, 1000.0);
+            ASSERT_TRUE(TbxLogger::getInstance()->GetLog(entry));
+            EXPECT_TRUE(entry.first.contains(QStringLiteral("update range of u16Dep (%1)").arg(QString::fromStdString(bad))))
+                << qPrintable(entry.first);
+        }
+    }
 }
 
 } // namespace
