@@ -4,6 +4,7 @@
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -22,17 +23,17 @@ int TbxSettingsNumbers::ReadInt(const QString &group, const QString &key, int mi
 {
     const QString text = INIAgent::ReadIni(group, key, QString(), 1, m_file);
     int value = fallback;
-    if (!text.isEmpty())
-        ReadPart(text, QStringLiteral("%1/%2").arg(group, key), min, max, value, base);
-    return value;
+    if (text.isEmpty() || !ReadPart(text, QStringLiteral("%1/%2").arg(group, key), value, base))
+        return fallback;
+    return value >= min && value <= max ? value : fallback;
 }
 
-bool TbxSettingsNumbers::ReadPart(const QString &text, const QString &field, int min, int max, int &value,
-                                  TbxFiniteNumber::Base base)
+bool TbxSettingsNumbers::ReadPart(const QString &text, const QString &field, int &value, TbxFiniteNumber::Base base)
 {
     QString error;
     const TbxFiniteNumber::Field where(field, m_file.isEmpty() ? kDefaultFile : m_file);
-    if (TbxFiniteNumber::ReadIntIn(text, min, max, where, value, error, base))
+    if (TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), where,
+                                   value, error, base))
         return true;
     m_refused.append(error);
     TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, error + QLatin1Char('\n'));

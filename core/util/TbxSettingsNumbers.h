@@ -17,12 +17,13 @@ public:
     // file as INIAgent takes it: empty for ./Config.ini.
     explicit TbxSettingsNumbers(QString file = QString());
 
-    // The whole number of the key in group, or fallback (noted) when its value is none within min..max.
-    // A missing or empty value is the fallback without a note.
+    // The whole number of the key in group within min..max, else fallback. A missing or empty value,
+    // or a whole number out of range, is the fallback without a note; any other text is noted.
     int ReadInt(const QString &group, const QString &key, int min, int max, int fallback,
                 TbxFiniteNumber::Base base = TbxFiniteNumber::DECIMAL);
-    // The same for a number that is part of a setting's value (field names it for the note).
-    bool ReadPart(const QString &text, const QString &field, int min, int max, int &value,
+    // A whole number that is part of a setting's value (field names it for the note); false,
+    // value as it was and the text noted, for one that is none.
+    bool ReadPart(const QString &text, const QString &field, int &value,
                   TbxFiniteNumber::Base base = TbxFiniteNumber::DECIMAL);
 
     // One message per refused setting, each naming the file, the setting and its text.
