@@ -100,8 +100,11 @@ bool TbxConnectionSettings::SplitAddress(const QString &text, QString &address, 
     const int colon = text.indexOf(TBX_NETWORK_ADDRESS_SEPARATOR);
     if (colon < 0)
         return false;
+    quint32 number = 0;
+    if (!ConvertUtils::ReadInteger(text.mid(colon + 1).trimmed(), number))
+        return false;
     address = text.left(colon).trimmed();
-    port = int(ConvertUtils::StrToInteger(text.mid(colon + 1).trimmed(), true));
+    port = int(number);
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
     static QString ReadSerialPortName();
     static bool ReadRememberFlag(TbxSettingsNumbers *notes = nullptr);
     static void WriteRememberFlag(bool remember);
-    // Splits "address:port" at the first ":"; false when there is none.
+    // Splits "address:port" at the first ":"; false, outputs as they were, when there is none or
+    // the port is no 32-bit whole number.
     static bool SplitAddress(const QString &text, QString &address, int &port);
     // Moves address to the front of history with the new port.
     static void PutFirst(AddressHistory &history, const QString &address, int port);

@@ -179,6 +179,12 @@ TEST_F(NR3DViewTest, BindingFailuresNameWhatIsMissing)
          "cannot indexOf curve_model2!"},
         {"model text bad", With(CurveParams(), "coordinate_model0", "0,16"), NrDataParams(),
          "cannot indexOf coordinate_model0!"},
+        {"model number no number", With(CurveParams(), "Curve_name0.1", "Thr,x"), NrDataParams(),
+         "The curve model number of \"Thr,x\": \"x\" is not a whole number"},
+        {"model number not finite", With(CurveParams(), "Curve_name0.1", "Thr,nan"), NrDataParams(),
+         "The curve model number of \"Thr,nan\": \"nan\" is not a whole number"},
+        {"model number with letters", With(CurveParams(), "Curve_name0.1", "Thr,0abc"), NrDataParams(),
+         "The curve model number of \"Thr,0abc\": \"0abc\" is not a whole number"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
