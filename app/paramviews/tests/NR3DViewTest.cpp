@@ -1,4 +1,5 @@
 #include "ParamViewFixture.h"
+#include "TestLog.h"
 #include "TestWait.h"
 
 #include "curves/TbxCoordinateModel.h"
@@ -130,6 +131,15 @@ TEST_F(NR3DViewTest, ColumnsPanelsAndLinesFollowTheParameters)
         ASSERT_TRUE(two.SetRegPage(LoadPages(CurveParams(QStringLiteral("2"), QString()))));
         EXPECT_EQ(two.GetLinesPerPanel(), 2);
         EXPECT_EQ(two.GetItemTable()[0].size(), 4u);
+    }
+    // One that is no whole number keeps them as well, and is logged.
+    for (const char *lines : {"abc", "nan", "1e999", "3x", "0x", "1.5"}) {
+        SCOPED_TRACE(lines);
+        DrainLog();
+        Tbx3DNRView two;
+        ASSERT_TRUE(two.SetRegPage(LoadPages(CurveParams(QStringLiteral("2"), QLatin1String(lines)))));
+        EXPECT_EQ(two.GetLinesPerPanel(), 2);
+        EXPECT_EQ(DrainLog().filter(QStringLiteral("line_num_per_set \"%1\" is not a whole number").arg(QLatin1String(lines))).size(), 1);
     }
 
     // A chart title naming model 1 takes it.
