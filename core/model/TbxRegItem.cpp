@@ -714,6 +714,17 @@ QString TbxRegItem::ToValueString() const
 
 bool TbxRegItem::FromValueString(const QString &text)
 {
+    std::vector<double> parsed;
+    if (!ParseValueString(text, parsed))
+        return false;
+    for (size_t i = 0; i < parsed.size(); ++i)
+        SetValue(parsed[i], int(i), false);
+    NotifyChange();
+    return true;
+}
+
+bool TbxRegItem::ParseValueString(const QString &text, std::vector<double> &values) const
+{
     std::vector<QString> pieces;
     ConvertUtils::StringToVector(pieces, text, QStringLiteral(","));
     if (pieces.size() != GetValueNum())
@@ -734,9 +745,7 @@ bool TbxRegItem::FromValueString(const QString &text)
         }
         parsed.push_back(value);
     }
-    for (size_t i = 0; i < parsed.size(); ++i)
-        SetValue(parsed[i], int(i), false);
-    NotifyChange();
+    values = std::move(parsed);
     return true;
 }
 
