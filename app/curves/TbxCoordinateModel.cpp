@@ -12,7 +12,7 @@ QString TbxCoordinateModel::LabelFormat(int decimals)
 bool TbxCoordinateModel::FromString(const QString &text)
 {
     TbxModelText fields(text);
-    if (fields.Count() < REQUIRED_FIELDS)
+    if (fields.Count() < REQUIRED_FIELDS || !fields.CheckNumbers({0, 1, 2, 3, 10}, {4, 5, 8, 9, 11, 12, 13, 14, 15}))
         return false;
 
     xMin = homeXMin = fields.Real(0);

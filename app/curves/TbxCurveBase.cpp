@@ -18,12 +18,10 @@ namespace {
 
 const QString COMMON_PARAMS_TITLE = QStringLiteral("Common Params");
 
-// The decimal value of a text; 0 for anything that is no decimal integer.
-int DecimalOf(const QString &text)
+// The decimal value of a text; false for anything that is no decimal integer.
+bool ReadDecimal(const QString &text, int &value)
 {
-    int value = 0;
-    TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
-    return value;
+    return TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
 }
 
 } // namespace
@@ -56,8 +54,10 @@ void TbxCurveBase::CreateCommonParamsTab()
 {
     if (!m_page)
         return;
+    // A "params" of 0, or a word such as "no", hides the tab.
     const QString params = m_page->QueryParameter(COMMON_PARAMS_KEY);
-    if (!params.isEmpty() && DecimalOf(params) == 0)
+    int shown = 0;
+    if (!params.isEmpty() && (!ReadDecimal(params, shown) || shown == 0))
         return;
     auto *view = new TbxRegPageView(nullptr);
     view->SetRegPage(m_page);
@@ -106,9 +106,14 @@ void TbxCurveBase::LocateItem(int x, int y, const QString &location)
     std::vector<QString> pieces;
     if (!QStringUtils::StringSplit(location, QStringLiteral(","), pieces) || pieces.size() < 2)
         return;
+    // The location is the "tab,curve" text the table search made.
+    int tab = 0;
+    int curve = 0;
+    if (!ReadDecimal(pieces[0], tab) || !ReadDecimal(pieces[1], curve))
+        return;
     const int last = int(m_tabWidgets.size()) - 1;
-    const int tab = std::clamp(DecimalOf(pieces[0]), 0, last);
+    tab = std::clamp(tab, 0, last);
     m_tabs->SwitchTo(tab);
     if (auto *view = qobject_cast<TbxSpecialView *>(m_tabWidgets[size_t(tab)]))
-        view->ScrollTo(x, DecimalOf(pieces[1]) * CURVE_HEIGHT);
+        view->ScrollTo(x, curve * CURVE_HEIGHT);
 }

@@ -51,7 +51,10 @@ QString TbxCurveChartPainter::Format(const QString &format, double value)
 
 double TbxCurveChartPainter::Printed(const QString &format, double value)
 {
-    return TbxFiniteNumber::ToDouble(Format(format, value));
+    // The value as the format rounds it; a format whose text is no plain number (a unit after
+    // it, a value that is not finite) places the value itself.
+    double printed = 0.0;
+    return TbxFiniteNumber::ReadDouble(Format(format, value), printed) == TbxFiniteNumber::NUMBER ? printed : value;
 }
 
 void TbxCurveChartPainter::Paint()
@@ -220,9 +223,10 @@ void TbxCurveChartPainter::PaintLabels()
         const int count = zoom * m_model->xGrid;
         const double span = m_model->xMax - m_model->xMin;
         for (int i = 0; i <= count; ++i) {
-            const QString text = Format(m_model->xFormat, m_model->xMin + i * span / count);
+            const double at = m_model->xMin + i * span / count;
+            const QString text = Format(m_model->xFormat, at);
             const int n = text.size();
-            const double v = TbxFiniteNumber::ToDouble(text);
+            const double v = Printed(m_model->xFormat, at);
             const int left = Trunc((v - m_model->xMin) / span * plot.width() + plot.left() - 4 * n);
             m_painter.drawText(QRect(left, m_origin.y() + 4, 15 * n, 22), text);
         }

@@ -46,7 +46,7 @@ int TbxCurveModel::ShapeFromName(const QString &name)
 bool TbxCurveModel::FromString(const QString &text)
 {
     TbxModelText fields(text);
-    if (fields.Count() < REQUIRED_FIELDS)
+    if (fields.Count() < REQUIRED_FIELDS || !fields.CheckNumbers({}, {0, 1, 2, 3, 5, 8, 10}))
         return false;
 
     pointCount = fields.Integer(0);

@@ -17,6 +17,7 @@
 #include "util/QStringUtils.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -37,12 +38,14 @@
 
 namespace {
 
-// A switch of the curve mode text: on for a whole number other than 0.
-bool SwitchOn(const QString &piece)
+// A switch of the curve mode text, a whole number: on when not 0.
+bool ReadSwitch(const QString &piece, bool &on)
 {
     int value = 0;
-    return TbxFiniteNumber::ReadInt(piece, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)
-           && value != 0;
+    if (!TbxFiniteNumber::ReadInt(piece, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value))
+        return false;
+    on = value != 0;
+    return true;
 }
 
 constexpr int SPIN_LIMIT = 999999999;
@@ -200,6 +203,18 @@ bool TbxCurveSet::SetCurveMode(const QString &mode)
     std::vector<QString> pieces;
     if (!QStringUtils::StringSplit(mode, QStringLiteral(","), pieces))
         return false;
+    // The switches are read in full first: a text with a switch that is no whole number changes none.
+    bool on[SWITCH_MODE + 1] = {};
+    for (int i = 1; i <= SWITCH_MODE && size_t(i) <= pieces.size(); ++i) {
+        if (i != SWITCH_SELECTORS && !ReadSwitch(pieces[size_t(i - 1)], on[i])) {
+            TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR,
+                                             QStringLiteral("The curve mode \"%1\": switch %2 \"%3\" is not a whole number.\n")
+                                                 .arg(mode)
+                                                 .arg(i)
+                                                 .arg(pieces[size_t(i - 1)]));
+            return false;
+        }
+    }
     for (int i = 1; i <= SWITCH_MODE && size_t(i) <= pieces.size(); ++i) {
         const QString &piece = pieces[size_t(i - 1)];
         if (i == SWITCH_SELECTORS) {
@@ -207,9 +222,9 @@ bool TbxCurveSet::SetCurveMode(const QString &mode)
             m_lineShown = m_lineShown || piece.contains(QLatin1String("Line"));
             m_switches[i] = m_gainShown || m_lineShown;
         } else if (i == SWITCH_FIELD_ROW) {
-            m_fieldRowShown = SwitchOn(piece);
+            m_fieldRowShown = on[i];
         } else {
-            m_switches[i] = SwitchOn(piece);
+            m_switches[i] = on[i];
         }
     }
     return true;

@@ -38,12 +38,19 @@ bool TbxValueTextReader::SplitField(QString &piece, const QString &text, int ind
 
 bool TbxValueTextReader::ReadPiece(const QString &piece, int index, const TbxValueTextRules &rules, double &value)
 {
+    // A piece that a pattern takes and that is still no 32-bit whole number or finite real (a
+    // sign before "0x", too many digits) is refused like one that no pattern takes.
     if (QRegexEx::QuickMatch(INTEGER_NUMBER_PATTERN, piece) || QRegexEx::QuickMatch(HEX_NUMBER_PATTERN, piece)) {
-        value = ConvertUtils::StrToInteger(piece, true);
+        quint32 whole = 0;
+        if (!ConvertUtils::ReadInteger(piece, whole))
+            return false;
+        value = whole;
         return true;
     }
-    if (rules.acceptReals && QRegexEx::QuickMatch(DECIMAL_NUMBER_PATTERN, piece)) {
-        value = TbxFiniteNumber::ToDouble(piece) * (rules.scale ? rules.scale(index) : 1.0);
+    double real = 0.0;
+    if (rules.acceptReals && QRegexEx::QuickMatch(DECIMAL_NUMBER_PATTERN, piece)
+        && TbxFiniteNumber::ReadDouble(piece, real) == TbxFiniteNumber::NUMBER) {
+        value = real * (rules.scale ? rules.scale(index) : 1.0);
         return true;
     }
     return false;

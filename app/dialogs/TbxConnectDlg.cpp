@@ -43,6 +43,7 @@ void TbxConnectDlg::InitDialog()
     connection->ShowConnectionWidgets(QString());
     connection->SelectRememberedAddress();
     ui->cbRemember->setChecked(true);
+    connection->settingsNotes.Tell(this);
 }
 
 void TbxConnectDlg::OnIPCbTextChanged(QString ipStr)

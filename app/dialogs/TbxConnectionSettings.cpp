@@ -8,6 +8,7 @@
 #include "util/QRegexEx.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
+#include "util/TbxSettingsNumbers.h"
 
 #include <QtSerialPort/QSerialPortInfo>
 
@@ -31,21 +32,27 @@ const char *const TbxConnectionSettings::IPV4_PATTERN =
     "^(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\.(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\."
     "(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])\\.(\\d{1,2}|1\\d\\d|2[0-4]\\d|25[0-5])$";
 
-int TbxConnectionSettings::ReadCommWay(int count)
+int TbxConnectionSettings::ReadCommWay(int count, TbxSettingsNumbers *notes)
 {
     // A way that is no number of the list is the first.
-    int way = 0;
-    return TbxFiniteNumber::ReadInt(Read(TBX_INI_KEY_COMM_WAY, QStringLiteral("0")), 0, count - 1, way) ? way : 0;
+    TbxSettingsNumbers own;
+    return (notes ? *notes : own).ReadInt(TBX_INI_GROUP_COMMUNICATION, TBX_INI_KEY_COMM_WAY, 0, count - 1, 0);
 }
 
-void TbxConnectionSettings::LoadAddressHistory(AddressHistory &history)
+void TbxConnectionSettings::LoadAddressHistory(AddressHistory &history, TbxSettingsNumbers *notes)
 {
+    TbxSettingsNumbers own;
     for (int i = 0; i < HISTORY_LIMIT; ++i) {
-        const QString value = Read(TBX_INI_KEY_NETWORK_SET + QString::number(i), QString());
-        QString address;
-        int port = 0;
-        if (!SplitAddress(value, address, port))
+        const QString key = TBX_INI_KEY_NETWORK_SET + QString::number(i);
+        const QString value = Read(key, QString());
+        const int colon = value.indexOf(TBX_NETWORK_ADDRESS_SEPARATOR);
+        if (colon < 0)
             continue;
+        const QString address = value.left(colon).trimmed();
+        int port = int(DEFAULT_PORT);
+        (notes ? *notes : own)
+            .ReadPart(value.mid(colon + 1).trimmed(), QStringLiteral("%1/%2 port").arg(TBX_INI_GROUP_COMMUNICATION, key),
+                      port, TbxFiniteNumber::PREFIXED);
         bool known = false;
         for (const auto &entry : history)
             known = known || entry.first == address;
@@ -74,12 +81,13 @@ QString TbxConnectionSettings::ReadSerialPortName()
     return Read(TBX_INI_KEY_SERIAL_PORT_NAME, QString()).trimmed();
 }
 
-bool TbxConnectionSettings::ReadRememberFlag()
+bool TbxConnectionSettings::ReadRememberFlag(TbxSettingsNumbers *notes)
 {
-    int flag = 0;
-    return TbxFiniteNumber::ReadInt(Read(TBX_INI_KEY_REMEMBER, QStringLiteral("0")), std::numeric_limits<int>::min(),
-                                    std::numeric_limits<int>::max(), flag)
-           && flag != 0;
+    TbxSettingsNumbers own;
+    return (notes ? *notes : own)
+               .ReadInt(TBX_INI_GROUP_COMMUNICATION, TBX_INI_KEY_REMEMBER, std::numeric_limits<int>::min(),
+                        std::numeric_limits<int>::max(), 0)
+           != 0;
 }
 
 void TbxConnectionSettings::WriteRememberFlag(bool remember)
@@ -92,8 +100,11 @@ bool TbxConnectionSettings::SplitAddress(const QString &text, QString &address, 
     const int colon = text.indexOf(TBX_NETWORK_ADDRESS_SEPARATOR);
     if (colon < 0)
         return false;
+    quint32 number = 0;
+    if (!ConvertUtils::ReadInteger(text.mid(colon + 1).trimmed(), number))
+        return false;
     address = text.left(colon).trimmed();
-    port = int(ConvertUtils::StrToInteger(text.mid(colon + 1).trimmed(), true));
+    port = int(number);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class TbxSettingsNumbers;
+
 // What the connection dialog and the start-up guide share: the connection settings in
 // the default settings file (group "Communication"), the remembered network addresses,
 // the address check and the serial port list.
@@ -21,19 +23,22 @@ public:
     // Whole-text ECMAScript pattern of a dotted IPv4 address.
     static const char *const IPV4_PATTERN;
 
+    // The readers below note in notes, where given, a stored value that is no number; the
+    // field then takes its default.
     // "CommWay" as an index into a list of count entries; 0 when stored out of range.
-    static int ReadCommWay(int count);
+    static int ReadCommWay(int count, TbxSettingsNumbers *notes = nullptr);
     // "NetworkSet0" .. "NetworkSet19" appended to history; values without ":" and
-    // repeated addresses are skipped.
-    static void LoadAddressHistory(AddressHistory &history);
+    // repeated addresses are skipped; a port that is no number is DEFAULT_PORT.
+    static void LoadAddressHistory(AddressHistory &history, TbxSettingsNumbers *notes = nullptr);
     // "CommWay", at most HISTORY_LIMIT addresses, "SerialPort" (the index in the list),
     // "SerialPortName" (the port as chosen or typed) and "UvcDevice".
     static void SaveSettings(int commWay, const AddressHistory &history, int serialPort,
                              const QString &serialPortName, int uvcDevice);
     static QString ReadSerialPortName();
-    static bool ReadRememberFlag();
+    static bool ReadRememberFlag(TbxSettingsNumbers *notes = nullptr);
     static void WriteRememberFlag(bool remember);
-    // Splits "address:port" at the first ":"; false when there is none.
+    // Splits "address:port" at the first ":"; false, outputs as they were, when there is none or
+    // the port is no 32-bit whole number.
     static bool SplitAddress(const QString &text, QString &address, int &port);
     // Moves address to the front of history with the new port.
     static void PutFirst(AddressHistory &history, const QString &address, int port);

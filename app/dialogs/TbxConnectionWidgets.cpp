@@ -41,14 +41,14 @@ bool TbxConnectionWidgets::FillInterfaces()
             return false;
         typeBox->addItem(backend->GetName());
     }
-    typeBox->setCurrentIndex(TbxConnectionSettings::ReadCommWay(typeBox->count()));
+    typeBox->setCurrentIndex(TbxConnectionSettings::ReadCommWay(typeBox->count(), &settingsNotes));
 
-    TbxConnectionSettings::LoadAddressHistory(addressHistory);
+    TbxConnectionSettings::LoadAddressHistory(addressHistory, &settingsNotes);
     for (const auto &entry : addressHistory)
         addressBox->addItem(entry.first);
 
     bool forgotten = false;
-    if (!TbxConnectionSettings::ReadRememberFlag()) {
+    if (!TbxConnectionSettings::ReadRememberFlag(&settingsNotes)) {
         addressBox->setCurrentIndex(-1);
         forgotten = true;
     } else if (!addressHistory.empty()) {

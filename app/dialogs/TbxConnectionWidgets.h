@@ -2,6 +2,8 @@
 
 #include "dialogs/TbxConnectionSettings.h"
 
+#include "util/TbxSettingsNumbers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,8 @@ public:
 
     QString ipAddress;
     quint32 port = TbxConnectionSettings::DEFAULT_PORT;
+    // The settings FillInterfaces found to be no numbers, for the dialog to tell the user.
+    TbxSettingsNumbers settingsNotes;
 
 private:
     void FillUvcDevices();

@@ -11,7 +11,7 @@
 
 #include "util/TbxFormFit.h"
 #include "util/INIAgent.h"
-#include "util/TbxFiniteNumber.h"
+#include "util/TbxSettingsNumbers.h"
 
 #include <QPalette>
 
@@ -19,13 +19,10 @@
 
 namespace {
 
-int ReadSelection(const QString &key)
+int ReadSelection(const QString &key, TbxSettingsNumbers &notes)
 {
     // A selection that is no number selects nothing.
-    int index = -1;
-    TbxFiniteNumber::ReadInt(INIAgent::ReadIni(TBX_INI_GROUP_GENERAL, key, QStringLiteral("-1"), 1, QString()), -1,
-                             std::numeric_limits<int>::max(), index);
-    return index;
+    return notes.ReadInt(TBX_INI_GROUP_GENERAL, key, -1, std::numeric_limits<int>::max(), -1);
 }
 
 } // namespace
@@ -77,12 +74,13 @@ void TbxGuideDlg::InitDialog()
     TbxDialogHost *host = TbxDialogHost::Current();
     ui->cbNotShow->setChecked(host && !host->GetSettings().showGuide);
     ui->cbRemember->setChecked(true);
+    connection->settingsNotes.Tell(this);
 }
 
 void TbxGuideDlg::FillPlatforms()
 {
     TbxTemplateChoice::AddPlatforms(ui->comChip);
-    const int chip = ReadSelection(TBX_INI_KEY_CHIP_SEL);
+    const int chip = ReadSelection(TBX_INI_KEY_CHIP_SEL, connection->settingsNotes);
     if (ui->comChip->count() == 0)
         ui->comChip->setEnabled(false);
     else
@@ -93,7 +91,7 @@ void TbxGuideDlg::FillTemplates()
 {
     if (!TbxTemplateChoice::AddTemplates(ui->comXml, ui->comChip->currentText()))
         return;
-    const int temp = ReadSelection(TBX_INI_KEY_TEMP_SEL);
+    const int temp = ReadSelection(TBX_INI_KEY_TEMP_SEL, connection->settingsNotes);
     if (ui->comXml->count() == 0) {
         ui->comXml->setEnabled(false);
     } else {

@@ -9,7 +9,7 @@
 
 #include "util/TbxFormFit.h"
 #include "util/INIAgent.h"
-#include "util/TbxFiniteNumber.h"
+#include "util/TbxSettingsNumbers.h"
 
 #include <QPalette>
 
@@ -17,13 +17,10 @@
 
 namespace {
 
-int ReadSelection(const QString &key)
+int ReadSelection(const QString &key, TbxSettingsNumbers &notes)
 {
     // A selection that is no number selects nothing.
-    int index = -1;
-    TbxFiniteNumber::ReadInt(INIAgent::ReadIni(TBX_INI_GROUP_GENERAL, key, QStringLiteral("-1"), 1, QString()), -1,
-                             std::numeric_limits<int>::max(), index);
-    return index;
+    return notes.ReadInt(TBX_INI_GROUP_GENERAL, key, -1, std::numeric_limits<int>::max(), -1);
 }
 
 void WriteSelection(const QString &key, int index)
@@ -53,13 +50,15 @@ void TbxNewTableDlg::InitDialog()
 {
     setWindowTitle(QStringLiteral("Create a new Tbx Table"));
     FillPlatforms();
-    const int chip = ReadSelection(TBX_INI_KEY_CHIP_SEL);
+    TbxSettingsNumbers notes;
+    const int chip = ReadSelection(TBX_INI_KEY_CHIP_SEL, notes);
     if (chip < ui->comChip->count())
         ui->comChip->setCurrentIndex(chip);
     FillTemplates();
-    const int temp = ReadSelection(TBX_INI_KEY_TEMP_SEL);
+    const int temp = ReadSelection(TBX_INI_KEY_TEMP_SEL, notes);
     if (temp < ui->comXml->count())
         ui->comXml->setCurrentIndex(temp);
+    notes.Tell(this);
 
     connect(ui->btnOk, SIGNAL(released()), this, SLOT(OnBnClickedOK()));
     connect(ui->btnCancel, SIGNAL(released()), this, SLOT(OnBnClickedCancel()));

@@ -15,10 +15,10 @@ namespace {
 
 const QColor kDefaultBackground(255, 255, 255, 255);
 
-// A limit of the layout; one that is no number is 0.
-double NumberOrZero(const QString &text)
+// A limit of the layout; the layout's load refused one that is no number, none limits then.
+bool LayoutLimit(const QString &text, double &value)
 {
-    return TbxFiniteNumber::ToDouble(text);
+    return !text.isEmpty() && TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
 }
 
 } // namespace
@@ -92,16 +92,12 @@ void TbxRegEditNG::UpdateValue()
 
 void TbxRegEditNG::LimitValue(double &value) const
 {
-    if (!m_min.isEmpty()) {
-        const double low = NumberOrZero(m_min);
-        if (low > value)
-            value = low;
-    }
-    if (!m_max.isEmpty()) {
-        const double high = NumberOrZero(m_max);
-        if (high < value)
-            value = high;
-    }
+    double low = 0.0;
+    if (LayoutLimit(m_min, low) && low > value)
+        value = low;
+    double high = 0.0;
+    if (LayoutLimit(m_max, high) && high < value)
+        value = high;
 }
 
 void TbxRegEditNG::Commit(double value)

@@ -65,6 +65,13 @@ QString NotWhole(const QString &where, const char *attribute, const QString &tex
     return QStringLiteral("%1: the %2 \"%3\" is not a whole number.").arg(where, QLatin1String(attribute), text);
 }
 
+// An edit cell's limit: empty (none) or a finite number.
+bool IsLimit(const QString &text)
+{
+    double value = 0.0;
+    return text.isEmpty() || TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
+}
+
 } // namespace
 
 TbxRegPageLayoutNG::TbxRegPageLayoutNG(TbxRegPage *owner)
@@ -208,6 +215,13 @@ bool TbxRegPageLayoutNG::ReadControl(const tinyxml2::XMLElement &element, int nu
             cell.maxText = Attribute(element, TBX_LAYOUT_MAX);
             cell.allowEdit = Attribute(element, TBX_LAYOUT_ALLOWEDIT);
             cell.bgColor = Attribute(element, TBX_LAYOUT_BGCOLOR);
+            for (const char *limit : {TBX_LAYOUT_MIN, TBX_LAYOUT_MAX}) {
+                if (!IsLimit(Attribute(element, limit))) {
+                    errorText = QStringLiteral("%1: the %2 \"%3\" is not a number.")
+                                    .arg(where, QLatin1String(limit), Attribute(element, limit));
+                    return false;
+                }
+            }
         }
     } else {
         errorText = QStringLiteral("%1: the TYPE \"%2\" is not Label, Edit or Check.").arg(where, type);

@@ -177,7 +177,8 @@ QWidget *TbxRegPageNG::CreateEdit(const TbxRegControlNG &cell)
     edit->setEnabled(cell.allowEdit != TBX_LAYOUT_EDIT_DENIED);
     QColor color(255, 255, 255, 255);
     if (!cell.bgColor.isEmpty()) {
-        quint32 rgb = 0; // black for a colour that is no hexadecimal word
+        // Black for a colour that is no hexadecimal word, as the layout files expect ("zz" paints black).
+        quint32 rgb = 0;
         TbxFiniteNumber::ReadUInt(cell.bgColor, 0, std::numeric_limits<quint32>::max(), rgb, TbxFiniteNumber::HEXADECIMAL);
         color = QColor(QRgb(rgb));
     }

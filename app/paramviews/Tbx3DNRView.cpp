@@ -17,6 +17,7 @@
 #include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -145,9 +146,16 @@ bool Tbx3DNRView::SetRegPage(TbxRegPage *page)
         m_panelCount = 0;
         return Fail(CURVE_COUNT_KEY);
     }
+    // Without a line count the panels keep theirs; one that is no whole number is logged.
     int lines = 0;
-    if (Decimal(m_page->QueryParameter(LINE_COUNT_KEY), lines) && lines >= 0)
+    const QString lineText = m_page->QueryParameter(LINE_COUNT_KEY);
+    if (Decimal(lineText, lines) && lines >= 0)
         m_lineCount = lines;
+    else if (!lineText.isEmpty())
+        TbxLogger::getInstance()->AddLog(
+            ORB_LOG_ERROR, QStringLiteral("The page parameter %1 \"%2\" is not a whole number of at least 0; the panels keep %3 lines.\n")
+                               .arg(LINE_COUNT_KEY, lineText)
+                               .arg(m_lineCount));
 
     m_dataPage = TbxDebugManager::getInstance()->QueryPage(m_page->QueryParameter(NR3D_PAGE_KEY));
     if (!m_dataPage)
@@ -239,9 +247,18 @@ bool Tbx3DNRView::ParseCurveName(const QString &value, QString &title, int &mode
     const QStringList pieces = value.split(QLatin1Char(','));
     title = pieces.value(0);
     model = 0;
-    if (pieces.size() > 1 && !Decimal(pieces[1], model))
-        model = 0;
-    return !title.isEmpty();
+    if (title.isEmpty())
+        return false;
+    // No model number (none or an empty one) is model 0; one that is no whole number is refused
+    // with a message, not taken as model 0.
+    QString error;
+    if (pieces.size() > 1 && !pieces[1].isEmpty()
+        && !TbxFiniteNumber::ReadIntIn(pieces[1], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                       {QStringLiteral("The curve model number of \"%1\"").arg(value)}, model, error)) {
+        TbxMessageBox::Error(ERROR_TITLE, error);
+        return false;
+    }
+    return true;
 }
 
 bool Tbx3DNRView::CreateCurves()

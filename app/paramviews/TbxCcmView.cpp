@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -73,12 +74,20 @@ int RoundHalfUp(double v)
     return int(std::floor(v + 0.5));
 }
 
-// A text read as a number; 0 when it is none.
-double NumberOf(const QString &text)
+// A text read as a number; fallback when it is none.
+double NumberOf(const QString &text, double fallback)
 {
-    bool ok = false;
-    const double v = TbxFiniteNumber::ToDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
+    double v = 0.0;
+    return TbxFiniteNumber::ReadDouble(text.trimmed(), v) == TbxFiniteNumber::NUMBER ? v : fallback;
+}
+
+// The weight a cell of the weight table last took (1 until it takes one).
+constexpr int kWeightRole = Qt::UserRole;
+
+double LastWeight(const QTableWidgetItem &cell)
+{
+    const QVariant last = cell.data(kWeightRole);
+    return last.isValid() ? last.toDouble() : 1.0; // own-number: the double this view stored
 }
 
 using Matrix3 = TbxCcmView::Matrix;
@@ -550,8 +559,9 @@ void TbxCcmView::OnSliderValueChanged(int value)
     edit->setText(CorrectionText(value / SLIDER_UNIT));
     if (!CheckColorTempSelected())
         return;
-    const double a = NumberOf(m_edHue->text());
-    const double b = NumberOf(m_edSat->text());
+    // An edit whose text is no number (still being typed) stands for its slider.
+    const double a = NumberOf(m_edHue->text(), m_slidHue->value() / SLIDER_UNIT);
+    const double b = NumberOf(m_edSat->text(), m_slidSat->value() / SLIDER_UNIT);
     const Matrix corrected = CalcHsCorrectedCcm(m_ctValues, a, b);
     qint16 out[MATRIX_SIZE] = {};
     TUNEBENCH::DoubleToU16(corrected.data(), out, 3);
@@ -564,12 +574,15 @@ void TbxCcmView::OnEditFinished()
 {
     QLineEdit *edit = sender() == m_edSat ? m_edSat : m_edHue;
     QSlider *slider = edit == m_edSat ? m_slidSat : m_slidHue;
-    bool ok = false;
-    double v = TbxFiniteNumber::ToDouble(edit->text(), &ok);
-    if (ok)
+    double v = 0.0;
+    QString error;
+    if (TbxFiniteNumber::ReadDoubleIn(edit->text(), -DBL_MAX, DBL_MAX,
+                                      {QLatin1String(edit == m_edSat ? "Sat Corr" : "Hue Corr")}, v, error)) {
         v = SetSliderValue(slider, v);
-    else
+    } else {
+        Log(ORB_LOG_ERROR, error);
         v = slider->value() / SLIDER_UNIT;
+    }
     edit->setText(CorrectionText(v));
 }
 
@@ -768,9 +781,17 @@ void TbxCcmView::OnWeightTableChanged(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const double v = std::min(std::max(NumberOf(item->text()), 0.0), WEIGHT_MAX);
+    // A weight that is no number is refused: the cell shows the weight it had.
+    double typed = 0.0;
+    QString error;
+    double v = LastWeight(*item);
+    if (TbxFiniteNumber::ReadDoubleIn(item->text(), -DBL_MAX, DBL_MAX, {QStringLiteral("Zone Weight")}, typed, error))
+        v = std::min(std::max(typed, 0.0), WEIGHT_MAX);
+    else
+        Log(ORB_LOG_ERROR, error);
     disconnect(m_weights, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnWeightTableChanged(QTableWidgetItem *)));
     item->setText(QString::asprintf("%.1f", v));
+    item->setData(kWeightRole, v);
     connect(m_weights, SIGNAL(itemChanged(QTableWidgetItem *)), this, SLOT(OnWeightTableChanged(QTableWidgetItem *)));
 }
 
@@ -922,7 +943,7 @@ void TbxCcmView::OnSrcSelChanged()
 double TbxCcmView::ZoneWeight(int zone) const
 {
     const QTableWidgetItem *cell = m_weights->item(zone / ZONE_WEIGHT_COLUMNS, zone % ZONE_WEIGHT_COLUMNS);
-    return cell ? NumberOf(cell->text()) : 0.0;
+    return cell ? NumberOf(cell->text(), LastWeight(*cell)) : 0.0;
 }
 
 void TbxCcmView::FillCcmUserData(ccm_user_data &data) const

@@ -75,9 +75,8 @@ QPushButton *Button(const char *name, const char *text)
 // A text read as a number; 0 when it is none.
 double NumberOf(const QString &text)
 {
-    bool ok = false;
-    const double v = TbxFiniteNumber::ToDouble(text.trimmed(), &ok);
-    return ok ? v : 0.0;
+    double v = 0.0;
+    return TbxFiniteNumber::ReadDouble(text.trimmed(), v) == TbxFiniteNumber::NUMBER ? v : 0.0;
 }
 
 // Splits "group.item" at its first dot; false without a dot or with an empty part.

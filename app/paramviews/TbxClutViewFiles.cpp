@@ -60,14 +60,14 @@ void Inform(const QString &text, QWidget *parent)
     TbxMessageBox::Information(INFO_TITLE, text, QMessageBox::Ok, QMessageBox::NoButton, parent);
 }
 
-// The count in the header line after key: its next three characters, trimmed.
+// The count in the header line after key: its next three characters, trimmed; -1, which no
+// grid has, when the key is missing or the count is no number.
 int HeaderCount(const QString &line, const QString &key)
 {
     const int at = line.indexOf(key);
-    if (at < 0)
+    int count = -1;
+    if (at < 0 || !TbxFiniteNumber::ReadInt(line.mid(at + key.size(), 3), SHRT_MIN, SHRT_MAX, count))
         return -1;
-    int count = 0; // 0 for a count that is no number
-    TbxFiniteNumber::ReadInt(line.mid(at + key.size(), 3), SHRT_MIN, SHRT_MAX, count);
     return count;
 }
 
@@ -134,12 +134,21 @@ void TbxClutView::ApplyClutOnline()
     // The comma that ends the text ends the last value; it starts no empty one.
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
+    // The table is read in full before the item changes: a value that is no number leaves it as it was.
     const quint32 count = m_clutItem->GetElementCount();
+    std::vector<double> values;
     for (quint32 i = 0; i < count && i < quint32(parts.size()); ++i) {
-        bool ok = false;
-        const double value = TbxFiniteNumber::ToDouble(parts[int(i)], &ok);
-        m_clutItem->SetValue(ok ? value : 0.0, int(i), false);
+        double value = 0.0;
+        if (TbxFiniteNumber::ReadDouble(parts[int(i)], value) != TbxFiniteNumber::NUMBER) {
+            Critical(ERROR_TITLE,
+                     QStringLiteral("%1, value %2: \"%3\" is not a number.").arg(path).arg(i + 1).arg(parts[int(i)]),
+                     this);
+            return;
+        }
+        values.push_back(value);
     }
+    for (size_t i = 0; i < values.size(); ++i)
+        m_clutItem->SetValue(values[i], int(i), false);
     m_clutItem->OnValueChange(true, nullptr);
     RefreshDeltaTables();
 }

@@ -33,12 +33,24 @@
 
 namespace {
 
-// A decimal integer, 0 when the text is none.
-int WholeOrZero(const QString &text)
+// The page's switch parameter: a decimal integer or a finite real, by the view; on when not 0.
+bool ReadSwitch(const QString &text, const QString &key, bool integer, bool &on, QString &error)
 {
-    int value = 0;
-    TbxFiniteNumber::ReadInt(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
-    return value;
+    const TbxFiniteNumber::Field field(QStringLiteral("The page parameter %1").arg(key));
+    if (integer) {
+        int value = 0;
+        if (!TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), field,
+                                        value, error))
+            return false;
+        on = value != 0;
+        return true;
+    }
+    double value = 0.0;
+    if (!TbxFiniteNumber::ReadDoubleIn(text, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                                       field, value, error))
+        return false;
+    on = value != 0;
+    return true;
 }
 
 bool SameValues(const TbxRegItem &item, const double *values)
@@ -201,8 +213,11 @@ bool TbxManualIsoCurveView::SetRegPage(TbxRegPage *page)
         return false;
     if (!m_spec.switchKey.isEmpty()) {
         const QString value = m_page->QueryParameter(m_spec.switchKey);
-        if (!value.isEmpty())
-            m_switchOn = m_spec.switchAsInteger ? WholeOrZero(value) != 0 : TbxFiniteNumber::ToDouble(value) != 0;
+        QString error;
+        if (!value.isEmpty() && !ReadSwitch(value, m_spec.switchKey, m_spec.switchAsInteger, m_switchOn, error)) {
+            TbxMessageBox::Error(m_spec.text.errorTitle, error);
+            return false;
+        }
     }
     if (!BindItems() || !CreateCurves())
         return false;

@@ -318,10 +318,10 @@ bool TbxMeshShadingView::InitControls()
     }
     const bool both = width && height;
     const int offset = GetGridRow() / 2;
-    m_edits[EDIT_OFFSET_X]->setText(QString::number(offset));
-    m_edits[EDIT_OFFSET_Y]->setText(QString::number(offset));
-    m_edits[EDIT_WIDTH]->setText(QString::number(both ? qint64(std::trunc(width->GetValue(0))) : 0));
-    m_edits[EDIT_HEIGHT]->setText(QString::number(both ? qint64(std::trunc(height->GetValue(0))) : 0));
+    SetEditNumber(EDIT_OFFSET_X, offset);
+    SetEditNumber(EDIT_OFFSET_Y, offset);
+    SetEditNumber(EDIT_WIDTH, both ? qint64(std::trunc(width->GetValue(0))) : 0);
+    SetEditNumber(EDIT_HEIGHT, both ? qint64(std::trunc(height->GetValue(0))) : 0);
     UpdateMaxDistance();
     for (const char *entry : MESH_SCALE_ENTRIES)
         m_comScale->addItem(QLatin1String(entry));
@@ -393,8 +393,8 @@ bool TbxMeshShadingView::UpdateMaxDistance()
 {
     const int rows = GetGridRow();
     const int cols = GetGridCol();
-    const quint16 ox = EditValue(m_edits[EDIT_OFFSET_X]);
-    const quint16 oy = EditValue(m_edits[EDIT_OFFSET_Y]);
+    const quint16 ox = EditValue(EDIT_OFFSET_X);
+    const quint16 oy = EditValue(EDIT_OFFSET_Y);
     if (int(ox) > rows - 1 || int(oy) > cols - 1)
         return false;
     const int shift = GetAlgorithmOffset();
@@ -413,17 +413,25 @@ bool TbxMeshShadingView::UpdateMaxDistance()
     return true;
 }
 
-quint16 TbxMeshShadingView::EditValue(const QLineEdit *edit)
+void TbxMeshShadingView::SetEditNumber(Edit edit, qint64 number)
 {
-    int value = 0; // 0 for a text that is no number of 16 bits
-    TbxFiniteNumber::ReadInt(edit->text(), 0, 65535, value);
-    return quint16(value);
+    m_editNumbers[size_t(edit)] = number;
+    m_edits[size_t(edit)]->setText(QString::number(number));
+}
+
+quint16 TbxMeshShadingView::EditValue(Edit edit) const
+{
+    // The text as it stands; one that is no number yet (still being typed) gives the last number taken.
+    qint64 number = m_editNumbers[size_t(edit)];
+    TbxFiniteNumber::ReadWhole(m_edits[size_t(edit)]->text(), std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max(), number);
+    return number >= 0 && number <= 65535 ? quint16(number) : 0;
 }
 
 void TbxMeshShadingView::RegenerateFromEdits()
 {
-    GenerateMeshGains(EditValue(m_edits[EDIT_OFFSET_X]), EditValue(m_edits[EDIT_OFFSET_Y]),
-                      EditValue(m_edits[EDIT_WIDTH]), EditValue(m_edits[EDIT_HEIGHT]));
+    GenerateMeshGains(EditValue(EDIT_OFFSET_X), EditValue(EDIT_OFFSET_Y), EditValue(EDIT_WIDTH),
+                      EditValue(EDIT_HEIGHT));
 }
 
 std::vector<double> TbxMeshShadingView::CurveValues() const
@@ -504,14 +512,21 @@ void TbxMeshShadingView::OnSelchangeComboMeshScale(int cur)
     OnValueModify(true, *m_panel);
 }
 
-void TbxMeshShadingView::ClampEditValue(QLineEdit *edit, int minimum, int maximum)
+void TbxMeshShadingView::ClampEditValue(Edit edit, int minimum, int maximum)
 {
-    int value = 0; // a text that is no number shows the minimum
-    TbxFiniteNumber::ReadInt(edit->text(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
-    edit->setText(QString::number(std::clamp(value, minimum, maximum)));
+    static const char *const names[] = {"Offset X", "Offset Y", "Width", "Height"};
+    qint64 value = 0;
+    QString error;
+    if (!TbxFiniteNumber::ReadWholeIn(m_edits[size_t(edit)]->text(), std::numeric_limits<qint64>::min(),
+                                      std::numeric_limits<qint64>::max(), {QLatin1String(names[edit])}, value, error)) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"), error);
+        SetEditNumber(edit, m_editNumbers[size_t(edit)]);
+        return;
+    }
+    SetEditNumber(edit, std::clamp<qint64>(value, minimum, maximum));
 }
 
-void TbxMeshShadingView::ClampOffsetEdit(QLineEdit *edit)
+void TbxMeshShadingView::ClampOffsetEdit(Edit edit)
 {
     const bool small =
         TbxDebugManager::getInstance()->GetDeviceCodeName().compare(SMALL_OFFSET_CHIP, Qt::CaseInsensitive) == 0;
@@ -520,24 +535,24 @@ void TbxMeshShadingView::ClampOffsetEdit(QLineEdit *edit)
 
 void TbxMeshShadingView::OnEndEditOffSetX()
 {
-    ClampOffsetEdit(m_edits[EDIT_OFFSET_X]);
+    ClampOffsetEdit(EDIT_OFFSET_X);
     UpdateMaxDistance();
 }
 
 void TbxMeshShadingView::OnEndEditOffSetY()
 {
-    ClampOffsetEdit(m_edits[EDIT_OFFSET_Y]);
+    ClampOffsetEdit(EDIT_OFFSET_Y);
     UpdateMaxDistance();
 }
 
 void TbxMeshShadingView::OnEndEditResWidth()
 {
-    ClampEditValue(m_edits[EDIT_WIDTH], 0, MAX_RESOLUTION);
+    ClampEditValue(EDIT_WIDTH, 0, MAX_RESOLUTION);
 }
 
 void TbxMeshShadingView::OnEndEditResHeight()
 {
-    ClampEditValue(m_edits[EDIT_HEIGHT], 0, MAX_RESOLUTION);
+    ClampEditValue(EDIT_HEIGHT, 0, MAX_RESOLUTION);
 }
 
 void TbxMeshShadingView::OnClickedButtonSaveShadinglut()

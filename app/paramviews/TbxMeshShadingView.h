@@ -92,9 +92,13 @@ private:
     void BuildForm();
     bool InitView();
     bool InitControls();
-    void ClampOffsetEdit(QLineEdit *edit);
-    static void ClampEditValue(QLineEdit *edit, int minimum, int maximum);
-    static quint16 EditValue(const QLineEdit *edit);
+    void ClampOffsetEdit(Edit edit);
+    // A finished edit: a whole number is clamped into minimum..maximum and taken; any other text
+    // is refused with a warning naming the field, which shows its last number again.
+    void ClampEditValue(Edit edit, int minimum, int maximum);
+    void SetEditNumber(Edit edit, qint64 number);
+    // The number of an edit's text, else the last number it took; 0 when it is no 16-bit number.
+    quint16 EditValue(Edit edit) const;
     void RegenerateFromEdits();
     std::vector<double> CurveValues() const;
     bool ReadImportText(QString &text);
@@ -111,6 +115,7 @@ private:
     TbxRegItem *m_scaleItem = nullptr;
     std::array<TbxRegItem *, TbxMeshShadingText::TABLES> m_gains{};
     std::array<QLineEdit *, 4> m_edits{};
+    std::array<qint64, 4> m_editNumbers{};
     QLabel *m_labelDistance = nullptr;
     QComboBox *m_comScale = nullptr;
     QPushButton *m_btnSave = nullptr;

@@ -89,7 +89,11 @@ bool TbxPalettesManager::ParsePalette(const QString &text, TbxPalette &palette, 
     numbers.truncate(numbers.lastIndexOf(QLatin1Char(',')));
     numbers.remove(0, numbers.indexOf(QLatin1Char(',')) + 1);
     std::vector<int> values;
-    ConvertUtils::StringToIntVector(values, numbers, QStringLiteral(","));
+    QString refused;
+    if (!ConvertUtils::ReadIntVector(values, numbers, QStringLiteral(","), &refused)) {
+        error = FORMAT_ERROR + QStringLiteral(" The palette value \"%1\" is not a whole number.").arg(refused);
+        return false;
+    }
     if (values.size() != size_t(NUMBERS)) {
         error = COUNT_ERROR;
         return false;

@@ -30,12 +30,17 @@ const QString THERMO_KEY_POINT_FLAGS_KEY = QStringLiteral("CtrlPointsXY");
 const QString THERMO_CURVE_MODE_KEY = QStringLiteral("ShowGroup");
 const QString THERMO_INFO_PAGE_ID = QStringLiteral("Thermo Info");
 
-// A field of the key point flags read as a decimal integer; 0 when it is none.
-int FlagField(const QString &field)
+// A field of the key point flags, a decimal integer: set when not 0. False, with the message,
+// for a field that is none.
+bool ReadFlagField(const QString &field, bool &flag, QString &error)
 {
     int value = 0;
-    TbxFiniteNumber::ReadInt(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
-    return value;
+    if (!TbxFiniteNumber::ReadIntIn(field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                    {QStringLiteral("The page parameter %1").arg(THERMO_KEY_POINT_FLAGS_KEY)}, value,
+                                    error))
+        return false;
+    flag = value != 0;
+    return true;
 }
 
 } // namespace
@@ -92,9 +97,10 @@ bool TbxThermoView::InitView()
     // Two fields give the x and y flags; with fewer, only y moves.
     const QStringList flags = m_page->QueryParameter(THERMO_KEY_POINT_FLAGS_KEY).split(QLatin1Char(','));
     const bool twoFields = flags.size() >= 2;
-    if (twoFields) {
-        setup.keyX = FlagField(flags[0]) != 0;
-        setup.keyY = FlagField(flags[1]) != 0;
+    QString error;
+    if (twoFields && (!ReadFlagField(flags[0], setup.keyX, error) || !ReadFlagField(flags[1], setup.keyY, error))) {
+        TbxMessageBox::Error(QStringLiteral("Error"), error);
+        return false;
     }
     m_curve.Build(*m_page, setup, m_item, m_form.inner);
     if (twoFields && !setup.keyX && !setup.keyY)

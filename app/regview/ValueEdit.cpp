@@ -251,7 +251,7 @@ void ValueEdit::CommitText()
             break;
         }
     } else {
-        value = TbxFiniteNumber::ToDouble(cleaned, &ok);
+        ok = TbxFiniteNumber::ReadDouble(cleaned, value) == TbxFiniteNumber::NUMBER;
     }
     if (!ok) {
         UpdateDisplay();

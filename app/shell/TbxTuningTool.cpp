@@ -13,6 +13,7 @@
 #include "util/ConvertUtils.h"
 #include "util/PathManager.h"
 #include "util/TbxLogger.h"
+#include "util/TbxMessageBox.h"
 
 #include "OrbToolManager.h"
 #include "OrbUIManager.h"
@@ -32,9 +33,20 @@ const QString kImportLen = QStringLiteral("import_len");
 const QString kExportAddr = QStringLiteral("export_addr");
 const QString kExportLen = QStringLiteral("export_len");
 
-quint32 PageNumber(const TbxRegPage *page, const QString &key)
+// A number of the page: hexadecimal with "0x", else decimal; 0 when absent. False, with the
+// message, for one that is no 32-bit whole number.
+bool PageNumber(const TbxRegPage *page, const QString &key, quint32 &value, QString &error)
 {
-    return ConvertUtils::StrToInteger(page->QueryParameter(key), true);
+    const QString text = page->QueryParameter(key);
+    if (text.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    if (ConvertUtils::ReadInteger(text, value))
+        return true;
+    error = QStringLiteral("The parameter %1 of the page %2: \"%3\" is not a whole number from 0 to 4294967295.")
+                .arg(key, page->GetID(), text);
+    return false;
 }
 
 // Polls cond every millisecond until it holds or the deadline has passed.
@@ -186,10 +198,16 @@ void TbxTuningTool::ShowBinaryDialog(bool show)
     const TbxRegPage *page = manager->QueryPage(kBinPage);
     if (!page)
         return;
-    const quint32 importAddr = PageNumber(page, kImportAddr);
-    const quint32 importLen = PageNumber(page, kImportLen);
-    const quint32 exportAddr = PageNumber(page, kExportAddr);
-    const quint32 exportLen = PageNumber(page, kExportLen);
+    quint32 importAddr = 0;
+    quint32 importLen = 0;
+    quint32 exportAddr = 0;
+    quint32 exportLen = 0;
+    QString error;
+    if (!PageNumber(page, kImportAddr, importAddr, error) || !PageNumber(page, kImportLen, importLen, error)
+        || !PageNumber(page, kExportAddr, exportAddr, error) || !PageNumber(page, kExportLen, exportLen, error)) {
+        TbxMessageBox::Error(QStringLiteral("Error"), error);
+        return;
+    }
     binaryDialog.SetPlatform(manager->GetDevicePlatform());
     binaryDialog.SetAddresses(importAddr, importLen, exportAddr, exportLen);
 

@@ -401,37 +401,64 @@ bool TbxDebugManager::LoadSaveDatas(const QString &path)
     }
     if (!m_document || QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS))
         return false;
-    return LoadSaveDataElement(root);
+    QString valueError;
+    const bool applied = ApplySaveDataElement(root, valueError);
+    if (!valueError.isEmpty())
+        lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:%1\r\nLOCATION:%2").arg(valueError, path);
+    return applied;
 }
 
 bool TbxDebugManager::LoadSaveDataElement(const tinyxml2::XMLElement *root)
 {
+    QString valueError;
+    const bool applied = ApplySaveDataElement(root, valueError);
+    if (!valueError.isEmpty())
+        lastError = valueError;
+    return applied;
+}
+
+bool TbxDebugManager::ApplySaveDataElement(const tinyxml2::XMLElement *root, QString &valueError)
+{
     if (!root)
         return false;
-    // Every value is applied first; each group touched is then written once.
-    std::vector<TbxRegGroup *> touched;
-    bool result = true;
+    struct Saved {
+        TbxRegGroup *group;
+        TbxRegItem *item;
+        QString value;
+    };
+    std::vector<Saved> saved;
     for (const tinyxml2::XMLElement *element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         const QString pathText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_PATH));
         const QString valueText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_VALUE));
         if (QLatin1String(element->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATA) || pathText.isEmpty()
-            || valueText.isEmpty() || !pathText.contains(QLatin1Char('.'))) {
-            result = false;
-            break;
-        }
+            || valueText.isEmpty() || !pathText.contains(QLatin1Char('.')))
+            return false;
         const int dot = pathText.indexOf(QLatin1Char('.'));
         TbxRegGroup *group = QueryGroup(pathText.left(dot));
         TbxRegItem *item = group ? group->QueryItem(pathText.mid(dot + 1)) : nullptr;
         if (!item)
             continue;
-        item->FromValueString(valueText);
-        if (std::find(touched.begin(), touched.end(), group) == touched.end())
-            touched.push_back(group);
+        std::vector<double> values;
+        if (!item->ParseValueString(valueText, values)) {
+            valueError = QStringLiteral("Line %1, %2: the VALUE \"%3\" is not %4 finite number(s).")
+                             .arg(element->GetLineNum())
+                             .arg(pathText, valueText)
+                             .arg(item->GetValueNum());
+            return false;
+        }
+        saved.push_back({group, item, valueText});
+    }
+    // Every value is applied first; each group touched is then written once.
+    std::vector<TbxRegGroup *> touched;
+    for (const Saved &entry : saved) {
+        entry.item->FromValueString(entry.value);
+        if (std::find(touched.begin(), touched.end(), entry.group) == touched.end())
+            touched.push_back(entry.group);
     }
     for (TbxRegGroup *group : touched)
         group->WriteGroupWhenFree();
-    return result;
+    return true;
 }
 
 void TbxDebugManager::Reset()

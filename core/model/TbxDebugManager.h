@@ -115,6 +115,9 @@ private:
     // Hands the loaded table's names and platform (empty without a table) to the communicator.
     void PublishIdentity();
     void RunLinks(TbxRegItem &item);
+    // LoadSaveDataElement: every element is read before a value changes, so that a file that
+    // fails changes nothing; a value that is no number of its item sets valueError.
+    bool ApplySaveDataElement(const tinyxml2::XMLElement *root, QString &valueError);
 
     // Detached by ClearRegList; kept until Reset, since views may still point at them.
     std::vector<std::unique_ptr<TbxXmlFunction>> m_detachedFunctions;

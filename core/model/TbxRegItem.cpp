@@ -18,6 +18,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -555,6 +556,16 @@ bool TbxRegItem::ResolveReference(const QString &piece, bool readBoard, double &
         TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, QStringLiteral("update range:find item error:%1").arg(parts[0]));
         return false;
     }
+    // The factor and the offset of the reference, checked before the board is read for it.
+    const TbxFiniteNumber::Field field(QStringLiteral("update range of %1 (%2)").arg(m_name, piece));
+    double factor = 0.0;
+    double offset = 0.0;
+    QString error;
+    if (!TbxFiniteNumber::ReadDoubleIn(parts[1], -DBL_MAX, DBL_MAX, field, factor, error)
+        || !TbxFiniteNumber::ReadDoubleIn(parts[2], -DBL_MAX, DBL_MAX, field, offset, error)) {
+        TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, error);
+        return false;
+    }
     if (readBoard && parts.last() == QLatin1String("R") && item->GetGroup()) {
         TbxRegGroup &group = *item->GetGroup();
         CommProxy *proxy = CommProxy::getInstance();
@@ -568,7 +579,7 @@ bool TbxRegItem::ResolveReference(const QString &piece, bool readBoard, double &
         if (!finished)
             return false;
     }
-    result = item->GetValue(0) * TbxFiniteNumber::ToDouble(parts[1]) + TbxFiniteNumber::ToDouble(parts[2]);
+    result = item->GetValue(0) * factor + offset;
     return true;
 }
 
@@ -703,6 +714,17 @@ QString TbxRegItem::ToValueString() const
 
 bool TbxRegItem::FromValueString(const QString &text)
 {
+    std::vector<double> parsed;
+    if (!ParseValueString(text, parsed))
+        return false;
+    for (size_t i = 0; i < parsed.size(); ++i)
+        SetValue(parsed[i], int(i), false);
+    NotifyChange();
+    return true;
+}
+
+bool TbxRegItem::ParseValueString(const QString &text, std::vector<double> &values) const
+{
     std::vector<QString> pieces;
     ConvertUtils::StringToVector(pieces, text, QStringLiteral(","));
     if (pieces.size() != GetValueNum())
@@ -723,9 +745,7 @@ bool TbxRegItem::FromValueString(const QString &text)
         }
         parsed.push_back(value);
     }
-    for (size_t i = 0; i < parsed.size(); ++i)
-        SetValue(parsed[i], int(i), false);
-    NotifyChange();
+    values = std::move(parsed);
     return true;
 }
 

@@ -130,6 +130,9 @@ public:
     // Value texts.
     QString ToValueString() const;
     bool FromValueString(const QString &text);
+    // The values of a value text, one per element, without taking them; false for a text that
+    // does not hold exactly that many numbers.
+    bool ParseValueString(const QString &text, std::vector<double> &values) const;
     QString ToStructString() const;
 
 signals:

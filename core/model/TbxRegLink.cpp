@@ -119,6 +119,54 @@ bool TbxRegLink::WholeParam(int index, qint64 min, qint64 max, qint64 &value) co
     return false;
 }
 
+bool TbxRegLink::RealParam(int index, double &value) const
+{
+    return TbxFiniteNumber::ReadDouble(Param(index), value) == TbxFiniteNumber::NUMBER;
+}
+
+bool TbxRegLink::CheckNumberParam(const TbxXmlLink &link, int index, bool whole)
+{
+    const TbxFiniteNumber::Field field(
+        QStringLiteral("PARAM %1 of the link %2 -> %3").arg(index + 1).arg(link.GetPublisherPath(), link.GetSubscriberPath()),
+        link.GetFile(), link.GetLine());
+    QString error;
+    double real = 0.0;
+    int integer = 0;
+    const bool read = whole ? TbxFiniteNumber::ReadIntIn(Param(index), std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max(), field, integer, error)
+                            : TbxFiniteNumber::ReadDoubleIn(Param(index), -std::numeric_limits<double>::max(),
+                                                           std::numeric_limits<double>::max(), field, real, error);
+    if (!read)
+        m_lastError = error;
+    return read;
+}
+
+bool TbxRegLink::CheckListCount(const TbxXmlLink &link, const QString &path)
+{
+    return GetParamCount() != 3 || !path.contains(kListMarker) || CheckNumberParam(link, 2, true);
+}
+
+bool TbxRegLink::CheckNumberParams(const TbxXmlLink &link)
+{
+    // p0, p1 and the list count n of the actions that compare and set values; the actions
+    // themselves end quietly without their three parameters.
+    if (GetParamCount() != 3)
+        return true;
+    switch (m_action) {
+    case ACTION_VAL_CHANGE_EQUAL:
+        return CheckNumberParam(link, 0, true) && CheckNumberParam(link, 1, false) && CheckNumberParam(link, 2, true);
+    case ACTION_GREATE_THAN_EQUAL:
+        // With a subscriber list an empty p0 chooses the form that copies the publisher's value.
+        return ((Param(0).isEmpty() && !m_subscribers.empty()) || CheckNumberParam(link, 0, false))
+               && CheckNumberParam(link, 1, false)
+               && CheckNumberParam(link, 2, true);
+    case ACTION_MXMABW_VAL_CHANGE_EQUAL:
+        return CheckNumberParam(link, 0, true) && CheckNumberParam(link, 2, true);
+    default:
+        return true;
+    }
+}
+
 void TbxRegLink::Commit(TbxRegItem &item)
 {
     item.OnValueChange(true, nullptr);
@@ -198,6 +246,8 @@ bool TbxRegLink::FromLinkPublisher(TbxXmlLink &link)
     m_params = &link.GetParams();
     m_publishers.clear();
     m_publisher = nullptr;
+    if (!CheckListCount(link, link.GetPublisherPath()))
+        return false;
     if (GetParamCount() == 3 && GetListCount() != 0) {
         if (!GetLinerNumbers(m_publishers, link.GetPublisherPath())) {
             m_lastError = kPublisherError;
@@ -229,6 +279,8 @@ bool TbxRegLink::FromLinkCondition(TbxXmlLink &link)
     const QString &subscriberPath = link.GetSubscriberPath();
     m_subscribers.clear();
     m_subscriber = nullptr;
+    if (!CheckListCount(link, subscriberPath))
+        return false;
     if (subscriberPath.contains(kListMarker)) {
         // The list's length is the third of exactly three parameters.
         if (GetParamCount() != 3 || !GetLinerNumbers(m_subscribers, subscriberPath)) {
@@ -248,7 +300,7 @@ bool TbxRegLink::FromLinkCondition(TbxXmlLink &link)
             return false;
         }
     }
-    return CheckNeeds();
+    return CheckNeeds() && CheckNumberParams(link);
 }
 
 bool TbxRegLink::CheckNeeds()
@@ -607,9 +659,9 @@ void TbxRegLink::OneValChangeOtherEqual(int index)
     TbxRegItem *target = m_subscriber ? m_subscriber : At(m_subscribers, index);
     if (!publisher || !target)
         return;
-    const double wanted = TbxFiniteNumber::ToDouble(Param(1));
+    double wanted = 0.0;
     qint64 compared = 0;
-    if (!WholeParam(0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), compared))
+    if (!RealParam(1, wanted) || !WholeParam(0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), compared))
         return;
     if (ValueOf(target) == ComparedWith(target, double(compared))
         && ValueOf(publisher) != ComparedWith(publisher, wanted)) {
@@ -625,14 +677,18 @@ void TbxRegLink::OneValChangeOtherGreateThanEqual(int index)
     TbxRegItem *publisher = At(m_publishers, index);
     if (!publisher)
         return;
-    const QString p0 = Param(0);
-    const double p1 = TbxFiniteNumber::ToDouble(Param(1));
+    // The table's load refused parameters that are not numbers; an empty p0 has its own form.
+    const bool hasP0 = !Param(0).isEmpty();
+    double p0 = 0.0;
+    double p1 = 0.0;
+    if (!RealParam(1, p1) || (hasP0 && !RealParam(0, p0)))
+        return;
     if (!m_subscribers.empty()) {
         TbxRegItem *subscriber = At(m_subscribers, index);
         if (!subscriber)
             return;
-        if (!p0.isEmpty()) {
-            if (ValueOf(subscriber) != ComparedWith(subscriber, TbxFiniteNumber::ToDouble(p0))
+        if (hasP0) {
+            if (ValueOf(subscriber) != ComparedWith(subscriber, p0)
                 && std::trunc(ValueOf(publisher)) < p1) {
                 publisher->SetValue(p1, 0, false);
                 publisher->NotifyChange();
@@ -643,7 +699,7 @@ void TbxRegLink::OneValChangeOtherGreateThanEqual(int index)
         }
         return;
     }
-    if (m_subscriber && ValueOf(m_subscriber) != ComparedWith(m_subscriber, TbxFiniteNumber::ToDouble(p0))
+    if (m_subscriber && hasP0 && ValueOf(m_subscriber) != ComparedWith(m_subscriber, p0)
         && std::trunc(ValueOf(publisher)) < p1) {
         publisher->SetValue(p1, 0, false);
         publisher->NotifyChange();

@@ -103,8 +103,16 @@ private:
     // The whole number of a parameter within min..max; false, with the error logged, for a text
     // that is none.
     bool WholeParam(int index, qint64 min, qint64 max, qint64 &value) const;
+    // A finite real parameter; false for a text that is none.
+    bool RealParam(int index, double &value) const;
     // Refuses a link whose condition or action needs an item or parameter it does not have.
     bool CheckNeeds();
+    // Refuses a link whose action reads a parameter that is not a number, naming it, the link and
+    // where the table holds it.
+    bool CheckNumberParams(const TbxXmlLink &link);
+    bool CheckNumberParam(const TbxXmlLink &link, int index, bool whole);
+    // The list count n of a path with the list marker is a whole number.
+    bool CheckListCount(const TbxXmlLink &link, const QString &path);
     static void Commit(TbxRegItem &item);
 
     const std::vector<QString> *m_params = nullptr;

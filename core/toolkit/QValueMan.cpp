@@ -4,6 +4,7 @@
 #include "toolkit/CIEColor.h"
 #include "util/INIAgent.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <QStringList>
 
@@ -37,6 +38,16 @@ float ClampTo(float v, float lo, float hi)
     return v;
 }
 
+// The three numbers of a patch's setting; false for a piece that is no finite number.
+bool ReadLab(const QStringList &parts, float (&lab)[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        if (TbxFiniteNumber::ReadFloat(parts[k], lab[k]) != TbxFiniteNumber::NUMBER)
+            return false;
+    }
+    return true;
+}
+
 bool IsPatch(int index)
 {
     return index >= 0 && index < CC_PATCH_NUM;
@@ -60,10 +71,18 @@ bool QValueMan::Initialize()
         const QStringList parts = text.split(TBX_STD_LAB_SEPARATOR);
         if (parts.size() != 3)
             continue;
+        float read[3] = {0.0f, 0.0f, 0.0f};
+        if (!ReadLab(parts, read)) {
+            // The patch keeps its built-in value.
+            TbxLogger::getInstance()->AddLog(
+                ORB_LOG_ERROR, QStringLiteral("./Config.ini, %1/%2: \"%3\" is not three numbers L*, a*, b*.\n")
+                                   .arg(TBX_STD_LAB_GROUP, TBX_STD_LAB_KEY.arg(n), text));
+            continue;
+        }
         float *lab = defaultLab[n - 1];
-        lab[0] = ClampTo(TbxFiniteNumber::ToFloat(parts[0]), 0.0f, 100.0f);
-        lab[1] = ClampTo(TbxFiniteNumber::ToFloat(parts[1]), -128.0f, 127.0f);
-        lab[2] = ClampTo(TbxFiniteNumber::ToFloat(parts[2]), -128.0f, 127.0f);
+        lab[0] = ClampTo(read[0], 0.0f, 100.0f);
+        lab[1] = ClampTo(read[1], -128.0f, 127.0f);
+        lab[2] = ClampTo(read[2], -128.0f, 127.0f);
     }
     RefreshStdRGB(CC_MODE_SRGB, -1);
     return true;

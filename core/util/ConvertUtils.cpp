@@ -26,11 +26,36 @@ quint32 ConvertUtils::StrToInteger(const QString &text, bool decimal)
     // The decimal flag chose between two 32-bit conversions; unsigned long is
     // 64 bits here, so both keep the 32-bit range.
     Q_UNUSED(decimal);
-    const bool hexadecimal = text.contains(QLatin1String("0x")) || text.contains(QLatin1String("0X"));
     quint32 value = 0;
-    TbxFiniteNumber::ReadUInt(text, 0, std::numeric_limits<quint32>::max(), value,
-                              hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
+    ReadInteger(text, value);
     return value;
+}
+
+bool ConvertUtils::ReadInteger(const QString &text, quint32 &value)
+{
+    const bool hexadecimal = text.contains(QLatin1String("0x")) || text.contains(QLatin1String("0X"));
+    return TbxFiniteNumber::ReadUInt(text, 0, std::numeric_limits<quint32>::max(), value,
+                                     hexadecimal ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL);
+}
+
+bool ConvertUtils::ReadIntVector(std::vector<int> &out, const QString &text, const QString &separator,
+                                 QString *refused)
+{
+    std::vector<int> values;
+    const QStringList pieces = text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    for (const QString &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        int value = 0;
+        if (!TbxFiniteNumber::ReadInt(piece, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)) {
+            if (refused)
+                *refused = piece;
+            return false;
+        }
+        values.push_back(value);
+    }
+    out = std::move(values);
+    return true;
 }
 
 namespace {

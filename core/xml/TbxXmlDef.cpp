@@ -97,7 +97,37 @@ double LeadingFloat(const QString &text, bool *integral = nullptr, bool doublePr
         *integral = match.capturedRef(2).isEmpty() && match.capturedRef(3).isEmpty()
             && !match.capturedRef(1).startsWith(QLatin1Char('.'));
     const QString digits = match.captured(0).trimmed();
-    return doublePrecision ? TbxFiniteNumber::ToDouble(digits) : double(TbxFiniteNumber::ToFloat(digits));
+    // The digits are a plain decimal: only a value beyond the precision's range is refused, and
+    // it reads as the C library reads it, infinite.
+    double value = 0.0;
+    float single = 0.0f;
+    const TbxFiniteNumber::Reading reading = doublePrecision ? TbxFiniteNumber::ReadDouble(digits, value)
+                                                             : TbxFiniteNumber::ReadFloat(digits, single);
+    if (reading != TbxFiniteNumber::NUMBER)
+        return digits.startsWith(QLatin1Char('-')) ? -HUGE_VAL : HUGE_VAL;
+    return doublePrecision ? value : double(single);
+}
+
+bool ReadsAsInteger(TbxDataTypeE type)
+{
+    return type >= TBX_TYPE_BOOL && type <= TBX_TYPE_UL;
+}
+
+// A bound is a number the type takes in full: a whole number of the base (integer types, signed
+// and unsigned long), or a finite decimal within the precision the type reads.
+bool IsBoundText(TbxDataTypeE type, const QString &text)
+{
+    static const QRegularExpression decimalWhole(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    static const QRegularExpression hexWhole(QStringLiteral("^\\s*[+-]?(0x)?[0-9a-fA-F]+\\s*$"));
+    const bool hexadecimal = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX));
+    if (ReadsAsInteger(type) && (hexadecimal ? hexWhole : decimalWhole).match(text).hasMatch())
+        return true;
+    if (type == TBX_TYPE_DOUBLE || ReadsAsInteger(type)) {
+        double value = 0.0;
+        return TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
+    }
+    float value = 0.0f;
+    return TbxFiniteNumber::ReadFloat(text, value) == TbxFiniteNumber::NUMBER;
 }
 
 } // namespace
@@ -140,6 +170,25 @@ tinyxml2::XMLElement *TbxXmlDef::NewElementWithCommon(tinyxml2::XMLElement *pare
 QString TbxXmlDef::AttributeError(const char *name, const QString &text)
 {
     return QStringLiteral("%1 %2").arg(QLatin1String(name), text);
+}
+
+QString TbxXmlDef::NumberError(const tinyxml2::XMLElement *element, const char *name, const QString &text)
+{
+    return QStringLiteral("%1 is not a number (line %2)").arg(AttributeError(name, text)).arg(element ? element->GetLineNum() : 0);
+}
+
+bool TbxXmlDef::ReadNumberAttribute(const tinyxml2::XMLElement *element, const char *name, double &value)
+{
+    const QString text = GetAttribute(element, name);
+    if (text.isEmpty())
+        return true;
+    double read = 0.0;
+    if (TbxFiniteNumber::ReadDouble(text, read) != TbxFiniteNumber::NUMBER) {
+        m_lastError = NumberError(element, name, text);
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 QString TbxXmlDef::EmptyError(const char *name)
@@ -336,25 +385,22 @@ bool TbxXmlDef::CalcSingleRealRange(TbxDataTypeE type, const QString &text, Rang
         return false;
 
     const QChar open = left.at(0);
-    if (open == QLatin1Char('('))
-        lower.closed = 0;
-    else if (open == QLatin1Char('['))
-        lower.closed = 1;
-    else
+    if (open != QLatin1Char('(') && open != QLatin1Char('['))
         return false;
-
     const QChar close = right.at(right.size() - 1);
-    if (close == QLatin1Char(')'))
-        upper.closed = 0;
-    else if (close == QLatin1Char(']'))
-        upper.closed = 1;
-    else
+    if (close != QLatin1Char(')') && close != QLatin1Char(']'))
         return false;
     if (right.indexOf(close) != right.size() - 1)
         return false;
 
-    lower.value = ConvertValue(type, left.mid(1));
-    upper.value = ConvertValue(type, right.left(right.size() - 1));
+    const QString lowerText = left.mid(1);
+    const QString upperText = right.left(right.size() - 1);
+    if (!IsBoundText(type, lowerText) || !IsBoundText(type, upperText))
+        return false;
+    lower.closed = open == QLatin1Char('[') ? 1 : 0;
+    upper.closed = close == QLatin1Char(']') ? 1 : 0;
+    lower.value = ConvertValue(type, lowerText);
+    upper.value = ConvertValue(type, upperText);
     return true;
 }
 

@@ -77,6 +77,11 @@ public:
     static QString GetText(const tinyxml2::XMLElement *element);
     // Error text "%s %s" from an attribute name and its text.
     static QString AttributeError(const char *name, const QString &text);
+    // The attribute error of a number that is none, with the element's line in the file.
+    static QString NumberError(const tinyxml2::XMLElement *element, const char *name, const QString &text);
+    // A decimal attribute value: true with the number; false, value as it was and the number
+    // error set, for a text that is no finite number; empty text leaves value and is true.
+    bool ReadNumberAttribute(const tinyxml2::XMLElement *element, const char *name, double &value);
 
 protected:
     // New element named tag with ID, then ALIAS and COMMENT when non-empty; null when ID is empty.

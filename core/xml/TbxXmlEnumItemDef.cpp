@@ -1,7 +1,6 @@
 #include "xml/TbxXmlEnumItemDef.h"
 
 #include "xml/TbxXmlTags.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <tinyxml2.h>
 
@@ -16,11 +15,13 @@ bool TbxXmlEnumItemDef::FromXmlElement(const tinyxml2::XMLElement *element)
 {
     if (!TbxXmlDef::FromXmlElement(element))
         return false;
-    const QString value = GetAttribute(element, TbxXmlTags::ATTR_VALUE);
-    if (!value.isEmpty()) {
-        m_value = TbxFiniteNumber::ToDouble(value);
-        m_hasValue = true;
-    }
+    if (GetAttribute(element, TbxXmlTags::ATTR_VALUE).isEmpty())
+        return true;
+    double value = 0.0;
+    if (!ReadNumberAttribute(element, TbxXmlTags::ATTR_VALUE, value))
+        return false;
+    m_value = value;
+    m_hasValue = true;
     return true;
 }
 

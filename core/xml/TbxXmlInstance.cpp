@@ -356,7 +356,10 @@ bool TbxXmlInstance::LoadXMLElement(const QString &path, quint64 flags, const XM
         }
     }
     if (const XMLElement *links = functions->NextSiblingElement(TbxXmlTags::TAG_LINKS)) {
-        if (!ObtainLinks(links)) {
+        const bool obtained = ObtainLinks(links);
+        for (TbxXmlLink *link : m_links)
+            link->SetFile(path);
+        if (!obtained) {
             m_lastError = QStringLiteral("Linked node contains illegal node                 Will affect the linkage "
                                          "effect.\r\nERROR:%1\r\n LOCATION:%2")
                               .arg(m_lastError, path);

@@ -81,6 +81,7 @@ bool TbxXmlLink::ObtainSubscribers(const tinyxml2::XMLElement *element)
         m_lastError = MissingError(TbxXmlTags::TAG_SUBSCRIBER);
         return false;
     }
+    m_line = subscriber->GetLineNum();
     m_subscriberPath = TbxXmlDef::GetAttribute(subscriber, TbxXmlTags::ATTR_PATH);
     if (m_subscriberPath.isEmpty()) {
         m_lastError = EmptyError(TbxXmlTags::ATTR_PATH);

@@ -33,6 +33,10 @@ public:
     std::vector<QString> &GetParams() { return m_params; }
     const std::vector<QString> &GetParams() const { return m_params; }
     const QString &GetLastError() const { return m_lastError; }
+    // Where the link stands, for messages: the table's file and the line of its SUBSCRIBER (0: unknown).
+    const QString &GetFile() const { return m_file; }
+    int GetLine() const { return m_line; }
+    void SetFile(const QString &file) { m_file = file; }
 
     void SetPublisherPath(const QString &path) { m_publisherPath = path; }
     void SetSubscriberPath(const QString &path) { m_subscriberPath = path; }
@@ -46,4 +50,6 @@ private:
     QString m_action;
     std::vector<QString> m_params;
     QString m_lastError;
+    QString m_file;
+    int m_line = 0;
 };

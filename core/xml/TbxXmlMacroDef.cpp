@@ -1,7 +1,6 @@
 #include "xml/TbxXmlMacroDef.h"
 
 #include "xml/TbxXmlTags.h"
-#include "util/TbxFiniteNumber.h"
 
 #include <tinyxml2.h>
 
@@ -16,7 +15,11 @@ bool TbxXmlMacroDef::FromXmlElement(const tinyxml2::XMLElement *element)
 {
     if (!TbxXmlDef::FromXmlElement(element))
         return false;
-    m_value = TbxFiniteNumber::ToDouble(GetAttribute(element, TbxXmlTags::ATTR_VALUE));
+    // A macro without a value is 0.
+    double value = 0.0;
+    if (!ReadNumberAttribute(element, TbxXmlTags::ATTR_VALUE, value))
+        return false;
+    m_value = value;
     return true;
 }
 

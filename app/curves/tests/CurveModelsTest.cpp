@@ -23,8 +23,17 @@ TEST(CoordinateModel, TextsThatParseAndFail)
         {"0,255,0,63,4,4,Input,Output,0,0", false},     // ten fields
         {"0,255,0,63,4,,4,Input,Output,0,0", false},    // an empty field drops out: ten left
         {"0,255,0,63,0,4,Input,Output,0,0,1", false},   // x grid below 1
-        {"0,255,0,63,4,x,Input,Output,0,0,1", false},   // a grid that is no number reads 0
         {"", false},
+        // A numeric field that is no number refuses the text, whatever its value would allow.
+        {"0,255,0,63,4,x,Input,Output,0,0,1", false},
+        {"0,255abc,0,63,4,4,Input,Output,0,0,1", false},
+        {"nan,255,0,63,4,4,Input,Output,0,0,1", false},
+        {"0,inf,0,63,4,4,Input,Output,0,0,1", false},
+        {"0,1e999,0,63,4,4,Input,Output,0,0,1", false},
+        {"0,255,0,63,4,4,Input,Output,0x,0,1", false},
+        {"0,255,0,63,4,4,Input,Output,0,0,abc", false},
+        {"0,255,0,63,4,4,Input,Output,0,0,1,12abc", false},
+        {"0,255,0,63,4,4,Input,Output,0,0,1,0,0,1.5", false},
     };
     for (const CoordinateCase &c : cases) {
         TbxCoordinateModel model;
@@ -79,6 +88,11 @@ TEST(CurveModel, TextsThatParseAndFail)
         {"33,0,0,0,GREEN,3,CIRCLE_HOLLOW,BLUE", false},  // value 3 of 0
         {"33,0,0,2,GREEN,0,CIRCLE_HOLLOW,BLUE", false},  // marker size 0
         {"33,0,0,2,GREEN,3,CIRCLE_HOLLOW", false},       // seven fields
+        {"33,abc,0,2,GREEN,3,CIRCLE_HOLLOW,BLUE", false},
+        {"33,0,nan,2,GREEN,3,CIRCLE_HOLLOW,BLUE", false},
+        {"33,0,0,2,GREEN,1e999,CIRCLE_HOLLOW,BLUE", false},
+        {"33,0,0,2,GREEN,3,CIRCLE_HOLLOW,BLUE,0x", false},
+        {"33,0,0,2,GREEN,3,CIRCLE_HOLLOW,BLUE,0,RED,12abc", false},
     };
     for (const CurveModelCase &c : cases) {
         TbxCurveModel model;

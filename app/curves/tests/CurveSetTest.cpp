@@ -181,6 +181,23 @@ TEST_F(CurveSetTest, ModeTextsShowAndHideGroups)
     }
 }
 
+TEST_F(CurveSetTest, ModeTextsWithASwitchThatIsNoNumberChangeNoSwitch)
+{
+    const char *const groups[] = {"groupLoadSave", "groupSwitch", "groupReset", "groupMode"};
+    Editor unset(QString(), {Lines()[0]}, COORDINATES);
+    for (const char *mode : {"abc,Line,1,1,1,1,0,0", "1,Line,nan,1,1,1,0,0", "1,Line,1,inf,1,1,0,0",
+                             "1,Line,1,1,1e999,1,0,0", "1,Line,1,1,1,12abc,0,0", "1,Line,1,1,1,1,0x,0",
+                             "1,Line,1,1,1,1,0,1.5"}) {
+        SCOPED_TRACE(mode);
+        DrainLog();
+        Editor editor(QLatin1String(mode), {Lines()[0]}, COORDINATES);
+        EXPECT_FALSE(editor.panel.SetCurveMode(QLatin1String(mode)));
+        for (const char *group : groups)
+            EXPECT_EQ(editor.Find<QGroupBox>(group)->isHidden(), unset.Find<QGroupBox>(group)->isHidden()) << group;
+        EXPECT_FALSE(DrainLog().filter(QStringLiteral("The curve mode \"%1\"").arg(QLatin1String(mode))).isEmpty());
+    }
+}
+
 TEST_F(CurveSetTest, GainList)
 {
     Editor editor(QStringLiteral("1,Gain,1,1,1,1,0,0"), {Lines()[0]}, QStringLiteral("0,8,100,700,4,4,X,Y,0,0,1"),

@@ -75,8 +75,8 @@ TEST_F(ConnectDialogTest, StartStateFollowsTheSettingsFile)
          {"10.0.0.6"}, "", "4321", -1, -1, false, 0},
         {"chip beyond the list", "[Communication]\nRemember=1\n[%General]\nChipSel=7\nTempSel=0\n", 0, {}, "",
          "4321", -1, -1, false, 0},
-        {"true as a word",
-         "[Communication]\nRemember=true\nNetworkSet0=10.0.0.7:1234\n[%General]\nShowGuideDlg=true\nChipSel=0\n",
+        {"guide flag as a word",
+         "[Communication]\nRemember=0\nNetworkSet0=10.0.0.7:1234\n[%General]\nShowGuideDlg=true\nChipSel=0\n",
          0, {"10.0.0.7"}, "", "4321", -1, -1, true, 0},
     };
 
@@ -89,6 +89,7 @@ TEST_F(ConnectDialogTest, StartStateFollowsTheSettingsFile)
         if (c.ini)
             WriteText(QStringLiteral("Config.ini"), c.ini);
         tool->settings.Load();
+        DialogAnswers answers;
 
         TbxConnectDlg connect(nullptr);
         auto *type = Child<QComboBox>(&connect, "comType");
@@ -117,8 +118,56 @@ TEST_F(ConnectDialogTest, StartStateFollowsTheSettingsFile)
         EXPECT_EQ(Child<QComboBox>(&table, "comChip")->currentIndex(), c.newTableChip);
         EXPECT_EQ(Child<QComboBox>(&table, "comXml")->count(), c.newTableChip < 0 ? 0 : 1);
 
-        // Opening the dialogs writes nothing.
+        // Opening the dialogs writes nothing and, with numbers where numbers belong, tells nothing.
         EXPECT_EQ(QFile::exists(QStringLiteral("Config.ini")), c.ini != nullptr);
+        EXPECT_TRUE(answers.Messages().isEmpty());
+    }
+}
+
+TEST_F(ConnectDialogTest, SettingsThatAreNoNumbersStartFromTheirDefaultsAndAreTold)
+{
+    const char *const bad[] = {"abc", "nan", "inf", "1e999", "12abc", "0x", "1 5", "true"};
+    int n = 0;
+    for (const char *text : bad) {
+        SCOPED_TRACE(text);
+        const QString folder = work.FilePath(QStringLiteral("bad%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        const QString value = QLatin1String(text);
+        WriteText(QStringLiteral("Config.ini"),
+                  QStringLiteral("[Communication]\nCommWay=%1\nRemember=1\nNetworkSet0=10.0.0.8:%1\n"
+                                 "[%General]\nChipSel=%1\nTempSel=%1\n")
+                      .arg(value)
+                      .toLatin1()
+                      .constData());
+        tool->settings.Load();
+        const auto refusal = [&value](const char *field) {
+            return QStringLiteral("./Config.ini, %1: \"%2\" is not a whole number").arg(QLatin1String(field), value);
+        };
+
+        DialogAnswers answers;
+        TbxConnectDlg connect(nullptr);
+        EXPECT_EQ(Child<QComboBox>(&connect, "comType")->currentIndex(), 0);
+        EXPECT_EQ(Child<QComboBox>(&connect, "comNet")->currentText(), QStringLiteral("10.0.0.8"));
+        EXPECT_EQ(Child<QLineEdit>(&connect, "edPort")->text(), QStringLiteral("4321"));
+        ASSERT_EQ(answers.Messages().size(), 1);
+        const QString told = answers.Messages()[0];
+        EXPECT_EQ(answers.Boxes()[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(told.contains(refusal("Communication/CommWay"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(refusal("Communication/NetworkSet0 port"))) << told.toStdString();
+
+        TbxGuideDlg guide(nullptr);
+        EXPECT_EQ(Child<QComboBox>(&guide, "comChip")->currentIndex(), -1);
+        EXPECT_EQ(Child<QComboBox>(&guide, "comXml")->currentIndex(), -1);
+        ASSERT_EQ(answers.Messages().size(), 2);
+        EXPECT_TRUE(answers.Messages()[1].contains(refusal("General/ChipSel"))) << answers.Messages()[1].toStdString();
+
+        TbxNewTableDlg table(nullptr);
+        EXPECT_EQ(Child<QComboBox>(&table, "comChip")->currentIndex(), -1);
+        ASSERT_EQ(answers.Messages().size(), 3);
+        EXPECT_TRUE(answers.Messages()[2].contains(refusal("General/TempSel"))) << answers.Messages()[2].toStdString();
+        // Telling writes nothing back.
+        EXPECT_TRUE(Ini(QStringLiteral("General"), QStringLiteral("ChipSel")) == value);
     }
 }
 

@@ -110,6 +110,12 @@ TEST_F(BayerShpViewTest, SelectorsAndTheLumaSwitch)
         EXPECT_EQ(view->GetSelectorRow(0)->isHidden(), !c.on);
         EXPECT_FALSE(view->GetSelectorRow(1)->isHidden());
     }
+    ExpectParameterTextsRefused(QStringLiteral("LumaWgtSwitch"), {"x", "nan", "inf", "1e999", "12abc", "0x", "1,5"},
+                                [this](const QString &text) {
+                                    TbxBayerShpView refused;
+                                    return refused.SetRegPage(
+                                        LoadPage(With(SharpenParams(), QStringLiteral("LumaWgtSwitch"), text)));
+                                });
     {
         auto view = Bound(SharpenParams());
         QComboBox *selector = view->GetSelector(2);

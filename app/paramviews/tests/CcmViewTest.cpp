@@ -82,13 +82,19 @@ TEST_F(CcmView, AsksForACtAndKeepsTheMatrixInTheModelWhenTheLinkIsDown)
     EXPECT_TRUE(DrainLog().contains(QStringLiteral("Select a color temperature first!")));
 
     // Typed corrections snap to the slider's steps and range.
-    struct Case { const char *typed; int position; const char *shown; };
-    for (const Case c : {Case{"0.0005", 1, "0.001"}, Case{"-0.0005", 0, "0"}, Case{"7", 1000, "1"},
-                         Case{"x", 1000, "1"}}) {
+    // A text that is no number is refused with a log line naming the field.
+    struct Case { const char *typed; int position; const char *shown; bool refused; };
+    for (const Case c : {Case{"0.0005", 1, "0.001", false}, Case{"-0.0005", 0, "0", false}, Case{"7", 1000, "1", false},
+                         Case{"x", 1000, "1", true}, Case{"nan", 1000, "1", true}, Case{"1e999", 1000, "1", true},
+                         Case{"0.5abc", 1000, "1", true}}) {
+        DrainLog();
         hueText->setText(QLatin1String(c.typed));
         emit hueText->editingFinished();
         EXPECT_EQ(hue->value(), c.position) << c.typed;
         EXPECT_EQ(hueText->text(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(DrainLog().filter(QStringLiteral("Hue Corr: \"%1\" is not a ").arg(QLatin1String(c.typed))).size(),
+                  c.refused ? 1 : 0)
+            << c.typed;
     }
     Child<QPushButton>("btnCCMRest")->released();
     EXPECT_EQ(hue->value(), 0);
@@ -109,9 +115,19 @@ TEST_F(CcmView, WeightsAreClampedToOneDecimal)
     ASSERT_EQ(table->rowCount() * table->columnCount(), 8);
     EXPECT_EQ(table->item(1, 3)->text(), QStringLiteral("1.0"));
     struct Case { const char *typed; const char *shown; };
-    for (const Case c : {Case{"20", "16.0"}, Case{"a", "0.0"}, Case{"2.46", "2.5"}, Case{"-3", "0.0"}}) {
+    for (const Case c : {Case{"20", "16.0"}, Case{"2.46", "2.5"}, Case{"-3", "0.0"}}) {
         table->item(0, 1)->setText(QLatin1String(c.typed));
         EXPECT_EQ(table->item(0, 1)->text(), QLatin1String(c.shown)) << c.typed;
+    }
+    // A weight that is no number is refused with a log line naming the field; the cell keeps its weight.
+    table->item(0, 1)->setText(QStringLiteral("2.5"));
+    for (const char *typed : {"a", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        DrainLog();
+        table->item(0, 1)->setText(QLatin1String(typed));
+        EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("2.5")) << typed;
+        const QStringList log = DrainLog();
+        EXPECT_EQ(log.filter(QStringLiteral("Zone Weight: \"%1\" is not a ").arg(QLatin1String(typed))).size(), 1)
+            << typed << " " << log.join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -148,6 +164,10 @@ TEST_F(CcmViewBoard, SliderMovesLeaveTheLastCorrectedMatrixOnTheBoard)
         EXPECT_EQ(Signed(expected[r * 3]) + Signed(expected[r * 3 + 1]) + Signed(expected[r * 3 + 2]), 256);
     // The edit shows the saturation gain.
     EXPECT_EQ(Child<QLineEdit>("edSatCorr")->text(), QStringLiteral("1.5"));
+    // A hue text still being typed, no number yet, stands for its slider, not for 0.
+    Child<QLineEdit>("edHueCorr")->setText(QStringLiteral("abc"));
+    sat->setValue(1200);
+    ASSERT_TRUE(WaitForManual(Expected(CT_MATRICES[0], 1.0, 1.2)));
 
     // No saturation: grey rows.
     sat->setValue(0);
@@ -223,7 +243,7 @@ TEST_F(CcmView, FillsTheCalculationInputFromTheZones)
     Bind();
     QTableWidget *table = Child<QTableWidget>("tablePatchWeight");
     table->item(0, 1)->setText(QStringLiteral("20"));
-    table->item(1, 2)->setText(QStringLiteral("a"));
+    table->item(1, 2)->setText(QStringLiteral("a")); // refused: keeps 1
     table->item(1, 3)->setText(QStringLiteral("0"));
     Child<QComboBox>("cbErrorCriterion")->setCurrentIndex(1);
     // A pure red original: its black channels go as 0.001.
@@ -250,7 +270,7 @@ TEST_F(CcmView, FillsTheCalculationInputFromTheZones)
         EXPECT_EQ(data.isp_gamma_file[i], i / 1024.0);
         EXPECT_EQ(data.display_gamma_file[i], i / 1024.0);
     }
-    const double weights[8] = {1, 16, 1, 1, 1, 1, 0, 0};
+    const double weights[8] = {1, 16, 1, 1, 1, 1, 1, 0};
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(data.color_patch_weights[k], weights[k]) << k;
     EXPECT_NEAR(patches[0][0], 255.0, 1e-3);

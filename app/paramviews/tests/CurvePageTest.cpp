@@ -208,7 +208,8 @@ TEST_F(CurvePageTest, LocateItemSwitchesTabsAndScrolls)
     EXPECT_EQ(second->scrolled, std::make_pair(-1, -1));
 
     base.LocateItem(5, 9, QStringLiteral("1,x"));
-    EXPECT_EQ(second->scrolled, std::make_pair(5, 0)) << "a text that is no number reads 0";
+    EXPECT_EQ(base.GetTabControl()->currentIndex(), 0) << "a text that is no number does nothing";
+    EXPECT_EQ(second->scrolled, std::make_pair(-1, -1));
 
     base.LocateItem(4, 60, QString());
     EXPECT_EQ(base.GetTabControl()->currentIndex(), 0);

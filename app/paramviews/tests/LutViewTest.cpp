@@ -277,6 +277,24 @@ TEST_F(LutViewTest, ThermoKeyFlagsAndPanelMode)
         EXPECT_EQ(curve.interpolation, TbxCurve::FOLLOW_HERMITE);
     }
 
+    // Flags that are no whole numbers refuse the page, naming the parameter and the flag.
+    const struct {
+        const char *flags;
+        const char *refused;
+    } refusals[] = {{"abc,1", "abc"}, {"1,nan", "nan"}, {"inf,0", "inf"},   {"1e999,0", "1e999"},
+                    {"12abc,0", "12abc"}, {"0x,1", "0x"}, {"1.5,0", "1.5"}, {"0,", ""}};
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.flags);
+        DialogAnswers answers;
+        EXPECT_EQ(BindView<TbxThermoView>(
+                      LoadPage(QStringLiteral("THERMO"), With(ThermoParams(), "CtrlPointsXY", QLatin1String(c.flags)))),
+                  nullptr);
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(answers.Messages()[0].contains(
+            QStringLiteral("The page parameter CtrlPointsXY: \"%1\" is not a whole number").arg(QLatin1String(c.refused))))
+            << answers.Messages()[0].toStdString();
+    }
+
     // A page that is not "Thermo Info", even by case only, leaves the item with the panel.
     {
         auto view = BindView<TbxThermoView>(

@@ -309,9 +309,8 @@ TEST_F(MeshShadingViewTest, EditsAreClampedByChip)
         SetEdit(*view, TbxMeshShadingView::EDIT_OFFSET_X, QStringLiteral("40"));
         view->OnEndEditOffSetX();
         EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_OFFSET_X)->text(), QString::number(c.limit));
-        SetEdit(*view, TbxMeshShadingView::EDIT_OFFSET_Y, QStringLiteral("abc"));
+        SetEdit(*view, TbxMeshShadingView::EDIT_OFFSET_Y, QStringLiteral("3"));
         view->OnEndEditOffSetY();
-        EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_OFFSET_Y)->text(), QStringLiteral("0"));
         SetEdit(*view, TbxMeshShadingView::EDIT_WIDTH, QStringLiteral("9000"));
         view->OnEndEditResWidth();
         EXPECT_EQ(view->GetEdit(TbxMeshShadingView::EDIT_WIDTH)->text(), QStringLiteral("8192"));
@@ -330,6 +329,37 @@ TEST_F(MeshShadingViewTest, EditsAreClampedByChip)
     SetEdit(*view, TbxMeshShadingView::EDIT_OFFSET_Y, QStringLiteral("0"));
     view->OnEndEditOffSetY();
     EXPECT_TRUE(view->GetDistanceLabel()->text().endsWith(QStringLiteral("X = 22"))) << "IntSqrt(512)";
+}
+
+TEST_F(MeshShadingViewTest, EditsThatAreNoNumbersAreRefusedAndKeepTheirNumber)
+{
+    auto view = Bind(LoadMesh());
+    ASSERT_NE(view, nullptr);
+    const struct {
+        TbxMeshShadingView::Edit edit;
+        const char *name;
+        void (TbxMeshShadingView::*finish)();
+    } edits[] = {{TbxMeshShadingView::EDIT_OFFSET_X, "Offset X", &TbxMeshShadingView::OnEndEditOffSetX},
+                 {TbxMeshShadingView::EDIT_OFFSET_Y, "Offset Y", &TbxMeshShadingView::OnEndEditOffSetY},
+                 {TbxMeshShadingView::EDIT_WIDTH, "Width", &TbxMeshShadingView::OnEndEditResWidth},
+                 {TbxMeshShadingView::EDIT_HEIGHT, "Height", &TbxMeshShadingView::OnEndEditResHeight}};
+    for (const auto &e : edits) {
+        SetEdit(*view, e.edit, QStringLiteral("7"));
+        (view.get()->*e.finish)();
+        for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5", "1.5"}) {
+            SCOPED_TRACE(std::string(e.name) + " " + text);
+            const QString label = view->GetDistanceLabel()->text();
+            DialogAnswers answers;
+            SetEdit(*view, e.edit, QLatin1String(text));
+            (view.get()->*e.finish)();
+            EXPECT_EQ(view->GetEdit(e.edit)->text(), QStringLiteral("7"));
+            EXPECT_EQ(view->GetDistanceLabel()->text(), label);
+            ASSERT_EQ(answers.Messages().size(), 1);
+            EXPECT_TRUE(answers.Messages()[0].contains(QStringLiteral("%1: \"%2\" is not a whole number")
+                                                           .arg(QLatin1String(e.name), QLatin1String(text))))
+                << answers.Messages()[0].toStdString();
+        }
+    }
 }
 
 TEST_F(MeshShadingViewTest, OnlyControlPointRecordsRegenerateTheTables)

@@ -1,4 +1,5 @@
 #include "ParamViewFixture.h"
+#include "TestLog.h"
 #include "TestWait.h"
 
 #include "curves/TbxCoordinateModel.h"
@@ -131,6 +132,15 @@ TEST_F(NR3DViewTest, ColumnsPanelsAndLinesFollowTheParameters)
         EXPECT_EQ(two.GetLinesPerPanel(), 2);
         EXPECT_EQ(two.GetItemTable()[0].size(), 4u);
     }
+    // One that is no whole number keeps them as well, and is logged.
+    for (const char *lines : {"abc", "nan", "1e999", "3x", "0x", "1.5"}) {
+        SCOPED_TRACE(lines);
+        DrainLog();
+        Tbx3DNRView two;
+        ASSERT_TRUE(two.SetRegPage(LoadPages(CurveParams(QStringLiteral("2"), QLatin1String(lines)))));
+        EXPECT_EQ(two.GetLinesPerPanel(), 2);
+        EXPECT_EQ(DrainLog().filter(QStringLiteral("line_num_per_set \"%1\" is not a whole number").arg(QLatin1String(lines))).size(), 1);
+    }
 
     // A chart title naming model 1 takes it.
     Tbx3DNRView second;
@@ -179,6 +189,12 @@ TEST_F(NR3DViewTest, BindingFailuresNameWhatIsMissing)
          "cannot indexOf curve_model2!"},
         {"model text bad", With(CurveParams(), "coordinate_model0", "0,16"), NrDataParams(),
          "cannot indexOf coordinate_model0!"},
+        {"model number no number", With(CurveParams(), "Curve_name0.1", "Thr,x"), NrDataParams(),
+         "The curve model number of \"Thr,x\": \"x\" is not a whole number"},
+        {"model number not finite", With(CurveParams(), "Curve_name0.1", "Thr,nan"), NrDataParams(),
+         "The curve model number of \"Thr,nan\": \"nan\" is not a whole number"},
+        {"model number with letters", With(CurveParams(), "Curve_name0.1", "Thr,0abc"), NrDataParams(),
+         "The curve model number of \"Thr,0abc\": \"0abc\" is not a whole number"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -112,6 +112,17 @@ TEST_F(PaletteTest, FilesAreReadOrRefusedWithTheirError)
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(manager.GetCount(), before + (loaded ? 1 : 0));
     }
+    // A value that is no whole number refuses the file, naming the value.
+    for (const char *text : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1.5", "99999999999"}) {
+        SCOPED_TRACE(text);
+        QByteArray bad = PaletteText(Ramp(768));
+        bad.replace("21, 28", QByteArray("21, ") + text);
+        QString error;
+        EXPECT_FALSE(manager.LoadPaletteFile(PaletteFile(QStringLiteral("bad.pal"), bad), error));
+        EXPECT_EQ(error, QStringLiteral("The file format error. The palette value \"%1\" is not a whole number.")
+                             .arg(QLatin1String(text)));
+        EXPECT_EQ(manager.GetCount(), 3);
+    }
     ASSERT_EQ(manager.GetCount(), 3);
     EXPECT_EQ(manager.GetPalette(0)->name, QStringLiteral("warm"));
     EXPECT_EQ(manager.GetPalette(0)->entries[1], (std::array<int, 3>{21, 28, 35}));

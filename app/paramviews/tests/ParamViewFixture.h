@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -35,6 +36,21 @@
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+
+// Every text that is no number, given to the page parameter key, refuses the page (bind tries
+// it) with one message naming the parameter and the text.
+inline void ExpectParameterTextsRefused(const QString &key, const QStringList &texts,
+                                        const std::function<bool(const QString &text)> &bind)
+{
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        DialogAnswers answers;
+        EXPECT_FALSE(bind(text));
+        ASSERT_EQ(answers.Messages().size(), 1);
+        EXPECT_TRUE(answers.Messages()[0].contains(QStringLiteral("The page parameter %1: \"%2\" is not a").arg(key, text)))
+            << answers.Messages()[0].toStdString();
+    }
 }
 
 // The program's images (the read/write panel's buttons).

@@ -263,7 +263,7 @@ TEST_F(SharpenViewTest, CurveCountAndLumaSwitchShapeTheView)
     const struct {
         const char *value;
         bool on;
-    } switches[] = {{nullptr, false}, {"0", false}, {"1", true}, {"x", false}};
+    } switches[] = {{nullptr, false}, {"0", false}, {"1", true}};
     for (const auto &c : switches) {
         SCOPED_TRACE(c.value ? c.value : "(absent)");
         Params params = SharpenParams();
@@ -275,6 +275,13 @@ TEST_F(SharpenViewTest, CurveCountAndLumaSwitchShapeTheView)
         EXPECT_EQ(view->GetSelectorRow(0)->isHidden(), !c.on);
         EXPECT_TRUE(view->IsIsoIncluded(4));
     }
+    // A switch that is no whole number refuses the page with a message naming it.
+    ExpectParameterTextsRefused(QStringLiteral("LumaWgtSwitch"), {"x", "nan", "inf", "1e999", "12abc", "0x", "1,5", "1.5"},
+                                [this](const QString &text) {
+                                    TbxSharpenView refused;
+                                    return refused.SetRegPage(
+                                        LoadSharpen(With(SharpenParams(), QStringLiteral("LumaWgtSwitch"), text)));
+                                });
     // Another page has no header export; a missing item of a used curve refuses the page.
     {
         SharpenSetup other;

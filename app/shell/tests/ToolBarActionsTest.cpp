@@ -329,4 +329,43 @@ TEST_F(ToolBarActionsTest, BinPageNumbersAreHexOrDecimalAndAbsentOnesAreZero)
     EXPECT_EQ(script.Requests().size(), 1u);
 }
 
+TEST_F(ToolBarActionsTest, BinPageNumbersThatAreNoneKeepTheDialogClosed)
+{
+    QFile source(TemplatePath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    const int begin = original.indexOf("<PARAM KEY=\"import_addr\"");
+    const int end = original.indexOf("</PARAMETERS>", begin);
+    ASSERT_TRUE(begin > 0 && end > begin);
+    ASSERT_TRUE(Connect());
+    int serial = 0;
+    for (const char *text : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5", "-1", "0x100000000"}) {
+        SCOPED_TRACE(text);
+        QByteArray table = original;
+        table.replace(begin, end - begin,
+                      QByteArray("<PARAM KEY=\"import_addr\" VALUE=\"0x1000\"/><PARAM KEY=\"export_len\" VALUE=\"")
+                          + text + "\"/>");
+        const QString path = QDir(work.Path()).filePath(QStringLiteral("bin_page%1.xml").arg(++serial));
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(table);
+        copy.close();
+        {
+            DialogScript none;
+            ASSERT_TRUE(tool->session.OpenTable(path, false));
+        }
+        const int packets = board.Packets().size();
+        DialogScript script;
+        script.Box(QStringLiteral("The parameter export_len of the page Bin: \"%1\" is not a whole number")
+                       .arg(QLatin1String(text)),
+                   QMessageBox::Ok);
+        tool->ShowBinaryDialog(true);
+        EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(tool->binaryDialog.isVisible());
+        EXPECT_EQ(board.Packets().size(), packets);
+        DialogScript none;
+        tool->session.CloseTable();
+    }
+}
+
 } // namespace

@@ -206,6 +206,47 @@ TEST_F(RegLink, LinksAreBuiltOrRefusedWhenTheTableLoads)
     EXPECT_EQ(Item("u16Center")->GetValue(0), 320.0);
 }
 
+TEST_F(RegLink, ParametersThatAreNoNumbersRefuseTheTable)
+{
+    struct Form {
+        const char *action;
+        const char *params; // %1: the refused text
+        int refused;        // its parameter, from 1
+    };
+    const Form forms[] = {
+        {"ACTION_TYPE_VAL_CHANGE_EQUAL", "%1,1,2", 1},
+        {"ACTION_TYPE_VAL_CHANGE_EQUAL", "2,%1,2", 2},
+        {"ACTION_TYPE_VAL_CHANGE_EQUAL", "2,1,%1", 3},
+        {"ACTION_TYPE_GREATE_THAN_EQUAL", "%1,4,2", 1},
+        {"ACTION_TYPE_GREATE_THAN_EQUAL", "3,%1,2", 2},
+        {"ACTION_TYPE_MXMABW_VAL_CHANGE_EQUAL", "%1,0,0", 1},
+        {"ACTION_TYPE_MXMABW_VAL_CHANGE_EQUAL", "1,0,%1", 3},
+    };
+    for (const Form &form : forms) {
+        for (const char *text : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1;5"}) {
+            const QString params = QString::fromLatin1(form.params).arg(QLatin1String(text));
+            SCOPED_TRACE(params.toStdString() + " " + form.action);
+            const bool list = QString::fromLatin1(form.action) != QLatin1String("ACTION_TYPE_MXMABW_VAL_CHANGE_EQUAL");
+            const std::string publisher = list ? "LNK_S.u8Mount[%d]" : "LNK_S.u8Mx";
+            const std::string subscriber = list ? "LNK_S.u8View" : "LNK_S.u8Nr";
+            EXPECT_FALSE(files.Load(FixtureTable(
+                Link(publisher, "CONDITION_TYPE_ANY", subscriber, form.action, params.toStdString()))));
+            const QString &error = manager->lastError;
+            EXPECT_TRUE(error.startsWith(files.dir.path())) << qPrintable(error);
+            EXPECT_TRUE(error.contains(QStringLiteral(", line "))) << qPrintable(error);
+            EXPECT_TRUE(error.contains(QStringLiteral("PARAM %1 of the link %2 -> %3: \"%4\" is not a ")
+                                           .arg(form.refused)
+                                           .arg(QString::fromStdString(publisher), QString::fromStdString(subscriber),
+                                                QLatin1String(text))))
+                << qPrintable(error);
+            EXPECT_TRUE(manager->GetLinks().empty());
+        }
+    }
+    // The copying form of GREATE_THAN_EQUAL has an empty p0 only with a subscriber list.
+    EXPECT_FALSE(files.Load(FixtureTable(
+        Link("LNK_S.u8Mount[%d]", "CONDITION_TYPE_ANY", "LNK_S.u8View", "ACTION_TYPE_GREATE_THAN_EQUAL", " ,4,2"))));
+}
+
 TEST_F(RegLink, ValuesBeyondEveryIntegerEndTheirActions)
 {
     // Values decoded from a board bypass the range checks; the actions must still end.

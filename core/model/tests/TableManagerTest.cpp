@@ -1,4 +1,5 @@
 #include "ModelTables.h"
+#include "util/TbxLogger.h"
 #include "ModelTestUtil.h"
 
 #include "model/TbxRegGroup.h"
@@ -285,9 +286,29 @@ TEST_F(TableManager, SavedValueFilesApplyEveryValueTheyName)
     EXPECT_EQ(manager->lastError, QStringLiteral("kept"));
     EXPECT_FALSE(manager->LoadSaveDatas(
         files.Write(QStringLiteral("bad.xml"), "<SAVE_DATAS>" + Save("LNK_S.u16C", "4") + Save("nodot", "1") + "</SAVE_DATAS>")));
-    EXPECT_EQ(Item("Links.LNK_S.u16C")->GetValue(0), 4.0) << "values before a failure stay applied";
+    EXPECT_NE(Item("Links.LNK_S.u16C")->GetValue(0), 4.0) << "a file that fails changes nothing";
     EXPECT_FALSE(manager->LoadSaveDatas(files.Write(QStringLiteral("text.txt"), "not xml <")));
     EXPECT_TRUE(manager->lastError.startsWith(QStringLiteral("Failed to load  AI tuning data.\r\nERROR:Cannot read")));
+}
+
+TEST_F(TableManager, SavedValueFilesWithAValueThatIsNoNumberChangeNothing)
+{
+    ASSERT_TRUE(files.Load(FixtureTable()));
+    ASSERT_TRUE(Item("Links.LNK_S.u16A")->FromValueString("5"));
+    ASSERT_TRUE(Item("Links.LNK_S.u16B")->FromValueString("6"));
+    for (const char *text : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5", " "}) {
+        SCOPED_TRACE(text);
+        const QString path = files.Write(QStringLiteral("datas.xml"),
+                                         "<SAVE_DATAS>\n" + Save("LNK_S.u16A", "12") + "\n" + Save("LNK_S.u16B", text)
+                                             + "</SAVE_DATAS>");
+        EXPECT_FALSE(manager->LoadSaveDatas(path));
+        EXPECT_EQ(manager->lastError,
+                  QStringLiteral("Failed to load  AI tuning data.\r\nERROR:Line 3, LNK_S.u16B: the VALUE \"%1\" is not 1 "
+                                 "finite number(s).\r\nLOCATION:%2")
+                      .arg(QLatin1String(text), path));
+        EXPECT_EQ(Item("Links.LNK_S.u16A")->GetValue(0), 5.0);
+        EXPECT_EQ(Item("Links.LNK_S.u16B")->GetValue(0), 6.0);
+    }
 }
 
 TEST_F(TableManager, SavingKeepsTheLiveValues)
@@ -349,6 +370,31 @@ TEST_F(TableManager, RangeDependenciesTakeTheirBoundsFromOtherItems)
     TbxRegItem *malformed = Item("Links.LNK_S.u16Dep2");
     EXPECT_FALSE(malformed->UpdateRange());
     EXPECT_EQ(malformed->GetMaxValue(0).value, 1000.0);
+}
+
+TEST_F(TableManager, RangeDependencyFactorsThatAreNoNumbersChangeNothing)
+{
+    const std::string good = "Links.LNK_S.u16A,2,10";
+    for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1 5"}) {
+        for (const std::string &bad : {std::string("Links.LNK_S.u16A,") + text + ",10",
+                                       std::string("Links.LNK_S.u16A,2,") + text}) {
+            SCOPED_TRACE(bad);
+            std::string table = FixtureTable();
+            table.replace(table.find(good), good.size(), bad);
+            ASSERT_TRUE(files.Load(table));
+            ASSERT_TRUE(Item("Links.LNK_S.u16A")->FromValueString("100"));
+            TbxRegItem *dependent = Item("Links.LNK_S.u16Dep");
+            std::pair<QString, OrbLogLevel> entry;
+            while (TbxLogger::getInstance()->GetLog(entry)) {
+            }
+            EXPECT_FALSE(dependent->UpdateRange());
+            EXPECT_EQ(dependent->GetMinValue(0).value, 0.0);
+            EXPECT_EQ(dependent->GetMaxValue(0).value, 1000.0);
+            ASSERT_TRUE(TbxLogger::getInstance()->GetLog(entry));
+            EXPECT_TRUE(entry.first.contains(QStringLiteral("update range of u16Dep (%1)").arg(QString::fromStdString(bad))))
+                << qPrintable(entry.first);
+        }
+    }
 }
 
 } // namespace

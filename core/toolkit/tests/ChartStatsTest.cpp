@@ -192,8 +192,16 @@ TEST_F(ChartStats, ColorCheckerSettingsOverridesAreClamped)
         {0, "120,200,-300", {100, 127, -128}},
         {1, "1,2", {builtin, builtin, builtin}},
         {2, "1,2,3,4", {builtin, builtin, builtin}},
-        {3, "x,5.5,-6", {0, 5.5f, -6}},
-        {4, "-5,-129,128", {0, -128, 127}},
+        {3, "-5,-129,128", {0, -128, 127}},
+        // A piece that is no finite number keeps the patch's built-in value.
+        {4, "x,5.5,-6", {builtin, builtin, builtin}},
+        {5, "1,,3", {builtin, builtin, builtin}},
+        {6, "nan,1,2", {builtin, builtin, builtin}},
+        {7, "50,inf,2", {builtin, builtin, builtin}},
+        {8, "50,1,1e999", {builtin, builtin, builtin}},
+        {9, "12abc,1,2", {builtin, builtin, builtin}},
+        {10, "50,0x,2", {builtin, builtin, builtin}},
+        {11, "50,1;5,2", {builtin, builtin, builtin}},
     };
     for (const Case &c : cases)
         INIAgent::WriteIni(TBX_STD_LAB_GROUP, TBX_STD_LAB_KEY.arg(c.patch + 1), QString::fromLatin1(c.text), QString());
@@ -210,8 +218,8 @@ TEST_F(ChartStats, ColorCheckerSettingsOverridesAreClamped)
     }
     // Display RGB follows the Lab values in sRGB.
     float r = -1, g = -1, b = -1, rr = 0, gg = 0, bb = 0;
-    values->GetDefaultRGB(5, r, g, b);
-    CIEColor::Lab2RgbColor({71.36f, -32.72f, 1.64f}, rr, gg, bb, CC_MODE_SRGB);
+    values->GetDefaultRGB(12, r, g, b);
+    CIEColor::Lab2RgbColor({29.62f, 21.43f, -49.03f}, rr, gg, bb, CC_MODE_SRGB);
     EXPECT_FLOAT_EQ(r, rr);
     EXPECT_FLOAT_EQ(g, gg);
     EXPECT_FLOAT_EQ(b, bb);

@@ -126,6 +126,32 @@ TEST(ConvertUtils, StrToIntegerCases)
     EXPECT_DOUBLE_EQ(ConvertUtils::StringToFloat(QStringLiteral("x")), 0.0);
 }
 
+TEST(ConvertUtils, CheckedFormsRefuseWhatIsNoNumberAndKeepTheirOutput)
+{
+    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5", "-1", "1.5", "4294967296"};
+    for (const char *text : bad) {
+        quint32 value = 77;
+        EXPECT_FALSE(ConvertUtils::ReadInteger(QString::fromUtf8(text), value)) << text;
+        EXPECT_EQ(value, 77u) << text;
+    }
+    quint32 value = 0;
+    ASSERT_TRUE(ConvertUtils::ReadInteger(QStringLiteral("0X1f"), value));
+    EXPECT_EQ(value, 31u);
+
+    for (const char *piece : {"abc", "nan", "inf", "1e999", "12abc", "0x", "1.5"}) {
+        std::vector<int> ints = {7};
+        QString refused;
+        EXPECT_FALSE(ConvertUtils::ReadIntVector(ints, QStringLiteral("1;%1;2").arg(QLatin1String(piece)),
+                                                 QStringLiteral(";"), &refused))
+            << piece;
+        EXPECT_EQ(ints, std::vector<int>{7}) << piece;
+        EXPECT_EQ(refused, QLatin1String(piece));
+    }
+    std::vector<int> ints;
+    ASSERT_TRUE(ConvertUtils::ReadIntVector(ints, QStringLiteral("1,,-2,3"), QStringLiteral(",")));
+    EXPECT_EQ(ints, (std::vector<int>{1, -2, 3}));
+}
+
 TEST(ConvertUtils, VectorConversionsSkipEmptyPieces)
 {
     std::vector<int> ints = {7};

@@ -164,6 +164,34 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
     }
 }
 
+TEST(TableFile, MacroAndEnumValuesThatAreNoNumbersRefuseTheTable)
+{
+    const char *const bad[] = {"abc", "nan", "inf", "1e999", "12abc", "0x", "1,5", " "};
+    TempFiles files;
+    for (const char *text : bad) {
+        SCOPED_TRACE(text);
+        const QString value = QString::fromLatin1(text);
+        const struct {
+            const char *from;
+            std::string to;
+            QString error;
+        } cases[] = {
+            {"VALUE=\"33\" COMMENT", std::string("VALUE=\"") + text + "\" COMMENT",
+             QStringLiteral("ISP_LUT_LEN VALUE %1 is not a number (line 21)").arg(value)},
+            {"ID=\"OP_TYPE_MANUAL\" VALUE=\"5\"", std::string("ID=\"OP_TYPE_MANUAL\" VALUE=\"") + text + "\"",
+             QStringLiteral("ISP_OP_TYPE_E OP_TYPE_MANUAL VALUE %1 is not a number (line 27)").arg(value)},
+        };
+        for (const auto &c : cases) {
+            const QString path = files.Write(QStringLiteral("patched.xml"), Patched(c.from, c.to.c_str()));
+            TbxXmlInstance doc;
+            EXPECT_FALSE(doc.LoadFromFile(path, 1, XML_TYPE_TBX));
+            EXPECT_EQ(doc.GetLastError(), kLoadFailed1.arg(c.error, path));
+            EXPECT_TRUE(doc.GetEnumDefs().empty());
+            EXPECT_TRUE(doc.GetStructDefs().empty());
+        }
+    }
+}
+
 TEST(TableFile, StructuresNestedTooDeeplyAreRefused)
 {
     // A chain of structures, each holding the one before it: the last one nests `levels` deep.
