@@ -5,7 +5,10 @@
 # text to a number: the Qt conversions (toInt, toUInt, toLong, toLongLong, toULongLong, toShort,
 # toUShort, toFloat, toDouble of QString, QByteArray, QStringRef, QVariant, QLocale), std::stoi and
 # its kin, atoi, atof, strtol, strtod and their kin, the scanf family with a numeric conversion,
-# and ">>" of a text stream (std::istream and its kin, QTextStream) into anything but a text.
+# and ">>" of a text stream (std::istream and its kin, QTextStream) into anything but a text;
+# also the forms of ConvertUtils that give 0 for a text that is no number (StrToInteger,
+# StringToFloat, StringToFloatVector, StringToIntVector, StringToBoolVector: read with its
+# ReadInteger and ReadIntVector instead).
 # Comments and string literals do not count. A line keeps a conversion only with the marker
 #     // own-number: <why the text cannot come from a user>
 # on the same line; the markers accepted are listed.
@@ -30,10 +33,11 @@ set(text_types "std::w?string|QString|QByteArray|QStringRef|char|wchar_t")
 set(manipulators "std::ws|ws|std::skipws|std::noskipws|Qt::ws")
 set(word "[A-Za-z_][A-Za-z0-9_]*")
 set(before_call "(^|[^A-Za-z0-9_.>])")
-set(conversion_call "(\\.|->)(${qt_methods})[ \t]*\\(|${before_call}(std::)?(${std_functions}|${c_functions}|${scan_functions})[ \t]*\\(")
+set(zero_forms "StrToInteger|StringToFloat|StringToFloatVector|StringToIntVector|StringToBoolVector")
+set(conversion_call "(\\.|->)(${qt_methods})[ \t]*\\(|${before_call}(std::)?(${std_functions}|${c_functions}|${scan_functions})[ \t]*\\(|ConvertUtils::(${zero_forms})[ \t]*\\(")
 set(temporary_stream "(istringstream|stringstream|QTextStream)[ \t]*[({][^)}]*[)}][ \t]*>>")
 set(marker_pattern "//[ \t]*own-number:(.*)$")
-set(reader_files "^(calc/calcNumberText/|core/util/TbxFiniteNumber\\.)")
+set(reader_files "^(calc/calcNumberText/|core/util/TbxFiniteNumber\\.|core/util/ConvertUtils\\.)")
 
 # decode(<var>): the text with the stand-ins replaced by the characters again.
 macro(decode var)

@@ -101,6 +101,9 @@ set(forms
   "ifstream|void f(float &x) { std::ifstream file(\"x.txt\")@ file >> x@ }|\">>\" of the text stream file into x"
   "QTextStream|int f(QIODevice *d) { QTextStream *text = new QTextStream(d)@ int n = 0@ *text >> n@ return n@ }|\">>\" of the text stream text into n"
   "temporary|int f(const std::string &t) { int a = 0@ std::istringstream(t) >> a@ return a@ }|\">>\" of a temporary text stream"
+  "ConvertUtils-StrToInteger|quint32 f(const QString &t) { return ConvertUtils::StrToInteger(t, true)@ }|StrToInteger"
+  "ConvertUtils-StringToFloat|double f(const QString &t) { return ConvertUtils::StringToFloat (t)@ }|StringToFloat"
+  "ConvertUtils-StringToIntVector|void f(std::vector<int> &v, const QString &t) { ConvertUtils::StringToIntVector(v, t, \",\")@ }|StringToIntVector"
 )
 set(expected)
 foreach(form ${forms})

@@ -71,7 +71,9 @@ int DecimalOrZero(const QString &piece)
 
 double ConvertUtils::StringToFloat(const QString &text)
 {
-    return TbxFiniteNumber::ToDouble(text);
+    double value = 0.0;
+    TbxFiniteNumber::ReadDouble(text, value);
+    return value;
 }
 
 void ConvertUtils::StringToVector(std::vector<QString> &out, const QString &text, const QString &separator)
@@ -81,7 +83,11 @@ void ConvertUtils::StringToVector(std::vector<QString> &out, const QString &text
 
 void ConvertUtils::StringToFloatVector(std::vector<float> &out, const QString &text, const QString &separator)
 {
-    splitInto(out, text, separator, [](const QString &piece) { return TbxFiniteNumber::ToFloat(piece); });
+    splitInto(out, text, separator, [](const QString &piece) {
+        float value = 0.0f;
+        TbxFiniteNumber::ReadFloat(piece, value);
+        return value;
+    });
 }
 
 void ConvertUtils::StringToIntVector(std::vector<int> &out, const QString &text, const QString &separator)

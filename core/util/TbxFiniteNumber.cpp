@@ -103,24 +103,6 @@ TbxFiniteNumber::Reading TbxFiniteNumber::ReadFloat(const QString &text, float &
     return ReadDecimal(text, value);
 }
 
-double TbxFiniteNumber::ToDouble(const QString &text, bool *ok)
-{
-    double value = 0.0;
-    const bool read = ReadDouble(text, value) == NUMBER;
-    if (ok)
-        *ok = read;
-    return value;
-}
-
-float TbxFiniteNumber::ToFloat(const QString &text, bool *ok)
-{
-    float value = 0.0f;
-    const bool read = ReadFloat(text, value) == NUMBER;
-    if (ok)
-        *ok = read;
-    return value;
-}
-
 bool TbxFiniteNumber::ReadDoubleIn(QStringView text, double min, double max, const Field &field, double &value,
                                    QString &error)
 {

@@ -38,9 +38,6 @@ public:
     static Reading ReadDouble(const QString &text, double &value);
     // As ReadDouble; a value beyond the float range is NOT_FINITE.
     static Reading ReadFloat(const QString &text, float &value);
-    // The number of text, or 0 and ok false for anything that is not NUMBER.
-    static double ToDouble(const QString &text, bool *ok = nullptr);
-    static float ToFloat(const QString &text, bool *ok = nullptr);
 
     // The ranged forms: true with the value when text is a number within min..max; else false,
     // value as it was, and error holds the message naming the field, its file and line.

@@ -66,11 +66,6 @@ TEST(TbxFiniteNumber, NonFiniteTextIsToldApartFromText)
         float f = -1.0f;
         EXPECT_EQ(TbxFiniteNumber::ReadFloat(c.text, f), c.asFloat);
         EXPECT_EQ(f, c.asFloat == TbxFiniteNumber::NUMBER ? float(c.value) : 0.0f);
-        bool ok = false;
-        EXPECT_EQ(TbxFiniteNumber::ToDouble(c.text, &ok), c.value);
-        EXPECT_EQ(ok, c.asDouble == TbxFiniteNumber::NUMBER);
-        EXPECT_EQ(TbxFiniteNumber::ToFloat(c.text, &ok), f);
-        EXPECT_EQ(ok, c.asFloat == TbxFiniteNumber::NUMBER);
     }
 }
 
