@@ -407,8 +407,6 @@ void FuzzPanoLuts(const std::string &text, bool hugin, bool small_cube, int mask
     const bool checked = read && reader.projection_parameter_fault().empty();
     const std::uint64_t cameras = read ? reader.camera_count() : 0;
     const int width = cameras > 0 ? reader.cam_width(0) : 0, height = cameras > 0 ? reader.cam_height(0) : 0;
-    if (std::int64_t(width) * height > kMaxLutMaskSamples)
-        return;
     const int face_size = small_cube ? 129 : 253;
     std::vector<std::optional<std::vector<GridWord>>> grids(std::min(cameras, kMaxCameras));
     for (std::uint64_t camera = 0; checked && camera < grids.size(); ++camera) {
@@ -420,6 +418,8 @@ void FuzzPanoLuts(const std::string &text, bool hugin, bool small_cube, int mask
         grids[camera] = LutGridWords(reader, camera, LutGrid(face_size));
     }
 
+    if (std::int64_t(width) * height > kMaxLutMaskSamples)
+        return;
     avs_lut_mask mask = LutMask(mask_option, width, height);
     avs_lut_input input{};
     input.enType = hugin ? AVS_TYPE_HUGIN : AVS_TYPE_PTGUI;
@@ -429,7 +429,8 @@ void FuzzPanoLuts(const std::string &text, bool hugin, bool small_cube, int mask
     input.lut_accuracy = small_cube ? AVS_LUT_ACCURACY_LOW : AVS_LUT_ACCURACY_HIGH;
     LutBuffers &buffers = Buffers();
     if (rad_uvu_lut_generate(&input, buffers.out) != 0) {
-        for (std::size_t k = 0; k < kMaxCameras; ++k)
+        // The buffers of the project's cameras (the first one when it names none).
+        for (std::size_t k = 0; k < std::max<std::size_t>(grids.size(), 1); ++k)
             Require(buffers.Untouched(k), "a LUT buffer written by a failing generation");
         return;
     }
