@@ -66,10 +66,11 @@ QString FolderTemplate()
     return QDir(root).filePath("tbx_ptgui_fuzz-XXXXXX");
 }
 
-// The scratch folder, in RAM where the system has one, made once for the process.
-const QTemporaryDir &Folder()
+// The scratch folder, in RAM where the system has one, made once for the process and removed
+// when it ends or a check fails.
+QTemporaryDir &Folder()
 {
-    static const QTemporaryDir folder(FolderTemplate());
+    static QTemporaryDir folder(FolderTemplate());
     return folder;
 }
 
@@ -83,6 +84,7 @@ void Require(bool condition, const char *what)
     if (condition)
         return;
     std::fprintf(stderr, "ptgui fuzz: %s\n", what);
+    Folder().remove();
     std::abort();
 }
 
