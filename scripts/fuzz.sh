@@ -8,7 +8,7 @@
 # values (tbx_model_fuzz); reply - the board reply parser of the communication unit (tbx_reply_fuzz); frame - the frame file readers of the
 # toolkit and of calcCommon (tbx_frame_fuzz); calibration - the key-value calibration readers with the
 # mesh lookup tables and stitch meshes made from them (tbx_calibration_fuzz); ptgui - the PTGui project
-# readers with their projections, packed as mesh lookup tables and panorama LUTs on a coarse grid (tbx_ptgui_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
+# readers with their projections on a coarse grid and the mesh lookup tables and panorama LUTs made from them (tbx_ptgui_fuzz). FUZZ_BUILD_DIR overrides the folder "build-fuzz",
 # FUZZ_JOBS the number of build jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -167,9 +167,11 @@ run_calibration() {
 }
 
 # Seeds: a two-camera project of small fisheyes for the mesh lookup tables, and two-camera
-# projects of 800 x 600 fisheyes in both image-line forms for the panorama LUTs. The first byte
-# picks the reader and its table (even: calcPanoCalib's, mesh lookup table cells; odd:
-# stitch_common's, panorama LUT words; bit 2 the small cube); see fuzz/PtguiLutFuzz.cpp.
+# projects of 800 x 600 fisheyes in both image-line forms for the panorama LUTs (drawn circle and
+# ellipse masks). The first byte picks the reader and its generation (even: calcPanoCalib's, mesh
+# lookup tables; odd: stitch_common's, panorama LUTs, bit 1 the Hugin kind, bits 3-4 the mask);
+# bit 2 the small cube; see fuzz/PtguiLutFuzz.cpp. The tables are written into a folder in
+# /dev/shm.
 run_ptgui() {
   local corpus="$PWD/$BUILD_DIR/fuzz/ptgui-corpus" artifacts="$PWD/$BUILD_DIR/fuzz/ptgui-artifacts"
   mkdir -p "$corpus" "$artifacts"
@@ -177,10 +179,10 @@ run_ptgui() {
   { printf "\\x00$pano"
     printf 'i w64 h48 f3 v190 y0 p0 r0 a0 b0 c0 d0 e0\n'
     printf 'i w64 h48 f3 v=0 y180 p0 r0 a=0 b=0 c=0 d=0 e=0\n'; } > "$corpus/seed-mesh-luts"
-  { printf "\\x05$pano"
+  { printf "\\x15$pano"
     printf 'i w800 h600 f3 v190 y0 p0 r0 a0 b-0.01 c0 d0 e0\n'
     printf 'i w800 h600 f3 v190 y180 p0 r0 a0 b-0.01 c0 d2 e-1\n'; } > "$corpus/seed-pano-luts"
-  { printf "\\x07$pano#-imgfile 800 600 cam0.jpg\n"
+  { printf "\\x0f$pano#-imgfile 800 600 cam0.jpg\n"
     printf 'o f2 v190 y0 p0 r0 a0 b0 c0 d0 e0 C0,800,0,600\n#-imgfile 800 600 cam1.jpg\n'
     printf 'o f2 v190 y180 p0 r0 a0 b0 c0 d0 e0\n'; } > "$corpus/seed-pano-luts-script"
   "$BUILD_DIR/bin/tbx_ptgui_fuzz" "$corpus" \
