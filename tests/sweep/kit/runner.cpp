@@ -51,6 +51,17 @@ std::string Tail(const std::string &text, std::size_t length = 1500)
     return text.size() <= length ? text : "..." + text.substr(text.size() - length);
 }
 
+/* The summary line a sanitizer prints when it ends the process (on a signal it caught too). */
+std::string SanitizerSummary(const std::string &printed)
+{
+    for (std::size_t at = printed.find("SUMMARY: "); at != std::string::npos; at = printed.find("SUMMARY: ", at + 1)) {
+        const std::string line = printed.substr(at, printed.find('\n', at) - at);
+        if (line.find("Sanitizer") != std::string::npos)
+            return line;
+    }
+    return std::string();
+}
+
 int ThreadCount()
 {
     int count = 0;
@@ -451,7 +462,10 @@ Verdict RunCase(const Row &row, const Case &call)
     } else if (WIFSIGNALED(status)) {
         verdict.problems.push_back(std::string("crashes: ") + strsignal(WTERMSIG(status)) + "; " + Tail(printed));
     } else if (WEXITSTATUS(status) != 0) {
-        verdict.problems.push_back("ends the process with code " + std::to_string(WEXITSTATUS(status)) + "; " + Tail(printed));
+        const std::string summary = SanitizerSummary(printed); // a sanitizer ends the process on what it caught
+        const std::string ending = summary.empty() ? "ends the process with code " + std::to_string(WEXITSTATUS(status))
+                                                   : "crashes: " + summary;
+        verdict.problems.push_back(ending + "; " + Tail(printed));
     } else {
         verdict = ReadVerdict(ReadFile(verdictPath));
     }
