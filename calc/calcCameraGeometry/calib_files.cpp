@@ -1,6 +1,7 @@
 #include "calib_files.h"
 
 #include "camera_calib_steps.h"
+#include "jpeg_codec.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -26,6 +27,15 @@ bool HasExtension(const std::string &name, const std::string &extension)
                       [](char a, char b) {
                           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                       });
+}
+
+/* An extension cv::imencode encodes as JPEG. */
+bool IsJpegExtension(const std::string &extension)
+{
+    std::string lower = extension;
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == ".jpg" || lower == ".jpeg" || lower == ".jpe";
 }
 
 std::string JoinPath(const std::string &folder, const std::string &name)
@@ -79,6 +89,10 @@ EncodedDebugImage EncodeDebugImage(const std::string &name, const cv::Mat &image
     const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
                                       ? std::string()
                                       : name.substr(dot);
+    if (IsJpegExtension(extension) && EncodeJpegBgr(image, encoded.bytes)) {
+        encoded.encoded = true;
+        return encoded;
+    }
     try {
         encoded.encoded = cv::imencode(extension, image, encoded.bytes);
     } catch (const cv::Exception &e) {

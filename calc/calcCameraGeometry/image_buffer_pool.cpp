@@ -1,5 +1,7 @@
 #include "image_buffer_pool.h"
 
+#include "jpeg_codec.h"
+
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
@@ -46,7 +48,8 @@ cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
             return cv::Mat();
     }
     cv::Mat image = Image();
-    cv::imdecode(bytes, flags, &image);
+    if (flags != cv::IMREAD_COLOR || !DecodeJpegBgr(bytes, image))
+        cv::imdecode(bytes, flags, &image);
     return image;
 }
 

@@ -1,0 +1,116 @@
+// The calibration's own JPEG codec gives the pixels cv::imdecode gives and the bytes cv::imencode
+// gives, and leaves to OpenCV (returning false, its output untouched) what it does not cover.
+
+#include "jpeg_codec.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/* Random pixels over smooth gradients, so that both the coefficients and the colour conversion
+ * see every kind of value. */
+cv::Mat Picture(cv::Size size, int seed)
+{
+    cv::Mat picture(size, CV_8UC3);
+    cv::RNG random(static_cast<uint64_t>(seed));
+    random.fill(picture, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::Mat ramp(size, CV_8UC3);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            ramp.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(x * 255 / std::max(1, size.width - 1)),
+                                                 uchar(y * 255 / std::max(1, size.height - 1)), uchar((x + y) % 256));
+    cv::Mat mixed;
+    cv::addWeighted(picture, 0.3, ramp, 0.7, 0.0, mixed);
+    return mixed;
+}
+
+std::vector<uchar> Encoded(const cv::Mat &image, const std::vector<int> &params = {})
+{
+    std::vector<uchar> bytes;
+    EXPECT_TRUE(cv::imencode(".jpg", image, bytes, params));
+    return bytes;
+}
+
+} // namespace
+
+TEST(JpegCodec, DecodesTheColourJpegsOpenCvWritesAsImdecodeDoes)
+{
+    const struct {
+        const char *name;
+        cv::Size size;
+        std::vector<int> params;
+    } cases[] = {
+        {"default", {64, 48}, {}},
+        {"odd size", {37, 23}, {}},
+        {"one pixel", {1, 1}, {}},
+        {"quality 30", {80, 60}, {cv::IMWRITE_JPEG_QUALITY, 30}},
+        {"progressive", {80, 60}, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}},
+        {"optimised", {80, 60}, {cv::IMWRITE_JPEG_OPTIMIZE, 1}},
+        {"restarts", {80, 60}, {cv::IMWRITE_JPEG_RST_INTERVAL, 2}},
+        {"full HD", {1920, 1080}, {}},
+    };
+    int seed = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uchar> bytes = Encoded(Picture(c.size, seed++), c.params);
+        cv::Mat decoded;
+        ASSERT_TRUE(camgeom::DecodeJpegBgr(bytes, decoded));
+        const cv::Mat expected = cv::imdecode(bytes, cv::IMREAD_COLOR);
+        ASSERT_EQ(expected.size(), decoded.size());
+        ASSERT_EQ(CV_8UC3, decoded.type());
+        EXPECT_EQ(0.0, cv::norm(expected, decoded, cv::NORM_INF));
+    }
+}
+
+TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
+{
+    const std::vector<uchar> colour = Encoded(Picture({48, 32}, 7));
+    cv::Mat grey;
+    cv::cvtColor(Picture({48, 32}, 8), grey, cv::COLOR_BGR2GRAY);
+    std::vector<uchar> withExif(colour.begin(), colour.begin() + 2);
+    const uchar exif[] = {0xFF, 0xE1, 0x00, 0x0E, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0x00, 0x08, 0, 0, 0};
+    withExif.insert(withExif.end(), std::begin(exif), std::end(exif));
+    withExif.insert(withExif.end(), colour.begin() + 2, colour.end());
+    const struct {
+        const char *name;
+        std::vector<uchar> bytes;
+    } cases[] = {
+        {"grey", Encoded(grey)},
+        {"EXIF", withExif},
+        {"cut in its scan", std::vector<uchar>(colour.begin(), colour.begin() + long(colour.size() * 2 / 3))},
+        {"cut in its header", std::vector<uchar>(colour.begin(), colour.begin() + 20)},
+        {"no JPEG", {'P', 'N', 'G', ' ', 'n', 'o'}},
+        {"empty", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat image(2, 3, CV_8UC1, cv::Scalar(9));
+        const uchar *before = image.data;
+        EXPECT_FALSE(camgeom::DecodeJpegBgr(c.bytes, image));
+        EXPECT_EQ(before, image.data);
+        EXPECT_EQ(cv::Size(3, 2), image.size());
+    }
+}
+
+TEST(JpegCodec, EncodesAsImencodeDoes)
+{
+    const cv::Mat large = Picture({1920, 1080}, 3);
+    const cv::Mat cases[] = {Picture({64, 48}, 1), Picture({37, 23}, 2), Picture({1, 1}, 4), large,
+                             large(cv::Rect(101, 7, 333, 222))};
+    for (const cv::Mat &image : cases) {
+        SCOPED_TRACE(testing::Message() << image.cols << " x " << image.rows);
+        std::vector<uchar> bytes;
+        ASSERT_TRUE(camgeom::EncodeJpegBgr(image, bytes));
+        EXPECT_TRUE(bytes == Encoded(image));
+    }
+    std::vector<uchar> kept{1, 2, 3};
+    EXPECT_FALSE(camgeom::EncodeJpegBgr(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0)), kept));
+    EXPECT_FALSE(camgeom::EncodeJpegBgr(cv::Mat(), kept));
+    EXPECT_EQ((std::vector<uchar>{1, 2, 3}), kept);
+}
