@@ -9,6 +9,7 @@
 #include "boundscheck.h"
 #include "calib_files.h"
 #include "image_buffer_pool.h"
+#include "jpeg_frame.h"
 #include "message_text.h"
 
 #include <opencv2/calib3d.hpp>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -264,6 +266,36 @@ private:
     size_t m_next = 0;
 };
 
+/* Whether the first photograph has set the scene, for the searches of the photographs read
+ * beside it. */
+class SceneGate
+{
+public:
+    void Open(bool started)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_state = started ? kStarted : kRefused;
+        }
+        m_opened.notify_all();
+    }
+
+    /* Whether the scene is set, once the gate is open. */
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this]() { return m_state != kPending; });
+        return m_state == kStarted;
+    }
+
+private:
+    enum State { kPending, kStarted, kRefused };
+
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    State m_state = kPending;
+};
+
 /* The calibration's outputs. */
 struct Calibrated {
     cv::Mat cameraMatrix;
@@ -301,6 +333,8 @@ private:
     int CheckImage(int index, const cv::Mat &colour);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
     int StartImageSet(const cv::Mat &colour);
+    int StartFrom(const cv::Mat &first);
+    int StartBeside(SceneGate &scene, cv::Mat &first);
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
@@ -441,6 +475,29 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
     return kOk;
 }
 
+/* The first photograph checked and the scene set from it. */
+int IntrinsicCalibration::StartFrom(const cv::Mat &first)
+{
+    const int status = CheckImage(0, first);
+    return status == kOk ? StartImageSet(first) : status;
+}
+
+/* The first photograph read into `first` and the scene set from it while the other photographs
+ * are read: the gate opens whatever comes of it. */
+int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
+{
+    int status = kInconsistent;
+    try {
+        first = cv::imread(m_files[0], cv::IMREAD_COLOR);
+        status = StartFrom(first);
+    } catch (...) {
+        scene.Open(false);
+        throw;
+    }
+    scene.Open(status == kOk);
+    return status;
+}
+
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
@@ -454,55 +511,73 @@ int IntrinsicCalibration::Detect()
 {
     if (m_files.empty())
         return kOk;
-    cv::Mat first = cv::imread(m_files[0], cv::IMREAD_COLOR);
-    int status = CheckImage(0, first);
-    if (status == kOk)
-        status = StartImageSet(first);
-    if (status != kOk)
-        return status;
     const int count = static_cast<int>(m_files.size());
-    std::vector<ImageSearch> searches(m_files.size());
-    const int workers = SearchWorkers(count, m_imageSize, m_factor);
+    SceneGate scene;
+    cv::Mat first;
+    cv::Size size = camgeom::JpegFrameSize(m_files[0]);
+    const bool readFirst = size.empty();
+    if (readFirst) {
+        first = cv::imread(m_files[0], cv::IMREAD_COLOR);
+        const int status = StartFrom(first);
+        if (status != kOk)
+            return status;
+        scene.Open(true);
+        size = m_imageSize;
+    }
+    const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height));
     const bool speculate = workers > 1;
+    std::vector<ImageSearch> searches(m_files.size());
+    int status = kOk;
     ForEachIndex(count, workers, [&](int index) {
+        cv::Mat colour;
+        if (index == 0 && !readFirst)
+            status = StartBeside(scene, colour);
+        else
+            colour = index == 0 ? std::move(first) : m_pool.Read(m_files[index], cv::IMREAD_COLOR);
+        if (!scene.Wait())
+            return;
         ImageSearch &search = searches[size_t(index)];
         cv::Mat grey;
-        SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
+        SearchImage(index, std::move(colour), search, grey);
         if (!speculate)
             SearchFurther(index, search, grey);
         else
             KeepHalfSize(search);
     });
-    first.release();
+    if (status != kOk)
+        return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
     const size_t photographsLater = size_t(DrawingWorkers(count + 1, m_imageSize)) + 1;
-    m_pool.ReleaseFree(photographBytes, photographsLater);
-    ReleaseFreedMemory();
     Calibrated early;
     cv::Mat earlyCoverage;
     bool earlyDone = false;
     bool grown = false;
-    if (speculate) {
+    if (!speculate) {
+        m_pool.ReleaseFree(photographBytes, photographsLater);
+        ReleaseFreedMemory();
+    } else {
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
         const std::vector<int> held = PhotographsToHold(firstSearches, workers - 1);
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
-        ForEachIndex(count + 1 + static_cast<int>(held.size()), workers, [&](int task) {
+        // Task 1 gives the searches' buffers back beside the calibration.
+        ForEachIndex(count + 2 + static_cast<int>(held.size()), workers, [&](int task) {
             cv::Mat grey;
-            if (task == 0)
+            if (task == 0) {
                 earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
-            else if (task > count)
-                HoldPhotograph(held[size_t(task - count - 1)]);
-            else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
+            } else if (task == 1) {
+                m_pool.ReleaseFree(photographBytes, photographsLater);
+                ReleaseFreedMemory();
+            } else if (task > count + 1) {
+                HoldPhotograph(held[size_t(task - count - 2)]);
+            } else if (SearchFurther(task - 2, searches[size_t(task - 2)], grey)) {
                 anyGrown = true;
+            }
         });
         grown = anyGrown;
     }
-    m_pool.ReleaseFree(photographBytes, photographsLater);
-    ReleaseFreedMemory();
-
     status = Collect(searches, true);
     if (status == kOk && earlyDone && !grown) {
         m_calibration = std::move(early);
@@ -593,8 +668,6 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
  * on grey, the grey image it leaves for the further searches. */
 void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey)
 {
-    if (colour.empty())
-        colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
     search.empty = colour.empty();
     search.size = colour.size();
     if (search.empty || (index > 0 && search.size != m_imageSize))
@@ -807,9 +880,10 @@ int IntrinsicCalibration::Evaluate()
     std::atomic<int> started(0);
     const auto releaseUnneeded = [&]() {
         m_pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3),
-                           size_t(std::max(0, images + 1 - started.load())));
+                           size_t(std::max(0, images + 2 - started.load())));
     };
-    ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
+    // Task 1 gives back the memory the further searches freed, beside the drawings.
+    ForEachIndex(images + 2, DrawingWorkers(images + 2, m_imageSize), [&](int task) {
         ++started;
         if (task == 0) {
             if (!m_calibrated)
@@ -819,7 +893,12 @@ int IntrinsicCalibration::Evaluate()
             releaseUnneeded();
             return;
         }
-        const int g = task - 1;
+        if (task == 1) {
+            releaseUnneeded();
+            ReleaseFreedMemory();
+            return;
+        }
+        const int g = task - 2;
         const int index = m_boards.imageIndex[firstOfImage[g]];
         cv::Mat drawing = DebugPhotograph(index);
         if (drawing.empty()) {
