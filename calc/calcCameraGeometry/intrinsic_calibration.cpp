@@ -335,7 +335,7 @@ private:
     int StartImageSet(const cv::Mat &colour);
     int StartFrom(const cv::Mat &first);
     int StartBeside(SceneGate &scene, cv::Mat &first);
-    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
+    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
     void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
     void KeepHalfSize(ImageSearch &search) const;
@@ -373,9 +373,8 @@ private:
     int m_factor = 1;
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
-    cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
-    bool m_calibrated = false; // m_calibration and m_coverage are those of m_boards
+    bool m_calibrated = false; // m_calibration is that of m_boards
     std::vector<cv::Mat> m_heldPhotographs; // by image index: read for the debug images during the calibration
 
     Calibrated m_calibration;
@@ -501,11 +500,11 @@ int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
- * one task calibrates them (and draws their coverage image) while the others search the images again
- * with their boards masked out, then read the first photographs with a board again for their debug
- * images: when no further board turns up, that calibration is the one of the boards the detection
- * collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
- * uses go back to the system at its end.
+ * one task calibrates them while the others search the images again with their boards masked out,
+ * then read the first photographs with a board again for their debug images: when no further board
+ * turns up, that calibration is the one of the boards the detection collects. The images' pixels
+ * are the call's buffer pool's; the buffers of a phase no later phase uses go back to the system at
+ * its end.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
@@ -547,9 +546,9 @@ int IntrinsicCalibration::Detect()
     if (status != kOk)
         return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
-    const size_t photographsLater = size_t(DrawingWorkers(count + 1, m_imageSize)) + 1;
+    const int drawers = DrawingWorkers(count + 2, m_imageSize);
+    const size_t photographsLater = size_t(drawers) + 1;
     Calibrated early;
-    cv::Mat earlyCoverage;
     bool earlyDone = false;
     bool grown = false;
     if (!speculate) {
@@ -559,14 +558,14 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
-        const std::vector<int> held = PhotographsToHold(firstSearches, workers - 1);
+        const std::vector<int> held = PhotographsToHold(firstSearches, drawers);
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
         // Task 1 gives the searches' buffers back beside the calibration.
         ForEachIndex(count + 2 + static_cast<int>(held.size()), workers, [&](int task) {
             cv::Mat grey;
             if (task == 0) {
-                earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
+                earlyDone = CalibrateFirstBoards(firstSearches, early);
             } else if (task == 1) {
                 m_pool.ReleaseFree(photographBytes, photographsLater);
                 ReleaseFreedMemory();
@@ -581,14 +580,13 @@ int IntrinsicCalibration::Detect()
     status = Collect(searches, true);
     if (status == kOk && earlyDone && !grown) {
         m_calibration = std::move(early);
-        m_coverage = earlyCoverage;
         m_calibrated = true;
     }
     return status;
 }
 
-/* The first photographs with a board, at most `most` (as many as the searches held at once beside
- * the calibration): read again for their debug images while the first boards are calibrated. */
+/* The first photographs with a board, at most `most` (as many as the debug images drawn at once):
+ * read again for their debug images while the first boards are calibrated. */
 std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
 {
     std::vector<int> held;
@@ -613,18 +611,16 @@ cv::Mat IntrinsicCalibration::DebugPhotograph(int index)
     return m_pool.Read(m_files[index], cv::IMREAD_COLOR);
 }
 
-/* The calibration and the coverage drawing of the boards of the images' first searches, as the
- * detection collects them when no image holds another; false when there is nothing to calibrate or
- * it fails (it is run again then, where its failure is reported). */
-bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
-                                                cv::Mat &coverage)
+/* The calibration of the boards of the images' first searches, as the detection collects them when
+ * no image holds another; false when there is nothing to calibrate or it fails (it is run again
+ * then, where its failure is reported). */
+bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out)
 {
     if (Collect(firstSearches, false) != kOk || m_inconsistent || m_boards.Count() == 0
         || m_fastCheckFailures >= kFastCheckFailuresToStop)
         return false;
     try {
         out = Calibration(m_boards);
-        coverage = CoverageImage(m_boards, Projections(m_boards, out));
         return true;
     } catch (const cv::Exception &) {
         return false;
@@ -864,7 +860,7 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image, unless drawn beside the calibration already, is drawn and encoded beside them. */
+ * The coverage image is drawn and encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -886,10 +882,8 @@ int IntrinsicCalibration::Evaluate()
     ForEachIndex(images + 2, DrawingWorkers(images + 2, m_imageSize), [&](int task) {
         ++started;
         if (task == 0) {
-            if (!m_calibrated)
-                m_coverage = CoverageImage(m_boards, projections);
-            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
-            m_coverage.release();
+            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir),
+                                                        CoverageImage(m_boards, projections));
             releaseUnneeded();
             return;
         }
