@@ -41,12 +41,13 @@ constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
 // The working memory of a photograph searched or drawn: its colour and grey images and the
-// encoded debug image (about 6 bytes a pixel) and the search's copies of the reduced image
-// (OpenCV's binarised, eroded and dilated ones, about 8 bytes a reduced pixel). The photographs
-// in flight hold at most 4 bytes a photograph pixel per thread of the pool, so that the peak
-// stays within about 1.5 times that of a plain search of the full-size grey photographs on the
-// same threads.
+// encoded debug image (about 6 bytes a pixel), its grey image alone where it is decoded a few rows
+// at a time, and the search's copies of the reduced image (OpenCV's binarised, eroded and dilated
+// ones, about 8 bytes a reduced pixel). The photographs in flight hold at most 4 bytes a
+// photograph pixel per thread of the pool, so that the peak stays within about 1.5 times that of a
+// plain search of the full-size grey photographs on the same threads.
 constexpr size_t kPhotographBytesPerPixel = 6;
+constexpr size_t kGreyBytesPerPixel = 1;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
 constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
@@ -86,11 +87,20 @@ double PhotographBytes(cv::Size size)
     return double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
 }
 
-/* Photographs searched at once. */
-int SearchWorkers(int images, cv::Size size, int factor)
+/* Photographs searched at once, read as grey images decoded a few rows at a time or not. */
+int SearchWorkers(int images, cv::Size size, int factor, bool greyInRows)
 {
-    const double reduced = double(size.width) * double(size.height) / double(factor * factor);
-    return Workers(images, PhotographBytes(size) + double(kSearchBytesPerReducedPixel) * reduced, size);
+    const double pixels = double(size.width) * double(size.height);
+    const double read = greyInRows ? double(kGreyBytesPerPixel) * pixels : PhotographBytes(size);
+    return Workers(images, read + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor), size);
+}
+
+/* Whether every file is a JPEG photograph whose grey image is decoded a few rows at a time. */
+bool GreyInRows(const std::vector<std::string> &files)
+{
+    return std::all_of(files.begin(), files.end(), [](const std::string &file) {
+        return camgeom::DecodesGreyInRows(camgeom::ReadJpegFrame(file));
+    });
 }
 
 /* Photographs drawn at once. */
@@ -330,13 +340,14 @@ public:
 private:
     int Detect();
     int Collect(const std::vector<ImageSearch> &searches, bool report);
-    int CheckImage(int index, const cv::Mat &colour);
+    int CheckImage(int index, const cv::Mat &image);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
-    int StartImageSet(const cv::Mat &colour);
+    int StartImageSet(const cv::Mat &image);
     int StartFrom(const cv::Mat &first);
     int StartBeside(SceneGate &scene, cv::Mat &first);
+    cv::Mat FirstGrey();
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
-    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
+    void SearchImage(int index, ImageSearch &search, const cv::Mat &grey);
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
     void KeepHalfSize(ImageSearch &search) const;
     bool RestoreReduced(int index, ImageSearch &search, cv::Mat &grey);
@@ -344,7 +355,6 @@ private:
     void HoldPhotograph(int index);
     cv::Mat DebugPhotograph(int index);
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
-    cv::Mat Grey(const cv::Mat &colour);
     cv::Mat Reduced(const cv::Mat &grey);
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
     bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
@@ -429,11 +439,11 @@ int IntrinsicCalibration::Run()
     return kOk;
 }
 
-int IntrinsicCalibration::CheckImage(int index, const cv::Mat &colour)
+int IntrinsicCalibration::CheckImage(int index, const cv::Mat &image)
 {
     ImageSearch search;
-    search.empty = colour.empty();
-    search.size = colour.size();
+    search.empty = image.empty();
+    search.size = image.size();
     return CheckImage(index, search);
 }
 
@@ -460,9 +470,9 @@ int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search, bool 
 
 /* First image: the image size, the reduction factor, the guess check and the object-point
  * template. */
-int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
+int IntrinsicCalibration::StartImageSet(const cv::Mat &image)
 {
-    m_imageSize = colour.size();
+    m_imageSize = image.size();
     m_result.image_width = static_cast<uint32_t>(m_imageSize.width);
     m_result.image_height = static_cast<uint32_t>(m_imageSize.height);
     m_factor = ReductionFactor(m_imageSize.width, m_imageSize.height);
@@ -481,13 +491,23 @@ int IntrinsicCalibration::StartFrom(const cv::Mat &first)
     return status == kOk ? StartImageSet(first) : status;
 }
 
-/* The first photograph read into `first` and the scene set from it while the other photographs
- * are read: the gate opens whatever comes of it. */
+/* The first photograph read with cv::imread (a damaged one as it reads it) and made grey. */
+cv::Mat IntrinsicCalibration::FirstGrey()
+{
+    const cv::Mat colour = cv::imread(m_files[0], cv::IMREAD_COLOR);
+    cv::Mat grey = m_pool.Image();
+    if (!colour.empty())
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return grey;
+}
+
+/* The first photograph read into `first` (its grey image) and the scene set from it while the
+ * other photographs are read: the gate opens whatever comes of it. */
 int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
 {
     int status = kInconsistent;
     try {
-        first = cv::imread(m_files[0], cv::IMREAD_COLOR);
+        first = FirstGrey();
         status = StartFrom(first);
     } catch (...) {
         scene.Open(false);
@@ -516,28 +536,27 @@ int IntrinsicCalibration::Detect()
     cv::Size size = camgeom::JpegFrameSize(m_files[0]);
     const bool readFirst = size.empty();
     if (readFirst) {
-        first = cv::imread(m_files[0], cv::IMREAD_COLOR);
+        first = FirstGrey();
         const int status = StartFrom(first);
         if (status != kOk)
             return status;
         scene.Open(true);
         size = m_imageSize;
     }
-    const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height));
+    const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height), GreyInRows(m_files));
     const bool speculate = workers > 1;
     std::vector<ImageSearch> searches(m_files.size());
     int status = kOk;
     ForEachIndex(count, workers, [&](int index) {
-        cv::Mat colour;
+        cv::Mat grey;
         if (index == 0 && !readFirst)
-            status = StartBeside(scene, colour);
+            status = StartBeside(scene, grey);
         else
-            colour = index == 0 ? std::move(first) : m_pool.Read(m_files[index], cv::IMREAD_COLOR);
+            grey = index == 0 ? std::move(first) : m_pool.ReadGrey(m_files[index]);
         if (!scene.Wait())
             return;
         ImageSearch &search = searches[size_t(index)];
-        cv::Mat grey;
-        SearchImage(index, std::move(colour), search, grey);
+        SearchImage(index, search, grey);
         if (!speculate)
             SearchFurther(index, search, grey);
         else
@@ -558,7 +577,7 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
-        const std::vector<int> held = PhotographsToHold(firstSearches, drawers);
+        const std::vector<int> held = PhotographsToHold(firstSearches, std::min(drawers, workers - 1));
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
         // Task 1 gives the searches' buffers back beside the calibration.
@@ -585,8 +604,9 @@ int IntrinsicCalibration::Detect()
     return status;
 }
 
-/* The first photographs with a board, at most `most` (as many as the debug images drawn at once):
- * read again for their debug images while the first boards are calibrated. */
+/* The first photographs with a board, at most `most` (one a search beside the calibration, and as
+ * many as the debug images drawn at once): read again for their debug images while the first
+ * boards are calibrated. */
 std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
 {
     std::vector<int> held;
@@ -661,15 +681,13 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
 
 /* The first board of one image: found on the reduced image (the fast check of the first images
  * searched the same image with the same flags: its board is the first one), refined at full size
- * on grey, the grey image it leaves for the further searches. */
-void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey)
+ * on grey. */
+void IntrinsicCalibration::SearchImage(int index, ImageSearch &search, const cv::Mat &grey)
 {
-    search.empty = colour.empty();
-    search.size = colour.size();
+    search.empty = grey.empty();
+    search.size = grey.size();
     if (search.empty || (index > 0 && search.size != m_imageSize))
         return;
-    grey = Grey(colour);
-    colour.release();
     search.reduced = Reduced(grey);
     const bool found = FindBoard(grey, search);
     if (index < kFastCheckedImages)
@@ -721,12 +739,12 @@ bool IntrinsicCalibration::RestoreReduced(int index, ImageSearch &search, cv::Ma
 
 bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey)
 {
-    const cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
-    if (colour.empty() || colour.size() != m_imageSize) {
+    cv::Mat read = m_pool.ReadGrey(m_files[index]);
+    if (read.empty() || read.size() != m_imageSize) {
         search.empty = true;
         return false;
     }
-    grey = Grey(colour);
+    grey = std::move(read);
     return true;
 }
 
@@ -736,13 +754,6 @@ cv::Mat IntrinsicCalibration::Reduced(const cv::Mat &grey)
     cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
                cv::INTER_LINEAR);
     return reduced;
-}
-
-cv::Mat IntrinsicCalibration::Grey(const cv::Mat &colour)
-{
-    cv::Mat grey = m_pool.Image();
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    return grey;
 }
 
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
