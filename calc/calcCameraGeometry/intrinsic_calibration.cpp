@@ -580,8 +580,11 @@ int IntrinsicCalibration::Detect()
         const std::vector<int> held = PhotographsToHold(firstSearches, std::min(drawers, workers - 1));
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
-        // Task 1 gives the searches' buffers back beside the calibration.
-        ForEachIndex(count + 2 + static_cast<int>(held.size()), workers, [&](int task) {
+        // Task 1 gives the searches' buffers back beside the calibration. The tasks run on half the
+        // pool's threads at most, which is enough to end them before the calibration and leaves the
+        // calibration's thread fewer to share the cores and the memory bus with.
+        const int beside = std::min(workers, std::max(2, cv::getNumThreads() / 2));
+        ForEachIndex(count + 2 + static_cast<int>(held.size()), beside, [&](int task) {
             cv::Mat grey;
             if (task == 0) {
                 earlyDone = CalibrateFirstBoards(firstSearches, early);
