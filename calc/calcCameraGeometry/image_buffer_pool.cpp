@@ -3,6 +3,7 @@
 #include "jpeg_codec.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,26 +32,50 @@ cv::Mat ImageBufferPool::Create(cv::Size size, int type)
     return image;
 }
 
-cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
+namespace {
+
+/* The bytes of a regular file; false when it is none, is empty or cannot be read. */
+bool FileBytes(const std::string &path, std::vector<uchar> &bytes)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return cv::Mat();
+        return false;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+    if (size <= 0)
+        return false;
+    bytes.resize(size_t(size));
+    file.seekg(0);
+    return bool(file.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size)));
+}
+
+} // namespace
+
+cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
+{
     std::vector<uchar> bytes;
-    {
-        std::ifstream file(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
-        if (size <= 0)
-            return cv::Mat();
-        bytes.resize(size_t(size));
-        file.seekg(0);
-        if (!file.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size)))
-            return cv::Mat();
-    }
+    if (!FileBytes(path, bytes))
+        return cv::Mat();
     cv::Mat image = Image();
     if (flags != cv::IMREAD_COLOR || !DecodeJpegBgr(bytes, image))
         cv::imdecode(bytes, flags, &image);
     return image;
+}
+
+cv::Mat ImageBufferPool::ReadGrey(const std::string &path)
+{
+    std::vector<uchar> bytes;
+    if (!FileBytes(path, bytes))
+        return cv::Mat();
+    cv::Mat grey = Image();
+    if (DecodeJpegGrey(bytes, grey))
+        return grey;
+    cv::Mat colour = Image();
+    cv::imdecode(bytes, cv::IMREAD_COLOR, &colour);
+    bytes = std::vector<uchar>();
+    if (!colour.empty())
+        cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    return grey;
 }
 
 void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)

@@ -31,6 +31,10 @@ public:
     /* The file read and decoded as cv::imread reads it with `flags`, into an image of the pool;
      * empty when it cannot be read or decoded. */
     cv::Mat Read(const std::string &path, int flags);
+    /* The file's grey image, as cv::cvtColor(..., COLOR_BGR2GRAY) gives it of the colour image Read
+     * gives, into an image of the pool: a JPEG photograph decoded a few rows at a time where it can
+     * be, so that its colour image never takes a buffer. */
+    cv::Mat ReadGrey(const std::string &path);
     /* Unmaps the buffers no image holds but up to keptCount of keptBytes bytes, so that a phase of
      * the calibration keeps only the buffers the phases after it take again. */
     void ReleaseFree(size_t keptBytes = 0, size_t keptCount = 0);

@@ -9,6 +9,8 @@
 #include "boundscheck.h"
 #include "calib_files.h"
 #include "image_buffer_pool.h"
+#include "jpeg_codec.h"
+#include "jpeg_frame.h"
 #include "message_text.h"
 
 #include <opencv2/calib3d.hpp>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,12 +42,13 @@ constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
 // The working memory of a photograph searched or drawn: its colour and grey images and the
-// encoded debug image (about 6 bytes a pixel) and the search's copies of the reduced image
-// (OpenCV's binarised, eroded and dilated ones, about 8 bytes a reduced pixel). The photographs
-// in flight hold at most 4 bytes a photograph pixel per thread of the pool, so that the peak
-// stays within about 1.5 times that of a plain search of the full-size grey photographs on the
-// same threads.
+// encoded debug image (about 6 bytes a pixel), its grey image alone where it is decoded a few rows
+// at a time, and the search's copies of the reduced image (OpenCV's binarised, eroded and dilated
+// ones, about 8 bytes a reduced pixel). The photographs in flight hold at most 4 bytes a
+// photograph pixel per thread of the pool, so that the peak stays within about 1.5 times that of a
+// plain search of the full-size grey photographs on the same threads.
 constexpr size_t kPhotographBytesPerPixel = 6;
+constexpr size_t kGreyBytesPerPixel = 1;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
 constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
@@ -84,11 +88,20 @@ double PhotographBytes(cv::Size size)
     return double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
 }
 
-/* Photographs searched at once. */
-int SearchWorkers(int images, cv::Size size, int factor)
+/* Photographs searched at once, read as grey images decoded a few rows at a time or not. */
+int SearchWorkers(int images, cv::Size size, int factor, bool greyInRows)
 {
-    const double reduced = double(size.width) * double(size.height) / double(factor * factor);
-    return Workers(images, PhotographBytes(size) + double(kSearchBytesPerReducedPixel) * reduced, size);
+    const double pixels = double(size.width) * double(size.height);
+    const double read = greyInRows ? double(kGreyBytesPerPixel) * pixels : PhotographBytes(size);
+    return Workers(images, read + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor), size);
+}
+
+/* Whether every file is a JPEG photograph whose grey image is decoded a few rows at a time. */
+bool GreyInRows(const std::vector<std::string> &files)
+{
+    return std::all_of(files.begin(), files.end(), [](const std::string &file) {
+        return camgeom::DecodesGreyInRows(camgeom::ReadJpegFrame(file));
+    });
 }
 
 /* Photographs drawn at once. */
@@ -264,6 +277,36 @@ private:
     size_t m_next = 0;
 };
 
+/* Whether the first photograph has set the scene, for the searches of the photographs read
+ * beside it. */
+class SceneGate
+{
+public:
+    void Open(bool started)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_state = started ? kStarted : kRefused;
+        }
+        m_opened.notify_all();
+    }
+
+    /* Whether the scene is set, once the gate is open. */
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this]() { return m_state != kPending; });
+        return m_state == kStarted;
+    }
+
+private:
+    enum State { kPending, kStarted, kRefused };
+
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    State m_state = kPending;
+};
+
 /* The calibration's outputs. */
 struct Calibrated {
     cv::Mat cameraMatrix;
@@ -298,11 +341,14 @@ public:
 private:
     int Detect();
     int Collect(const std::vector<ImageSearch> &searches, bool report);
-    int CheckImage(int index, const cv::Mat &colour);
+    int CheckImage(int index, const cv::Mat &image);
     int CheckImage(int index, const ImageSearch &search, bool report = true);
-    int StartImageSet(const cv::Mat &colour);
-    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out, cv::Mat &coverage);
-    void SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey);
+    int StartImageSet(const cv::Mat &image);
+    int StartFrom(const cv::Mat &first);
+    int StartBeside(SceneGate &scene, cv::Mat &first);
+    cv::Mat FirstGrey();
+    bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
+    void SearchImage(int index, ImageSearch &search, const cv::Mat &grey);
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
     void KeepHalfSize(ImageSearch &search) const;
     bool RestoreReduced(int index, ImageSearch &search, cv::Mat &grey);
@@ -310,7 +356,6 @@ private:
     void HoldPhotograph(int index);
     cv::Mat DebugPhotograph(int index);
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
-    cv::Mat Grey(const cv::Mat &colour);
     cv::Mat Reduced(const cv::Mat &grey);
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
     bool SearchReduced(ImageSearch &search, std::vector<cv::Point2f> &corners) const;
@@ -339,9 +384,8 @@ private:
     int m_factor = 1;
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
-    cv::Mat m_coverage;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
-    bool m_calibrated = false; // m_calibration and m_coverage are those of m_boards
+    bool m_calibrated = false; // m_calibration is that of m_boards
     std::vector<cv::Mat> m_heldPhotographs; // by image index: read for the debug images during the calibration
 
     Calibrated m_calibration;
@@ -396,11 +440,11 @@ int IntrinsicCalibration::Run()
     return kOk;
 }
 
-int IntrinsicCalibration::CheckImage(int index, const cv::Mat &colour)
+int IntrinsicCalibration::CheckImage(int index, const cv::Mat &image)
 {
     ImageSearch search;
-    search.empty = colour.empty();
-    search.size = colour.size();
+    search.empty = image.empty();
+    search.size = image.size();
     return CheckImage(index, search);
 }
 
@@ -427,9 +471,9 @@ int IntrinsicCalibration::CheckImage(int index, const ImageSearch &search, bool 
 
 /* First image: the image size, the reduction factor, the guess check and the object-point
  * template. */
-int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
+int IntrinsicCalibration::StartImageSet(const cv::Mat &image)
 {
-    m_imageSize = colour.size();
+    m_imageSize = image.size();
     m_result.image_width = static_cast<uint32_t>(m_imageSize.width);
     m_result.image_height = static_cast<uint32_t>(m_imageSize.height);
     m_factor = ReductionFactor(m_imageSize.width, m_imageSize.height);
@@ -441,79 +485,128 @@ int IntrinsicCalibration::StartImageSet(const cv::Mat &colour)
     return kOk;
 }
 
+/* The first photograph checked and the scene set from it. */
+int IntrinsicCalibration::StartFrom(const cv::Mat &first)
+{
+    const int status = CheckImage(0, first);
+    return status == kOk ? StartImageSet(first) : status;
+}
+
+/* The first photograph's grey image, read as the others are. */
+cv::Mat IntrinsicCalibration::FirstGrey()
+{
+    return m_pool.ReadGrey(m_files[0]);
+}
+
+/* The first photograph read into `first` (its grey image) and the scene set from it while the
+ * other photographs are read: the gate opens whatever comes of it. */
+int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
+{
+    int status = kInconsistent;
+    try {
+        first = FirstGrey();
+        status = StartFrom(first);
+    } catch (...) {
+        scene.Open(false);
+        throw;
+    }
+    scene.Open(status == kOk);
+    return status;
+}
+
 /* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
- * one task calibrates them (and draws their coverage image) while the others search the images again
- * with their boards masked out, then read the first photographs with a board again for their debug
- * images: when no further board turns up, that calibration is the one of the boards the detection
- * collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
- * uses go back to the system at its end.
+ * one task calibrates them while the others search the images again with their boards masked out,
+ * then read the first photographs with a board again for their debug images: when no further board
+ * turns up, that calibration is the one of the boards the detection collects. The images' pixels
+ * are the call's buffer pool's; the buffers of a phase no later phase uses go back to the system at
+ * its end.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
     if (m_files.empty())
         return kOk;
-    cv::Mat first = cv::imread(m_files[0], cv::IMREAD_COLOR);
-    int status = CheckImage(0, first);
-    if (status == kOk)
-        status = StartImageSet(first);
-    if (status != kOk)
-        return status;
     const int count = static_cast<int>(m_files.size());
-    std::vector<ImageSearch> searches(m_files.size());
-    const int workers = SearchWorkers(count, m_imageSize, m_factor);
+    SceneGate scene;
+    cv::Mat first;
+    cv::Size size = camgeom::JpegFrameSize(m_files[0]);
+    const bool readFirst = size.empty();
+    if (readFirst) {
+        first = FirstGrey();
+        const int status = StartFrom(first);
+        if (status != kOk)
+            return status;
+        scene.Open(true);
+        size = m_imageSize;
+    }
+    const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height), GreyInRows(m_files));
     const bool speculate = workers > 1;
+    std::vector<ImageSearch> searches(m_files.size());
+    int status = kOk;
     ForEachIndex(count, workers, [&](int index) {
-        ImageSearch &search = searches[size_t(index)];
         cv::Mat grey;
-        SearchImage(index, index == 0 ? std::move(first) : cv::Mat(), search, grey);
+        if (index == 0 && !readFirst)
+            status = StartBeside(scene, grey);
+        else
+            grey = index == 0 ? std::move(first) : m_pool.ReadGrey(m_files[index]);
+        if (!scene.Wait())
+            return;
+        ImageSearch &search = searches[size_t(index)];
+        SearchImage(index, search, grey);
         if (!speculate)
             SearchFurther(index, search, grey);
         else
             KeepHalfSize(search);
     });
-    first.release();
+    if (status != kOk)
+        return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
-    const size_t photographsLater = size_t(DrawingWorkers(count + 1, m_imageSize)) + 1;
-    m_pool.ReleaseFree(photographBytes, photographsLater);
-    ReleaseFreedMemory();
+    const int drawers = DrawingWorkers(count + 2, m_imageSize);
+    const size_t photographsLater = size_t(drawers) + 1;
     Calibrated early;
-    cv::Mat earlyCoverage;
     bool earlyDone = false;
     bool grown = false;
-    if (speculate) {
+    if (!speculate) {
+        m_pool.ReleaseFree(photographBytes, photographsLater);
+        ReleaseFreedMemory();
+    } else {
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
-        const std::vector<int> held = PhotographsToHold(firstSearches, workers - 1);
+        const std::vector<int> held = PhotographsToHold(firstSearches, std::min(drawers, workers - 1));
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
-        ForEachIndex(count + 1 + static_cast<int>(held.size()), workers, [&](int task) {
+        // Task 1 gives the searches' buffers back beside the calibration. The tasks run on half the
+        // pool's threads at most, which is enough to end them before the calibration and leaves the
+        // calibration's thread fewer to share the cores and the memory bus with.
+        const int beside = std::min(workers, std::max(2, cv::getNumThreads() / 2));
+        ForEachIndex(count + 2 + static_cast<int>(held.size()), beside, [&](int task) {
             cv::Mat grey;
-            if (task == 0)
-                earlyDone = CalibrateFirstBoards(firstSearches, early, earlyCoverage);
-            else if (task > count)
-                HoldPhotograph(held[size_t(task - count - 1)]);
-            else if (SearchFurther(task - 1, searches[size_t(task - 1)], grey))
+            if (task == 0) {
+                earlyDone = CalibrateFirstBoards(firstSearches, early);
+            } else if (task == 1) {
+                m_pool.ReleaseFree(photographBytes, photographsLater);
+                ReleaseFreedMemory();
+            } else if (task > count + 1) {
+                HoldPhotograph(held[size_t(task - count - 2)]);
+            } else if (SearchFurther(task - 2, searches[size_t(task - 2)], grey)) {
                 anyGrown = true;
+            }
         });
         grown = anyGrown;
     }
-    m_pool.ReleaseFree(photographBytes, photographsLater);
-    ReleaseFreedMemory();
-
     status = Collect(searches, true);
     if (status == kOk && earlyDone && !grown) {
         m_calibration = std::move(early);
-        m_coverage = earlyCoverage;
         m_calibrated = true;
     }
     return status;
 }
 
-/* The first photographs with a board, at most `most` (as many as the searches held at once beside
- * the calibration): read again for their debug images while the first boards are calibrated. */
+/* The first photographs with a board, at most `most` (one a search beside the calibration, and as
+ * many as the debug images drawn at once): read again for their debug images while the first
+ * boards are calibrated. */
 std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
 {
     std::vector<int> held;
@@ -538,18 +631,16 @@ cv::Mat IntrinsicCalibration::DebugPhotograph(int index)
     return m_pool.Read(m_files[index], cv::IMREAD_COLOR);
 }
 
-/* The calibration and the coverage drawing of the boards of the images' first searches, as the
- * detection collects them when no image holds another; false when there is nothing to calibrate or
- * it fails (it is run again then, where its failure is reported). */
-bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out,
-                                                cv::Mat &coverage)
+/* The calibration of the boards of the images' first searches, as the detection collects them when
+ * no image holds another; false when there is nothing to calibrate or it fails (it is run again
+ * then, where its failure is reported). */
+bool IntrinsicCalibration::CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out)
 {
     if (Collect(firstSearches, false) != kOk || m_inconsistent || m_boards.Count() == 0
         || m_fastCheckFailures >= kFastCheckFailuresToStop)
         return false;
     try {
         out = Calibration(m_boards);
-        coverage = CoverageImage(m_boards, Projections(m_boards, out));
         return true;
     } catch (const cv::Exception &) {
         return false;
@@ -590,17 +681,13 @@ int IntrinsicCalibration::Collect(const std::vector<ImageSearch> &searches, bool
 
 /* The first board of one image: found on the reduced image (the fast check of the first images
  * searched the same image with the same flags: its board is the first one), refined at full size
- * on grey, the grey image it leaves for the further searches. */
-void IntrinsicCalibration::SearchImage(int index, cv::Mat colour, ImageSearch &search, cv::Mat &grey)
+ * on grey. */
+void IntrinsicCalibration::SearchImage(int index, ImageSearch &search, const cv::Mat &grey)
 {
-    if (colour.empty())
-        colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
-    search.empty = colour.empty();
-    search.size = colour.size();
+    search.empty = grey.empty();
+    search.size = grey.size();
     if (search.empty || (index > 0 && search.size != m_imageSize))
         return;
-    grey = Grey(colour);
-    colour.release();
     search.reduced = Reduced(grey);
     const bool found = FindBoard(grey, search);
     if (index < kFastCheckedImages)
@@ -652,12 +739,12 @@ bool IntrinsicCalibration::RestoreReduced(int index, ImageSearch &search, cv::Ma
 
 bool IntrinsicCalibration::ReadGrey(int index, ImageSearch &search, cv::Mat &grey)
 {
-    const cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
-    if (colour.empty() || colour.size() != m_imageSize) {
+    cv::Mat read = m_pool.ReadGrey(m_files[index]);
+    if (read.empty() || read.size() != m_imageSize) {
         search.empty = true;
         return false;
     }
-    grey = Grey(colour);
+    grey = std::move(read);
     return true;
 }
 
@@ -667,13 +754,6 @@ cv::Mat IntrinsicCalibration::Reduced(const cv::Mat &grey)
     cv::resize(grey, reduced, cv::Size(m_imageSize.width / m_factor, m_imageSize.height / m_factor), 0, 0,
                cv::INTER_LINEAR);
     return reduced;
-}
-
-cv::Mat IntrinsicCalibration::Grey(const cv::Mat &colour)
-{
-    cv::Mat grey = m_pool.Image();
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
-    return grey;
 }
 
 /* One board searched on the reduced image, masked out there and refined on the full-size grey
@@ -791,7 +871,7 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image, unless drawn beside the calibration already, is drawn and encoded beside them. */
+ * The coverage image is drawn and encoded beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -807,19 +887,23 @@ int IntrinsicCalibration::Evaluate()
     std::atomic<int> started(0);
     const auto releaseUnneeded = [&]() {
         m_pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3),
-                           size_t(std::max(0, images + 1 - started.load())));
+                           size_t(std::max(0, images + 2 - started.load())));
     };
-    ForEachIndex(images + 1, DrawingWorkers(images + 1, m_imageSize), [&](int task) {
+    // Task 1 gives back the memory the further searches freed, beside the drawings.
+    ForEachIndex(images + 2, DrawingWorkers(images + 2, m_imageSize), [&](int task) {
         ++started;
         if (task == 0) {
-            if (!m_calibrated)
-                m_coverage = CoverageImage(m_boards, projections);
-            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), m_coverage);
-            m_coverage.release();
+            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir),
+                                                        CoverageImage(m_boards, projections));
             releaseUnneeded();
             return;
         }
-        const int g = task - 1;
+        if (task == 1) {
+            releaseUnneeded();
+            ReleaseFreedMemory();
+            return;
+        }
+        const int g = task - 2;
         const int index = m_boards.imageIndex[firstOfImage[g]];
         cv::Mat drawing = DebugPhotograph(index);
         if (drawing.empty()) {

@@ -1,9 +1,11 @@
 #include "jpeg_codec.h"
 
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include <jpeglib.h>
@@ -15,13 +17,14 @@ namespace {
 // cv::imencode's default quality.
 constexpr int kOpenCvJpegQuality = 95;
 // cv::imdecode's default limit on the pixels of an image.
-constexpr unsigned long long kOpenCvMaxPixels = 1ull << 30;
+constexpr double kOpenCvMostPixels = double(1u << 30);
+constexpr double kMostGreyPixels = 64.0 * 1024 * 1024;
+constexpr int kStripRows = 16;
 
-/* libjpeg's errors end the call through a jump; warnings are counted, nothing is printed. */
+/* libjpeg's errors end the call at its setjmp; warnings are counted, nothing is printed. */
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
-    int warnings = 0;
 };
 
 [[noreturn]] void JumpOnError(j_common_ptr info)
@@ -32,14 +35,14 @@ struct JpegErrors {
 void CountWarning(j_common_ptr info, int level)
 {
     if (level < 0)
-        ++reinterpret_cast<JpegErrors *>(info->err)->warnings;
+        ++info->err->num_warnings;
 }
 
 void PrintNothing(j_common_ptr) {}
 
-void Attach(JpegErrors &errors, jpeg_common_struct &info)
+void Attach(JpegErrors &errors, j_common_ptr info)
 {
-    info.err = jpeg_std_error(&errors.manager);
+    info->err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JumpOnError;
     errors.manager.emit_message = CountWarning;
     errors.manager.output_message = PrintNothing;
@@ -52,42 +55,85 @@ bool OpenCvLimitsChanged()
            || std::getenv("OPENCV_IO_MAX_IMAGE_HEIGHT");
 }
 
-bool HasExif(const jpeg_decompress_struct &info)
+bool HasApp1(const jpeg_decompress_struct &info)
 {
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next)
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= 4 && std::memcmp(marker->data, "Exif", 4) == 0)
+        if (marker->marker == JPEG_APP0 + 1)
             return true;
     return false;
 }
 
-bool Covered(const jpeg_decompress_struct &info)
-{
-    return info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr && info.data_precision == 8
-           && !HasExif(info)
-           && static_cast<unsigned long long>(info.image_width) * info.image_height <= kOpenCvMaxPixels;
-}
-
-/* Locals changed after the jump point live in the caller's objects only. */
-bool DecodeRows(jpeg_decompress_struct &info, JpegErrors &errors, const std::vector<uchar> &bytes, cv::Mat &decoded)
+/* The header read and checked and the decoding started in BGR order; false for a file these
+ * decoders leave to OpenCV or a decoder error. Every later libjpeg call needs a setjmp of its own. */
+bool StartDecoding(jpeg_decompress_struct &info, JpegErrors &errors, const std::vector<uchar> &bytes, double mostPixels)
 {
     if (setjmp(errors.jump))
         return false;
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || OpenCvLimitsChanged())
+        return false;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || errors.warnings > 0 || !Covered(info))
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.err->num_warnings > 0)
+        return false;
+    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr || info.data_precision != 8 || HasApp1(info)
+        || double(info.image_width) * double(info.image_height) > mostPixels)
         return false;
     info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3)
+    return info.output_components == 3 && info.err->num_warnings == 0;
+}
+
+bool DecodeRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &decoded)
+{
+    if (setjmp(errors.jump))
         return false;
-    decoded.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC3);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = decoded.ptr<uchar>(static_cast<int>(info.output_scanline));
-        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+        if (jpeg_read_scanlines(&info, &row, 1) != 1 || info.err->num_warnings != 0)
             return false;
     }
     jpeg_finish_decompress(&info);
-    return errors.warnings == 0;
+    return info.err->num_warnings == 0;
+}
+
+/* The rows decoded into `strip` and converted into grey. */
+bool DecodeGreyRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &strip, cv::Mat &grey)
+{
+    if (setjmp(errors.jump))
+        return false;
+    JSAMPROW rows[kStripRows];
+    while (info.output_scanline < info.output_height) {
+        const int first = static_cast<int>(info.output_scanline);
+        const int wanted = std::min(kStripRows, static_cast<int>(info.output_height) - first);
+        for (int r = 0; r < wanted; ++r)
+            rows[r] = strip.ptr<uchar>(r);
+        const int read = static_cast<int>(jpeg_read_scanlines(&info, rows, JDIMENSION(wanted)));
+        if (read <= 0 || info.err->num_warnings != 0)
+            return false;
+        cv::Mat greyRows = grey.rowRange(first, first + read);
+        cv::cvtColor(strip.rowRange(0, read), greyRows, cv::COLOR_BGR2GRAY);
+    }
+    jpeg_finish_decompress(&info);
+    return info.err->num_warnings == 0;
+}
+
+/* A decoding from start to end: `rows` takes the started decoder and gives whether it decoded
+ * every row into what it made. */
+template <typename Rows>
+bool Decode(const std::vector<uchar> &bytes, double mostPixels, Rows rows)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    Attach(errors, reinterpret_cast<j_common_ptr>(&info));
+    jpeg_create_decompress(&info);
+    bool done = false;
+    try {
+        done = StartDecoding(info, errors, bytes, mostPixels) && rows(info, errors);
+    } catch (const cv::Exception &) {
+        done = false;
+    }
+    jpeg_destroy_decompress(&info);
+    return done;
 }
 
 bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &image, unsigned char **out,
@@ -110,32 +156,42 @@ bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &i
             return false;
     }
     jpeg_finish_compress(&info);
-    return errors.warnings == 0;
+    return info.err->num_warnings == 0;
 }
 
 } // namespace
 
 bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image)
 {
-    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8 || OpenCvLimitsChanged())
-        return false;
     cv::Mat decoded;
     decoded.allocator = image.allocator;
-    jpeg_decompress_struct info;
-    JpegErrors errors;
-    Attach(errors, *reinterpret_cast<jpeg_common_struct *>(&info));
-    jpeg_create_decompress(&info);
-    bool done = false;
-    try {
-        done = DecodeRows(info, errors, bytes, decoded);
-    } catch (const cv::Exception &) {
-        done = false;
-    }
-    jpeg_destroy_decompress(&info);
-    if (!done)
-        return false;
-    image = decoded;
-    return true;
+    const bool done = Decode(bytes, kOpenCvMostPixels, [&](jpeg_decompress_struct &info, JpegErrors &errors) {
+        decoded.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC3);
+        return DecodeRows(info, errors, decoded);
+    });
+    if (done)
+        image = decoded;
+    return done;
+}
+
+bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey)
+{
+    cv::Mat decoded;
+    decoded.allocator = grey.allocator;
+    const bool done = Decode(bytes, kMostGreyPixels, [&](jpeg_decompress_struct &info, JpegErrors &errors) {
+        cv::Mat strip(kStripRows, static_cast<int>(info.output_width), CV_8UC3);
+        decoded.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC1);
+        return DecodeGreyRows(info, errors, strip, decoded);
+    });
+    if (done)
+        grey = decoded;
+    return done;
+}
+
+bool DecodesGreyInRows(const JpegFrame &frame)
+{
+    return !frame.size.empty() && frame.precision == 8 && frame.components == 3 && !frame.app1
+           && double(frame.size.width) * double(frame.size.height) <= kMostGreyPixels;
 }
 
 bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes)
@@ -144,7 +200,7 @@ bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes)
         return false;
     jpeg_compress_struct info;
     JpegErrors errors;
-    Attach(errors, *reinterpret_cast<jpeg_common_struct *>(&info));
+    Attach(errors, reinterpret_cast<j_common_ptr>(&info));
     jpeg_create_compress(&info);
     unsigned char *out = nullptr;
     unsigned long size = 0;

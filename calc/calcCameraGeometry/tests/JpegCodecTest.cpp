@@ -77,12 +77,18 @@ TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
     const uchar exif[] = {0xFF, 0xE1, 0x00, 0x0E, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0x00, 0x08, 0, 0, 0};
     withExif.insert(withExif.end(), std::begin(exif), std::end(exif));
     withExif.insert(withExif.end(), colour.begin() + 2, colour.end());
+    // Another APP1 block, which OpenCV still parses for an orientation.
+    std::vector<uchar> withOtherApp1(colour.begin(), colour.begin() + 2);
+    const uchar xmp[] = {0xFF, 0xE1, 0x00, 0x0C, 'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0};
+    withOtherApp1.insert(withOtherApp1.end(), std::begin(xmp), std::end(xmp));
+    withOtherApp1.insert(withOtherApp1.end(), colour.begin() + 2, colour.end());
     const struct {
         const char *name;
         std::vector<uchar> bytes;
     } cases[] = {
         {"grey", Encoded(grey)},
         {"EXIF", withExif},
+        {"another APP1 block", withOtherApp1},
         {"cut in its scan", std::vector<uchar>(colour.begin(), colour.begin() + long(colour.size() * 2 / 3))},
         {"cut in its header", std::vector<uchar>(colour.begin(), colour.begin() + 20)},
         {"no JPEG", {'P', 'N', 'G', ' ', 'n', 'o'}},
