@@ -4,8 +4,9 @@
 // photograph without a board against OpenCV's full-size search, and the two-segment fit of the
 // DIS conversion against numpy's lstsq on the same grid.
 //
-//   calcCameraGeometryBench [--cap SECONDS] [--threads N] [--processes N]
-//   (rendered views are kept in $TMPDIR/camgeom-bench)
+//   calcCameraGeometryBench [--cap SECONDS] [--threads N] [--processes N] [--other-lens]
+//   (rendered views are kept in $TMPDIR/camgeom-bench; --other-lens renders the views through a
+//   milder lens of another focal length and principal point instead)
 
 #include "BenchProcess.h"
 #include "BenchUsage.h"
@@ -521,13 +522,14 @@ int main(int argc, char **argv)
     if (argc == 5 && std::strcmp(argv[1], "--side") == 0) // one side's process, started below
         return RunSide(argv[2], argv[3], std::atoi(argv[4]));
     if (BenchUsageAsked(argc, argv,
-                        "[--cap seconds] [--threads N] [--processes N]\n  The intrinsic calibration against OpenCV's "
+                        "[--cap seconds] [--threads N] [--processes N] [--other-lens]\n  The intrinsic calibration against OpenCV's "
                         "findChessboardCorners + calibrateCamera, both on OpenCV's pool with one thread and with N "
                         "(default: all), each side in processes of its own."))
         return 0;
     double cap = 120.0;
     int threads = cv::getNumThreads();
     int processes = 3;
+    bool otherLens = false;
     for (int i = 1; i < argc; ++i) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "--cap") == 0 && more) {
@@ -539,6 +541,8 @@ int main(int argc, char **argv)
         } else if (std::strcmp(argv[i], "--processes") == 0 && more) {
             if (!BenchCountArgument("--processes", argv[++i], 1, 100, processes))
                 return 2;
+        } else if (std::strcmp(argv[i], "--other-lens") == 0) {
+            otherLens = true;
         } else {
             fprintf(stderr, "unknown argument %s (see --help)\n", argv[i]);
             return 2;
@@ -567,19 +571,20 @@ int main(int argc, char **argv)
     fs::current_path(work);
 
     KnownCamera hd;
-    hd.focal = 1000.0;
-    hd.k1 = -0.28;
-    hd.k2 = 0.07;
-    hd.dx = 5.5;
-    hd.dy = -4.5;
+    hd.focal = otherLens ? 1400.0 : 1000.0;
+    hd.k1 = otherLens ? -0.12 : -0.28;
+    hd.k2 = otherLens ? 0.02 : 0.07;
+    hd.dx = otherLens ? -8.0 : 5.5;
+    hd.dy = otherLens ? 6.5 : -4.5;
     KnownCamera uhd = hd;
     uhd.width = 3840;
     uhd.height = 2160;
-    uhd.focal = 2000.0;
-    uhd.dx = 11.0;
-    uhd.dy = -9.0;
+    uhd.focal = 2.0 * hd.focal;
+    uhd.dx = 2.0 * hd.dx;
+    uhd.dy = 2.0 * hd.dy;
+    const std::string lens = otherLens ? "-other" : "";
     bool same = true;
-    for (const ViewSet &set : {RenderSet(hd, 20, work + "/hd"), RenderSet(uhd, 20, work + "/uhd")})
+    for (const ViewSet &set : {RenderSet(hd, 20, work + "/hd" + lens), RenderSet(uhd, 20, work + "/uhd" + lens)})
         for (int count : passes)
             same = CompareIntrinsics(set, count, processes) && same;
     CompareRefusal(work + "/noise", cap);
