@@ -87,7 +87,7 @@ constexpr int kWeightRole = Qt::UserRole;
 double LastWeight(const QTableWidgetItem &cell)
 {
     const QVariant last = cell.data(kWeightRole);
-    return last.isValid() ? last.toDouble() : 1.0; // own-number: the double this view stored
+    return last.userType() == QMetaType::Double ? last.value<double>() : 1.0;
 }
 
 using Matrix3 = TbxCcmView::Matrix;

@@ -96,12 +96,10 @@ int SearchWorkers(int images, cv::Size size, int factor, bool greyInRows)
     return Workers(images, read + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor), size);
 }
 
-/* Whether every file is a JPEG photograph whose grey image is decoded a few rows at a time. */
-bool GreyInRows(const std::vector<std::string> &files)
+/* Whether every photograph's grey image is decoded a few rows at a time, by their frame headers. */
+bool GreyInRows(const std::vector<camgeom::JpegFrame> &frames)
 {
-    return std::all_of(files.begin(), files.end(), [](const std::string &file) {
-        return camgeom::DecodesGreyInRows(camgeom::ReadJpegFrame(file));
-    });
+    return std::all_of(frames.begin(), frames.end(), camgeom::DecodesGreyInRows);
 }
 
 /* Photographs drawn at once. */
@@ -530,7 +528,10 @@ int IntrinsicCalibration::Detect()
     const int count = static_cast<int>(m_files.size());
     SceneGate scene;
     cv::Mat first;
-    cv::Size size = camgeom::JpegFrameSize(m_files[0]);
+    std::vector<camgeom::JpegFrame> frames;
+    for (const std::string &file : m_files)
+        frames.push_back(camgeom::ReadJpegFrame(file));
+    cv::Size size = frames[0].size;
     const bool readFirst = size.empty();
     if (readFirst) {
         first = FirstGrey();
@@ -540,7 +541,7 @@ int IntrinsicCalibration::Detect()
         scene.Open(true);
         size = m_imageSize;
     }
-    const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height), GreyInRows(m_files));
+    const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height), GreyInRows(frames));
     const bool speculate = workers > 1;
     std::vector<ImageSearch> searches(m_files.size());
     int status = kOk;

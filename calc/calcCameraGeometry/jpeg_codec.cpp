@@ -147,7 +147,6 @@ bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &i
     info.input_components = 3;
     info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&info);
-    info.restart_interval = 0;
     jpeg_set_quality(&info, kOpenCvJpegQuality, TRUE);
     jpeg_start_compress(&info, TRUE);
     for (int y = 0; y < image.rows; ++y) {

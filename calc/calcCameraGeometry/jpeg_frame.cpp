@@ -71,9 +71,4 @@ JpegFrame ReadJpegFrame(const std::string &path)
     }
 }
 
-cv::Size JpegFrameSize(const std::string &path)
-{
-    return ReadJpegFrame(path).size;
-}
-
 } // namespace camgeom

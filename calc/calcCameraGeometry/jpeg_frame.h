@@ -20,6 +20,5 @@ struct JpegFrame {
 };
 
 JpegFrame ReadJpegFrame(const std::string &path);
-cv::Size JpegFrameSize(const std::string &path);
 
 } // namespace camgeom

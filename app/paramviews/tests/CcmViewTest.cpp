@@ -121,7 +121,7 @@ TEST_F(CcmView, WeightsAreClampedToOneDecimal)
     }
     // A weight that is no number is refused with a log line naming the field; the cell keeps its weight.
     table->item(0, 1)->setText(QStringLiteral("2.5"));
-    for (const char *typed : {"a", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+    for (const char *typed : {"a", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1,5"}) {
         DrainLog();
         table->item(0, 1)->setText(QLatin1String(typed));
         EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("2.5")) << typed;

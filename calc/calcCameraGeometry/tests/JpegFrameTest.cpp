@@ -84,7 +84,7 @@ TEST(JpegFrameSize, IsTheDecodedSize)
     for (const Case &c : {Case{{3840, 2160}, false, {}}, Case{{17, 3}, true, {}}, Case{{2, 65500}, false, comment},
                           Case{{641, 479}, false, fill}, Case{{8, 9}, true, restart}}) {
         const std::string path = Written(folder, "photo.jpg", WithAfterStart(Jpeg(c.size, c.progressive), c.inserted));
-        EXPECT_EQ(camgeom::JpegFrameSize(path), c.size) << c.size;
+        EXPECT_EQ(camgeom::ReadJpegFrame(path).size, c.size) << c.size;
         EXPECT_EQ(cv::imread(path, cv::IMREAD_COLOR).size(), c.size) << c.size;
     }
 }
@@ -102,9 +102,9 @@ TEST(JpegFrameSize, IsEmptyWithoutAFrameHeader)
     const std::vector<uchar> endFirst = WithAfterStart(jpeg, {0xFF, 0xD9});
     const std::vector<uchar> shortLength = WithAfterStart(jpeg, {0xFF, 0xE1, 0x00, 0x01});
     for (const std::vector<uchar> &bytes : {png, startOnly, truncatedSegment, noMarker, endFirst, shortLength})
-        EXPECT_TRUE(camgeom::JpegFrameSize(Written(folder, "bad.jpg", bytes)).empty()) << bytes.size();
-    EXPECT_TRUE(camgeom::JpegFrameSize(folder.FilePath("missing.jpg")).empty());
-    EXPECT_TRUE(camgeom::JpegFrameSize(folder.Path()).empty());
+        EXPECT_TRUE(camgeom::ReadJpegFrame(Written(folder, "bad.jpg", bytes)).size.empty()) << bytes.size();
+    EXPECT_TRUE(camgeom::ReadJpegFrame(folder.FilePath("missing.jpg")).size.empty());
+    EXPECT_TRUE(camgeom::ReadJpegFrame(folder.Path()).size.empty());
 }
 
 TEST(JpegGrey, IsTheGreyOfTheColourImageRead)

@@ -138,7 +138,7 @@ TEST_F(AutoFineTuning, InitShowsTheDefaultsAndEveryFieldKeepsItsRange)
     } decimals[] = {{"edStitchDistance", "Stitch Distance", "0.5 to 10000", "7"},
                     {"edScaleRatio", "ScaleRatio", "0.1 to 1", "0.10"}};
     for (const auto &d : decimals) {
-        for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        for (const char *bad : {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1,5"}) {
             SCOPED_TRACE(std::string(d.edit) + " \"" + bad + "\"");
             const int before = answers.Boxes().size();
             EXPECT_EQ(Type(QLatin1String(d.edit), QLatin1String(bad)), QLatin1String(d.shown)) << "the stored value";

@@ -277,7 +277,7 @@ TEST_F(StitchRunPages, TheTuningPageKeepsItsPointsWithinTheOutput)
     EXPECT_EQ(Type(*page, "edStitchDistance", QStringLiteral("12345")), QStringLiteral("10000.00"));
     EXPECT_EQ(Type(*page, "edStitchDistance", QStringLiteral("3.14159")), QStringLiteral("3.14"));
     EXPECT_FLOAT_EQ(manager->GetStitchDistance(), 3.14159f);
-    for (const char *bad : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+    for (const char *bad : {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1,5"}) {
         SCOPED_TRACE(bad);
         const int before = answers.Boxes().size();
         EXPECT_EQ(Type(*page, "edStitchDistance", QLatin1String(bad)), QStringLiteral("3.14")) << "the stored distance";

@@ -308,7 +308,7 @@ TEST_F(CcmLabDialogTest, AnImatestCsvGivesTheChosenSetClamped)
     EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: ") + CCMLabFiles::CsvHeaderMissingText);
 
     // A Lab field that is no number refuses the file, naming its line and column.
-    for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1;5"}) {
+    for (const char *text : {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1;5"}) {
         QByteArray bad = csv;
         bad.replace(bad.indexOf(",55,12,-3,"), 10, QByteArray(",55,") + text + ",-3,");
         const QString badPath = Write(QStringLiteral("bad.csv"), bad);
@@ -331,7 +331,7 @@ TEST_F(CcmLabDialogTest, EditsStayInTheCopyUntilOkAndCancelRestoresIt)
     {
         // A text that is no number keeps the value, shows it again and names the cell.
         DialogAnswers answers;
-        for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"}) {
+        for (const char *text : {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1,5"}) {
             Cell(1, 1)->setText(QString::fromLatin1(text));
             EXPECT_EQ(dialog->Lab(1)[1], -20.0) << text;
             EXPECT_EQ(Cell(1, 1)->text(), QStringLiteral("-20.00")) << text;

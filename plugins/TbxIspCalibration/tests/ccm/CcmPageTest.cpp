@@ -109,7 +109,7 @@ TEST_F(CcmPageTest, TypedTextsThatAreNoNumberKeepTheValuesAndNameTheField)
     Param().hueCorr = 0.5;
     Param().satCorr = 1.5;
     const double weight = Param().patchWeight[8];
-    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5"};
+    const char *const bad[] = {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1,5"};
     for (const char *text : bad) {
         SCOPED_TRACE(text);
         const QString typed = QString::fromLatin1(text);

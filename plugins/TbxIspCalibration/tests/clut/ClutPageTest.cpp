@@ -105,7 +105,7 @@ TEST_F(ClutPageTest, FieldsAndCellsKeepTheirLimits)
     EXPECT_EQ(csc->item(2, 4)->text(), QStringLiteral("0.1235"));
     EXPECT_DOUBLE_EQ(Clut()->GetCsc(2, 4), 0.123456);
     // A text that is no finite number keeps the entry and names the cell.
-    for (const char *typed : {"abc", "", "nan", "-inf", "1e400", "12abc", "0x", "1,5"}) {
+    for (const char *typed : {"abc", "", "nan", "-nan", "infinity", "-inf", "1e400", "12abc", "0x", "1,5"}) {
         const int shown = answers.Messages().size();
         csc->item(2, 4)->setText(QLatin1String(typed));
         EXPECT_EQ(csc->item(2, 4)->text(), QStringLiteral("0.1235")) << typed;

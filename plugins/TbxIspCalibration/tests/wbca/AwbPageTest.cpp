@@ -324,7 +324,7 @@ TEST_F(AwbPageTest, ModeAndNumberDisplay)
         EXPECT_EQ(Awb()->m_rGain, stored) << text;
     }
     // A text that is no number keeps the gain and names the field.
-    for (const char *text : {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1,5", "0x1g"}) {
+    for (const char *text : {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1,5", "0x1g"}) {
         const int shown = answers.Messages().size();
         Type("edRGain", QString::fromLatin1(text));
         EXPECT_EQ(Awb()->m_rGain, 65535) << text;
@@ -428,7 +428,7 @@ TEST_F(AwbPageTest, AFailedImportKeepsThePageAsItWas)
     ImportCharts({"D65"});
     AWBCalibUnit *held = Awb()->m_units.first();
     const QString tag = table->item(0, 1)->text();
-    const char *const bad[] = {"abc", "", "nan", "inf", "1e999", "12abc", "0x", "1;5"};
+    const char *const bad[] = {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1;5"};
     for (const char *ratio : bad) {
         SCOPED_TRACE(ratio);
         // A good record before the bad line is not taken either.
