@@ -12,6 +12,7 @@
 #include "jpeg_codec.h"
 #include "jpeg_frame.h"
 #include "message_text.h"
+#include "png_encoder.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -52,6 +53,7 @@ constexpr size_t kGreyBytesPerPixel = 1;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
 constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
+constexpr int kCoveragePartsPerThread = 4;
 constexpr int kMaxFactor = 4;
 constexpr double kMinFocal = 64.0;
 constexpr double kMaxFocal = 1173417.0;
@@ -362,6 +364,9 @@ private:
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
     cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections);
+    void DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts,
+                      const std::vector<std::vector<cv::Point2f>> &projections);
+    void FinishCoverage(camgeom::ParallelPngEncoder &encoder);
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -516,10 +521,10 @@ int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
  * an image. On one thread each image is searched for its first board and then for further ones
  * with the found ones masked out. On more, the first boards of all images are searched first; then
  * one task calibrates them while the others search the images again with their boards masked out,
- * then read the first photographs with a board again for their debug images: when no further board
- * turns up, that calibration is the one of the boards the detection collects. The images' pixels
- * are the call's buffer pool's; the buffers of a phase no later phase uses go back to the system at
- * its end.
+ * then read the first photographs with a board again for their debug images until the calibration
+ * ends: when no further board turns up, that calibration is the one of the boards the detection
+ * collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
+ * uses go back to the system at its end.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
 {
@@ -578,19 +583,21 @@ int IntrinsicCalibration::Detect()
         const std::vector<int> held = PhotographsToHold(firstSearches, std::min(drawers, workers - 1));
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
-        // Task 1 gives the searches' buffers back beside the calibration. The tasks run on half the
-        // pool's threads at most, which is enough to end them before the calibration and leaves the
-        // calibration's thread fewer to share the cores and the memory bus with.
-        const int beside = std::min(workers, std::max(2, cv::getNumThreads() / 2));
-        ForEachIndex(count + 2 + static_cast<int>(held.size()), beside, [&](int task) {
+        std::atomic<bool> calibrated(false);
+        // Task 1 gives the searches' buffers back beside the calibration. The further searches, then
+        // the photographs held, take the other threads; a photograph not yet read when the
+        // calibration ends is left to its drawing, which would only wait for it here.
+        ForEachIndex(count + 2 + static_cast<int>(held.size()), workers, [&](int task) {
             cv::Mat grey;
             if (task == 0) {
                 earlyDone = CalibrateFirstBoards(firstSearches, early);
+                calibrated = true;
             } else if (task == 1) {
                 m_pool.ReleaseFree(photographBytes, photographsLater);
                 ReleaseFreedMemory();
             } else if (task > count + 1) {
-                HoldPhotograph(held[size_t(task - count - 2)]);
+                if (!calibrated)
+                    HoldPhotograph(held[size_t(task - count - 2)]);
             } else if (SearchFurther(task - 2, searches[size_t(task - 2)], grey)) {
                 anyGrown = true;
             }
@@ -861,6 +868,31 @@ cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
     return coverage;
 }
 
+/* The coverage image drawn, and encoded at once on one thread or started in `parts` parts of the
+ * encoder (whose waiting parts are let go whatever happens). */
+void IntrinsicCalibration::DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts,
+                                        const std::vector<std::vector<cv::Point2f>> &projections)
+{
+    const std::string name = camgeom::CoverageImageName(m_options.image_dir);
+    cv::Mat coverage;
+    try {
+        coverage = CoverageImage(m_boards, projections);
+    } catch (...) {
+        encoder.Start(cv::Mat(), parts);
+        throw;
+    }
+    if (parts == 0 || !encoder.Start(coverage, parts))
+        m_coverageImage = camgeom::EncodeDebugImage(name, coverage);
+}
+
+void IntrinsicCalibration::FinishCoverage(camgeom::ParallelPngEncoder &encoder)
+{
+    camgeom::EncodedDebugImage encoded;
+    encoded.name = camgeom::CoverageImageName(m_options.image_dir);
+    encoded.encoded = encoder.Finish(encoded.bytes);
+    m_coverageImage = encoded.encoded ? std::move(encoded) : camgeom::EncodeDebugImage(encoded.name, encoder.Image());
+}
+
 void IntrinsicCalibration::Calibrate()
 {
     if (!m_calibrated)
@@ -872,7 +904,7 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image is drawn and encoded beside them. */
+ * The coverage image is drawn beside them, and encoded in parts by the threads they leave. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -890,18 +922,28 @@ int IntrinsicCalibration::Evaluate()
         m_pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3),
                            size_t(std::max(0, images + 2 - started.load())));
     };
-    // Task 1 gives back the memory the further searches freed, beside the drawings.
-    ForEachIndex(images + 2, DrawingWorkers(images + 2, m_imageSize), [&](int task) {
+    // Task 0 draws the coverage image, whose encoding's parts follow the photographs' tasks; task 1
+    // gives back the memory the further searches freed, beside the drawings.
+    const int drawers = DrawingWorkers(images + 2, m_imageSize);
+    camgeom::ParallelPngEncoder coverageEncoder;
+    const int coverageParts = drawers > 1 ? cv::getNumThreads() * kCoveragePartsPerThread : 0;
+    const int photographTasks = images + 2;
+    ForEachIndex(photographTasks + coverageParts * camgeom::ParallelPngEncoder::kStages, drawers, [&](int task) {
         ++started;
         if (task == 0) {
-            m_coverageImage = camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir),
-                                                        CoverageImage(m_boards, projections));
+            DrawCoverage(coverageEncoder, coverageParts, projections);
             releaseUnneeded();
             return;
         }
         if (task == 1) {
             releaseUnneeded();
             ReleaseFreedMemory();
+            return;
+        }
+        if (task >= photographTasks) {
+            const int part = task - photographTasks;
+            if (coverageEncoder.Run(part / coverageParts, part % coverageParts))
+                FinishCoverage(coverageEncoder);
             return;
         }
         const int g = task - 2;
