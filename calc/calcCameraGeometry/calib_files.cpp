@@ -61,6 +61,14 @@ std::vector<std::string> MatchingNames(const std::string &folder, const std::str
     return names;
 }
 
+/* The extension of the file a path names ("" when it has none). */
+std::string Extension(const std::string &name)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : name.substr(dot);
+}
+
 } // namespace
 
 std::string LastPathComponent(const std::string &path)
@@ -80,15 +88,16 @@ std::string CoverageImageName(const std::string &imageDir)
     return std::string(kDebugFolder) + "/" + name + ".png";
 }
 
+bool IsJpegDebugImage(const std::string &name)
+{
+    return IsJpegExtension(Extension(name));
+}
+
 EncodedDebugImage EncodeDebugImage(const std::string &name, const cv::Mat &image)
 {
     EncodedDebugImage encoded;
     encoded.name = name;
-    const size_t dot = name.find_last_of('.');
-    const size_t slash = name.find_last_of('/');
-    const std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
-                                      ? std::string()
-                                      : name.substr(dot);
+    const std::string extension = Extension(name);
     if (IsJpegExtension(extension) && EncodeJpegBgr(image, encoded.bytes)) {
         encoded.encoded = true;
         return encoded;

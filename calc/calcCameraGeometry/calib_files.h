@@ -24,6 +24,8 @@ struct EncodedDebugImage {
     bool encoded = false;
 };
 EncodedDebugImage EncodeDebugImage(const std::string &name, const cv::Mat &image);
+/* Whether EncodeDebugImage encodes an image of that name as a JPEG. */
+bool IsJpegDebugImage(const std::string &name);
 bool WriteEncodedDebugImage(const EncodedDebugImage &image);
 void ReportDebugImage(const EncodedDebugImage &image, bool written);
 

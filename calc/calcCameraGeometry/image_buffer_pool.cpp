@@ -78,6 +78,14 @@ cv::Mat ImageBufferPool::ReadGrey(const std::string &path)
     return grey;
 }
 
+bool ImageBufferPool::Redraw(const std::string &path, int top, int bottom, const std::function<void(cv::Mat &)> &draw,
+                             std::vector<uchar> &encoded)
+{
+    std::vector<uchar> bytes;
+    cv::Mat canvas = Image();
+    return FileBytes(path, bytes) && RedrawJpegBgr(bytes, top, bottom, canvas, draw, encoded);
+}
+
 void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
 {
     std::vector<std::pair<void *, size_t>> released;

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,6 +36,10 @@ public:
      * gives, into an image of the pool: a JPEG photograph decoded a few rows at a time where it can
      * be, so that its colour image never takes a buffer. */
     cv::Mat ReadGrey(const std::string &path);
+    /* The JPEG RedrawJpegBgr gives of the file, with the drawn rows in a buffer of the pool; false
+     * when the file cannot be read or RedrawJpegBgr refuses it. */
+    bool Redraw(const std::string &path, int top, int bottom, const std::function<void(cv::Mat &)> &draw,
+                std::vector<uchar> &encoded);
     /* Unmaps the buffers no image holds but up to keptCount of keptBytes bytes, so that a phase of
      * the calibration keeps only the buffers the phases after it take again. */
     void ReleaseFree(size_t keptBytes = 0, size_t keptCount = 0);

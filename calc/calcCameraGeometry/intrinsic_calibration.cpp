@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -49,11 +50,17 @@ constexpr int kFastCheckFailuresToStop = 2;
 // photograph pixel per thread of the pool, so that the peak stays within about 1.5 times that of a
 // plain search of the full-size grey photographs on the same threads.
 constexpr size_t kPhotographBytesPerPixel = 6;
+// A debug image drawn: its colour photograph (held, or its drawn rows alone read again) and the
+// encoded image.
+constexpr size_t kDrawingBytesPerPixel = 4;
 constexpr size_t kGreyBytesPerPixel = 1;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
 constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
 constexpr int kCoveragePartsPerThread = 4;
+// Rows a debug image's markers reach beyond their corners (a drawn corner's circle of radius 5,
+// smoothed, is the widest), with a margin.
+constexpr double kMarkerReach = 16.0;
 constexpr int kMaxFactor = 4;
 constexpr double kMinFocal = 64.0;
 constexpr double kMaxFocal = 1173417.0;
@@ -107,7 +114,7 @@ bool GreyInRows(const std::vector<camgeom::JpegFrame> &frames)
 /* Photographs drawn at once. */
 int DrawingWorkers(int images, cv::Size size)
 {
-    return Workers(images, PhotographBytes(size), size);
+    return Workers(images, double(kDrawingBytesPerPixel) * double(size.width) * double(size.height), size);
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
@@ -247,17 +254,23 @@ ImageSearch WithoutImages(const ImageSearch &search)
 /* The debug images of the photographs, written in photograph order as soon as each and those
  * before it are drawn, so that only those drawn ahead of their turn wait in memory; none is
  * written after a photograph that could not be read again. */
+/* A photograph's debug image, or none when the photograph could not be read. */
+struct DebugImage {
+    camgeom::EncodedDebugImage encoded;
+    bool readable = true;
+};
+
 class DebugImageQueue
 {
 public:
     explicit DebugImageQueue(int images) : m_images(size_t(std::max(images, 0))), m_state(m_images.size(), kPending) {}
 
-    /* The drawing of photograph g, or an empty image when it could not be read. */
-    void Done(int g, camgeom::EncodedDebugImage image, bool readable)
+    /* The drawing of photograph g. */
+    void Done(int g, DebugImage image)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_images[size_t(g)] = std::move(image);
-        m_state[size_t(g)] = readable ? kDrawn : kUnreadable;
+        m_state[size_t(g)] = image.readable ? kDrawn : kUnreadable;
+        m_images[size_t(g)] = std::move(image.encoded);
         for (; m_next < m_images.size() && m_state[m_next] == kDrawn; ++m_next) {
             m_state[m_next] = camgeom::WriteEncodedDebugImage(m_images[m_next]) ? kWritten : kNotWritten;
             m_images[m_next].bytes = std::vector<uchar>();
@@ -364,6 +377,10 @@ private:
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
     cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections);
+    using Projected = std::vector<std::vector<cv::Point2f>>;
+    void DrawBoards(cv::Mat &drawing, int first, int end, const Projected &projections) const;
+    std::pair<int, int> DrawnRows(int first, int end, const Projected &projections) const;
+    DebugImage DrawnDebugImage(int first, int end, const Projected &projections);
     void DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts,
                       const std::vector<std::vector<cv::Point2f>> &projections);
     void FinishCoverage(camgeom::ParallelPngEncoder &encoder);
@@ -568,8 +585,9 @@ int IntrinsicCalibration::Detect()
     if (status != kOk)
         return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
-    const int drawers = DrawingWorkers(count + 2, m_imageSize);
-    const size_t photographsLater = size_t(drawers) + 1;
+    // As many photographs as are held whole at once, and a buffer more, are kept for the drawings.
+    const int holders = Workers(count + 2, PhotographBytes(m_imageSize), m_imageSize);
+    const size_t photographsLater = size_t(holders) + 1;
     Calibrated early;
     bool earlyDone = false;
     bool grown = false;
@@ -580,7 +598,7 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
-        const std::vector<int> held = PhotographsToHold(firstSearches, std::min(drawers, workers - 1));
+        const std::vector<int> held = PhotographsToHold(firstSearches, std::min(holders, workers - 1));
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
         std::atomic<bool> calibrated(false);
@@ -613,7 +631,7 @@ int IntrinsicCalibration::Detect()
 }
 
 /* The first photographs with a board, at most `most` (one a search beside the calibration, and as
- * many as the debug images drawn at once): read again for their debug images while the first
+ * many as their memory lets be held whole): read again for their debug images while the first
  * boards are calibrated. */
 std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
 {
@@ -868,6 +886,63 @@ cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
     return coverage;
 }
 
+/* The detected and re-projected corners of boards [first, end), all of one photograph, drawn on it. */
+void IntrinsicCalibration::DrawBoards(cv::Mat &drawing, int first, int end, const Projected &projections) const
+{
+    for (int k = first; k < end; ++k) {
+        cv::drawChessboardCorners(drawing, m_boardSize, m_boards.imagePoints[k], true);
+        for (const cv::Point2f &p : projections[size_t(k)]) {
+            const cv::Point at(cvRound(p.x), cvRound(p.y));
+            cv::circle(drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+            cv::circle(drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+        }
+    }
+}
+
+/* The rows DrawBoards changes: those of the corners and their projections with the markers' reach
+ * around them, or all when one is not finite. */
+std::pair<int, int> IntrinsicCalibration::DrawnRows(int first, int end, const Projected &projections) const
+{
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -top;
+    for (int k = first; k < end; ++k)
+        for (const std::vector<cv::Point2f> *points : {&m_boards.imagePoints[k], &projections[size_t(k)]})
+            for (const cv::Point2f &p : *points) {
+                if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                    return {0, m_imageSize.height};
+                top = std::min(top, double(p.y));
+                bottom = std::max(bottom, double(p.y));
+            }
+    const double height = m_imageSize.height;
+    return {static_cast<int>(std::clamp(std::floor(top) - kMarkerReach, 0.0, height)),
+            static_cast<int>(std::clamp(std::ceil(bottom) + kMarkerReach + 1, 0.0, height))};
+}
+
+/* The debug image of the photograph of boards [first, end): its boards drawn on the photograph held,
+ * or on the photograph read again, a few rows at a time where it can be (the drawn rows alone
+ * whole); unreadable when it cannot be read. */
+DebugImage IntrinsicCalibration::DrawnDebugImage(int first, int end, const Projected &projections)
+{
+    const int index = m_boards.imageIndex[first];
+    DebugImage image;
+    get_file_log_name(m_files[index], image.encoded.name);
+    const auto draw = [&](cv::Mat &drawing) { DrawBoards(drawing, first, end, projections); };
+    const bool held = size_t(index) < m_heldPhotographs.size() && !m_heldPhotographs[size_t(index)].empty();
+    if (!held && camgeom::IsJpegDebugImage(image.encoded.name)) {
+        const std::pair<int, int> rows = DrawnRows(first, end, projections);
+        image.encoded.encoded = m_pool.Redraw(m_files[index], rows.first, rows.second, draw, image.encoded.bytes);
+        if (image.encoded.encoded)
+            return image;
+    }
+    cv::Mat drawing = DebugPhotograph(index);
+    image.readable = !drawing.empty();
+    if (image.readable) {
+        draw(drawing);
+        image.encoded = camgeom::EncodeDebugImage(image.encoded.name, drawing);
+    }
+    return image;
+}
+
 /* The coverage image drawn, and encoded at once on one thread or started in `parts` parts of the
  * encoder (whose waiting parts are let go whatever happens). */
 void IntrinsicCalibration::DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts,
@@ -947,26 +1022,8 @@ int IntrinsicCalibration::Evaluate()
             return;
         }
         const int g = task - 2;
-        const int index = m_boards.imageIndex[firstOfImage[g]];
-        cv::Mat drawing = DebugPhotograph(index);
-        if (drawing.empty()) {
-            drawings.Done(g, camgeom::EncodedDebugImage(), false);
-            return;
-        }
-        for (int k = firstOfImage[g]; k < firstOfImage[g + 1]; ++k) {
-            cv::drawChessboardCorners(drawing, m_boardSize, m_boards.imagePoints[k], true);
-            for (const cv::Point2f &p : projections[size_t(k)]) {
-                const cv::Point at(cvRound(p.x), cvRound(p.y));
-                cv::circle(drawing, at, 2, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
-                cv::circle(drawing, at, 3, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
-            }
-        }
-        std::string debugName;
-        get_file_log_name(m_files[index], debugName);
-        camgeom::EncodedDebugImage encoded = camgeom::EncodeDebugImage(debugName, drawing);
-        drawing.release();
+        drawings.Done(g, DrawnDebugImage(firstOfImage[g], firstOfImage[g + 1], projections));
         releaseUnneeded();
-        drawings.Done(g, std::move(encoded), true);
     });
     m_heldPhotographs.clear();
 

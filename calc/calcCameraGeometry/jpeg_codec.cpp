@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <jpeglib.h>
@@ -136,19 +137,30 @@ bool Decode(const std::vector<uchar> &bytes, double mostPixels, Rows rows)
     return done;
 }
 
-bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &image, unsigned char **out,
-                unsigned long *size)
+/* The encoding started as cv::imencode(".jpg") starts it, into a buffer of libjpeg's. */
+bool StartEncoding(jpeg_compress_struct &info, JpegErrors &errors, cv::Size size, unsigned char **out,
+                   unsigned long *bytes)
 {
     if (setjmp(errors.jump))
         return false;
-    jpeg_mem_dest(&info, out, size);
-    info.image_width = static_cast<JDIMENSION>(image.cols);
-    info.image_height = static_cast<JDIMENSION>(image.rows);
+    jpeg_mem_dest(&info, out, bytes);
+    info.image_width = static_cast<JDIMENSION>(size.width);
+    info.image_height = static_cast<JDIMENSION>(size.height);
     info.input_components = 3;
     info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, kOpenCvJpegQuality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    return true;
+}
+
+bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &image, unsigned char **out,
+                unsigned long *size)
+{
+    if (!StartEncoding(info, errors, image.size(), out, size))
+        return false;
+    if (setjmp(errors.jump))
+        return false;
     for (int y = 0; y < image.rows; ++y) {
         JSAMPROW row = const_cast<uchar *>(image.ptr<uchar>(y));
         if (jpeg_write_scanlines(&info, &row, 1) != 1)
@@ -156,6 +168,85 @@ bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &i
     }
     jpeg_finish_compress(&info);
     return info.err->num_warnings == 0;
+}
+
+/* An encoding from start to end: `rows` takes the created encoder and gives whether it wrote every
+ * row into libjpeg's buffer, whose bytes `bytes` then takes. */
+template <typename Rows>
+bool Encode(std::vector<uchar> &bytes, Rows rows)
+{
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    Attach(errors, reinterpret_cast<j_common_ptr>(&info));
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    bool done = false;
+    try {
+        done = rows(info, errors, &out, &size);
+    } catch (...) {
+        jpeg_destroy_compress(&info);
+        std::free(out);
+        throw;
+    }
+    jpeg_destroy_compress(&info);
+    const std::unique_ptr<unsigned char, void (*)(void *)> owned(out, std::free);
+    if (done)
+        bytes.assign(out, out + size);
+    return done;
+}
+
+/* rows[0, count) written to the encoder. */
+bool WriteRows(jpeg_compress_struct &out, JSAMPROW *rows, int count)
+{
+    for (int written = 0; written < count;) {
+        const int now = static_cast<int>(jpeg_write_scanlines(&out, rows + written, JDIMENSION(count - written)));
+        if (now <= 0)
+            return false;
+        written += now;
+    }
+    return true;
+}
+
+/* Every row decoded and written to the encoder a strip at a time, but for the rows [top, bottom),
+ * which are decoded into `canvas` and written once `draw` drew on them. */
+bool RedrawRows(jpeg_decompress_struct &in, JpegErrors &inErrors, jpeg_compress_struct &out, JpegErrors &outErrors,
+                cv::Mat &canvas, cv::Mat &strip, int top, int bottom, const std::function<void(cv::Mat &)> &draw)
+{
+    if (setjmp(inErrors.jump))
+        return false;
+    if (setjmp(outErrors.jump))
+        return false;
+    const int height = static_cast<int>(in.output_height);
+    JSAMPROW rows[kStripRows];
+    while (in.output_scanline < in.output_height) {
+        const int first = static_cast<int>(in.output_scanline);
+        const bool held = first >= top && first < bottom;
+        const int wanted = std::min(kStripRows, (held ? bottom : first < top ? top : height) - first);
+        for (int r = 0; r < wanted; ++r)
+            rows[r] = held ? canvas.ptr<uchar>(first + r) : strip.ptr<uchar>(r);
+        const int read = static_cast<int>(jpeg_read_scanlines(&in, rows, JDIMENSION(wanted)));
+        if (read <= 0 || in.err->num_warnings != 0)
+            return false;
+        if (!held) {
+            if (!WriteRows(out, rows, read))
+                return false;
+            continue;
+        }
+        if (first + read < bottom)
+            continue;
+        draw(canvas);
+        for (int y = top; y < bottom; y += kStripRows) {
+            const int count = std::min(kStripRows, bottom - y);
+            for (int r = 0; r < count; ++r)
+                rows[r] = canvas.ptr<uchar>(y + r);
+            if (!WriteRows(out, rows, count))
+                return false;
+        }
+    }
+    jpeg_finish_decompress(&in);
+    jpeg_finish_compress(&out);
+    return in.err->num_warnings == 0 && out.err->num_warnings == 0;
 }
 
 } // namespace
@@ -197,17 +288,29 @@ bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes)
 {
     if (image.type() != CV_8UC3 || image.dims != 2 || image.empty())
         return false;
-    jpeg_compress_struct info;
-    JpegErrors errors;
-    Attach(errors, reinterpret_cast<j_common_ptr>(&info));
-    jpeg_create_compress(&info);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    const bool done = EncodeRows(info, errors, image, &out, &size);
-    jpeg_destroy_compress(&info);
-    const std::unique_ptr<unsigned char, void (*)(void *)> owned(out, std::free);
+    return Encode(bytes, [&](jpeg_compress_struct &info, JpegErrors &errors, unsigned char **out, unsigned long *size) {
+        return EncodeRows(info, errors, image, out, size);
+    });
+}
+
+bool RedrawJpegBgr(const std::vector<uchar> &bytes, int top, int bottom, cv::Mat &canvas,
+                   const std::function<void(cv::Mat &)> &draw, std::vector<uchar> &encoded)
+{
+    cv::Mat decoded;
+    decoded.allocator = canvas.allocator;
+    const bool done = Encode(encoded, [&](jpeg_compress_struct &out, JpegErrors &outErrors, unsigned char **buffer,
+                                          unsigned long *size) {
+        return Decode(bytes, kOpenCvMostPixels, [&](jpeg_decompress_struct &in, JpegErrors &inErrors) {
+            const cv::Size imageSize(static_cast<int>(in.output_width), static_cast<int>(in.output_height));
+            decoded.create(imageSize, CV_8UC3);
+            cv::Mat strip(kStripRows, imageSize.width, CV_8UC3);
+            return StartEncoding(out, outErrors, imageSize, buffer, size)
+                   && RedrawRows(in, inErrors, out, outErrors, decoded, strip, std::clamp(top, 0, imageSize.height),
+                                 std::clamp(bottom, 0, imageSize.height), draw);
+        });
+    });
     if (done)
-        bytes.assign(out, out + size);
+        canvas = decoded;
     return done;
 }
 

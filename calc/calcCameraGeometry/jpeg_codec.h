@@ -12,6 +12,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace camgeom {
@@ -29,5 +30,13 @@ bool DecodesGreyInRows(const JpegFrame &frame);
 
 /* An 8-bit BGR image encoded as cv::imencode(".jpg") encodes it with its default parameters. */
 bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes);
+
+/* The bytes EncodeJpegBgr gives of the image DecodeJpegBgr gives of `bytes` once `draw` drew on it,
+ * where `draw` changes the rows [top, bottom) only: the rows are decoded and encoded a strip at a
+ * time, but for those, which are decoded into `canvas` (created with its allocator at the
+ * photograph's size, its other rows left unset) before `draw` is called with it. False, with
+ * `encoded` and `canvas` as they were, where DecodeJpegBgr or EncodeJpegBgr would refuse. */
+bool RedrawJpegBgr(const std::vector<uchar> &bytes, int top, int bottom, cv::Mat &canvas,
+                   const std::function<void(cv::Mat &)> &draw, std::vector<uchar> &encoded);
 
 } // namespace camgeom

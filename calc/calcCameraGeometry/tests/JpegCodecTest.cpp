@@ -101,7 +101,68 @@ TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
         EXPECT_FALSE(camgeom::DecodeJpegBgr(c.bytes, image));
         EXPECT_EQ(before, image.data);
         EXPECT_EQ(cv::Size(3, 2), image.size());
+        std::vector<uchar> encoded{1, 2, 3};
+        EXPECT_FALSE(camgeom::RedrawJpegBgr(c.bytes, 0, 10, image, [](cv::Mat &) {}, encoded));
+        EXPECT_EQ(before, image.data);
+        EXPECT_EQ((std::vector<uchar>{1, 2, 3}), encoded);
     }
+}
+
+/* Rows decoded and encoded a strip at a time, but for those drawn on: the bytes of the whole
+ * photograph decoded, drawn on and encoded. */
+TEST(JpegCodec, RedrawsAsTheWholePhotographDrawnOnAndEncoded)
+{
+    const cv::Size size(333, 250); // rows that are no whole number of strips
+    const std::vector<uchar> bytes = Encoded(Picture(size, 5));
+    const struct {
+        const char *name;
+        int top;
+        int bottom;
+    } cases[] = {
+        {"every row", 0, 250}, {"the middle", 41, 97}, {"one row", 16, 17},
+        {"to the end", 100, 250}, {"beyond the image", -5, 400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int top = std::max(c.top, 0);
+        const int bottom = std::min(c.bottom, size.height);
+        // Within the rows (a smoothed line reaches a row beyond its ends).
+        const auto draw = [&](cv::Mat &image) {
+            if (bottom - top < 6) {
+                cv::line(image, {3, top}, {320, top}, cv::Scalar(0, 255, 255), 1, cv::LINE_8);
+                return;
+            }
+            cv::line(image, {3, top + 2}, {320, bottom - 3}, cv::Scalar(0, 255, 255), 1, cv::LINE_AA);
+            cv::circle(image, {160, (top + bottom) / 2}, (bottom - top) / 2 - 1, cv::Scalar(255, 0, 0));
+        };
+        cv::Mat whole;
+        ASSERT_TRUE(camgeom::DecodeJpegBgr(bytes, whole));
+        draw(whole);
+        std::vector<uchar> expected;
+        ASSERT_TRUE(camgeom::EncodeJpegBgr(whole, expected));
+
+        cv::Mat canvas;
+        std::vector<uchar> encoded;
+        int drawn = 0;
+        ASSERT_TRUE(camgeom::RedrawJpegBgr(bytes, c.top, c.bottom, canvas, [&](cv::Mat &image) {
+            ++drawn;
+            draw(image);
+        }, encoded));
+        EXPECT_EQ(1, drawn);
+        EXPECT_EQ(size, canvas.size());
+        EXPECT_TRUE(encoded == expected);
+    }
+    // No rows to draw on: the photograph as it was, and no drawing.
+    cv::Mat whole;
+    ASSERT_TRUE(camgeom::DecodeJpegBgr(bytes, whole));
+    std::vector<uchar> expected;
+    ASSERT_TRUE(camgeom::EncodeJpegBgr(whole, expected));
+    cv::Mat canvas;
+    std::vector<uchar> encoded;
+    bool drawn = false;
+    ASSERT_TRUE(camgeom::RedrawJpegBgr(bytes, 60, 60, canvas, [&](cv::Mat &) { drawn = true; }, encoded));
+    EXPECT_FALSE(drawn);
+    EXPECT_TRUE(encoded == expected);
 }
 
 TEST(JpegCodec, EncodesAsImencodeDoes)
