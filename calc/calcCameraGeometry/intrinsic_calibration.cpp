@@ -29,8 +29,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -251,15 +251,15 @@ ImageSearch WithoutImages(const ImageSearch &search)
     return copy;
 }
 
-/* The debug images of the photographs, written in photograph order as soon as each and those
- * before it are drawn, so that only those drawn ahead of their turn wait in memory; none is
- * written after a photograph that could not be read again. */
 /* A photograph's debug image, or none when the photograph could not be read. */
 struct DebugImage {
     camgeom::EncodedDebugImage encoded;
     bool readable = true;
 };
 
+/* The debug images of the photographs, written in photograph order as soon as each and those
+ * before it are drawn, so that only those drawn ahead of their turn wait in memory; none is
+ * written after a photograph that could not be read again. */
 class DebugImageQueue
 {
 public:
@@ -376,13 +376,12 @@ private:
     void CommitBoards(int index, const ImageSearch &search, bool report);
     void AddBoard(int index, const std::vector<cv::Point2f> &corners, bool report);
     Calibrated Calibration(const BoardSet &boards) const;
-    cv::Mat CoverageImage(const BoardSet &boards, const std::vector<std::vector<cv::Point2f>> &projections);
     using Projected = std::vector<std::vector<cv::Point2f>>;
+    cv::Mat CoverageImage(const BoardSet &boards, const Projected &projections);
     void DrawBoards(cv::Mat &drawing, int first, int end, const Projected &projections) const;
     std::pair<int, int> DrawnRows(int first, int end, const Projected &projections) const;
     DebugImage DrawnDebugImage(int first, int end, const Projected &projections);
-    void DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts,
-                      const std::vector<std::vector<cv::Point2f>> &projections);
+    void DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts, const Projected &projections);
     void FinishCoverage(camgeom::ParallelPngEncoder &encoder);
     void Calibrate();
     int Evaluate();
@@ -869,8 +868,7 @@ Calibrated IntrinsicCalibration::Calibration(const BoardSet &boards) const
 }
 
 /* The coverage image: white, with every board drawn, then every board's re-projected corners. */
-cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards,
-                                            const std::vector<std::vector<cv::Point2f>> &projections)
+cv::Mat IntrinsicCalibration::CoverageImage(const BoardSet &boards, const Projected &projections)
 {
     cv::Mat coverage = m_pool.Create(m_imageSize, CV_8UC3);
     coverage.setTo(cv::Scalar::all(255));
@@ -945,8 +943,7 @@ DebugImage IntrinsicCalibration::DrawnDebugImage(int first, int end, const Proje
 
 /* The coverage image drawn, and encoded at once on one thread or started in `parts` parts of the
  * encoder (whose waiting parts are let go whatever happens). */
-void IntrinsicCalibration::DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts,
-                                        const std::vector<std::vector<cv::Point2f>> &projections)
+void IntrinsicCalibration::DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts, const Projected &projections)
 {
     const std::string name = camgeom::CoverageImageName(m_options.image_dir);
     cv::Mat coverage;
