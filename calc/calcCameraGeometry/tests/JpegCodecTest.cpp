@@ -113,17 +113,23 @@ TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
 TEST(JpegCodec, RedrawsAsTheWholePhotographDrawnOnAndEncoded)
 {
     const cv::Size size(333, 250); // rows that are no whole number of strips
-    const std::vector<uchar> bytes = Encoded(Picture(size, 5));
     const struct {
         const char *name;
         int top;
         int bottom;
+        std::vector<int> params;
     } cases[] = {
-        {"every row", 0, 250}, {"the middle", 41, 97}, {"one row", 16, 17},
-        {"to the end", 100, 250}, {"beyond the image", -5, 400},
+        {"every row", 0, 250, {}},
+        {"the middle", 41, 97, {}},
+        {"one row", 16, 17, {}},
+        {"to the end", 100, 250, {}},
+        {"beyond the image", -5, 400, {}},
+        {"the middle of a progressive file", 41, 97, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}},
+        {"the middle of a file with restarts", 41, 97, {cv::IMWRITE_JPEG_RST_INTERVAL, 2}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const std::vector<uchar> bytes = Encoded(Picture(size, 5), c.params);
         const int top = std::max(c.top, 0);
         const int bottom = std::min(c.bottom, size.height);
         // Within the rows (a smoothed line reaches a row beyond its ends).
@@ -153,6 +159,7 @@ TEST(JpegCodec, RedrawsAsTheWholePhotographDrawnOnAndEncoded)
         EXPECT_TRUE(encoded == expected);
     }
     // No rows to draw on: the photograph as it was, and no drawing.
+    const std::vector<uchar> bytes = Encoded(Picture(size, 5));
     cv::Mat whole;
     ASSERT_TRUE(camgeom::DecodeJpegBgr(bytes, whole));
     std::vector<uchar> expected;
