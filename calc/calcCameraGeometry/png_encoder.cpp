@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace camgeom {
 namespace {
@@ -343,25 +344,56 @@ bool ParallelPngEncoder::Start(const cv::Mat &image, int parts)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_parts = std::max(1, parts);
-        if (accepted) {
-            m_image = image;
-            m_bytes = (1 + 3 * size_t(image.cols)) * size_t(image.rows);
-            m_filtered.reset(new uint8_t[m_bytes]);
-            m_symbols.assign(size_t(m_parts), 0);
-            m_blockEnds.assign(size_t(m_parts), std::vector<size_t>());
-        }
-        m_accepted = accepted;
+        m_accepted = accepted && Allocate(image);
         m_started = true;
     }
     m_changed.notify_all();
     return accepted;
 }
 
+/* The image's buffers; false when there is no memory for them. Called with the mutex held. */
+bool ParallelPngEncoder::Allocate(const cv::Mat &image)
+{
+    try {
+        m_bytes = (1 + 3 * size_t(image.cols)) * size_t(image.rows);
+        m_filtered.reset(new uint8_t[m_bytes]);
+        m_symbols.assign(size_t(m_parts), 0);
+        m_blockEnds.assign(size_t(m_parts), std::vector<size_t>());
+        m_image = image;
+        return true;
+    } catch (const std::bad_alloc &) {
+        m_filtered.reset();
+        return false;
+    }
+}
+
 bool ParallelPngEncoder::Run(int stage, int part)
 {
-    WaitFor(stage);
-    if (!m_accepted || part < 0 || part >= m_parts)
+    if (stage < 0 || stage >= kStages || part < 0)
         return false;
+    WaitFor(stage);
+    if (!m_accepted || part >= m_parts)
+        return false;
+    // A part that fails still counts as done, so that no part after it waits for ever; Finish
+    // then fails.
+    bool failed = false;
+    try {
+        RunPart(stage, part);
+    } catch (...) {
+        failed = true;
+    }
+    bool ended = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = m_failed || failed;
+        ended = ++m_done[stage] == m_parts && stage == kStages - 1;
+    }
+    m_changed.notify_all();
+    return ended;
+}
+
+void ParallelPngEncoder::RunPart(int stage, int part)
+{
     switch (stage) {
     case 0:
         Filter(part);
@@ -376,13 +408,6 @@ bool ParallelPngEncoder::Run(int stage, int part)
         Compress(part);
         break;
     }
-    bool ended = false;
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ended = ++m_done[stage] == m_parts && stage == kStages - 1;
-    }
-    m_changed.notify_all();
-    return ended;
 }
 
 /* Until Start, and every part of the stages before `stage`. */
@@ -390,8 +415,15 @@ void ParallelPngEncoder::WaitFor(int stage)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [&] { return m_started && (!m_accepted || stage == 0 || m_done[stage - 1] == m_parts); });
-    if (m_accepted && stage == kStages - 1 && m_pieces.empty())
+    if (!m_accepted || stage != kStages - 1 || m_formed)
+        return;
+    m_formed = true;
+    try {
         FormPieces();
+    } catch (const std::bad_alloc &) {
+        m_pieces.clear();
+        m_failed = true;
+    }
 }
 
 void ParallelPngEncoder::Filter(int part)
@@ -557,10 +589,15 @@ bool ParallelPngEncoder::Join(std::vector<uchar> &png) const
 
 bool ParallelPngEncoder::Finish(std::vector<uchar> &bytes)
 {
-    if (!m_accepted)
+    if (!m_accepted || m_failed || m_pieces.empty())
         return false;
     std::vector<uchar> png;
-    const bool joined = Join(png);
+    bool joined = false;
+    try {
+        joined = Join(png);
+    } catch (const std::bad_alloc &) {
+        joined = false;
+    }
     m_filtered.reset();
     m_pieces.clear();
     if (joined)

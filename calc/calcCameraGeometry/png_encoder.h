@@ -33,16 +33,16 @@ public:
     ParallelPngEncoder(const ParallelPngEncoder &) = delete;
     ParallelPngEncoder &operator=(const ParallelPngEncoder &) = delete;
 
-    /* The image taken (it must stay unchanged until Finish), in `parts`
-     * parts a stage; false for anything but an 8-bit BGR image whose rows hold at least
-     * kMinRowBytes, at most libpng's million pixels a side (libpng may shrink zlib's window below
-     * that size, and OpenCV refuses beyond it), and then every Run returns at once. */
+    /* The image taken (it must stay unchanged until Finish), in `parts` parts a stage; false for
+     * anything but an 8-bit BGR image whose rows hold at least kMinRowBytes, at most libpng's
+     * million pixels a side (libpng may shrink zlib's window below that size, and OpenCV refuses
+     * beyond it), or when there is no memory for its rows, and then every Run returns at once. */
     bool Start(const cv::Mat &image, int parts);
     /* Part `part` of stage `stage` run, after waiting for Start and the stages before; true for the
-     * call that ended the last part of the last stage. */
+     * call that ended the last part of the last stage. A part that fails counts as done. */
     bool Run(int stage, int part);
-    /* The PNG file, after every part; false, with `bytes` as it was, when Start refused the image
-     * or zlib failed. */
+    /* The PNG file, after every part; false, with `bytes` as it was, when Start refused the image,
+     * a part failed or zlib did. */
     bool Finish(std::vector<uchar> &bytes);
     /* The image Start took, kept until the encoder ends (for OpenCV to encode when Finish fails). */
     const cv::Mat &Image() const;
@@ -52,6 +52,8 @@ public:
     struct Piece;
 
 private:
+    bool Allocate(const cv::Mat &image);
+    void RunPart(int stage, int part);
     void Filter(int part);
     void CountTokens(int part);
     void FindBlockEnds(int part);
@@ -66,6 +68,8 @@ private:
     std::condition_variable m_changed;
     bool m_started = false;
     bool m_accepted = false;
+    bool m_formed = false; // the pieces
+    bool m_failed = false; // a part
     int m_parts = 0;
     int m_done[kStages] = {};
     cv::Mat m_image;
