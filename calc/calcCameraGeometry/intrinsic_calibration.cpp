@@ -57,7 +57,6 @@ constexpr size_t kGreyBytesPerPixel = 1;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
 constexpr double kInFlightBytesPerPixelAndThread = 4.0;
 constexpr double kFullHdArea = 2073600.0;
-constexpr int kCoveragePartsPerThread = 4;
 // Rows a debug image's markers reach beyond their corners (a drawn corner's circle of radius 5,
 // smoothed, is the widest), with a margin.
 constexpr double kMarkerReach = 16.0;
@@ -898,7 +897,7 @@ void IntrinsicCalibration::DrawBoards(cv::Mat &drawing, int first, int end, cons
 }
 
 /* The rows DrawBoards changes: those of the corners and their projections with the markers' reach
- * around them, or all when one is not finite. */
+ * around them, all when one is not finite, none when there are none. */
 std::pair<int, int> IntrinsicCalibration::DrawnRows(int first, int end, const Projected &projections) const
 {
     double top = std::numeric_limits<double>::infinity();
@@ -911,6 +910,8 @@ std::pair<int, int> IntrinsicCalibration::DrawnRows(int first, int end, const Pr
                 top = std::min(top, double(p.y));
                 bottom = std::max(bottom, double(p.y));
             }
+    if (!std::isfinite(top) || !std::isfinite(bottom))
+        return {0, 0};
     const double height = m_imageSize.height;
     return {static_cast<int>(std::clamp(std::floor(top) - kMarkerReach, 0.0, height)),
             static_cast<int>(std::clamp(std::ceil(bottom) + kMarkerReach + 1, 0.0, height))};
@@ -998,7 +999,7 @@ int IntrinsicCalibration::Evaluate()
     // gives back the memory the further searches freed, beside the drawings.
     const int drawers = DrawingWorkers(images + 2, m_imageSize);
     camgeom::ParallelPngEncoder coverageEncoder;
-    const int coverageParts = drawers > 1 ? cv::getNumThreads() * kCoveragePartsPerThread : 0;
+    const int coverageParts = drawers > 1 ? cv::getNumThreads() * camgeom::ParallelPngEncoder::kPartsPerThread : 0;
     const int photographTasks = images + 2;
     ForEachIndex(photographTasks + coverageParts * camgeom::ParallelPngEncoder::kStages, drawers, [&](int task) {
         ++started;

@@ -26,7 +26,6 @@ constexpr uint8_t kNoFilter = 0;
 constexpr uint8_t kSubFilter = 1;
 constexpr int kMaxPngSide = 1000000; // libpng's default limit of width and height
 constexpr uInt kMaxFeed = 1u << 30;
-constexpr int kPiecesPerThread = 4;
 
 /* Rows of the image as libpng writes them: the SUB filter's type, then each RGB byte less the one
  * a pixel before (the bytes themselves in an image one pixel wide). */
@@ -348,7 +347,7 @@ bool ParallelPngEncoder::Start(const cv::Mat &image, int parts)
         m_started = true;
     }
     m_changed.notify_all();
-    return accepted;
+    return m_accepted;
 }
 
 /* The image's buffers; false when there is no memory for them. Called with the mutex held. */
@@ -613,7 +612,7 @@ const cv::Mat &ParallelPngEncoder::Image() const
 bool EncodePngBgr(const cv::Mat &image, std::vector<uchar> &bytes)
 {
     ParallelPngEncoder encoder;
-    const int parts = std::max(1, cv::getNumThreads() * kPiecesPerThread);
+    const int parts = std::max(1, cv::getNumThreads() * ParallelPngEncoder::kPartsPerThread);
     if (!encoder.Start(image, parts))
         return false;
     for (int stage = 0; stage < ParallelPngEncoder::kStages; ++stage)

@@ -27,6 +27,8 @@ class ParallelPngEncoder
 {
 public:
     static constexpr int kStages = 4;
+    // Parts a stage for each thread that runs them, so that threads ending early take more.
+    static constexpr int kPartsPerThread = 4;
 
     ParallelPngEncoder();
     ~ParallelPngEncoder();
