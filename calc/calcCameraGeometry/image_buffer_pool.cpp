@@ -51,13 +51,15 @@ bool FileBytes(const std::string &path, std::vector<uchar> &bytes)
 
 } // namespace
 
-cv::Mat ImageBufferPool::Read(const std::string &path, int flags)
+cv::Mat ImageBufferPool::Read(const std::string &path, int flags, const std::atomic<bool> *stop)
 {
     std::vector<uchar> bytes;
     if (!FileBytes(path, bytes))
         return cv::Mat();
     cv::Mat image = Image();
-    if (flags != cv::IMREAD_COLOR || !DecodeJpegBgr(bytes, image))
+    if (flags == cv::IMREAD_COLOR && DecodeJpegBgr(bytes, image, stop))
+        return image;
+    if (stop == nullptr || !stop->load())
         cv::imdecode(bytes, flags, &image);
     return image;
 }
@@ -163,6 +165,8 @@ void *ImageBufferPool::Take(size_t bytes) const
     void *buffer = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (buffer == MAP_FAILED)
         CV_Error(cv::Error::StsNoMem, "cannot map an image buffer of " + std::to_string(bytes) + " bytes");
+    // Whole huge pages where the system allows them: a buffer then takes a few faults, not thousands.
+    madvise(buffer, bytes, MADV_HUGEPAGE);
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_mapped.emplace(buffer, bytes);
     return buffer;

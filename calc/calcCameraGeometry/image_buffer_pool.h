@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -30,8 +31,8 @@ public:
     /* An image of the pool (its pixels not set). */
     cv::Mat Create(cv::Size size, int type);
     /* The file read and decoded as cv::imread reads it with `flags`, into an image of the pool;
-     * empty when it cannot be read or decoded. */
-    cv::Mat Read(const std::string &path, int flags);
+     * empty when it cannot be read or decoded, or when `stop` is set before it is. */
+    cv::Mat Read(const std::string &path, int flags, const std::atomic<bool> *stop = nullptr);
     /* The file's grey image, as cv::cvtColor(..., COLOR_BGR2GRAY) gives it of the colour image Read
      * gives, into an image of the pool: a JPEG photograph decoded a few rows at a time where it can
      * be, so that its colour image never takes a buffer. */

@@ -365,7 +365,7 @@ private:
     void KeepHalfSize(ImageSearch &search) const;
     bool RestoreReduced(int index, ImageSearch &search, cv::Mat &grey);
     std::vector<int> PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const;
-    void HoldPhotograph(int index);
+    void HoldPhotograph(int index, const std::atomic<bool> &stop);
     cv::Mat DebugPhotograph(int index);
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
     cv::Mat Reduced(const cv::Mat &grey);
@@ -601,7 +601,7 @@ int IntrinsicCalibration::Detect()
         std::atomic<bool> anyGrown(false);
         std::atomic<bool> calibrated(false);
         // Task 1 gives the searches' buffers back beside the calibration. The further searches, then
-        // the photographs held, take the other threads; a photograph not yet read when the
+        // the photographs held, take the other threads; a photograph not read whole when the
         // calibration ends is left to its drawing, which would only wait for it here.
         ForEachIndex(count + 2 + static_cast<int>(held.size()), workers, [&](int task) {
             cv::Mat grey;
@@ -613,7 +613,7 @@ int IntrinsicCalibration::Detect()
                 ReleaseFreedMemory();
             } else if (task > count + 1) {
                 if (!calibrated)
-                    HoldPhotograph(held[size_t(task - count - 2)]);
+                    HoldPhotograph(held[size_t(task - count - 2)], calibrated);
             } else if (SearchFurther(task - 2, searches[size_t(task - 2)], grey)) {
                 anyGrown = true;
             }
@@ -640,9 +640,9 @@ std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<Image
     return held;
 }
 
-void IntrinsicCalibration::HoldPhotograph(int index)
+void IntrinsicCalibration::HoldPhotograph(int index, const std::atomic<bool> &stop)
 {
-    cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
+    cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR, &stop);
     if (colour.size() == m_imageSize)
         m_heldPhotographs[size_t(index)] = std::move(colour);
 }

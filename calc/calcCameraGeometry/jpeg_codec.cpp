@@ -84,11 +84,13 @@ bool StartDecoding(jpeg_decompress_struct &info, JpegErrors &errors, const std::
     return info.output_components == 3 && info.err->num_warnings == 0;
 }
 
-bool DecodeRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &decoded)
+bool DecodeRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &decoded, const std::atomic<bool> *stop)
 {
     if (setjmp(errors.jump))
         return false;
     while (info.output_scanline < info.output_height) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed))
+            return false;
         JSAMPROW row = decoded.ptr<uchar>(static_cast<int>(info.output_scanline));
         if (jpeg_read_scanlines(&info, &row, 1) != 1 || info.err->num_warnings != 0)
             return false;
@@ -251,13 +253,13 @@ bool RedrawRows(jpeg_decompress_struct &in, JpegErrors &inErrors, jpeg_compress_
 
 } // namespace
 
-bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image)
+bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image, const std::atomic<bool> *stop)
 {
     cv::Mat decoded;
     decoded.allocator = image.allocator;
     const bool done = Decode(bytes, kOpenCvMostPixels, [&](jpeg_decompress_struct &info, JpegErrors &errors) {
         decoded.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC3);
-        return DecodeRows(info, errors, decoded);
+        return DecodeRows(info, errors, decoded, stop);
     });
     if (done)
         image = decoded;

@@ -12,13 +12,15 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
 namespace camgeom {
 
-/* A three-component 8-bit JPEG decoded into `image` (created with its allocator). */
-bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image);
+/* A three-component 8-bit JPEG decoded into `image` (created with its allocator); false too when
+ * `stop` is set before the last row is decoded. */
+bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image, const std::atomic<bool> *stop = nullptr);
 
 /* The grey image cv::cvtColor(..., COLOR_BGR2GRAY) gives of the image DecodeJpegBgr gives,
  * decoded a few rows at a time so that the colour image is never whole, into `grey` (created

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,15 +30,16 @@ std::vector<uchar> TurnedJpeg(const cv::Mat &image)
     EXPECT_TRUE(cv::imencode(".jpg", image, jpeg));
     const uchar exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 0x2A, 0x00, 0x08, 0, 0, 0,
                           0x01, 0x00, 0x12, 0x01, 0x03, 0x00, 0x01, 0, 0, 0, 0x06, 0x00, 0x00, 0x00, 0, 0, 0, 0};
-    std::vector<uchar> turned(jpeg.begin(), jpeg.begin() + 2);
-    turned.insert(turned.end(), std::begin(exif), std::end(exif));
-    turned.insert(turned.end(), jpeg.begin() + 2, jpeg.end());
+    std::vector<uchar> turned(jpeg.size() + sizeof(exif));
+    std::copy(jpeg.begin(), jpeg.begin() + 2, turned.begin());
+    std::copy(std::begin(exif), std::end(exif), turned.begin() + 2);
+    std::copy(jpeg.begin() + 2, jpeg.end(), turned.begin() + 2 + std::ptrdiff_t(sizeof(exif)));
     return turned;
 }
 
 } // namespace
 
-TEST(ImageBufferPool, ReadsWhatImreadReads)
+TEST(ImageBufferPool, ReadsWhatImreadReadsUnlessStopped)
 {
     TestFolder work;
     ASSERT_TRUE(work.IsValid());
@@ -53,11 +55,13 @@ TEST(ImageBufferPool, ReadsWhatImreadReads)
     std::filesystem::create_directory(work.FilePath("folder.jpg"));
 
     camgeom::ImageBufferPool pool;
+    const std::atomic<bool> going(false), stopped(true);
     for (const char *name : {"plain.jpg", "turned.jpg", "text.jpg", "empty.jpg", "cut.jpg", "missing.jpg", "folder.jpg"}) {
         for (int flags : {cv::IMREAD_COLOR, cv::IMREAD_GRAYSCALE}) {
             SCOPED_TRACE(testing::Message() << name << " flags " << flags);
+            EXPECT_TRUE(pool.Read(work.FilePath(name), flags, &stopped).empty());
             const cv::Mat expected = cv::imread(work.FilePath(name), flags);
-            const cv::Mat read = pool.Read(work.FilePath(name), flags);
+            const cv::Mat read = pool.Read(work.FilePath(name), flags, &going);
             ASSERT_EQ(expected.empty(), read.empty());
             if (expected.empty())
                 continue;
