@@ -782,10 +782,17 @@ std::string SavedBitmap()
         pixels[i] = uint8_t(i * 8);
     algBITMAP_S bitmap{};
     ALG_LIB_BMP_CreateWithHeader(&bitmap, &info, pixels.data());
-    ALG_LIB_BMP_SaveToPath(&bitmap, "valid.bmp");
+    // An anonymous file: the rows are made in the sweep's shared folder, where other sweeps run at once.
+    FILE *file = std::tmpfile();
+    std::string bytes;
+    if (file != nullptr && ALG_LIB_BMP_Save(&bitmap, file) == 0) {
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            bytes.push_back(char(c));
+    }
+    if (file != nullptr)
+        std::fclose(file);
     ALG_LIB_BMP_Destory(&bitmap);
-    const std::string bytes = Content("valid.bmp");
-    std::remove("valid.bmp");
     return bytes;
 }
 
