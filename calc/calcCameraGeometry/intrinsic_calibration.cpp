@@ -96,12 +96,32 @@ double PhotographBytes(cv::Size size)
     return double(kPhotographBytesPerPixel) * double(size.width) * double(size.height);
 }
 
-/* Photographs searched at once, read as grey images decoded a few rows at a time or not. */
+/* Photographs searched at once, read as grey images decoded a few rows at a time or not; each
+ * search may have the grey image of a photograph read ahead waiting beside it. */
 int SearchWorkers(int images, cv::Size size, int factor, bool greyInRows)
 {
     const double pixels = double(size.width) * double(size.height);
     const double read = greyInRows ? double(kGreyBytesPerPixel) * pixels : PhotographBytes(size);
-    return Workers(images, read + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor), size);
+    const double waiting = double(kGreyBytesPerPixel) * pixels;
+    return Workers(images, read + waiting + double(kSearchBytesPerReducedPixel) * pixels / double(factor * factor),
+                   size);
+}
+
+/* The order of the reads (task i reads photograph i) and the searches (task count + i searches
+ * it) of `count` photographs: `ahead` photographs are read first, then each search is followed by
+ * the read of the photograph `ahead` places further, so that no more than that many grey images
+ * wait for their search and every search comes after its read. */
+std::vector<int> ReadAndSearchOrder(int count, int ahead)
+{
+    std::vector<int> order;
+    for (int i = 0; i < std::min(ahead, count); ++i)
+        order.push_back(i);
+    for (int i = 0; i < count; ++i) {
+        order.push_back(count + i);
+        if (i + ahead < count)
+            order.push_back(i + ahead);
+    }
+    return order;
 }
 
 /* Whether every photograph's grey image is decoded a few rows at a time, by their frame headers. */
@@ -319,6 +339,33 @@ private:
     State m_state = kPending;
 };
 
+/* Which photographs have been read, for their searches. */
+class ReadGates
+{
+public:
+    explicit ReadGates(int count) : m_read(size_t(std::max(count, 0)), false) {}
+
+    void Open(int index)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_read[size_t(index)] = true;
+        }
+        m_opened.notify_all();
+    }
+
+    void Wait(int index)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [&]() { return bool(m_read[size_t(index)]); });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    std::vector<bool> m_read;
+};
+
 /* The calibration's outputs. */
 struct Calibrated {
     cv::Mat cameraMatrix;
@@ -532,9 +579,11 @@ int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
     return status;
 }
 
-/* The first image sets the scene; then every image is searched on OpenCV's thread pool, one task
- * an image. On one thread each image is searched for its first board and then for further ones
- * with the found ones masked out. On more, the first boards of all images are searched first; then
+/* The first image sets the scene; then every image is searched on OpenCV's thread pool. On one
+ * thread each image is read and searched for its first board and then for further ones with the
+ * found ones masked out. On more, each image's read and first search are tasks of their own, the
+ * reads running ahead of the searches by as many images as there are threads; the first boards of
+ * all images are searched first; then
  * one task calibrates them while the others search the images again with their boards masked out,
  * then read the first photographs with a board again for their debug images until the calibration
  * ends: when no further board turns up, that calibration is the one of the boards the detection
@@ -565,21 +614,47 @@ int IntrinsicCalibration::Detect()
     const bool speculate = workers > 1;
     std::vector<ImageSearch> searches(m_files.size());
     int status = kOk;
-    ForEachIndex(count, workers, [&](int index) {
+    const auto read = [&](int index) {
         cv::Mat grey;
         if (index == 0 && !readFirst)
             status = StartBeside(scene, grey);
         else
             grey = index == 0 ? std::move(first) : m_pool.ReadGrey(m_files[index]);
-        if (!scene.Wait())
-            return;
-        ImageSearch &search = searches[size_t(index)];
-        SearchImage(index, search, grey);
-        if (!speculate)
-            SearchFurther(index, search, grey);
-        else
-            KeepHalfSize(search);
-    });
+        return grey;
+    };
+    if (!speculate) {
+        ForEachIndex(count, workers, [&](int index) {
+            cv::Mat grey = read(index);
+            if (!scene.Wait())
+                return;
+            SearchImage(index, searches[size_t(index)], grey);
+            SearchFurther(index, searches[size_t(index)], grey);
+        });
+    } else {
+        // Reads and searches are tasks of their own, so that the last photographs are read beside
+        // the searches of the first ones instead of after them.
+        std::vector<cv::Mat> greys(m_files.size());
+        ReadGates reads(count);
+        const std::vector<int> order = ReadAndSearchOrder(count, workers);
+        ForEachIndex(static_cast<int>(order.size()), workers, [&](int task) {
+            const int index = order[size_t(task)] % count;
+            if (order[size_t(task)] < count) {
+                const struct OpenOnExit {
+                    ReadGates &gates;
+                    int index;
+                    ~OpenOnExit() { gates.Open(index); }
+                } open{reads, index};
+                greys[size_t(index)] = read(index);
+                return;
+            }
+            reads.Wait(index);
+            cv::Mat grey = std::move(greys[size_t(index)]);
+            if (!scene.Wait())
+                return;
+            SearchImage(index, searches[size_t(index)], grey);
+            KeepHalfSize(searches[size_t(index)]);
+        });
+    }
     if (status != kOk)
         return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
