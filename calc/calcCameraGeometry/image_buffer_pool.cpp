@@ -54,7 +54,7 @@ bool FileBytes(const std::string &path, std::vector<uchar> &bytes)
 cv::Mat ImageBufferPool::Read(const std::string &path, int flags, const std::atomic<bool> *stop)
 {
     std::vector<uchar> bytes;
-    if (!FileBytes(path, bytes))
+    if ((stop != nullptr && stop->load()) || !FileBytes(path, bytes))
         return cv::Mat();
     cv::Mat image = Image();
     if (flags == cv::IMREAD_COLOR && DecodeJpegBgr(bytes, image, stop))

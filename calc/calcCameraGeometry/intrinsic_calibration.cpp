@@ -687,8 +687,7 @@ int IntrinsicCalibration::Detect()
                 m_pool.ReleaseFree(photographBytes, photographsLater);
                 ReleaseFreedMemory();
             } else if (task > count + 1) {
-                if (!calibrated)
-                    HoldPhotograph(held[size_t(task - count - 2)], calibrated);
+                HoldPhotograph(held[size_t(task - count - 2)], calibrated);
             } else if (SearchFurther(task - 2, searches[size_t(task - 2)], grey)) {
                 anyGrown = true;
             }

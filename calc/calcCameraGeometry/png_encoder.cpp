@@ -609,18 +609,4 @@ const cv::Mat &ParallelPngEncoder::Image() const
     return m_image;
 }
 
-bool EncodePngBgr(const cv::Mat &image, std::vector<uchar> &bytes)
-{
-    ParallelPngEncoder encoder;
-    const int parts = std::max(1, cv::getNumThreads() * ParallelPngEncoder::kPartsPerThread);
-    if (!encoder.Start(image, parts))
-        return false;
-    for (int stage = 0; stage < ParallelPngEncoder::kStages; ++stage)
-        cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range &range) {
-            for (int part = range.start; part < range.end; ++part)
-                encoder.Run(stage, part);
-        });
-    return encoder.Finish(bytes);
-}
-
 } // namespace camgeom

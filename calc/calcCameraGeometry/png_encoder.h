@@ -17,10 +17,6 @@
 
 namespace camgeom {
 
-/* An 8-bit BGR image encoded into `bytes` on OpenCV's thread pool; false, with `bytes` as it was,
- * for an image ParallelPngEncoder::Start refuses or when zlib fails. */
-bool EncodePngBgr(const cv::Mat &image, std::vector<uchar> &bytes);
-
 /* One image's encoding in stages of parts: Start, then every part of every stage (a part waits
  * for the stages before its own, so the parts must be taken in stage order), then Finish. */
 class ParallelPngEncoder

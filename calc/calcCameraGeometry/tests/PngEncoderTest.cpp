@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -81,6 +82,22 @@ bool EncodeOnThreads(const cv::Mat &image, int parts, int threads, std::vector<u
     return encoder.Finish(bytes);
 }
 
+/* The image encoded on OpenCV's thread pool, a stage at a time; false, with `bytes` as it was, for
+ * an image the encoder refuses or when zlib fails. */
+bool EncodePngBgr(const cv::Mat &image, std::vector<uchar> &bytes)
+{
+    camgeom::ParallelPngEncoder encoder;
+    const int parts = std::max(1, cv::getNumThreads() * camgeom::ParallelPngEncoder::kPartsPerThread);
+    if (!encoder.Start(image, parts))
+        return false;
+    for (int stage = 0; stage < camgeom::ParallelPngEncoder::kStages; ++stage)
+        cv::parallel_for_(cv::Range(0, parts), [&](const cv::Range &range) {
+            for (int part = range.start; part < range.end; ++part)
+                encoder.Run(stage, part);
+        });
+    return encoder.Finish(bytes);
+}
+
 } // namespace
 
 TEST(PngEncoder, GivesTheBytesOfOpenCvsEncoder)
@@ -105,7 +122,7 @@ TEST(PngEncoder, GivesTheBytesOfOpenCvsEncoder)
         SCOPED_TRACE(c.name);
         const std::vector<uchar> expected = OpenCvPng(c.image);
         std::vector<uchar> bytes;
-        ASSERT_TRUE(camgeom::EncodePngBgr(c.image, bytes));
+        ASSERT_TRUE(EncodePngBgr(c.image, bytes));
         EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes against " << expected.size();
     }
 }
@@ -137,7 +154,7 @@ TEST(PngEncoder, LeavesToOpenCvWhatItDoesNotCover)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uchar> bytes = {1, 2, 3};
-        EXPECT_FALSE(camgeom::EncodePngBgr(c.image, bytes));
+        EXPECT_FALSE(EncodePngBgr(c.image, bytes));
         EXPECT_EQ(bytes, (std::vector<uchar>{1, 2, 3}));
         // Its parts end at once, so that no thread waits on an image that was refused.
         EXPECT_FALSE(EncodeOnThreads(c.image, 8, 3, bytes));
