@@ -1,7 +1,10 @@
 #include "board_quick_check.h"
 
-#include <opencv2/calib3d.hpp>
+#include "board_pattern_check.h"
+
 #include <opencv2/core.hpp>
+
+#include <algorithm>
 
 namespace camgeom {
 
@@ -12,16 +15,35 @@ namespace {
 // black surround included, stay below 0.3.
 constexpr double kPixelNoiseRatio = 0.75;
 
+/* The sum of |a - b| over two images of one size, exact in a double: a band of rows at a time, so
+ * that the differences are never a whole image. The mean of the differences is this sum times the
+ * reciprocal of their count, as cv::mean gives it. */
+double DifferenceSum(const cv::Mat &a, const cv::Mat &b)
+{
+    constexpr int kBandRows = 32;
+    cv::Mat band;
+    double sum = 0.0;
+    for (int y = 0; y < a.rows; y += kBandRows) {
+        const cv::Range rows(y, std::min(a.rows, y + kBandRows));
+        cv::absdiff(a.rowRange(rows), b.rowRange(rows), band);
+        sum += cv::sum(band)[0];
+    }
+    return sum;
+}
+
 double NeighbourDifferenceRatio(const cv::Mat &grey)
 {
     cv::Scalar mean, deviation;
     cv::meanStdDev(grey, mean, deviation);
     if (!(deviation[0] > 0.0))
         return 0.0;
-    cv::Mat across, down;
-    cv::absdiff(grey(cv::Rect(1, 0, grey.cols - 1, grey.rows)), grey(cv::Rect(0, 0, grey.cols - 1, grey.rows)), across);
-    cv::absdiff(grey(cv::Rect(0, 1, grey.cols, grey.rows - 1)), grey(cv::Rect(0, 0, grey.cols, grey.rows - 1)), down);
-    return (cv::mean(across)[0] + cv::mean(down)[0]) / 2.0 / deviation[0];
+    const cv::Rect allButLastColumn(0, 0, grey.cols - 1, grey.rows);
+    const cv::Rect allButLastRow(0, 0, grey.cols, grey.rows - 1);
+    const double across = DifferenceSum(grey(allButLastColumn + cv::Point(1, 0)), grey(allButLastColumn))
+                          * (1.0 / allButLastColumn.area());
+    const double down =
+        DifferenceSum(grey(allButLastRow + cv::Point(0, 1)), grey(allButLastRow)) * (1.0 / allButLastRow.area());
+    return (across + down) / 2.0 / deviation[0];
 }
 
 } // namespace
@@ -33,7 +55,7 @@ bool MayHoldBoard(const cv::Mat &grey, cv::Size boardSize)
     if (NeighbourDifferenceRatio(grey) < kPixelNoiseRatio)
         return true;
     try {
-        return cv::checkChessboard(grey, boardSize);
+        return ChessboardPatternCheck(grey, boardSize);
     } catch (const cv::Exception &) {
         return true; // the search itself decides
     }

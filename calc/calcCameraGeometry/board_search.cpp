@@ -1,5 +1,7 @@
 #include "board_search.h"
 
+#include "board_pattern_check.h"
+
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -18,9 +20,10 @@ constexpr float kHalfSizeSquareSide = 28.0f;
 
 } // namespace
 
-bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point2f> &corners)
+bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point2f> &corners,
+               std::atomic<int> *checkLevel)
 {
-    if (cv::checkChessboard(reduced, boardSize))
+    if (ChessboardPatternCheck(reduced, boardSize, checkLevel))
         return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags);
     return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags | cv::CALIB_CB_FAST_CHECK);
 }
@@ -44,11 +47,11 @@ bool HalfSizeShowsBoard(const cv::Mat &half, cv::Size boardSize)
 }
 
 bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSide,
-                      std::vector<cv::Point2f> &corners)
+                      std::vector<cv::Point2f> &corners, std::atomic<int> *checkLevel)
 {
     if (SeenAtHalfSize(squareSide) && !HalfSizeShowsBoard(HalfSizeCopy(masked), boardSize))
         return false;
-    return FindBoard(masked, boardSize, corners);
+    return FindBoard(masked, boardSize, corners, checkLevel);
 }
 
 float SmallestSquareSide(const std::vector<cv::Point2f> &corners, cv::Size boardSize)

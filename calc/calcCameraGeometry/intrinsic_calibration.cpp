@@ -447,6 +447,7 @@ private:
     cv::Size m_imageSize;     // of the first image
     cv::Size m_lastImageSize; // of the last image read
     int m_factor = 1;
+    mutable std::atomic<int> m_checkLevel{0}; // where the searches' pattern checks last passed
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
@@ -874,8 +875,9 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
     if (search.reduced.empty() || search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
         || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
         || !(search.boards.empty()
-                 ? camgeom::FindBoard(search.reduced, m_boardSize, corners)
-                 : camgeom::FindFurtherBoard(search.reduced, m_boardSize, search.smallestSquare, corners))) {
+                 ? camgeom::FindBoard(search.reduced, m_boardSize, corners, &m_checkLevel)
+                 : camgeom::FindFurtherBoard(search.reduced, m_boardSize, search.smallestSquare, corners,
+                                             &m_checkLevel))) {
         search.reduced.release();
         return false;
     }

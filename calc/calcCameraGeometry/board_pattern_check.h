@@ -1,0 +1,19 @@
+#pragma once
+
+// OpenCV's chessboard pattern check (cv::checkChessboard) without its copies: the same quads from
+// the same contours, every contour too small to be a square's turned away by its bounding box
+// before the rectangle is fitted to it.
+
+#include <opencv2/core.hpp>
+
+#include <atomic>
+
+namespace camgeom {
+
+/* The answer cv::checkChessboard(grey, boardSize) gives, and the same exception for an image it
+ * refuses. Each of its threshold levels passes or fails on its own, so the order they are tried in
+ * does not change the answer: given `lastPassed`, the level it names is tried first and the one
+ * that passes is kept there for the next check (photographs of one set pass at like levels). */
+bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, std::atomic<int> *lastPassed = nullptr);
+
+} // namespace camgeom

@@ -1,0 +1,125 @@
+// The pattern check gives OpenCV's answer on photographs with and without boards, masked, at
+// half size, noisy and degenerate, for boards of several corner counts, whichever threshold level
+// it tries first.
+
+#include "board_pattern_check.h"
+
+#include "RigViews.h"
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace camgeomtest;
+
+namespace {
+
+struct Probe {
+    std::string name;
+    cv::Mat grey;
+};
+
+cv::Mat GreyAsRead(const cv::Mat &photo)
+{
+    std::vector<uchar> bytes;
+    EXPECT_TRUE(cv::imencode(".jpg", photo, bytes));
+    return cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
+}
+
+cv::Mat Half(const cv::Mat &grey)
+{
+    cv::Mat half;
+    cv::resize(grey, half, cv::Size(grey.cols / 2, grey.rows / 2), 0, 0, cv::INTER_AREA);
+    return half;
+}
+
+/* The photograph with the board's corners painted white, as the search masks a found board. */
+cv::Mat Masked(const cv::Mat &grey, const std::vector<cv::Point2d> &corners)
+{
+    std::vector<cv::Point> points, hull;
+    for (const cv::Point2d &c : corners)
+        points.emplace_back(cvRound(c.x), cvRound(c.y));
+    cv::convexHull(points, hull);
+    cv::Mat masked = grey.clone();
+    cv::fillConvexPoly(masked, hull, cv::Scalar(255));
+    return masked;
+}
+
+std::vector<Probe> Probes()
+{
+    std::vector<Probe> probes;
+    KnownCamera camera;
+    camera.k1 = -0.2;
+    const BoardViews views(camera);
+    const KnownCamera &c = views.Camera();
+    const std::vector<rigrender::Chessboard> boards = {
+        views.BoardAt(c.Cx(), c.Cy(), 0.5, 10, 30, 0),      views.BoardAt(c.Cx() * 0.5, c.Cy(), 0.25, 35, 80, 20),
+        views.BoardAt(c.Cx() * 1.4, c.Cy() * 1.3, 0.12, 0, 0, 45), views.BoardAt(c.Cx(), c.Cy() * 0.6, 0.06, 20, 0, 5)};
+    for (size_t k = 0; k < boards.size(); ++k) {
+        const cv::Mat grey = GreyAsRead(views.Render({boards[k]}, 40 + k));
+        const std::string name = "board " + std::to_string(k);
+        probes.push_back({name, grey});
+        probes.push_back({name + " at half size", Half(grey)});
+        probes.push_back({name + " at a quarter", Half(Half(grey))});
+        probes.push_back({name + " masked", Masked(grey, views.Corners(boards[k]))});
+        probes.push_back({name + " masked at half size", Half(Masked(grey, views.Corners(boards[k])))});
+        cv::Mat noise(grey.size(), CV_8UC1), noisy;
+        cv::randn(noise, 0, 40);
+        cv::add(grey, noise, noisy);
+        probes.push_back({name + " noisy", noisy});
+    }
+    const cv::Mat two = GreyAsRead(views.Render({boards[0], boards[2]}, 9));
+    probes.push_back({"two boards, the first masked", Masked(two, views.Corners(boards[0]))});
+    cv::Mat uniform(540, 960, CV_8UC1);
+    cv::randu(uniform, 0, 256);
+    probes.push_back({"pixel noise", uniform});
+    probes.push_back({"blank", cv::Mat(540, 960, CV_8UC1, cv::Scalar(128))});
+    probes.push_back({"one pixel", cv::Mat(1, 1, CV_8UC1, cv::Scalar(0))});
+    probes.push_back({"a column", cv::Mat(300, 1, CV_8UC1, cv::Scalar(200))});
+    return probes;
+}
+
+} // namespace
+
+TEST(BoardPatternCheck, GivesOpenCvsAnswer)
+{
+    int found = 0, checked = 0;
+    for (const Probe &probe : Probes()) {
+        for (const cv::Size boardSize : {cv::Size(9, 6), cv::Size(7, 5), cv::Size(4, 3), cv::Size(2, 2)}) {
+            SCOPED_TRACE(testing::Message() << probe.name << ", board " << boardSize);
+            const bool expected = cv::checkChessboard(probe.grey, boardSize);
+            EXPECT_EQ(camgeom::ChessboardPatternCheck(probe.grey, boardSize), expected);
+            if (boardSize == cv::Size(9, 6)) {
+                // Whichever threshold level is tried first; a pass leaves one that passes.
+                for (int first = 0; first < 6; ++first) {
+                    std::atomic<int> level(first);
+                    EXPECT_EQ(camgeom::ChessboardPatternCheck(probe.grey, boardSize, &level), expected) << first;
+                    if (expected) {
+                        EXPECT_TRUE(camgeom::ChessboardPatternCheck(probe.grey, boardSize, &level));
+                    }
+                }
+            }
+            found += expected;
+            ++checked;
+        }
+    }
+    // Both answers are among the cases.
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, checked);
+}
+
+TEST(BoardPatternCheck, RefusesWhatOpenCvRefuses)
+{
+    const cv::Mat colour(64, 64, CV_8UC3, cv::Scalar::all(100));
+    const cv::Mat deep(64, 64, CV_16UC1, cv::Scalar(100));
+    for (const cv::Mat &image : {colour, deep}) {
+        EXPECT_THROW(cv::checkChessboard(image, cv::Size(9, 6)), cv::Exception);
+        EXPECT_THROW(camgeom::ChessboardPatternCheck(image, cv::Size(9, 6)), cv::Exception);
+    }
+}
