@@ -87,20 +87,33 @@ bool EnoughSquares(std::vector<Quad> &quads, cv::Size boardSize)
     return false;
 }
 
+/* An image of that size inside a border of zeros one pixel wide (the inside not set). */
+cv::Mat Framed(cv::Size size, cv::MatAllocator *allocator)
+{
+    cv::Mat framed;
+    framed.allocator = allocator;
+    framed.create(size.height + 2, size.width + 2, CV_8UC1);
+    for (cv::Mat edge : {framed.row(0), framed.row(framed.rows - 1), framed.col(0), framed.col(framed.cols - 1)})
+        edge.setTo(cv::Scalar(0));
+    return framed;
+}
+
 } // namespace
 
-bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, std::atomic<int> *lastPassed)
+bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, PatternCheckShare *share)
 {
     CV_Assert(grey.channels() == 1 && grey.depth() == CV_8U);
+    cv::MatAllocator *allocator = share != nullptr ? share->allocator : nullptr;
     cv::Mat white, black;
+    white.allocator = black.allocator = allocator;
     cv::erode(grey, white, cv::Mat(), cv::Point(-1, -1), 1);
     cv::dilate(grey, black, cv::Mat(), cv::Point(-1, -1), 1);
-    cv::Mat framed = cv::Mat::zeros(grey.rows + 2, grey.cols + 2, CV_8UC1);
+    cv::Mat framed = Framed(grey.size(), allocator);
     cv::Mat inside = framed(cv::Rect(1, 1, grey.cols, grey.rows));
     const Storage storage(cvCreateMemStorage(0));
     std::vector<cv::Point> points;
     std::vector<Quad> quads;
-    const int first = lastPassed != nullptr ? std::clamp(lastPassed->load(std::memory_order_relaxed), 0, kLevels - 1) : 0;
+    const int first = share != nullptr ? std::clamp(share->lastPassed.load(std::memory_order_relaxed), 0, kLevels - 1) : 0;
     for (int k = 0; k < kLevels; ++k) {
         const int index = k == 0 ? first : k <= first ? k - 1 : k;
         const float level = kFirstLevel + kLevelStep * float(index);
@@ -110,8 +123,8 @@ bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, std::atomic
         cv::threshold(black, inside, level, 255, cv::THRESH_BINARY_INV);
         AddSquares(framed, storage.get(), kBlack, quads, points);
         if (EnoughSquares(quads, boardSize)) {
-            if (lastPassed != nullptr)
-                lastPassed->store(index, std::memory_order_relaxed);
+            if (share != nullptr)
+                share->lastPassed.store(index, std::memory_order_relaxed);
             return true;
         }
     }

@@ -10,10 +10,17 @@
 
 namespace camgeom {
 
+/* What the pattern checks of one calibration share: the threshold level they last passed at, and
+ * the allocator of their images (OpenCV's own when null). */
+struct PatternCheckShare {
+    std::atomic<int> lastPassed{0};
+    cv::MatAllocator *allocator = nullptr;
+};
+
 /* The answer cv::checkChessboard(grey, boardSize) gives, and the same exception for an image it
  * refuses. Each of its threshold levels passes or fails on its own, so the order they are tried in
- * does not change the answer: given `lastPassed`, the level it names is tried first and the one
- * that passes is kept there for the next check (photographs of one set pass at like levels). */
-bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, std::atomic<int> *lastPassed = nullptr);
+ * does not change the answer: given a share, the level it names is tried first and the one that
+ * passes is kept there for the next check (photographs of one set pass at like levels). */
+bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, PatternCheckShare *share = nullptr);
 
 } // namespace camgeom

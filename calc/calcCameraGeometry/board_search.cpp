@@ -1,7 +1,5 @@
 #include "board_search.h"
 
-#include "board_pattern_check.h"
-
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -21,9 +19,9 @@ constexpr float kHalfSizeSquareSide = 28.0f;
 } // namespace
 
 bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point2f> &corners,
-               std::atomic<int> *checkLevel)
+               PatternCheckShare *share)
 {
-    if (ChessboardPatternCheck(reduced, boardSize, checkLevel))
+    if (ChessboardPatternCheck(reduced, boardSize, share))
         return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags);
     return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags | cv::CALIB_CB_FAST_CHECK);
 }
@@ -47,11 +45,11 @@ bool HalfSizeShowsBoard(const cv::Mat &half, cv::Size boardSize)
 }
 
 bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSide,
-                      std::vector<cv::Point2f> &corners, std::atomic<int> *checkLevel)
+                      std::vector<cv::Point2f> &corners, PatternCheckShare *share)
 {
     if (SeenAtHalfSize(squareSide) && !HalfSizeShowsBoard(HalfSizeCopy(masked), boardSize))
         return false;
-    return FindBoard(masked, boardSize, corners, checkLevel);
+    return FindBoard(masked, boardSize, corners, share);
 }
 
 float SmallestSquareSide(const std::vector<cv::Point2f> &corners, cv::Size boardSize)

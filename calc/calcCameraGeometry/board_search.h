@@ -4,9 +4,10 @@
 // findChessboardCorners takes with the adaptive threshold, the normalised image and the fast
 // check, by cheaper routes to the same boards.
 
+#include "board_pattern_check.h"
+
 #include <opencv2/core.hpp>
 
-#include <atomic>
 #include <vector>
 
 namespace camgeom {
@@ -14,17 +15,17 @@ namespace camgeom {
 /* The first board of a reduced image: findChessboardCorners with the adaptive threshold, the
  * normalised image and the fast check. The fast check only decides whether the search runs, and
  * it passes wherever OpenCV's pattern check (checkChessboard) does: there the search runs without
- * it; elsewhere the call is made with it. The pattern check tries the level in `checkLevel`
- * first (see ChessboardPatternCheck). */
+ * it; elsewhere the call is made with it. The pattern check takes the share of the calibration's
+ * checks (see ChessboardPatternCheck). */
 bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point2f> &corners,
-               std::atomic<int> *checkLevel = nullptr);
+               PatternCheckShare *share = nullptr);
 
 /* A further board of a reduced image whose boards found so far are masked out, the smallest side
  * of their squares being squareSide pixels: the search of FindBoard. Where those squares are large
  * enough to be seen at half the size, a half-size copy is searched first, and the image is
  * searched only when the copy shows a board. */
 bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSide,
-                      std::vector<cv::Point2f> &corners, std::atomic<int> *checkLevel = nullptr);
+                      std::vector<cv::Point2f> &corners, PatternCheckShare *share = nullptr);
 
 /* Whether FindFurtherBoard looks at a half-size copy first for boards of squares of that side. */
 bool SeenAtHalfSize(float squareSide);

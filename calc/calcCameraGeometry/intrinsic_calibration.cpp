@@ -393,6 +393,7 @@ public:
           m_message(result.message, sizeof(result.message)),
           m_boardSize(static_cast<int>(options.stCbDim.u32Width), static_cast<int>(options.stCbDim.u32Height))
     {
+        m_checkShare.allocator = &m_pool;
     }
 
     int Run();
@@ -447,7 +448,7 @@ private:
     cv::Size m_imageSize;     // of the first image
     cv::Size m_lastImageSize; // of the last image read
     int m_factor = 1;
-    mutable std::atomic<int> m_checkLevel{0}; // where the searches' pattern checks last passed
+    mutable camgeom::PatternCheckShare m_checkShare; // of the searches' pattern checks, on the pool
     int m_fastCheckFailures = 0;
     bool m_inconsistent = false;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
@@ -875,9 +876,9 @@ bool IntrinsicCalibration::SearchReduced(ImageSearch &search, std::vector<cv::Po
     if (search.reduced.empty() || search.boards.size() >= size_t(CAMERA_CALIB_MAX_BOARDS)
         || !camgeom::MayHoldBoard(search.reduced, m_boardSize)
         || !(search.boards.empty()
-                 ? camgeom::FindBoard(search.reduced, m_boardSize, corners, &m_checkLevel)
+                 ? camgeom::FindBoard(search.reduced, m_boardSize, corners, &m_checkShare)
                  : camgeom::FindFurtherBoard(search.reduced, m_boardSize, search.smallestSquare, corners,
-                                             &m_checkLevel))) {
+                                             &m_checkShare))) {
         search.reduced.release();
         return false;
     }

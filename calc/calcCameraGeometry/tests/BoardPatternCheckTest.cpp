@@ -3,6 +3,7 @@
 // it tries first.
 
 #include "board_pattern_check.h"
+#include "image_buffer_pool.h"
 
 #include "RigViews.h"
 
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -96,12 +96,16 @@ TEST(BoardPatternCheck, GivesOpenCvsAnswer)
             const bool expected = cv::checkChessboard(probe.grey, boardSize);
             EXPECT_EQ(camgeom::ChessboardPatternCheck(probe.grey, boardSize), expected);
             if (boardSize == cv::Size(9, 6)) {
-                // Whichever threshold level is tried first; a pass leaves one that passes.
+                // Whichever threshold level is tried first, with the images on OpenCV's allocator
+                // or on a pool's; a pass leaves a level that passes.
+                camgeom::ImageBufferPool pool;
                 for (int first = 0; first < 6; ++first) {
-                    std::atomic<int> level(first);
-                    EXPECT_EQ(camgeom::ChessboardPatternCheck(probe.grey, boardSize, &level), expected) << first;
+                    camgeom::PatternCheckShare share;
+                    share.lastPassed = first;
+                    share.allocator = first % 2 == 0 ? nullptr : &pool;
+                    EXPECT_EQ(camgeom::ChessboardPatternCheck(probe.grey, boardSize, &share), expected) << first;
                     if (expected) {
-                        EXPECT_TRUE(camgeom::ChessboardPatternCheck(probe.grey, boardSize, &level));
+                        EXPECT_TRUE(camgeom::ChessboardPatternCheck(probe.grey, boardSize, &share));
                     }
                 }
             }
