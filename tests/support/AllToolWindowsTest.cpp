@@ -11,6 +11,7 @@
 #include "FixtureTable.h"
 #include "TableFile.h"
 #include "TextFit.h"
+#include "WorkFolder.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 
@@ -444,6 +445,9 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
     // The font the program has on a Linux desktop without font settings (the offscreen platform's
     // own is larger than any desktop's).
     QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    // The tools' settings ("./Config.ini") start absent and land in a folder of this test's own,
+    // not in the executable's folder where the other cases' tools write theirs.
+    const WorkFolder work;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const FixtureTable table =

@@ -276,6 +276,7 @@ class TemplateFolderTest : public ShellFixture
 protected:
     void SetUp() override
     {
+        EXPECT_TRUE(templatesLock.Take());
         const QString base = QCoreApplication::applicationDirPath() + QStringLiteral("/Templates");
         QDir(base).removeRecursively();
         QDir().mkpath(base + QStringLiteral("/KV530/3DNR"));
@@ -292,6 +293,8 @@ protected:
         ShellFixture::TearDown();
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/Templates")).removeRecursively();
     }
+
+    AppTemplatesLock templatesLock;
 };
 
 TEST_F(TemplateFolderTest, OnlyXmlFilesAreListedPerFolder)

@@ -336,6 +336,8 @@ TEST_F(SessionTest, TheSessionIsSavedBesideTheTablesDataFileNeverIntoATemplateFo
 {
     const QString data = MakeDataFile();
     const QString dataFolder = OrbPathManager::getInstance()->getPath(ORB_FOLDER_DATA);
+    AppTemplatesLock templatesLock;
+    ASSERT_TRUE(templatesLock.Take());
     const QString templates = QCoreApplication::applicationDirPath() + QStringLiteral("/Templates/CHIP14/");
     ASSERT_TRUE(QDir().mkpath(templates));
     const QString inTemplates = templates + QStringLiteral("session.xml");

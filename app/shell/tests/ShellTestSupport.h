@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -56,3 +57,15 @@ inline TbxRegItem *Item(const QString &page, const QString &group, const QString
 }
 
 using ShellFixture = ShellHarness;
+
+// The application folder's Templates/ is shared by the processes of one test executable, which
+// ctest runs side by side: a test that fills or removes it holds this lock meanwhile.
+class AppTemplatesLock
+{
+public:
+    AppTemplatesLock() : m_lock(QCoreApplication::applicationDirPath() + QStringLiteral("/Templates.lock")) {}
+    bool Take() { return m_lock.tryLock(120000); }
+
+private:
+    QLockFile m_lock;
+};
