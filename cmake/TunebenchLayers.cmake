@@ -46,6 +46,7 @@ set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText calcParallel)
 # with an include/ folder publishes only that folder; its other headers are its own.
 # TB_CALC_AREAS_<library> names the areas of a library's src/ folder, in the same way each with
 # the areas it may use (TB_CALC_AREA_USES_<library>_<area>).
+set(TB_CALC_USES_calcCameraGeometry calcSimd)
 set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel calcSimd)
 set(TB_CALC_USES_calcColorLut calcParallel)
 set(TB_CALC_USES_calcColorShading calcShadingShared)

@@ -1,5 +1,7 @@
 #include "jpeg_codec.h"
 
+#include "ycc_grey.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -64,9 +66,9 @@ bool HasApp1(const jpeg_decompress_struct &info)
     return false;
 }
 
-/* The header read and checked and the decoding started in BGR order; false for a file these
- * decoders leave to OpenCV or a decoder error. Every later libjpeg call needs a setjmp of its own. */
-bool StartDecoding(jpeg_decompress_struct &info, JpegErrors &errors, const std::vector<uchar> &bytes, double mostPixels)
+/* The header read and checked; false for a file these decoders leave to OpenCV or a decoder
+ * error. Every later libjpeg call needs a setjmp of its own. */
+bool ReadHeader(jpeg_decompress_struct &info, JpegErrors &errors, const std::vector<uchar> &bytes, double mostPixels)
 {
     if (setjmp(errors.jump))
         return false;
@@ -76,12 +78,29 @@ bool StartDecoding(jpeg_decompress_struct &info, JpegErrors &errors, const std::
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.err->num_warnings > 0)
         return false;
-    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr || info.data_precision != 8 || HasApp1(info)
-        || double(info.image_width) * double(info.image_height) > mostPixels)
+    return info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr && info.data_precision == 8 && !HasApp1(info)
+           && double(info.image_width) * double(info.image_height) <= mostPixels;
+}
+
+/* The decoding started in BGR order or, with `planes` set, into libjpeg's decoded YCbCr planes. */
+bool StartDecoding(jpeg_decompress_struct &info, JpegErrors &errors, bool planes)
+{
+    if (setjmp(errors.jump))
         return false;
-    info.out_color_space = JCS_EXT_BGR;
+    info.raw_data_out = planes ? TRUE : FALSE;
+    info.out_color_space = planes ? JCS_YCbCr : JCS_EXT_BGR;
     jpeg_start_decompress(&info);
     return info.output_components == 3 && info.err->num_warnings == 0;
+}
+
+/* Whether the grey image is made from the decoded planes: 4:2:0 photographs at least 5 pixels
+ * wide, where the vector path is at hand (without it, libjpeg's own colour rows are quicker). */
+bool GreyFromPlanes(const jpeg_decompress_struct &info)
+{
+    const jpeg_component_info *c = info.comp_info;
+    return c[0].h_samp_factor == 2 && c[0].v_samp_factor == 2 && c[1].h_samp_factor == 1 && c[1].v_samp_factor == 1
+           && c[2].h_samp_factor == 1 && c[2].v_samp_factor == 1 && info.image_width >= 5
+           && YccGreyPath() == tb_simd::Path::Avx2;
 }
 
 bool DecodeRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &decoded, const std::atomic<bool> *stop)
@@ -120,10 +139,83 @@ bool DecodeGreyRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &s
     return info.err->num_warnings == 0;
 }
 
+/* The rows of the decoded planes a grey image is made from: two groups of 16 luma and 8 chroma
+ * rows, so that the rows the next group's first grey rows take stay whole beside it. */
+class PlaneRows
+{
+public:
+    static constexpr int kGroupLuma = 2 * DCTSIZE;
+    static constexpr int kGroupChroma = DCTSIZE;
+
+    explicit PlaneRows(const jpeg_decompress_struct &info)
+        : m_lumaStride(size_t(info.comp_info[0].width_in_blocks) * DCTSIZE),
+          m_chromaStride(size_t(info.comp_info[1].width_in_blocks) * DCTSIZE), m_luma(2 * kGroupLuma * m_lumaStride),
+          m_cb(2 * kGroupChroma * m_chromaStride), m_cr(2 * kGroupChroma * m_chromaStride)
+    {
+    }
+
+    uint8_t *Luma(int row) { return m_luma.data() + size_t(row % (2 * kGroupLuma)) * m_lumaStride; }
+    uint8_t *Cb(int row) { return m_cb.data() + size_t(row % (2 * kGroupChroma)) * m_chromaStride; }
+    uint8_t *Cr(int row) { return m_cr.data() + size_t(row % (2 * kGroupChroma)) * m_chromaStride; }
+
+private:
+    size_t m_lumaStride;
+    size_t m_chromaStride;
+    std::vector<uint8_t> m_luma;
+    std::vector<uint8_t> m_cb;
+    std::vector<uint8_t> m_cr;
+};
+
+/* The two grey rows of chroma row `i` (one at the image's foot when its height is odd): libjpeg's
+ * upsampling takes the nearest chroma rows, the edge rows standing in beyond the image. */
+void GreyOfChromaRow(PlaneRows &rows, int i, int chromaRows, int width, int height, cv::Mat &grey)
+{
+    for (int r = 2 * i; r < std::min(2 * i + 2, height); ++r) {
+        const int far = r % 2 == 0 ? std::max(i - 1, 0) : std::min(i + 1, chromaRows - 1);
+        YccGreyRow(rows.Luma(r), ChromaRows{rows.Cb(i), rows.Cb(far), rows.Cr(i), rows.Cr(far)}, width,
+                   grey.ptr<uint8_t>(r));
+    }
+}
+
+/* The grey rows made from the decoded planes of a 4:2:0 photograph a group of rows at a time,
+ * each chroma row's as soon as the chroma row below it is decoded. */
+bool DecodeGreyPlanes(jpeg_decompress_struct &info, JpegErrors &errors, PlaneRows &rows, cv::Mat &grey)
+{
+    if (setjmp(errors.jump))
+        return false;
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    const int chromaRows = static_cast<int>(info.comp_info[1].downsampled_height);
+    JSAMPROW luma[PlaneRows::kGroupLuma];
+    JSAMPROW cb[PlaneRows::kGroupChroma];
+    JSAMPROW cr[PlaneRows::kGroupChroma];
+    JSAMPARRAY planes[3] = {luma, cb, cr};
+    int next = 0; // the next chroma row made into grey
+    for (int group = 0; info.output_scanline < info.output_height; ++group) {
+        for (int r = 0; r < PlaneRows::kGroupLuma; ++r)
+            luma[r] = rows.Luma(PlaneRows::kGroupLuma * group + r);
+        for (int i = 0; i < PlaneRows::kGroupChroma; ++i) {
+            cb[i] = rows.Cb(PlaneRows::kGroupChroma * group + i);
+            cr[i] = rows.Cr(PlaneRows::kGroupChroma * group + i);
+        }
+        if (jpeg_read_raw_data(&info, planes, PlaneRows::kGroupLuma) != PlaneRows::kGroupLuma
+            || info.err->num_warnings != 0)
+            return false;
+        const int decoded = std::min(PlaneRows::kGroupChroma * (group + 1), chromaRows);
+        for (const int ready = decoded == chromaRows ? chromaRows : decoded - 1; next < ready; ++next)
+            GreyOfChromaRow(rows, next, chromaRows, width, height, grey);
+    }
+    if (next != chromaRows)
+        return false;
+    jpeg_finish_decompress(&info);
+    return info.err->num_warnings == 0;
+}
+
 /* A decoding from start to end: `rows` takes the started decoder and gives whether it decoded
- * every row into what it made. */
+ * every row into what it made; `planes` says from the header whether it takes the decoded planes. */
 template <typename Rows>
-bool Decode(const std::vector<uchar> &bytes, double mostPixels, Rows rows)
+bool Decode(const std::vector<uchar> &bytes, double mostPixels, Rows rows,
+            bool (*planes)(const jpeg_decompress_struct &) = nullptr)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -131,7 +223,8 @@ bool Decode(const std::vector<uchar> &bytes, double mostPixels, Rows rows)
     jpeg_create_decompress(&info);
     bool done = false;
     try {
-        done = StartDecoding(info, errors, bytes, mostPixels) && rows(info, errors);
+        done = ReadHeader(info, errors, bytes, mostPixels)
+               && StartDecoding(info, errors, planes != nullptr && planes(info)) && rows(info, errors);
     } catch (const cv::Exception &) {
         done = false;
     }
@@ -271,10 +364,14 @@ bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey)
     cv::Mat decoded;
     decoded.allocator = grey.allocator;
     const bool done = Decode(bytes, kMostGreyPixels, [&](jpeg_decompress_struct &info, JpegErrors &errors) {
-        cv::Mat strip(kStripRows, static_cast<int>(info.output_width), CV_8UC3);
         decoded.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC1);
+        if (info.raw_data_out) {
+            PlaneRows rows(info);
+            return DecodeGreyPlanes(info, errors, rows, decoded);
+        }
+        cv::Mat strip(kStripRows, static_cast<int>(info.output_width), CV_8UC3);
         return DecodeGreyRows(info, errors, strip, decoded);
-    });
+    }, GreyFromPlanes);
     if (done)
         grey = decoded;
     return done;

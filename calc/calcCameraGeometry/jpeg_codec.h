@@ -23,8 +23,9 @@ namespace camgeom {
 bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image, const std::atomic<bool> *stop = nullptr);
 
 /* The grey image cv::cvtColor(..., COLOR_BGR2GRAY) gives of the image DecodeJpegBgr gives,
- * decoded a few rows at a time so that the colour image is never whole, into `grey` (created
- * with its allocator); false as DecodeJpegBgr is, and for more than 64 megapixels. */
+ * decoded a few rows at a time so that the colour image is never whole (a 4:2:0 photograph's
+ * straight from its decoded planes where the vector path is at hand), into `grey` (created with
+ * its allocator); false as DecodeJpegBgr is, and for more than 64 megapixels. */
 bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey);
 
 /* Whether DecodeJpegGrey takes photographs of that frame (it may still refuse a damaged one). */

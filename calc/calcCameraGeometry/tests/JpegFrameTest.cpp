@@ -1,11 +1,13 @@
 // The stored size of a photograph from its frame header: what the decoder gives for baseline and
 // progressive files, behind segments of any length and fill bytes; nothing for a file that is no
 // JPEG or ends before its frame header. The grey image decoded a few rows at a time: the grey of
-// the colour image OpenCV reads, for every coding, and the pool's grey read of a file the row
-// decoding turns away (EXIF turn, damage, one component) the grey of the pool's colour read.
+// the colour image OpenCV reads, for every coding, size and chroma sampling, and the pool's grey
+// read of a file the row decoding turns away (EXIF turn, damage, one component) the grey of the
+// pool's colour read. The grey rows made from the decoded planes: the same on every vector path.
 
 #include "image_buffer_pool.h"
 #include "jpeg_codec.h"
+#include "ycc_grey.h"
 
 #include "TestFolder.h"
 
@@ -14,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+#include <jpeglib.h>
 
 using namespace camgeomtest;
 
@@ -42,6 +48,44 @@ cv::Mat GreyOfColourRead(const std::string &path)
 bool Same(const cv::Mat &a, const cv::Mat &b)
 {
     return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0.0;
+}
+
+/* Every colour, at random: the conversion clamps its channels wherever the chroma is strong. */
+cv::Mat AnyColour(cv::Size size)
+{
+    cv::Mat image(size, CV_8UC3);
+    cv::randu(image, 0, 256);
+    return image;
+}
+
+/* The BGR image encoded with libjpeg at quality 95, its chroma sampled h x v (1 or 2 each). */
+std::vector<uchar> JpegSampled(const cv::Mat &image, int h, int v)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(image.cols);
+    info.image_height = JDIMENSION(image.rows);
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    info.comp_info[0].h_samp_factor = h;
+    info.comp_info[0].v_samp_factor = v;
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < image.rows; ++y) {
+        JSAMPROW row = const_cast<uchar *>(image.ptr<uchar>(y));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uchar> bytes(out, out + size);
+    std::free(out);
+    return bytes;
 }
 
 std::vector<uchar> Jpeg(cv::Size size, bool progressive)
@@ -126,6 +170,55 @@ TEST(JpegGrey, IsTheGreyOfTheColourImageRead)
         cv::Mat grey;
         ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, grey)) << c.size;
         EXPECT_TRUE(Same(grey, GreyOfColourRead(path))) << c.size;
+    }
+}
+
+TEST(JpegGrey, IsTheGreyOfTheColourImageReadForEverySizeAndSampling)
+{
+    const TestFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    // Sizes whose chroma rows end inside a group of decoded rows, or with it; widths that end a
+    // pass of the grey rows or fall one either side; the narrowest widths either way.
+    const cv::Size sizes[] = {{1920, 1080}, {1030, 36}, {1025, 33}, {513, 17}, {6, 2}, {5, 1}, {4, 9}, {1, 1}};
+    int at = 0;
+    for (const cv::Size size : sizes) {
+        for (const int quality : {95, 100}) {
+            std::vector<uchar> bytes;
+            ASSERT_TRUE(cv::imencode(".jpg", AnyColour(size), bytes, {cv::IMWRITE_JPEG_QUALITY, quality}));
+            cv::Mat grey;
+            ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, grey)) << size;
+            EXPECT_TRUE(Same(grey, GreyOfColourRead(Written(folder, std::to_string(at++) + ".jpg", bytes))))
+                << size << " quality " << quality;
+        }
+    }
+    for (const cv::Vec2i &sampling : {cv::Vec2i(1, 1), cv::Vec2i(2, 1), cv::Vec2i(1, 2)}) {
+        const std::vector<uchar> bytes = JpegSampled(AnyColour({99, 41}), sampling[0], sampling[1]);
+        cv::Mat grey;
+        ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, grey)) << sampling;
+        EXPECT_TRUE(Same(grey, GreyOfColourRead(Written(folder, std::to_string(at++) + ".jpg", bytes)))) << sampling;
+    }
+}
+
+TEST(JpegGrey, RowsFromPlanesAreTheSameOnEveryPath)
+{
+    cv::RNG random(7);
+    for (const int width : {5, 6, 7, 511, 512, 513, 514, 1027}) {
+        const int samples = (width + 1) / 2;
+        std::vector<uint8_t> luma(size_t(width + 1));
+        std::vector<uint8_t> planes(4 * size_t(samples));
+        random.fill(luma, cv::RNG::UNIFORM, 0, 256);
+        random.fill(planes, cv::RNG::UNIFORM, 0, 256);
+        const uint8_t *p = planes.data();
+        const camgeom::ChromaRows chroma{p, p + samples, p + 2 * samples, p + 3 * samples};
+        std::vector<uint8_t> expected(size_t(width), 0);
+        camgeom::YccGreyRow(luma.data(), chroma, width, expected.data(), tb_simd::Path::Scalar);
+        for (const tb_simd::Path path : {tb_simd::Path::Avx2}) {
+            if (!tb_simd::CpuHas(path))
+                continue;
+            std::vector<uint8_t> grey(size_t(width), 0);
+            camgeom::YccGreyRow(luma.data(), chroma, width, grey.data(), path);
+            EXPECT_EQ(expected, grey) << tb_simd::Name(path) << " " << width;
+        }
     }
 }
 
