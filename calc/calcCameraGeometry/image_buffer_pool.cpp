@@ -64,22 +64,14 @@ cv::Mat ImageBufferPool::Read(const std::string &path, int flags, const std::ato
     return image;
 }
 
-cv::Mat ImageBufferPool::ReadGrey(const std::string &path, YccPlanes *planes)
+cv::Mat ImageBufferPool::ReadGrey(const std::string &path)
 {
     std::vector<uchar> bytes;
     if (!FileBytes(path, bytes))
         return cv::Mat();
     cv::Mat grey = Image();
-    if (planes != nullptr) {
-        YccPlanes kept;
-        if (DecodeJpegGrey(bytes, grey, kept)) {
-            if (!kept.luma.empty())
-                *planes = kept;
-            return grey;
-        }
-    } else if (DecodeJpegGrey(bytes, grey)) {
+    if (DecodeJpegGrey(bytes, grey))
         return grey;
-    }
     cv::Mat colour = Image();
     cv::imdecode(bytes, cv::IMREAD_COLOR, &colour);
     bytes = std::vector<uchar>();
@@ -94,23 +86,6 @@ bool ImageBufferPool::Redraw(const std::string &path, int top, int bottom, const
     std::vector<uchar> bytes;
     cv::Mat canvas = Image();
     return FileBytes(path, bytes) && RedrawJpegBgr(bytes, top, bottom, canvas, draw, encoded);
-}
-
-void ImageBufferPool::Drop(cv::Mat &image)
-{
-    cv::UMatData *u = image.u;
-    if (u != nullptr && u->currAllocator == this && u->refcount == 1 && !(u->flags & cv::UMatData::USER_ALLOCATED)
-        && u->origdata != nullptr) {
-        void *buffer = u->origdata;
-        const size_t bytes = u->size;
-        u->origdata = u->data = nullptr; // so that the release gives nothing back
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_mapped.erase(buffer);
-        }
-        munmap(buffer, bytes);
-    }
-    image.release();
 }
 
 void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)

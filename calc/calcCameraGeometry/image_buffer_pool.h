@@ -5,8 +5,6 @@
 // calibration ends: the memory of images freed on one of the pool's threads is not kept by that
 // thread's malloc arena, and all of it returns to the system at the end.
 
-#include "jpeg_codec.h"
-
 #include <opencv2/core.hpp>
 
 #include <atomic>
@@ -37,16 +35,12 @@ public:
     cv::Mat Read(const std::string &path, int flags, const std::atomic<bool> *stop = nullptr);
     /* The file's grey image, as cv::cvtColor(..., COLOR_BGR2GRAY) gives it of the colour image Read
      * gives, into an image of the pool: a JPEG photograph decoded a few rows at a time where it can
-     * be, so that its colour image never takes a buffer; with `planes`, the decoded planes kept
-     * there (in buffers of the pool) where the grey image is made from them. */
-    cv::Mat ReadGrey(const std::string &path, YccPlanes *planes = nullptr);
+     * be, so that its colour image never takes a buffer. */
+    cv::Mat ReadGrey(const std::string &path);
     /* The JPEG RedrawJpegBgr gives of the file, with the drawn rows in a buffer of the pool; false
      * when the file cannot be read or RedrawJpegBgr refuses it. */
     bool Redraw(const std::string &path, int top, int bottom, const std::function<void(cv::Mat &)> &draw,
                 std::vector<uchar> &encoded);
-    /* Releases the image, its buffer unmapped at once where no other image holds it (for buffers no
-     * later image of their size takes). */
-    void Drop(cv::Mat &image);
     /* Unmaps the buffers no image holds but up to keptCount of keptBytes bytes, so that a phase of
      * the calibration keeps only the buffers the phases after it take again. */
     void ReleaseFree(size_t keptBytes = 0, size_t keptCount = 0);

@@ -407,9 +407,6 @@ private:
     int StartFrom(const cv::Mat &first);
     int StartBeside(SceneGate &scene, cv::Mat &first);
     cv::Mat FirstGrey();
-    cv::Mat GreyOf(int index);
-    void KeepPlanesOf(const std::vector<int> &held);
-    void DropPlanes(int index);
     bool CalibrateFirstBoards(const std::vector<ImageSearch> &firstSearches, Calibrated &out);
     void SearchImage(int index, ImageSearch &search, const cv::Mat &grey);
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
@@ -457,10 +454,6 @@ private:
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
     bool m_calibrated = false; // m_calibration is that of m_boards
     std::vector<cv::Mat> m_heldPhotographs; // by image index: read for the debug images during the calibration
-    // By image index, for the first m_keptCount photographs: their decoded planes, kept from the
-    // grey read for the colour image of those held.
-    std::vector<camgeom::YccPlanes> m_keptPlanes;
-    int m_keptCount = 0;
 
     Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
@@ -569,31 +562,7 @@ int IntrinsicCalibration::StartFrom(const cv::Mat &first)
 /* The first photograph's grey image, read as the others are. */
 cv::Mat IntrinsicCalibration::FirstGrey()
 {
-    return GreyOf(0);
-}
-
-/* A photograph's grey image, its decoded planes kept for the first m_keptCount. */
-cv::Mat IntrinsicCalibration::GreyOf(int index)
-{
-    if (index < m_keptCount)
-        return m_pool.ReadGrey(m_files[index], &m_keptPlanes[size_t(index)]);
-    return m_pool.ReadGrey(m_files[index]);
-}
-
-/* The kept planes of the photographs held alone, the others' buffers given back. */
-void IntrinsicCalibration::KeepPlanesOf(const std::vector<int> &held)
-{
-    for (int index = 0; index < m_keptCount; ++index)
-        if (std::find(held.begin(), held.end(), index) == held.end())
-            DropPlanes(index);
-}
-
-/* A photograph's kept planes, their buffers given back to the system at once. */
-void IntrinsicCalibration::DropPlanes(int index)
-{
-    camgeom::YccPlanes &planes = m_keptPlanes[size_t(index)];
-    for (cv::Mat *plane : {&planes.luma, &planes.cb, &planes.cr})
-        m_pool.Drop(*plane);
+    return m_pool.ReadGrey(m_files[0]);
 }
 
 /* The first photograph read into `first` (its grey image) and the scene set from it while the
@@ -619,9 +588,8 @@ int IntrinsicCalibration::StartBeside(SceneGate &scene, cv::Mat &first)
  * all images are searched first; then
  * one task calibrates them while the others search the images again with their boards masked out,
  * then read the first photographs with a board again for their debug images until the calibration
- * ends (those among the first few make theirs from the decoded planes their grey read kept, about
- * 1.5 bytes a pixel each until then): when no further board turns up, that calibration is the one
- * of the boards the detection collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
+ * ends: when no further board turns up, that calibration is the one of the boards the detection
+ * collects. The images' pixels are the call's buffer pool's; the buffers of a phase no later phase
  * uses go back to the system at its end.
  * The searches are taken in file order as one image after the other would give them. */
 int IntrinsicCalibration::Detect()
@@ -646,13 +614,6 @@ int IntrinsicCalibration::Detect()
     }
     const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height), GreyInRows(frames));
     const bool speculate = workers > 1;
-    // As many photographs as are held whole at once, and a buffer more, are kept for the drawings.
-    const int holders = Workers(count + 2, PhotographBytes(size), size);
-    if (speculate) {
-        // The photographs most likely held keep their decoded planes from the grey read.
-        m_keptCount = std::min({holders, workers - 1, count});
-        m_keptPlanes.assign(size_t(m_keptCount), camgeom::YccPlanes());
-    }
     std::vector<ImageSearch> searches(m_files.size());
     int status = kOk;
     const auto read = [&](int index) {
@@ -660,7 +621,7 @@ int IntrinsicCalibration::Detect()
         if (index == 0 && !readFirst)
             status = StartBeside(scene, grey);
         else
-            grey = index == 0 ? std::move(first) : GreyOf(index);
+            grey = index == 0 ? std::move(first) : m_pool.ReadGrey(m_files[index]);
         return grey;
     };
     if (!speculate) {
@@ -699,6 +660,8 @@ int IntrinsicCalibration::Detect()
     if (status != kOk)
         return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
+    // As many photographs as are held whole at once, and a buffer more, are kept for the drawings.
+    const int holders = Workers(count + 2, PhotographBytes(m_imageSize), m_imageSize);
     const size_t photographsLater = size_t(holders) + 1;
     Calibrated early;
     bool earlyDone = false;
@@ -711,7 +674,6 @@ int IntrinsicCalibration::Detect()
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
         const std::vector<int> held = PhotographsToHold(firstSearches, std::min(holders, workers - 1));
-        KeepPlanesOf(held);
         m_heldPhotographs.assign(m_files.size(), cv::Mat());
         std::atomic<bool> anyGrown(false);
         std::atomic<bool> calibrated(false);
@@ -733,8 +695,6 @@ int IntrinsicCalibration::Detect()
             }
         });
         grown = anyGrown;
-        m_keptPlanes.clear();
-        m_keptCount = 0;
     }
     status = Collect(searches, true);
     if (status == kOk && earlyDone && !grown) {
@@ -756,17 +716,8 @@ std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<Image
     return held;
 }
 
-/* A held photograph's colour image: made from its kept planes (quicker than its drawing would read
- * it), or read while the calibration runs. */
 void IntrinsicCalibration::HoldPhotograph(int index, const std::atomic<bool> &stop)
 {
-    if (index < m_keptCount && !m_keptPlanes[size_t(index)].luma.empty()) {
-        cv::Mat colour = m_pool.Image();
-        camgeom::BgrFromPlanes(m_keptPlanes[size_t(index)], colour);
-        DropPlanes(index);
-        m_heldPhotographs[size_t(index)] = std::move(colour);
-        return;
-    }
     cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR, &stop);
     if (colour.size() == m_imageSize)
         m_heldPhotographs[size_t(index)] = std::move(colour);

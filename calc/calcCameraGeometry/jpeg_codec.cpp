@@ -139,59 +139,42 @@ bool DecodeGreyRows(jpeg_decompress_struct &info, JpegErrors &errors, cv::Mat &s
     return info.err->num_warnings == 0;
 }
 
-/* The rows of the decoded planes a grey image is made from: the rows of whole planes, or of two
- * groups of 16 luma and 8 chroma rows taken in turn, so that the rows the next group's first grey
- * rows take stay whole beside it. */
+/* The rows of the decoded planes a grey image is made from: two groups of 16 luma and 8 chroma
+ * rows, so that the rows the next group's first grey rows take stay whole beside it. */
 class PlaneRows
 {
 public:
     static constexpr int kGroupLuma = 2 * DCTSIZE;
     static constexpr int kGroupChroma = DCTSIZE;
 
-    /* Two groups of rows, or with `planes` whole planes (their pixels the planes' allocator's). */
-    PlaneRows(const jpeg_decompress_struct &info, YccPlanes *planes)
+    explicit PlaneRows(const jpeg_decompress_struct &info)
+        : m_lumaStride(size_t(info.comp_info[0].width_in_blocks) * DCTSIZE),
+          m_chromaStride(size_t(info.comp_info[1].width_in_blocks) * DCTSIZE), m_luma(2 * kGroupLuma * m_lumaStride),
+          m_cb(2 * kGroupChroma * m_chromaStride), m_cr(2 * kGroupChroma * m_chromaStride)
     {
-        const int lumaStride = static_cast<int>(info.comp_info[0].width_in_blocks) * DCTSIZE;
-        const int chromaStride = static_cast<int>(info.comp_info[1].width_in_blocks) * DCTSIZE;
-        const int groups = planes ? static_cast<int>(info.total_iMCU_rows) : 2;
-        if (planes) {
-            m_luma.allocator = m_cb.allocator = m_cr.allocator = planes->luma.allocator;
-        }
-        m_luma.create(groups * kGroupLuma, lumaStride, CV_8UC1);
-        m_cb.create(groups * kGroupChroma, chromaStride, CV_8UC1);
-        m_cr.create(groups * kGroupChroma, chromaStride, CV_8UC1);
     }
 
-    /* The rows of planes DecodeJpegGrey kept. */
-    explicit PlaneRows(const YccPlanes &planes) : m_luma(planes.luma), m_cb(planes.cb), m_cr(planes.cr) {}
-
-    uint8_t *Luma(int row) { return m_luma.ptr<uint8_t>(row % m_luma.rows); }
-    uint8_t *Cb(int row) { return m_cb.ptr<uint8_t>(row % m_cb.rows); }
-    uint8_t *Cr(int row) { return m_cr.ptr<uint8_t>(row % m_cr.rows); }
-
-    /* The whole planes, for a photograph of that size. */
-    YccPlanes Planes(cv::Size size) const { return YccPlanes{size, m_luma, m_cb, m_cr}; }
+    uint8_t *Luma(int row) { return m_luma.data() + size_t(row % (2 * kGroupLuma)) * m_lumaStride; }
+    uint8_t *Cb(int row) { return m_cb.data() + size_t(row % (2 * kGroupChroma)) * m_chromaStride; }
+    uint8_t *Cr(int row) { return m_cr.data() + size_t(row % (2 * kGroupChroma)) * m_chromaStride; }
 
 private:
-    cv::Mat m_luma;
-    cv::Mat m_cb;
-    cv::Mat m_cr;
+    size_t m_lumaStride;
+    size_t m_chromaStride;
+    std::vector<uint8_t> m_luma;
+    std::vector<uint8_t> m_cb;
+    std::vector<uint8_t> m_cr;
 };
 
-/* The rows of chroma row `i` for grey or colour row `r`: libjpeg's upsampling takes the nearest
- * chroma rows, the edge rows standing in beyond the image. */
-ChromaRows ChromaOf(PlaneRows &rows, int r, int chromaRows)
-{
-    const int i = r / 2;
-    const int far = r % 2 == 0 ? std::max(i - 1, 0) : std::min(i + 1, chromaRows - 1);
-    return ChromaRows{rows.Cb(i), rows.Cb(far), rows.Cr(i), rows.Cr(far)};
-}
-
-/* The two grey rows of chroma row `i` (one at the image's foot when its height is odd). */
+/* The two grey rows of chroma row `i` (one at the image's foot when its height is odd): libjpeg's
+ * upsampling takes the nearest chroma rows, the edge rows standing in beyond the image. */
 void GreyOfChromaRow(PlaneRows &rows, int i, int chromaRows, int width, int height, cv::Mat &grey)
 {
-    for (int r = 2 * i; r < std::min(2 * i + 2, height); ++r)
-        YccGreyRow(rows.Luma(r), ChromaOf(rows, r, chromaRows), width, grey.ptr<uint8_t>(r));
+    for (int r = 2 * i; r < std::min(2 * i + 2, height); ++r) {
+        const int far = r % 2 == 0 ? std::max(i - 1, 0) : std::min(i + 1, chromaRows - 1);
+        YccGreyRow(rows.Luma(r), ChromaRows{rows.Cb(i), rows.Cb(far), rows.Cr(i), rows.Cr(far)}, width,
+                   grey.ptr<uint8_t>(r));
+    }
 }
 
 /* The grey rows made from the decoded planes of a 4:2:0 photograph a group of rows at a time,
@@ -376,56 +359,22 @@ bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image, const std::a
     return done;
 }
 
-namespace {
-
-/* DecodeJpegGrey, keeping the whole planes in `planes` when it is given. */
-bool DecodeGrey(const std::vector<uchar> &bytes, cv::Mat &grey, YccPlanes *planes)
+bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey)
 {
     cv::Mat decoded;
     decoded.allocator = grey.allocator;
-    YccPlanes kept;
     const bool done = Decode(bytes, kMostGreyPixels, [&](jpeg_decompress_struct &info, JpegErrors &errors) {
         decoded.create(static_cast<int>(info.output_height), static_cast<int>(info.output_width), CV_8UC1);
         if (info.raw_data_out) {
-            if (planes)
-                kept.luma.allocator = grey.allocator;
-            PlaneRows rows(info, planes ? &kept : nullptr);
-            if (!DecodeGreyPlanes(info, errors, rows, decoded))
-                return false;
-            if (planes)
-                kept = rows.Planes(decoded.size());
-            return true;
+            PlaneRows rows(info);
+            return DecodeGreyPlanes(info, errors, rows, decoded);
         }
         cv::Mat strip(kStripRows, static_cast<int>(info.output_width), CV_8UC3);
         return DecodeGreyRows(info, errors, strip, decoded);
     }, GreyFromPlanes);
-    if (done) {
+    if (done)
         grey = decoded;
-        if (planes && !kept.luma.empty())
-            *planes = kept;
-    }
     return done;
-}
-
-} // namespace
-
-bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey)
-{
-    return DecodeGrey(bytes, grey, nullptr);
-}
-
-bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey, YccPlanes &planes)
-{
-    return DecodeGrey(bytes, grey, &planes);
-}
-
-void BgrFromPlanes(const YccPlanes &planes, cv::Mat &image)
-{
-    image.create(planes.size, CV_8UC3);
-    PlaneRows rows(planes);
-    const int chromaRows = (planes.size.height + 1) / 2;
-    for (int r = 0; r < planes.size.height; ++r)
-        YccBgrRow(rows.Luma(r), ChromaOf(rows, r, chromaRows), planes.size.width, image.ptr<uint8_t>(r));
 }
 
 bool DecodesGreyInRows(const JpegFrame &frame)

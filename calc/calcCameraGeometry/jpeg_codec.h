@@ -28,23 +28,6 @@ bool DecodeJpegBgr(const std::vector<uchar> &bytes, cv::Mat &image, const std::a
  * its allocator); false as DecodeJpegBgr is, and for more than 64 megapixels. */
 bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey);
 
-/* A 4:2:0 photograph's decoded planes, as DecodeJpegGrey keeps them: the luma of every row and
- * the chroma of every second row, rows padded to whole blocks. */
-struct YccPlanes {
-    cv::Size size; // the photograph's
-    cv::Mat luma;
-    cv::Mat cb;
-    cv::Mat cr;
-};
-
-/* DecodeJpegGrey, keeping the decoded planes in `planes` (created with the grey's allocator) where
- * the grey is made from them; `planes` is left as it was otherwise. */
-bool DecodeJpegGrey(const std::vector<uchar> &bytes, cv::Mat &grey, YccPlanes &planes);
-
-/* The image DecodeJpegBgr gives of the photograph whose planes DecodeJpegGrey kept, into `image`
- * (created with its allocator). */
-void BgrFromPlanes(const YccPlanes &planes, cv::Mat &image);
-
 /* Whether DecodeJpegGrey takes photographs of that frame (it may still refuse a damaged one). */
 bool DecodesGreyInRows(const JpegFrame &frame);
 

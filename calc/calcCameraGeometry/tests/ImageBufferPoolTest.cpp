@@ -92,21 +92,3 @@ TEST(ImageBufferPool, HandsAFreedBufferToTheNextImageOfItsSize)
     const cv::Mat third = pool.Create(cv::Size(640, 480), CV_8UC3);
     EXPECT_FALSE(third.empty());
 }
-
-TEST(ImageBufferPool, ADroppedImageGivesItsBufferBackUnlessAnotherHoldsIt)
-{
-    camgeom::ImageBufferPool pool;
-    cv::Mat shared = pool.Create(cv::Size(64, 48), CV_8UC1);
-    shared.setTo(cv::Scalar::all(5));
-    const cv::Mat holder = shared;
-    pool.Drop(shared);
-    EXPECT_TRUE(shared.empty());
-    EXPECT_EQ(5, holder.at<uchar>(47, 63)); // still mapped: another image holds it
-    cv::Mat alone = pool.Create(cv::Size(640, 480), CV_8UC3);
-    pool.Drop(alone);
-    EXPECT_TRUE(alone.empty());
-    // The unmapped buffer is not handed out again: the next image of its size is mapped anew.
-    cv::Mat next = pool.Create(cv::Size(640, 480), CV_8UC3);
-    next.setTo(cv::Scalar::all(9));
-    EXPECT_EQ(9, next.at<cv::Vec3b>(479, 639)[0]);
-}

@@ -3,8 +3,7 @@
 // JPEG or ends before its frame header. The grey image decoded a few rows at a time: the grey of
 // the colour image OpenCV reads, for every coding, size and chroma sampling, and the pool's grey
 // read of a file the row decoding turns away (EXIF turn, damage, one component) the grey of the
-// pool's colour read. The grey and colour rows made from the decoded planes: the same on every
-// vector path; the planes kept beside the grey give the colour image OpenCV reads.
+// pool's colour read. The grey rows made from the decoded planes: the same on every vector path.
 
 #include "image_buffer_pool.h"
 #include "jpeg_codec.h"
@@ -186,34 +185,21 @@ TEST(JpegGrey, IsTheGreyOfTheColourImageReadForEverySizeAndSampling)
         for (const int quality : {95, 100}) {
             std::vector<uchar> bytes;
             ASSERT_TRUE(cv::imencode(".jpg", AnyColour(size), bytes, {cv::IMWRITE_JPEG_QUALITY, quality}));
-            const std::string path = Written(folder, std::to_string(at++) + ".jpg", bytes);
             cv::Mat grey;
             ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, grey)) << size;
-            EXPECT_TRUE(Same(grey, GreyOfColourRead(path))) << size << " quality " << quality;
-            // The planes kept beside the grey give the colour image read.
-            camgeom::YccPlanes planes;
-            cv::Mat alsoGrey;
-            ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, alsoGrey, planes)) << size;
-            EXPECT_TRUE(Same(alsoGrey, grey)) << size;
-            if (size.width >= 5 && camgeom::YccGreyPath() == tb_simd::Path::Avx2) {
-                ASSERT_FALSE(planes.luma.empty()) << size;
-                cv::Mat colour;
-                camgeom::BgrFromPlanes(planes, colour);
-                EXPECT_TRUE(Same(colour, cv::imread(path, cv::IMREAD_COLOR))) << size << " quality " << quality;
-            }
+            EXPECT_TRUE(Same(grey, GreyOfColourRead(Written(folder, std::to_string(at++) + ".jpg", bytes))))
+                << size << " quality " << quality;
         }
     }
     for (const cv::Vec2i &sampling : {cv::Vec2i(1, 1), cv::Vec2i(2, 1), cv::Vec2i(1, 2)}) {
         const std::vector<uchar> bytes = JpegSampled(AnyColour({99, 41}), sampling[0], sampling[1]);
         cv::Mat grey;
-        camgeom::YccPlanes planes;
-        ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, grey, planes)) << sampling;
-        EXPECT_TRUE(planes.luma.empty()) << sampling; // only 4:2:0 planes are kept
+        ASSERT_TRUE(camgeom::DecodeJpegGrey(bytes, grey)) << sampling;
         EXPECT_TRUE(Same(grey, GreyOfColourRead(Written(folder, std::to_string(at++) + ".jpg", bytes)))) << sampling;
     }
 }
 
-TEST(JpegGrey, GreyAndColourRowsFromPlanesAreTheSameOnEveryPath)
+TEST(JpegGrey, RowsFromPlanesAreTheSameOnEveryPath)
 {
     cv::RNG random(7);
     for (const int width : {5, 6, 7, 511, 512, 513, 514, 1027}) {
@@ -224,19 +210,14 @@ TEST(JpegGrey, GreyAndColourRowsFromPlanesAreTheSameOnEveryPath)
         random.fill(planes, cv::RNG::UNIFORM, 0, 256);
         const uint8_t *p = planes.data();
         const camgeom::ChromaRows chroma{p, p + samples, p + 2 * samples, p + 3 * samples};
-        std::vector<uint8_t> expectedGrey(size_t(width), 0);
-        std::vector<uint8_t> expectedBgr(3 * size_t(width), 0);
-        camgeom::YccGreyRow(luma.data(), chroma, width, expectedGrey.data(), tb_simd::Path::Scalar);
-        camgeom::YccBgrRow(luma.data(), chroma, width, expectedBgr.data(), tb_simd::Path::Scalar);
+        std::vector<uint8_t> expected(size_t(width), 0);
+        camgeom::YccGreyRow(luma.data(), chroma, width, expected.data(), tb_simd::Path::Scalar);
         for (const tb_simd::Path path : {tb_simd::Path::Avx2}) {
             if (!tb_simd::CpuHas(path))
                 continue;
             std::vector<uint8_t> grey(size_t(width), 0);
-            std::vector<uint8_t> bgr(3 * size_t(width), 0);
             camgeom::YccGreyRow(luma.data(), chroma, width, grey.data(), path);
-            camgeom::YccBgrRow(luma.data(), chroma, width, bgr.data(), path);
-            EXPECT_EQ(expectedGrey, grey) << tb_simd::Name(path) << " " << width;
-            EXPECT_EQ(expectedBgr, bgr) << tb_simd::Name(path) << " " << width;
+            EXPECT_EQ(expected, grey) << tb_simd::Name(path) << " " << width;
         }
     }
 }
