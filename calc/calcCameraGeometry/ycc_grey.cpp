@@ -73,13 +73,13 @@ void PairsScalar(const uint8_t *luma, const ChunkSums &s, int from, int count, u
     }
 }
 
-/* The last pixel of a row of odd width, alone in its sample. */
+/* The last pixel of a row of odd width, alone in its sample: the pass of that sample alone. */
 void LastPixel(const uint8_t *luma, const ChromaRows &c, int width, uint8_t *grey)
 {
-    const int j = (width - 1) / 2;
-    const int16_t cb[2] = {int16_t(3 * c.cbNear[j - 1] + c.cbFar[j - 1]), int16_t(3 * c.cbNear[j] + c.cbFar[j])};
-    const int16_t cr[2] = {int16_t(3 * c.crNear[j - 1] + c.crFar[j - 1]), int16_t(3 * c.crNear[j] + c.crFar[j])};
-    grey[width - 1] = Grey(luma[width - 1], EvenPixelChroma(cb, 0), EvenPixelChroma(cr, 0));
+    const int samples = (width + 1) / 2;
+    ChunkSums sums;
+    Sums(c, samples - 1, samples, samples, sums);
+    grey[width - 1] = Grey(luma[width - 1], EvenPixelChroma(sums.cb, 0), EvenPixelChroma(sums.cr, 0));
 }
 
 template <typename Pairs>

@@ -204,7 +204,7 @@ TEST(JpegGrey, RowsFromPlanesAreTheSameOnEveryPath)
     cv::RNG random(7);
     for (const int width : {5, 6, 7, 511, 512, 513, 514, 1027}) {
         const int samples = (width + 1) / 2;
-        std::vector<uint8_t> luma(size_t(width + 1));
+        std::vector<uint8_t> luma(static_cast<size_t>(width)); // exactly the row: a read beyond it shows
         std::vector<uint8_t> planes(4 * size_t(samples));
         random.fill(luma, cv::RNG::UNIFORM, 0, 256);
         random.fill(planes, cv::RNG::UNIFORM, 0, 256);
