@@ -80,12 +80,12 @@ cv::Mat ImageBufferPool::ReadGrey(const std::string &path)
     return grey;
 }
 
-bool ImageBufferPool::Redraw(const std::string &path, int top, int bottom, const std::function<void(cv::Mat &)> &draw,
-                             std::vector<uchar> &encoded)
+std::unique_ptr<StagedJpegRedraw> ImageBufferPool::StartRedraw(const std::string &path)
 {
     std::vector<uchar> bytes;
-    cv::Mat canvas = Image();
-    return FileBytes(path, bytes) && RedrawJpegBgr(bytes, top, bottom, canvas, draw, encoded);
+    if (!FileBytes(path, bytes))
+        return nullptr;
+    return std::make_unique<StagedJpegRedraw>(std::move(bytes), this);
 }
 
 void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)

@@ -5,12 +5,14 @@
 // calibration ends: the memory of images freed on one of the pool's threads is not kept by that
 // thread's malloc arena, and all of it returns to the system at the end.
 
+#include "jpeg_codec.h"
+
 #include <opencv2/core.hpp>
 
 #include <atomic>
 #include <cstddef>
-#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,10 +39,9 @@ public:
      * gives, into an image of the pool: a JPEG photograph decoded a few rows at a time where it can
      * be, so that its colour image never takes a buffer. */
     cv::Mat ReadGrey(const std::string &path);
-    /* The JPEG RedrawJpegBgr gives of the file, with the drawn rows in a buffer of the pool; false
-     * when the file cannot be read or RedrawJpegBgr refuses it. */
-    bool Redraw(const std::string &path, int top, int bottom, const std::function<void(cv::Mat &)> &draw,
-                std::vector<uchar> &encoded);
+    /* The file's debug image redrawn in steps (StagedJpegRedraw), its canvas a buffer of the pool;
+     * null when the file cannot be read. */
+    std::unique_ptr<StagedJpegRedraw> StartRedraw(const std::string &path);
     /* Unmaps the buffers no image holds but up to keptCount of keptBytes bytes, so that a phase of
      * the calibration keeps only the buffers the phases after it take again. */
     void ReleaseFree(size_t keptBytes = 0, size_t keptCount = 0);

@@ -50,8 +50,7 @@ constexpr int kFastCheckFailuresToStop = 2;
 // photograph pixel per thread of the pool, so that the peak stays within about 1.5 times that of a
 // plain search of the full-size grey photographs on the same threads.
 constexpr size_t kPhotographBytesPerPixel = 6;
-// A debug image drawn: its colour photograph (held, or its drawn rows alone read again) and the
-// encoded image.
+// A debug image drawn: its colour photograph (or its drawn rows alone) and the encoded image.
 constexpr size_t kDrawingBytesPerPixel = 4;
 constexpr size_t kGreyBytesPerPixel = 1;
 constexpr size_t kSearchBytesPerReducedPixel = 8;
@@ -60,6 +59,11 @@ constexpr double kFullHdArea = 2073600.0;
 // Rows a debug image's markers reach beyond their corners (a drawn corner's circle of radius 5,
 // smoothed, is the widest), with a margin.
 constexpr double kMarkerReach = 16.0;
+// Rows a re-projected corner is taken to lie at most from its detected corner when a debug image
+// is begun before the calibration ends (it is begun again where one lies farther).
+constexpr double kReprojectionReach = 32.0;
+// A debug image begun, besides its drawn rows: the photograph's bytes and the image encoded so far.
+constexpr double kRedrawBytesPerPixel = 0.5;
 constexpr int kMaxFactor = 4;
 constexpr double kMinFocal = 64.0;
 constexpr double kMaxFocal = 1173417.0;
@@ -134,6 +138,25 @@ bool GreyInRows(const std::vector<camgeom::JpegFrame> &frames)
 int DrawingWorkers(int images, cv::Size size)
 {
     return Workers(images, double(kDrawingBytesPerPixel) * double(size.width) * double(size.height), size);
+}
+
+/* The rows [top, bottom) of an image `height` rows high that the points and `reach` rows around
+ * them take: all when one is not finite, none when there are none. */
+std::pair<int, int> RowsAround(const std::vector<const std::vector<cv::Point2f> *> &points, double reach, int height)
+{
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -top;
+    for (const std::vector<cv::Point2f> *set : points)
+        for (const cv::Point2f &p : *set) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return {0, height};
+            top = std::min(top, double(p.y));
+            bottom = std::max(bottom, double(p.y));
+        }
+    if (!std::isfinite(top) || !std::isfinite(bottom))
+        return {0, 0};
+    return {static_cast<int>(std::clamp(std::floor(top) - reach, 0.0, double(height))),
+            static_cast<int>(std::clamp(std::ceil(bottom) + reach + 1, 0.0, double(height)))};
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
@@ -269,6 +292,14 @@ ImageSearch WithoutImages(const ImageSearch &search)
     copy.inconsistent = search.inconsistent;
     return copy;
 }
+
+/* A debug image begun before its boards' re-projections are known: the rows above `top` decoded
+ * and encoded, the rows [top, bottom) decoded. */
+struct EarlyRedraw {
+    int index = 0;
+    int top = 0;
+    int bottom = 0;
+};
 
 /* A photograph's debug image, or none when the photograph could not be read. */
 struct DebugImage {
@@ -412,9 +443,8 @@ private:
     bool SearchFurther(int index, ImageSearch &search, cv::Mat &grey);
     void KeepHalfSize(ImageSearch &search) const;
     bool RestoreReduced(int index, ImageSearch &search, cv::Mat &grey);
-    std::vector<int> PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const;
-    void HoldPhotograph(int index, const std::atomic<bool> &stop);
-    cv::Mat DebugPhotograph(int index);
+    std::vector<EarlyRedraw> RedrawsToStart(const std::vector<ImageSearch> &firstSearches) const;
+    void StartRedraw(const EarlyRedraw &redraw, const std::atomic<bool> &stop);
     bool ReadGrey(int index, ImageSearch &search, cv::Mat &grey);
     cv::Mat Reduced(const cv::Mat &grey);
     bool FindBoard(const cv::Mat &grey, ImageSearch &search) const;
@@ -453,7 +483,8 @@ private:
     bool m_inconsistent = false;
     camgeom::EncodedDebugImage m_coverageImage; // encoded beside the photographs' debug images
     bool m_calibrated = false; // m_calibration is that of m_boards
-    std::vector<cv::Mat> m_heldPhotographs; // by image index: read for the debug images during the calibration
+    // By image index: the debug images begun during the calibration.
+    std::vector<std::unique_ptr<camgeom::StagedJpegRedraw>> m_redraws;
 
     Calibrated m_calibration;
     std::vector<double> m_cornerErrors;
@@ -660,7 +691,8 @@ int IntrinsicCalibration::Detect()
     if (status != kOk)
         return status;
     const size_t photographBytes = camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3);
-    // As many photographs as are held whole at once, and a buffer more, are kept for the drawings.
+    // The colour buffers of as many photographs as their memory share holds whole, and one more, are
+    // kept for the debug images' canvases.
     const int holders = Workers(count + 2, PhotographBytes(m_imageSize), m_imageSize);
     const size_t photographsLater = size_t(holders) + 1;
     Calibrated early;
@@ -673,14 +705,15 @@ int IntrinsicCalibration::Detect()
         std::vector<ImageSearch> firstSearches; // each image's first search, without its images
         for (const ImageSearch &search : searches)
             firstSearches.push_back(WithoutImages(search));
-        const std::vector<int> held = PhotographsToHold(firstSearches, std::min(holders, workers - 1));
-        m_heldPhotographs.assign(m_files.size(), cv::Mat());
+        const std::vector<EarlyRedraw> redraws = RedrawsToStart(firstSearches);
+        m_redraws.clear();
+        m_redraws.resize(m_files.size());
         std::atomic<bool> anyGrown(false);
         std::atomic<bool> calibrated(false);
         // Task 1 gives the searches' buffers back beside the calibration. The further searches, then
-        // the photographs held, take the other threads; a photograph not read whole when the
-        // calibration ends is left to its drawing, which would only wait for it here.
-        ForEachIndex(count + 2 + static_cast<int>(held.size()), workers, [&](int task) {
+        // the debug images begun, take the other threads; where the calibration ends first, its
+        // debug images go on from where they are.
+        ForEachIndex(count + 2 + static_cast<int>(redraws.size()), workers, [&](int task) {
             cv::Mat grey;
             if (task == 0) {
                 earlyDone = CalibrateFirstBoards(firstSearches, early);
@@ -689,7 +722,7 @@ int IntrinsicCalibration::Detect()
                 m_pool.ReleaseFree(photographBytes, photographsLater);
                 ReleaseFreedMemory();
             } else if (task > count + 1) {
-                HoldPhotograph(held[size_t(task - count - 2)], calibrated);
+                StartRedraw(redraws[size_t(task - count - 2)], calibrated);
             } else if (SearchFurther(task - 2, searches[size_t(task - 2)], grey)) {
                 anyGrown = true;
             }
@@ -704,31 +737,42 @@ int IntrinsicCalibration::Detect()
     return status;
 }
 
-/* The first photographs with a board, at most `most` (one a search beside the calibration, and as
- * many as their memory lets be held whole): read again for their debug images while the first
- * boards are calibrated. */
-std::vector<int> IntrinsicCalibration::PhotographsToHold(const std::vector<ImageSearch> &firstSearches, int most) const
+/* The debug images begun during the calibration: those of the photographs with a board whose
+ * debug image is a JPEG, in photograph order, as many as half the memory share of the photographs
+ * in flight holds. Each is made up to the rows its corners' markers and their re-projections may
+ * reach, the drawn rows decoded. */
+std::vector<EarlyRedraw> IntrinsicCalibration::RedrawsToStart(const std::vector<ImageSearch> &firstSearches) const
 {
-    std::vector<int> held;
-    for (int index = 0; index < static_cast<int>(firstSearches.size()) && static_cast<int>(held.size()) < most; ++index)
-        if (!firstSearches[size_t(index)].boards.empty())
-            held.push_back(index);
-    return held;
+    const double pixels = double(m_imageSize.width) * double(m_imageSize.height);
+    const double budget = kInFlightBytesPerPixelAndThread * pixels * cv::getNumThreads() / 2.0;
+    double bytes = 0.0;
+    std::vector<EarlyRedraw> redraws;
+    for (int index = 0; index < static_cast<int>(firstSearches.size()); ++index) {
+        const ImageSearch &search = firstSearches[size_t(index)];
+        std::string name;
+        if (search.boards.empty() || search.size != m_imageSize || get_file_log_name(m_files[index], name) != 0
+            || !camgeom::IsJpegDebugImage(name))
+            continue;
+        std::vector<const std::vector<cv::Point2f> *> corners;
+        for (const std::vector<cv::Point2f> &board : search.boards)
+            corners.push_back(&board);
+        const std::pair<int, int> rows = RowsAround(corners, kMarkerReach + kReprojectionReach, m_imageSize.height);
+        bytes += 3.0 * m_imageSize.width * (rows.second - rows.first) + kRedrawBytesPerPixel * pixels;
+        if (bytes > budget)
+            break;
+        redraws.push_back({index, rows.first, rows.second});
+    }
+    return redraws;
 }
 
-void IntrinsicCalibration::HoldPhotograph(int index, const std::atomic<bool> &stop)
+/* The debug image begun until `stop` is set, if it is not set already. */
+void IntrinsicCalibration::StartRedraw(const EarlyRedraw &redraw, const std::atomic<bool> &stop)
 {
-    cv::Mat colour = m_pool.Read(m_files[index], cv::IMREAD_COLOR, &stop);
-    if (colour.size() == m_imageSize)
-        m_heldPhotographs[size_t(index)] = std::move(colour);
-}
-
-/* The colour photograph its debug image is drawn on: the one held, or read again. */
-cv::Mat IntrinsicCalibration::DebugPhotograph(int index)
-{
-    if (size_t(index) < m_heldPhotographs.size() && !m_heldPhotographs[size_t(index)].empty())
-        return std::move(m_heldPhotographs[size_t(index)]);
-    return m_pool.Read(m_files[index], cv::IMREAD_COLOR);
+    if (stop)
+        return;
+    std::unique_ptr<camgeom::StagedJpegRedraw> started = m_pool.StartRedraw(m_files[redraw.index]);
+    if (started && started->Advance(redraw.top, redraw.bottom, &stop))
+        m_redraws[size_t(redraw.index)] = std::move(started);
 }
 
 /* The calibration of the boards of the images' first searches, as the detection collects them when
@@ -974,43 +1018,39 @@ void IntrinsicCalibration::DrawBoards(cv::Mat &drawing, int first, int end, cons
 }
 
 /* The rows DrawBoards changes: those of the corners and their projections with the markers' reach
- * around them, all when one is not finite, none when there are none. */
+ * around them. */
 std::pair<int, int> IntrinsicCalibration::DrawnRows(int first, int end, const Projected &projections) const
 {
-    double top = std::numeric_limits<double>::infinity();
-    double bottom = -top;
-    for (int k = first; k < end; ++k)
-        for (const std::vector<cv::Point2f> *points : {&m_boards.imagePoints[k], &projections[size_t(k)]})
-            for (const cv::Point2f &p : *points) {
-                if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                    return {0, m_imageSize.height};
-                top = std::min(top, double(p.y));
-                bottom = std::max(bottom, double(p.y));
-            }
-    if (!std::isfinite(top) || !std::isfinite(bottom))
-        return {0, 0};
-    const double height = m_imageSize.height;
-    return {static_cast<int>(std::clamp(std::floor(top) - kMarkerReach, 0.0, height)),
-            static_cast<int>(std::clamp(std::ceil(bottom) + kMarkerReach + 1, 0.0, height))};
+    std::vector<const std::vector<cv::Point2f> *> points;
+    for (int k = first; k < end; ++k) {
+        points.push_back(&m_boards.imagePoints[k]);
+        points.push_back(&projections[size_t(k)]);
+    }
+    return RowsAround(points, kMarkerReach, m_imageSize.height);
 }
 
-/* The debug image of the photograph of boards [first, end): its boards drawn on the photograph held,
- * or on the photograph read again, a few rows at a time where it can be (the drawn rows alone
- * whole); unreadable when it cannot be read. */
+/* The debug image of the photograph of boards [first, end): its boards drawn on the photograph read
+ * again a few rows at a time where it can be (the drawn rows alone whole), going on from where the
+ * debug image begun during the calibration is when its drawn rows are not encoded yet, else on the
+ * photograph read whole; unreadable when it cannot be read. */
 DebugImage IntrinsicCalibration::DrawnDebugImage(int first, int end, const Projected &projections)
 {
     const int index = m_boards.imageIndex[first];
     DebugImage image;
     get_file_log_name(m_files[index], image.encoded.name);
     const auto draw = [&](cv::Mat &drawing) { DrawBoards(drawing, first, end, projections); };
-    const bool held = size_t(index) < m_heldPhotographs.size() && !m_heldPhotographs[size_t(index)].empty();
-    if (!held && camgeom::IsJpegDebugImage(image.encoded.name)) {
+    if (camgeom::IsJpegDebugImage(image.encoded.name)) {
         const std::pair<int, int> rows = DrawnRows(first, end, projections);
-        image.encoded.encoded = m_pool.Redraw(m_files[index], rows.first, rows.second, draw, image.encoded.bytes);
+        std::unique_ptr<camgeom::StagedJpegRedraw> redraw;
+        if (size_t(index) < m_redraws.size())
+            redraw = std::move(m_redraws[size_t(index)]);
+        if (!redraw || !redraw->CanDraw(rows.first))
+            redraw = m_pool.StartRedraw(m_files[index]);
+        image.encoded.encoded = redraw && redraw->Finish(rows.first, rows.second, draw, image.encoded.bytes);
         if (image.encoded.encoded)
             return image;
     }
-    cv::Mat drawing = DebugPhotograph(index);
+    cv::Mat drawing = m_pool.Read(m_files[index], cv::IMREAD_COLOR);
     image.readable = !drawing.empty();
     if (image.readable) {
         draw(drawing);
@@ -1100,7 +1140,7 @@ int IntrinsicCalibration::Evaluate()
         drawings.Done(g, DrawnDebugImage(firstOfImage[g], firstOfImage[g + 1], projections));
         releaseUnneeded();
     });
-    m_heldPhotographs.clear();
+    m_redraws.clear();
 
     const cv::Point2f centre(static_cast<float>(m_imageSize.width / 2), static_cast<float>(m_imageSize.height / 2));
     const double n = static_cast<double>(m_template.size());

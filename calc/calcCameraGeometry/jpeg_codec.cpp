@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace camgeom {
 
@@ -232,13 +233,78 @@ bool Decode(const std::vector<uchar> &bytes, double mostPixels, Rows rows,
     return done;
 }
 
-/* The encoding started as cv::imencode(".jpg") starts it, into a buffer of libjpeg's. */
-bool StartEncoding(jpeg_compress_struct &info, JpegErrors &errors, cv::Size size, unsigned char **out,
-                   unsigned long *bytes)
+/* The encoder's output, in a buffer that grows as it fills and is freed with it whatever becomes of
+ * the encoding (libjpeg's own memory destination leaves its grown buffer to its caller only when the
+ * encoding ends). */
+class EncodedBytes
+{
+public:
+    EncodedBytes() = default;
+    EncodedBytes(const EncodedBytes &) = delete;
+    EncodedBytes &operator=(const EncodedBytes &) = delete;
+    ~EncodedBytes() { std::free(m_data); }
+
+    void AttachTo(jpeg_compress_struct &info)
+    {
+        m_manager.init_destination = Start;
+        m_manager.empty_output_buffer = Grow;
+        m_manager.term_destination = End;
+        info.dest = &m_manager;
+    }
+
+    /* The bytes of the ended encoding. */
+    void CopyTo(std::vector<uchar> &bytes) const { bytes.assign(m_data, m_data + m_size); }
+
+private:
+    static constexpr size_t kFirstBytes = 64 * 1024;
+
+    static EncodedBytes &Of(j_compress_ptr info) { return *reinterpret_cast<EncodedBytes *>(info->dest); }
+
+    static void Start(j_compress_ptr info)
+    {
+        EncodedBytes &out = Of(info);
+        out.Resize(info, kFirstBytes);
+        out.m_manager.next_output_byte = out.m_data;
+        out.m_manager.free_in_buffer = out.m_capacity;
+    }
+
+    static boolean Grow(j_compress_ptr info)
+    {
+        EncodedBytes &out = Of(info);
+        const size_t used = out.m_capacity;
+        out.Resize(info, 2 * used);
+        out.m_manager.next_output_byte = out.m_data + used;
+        out.m_manager.free_in_buffer = out.m_capacity - used;
+        return TRUE;
+    }
+
+    static void End(j_compress_ptr info)
+    {
+        EncodedBytes &out = Of(info);
+        out.m_size = out.m_capacity - out.m_manager.free_in_buffer;
+    }
+
+    void Resize(j_compress_ptr info, size_t capacity)
+    {
+        void *data = std::realloc(m_data, capacity);
+        if (data == nullptr)
+            ERREXIT(info, JERR_OUT_OF_MEMORY);
+        m_data = static_cast<unsigned char *>(data);
+        m_capacity = capacity;
+    }
+
+    jpeg_destination_mgr m_manager{}; // first, so that the encoder's destination is this object
+    unsigned char *m_data = nullptr;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+};
+
+/* The encoding started as cv::imencode(".jpg") starts it, into `out`. */
+bool StartEncoding(jpeg_compress_struct &info, JpegErrors &errors, cv::Size size, EncodedBytes &out)
 {
     if (setjmp(errors.jump))
         return false;
-    jpeg_mem_dest(&info, out, bytes);
+    out.AttachTo(info);
     info.image_width = static_cast<JDIMENSION>(size.width);
     info.image_height = static_cast<JDIMENSION>(size.height);
     info.input_components = 3;
@@ -249,10 +315,9 @@ bool StartEncoding(jpeg_compress_struct &info, JpegErrors &errors, cv::Size size
     return true;
 }
 
-bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &image, unsigned char **out,
-                unsigned long *size)
+bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &image, EncodedBytes &out)
 {
-    if (!StartEncoding(info, errors, image.size(), out, size))
+    if (!StartEncoding(info, errors, image.size(), out))
         return false;
     if (setjmp(errors.jump))
         return false;
@@ -265,32 +330,6 @@ bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &i
     return info.err->num_warnings == 0;
 }
 
-/* An encoding from start to end: `rows` takes the created encoder and gives whether it wrote every
- * row into libjpeg's buffer, whose bytes `bytes` then takes. */
-template <typename Rows>
-bool Encode(std::vector<uchar> &bytes, Rows rows)
-{
-    jpeg_compress_struct info;
-    JpegErrors errors;
-    Attach(errors, reinterpret_cast<j_common_ptr>(&info));
-    jpeg_create_compress(&info);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    bool done = false;
-    try {
-        done = rows(info, errors, &out, &size);
-    } catch (...) {
-        jpeg_destroy_compress(&info);
-        std::free(out);
-        throw;
-    }
-    jpeg_destroy_compress(&info);
-    const std::unique_ptr<unsigned char, void (*)(void *)> owned(out, std::free);
-    if (done)
-        bytes.assign(out, out + size);
-    return done;
-}
-
 /* rows[0, count) written to the encoder. */
 bool WriteRows(jpeg_compress_struct &out, JSAMPROW *rows, int count)
 {
@@ -301,47 +340,6 @@ bool WriteRows(jpeg_compress_struct &out, JSAMPROW *rows, int count)
         written += now;
     }
     return true;
-}
-
-/* Every row decoded and written to the encoder a strip at a time, but for the rows [top, bottom),
- * which are decoded into `canvas` and written once `draw` drew on them. */
-bool RedrawRows(jpeg_decompress_struct &in, JpegErrors &inErrors, jpeg_compress_struct &out, JpegErrors &outErrors,
-                cv::Mat &canvas, cv::Mat &strip, int top, int bottom, const std::function<void(cv::Mat &)> &draw)
-{
-    if (setjmp(inErrors.jump))
-        return false;
-    if (setjmp(outErrors.jump))
-        return false;
-    const int height = static_cast<int>(in.output_height);
-    JSAMPROW rows[kStripRows];
-    while (in.output_scanline < in.output_height) {
-        const int first = static_cast<int>(in.output_scanline);
-        const bool held = first >= top && first < bottom;
-        const int wanted = std::min(kStripRows, (held ? bottom : first < top ? top : height) - first);
-        for (int r = 0; r < wanted; ++r)
-            rows[r] = held ? canvas.ptr<uchar>(first + r) : strip.ptr<uchar>(r);
-        const int read = static_cast<int>(jpeg_read_scanlines(&in, rows, JDIMENSION(wanted)));
-        if (read <= 0 || in.err->num_warnings != 0)
-            return false;
-        if (!held) {
-            if (!WriteRows(out, rows, read))
-                return false;
-            continue;
-        }
-        if (first + read < bottom)
-            continue;
-        draw(canvas);
-        for (int y = top; y < bottom; y += kStripRows) {
-            const int count = std::min(kStripRows, bottom - y);
-            for (int r = 0; r < count; ++r)
-                rows[r] = canvas.ptr<uchar>(y + r);
-            if (!WriteRows(out, rows, count))
-                return false;
-        }
-    }
-    jpeg_finish_decompress(&in);
-    jpeg_finish_compress(&out);
-    return in.err->num_warnings == 0 && out.err->num_warnings == 0;
 }
 
 } // namespace
@@ -387,30 +385,165 @@ bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes)
 {
     if (image.type() != CV_8UC3 || image.dims != 2 || image.empty())
         return false;
-    return Encode(bytes, [&](jpeg_compress_struct &info, JpegErrors &errors, unsigned char **out, unsigned long *size) {
-        return EncodeRows(info, errors, image, out, size);
-    });
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    Attach(errors, reinterpret_cast<j_common_ptr>(&info));
+    jpeg_create_compress(&info);
+    EncodedBytes out;
+    const bool done = EncodeRows(info, errors, image, out);
+    jpeg_destroy_compress(&info);
+    if (done)
+        out.CopyTo(bytes);
+    return done;
 }
 
-bool RedrawJpegBgr(const std::vector<uchar> &bytes, int top, int bottom, cv::Mat &canvas,
-                   const std::function<void(cv::Mat &)> &draw, std::vector<uchar> &encoded)
+struct StagedJpegRedraw::State {
+    std::vector<uchar> bytes;
+    jpeg_decompress_struct in;
+    JpegErrors inErrors;
+    jpeg_compress_struct out;
+    JpegErrors outErrors;
+    EncodedBytes encodedBytes;
+    cv::Mat canvas;
+    cv::Mat strip;
+    int height = 0;
+    int encoded = 0; // rows [0, encoded) are written to the encoder, rows [encoded, Decoded()) are in the canvas
+    bool ok = false;
+
+    State(std::vector<uchar> photograph, cv::MatAllocator *allocator) : bytes(std::move(photograph))
+    {
+        Attach(inErrors, reinterpret_cast<j_common_ptr>(&in));
+        jpeg_create_decompress(&in);
+        Attach(outErrors, reinterpret_cast<j_common_ptr>(&out));
+        jpeg_create_compress(&out);
+        canvas.allocator = allocator;
+        if (!ReadHeader(in, inErrors, bytes, kOpenCvMostPixels) || !StartDecoding(in, inErrors, false))
+            return;
+        const cv::Size imageSize(static_cast<int>(in.output_width), static_cast<int>(in.output_height));
+        height = imageSize.height;
+        try {
+            canvas.create(imageSize, CV_8UC3);
+            strip.create(kStripRows, imageSize.width, CV_8UC3);
+        } catch (const cv::Exception &) {
+            return;
+        }
+        ok = StartEncoding(out, outErrors, imageSize, encodedBytes);
+    }
+
+    ~State()
+    {
+        jpeg_destroy_decompress(&in);
+        jpeg_destroy_compress(&out);
+    }
+
+    int Decoded() const { return static_cast<int>(in.output_scanline); }
+
+    /* The rows above `top` decoded and encoded a strip at a time while none is in the canvas, then
+     * the rows up to `bottom` decoded into the canvas, until `stop` is set. */
+    bool AdvanceRows(int top, int bottom, const std::atomic<bool> *stop)
+    {
+        if (setjmp(inErrors.jump))
+            return false;
+        if (setjmp(outErrors.jump))
+            return false;
+        JSAMPROW rows[kStripRows];
+        while (Decoded() < height) {
+            if (stop != nullptr && stop->load(std::memory_order_relaxed))
+                return true;
+            const int first = Decoded();
+            const bool streamed = first < top && encoded == first;
+            if (!streamed && first >= bottom)
+                return true;
+            const int wanted = std::min(kStripRows, (streamed ? top : bottom) - first);
+            for (int r = 0; r < wanted; ++r)
+                rows[r] = streamed ? strip.ptr<uchar>(r) : canvas.ptr<uchar>(first + r);
+            const int read = static_cast<int>(jpeg_read_scanlines(&in, rows, JDIMENSION(wanted)));
+            if (read <= 0 || in.err->num_warnings != 0)
+                return false;
+            if (streamed) {
+                if (!WriteRows(out, rows, read))
+                    return false;
+                encoded += read;
+            }
+        }
+        return true;
+    }
+
+    /* The canvas's rows written to the encoder. */
+    bool EncodeCanvasRows()
+    {
+        if (setjmp(outErrors.jump))
+            return false;
+        JSAMPROW rows[kStripRows];
+        for (const int end = Decoded(); encoded < end;) {
+            const int count = std::min(kStripRows, end - encoded);
+            for (int r = 0; r < count; ++r)
+                rows[r] = canvas.ptr<uchar>(encoded + r);
+            if (!WriteRows(out, rows, count))
+                return false;
+            encoded += count;
+        }
+        return true;
+    }
+
+    /* The decoding and encoding ended, every row done. */
+    bool End()
+    {
+        if (setjmp(inErrors.jump))
+            return false;
+        if (setjmp(outErrors.jump))
+            return false;
+        jpeg_finish_decompress(&in);
+        jpeg_finish_compress(&out);
+        return in.err->num_warnings == 0 && out.err->num_warnings == 0;
+    }
+};
+
+StagedJpegRedraw::StagedJpegRedraw(std::vector<uchar> bytes, cv::MatAllocator *allocator)
+    : m_state(std::make_unique<State>(std::move(bytes), allocator))
 {
-    cv::Mat decoded;
-    decoded.allocator = canvas.allocator;
-    const bool done = Encode(encoded, [&](jpeg_compress_struct &out, JpegErrors &outErrors, unsigned char **buffer,
-                                          unsigned long *size) {
-        return Decode(bytes, kOpenCvMostPixels, [&](jpeg_decompress_struct &in, JpegErrors &inErrors) {
-            const cv::Size imageSize(static_cast<int>(in.output_width), static_cast<int>(in.output_height));
-            decoded.create(imageSize, CV_8UC3);
-            cv::Mat strip(kStripRows, imageSize.width, CV_8UC3);
-            return StartEncoding(out, outErrors, imageSize, buffer, size)
-                   && RedrawRows(in, inErrors, out, outErrors, decoded, strip, std::clamp(top, 0, imageSize.height),
-                                 std::clamp(bottom, 0, imageSize.height), draw);
-        });
-    });
+}
+
+StagedJpegRedraw::~StagedJpegRedraw() = default;
+
+bool StagedJpegRedraw::Advance(int top, int bottom, const std::atomic<bool> *stop)
+{
+    State &s = *m_state;
+    top = std::clamp(top, 0, s.height);
+    s.ok = s.ok && s.AdvanceRows(top, std::clamp(bottom, top, s.height), stop);
+    return s.ok;
+}
+
+bool StagedJpegRedraw::CanDraw(int top) const
+{
+    return m_state->ok && m_state->encoded <= std::max(top, 0);
+}
+
+bool StagedJpegRedraw::Finish(int top, int bottom, const std::function<void(cv::Mat &)> &draw,
+                              std::vector<uchar> &encoded)
+{
+    State &s = *m_state;
+    top = std::clamp(top, 0, s.height);
+    bottom = std::clamp(bottom, top, s.height);
+    if (!CanDraw(top) || !Advance(top, bottom))
+        return false;
+    try {
+        if (bottom > top)
+            draw(s.canvas);
+    } catch (const cv::Exception &) {
+        s.ok = false;
+        return false;
+    }
+    const bool done = s.EncodeCanvasRows() && s.AdvanceRows(s.height, s.height, nullptr) && s.End();
+    s.ok = false; // ended either way
     if (done)
-        canvas = decoded;
+        s.encodedBytes.CopyTo(encoded);
     return done;
+}
+
+const cv::Mat &StagedJpegRedraw::Canvas() const
+{
+    return m_state->canvas;
 }
 
 } // namespace camgeom

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace camgeom {
@@ -34,12 +35,36 @@ bool DecodesGreyInRows(const JpegFrame &frame);
 /* An 8-bit BGR image encoded as cv::imencode(".jpg") encodes it with its default parameters. */
 bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes);
 
-/* The bytes EncodeJpegBgr gives of the image DecodeJpegBgr gives of `bytes` once `draw` drew on it,
- * where `draw` changes the rows [top, bottom) only: the rows are decoded and encoded a strip at a
- * time, but for those, which are decoded into `canvas` (created with its allocator at the
- * photograph's size, its other rows left unset) before `draw` is called with it. False, with
- * `encoded` and `canvas` as they were, where DecodeJpegBgr or EncodeJpegBgr would refuse. */
-bool RedrawJpegBgr(const std::vector<uchar> &bytes, int top, int bottom, cv::Mat &canvas,
-                   const std::function<void(cv::Mat &)> &draw, std::vector<uchar> &encoded);
+/* The bytes EncodeJpegBgr gives of the image DecodeJpegBgr gives of a JPEG once something drew on
+ * its rows [top, bottom) alone, made a strip of rows at a time: the rows above are decoded and
+ * encoded at once, the drawn rows are decoded into a canvas of the photograph's size (its other
+ * rows left unset) and encoded once drawn on, and the rows below follow. The rows may be decoded
+ * ahead of knowing which are drawn on (Advance), so long as none of those is encoded by then. */
+class StagedJpegRedraw
+{
+public:
+    /* The decoding of `bytes` and the encoding started, the canvas created with `allocator`. */
+    StagedJpegRedraw(std::vector<uchar> bytes, cv::MatAllocator *allocator);
+    ~StagedJpegRedraw();
+    StagedJpegRedraw(const StagedJpegRedraw &) = delete;
+    StagedJpegRedraw &operator=(const StagedJpegRedraw &) = delete;
+
+    /* The rows above `top` decoded and encoded, then the rows up to `bottom` decoded into the canvas,
+     * until `stop` is set; false when the decoder or encoder refuses the photograph (which then
+     * cannot be finished). */
+    bool Advance(int top, int bottom, const std::atomic<bool> *stop = nullptr);
+    /* Whether drawing on the rows from `top` down can still be finished: none of them is encoded. */
+    bool CanDraw(int top) const;
+    /* The rows [top, bottom) decoded into the canvas, `draw` called with it (when there are any),
+     * and the whole image encoded into `encoded`; false, with `encoded` as it was, when the decoder
+     * or encoder refuses the photograph or the rows cannot be drawn any more (CanDraw). */
+    bool Finish(int top, int bottom, const std::function<void(cv::Mat &)> &draw, std::vector<uchar> &encoded);
+    /* The canvas: the photograph's size, its decoded rows set. */
+    const cv::Mat &Canvas() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace camgeom

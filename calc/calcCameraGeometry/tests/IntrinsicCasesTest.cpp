@@ -340,3 +340,33 @@ TEST_F(IntrinsicCases, AnyThreadCountGivesTheOneThreadRun)
         }
     }
 }
+
+// A photograph cut short below its board is searched and drawn as OpenCV reads it (the rows it
+// lacks filled in), whatever the threads; its debug image is written like the others'.
+TEST_F(IntrinsicCases, APhotographCutShortBelowItsBoardIsCalibratedWithTheOthers)
+{
+    const KnownCamera &c = m_views.Camera();
+    WriteViews(5);
+    WriteView("view_02_cut.jpg", {m_views.BoardAt(c.Cx(), 0.3 * c.height, 0.3, 10, 0, 0)});
+    std::ifstream whole(Photo("view_02_cut.jpg"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    whole.close();
+    bytes.resize(bytes.size() * 3 / 4);
+    std::ofstream(Photo("view_02_cut.jpg"), std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_FALSE(cv::imread(Photo("view_02_cut.jpg")).empty());
+
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        std::filesystem::remove_all("tmp");
+        std::filesystem::create_directory("tmp");
+        const int previous = cv::getNumThreads();
+        cv::setNumThreads(threads);
+        m_result = {};
+        m_measurement = {};
+        const int code = Calibrate();
+        cv::setNumThreads(previous);
+        ASSERT_EQ(0, code) << Message();
+        EXPECT_EQ(54u * 6, m_measurement.total_match_pts);
+        EXPECT_EQ(c.width, cv::imread("tmp/view_02_cut.jpg").cols);
+    }
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ TEST(JpegCodec, DecodesTheColourJpegsOpenCvWritesAsImdecodeDoes)
 TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
 {
     const std::vector<uchar> colour = Encoded(Picture({48, 32}, 7));
+    const std::vector<uchar> large = Encoded(Picture({1280, 720}, 9));
     cv::Mat grey;
     cv::cvtColor(Picture({48, 32}, 8), grey, cv::COLOR_BGR2GRAY);
     std::vector<uchar> withExif(colour.begin(), colour.begin() + 2);
@@ -90,6 +93,8 @@ TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
         {"EXIF", withExif},
         {"another APP1 block", withOtherApp1},
         {"cut in its scan", std::vector<uchar>(colour.begin(), colour.begin() + long(colour.size() * 2 / 3))},
+        // Cut after more bytes than the encoder first takes for its output.
+        {"large, cut in its scan", std::vector<uchar>(large.begin(), large.begin() + long(large.size() * 3 / 4))},
         {"cut in its header", std::vector<uchar>(colour.begin(), colour.begin() + 20)},
         {"no JPEG", {'P', 'N', 'G', ' ', 'n', 'o'}},
         {"empty", {}},
@@ -102,14 +107,26 @@ TEST(JpegCodec, LeavesToOpenCvWhatItDoesNotCover)
         EXPECT_EQ(before, image.data);
         EXPECT_EQ(cv::Size(3, 2), image.size());
         std::vector<uchar> encoded{1, 2, 3};
-        EXPECT_FALSE(camgeom::RedrawJpegBgr(c.bytes, 0, 10, image, [](cv::Mat &) {}, encoded));
-        EXPECT_EQ(before, image.data);
+        camgeom::StagedJpegRedraw redraw(c.bytes, nullptr);
+        redraw.Advance(0, 10);
+        EXPECT_FALSE(redraw.Finish(0, 10, [](cv::Mat &) {}, encoded));
         EXPECT_EQ((std::vector<uchar>{1, 2, 3}), encoded);
     }
 }
 
-/* Rows decoded and encoded a strip at a time, but for those drawn on: the bytes of the whole
- * photograph decoded, drawn on and encoded. */
+/* The photograph decoded whole, drawn on and encoded. */
+std::vector<uchar> DrawnAndEncoded(const std::vector<uchar> &bytes, const std::function<void(cv::Mat &)> &draw)
+{
+    cv::Mat whole;
+    EXPECT_TRUE(camgeom::DecodeJpegBgr(bytes, whole));
+    draw(whole);
+    std::vector<uchar> expected;
+    EXPECT_TRUE(camgeom::EncodeJpegBgr(whole, expected));
+    return expected;
+}
+
+/* Rows decoded and encoded a strip at a time, but for those drawn on, whichever rows were decoded
+ * ahead: the bytes of the whole photograph decoded, drawn on and encoded. */
 TEST(JpegCodec, RedrawsAsTheWholePhotographDrawnOnAndEncoded)
 {
     const cv::Size size(333, 250); // rows that are no whole number of strips
@@ -117,15 +134,24 @@ TEST(JpegCodec, RedrawsAsTheWholePhotographDrawnOnAndEncoded)
         const char *name;
         int top;
         int bottom;
+        int aheadTop; // rows decoded ahead of the drawing: none when aheadTop is negative
+        int aheadBottom;
         std::vector<int> params;
     } cases[] = {
-        {"every row", 0, 250, {}},
-        {"the middle", 41, 97, {}},
-        {"one row", 16, 17, {}},
-        {"to the end", 100, 250, {}},
-        {"beyond the image", -5, 400, {}},
-        {"the middle of a progressive file", 41, 97, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}},
-        {"the middle of a file with restarts", 41, 97, {cv::IMWRITE_JPEG_RST_INTERVAL, 2}},
+        {"every row", 0, 250, -1, 0, {}},
+        {"the middle", 41, 97, -1, 0, {}},
+        {"one row", 16, 17, -1, 0, {}},
+        {"to the end", 100, 250, -1, 0, {}},
+        {"beyond the image", -5, 400, -1, 0, {}},
+        {"the middle of a progressive file", 41, 97, -1, 0, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}},
+        {"the middle of a file with restarts", 41, 97, -1, 0, {cv::IMWRITE_JPEG_RST_INTERVAL, 2}},
+        {"ahead over the drawn rows", 41, 97, 30, 120, {}},
+        {"ahead to the drawn rows' edges", 41, 97, 41, 97, {}},
+        {"ahead over their top only", 41, 97, 5, 60, {}},
+        {"ahead above them", 141, 197, 20, 60, {}},
+        {"ahead to the end", 41, 97, 33, 250, {}},
+        {"ahead from the first row", 0, 250, 0, 10, {}},
+        {"ahead in a progressive file", 41, 97, 30, 120, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,35 +167,60 @@ TEST(JpegCodec, RedrawsAsTheWholePhotographDrawnOnAndEncoded)
             cv::line(image, {3, top + 2}, {320, bottom - 3}, cv::Scalar(0, 255, 255), 1, cv::LINE_AA);
             cv::circle(image, {160, (top + bottom) / 2}, (bottom - top) / 2 - 1, cv::Scalar(255, 0, 0));
         };
-        cv::Mat whole;
-        ASSERT_TRUE(camgeom::DecodeJpegBgr(bytes, whole));
-        draw(whole);
-        std::vector<uchar> expected;
-        ASSERT_TRUE(camgeom::EncodeJpegBgr(whole, expected));
+        const std::vector<uchar> expected = DrawnAndEncoded(bytes, draw);
 
-        cv::Mat canvas;
+        camgeom::StagedJpegRedraw redraw(bytes, nullptr);
+        if (c.aheadTop >= 0) {
+            ASSERT_TRUE(redraw.Advance(c.aheadTop, c.aheadBottom));
+            ASSERT_TRUE(redraw.CanDraw(top));
+        }
         std::vector<uchar> encoded;
         int drawn = 0;
-        ASSERT_TRUE(camgeom::RedrawJpegBgr(bytes, c.top, c.bottom, canvas, [&](cv::Mat &image) {
+        ASSERT_TRUE(redraw.Finish(c.top, c.bottom, [&](cv::Mat &image) {
             ++drawn;
             draw(image);
         }, encoded));
         EXPECT_EQ(1, drawn);
-        EXPECT_EQ(size, canvas.size());
+        EXPECT_EQ(size, redraw.Canvas().size());
         EXPECT_TRUE(encoded == expected);
     }
     // No rows to draw on: the photograph as it was, and no drawing.
     const std::vector<uchar> bytes = Encoded(Picture(size, 5));
-    cv::Mat whole;
-    ASSERT_TRUE(camgeom::DecodeJpegBgr(bytes, whole));
-    std::vector<uchar> expected;
-    ASSERT_TRUE(camgeom::EncodeJpegBgr(whole, expected));
-    cv::Mat canvas;
+    const std::vector<uchar> expected = DrawnAndEncoded(bytes, [](cv::Mat &) {});
+    camgeom::StagedJpegRedraw redraw(bytes, nullptr);
     std::vector<uchar> encoded;
     bool drawn = false;
-    ASSERT_TRUE(camgeom::RedrawJpegBgr(bytes, 60, 60, canvas, [&](cv::Mat &) { drawn = true; }, encoded));
+    ASSERT_TRUE(redraw.Finish(60, 60, [&](cv::Mat &) { drawn = true; }, encoded));
     EXPECT_FALSE(drawn);
     EXPECT_TRUE(encoded == expected);
+    // Finished once only.
+    std::vector<uchar> again{4};
+    EXPECT_FALSE(redraw.Finish(60, 60, [](cv::Mat &) {}, again));
+    EXPECT_EQ(std::vector<uchar>{4}, again);
+}
+
+/* A redraw gone ahead stops where it is asked to, and cannot draw on rows it encoded already. */
+TEST(JpegCodec, RedrawAheadStopsAndKeepsTheRowsItEncoded)
+{
+    const std::vector<uchar> bytes = Encoded(Picture({200, 180}, 6));
+    const auto draw = [](cv::Mat &image) { cv::line(image, {0, 50}, {199, 60}, cv::Scalar(0, 0, 255)); };
+    const std::vector<uchar> expected = DrawnAndEncoded(bytes, draw);
+
+    camgeom::StagedJpegRedraw stopped(bytes, nullptr);
+    const std::atomic<bool> stop(true);
+    ASSERT_TRUE(stopped.Advance(40, 100, &stop));
+    EXPECT_TRUE(stopped.CanDraw(0)); // nothing done
+    std::vector<uchar> encoded;
+    ASSERT_TRUE(stopped.Finish(49, 62, draw, encoded));
+    EXPECT_TRUE(encoded == expected);
+
+    camgeom::StagedJpegRedraw ahead(bytes, nullptr);
+    ASSERT_TRUE(ahead.Advance(64, 100));
+    EXPECT_TRUE(ahead.CanDraw(64));
+    EXPECT_FALSE(ahead.CanDraw(49));
+    std::vector<uchar> untouched{7, 8};
+    EXPECT_FALSE(ahead.Finish(49, 62, draw, untouched));
+    EXPECT_EQ((std::vector<uchar>{7, 8}), untouched);
 }
 
 TEST(JpegCodec, EncodesAsImencodeDoes)
