@@ -141,7 +141,7 @@ int DrawingWorkers(int images, cv::Size size)
 }
 
 /* The rows [top, bottom) of an image `height` rows high that the points and `reach` rows around
- * them take: all when one is not finite, none when there are none. */
+ * them take: all when a point or the reach is not finite, none when there are no points. */
 std::pair<int, int> RowsAround(const std::vector<const std::vector<cv::Point2f> *> &points, double reach, int height)
 {
     double top = std::numeric_limits<double>::infinity();
@@ -155,8 +155,12 @@ std::pair<int, int> RowsAround(const std::vector<const std::vector<cv::Point2f> 
         }
     if (!std::isfinite(top) || !std::isfinite(bottom))
         return {0, 0};
-    return {static_cast<int>(std::clamp(std::floor(top) - reach, 0.0, double(height))),
-            static_cast<int>(std::clamp(std::ceil(bottom) + reach + 1, 0.0, double(height)))};
+    const double first = std::floor(top) - reach;
+    const double end = std::ceil(bottom) + reach + 1;
+    if (!std::isfinite(first) || !std::isfinite(end))
+        return {0, height};
+    return {static_cast<int>(std::clamp(first, 0.0, double(height))),
+            static_cast<int>(std::clamp(end, 0.0, double(height)))};
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one

@@ -330,6 +330,13 @@ bool EncodeRows(jpeg_compress_struct &info, JpegErrors &errors, const cv::Mat &i
     return info.err->num_warnings == 0;
 }
 
+/* rows[0, count) pointed at the image's rows from `first` on. */
+void PointAtRows(cv::Mat &image, int first, int count, JSAMPROW *rows)
+{
+    for (int r = 0; r < count; ++r)
+        rows[r] = image.ptr<uchar>(first + r);
+}
+
 /* rows[0, count) written to the encoder. */
 bool WriteRows(jpeg_compress_struct &out, JSAMPROW *rows, int count)
 {
@@ -455,8 +462,7 @@ struct StagedJpegRedraw::State {
             if (!streamed && first >= bottom)
                 return true;
             const int wanted = std::min(kStripRows, (streamed ? top : bottom) - first);
-            for (int r = 0; r < wanted; ++r)
-                rows[r] = streamed ? strip.ptr<uchar>(r) : canvas.ptr<uchar>(first + r);
+            PointAtRows(streamed ? strip : canvas, streamed ? 0 : first, wanted, rows);
             const int read = static_cast<int>(jpeg_read_scanlines(&in, rows, JDIMENSION(wanted)));
             if (read <= 0 || in.err->num_warnings != 0)
                 return false;
@@ -477,8 +483,7 @@ struct StagedJpegRedraw::State {
         JSAMPROW rows[kStripRows];
         for (const int end = Decoded(); encoded < end;) {
             const int count = std::min(kStripRows, end - encoded);
-            for (int r = 0; r < count; ++r)
-                rows[r] = canvas.ptr<uchar>(encoded + r);
+            PointAtRows(canvas, encoded, count, rows);
             if (!WriteRows(out, rows, count))
                 return false;
             encoded += count;
