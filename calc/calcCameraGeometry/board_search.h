@@ -13,9 +13,9 @@
 namespace camgeom {
 
 /* The first board of a reduced image: findChessboardCorners with the adaptive threshold, the
- * normalised image and the fast check. The fast check only decides whether the search runs, and
- * it passes wherever OpenCV's pattern check (checkChessboard) does: there the search runs without
- * it; elsewhere the call is made with it. The pattern check takes the share of the calibration's
+ * normalised image and the fast check. The fast check only decides whether the search runs: it
+ * passes where OpenCV's binary check or its pattern check (checkChessboard) does, so ours of both
+ * decide and the search runs without it. The pattern check takes the share of the calibration's
  * checks (see ChessboardPatternCheck). */
 bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point2f> &corners,
                PatternCheckShare *share = nullptr);
@@ -31,7 +31,7 @@ bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSid
 bool SeenAtHalfSize(float squareSide);
 /* The half-size copy FindFurtherBoard searches first. */
 cv::Mat HalfSizeCopy(const cv::Mat &masked);
-/* Whether the half-size copy shows a board. */
+/* Whether the half-size copy shows a board (the search of FindBoard). */
 bool HalfSizeShowsBoard(const cv::Mat &half, cv::Size boardSize);
 
 /* The shortest distance between neighbouring corners of a board (row-major corners), in pixels;

@@ -1,8 +1,10 @@
 // The pattern check gives OpenCV's answer on photographs with and without boards, masked, at
 // half size, noisy and degenerate, for boards of several corner counts, whichever threshold level
-// it tries first.
+// it tries first; the binary check gives the answer of the one OpenCV's fast check makes, and the
+// searches made with both give the fast-checked search's answer.
 
 #include "board_pattern_check.h"
+#include "board_search.h"
 #include "image_buffer_pool.h"
 
 #include "RigViews.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,80 @@ std::vector<Probe> Probes()
     return probes;
 }
 
+/* A 640 x 480 scene of rectangles of random greys, sometimes under a ramp, with a 9 x 6 board of
+ * squares of 14-35 pixels seen at a slant, of black and white levels often too close for the
+ * pattern check, blurred and noisy: the histogram's peaks fall in every arrangement its
+ * binarisation tells apart. */
+cv::Mat LowContrastScene(cv::RNG &rng)
+{
+    const int width = 640, height = 480;
+    cv::Mat scene(height, width, CV_8UC1, cv::Scalar(rng.uniform(0, 256)));
+    for (int r = rng.uniform(0, 6); r > 0; --r) {
+        const cv::Rect box(rng.uniform(0, width), rng.uniform(0, height), rng.uniform(20, width), rng.uniform(20, height));
+        cv::rectangle(scene, box, cv::Scalar(rng.uniform(0, 256)), cv::FILLED);
+    }
+    if (rng.uniform(0, 3) == 0) {
+        cv::Mat ramp(height, width, CV_8UC1);
+        for (int x = 0; x < width; ++x)
+            ramp.col(x).setTo(cv::Scalar(x * 255 / width));
+        cv::addWeighted(scene, 0.5, ramp, 0.5, 0, scene);
+    }
+    const int side = rng.uniform(14, 36), black = rng.uniform(0, 200);
+    const int white = std::min(255, black + rng.uniform(25, 120));
+    cv::Mat board(9 * side, 12 * side, CV_8UC1, cv::Scalar(white));
+    for (int row = 0; row < 7; ++row)
+        for (int column = (row % 2); column < 10; column += 2)
+            cv::rectangle(board, cv::Rect((column + 1) * side, (row + 1) * side, side, side), cv::Scalar(black),
+                          cv::FILLED);
+    const float x0 = rng.uniform(0.0f, float(std::max(1, width - board.cols)));
+    const float y0 = rng.uniform(0.0f, float(std::max(1, height - board.rows)));
+    const std::vector<cv::Point2f> from = {
+        {0, 0}, {float(board.cols), 0}, {float(board.cols), float(board.rows)}, {0, float(board.rows)}};
+    std::vector<cv::Point2f> to;
+    for (const cv::Point2f &p : from)
+        to.emplace_back(p.x + x0 + rng.uniform(-0.12f, 0.12f) * board.cols,
+                        p.y + y0 + rng.uniform(-0.12f, 0.12f) * board.rows);
+    const cv::Mat homography = cv::getPerspectiveTransform(from, to);
+    cv::Mat seen, mask;
+    cv::warpPerspective(board, seen, homography, scene.size(), cv::INTER_LINEAR);
+    cv::warpPerspective(cv::Mat(board.size(), CV_8UC1, cv::Scalar(255)), mask, homography, scene.size(),
+                        cv::INTER_NEAREST);
+    seen.copyTo(scene, mask);
+    cv::GaussianBlur(scene, scene, cv::Size(3, 3), 0.8);
+    cv::Mat noise(scene.size(), CV_16SC1), noisy;
+    const double sigma = rng.uniform(0, 12);
+    rng.fill(noise, cv::RNG::NORMAL, 0.0, sigma);
+    scene.convertTo(noisy, CV_16S);
+    noisy += noise;
+    noisy.convertTo(scene, CV_8U);
+    return scene;
+}
+
 } // namespace
+
+TEST(BoardPatternCheck, BinaryCheckGivesTheFastChecksAnswer)
+{
+    // Where the pattern check fails and the search finds the board, the fast-checked search finds it
+    // exactly when OpenCV's binary check passes: scenes of either answer (and a few the pattern
+    // check passes), each of whose searches ends quickly.
+    constexpr int kFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALIZE_IMAGE;
+    const cv::Size boardSize(9, 6);
+    int passed = 0, failed = 0;
+    for (const int seed : {3, 15, 6, 7, 13, 51, 74, 122, 189, 210, 28, 35, 50, 86, 110, 193, 230}) {
+        SCOPED_TRACE(seed);
+        cv::RNG rng(static_cast<uint64>(seed));
+        const cv::Mat scene = LowContrastScene(rng);
+        std::vector<cv::Point2f> corners;
+        const bool fastChecked = cv::findChessboardCorners(scene, boardSize, corners, kFlags | cv::CALIB_CB_FAST_CHECK);
+        EXPECT_EQ(camgeom::HalfSizeShowsBoard(scene, boardSize), fastChecked);
+        if (cv::checkChessboard(scene, boardSize) || !cv::findChessboardCorners(scene, boardSize, corners, kFlags))
+            continue;
+        EXPECT_EQ(camgeom::ChessboardBinaryCheck(scene, boardSize), fastChecked);
+        ++(fastChecked ? passed : failed);
+    }
+    EXPECT_GE(passed, 3);
+    EXPECT_GE(failed, 3);
+}
 
 TEST(BoardPatternCheck, GivesOpenCvsAnswer)
 {
@@ -125,5 +201,6 @@ TEST(BoardPatternCheck, RefusesWhatOpenCvRefuses)
     for (const cv::Mat &image : {colour, deep}) {
         EXPECT_THROW(cv::checkChessboard(image, cv::Size(9, 6)), cv::Exception);
         EXPECT_THROW(camgeom::ChessboardPatternCheck(image, cv::Size(9, 6)), cv::Exception);
+        EXPECT_THROW(camgeom::ChessboardBinaryCheck(image, cv::Size(9, 6)), cv::Exception);
     }
 }
