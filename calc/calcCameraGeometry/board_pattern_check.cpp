@@ -78,6 +78,12 @@ void AddSquares(cv::Mat &framed, CvMemStorage *storage, Square colour, std::vect
     }
 }
 
+/* The white squares a run needs (three quarters of the board's). */
+double LeastWhites(cv::Size boardSize)
+{
+    return cvRound(std::floor(boardSize.width / 2.0) * std::floor(boardSize.height / 2.0)) * 0.75;
+}
+
 /* Whether enough squares of like size, of both colours, are found for the board: the squares in
  * any run from one size up to 1.4 times it. Which run start is tried first does not change the
  * answer, so neither does the order of squares of equal size. */
@@ -85,7 +91,7 @@ bool EnoughSquares(std::vector<Quad> &quads, cv::Size boardSize)
 {
     const size_t least = size_t(boardSize.width * boardSize.height / 2);
     const double blacks = cvRound(std::ceil(boardSize.width / 2.0) * std::ceil(boardSize.height / 2.0)) * 0.75;
-    const double whites = cvRound(std::floor(boardSize.width / 2.0) * std::floor(boardSize.height / 2.0)) * 0.75;
+    const double whites = LeastWhites(boardSize);
     std::sort(quads.begin(), quads.end(), [](const Quad &a, const Quad &b) { return a.first < b.first; });
     for (size_t i = 0; i < quads.size(); ++i) {
         size_t j = i + 1;
@@ -114,7 +120,8 @@ cv::Mat Framed(cv::Size size, cv::MatAllocator *allocator)
 }
 
 /* Whether the squares of `white` above whiteLevel and of `black` at or below blackLevel are
- * enough for the board; `framed` (made by Framed for their size) takes each binary image in turn. */
+ * enough for the board; `framed` (made by Framed for their size) takes each binary image in turn.
+ * Too few white squares for any run leave the black ones uncounted. */
 bool EnoughSquaresAt(const cv::Mat &white, double whiteLevel, const cv::Mat &black, double blackLevel,
                      cv::Size boardSize, cv::Mat &framed, CvMemStorage *storage, std::vector<Quad> &quads,
                      std::vector<cv::Point> &points)
@@ -123,6 +130,8 @@ bool EnoughSquaresAt(const cv::Mat &white, double whiteLevel, const cv::Mat &bla
     quads.clear();
     cv::threshold(white, inside, whiteLevel, 255, cv::THRESH_BINARY);
     AddSquares(framed, storage, kWhite, quads, points);
+    if (double(quads.size()) < LeastWhites(boardSize))
+        return false;
     cv::threshold(black, inside, blackLevel, 255, cv::THRESH_BINARY_INV);
     AddSquares(framed, storage, kBlack, quads, points);
     return EnoughSquares(quads, boardSize);
