@@ -431,9 +431,12 @@ TEST_F(SpiEditor, LoadReadsDecimalAddressesAndFallsBackOnDefaults)
         {"[SPIEdit]\nSpiNumber=0\nCSN=2\nRegWidth=-1\n", "1", "1", true, 0, 0, "spidev0.0"},
         {"[SPIEdit]\nSameDevAddr=0\nDevAddr=0x10\nRegWidth=1\n", "10", "1", false, 0, 1, "spidev0.0"},
     };
+    // A file of its own for each case: QSettings takes a file rewritten at the same size within its
+    // timestamp's resolution for the one it read before.
+    int index = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const QString file = work.FilePath(QStringLiteral("load.ini"));
+        const QString file = work.FilePath(QStringLiteral("load-%1.ini").arg(index++));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.text);
@@ -471,9 +474,10 @@ TEST_F(SpiEditor, LoadRefusesAFileWithANumberThatIsNoneAndChangesNothing)
         {"[SPIEdit]\nSpiNumber=1\nDataOrder=1.5\n",
          "DataOrder: \"1.5\" is not a whole number from -2147483648 to 2147483647."},
     };
-    const QString file = work.FilePath(QStringLiteral("bad.ini"));
+    int index = 0; // a file for each case (see LoadReadsDecimalAddressesAndFallsBackOnDefaults)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
+        const QString file = work.FilePath(QStringLiteral("bad-%1.ini").arg(index++));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.text);
