@@ -239,7 +239,7 @@ int HistogramThreshold(const cv::Mat &grey)
 
 bool ChessboardBinaryCheck(const cv::Mat &grey, cv::Size boardSize, cv::MatAllocator *allocator)
 {
-    CV_Assert(grey.channels() == 1 && grey.depth() == CV_8U);
+    CV_Assert(grey.channels() == 1 && grey.depth() == CV_8U && grey.total() <= kMostBinaryCheckPixels);
     cv::Mat white, black;
     white.allocator = black.allocator = allocator;
     const int threshold = HistogramThreshold(grey);

@@ -7,6 +7,8 @@
 #include <opencv2/core.hpp>
 
 #include <atomic>
+#include <climits>
+#include <cstddef>
 
 namespace camgeom {
 
@@ -29,5 +31,8 @@ bool ChessboardPatternCheck(const cv::Mat &grey, cv::Size boardSize, PatternChec
  * the peaks of its histogram, eroded (white) and dilated (black) up to three times. Its images on
  * the allocator (OpenCV's own when null). */
 bool ChessboardBinaryCheck(const cv::Mat &grey, cv::Size boardSize, cv::MatAllocator *allocator = nullptr);
+/* The most pixels the binary check counts (it refuses larger images, as OpenCV's int counts would
+ * overflow on them). */
+constexpr size_t kMostBinaryCheckPixels = size_t(INT_MAX);
 
 } // namespace camgeom

@@ -16,29 +16,24 @@ constexpr int kSearchFlags = cv::CALIB_CB_ADAPTIVE_THRESH | cv::CALIB_CB_NORMALI
 // the 10 pixels OpenCV's pattern check asks of a square.
 constexpr float kHalfSizeSquareSide = 28.0f;
 
-/* findChessboardCorners(image, boardSize, corners, kSearchFlags | CALIB_CB_FAST_CHECK), its fast
- * check made by our pattern and binary checks: OpenCV's call runs its binary check and, where that
- * fails, the pattern check (without our pattern check's savings), and searches when either passes.
- * Images and boards OpenCV refuses or converts are left to its call. */
-bool SearchWithFastCheck(const cv::Mat &image, cv::Size boardSize, std::vector<cv::Point2f> &corners,
-                         PatternCheckShare *share)
-{
-    if (image.empty() || image.type() != CV_8UC1 || boardSize.width <= 2 || boardSize.height <= 2)
-        return cv::findChessboardCorners(image, boardSize, corners, kSearchFlags | cv::CALIB_CB_FAST_CHECK);
-    if (!ChessboardPatternCheck(image, boardSize, share)
-        && !ChessboardBinaryCheck(image, boardSize, share != nullptr ? share->allocator : nullptr)) {
-        corners.clear();
-        return false;
-    }
-    return cv::findChessboardCorners(image, boardSize, corners, kSearchFlags);
-}
-
 } // namespace
 
+/* OpenCV's fast check runs its binary check and, where that fails, the pattern check (without our
+ * pattern check's savings), and searches when either passes: ours make it here. Images and boards
+ * OpenCV refuses or converts, and images too large for the binary check's counts, are left to its
+ * call. */
 bool FindBoard(const cv::Mat &reduced, cv::Size boardSize, std::vector<cv::Point2f> &corners,
                PatternCheckShare *share)
 {
-    return SearchWithFastCheck(reduced, boardSize, corners, share);
+    if (reduced.empty() || reduced.type() != CV_8UC1 || boardSize.width <= 2 || boardSize.height <= 2
+        || reduced.total() > kMostBinaryCheckPixels)
+        return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags | cv::CALIB_CB_FAST_CHECK);
+    if (!ChessboardPatternCheck(reduced, boardSize, share)
+        && !ChessboardBinaryCheck(reduced, boardSize, share != nullptr ? share->allocator : nullptr)) {
+        corners.clear();
+        return false;
+    }
+    return cv::findChessboardCorners(reduced, boardSize, corners, kSearchFlags);
 }
 
 bool SeenAtHalfSize(float squareSide)
@@ -56,7 +51,7 @@ cv::Mat HalfSizeCopy(const cv::Mat &masked)
 bool HalfSizeShowsBoard(const cv::Mat &half, cv::Size boardSize)
 {
     std::vector<cv::Point2f> corners;
-    return SearchWithFastCheck(half, boardSize, corners, nullptr);
+    return FindBoard(half, boardSize, corners);
 }
 
 bool FindFurtherBoard(const cv::Mat &masked, cv::Size boardSize, float squareSide,

@@ -466,12 +466,18 @@ struct StagedJpegRedraw::State {
             const int read = static_cast<int>(jpeg_read_scanlines(&in, rows, JDIMENSION(wanted)));
             if (read <= 0 || in.err->num_warnings != 0)
                 return false;
-            if (streamed) {
-                if (!WriteRows(out, rows, read))
-                    return false;
-                encoded += read;
-            }
+            if (streamed && !EncodeRows(rows, read))
+                return false;
         }
+        return true;
+    }
+
+    /* rows[0, count), the next rows to encode, written to the encoder. */
+    bool EncodeRows(JSAMPROW *rows, int count)
+    {
+        if (!WriteRows(out, rows, count))
+            return false;
+        encoded += count;
         return true;
     }
 
@@ -484,9 +490,8 @@ struct StagedJpegRedraw::State {
         for (const int end = Decoded(); encoded < end;) {
             const int count = std::min(kStripRows, end - encoded);
             PointAtRows(canvas, encoded, count, rows);
-            if (!WriteRows(out, rows, count))
+            if (!EncodeRows(rows, count))
                 return false;
-            encoded += count;
         }
         return true;
     }

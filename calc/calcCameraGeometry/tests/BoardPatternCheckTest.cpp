@@ -203,4 +203,9 @@ TEST(BoardPatternCheck, RefusesWhatOpenCvRefuses)
         EXPECT_THROW(camgeom::ChessboardPatternCheck(image, cv::Size(9, 6)), cv::Exception);
         EXPECT_THROW(camgeom::ChessboardBinaryCheck(image, cv::Size(9, 6)), cv::Exception);
     }
+    // An image of more pixels than an int counts (a header over a few bytes: it is refused before
+    // any is read).
+    uchar pixel = 0;
+    const cv::Mat huge(65536, 65536, CV_8UC1, &pixel, 0);
+    EXPECT_THROW(camgeom::ChessboardBinaryCheck(huge, cv::Size(9, 6)), cv::Exception);
 }
