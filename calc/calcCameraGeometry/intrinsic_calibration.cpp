@@ -8,6 +8,7 @@
 #include "board_search.h"
 #include "boundscheck.h"
 #include "calib_files.h"
+#include "drawn_rows.h"
 #include "image_buffer_pool.h"
 #include "jpeg_codec.h"
 #include "jpeg_frame.h"
@@ -138,29 +139,6 @@ bool GreyInRows(const std::vector<camgeom::JpegFrame> &frames)
 int DrawingWorkers(int images, cv::Size size)
 {
     return Workers(images, double(kDrawingBytesPerPixel) * double(size.width) * double(size.height), size);
-}
-
-/* The rows [top, bottom) of an image `height` rows high that the points and `reach` rows around
- * them take: all when a point or the reach is not finite, none when there are no points. */
-std::pair<int, int> RowsAround(const std::vector<const std::vector<cv::Point2f> *> &points, double reach, int height)
-{
-    double top = std::numeric_limits<double>::infinity();
-    double bottom = -top;
-    for (const std::vector<cv::Point2f> *set : points)
-        for (const cv::Point2f &p : *set) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                return {0, height};
-            top = std::min(top, double(p.y));
-            bottom = std::max(bottom, double(p.y));
-        }
-    if (!std::isfinite(top) || !std::isfinite(bottom))
-        return {0, 0};
-    const double first = std::floor(top) - reach;
-    const double end = std::ceil(bottom) + reach + 1;
-    if (!std::isfinite(first) || !std::isfinite(end))
-        return {0, height};
-    return {static_cast<int>(std::clamp(first, 0.0, double(height))),
-            static_cast<int>(std::clamp(end, 0.0, double(height)))};
 }
 
 /* Gives the memory the pool's threads have freed back to the system, so that the images of one
@@ -760,7 +738,8 @@ std::vector<EarlyRedraw> IntrinsicCalibration::RedrawsToStart(const std::vector<
         std::vector<const std::vector<cv::Point2f> *> corners;
         for (const std::vector<cv::Point2f> &board : search.boards)
             corners.push_back(&board);
-        const std::pair<int, int> rows = RowsAround(corners, kMarkerReach + kReprojectionReach, m_imageSize.height);
+        const std::pair<int, int> rows =
+            camgeom::RowsAround(corners, kMarkerReach + kReprojectionReach, m_imageSize.height);
         bytes += 3.0 * m_imageSize.width * (rows.second - rows.first) + kRedrawBytesPerPixel * pixels;
         if (bytes > budget)
             break;
@@ -1030,7 +1009,7 @@ std::pair<int, int> IntrinsicCalibration::DrawnRows(int first, int end, const Pr
         points.push_back(&m_boards.imagePoints[k]);
         points.push_back(&projections[size_t(k)]);
     }
-    return RowsAround(points, kMarkerReach, m_imageSize.height);
+    return camgeom::RowsAround(points, kMarkerReach, m_imageSize.height);
 }
 
 /* The debug image of the photograph of boards [first, end): its boards drawn on the photograph read
