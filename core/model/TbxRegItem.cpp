@@ -466,20 +466,22 @@ bool TbxRegItem::FromBytes(const unsigned char *image, size_t size, bool notify)
     const size_t elementSize = GetByteNum();
     {
         ValueGuard lock(ValueLock());
-        if (m_reg) {
-            if (!image)
-                return false;
-            m_rawWord = m_byteOffset < size ? TbxBitCodec::ReadWord32(image + m_byteOffset, size - m_byteOffset) : 0;
-        }
-        for (size_t i = 0; i < m_values.size(); ++i) {
+        if (!image)
+            return false;
+        // Every element is decoded before any is taken: an image that fails changes nothing.
+        std::vector<double> decoded(m_values.size());
+        for (size_t i = 0; i < decoded.size(); ++i) {
             const size_t offset = size_t(m_byteOffset) + i * elementSize;
-            double value = 0.0;
-            if (!image || offset + elementSize > size
-                || !TbxBitCodec::GetValFromBuffer(value, placement.type, image + offset, size - offset, placement.lsb,
-                                                  placement.msb))
+            if (offset + elementSize > size
+                || !TbxBitCodec::GetValFromBuffer(decoded[i], placement.type, image + offset, size - offset,
+                                                  placement.lsb, placement.msb))
                 return false;
+        }
+        if (m_reg)
+            m_rawWord = m_byteOffset < size ? TbxBitCodec::ReadWord32(image + m_byteOffset, size - m_byteOffset) : 0;
+        for (size_t i = 0; i < decoded.size(); ++i) {
             m_oldValues[i] = m_values[i];
-            m_values[i] = value;
+            m_values[i] = decoded[i];
             CheckValueLocked(m_values[i], quint32(i));
         }
         m_changeSequence = NextChangeSequence();

@@ -141,6 +141,10 @@ TEST(RegItem, RegisterItemsPrintTheirFirstValueAndDecodeTheRawWord)
     EXPECT_EQ(reg.GetValue(0), -2.0);
     EXPECT_EQ(reg.GetRegRawValue(), 0x3412FFFEu);
     EXPECT_EQ(reg.GetAddress(), 0x10u);
+    // A read that fails leaves the value and the raw word as they were.
+    EXPECT_FALSE(reg.FromBytes(bytes, 1, false));
+    EXPECT_EQ(reg.GetValue(0), -2.0);
+    EXPECT_EQ(reg.GetRegRawValue(), 0x3412FFFEu);
 
     TbxRegItem &array = *group.QueryItem("T");
     ASSERT_TRUE(array.FromValueString("5,6,7"));
@@ -176,6 +180,12 @@ TEST(RegItem, BitFieldsAndArraysDecodeAndEncodeWithinTheirBytes)
     const unsigned char expected[16] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA,
                                         0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0xAA, 0xAA};
     EXPECT_EQ(0, memcmp(out, expected, sizeof(out)));
+    // An image that ends inside the array changes none of its elements, nor their old values.
+    ASSERT_TRUE(t.FromValueString("4,5,6"));
+    const double old = t.GetOldValue(0);
+    EXPECT_FALSE(t.FromBytes(out, 12, false));
+    EXPECT_EQ(ValuesOf(t), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(t.GetOldValue(0), old);
 
     // The last member sits two bytes before the end of the image.
     TbxRegItem &e = *group.QueryItem("e");
