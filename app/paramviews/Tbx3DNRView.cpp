@@ -18,6 +18,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -30,6 +31,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -58,10 +60,10 @@ bool UsesSecondPrefix(const QString &chip)
     return chip == QLatin1String("CHIP3") || chip == QLatin1String("CHIP4") || chip == QLatin1String("CHIP5");
 }
 
+// An item's value (a NaN of a float register reads 0).
 int RoundHalfAway(double value)
 {
-    const double whole = value > 0 ? std::trunc(value + 0.5) : std::trunc(value - 0.5);
-    return int(std::clamp(whole, -2147483648.0, 2147483647.0));
+    return TbxWholeNumber::TruncIn(value > 0 ? value + 0.5 : value - 0.5, INT_MIN, INT_MAX);
 }
 
 // A decimal integer, or nothing.

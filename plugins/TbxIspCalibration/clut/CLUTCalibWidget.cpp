@@ -20,6 +20,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeNumber.h"
 #include "widgets/ImageViewer.h"
 
 #include <QComboBox>
@@ -349,7 +350,7 @@ QColor CLUTCalibWidget::Swatch(float r, float g, float b)
 {
     const double *curve = Clut()->GetIspGammaTable().values;
     const auto channel = [curve](float v) {
-        return int(std::clamp(TUNEBENCH::GammaProcess(double(v), curve) * 255.0, 0.0, 255.0));
+        return TbxWholeNumber::TruncIn(TUNEBENCH::GammaProcess(double(v), curve) * 255.0, 0, 255);
     };
     return QColor(channel(r), channel(g), channel(b));
 }

@@ -1,6 +1,7 @@
 #include "clut/ClutCubeConverter.h"
 
 #include "toolkit/GammaUtils.h"
+#include "util/TbxWholeNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,7 @@ enum Axis { Red = 0, Green = 1, Blue = 2 };
 int Position(int level, const double *curve)
 {
     const double v = TUNEBENCH::GammaProcess(double(level) / kMaxLevel, curve);
-    return std::clamp(int(v * kMaxLevel + 0.5), 0, kMaxLevel);
+    return TbxWholeNumber::TruncIn(v * kMaxLevel + 0.5, 0, kMaxLevel);
 }
 
 struct Cell

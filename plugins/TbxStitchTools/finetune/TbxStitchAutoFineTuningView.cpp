@@ -17,6 +17,7 @@
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -826,7 +828,7 @@ int TbxStitchAutoFineTuningView::ReadParameterValue(const QString &name)
     TbxRegItem *item = TbxDebugManager::getInstance()->QueryItem(pageId, groupId, itemName);
     if (!item)
         return 0;
-    return int(std::floor(item->GetValue(0) + 0.5));
+    return TbxWholeNumber::TruncIn(std::floor(item->GetValue(0) + 0.5), INT_MIN, INT_MAX);
 }
 
 // ---- capture ----

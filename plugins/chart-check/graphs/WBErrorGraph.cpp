@@ -6,6 +6,7 @@
 #include "toolkit/ColorAlg.h"
 #include "toolkit/QValueMan.h"
 #include "util/TbxBlockingMap.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QPainter>
 #include <QPen>
@@ -22,7 +23,7 @@ int ToByte(float v)
 {
     if (!std::isfinite(v))
         return 0;
-    return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255);
+    return TbxWholeNumber::TruncIn(v * 255.0f + 0.5f, 0, 255);
 }
 
 QColor UnitColor(const float rgb[3])

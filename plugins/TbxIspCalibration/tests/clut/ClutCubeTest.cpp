@@ -1,6 +1,6 @@
 // The cube conversion on cubes made here: through an identity gamma, the identity cube
 // gives no change, a channel rotation moves each node by the rotation, a constant cube maps
-// every node to its colour; short cubes are refused.
+// every node to its colour, a curve past the cube's range reads its edges; short cubes are refused.
 
 #include "ClutTestKit.h"
 
@@ -104,6 +104,20 @@ TEST_F(ClutCubeTest, AConstantCubeGivesItsColourMinusEachLevel)
     ExpectNodes(Convert(clutkit::MakeCube(constant)), [](int r, int g, int b) {
         return std::array<int, 3>{Step(1000, r), Step(2000, g), Step(3000, b)};
     });
+}
+
+TEST_F(ClutCubeTest, AGammaPastTheCubeReadsItsEdges)
+{
+    // A gamma file's values are finite but unbounded: a curve far above or below the cube's range
+    // reads its top or bottom cells.
+    const auto identity = [](int r, int g, int b) { return std::array<int, 3>{r, g, b}; };
+    const std::vector<qint16> cube = clutkit::MakeCube(identity);
+    curve.assign(curve.size(), 1e300);
+    ExpectNodes(Convert(cube), [](int r, int g, int b) {
+        return std::array<int, 3>{Step(4095, r), Step(4095, g), Step(4095, b)};
+    });
+    curve.assign(curve.size(), -1e300);
+    ExpectNodes(Convert(cube), [](int r, int g, int b) { return std::array<int, 3>{Step(0, r), Step(0, g), Step(0, b)}; });
 }
 
 TEST_F(ClutCubeTest, ShortCubesAreRefusedAndLeaveTheTable)
