@@ -18,6 +18,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -80,7 +81,7 @@ int TruncToInt(double value)
 {
     if (!std::isfinite(value))
         return 0;
-    return int(std::clamp(std::trunc(value), double(-SPIN_LIMIT), double(SPIN_LIMIT)));
+    return TbxWholeNumber::TruncIn(value, -SPIN_LIMIT, SPIN_LIMIT);
 }
 
 bool SameValues(const TbxRegItem &item, const double *values)

@@ -10,6 +10,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -385,7 +387,7 @@ void TbxLDCIView::StoreLpfSet(int set)
     if (!m_lpfItem)
         return;
     const double value = m_lpfItem->GetValue(0);
-    m_lpfSets[set] = std::isfinite(value) ? int(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0)) : 0;
+    m_lpfSets[set] = std::isfinite(value) ? TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX) : 0;
     m_load[LPF][set]->setEnabled(true);
 }
 

@@ -23,6 +23,7 @@
 #include "util/TbxMessageBox.h"
 #include "xml/TbxXmlMacroDef.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -37,6 +38,7 @@
 #include <QSpacerItem>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -88,7 +90,7 @@ int MacroValue(const QString &name)
     const TbxXmlMacroDef *macro = TbxDebugManager::getInstance()->QueryMacroDef(name);
     if (!macro || !std::isfinite(macro->GetValue()))
         return 0;
-    return int(std::clamp(std::trunc(macro->GetValue()), -2147483648.0, 2147483647.0));
+    return TbxWholeNumber::TruncIn(macro->GetValue(), INT_MIN, INT_MAX);
 }
 
 QString PlatformName(const char *const *names, int platform)
