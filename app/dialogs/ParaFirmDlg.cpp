@@ -15,6 +15,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -137,9 +138,9 @@ void ParaFirmDlg::ReadDeviceNumbers()
     const QString page = QStringLiteral("Top");
     const QString group = QStringLiteral("ISP_DEV_NUMBER_S");
     if (TbxRegItem *pipe = manager->QueryItem(page, group, QStringLiteral("s32ViPipe")))
-        viPipe = qint32(pipe->GetValue(0));
+        viPipe = qint32(TbxWholeNumber::TruncWide(pipe->GetValue(0)));
     if (TbxRegItem *vpss = manager->QueryItem(page, group, QStringLiteral("s32VpssGrp")))
-        vpssGroup = qint32(vpss->GetValue(0));
+        vpssGroup = qint32(TbxWholeNumber::TruncWide(vpss->GetValue(0)));
 }
 
 void ParaFirmDlg::FillParameters(CommRequest *request) const

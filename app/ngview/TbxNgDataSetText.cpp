@@ -13,6 +13,7 @@
 #include "util/TbxBoundedRead.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -88,7 +89,7 @@ bool ReadLines(const TbxRegUIModelPageNG &model, const QString &path, QStringLis
 void WriteSectionHead(const TbxRegUIModelPageNG &model, int dataSet, QString &text)
 {
     if (!model.isoItems.empty()) {
-        text += QStringLiteral(";ISO %1\n").arg(qint64(model.GetIso(dataSet)));
+        text += QStringLiteral(";ISO %1\n").arg(TbxWholeNumber::TruncWide(model.GetIso(dataSet)));
         text += QStringLiteral("3DnrParam_ISO_%1th = \\\n").arg(dataSet);
     } else {
         text += QStringLiteral("3DnrParam_Manual_%1th = \\\n").arg(dataSet);
@@ -139,7 +140,7 @@ bool TbxNgDataSetText::Export(TbxRegUIModelPageNG &model, const QString &path, Q
         text += QStringLiteral("ThreeDNRCount            = \"%1\"\n").arg(count);
         text += QStringLiteral("IsoThresh                = \"");
         for (int i = 0; i < count; ++i) {
-            text += QString::number(qint64(model.GetIso(i)));
+            text += QString::number(TbxWholeNumber::TruncWide(model.GetIso(i)));
             text += i + 1 < count ? QStringLiteral(", ") : QStringLiteral("\"\n\n");
         }
         for (int i = 0; i < count; ++i) {

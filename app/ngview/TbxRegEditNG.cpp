@@ -6,6 +6,7 @@
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QKeyEvent>
 
@@ -86,7 +87,7 @@ void TbxRegEditNG::BindItem(TbxRegItem *item)
 void TbxRegEditNG::UpdateValue()
 {
     const double value = GetValue();
-    const qint64 shown = TbxValueEditCycle::TruncToInt64(value > 0.0 ? value + 0.5 : value - 0.5);
+    const qint64 shown = TbxWholeNumber::TruncWide(value > 0.0 ? value + 0.5 : value - 0.5);
     setText(QString::number(shown, 10));
 }
 

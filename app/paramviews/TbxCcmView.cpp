@@ -15,6 +15,7 @@
 #include "toolkit/HsvUtils.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
+#include "util/TbxWholeNumber.h"
 #include "widgets/TbxDoubleSpinBox.h"
 #include "widgets/TbxSpinBox.h"
 
@@ -440,7 +441,7 @@ void TbxCcmView::OnCcmColorTempChanged()
         remembered = m_cbColorTemp->itemText(m_chosenCt);
         m_chosenCt = -1;
     }
-    int n = int(m_ctCountItem->GetValue(0));
+    int n = TbxWholeNumber::TruncOr(m_ctCountItem->GetValue(0), 0);
     if (n > CT_ENTRIES) {
         Log(ORB_LOG_ERROR, QStringLiteral("The table counts %1 colour temperatures; the first %2 are listed.")
                                .arg(n)
@@ -464,7 +465,7 @@ void TbxCcmView::OnColorTempIndexChanged(int index)
         return;
     m_chosenCt = index;
     for (int i = 0; i < MATRIX_SIZE; ++i) {
-        const quint16 v = quint16(qint64(m_ctMatrixItems[index]->GetValue(i)));
+        const quint16 v = quint16(TbxWholeNumber::TruncWide(m_ctMatrixItems[index]->GetValue(i)));
         m_ct[i] = v;
         m_ctValues[i] = TUNEBENCH::U16ToDouble(v);
         m_manual[i] = v;
@@ -841,7 +842,7 @@ bool TbxCcmView::LoadGamma()
             LogCaptureFailure(error);
             return false;
         }
-        const quint8 strength = quint8(qint64(m_drcColor->GetValue(0)) & 0xFF);
+        const quint8 strength = quint8(TbxWholeNumber::TruncWide(m_drcColor->GetValue(0)) & 0xFF);
         quint16 first[TUNEBENCH::GAMMA_NODE_NUM] = {};
         quint16 second[TUNEBENCH::GAMMA_NODE_NUM] = {};
         TUNEBENCH::DrcUpdateCspLut(strength, first, second);

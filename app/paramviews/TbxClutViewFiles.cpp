@@ -16,6 +16,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -217,7 +218,7 @@ void TbxClutView::OnValueChanged()
     const quint32 count = m_clutItem->GetElementCount();
     std::vector<quint32> words(std::max<size_t>(count, PACKED_WORDS), 0);
     for (quint32 i = 0; i < count; ++i)
-        words[i] = quint32(qint64(m_clutItem->GetValue(i)));
+        words[i] = quint32(TbxWholeNumber::TruncWide(m_clutItem->GetValue(i)));
     TUNEBENCH::ClutNodeTable out;
     if (TUNEBENCH::ClutLut2Hsv(words.data(), m_hsv->grid, out) != 0)
         return;

@@ -3,6 +3,7 @@
 #include "curves/TbxCurveText.h"
 
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QStringList>
 
@@ -17,10 +18,7 @@ const char *const CHANNEL_COMMENTS[TbxMeshShadingText::CHANNELS] = {
     "        /* Channel BRGain */\n",
 };
 
-int Truncated(double value)
-{
-    return std::isfinite(value) ? int(std::trunc(std::fmax(std::fmin(value, 2147483647.0), -2147483648.0))) : 0;
-}
+int Truncated(double value) { return std::isfinite(value) ? TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX) : 0; }
 
 QString GridValues(const TbxRegItem &item)
 {

@@ -322,8 +322,8 @@ bool TbxMeshShadingView::InitControls()
     const int offset = GetGridRow() / 2;
     SetEditNumber(EDIT_OFFSET_X, offset);
     SetEditNumber(EDIT_OFFSET_Y, offset);
-    SetEditNumber(EDIT_WIDTH, both ? qint64(std::trunc(width->GetValue(0))) : 0);
-    SetEditNumber(EDIT_HEIGHT, both ? qint64(std::trunc(height->GetValue(0))) : 0);
+    SetEditNumber(EDIT_WIDTH, both ? TbxWholeNumber::TruncWide(width->GetValue(0)) : 0);
+    SetEditNumber(EDIT_HEIGHT, both ? TbxWholeNumber::TruncWide(height->GetValue(0)) : 0);
     UpdateMaxDistance();
     for (const char *entry : MESH_SCALE_ENTRIES)
         m_comScale->addItem(QLatin1String(entry));

@@ -8,6 +8,7 @@
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFont>
 #include <QRadioButton>
@@ -41,7 +42,7 @@ void BoolSelector::UpdateDisplay()
 {
     if (!m_item)
         return;
-    if (TbxValueEditCycle::TruncToInt64(m_item->GetValue(0)) < 1) {
+    if (TbxWholeNumber::TruncWide(m_item->GetValue(0)) < 1) {
         ui->rbDisable->setChecked(true);
         ui->rbEnable->setChecked(false);
     } else {

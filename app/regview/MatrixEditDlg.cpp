@@ -4,7 +4,6 @@
 
 #include "regview/TbxRWPanelHost.h"
 #include "regview/TbxRegViewDefs.h"
-#include "regview/TbxValueEditCycle.h"
 
 #include "model/TbxRegItem.h"
 #include "util/QFileDialogEx.h"
@@ -13,6 +12,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -224,7 +224,7 @@ void MatrixEditDlg::CalcSums()
     for (quint32 r = 0; r < rows; ++r) {
         for (quint32 c = 0; c < cols; ++c) {
             const quint64 index = quint64(slice) * rows * cols + quint64(r) * cols + c;
-            const qint64 raw = TbxValueEditCycle::TruncToInt64(m_item->GetValue(quint32(index)));
+            const qint64 raw = TbxWholeNumber::TruncWide(m_item->GetValue(quint32(index)));
             qint64 value = 0;
             if (marked)
                 value = DecodeSignMagnitude(raw);
@@ -288,11 +288,11 @@ QString MatrixEditDlg::FormatValue(double value, int radix) const
     if (m_item->GetDataType() == TBX_TYPE_STRING) {
         if (value == 0.0)
             return QString();
-        const char code = char(qint8(TbxValueEditCycle::TruncToInt64(value)));
+        const char code = char(qint8(TbxWholeNumber::TruncWide(value)));
         return QString::fromLatin1(&code, 1);
     }
     if (radix == 16)
-        return QString::asprintf("0x%X", quint32(quint64(TbxValueEditCycle::TruncToInt64(value))));
+        return QString::asprintf("0x%X", quint32(quint64(TbxWholeNumber::TruncWide(value))));
     if (std::fabs(value) < 1e-8)
         return QStringLiteral("0");
     return QString::asprintf("%.0f", value);

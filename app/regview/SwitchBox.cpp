@@ -8,6 +8,7 @@
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -65,7 +66,7 @@ void SwitchBox::OnBindDataValueChanged()
 {
     if (!m_item)
         return;
-    const bool state = TbxValueEditCycle::TruncToInt64(m_item->GetValue(0)) != 0;
+    const bool state = TbxWholeNumber::TruncWide(m_item->GetValue(0)) != 0;
     ui->checkBox->setChecked(state);
     SetStateText(state);
 }

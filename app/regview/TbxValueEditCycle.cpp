@@ -4,9 +4,6 @@
 
 #include "model/TbxRegItem.h"
 
-#include <cmath>
-#include <limits>
-
 void TbxValueEditCycle::CommitChange(TbxRegItem &item, double value, int index, bool notify)
 {
     // The undo record holds the whole item as it was before this change, every element included.
@@ -24,15 +21,4 @@ void TbxValueEditCycle::ApplyRecord(TbxRegItem *bound, TbxRegItem &item, const d
     item.FromRecord(values);
     if (TbxRWPanelHost::IsAutoWrite())
         item.TriggerAutoWrite();
-}
-
-qint64 TbxValueEditCycle::TruncToInt64(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return qint64(value);
 }

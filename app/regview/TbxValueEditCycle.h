@@ -16,7 +16,4 @@ public:
     // An undo or redo step: applied only to the editor's own item and only with values; the
     // restored values are written to the board when auto-write is on.
     static void ApplyRecord(TbxRegItem *bound, TbxRegItem &item, const double *values);
-
-    // value truncated toward zero to a 64-bit integer, saturated at the limits (0 for NaN).
-    static qint64 TruncToInt64(double value);
 };

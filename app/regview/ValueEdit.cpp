@@ -10,6 +10,7 @@
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -184,9 +185,9 @@ void ValueEdit::ShowValue(double value)
 {
     QString text;
     if (m_item->NeedSwitchDisplay() && !m_rawDisplay) {
-        text = QString::asprintf("%.2f", CalcDisplay(TbxValueEditCycle::TruncToInt64(value)));
+        text = QString::asprintf("%.2f", CalcDisplay(TbxWholeNumber::TruncWide(value)));
     } else {
-        const quint32 low = quint32(quint64(TbxValueEditCycle::TruncToInt64(value)));
+        const quint32 low = quint32(quint64(TbxWholeNumber::TruncWide(value)));
         if (m_item->GetRadix() == 16)
             text = QString::asprintf("0x%X", low);
         else if (m_item->IsSigned())
@@ -213,10 +214,10 @@ qint64 ValueEdit::ReflectDisplay(double value) const
     const QString text = m_item->GetDisplayReflect();
     int operand = 0;
     if (ConversionOperand(text, QLatin1Char('/'), operand))
-        return TbxValueEditCycle::TruncToInt64(operand == 0 ? value : value / operand);
+        return TbxWholeNumber::TruncWide(operand == 0 ? value : value / operand);
     if (ConversionOperand(text, QLatin1Char('*'), operand))
-        return TbxValueEditCycle::TruncToInt64(value * operand);
-    return TbxValueEditCycle::TruncToInt64(value);
+        return TbxWholeNumber::TruncWide(value * operand);
+    return TbxWholeNumber::TruncWide(value);
 }
 
 void ValueEdit::CommitText()

@@ -2,10 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int TbxWholeNumber::TruncIn(double value, int lo, int hi)
 {
     if (std::isnan(value))
         return std::clamp(0, lo, hi);
     return static_cast<int>(std::clamp(std::trunc(value), double(lo), double(hi)));
+}
+
+bool TbxWholeNumber::TruncFitsInt(double value)
+{
+    // False for a NaN as well.
+    return value > double(std::numeric_limits<int>::min()) - 1.0 && value < double(std::numeric_limits<int>::max()) + 1.0;
+}
+
+int TbxWholeNumber::TruncOr(double value, int fallback)
+{
+    return TruncFitsInt(value) ? static_cast<int>(value) : fallback;
+}
+
+qint64 TbxWholeNumber::TruncWide(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // -2^63 is a double exactly; 2^63 - 1 is not, so every double from 2^63 up saturates.
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(value));
 }

@@ -13,6 +13,7 @@
 
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 #include <algorithm>
@@ -49,18 +50,6 @@ XMLElement *NewTextElement(XMLDocument *document, const char *name, const QStrin
     XMLElement *element = document->NewElement(name);
     element->SetText(text.toUtf8().constData());
     return element;
-}
-
-// A value truncated toward zero to a 64-bit integer; not-a-number gives 0, beyond the range saturates.
-qint64 TruncToInt64(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return qint64(std::trunc(value));
 }
 
 quint64 SaturatedMul(quint64 a, quint64 b)
@@ -1074,7 +1063,7 @@ bool TbxXmlInstance::FillRegister(XMLElement *group, XMLDocument *document, cons
 
 QString TbxXmlInstance::FillRegValue(const TbxXmlLiveValues::Register &reg) const
 {
-    const qint64 value = TruncToInt64(reg.value);
+    const qint64 value = TbxWholeNumber::TruncWide(reg.value);
     if (reg.type == TbxComm::TBX_TYPE_S32) {
         const quint32 width = reg.msb >= reg.lsb ? reg.msb - reg.lsb + 1 : 1;
         if (width <= 16) {

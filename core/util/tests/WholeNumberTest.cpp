@@ -24,3 +24,37 @@ TEST(WholeNumber, TruncatesAndLimitsEveryDouble)
     for (const auto &c : cases)
         EXPECT_EQ(TbxWholeNumber::TruncIn(c.value, c.lo, c.hi), c.expected) << c.value << " in " << c.lo << ".." << c.hi;
 }
+
+TEST(WholeNumber, TruncatesToAnIntOrFallsBackAndToAWideNumberOrSaturates)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        double value;
+        int narrow;
+        qint64 wide;
+    } cases[] = {
+        {2.9, 2, 2},
+        {-2.9, -2, -2},
+        {2147483647.9, INT_MAX, 2147483647},
+        {-2147483648.5, INT_MIN, -2147483648LL},
+        {2147483648.0, -1, 2147483648LL},
+        {-2147483649.0, -1, -2147483649LL},
+        {4e9, -1, 4000000000LL},
+        {9007199254740993.0, -1, 9007199254740992LL},
+        {-9223372036854775808.0, -1, kMin},
+        {9223372036854775808.0, -1, kMax},
+        {1e300, -1, kMax},
+        {-1e300, -1, kMin},
+        {kInf, -1, kMax},
+        {-kInf, -1, kMin},
+        {kNaN, -1, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TbxWholeNumber::TruncOr(c.value, -1), c.narrow) << c.value;
+        EXPECT_EQ(TbxWholeNumber::TruncFitsInt(c.value), c.narrow != -1) << c.value;
+        EXPECT_EQ(TbxWholeNumber::TruncWide(c.value), c.wide) << c.value;
+    }
+}

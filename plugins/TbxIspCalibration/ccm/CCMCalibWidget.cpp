@@ -22,6 +22,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <utility>
 #include <initializer_list>
@@ -616,8 +618,8 @@ void CCMCalibWidget::UpdateWbGains()
 {
     Param().autoWbGain = m_ui->checkAutoWbGain->isChecked() ? 1 : 0;
     if (Param().autoWbGain) {
-        const int red = int(Param().calcWbGain[0] * 256);
-        const int blue = int(256 * Param().calcWbGain[1]);
+        const int red = TbxWholeNumber::TruncIn(Param().calcWbGain[0] * 256, INT_MIN, INT_MAX);
+        const int blue = TbxWholeNumber::TruncIn(256 * Param().calcWbGain[1], INT_MIN, INT_MAX);
         m_ui->edRGain->setText(QString::number(red));
         Ccm()->SetRGain(red);
         Param().rGain = red;

@@ -10,6 +10,7 @@
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxWholeNumber.h"
 
 #include "rgbir_calib.h"
 
@@ -28,6 +29,7 @@ namespace {
 const QString AlreadyImportedText = QStringLiteral("'%1' is already imported.");
 const QString NotSetRoiText = QStringLiteral("Not set ROI.");
 const QString NoMatrixText = QStringLiteral("Calibration is not ready.");
+const QString MatrixRangeText = QStringLiteral("The fitted IR matrix is out of range.");
 
 // Patch-major doubles (entry patch x 4 + channel) of a channel-major component table.
 std::vector<double> PatchMajor(const float *components)
@@ -108,6 +110,21 @@ qint32 IRCalibManager::Thousandths(double coefficient)
     return qint32(coefficient * 1000.0 + 0.5);
 }
 
+bool IRCalibManager::KeptThousandths(const double fitted[20], qint32 matrix[IRCalibUnit::MatrixSize])
+{
+    for (int row = 0; row < IRCalibUnit::MatrixRows; ++row) {
+        for (int column = 0; column < IRCalibUnit::MatrixColumns; ++column) {
+            if (!TbxWholeNumber::TruncFitsInt(fitted[row * 5 + column] * 1000.0 + 0.5))
+                return false;
+        }
+    }
+    for (int row = 0; row < IRCalibUnit::MatrixRows; ++row) {
+        for (int column = 0; column < IRCalibUnit::MatrixColumns; ++column)
+            matrix[row * IRCalibUnit::MatrixColumns + column] = Thousandths(fitted[row * 5 + column]);
+    }
+    return true;
+}
+
 void IRCalibManager::StartCalibration()
 {
     m_tasks.Start([this]() { CalibrateTask(); });
@@ -133,9 +150,10 @@ bool IRCalibManager::CalibrateTask()
             return false;
         }
         IRCalibUnit::Result &stored = unit->GetResult();
-        for (int row = 0; row < IRCalibUnit::MatrixRows; ++row) {
-            for (int column = 0; column < IRCalibUnit::MatrixColumns; ++column)
-                stored.matrix[row * 4 + column] = Thousandths(result[row * 5 + column]);
+        if (!KeptThousandths(result, stored.matrix)) {
+            m_lastError = MatrixRangeText;
+            emit MessageIrCalcFinish(false);
+            return false;
         }
         stored.calibrated = true;
     }

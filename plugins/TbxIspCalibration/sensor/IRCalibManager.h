@@ -50,6 +50,9 @@ public:
     bool WaitIdle(int ms) { return m_tasks.WaitIdle(ms); }
     // The stored form of a fitted coefficient: thousandths, + 0.5, truncated toward zero.
     static qint32 Thousandths(double coefficient);
+    // The rows R, G, B and columns R, G, B, IR of a fitted 4 x 5 matrix in thousandths; false,
+    // with `matrix` as it was, when one of them is no number or past the int32 range.
+    static bool KeptThousandths(const double fitted[20], qint32 matrix[IRCalibUnit::MatrixSize]);
 
     // Writes the pattern, mode 2 and the matrix into the board's RGB-IR group with request;
     // false with the error when nothing was queued.

@@ -11,6 +11,7 @@
 #include "model/TbxRegItem.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 
@@ -407,7 +408,7 @@ bool NRCalibManager::QueryAgainMax(bool read, quint32 &value)
     }
     if (read && !TbxCalibBoardApply::ReadGroup(*resolution.groups.front(), m_lastError, m_boardWaitMs))
         return false;
-    value = quint32(resolution.items.front()->GetValue(0));
+    value = quint32(TbxWholeNumber::TruncWide(resolution.items.front()->GetValue(0)));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "model/TbxRegItem.h"
 #include "names/TbxNameTables.h"
 #include "xml/TbxXmlMacroDef.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 #include <QWidget>
@@ -87,7 +88,7 @@ void ReadElements(const TbxRegItem *item, quint16 *values, int count)
         return;
     const int n = std::min<int>(count, int(item->GetElementCount()));
     for (int i = 0; i < n; ++i)
-        values[i] = quint16(qint64(item->GetValue(quint32(i))));
+        values[i] = quint16(TbxWholeNumber::TruncWide(item->GetValue(quint32(i))));
 }
 
 QString Spaces(int n)
@@ -113,8 +114,8 @@ bool TbxMLSCCalibManager::Init(QWidget *page)
     const TbxDebugManager *table = TbxDebugManager::getInstance();
     const TbxXmlMacroDef *columns = table->QueryMacroDef(QStringLiteral("ISP_LSC_GRID_COL"));
     const TbxXmlMacroDef *rows = table->QueryMacroDef(QStringLiteral("ISP_LSC_GRID_ROW"));
-    m_gridX = columns ? qint32(columns->GetValue()) : DefaultGrid;
-    m_gridY = rows ? qint32(rows->GetValue()) : DefaultGrid;
+    m_gridX = columns ? TbxWholeNumber::TruncOr(columns->GetValue(), 0) : DefaultGrid;
+    m_gridY = rows ? TbxWholeNumber::TruncOr(rows->GetValue(), 0) : DefaultGrid;
     if (!page)
         return false;
     m_page = page;
@@ -377,7 +378,7 @@ bool TbxMLSCCalibManager::ReadBoardLut()
         return false;
     const std::vector<TbxRegItem *> &items = resolution.items;
     if (const TbxRegItem *scale = items[ITEM_SCALE])
-        m_boardTable.mesh_scale = quint8(qint64(scale->GetValue(0)));
+        m_boardTable.mesh_scale = quint8(TbxWholeNumber::TruncWide(scale->GetValue(0)));
     ReadElements(items[ITEM_X], m_boardTable.x_grid_width, HalfWidthsX());
     ReadElements(items[ITEM_Y], m_boardTable.y_grid_width, HalfWidthsY());
     for (int lut : {ITEM_LUT0, ITEM_LUT1}) {

@@ -9,6 +9,7 @@
 
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <tinyxml2.h>
 
@@ -28,11 +29,6 @@ const char *const kUnitElement = "AWBCalibUnit";
 // The grey patches between the white and the black patch of the 24-patch chart.
 constexpr int kFirstGreyPatch = 19;
 constexpr int kGreyPatchCount = 4;
-
-bool FitsInt32(double value)
-{
-    return std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0;
-}
 
 } // namespace
 
@@ -148,9 +144,9 @@ bool AWBCalibManager::CalibrateCurve()
         m_lastError = LibraryErrorText;
         return false;
     }
-    bool fits = FitsInt32(m_result.static_r_gain) && FitsInt32(m_result.static_b_gain);
+    bool fits = TbxWholeNumber::TruncFitsInt(m_result.static_r_gain) && TbxWholeNumber::TruncFitsInt(m_result.static_b_gain);
     for (int i = 0; i < 6; ++i)
-        fits = fits && FitsInt32(m_result.curve_para[i]);
+        fits = fits && TbxWholeNumber::TruncFitsInt(m_result.curve_para[i]);
     if (!fits) {
         m_lastError = LibraryErrorText + QStringLiteral(": the fitted gains or curve are out of range");
         return false;

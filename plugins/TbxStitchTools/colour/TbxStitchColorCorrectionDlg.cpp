@@ -12,6 +12,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxWholeNumber.h"
 #include "widgets/XriteViewer.h"
 #include "xml/TbxXmlMacroDef.h"
 
@@ -205,7 +206,7 @@ bool TbxStitchColorCorrectionDlg::InitMatrixTable()
 bool TbxStitchColorCorrectionDlg::InitPipeList()
 {
     const TbxXmlMacroDef *macro = TbxDebugManager::getInstance()->QueryMacroDef(QStringLiteral("VI_MAX_PIPE_NUM"));
-    const int pipes = macro ? int(macro->GetValue()) : 1;
+    const int pipes = macro ? TbxWholeNumber::TruncOr(macro->GetValue(), 0) : 1;
     m_cbPipe->clear();
     for (int pipe = 0; pipe < pipes; ++pipe)
         m_cbPipe->addItem(QStringLiteral("Pipe %1").arg(pipe));

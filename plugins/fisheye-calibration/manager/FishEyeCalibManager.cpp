@@ -13,6 +13,7 @@
 #include "util/QFileEx.h"
 #include "util/TbxLogger.h"
 #include "xml/TbxXmlMacroDef.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 #include <QPainter>
@@ -216,7 +217,7 @@ void FishEyeCalibManager::SetResultItems(TbxRegGroup &group) const
     SetItem(group, QLatin1String(names.horOffset), calibResult.OffsetH);
     SetItem(group, QLatin1String(names.verOffset), calibResult.OffsetV);
     const TbxXmlMacroDef *macro = TbxDebugManager::getInstance()->QueryMacroDef(QStringLiteral("FISHEYE_MAX_REGION_NUM"));
-    const int regions = macro ? int(macro->GetValue()) : 0;
+    const int regions = macro ? TbxWholeNumber::TruncOr(macro->GetValue(), 0) : 0;
     for (int i = 0; i < regions && *names.outRadius; ++i)
         SetItem(group, QString::fromLatin1(names.outRadius).arg(i), calibResult.Radius);
 }

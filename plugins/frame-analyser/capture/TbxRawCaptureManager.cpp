@@ -8,6 +8,7 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxLogger.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QtEndian>
 
@@ -108,7 +109,7 @@ bool TbxRawCaptureManager::StartCapture(TbxCapRAWInst *inst)
     AppendU32(request, quint32(inst->GetCapOption()));
     AppendU32(request, 0);
     AppendU32(request, 1);
-    AppendU32(request, quint32(qint32(std::trunc(m_pipeItem->GetValue(0)))));
+    AppendU32(request, quint32(TbxWholeNumber::TruncWide(m_pipeItem->GetValue(0))));
     request.SetFrameCnt(unsigned(frames));
     request.SetCanceled(false);
     request.SetReadEnable(true);

@@ -12,6 +12,7 @@
 #include "model/TbxRegItem.h"
 #include "util/PathManager.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,15 +37,7 @@ const char DEHAZE_384_CHIP[] = "CHIP7";
 bool IsValidType(qint32 type) { return type >= DEBUG_TYPE_AE && type <= DEBUG_TYPE_BLC; }
 
 // A register value as the integer a block field takes: truncated, 0 when it is no number.
-qint64 Truncated(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    constexpr double LIMIT = 9.2e18;
-    if (value >= LIMIT || value <= -LIMIT)
-        return value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return qint64(value);
-}
+qint64 Truncated(double value) { return std::isfinite(value) ? TbxWholeNumber::TruncWide(value) : 0; }
 
 // Writes the elements of an item narrowed to width bytes, little-endian, from offset of block.
 void PutItem(QByteArray &block, const TbxRegGroup *group, const char *name, int offset, int width, int count = 1)

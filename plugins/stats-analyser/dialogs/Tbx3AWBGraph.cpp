@@ -1,6 +1,7 @@
 #include "dialogs/Tbx3AWBGraph.h"
 
 #include "manager/Tbx3AAnalyzeManager.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -17,6 +18,8 @@ namespace TUNEBENCH {
 namespace {
 
 constexpr int RANGE = 640;
+// Band points far past the graph are drawn from here, off every window.
+constexpr int kFarOff = RANGE * 1024;
 
 const QColor kPointBlue(0, 0, 192);
 const QColor kRingMagenta(255, 0, 255);
@@ -170,7 +173,8 @@ void Tbx3AWBGraph::DrawBand(QPainter &painter) const
         const int count = std::min(list.count, int(Tbx3AAwbGraphData::MAX_POINTS));
         auto pixel = [&](const Tbx3AGraphPoint &p) {
             const float shift = list.rounded ? 0.5f : 0.0f;
-            return MapPoint(int(std::trunc(p.x + shift)), int(std::trunc(p.y + shift)));
+            return MapPoint(TbxWholeNumber::TruncIn(p.x + shift, -kFarOff, kFarOff),
+                            TbxWholeNumber::TruncIn(p.y + shift, -kFarOff, kFarOff));
         };
         for (int i = 1; i < count; ++i)
             painter.drawLine(pixel(list.points[i - 1]), pixel(list.points[i]));

@@ -6,6 +6,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QIODevice>
 
@@ -37,7 +38,7 @@ double At(const TbxRegItem *item, qint64 index)
     return item->GetValue(static_cast<quint32>(index));
 }
 
-int Count(const TbxRegItem *item) { return int(std::trunc(At(item, 0))); }
+int Count(const TbxRegItem *item) { return TbxWholeNumber::TruncOr(At(item, 0), 0); }
 
 // "%1, %2, %3, %4" of four consecutive elements.
 QString Four(const TbxRegItem *item, qint64 k)
@@ -282,7 +283,7 @@ bool Tbx3AStatModel::ExportAf(QIODevice *device)
                 for (int m = 0; m < 6; ++m) {
                     if (m > 0)
                         line += QStringLiteral(", ");
-                    line += QString::number(static_cast<qint32>(static_cast<qint64>(std::trunc(At(item, k + m)))));
+                    line += QString::number(static_cast<qint32>(TbxWholeNumber::TruncWide(At(item, k + m))));
                 }
                 Put(device, line + QStringLiteral("\r\n"));
             }
@@ -386,8 +387,8 @@ bool Tbx3AStatModel::ExportDetailAe(QIODevice *device)
     TbxRegItem *aeColumn = Query(m_statGroup, AE_COLUMN);
     if (!aeRow || !aeColumn || !m_detailRow || !m_detailCol)
         return false;
-    const int rows = int(std::trunc(std::trunc(aeRow->GetValue(0)) * m_detailRow->GetValue(0)));
-    const int columns = int(std::trunc(std::trunc(aeColumn->GetValue(0)) * m_detailCol->GetValue(0)));
+    const int rows = TbxWholeNumber::TruncOr(std::trunc(aeRow->GetValue(0)) * m_detailRow->GetValue(0), 0);
+    const int columns = TbxWholeNumber::TruncOr(std::trunc(aeColumn->GetValue(0)) * m_detailCol->GetValue(0), 0);
     static const char *const names[4] = {"R", "Gr", "Gb", "B"};
     WriteDetail(device, QStringLiteral("// Detail AE Components Average (Zone)\r\nBE:\r\n          "), names, rows, columns,
                 false);
@@ -401,8 +402,8 @@ bool Tbx3AStatModel::ExportDetailAwb(QIODevice *device)
         return false;
     int rows = 0, columns = 0;
     GetAwbGridSize(rows, columns);
-    rows = int(std::trunc(rows * m_detailRow->GetValue(0)));
-    columns = int(std::trunc(columns * m_detailCol->GetValue(0)));
+    rows = TbxWholeNumber::TruncOr(rows * m_detailRow->GetValue(0), 0);
+    columns = TbxWholeNumber::TruncOr(columns * m_detailCol->GetValue(0), 0);
     static const char *const names[4] = {"R", "G", "B", "CountAll"};
     WriteDetail(device, QStringLiteral("// Detail AWB statistics\r\n// White balance bayer (Zone)\r\n          "), names,
                 rows, columns, true);

@@ -9,6 +9,7 @@
 #include "toolkit/TbxYUVData.h"
 #include "util/PathManager.h"
 #include "util/TbxLogger.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,8 +161,8 @@ bool Tbx3AAnalyzeManager::PutDeviceNumbers(TbxRegGroup *group, const char *first
         m_lastError = error;
         return false;
     }
-    PutU32(*m_request, 4, quint32(qint32(std::trunc(a->GetValue(0)))));
-    PutU32(*m_request, 8, quint32(qint32(std::trunc(b->GetValue(0)))));
+    PutU32(*m_request, 4, quint32(TbxWholeNumber::TruncWide(a->GetValue(0))));
+    PutU32(*m_request, 8, quint32(TbxWholeNumber::TruncWide(b->GetValue(0))));
     PutU32(*m_request, 12, 0);
     return true;
 }
@@ -406,9 +407,9 @@ void Tbx3AAnalyzeManager::LoadSensorSize()
     const TbxRegItem *h = group->QueryItem(QStringLiteral("stSnsSize.u32Height"));
     if (!w || !h)
         return;
-    const quint64 width = quint64(w->GetValue(0));
-    const quint64 height = quint64(h->GetValue(0));
-    if (width == 0 || height == 0 || width > quint64(INT_MAX) / height / 3)
+    const qint64 width = TbxWholeNumber::TruncWide(w->GetValue(0));
+    const qint64 height = TbxWholeNumber::TruncWide(h->GetValue(0));
+    if (width <= 0 || height <= 0 || width > INT_MAX / height / 3)
         return;
     if (AllocPixels(RgbRowBytes(width) * height, true))
         CreateImage(int(width), int(height));

@@ -5,8 +5,10 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <cmath>
+#include <limits>
 
 namespace TUNEBENCH {
 
@@ -22,7 +24,8 @@ double At(const TbxRegItem *item, qint64 index)
     return item->GetValue(static_cast<quint32>(index));
 }
 
-qint64 Trunc(double value) { return static_cast<qint64>(std::trunc(value)); }
+// A register value read as a whole number: toward zero, 0 for a NaN.
+qint64 Trunc(double value) { return TbxWholeNumber::TruncWide(value); }
 
 TbxRegItem *Query(TbxRegGroup *group, const QString &key)
 {
@@ -365,7 +368,7 @@ int Tbx3AStatModel::AwbZoneIndex(int row, int column, int bin)
     if (!StitchedAwb()) {
         if (!m_awbColumn)
             return -1;
-        return int(std::floor((column + row * m_awbColumn->GetValue(0)) * nb + bin));
+        return TbxWholeNumber::TruncOr(std::floor((column + row * m_awbColumn->GetValue(0)) * nb + bin), -1);
     }
     if (!m_pipeNum)
         return -1;
@@ -381,7 +384,8 @@ int Tbx3AStatModel::AwbZoneIndex(int row, int column, int bin)
     const qint64 slot = column / w;
     const qint64 inner = column % w;
     const qint64 q = Trunc(std::floor(At(m_pipeOrder, slot)));
-    return int(Trunc(std::floor(double(row * tc + q * w + inner) * nb)) + bin);
+    const qint64 index = Trunc(std::floor(double(row * tc + q * w + inner) * nb)) + bin;
+    return index >= 0 && index <= std::numeric_limits<int>::max() ? int(index) : -1;
 }
 
 bool Tbx3AStatModel::AwbZoneValues(int index, double values[4]) const
@@ -407,11 +411,11 @@ void Tbx3AStatModel::GetAwbGridSize(int &rows, int &columns)
         return;
     const double pipes = m_pipeNum->GetValue(0);
     if (m_bindNum->GetValue(0) > 1 && pipes > 0 && StitchedAwb()) {
-        rows = int(std::floor(m_stitchZoneRow->GetValue(0)));
-        columns = int(std::floor(m_stitchZoneCol->GetValue(0) / pipes * m_bindNum->GetValue(0)));
+        rows = TbxWholeNumber::TruncOr(std::floor(m_stitchZoneRow->GetValue(0)), 0);
+        columns = TbxWholeNumber::TruncOr(std::floor(m_stitchZoneCol->GetValue(0) / pipes * m_bindNum->GetValue(0)), 0);
     } else {
-        rows = int(std::floor(m_awbRow->GetValue(0)));
-        columns = int(std::floor(m_awbColumn->GetValue(0)));
+        rows = TbxWholeNumber::TruncOr(std::floor(m_awbRow->GetValue(0)), 0);
+        columns = TbxWholeNumber::TruncOr(std::floor(m_awbColumn->GetValue(0)), 0);
     }
 }
 
@@ -419,8 +423,8 @@ void Tbx3AStatModel::ScaleDetailGrid(int &rows, int &columns)
 {
     if (!m_detailRow || !m_detailCol)
         return;
-    rows = int(std::floor(rows * m_detailRow->GetValue(0)));
-    columns = int(std::floor(columns * m_detailCol->GetValue(0)));
+    rows = TbxWholeNumber::TruncOr(std::floor(rows * m_detailRow->GetValue(0)), 0);
+    columns = TbxWholeNumber::TruncOr(std::floor(columns * m_detailCol->GetValue(0)), 0);
 }
 
 void Tbx3AStatModel::GetGridPos(int kind, int axis, int index, int &value)
@@ -448,7 +452,7 @@ void Tbx3AStatModel::GetGridPos(int kind, int axis, int index, int &value)
     default:
         return;
     }
-    value = int(std::floor(At(item, index)));
+    value = TbxWholeNumber::TruncOr(std::floor(At(item, index)), 0);
 }
 
 // White-balance gains
@@ -458,9 +462,9 @@ bool Tbx3AStatModel::StaticWhiteBalance(quint16 &s0, quint16 &s1, quint16 &s3) c
     const TbxRegItem *item = Query(m_awbAttrGroup, K(StaticWb));
     if (!item)
         return false;
-    s0 = static_cast<quint16>(int(item->GetValue(0)));
-    s1 = static_cast<quint16>(int(item->GetValue(1)));
-    s3 = static_cast<quint16>(int(item->GetValue(3)));
+    s0 = static_cast<quint16>(Trunc(item->GetValue(0)));
+    s1 = static_cast<quint16>(Trunc(item->GetValue(1)));
+    s3 = static_cast<quint16>(Trunc(item->GetValue(3)));
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,13 +25,14 @@ void Set(TbxRegItem *item, double value)
         item->SetValue(value, 0, false);
 }
 
-quint16 U16(double value) { return static_cast<quint16>(static_cast<qint64>(std::trunc(value))); }
+// A register value as 16 bits: the low bits of its whole part, 0 for a NaN.
+quint16 U16(double value) { return static_cast<quint16>(TbxWholeNumber::TruncWide(value)); }
 
 // floor(t * t) >> 8 with t = ((x - p5) << 8) / p3 taken in single precision.
 qint64 WhiteZoneEdge(qint64 x, const int p[6])
 {
     const float t = static_cast<float>(((x - p[5]) * 256) / p[3]);
-    return static_cast<qint64>(std::floor(double(t) * double(t))) >> 8;
+    return TbxWholeNumber::TruncWide(std::floor(double(t) * double(t))) >> 8;
 }
 
 // The white gain of a light source: ((s * 65536) / gain) / s1, 0 when a divisor is 0.
@@ -49,7 +51,7 @@ bool Tbx3AStatModel::CurveParams(int p[6]) const
     if (!item)
         return false;
     for (int i = 0; i < 6; ++i)
-        p[i] = int(std::trunc(item->GetValue(quint32(i))));
+        p[i] = int(TbxWholeNumber::TruncWide(item->GetValue(quint32(i))));
     return true;
 }
 
@@ -62,10 +64,10 @@ bool Tbx3AStatModel::ApplyZoneToManualWb(int row, int column)
         return false;
     Set(Query(m_wbAttrGroup, K(WbBypass)), 0);
     Set(Query(m_wbAttrGroup, K(WbOpType)), 1);
-    Set(Query(m_mwbAttrGroup, K(WbRGain)), quint16(std::floor(float(g) * 256.0f / float(r))));
+    Set(Query(m_mwbAttrGroup, K(WbRGain)), quint16(qint64(std::floor(float(g) * 256.0f / float(r)))));
     Set(Query(m_mwbAttrGroup, K(WbGrGain)), 256);
     Set(Query(m_mwbAttrGroup, K(WbGbGain)), 256);
-    Set(Query(m_mwbAttrGroup, K(WbBGain)), quint16(std::floor(float(g) * 256.0f / float(b))));
+    Set(Query(m_mwbAttrGroup, K(WbBGain)), quint16(qint64(std::floor(float(g) * 256.0f / float(b)))));
     Set(Query(m_wbAttrGroup, K(WbAlgType)), 0);
     return true;
 }
@@ -106,10 +108,10 @@ void Tbx3AStatModel::GetLightSource(int index, int &whiteRGain, int &whiteBGain,
     QueryLightSourceItems(index, items);
     if (!m_awbAttrExGroup || !items[0] || !items[1] || !items[2] || !items[3])
         return;
-    whiteRGain = int(std::trunc(items[0]->GetValue(0)));
-    whiteBGain = int(std::trunc(items[1]->GetValue(0)));
-    status = int(std::trunc(items[2]->GetValue(0)));
-    radius = int(std::trunc(items[3]->GetValue(0)));
+    whiteRGain = int(TbxWholeNumber::TruncWide(items[0]->GetValue(0)));
+    whiteBGain = int(TbxWholeNumber::TruncWide(items[1]->GetValue(0)));
+    status = int(TbxWholeNumber::TruncWide(items[2]->GetValue(0)));
+    radius = int(TbxWholeNumber::TruncWide(items[3]->GetValue(0)));
 }
 
 void Tbx3AStatModel::SetLightSource(int index, int whiteRGain, int whiteBGain, int status, int radius)
@@ -167,8 +169,8 @@ void Tbx3AStatModel::CalcWhiteZoneLimits(const int p[6], int &xMin, int &yMax, i
     const TbxRegItem *low = Query(m_awbAttrGroup, K(LowColorTemp));
     if (!opType || opType->GetValue(0) != 0.0 || !high || !low)
         return;
-    const qint64 h = qint64(high->GetValue(0));
-    const qint64 l = qint64(low->GetValue(0));
+    const qint64 h = TbxWholeNumber::TruncWide(high->GetValue(0));
+    const qint64 l = TbxWholeNumber::TruncWide(low->GetValue(0));
     qint64 lo = xMin, top = yMax, hi = xMax, bottom = yMin;
 
     const qint64 xh = h > 10999 ? 2560000 / (h / 100) : 23272;
@@ -258,14 +260,14 @@ bool Tbx3AStatModel::LoadExtraLightSources()
         const double wr = items[0]->GetValue(0), wb = items[1]->GetValue(0), status = items[2]->GetValue(0);
         light.whiteRGain = U16(wr);
         light.whiteBGain = U16(wb);
-        light.status = static_cast<quint8>(qint64(std::trunc(status)));
+        light.status = static_cast<quint8>(TbxWholeNumber::TruncWide(status));
         if (status * s1 * wr * wb == 0.0) {
             light.x = light.y = 0;
             light.radius = 0;
         } else {
             light.x = U16(std::floor(65536.0 * s0 / wr / s1));
             light.y = U16(std::floor(65536.0 * s3 / wb / s1));
-            light.radius = static_cast<quint8>(qint64(std::trunc(items[3]->GetValue(0))));
+            light.radius = static_cast<quint8>(TbxWholeNumber::TruncWide(items[3]->GetValue(0)));
         }
     }
     return true;

@@ -310,6 +310,26 @@ TEST_F(StatsModel, AwbZoneIndexPlainStitchedAndOutOfRange)
     EXPECT_EQ(model.AwbZoneIndex(0, 20, 0), 0) << "no pipes";
 }
 
+TEST_F(StatsModel, AGridNoIntHoldsIsEmpty)
+{
+    // A bind count of 4e9 (a U32 register) makes 32 / 1 * 4e9 stitched columns: no zones, not a
+    // conversion past the int range.
+    ASSERT_TRUE(LoadAndBind());
+    SetStat("u16AwbBin", 1);
+    SetStat("u32PipeNum", 1);
+    SetStat("u32BindNum", 4e9);
+    SetStat("stWbStitchStat.u16ZoneCol", 32);
+    SetStat("stWbStitchStat.u16ZoneRow", 2);
+    model.AwbInfo().stitch = true;
+    model.SetImageSource(2);
+    int rows = -1, columns = -1;
+    model.GetAwbGridSize(rows, columns);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(columns, 0);
+
+    EXPECT_EQ(model.AwbZoneIndex(0, 0, 0), 0) << "the first zone stays where it is";
+}
+
 TEST_F(StatsModel, AnAwbBinBeyondTheBinsReadsNothing)
 {
     ASSERT_TRUE(LoadAndBind());

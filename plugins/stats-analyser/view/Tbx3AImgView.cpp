@@ -5,6 +5,7 @@
 
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxWholeNumber.h"
 #include "util/TbxMessageBox.h"
 
 #include <QFontMetrics>
@@ -31,7 +32,7 @@ Tbx3AStatModel *Model() { return Manager()->GetStatModel(); }
 int CountOf(const TbxRegGroup *group, const char *key)
 {
     const TbxRegItem *item = group->QueryItem(QString::fromLatin1(key));
-    return item ? int(std::trunc(item->GetValue(0))) : 0;
+    return item ? TbxWholeNumber::TruncOr(item->GetValue(0), 0) : 0;
 }
 
 // a * b / c with the quotient truncated toward zero; 0 for a zero divisor.

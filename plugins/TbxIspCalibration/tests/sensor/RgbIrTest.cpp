@@ -43,7 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -331,6 +333,30 @@ TEST_F(RgbIrTest, CoefficientsAreStoredInRoundedThousandths)
     for (const Case c : {Case{-0.0006, 0}, Case{-0.25, -249}, Case{0.0005, 1}, Case{0.0004, 0}, Case{-0.0016, -1},
                          Case{1.2345, 1235}}) {
         EXPECT_EQ(IRCalibManager::Thousandths(c.coefficient), c.stored) << c.coefficient;
+    }
+}
+
+TEST_F(RgbIrTest, AFittedMatrixPastTheStoredRangeKeepsTheOldOne)
+{
+    double fitted[20] = {};
+    for (int i = 0; i < 20; ++i)
+        fitted[i] = 0.001 * i;
+    qint32 matrix[IRCalibUnit::MatrixSize];
+    ASSERT_TRUE(IRCalibManager::KeptThousandths(fitted, matrix));
+    EXPECT_EQ(matrix[0], 0);
+    EXPECT_EQ(matrix[4], 5) << "row 1, column 0 is entry 5 of the fit";
+    EXPECT_EQ(matrix[11], 13);
+    // Column 4 (the constant) is not kept, so its size does not matter.
+    fitted[4] = 1e300;
+    EXPECT_TRUE(IRCalibManager::KeptThousandths(fitted, matrix));
+    for (double wrong : {2.2e6, -2.2e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        double copy[20];
+        std::copy(fitted, fitted + 20, copy);
+        copy[12] = wrong;
+        qint32 kept[IRCalibUnit::MatrixSize];
+        std::fill(kept, kept + IRCalibUnit::MatrixSize, 7);
+        EXPECT_FALSE(IRCalibManager::KeptThousandths(copy, kept)) << wrong;
+        EXPECT_EQ(std::count(kept, kept + IRCalibUnit::MatrixSize, 7), IRCalibUnit::MatrixSize) << wrong;
     }
 }
 
