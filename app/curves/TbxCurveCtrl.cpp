@@ -5,6 +5,8 @@
 #include "curves/TbxCurveChartPainter.h"
 #include "curves/TbxCurveModel.h"
 
+#include "util/TbxWholeNumber.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -359,7 +362,7 @@ void TbxCurveCtrl::DragAuxLine(const QPoint &plot)
     const double value = line.horizontal ? data.y() : data.x();
     if (!std::isfinite(value))
         return;
-    int v = int(value);
+    int v = TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX);
     const TbxCurve *curve = m_curves[size_t(m_dragAuxLine)];
     const int k = line.pointIndex;
     if (k > 0 && size_t(k + 1) < curve->points.size())

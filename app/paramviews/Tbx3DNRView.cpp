@@ -304,7 +304,7 @@ bool Tbx3DNRView::CreateCurves()
         }
         panel->SetCurveMode(mode);
         panel->SetCurveCtrl(chart);
-        panel->SetGainList(3, 2, int(0.25 * coordinates.yMax));
+        panel->SetGainList(3, 2, TbxWholeNumber::TruncIn(0.25 * coordinates.yMax, INT_MIN, INT_MAX));
         for (int j = 0; j < m_lineCount; ++j)
             panel->BindItem(m_items[0][size_t(j) * size_t(m_panelCount) + size_t(i)]);
         panel->ConnectSignals();

@@ -176,7 +176,8 @@ void ValueEdit::UpdateSlider(double value)
     } else {
         const double top = ui->horizontalSlider->maximum();
         const double position = std::fabs(value - m_lower) / m_span * (top + 0.5);
-        ui->horizontalSlider->setValue(int(std::min(position, top)));
+        // A NaN (a float register's) shows at the slider's start.
+        ui->horizontalSlider->setValue(std::isnan(position) ? 0 : int(std::min(position, top)));
     }
     ConnectSlider();
 }

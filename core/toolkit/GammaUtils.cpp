@@ -1,5 +1,7 @@
 #include "toolkit/GammaUtils.h"
 
+#include "util/TbxWholeNumber.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -177,7 +179,8 @@ void DoubleToU16(const double *matrix, qint16 *out, int n)
         return;
     const int count = n * n;
     for (int i = 0; i < count; ++i)
-        out[i] = static_cast<qint16>(std::floor(256.0 * matrix[i] + 0.5));
+        // 15 bits of magnitude: a value past them (or a NaN, which gives 0) cannot be stored.
+        out[i] = static_cast<qint16>(TbxWholeNumber::TruncIn(std::floor(256.0 * matrix[i] + 0.5), -32767, 32767));
     for (int row = 0; row < n; ++row) {
         qint16 sum = 0;
         for (int col = 0; col < n; ++col)

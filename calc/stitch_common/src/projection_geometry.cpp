@@ -1,6 +1,7 @@
 #include "projection_geometry.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace stitchcommon {
 
@@ -47,6 +48,9 @@ double full_angle_y(double half)
 
 std::int32_t focal(double value)
 {
+    // A wide output over a narrow angle can take a focal length past the int32 range: it saturates.
+    if (value + 0.5 >= 2147483647.0)
+        return INT32_MAX;
     const auto rounded = static_cast<std::int32_t>(value + 0.5);
     return rounded < kMinFocal ? kMinFocal : rounded;
 }

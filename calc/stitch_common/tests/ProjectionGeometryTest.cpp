@@ -94,6 +94,11 @@ TEST(ProjectionGeometry, TransformFocalLengthsCentreAndRotation)
     request.u32OutWidth = 256;
     ASSERT_EQ(projection_transform_compute(kIdentity, &request, &transform), 0);
     EXPECT_EQ(transform.focal_length_x, 129);  // 128.5 truncated, raised to the floor
+    request.u32OutWidth = 4000000000u; // 4e9 pi / (2 * 5 degrees) is past the int32 range
+    request.u32FOVX = 100;
+    ASSERT_EQ(projection_transform_compute(kIdentity, &request, &transform), 0);
+    EXPECT_EQ(transform.focal_length_x, INT32_MAX);
+    request.u32OutWidth = 256;
     request.enPrjMode = 7;
     ASSERT_EQ(projection_transform_compute(kIdentity, &request, &transform), 0);
     EXPECT_EQ(transform.focal_length_x, 129);

@@ -110,7 +110,8 @@ int Channel255(double value)
 {
     if (value >= 255.0)
         return 255;
-    if (value <= 0.0)
+    // A NaN as well.
+    if (!(value > 0.0))
         return 0;
     return int(value);
 }
