@@ -362,7 +362,7 @@ void TbxCurveCtrl::DragAuxLine(const QPoint &plot)
     const double value = line.horizontal ? data.y() : data.x();
     if (!std::isfinite(value))
         return;
-    int v = TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX);
+    int v = TbxWholeNumber::Trunc(value);
     const TbxCurve *curve = m_curves[size_t(m_dragAuxLine)];
     const int k = line.pointIndex;
     if (k > 0 && size_t(k + 1) < curve->points.size())

@@ -63,7 +63,7 @@ bool UsesSecondPrefix(const QString &chip)
 // An item's value (a NaN of a float register reads 0).
 int RoundHalfAway(double value)
 {
-    return TbxWholeNumber::TruncIn(value > 0 ? value + 0.5 : value - 0.5, INT_MIN, INT_MAX);
+    return TbxWholeNumber::Trunc(value > 0 ? value + 0.5 : value - 0.5);
 }
 
 // A decimal integer, or nothing.
@@ -304,7 +304,7 @@ bool Tbx3DNRView::CreateCurves()
         }
         panel->SetCurveMode(mode);
         panel->SetCurveCtrl(chart);
-        panel->SetGainList(3, 2, TbxWholeNumber::TruncIn(0.25 * coordinates.yMax, INT_MIN, INT_MAX));
+        panel->SetGainList(3, 2, TbxWholeNumber::Trunc(0.25 * coordinates.yMax));
         for (int j = 0; j < m_lineCount; ++j)
             panel->BindItem(m_items[0][size_t(j) * size_t(m_panelCount) + size_t(i)]);
         panel->ConnectSignals();

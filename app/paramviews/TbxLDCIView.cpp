@@ -387,7 +387,7 @@ void TbxLDCIView::StoreLpfSet(int set)
     if (!m_lpfItem)
         return;
     const double value = m_lpfItem->GetValue(0);
-    m_lpfSets[set] = std::isfinite(value) ? TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX) : 0;
+    m_lpfSets[set] = std::isfinite(value) ? TbxWholeNumber::Trunc(value) : 0;
     m_load[LPF][set]->setEnabled(true);
 }
 

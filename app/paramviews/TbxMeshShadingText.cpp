@@ -18,7 +18,7 @@ const char *const CHANNEL_COMMENTS[TbxMeshShadingText::CHANNELS] = {
     "        /* Channel BRGain */\n",
 };
 
-int Truncated(double value) { return std::isfinite(value) ? TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX) : 0; }
+int Truncated(double value) { return std::isfinite(value) ? TbxWholeNumber::Trunc(value) : 0; }
 
 QString GridValues(const TbxRegItem &item)
 {

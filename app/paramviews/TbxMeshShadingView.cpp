@@ -90,7 +90,7 @@ int MacroValue(const QString &name)
     const TbxXmlMacroDef *macro = TbxDebugManager::getInstance()->QueryMacroDef(name);
     if (!macro || !std::isfinite(macro->GetValue()))
         return 0;
-    return TbxWholeNumber::TruncIn(macro->GetValue(), INT_MIN, INT_MAX);
+    return TbxWholeNumber::Trunc(macro->GetValue());
 }
 
 QString PlatformName(const char *const *names, int platform)

@@ -11,6 +11,11 @@ int TbxWholeNumber::TruncIn(double value, int lo, int hi)
     return static_cast<int>(std::clamp(std::trunc(value), double(lo), double(hi)));
 }
 
+int TbxWholeNumber::Trunc(double value)
+{
+    return TruncIn(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
 bool TbxWholeNumber::TruncFitsInt(double value)
 {
     // False for a NaN as well.

@@ -11,6 +11,8 @@ class TBXCORE_EXPORT TbxWholeNumber
 public:
     // The whole part of value (toward zero) limited to lo..hi; 0 (limited to lo..hi) for a NaN.
     static int TruncIn(double value, int lo, int hi);
+    // The whole part of value (toward zero) limited to the int range; 0 for a NaN.
+    static int Trunc(double value);
     // The whole part of value (toward zero) when an int holds it; fallback for a NaN, an infinity
     // or a value past the int range.
     static int TruncOr(double value, int fallback);

@@ -1,5 +1,6 @@
 #include "widgets/ImageViewer.h"
 
+#include "util/TbxWholeNumber.h"
 #include "widgets/TbxFitRect.h"
 
 #include <QMouseEvent>
@@ -16,18 +17,6 @@ namespace {
 
 // Largest scaled copy of the whole image drawn, in widget areas.
 const qint64 kMaxCopyViews = 4;
-
-// Truncation toward zero that stays defined for values beyond the int range.
-int truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 void drawClosedRect(QPainter &painter, int left, int top, int right, int bottom)
 {
@@ -85,9 +74,9 @@ void ImageViewer::Reset(bool keepScale, bool repaint)
         const int w = m_pImage->width();
         const int h = m_pImage->height();
         if (wf / hf > static_cast<float>(w) / static_cast<float>(h))
-            m_fScale = static_cast<float>(truncToInt(hf * 0.95)) / h;
+            m_fScale = static_cast<float>(TbxWholeNumber::Trunc(hf * 0.95)) / h;
         else
-            m_fScale = static_cast<float>(truncToInt(wf * 0.95)) / w;
+            m_fScale = static_cast<float>(TbxWholeNumber::Trunc(wf * 0.95)) / w;
         ClampScale();
         m_fPrevScale = m_fScale;
     }
@@ -193,7 +182,7 @@ void ImageViewer::OnLButtonUp(QPoint p)
         const float v1 = (a.y() - m_rcImage.top()) / hr;
         const float v2 = (b.y() - m_rcImage.top()) / hr;
         // The selection names image pixels, edges included: the last one is w - 1.
-        auto toPixel = [](float u, int size) { return std::max(0, std::min(truncToInt(u * size + 0.5f), size - 1)); };
+        auto toPixel = [](float u, int size) { return std::max(0, std::min(TbxWholeNumber::Trunc(u * size + 0.5f), size - 1)); };
         m_rcSelImg.setCoords(toPixel(std::min(u1, u2), w), toPixel(std::min(v1, v2), h), toPixel(std::max(u1, u2), w),
                              toPixel(std::max(v1, v2), h));
     }
@@ -232,8 +221,8 @@ void ImageViewer::CalculateImageRect()
             m_rcImage.setCoords(0, 0, ww - 1, wh - 1);
         return;
     }
-    const int sw = truncToInt(m_pImage->width() * m_fScale + 0.5f);
-    const int sh = truncToInt(m_pImage->height() * m_fScale + 0.5f);
+    const int sw = TbxWholeNumber::Trunc(m_pImage->width() * m_fScale + 0.5f);
+    const int sh = TbxWholeNumber::Trunc(m_pImage->height() * m_fScale + 0.5f);
     const int left = ww / 2 + m_ptOffset.x() - sw / 2;
     const int top = wh / 2 + m_ptOffset.y() - sh / 2;
     m_rcImage.setCoords(left, top, left + sw, top + sh);
@@ -280,8 +269,8 @@ void ImageViewer::DrawOnImage(QPainter *painter)
     } else {
         const float wr = static_cast<float>(m_rcImage.width());
         const float hr = static_cast<float>(m_rcImage.height());
-        auto mapX = [&](int x) { return truncToInt(static_cast<float>(x) / w * wr + 0.5f) + m_rcImage.left(); };
-        auto mapY = [&](int y) { return truncToInt(static_cast<float>(y) / h * hr + 0.5f) + m_rcImage.top(); };
+        auto mapX = [&](int x) { return TbxWholeNumber::Trunc(static_cast<float>(x) / w * wr + 0.5f) + m_rcImage.left(); };
+        auto mapY = [&](int y) { return TbxWholeNumber::Trunc(static_cast<float>(y) / h * hr + 0.5f) + m_rcImage.top(); };
         drawClosedRect(*painter, mapX(m_rcSelImg.left()), mapY(m_rcSelImg.top()), mapX(m_rcSelImg.right()),
                        mapY(m_rcSelImg.bottom()));
     }
@@ -302,11 +291,11 @@ void ImageViewer::CleanGDI(QPainter &painter, QPen &pen)
     linePen.setWidth(1);
     painter.setPen(linePen);
     for (int row : qAsConst(m_rowLines)) {
-        const int y = truncToInt(hr * (row / h)) + m_rcImage.top();
+        const int y = TbxWholeNumber::Trunc(hr * (row / h)) + m_rcImage.top();
         painter.drawLine(0, y, width() - 1, y);
     }
     for (int column : qAsConst(m_colLines)) {
-        const int x = truncToInt(wr * (column / w)) + m_rcImage.left();
+        const int x = TbxWholeNumber::Trunc(wr * (column / w)) + m_rcImage.left();
         painter.drawLine(x, 0, x, height() - 1);
     }
 }
@@ -322,8 +311,8 @@ bool ImageViewer::DQPointToImgPoint(QPoint widgetPoint, QPoint &imagePoint) cons
         return false;
     const float wr = static_cast<float>(m_rcImage.width());
     const float hr = static_cast<float>(m_rcImage.height());
-    imagePoint.setX(truncToInt((widgetPoint.x() - m_rcImage.left()) / wr * m_pImage->width()));
-    imagePoint.setY(truncToInt((widgetPoint.y() - m_rcImage.top()) / hr * m_pImage->height()));
+    imagePoint.setX(TbxWholeNumber::Trunc((widgetPoint.x() - m_rcImage.left()) / wr * m_pImage->width()));
+    imagePoint.setY(TbxWholeNumber::Trunc((widgetPoint.y() - m_rcImage.top()) / hr * m_pImage->height()));
     return true;
 }
 
@@ -348,8 +337,8 @@ void ImageViewer::RefreshPos(QPoint p, float ratio)
 {
     const int dx = p.x() - width() / 2;
     const int dy = p.y() - height() / 2;
-    m_ptOffset.setX(dx - truncToInt((dx - m_ptOffset.x()) * ratio));
-    m_ptOffset.setY(dy - truncToInt((dy - m_ptOffset.y()) * ratio));
+    m_ptOffset.setX(dx - TbxWholeNumber::Trunc((dx - m_ptOffset.x()) * ratio));
+    m_ptOffset.setY(dy - TbxWholeNumber::Trunc((dy - m_ptOffset.y()) * ratio));
 }
 
 void ImageViewer::paintEvent(QPaintEvent *event)

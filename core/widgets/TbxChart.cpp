@@ -1,6 +1,7 @@
 #include "widgets/TbxChart.h"
 
 #include "PrintfFormat.h"
+#include "util/TbxWholeNumber.h"
 #include "widgets/TbxChartCurve.h"
 #include "widgets/TbxChartElement.h"
 #include "widgets/TbxChartPoint.h"
@@ -20,17 +21,6 @@ namespace {
 
 const QColor kGridColor(192, 192, 192);
 const double kFarPixel = 1 << 24;
-
-int truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 QPen gridPen(Qt::PenStyle style)
 {
@@ -143,7 +133,7 @@ QPoint TbxChart::ValueToChartPoint(float x, float y) const
     const float fx = (x - m_params.xMin) / (m_params.xMax - m_params.xMin);
     const float fy = (y - m_params.yMin) / (m_params.yMax - m_params.yMin);
     // Degenerate axes map far off the widget, where the element drawers' arithmetic still fits an int.
-    auto farClamp = [](double v) { return truncToInt(std::max(-kFarPixel, std::min(v, kFarPixel))); };
+    auto farClamp = [](double v) { return TbxWholeNumber::Trunc(std::max(-kFarPixel, std::min(v, kFarPixel))); };
     const double ox = std::trunc(static_cast<double>((m_rcPlot.right() - m_rcPlot.left() + 1) * fx + 0.5f));
     const double oy = std::trunc(static_cast<double>((m_rcPlot.bottom() - m_rcPlot.top() + 1) * fy + 0.5f));
     return QPoint(farClamp(m_rcPlot.left() + ox), farClamp(m_rcPlot.bottom() - oy));

@@ -1,5 +1,7 @@
 #include "widgets/XriteViewer.h"
 
+#include "util/TbxWholeNumber.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,17 +17,6 @@ namespace {
 const float kDefaultPatchSize = 0.055f;
 const int kMarkReach = 3;
 const double kFarPixel = 1 << 24;
-
-int truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 float lerp(float a, float b, float f)
 {
@@ -251,10 +242,10 @@ void XriteViewer::UpdateToResult()
         const XRITE::XritePointF c = m_roi.centre[i];
         // Rectangles name image pixels: the last column is iw - 1, the last row ih - 1.
         qint32 *r = m_result.rect[i];
-        r[0] = std::max(0, std::min(truncToInt((c.x - w * 0.5f) * fw), iw - 1));
-        r[1] = std::max(0, std::min(truncToInt((c.y - h * 0.5f) * fh), ih - 1));
-        r[2] = std::max(0, std::min(truncToInt((c.x + w * 0.5f) * fw), iw - 1));
-        r[3] = std::max(0, std::min(truncToInt((c.y + h * 0.5f) * fh), ih - 1));
+        r[0] = std::max(0, std::min(TbxWholeNumber::Trunc((c.x - w * 0.5f) * fw), iw - 1));
+        r[1] = std::max(0, std::min(TbxWholeNumber::Trunc((c.y - h * 0.5f) * fh), ih - 1));
+        r[2] = std::max(0, std::min(TbxWholeNumber::Trunc((c.x + w * 0.5f) * fw), iw - 1));
+        r[3] = std::max(0, std::min(TbxWholeNumber::Trunc((c.y + h * 0.5f) * fh), ih - 1));
     }
     m_result.adjustMode = m_eAdjustMode;
 }
@@ -267,8 +258,8 @@ void XriteViewer::DrawImage(QPainter &painter)
     QPen enabledPen(QColor(255, 0, 0));
     enabledPen.setWidth(1);
     enabledPen.setStyle(Qt::SolidLine);
-    const int w = truncToInt(m_rcImage.width() * m_roi.width);
-    const int h = truncToInt(m_rcImage.height() * m_roi.height);
+    const int w = TbxWholeNumber::Trunc(m_rcImage.width() * m_roi.width);
+    const int h = TbxWholeNumber::Trunc(m_rcImage.height() * m_roi.height);
     for (int i = 0; i < m_nPatchCount; ++i)
         Draw(painter, i, w, h, disabledPen, enabledPen);
 }
@@ -417,7 +408,7 @@ QPoint XriteViewer::PatchCentre(int index) const
     // Far-off centres (from a caller's record) are held where pixel arithmetic cannot overflow.
     auto toPixel = [](float extent, float fraction, int origin) {
         const double pixel = std::trunc(static_cast<double>(extent * fraction)) + origin;
-        return truncToInt(std::max(-kFarPixel, std::min(pixel, kFarPixel)));
+        return TbxWholeNumber::Trunc(std::max(-kFarPixel, std::min(pixel, kFarPixel)));
     };
     return QPoint(toPixel(m_rcImage.width(), c.x, m_rcImage.left()), toPixel(m_rcImage.height(), c.y, m_rcImage.top()));
 }
@@ -425,7 +416,7 @@ QPoint XriteViewer::PatchCentre(int index) const
 QSize XriteViewer::PatchPixelSize(int index) const
 {
     if (m_eAdjustMode == XRITE::ROI_ADJUST_PATCH)
-        return QSize(truncToInt(m_roi.widths[index] * m_rcImage.width()),
-                     truncToInt(m_roi.heights[index] * m_rcImage.height()));
-    return QSize(truncToInt(m_rcImage.width() * m_roi.width), truncToInt(m_rcImage.height() * m_roi.height));
+        return QSize(TbxWholeNumber::Trunc(m_roi.widths[index] * m_rcImage.width()),
+                     TbxWholeNumber::Trunc(m_roi.heights[index] * m_rcImage.height()));
+    return QSize(TbxWholeNumber::Trunc(m_rcImage.width() * m_roi.width), TbxWholeNumber::Trunc(m_rcImage.height() * m_roi.height));
 }

@@ -23,6 +23,8 @@ TEST(WholeNumber, TruncatesAndLimitsEveryDouble)
     };
     for (const auto &c : cases)
         EXPECT_EQ(TbxWholeNumber::TruncIn(c.value, c.lo, c.hi), c.expected) << c.value << " in " << c.lo << ".." << c.hi;
+    for (double value : {2.9, -2.9, 3e9, -3e9, kInf, -kInf, kNaN})
+        EXPECT_EQ(TbxWholeNumber::Trunc(value), TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX)) << value;
 }
 
 TEST(WholeNumber, TruncatesToAnIntOrFallsBackAndToAWideNumberOrSaturates)

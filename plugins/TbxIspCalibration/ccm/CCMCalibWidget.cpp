@@ -618,8 +618,8 @@ void CCMCalibWidget::UpdateWbGains()
 {
     Param().autoWbGain = m_ui->checkAutoWbGain->isChecked() ? 1 : 0;
     if (Param().autoWbGain) {
-        const int red = TbxWholeNumber::TruncIn(Param().calcWbGain[0] * 256, INT_MIN, INT_MAX);
-        const int blue = TbxWholeNumber::TruncIn(256 * Param().calcWbGain[1], INT_MIN, INT_MAX);
+        const int red = TbxWholeNumber::Trunc(Param().calcWbGain[0] * 256);
+        const int blue = TbxWholeNumber::Trunc(256 * Param().calcWbGain[1]);
         m_ui->edRGain->setText(QString::number(red));
         Ccm()->SetRGain(red);
         Param().rGain = red;

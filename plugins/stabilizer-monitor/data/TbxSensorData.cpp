@@ -1,6 +1,7 @@
 #include "data/TbxSensorData.h"
 
 #include "agent/StreamBuffer.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QtEndian>
 
@@ -125,23 +126,11 @@ std::array<double, 4> BiasAverages(const SensorRecord &record)
 
 namespace {
 
-qint32 TruncateToS32(double value)
-{
-    // Saturates where a plain conversion would be undefined.
-    if (!(value == value))
-        return 0;
-    if (value >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (value <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(value);
-}
-
 void IntegrateAxis(std::vector<qint32> &samples, size_t n, double bias)
 {
     qint32 sum = 0;
     for (size_t i = 0; i < n; ++i) {
-        sum = TruncateToS32(double(samples[i]) - bias + double(sum));
+        sum = TbxWholeNumber::Trunc(double(samples[i]) - bias + double(sum));
         samples[i] = sum;
     }
 }
