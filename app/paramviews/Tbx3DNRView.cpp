@@ -31,7 +31,6 @@
 #include <QSpacerItem>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 

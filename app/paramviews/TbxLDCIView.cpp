@@ -20,7 +20,6 @@
 #include <QSpacerItem>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {

@@ -38,7 +38,6 @@
 #include <QSpacerItem>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -6,9 +6,8 @@
 
 int TbxWholeNumber::TruncIn(double value, int lo, int hi)
 {
-    if (std::isnan(value))
-        return std::clamp(0, lo, hi);
-    return static_cast<int>(std::clamp(std::trunc(value), double(lo), double(hi)));
+    // Limited as an integer: no floating clamp, which would let a NaN through.
+    return static_cast<int>(std::clamp(TruncWide(value), qint64(lo), qint64(hi)));
 }
 
 int TbxWholeNumber::Trunc(double value)
@@ -19,7 +18,8 @@ int TbxWholeNumber::Trunc(double value)
 bool TbxWholeNumber::TruncFitsInt(double value)
 {
     // False for a NaN as well.
-    return value > double(std::numeric_limits<int>::min()) - 1.0 && value < double(std::numeric_limits<int>::max()) + 1.0;
+    return value > double(std::numeric_limits<int>::min()) - 1.0
+           && value < double(std::numeric_limits<int>::max()) + 1.0;
 }
 
 int TbxWholeNumber::TruncOr(double value, int fallback)

@@ -4,8 +4,8 @@
 
 #include <QtGlobal>
 
-// A computed or read double made an int without an out-of-range conversion: a NaN passes
-// std::clamp, and a value past the int range makes int() undefined.
+// A computed or read double made an integer without an out-of-range conversion: a NaN passes
+// std::clamp, and a value past the integer's range makes the conversion undefined.
 class TBXCORE_EXPORT TbxWholeNumber
 {
 public:

@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -182,7 +181,9 @@ void ImageViewer::OnLButtonUp(QPoint p)
         const float v1 = (a.y() - m_rcImage.top()) / hr;
         const float v2 = (b.y() - m_rcImage.top()) / hr;
         // The selection names image pixels, edges included: the last one is w - 1.
-        auto toPixel = [](float u, int size) { return std::max(0, std::min(TbxWholeNumber::Trunc(u * size + 0.5f), size - 1)); };
+        auto toPixel = [](float u, int size) {
+            return std::max(0, std::min(TbxWholeNumber::Trunc(u * size + 0.5f), size - 1));
+        };
         m_rcSelImg.setCoords(toPixel(std::min(u1, u2), w), toPixel(std::min(v1, v2), h), toPixel(std::max(u1, u2), w),
                              toPixel(std::max(v1, v2), h));
     }
@@ -269,8 +270,12 @@ void ImageViewer::DrawOnImage(QPainter *painter)
     } else {
         const float wr = static_cast<float>(m_rcImage.width());
         const float hr = static_cast<float>(m_rcImage.height());
-        auto mapX = [&](int x) { return TbxWholeNumber::Trunc(static_cast<float>(x) / w * wr + 0.5f) + m_rcImage.left(); };
-        auto mapY = [&](int y) { return TbxWholeNumber::Trunc(static_cast<float>(y) / h * hr + 0.5f) + m_rcImage.top(); };
+        auto mapX = [&](int x) {
+            return TbxWholeNumber::Trunc(static_cast<float>(x) / w * wr + 0.5f) + m_rcImage.left();
+        };
+        auto mapY = [&](int y) {
+            return TbxWholeNumber::Trunc(static_cast<float>(y) / h * hr + 0.5f) + m_rcImage.top();
+        };
         drawClosedRect(*painter, mapX(m_rcSelImg.left()), mapY(m_rcSelImg.top()), mapX(m_rcSelImg.right()),
                        mapY(m_rcSelImg.bottom()));
     }

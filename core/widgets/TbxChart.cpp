@@ -14,7 +14,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {

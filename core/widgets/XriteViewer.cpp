@@ -8,7 +8,6 @@
 #include <QPen>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -418,5 +417,6 @@ QSize XriteViewer::PatchPixelSize(int index) const
     if (m_eAdjustMode == XRITE::ROI_ADJUST_PATCH)
         return QSize(TbxWholeNumber::Trunc(m_roi.widths[index] * m_rcImage.width()),
                      TbxWholeNumber::Trunc(m_roi.heights[index] * m_rcImage.height()));
-    return QSize(TbxWholeNumber::Trunc(m_rcImage.width() * m_roi.width), TbxWholeNumber::Trunc(m_rcImage.height() * m_roi.height));
+    return QSize(TbxWholeNumber::Trunc(m_rcImage.width() * m_roi.width),
+                 TbxWholeNumber::Trunc(m_rcImage.height() * m_roi.height));
 }

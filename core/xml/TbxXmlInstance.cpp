@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <tinyxml2.h>

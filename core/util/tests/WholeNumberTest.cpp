@@ -22,9 +22,14 @@ TEST(WholeNumber, TruncatesAndLimitsEveryDouble)
         {-3e9, INT_MIN, INT_MAX, INT_MIN}, {2147483647.9, INT_MIN, INT_MAX, INT_MAX},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TbxWholeNumber::TruncIn(c.value, c.lo, c.hi), c.expected) << c.value << " in " << c.lo << ".." << c.hi;
-    for (double value : {2.9, -2.9, 3e9, -3e9, kInf, -kInf, kNaN})
-        EXPECT_EQ(TbxWholeNumber::Trunc(value), TbxWholeNumber::TruncIn(value, INT_MIN, INT_MAX)) << value;
+        EXPECT_EQ(TbxWholeNumber::TruncIn(c.value, c.lo, c.hi), c.expected)
+            << c.value << " in " << c.lo << ".." << c.hi;
+    const struct {
+        double value;
+        int expected;
+    } whole[] = {{2.9, 2}, {-2.9, -2}, {3e9, INT_MAX}, {-3e9, INT_MIN}, {kInf, INT_MAX}, {-kInf, INT_MIN}, {kNaN, 0}};
+    for (const auto &c : whole)
+        EXPECT_EQ(TbxWholeNumber::Trunc(c.value), c.expected) << c.value;
 }
 
 TEST(WholeNumber, TruncatesToAnIntOrFallsBackAndToAWideNumberOrSaturates)

@@ -32,7 +32,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <climits>
 #include <limits>
 #include <utility>
 #include <initializer_list>

@@ -13,7 +13,6 @@
 
 #include <tinyxml2.h>
 
-#include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -144,7 +143,8 @@ bool AWBCalibManager::CalibrateCurve()
         m_lastError = LibraryErrorText;
         return false;
     }
-    bool fits = TbxWholeNumber::TruncFitsInt(m_result.static_r_gain) && TbxWholeNumber::TruncFitsInt(m_result.static_b_gain);
+    bool fits =
+        TbxWholeNumber::TruncFitsInt(m_result.static_r_gain) && TbxWholeNumber::TruncFitsInt(m_result.static_b_gain);
     for (int i = 0; i < 6; ++i)
         fits = fits && TbxWholeNumber::TruncFitsInt(m_result.curve_para[i]);
     if (!fits) {

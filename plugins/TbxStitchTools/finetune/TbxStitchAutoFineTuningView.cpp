@@ -33,7 +33,6 @@
 #include <QSpacerItem>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -828,7 +827,7 @@ int TbxStitchAutoFineTuningView::ReadParameterValue(const QString &name)
     TbxRegItem *item = TbxDebugManager::getInstance()->QueryItem(pageId, groupId, itemName);
     if (!item)
         return 0;
-    return TbxWholeNumber::TruncIn(std::floor(item->GetValue(0) + 0.5), INT_MIN, INT_MAX);
+    return TbxWholeNumber::Trunc(std::floor(item->GetValue(0) + 0.5));
 }
 
 // ---- capture ----

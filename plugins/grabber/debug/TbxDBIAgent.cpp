@@ -19,7 +19,6 @@
 #include <QtEndian>
 
 #include <cmath>
-#include <limits>
 
 namespace TbxGrab {
 

@@ -117,7 +117,9 @@ TEST_F(ClutCubeTest, AGammaPastTheCubeReadsItsEdges)
         return std::array<int, 3>{Step(4095, r), Step(4095, g), Step(4095, b)};
     });
     curve.assign(curve.size(), -1e300);
-    ExpectNodes(Convert(cube), [](int r, int g, int b) { return std::array<int, 3>{Step(0, r), Step(0, g), Step(0, b)}; });
+    ExpectNodes(Convert(cube), [](int r, int g, int b) {
+        return std::array<int, 3>{Step(0, r), Step(0, g), Step(0, b)};
+    });
 }
 
 TEST_F(ClutCubeTest, ShortCubesAreRefusedAndLeaveTheTable)

@@ -349,7 +349,9 @@ TEST_F(RgbIrTest, AFittedMatrixPastTheStoredRangeKeepsTheOldOne)
     // Column 4 (the constant) is not kept, so its size does not matter.
     fitted[4] = 1e300;
     EXPECT_TRUE(IRCalibManager::KeptThousandths(fitted, matrix));
-    for (double wrong : {2.2e6, -2.2e6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (double wrong : {2.2e6, -2.2e6, kNaN, kInf}) {
         double copy[20];
         std::copy(fitted, fitted + 20, copy);
         copy[12] = wrong;
