@@ -105,11 +105,16 @@ cv::Vec4d FitOddPolynomial(const LensSamples &samples)
 /* The attributes of the fitted lens; false, with nothing written, when a coefficient, the pixel
  * size or the focal length is not finite, or the focal length or the image centre does not fit
  * its 32-bit field. */
+/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch. */
+double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a)
+{
+    const double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
+    return in.pixel_size != 0.0 ? focal / in.pixel_size : focal;
+}
+
 bool FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
 {
-    double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
-    if (in.pixel_size != 0.0)
-        focal /= in.pixel_size;
+    const double focal = FocalLength(in, a);
     const double focalRounded = std::round(focal);
     constexpr uint32_t kLargestSide = INT32_MAX / 50;
     if (!std::isfinite(in.pixel_size) || !std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) ||
@@ -310,10 +315,18 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
     // The attributes are built in a copy: a validation failure leaves the caller's numbers as they were.
     camera_calib_dis_param work = *out;
     try {
-        if (!FillAttributes(*in, FitOddPolynomial(samples), work)) {
+        const cv::Vec4d fitted = FitOddPolynomial(samples);
+        if (!FillAttributes(*in, fitted, work)) {
             printf("camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of "
                    "range!\n");
-            camgeom::MessageText(out->message, sizeof(out->message)).Write("%s", kDataErrorText);
+            camgeom::MessageText message(out->message, sizeof(out->message));
+            // A finite fit fails only by a pitch so small that the focal length leaves its field.
+            if (std::all_of(fitted.val, fitted.val + 4, [](double v) { return std::isfinite(v); }))
+                message.Write("ERROR: invalid lens calibration parameters: pixel_size = %g gives the focal length %g "
+                              "(hundredths of a pixel), past 32 bits\n",
+                              in->pixel_size, FocalLength(*in, fitted));
+            else
+                message.Write("%s", kDataErrorText);
             return kDataError;
         }
     } catch (const std::exception &e) {

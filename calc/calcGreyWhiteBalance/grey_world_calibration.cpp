@@ -194,6 +194,16 @@ GreyWorldCalibration::MiredLine GreyWorldCalibration::KeyLightMiredLine() const
 GreyWorldCalibration::Candidate GreyWorldCalibration::SearchGains(const Gains &centre)
 {
     const double *schedule = FixedGains() ? kFixedSchedule : kSearchSchedule;
+    // The passes move the gains less than the sum of the schedule from the centre; from a centre
+    // farther than that from the gains the board takes no candidate can be taken, and past 2^45 the
+    // steps would not move the gains at all.
+    const double reach = schedule[0] + schedule[1] + schedule[2];
+    const auto reachable = [reach](double gain) {
+        return gain >= 1 / kFixedPoint - reach && gain <= kLargestGain / kFixedPoint + reach;
+    };
+    if (!reachable(centre.red) || !reachable(centre.blue))
+        Refuse("the middle key light's R/G and B/G ratios give the gains " + std::to_string(centre.red) + " and " +
+               std::to_string(centre.blue) + ", farther from 1 to 65535 (256 is 1) than the gain search reaches");
     Candidate best{static_cast<double>(ratios_.rows()), centre, 0.0, 0.0};
     Gains passCentre = centre;
     for (int pass = 0; pass < 2; ++pass) {

@@ -19,7 +19,9 @@ light, then refines all unknowns to the smallest weighted mean of the chosen
 difference ("CIE2000" or "CIE76"; "dEab" or "dCab") by iteratively reweighted
 least squares. Of the start and the refined unknowns, the one with the smaller
 error, as pycolordiff measures it patch by patch, is returned. Without a metric (None) the
-least-squares start is the result.
+least-squares start is the result. A start whose exposure or gains lie outside the
+refinement's range, or a CCM that sends the colours to one colour or to black, is not
+taken.
 
 The result is ([three rows of three], e, 1.0, 1.0, [wb_r, wb_b]). Input that
 cannot be used raises CcmInputError (a ValueError) naming what is wrong.
@@ -56,6 +58,8 @@ METRICS = ("dEab", "dCab")
 OFF_DIAGONAL_LIMIT = 8.0
 EXPOSURE_RANGE = (1e-3, 1e3)
 GAIN_RANGE = (1e-2, 1e2)
+# A CCM whose determinant is smaller sends the colours to one colour or to black.
+SMALLEST_DETERMINANT = 1e-3
 # Bounded effort of the refinement: reweighting rounds, least-squares iterations per round,
 # and the relative gain in the mean difference below which the rounds stop.
 REFINE_ROUNDS = 12
@@ -76,9 +80,11 @@ class CcmInputError(ValueError):
 def calc_ccm(patches=None, options=None):
     problem = CcmProblem(patches, options)
     start = problem.start()
-    if problem.metric is None:
-        return problem.result(start)
-    return problem.result(min((start, problem.refine(start)), key=problem.final_error))
+    candidates = [start] if problem.metric is None else [start, problem.refine(start)]
+    usable = [candidate for candidate in candidates if problem.fault(candidate) is None]
+    if not usable:
+        raise CcmInputError(problem.fault(candidates[-1]))
+    return problem.result(usable[0] if len(usable) == 1 else min(usable, key=problem.final_error))
 
 
 def cie2000_components(lab, reference):
@@ -290,7 +296,10 @@ class CcmProblem:
             and np.all(self.patches[WEIGHED_GREY_PATCHES] > 0.0)
         if not usable:
             return np.ones(2)
-        gains = calc_static_wb(self.patches.tolist())
+        try:
+            gains = calc_static_wb(self.patches.tolist())
+        except ValueError:  # grey patches so dark that their quotients leave the float range
+            return np.ones(2)
         return np.array([gains[0], gains[3]], dtype=np.float64)
 
     def start(self):
@@ -375,9 +384,23 @@ class CcmProblem:
         error = float(np.dot(errors, self.weights) / self.weights.sum())
         return error if math.isfinite(error) else math.inf
 
-    def result(self, solution):
+    def fault(self, solution):
+        """Why the solution cannot be the result, or None: a value that is not finite, an exposure
+        or fitted gains outside the range the refinement searches, or a CCM that loses the colours."""
         if not (np.all(np.isfinite(solution.ccm)) and math.isfinite(solution.exposure)
                 and np.all(np.isfinite(solution.gains))):
-            raise CcmInputError("the patches give no finite CCM")
+            return "the patches give no finite CCM"
+        if self.unknowns.auto_gain and not EXPOSURE_RANGE[0] <= solution.exposure <= EXPOSURE_RANGE[1]:
+            return "patches: the chart needs the exposure %g, outside %g to %g" % (solution.exposure, *EXPOSURE_RANGE)
+        if self.unknowns.auto_wb and not np.all((solution.gains >= GAIN_RANGE[0]) & (solution.gains <= GAIN_RANGE[1])):
+            return "patches: the chart's grey patches need the gains %g and %g, outside %g to %g" \
+                % (solution.gains[0], solution.gains[1], *GAIN_RANGE)
+        determinant = float(np.linalg.det(solution.ccm))
+        if not abs(determinant) >= SMALLEST_DETERMINANT:
+            return ("patches, lab_ref, isp_gamma_file and display_gamma_file give a CCM that sends the colours to "
+                    "one colour or to black (determinant %g)" % determinant)
+        return None
+
+    def result(self, solution):
         rows = [[float(value) for value in row] for row in solution.ccm]
         return rows, float(solution.exposure), 1.0, 1.0, [float(gain) for gain in solution.gains]

@@ -20,10 +20,12 @@ def calc_static_wb(rgb_triplets=None):
                          "and B above 0")
     weight = np.array([0.5, 1, 1, 1, 0.5, 0])
     used = weight != 0
-    wb_r = (np.sum(weight[used] * rgb_triplets[18:24, 1][used] / rgb_triplets[18:24, 0][used])
-            / np.sum(weight))
-    wb_b = (np.sum(weight[used] * rgb_triplets[18:24, 1][used] / rgb_triplets[18:24, 2][used])
-            / np.sum(weight))
+    # A quotient past the float range is refused below, whatever the caller's floating-point error mode.
+    with np.errstate(over="ignore", divide="ignore", invalid="ignore"):
+        wb_r = (np.sum(weight[used] * rgb_triplets[18:24, 1][used] / rgb_triplets[18:24, 0][used])
+                / np.sum(weight))
+        wb_b = (np.sum(weight[used] * rgb_triplets[18:24, 1][used] / rgb_triplets[18:24, 2][used])
+                / np.sum(weight))
     wb_g1 = 1
     wb_g2 = 1
     if not (np.isfinite(wb_r) and np.isfinite(wb_b) and wb_r > 0 and wb_b > 0):

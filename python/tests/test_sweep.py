@@ -67,22 +67,24 @@ def with_value(array, index, value):
     return copy_
 
 
-NOT_FINITE = (math.nan, math.inf, -math.inf, 1e308, -1e308)
+# Not finite, at the ends of the range, and below the smallest normal double (a divisor whose
+# reciprocal overflows whatever it meets next).
+EXTREMES = (math.nan, math.inf, -math.inf, 1e308, -1e308, 1e-308)
 
 
 def scalar_values(valid):
-    return list(NOT_FINITE) + [0, -1, 2 ** 31 - 1, 2 ** 32 - 1, -(2 ** 31)]
+    return list(EXTREMES) + [0, -1, 2 ** 31 - 1, 2 ** 32 - 1, -(2 ** 31)]
 
 
 def lab_colour_values(valid):
-    return [(), (50.0, 1.0)] + [with_value(valid, 1, bad) for bad in NOT_FINITE] + [(0.0, 0.0, 0.0)]
+    return [(), (50.0, 1.0)] + [with_value(valid, 1, bad) for bad in EXTREMES] + [(0.0, 0.0, 0.0)]
 
 
 def lab_columns_values(valid):
     shape = np.shape(valid)
     return ([np.zeros((3, 0)), np.zeros(shape), np.full(shape, 50.0), RNG.uniform(-1e3, 1e3, shape),
              np.array(valid)[:, :1]]
-            + [with_value(valid, (1, 0), bad) for bad in NOT_FINITE] + [with_value(valid, (0, 2), math.nan)])
+            + [with_value(valid, (1, 0), bad) for bad in EXTREMES] + [with_value(valid, (0, 2), math.nan)])
 
 
 def lab_rows_values(valid):
@@ -95,26 +97,26 @@ def count_values(valid):
 
 def matrix_values(valid):
     return ([np.zeros((3, 3)), np.zeros((0, 0)), np.ones((3, 2)), np.full((3, 3), 1e308)]
-            + [with_value(valid, (1, 2), bad) for bad in NOT_FINITE])
+            + [with_value(valid, (1, 2), bad) for bad in EXTREMES])
 
 
 def curve_values(valid):
     size = len(valid)
     return ([[], [0.5], np.full(size, 0.5), np.linspace(1, 0, size), RNG.uniform(0, 1, size)]
-            + [with_value(valid, size // 2, bad) for bad in NOT_FINITE])
+            + [with_value(valid, size // 2, bad) for bad in EXTREMES])
 
 
 def frame_values(valid):
     shape = np.shape(valid)
     return ([np.zeros((0, 0)), np.zeros((1, 1)), np.zeros(shape), np.ones(shape), RNG.uniform(-5, 5, shape)]
-            + [with_value(valid, (0, 1), bad) for bad in NOT_FINITE])
+            + [with_value(valid, (0, 1), bad) for bad in EXTREMES])
 
 
 def rgb_chart_values(valid):
     shape = np.shape(valid)
     return ([np.zeros((0, 3)), np.zeros(shape), np.full(shape, 255.0), np.full(shape, 128.0),
              RNG.uniform(0, 255, shape), np.full(shape, 1e300), np.array(valid)[:20]]
-            + [with_value(valid, (19, 0), bad) for bad in NOT_FINITE] + [with_value(valid, (20, 2), 0.0)])
+            + [with_value(valid, (19, 0), bad) for bad in EXTREMES] + [with_value(valid, (20, 2), 0.0)])
 
 
 def weights_values(valid):

@@ -127,7 +127,9 @@ TEST(LdcV3Conversion, UnrepresentableAttributesAreDataErrors)
     EXPECT_EQ(10, c.Run());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "camera_calib_convert_ldcv3_para: the fitted lens, the pixel size or the image size is out of range!\n");
-    EXPECT_STREQ(kDataError, c.out.message);
+    EXPECT_STREQ("ERROR: invalid lens calibration parameters: pixel_size = 1e-300 gives the focal length 1.8e+305 "
+                 "(hundredths of a pixel), past 32 bits\n",
+                 c.out.message);
     EXPECT_EQ(0x33333333, c.out.focal_len_x);
 }
 

@@ -289,6 +289,8 @@ TEST(GreyWorldCalibration, RefusesInputThatGivesNoCalibrationAndChangesNothing)
              for (auto &ratio : s.light_ratio)
                  ratio[0] *= 0.0001;
          }},
+        {"a middle key light's R/G whose gain the search cannot step",
+         [](awb_calib_sou &s) { s.light_ratio[size_t(s.key_light[1] - 1)][0] = 1e-20; }},
         {"mired line beyond 32 bits",
          [](awb_calib_sou &s) {
              // Gains 1 on these lights fit a curve with a + b = 0, whose mired line explodes.

@@ -144,6 +144,22 @@ def test_unusable_input_raises_a_clear_error(change, message):
         calc_ccm.calc_ccm(patches, chosen)
 
 
+def test_a_start_outside_the_refinement_range_is_not_taken():
+    dark = (render("sRGB") * 1e-6).tolist()
+    with pytest.raises(CcmInputError, match="patches: the chart needs the exposure"):
+        calc_ccm.calc_ccm(dark, options(criterion=None, metric=None, auto_wb_gain=0))
+    _, exposure, _, _, gains = calc_ccm.calc_ccm(dark, options())
+    assert calc_ccm.EXPOSURE_RANGE[0] <= exposure <= calc_ccm.EXPOSURE_RANGE[1]
+    assert all(calc_ccm.GAIN_RANGE[0] <= gain <= calc_ccm.GAIN_RANGE[1] for gain in gains)
+
+
+def test_a_gamma_table_that_loses_the_colours_is_named():
+    chosen = options()
+    chosen["isp_gamma_file"] = [value * 1e-300 for value in chosen["isp_gamma_file"]]
+    with pytest.raises(CcmInputError, match="isp_gamma_file and display_gamma_file give a CCM that sends the colours"):
+        calc_ccm.calc_ccm(render("sRGB").tolist(), chosen)
+
+
 @pytest.mark.parametrize("patches, chosen, message", [
     ([[0.0] * 3] * 24, options(), "the weighted patches are all black"),
     ([[1.0] * 3] * 24, options(auto_wb_gain=0, user_wb=[256.0, 0.0]), "user_wb must hold two gains above 0"),

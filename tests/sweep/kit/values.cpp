@@ -57,6 +57,9 @@ std::vector<Value> RealValues(const Param &param)
     add("-1", -1.0, false);
     add("1e308", 1e308, false);
     add("-1e308", -1e308, false);
+    // Below the smallest normal double, its reciprocal 1e308 in range: a divisor that overflows
+    // whatever it meets next.
+    add("1e-308", 1e-308, false);
     if (param.bits > 0 && param.bits < 64)
         add("2^" + std::to_string(param.bits), std::ldexp(1.0, param.bits), false);
     return values;

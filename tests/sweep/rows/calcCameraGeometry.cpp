@@ -211,7 +211,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 {
     row.whole("soc", sweep::Kind::Choice, 1).upTo(2);
     IntrinsicParams(row);
-    row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const camera_calib_soctype soc = camera_calib_soctype(a.whole("soc"));
@@ -248,7 +248,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 {
     IntrinsicParams(row);
-    row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c1, a, c, [&c](const camera_calib_dis_param &out) {
@@ -261,7 +261,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
 {
     IntrinsicParams(row);
-    row.real("crop_ratio", sweep::Kind::Ratio, 0.98);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c2, a, c, [&c](const camera_calib_dis_param &out) {
