@@ -260,8 +260,8 @@ awb_calib_res GreyWorldCalibration::ComposeResult(const Gains &gains, double a, 
                              kFixedPoint * b, kFixedPoint * c, kFixedPoint * line.k, kFixedPoint * line.d};
     for (double value : scaled) {
         if (!fits_round_double(value))
-            Refuse("the lights give gains, a curve or a mired line that are not finite or exceed 32 bits "
-                   "(gains " + std::to_string(gains.red) + ", " + std::to_string(gains.blue) + "; curve " +
+            Refuse("the lights' ratios and colour temperatures give gains, a curve or a mired line that are not "
+                   "finite or exceed 32 bits (gains " + std::to_string(gains.red) + ", " + std::to_string(gains.blue) + "; curve " +
                    std::to_string(a) + ", " + std::to_string(b) + "; mired line " + std::to_string(line.k) +
                    ", " + std::to_string(line.d) + ")");
     }

@@ -73,7 +73,7 @@ EXTREMES = (math.nan, math.inf, -math.inf, 1e308, -1e308, 1e-308)
 
 
 def scalar_values(valid):
-    return list(EXTREMES) + [0, -1, 2 ** 31 - 1, 2 ** 32 - 1, -(2 ** 31)]
+    return list(EXTREMES) + [0, 1, -1, 2 ** 31 - 1, 2 ** 32 - 1, -(2 ** 31)]
 
 
 def lab_colour_values(valid):

@@ -85,7 +85,7 @@ std::vector<Value> WholeValues(const Param &param)
             add(std::to_string(bits) + " bits", bits);
     if (param.kind == Kind::Choice)
         add("highest + 1", param.highest + 1);
-    if (param.kind == Kind::Buffer)
+    if (param.kind == Kind::Buffer || param.kind == Kind::Count)
         add("1", 1);
     return values;
 }
