@@ -2,6 +2,7 @@
 #include "model/Tbx3AStatModel.h"
 
 #include "model/Tbx3ADimensions.h"
+#include "model/Tbx3AZoneIndex.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
@@ -40,9 +41,11 @@ double At(const TbxRegItem *item, qint64 index)
 
 int Count(const TbxRegItem *item) { return TbxWholeNumber::TruncOr(At(item, 0), 0); }
 
-// "%1, %2, %3, %4" of four consecutive elements.
+// "%1, %2, %3, %4" of four consecutive elements; zeros for an index that names no element.
 QString Four(const TbxRegItem *item, qint64 k)
 {
+    if (k < 0 || k > 0xffffffffLL)
+        return QStringLiteral("0, 0, 0, 0");
     return QStringLiteral("%1, %2, %3, %4").arg(At(item, k)).arg(At(item, k + 1)).arg(At(item, k + 2)).arg(At(item, k + 3));
 }
 
@@ -69,12 +72,12 @@ QString Unsigned(qint64 value) { return QString::number(static_cast<quint32>(val
 } // namespace
 
 void Tbx3AStatModel::WriteZoneRows(QIODevice *device, int rows, int columns, TbxRegItem *item, qint64 base,
-                                   int rowStride)
+                                   qint64 rowStride)
 {
     const qint64 b = Tbx3ADimensions::Get().bayerPatternNum;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const qint64 k = base + b * c + qint64(rowStride) * r;
+            const qint64 k = base < 0 || rowStride < 0 ? -1 : ZoneIndex({{base}, {b, c}, {rowStride, r}});
             Put(device, QStringLiteral("(%1, %2) : ").arg(r).arg(c) + Four(item, k) + QStringLiteral("\r\n"));
         }
     }
@@ -152,10 +155,9 @@ void Tbx3AStatModel::WriteAeFeZoneTables(bool stitched, QIODevice *device, int r
         for (int f = 0; f < d.chnMaxNum; ++f) {
             Put(device, stitched ? QStringLiteral("PIPE %1 FE %2:\r\n").arg(p).arg(f) : QStringLiteral("FE %1:\r\n").arg(f));
             Put(device, ZONE_AE_HEADER);
-            qint64 base = b * d.aeZoneColumn * d.aeZoneRow * f;
-            if (stitched)
-                base += b * d.aeZoneColumn * d.aeZoneRow * d.chnMaxNum * p;
-            WriteZoneRows(device, rows, columns, item, base, int(b * d.aeZoneColumn));
+            const qint64 base = ZoneIndex({{b, d.aeZoneColumn, d.aeZoneRow, f},
+                                           {b, d.aeZoneColumn, d.aeZoneRow, d.chnMaxNum, stitched ? p : 0}});
+            WriteZoneRows(device, rows, columns, item, base, ZoneIndex({{b, d.aeZoneColumn}}));
             if (stitched)
                 Put(device, "\r\n");
         }
@@ -182,8 +184,8 @@ void Tbx3AStatModel::WriteBeZoneTables(bool stitched, QIODevice *device, int row
     for (int p = 0; p < pipes; ++p) {
         Put(device, stitched ? QStringLiteral("\r\nPIPE %1 %2:\r\n").arg(p).arg(name) : name + QStringLiteral(":\r\n"));
         Put(device, ZONE_AE_HEADER);
-        WriteZoneRows(device, rows, columns, item, stitched ? b * d.aeZoneColumn * d.aeZoneRow * p : 0,
-                      int(b * d.aeZoneColumn));
+        WriteZoneRows(device, rows, columns, item, ZoneIndex({{b, d.aeZoneColumn, d.aeZoneRow, stitched ? p : 0}}),
+                      ZoneIndex({{b, d.aeZoneColumn}}));
     }
     Put(device, end);
 }
@@ -246,7 +248,7 @@ bool Tbx3AStatModel::WriteMgZoneAvg(QIODevice *device)
     Put(device, "\r\n");
     Put(device, ZONE_AE_HEADER);
     const int c = Count(columns);
-    WriteZoneRows(device, Count(rows), c, mg, 0, Tbx3ADimensions::Get().bayerPatternNum * c);
+    WriteZoneRows(device, Count(rows), c, mg, 0, ZoneIndex({{Tbx3ADimensions::Get().bayerPatternNum, c}}));
     Put(device, "\r\n");
     return true;
 }
@@ -277,13 +279,14 @@ bool Tbx3AStatModel::ExportAf(QIODevice *device)
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 const qint64 zone = qint64(r) * columns + c;
-                const qint64 k = v < n ? 6 * (qint64(d.afZoneRow) * d.afZoneColumn * v + zone) : 6 * zone;
+                const qint64 k = ZoneIndex({{6, d.afZoneRow, d.afZoneColumn, v < n ? v : 0}, {6, zone}});
                 const TbxRegItem *item = v < n ? fe : be;
                 QString line = QStringLiteral("(%1, %2) : ").arg(r).arg(c);
                 for (int m = 0; m < 6; ++m) {
                     if (m > 0)
                         line += QStringLiteral(", ");
-                    line += QString::number(static_cast<qint32>(TbxWholeNumber::TruncWide(At(item, k + m))));
+                    const double value = k < 0 || k > 0xffffffffLL ? 0.0 : At(item, k + m);
+                    line += QString::number(static_cast<qint32>(TbxWholeNumber::TruncWide(value)));
                 }
                 Put(device, line + QStringLiteral("\r\n"));
             }

@@ -1,6 +1,7 @@
 #include "model/Tbx3AStatModel.h"
 
 #include "model/Tbx3ADimensions.h"
+#include "model/Tbx3AZoneIndex.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegGroup.h"
@@ -8,7 +9,6 @@
 #include "util/TbxWholeNumber.h"
 
 #include <cmath>
-#include <limits>
 
 namespace TUNEBENCH {
 
@@ -267,18 +267,19 @@ int Tbx3AStatModel::AeFeZoneIndex(int row, int column, int channel)
 {
     const Tbx3ADimensions &d = Tbx3ADimensions::Get();
     const Tbx3AZoneInfo &ae = AeInfo();
-    qint64 index = channel + qint64(d.bayerPatternNum) * (column + qint64(d.aeZoneColumn) * (row + qint64(d.aeZoneRow) * ae.source));
-    if (ae.stitch)
-        index += qint64(d.bayerPatternNum) * d.aeZoneColumn * d.aeZoneRow * d.chnMaxNum * ae.pipe;
-    return int(index);
+    const qint64 b = d.bayerPatternNum, columns = d.aeZoneColumn, rows = d.aeZoneRow;
+    const qint64 pipe = ae.stitch ? ae.pipe : 0;
+    return IntIndex(ZoneIndex({{channel}, {b, column}, {b, columns, row}, {b, columns, rows, ae.source},
+                               {b, columns, rows, d.chnMaxNum, pipe}}));
 }
 
 int Tbx3AStatModel::AeBeZoneIndex(int row, int column, int channel)
 {
     const Tbx3ADimensions &d = Tbx3ADimensions::Get();
     const Tbx3AZoneInfo &ae = AeInfo();
-    const qint64 r = ae.stitch ? row + qint64(d.aeZoneRow) * ae.pipe : row;
-    return int(channel + qint64(d.bayerPatternNum) * (column + qint64(d.aeZoneColumn) * r));
+    const qint64 b = d.bayerPatternNum, columns = d.aeZoneColumn;
+    const qint64 pipe = ae.stitch ? ae.pipe : 0;
+    return IntIndex(ZoneIndex({{channel}, {b, column}, {b, columns, row}, {b, columns, d.aeZoneRow, pipe}}));
 }
 
 int Tbx3AStatModel::GetAeZoneAvg(int row, int column, int channel)
@@ -296,7 +297,8 @@ int Tbx3AStatModel::GetAeZoneAvg(int row, int column, int channel)
     if (source == 6)
         return int(Trunc(At(StatItem(drc), AeBeZoneIndex(row, column, channel))));
     if (source == 7) {
-        const qint64 index = channel + qint64(d.bayerPatternNum) * column + qint64(d.bayerPatternNum) * d.mgZoneColumn * row;
+        const qint64 b = d.bayerPatternNum;
+        const qint64 index = ZoneIndex({{channel}, {b, column}, {b, d.mgZoneColumn, row}});
         return int(Trunc(At(StatItem(mg), index)));
     }
     return 0;
@@ -310,13 +312,15 @@ qint64 Tbx3AStatModel::GetAfZoneMetric(int row, int column, int metric)
         return 0;
     const Tbx3ADimensions &d = Tbx3ADimensions::Get();
     const int source = AfInfo().source;
-    const qint64 zone = metric + 6 * qint64(column) + 6 * qint64(d.afZoneColumn) * row;
-    const qint64 block = 6 * qint64(d.afZoneColumn) * d.afZoneRow;
+    const qint64 columns = d.afZoneColumn, rows = d.afZoneRow;
+    const auto index = [&](qint64 block) {
+        return ZoneIndex({{metric}, {6, column}, {6, columns, row}, {6, columns, rows, block}});
+    };
     if (source >= 0 && source <= 3)
-        return Trunc(At(m_feAfMetrics, zone + block * source));
+        return Trunc(At(m_feAfMetrics, index(source)));
     if (source == 5) {
         const bool offset = TbxDebugManager::getInstance()->GetDeviceCodeName() == QLatin1String("CHIP6");
-        return Trunc(At(m_beAfMetrics, zone + (offset ? block * 5 : 0)));
+        return Trunc(At(m_beAfMetrics, index(offset ? 5 : 0)));
     }
     return 0;
 }
@@ -330,7 +334,7 @@ qint64 Tbx3AStatModel::GetDetailAeZoneAvg(int row, int column, int channel)
     if (!m_detailAeZone || row < 0 || column < 0)
         return 0;
     const int b = Tbx3ADimensions::Get().bayerPatternNum;
-    return Trunc(At(m_detailAeZone, channel + qint64(b) * (column + qint64(row) * DetailAeInfo().columns)));
+    return Trunc(At(m_detailAeZone, ZoneIndex({{channel}, {b, column}, {b, row, DetailAeInfo().columns}})));
 }
 
 qint64 Tbx3AStatModel::GetDetailAwbZoneValue(int row, int column, int channel)
@@ -384,8 +388,10 @@ int Tbx3AStatModel::AwbZoneIndex(int row, int column, int bin)
     const qint64 slot = column / w;
     const qint64 inner = column % w;
     const qint64 q = Trunc(std::floor(At(m_pipeOrder, slot)));
-    const qint64 index = Trunc(std::floor(double(row * tc + q * w + inner) * nb)) + bin;
-    return index >= 0 && index <= std::numeric_limits<int>::max() ? int(index) : -1;
+    const qint64 zone = ZoneIndex({{row, tc}, {q, w}, {inner}});
+    if (zone < 0)
+        return -1;
+    return IntIndex(ZoneIndex({{Trunc(std::floor(double(zone) * nb))}, {bin}}));
 }
 
 bool Tbx3AStatModel::AwbZoneValues(int index, double values[4]) const

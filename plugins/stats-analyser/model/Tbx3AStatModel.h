@@ -149,7 +149,7 @@ private:
     // s0, s1, s3 of the static white balance; false without it.
     bool StaticWhiteBalance(quint16 &s0, quint16 &s1, quint16 &s3) const;
     bool CurveParams(int p[6]) const;
-    void WriteZoneRows(QIODevice *device, int rows, int columns, TbxRegItem *item, qint64 base, int stride);
+    void WriteZoneRows(QIODevice *device, int rows, int columns, TbxRegItem *item, qint64 base, qint64 stride);
     // The BE or after-DRC zone tables of every pipe, then end.
     void WriteBeZoneTables(bool stitched, QIODevice *device, int rows, int columns, TbxRegItem *item, const char *title,
                            const char *end);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace TUNEBENCH {
 
@@ -33,6 +34,14 @@ qint64 WhiteZoneEdge(qint64 x, const int p[6])
 {
     const float t = static_cast<float>(((x - p[5]) * 256) / p[3]);
     return TbxWholeNumber::TruncWide(std::floor(double(t) * double(t))) >> 8;
+}
+
+// The curve's (x p0 + 256 p1) / (x + p2) at an edge x, taken without overflow for any 32-bit
+// parameters and held within int.
+qint64 CurveAtEdge(qint64 x, const int p[6])
+{
+    const __int128 value = (__int128(x) * p[0] + __int128(p[1]) * 256) / (__int128(x) + p[2]);
+    return qint64(std::clamp<__int128>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The white gain of a light source: ((s * 65536) / gain) / s1, 0 when a divisor is 0.
@@ -179,7 +188,7 @@ void Tbx3AStatModel::CalcWhiteZoneLimits(const int p[6], int &xMin, int &yMax, i
     if (lo < -qint64(p[2]))
         lo = 1 - qint64(p[2]);
     if (p[2] + lo != 0)
-        top = (lo * p[0] + qint64(p[1]) * 256) / (p[2] + lo);
+        top = CurveAtEdge(lo, p);
     top = std::min<qint64>(top, 512);
 
     const qint64 xl = l <= 2399 ? 2560000 / std::max<qint64>(1, l / 100) : 111304;
@@ -187,10 +196,10 @@ void Tbx3AStatModel::CalcWhiteZoneLimits(const int p[6], int &xMin, int &yMax, i
         hi = WhiteZoneEdge(xl, p);
     hi = std::min<qint64>(hi, 512);
     if (p[2] + hi != 0)
-        bottom = (hi * p[0] + qint64(p[1]) * 256) / (p[2] + hi);
+        bottom = CurveAtEdge(hi, p);
     bottom = std::max<qint64>(bottom, p[0]);
 
-    xMin = int(lo);
+    xMin = int(std::clamp<qint64>(lo, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     yMax = int(top);
     xMax = int(hi);
     yMin = int(bottom);

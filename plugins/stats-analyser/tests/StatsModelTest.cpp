@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace TUNEBENCH;
 
@@ -330,6 +331,29 @@ TEST_F(StatsModel, AGridNoIntHoldsIsEmpty)
     EXPECT_EQ(model.AwbZoneIndex(0, 0, 0), 0) << "the first zone stays where it is";
 }
 
+TEST_F(StatsModel, ZoneIndicesPastSixtyFourBitsNameNoZone)
+{
+    // Macros an int holds whose strides multiply past 64 bits: no zone rather than a wrapped one.
+    ASSERT_TRUE(LoadAndBind());
+    Tbx3ADimensions &d = Tbx3ADimensions::Get();
+    const struct Restore {
+        Tbx3ADimensions &dimensions;
+        const Tbx3ADimensions kept;
+        ~Restore() { dimensions = kept; }
+    } restore{d, d};
+    d.bayerPatternNum = d.aeZoneColumn = d.aeZoneRow = std::numeric_limits<int>::max();
+    model.AeInfo().source = 1;
+    EXPECT_EQ(-1, model.AeFeZoneIndex(0, 0, 0));
+    model.AeInfo().stitch = true;
+    model.AeInfo().pipe = 1;
+    EXPECT_EQ(-1, model.AeBeZoneIndex(0, 0, 0));
+    EXPECT_EQ(-1, model.AeBeZoneIndex(1, 0, 0)) << "past int, within 64 bits";
+    d.bayerPatternNum = 1;
+    d.aeZoneColumn = 3;
+    model.AeInfo().pipe = 0;
+    EXPECT_EQ(7, model.AeBeZoneIndex(2, 1, 0)) << "row 2, column 1 of three in pipe 0";
+}
+
 TEST_F(StatsModel, AnAwbBinBeyondTheBinsReadsNothing)
 {
     ASSERT_TRUE(LoadAndBind());
@@ -524,6 +548,16 @@ TEST_F(AwbGraph, WhiteZoneFromTheColourTemperatureLimits)
         EXPECT_EQ(xMax, hi) << c.low;
         EXPECT_EQ(yMin, bottom) << c.low;
     }
+    // 32-bit curve parameters: the left edge 41943040000 times p0 is past 64 bits.
+    Set(AwbAttr(), "u16HighColorTemp", 20000);
+    Set(AwbAttr(), "u16LowColorTemp", 1000);
+    int xMin = 128, yMax = 384, xMax = 384, yMin = 128;
+    const int p[6] = {2000000000, 100, 20, 1, 0, 0};
+    model.CalcWhiteZoneLimits(p, xMin, yMax, xMax, yMin);
+    EXPECT_EQ(std::numeric_limits<int>::max(), xMin);
+    EXPECT_EQ(512, yMax);
+    EXPECT_EQ(512, xMax);
+    EXPECT_EQ(2000000000, yMin);
 }
 
 TEST_F(AwbGraph, BandNeedsThreeCentrePoints)
