@@ -102,9 +102,6 @@ cv::Vec4d FitOddPolynomial(const LensSamples &samples)
             coefficients.at<double>(3)};
 }
 
-/* The attributes of the fitted lens; false, with nothing written, when a coefficient, the pixel
- * size or the focal length is not finite, or the focal length or the image centre does not fit
- * its 32-bit field. */
 /* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch. */
 double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a)
 {
@@ -112,6 +109,9 @@ double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d
     return in.pixel_size != 0.0 ? focal / in.pixel_size : focal;
 }
 
+/* The attributes of the fitted lens; false, with nothing written, when a coefficient, the pixel
+ * size or the focal length is not finite, or the focal length or the image centre does not fit
+ * its 32-bit field. */
 bool FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
 {
     const double focal = FocalLength(in, a);

@@ -261,9 +261,9 @@ awb_calib_res GreyWorldCalibration::ComposeResult(const Gains &gains, double a, 
     for (double value : scaled) {
         if (!fits_round_double(value))
             Refuse("the lights' ratios and colour temperatures give gains, a curve or a mired line that are not "
-                   "finite or exceed 32 bits (gains " + std::to_string(gains.red) + ", " + std::to_string(gains.blue) + "; curve " +
-                   std::to_string(a) + ", " + std::to_string(b) + "; mired line " + std::to_string(line.k) +
-                   ", " + std::to_string(line.d) + ")");
+                   "finite or exceed 32 bits (gains " + std::to_string(gains.red) + ", " +
+                   std::to_string(gains.blue) + "; curve " + std::to_string(a) + ", " + std::to_string(b) +
+                   "; mired line " + std::to_string(line.k) + ", " + std::to_string(line.d) + ")");
     }
     if (!GainInRange(round_double(scaled[0])) || !GainInRange(round_double(scaled[1])))
         Refuse("the lights give the static gains " + std::to_string(scaled[0]) + " and " + std::to_string(scaled[1]) +
