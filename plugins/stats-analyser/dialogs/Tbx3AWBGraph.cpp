@@ -211,11 +211,13 @@ void Tbx3AWBGraph::DrawStatistics(QPainter &painter) const
     if (rows > 0 && columns > 0) {
         const int bin = DrawnBin();
         FilledShape(painter, kPointBlue);
-        for (int k = 0; k < rows * columns; ++k) {
-            quint16 x = 0, y = 0;
-            model->GetAwbZoneGains(k / columns, k % columns, bin, x, y);
-            const QPoint c = MapPoint(x, y);
-            painter.drawEllipse(QRect(QPoint(c.x() - 3, c.y() - 3), QPoint(c.x() + 2, c.y() + 2)));
+        for (int zoneRow = 0; zoneRow < rows; ++zoneRow) {
+            for (int zoneColumn = 0; zoneColumn < columns; ++zoneColumn) {
+                quint16 x = 0, y = 0;
+                model->GetAwbZoneGains(zoneRow, zoneColumn, bin, x, y);
+                const QPoint c = MapPoint(x, y);
+                painter.drawEllipse(QRect(QPoint(c.x() - 3, c.y() - 3), QPoint(c.x() + 2, c.y() + 2)));
+            }
         }
         int row = -1, column = -1;
         Manager()->GetZoneSel(BaseParam::TBX_3A_AWB, row, column);

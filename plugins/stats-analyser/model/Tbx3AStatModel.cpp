@@ -214,10 +214,10 @@ void Tbx3AStatModel::InitZoneInfos()
     awb.columns = d.awbZoneColumn;
     awb.bins = d.awbZoneBin;
     awb.pipes = 0;
-    DetailAeInfo().rows = d.detailMaxRow * d.aeZoneRow;
-    DetailAeInfo().columns = d.aeZoneColumn * d.detailMaxColumn;
-    DetailAwbInfo().rows = d.detailMaxRow * d.awbZoneRow;
-    DetailAwbInfo().columns = d.detailMaxColumn * d.awbZoneColumn;
+    DetailAeInfo().rows = ZoneCount(d.detailMaxRow, d.aeZoneRow);
+    DetailAeInfo().columns = ZoneCount(d.aeZoneColumn, d.detailMaxColumn);
+    DetailAwbInfo().rows = ZoneCount(d.detailMaxRow, d.awbZoneRow);
+    DetailAwbInfo().columns = ZoneCount(d.detailMaxColumn, d.awbZoneColumn);
 
     m_histograms.clear();
     for (int i = 0; i < 8; ++i)

@@ -352,6 +352,14 @@ TEST_F(StatsModel, ZoneIndicesPastSixtyFourBitsNameNoZone)
     d.aeZoneColumn = 3;
     model.AeInfo().pipe = 0;
     EXPECT_EQ(7, model.AeBeZoneIndex(2, 1, 0)) << "row 2, column 1 of three in pipe 0";
+
+    // A detail grid of 100000 x 100000 rows is no grid an int counts.
+    d.detailMaxRow = d.awbZoneRow = 100000;
+    d.detailMaxColumn = 2;
+    d.awbZoneColumn = 3;
+    model.InitZoneInfos();
+    EXPECT_EQ(0, model.DetailAwbInfo().rows);
+    EXPECT_EQ(6, model.DetailAwbInfo().columns);
 }
 
 TEST_F(StatsModel, AnAwbBinBeyondTheBinsReadsNothing)
