@@ -102,7 +102,13 @@ cv::Vec4d FitOddPolynomial(const LensSamples &samples)
             coefficients.at<double>(3)};
 }
 
-/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch. */
+bool FitIsFinite(const cv::Vec4d &a)
+{
+    return std::all_of(a.val, a.val + 4, [](double v) { return std::isfinite(v); });
+}
+
+/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch; for a
+ * finite fit and pitch only. */
 double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a)
 {
     const double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
@@ -114,12 +120,13 @@ double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d
  * its 32-bit field. */
 bool FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
 {
+    if (!std::isfinite(in.pixel_size) || !FitIsFinite(a))
+        return false;
     const double focal = FocalLength(in, a);
     const double focalRounded = std::round(focal);
     constexpr uint32_t kLargestSide = INT32_MAX / 50;
-    if (!std::isfinite(in.pixel_size) || !std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(a[2]) ||
-        !std::isfinite(a[3]) || !(focalRounded >= INT32_MIN && focalRounded <= INT32_MAX) ||
-        in.image_width > kLargestSide || in.image_height > kLargestSide)
+    if (!(focalRounded >= INT32_MIN && focalRounded <= INT32_MAX) || in.image_width > kLargestSide ||
+        in.image_height > kLargestSide)
         return false;
     const double m = a[0] == 0.0 ? 1.0 : a[0];
     const double k1 = std::clamp(a[0] == 0.0 ? a[1] : a[1] / a[0], -16.0, 16.0);
@@ -321,7 +328,7 @@ int camera_calib_convert_ldcv3_para(const camera_calib_ldcv3_intrinsic_param *in
                    "range!\n");
             camgeom::MessageText message(out->message, sizeof(out->message));
             // A finite fit fails only by a pitch so small that the focal length leaves its field.
-            if (std::all_of(fitted.val, fitted.val + 4, [](double v) { return std::isfinite(v); }))
+            if (FitIsFinite(fitted))
                 message.Write("ERROR: invalid lens calibration parameters: pixel_size = %g gives the focal length %g "
                               "(hundredths of a pixel), past 32 bits\n",
                               in->pixel_size, FocalLength(*in, fitted));

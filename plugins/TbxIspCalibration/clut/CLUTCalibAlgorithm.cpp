@@ -6,6 +6,7 @@
 
 #include "toolkit/GammaUtils.h"
 #include "util/TbxLogger.h"
+#include "util/TbxWholeNumber.h"
 
 #include <QFile>
 
@@ -106,16 +107,6 @@ void CopyTables(clut_calibrate_17v1 &record, const clut_lut_output_param &output
     CLUTCalibManager::CopyLutTables17(record, output.lut_r, output.lut_g, output.lut_b);
 }
 
-int Channel255(double value)
-{
-    if (value >= 255.0)
-        return 255;
-    // A NaN as well.
-    if (!(value > 0.0))
-        return 0;
-    return int(value);
-}
-
 } // namespace
 
 CLUTCalibAlgorithm::CLUTCalibAlgorithm() = default;
@@ -155,7 +146,9 @@ bool CLUTCalibAlgorithm::CopyPath(char (&field)[1024], const QString &path)
 
 QColor CLUTCalibAlgorithm::ChartColor(float r, float g, float b, const double *gamma)
 {
-    const auto channel = [gamma](float v) { return Channel255(TUNEBENCH::GammaProcess(double(v), gamma) * 255.0); };
+    const auto channel = [gamma](float v) {
+        return TbxWholeNumber::TruncIn(TUNEBENCH::GammaProcess(double(v), gamma) * 255.0, 0, 255);
+    };
     return QColor(channel(r), channel(g), channel(b));
 }
 

@@ -1,6 +1,7 @@
 #include "clut/CLUTCalibWidget.h"
 
 #include "util/TbxDialogSeam.h"
+#include "clut/CLUTCalibAlgorithm.h"
 #include "clut/CLUTCalibManager.h"
 #include "clut/ClutFormParts.h"
 #include "clut/CLUTCalibROIDlg.h"
@@ -16,11 +17,9 @@
 
 #include "comm/CommRequest.h"
 #include "model/TbxDebugManager.h"
-#include "toolkit/GammaUtils.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
-#include "util/TbxWholeNumber.h"
 #include "widgets/ImageViewer.h"
 
 #include <QComboBox>
@@ -348,11 +347,7 @@ void CLUTCalibWidget::RemoveRaw(TbxCalibRaw &raw)
 
 QColor CLUTCalibWidget::Swatch(float r, float g, float b)
 {
-    const double *curve = Clut()->GetIspGammaTable().values;
-    const auto channel = [curve](float v) {
-        return TbxWholeNumber::TruncIn(TUNEBENCH::GammaProcess(double(v), curve) * 255.0, 0, 255);
-    };
-    return QColor(channel(r), channel(g), channel(b));
+    return CLUTCalibAlgorithm::ChartColor(r, g, b, Clut()->GetIspGammaTable().values);
 }
 
 // A. The first checked RAW of the RAW list that is a chart scene of at most 4096 x 4096.

@@ -41,12 +41,20 @@ double At(const TbxRegItem *item, qint64 index)
 
 int Count(const TbxRegItem *item) { return TbxWholeNumber::TruncOr(At(item, 0), 0); }
 
-// "%1, %2, %3, %4" of four consecutive elements; zeros for an index that names no element.
+// The element offset places after first; 0 when first names no element.
+double After(const TbxRegItem *item, qint64 first, int offset)
+{
+    return first < 0 || first > 0xffffffffLL ? 0.0 : At(item, first + offset);
+}
+
+// "%1, %2, %3, %4" of four consecutive elements.
 QString Four(const TbxRegItem *item, qint64 k)
 {
-    if (k < 0 || k > 0xffffffffLL)
-        return QStringLiteral("0, 0, 0, 0");
-    return QStringLiteral("%1, %2, %3, %4").arg(At(item, k)).arg(At(item, k + 1)).arg(At(item, k + 2)).arg(At(item, k + 3));
+    return QStringLiteral("%1, %2, %3, %4")
+        .arg(After(item, k, 0))
+        .arg(After(item, k, 1))
+        .arg(After(item, k, 2))
+        .arg(After(item, k, 3));
 }
 
 TbxRegItem *Query(TbxRegGroup *group, const QString &key)
@@ -285,8 +293,7 @@ bool Tbx3AStatModel::ExportAf(QIODevice *device)
                 for (int m = 0; m < 6; ++m) {
                     if (m > 0)
                         line += QStringLiteral(", ");
-                    const double value = k < 0 || k > 0xffffffffLL ? 0.0 : At(item, k + m);
-                    line += QString::number(static_cast<qint32>(TbxWholeNumber::TruncWide(value)));
+                    line += QString::number(static_cast<qint32>(TbxWholeNumber::TruncWide(After(item, k, m))));
                 }
                 Put(device, line + QStringLiteral("\r\n"));
             }

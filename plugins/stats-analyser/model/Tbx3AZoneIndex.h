@@ -34,8 +34,8 @@ inline int IntIndex(qint64 index)
 // A count of zones as the product of two dimensions; 0 (no zones) where no int holds it.
 inline int ZoneCount(qint64 first, qint64 second)
 {
-    const qint64 count = ZoneIndex({{first, second}});
-    return count >= 0 && count <= std::numeric_limits<int>::max() ? int(count) : 0;
+    const int count = IntIndex(ZoneIndex({{first, second}}));
+    return count < 0 ? 0 : count;
 }
 
 } // namespace TUNEBENCH
