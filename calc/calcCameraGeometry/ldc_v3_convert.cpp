@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,12 @@ bool FitIsFinite(const cv::Vec4d &a)
     return std::all_of(a.val, a.val + 4, [](double v) { return std::isfinite(v); });
 }
 
-/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch; for a
- * finite fit and pitch only. */
+/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch; NaN, which
+ * no range check passes, for an A1 or a pitch that is not finite. */
 double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a)
 {
+    if (!std::isfinite(a[0]) || !std::isfinite(in.pixel_size))
+        return std::numeric_limits<double>::quiet_NaN();
     const double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
     return in.pixel_size != 0.0 ? focal / in.pixel_size : focal;
 }

@@ -44,7 +44,7 @@ int Count(const TbxRegItem *item) { return TbxWholeNumber::TruncOr(At(item, 0), 
 // The element offset places after first; 0 when first names no element.
 double After(const TbxRegItem *item, qint64 first, int offset)
 {
-    return first < 0 || first > 0xffffffffLL ? 0.0 : At(item, first + offset);
+    return At(item, first < 0 ? -1 : ZoneIndex({{first}, {offset}}));
 }
 
 // "%1, %2, %3, %4" of four consecutive elements.

@@ -36,12 +36,17 @@ qint64 WhiteZoneEdge(qint64 x, const int p[6])
     return TbxWholeNumber::TruncWide(std::floor(double(t) * double(t))) >> 8;
 }
 
+// A whole number held within int.
+int WithinInt(__int128 value)
+{
+    return int(std::clamp<__int128>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // The curve's (x p0 + 256 p1) / (x + p2) at an edge x, taken without overflow for any 32-bit
 // parameters and held within int.
 qint64 CurveAtEdge(qint64 x, const int p[6])
 {
-    const __int128 value = (__int128(x) * p[0] + __int128(p[1]) * 256) / (__int128(x) + p[2]);
-    return qint64(std::clamp<__int128>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return WithinInt((__int128(x) * p[0] + __int128(p[1]) * 256) / (__int128(x) + p[2]));
 }
 
 // The white gain of a light source: ((s * 65536) / gain) / s1, 0 when a divisor is 0.
@@ -199,7 +204,7 @@ void Tbx3AStatModel::CalcWhiteZoneLimits(const int p[6], int &xMin, int &yMax, i
         bottom = CurveAtEdge(hi, p);
     bottom = std::max<qint64>(bottom, p[0]);
 
-    xMin = int(std::clamp<qint64>(lo, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    xMin = WithinInt(lo);
     yMax = int(top);
     xMax = int(hi);
     yMin = int(bottom);
