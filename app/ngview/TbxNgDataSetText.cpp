@@ -532,6 +532,6 @@ void TbxNgDataSetText::ApplyStructValues(TbxRegUIModelPageNG &model, const QStri
         }
         for (TbxRegItem *item : group->GetItems())
             item->NotifyChange();
-        group->WriteGroup(nullptr);
+        group->WriteGroupWhenFree();
     }
 }

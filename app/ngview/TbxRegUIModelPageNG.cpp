@@ -228,7 +228,7 @@ void TbxRegUIModelPageNG::ReadGroups()
 void TbxRegUIModelPageNG::WriteGroups()
 {
     for (TbxRegGroup *group : groups)
-        group->WriteGroup(nullptr);
+        group->WriteGroupWhenFree();
 }
 
 std::vector<const TbxRegControlNG *> TbxRegUIModelPageNG::ValueCells() const

@@ -453,7 +453,7 @@ void TbxMeshShadingView::OnValueModify(bool autoWrite, TbxCurveSet &curveSets)
     m_ctrlItem->OnValueChange(false, this);
     RegenerateFromEdits();
     if (autoWrite)
-        m_lutGroup->WriteGroup();
+        m_lutGroup->WriteGroupWhenFree();
 }
 
 void TbxMeshShadingView::OnModifyRecord(TbxRegItem &item, const double *value)
@@ -471,7 +471,7 @@ void TbxMeshShadingView::OnModifyRecord(TbxRegItem &item, const double *value)
     RegenerateFromEdits();
     if (TbxRWPanelHost::IsAutoWrite()) {
         item.TriggerAutoWrite();
-        m_lutGroup->WriteGroup();
+        m_lutGroup->WriteGroupWhenFree();
     }
 }
 

@@ -162,7 +162,7 @@ void TbxRegGroupView::OnBnClickedWrite()
         return;
     }
     if (m_group)
-        m_group->WriteGroup(nullptr);
+        m_group->WriteGroupWhenFree();
 }
 
 void TbxRegGroupView::OnBnClickedSwitchDisplay()
@@ -187,7 +187,7 @@ void TbxRegGroupView::LoadSet(unsigned set)
     if (!m_group)
         return;
     m_group->FromBuffer(set);
-    m_group->WriteGroup(nullptr);
+    m_group->WriteGroupWhenFree();
 }
 
 void TbxRegGroupView::OnBnClickedButtonRegGroupViewSave1()

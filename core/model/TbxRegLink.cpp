@@ -758,13 +758,11 @@ void TbxRegLink::DoWrite()
         return;
     CommProxy *proxy = CommProxy::getInstance();
     TbxRegGroup &group = *m_publisher->GetGroup();
-    if (proxy->IsCommReady())
-        group.DoWriteGroup(nullptr);
+    group.WriteGroupWhenFree();
     proxy->WaitFinish(group, 1);
     TbxDebugManager *manager = TbxDebugManager::getInstance();
     for (int i = 0; i < GetParamCount(); ++i) {
-        TbxRegGroup *other = manager->QueryGroup(Param(i));
-        if (other && proxy->IsCommReady())
-            other->DoWriteGroup(nullptr);
+        if (TbxRegGroup *other = manager->QueryGroup(Param(i)))
+            other->WriteGroupWhenFree();
     }
 }

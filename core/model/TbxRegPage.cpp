@@ -137,12 +137,9 @@ void TbxRegPage::WritePage(bool alone)
     const PageVisit visit(this);
     if (!visit.IsFirst())
         return;
-    CommProxy *proxy = CommProxy::getInstance();
     for (TbxRegGroup *group : m_groups) {
-        if (group->IsWriteIngore())
-            continue;
-        if (proxy->IsCommReady())
-            group->DoWriteGroup(nullptr);
+        if (!group->IsWriteIngore())
+            group->WriteGroupWhenFree();
     }
     if (!alone && linkedPage)
         linkedPage->WritePage(false);

@@ -28,6 +28,23 @@ protected:
         return WaitUntil([this, comm, packets]() { return board.PacketCount() >= packets && comm->IsReadFinished(); });
     }
 
+    // A read of the group held by the board, so that the group stays pending.
+    bool HoldRead(const char *group)
+    {
+        board.SetHoldReplies(true);
+        Group(group)->ReadGroup(true);
+        return WaitUntil([this]() { return board.HeldCount() == 1; });
+    }
+
+    // Nothing more sent while the read is held; once it is let go, the read and then one write.
+    bool ReleaseReadThenWrite()
+    {
+        const bool waited = board.PacketCount() == 1;
+        board.SetHoldReplies(false);
+        server.ReleaseHeld();
+        return waited && Idle(2) && Commands() == QList<quint32>{CMD_READ_GROUP, CMD_WRITE_GROUP};
+    }
+
     QList<quint32> Addresses() const
     {
         QList<quint32> addresses;
@@ -64,6 +81,18 @@ TEST_F(TableBoard, PagesReadTheirGroupsAndFollowLinkedPagesOnce)
     wdr->ReadPage(true);
     ASSERT_TRUE(Idle(1));
     EXPECT_EQ(Addresses(), QList<quint32>{0x200});
+}
+
+TEST_F(TableBoard, APageWrittenWhileItsGroupIsReadIsWrittenAfterTheRead)
+{
+    ASSERT_TRUE(Load());
+    TbxRegPage *wdr = manager->QueryPage(QStringLiteral("WDR"));
+    ASSERT_TRUE(HoldRead("WDR_ATTR_S"));
+    Item("WDR.WDR_ATTR_S.u8Mode")->SetValue(9, 0, false);
+    wdr->WritePage(true);
+    ASSERT_TRUE(ReleaseReadThenWrite());
+    EXPECT_EQ(board.Register(1, 0x200, 1), QByteArray::fromHex("09"));
+    EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 9.0) << "the read does not undo the edit";
 }
 
 TEST_F(TableBoard, ReadAllSkipsOnlyTheEmptyTemplateModule)
@@ -123,16 +152,10 @@ TEST_F(TableBoard, SavedValueFilesWriteEachTouchedGroupOnce)
 
     // A group whose transfer is pending is written when that transfer has ended.
     board.ClearPackets();
-    board.SetHoldReplies(true);
-    Group("LNK_S")->ReadGroup(true);
-    ASSERT_TRUE(WaitUntil([this]() { return board.HeldCount() == 1; }));
+    ASSERT_TRUE(HoldRead("LNK_S"));
     ASSERT_TRUE(manager->LoadSaveDatas(files.Write(QStringLiteral("later.xml"),
                                                    "<SAVE_DATAS>" + Save("LNK_S.u16A", "40") + "</SAVE_DATAS>")));
-    EXPECT_EQ(board.PacketCount(), 1);
-    board.SetHoldReplies(false);
-    server.ReleaseHeld();
-    ASSERT_TRUE(Idle(2));
-    EXPECT_EQ(Commands(), (QList<quint32>{CMD_READ_GROUP, CMD_WRITE_GROUP}));
+    ASSERT_TRUE(ReleaseReadThenWrite());
     EXPECT_EQ(board.Register(1, 0x300, 2), QByteArray::fromHex("2800"));
     EXPECT_EQ(Item("Links.LNK_S.u16A")->GetValue(0), 40.0);
 }

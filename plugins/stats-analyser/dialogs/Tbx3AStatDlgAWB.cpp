@@ -235,7 +235,7 @@ void Tbx3AStatDlgAWB::OnClickELS()
     if (!dialog.Run())
         return;
     if (TbxRegGroup *group = Model()->AwbAttrExGroup())
-        group->WriteGroup(nullptr);
+        group->WriteGroupWhenFree();
 }
 
 void Tbx3AStatDlgAWB::OnClickStatExport()

@@ -136,7 +136,7 @@ bool Tbx3AAnalyzeManager::WriteAfterDrcEnable()
         return false;
     }
     enable->SetValue(m_afterDrc ? 1 : 0, 0, false);
-    group->WriteGroup(nullptr);
+    group->WriteGroupWhenFree();
     return WaitGroup(group);
 }
 
@@ -425,9 +425,9 @@ bool Tbx3AAnalyzeManager::ApplyZoneToGlobal()
         return false;
     }
     if (m_model.WbAttrGroup())
-        m_model.WbAttrGroup()->WriteGroup(nullptr);
+        m_model.WbAttrGroup()->WriteGroupWhenFree();
     if (m_model.MwbAttrGroup())
-        m_model.MwbAttrGroup()->WriteGroup(nullptr);
+        m_model.MwbAttrGroup()->WriteGroupWhenFree();
     return true;
 }
 

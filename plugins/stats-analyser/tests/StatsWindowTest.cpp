@@ -415,14 +415,27 @@ TEST_F(StatsWindow, ApplyResultToGlobalWritesTheManualGains)
                                           "B gain and CountAll value cannot be 0)")});
     }
     manager->SetZoneSel(BaseParam::TBX_3A_AWB, 1, 2);
+    // The white-balance group still being read when the result is applied: its write follows the read.
+    link.board.SetHoldReplies(true);
+    TbxRegGroup *wb = model->WbAttrGroup();
+    wb->ReadGroup(false);
+    ASSERT_TRUE(WaitUntil([&]() { return link.board.HeldCount() == 1; }, 5000));
     DialogAnswers answers;
     apply->trigger();
     EXPECT_TRUE(answers.Messages().isEmpty());
+    link.board.SetHoldReplies(false);
+    link.board.ReleaseHeld();
     // Element (2 + 3) * 2 = 10: R 110, G 410, B 210.
     TbxRegGroup *mwb = model->MwbAttrGroup();
-    EXPECT_TRUE(WaitUntil([&]() { return OnBoard<quint16>(mwb, QStringLiteral("u16Rgain")) == 410 * 256 / 110; }, 5000));
+    const auto applied = [&]() {
+        return OnBoard<quint16>(mwb, QStringLiteral("u16Rgain")) == 410 * 256 / 110
+               && OnBoard<quint16>(mwb, QStringLiteral("u16Bgain")) == 410 * 256 / 210
+               && OnBoard<quint16>(wb, QStringLiteral("enOpType")) == 1;
+    };
+    EXPECT_TRUE(WaitUntil(applied, 5000));
     EXPECT_EQ(OnBoard<quint16>(mwb, QStringLiteral("u16Bgain")), 410 * 256 / 210);
-    EXPECT_EQ(OnBoard<quint16>(model->WbAttrGroup(), QStringLiteral("enOpType")), 1);
+    EXPECT_EQ(OnBoard<quint16>(wb, QStringLiteral("enOpType")), 1);
+    EXPECT_EQ(wb->QueryItem(QStringLiteral("enOpType"))->GetValue(0), 1.0) << "the read does not undo the result";
 }
 
 TEST_F(StatsWindow, ZoneMenuAddsAndDeletesLightSourcesOnTheBoard)

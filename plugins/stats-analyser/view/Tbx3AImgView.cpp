@@ -370,7 +370,7 @@ void Tbx3AImgView::EditLightSource(int index, bool add)
     Tbx3AStatModel *model = Model();
     model->SetLightSourceFromZone(row, column, index, add, dialog.GetRadius());
     if (TbxRegGroup *group = model->AwbAttrExGroup())
-        group->WriteGroup(nullptr);
+        group->WriteGroupWhenFree();
 }
 
 } // namespace TUNEBENCH
