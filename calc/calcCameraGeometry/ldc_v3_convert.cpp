@@ -123,9 +123,9 @@ double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d
  * its 32-bit field. */
 bool FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
 {
-    if (!std::isfinite(in.pixel_size) || !FitIsFinite(a))
+    if (!FitIsFinite(a))
         return false;
-    const double focal = FocalLength(in, a);
+    const double focal = FocalLength(in, a); // NaN for a pitch that is not finite
     const double focalRounded = std::round(focal);
     constexpr uint32_t kLargestSide = INT32_MAX / 50;
     if (!(focalRounded >= INT32_MIN && focalRounded <= INT32_MAX) || in.image_width > kLargestSide ||
