@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,28 +107,23 @@ bool FitIsFinite(const cv::Vec4d &a)
     return std::all_of(a.val, a.val + 4, [](double v) { return std::isfinite(v); });
 }
 
-/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch; NaN, which
- * no range check passes, for an A1 or a pitch that is not finite. */
+/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch; for a
+ * finite fit and a camera CameraFault takes (its pitch finite and above 0). */
 double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a)
 {
-    if (!std::isfinite(a[0]) || !std::isfinite(in.pixel_size))
-        return std::numeric_limits<double>::quiet_NaN();
-    const double focal = std::clamp(a[0], -10.0, 10.0) * 100000.0;
-    return in.pixel_size != 0.0 ? focal / in.pixel_size : focal;
+    return std::clamp(a[0], -10.0, 10.0) * 100000.0 / in.pixel_size;
 }
 
-/* The attributes of the fitted lens; false, with nothing written, when a coefficient, the pixel
- * size or the focal length is not finite, or the focal length or the image centre does not fit
- * its 32-bit field. */
+/* The attributes of the fitted lens of a camera CameraFault takes (its sides within
+ * kLargestImageSide, so that the image centre fits its field); false, with nothing written, when a
+ * coefficient is not finite or the focal length does not fit its 32-bit field. */
 bool FillAttributes(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a, camera_calib_dis_param &out)
 {
     if (!FitIsFinite(a))
         return false;
-    const double focal = FocalLength(in, a); // NaN for a pitch that is not finite
+    const double focal = FocalLength(in, a);
     const double focalRounded = std::round(focal);
-    constexpr uint32_t kLargestSide = INT32_MAX / 50;
-    if (!(focalRounded >= INT32_MIN && focalRounded <= INT32_MAX) || in.image_width > kLargestSide ||
-        in.image_height > kLargestSide)
+    if (!(focalRounded >= INT32_MIN && focalRounded <= INT32_MAX))
         return false;
     const double m = a[0] == 0.0 ? 1.0 : a[0];
     const double k1 = std::clamp(a[0] == 0.0 ? a[1] : a[1] / a[0], -16.0, 16.0);
