@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,10 +108,13 @@ bool FitIsFinite(const cv::Vec4d &a)
     return std::all_of(a.val, a.val + 4, [](double v) { return std::isfinite(v); });
 }
 
-/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch; for a
- * finite fit and a camera CameraFault takes (its pitch finite and above 0). */
+/* The focal length in hundredths of a pixel: A1, limited to +-10, over the pixel pitch of a camera
+ * CameraFault takes (finite and above 0); NaN, which no range check passes, for an A1 that is not
+ * finite. */
 double FocalLength(const camera_calib_ldcv3_intrinsic_param &in, const cv::Vec4d &a)
 {
+    if (!std::isfinite(a[0]))
+        return std::numeric_limits<double>::quiet_NaN();
     return std::clamp(a[0], -10.0, 10.0) * 100000.0 / in.pixel_size;
 }
 
