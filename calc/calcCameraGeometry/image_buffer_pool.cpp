@@ -18,6 +18,23 @@ ImageBufferPool::~ImageBufferPool()
         munmap(buffer, bytes);
 }
 
+namespace {
+
+// Slots are whole huge pages, so that each begins on one.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+} // namespace
+
+void ImageBufferPool::UseSlotsFor(cv::Size size)
+{
+    const size_t photograph = BufferBytes(size, CV_8UC3);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_slotBytes != 0 || photograph == 0)
+        return;
+    m_photographBytes = photograph;
+    m_slotBytes = (photograph + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+}
+
 cv::Mat ImageBufferPool::Image()
 {
     cv::Mat image;
@@ -30,6 +47,25 @@ cv::Mat ImageBufferPool::Create(cv::Size size, int type)
     cv::Mat image = Image();
     image.create(size, type);
     return image;
+}
+
+cv::Mat ImageBufferPool::CreateFrom(cv::Size size, int type, int firstRow, cv::Mat &holder)
+{
+    firstRow = std::clamp(firstRow, 0, std::max(size.height, 0));
+    if (firstRow > 0 && firstRow < size.height) {
+        holder = Create(cv::Size(size.width, size.height - firstRow), type);
+        bool inSlot = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            // The rows above fall in the memory before the slot, which holds a slot's bytes.
+            inSlot = m_slots.count(holder.data) != 0 && size_t(firstRow) * holder.step[0] <= m_slotBytes;
+        }
+        if (inSlot)
+            return cv::Mat(size, type, holder.data - size_t(firstRow) * holder.step[0], holder.step[0]);
+        holder.release();
+    }
+    holder = Create(size, type);
+    return holder;
 }
 
 namespace {
@@ -85,7 +121,10 @@ std::unique_ptr<StagedJpegRedraw> ImageBufferPool::StartRedraw(const std::string
     std::vector<uchar> bytes;
     if (!FileBytes(path, bytes))
         return nullptr;
-    return std::make_unique<StagedJpegRedraw>(std::move(bytes), this);
+    return std::make_unique<StagedJpegRedraw>(
+        std::move(bytes), [this](cv::Size size, int firstRow, cv::Mat &holder) {
+            return CreateFrom(size, CV_8UC3, firstRow, holder);
+        });
 }
 
 void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
@@ -94,6 +133,18 @@ void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         size_t kept = 0;
+        if (keptBytes <= m_slotBytes) {
+            std::sort(m_freeSlots.begin(), m_freeSlots.end(),
+                      [this](void *a, void *b) { return m_slots.at(a).written > m_slots.at(b).written; });
+            kept = std::min(keptCount, m_freeSlots.size());
+        }
+        for (size_t i = kept; i < m_freeSlots.size(); ++i) {
+            const auto slot = m_slots.find(m_freeSlots[i]);
+            released.emplace_back(slot->second.mapping, m_mapped.at(slot->second.mapping));
+            m_mapped.erase(slot->second.mapping);
+            m_slots.erase(slot);
+        }
+        m_freeSlots.resize(kept);
         for (auto it = m_free.begin(); it != m_free.end();) {
             if (it->first == keptBytes && kept < keptCount) {
                 ++kept;
@@ -151,31 +202,80 @@ void ImageBufferPool::deallocate(cv::UMatData *data) const
     delete data;
 }
 
+bool ImageBufferPool::InSlot(size_t bytes) const
+{
+    return bytes <= m_slotBytes && bytes >= m_photographBytes / 4;
+}
+
 void *ImageBufferPool::Take(size_t bytes) const
 {
+    size_t slotBytes = 0;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const auto found = m_free.find(bytes);
-        if (found != m_free.end()) {
-            void *buffer = found->second;
-            m_free.erase(found);
-            return buffer;
+        if (InSlot(bytes)) {
+            if (void *start = TakeSlot(bytes))
+                return start;
+            slotBytes = m_slotBytes;
+        } else {
+            const auto found = m_free.find(bytes);
+            if (found != m_free.end()) {
+                void *buffer = found->second;
+                m_free.erase(found);
+                return buffer;
+            }
         }
     }
-    void *buffer = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (buffer == MAP_FAILED)
+    // A slot is mapped after as many bytes again that no image uses (a canvas's rows above its
+    // first row, CreateFrom), only reserved where they are written.
+    const size_t gap = slotBytes;
+    const size_t usable = slotBytes != 0 ? slotBytes : bytes;
+    const int noReserve = slotBytes != 0 ? MAP_NORESERVE : 0;
+    void *mapping = mmap(nullptr, gap + usable, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | noReserve, -1, 0);
+    if (mapping == MAP_FAILED)
         CV_Error(cv::Error::StsNoMem, "cannot map an image buffer of " + std::to_string(bytes) + " bytes");
+    uchar *start = static_cast<uchar *>(mapping) + gap;
     // Whole huge pages where the system allows them: a buffer then takes a few faults, not thousands.
-    madvise(buffer, bytes, MADV_HUGEPAGE);
+    madvise(start, usable, MADV_HUGEPAGE);
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_mapped.emplace(buffer, bytes);
-    return buffer;
+    m_mapped.emplace(mapping, gap + usable);
+    if (slotBytes != 0)
+        m_slots.emplace(start, Slot{mapping, bytes});
+    return start;
+}
+
+/* The free slot whose written bytes serve `bytes` best: the fewest that hold them all, else the
+ * most; null when none is free. The mutex is held. */
+void *ImageBufferPool::TakeSlot(size_t bytes) const
+{
+    auto best = m_freeSlots.end();
+    for (auto it = m_freeSlots.begin(); it != m_freeSlots.end(); ++it) {
+        if (best == m_freeSlots.end()) {
+            best = it;
+            continue;
+        }
+        const size_t written = m_slots.at(*it).written;
+        const size_t bestWritten = m_slots.at(*best).written;
+        const bool holds = written >= bytes;
+        const bool bestHolds = bestWritten >= bytes;
+        if (holds != bestHolds ? holds : (holds ? written < bestWritten : written > bestWritten))
+            best = it;
+    }
+    if (best == m_freeSlots.end())
+        return nullptr;
+    void *start = *best;
+    m_freeSlots.erase(best);
+    Slot &slot = m_slots.at(start);
+    slot.written = std::max(slot.written, bytes);
+    return start;
 }
 
 void ImageBufferPool::Give(void *buffer, size_t bytes) const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_free.emplace(bytes, buffer);
+    if (m_slots.count(buffer) != 0)
+        m_freeSlots.push_back(buffer);
+    else
+        m_free.emplace(bytes, buffer);
 }
 
 } // namespace camgeom

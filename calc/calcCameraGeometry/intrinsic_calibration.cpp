@@ -625,6 +625,7 @@ int IntrinsicCalibration::Detect()
         scene.Open(true);
         size = m_imageSize;
     }
+    m_pool.UseSlotsFor(size);
     const int workers = SearchWorkers(count, size, ReductionFactor(size.width, size.height), GreyInRows(frames));
     const bool speculate = workers > 1;
     std::vector<ImageSearch> searches(m_files.size());

@@ -411,30 +411,32 @@ struct StagedJpegRedraw::State {
     jpeg_compress_struct out;
     JpegErrors outErrors;
     EncodedBytes encodedBytes;
+    CanvasMaker canvasMaker;
+    cv::Mat canvasHolder;
     cv::Mat canvas;
     cv::Mat strip;
+    cv::Size size;
     int height = 0;
     int encoded = 0; // rows [0, encoded) are written to the encoder, rows [encoded, Decoded()) are in the canvas
     bool ok = false;
 
-    State(std::vector<uchar> photograph, cv::MatAllocator *allocator) : bytes(std::move(photograph))
+    State(std::vector<uchar> photograph, CanvasMaker maker)
+        : bytes(std::move(photograph)), canvasMaker(std::move(maker))
     {
         Attach(inErrors, reinterpret_cast<j_common_ptr>(&in));
         jpeg_create_decompress(&in);
         Attach(outErrors, reinterpret_cast<j_common_ptr>(&out));
         jpeg_create_compress(&out);
-        canvas.allocator = allocator;
         if (!ReadHeader(in, inErrors, bytes, kOpenCvMostPixels) || !StartDecoding(in, inErrors, false))
             return;
-        const cv::Size imageSize(static_cast<int>(in.output_width), static_cast<int>(in.output_height));
-        height = imageSize.height;
+        size = cv::Size(static_cast<int>(in.output_width), static_cast<int>(in.output_height));
+        height = size.height;
         try {
-            canvas.create(imageSize, CV_8UC3);
-            strip.create(kStripRows, imageSize.width, CV_8UC3);
+            strip.create(kStripRows, size.width, CV_8UC3);
         } catch (const cv::Exception &) {
             return;
         }
-        ok = StartEncoding(out, outErrors, imageSize, encodedBytes);
+        ok = StartEncoding(out, outErrors, size, encodedBytes);
     }
 
     ~State()
@@ -444,6 +446,22 @@ struct StagedJpegRedraw::State {
     }
 
     int Decoded() const { return static_cast<int>(in.output_scanline); }
+
+    /* The canvas made, its own rows from the first row not encoded on; false when it cannot be. */
+    bool MakeCanvas()
+    {
+        if (!canvas.empty())
+            return true;
+        try {
+            canvas = canvasMaker ? canvasMaker(size, encoded, canvasHolder) : cv::Mat(size, CV_8UC3);
+        } catch (const cv::Exception &) {
+            return false;
+        }
+        if (canvas.size() == size && canvas.type() == CV_8UC3)
+            return true;
+        canvas.release();
+        return false;
+    }
 
     /* The rows above `top` decoded and encoded a strip at a time while none is in the canvas, then
      * the rows up to `bottom` decoded into the canvas, until `stop` is set. */
@@ -462,6 +480,8 @@ struct StagedJpegRedraw::State {
             if (!streamed && first >= bottom)
                 return true;
             const int wanted = std::min(kStripRows, (streamed ? top : bottom) - first);
+            if (!streamed && !MakeCanvas())
+                return false;
             PointAtRows(streamed ? strip : canvas, streamed ? 0 : first, wanted, rows);
             const int read = static_cast<int>(jpeg_read_scanlines(&in, rows, JDIMENSION(wanted)));
             if (read <= 0 || in.err->num_warnings != 0)
@@ -509,8 +529,8 @@ struct StagedJpegRedraw::State {
     }
 };
 
-StagedJpegRedraw::StagedJpegRedraw(std::vector<uchar> bytes, cv::MatAllocator *allocator)
-    : m_state(std::make_unique<State>(std::move(bytes), allocator))
+StagedJpegRedraw::StagedJpegRedraw(std::vector<uchar> bytes, CanvasMaker canvasMaker)
+    : m_state(std::make_unique<State>(std::move(bytes), std::move(canvasMaker)))
 {
 }
 
@@ -535,7 +555,7 @@ bool StagedJpegRedraw::Finish(int top, int bottom, const std::function<void(cv::
     State &s = *m_state;
     top = std::clamp(top, 0, s.height);
     bottom = std::clamp(bottom, top, s.height);
-    if (!CanDraw(top) || !Advance(top, bottom))
+    if (!CanDraw(top) || !Advance(top, bottom) || (bottom > top && !s.MakeCanvas()))
         return false;
     try {
         if (bottom > top)

@@ -43,8 +43,13 @@ bool EncodeJpegBgr(const cv::Mat &image, std::vector<uchar> &bytes);
 class StagedJpegRedraw
 {
 public:
-    /* The decoding of `bytes` and the encoding started, the canvas created with `allocator`. */
-    StagedJpegRedraw(std::vector<uchar> bytes, cv::MatAllocator *allocator);
+    /* The canvas: a BGR image of the photograph's size whose rows from the first one given on are
+     * its own, kept valid by `holder`. */
+    using CanvasMaker = std::function<cv::Mat(cv::Size size, int firstRow, cv::Mat &holder)>;
+
+    /* The decoding of `bytes` and the encoding started; the canvas, once a row is decoded into it,
+     * made by `canvasMaker` (a plain image without one). */
+    StagedJpegRedraw(std::vector<uchar> bytes, CanvasMaker canvasMaker);
     ~StagedJpegRedraw();
     StagedJpegRedraw(const StagedJpegRedraw &) = delete;
     StagedJpegRedraw &operator=(const StagedJpegRedraw &) = delete;
@@ -59,7 +64,7 @@ public:
      * and the whole image encoded into `encoded`; false, with `encoded` as it was, when the decoder
      * or encoder refuses the photograph or the rows cannot be drawn any more (CanDraw). */
     bool Finish(int top, int bottom, const std::function<void(cv::Mat &)> &draw, std::vector<uchar> &encoded);
-    /* The canvas: the photograph's size, its decoded rows set. */
+    /* The canvas: the photograph's size, its decoded rows set; empty until a row is decoded into it. */
     const cv::Mat &Canvas() const;
 
 private:

@@ -92,3 +92,71 @@ TEST(ImageBufferPool, HandsAFreedBufferToTheNextImageOfItsSize)
     const cv::Mat third = pool.Create(cv::Size(640, 480), CV_8UC3);
     EXPECT_FALSE(third.empty());
 }
+
+/* A pool for photographs of 640 x 480 in which a grey image and a colour image of all sevens were
+ * made and freed. */
+struct FreedPhotographs {
+    const cv::Size size{640, 480};
+    camgeom::ImageBufferPool pool;
+    const uchar *greyBuffer = nullptr;
+    const uchar *colourBuffer = nullptr;
+    std::vector<uchar> colourBytes;
+
+    FreedPhotographs()
+    {
+        pool.UseSlotsFor(size);
+        cv::Mat grey = pool.Create(size, CV_8UC1);
+        cv::Mat colour = pool.Create(size, CV_8UC3);
+        greyBuffer = grey.data;
+        colourBuffer = colour.data;
+        colour.setTo(cv::Scalar::all(7));
+        colourBytes = colour.reshape(1, 1);
+    }
+};
+
+/* Once the photographs' size is known, a grey image's buffer is handed to the canvas that its
+ * written bytes serve best, a canvas's rows from its first row on starting the buffer; the rows
+ * above it can be written without touching any other image. */
+TEST(ImageBufferPool, HandsAGreyImagesBufferToACanvasFromItsFirstRow)
+{
+    FreedPhotographs freed;
+    const cv::Size size = freed.size;
+    camgeom::ImageBufferPool &pool = freed.pool;
+    cv::Mat reduced = pool.Create(size / 2, CV_8UC1); // below a quarter of a photograph: a buffer of its own
+    EXPECT_NE(freed.greyBuffer, reduced.data);
+    // The fewest written bytes that hold the canvas's rows: the grey image's buffer (the colour
+    // image's would hold them too), then the colour image's for the next one.
+    cv::Mat small, large;
+    const cv::Mat fits = pool.CreateFrom(size, CV_8UC3, 320, small);
+    const cv::Mat tall = pool.CreateFrom(size, CV_8UC3, 100, large);
+    EXPECT_EQ(freed.greyBuffer, fits.ptr(320));
+    EXPECT_EQ(freed.colourBuffer, tall.ptr(100));
+    EXPECT_EQ(size, fits.size());
+    cv::Mat(fits.rowRange(0, 320)).setTo(cv::Scalar::all(1));
+    cv::Mat(fits.rowRange(320, 480)).setTo(cv::Scalar::all(2));
+    EXPECT_EQ(std::vector<uchar>(freed.colourBytes.begin(), freed.colourBytes.begin() + 380 * 640 * 3),
+              std::vector<uchar>(tall.ptr(100), tall.ptr(100) + 380 * 640 * 3)); // untouched
+    EXPECT_EQ(2, fits.at<cv::Vec3b>(479, 639)[0]);
+    // A canvas of fewer rows than a quarter of a photograph is an image of its own.
+    cv::Mat few;
+    const cv::Mat low = pool.CreateFrom(size, CV_8UC3, 440, few);
+    EXPECT_EQ(few.data, low.data);
+
+    // Without slots the canvas is an image of its own.
+    camgeom::ImageBufferPool plain;
+    cv::Mat holder;
+    const cv::Mat whole = plain.CreateFrom(size, CV_8UC3, 100, holder);
+    EXPECT_EQ(holder.data, whole.data);
+    EXPECT_EQ(size, whole.size());
+}
+
+/* A phase's end keeps the free buffers that hold a photograph and were written most. */
+TEST(ImageBufferPool, KeepsTheMostWrittenPhotographBuffers)
+{
+    FreedPhotographs freed;
+    freed.pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(freed.size, CV_8UC3), 1);
+    const cv::Mat first = freed.pool.Create(freed.size, CV_8UC1);
+    const cv::Mat second = freed.pool.Create(freed.size, CV_8UC1);
+    EXPECT_EQ(freed.colourBuffer, first.data);
+    EXPECT_NE(freed.colourBuffer, second.data);
+}
