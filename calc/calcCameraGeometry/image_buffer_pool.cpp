@@ -29,10 +29,8 @@ void ImageBufferPool::UseSlotsFor(cv::Size size)
 {
     const size_t photograph = BufferBytes(size, CV_8UC3);
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_slotBytes != 0 || photograph == 0)
-        return;
-    m_photographBytes = photograph;
-    m_slotBytes = (photograph + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    if (m_photographBytes == 0)
+        m_photographBytes = photograph;
 }
 
 cv::Mat ImageBufferPool::Image()
@@ -51,14 +49,13 @@ cv::Mat ImageBufferPool::Create(cv::Size size, int type)
 
 cv::Mat ImageBufferPool::CreateFrom(cv::Size size, int type, int firstRow, cv::Mat &holder)
 {
-    firstRow = std::clamp(firstRow, 0, std::max(size.height, 0));
     if (firstRow > 0 && firstRow < size.height) {
         holder = Create(cv::Size(size.width, size.height - firstRow), type);
         bool inSlot = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             // The rows above fall in the memory before the slot, which holds a slot's bytes.
-            inSlot = m_slots.count(holder.data) != 0 && size_t(firstRow) * holder.step[0] <= m_slotBytes;
+            inSlot = m_slots.count(holder.data) != 0 && size_t(firstRow) * holder.step[0] <= SlotBytes();
         }
         if (inSlot)
             return cv::Mat(size, type, holder.data - size_t(firstRow) * holder.step[0], holder.step[0]);
@@ -133,16 +130,16 @@ void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         size_t kept = 0;
-        if (keptBytes <= m_slotBytes) {
+        if (keptBytes <= SlotBytes()) {
             std::sort(m_freeSlots.begin(), m_freeSlots.end(),
-                      [this](void *a, void *b) { return m_slots.at(a).written > m_slots.at(b).written; });
+                      [this](void *a, void *b) { return m_slots.at(a) > m_slots.at(b); });
             kept = std::min(keptCount, m_freeSlots.size());
         }
         for (size_t i = kept; i < m_freeSlots.size(); ++i) {
-            const auto slot = m_slots.find(m_freeSlots[i]);
-            released.emplace_back(slot->second.mapping, m_mapped.at(slot->second.mapping));
-            m_mapped.erase(slot->second.mapping);
-            m_slots.erase(slot);
+            void *mapping = static_cast<uchar *>(m_freeSlots[i]) - SlotBytes();
+            released.emplace_back(mapping, m_mapped.at(mapping));
+            m_mapped.erase(mapping);
+            m_slots.erase(m_freeSlots[i]);
         }
         m_freeSlots.resize(kept);
         for (auto it = m_free.begin(); it != m_free.end();) {
@@ -204,7 +201,12 @@ void ImageBufferPool::deallocate(cv::UMatData *data) const
 
 bool ImageBufferPool::InSlot(size_t bytes) const
 {
-    return bytes <= m_slotBytes && bytes >= m_photographBytes / 4;
+    return bytes <= SlotBytes() && bytes >= m_photographBytes / 4;
+}
+
+size_t ImageBufferPool::SlotBytes() const
+{
+    return (m_photographBytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }
 
 void *ImageBufferPool::Take(size_t bytes) const
@@ -215,7 +217,7 @@ void *ImageBufferPool::Take(size_t bytes) const
         if (InSlot(bytes)) {
             if (void *start = TakeSlot(bytes))
                 return start;
-            slotBytes = m_slotBytes;
+            slotBytes = SlotBytes();
         } else {
             const auto found = m_free.find(bytes);
             if (found != m_free.end()) {
@@ -239,7 +241,7 @@ void *ImageBufferPool::Take(size_t bytes) const
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_mapped.emplace(mapping, gap + usable);
     if (slotBytes != 0)
-        m_slots.emplace(start, Slot{mapping, bytes});
+        m_slots.emplace(start, bytes);
     return start;
 }
 
@@ -247,25 +249,20 @@ void *ImageBufferPool::Take(size_t bytes) const
  * most; null when none is free. The mutex is held. */
 void *ImageBufferPool::TakeSlot(size_t bytes) const
 {
-    auto best = m_freeSlots.end();
-    for (auto it = m_freeSlots.begin(); it != m_freeSlots.end(); ++it) {
-        if (best == m_freeSlots.end()) {
-            best = it;
-            continue;
-        }
-        const size_t written = m_slots.at(*it).written;
-        const size_t bestWritten = m_slots.at(*best).written;
-        const bool holds = written >= bytes;
-        const bool bestHolds = bestWritten >= bytes;
-        if (holds != bestHolds ? holds : (holds ? written < bestWritten : written > bestWritten))
-            best = it;
-    }
+    // Whether slot a serves the image better than slot b.
+    const auto better = [&](void *a, void *b) {
+        const size_t writtenA = m_slots.at(a), writtenB = m_slots.at(b);
+        if ((writtenA >= bytes) != (writtenB >= bytes))
+            return writtenA >= bytes;
+        return writtenA >= bytes ? writtenA < writtenB : writtenA > writtenB;
+    };
+    const auto best = std::min_element(m_freeSlots.begin(), m_freeSlots.end(), better);
     if (best == m_freeSlots.end())
         return nullptr;
     void *start = *best;
     m_freeSlots.erase(best);
-    Slot &slot = m_slots.at(start);
-    slot.written = std::max(slot.written, bytes);
+    size_t &written = m_slots.at(start);
+    written = std::max(written, bytes);
     return start;
 }
 

@@ -65,23 +65,19 @@ public:
     void deallocate(cv::UMatData *data) const override;
 
 private:
-    /* A buffer able to hold a colour photograph, after as many bytes of memory no image uses. */
-    struct Slot {
-        void *mapping = nullptr;
-        size_t written = 0; // bytes from its start some image has written to (or may have)
-    };
-
     void *Take(size_t bytes) const;
     void *TakeSlot(size_t bytes) const;
     void Give(void *buffer, size_t bytes) const;
     bool InSlot(size_t bytes) const;
+    size_t SlotBytes() const;
 
     mutable std::mutex m_mutex;
     mutable std::multimap<size_t, void *> m_free; // bytes -> mapped buffer
     mutable std::map<void *, size_t> m_mapped; // every mapped buffer and its bytes
+    // Slots: buffers of a colour photograph's bytes in whole huge pages, each mapped after as many
+    // bytes that no image uses.
     size_t m_photographBytes = 0; // of a colour photograph, 0 until UseSlotsFor
-    size_t m_slotBytes = 0; // a colour photograph's in whole huge pages
-    mutable std::map<void *, Slot> m_slots; // start -> slot
+    mutable std::map<void *, size_t> m_slots; // start -> bytes from it some image has written (or may have)
     mutable std::vector<void *> m_freeSlots; // starts
 };
 

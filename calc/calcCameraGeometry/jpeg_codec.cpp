@@ -555,7 +555,7 @@ bool StagedJpegRedraw::Finish(int top, int bottom, const std::function<void(cv::
     State &s = *m_state;
     top = std::clamp(top, 0, s.height);
     bottom = std::clamp(bottom, top, s.height);
-    if (!CanDraw(top) || !Advance(top, bottom) || (bottom > top && !s.MakeCanvas()))
+    if (!CanDraw(top) || !Advance(top, bottom))
         return false;
     try {
         if (bottom > top)
