@@ -130,7 +130,7 @@ void ImageBufferPool::ReleaseFree(size_t keptBytes, size_t keptCount)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         size_t kept = 0;
-        if (keptBytes <= SlotBytes()) {
+        if (InSlot(keptBytes)) {
             std::sort(m_freeSlots.begin(), m_freeSlots.end(),
                       [this](void *a, void *b) { return m_slots.at(a) > m_slots.at(b); });
             kept = std::min(keptCount, m_freeSlots.size());
@@ -218,13 +218,13 @@ void *ImageBufferPool::Take(size_t bytes) const
             if (void *start = TakeSlot(bytes))
                 return start;
             slotBytes = SlotBytes();
-        } else {
-            const auto found = m_free.find(bytes);
-            if (found != m_free.end()) {
-                void *buffer = found->second;
-                m_free.erase(found);
-                return buffer;
-            }
+        }
+        // Also an image of a slot's size made before the slots were in use left a buffer of its own.
+        const auto found = m_free.find(bytes);
+        if (found != m_free.end()) {
+            void *buffer = found->second;
+            m_free.erase(found);
+            return buffer;
         }
     }
     // A slot is mapped after as many bytes again that no image uses (a canvas's rows above its

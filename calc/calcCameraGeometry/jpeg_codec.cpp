@@ -416,7 +416,6 @@ struct StagedJpegRedraw::State {
     cv::Mat canvas;
     cv::Mat strip;
     cv::Size size;
-    int height = 0;
     int encoded = 0; // rows [0, encoded) are written to the encoder, rows [encoded, Decoded()) are in the canvas
     bool ok = false;
 
@@ -430,7 +429,6 @@ struct StagedJpegRedraw::State {
         if (!ReadHeader(in, inErrors, bytes, kOpenCvMostPixels) || !StartDecoding(in, inErrors, false))
             return;
         size = cv::Size(static_cast<int>(in.output_width), static_cast<int>(in.output_height));
-        height = size.height;
         try {
             strip.create(kStripRows, size.width, CV_8UC3);
         } catch (const cv::Exception &) {
@@ -472,7 +470,7 @@ struct StagedJpegRedraw::State {
         if (setjmp(outErrors.jump))
             return false;
         JSAMPROW rows[kStripRows];
-        while (Decoded() < height) {
+        while (Decoded() < size.height) {
             if (stop != nullptr && stop->load(std::memory_order_relaxed))
                 return true;
             const int first = Decoded();
@@ -539,8 +537,8 @@ StagedJpegRedraw::~StagedJpegRedraw() = default;
 bool StagedJpegRedraw::Advance(int top, int bottom, const std::atomic<bool> *stop)
 {
     State &s = *m_state;
-    top = std::clamp(top, 0, s.height);
-    s.ok = s.ok && s.AdvanceRows(top, std::clamp(bottom, top, s.height), stop);
+    top = std::clamp(top, 0, s.size.height);
+    s.ok = s.ok && s.AdvanceRows(top, std::clamp(bottom, top, s.size.height), stop);
     return s.ok;
 }
 
@@ -553,8 +551,8 @@ bool StagedJpegRedraw::Finish(int top, int bottom, const std::function<void(cv::
                               std::vector<uchar> &encoded)
 {
     State &s = *m_state;
-    top = std::clamp(top, 0, s.height);
-    bottom = std::clamp(bottom, top, s.height);
+    top = std::clamp(top, 0, s.size.height);
+    bottom = std::clamp(bottom, top, s.size.height);
     if (!CanDraw(top) || !Advance(top, bottom))
         return false;
     try {
@@ -564,7 +562,7 @@ bool StagedJpegRedraw::Finish(int top, int bottom, const std::function<void(cv::
         s.ok = false;
         return false;
     }
-    const bool done = s.EncodeCanvasRows() && s.AdvanceRows(s.height, s.height, nullptr) && s.End();
+    const bool done = s.EncodeCanvasRows() && s.AdvanceRows(s.size.height, s.size.height, nullptr) && s.End();
     s.ok = false; // ended either way
     if (done)
         s.encodedBytes.CopyTo(encoded);

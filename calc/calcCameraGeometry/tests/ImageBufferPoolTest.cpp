@@ -160,3 +160,25 @@ TEST(ImageBufferPool, KeepsTheMostWrittenPhotographBuffers)
     EXPECT_EQ(freed.colourBuffer, first.data);
     EXPECT_NE(freed.colourBuffer, second.data);
 }
+
+/* A buffer of a photograph's grey image made before the slots were in use is taken again after. */
+TEST(ImageBufferPool, TakesABufferMadeBeforeTheSlotsAgain)
+{
+    const cv::Size size(640, 480);
+    camgeom::ImageBufferPool pool;
+    const uchar *before = nullptr;
+    {
+        const cv::Mat grey = pool.Create(size, CV_8UC1);
+        before = grey.data;
+    }
+    pool.UseSlotsFor(size);
+    {
+        const cv::Mat again = pool.Create(size, CV_8UC1);
+        EXPECT_EQ(before, again.data);
+    }
+    // It has no unused memory before it, so a canvas whose rows it would hold is an image of its own.
+    cv::Mat holder;
+    const cv::Mat canvas = pool.CreateFrom(size, CV_8UC3, 320, holder);
+    EXPECT_NE(before, canvas.ptr(320));
+    EXPECT_EQ(holder.data, canvas.data);
+}
