@@ -3,6 +3,7 @@
 
 #include "atomic_file.h"
 #include "file_paths.h"
+#include "regular_file.h"
 
 #include <cstdio>
 #include <fstream>
@@ -153,6 +154,49 @@ SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::~AtomicFile")
             file.write("x\n");
         }
         c.expect(Content("table.txt") == "kept\n", "the target kept");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::check_regular_file")
+{
+    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("input.txt") << "data\n";
+        std::string reason;
+        if (calcfiles::check_regular_file(a.text("path"), 64, &reason) != calcfiles::FileCheck::Ok)
+            return c.refused("path: " + reason);
+        c.expect(true, "a regular file");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::read_regular_file")
+{
+    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("input.txt") << "data\n";
+        std::string bytes = "earlier";
+        c.output(bytes.data(), bytes.size(), "bytes");
+        std::string reason;
+        if (calcfiles::read_regular_file(a.text("path"), 64, bytes, &reason) != calcfiles::FileCheck::Ok)
+            return c.refused("path: " + reason);
+        c.expect(bytes == "data\n", "the file's bytes");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcFilePaths, "calcfiles::open_regular_file")
+{
+    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::ofstream("input.txt") << "data\n";
+        std::string reason;
+        std::FILE *file = calcfiles::open_regular_file(a.text("path"), 64, &reason);
+        if (!file)
+            return c.refused("path: " + reason);
+        std::fclose(file);
+        c.expect(true, "opened");
         return c.accepted();
     };
 }
