@@ -8,6 +8,7 @@
 #include "model/TbxRegLink.h"
 #include "model/TbxRegPage.h"
 #include "model/TbxRegPageValues.h"
+#include "model/TbxSavedValueCheck.h"
 #include "names/TbxNameTables.h"
 #include "util/TbxLogger.h"
 #include "xml/TbxXmlDef.h"
@@ -204,6 +205,9 @@ bool TbxDebugManager::ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kin
         lastError = scratch.GetLastError();
         return false;
     }
+    QStringList notes;
+    if (!CheckSaveDatas(scratch, notes))
+        return false;
     std::vector<TbxXmlLink *> records = scratch.TakeLinks();
     std::vector<TbxRegLink *> links;
     if (!BuildLinks(records, links)) {
@@ -216,15 +220,15 @@ bool TbxDebugManager::ReloadSaveDatas(const QString &path, TbxComm::XmlTypeE kin
     for (TbxXmlLink *record : records)
         m_document->AddLink(record);
     m_document->ClearSaveDatas();
+    m_document->SetSaveDataFile(scratch.GetSaveDataFile());
     const QMap<QString, QString> &saveDatas = scratch.GetSaveDatas();
     for (auto it = saveDatas.cbegin(); it != saveDatas.cend(); ++it)
-        m_document->InsertSaveData(it.key(), it.value());
+        m_document->InsertSaveData(it.key(), it.value(), scratch.QuerySaveDataLine(it.key()));
     DeleteLinks();
     m_links = std::move(links);
     if (pages.empty())
         return false;
-    for (TbxRegPage *page : pages)
-        page->FromSaveData();
+    ApplySaveDatas(notes);
     return true;
 }
 
@@ -287,10 +291,72 @@ bool TbxDebugManager::BuildFromDocument(quint64 flags, TbxComm::XmlTypeE kind)
     if (pages.empty())
         return false;
     if (flags & TbxXmlInstance::LOAD_SAVE_DATAS) {
-        for (TbxRegPage *page : pages)
-            page->FromSaveData();
+        QStringList notes;
+        if (!CheckSaveDatas(*m_document, notes))
+            return false;
+        ApplySaveDatas(notes);
     }
     return true;
+}
+
+bool TbxDebugManager::CheckSaveDatas(const TbxXmlInstance &document, QStringList &notes)
+{
+    for (TbxRegPage *page : pages) {
+        for (quint32 g = 0; TbxRegGroup *group = page->GetGroup(g); ++g) {
+            for (TbxRegItem *item : group->GetItems()) {
+                const QString key = QStringLiteral("%1.%2").arg(group->GetID(), item->GetName());
+                const QString text = document.QuerySaveData(key);
+                if (text.isEmpty())
+                    continue;
+                const TbxSavedValueCheck::Place place{document.GetSaveDataFile(), document.QuerySaveDataLine(key), key};
+                std::vector<double> values;
+                QString fault;
+                if (!TbxSavedValueCheck::Check(*item, text, values, fault)) {
+                    lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:%1\r\n LOCATION:%2")
+                                    .arg(TbxSavedValueCheck::Where({QString(), place.line, key}, fault), place.file);
+                    return false;
+                }
+                const QString note = TbxSavedValueCheck::LimitNote(*item, values, place);
+                if (!note.isEmpty())
+                    notes << note;
+            }
+        }
+    }
+    return true;
+}
+
+void TbxDebugManager::ApplySaveDatas(const QStringList &notes)
+{
+    TbxLogger *logger = TbxLogger::getInstance();
+    for (const QString &note : notes)
+        logger->AddLog(ORB_LOG_WARNING, note);
+    for (TbxRegPage *page : pages)
+        page->FromSaveData();
+    // A range that depends on other items holds once they all have their saved values.
+    for (TbxRegPage *page : pages) {
+        for (quint32 g = 0; TbxRegGroup *group = page->GetGroup(g); ++g) {
+            for (TbxRegItem *item : group->GetItems()) {
+                const QString key = QStringLiteral("%1.%2").arg(group->GetID(), item->GetName());
+                if (!m_document->QuerySaveData(key).isEmpty())
+                    LimitToRangeDependency(*item, {m_document->GetSaveDataFile(), m_document->QuerySaveDataLine(key), key});
+            }
+        }
+    }
+}
+
+void TbxDebugManager::LimitToRangeDependency(TbxRegItem &item, const TbxSavedValueCheck::Place &place)
+{
+    if (item.GetRangeDepend().isEmpty() || item.GetValueNum() == 0)
+        return;
+    const double given = item.GetValue(0);
+    if (!item.UpdateRangeFromValues() || item.GetValue(0) == given)
+        return;
+    TbxLogger::getInstance()->AddLog(
+        ORB_LOG_WARNING, TbxSavedValueCheck::Where(place, QStringLiteral("element 0 limited into its range dependency: "
+                                                                         "%1 given, %2 used.")
+                                                              .arg(given, 0, 'g', 12)
+                                                              .arg(item.GetValue(0), 0, 'g', 12)));
+    item.NotifyChange();
 }
 
 bool TbxDebugManager::SaveToFile(const QString &path, TbxComm::XmlTypeE kind)
@@ -402,7 +468,7 @@ bool TbxDebugManager::LoadSaveDatas(const QString &path)
     if (!m_document || QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS))
         return false;
     QString valueError;
-    const bool applied = ApplySaveDataElement(root, valueError);
+    const bool applied = ApplySaveDataElement(root, path, valueError);
     if (!valueError.isEmpty())
         lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:%1\r\nLOCATION:%2").arg(valueError, path);
     return applied;
@@ -411,13 +477,13 @@ bool TbxDebugManager::LoadSaveDatas(const QString &path)
 bool TbxDebugManager::LoadSaveDataElement(const tinyxml2::XMLElement *root)
 {
     QString valueError;
-    const bool applied = ApplySaveDataElement(root, valueError);
+    const bool applied = ApplySaveDataElement(root, QString(), valueError);
     if (!valueError.isEmpty())
         lastError = valueError;
     return applied;
 }
 
-bool TbxDebugManager::ApplySaveDataElement(const tinyxml2::XMLElement *root, QString &valueError)
+bool TbxDebugManager::ApplySaveDataElement(const tinyxml2::XMLElement *root, const QString &file, QString &valueError)
 {
     if (!root)
         return false;
@@ -425,8 +491,10 @@ bool TbxDebugManager::ApplySaveDataElement(const tinyxml2::XMLElement *root, QSt
         TbxRegGroup *group;
         TbxRegItem *item;
         QString value;
+        TbxSavedValueCheck::Place place;
     };
     std::vector<Saved> saved;
+    QStringList notes;
     for (const tinyxml2::XMLElement *element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         const QString pathText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_PATH));
@@ -440,22 +508,28 @@ bool TbxDebugManager::ApplySaveDataElement(const tinyxml2::XMLElement *root, QSt
         if (!item)
             continue;
         std::vector<double> values;
-        if (!item->ParseValueString(valueText, values)) {
-            valueError = QStringLiteral("Line %1, %2: the VALUE \"%3\" is not %4 finite number(s).")
-                             .arg(element->GetLineNum())
-                             .arg(pathText, valueText)
-                             .arg(item->GetValueNum());
+        QString fault;
+        if (!TbxSavedValueCheck::Check(*item, valueText, values, fault)) {
+            valueError = QStringLiteral("Line %1, %2: %3").arg(element->GetLineNum()).arg(pathText, fault);
             return false;
         }
-        saved.push_back({group, item, valueText});
+        const TbxSavedValueCheck::Place place{file, element->GetLineNum(), pathText};
+        const QString note = TbxSavedValueCheck::LimitNote(*item, values, place);
+        if (!note.isEmpty())
+            notes << note;
+        saved.push_back({group, item, valueText, place});
     }
     // Every value is applied first; each group touched is then written once.
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     std::vector<TbxRegGroup *> touched;
     for (const Saved &entry : saved) {
         entry.item->FromValueString(entry.value);
         if (std::find(touched.begin(), touched.end(), entry.group) == touched.end())
             touched.push_back(entry.group);
     }
+    for (const Saved &entry : saved)
+        LimitToRangeDependency(*entry.item, entry.place);
     for (TbxRegGroup *group : touched)
         group->WriteGroupWhenFree();
     return true;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "TbxCoreExport.h"
+#include "model/TbxSavedValueCheck.h"
 #include "model/TbxSupportUiType.h"
 #include "xml/TbxCommTypes.h"
 #include "xml/TbxXmlInstance.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -117,7 +119,16 @@ private:
     void RunLinks(TbxRegItem &item);
     // LoadSaveDataElement: every element is read before a value changes, so that a file that
     // fails changes nothing; a value that is no number of its item sets valueError.
-    bool ApplySaveDataElement(const tinyxml2::XMLElement *root, QString &valueError);
+    bool ApplySaveDataElement(const tinyxml2::XMLElement *root, const QString &file, QString &valueError);
+    // Every saved value of document that names an item of the pages must fit it (count,
+    // numbers, enumeration items); false with the last error naming file, line and path at the
+    // first that does not. notes gets a line for each value to be limited into its range.
+    bool CheckSaveDatas(const TbxXmlInstance &document, QStringList &notes);
+    // Applies the document's saved values to every page, limits the items with a range
+    // dependency into it, and logs notes and what that limited.
+    void ApplySaveDatas(const QStringList &notes);
+    // Limits element 0 of an item with a range dependency into it, with a note naming place.
+    void LimitToRangeDependency(TbxRegItem &item, const TbxSavedValueCheck::Place &place);
 
     // Detached by ClearRegList; kept until Reset, since views may still point at them.
     std::vector<std::unique_ptr<TbxXmlFunction>> m_detachedFunctions;

@@ -587,6 +587,17 @@ bool TbxRegItem::ResolveReference(const QString &piece, bool readBoard, double &
 
 bool TbxRegItem::UpdateRange()
 {
+    // The values of a group just read for a range dependency are taken as they are.
+    return UpdateRange(!(m_group && m_group->IsRangeReadQueued()));
+}
+
+bool TbxRegItem::UpdateRangeFromValues()
+{
+    return UpdateRange(false);
+}
+
+bool TbxRegItem::UpdateRange(bool readBoard)
+{
     const QStringList pieces = GetRangeDepend().split(QLatin1Char(';'));
     if (pieces.size() < 2)
         return false;
@@ -597,8 +608,6 @@ bool TbxRegItem::UpdateRange()
     t_rangeUpdates.insert(this);
     double lower = 0.0;
     double upper = 0.0;
-    // The values of a group just read for a range dependency are taken as they are.
-    const bool readBoard = !(m_group && m_group->IsRangeReadQueued());
     const bool resolved =
         ResolveReference(pieces[0], readBoard, lower) && ResolveReference(pieces[1], readBoard, upper);
     t_rangeUpdates.erase(this);

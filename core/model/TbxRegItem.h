@@ -121,6 +121,8 @@ public:
     void OnValueChange(bool autoWrite, QWidget *widget);
     void TriggerAutoWrite();
     bool UpdateRange();
+    // As UpdateRange, with the referenced items' values as they are: the board is not read.
+    bool UpdateRangeFromValues();
 
     // Definition.
     bool FromXmlDef(TbxXmlDef &def);
@@ -147,6 +149,7 @@ private:
     size_t ImpliedImageSize() const;
     void CheckValueLocked(double &value, quint32 index) const;
     bool ResolveReference(const QString &piece, bool readBoard, double &result);
+    bool UpdateRange(bool readBoard);
     QString FormatValue(double value) const;
 
     QString m_displayName;

@@ -149,14 +149,23 @@ std::vector<TbxXmlLink *> TbxXmlInstance::TakeLinks()
     return taken;
 }
 
-bool TbxXmlInstance::InsertSaveData(const QString &path, const QString &value)
+bool TbxXmlInstance::InsertSaveData(const QString &path, const QString &value, int line)
 {
     // One search: the place found is where the new value goes.
     const auto place = m_saveDatas.lowerBound(path);
     if (place != m_saveDatas.end() && place.key() == path)
         return false;
     m_saveDatas.insert(place, path, value);
+    if (line > 0)
+        m_saveDataLines.insert(path, line);
     return true;
+}
+
+void TbxXmlInstance::ClearSaveDatas()
+{
+    m_saveDatas.clear();
+    m_saveDataLines.clear();
+    m_saveDataFile.clear();
 }
 
 QString TbxXmlInstance::QuerySaveData(const QString &path) const
@@ -338,6 +347,7 @@ bool TbxXmlInstance::LoadXMLElement(const QString &path, quint64 flags, const XM
             m_lastError = QString::fromLatin1(kLoadFailed).arg(CannotFind(TbxXmlTags::TAG_SAVE_DATAS), path);
             return false;
         }
+        m_saveDataFile = path;
         if (!ObtainSaveDatas(saveDatas)) {
             m_lastError = QString::fromLatin1(kLoadFailed).arg(m_lastError, path);
             return false;
@@ -589,7 +599,9 @@ bool TbxXmlInstance::ObtainSaveDatas(const XMLElement *element)
         m_lastError = CannotFind(TbxXmlTags::TAG_SAVE_DATAS);
         return false;
     }
-    m_saveDatas.clear();
+    const QString file = m_saveDataFile;
+    ClearSaveDatas();
+    m_saveDataFile = file;
     for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (!IsNamed(child, TbxXmlTags::TAG_SAVE_DATA)) {
             m_lastError = CannotFind(TbxXmlTags::TAG_SAVE_DATA);
@@ -605,7 +617,7 @@ bool TbxXmlInstance::ObtainSaveDatas(const XMLElement *element)
             m_lastError = CannotFind(TbxXmlTags::ATTR_VALUE);
             return false;
         }
-        InsertSaveData(path, value);
+        InsertSaveData(path, value, child->GetLineNum());
     }
     return true;
 }

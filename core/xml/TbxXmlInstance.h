@@ -119,10 +119,15 @@ public:
 
     // Saved values by path "%1.%2" (group ID, item name), in ascending path order.
     const QMap<QString, QString> &GetSaveDatas() const { return m_saveDatas; }
-    // Inserts a saved value; an existing path keeps its first value (false then).
-    bool InsertSaveData(const QString &path, const QString &value);
-    void ClearSaveDatas() { m_saveDatas.clear(); }
+    // Inserts a saved value read at line of the saved values' file (0: none); an existing path
+    // keeps its first value (false then).
+    bool InsertSaveData(const QString &path, const QString &value, int line = 0);
+    void ClearSaveDatas();
     QString QuerySaveData(const QString &path) const;
+    // The line a saved value was read at, 0 when unknown; the file the saved values were read from.
+    int QuerySaveDataLine(const QString &path) const { return m_saveDataLines.value(path); }
+    const QString &GetSaveDataFile() const { return m_saveDataFile; }
+    void SetSaveDataFile(const QString &path) { m_saveDataFile = path; }
 
     // First enumeration with that ID, else the first structure, else the first register group;
     // macros are not searched. Case-sensitive.
@@ -217,6 +222,8 @@ private:
     qint32 m_defaultRoute = 0;
     QString m_lastError;
     QMap<QString, QString> m_saveDatas;
+    QHash<QString, int> m_saveDataLines;
+    QString m_saveDataFile;
 
     // First definition per ID of each kind.
     QHash<QString, TbxXmlMacroDef *> m_macroIndex;

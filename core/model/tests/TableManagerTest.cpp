@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray ReadBytes(const QString &path)
@@ -356,6 +358,90 @@ TEST_F(TableManager, RegisterListsImportIntoTheLoadedTable)
     EXPECT_EQ(gain->GetValue(0), 16.0);
     EXPECT_EQ(gain->GetAddress(), 0x8000u);
     EXPECT_EQ(gain->GetDisplayName(), QStringLiteral("Gain"));
+}
+
+// The line of text at which needle starts (from 1).
+int LineOf(const std::string &text, const std::string &needle)
+{
+    const size_t at = text.find(needle);
+    return at == std::string::npos ? 0 : int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n')) + 1;
+}
+
+TEST_F(TableManager, SavedValuesThatDoNotFitTheirItemRefuseTheFileAndChangeNothing)
+{
+    ASSERT_TRUE(files.Load(FixtureTable({}, Save("WDR_ATTR_S.stCfg.au8Lut", "1,2,3") + Save("ISP_PUB_ATTR_S.enMode", "1"))));
+    const struct {
+        const char *path;
+        const char *value;
+        const char *fault;
+    } cases[] = {
+        {"WDR_ATTR_S.stCfg.au8Lut", "4,5,6,7", "is not 3 finite number(s)"},
+        {"WDR_ATTR_S.stCfg.au8Lut", "4,5", "is not 3 finite number(s)"},
+        {"WDR_ATTR_S.stCfg.au8Lut", "4,5,0x", "is not 3 finite number(s)"},
+        {"ISP_PUB_ATTR_S.enMode", "5", "holds 5 (element 0), which is none of the values 0 (MODE_OFF), 1 (MODE_ON)"},
+        {"ISP_PUB_ATTR_S.enMode", "0.5", "holds 0.5 (element 0)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " = " + c.value);
+        const std::string saves = "\n" + Save("WDR_ATTR_S.u8Mode", "9") + "\n" + Save(c.path, c.value) + "\n";
+        const std::string text = FixtureTable({}, saves);
+        const QString path = files.Write(QStringLiteral("values.xml"), text);
+        const QString where = QStringLiteral("ERROR:line %1, %2: the VALUE \"%3\" ")
+                                  .arg(LineOf(text, Save(c.path, c.value)))
+                                  .arg(QLatin1String(c.path), QLatin1String(c.value));
+        for (quint64 flags : {quint64(4), quint64(5)}) {
+            if (flags == 5) {
+                manager->Reset();
+                EXPECT_FALSE(manager->LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX));
+            } else {
+                EXPECT_FALSE(manager->LoadFromFile(path, flags, TbxComm::XML_TYPE_TBX));
+                EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 0.0) << "nothing of the file is taken";
+                EXPECT_EQ(ValuesOf(*Item("WDR.WDR_ATTR_S.stCfg.au8Lut")), (std::vector<double>{1, 2, 3}));
+                EXPECT_EQ(Item("Pub Attr.ISP_PUB_ATTR_S.enMode")->GetValue(0), 1.0);
+            }
+            EXPECT_TRUE(manager->lastError.contains(where + QLatin1String(c.fault))) << qPrintable(manager->lastError);
+            EXPECT_TRUE(manager->lastError.endsWith(QStringLiteral("LOCATION:") + path)) << qPrintable(manager->lastError);
+        }
+        ASSERT_TRUE(files.Load(FixtureTable({}, Save("WDR_ATTR_S.stCfg.au8Lut", "1,2,3") + Save("ISP_PUB_ATTR_S.enMode", "1"))));
+        EXPECT_FALSE(manager->LoadSaveDatas(files.Write(QStringLiteral("datas.xml"), "<SAVE_DATAS>" + saves + "</SAVE_DATAS>")));
+        EXPECT_TRUE(manager->lastError.contains(QStringLiteral("Line 3, %1: the VALUE").arg(QLatin1String(c.path))))
+            << qPrintable(manager->lastError);
+        EXPECT_EQ(Item("WDR.WDR_ATTR_S.u8Mode")->GetValue(0), 0.0);
+    }
+}
+
+TEST_F(TableManager, SavedValuesOutsideTheirRangeAreLimitedWithANote)
+{
+    std::pair<QString, OrbLogLevel> entry;
+    while (TbxLogger::getInstance()->GetLog(entry)) {
+    }
+    const std::string saves = "\n" + Save("LNK_S.u16A", "100") + "\n" + Save("LNK_S.u16B", "2000") + "\n"
+        + Save("LNK_S.u16Dep", "5") + "\n" + Save("LNK_S.u16C", "7") + "\n";
+    const std::string text = FixtureTable({}, saves);
+    ASSERT_TRUE(files.Load(text)) << qPrintable(manager->lastError);
+    EXPECT_EQ(Item("Links.LNK_S.u16B")->GetValue(0), 1000.0);
+    EXPECT_EQ(Item("Links.LNK_S.u16Dep")->GetValue(0), 100.0) << "the dependency's bounds are 100 to 210";
+    EXPECT_EQ(Item("Links.LNK_S.u16C")->GetValue(0), 7.0);
+    QStringList notes;
+    while (TbxLogger::getInstance()->GetLog(entry)) {
+        if (entry.second == ORB_LOG_WARNING)
+            notes << entry.first;
+    }
+    ASSERT_EQ(notes.size(), 2) << qPrintable(notes.join(QLatin1Char('\n')));
+    EXPECT_TRUE(notes[0].contains(QStringLiteral(", line %1, LNK_S.u16B: 1 value(s) limited into the item's range, the "
+                                                 "first element 0: 2000 given, 1000 used.")
+                                      .arg(LineOf(text, Save("LNK_S.u16B", "2000")))))
+        << qPrintable(notes[0]);
+    EXPECT_TRUE(notes[1].contains(QStringLiteral(", line %1, LNK_S.u16Dep: element 0 limited into its range dependency: "
+                                                 "5 given, 100 used.")
+                                      .arg(LineOf(text, Save("LNK_S.u16Dep", "5")))))
+        << qPrintable(notes[1]);
+    for (const QString &note : notes)
+        EXPECT_TRUE(note.startsWith(files.dir.path())) << "the note names the file";
+
+    ASSERT_TRUE(manager->LoadSaveDatas(files.Write(QStringLiteral("datas.xml"), "<SAVE_DATAS>" + saves + "</SAVE_DATAS>")));
+    EXPECT_EQ(Item("Links.LNK_S.u16B")->GetValue(0), 1000.0);
+    EXPECT_EQ(Item("Links.LNK_S.u16Dep")->GetValue(0), 100.0);
 }
 
 TEST_F(TableManager, RangeDependenciesTakeTheirBoundsFromOtherItems)
