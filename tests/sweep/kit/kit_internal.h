@@ -2,24 +2,52 @@
 
 #include "sweep.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace sweep {
 
-// The impossible values derived for a parameter of its kind, each labelled.
-std::vector<Value> Derived(const Param &param);
+// The impossible values derived for a parameter of its kind and its domain, each labelled; strict
+// (the library is off TB_SWEEP_DOMAINS_PENDING) adds the files that are not files.
+std::vector<Value> Derived(const Param &param, bool strict = true);
 
-// One call of a row: the valid values with at most one parameter replaced.
+const Param *ParamOf(const Row &row, const std::string &name);
+
+// Is the value outside the parameter's domain (a parameter without one has no outside)?
+bool Outside(const Param &param, const Value &value);
+
+// One call of a row: the valid values with one parameter replaced, or the members of a group
+// replaced by values that disagree.
 struct Case {
-    std::string param; // empty: the valid call
-    Value value;
+    std::string param; // empty: the valid call; else the parameter's or the group's name
+    Value value;       // the replaced parameter's value; for a group, its label and demands
+    const Group *group = nullptr;
+    std::vector<std::pair<std::string, Value>> members; // a group's replaced members
+    bool sameBuffer = false;
 };
 std::vector<Case> Cases(const Row &row);
+// The values of a call without writing any file (a TextFile's text is its file name).
+Args PlainArgs(const Row &row, const Case &call);
+
+// What is wrong with a row itself: a parameter without a domain, an exclusion without its reason
+// or by the time a call takes, a group of unknown members.
+std::vector<std::string> RowProblems(const Row &row);
+// The parameters of a row without a domain (or with "any value" and no reason).
+std::vector<std::string> MissingDomains(const Row &row);
+// Rows that are siblings: the same inputs by name, and no sibling accepting what another refuses.
+std::vector<std::string> SiblingProblems(const std::vector<const Row *> &siblings);
+// The names of a CMake list ("a;b;c").
+std::set<std::string> ListOf(const std::string &semicolonList);
+// The libraries on TB_SWEEP_DOMAINS_PENDING (set before the rows are built).
+void SetDomainsPending(const std::string &semicolonList);
+bool DomainsPending(const std::string &library);
 
 // What the kit saw of one call run in a child process.
 struct Verdict {
     bool refused = false;
+    bool returned = false; // the call returned (no hang, crash or exit)
+    bool pending = false;  // a known fault's value: its demand not enforced
     int checks = 0;
     std::vector<std::string> problems;
 };

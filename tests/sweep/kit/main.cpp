@@ -1,6 +1,7 @@
-// The sweep's test program: one test per row ("Sweep_<library>.<entry>") and one export-list test
-// per calculation library ("SweepExports.<library>"). With --sweep-counts it runs every row and
-// prints, per library, its rows, calls, refusals and checked results instead.
+// The sweep's test program: one test per row ("Sweep_<library>.<entry>"), one per set of siblings
+// ("SweepSiblings.<name>") and one export-list test per calculation library
+// ("SweepExports.<library>"). With --sweep-counts it runs every row and prints, per library, its
+// rows, parameters, domains, groups, siblings, calls, refusals and checked results instead.
 
 #include "kit_internal.h"
 
@@ -17,13 +18,30 @@ namespace sweep {
 namespace {
 
 struct Counts {
-    int rows = 0, calls = 0, refusals = 0, checked = 0, failed = 0;
+    int rows = 0, params = 0, domains = 0, groups = 0, siblings = 0, calls = 0, refusals = 0, checked = 0,
+        pending = 0, failed = 0;
+
+    void add(const Counts &other)
+    {
+        rows += other.rows;
+        params += other.params;
+        domains += other.domains;
+        groups += other.groups;
+        siblings += other.siblings;
+        calls += other.calls;
+        refusals += other.refusals;
+        checked += other.checked;
+        pending += other.pending;
+        failed += other.failed;
+    }
 };
 
 std::string Describe(const Row &row, const Case &call)
 {
     if (call.param.empty())
         return row.library + " " + row.entry + " [valid call]";
+    if (call.group)
+        return row.library + " " + row.entry + " [" + call.param + ": " + call.value.label + "]";
     return row.library + " " + row.entry + " [" + call.param + " = " + call.value.label + "]";
 }
 
@@ -31,6 +49,15 @@ Counts RunRow(const Row &row, bool report)
 {
     Counts counts;
     counts.rows = 1;
+    counts.params = int(row.params.size());
+    counts.domains = counts.params - int(MissingDomains(row).size());
+    counts.groups = int(row.groups.size());
+    counts.siblings = row.siblings.empty() ? 0 : 1;
+    for (const std::string &problem : RowProblems(row)) {
+        ++counts.failed;
+        if (report)
+            ADD_FAILURE_AT(row.file.c_str(), row.line) << row.library << " " << row.entry << ": " << problem;
+    }
     if (!row.notCalled.empty())
         return counts;
     if (!row.call) {
@@ -42,6 +69,7 @@ Counts RunRow(const Row &row, bool report)
         const Verdict verdict = RunCase(row, call);
         ++counts.calls;
         counts.refusals += verdict.refused ? 1 : 0;
+        counts.pending += verdict.pending ? 1 : 0;
         counts.checked += !verdict.refused && verdict.checks > 0 ? 1 : 0;
         if (!verdict.refused && verdict.checks == 0 && verdict.problems.empty() && row.noUserData.empty() && report)
             ADD_FAILURE_AT(row.file.c_str(), row.line) << Describe(row, call) << ": succeeded, and the row checks nothing of its result";
@@ -52,8 +80,8 @@ Counts RunRow(const Row &row, bool report)
         }
     }
     if (report)
-        std::printf("[sweep] %s %s: %d calls, %d refusals, %d results checked\n", row.library.c_str(),
-                    row.entry.c_str(), counts.calls, counts.refusals, counts.checked);
+        std::printf("[sweep] %s %s: %d calls, %d refusals, %d results checked, %d pending on known faults\n",
+                    row.library.c_str(), row.entry.c_str(), counts.calls, counts.refusals, counts.checked, counts.pending);
     return counts;
 }
 
@@ -61,18 +89,20 @@ Counts RunRow(const Row &row, bool report)
 // is skipped, and fails once nothing is missing, so that the list only shrinks.
 const std::set<std::string> &PendingLibraries()
 {
-    static const std::set<std::string> pending = [] {
-        std::set<std::string> names;
-        std::string list = SWEEP_ROWS_PENDING;
-        for (std::size_t start = 0; start < list.size();) {
-            const std::size_t end = std::min(list.find(';', start), list.size());
-            if (end > start)
-                names.insert(list.substr(start, end - start));
-            start = end + 1;
-        }
-        return names;
-    }();
+    static const std::set<std::string> pending = ListOf(SWEEP_ROWS_PENDING);
     return pending;
+}
+
+// A library on TB_SWEEP_DOMAINS_PENDING whose every parameter has its domain is taken off it.
+void CheckDomainsPending(const Library &library)
+{
+    if (!DomainsPending(library.name))
+        return;
+    for (const Row &row : Rows())
+        if (row.library == library.name && !MissingDomains(row).empty())
+            return;
+    ADD_FAILURE() << library.name << ": every parameter has its domain: take it off TB_SWEEP_DOMAINS_PENDING in "
+                  << "tests/sweep/CMakeLists.txt";
 }
 
 void CheckExports(const Library &library)
@@ -80,6 +110,7 @@ void CheckExports(const Library &library)
     std::string error;
     const std::vector<std::string> entryPoints = EntryPoints(library, error);
     ASSERT_TRUE(error.empty()) << error;
+    CheckDomainsPending(library);
     std::vector<const Row *> rows;
     for (const Row &row : Rows())
         if (row.library == library.name)
@@ -130,6 +161,20 @@ private:
     const Row *row_;
 };
 
+class SiblingTest : public testing::Test
+{
+public:
+    explicit SiblingTest(std::vector<const Row *> rows) : rows_(std::move(rows)) {}
+    void TestBody() override
+    {
+        for (const std::string &problem : SiblingProblems(rows_))
+            ADD_FAILURE_AT(rows_.front()->file.c_str(), rows_.front()->line) << rows_.front()->siblings << ": " << problem;
+    }
+
+private:
+    std::vector<const Row *> rows_;
+};
+
 class ExportTest : public testing::Test
 {
 public:
@@ -151,6 +196,15 @@ void RegisterTests()
         testing::RegisterTest(("Sweep_" + row.library).c_str(), name.c_str(), nullptr, nullptr, row.file.c_str(),
                               row.line, [pointer]() -> testing::Test * { return new RowTest(pointer); });
     }
+    std::map<std::string, std::vector<const Row *>> siblings;
+    for (const Row &row : Rows())
+        if (!row.siblings.empty())
+            siblings[row.siblings].push_back(&row);
+    for (const auto &set : siblings) {
+        const std::vector<const Row *> rows = set.second;
+        testing::RegisterTest("SweepSiblings", TestName(set.first).c_str(), nullptr, nullptr, rows.front()->file.c_str(),
+                              rows.front()->line, [rows]() -> testing::Test * { return new SiblingTest(rows); });
+    }
     for (const Library &library : Libraries()) {
         const Library *pointer = &library;
         testing::RegisterTest("SweepExports", library.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
@@ -164,18 +218,15 @@ int PrintCounts()
     for (const Library &library : Libraries())
         totals[library.name];
     for (const Row &row : Rows()) {
-        const Counts counts = RunRow(row, false);
-        Counts &total = totals[row.library];
-        total.rows += counts.rows;
-        total.calls += counts.calls;
-        total.refusals += counts.refusals;
-        total.checked += counts.checked;
-        total.failed += counts.failed;
+        totals[row.library].add(RunRow(row, false));
     }
-    std::printf("%-24s %6s %7s %9s %8s %9s\n", "library", "rows", "calls", "refusals", "checked", "problems");
-    for (const auto &entry : totals)
-        std::printf("%-24s %6d %7d %9d %8d %9d\n", entry.first.c_str(), entry.second.rows, entry.second.calls,
-                    entry.second.refusals, entry.second.checked, entry.second.failed);
+    std::printf("%-24s %5s %6s %7s %6s %8s %7s %8s %7s %7s %8s\n", "library", "rows", "params", "domains", "groups",
+                "siblings", "calls", "refusals", "checked", "pending", "problems");
+    for (const auto &entry : totals) {
+        const Counts &c = entry.second;
+        std::printf("%-24s %5d %6d %7d %6d %8d %7d %8d %7d %7d %8d\n", entry.first.c_str(), c.rows, c.params, c.domains,
+                    c.groups, c.siblings, c.calls, c.refusals, c.checked, c.pending, c.failed);
+    }
     return 0;
 }
 
@@ -185,6 +236,7 @@ int PrintCounts()
 
 int main(int argc, char **argv)
 {
+    sweep::SetDomainsPending(SWEEP_DOMAINS_PENDING);
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--sweep-counts") == 0)
             return sweep::PrintCounts();

@@ -83,87 +83,255 @@ double DeadlineScale()
     return scale;
 }
 
-const Param *ParamOf(const Row &row, const std::string &name)
+// Puts at path what a file's form asks for: its content, a pipe without a writer, a device, a
+// sparse file one byte beyond the reader's bound, or a folder.
+void Place(const Value &value, const std::string &path, long long bound)
 {
-    for (const Param &param : row.params)
-        if (param.name == name)
-            return &param;
-    return nullptr;
+    switch (value.form) {
+    case FileForm::Written:
+        WriteFile(path, value.content);
+        break;
+    case FileForm::Missing:
+        break;
+    case FileForm::Pipe:
+        ::mkfifo(path.c_str(), 0600);
+        break;
+    case FileForm::Zero: case FileForm::Urandom:
+        if (path.rfind("/dev/", 0) != 0 && ::symlink(value.form == FileForm::Zero ? "/dev/zero" : "/dev/urandom", path.c_str()) != 0)
+            std::perror(path.c_str());
+        break;
+    case FileForm::Large: {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::ftruncate(fd, off_t(bound) + 1) != 0)
+            std::perror(path.c_str());
+        if (fd >= 0)
+            ::close(fd);
+        break;
+    }
+    case FileForm::Folder:
+        ::mkdir(path.c_str(), 0700);
+        break;
+    }
 }
 
 Args ArgsOf(const Row &row, const Case &call, const std::string &folder, const std::string &prepared)
 {
-    Args args;
+    Args args = PlainArgs(row, call);
     args.prepared = prepared;
-    for (const Param &param : row.params) {
-        Value value = param.name == call.param ? call.value : param.valid;
+    for (auto &entry : args.values) {
+        const Param &param = *ParamOf(row, entry.first);
+        Value &value = entry.second;
         if (param.kind == Kind::TextFile) {
-            const std::string path = folder + "/" + param.valid.text;
-            if (value.present)
-                WriteFile(path, value.content);
-            value.text = path;
+            value.text = folder + "/" + param.valid.text;
+            Place(value, value.text, param.readBound);
+        } else if (param.kind == Kind::FilePath && value.form != FileForm::Written) {
+            Place(value, value.text, param.readBound);
         }
-        args.values.emplace_back(param.name, value);
     }
     return args;
 }
 
-// The checks of a finished call, in the child.
-void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call &context,
-           const std::string &printed, Verdict &verdict)
+std::string BaseName(const std::string &path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The words of which a refusal must name one: the parameter's, or every member's of a group.
+std::vector<std::string> WordsOf(const Row &row, const Case &call)
 {
-    verdict.refused = outcome.refused;
-    verdict.checks = context.checks;
-    const Param *param = ParamOf(row, call.param);
-    if (context.escaped) {
-        verdict.problems = context.problems;
-        return;
+    std::vector<std::string> names = call.group ? call.group->members : std::vector<std::string>{call.param};
+    std::vector<std::string> words;
+    for (const std::string &name : names)
+        if (const Param *param = ParamOf(row, name)) {
+            if (param->words.empty())
+                words.push_back(param->name);
+            words.insert(words.end(), param->words.begin(), param->words.end());
+        }
+    return words;
+}
+
+// The file a refusal must name: a text file's name, or the path given for a file that is none.
+std::string FileToName(const Param *param, const Value &value)
+{
+    if (!param)
+        return std::string();
+    if (param->kind == Kind::TextFile && value.form != FileForm::Missing)
+        return BaseName(param->valid.text);
+    if (param->kind == Kind::FilePath && value.form != FileForm::Written)
+        return BaseName(value.text);
+    return std::string();
+}
+
+std::string DomainText(const Domain &domain)
+{
+    std::ostringstream text;
+    if (domain.shape == Domain::Shape::Range) {
+        text << "[" << domain.lo << ", " << domain.hi << "]";
+    } else if (domain.shape == Domain::Shape::Codes) {
+        text << "codes";
+        for (long long code : domain.codes)
+            text << " " << code;
+    } else if (domain.shape == Domain::Shape::Names) {
+        text << "names";
+        for (const std::string &name : domain.names)
+            text << " \"" << name << "\"";
     }
-    if (outcome.refused) {
-        if (!param) {
-            verdict.problems.push_back("refuses the valid call: " + Tail(outcome.message.empty() ? printed : outcome.message));
+    return text.str();
+}
+
+// The ways a note may write a number.
+std::vector<std::string> NumberTexts(double value)
+{
+    std::vector<std::string> texts;
+    char buffer[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        texts.push_back(buffer);
+        if (std::strtod(buffer, nullptr) == value)
+            break;
+    }
+    if (std::fabs(value) < 1e18 && value == std::floor(value)) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        texts.push_back(buffer);
+    }
+    return texts;
+}
+
+bool NotesNumber(const std::string &note, double value)
+{
+    for (const std::string &text : NumberTexts(value))
+        if (note.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool IsNumber(Kind kind)
+{
+    return kind != Kind::Size && kind != Kind::Rectangle && kind != Kind::Frame && kind != Kind::Text &&
+           kind != Kind::FilePath && kind != Kind::TextFile;
+}
+
+// A value outside the domain that the call took: limited to the domain with a note naming the
+// field, the value given and the value used.
+void JudgeLimited(const Param &param, const Value &value, const Call &context, const std::string &printed,
+                  std::vector<std::string> &problems)
+{
+    const std::string note = context.notes + printed;
+    bool named = false;
+    for (const std::string &word : param.words.empty() ? std::vector<std::string>{param.name} : param.words)
+        named = named || Mentions(note, word);
+    std::string missing = named ? "" : " the field";
+    if (IsNumber(param.kind)) {
+        const double given = param.kind == Kind::Real || param.kind == Kind::Ratio || param.kind == Kind::Angle ||
+                                     param.kind == Kind::Gain || param.kind == Kind::Temperature
+                                 ? value.real
+                                 : double(value.whole);
+        const auto used = std::find_if(context.usedValues.begin(), context.usedValues.end(),
+                                       [&](const std::pair<std::string, double> &u) { return u.first == param.name; });
+        if (used == context.usedValues.end()) {
+            problems.push_back("took " + param.name + " = " + value.label + " (outside " + DomainText(param.allowed) +
+                               ") without reporting the value it used");
             return;
         }
-        if (call.value.mustAccept)
-            verdict.problems.push_back("refuses a form it must take");
-        verdict.problems.insert(verdict.problems.end(), context.writtenOutputs.begin(), context.writtenOutputs.end());
-        const std::string message = outcome.message.empty() ? printed : outcome.message;
-        if (message.find_first_not_of(" \t\r\n") == std::string::npos) {
-            verdict.problems.push_back("refused without a message");
-            return;
-        }
-        std::vector<std::string> words = param->words.empty() ? std::vector<std::string>{param->name} : param->words;
-        bool named = false;
-        for (const std::string &word : words)
-            named = named || Mentions(message, word);
-        if (!named)
-            verdict.problems.push_back("refused with a message that names no field (" + param->name + "): " + Tail(message, 400));
-        if (param->kind == Kind::TextFile && call.value.present) {
-            const std::string base = param->valid.text.substr(param->valid.text.find_last_of('/') + 1);
-            if (!Mentions(message, base))
-                verdict.problems.push_back("refused with a message that names no file (" + base + "): " + Tail(message, 400));
-        }
+        Value usedValue = value;
+        usedValue.real = used->second;
+        usedValue.whole = (long long)used->second;
+        if (Outside(param, usedValue))
+            problems.push_back("limited " + param.name + " to a value outside its domain " + DomainText(param.allowed));
+        if (!NotesNumber(note, given))
+            missing += " the value given";
+        if (!NotesNumber(note, used->second))
+            missing += " the value used";
+    }
+    if (!missing.empty())
+        problems.push_back("limited " + param.name + " = " + value.label + " with a note that names not" + missing +
+                           ": " + Tail(note, 400));
+}
+
+void JudgeRefusal(const Row &row, const Case &call, const Outcome &outcome, const Call &context,
+                  const std::string &printed, std::vector<std::string> &problems)
+{
+    const std::string message = outcome.message.empty() ? printed : outcome.message;
+    if (call.param.empty()) {
+        problems.push_back("refuses the valid call: " + Tail(message));
         return;
     }
+    if (call.value.mustAccept)
+        problems.push_back("refuses a value it must take: " + Tail(message, 400));
+    problems.insert(problems.end(), context.writtenOutputs.begin(), context.writtenOutputs.end());
+    if (message.find_first_not_of(" \t\r\n") == std::string::npos) {
+        problems.push_back("refused without a message");
+        return;
+    }
+    bool named = false;
+    for (const std::string &word : WordsOf(row, call))
+        named = named || Mentions(message, word);
+    if (!named)
+        problems.push_back("refused with a message that names no field (" + call.param + "): " + Tail(message, 400));
+    const std::string file = FileToName(call.group ? nullptr : ParamOf(row, call.param), call.value);
+    if (!file.empty() && !Mentions(message, file))
+        problems.push_back("refused with a message that names no file (" + file + "): " + Tail(message, 400));
+}
+
+void JudgeAcceptance(const Row &row, const Case &call, const Call &context, const std::string &printed,
+                     std::vector<std::string> &problems)
+{
+    const Param *param = call.group ? nullptr : ParamOf(row, call.param);
     if (call.value.mustRefuse)
-        verdict.problems.push_back("accepted input no result can be right");
-    verdict.problems.insert(verdict.problems.end(), context.problems.begin(), context.problems.end());
+        problems.push_back(call.group ? "accepted parameters that disagree (" + call.group->name + ")"
+                                      : "accepted input no result can be right");
+    else if (call.value.outside && param && param->limits)
+        JudgeLimited(*param, call.value, context, printed, problems);
+    else if (call.value.outside && param)
+        problems.push_back("accepted a value outside its domain " + DomainText(param->allowed));
+    std::string figures;
+    for (const std::string &figure : context.fitErrors)
+        figures += (figures.empty() ? "" : "; ") + figure;
+    if (call.value.notScene && !context.fitShowsNoScene)
+        problems.push_back("measured a frame of no scene (" + call.value.label + ") as a scene, and no figure shows it" +
+                           (figures.empty() ? std::string() : ": " + figures));
+    if (call.param.empty() && context.fitShowsNoScene)
+        problems.push_back("the fit of the valid scene has an error beyond its limit: " + figures);
+    problems.insert(problems.end(), context.problems.begin(), context.problems.end());
     std::string reported = printed;
     for (const std::string &text : row.successTexts)
         for (std::size_t at; !text.empty() && (at = reported.find(text)) != std::string::npos;)
             reported.erase(at, text.size());
     for (const char *word : kErrorWords)
         if (Mentions(reported, word)) {
-            verdict.problems.push_back(std::string("succeeded but printed an error (\"") + word + "\"): " + Tail(reported, 400));
+            problems.push_back(std::string("succeeded but printed an error (\"") + word + "\"): " + Tail(reported, 400));
             break;
         }
 }
 
+// The checks of a finished call, in the child. A value of a known fault is pending: its problems
+// are not reported, and its fault's being gone is.
+void Judge(const Row &row, const Case &call, const Outcome &outcome, const Call &context,
+           const std::string &printed, Verdict &verdict)
+{
+    verdict.refused = outcome.refused;
+    verdict.checks = context.checks;
+    if (context.escaped) {
+        verdict.problems = context.problems;
+        return;
+    }
+    std::vector<std::string> problems;
+    if (outcome.refused)
+        JudgeRefusal(row, call, outcome, context, printed, problems);
+    else
+        JudgeAcceptance(row, call, context, printed, problems);
+    if (!call.value.knownFault.empty()) {
+        verdict.pending = !problems.empty();
+        problems.clear();
+        if (!verdict.pending)
+            problems.push_back("the known fault is no longer seen (" + call.value.knownFault + "): remove its .knownFault");
+    }
+    verdict.problems = problems;
+}
+
 void WriteVerdict(int fd, const Verdict &verdict)
 {
-    std::string text(1 + sizeof verdict.checks, '\0');
+    std::string text(2 + sizeof verdict.checks, '\0');
     text[0] = verdict.refused ? '1' : '0';
-    std::memcpy(&text[1], &verdict.checks, sizeof verdict.checks);
+    text[1] = verdict.pending ? '1' : '0';
+    std::memcpy(&text[2], &verdict.checks, sizeof verdict.checks);
     for (const std::string &problem : verdict.problems) {
         std::string line = problem;
         for (char &c : line)
@@ -185,13 +353,15 @@ void WriteVerdict(int fd, const Verdict &verdict)
 Verdict ReadVerdict(const std::string &text)
 {
     Verdict verdict;
-    if (text.size() < 1 + sizeof verdict.checks) {
+    if (text.size() < 2 + sizeof verdict.checks) {
         verdict.problems.push_back("the call left no verdict");
         return verdict;
     }
+    verdict.returned = true;
     verdict.refused = text[0] == '1';
-    std::memcpy(&verdict.checks, &text[1], sizeof verdict.checks);
-    std::istringstream in(text.substr(1 + sizeof verdict.checks));
+    verdict.pending = text[1] == '1';
+    std::memcpy(&verdict.checks, &text[2], sizeof verdict.checks);
+    std::istringstream in(text.substr(2 + sizeof verdict.checks));
     std::string line;
     while (std::getline(in, line))
         if (!line.empty())
@@ -354,6 +524,22 @@ void Call::coversFrame(const double *xy, std::size_t points, double frameWidth, 
     within(maxY, -margin, frameHeight + margin, what + " bottom edge");
     expect(maxX - minX >= 1 && maxY - minY >= 1, what + " spans more than one row and one column");
 }
+
+void Call::inField(double value, int bits, const std::string &what)
+{
+    within(value, 0, std::ldexp(1.0, bits) - 1, what + " (a " + std::to_string(bits) + "-bit field)");
+}
+
+void Call::fitError(double error, double limit, const std::string &what)
+{
+    ++checks;
+    std::ostringstream text;
+    text << what << " = " << error << " (limit " << limit << ")";
+    fitErrors.push_back(text.str());
+    fitShowsNoScene = fitShowsNoScene || !(error <= limit);
+}
+
+void Call::used(const std::string &param, double value) { usedValues.emplace_back(param, value); }
 
 namespace {
 

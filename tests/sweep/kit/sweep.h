@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -55,6 +56,22 @@ struct Rect {
 // The sample content of a frame.
 enum class Fill { Valid, Zero, Saturated, Grey, Noise, AboveDepth };
 
+// What stands at the path of a text file or a file path: the written content, nothing, or a
+// file that is not one a reader may take (a pipe without a writer, a device, a file beyond the
+// reader's bound, a folder).
+enum class FileForm { Written, Missing, Pipe, Zero, Urandom, Large, Folder };
+
+// The values a quantity can have in a camera: a closed range (of a number, of each side of a
+// size, of each edge of a rectangle), the list of its choices, or any value (with the reason).
+struct Domain {
+    enum class Shape { None, Range, Codes, Names, Any };
+    Shape shape = Shape::None;
+    double lo = 0, hi = 0;
+    std::vector<long long> codes;
+    std::vector<std::string> names;
+    std::string reason; // Any: why every value is one
+};
+
 // One value of a parameter. The valid value has the label "valid".
 struct Value {
     std::string label = "valid";
@@ -65,9 +82,12 @@ struct Value {
     Fill fill = Fill::Valid;
     std::string text;    // a text, a path, or for a TextFile the path of the written file
     std::string content; // a TextFile's content (written by the kit), absent when missing
-    bool present = true; // false: the TextFile is not written
+    FileForm form = FileForm::Written; // a TextFile's (or a FilePath's) file
     bool mustRefuse = false; // no result can be right: the call must refuse
-    bool mustAccept = false; // a form the call must take (a text file with CR LF lines)
+    bool mustAccept = false; // a form the call must take (a text file with CR LF lines, a bound)
+    bool outside = false;    // outside the parameter's domain: refused, or limited with a note
+    bool notScene = false;   // a frame of no scene given where a scene is measured
+    std::string knownFault;  // the demand is not enforced yet: the library fault it names
 };
 
 struct Param {
@@ -77,14 +97,54 @@ struct Param {
     std::vector<std::string> words; // a refusal's message names one of them (default: name)
     int bits = 0;          // width of the field the value goes into (numbers), or bit depth (frames)
     long long highest = 0; // Choice: the largest valid code
-    std::vector<std::string> skip; // labels not derived (with the reason in the row)
+    std::vector<std::string> skip; // labels not derived
+    std::string skipReason;        // the property of the API that leaves them out
     std::vector<std::string> refuse; // further labels the call must refuse
+    Domain allowed;
+    bool limits = false;        // the entry limits a value outside the domain (and notes it)
+    bool scene = false;         // a frame the entry measures as a scene (a chart, a dark frame)
+    long long readBound = 1LL << 30; // a file reader's bound, in bytes
+    std::vector<std::pair<std::string, std::string>> faults; // label, the known fault
 
     Param &field(std::vector<std::string> names) { words = std::move(names); return *this; }
     Param &width(int fieldBits) { bits = fieldBits; return *this; }
     Param &upTo(long long code) { highest = code; return *this; }
-    Param &without(std::vector<std::string> labels) { skip = std::move(labels); return *this; }
+    // Labels not derived, for a property of the API (never for the time a call takes).
+    Param &without(std::vector<std::string> labels, std::string reason = {})
+    {
+        skip = std::move(labels);
+        skipReason = std::move(reason);
+        return *this;
+    }
     Param &mustRefuse(std::vector<std::string> labels) { refuse = std::move(labels); return *this; }
+    // The domain: a closed range, the codes or names of the choices, or any value with its reason.
+    Param &domain(double lo, double hi);
+    Param &codes(std::vector<long long> list);
+    Param &codes(long long lowest, long long highest);
+    Param &names(std::vector<std::string> list);
+    Param &anyValue(std::string reason);
+    // A value outside the domain may be limited to it: the call then reports the value it used
+    // (Call::used) and notes field, given value and used value (printed or Call::note).
+    Param &limited() { limits = true; return *this; }
+    Param &measuredAsScene() { scene = true; return *this; }
+    Param &bound(long long bytes) { readBound = bytes; return *this; }
+    // A derived value whose demand is not enforced yet, naming the library's fault.
+    Param &knownFault(std::vector<std::string> labels, const std::string &fault);
+};
+
+class Args;
+
+// Parameters each valid alone that must agree (plane sizes, source and destination, a count and
+// the buffer it counts, min and max): agree(args) tells whether they do.
+struct Group {
+    std::string name;
+    std::vector<std::string> members;
+    std::function<bool(const Args &)> agree;
+    bool inPlace = false; // the API allows the same buffer as input and output
+    std::vector<std::pair<std::string, std::string>> faults; // label, the known fault
+
+    Group &sameBuffer() { inPlace = true; return *this; }
+    Group &knownFault(std::vector<std::string> labels, const std::string &fault);
 };
 
 // The values of one call, by parameter name.
@@ -101,6 +161,7 @@ public:
 
     std::vector<std::pair<std::string, Value>> values;
     std::string prepared; // the folder of the row's prepared inputs (Row::prepare), or empty
+    bool sameBuffer = false; // the call passes its input buffer as its output (Group::sameBuffer)
 };
 
 // How a call ended, as the row reads it from the entry point's failure result.
@@ -138,6 +199,14 @@ public:
     // within the frame (with the margin), and spanning more than one row and one column.
     void coversFrame(const double *xy, std::size_t points, double frameWidth, double frameHeight,
                      double margin, const std::string &what);
+    // A value written into a field of the given bits: from 0 to its largest value.
+    void inField(double value, int bits, const std::string &what);
+    // The error of a fit (a residual): within limit on a scene; a frame of no scene must be
+    // refused or give an error beyond the limit, the figure that shows no scene was there.
+    void fitError(double error, double limit, const std::string &what);
+    // The value a call used for a parameter it limited, and the note it gave.
+    void used(const std::string &param, double value);
+    void note(const std::string &text) { notes += text + "\n"; }
 
     // Bookkeeping of the kit.
     struct Snapshot {
@@ -150,6 +219,10 @@ public:
     std::vector<Snapshot> snapshots;
     std::vector<std::string> problems;        // of the result checks
     std::vector<std::string> writtenOutputs;  // outputs a refusal changed
+    std::vector<std::pair<std::string, double>> usedValues;
+    std::string notes;
+    std::vector<std::string> fitErrors; // "what = error (limit)"
+    bool fitShowsNoScene = false;       // an error beyond its limit was reported
     int checks = 0;
     bool escaped = false; // an exception left the row's call
 };
@@ -173,7 +246,13 @@ struct Row {
     // Texts the entry point prints on success by design (a result's "average error"), left out of
     // the check for printed errors.
     std::vector<std::string> successTexts;
+    // Entry points that read the same input share a siblings name: given the same inputs, one may
+    // not accept what another refuses.
+    std::string siblings;
+    std::vector<Group> groups;
+    bool domainsPending = false; // the library is on TB_SWEEP_DOMAINS_PENDING
 
+    Group &group(const std::string &name, std::vector<std::string> members, std::function<bool(const Args &)> agree);
     Param &param(const std::string &name, Kind kind, Value valid);
     Param &real(const std::string &name, Kind kind, double valid);
     Param &whole(const std::string &name, Kind kind, long long valid);

@@ -38,7 +38,30 @@ Value Named(const Value &base, const std::string &label, bool mustRefuse = false
     value.label = label;
     value.mustRefuse = mustRefuse;
     value.mustAccept = false;
+    value.outside = false;
+    value.notScene = false;
+    value.knownFault.clear();
     return value;
+}
+
+bool HasRange(const Param &param) { return param.allowed.shape == Domain::Shape::Range; }
+
+// A whole one past a bound, or none when the bound is the end of long long.
+bool Beyond(long long bound, int direction, long long &next)
+{
+    if ((direction < 0 && bound == LLONG_MIN) || (direction > 0 && bound == LLONG_MAX))
+        return false;
+    next = bound + direction;
+    return true;
+}
+
+long long Whole(double bound)
+{
+    if (!(bound > double(LLONG_MIN)))
+        return LLONG_MIN;
+    if (!(bound < double(LLONG_MAX)))
+        return LLONG_MAX;
+    return (long long)bound;
 }
 
 std::vector<Value> RealValues(const Param &param)
@@ -62,7 +85,57 @@ std::vector<Value> RealValues(const Param &param)
     add("1e-308", 1e-308, false);
     if (param.bits > 0 && param.bits < 64)
         add("2^" + std::to_string(param.bits), std::ldexp(1.0, param.bits), false);
+    if (HasRange(param)) {
+        const double lo = param.allowed.lo, hi = param.allowed.hi;
+        add("low bound", lo, false);
+        values.back().mustAccept = true;
+        add("high bound", hi, false);
+        values.back().mustAccept = true;
+        add("below low bound", std::nextafter(lo, -inf), false);
+        add("above high bound", std::nextafter(hi, inf), false);
+    }
     return values;
+}
+
+// The bounds of a whole range (taken) and the wholes just outside them.
+void AddWholeBounds(const Param &param, const std::function<void(const std::string &, long long)> &add,
+                    std::vector<Value> &values)
+{
+    const long long lo = Whole(param.allowed.lo), hi = Whole(param.allowed.hi);
+    add("low bound", lo);
+    values.back().mustAccept = true;
+    add("high bound", hi);
+    values.back().mustAccept = true;
+    long long next = 0;
+    if (Beyond(lo, -1, next))
+        add("below low bound", next);
+    if (Beyond(hi, 1, next))
+        add("above high bound", next);
+}
+
+// Each code (taken) and the unknown ones next to them: below the lowest, above the highest, and
+// the first gap.
+void AddCodes(const Param &param, const std::function<void(const std::string &, long long)> &add,
+              std::vector<Value> &values)
+{
+    std::vector<long long> codes = param.allowed.codes;
+    std::sort(codes.begin(), codes.end());
+    for (long long code : codes) {
+        add("code " + std::to_string(code), code);
+        values.back().mustAccept = true;
+    }
+    if (codes.empty())
+        return;
+    long long next = 0;
+    if (Beyond(codes.front(), -1, next))
+        add("unknown code " + std::to_string(next), next);
+    if (Beyond(codes.back(), 1, next))
+        add("unknown code " + std::to_string(next), next);
+    for (std::size_t i = 1; i < codes.size(); ++i)
+        if (codes[i] - codes[i - 1] > 1) {
+            add("unknown code " + std::to_string(codes[i - 1] + 1), codes[i - 1] + 1);
+            break;
+        }
 }
 
 std::vector<Value> WholeValues(const Param &param)
@@ -87,6 +160,10 @@ std::vector<Value> WholeValues(const Param &param)
         add("highest + 1", param.highest + 1);
     if (param.kind == Kind::Buffer || param.kind == Kind::Count)
         add("1", 1);
+    if (HasRange(param))
+        AddWholeBounds(param, add, values);
+    if (param.allowed.shape == Domain::Shape::Codes)
+        AddCodes(param, add, values);
     return values;
 }
 
@@ -108,6 +185,19 @@ std::vector<Value> SizeValues(const Param &param)
     add("2^20 wide", 1LL << 20, 2, false);
     add("2^20 high", 2, 1LL << 20, false);
     add("INT_MAX x INT_MAX", INT_MAX, INT_MAX, false);
+    if (HasRange(param)) {
+        const long long lo = Whole(param.allowed.lo), hi = Whole(param.allowed.hi);
+        add("width at low bound", lo, valid.height, false);
+        add("width at high bound", hi, valid.height, false);
+        add("height at low bound", valid.width, lo, false);
+        add("height at high bound", valid.width, hi, false);
+        for (std::size_t i = values.size() - 4; i < values.size(); ++i)
+            values[i].mustAccept = true;
+        add("width below low bound", lo - 1, valid.height, false);
+        add("width above high bound", hi + 1, valid.height, false);
+        add("height below low bound", valid.width, lo - 1, false);
+        add("height above high bound", valid.width, hi + 1, false);
+    }
     return values;
 }
 
@@ -125,6 +215,13 @@ std::vector<Value> RectValues(const Param &param)
     add("outside the frame", {valid.left + 1000000, valid.top + 1000000, valid.right + 1000000, valid.bottom + 1000000});
     add("negative", {-valid.right, -valid.bottom, -valid.left, -valid.top});
     add("all equal", {valid.left, valid.left, valid.left, valid.left});
+    if (HasRange(param)) {
+        const long long lo = Whole(param.allowed.lo), hi = Whole(param.allowed.hi);
+        add("the whole range", {lo, lo, hi, hi});
+        values.back().mustAccept = true;
+        add("left below low bound", {lo - 1, valid.top, valid.right, valid.bottom});
+        add("bottom above high bound", {valid.left, valid.top, valid.right, hi + 1});
+    }
     return values;
 }
 
@@ -163,6 +260,33 @@ std::vector<Value> TextValues(const Param &param)
     add("unknown name", "no-such-name", false);
     add("5000 characters", std::string(5000, 'x'), false);
     add("invalid UTF-8", "\xff\xfe\xc3", false);
+    for (const std::string &name : param.allowed.names) {
+        add("name " + name, name, false);
+        values.back().mustAccept = true;
+    }
+    if (!param.allowed.names.empty())
+        add("unknown name bogus", "bogus", false);
+    return values;
+}
+
+// The files that are not files a reader may take, each refused at once with the file named.
+std::vector<Value> FileFormValues(const Param &param)
+{
+    std::vector<Value> values;
+    const std::string base = param.valid.text.substr(param.valid.text.find_last_of('/') + 1);
+    auto add = [&](const std::string &label, FileForm form, const std::string &path) {
+        Value value = Named(param.valid, label, true);
+        value.form = form;
+        if (param.kind == Kind::FilePath)
+            value.text = path;
+        values.push_back(value);
+    };
+    add("named pipe", FileForm::Pipe, "pipe-" + base);
+    add("device /dev/zero", FileForm::Zero, "/dev/zero");
+    add("device /dev/urandom", FileForm::Urandom, "/dev/urandom");
+    add("beyond the read bound", FileForm::Large, "large-" + base);
+    if (param.kind == Kind::TextFile)
+        add("a folder", FileForm::Folder, "");
     return values;
 }
 
@@ -193,7 +317,7 @@ std::vector<Value> TextFileValues(const Param &param)
         values.push_back(value);
     };
     Value missing = Named(param.valid, "missing file", true);
-    missing.present = false;
+    missing.form = FileForm::Missing;
     values.push_back(missing);
     add("empty file", "", true);
     add("truncated", content.substr(0, content.size() / 2), false);
@@ -279,8 +403,73 @@ Param &Row::rect(const std::string &name, Rect valid)
 Param &Row::frame(const std::string &name, int bits)
 {
     Param &added = param(name, Kind::Frame, Value());
-    added.bits = bits;
+    added.bits = bits; // its domain: the samples its bit depth holds
     return added;
+}
+
+Group &Row::group(const std::string &name, std::vector<std::string> members, std::function<bool(const Args &)> agree)
+{
+    Group added;
+    added.name = name;
+    added.members = std::move(members);
+    added.agree = std::move(agree);
+    groups.push_back(std::move(added));
+    return groups.back();
+}
+
+Param &Param::domain(double lo, double hi)
+{
+    allowed = Domain();
+    allowed.shape = Domain::Shape::Range;
+    allowed.lo = lo;
+    allowed.hi = hi;
+    return *this;
+}
+
+Param &Param::codes(std::vector<long long> list)
+{
+    allowed = Domain();
+    allowed.shape = Domain::Shape::Codes;
+    allowed.codes = std::move(list);
+    return *this;
+}
+
+Param &Param::codes(long long lowest, long long highestCode)
+{
+    std::vector<long long> list;
+    for (long long code = lowest; code <= highestCode && code - lowest < 4096; ++code)
+        list.push_back(code);
+    return codes(std::move(list));
+}
+
+Param &Param::names(std::vector<std::string> list)
+{
+    allowed = Domain();
+    allowed.shape = Domain::Shape::Names;
+    allowed.names = std::move(list);
+    return *this;
+}
+
+Param &Param::anyValue(std::string reason)
+{
+    allowed = Domain();
+    allowed.shape = Domain::Shape::Any;
+    allowed.reason = std::move(reason);
+    return *this;
+}
+
+Param &Param::knownFault(std::vector<std::string> labels, const std::string &fault)
+{
+    for (std::string &label : labels)
+        faults.emplace_back(std::move(label), fault);
+    return *this;
+}
+
+Group &Group::knownFault(std::vector<std::string> labels, const std::string &fault)
+{
+    for (std::string &label : labels)
+        faults.emplace_back(std::move(label), fault);
+    return *this;
 }
 
 Param &Row::text(const std::string &name, Kind kind, std::string valid)
@@ -314,6 +503,7 @@ const std::vector<Row> &Rows()
             row.entry = registration.entry;
             row.file = registration.file;
             row.line = registration.line;
+            row.domainsPending = DomainsPending(row.library);
             registration.build(row);
             built.push_back(std::move(row));
         }
@@ -322,7 +512,46 @@ const std::vector<Row> &Rows()
     return rows;
 }
 
-std::vector<Value> Derived(const Param &param)
+const Param *ParamOf(const Row &row, const std::string &name)
+{
+    for (const Param &param : row.params)
+        if (param.name == name)
+            return &param;
+    return nullptr;
+}
+
+bool Outside(const Param &param, const Value &value)
+{
+    const Domain &domain = param.allowed;
+    auto out = [&](double v) { return !(v >= domain.lo && v <= domain.hi); };
+    if (param.kind == Kind::Frame) // the kit's samples stop at 65535: above the depth only below 16 bits
+        return value.fill == Fill::AboveDepth && param.bits > 0 && param.bits < 16;
+    switch (domain.shape) {
+    case Domain::Shape::Codes:
+        return std::find(domain.codes.begin(), domain.codes.end(), value.whole) == domain.codes.end();
+    case Domain::Shape::Names:
+        return !Listed(domain.names, value.text);
+    case Domain::Shape::Range:
+        break;
+    default:
+        return false;
+    }
+    switch (param.kind) {
+    case Kind::Real: case Kind::Ratio: case Kind::Angle: case Kind::Gain: case Kind::Temperature:
+        return out(value.real);
+    case Kind::Size:
+        return out(double(value.extent.width)) || out(double(value.extent.height));
+    case Kind::Rectangle:
+        return out(double(value.rect.left)) || out(double(value.rect.top)) || out(double(value.rect.right)) ||
+               out(double(value.rect.bottom));
+    case Kind::Frame: case Kind::Text: case Kind::FilePath: case Kind::TextFile:
+        return false;
+    default:
+        return out(double(value.whole));
+    }
+}
+
+std::vector<Value> Derived(const Param &param, bool strict)
 {
     std::vector<Value> values;
     switch (param.kind) {
@@ -349,23 +578,133 @@ std::vector<Value> Derived(const Param &param)
         values = TextFileValues(param);
         break;
     }
+    if (strict && (param.kind == Kind::FilePath || param.kind == Kind::TextFile)) {
+        const std::vector<Value> forms = FileFormValues(param);
+        values.insert(values.end(), forms.begin(), forms.end());
+    }
     std::vector<Value> kept;
     for (Value &value : values) {
         if (Listed(param.skip, value.label))
             continue;
         if (Listed(param.refuse, value.label))
             value.mustRefuse = true;
+        value.outside = (strict || param.kind != Kind::Frame) && Outside(param, value);
+        value.notScene = param.scene && param.kind == Kind::Frame && value.fill != Fill::Valid &&
+                         value.fill != Fill::AboveDepth;
+        for (const auto &fault : param.faults)
+            if (fault.first == value.label)
+                value.knownFault = fault.second;
         kept.push_back(value);
     }
     return kept;
 }
 
+namespace {
+
+// The values a member of a group can take alone: its valid one, its derived ones inside its
+// domain, and the valid value of the other member when it is of the same kind.
+std::vector<Value> AloneValid(const Param &param, const Param &other, bool strict)
+{
+    std::vector<Value> values{param.valid};
+    for (const Value &value : Derived(param, strict))
+        if (!value.mustRefuse && !value.outside && value.form == FileForm::Written && value.knownFault.empty())
+            values.push_back(value);
+    if (other.kind == param.kind) {
+        Value swapped = other.valid;
+        swapped.label = other.name + "'s valid value";
+        values.push_back(swapped);
+    }
+    return values;
+}
+
+constexpr std::size_t kCasesPerPair = 12;
+
+void AddGroupCases(const Row &row, const Group &group, std::vector<Case> &cases)
+{
+    const bool strict = !row.domainsPending;
+    for (std::size_t i = 0; i < group.members.size(); ++i)
+        for (std::size_t j = i + 1; j < group.members.size(); ++j) {
+            const Param *p = ParamOf(row, group.members[i]);
+            const Param *q = ParamOf(row, group.members[j]);
+            if (!p || !q)
+                continue;
+            std::size_t added = 0;
+            for (const Value &vp : AloneValid(*p, *q, strict))
+                for (const Value &vq : AloneValid(*q, *p, strict)) {
+                    if (added == kCasesPerPair || (vp.label == "valid" && vq.label == "valid"))
+                        continue;
+                    Case call;
+                    call.param = group.name;
+                    call.group = &group;
+                    call.members = {{p->name, vp}, {q->name, vq}};
+                    call.value.label = p->name + " = " + vp.label + ", " + q->name + " = " + vq.label;
+                    call.value.mustRefuse = true;
+                    if (group.agree(PlainArgs(row, call)))
+                        continue;
+                    for (const auto &fault : group.faults)
+                        if (fault.first == call.value.label || fault.first == "disagreeing")
+                            call.value.knownFault = fault.second;
+                    cases.push_back(call);
+                    ++added;
+                }
+        }
+    if (group.inPlace) {
+        Case call;
+        call.param = group.name;
+        call.group = &group;
+        call.sameBuffer = true;
+        call.value.label = "same buffer as input and output";
+        for (const auto &fault : group.faults)
+            if (fault.first == call.value.label)
+                call.value.knownFault = fault.second;
+        cases.push_back(call);
+    }
+}
+
+} // namespace
+
+Args PlainArgs(const Row &row, const Case &call)
+{
+    Args args;
+    args.sameBuffer = call.sameBuffer;
+    for (const Param &param : row.params) {
+        Value value = param.name == call.param && !call.group ? call.value : param.valid;
+        for (const auto &member : call.members)
+            if (member.first == param.name)
+                value = member.second;
+        args.values.emplace_back(param.name, value);
+    }
+    return args;
+}
+
+namespace {
+
+bool InGroup(const Row &row, const std::string &name)
+{
+    for (const Group &group : row.groups)
+        if (Listed(group.members, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<Case> Cases(const Row &row)
 {
-    std::vector<Case> cases{{std::string(), Value()}};
-    for (const Param &param : row.params)
-        for (const Value &value : Derived(param))
-            cases.push_back({param.name, value});
+    std::vector<Case> cases{Case()};
+    for (const Param &param : row.params) {
+        // A group member's bound may disagree with the others' valid values: it may be refused.
+        const bool member = InGroup(row, param.name);
+        for (const Value &value : Derived(param, !row.domainsPending)) {
+            Case call;
+            call.param = param.name;
+            call.value = value;
+            call.value.mustAccept = value.mustAccept && !member;
+            cases.push_back(call);
+        }
+    }
+    for (const Group &group : row.groups)
+        AddGroupCases(row, group, cases);
     return cases;
 }
 

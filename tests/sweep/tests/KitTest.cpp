@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -34,13 +36,19 @@ Case Valued(const Row &row, const std::string &label)
     return {};
 }
 
-std::string Problems(const sweep::Verdict &verdict)
+std::string Joined(const std::vector<std::string> &problems)
 {
     std::string text;
-    for (const std::string &problem : verdict.problems)
+    for (const std::string &problem : problems)
         text += problem + "\n";
     return text;
 }
+
+std::string Problems(const sweep::Verdict &verdict) { return Joined(verdict.problems); }
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+using CallFn = std::function<sweep::Outcome(const sweep::Args &, sweep::Call &)>;
 
 TEST(SweepKit, FaultsOfACall)
 {
@@ -195,6 +203,244 @@ TEST(SweepKit, RowNamesOverloadsBySignature)
     EXPECT_TRUE(sweep::RowNames("ns::T::~T", all[3], all));
     EXPECT_FALSE(sweep::RowNames("ns::on", all[2], all));
     EXPECT_TRUE(sweep::RowNames("ns::Text", all[4], all));
+}
+
+// A lightness of 0 to 100: clamped without a word, refused, or limited with a note.
+Row Lightness(CallFn call, bool limited = false)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "lightness";
+    sweep::Param &l = row.real("L", Kind::Real, 50).domain(0, 100);
+    if (limited)
+        l.limited();
+    row.call = std::move(call);
+    return row;
+}
+
+TEST(SweepKit, DomainsDeriveBoundsAndTheValuesOutside)
+{
+    const CallFn clamps = [](const sweep::Args &a, sweep::Call &c) {
+        const double l = std::fmin(std::fmax(a.real("L"), 0), 100);
+        c.within(l, 0, 100, "L");
+        return c.accepted();
+    };
+    const CallFn refuses = [](const sweep::Args &a, sweep::Call &c) {
+        if (!(a.real("L") >= 0 && a.real("L") <= 100))
+            return c.refused("L outside 0 to 100");
+        c.expect(true, "L");
+        return c.accepted();
+    };
+    const CallFn notes = [](const sweep::Args &a, sweep::Call &c) {
+        if (!std::isfinite(a.real("L")))
+            return c.refused("L not finite");
+        const double l = std::fmin(std::fmax(a.real("L"), 0), 100);
+        if (l != a.real("L"))
+            std::printf("L %.17g limited to %g\n", a.real("L"), l);
+        c.used("L", l);
+        c.expect(true, "L");
+        return c.accepted();
+    };
+    const CallFn refusesTheBound = [](const sweep::Args &a, sweep::Call &c) {
+        if (!(a.real("L") > 0 && a.real("L") <= 100))
+            return c.refused("L outside (0, 100]");
+        c.expect(true, "L");
+        return c.accepted();
+    };
+    struct Expectation {
+        const char *what;
+        Row row;
+        const char *label;
+        const char *problem; // empty: none
+    };
+    const Expectation cases[] = {
+        {"clamped silently", Lightness(clamps), "above high bound", "outside its domain [0, 100]"},
+        {"clamped silently (far)", Lightness(clamps), "1e308", "outside its domain"},
+        {"refused", Lightness(refuses), "above high bound", ""},
+        {"refused (below)", Lightness(refuses), "below low bound", ""},
+        {"limited with a note", Lightness(notes, true), "above high bound", ""},
+        {"limited without a note", Lightness(clamps, true), "-1", "without reporting the value it used"},
+        {"a bound refused", Lightness(refusesTheBound), "low bound", "refuses a value it must take"},
+    };
+    for (const Expectation &test : cases) {
+        const std::string problems = Problems(sweep::RunCase(test.row, Valued(test.row, test.label)));
+        if (*test.problem == '\0')
+            EXPECT_EQ(problems, "") << test.what;
+        else
+            EXPECT_TRUE(Has(problems, test.problem)) << test.what << ":\n" << problems;
+    }
+}
+
+TEST(SweepKit, UnknownChoicesMustBeRefused)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "difference";
+    row.whole("mode", Kind::Choice, 1).codes({0, 1, 2});
+    row.text("criterion", Kind::Text, "CIEDE2000").names({"CIEDE2000", "CIE76"});
+    // Any unknown criterion becomes CIEDE2000; an unknown mode is refused.
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (a.whole("mode") < 0 || a.whole("mode") > 2)
+            return c.refused("unknown mode");
+        c.expect(true, "a difference");
+        return c.accepted();
+    };
+    for (const char *label : {"unknown name bogus", "empty text"})
+        EXPECT_TRUE(Has(Problems(sweep::RunCase(row, Valued(row, label))), "outside its domain names")) << label;
+    for (const char *label : {"unknown code 3", "unknown code -1", "code 2", "name CIE76"})
+        EXPECT_EQ(Problems(sweep::RunCase(row, Valued(row, label))), "") << label;
+}
+
+// A copy of a luma plane and a chroma plane of half its width into an output of both.
+Row PlaneCopy(bool checksFirst)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "copy";
+    row.whole("luma width", Kind::Count, 16).domain(2, 64).field({"width"});
+    row.whole("chroma width", Kind::Count, 8).domain(1, 32).field({"chroma"});
+    row.group("plane sizes", {"luma width", "chroma width"},
+              [](const sweep::Args &a) { return a.whole("chroma width") * 2 == a.whole("luma width"); });
+    row.call = [checksFirst](const sweep::Args &a, sweep::Call &c) {
+        std::vector<int> out(96, 7);
+        c.output(out.data(), out.size() * sizeof(int), "out");
+        const bool agree = a.whole("chroma width") * 2 == a.whole("luma width");
+        if (checksFirst && !agree)
+            return c.refused("chroma width is not half the luma width");
+        std::fill(out.begin(), out.begin() + a.whole("luma width"), 1);
+        if (!agree)
+            return c.refused("chroma width is not half the luma width");
+        c.expect(out[0] == 1, "the luma copied");
+        return c.accepted();
+    };
+    return row;
+}
+
+TEST(SweepKit, GroupsDeriveDisagreeingPairsThatMustBeRefusedBeforeAWrite)
+{
+    const Row writesFirst = PlaneCopy(false);
+    std::size_t groupCases = 0;
+    for (const Case &call : sweep::Cases(writesFirst))
+        if (call.group) {
+            ++groupCases;
+            EXPECT_TRUE(Has(Problems(sweep::RunCase(writesFirst, call)), "refused but wrote its output out")) << call.value.label;
+        }
+    EXPECT_GT(groupCases, 2u);
+    const Row sound = PlaneCopy(true);
+    for (const Case &call : sweep::Cases(sound))
+        EXPECT_EQ(Problems(sweep::RunCase(sound, call)), "") << call.param << " = " << call.value.label;
+}
+
+TEST(SweepKit, SiblingsMustRefuseAlike)
+{
+    auto reader = [](const char *entry, bool refusesNegative) {
+        Row row;
+        row.library = "kit";
+        row.entry = entry;
+        row.siblings = "panorama texts";
+        row.real("yaw", Kind::Angle, 10).anyValue("an angle of any turn").field({"yaw"});
+        row.call = [refusesNegative](const sweep::Args &a, sweep::Call &c) {
+            if (!std::isfinite(a.real("yaw")) || (refusesNegative && a.real("yaw") < 0))
+                return c.refused("yaw");
+            c.expect(true, "a LUT");
+            return c.accepted();
+        };
+        return row;
+    };
+    const Row first = reader("lut_a", true), second = reader("lut_b", false), third = reader("lut_c", true);
+    EXPECT_TRUE(Has(Joined(sweep::SiblingProblems({&first, &second})), "lut_b accepts what lut_a refuses: yaw = -1"));
+    EXPECT_EQ(Joined(sweep::SiblingProblems({&first, &third})), "");
+}
+
+// A text file's reader: one that opens and reads whatever stands at the path, or one that takes
+// only a regular file within its bound.
+Row Reader(bool checksTheFile)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "read";
+    row.deadlineSeconds = 2;
+    row.textFile("table", "table.txt", "800\n").bound(4096);
+    row.call = [checksTheFile](const sweep::Args &a, sweep::Call &c) {
+        struct stat info;
+        if (checksTheFile && (::stat(a.text("table").c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 4096))
+            return c.refused("table " + a.text("table") + " is no regular file of at most 4096 bytes");
+        std::FILE *f = std::fopen(a.text("table").c_str(), "rb");
+        char text[64] = {};
+        const std::size_t read = f ? std::fread(text, 1, sizeof text - 1, f) : 0;
+        if (f)
+            std::fclose(f);
+        char *end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (!f || read == 0 || end == text || (*end != '\n' && *end != '\r') || value != 800)
+            return c.refused("table " + a.text("table") + ": no width");
+        c.expect(true, "the width");
+        return c.accepted();
+    };
+    return row;
+}
+
+TEST(SweepKit, FilesThatAreNoFilesAreRefusedAtOnce)
+{
+    const Row blocks = Reader(false);
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(blocks, Valued(blocks, "named pipe"))), "hangs"));
+    const Row sound = Reader(true);
+    for (const char *label : {"named pipe", "device /dev/zero", "device /dev/urandom", "beyond the read bound", "a folder"})
+        EXPECT_EQ(Problems(sweep::RunCase(sound, Valued(sound, label))), "") << label;
+}
+
+TEST(SweepKit, RowsNeedDomainsAndExclusionsByTheApi)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "row";
+    row.real("k1", Kind::Real, -0.28).domain(-1, 1).without({"-1"}, "takes minutes");
+    row.real("k2", Kind::Real, 0.1);
+    row.whole("count", Kind::Count, 4).anyValue("");
+    row.whole("length", Kind::Buffer, 4).anyValue("no length is passed with the buffer").without({"-1"});
+    row.real("gain", Kind::Gain, 1).domain(0, 16).without({"INT_MAX"}, "no length is passed with the buffer");
+    const std::string problems = Joined(sweep::RowProblems(row));
+    for (const char *expected : {"k1 leaves values out for the time a call takes", "k2 has no domain",
+                                 "count has no domain", "length leaves values out without the reason"})
+        EXPECT_TRUE(Has(problems, expected)) << expected << ":\n" << problems;
+    EXPECT_FALSE(Has(problems, "gain")) << problems;
+    row.domainsPending = true; // a library still being converted: only the exclusion by time
+    EXPECT_EQ(sweep::RowProblems(row).size(), 1u) << Joined(sweep::RowProblems(row));
+}
+
+TEST(SweepKit, FramesOfNoSceneAreRefusedOrShownByTheFit)
+{
+    auto fit = [](bool reportsTheError) {
+        Row row;
+        row.library = "kit";
+        row.entry = "fit";
+        row.frame("patches", 8).measuredAsScene();
+        row.call = [reportsTheError](const sweep::Args &a, sweep::Call &c) {
+            const bool chart = a.fill("patches") == sweep::Fill::Valid || a.fill("patches") == sweep::Fill::AboveDepth;
+            c.fitError(chart || !reportsTheError ? 0.5 : 40, 5, "the fit's mean dE");
+            return c.accepted();
+        };
+        return row;
+    };
+    const Row silent = fit(false), shown = fit(true);
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(silent, Valued(silent, "random noise"))), "no figure shows it"));
+    for (const char *label : {"valid", "random noise", "all saturated"})
+        EXPECT_EQ(Problems(sweep::RunCase(shown, Valued(shown, label))), "") << label;
+}
+
+TEST(SweepKit, KnownFaultsArePendingUntilMended)
+{
+    const CallFn clamps = [](const sweep::Args &, sweep::Call &c) {
+        c.expect(true, "L");
+        return c.accepted();
+    };
+    Row faulty = Lightness(clamps);
+    faulty.params[0].knownFault({"above high bound"}, "the lightness is clamped without a word");
+    const sweep::Verdict pending = sweep::RunCase(faulty, Valued(faulty, "above high bound"));
+    EXPECT_TRUE(pending.pending && pending.problems.empty()) << Problems(pending);
+    Row mended = Lightness([](const sweep::Args &, sweep::Call &c) { return c.refused("L above 100"); });
+    mended.params[0].knownFault({"above high bound"}, "the lightness is clamped without a word");
+    EXPECT_TRUE(Has(Problems(sweep::RunCase(mended, Valued(mended, "above high bound"))), "no longer seen"));
 }
 
 } // namespace
