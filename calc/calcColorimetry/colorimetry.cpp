@@ -64,6 +64,11 @@ double Clamp01(double v)
     return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
 }
 
+bool Within(double v, double lo, double hi)
+{
+    return v >= lo && v <= hi; /* false for NaN */
+}
+
 bool AllFinite(double x, double y, double z)
 {
     return isfinite(x) && isfinite(y) && isfinite(z);
@@ -101,11 +106,12 @@ extern "C" {
 
 void rgb2lab(double R, double G, double B, double *L, double *a, double *b)
 {
-    if (L == nullptr || a == nullptr || b == nullptr || !AllFinite(R, G, B))
+    if (L == nullptr || a == nullptr || b == nullptr || !Within(R, 0.0, 1.0) || !Within(G, 0.0, 1.0) ||
+        !Within(B, 0.0, 1.0))
         return;
-    const double r = Linearise(Clamp01(R));
-    const double g = Linearise(Clamp01(G));
-    const double bl = Linearise(Clamp01(B));
+    const double r = Linearise(R);
+    const double g = Linearise(G);
+    const double bl = Linearise(B);
     const double x = (kToXyz[0][0] * r + kToXyz[0][1] * g + kToXyz[0][2] * bl) / kXn;
     const double y = kToXyz[1][0] * r + kToXyz[1][1] * g + kToXyz[1][2] * bl;
     const double z = (kToXyz[2][0] * r + kToXyz[2][1] * g + kToXyz[2][2] * bl) / kZn;
@@ -119,9 +125,8 @@ void rgb2lab(double R, double G, double B, double *L, double *a, double *b)
 
 void lab2rgb(double L, double a, double b, double *R, double *G, double *B)
 {
-    if (R == nullptr || G == nullptr || B == nullptr || !AllFinite(L, a, b))
+    if (R == nullptr || G == nullptr || B == nullptr || !Within(L, 0.0, 100.0) || !AllFinite(L, a, b))
         return;
-    L = L < 0.0 ? 0.0 : (L > 100.0 ? 100.0 : L);
     a = ClampAbs(a, kLabReach);
     b = ClampAbs(b, kLabReach);
     const double fy = (L + 16.0) / 116.0;
@@ -145,7 +150,8 @@ void lab2rgb(double L, double a, double b, double *R, double *G, double *B)
 
 void cie2000_uncorr(double L1, double a1, double b1, double L2, double a2, double b2, double *dE_CH, double *dE00)
 {
-    if (dE_CH == nullptr || dE00 == nullptr || !AllFinite(L1, a1, b1) || !AllFinite(L2, a2, b2))
+    if (dE_CH == nullptr || dE00 == nullptr || !Within(L1, 0.0, 100.0) || !Within(L2, 0.0, 100.0) ||
+        !AllFinite(L1, a1, b1) || !AllFinite(L2, a2, b2))
         return;
     const double C1 = sqrt(a1 * a1 + b1 * b1);
     const double C2 = sqrt(a2 * a2 + b2 * b2);

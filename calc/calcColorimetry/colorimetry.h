@@ -1,9 +1,9 @@
 #pragma once
 
 /* sRGB <-> CIE 1976 L*a*b* (D65 white) and the CIEDE2000 colour difference. sRGB components
- * lie in 0 ... 1 (rgb2lab clamps them there), L* in 0 ... 100 (lab2rgb clamps it there). Pure
- * functions; results go to caller-owned doubles and are written only when every output pointer
- * is given, every input is finite and (cie2000_uncorr) the difference is finite. */
+ * lie in 0 ... 1, L* in 0 ... 100. Pure functions; results go to caller-owned doubles and are
+ * written only when every output pointer is given, every input is finite, the sRGB components
+ * and lightnesses lie in their ranges and (cie2000_uncorr) the difference is finite. */
 
 #include "CalcColorimetryExport.h"
 

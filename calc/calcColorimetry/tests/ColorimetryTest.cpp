@@ -137,8 +137,9 @@ TEST(Colorimetry, LabToRgbClampsAndInverts)
     EXPECT_EQ(9.0, r);
 }
 
-// Components outside their range convert as the nearest in range; a component that is not a
-// number leaves the outputs as they were.
+// A component outside its range (an sRGB component outside 0 ... 1, a lightness outside 0 ...
+// 100) or one that is not a number leaves the outputs as they were; a and b of any size convert
+// to the clamped colour of the gamut's edge.
 TEST(Colorimetry, OutOfRangeComponents)
 {
     auto lab = [](double r, double g, double b) {
@@ -151,22 +152,30 @@ TEST(Colorimetry, OutOfRangeComponents)
         lab2rgb(L, a, b, &out[0], &out[1], &out[2]);
         return out;
     };
-    EXPECT_EQ(lab(0, 1, 0.5), lab(-1, 2, 0.5));
-    EXPECT_EQ(lab(1, 0, 0), lab(1e308, -1e308, 0));
-    EXPECT_EQ(rgb(100, 0, 0), rgb(1e308, 0, 0));
-    EXPECT_EQ(rgb(0, 20, 20), rgb(-5, 20, 20));
+    auto difference = [](double L1, double a1, double L2) {
+        std::array<double, 2> dE{-7, -7};
+        cie2000_uncorr(L1, a1, 0, L2, 0, 0, &dE[0], &dE[1]);
+        return dE;
+    };
     EXPECT_EQ(rgb(50, 1e4, 0), rgb(50, 1e308, 0));
+    EXPECT_NE(lab(1, 0, 0)[0], -7);
+    EXPECT_NE(rgb(100, 0, 0)[0], -7);
+    EXPECT_NE(difference(0, 5, 100)[1], -7);
     const std::array<double, 3> untouched{-7, -7, -7};
+    const std::array<double, 2> noDifference{-7, -7};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(untouched, lab(nan, 0.5, 0.5));
-    EXPECT_EQ(untouched, lab(0.5, inf, 0.5));
+    const double aboveOne = std::nextafter(1.0, 2.0), belowZero = -std::numeric_limits<double>::denorm_min();
+    for (double c : {nan, inf, -1.0, belowZero, aboveOne, 1e308}) {
+        EXPECT_EQ(untouched, lab(c, 0.5, 0.5)) << c;
+        EXPECT_EQ(untouched, lab(0.5, 0.5, c)) << c;
+    }
+    for (double L : {nan, -inf, belowZero, std::nextafter(100.0, 200.0), 1e6}) {
+        EXPECT_EQ(untouched, rgb(L, 0, 0)) << L;
+        EXPECT_EQ(noDifference, difference(L, 0, 50)) << L;
+        EXPECT_EQ(noDifference, difference(50, 0, L)) << L;
+    }
     EXPECT_EQ(untouched, rgb(50, nan, 0));
     EXPECT_EQ(untouched, rgb(50, 0, -inf));
-    for (double L1 : {nan, inf, 1e308}) {
-        double dE[2] = {-7, -7};
-        cie2000_uncorr(L1, 1e308, 0, 50, 0, 0, &dE[0], &dE[1]);
-        EXPECT_EQ(-7, dE[0]) << L1;
-        EXPECT_EQ(-7, dE[1]) << L1;
-    }
+    EXPECT_EQ(noDifference, difference(50, 1e308, 50));
 }
