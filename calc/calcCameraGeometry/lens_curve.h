@@ -19,8 +19,9 @@ struct RadialLens {
  * formed in single precision; 0 for t outside 0..1. */
 double BlendedRadius(const RadialLens &lens, float t, double r);
 
-/* The largest undistorted normalised radius of the image corners (scaled by `scale`), cut where
- * the blended curve stops rising. */
+/* The largest undistorted normalised radius of the image corners (scaled by `scale`; the lens's
+ * turning radius where a corner lies beyond the lens's reach), cut where the blended curve stops
+ * rising. */
 double MaxUndistortedRadius(const RadialLens &lens, float t, double scale);
 
 } // namespace camgeom

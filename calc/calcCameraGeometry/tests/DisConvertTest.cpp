@@ -85,6 +85,26 @@ double Ratio(int32_t v)
     return v / 100000.0;
 }
 
+// The largest error of family 2's two tables in giving back the radius x from its blended radius,
+// over x up to m and blended radii up to yLimit.
+double Family2InversionError(const camera_calib_intrinsic_param &in, float ratio, const camera_calib_dis_param &out,
+                             double m, double yLimit = INFINITY)
+{
+    const double junction = Ratio(out.dst_jun_pt[1]);
+    double worst = 0.0;
+    for (int i = 0; i <= 1000; ++i) {
+        const double x = m * i / 1000.0;
+        const double y = Blend(in, ratio, x);
+        if (y > yLimit)
+            break;
+        const int32_t *c = out.dst_calibration_ratio + (y <= junction ? 4 : 8);
+        const double back = Ratio(c[0]) * y + Ratio(c[1]) * std::pow(y, 3) + Ratio(c[2]) * std::pow(y, 5)
+                            + Ratio(c[3]) * std::pow(y, 7);
+        worst = std::max(worst, std::fabs(back - x));
+    }
+    return worst;
+}
+
 } // namespace
 
 TEST(DisConversion, RangeChecksAndTheirCodes)
@@ -216,16 +236,25 @@ TEST(DisConversion, Family2InvertsTheBarrelLensAtTheFirstCropRatio)
     const double junction = Ratio(out.dst_jun_pt[1]);
     EXPECT_GT(junction, 0.35 * Blend(in, ratio, m));
     EXPECT_LT(junction, 0.85 * Blend(in, ratio, m));
-    double worst = 0.0;
-    for (int i = 0; i <= 1000; ++i) {
-        const double x = m * i / 1000.0;
-        const double y = Blend(in, ratio, x);
-        const int32_t *c = out.dst_calibration_ratio + (y <= junction ? 4 : 8);
-        const double back = Ratio(c[0]) * y + Ratio(c[1]) * std::pow(y, 3) + Ratio(c[2]) * std::pow(y, 5)
-                            + Ratio(c[3]) * std::pow(y, 7);
-        worst = std::max(worst, std::fabs(back - x));
+    EXPECT_LT(Family2InversionError(in, ratio, out, m), 1e-4 * m);
+}
+
+TEST(DisConversion, Family2InvertsALensThatTurnsBackWithinTheImageOnItsCentre)
+{
+    // The lens curve turns back at a radius of about 0.6, short of the corners: the image is
+    // cropped to where the lens reaches, and the tables invert the curve there.
+    for (double k1 : {-1.0, -0.9}) {
+        for (float ratio : {1.0f, 0.5f, 0.1f}) {
+            camera_calib_intrinsic_param in = BarrelLens();
+            in.dist_coeffs[0] = k1;
+            camera_calib_dis_param out{};
+            ASSERT_EQ(0, camera_calib_convert_dis_para(2, &in, ratio, &out)) << k1 << " " << ratio << out.message;
+            const double junction = Ratio(out.dst_jun_pt[1]);
+            ASSERT_GT(junction, 0.0) << k1 << " " << ratio;
+            // The fitted samples reach beyond junction / 0.85; the turn is beyond 0.58.
+            EXPECT_LT(Family2InversionError(in, ratio, out, 0.58, junction / 0.85), 2e-4) << k1 << " " << ratio;
+        }
     }
-    EXPECT_LT(worst, 1e-4 * m);
 }
 
 TEST(DisConversion, Family1InvertsTheBarrelLensWithinHalfAPercent)

@@ -31,9 +31,7 @@ void IntrinsicParams(sweep::Row &row)
 {
     row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"});
     row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"});
-    // Family 2's two-segment search over every crop ratio takes minutes for k1 = -1, a lens it
-    // cannot invert: its cost is open, so the row leaves that value out.
-    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).without({"-1"});
+    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"});
     row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"});
     row.real("dist_ratio", sweep::Kind::Ratio, 1.0);
 }
