@@ -14,9 +14,74 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <system_error>
 
 namespace {
+
+/* Whether two paths name the same file: the same file when both exist, else the same path
+ * once made absolute and normal. */
+bool SameFile(const char *a, const char *b)
+{
+    std::error_code error;
+    const std::filesystem::path first(a), second(b);
+    if (std::filesystem::exists(first, error) && std::filesystem::exists(second, error))
+        return std::filesystem::equivalent(first, second, error);
+    const std::filesystem::path x = std::filesystem::weakly_canonical(first, error);
+    const std::filesystem::path y = std::filesystem::weakly_canonical(second, error);
+    return !x.empty() && x == y;
+}
+
+/* The files named must be three: an output over the input would replace it, two outputs
+ * would write one file twice. */
+bool CheckFileNames(const MINSYS_CFG_S &cfg)
+{
+    const struct {
+        const char *first, *firstName, *second, *secondName;
+    } pairs[] = {{cfg.InFile, "InFile", cfg.Outfiledm, "Outfiledm"},
+                 {cfg.InFile, "InFile", cfg.BmpOutfiledm, "BmpOutfiledm"},
+                 {cfg.Outfiledm, "Outfiledm", cfg.BmpOutfiledm, "BmpOutfiledm"}};
+    for (const auto &pair : pairs) {
+        if (pair.first[0] != '\0' && pair.second[0] != '\0' && SameFile(pair.first, pair.second)) {
+            printf("%s and %s name the same file '%s'\n", pair.firstName, pair.secondName, pair.second);
+            return false;
+        }
+    }
+    return true;
+}
+
+/* A value the demo would not act on is refused, so that no run seems to do what it does not:
+ * the frames are read from the first one, and a switch is 0 or 1. */
+bool CheckIgnoredParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
+{
+    if (cfg.StartFrm != 1) {
+        printf("StartFrm %d is not taken: the demo reads its frames from the first one (StartFrm 1)\n", cfg.StartFrm);
+        return false;
+    }
+    const struct {
+        const char *name;
+        int32_t value;
+    } switches[] = {{"bBmpEnable", param.bBmpEnable}, {"bBLCEnable", param.bBLCEnable}, {"GammaEn", param.GammaEn}};
+    for (const auto &entry : switches) {
+        if (entry.value != 0 && entry.value != 1) {
+            printf("%s %d is not taken: it is 0 or 1\n", entry.name, entry.value);
+            return false;
+        }
+    }
+    const struct {
+        const char *name;
+        int32_t value;
+    } offsets[] = {{"OffsetR", param.OffsetR}, {"OffsetGr", param.OffsetGr}, {"OffsetGb", param.OffsetGb},
+                   {"OffsetB", param.OffsetB}};
+    for (const auto &entry : offsets) {
+        if (param.bBLCEnable != 1 && entry.value != 0) {
+            printf("%s %d is not taken while bBLCEnable is 0\n", entry.name, entry.value);
+            return false;
+        }
+    }
+    return true;
+}
 
 /* The outputs are written to temporary files that replace the named ones only when the whole
  * run succeeded: a failed run leaves the files of an earlier run as they were. */
@@ -82,6 +147,8 @@ int RunDemo(int argc, char **argv)
     const MINSYS_PARAM_S &param = stMinSysParam;
 
     printf("\r This is a quick demosaic algorithm structure\n");
+    if (!CheckIgnoredParams(cfg, param) || !CheckFileNames(cfg))
+        return -1;
 
     DemoResources res;
     ALG_LIB_FOPEN(&res.in, cfg.InFile, "rb");

@@ -145,6 +145,46 @@ TEST(MiniIspDemo, AFailedRunKeepsTheEarlierOutputs)
     }
 }
 
+// A value the demo would not act on, or an output named as the input or as the other output,
+// is refused before any file is written.
+TEST(MiniIspDemo, IgnoredParametersAndOutputsOverTheInputAreRefused)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("in.raw");
+    const QByteArray frame = BayerFrame(4, 4);
+    ASSERT_TRUE(Write(raw, frame));
+    const QString yuv = dir.filePath("o.yuv");
+    const QString bmp = dir.filePath("o.bmp");
+    const QStringList sizes = {"-p", "Width=4", "-p", "Height=4", "-p", "bBmpEnable=1"};
+    const QStringList files = {"-p", "InFile=" + raw, "-p", "Outfiledm=" + yuv, "-p", "BmpOutfiledm=" + bmp};
+    const struct {
+        QStringList args;
+        const char *printed;
+    } cases[] = {
+        {files + QStringList{"-p", "StartFrm=2"}, "StartFrm 2 is not taken"},
+        {files + QStringList{"-p", "StartFrm=0"}, "StartFrm 0 is not taken"},
+        {files + QStringList{"-p", "bBLCEnable=2", "-p", "OffsetR=64"}, "bBLCEnable 2 is not taken"},
+        {files + QStringList{"-p", "GammaEn=3"}, "GammaEn 3 is not taken"},
+        {files + QStringList{"-p", "OffsetGb=64"}, "OffsetGb 64 is not taken while bBLCEnable is 0"},
+        {{"-p", "InFile=" + raw, "-p", "Outfiledm=" + raw, "-p", "BmpOutfiledm=" + bmp},
+         "InFile and Outfiledm name the same file"},
+        {{"-p", "InFile=" + raw, "-p", "Outfiledm=" + yuv, "-p", "BmpOutfiledm=" + dir.path() + "/./in.raw"},
+         "InFile and BmpOutfiledm name the same file"},
+        {{"-p", "InFile=" + raw, "-p", "Outfiledm=" + yuv, "-p", "BmpOutfiledm=" + yuv},
+         "Outfiledm and BmpOutfiledm name the same file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const DemoRun r = RunDemo(sizes + c.args);
+        EXPECT_NE(0, r.exitCode);
+        EXPECT_TRUE(r.out.contains(c.printed)) << r.out.constData();
+        EXPECT_EQ(frame, Read(raw));
+        EXPECT_EQ(QStringList({"in.raw"}), QDir(dir.path()).entryList(QDir::Files, QDir::Name));
+    }
+    const DemoRun r = RunDemo(sizes + files + QStringList{"-p", "StartFrm=1", "-p", "bBLCEnable=1", "-p", "OffsetR=64"});
+    EXPECT_EQ(0, r.exitCode) << r.out.constData();
+}
+
 TEST(MiniIspDemo, ExitCodes)
 {
     QTemporaryDir dir;
