@@ -46,24 +46,25 @@ set(TB_APP_CALC_USES_paramviews calcColorMatrix calcColorLutText calcParallel)
 # with an include/ folder publishes only that folder; its other headers are its own.
 # TB_CALC_AREAS_<library> names the areas of a library's src/ folder, in the same way each with
 # the areas it may use (TB_CALC_AREA_USES_<library>_<area>).
-set(TB_CALC_USES_calcCameraGeometry calcSimd)
+set(TB_CALC_USES_calcCameraGeometry calcSimd calcFilePaths)
 set(TB_CALC_USES_calcChromaAberration calcCommon calcParallel calcSimd)
-set(TB_CALC_USES_calcColorLut calcParallel)
-set(TB_CALC_USES_calcColorShading calcShadingShared)
-set(TB_CALC_USES_calcCommon calcNumberText)
+set(TB_CALC_USES_calcColorLut calcParallel calcFilePaths)
+set(TB_CALC_USES_calcColorShading calcShadingShared calcFilePaths)
+set(TB_CALC_USES_calcCommon calcNumberText calcFilePaths)
 set(TB_CALC_USES_calcFisheye calcCommon calcFilePaths)
 set(TB_CALC_USES_calcLocalBlackLevel calcCommon calcShadingShared)
 set(TB_CALC_USES_calcMeshShading calcShadingShared)
 set(TB_CALC_USES_calcMiniIsp calcCommon calcFilePaths calcParallel calcSimd)
+set(TB_CALC_USES_calcNoise calcFilePaths)
 set(TB_CALC_USES_calcPanoCalib calcCommon calcFilePaths calcMeshLayout calcParallel stitch_common)
-set(TB_CALC_USES_calcPanoFineTune calcPanoLut calcPanoStitch calcStitchTune stitch_model stitch_common calcMeshLayout)
+set(TB_CALC_USES_calcPanoFineTune calcPanoLut calcPanoStitch calcStitchTune stitch_model stitch_common calcMeshLayout calcFilePaths)
 set(TB_CALC_USES_calcPanoLut calcPanoStitch calcStitchTune stitch_common stitch_model calcMeshLayout)
-set(TB_CALC_USES_calcPanoStitch stitch_model stitch_common calcStitchTune calcMeshLayout)
+set(TB_CALC_USES_calcPanoStitch stitch_model stitch_common calcStitchTune calcMeshLayout calcFilePaths)
 set(TB_CALC_USES_calcRadialShading calcShadingShared)
 set(TB_CALC_USES_calcRgbIrConvert calcRgbIr)
 set(TB_CALC_USES_calcStitchTune calcCommon calcFilePaths stitch_common)
 set(TB_CALC_USES_stitch_common calcNumberText)
-set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcParallel calcSimd)
+set(TB_CALC_USES_stitch_model stitch_common calcStitchTune calcMeshLayout calcParallel calcSimd calcFilePaths)
 # calcPanoCalib (src/<area>/): the camera model and optimiser at the bottom; the interface's
 # files, images and outputs on it; the fixture detection above; the pipelines (with the fixture
 # routines) on those; the entry points on top.

@@ -1,14 +1,16 @@
 #include "image_buffer_pool.h"
 
 #include "jpeg_codec.h"
+#include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace camgeom {
 
@@ -67,19 +69,19 @@ cv::Mat ImageBufferPool::CreateFrom(cv::Size size, int type, int firstRow, cv::M
 
 namespace {
 
-/* The bytes of a regular file; false when it is none, is empty or cannot be read. */
+/* The bytes of a regular image file; false when it is none, is empty, is beyond an image
+   file's bound or cannot be read. */
 bool FileBytes(const std::string &path, std::vector<uchar> &bytes)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::FILE *opened = nullptr;
+    if (calcfiles::open_regular_file(path, calcfiles::kImageFileBound, opened) != calcfiles::FileCheck::Ok)
         return false;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
-    if (size <= 0)
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(opened, &std::fclose);
+    struct stat info;
+    if (::fstat(fileno(file.get()), &info) != 0 || info.st_size <= 0)
         return false;
-    bytes.resize(size_t(size));
-    file.seekg(0);
-    return bool(file.read(reinterpret_cast<char *>(bytes.data()), std::streamsize(size)));
+    bytes.resize(size_t(info.st_size));
+    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
 } // namespace

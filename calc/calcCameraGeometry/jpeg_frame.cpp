@@ -1,5 +1,8 @@
 #include "jpeg_frame.h"
 
+#include "file_paths.h"
+#include "regular_file.h"
+
 #include <cstdint>
 #include <fstream>
 
@@ -32,7 +35,9 @@ constexpr int kApp1 = 0xE1;
 JpegFrame ReadJpegFrame(const std::string &path)
 {
     JpegFrame frame;
-    std::ifstream file(path, std::ios::binary);
+    if (calcfiles::check_regular_file(path, calcfiles::kAnySize) != calcfiles::FileCheck::Ok)
+        return frame;
+    std::ifstream file(calcfiles::native_path(path), std::ios::binary);
     unsigned char bytes[6];
     if (!file.read(reinterpret_cast<char *>(bytes), 2) || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return frame;

@@ -2,6 +2,7 @@
 
 #include "clut_color.h"
 #include "clut_internal.h"
+#include "regular_file.h"
 
 #include <boundscheck.h>
 
@@ -97,7 +98,7 @@ bool ReadRaw(const clut_checker_opt_param &opt, const char (&path)[1024], std::v
     if (!clut_detail::FieldTerminated(path, sizeof(path)))
         return false;
     FILE *file = nullptr;
-    if (fopen_s(&file, path, "rb") != 0 || file == nullptr)
+    if (calcfiles::open_regular_file(path, calcfiles::kAnySize, file) != calcfiles::FileCheck::Ok)
         return false;
     const size_t count = static_cast<size_t>(opt.raw_width) * static_cast<size_t>(opt.raw_height);
     bool ok = fseeko(file, 0, SEEK_END) == 0;

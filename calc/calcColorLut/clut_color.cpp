@@ -1,6 +1,7 @@
 #include "clut_color.h"
 
 #include "clut_internal.h"
+#include "regular_file.h"
 
 #include <boundscheck.h>
 
@@ -192,7 +193,7 @@ int image_type(const char *path)
     if (path == nullptr)
         return 0;
     FILE *file = nullptr;
-    if (fopen_s(&file, path, "rb") != 0 || file == nullptr)
+    if (calcfiles::open_regular_file(path, calcfiles::kAnySize, file) != calcfiles::FileCheck::Ok)
         return 0;
     unsigned char head[9];
     const size_t blocks = fread(head, sizeof(head), 1, file);

@@ -3,6 +3,8 @@
 #include "clut_color.h"
 #include "clut_lab.h"
 #include "clut_status.h"
+#include "file_paths.h"
+#include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -125,10 +127,11 @@ bool RectInside(const std::vector<int> &rect, int width, int height)
 
 bool ReadColourImage(const char *path, size_t pathSize, cv::Mat &image)
 {
-    if (!FieldTerminated(path, pathSize))
+    if (!FieldTerminated(path, pathSize) ||
+        calcfiles::check_regular_file(path, calcfiles::kImageFileBound) != calcfiles::FileCheck::Ok)
         return false;
     try {
-        image = cv::imread(std::string(path), cv::IMREAD_COLOR);
+        image = cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
     } catch (const cv::Exception &) {
         image.release();
     }

@@ -1,6 +1,7 @@
 #include "acs_internal.h"
 
 #include "boundscheck.h"
+#include "regular_file.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace acs {
@@ -94,7 +96,8 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
 {
     const char *path = cfg->raw_path[slot];
     FILE *opened = nullptr;
-    if (strnlen(path, ACS_PATH_LEN) >= ACS_PATH_LEN || fopen_s(&opened, path, "rb") != 0 || opened == nullptr) {
+    if (strnlen(path, ACS_PATH_LEN) >= ACS_PATH_LEN ||
+        calcfiles::open_regular_file(path, calcfiles::kAnySize, opened) != calcfiles::FileCheck::Ok) {
         printf("fopen failed! %s\n", path);
         return -1;
     }

@@ -1,6 +1,7 @@
 #include "alg_lib_internal.h"
 
 #include "boundscheck.h"
+#include "regular_file.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -442,7 +443,17 @@ int32_t ALG_LIB_FOPEN(FILE **ppFile, const char *pszPath, const char *pszMode)
         return -1;
     }
     FILE *fp = nullptr;
-    if (fopen_s(&fp, pszPath, pszMode) != 0) {
+    if (strpbrk(pszMode, "wa+") == nullptr) {
+        // A file opened only for reading is a user's input: a regular file, never a pipe that
+        // would wait for a writer or a device without an end.
+        const calcfiles::FileCheck check = calcfiles::open_regular_file(pszPath, calcfiles::kAnySize, fp);
+        if (check == calcfiles::FileCheck::NotRegular)
+            printf("path \"%s\" is a folder, a pipe, a device or a socket, not a regular file\n", pszPath);
+        else if (check != calcfiles::FileCheck::Ok) {
+            printf("fopen_s failed: path \"%s\", mode \"%.16s\"\n", pszPath, pszMode);
+            return -1;
+        }
+    } else if (fopen_s(&fp, pszPath, pszMode) != 0) {
         printf("fopen_s failed: path \"%s\", mode \"%.16s\"\n", pszPath, pszMode);
         if (fp != nullptr)
             fclose(fp);

@@ -114,18 +114,18 @@ FileCheck read_regular_file(const std::string &path, std::uint64_t max_bytes, st
     return status;
 }
 
-std::FILE *open_regular_file(const std::string &path, std::uint64_t max_bytes, std::string *reason)
+FileCheck open_regular_file(const std::string &path, std::uint64_t max_bytes, std::FILE *&file, std::string *reason)
 {
+    file = nullptr;
     FileCheck status = FileCheck::Ok;
     const int fd = open_checked(path, max_bytes, status, reason);
     if (fd < 0)
-        return nullptr;
-    std::FILE *file = ::fdopen(fd, "rb");
-    if (!file) {
-        refuse(FileCheck::CannotOpen, reason, "cannot open " + path + ": " + std::strerror(errno));
-        ::close(fd);
-    }
-    return file;
+        return status;
+    file = ::fdopen(fd, "rb");
+    if (file)
+        return FileCheck::Ok;
+    ::close(fd);
+    return refuse(FileCheck::CannotOpen, reason, "cannot open " + path + ": " + std::strerror(errno));
 }
 
 } // namespace calcfiles

@@ -21,6 +21,8 @@ enum class FileCheck {
 
 // No bound beyond the file system's: for readers that seek and read only what they need.
 constexpr std::uint64_t kAnySize = UINT64_MAX;
+// The bound of an image file given to a decoder (JPEG, PNG, BMP, TIFF).
+constexpr std::uint64_t kImageFileBound = std::uint64_t(1) << 30;
 
 // Whether path names a regular file of at most max_bytes, for readers that open the file by
 // its name themselves (image decoders). reason, when given, receives the refusal naming path.
@@ -31,8 +33,9 @@ FileCheck check_regular_file(const std::string &path, std::uint64_t max_bytes, s
 FileCheck read_regular_file(const std::string &path, std::uint64_t max_bytes, std::string &bytes,
                             std::string *reason = nullptr);
 
-// A stream for reading ("rb") the regular file at path, of at most max_bytes; nullptr on
-// refusal, with reason, when given, naming path. The caller closes the stream.
-std::FILE *open_regular_file(const std::string &path, std::uint64_t max_bytes, std::string *reason = nullptr);
+// A stream for reading ("rb") the regular file at path, of at most max_bytes, which the caller
+// closes. On refusal file is nullptr and reason, when given, names path.
+FileCheck open_regular_file(const std::string &path, std::uint64_t max_bytes, std::FILE *&file,
+                            std::string *reason = nullptr);
 
 } // namespace calcfiles

@@ -6,6 +6,7 @@
 #include "boundscheck.h"
 #include "circle_check.h"
 #include "circle_search.h"
+#include "regular_file.h"
 
 #include <cstdio>
 #include <new>
@@ -39,7 +40,10 @@ public:
         ALG_LIB_FreeYuvMem(&destination);
     }
 
-    bool OpenInput(const char *inPath) { return fopen_s(&m_in, inPath, "rb") == 0; }
+    bool OpenInput(const char *inPath)
+    {
+        return calcfiles::open_regular_file(inPath, calcfiles::kAnySize, m_in) == calcfiles::FileCheck::Ok;
+    }
     FILE *In() const { return m_in; }
 
     /* Closes the input and frees both pictures; false when a picture could not be freed. */

@@ -1,5 +1,7 @@
 #include "nr_internal.h"
 
+#include "regular_file.h"
+
 namespace nrcalib {
 
 void StoreMsg(nr_calibration_res *res, const char *text)
@@ -10,8 +12,8 @@ void StoreMsg(nr_calibration_res *res, const char *text)
 
 FileHandle::FileHandle(const char *path)
 {
-    if (path != nullptr && fopen_s(&m_file, path, "rb") != EOK)
-        m_file = nullptr;
+    if (path != nullptr)
+        calcfiles::open_regular_file(path, calcfiles::kAnySize, m_file);
 }
 
 FileHandle::~FileHandle()

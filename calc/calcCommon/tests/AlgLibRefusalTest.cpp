@@ -2,6 +2,11 @@
 
 #include <string.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 using namespace algtest;
@@ -434,4 +439,51 @@ TEST(AlgLibRefusal, FolderIsNoFile)
     const std::string out = CaptureStdout([&] { EXPECT_EQ(-1, ALG_LIB_FOPEN(&fp, path.c_str(), "rb")); });
     EXPECT_EQ(nullptr, fp);
     EXPECT_NE(std::string::npos, out.find("\"" + path + "\" is a folder")) << out;
+}
+
+// A pipe without a writer, a device, a folder and a 3 GB sparse file given to the readers of a
+// user's file: each is refused at once, names the file and leaves its output as it was.
+TEST(AlgLibRefusal, ReadersTakeOnlyRegularFiles)
+{
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const std::string fifo = folder + "/pipe";
+    const std::string sparse = folder + "/sparse";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0666));
+    const int fd = open(sparse.c_str(), O_WRONLY | O_CREAT, 0666);
+    ASSERT_EQ(0, ftruncate(fd, off_t(3) << 30));
+    close(fd);
+
+    const struct {
+        const char *reader;
+        std::function<bool(const std::string &)> refuses; // true: refused with the output kept
+        bool takesSparse;                                  // the file is no regular file to it alone
+    } readers[] = {
+        {"ALG_LIB_FOPEN",
+         [](const std::string &path) {
+             FILE *fp = reinterpret_cast<FILE *>(0x1);
+             return ALG_LIB_FOPEN(&fp, path.c_str(), "rb") == -1 && fp == nullptr;
+         },
+         true},
+        {"ALG_LIB_BMP_LoadFromPath",
+         [](const std::string &path) {
+             Bitmap bmp;
+             ALG_LIB_BMP_Create(bmp.get(), 2, 2);
+             const algBITMAP_S before = bmp.b;
+             return ALG_LIB_BMP_LoadFromPath(bmp.get(), path.c_str()) == -1 && memcmp(&before, &bmp.b, sizeof before) == 0;
+         },
+         false},
+        {"GetConfigFileContent", [](const std::string &path) { return GetConfigFileContent(path.c_str()) == nullptr; }, false},
+    };
+    for (const auto &reader : readers) {
+        for (const std::string &path : {fifo, std::string("/dev/zero"), folder, sparse}) {
+            if (path == sparse && reader.takesSparse)
+                continue;
+            SCOPED_TRACE(std::string(reader.reader) + " " + path);
+            bool refused = false;
+            const std::string out = CaptureStdout([&] { refused = reader.refuses(path); });
+            EXPECT_TRUE(refused);
+            EXPECT_NE(std::string::npos, out.find(path)) << out;
+        }
+    }
 }

@@ -75,7 +75,8 @@ TEST(RegularFile, OnlyARegularFileWithinTheBoundIsRead)
         EXPECT_EQ(bytes, c.expected == FileCheck::Ok ? "width 800\n" : "kept");
 
         reason.clear();
-        std::FILE *file = open_regular_file(c.path, kBound, &reason);
+        std::FILE *file = reinterpret_cast<std::FILE *>(&reason);
+        EXPECT_EQ(open_regular_file(c.path, kBound, file, &reason), c.expected);
         EXPECT_EQ(file != nullptr, c.expected == FileCheck::Ok);
         EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason);
         if (file) {

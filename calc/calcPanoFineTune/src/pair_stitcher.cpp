@@ -4,6 +4,7 @@
 #include "model_files.h"
 #include "model_run.h"
 #include "projection_setup.h"
+#include "regular_file.h"
 #include "warp_driver.h"
 
 #include <opencv2/videoio.hpp>
@@ -111,7 +112,8 @@ int read_camera_image(const std::string &name, std::uint32_t camera, stitch_fram
     cv::Mat bgr;
     bool opened = false;
     try {
-        opened = capture.open(name, cv::CAP_IMAGES) && capture.isOpened();
+        opened = calcfiles::check_regular_file(name, calcfiles::kImageFileBound) == calcfiles::FileCheck::Ok &&
+                 capture.open(name, cv::CAP_IMAGES) && capture.isOpened();
         if (opened && !capture.read(bgr))
             bgr.release();
     } catch (const cv::Exception &) {

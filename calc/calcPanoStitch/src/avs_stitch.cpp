@@ -6,6 +6,7 @@
 #include "mesh_word.h"
 #include "model_files.h"
 #include "projection_setup.h"
+#include "regular_file.h"
 
 #include "boundscheck.h"
 
@@ -219,11 +220,17 @@ private:
             if (!camera_path(io_.pcFilePrefix, int(i), extension_of(io_.enImageType), path))
                 return AVS_STITCH_INPUT_ERROR;
             camera_input &input = inputs_[i];
-            if (io_.enImageType == AVS_IMAGE_TYPE_YUV420)
-                input.raw.reset(std::fopen(path, "rb"));
-            else
+            std::string reason;
+            if (io_.enImageType == AVS_IMAGE_TYPE_YUV420) {
+                std::FILE *raw = nullptr;
+                calcfiles::open_regular_file(path, calcfiles::kAnySize, raw, &reason);
+                input.raw.reset(raw);
+            } else if (calcfiles::check_regular_file(path, calcfiles::kImageFileBound, &reason) == calcfiles::FileCheck::Ok) {
                 input.image = cv::imread(path, cv::IMREAD_COLOR);
+            }
             if (io_.enImageType == AVS_IMAGE_TYPE_YUV420 ? !input.raw : input.image.empty()) {
+                if (!reason.empty())
+                    std::printf("%s\n", reason.c_str());
                 std::printf("Error opening input video %d, exit\n", int(i));
                 return AVS_STITCH_INPUT_ERROR;
             }

@@ -2,6 +2,7 @@
 
 #include "file_paths.h"
 #include "last_error.h"
+#include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -33,16 +34,25 @@ struct input_source {
     cv::VideoCapture capture;
 };
 
-bool open_input(const std::string &name, int input_type, input_source &source)
+// Opens the regular file name; reason names it when it cannot be opened.
+bool open_input(const std::string &name, int input_type, input_source &source, std::string &reason)
 {
     if (input_type == 0) {
         std::error_code error;
         const std::string absolute = std::filesystem::absolute(calcfiles::native_path(name), error).string();
-        if (error || absolute.size() >= PATH_MAX)
+        if (error || absolute.size() >= PATH_MAX) {
+            reason = name + " has no usable absolute path";
             return false;
-        source.raw.reset(std::fopen(absolute.c_str(), "rb"));
+        }
+        std::FILE *file = nullptr;
+        calcfiles::open_regular_file(absolute, calcfiles::kAnySize, file, &reason);
+        source.raw.reset(file);
         return source.raw != nullptr;
     }
+    const std::uint64_t bound = input_type == 4 ? calcfiles::kAnySize : calcfiles::kImageFileBound;
+    if (calcfiles::check_regular_file(name, bound, &reason) != calcfiles::FileCheck::Ok)
+        return false;
+    reason = "cannot decode " + name;
     const int api = input_type == 4 ? cv::CAP_ANY : cv::CAP_IMAGES;
     try {
         return source.capture.open(calcfiles::native_path(name), api) && source.capture.isOpened();
@@ -120,7 +130,9 @@ int read_input_frames(const char *prefix, int input_type, int count, yuv_frame *
     std::vector<input_source> sources(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         const std::string name = input_file_name(prefix, input_type, i);
-        if (name.empty() || !open_input(name, input_type, sources[std::size_t(i)])) {
+        std::string reason = "no input file name";
+        if (name.empty() || !open_input(name, input_type, sources[std::size_t(i)], reason)) {
+            std::printf("%s\n", reason.c_str());
             set_last_error("Error opening input video %d, exit\n", i);
             return -1;
         }

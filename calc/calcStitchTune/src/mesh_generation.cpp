@@ -9,6 +9,7 @@
 #include "last_error.h"
 #include "lut_check.h"
 #include "pt_cal.h"
+#include "regular_file.h"
 
 #include <algorithm>
 #include <array>
@@ -264,8 +265,8 @@ void write_overlap_lengths(const camera_mesh *meshes, int count, const overlap_l
 
 bool read_calibration_text(const char *path, std::string &text)
 {
-    std::FILE *file = path ? calcfiles::open_file(path, "rb") : nullptr;
-    if (!file)
+    std::FILE *file = nullptr;
+    if (!path || calcfiles::open_regular_file(path, calcfiles::kAnySize, file) != calcfiles::FileCheck::Ok)
         return false;
     text.assign(kCalibrationTextLimit + 1, '\0');
     const std::size_t read = std::fread(&text[0], 1, text.size(), file);

@@ -1,6 +1,7 @@
 #include "model_files.h"
 
 #include "boundscheck.h"
+#include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -93,8 +94,8 @@ model_status mesh_read(const char *name, stitch_mesh *mesh)
 {
     if (!name || !mesh)
         return model_status::invalid_argument;
-    std::FILE *file = std::fopen(name, "rb");
-    if (!file) {
+    std::FILE *file = nullptr;
+    if (calcfiles::open_regular_file(name, calcfiles::kAnySize, file) != calcfiles::FileCheck::Ok) {
         std::printf("Mesh file not found (%s)\n", name);
         return model_status::file_missing;
     }

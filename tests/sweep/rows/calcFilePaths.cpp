@@ -192,8 +192,8 @@ SWEEP_ROW(calcFilePaths, "calcfiles::open_regular_file")
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("input.txt") << "data\n";
         std::string reason;
-        std::FILE *file = calcfiles::open_regular_file(a.text("path"), 64, &reason);
-        if (!file)
+        std::FILE *file = nullptr;
+        if (calcfiles::open_regular_file(a.text("path"), 64, file, &reason) != calcfiles::FileCheck::Ok)
             return c.refused("path: " + reason);
         std::fclose(file);
         c.expect(true, "opened");

@@ -1,6 +1,7 @@
 #include "interface/image_input.h"
 
 #include "file_paths.h"
+#include "regular_file.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -175,7 +176,7 @@ int check_arguments(const char *path, int width, int height)
 // Format 0: the file in colour; result 0, or 5 after the message.
 int read_image_file(cv::Mat &bgr, const char *path)
 {
-    bgr = cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
+    bgr = read_colour_file(path);
     if (bgr.empty()) {
         std::cout << "Error opening image file " << path << "\n";
         return 5;
@@ -194,7 +195,9 @@ int check_image_size(const cv::Mat &image, const char *path, int width, int heig
 // Opens a raw frame; result 0, or 5 / 7 after the message.
 int open_raw(File &file, const char *path, std::uint32_t format)
 {
-    file.reset(calcfiles::open_file(path, "rb"));
+    std::FILE *opened = nullptr;
+    calcfiles::open_regular_file(path, calcfiles::kAnySize, opened);
+    file.reset(opened);
     if (!file) {
         std::cout << "Error opening file " << path << "\n";
         return 5;
@@ -261,6 +264,17 @@ int read_image_grey(cv::Mat &out, const char *path, std::uint32_t image_format, 
     if (const int result = open_raw(file, path, image_format))
         return result;
     return RawFrameReader(file.get(), image_format, width, height).read_luma(out) ? 0 : 5;
+}
+
+cv::Mat read_colour_file(const std::string &path)
+{
+    if (calcfiles::check_regular_file(path, calcfiles::kImageFileBound) != calcfiles::FileCheck::Ok)
+        return cv::Mat();
+    try {
+        return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
+    } catch (const cv::Exception &) {
+        return cv::Mat();
+    }
 }
 
 } // namespace panocalib

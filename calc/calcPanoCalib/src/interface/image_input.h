@@ -16,6 +16,7 @@
 #include <opencv2/core.hpp>
 
 #include <cstdint>
+#include <string>
 
 namespace panocalib {
 
@@ -28,6 +29,10 @@ int read_image_colour(cv::Mat &out, const char *path, std::uint32_t image_format
 // height x width 8-bit grey: the Y plane of a raw frame (the chroma is not read), or the
 // image file converted from BGR. Results as read_image_colour.
 int read_image_grey(cv::Mat &out, const char *path, std::uint32_t image_format, int width, int height);
+
+// The image file at path in 8-bit BGR; empty when path names no regular file within an image
+// file's bound or the file cannot be decoded.
+cv::Mat read_colour_file(const std::string &path);
 
 // The line for an image without pixels or of another size than width x height: "Bad or no
 // Image Data for file <path> (data=..., rows=..., cols=..., width=..., height=...)".

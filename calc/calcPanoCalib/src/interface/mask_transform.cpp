@@ -76,7 +76,7 @@ private:
 // when committed.
 int stage_one(const char *mask_path, const char *output_path, calcfiles::AtomicFile &file)
 {
-    const cv::Mat colour = cv::imread(calcfiles::native_path(mask_path), cv::IMREAD_COLOR);
+    const cv::Mat colour = read_colour_file(mask_path);
     if (colour.empty()) {
         std::cout << "Error opening image file " << mask_path << "\n";
         return 4;

@@ -2,6 +2,7 @@
 
 #include "atomic_file.h"
 #include "file_paths.h"
+#include "interface/image_input.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -23,12 +24,6 @@ constexpr double kPi = 3.14159265358979323846;
 bool side_in_range(int side)
 {
     return side >= kMinSide && side <= kMaxSide;
-}
-
-bool can_open_for_reading(const char *path)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(calcfiles::open_file(path, "rb"), &std::fclose);
-    return file != nullptr;
 }
 
 // The path's extension from its last dot (".png"), or "" when its file name has none.
@@ -77,11 +72,7 @@ int create_osd(const char *input_path, const char *output_path, int width, int h
         std::cout << "Null argument: input and output are needed\n";
         return 6;
     }
-    if (!can_open_for_reading(input_path)) {
-        std::cout << "Couldn't open: " << input_path << "\n";
-        return 2;
-    }
-    const cv::Mat logo = cv::imread(calcfiles::native_path(input_path), cv::IMREAD_COLOR);
+    const cv::Mat logo = read_colour_file(input_path);
     if (logo.empty()) {
         std::cout << "Couldn't open: " << input_path << "\n";
         return 2;

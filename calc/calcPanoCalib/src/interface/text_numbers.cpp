@@ -2,12 +2,11 @@
 
 #include "file_paths.h"
 #include "finite_number.h"
+#include "regular_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -90,15 +89,8 @@ int truncate_to_int(double value)
 
 bool read_text_file(const std::string &path, std::string &bytes)
 {
-    const std::string native = calcfiles::native_path(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(native, error))
-        return false;
-    std::ifstream in(native, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    constexpr std::uint64_t kTextBound = std::uint64_t(64) << 20;
+    return calcfiles::read_regular_file(path, kTextBound, bytes) == calcfiles::FileCheck::Ok;
 }
 
 std::vector<std::string> split_text_lines(std::string_view text)

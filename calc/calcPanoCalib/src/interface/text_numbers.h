@@ -32,7 +32,8 @@ int truncate_to_int(double value);
 // CR LF line end. Returns false when the file cannot be opened.
 bool read_text_lines(const std::string &path, std::vector<std::string> &lines);
 
-// The bytes of a file; false when it cannot be opened or is a folder.
+// The bytes of a file; false when it cannot be opened, is no regular file (a folder, a pipe, a
+// device) or holds more than 64 MiB.
 bool read_text_file(const std::string &path, std::string &bytes);
 // The lines of text as read_text_lines gives those of a file.
 std::vector<std::string> split_text_lines(std::string_view text);

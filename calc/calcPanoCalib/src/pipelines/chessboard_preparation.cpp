@@ -3,6 +3,8 @@
 #include "pipelines/preparation_texts.h"
 
 #include "file_paths.h"
+#include "interface/image_input.h"
+#include "regular_file.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -63,11 +65,7 @@ std::string error_image_path(const std::string &base, int camera)
 
 bool file_exists(const std::string &path)
 {
-    std::FILE *file = calcfiles::open_file(path, "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    return calcfiles::check_regular_file(path, calcfiles::kAnySize) == calcfiles::FileCheck::Ok;
 }
 
 // The inclusive rectangle of rows r0..r1 and columns c0..c1, clamped to the image.
@@ -488,7 +486,7 @@ private:
 
 cv::Mat read_colour(const std::string &path)
 {
-    return cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
+    return read_colour_file(path);
 }
 
 bool write_image(const std::string &path, const cv::Mat &image)

@@ -3,6 +3,7 @@
 #include "model/projection.h"
 
 #include "file_paths.h"
+#include "interface/image_input.h"
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -25,12 +26,8 @@ std::vector<cv::Mat> camera_images(const CalibrationSetConfig &config, const Ima
     for (std::size_t k = 0; k < config.frame_lists.size() && k < config.camera_indices.size(); ++k) {
         const std::string path = path_of(config.frame_lists[k], config.camera_indices[k]);
         cv::Mat image;
-        if (!path.empty()) {
-            try {
-                image = cv::imread(calcfiles::native_path(path), cv::IMREAD_COLOR);
-            } catch (const cv::Exception &) {
-            }
-        }
+        if (!path.empty())
+            image = read_colour_file(path);
         images.push_back(image);
     }
     return images;
