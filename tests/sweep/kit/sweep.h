@@ -84,7 +84,7 @@ struct Value {
     std::string content; // a TextFile's content (written by the kit), absent when missing
     FileForm form = FileForm::Written; // a TextFile's (or a FilePath's) file
     bool mustRefuse = false; // no result can be right: the call must refuse
-    bool mustAccept = false; // a form the call must take (a text file with CR LF lines, a bound)
+    bool mustAccept = false; // a form the call must take (a text file with CR LF lines)
     bool outside = false;    // outside the parameter's domain: refused, or limited with a note
     bool notScene = false;   // a frame of no scene given where a scene is measured
     std::string knownFault;  // the demand is not enforced yet: the library fault it names

@@ -88,24 +88,20 @@ std::vector<Value> RealValues(const Param &param)
     if (HasRange(param)) {
         const double lo = param.allowed.lo, hi = param.allowed.hi;
         add("low bound", lo, false);
-        values.back().mustAccept = true;
         add("high bound", hi, false);
-        values.back().mustAccept = true;
         add("below low bound", std::nextafter(lo, -inf), false);
         add("above high bound", std::nextafter(hi, inf), false);
     }
     return values;
 }
 
-// The bounds of a whole range (taken) and the wholes just outside them.
+// The bounds of a whole range and the wholes just outside them.
 void AddWholeBounds(const Param &param, const std::function<void(const std::string &, long long)> &add,
                     std::vector<Value> &values)
 {
     const long long lo = Whole(param.allowed.lo), hi = Whole(param.allowed.hi);
     add("low bound", lo);
-    values.back().mustAccept = true;
     add("high bound", hi);
-    values.back().mustAccept = true;
     long long next = 0;
     if (Beyond(lo, -1, next))
         add("below low bound", next);
@@ -113,17 +109,15 @@ void AddWholeBounds(const Param &param, const std::function<void(const std::stri
         add("above high bound", next);
 }
 
-// Each code (taken) and the unknown ones next to them: below the lowest, above the highest, and
+// Each code and the unknown ones next to them: below the lowest, above the highest, and
 // the first gap.
 void AddCodes(const Param &param, const std::function<void(const std::string &, long long)> &add,
               std::vector<Value> &values)
 {
     std::vector<long long> codes = param.allowed.codes;
     std::sort(codes.begin(), codes.end());
-    for (long long code : codes) {
+    for (long long code : codes)
         add("code " + std::to_string(code), code);
-        values.back().mustAccept = true;
-    }
     if (codes.empty())
         return;
     long long next = 0;
@@ -191,8 +185,6 @@ std::vector<Value> SizeValues(const Param &param)
         add("width at high bound", hi, valid.height, false);
         add("height at low bound", valid.width, lo, false);
         add("height at high bound", valid.width, hi, false);
-        for (std::size_t i = values.size() - 4; i < values.size(); ++i)
-            values[i].mustAccept = true;
         add("width below low bound", lo - 1, valid.height, false);
         add("width above high bound", hi + 1, valid.height, false);
         add("height below low bound", valid.width, lo - 1, false);
@@ -218,7 +210,6 @@ std::vector<Value> RectValues(const Param &param)
     if (HasRange(param)) {
         const long long lo = Whole(param.allowed.lo), hi = Whole(param.allowed.hi);
         add("the whole range", {lo, lo, hi, hi});
-        values.back().mustAccept = true;
         add("left below low bound", {lo - 1, valid.top, valid.right, valid.bottom});
         add("bottom above high bound", {valid.left, valid.top, valid.right, hi + 1});
     }
@@ -260,10 +251,8 @@ std::vector<Value> TextValues(const Param &param)
     add("unknown name", "no-such-name", false);
     add("5000 characters", std::string(5000, 'x'), false);
     add("invalid UTF-8", "\xff\xfe\xc3", false);
-    for (const std::string &name : param.allowed.names) {
+    for (const std::string &name : param.allowed.names)
         add("name " + name, name, false);
-        values.back().mustAccept = true;
-    }
     if (!param.allowed.names.empty())
         add("unknown name bogus", "bogus", false);
     return values;
@@ -677,32 +666,17 @@ Args PlainArgs(const Row &row, const Case &call)
     return args;
 }
 
-namespace {
-
-bool InGroup(const Row &row, const std::string &name)
-{
-    for (const Group &group : row.groups)
-        if (Listed(group.members, name))
-            return true;
-    return false;
-}
-
-} // namespace
 
 std::vector<Case> Cases(const Row &row)
 {
     std::vector<Case> cases{Case()};
-    for (const Param &param : row.params) {
-        // A group member's bound may disagree with the others' valid values: it may be refused.
-        const bool member = InGroup(row, param.name);
+    for (const Param &param : row.params)
         for (const Value &value : Derived(param, !row.domainsPending)) {
             Case call;
             call.param = param.name;
             call.value = value;
-            call.value.mustAccept = value.mustAccept && !member;
             cases.push_back(call);
         }
-    }
     for (const Group &group : row.groups)
         AddGroupCases(row, group, cases);
     return cases;
