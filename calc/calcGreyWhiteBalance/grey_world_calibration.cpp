@@ -17,6 +17,9 @@ constexpr double kFixedPoint = 256.0;
 constexpr double kCurveConstant = 128.0;
 // The board holds the static gains in 16 bits (fixed point, 256 is 1).
 constexpr double kLargestGain = 65535.0;
+// The colour temperatures a light can have, in kelvin (those a RAW frame keeps).
+constexpr int32_t kLowestTemperature = 1000;
+constexpr int32_t kHighestTemperature = 20000;
 constexpr double kGainDistanceWeight = 0.1;
 // Start of a curve fit whose three-point solution lies outside the valid range.
 constexpr double kDefaultStartA = 0.1875;
@@ -50,8 +53,9 @@ void CheckLights(const awb_calib_sou &source)
             Refuse(light + " has no R/G and B/G pair");
         if (!PositiveFinite(ratio[0]) || !PositiveFinite(ratio[1]))
             Refuse(light + " has an R/G or B/G ratio that is not a finite number above 0");
-        if (source.light_temp[i] <= 0)
-            Refuse(light + " has the colour temperature " + std::to_string(source.light_temp[i]) + " K");
+        if (source.light_temp[i] < kLowestTemperature || source.light_temp[i] > kHighestTemperature)
+            Refuse(light + " has the colour temperature " + std::to_string(source.light_temp[i]) + " K, outside " +
+                   std::to_string(kLowestTemperature) + " to " + std::to_string(kHighestTemperature) + " K");
         if (source.light_weight[i] < 0)
             Refuse(light + " has the weight " + std::to_string(source.light_weight[i]) + ", below 0");
     }

@@ -264,6 +264,8 @@ TEST(GreyWorldCalibration, RefusesInputThatGivesNoCalibrationAndChangesNothing)
         {"infinite ratio", [](awb_calib_sou &s) { s.light_ratio[0][0] = INFINITY; }},
         {"zero temperature", [](awb_calib_sou &s) { s.light_temp[1] = 0; }},
         {"negative temperature", [](awb_calib_sou &s) { s.light_temp[4] = -6500; }},
+        {"temperature below 1000 K", [](awb_calib_sou &s) { s.light_temp[1] = 999; }},
+        {"temperature above 20000 K", [](awb_calib_sou &s) { s.light_temp[3] = 20001; }},
         {"zero fixed gain",
          [](awb_calib_sou &s) {
              s.gain_mode = 1;

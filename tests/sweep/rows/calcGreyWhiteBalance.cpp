@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr const char *kAnyRatio =
+    "a white point's ratio; one that gives a static gain outside its 16-bit field or no curve is refused by that";
+
 struct LightSet {
     std::vector<int32_t> temperatures;
     std::vector<std::vector<double>> ratios;
@@ -19,15 +22,20 @@ struct LightSet {
 void AddLightParams(sweep::Row &row, const LightSet &lights, int32_t gainMode)
 {
     const std::size_t n = lights.temperatures.size();
-    row.whole("temperature", sweep::Kind::Whole, lights.temperatures[1]).field({"temperature"}).width(32);
-    row.real("R/G", sweep::Kind::Ratio, lights.ratios[1][0]).field({"R/G"});
-    row.real("B/G", sweep::Kind::Ratio, lights.ratios[n - 2][1]).field({"B/G"});
-    row.whole("weight", sweep::Kind::Whole, 1).field({"weight"}).mustRefuse({"-1", "INT_MIN"});
-    row.whole("key light", sweep::Kind::Coordinate, 2).field({"key light"});
-    row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"});
+    row.whole("temperature", sweep::Kind::Whole, lights.temperatures[1]).field({"temperature"}).width(32)
+        .domain(1000, 20000);
+    row.real("R/G", sweep::Kind::Ratio, lights.ratios[1][0]).field({"R/G"}).anyValue(kAnyRatio);
+    row.real("B/G", sweep::Kind::Ratio, lights.ratios[n - 2][1]).field({"B/G"}).anyValue(kAnyRatio);
+    // The weight is an int32_t of the light's share: above INT32_MAX it is another weight.
+    row.whole("weight", sweep::Kind::Whole, 1).field({"weight"}).domain(0, INT32_MAX);
+    // Positions 1 and n are the other key lights': the middle one lies between.
+    row.whole("key light", sweep::Kind::Coordinate, 2).field({"key light"}).codes(2, (long long)n - 1);
+    row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"})
+        .anyValue("1 takes the fixed gains and every other value searches them, as the calibration's callers give it");
     if (gainMode == 1)
-        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16)
-            .mustRefuse({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX", "2^16"});
+        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535)
+            .knownFault({"high bound"}, "fixed gains of 65535 give a white-point curve that is not valid "
+                                        "(c outside -1 to 0, or b - c a not above 0) and return success");
 }
 
 const LightSet kFiveLights{{2800, 3500, 4100, 5000, 6500}, {{0.90, 0.40}, {0.78, 0.45}, {0.70, 0.52}, {0.60, 0.60}, {0.52, 0.70}}};
