@@ -7,6 +7,8 @@ find_program(TB_CYTHON cython3 REQUIRED)
 set(TB_PYTHON_DIR ${TUNEBENCH_BIN_DIR}/python39)
 file(MAKE_DIRECTORY ${TB_PYTHON_DIR})
 set(TB_GAMMA_TABLE_TOOL ${CMAKE_SOURCE_DIR}/python/gammatables/make_gamma_tables.py)
+# The module of argument checks that the modules import when they are called.
+set(TB_ARGUMENT_CHECKS argument_domains)
 
 # tb_add_cython_module(<name> [SOURCE <file.py>])
 # Builds the extension module <name> from <name>.py of the current source folder
@@ -33,6 +35,7 @@ function(tb_add_cython_module name)
     AUTOMOC OFF)
   # Cython's own support code leaves some parameters unused.
   target_compile_options(${name} PRIVATE -Wno-unused-parameter)
+  add_dependencies(${name} ${TB_ARGUMENT_CHECKS})
 endfunction()
 
 # tb_add_gamma_table_module(<name>)
@@ -58,6 +61,9 @@ function(tb_add_python_source name)
     COMMENT "Copying ${name}.py"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${target_file})
+  if(NOT name STREQUAL TB_ARGUMENT_CHECKS)
+    add_dependencies(${name} ${TB_ARGUMENT_CHECKS})
+  endif()
 endfunction()
 
 # tb_add_pytest(<name> <test folder> [ENVIRONMENT <VAR=value>...])

@@ -32,6 +32,7 @@ import numbers
 import numpy as np
 from scipy import optimize
 
+import argument_domains as domains
 import clut_color_space_conversion as colour_space
 from pycolordiff import color_diff
 from pystaticwb import calc_static_wb
@@ -49,9 +50,7 @@ RGB_TO_XYZ = {
     "sRGB": colour_space.rgb_to_xyz_matrix(colour_space.SRGB_PRIMARIES),
     "BT2020": colour_space.rgb_to_xyz_matrix(colour_space.BT2020_PRIMARIES),
 }
-CRITERIA = ("CIE2000", "CIE76")
-# No surface colour lies farther from grey than this in a* or b*.
-LAB_CHROMA_LIMIT = 500.0
+CRITERIA = domains.CRITERIA
 METRICS = ("dEab", "dCab")
 
 # Search box of the refinement.
@@ -92,10 +91,12 @@ def cie2000_components(lab, reference):
     colours (kL = kC = kH = 1), the first being the lightness term: the cross term
     RT * dC * dH is folded into the last two. Rows of lab and reference are L*, a*, b*."""
     for name, rows in (("lab", lab), ("reference", reference)):
-        if np.ndim(rows) != 2 or np.shape(rows)[1] != 3 or np.shape(rows) != np.shape(lab) \
-                or not np.all(np.abs(np.asarray(rows, dtype=np.float64)) <= 1e30):
+        values = domains.real_array(rows, "cie2000_components", name)
+        if values.ndim != 2 or values.shape[1] != 3 or values.shape != np.shape(lab) \
+                or not np.all(np.abs(values) <= 1e30):
             raise ValueError("cie2000_components: %s must hold rows of L*, a*, b* of finite values, as many as lab"
                              % name)
+        domains.lab(*values.T, "cie2000_components", name)
     l_1, a_1, b_1 = lab.T
     l_2, a_2, b_2 = reference.T
     mean_chroma = (np.sqrt(a_1 ** 2 + b_1 ** 2) + np.sqrt(a_2 ** 2 + b_2 ** 2)) / 2.0
@@ -240,10 +241,11 @@ class CcmProblem:
         if np.any(self.patches < 0.0):
             raise CcmInputError("patches must not be negative")
         self.lab_ref = _number_array(options["lab_ref"], (PATCH_COUNT, 3), "lab_ref")
-        if np.any(self.lab_ref[:, 0] < 0.0) or np.any(self.lab_ref[:, 0] > 100.0) \
-                or np.any(np.abs(self.lab_ref[:, 1:]) > LAB_CHROMA_LIMIT):
-            raise CcmInputError("lab_ref must hold L* from 0 to 100 and a*, b* from -%g to %g"
-                                % (LAB_CHROMA_LIMIT, LAB_CHROMA_LIMIT))
+        lightness, chroma_axis = domains.LIGHTNESS, domains.CHROMA_AXIS
+        if np.any(self.lab_ref[:, 0] < lightness[0]) or np.any(self.lab_ref[:, 0] > lightness[1]) \
+                or np.any(self.lab_ref[:, 1:] < chroma_axis[0]) or np.any(self.lab_ref[:, 1:] > chroma_axis[1]):
+            raise CcmInputError("lab_ref must hold L* from %g to %g and a*, b* from %g to %g"
+                                % (*lightness, *chroma_axis))
         weights = _number_array(options["color_patch_weights"], (PATCH_COUNT,), "color_patch_weights")
         if np.any(weights < 0.0):
             raise CcmInputError("color_patch_weights must not be negative")

@@ -4,10 +4,15 @@ CIE L*a*b* with the toolkit's D65 white, to and from gamma-encoded RGB in
 0..1 with the sRGB (IEC 61966-2-1) or the BT.2020 primaries and transfer
 curves, and RGB to hue, saturation and value. Every function takes an array
 whose last axis holds the three components (one colour of shape (3,), a
-1 x 3 row, N x 3 rows, ...) and keeps the leading axes. Empty arrays and values
-that are not finite raise ValueError naming the argument.
+1 x 3 row, N x 3 rows, ...) and keeps the leading axes. Empty arrays, values
+that are no real numbers and values outside their domain (L* 0 to 100 and
+a*, b* -500 to 500, XYZ from 0 to the white, levels of linear or encoded RGB 0
+to 1) raise ValueError naming the argument; the conversions to RGB clip
+their results, and the lightness, to the gamut, and those from RGB clip RGB.
 """
 import numpy as np
+
+import argument_domains as domains
 
 # The toolkit's D65 white (X, Y, Z with Y = 1).
 WHITE_XYZ = np.array([0.950456, 1.0, 1.088754])
@@ -24,18 +29,15 @@ _SRGB_BREAK = 0.0031308
 _BT2020_ALPHA = 1.09929682680944
 _BT2020_BETA = 0.018053968510807
 
-
-# Components beyond this size are refused: their cubes and matrix products would leave the
-# float range.
-_LIMIT = 1e30
+# The function named in refusals of the shared argument checks.
+_MODULE = "clut_color_space_conversion"
 
 
 def _finite(values, name):
-    array = np.asarray(values, dtype=np.float64)
+    array = domains.real_array(values, _MODULE, name, sequences=True)
     if array.size == 0:
         raise ValueError("%s holds no value" % name)
-    if not np.all(np.abs(array) <= _LIMIT):
-        raise ValueError("%s holds a value that is not finite" % name)
+    domains.within(array, _MODULE, name, (-domains.LARGEST_MAGNITUDE, domains.LARGEST_MAGNITUDE))
     return array
 
 
@@ -44,6 +46,13 @@ def _components(values, name):
     if array.ndim == 0 or array.shape[-1] != 3:
         raise ValueError("%s: expected an array whose last axis holds 3 components, got shape %s"
                          % (name, array.shape))
+    return array
+
+
+def _levels(values, name):
+    """Levels of linear or gamma-encoded RGB, 0 to 1."""
+    array = _finite(values, name)
+    domains.within(array, _MODULE, name, (0.0, 1.0), "a level")
     return array
 
 
@@ -70,32 +79,36 @@ _XYZ_TO_BT2020 = np.linalg.inv(_BT2020_TO_XYZ)
 
 
 def srgb_encode(linear):
-    linear = _finite(linear, "linear")
+    linear = _levels(linear, "linear")
     return np.where(linear <= _SRGB_BREAK, 12.92 * linear,
                     1.055 * np.power(np.maximum(linear, _SRGB_BREAK), 1.0 / 2.4) - 0.055)
 
 
 def srgb_decode(encoded):
-    encoded = _finite(encoded, "encoded")
+    encoded = _levels(encoded, "encoded")
     return np.where(encoded <= 12.92 * _SRGB_BREAK, encoded / 12.92,
                     np.power((np.maximum(encoded, 12.92 * _SRGB_BREAK) + 0.055) / 1.055, 2.4))
 
 
 def bt2020_encode(linear):
-    linear = _finite(linear, "linear")
+    linear = _levels(linear, "linear")
     return np.where(linear < _BT2020_BETA, 4.5 * linear,
                     _BT2020_ALPHA * np.power(np.maximum(linear, _BT2020_BETA), 0.45) - (_BT2020_ALPHA - 1.0))
 
 
 def bt2020_decode(encoded):
-    encoded = _finite(encoded, "encoded")
+    encoded = _levels(encoded, "encoded")
     knee = 4.5 * _BT2020_BETA
     return np.where(encoded < knee, encoded / 4.5,
                     np.power((np.maximum(encoded, knee) + _BT2020_ALPHA - 1.0) / _BT2020_ALPHA, 1.0 / 0.45))
 
 
 def xyz_to_lab(xyz):
-    t = _components(xyz, "xyz") / WHITE_XYZ
+    xyz = _components(xyz, "xyz")
+    for component, white in enumerate(WHITE_XYZ):
+        # No surface reflects more than the white.
+        domains.within(xyz[..., component], _MODULE, "xyz", (0.0, white), "a component")
+    t = xyz / WHITE_XYZ
     f = np.where(t > _DELTA ** 3, np.cbrt(t), t / (3.0 * _DELTA ** 2) + 4.0 / 29.0)
     lab = np.empty_like(f)
     lab[..., 0] = 116.0 * f[..., 1] - 16.0
@@ -106,6 +119,7 @@ def xyz_to_lab(xyz):
 
 def lab_to_xyz(lab):
     lab = _components(lab, "lab")
+    domains.lab(lab[..., 0], lab[..., 1], lab[..., 2], _MODULE, "lab")
     fy = (lab[..., 0] + 16.0) / 116.0
     f = np.stack([fy + lab[..., 1] / 500.0, fy, fy - lab[..., 2] / 200.0], axis=-1)
     t = np.where(f > _DELTA, f ** 3, 3.0 * _DELTA ** 2 * (f - 4.0 / 29.0))
@@ -113,6 +127,9 @@ def lab_to_xyz(lab):
 
 
 def _lab_to_rgb(lab, xyz_to_rgb, encode):
+    lab = _components(lab, "lab")
+    # No gamut holds a lightness outside 0 to 100: it is taken at its end, as the result is clipped.
+    lab[..., 0] = np.clip(lab[..., 0], *domains.LIGHTNESS)
     linear = lab_to_xyz(lab) @ xyz_to_rgb.T
     return encode(np.clip(linear, 0.0, 1.0))
 
@@ -149,6 +166,7 @@ def calc_hsv(rgb):
     1 x 3 row. A grey has hue 0 and saturation 0.
     """
     rgb = _components(rgb, "rgb")
+    domains.within(rgb, _MODULE, "rgb", (0.0, 1.0), "a level")
     red, green, blue = rgb[..., 0], rgb[..., 1], rgb[..., 2]
     value = np.max(rgb, axis=-1)
     chroma = value - np.min(rgb, axis=-1)

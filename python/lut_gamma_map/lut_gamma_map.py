@@ -2,6 +2,7 @@
 
 Entry p of the curve is its value at the input p/(len - 1); between entries the
 curve is linear. Inputs of 1 and above give 1, inputs below 0 the first entry.
+_x is a numpy array of real numbers, gamma a sequence of numbers from 0 to 1.
 An empty array, a curve of fewer than 2 entries and values that are not finite
 raise ValueError naming the argument.
 """
@@ -10,13 +11,17 @@ import math
 
 
 def apply_gamma(_x=None, gamma=None):
+    from argument_domains import real_array, within
+    values = real_array(_x, "apply_gamma", "_x", ndim=2)
     _m, _n = _x.shape
+    curve = real_array(gamma, "apply_gamma", "gamma", ndim=1, sequences=True)
     gamma_len = len(gamma)
-    if gamma_len < 2 or not np.all(np.isfinite(np.asarray(gamma, dtype=np.float64))):
+    if gamma_len < 2 or not np.all(np.isfinite(curve)):
         raise ValueError("apply_gamma: gamma must hold at least 2 finite entries")
+    within(curve, "apply_gamma", "gamma", (0.0, 1.0), "an entry")
     if _m * _n == 0:
         raise ValueError("apply_gamma: _x holds no value (its shape is %d x %d)" % (_m, _n))
-    if not np.all(np.abs(np.asarray(_x, dtype=np.float64)) <= np.finfo(np.float64).max / (gamma_len - 1)):
+    if not np.all(np.abs(values) <= np.finfo(np.float64).max / (gamma_len - 1)):
         raise ValueError("apply_gamma: _x holds a value that is not finite on the curve's scale")
     _y = np.zeros((_m, _n))
 

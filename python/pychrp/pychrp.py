@@ -2,12 +2,26 @@
 
 The arrays hold the rows L*, a*, b* and one column per patch. A chart of 24
 patches is rated on its first 18 (the colour patches, without the grey row).
-Arrays without patches, values that are not finite and a reference without
-chroma raise ValueError naming the argument.
+The arguments are numpy arrays of real numbers of 3 rows and as many columns
+(ArgumentShapeError, an IndexError as well, for fewer rows); an a* or b*
+outside -500 to 500, no patch, a reference without chroma and a count that is
+not a whole number from 1 to the patches given (None: all) raise ValueError
+naming the argument. L* is not used.
 """
 
 
 def chrp(lab_img=None, lab_ref=None, color_cnt=None):
+    from argument_domains import CHROMA_AXIS, count, lab_columns, within
+    measured = lab_columns(lab_img, "chrp", "lab_img")
+    reference = lab_columns(lab_ref, "chrp", "lab_ref")
+    if measured.shape != reference.shape:
+        raise ValueError("chrp: lab_img holds %d patches, lab_ref %d" % (measured.shape[1], reference.shape[1]))
+    if measured.shape[1] == 0:
+        raise ValueError("chrp: lab_img holds no patch")
+    within(measured[1:], "chrp", "lab_img", CHROMA_AXIS, "an a* or b*")
+    within(reference[1:], "chrp", "lab_ref", CHROMA_AXIS, "an a* or b*")
+    if color_cnt is not None:
+        count(color_cnt, "chrp", "color_cnt", most=measured.shape[1], whole_floats=True)
     if color_cnt == 24:
         lab_ref = lab_ref[:, 0:18]
         lab_img = lab_img[:, 0:18]
@@ -15,13 +29,6 @@ def chrp(lab_img=None, lab_ref=None, color_cnt=None):
     b_ref = lab_ref[2, :]
     a_img = lab_img[1, :]
     b_img = lab_img[2, :]
-    for name, a, b in (("lab_img", a_img, b_img), ("lab_ref", a_ref, b_ref)):
-        if a.size == 0:
-            raise ValueError("chrp: %s holds no patch" % name)
-        if not ((abs(a) <= 1e30) & (abs(b) <= 1e30)).all():
-            raise ValueError("chrp: %s holds an a* or b* that is not a finite Lab value" % name)
-    if a_img.shape != a_ref.shape:
-        raise ValueError("chrp: lab_img holds %d patches, lab_ref %d" % (a_img.size, a_ref.size))
     neutral = list((a_ref == 0) & (b_ref == 0))
     if True in neutral:
         raise ValueError("chrp: patch %d of lab_ref has no chroma (a* = b* = 0), so no ratio to it"

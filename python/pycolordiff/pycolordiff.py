@@ -1,20 +1,20 @@
 """Colour differences of two CIE L*a*b* colours: CIE76 and CIEDE2000.
 
 Each function returns (delta_e_ab, delta_c_ab): the total difference and the
-same difference without its lightness term.
+same difference without its lightness term. A colour outside L* 0 to 100 or
+a*, b* -500 to 500, and a criterion other than "CIE2000" or "CIE76" (None, not
+given, selects CIEDE2000), raise ValueError naming the argument.
 """
 import math
 
 
 def color_diff(lab1=None, lab2=None, color_error_criterion=None):
-    for name, lab in (("lab1", lab1), ("lab2", lab2)):
-        if lab is not None and hasattr(lab, "__len__") and len(lab) != 3:
-            raise ValueError("color_diff: %s must hold 3 values (L*, a*, b*), not %d" % (name, len(lab)))
-    _l1, _a1, _b1 = lab1
-    _l2, _a2, _b2 = lab2
-    for name, value in (("lab1", _l1), ("lab1", _a1), ("lab1", _b1), ("lab2", _l2), ("lab2", _a2), ("lab2", _b2)):
-        if not (math.isfinite(value) and abs(value) <= 1e30):
-            raise ValueError("color_diff: %s holds %r, not a finite Lab value" % (name, value))
+    from argument_domains import CRITERIA, choice, lab_colour
+    # Unpacked from the checked values, so that an iterator is read once.
+    _l1, _a1, _b1 = lab_colour(lab1, "color_diff", "lab1")
+    _l2, _a2, _b2 = lab_colour(lab2, "color_diff", "lab2")
+    # A criterion not given selects CIEDE2000.
+    choice(color_error_criterion, "color_diff", "color_error_criterion", CRITERIA, default="CIE2000")
     delta_e_ab = math.sqrt((_l1 - _l2) ** 2 + (_a1 - _a2) ** 2 + (_b1 - _b2) ** 2)
     delta_c_ab = math.sqrt((_a1 - _a2) ** 2 + (_b1 - _b2) ** 2)
     if color_error_criterion == "CIE76":
@@ -23,9 +23,9 @@ def color_diff(lab1=None, lab2=None, color_error_criterion=None):
 
 
 def get_cie2000(_l1=None, _a1=None, _b1=None, _l2=None, _a2=None, _b2=None):
+    from argument_domains import CHROMA_AXIS, LIGHTNESS, number
     for name, value in (("_l1", _l1), ("_a1", _a1), ("_b1", _b1), ("_l2", _l2), ("_a2", _a2), ("_b2", _b2)):
-        if not (math.isfinite(value) and abs(value) <= 1e30):
-            raise ValueError("get_cie2000: %s is %r, not a finite Lab value" % (name, value))
+        number(value, "get_cie2000", name, LIGHTNESS if name.startswith("_l") else CHROMA_AXIS)
     _kl = 1
     _kc = 1
     _kh = 1

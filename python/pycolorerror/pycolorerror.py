@@ -2,9 +2,11 @@
 
 calc_color_error keeps every result as class attributes of ColorError and its
 nested records and returns the class itself; each call rewrites them. Input that
-cannot be rated (no patch, values that are not finite, a reference or a
-measurement without chroma, weights summing to 0, an unknown metric) raises
-ValueError naming the argument, before any result is written.
+cannot be rated (no patch, values outside L* 0 to 100 or a*, b* -500 to 500,
+a reference or a measurement without chroma, a measurement whose chroma
+normalised to the reference leaves that range, weights summing to 0, an
+unknown criterion or metric) raises ValueError naming the argument, before
+any result is written. A criterion not given (None) selects CIEDE2000.
 """
 import numpy as np
 import math
@@ -38,27 +40,37 @@ def calc_color_error(lab_img=None, lab_ref=None, color_error_criterion=None, col
                      color_error_metric=None, color_cnt=None):
     # Every check runs before the first result is written, so that a refused call leaves the
     # results of the last call as they were.
-    if isinstance(color_cnt, bool) or not isinstance(color_cnt, (int, np.integer)) or color_cnt < 1:
-        raise ValueError("calc_color_error: color_cnt must be a whole number above 0, not %r" % (color_cnt,))
-    for name, lab in (("lab_img", lab_img), ("lab_ref", lab_ref)):
-        if lab is None or np.ndim(lab) != 2 or len(lab) != 3 or np.shape(lab)[1] < color_cnt:
+    from argument_domains import CHROMA_AXIS, CRITERIA, LARGEST_MAGNITUDE, choice, count, lab, lab_columns, \
+        real_array, within
+    count(color_cnt, "calc_color_error", "color_cnt")
+    for name, colours in (("lab_img", lab_img), ("lab_ref", lab_ref)):
+        values = None if colours is None else lab_columns(colours, "calc_color_error", name)
+        if values is None or values.shape[1] < color_cnt:
             raise ValueError("calc_color_error: %s must hold 3 rows of at least color_cnt = %d patches, not %s"
-                             % (name, color_cnt, "None" if lab is None else "the shape %s" % (np.shape(lab),)))
-        if not np.all(np.abs(np.asarray(lab, dtype=np.float64)[:, 0:color_cnt]) <= 1e30):
+                             % (name, color_cnt, "None" if values is None else "the shape %s" % (values.shape,)))
+        if not np.all(np.abs(values[:, 0:color_cnt]) <= 1e30):
             raise ValueError("calc_color_error: %s holds a value that is not finite" % name)
+        lab(*values, "calc_color_error", name)
+    choice(color_error_criterion, "calc_color_error", "color_error_criterion", CRITERIA, default="CIE2000")
     chroma_ratios = chrp(lab_img[:, 0:color_cnt], lab_ref[:, 0:color_cnt], color_cnt)
     if np.mean(chroma_ratios) == 0:
         raise ValueError("calc_color_error: lab_img has no chroma in the rated patches, so there is none to "
                          "normalise")
+    with np.errstate(over="ignore"):
+        normalised = 100 * np.asarray(lab_img[1:], dtype=np.float64) / np.mean(chroma_ratios)
+    within(normalised, "calc_color_error", "lab_img normalised to the reference chroma", CHROMA_AXIS,
+           "an a* or b*")
     if color_patch_weights is not None:
-        weights = np.asarray(color_patch_weights, dtype=np.float64).ravel()
+        weights = real_array(color_patch_weights, "calc_color_error", "color_patch_weights", ndim=1,
+                             sequences=True)
         if weights.size < color_cnt or not np.all(weights[0:color_cnt] >= 0) \
                 or not np.all(np.isfinite(weights[0:color_cnt])) or np.sum(weights[0:color_cnt]) <= 0:
             raise ValueError("calc_color_error: color_patch_weights must hold %d finite weights of 0 or more, "
                              "not all 0" % color_cnt)
-        if color_error_metric not in ("dEab", "dCab", "dHue"):
-            raise ValueError("calc_color_error: color_error_metric must be dEab, dCab or dHue, not %r"
-                             % (color_error_metric,))
+        within(weights, "calc_color_error", "color_patch_weights", (0.0, LARGEST_MAGNITUDE), "a weight")
+    if color_patch_weights is not None or color_error_metric is not None:
+        # The metric rates the weighted error; one given without weights must be one as well.
+        choice(color_error_metric, "calc_color_error", "color_error_metric", ("dEab", "dCab", "dHue"))
 
     ColorError.DEab.patches = [0] * color_cnt
     ColorError.DCab.patches = [0] * color_cnt

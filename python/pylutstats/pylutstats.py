@@ -3,7 +3,9 @@
 get_stats keeps the results as class attributes of Stats and its nested
 records and returns the class itself; each call rewrites them. Every statistic
 is taken over the first color_cnt entries of a record's patches. Input that cannot
-be rated raises ValueError naming the argument, before any result is written.
+be rated (values outside L* 0 to 100 or a*, b* -500 to 500, a count beyond the
+patches given, an unknown criterion) raises ValueError naming the argument,
+before any result is written. A criterion not given (None) selects CIEDE2000.
 """
 import numpy as np
 from pycolordiff import color_diff
@@ -23,13 +25,15 @@ class Stats:
 
 def get_stats(lab_img=None, lab_ref=None, color_error_criterion=None, color_cnt=None):
     # Checked before the first result is written: a refused call keeps the last results.
-    if isinstance(color_cnt, bool) or not isinstance(color_cnt, (int, np.integer)) or color_cnt < 1:
-        raise ValueError("get_stats: color_cnt must be a whole number above 0, not %r" % (color_cnt,))
-    for name, lab in (("lab_img", lab_img), ("lab_ref", lab_ref)):
-        if lab is None or np.ndim(lab) != 2 or len(lab) != 3 or np.shape(lab)[1] < color_cnt \
-                or not np.all(np.abs(np.asarray(lab, dtype=np.float64)[:, 0:color_cnt]) <= 1e30):
+    from argument_domains import CRITERIA, choice, count, lab, lab_columns
+    count(color_cnt, "get_stats", "color_cnt")
+    for name, colours in (("lab_img", lab_img), ("lab_ref", lab_ref)):
+        values = None if colours is None else lab_columns(colours, "get_stats", name)
+        if values is None or values.shape[1] < color_cnt or not np.all(np.abs(values[:, 0:color_cnt]) <= 1e30):
             raise ValueError("get_stats: %s must hold 3 rows of at least color_cnt = %d patches of finite values"
                              % (name, color_cnt))
+        lab(*values, "get_stats", name)
+    choice(color_error_criterion, "get_stats", "color_error_criterion", CRITERIA, default="CIE2000")
     chroma_ratios = chrp(lab_img, lab_ref, color_cnt)
     Stats.DEab.patches = [0] * color_cnt
     Stats.Dcab.patches = [0] * color_cnt

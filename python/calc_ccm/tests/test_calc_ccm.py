@@ -83,6 +83,7 @@ def test_the_difference_components_give_the_cie2000_difference():
     rng = np.random.default_rng(7)
     lab = np.column_stack([rng.uniform(0, 100, 400), rng.uniform(-90, 90, 400), rng.uniform(-90, 90, 400)])
     reference = lab + rng.normal(0, 8, (400, 3))
+    reference[:, 0] = np.clip(reference[:, 0], 0, 100)
     # Nearly opposite hues, either side of 180 degrees apart: the hue step wraps.
     turn = np.radians(rng.uniform(150.0, 210.0, 50))
     reference[:50, 1] = np.cos(turn) * lab[:50, 1] - np.sin(turn) * lab[:50, 2]

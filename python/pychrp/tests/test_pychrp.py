@@ -29,7 +29,6 @@ def test_ratio_of_the_chromas_in_percent():
     (24, 18, 24),
     (24, None, 24),
     (140, 140, 140),
-    (12, 24, 12),  # the slice stops at the end
 ])
 def test_a_24_patch_chart_is_rated_on_its_first_18_patches(columns, color_cnt, expected_count):
     rng = np.random.default_rng(columns)
@@ -43,8 +42,8 @@ def test_a_24_patch_chart_is_rated_on_its_first_18_patches(columns, color_cnt, e
 
 
 def test_the_arguments_are_not_changed():
-    measured = lab_columns((50, 3, 4))
-    reference = lab_columns((50, 6, 8))
+    measured = lab_columns(*[(50, 3, 4)] * 24)
+    reference = lab_columns(*[(50, 6, 8)] * 24)
     before = (measured.copy(), reference.copy())
     chrp(measured, reference, 24)
     assert np.array_equal(measured, before[0]) and np.array_equal(reference, before[1])
@@ -71,3 +70,11 @@ def test_patches_that_give_no_ratio_are_refused_by_name(measured, reference, mes
 def test_bad_arrays(measured, reference, error):
     with pytest.raises(error):
         chrp(measured, reference, None)
+
+
+@pytest.mark.parametrize("columns,color_cnt", [(24, 25), (12, 24), (24, 0), (24, -1), (24, 1.5), (24, True),
+                                               (24, "24")])
+def test_a_count_that_is_no_count_of_the_patches_is_refused(columns, color_cnt):
+    patches = np.ones((3, columns))
+    with pytest.raises(ValueError, match="chrp: color_cnt "):
+        chrp(patches, patches, color_cnt)

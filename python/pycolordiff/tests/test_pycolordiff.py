@@ -47,9 +47,15 @@ def test_ciede2000_values_to_four_decimals(lab1, lab2, expected):
     assert [round(value, 4) for value in result] == list(expected)
 
 
-@pytest.mark.parametrize("criterion", ["CIE2000", None, "cie76", "Cie76", "CIE76 ", 76])
-def test_every_criterion_but_cie76_selects_ciede2000(criterion):
+@pytest.mark.parametrize("criterion", ["CIE2000", None])
+def test_ciede2000_is_chosen_by_name_or_when_no_criterion_is_given(criterion):
     assert color_diff((50, 2.5, 0), (73, 25, -18), criterion) == get_cie2000(50, 2.5, 0, 73, 25, -18)
+
+
+@pytest.mark.parametrize("criterion", ["cie76", "Cie76", "CIE76 ", "", "bogus", 76])
+def test_an_unknown_criterion_is_refused_with_the_choices(criterion):
+    with pytest.raises(ValueError, match="color_diff: color_error_criterion must be CIE2000 or CIE76, not "):
+        color_diff((50, 2.5, 0), (73, 25, -18), criterion)
 
 
 def test_cie76_is_the_euclidean_distance():
