@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <type_traits>
+#include <vector>
 
 namespace alglib {
 
@@ -143,6 +145,14 @@ int32_t InitFrame(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Heigh
     return s32Ret;
 }
 
+/* Whether the byte ranges [a, a + aBytes) and [b, b + bBytes) meet. */
+bool Overlap(const void *a, uint64_t aBytes, const void *b, uint64_t bBytes)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    return aBytes != 0 && bBytes != 0 && x < y + bBytes && y < x + aBytes;
+}
+
 /* ---- sample-width conversion */
 
 enum class ShiftOp { Left, Right, TruncRight };
@@ -192,7 +202,18 @@ int32_t ConvertFrom(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t 
         op = srcBytes == 8 ? ShiftOp::TruncRight : ShiftOp::Right;
     else
         op = u32SrcBits < u32DstBits ? ShiftOp::Left : ShiftOp::Right;
+    /* Samples converted where they lie would be overwritten before they are read: convert a copy. */
+    std::vector<S> copy;
     const S *src = static_cast<const S *>(pSrc);
+    if (Overlap(pDst, uint64_t(u32Count) * dstBytes, pSrc, uint64_t(u32Count) * srcBytes)) {
+        try {
+            copy.assign(src, src + u32Count);
+        } catch (const std::bad_alloc &) {
+            ALG_MSG("can't alloc temp memory for the source samples");
+            return -1;
+        }
+        src = copy.data();
+    }
     switch (dstBytes) {
     case 1:
         ConvertSamples(static_cast<uint8_t *>(pDst), src, u32Count, op, shift);
@@ -251,6 +272,28 @@ bool PlanesUsable(const algVIDEO_FRAME_S *pic, const FilePlane *planes, int coun
         if (!PlaneFits(pic, planes[i].plane, planes[i].width, planes[i].rows))
             return false;
     }
+    return true;
+}
+
+/* ---- two frames */
+
+/* Whether two records are one frame or hold the same block of samples. */
+bool SharesBlock(const algVIDEO_FRAME_S *a, const algVIDEO_FRAME_S *b)
+{
+    return a == b || (a->pVirAddr[A_INDEX] != nullptr && a->pVirAddr[A_INDEX] == b->pVirAddr[A_INDEX]);
+}
+
+/* Whether a copy from src keeps the picture in dst: the same format, size, bit width, margins and
+ * strides, reported by the first field that differs. */
+bool SameShape(const algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pstSrc)
+{
+    ALG_CHECK(pstDst->enPixelFormat == pstSrc->enPixelFormat, false);
+    ALG_CHECK(pstDst->u32Width == pstSrc->u32Width, false);
+    ALG_CHECK(pstDst->u32Height == pstSrc->u32Height, false);
+    ALG_CHECK(pstDst->u32BitWidth == pstSrc->u32BitWidth, false);
+    ALG_CHECK(pstDst->u16OffsetTop == pstSrc->u16OffsetTop && pstDst->u16OffsetBottom == pstSrc->u16OffsetBottom, false);
+    ALG_CHECK(pstDst->u16OffsetLeft == pstSrc->u16OffsetLeft && pstDst->u16OffsetRight == pstSrc->u16OffsetRight, false);
+    ALG_CHECK(memcmp(pstDst->u32Stride, pstSrc->u32Stride, sizeof(pstDst->u32Stride)) == 0, false);
     return true;
 }
 
@@ -331,14 +374,19 @@ int32_t FieldTransfer(const algVIDEO_FRAME_S *pstFrame, const algVIDEO_FRAME_S *
         return 0;
     ALG_CHECK(FrameByteDep(pstFrame) != 0, -1);
     const algVIDEO_FRAME_S *fields[2] = {pstTop, pstBottom};
-    for (uint32_t i = 0; i < 2; ++i) {
-        if (fields[i] == nullptr)
+    for (const algVIDEO_FRAME_S *field : fields) {
+        if (field == nullptr)
             continue;
-        if (!FieldFits(pstFrame, fields[i])) {
+        if (!FieldFits(pstFrame, field)) {
             ALG_MSG("Can't copy different picture ");
             return -1;
         }
-        if (CopyField(pstFrame, fields[i], i, toFrame) != 0)
+        ALG_CHECK(!SharesBlock(field, pstFrame), -1);
+    }
+    /* Two fields written into one block would keep only the second. */
+    ALG_CHECK(toFrame || pstTop == nullptr || pstBottom == nullptr || !SharesBlock(pstTop, pstBottom), -1);
+    for (uint32_t i = 0; i < 2; ++i) {
+        if (fields[i] != nullptr && CopyField(pstFrame, fields[i], i, toFrame) != 0)
             return -1;
     }
     return 0;
@@ -666,26 +714,28 @@ int32_t ALG_LIB_CopyYuvMem(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S *pst
     const uint32_t u32ByteDep = FrameByteDep(pstSrc);
     ALG_CHECK(u32ByteDep != 0, -1);
     ALG_CHECK(u32LumaSize != 0, -1);
+    if (u32ChromSize == 0) {
+        ALG_MSG("u32ChromSize 0: a frame without chroma is not copied");
+        return -1;
+    }
+    ALG_CHECK(!SharesBlock(pstDst, pstSrc), -1);
+    if (!SameShape(pstDst, pstSrc))
+        return -1;
 
     /* The destination's own record gives its capacity; a different size is refused. */
     const uint64_t u64Luma = static_cast<uint64_t>(u32LumaSize) * u32ByteDep;
     const uint64_t u64DstLuma = PlaneCapacity(pstDst, Y_INDEX) * FrameByteDep(pstDst);
     ALG_CHECK(u64DstLuma == u64Luma, -1);
     ALG_CHECK(pstDst->pVirAddr[Y_INDEX] != ALG_NULL && pstSrc->pVirAddr[Y_INDEX] != ALG_NULL, -1);
-    if (memcpy_s(pstDst->pVirAddr[Y_INDEX], u64DstLuma, pstSrc->pVirAddr[Y_INDEX], u64Luma) != 0
-        || memcpy_s(pstDst->pVirAddr[A_INDEX], u64DstLuma, pstSrc->pVirAddr[A_INDEX], u64Luma) != 0)
-        return -1;
-    if (u32ChromSize == 0) {
-        ALG_MSG("u32ChromSize 0: the luma was copied, a frame without chroma is not");
-        return -1;
-    }
-
     const uint64_t u64Chrom = static_cast<uint64_t>(u32ChromSize) * u32ByteDep;
     const uint64_t u64DstChrom = PlaneCapacity(pstDst, U_INDEX) * FrameByteDep(pstDst);
     ALG_CHECK(u64DstChrom == u64Chrom, -1);
     ALG_CHECK(pstDst->pVirAddr[U_INDEX] != ALG_NULL && pstDst->pVirAddr[V_INDEX] != ALG_NULL, -1);
     ALG_CHECK(pstSrc->pVirAddr[U_INDEX] != ALG_NULL && pstSrc->pVirAddr[V_INDEX] != ALG_NULL, -1);
-    if (memcpy_s(pstDst->pVirAddr[U_INDEX], u64DstChrom, pstSrc->pVirAddr[U_INDEX], u64Chrom) != 0
+
+    if (memcpy_s(pstDst->pVirAddr[Y_INDEX], u64DstLuma, pstSrc->pVirAddr[Y_INDEX], u64Luma) != 0
+        || memcpy_s(pstDst->pVirAddr[A_INDEX], u64DstLuma, pstSrc->pVirAddr[A_INDEX], u64Luma) != 0
+        || memcpy_s(pstDst->pVirAddr[U_INDEX], u64DstChrom, pstSrc->pVirAddr[U_INDEX], u64Chrom) != 0
         || memcpy_s(pstDst->pVirAddr[V_INDEX], u64DstChrom, pstSrc->pVirAddr[V_INDEX], u64Chrom) != 0)
         return -1;
     return 0;
@@ -730,6 +780,9 @@ int32_t ALG_LIB_CopyYuvCompnet(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S 
     default:
         return 0;
     }
+    ALG_CHECK(!SharesBlock(pstDst, pstSrc), -1);
+    if (!SameShape(pstDst, pstSrc))
+        return -1;
     const uint64_t u64Count = samples * u32ByteDep;
     const uint64_t u64SrcSize = PlaneCapacity(pstSrc, plane) * FrameByteDep(pstSrc);
     const uint64_t u64DstSize = PlaneCapacity(pstDst, plane) * u32ByteDep;
@@ -771,8 +824,12 @@ int32_t ALG_LIB_CopyCompnet(void *pDst, uint32_t u32DstStride, const void *pSrc,
     uint8_t *dst = static_cast<uint8_t *>(pDst);
     const uint8_t *src = static_cast<const uint8_t *>(pSrc);
     const size_t rowBytes = static_cast<size_t>(u32Width) * u32ByteDep;
-    if (rowBytes == 0)
+    if (rowBytes == 0 || s32Rows == 0)
         return 0; /* rows of no samples: nothing to copy */
+    const uint64_t lastRow = static_cast<uint64_t>(s32Rows - 1);
+    ALG_CHECK(!Overlap(pDst, (lastRow * u32DstStride + u32Width) * u32ByteDep, pSrc,
+                       (lastRow * u32SrcStride + u32Width) * u32ByteDep),
+              -1);
     for (int32_t r = 0; r < s32Rows; ++r) {
         if (memcpy_s(dst, rowBytes, src, rowBytes) != 0)
             return -1;

@@ -122,14 +122,62 @@ TEST(AlgLibYuv, CopyCloneAndSinglePlaneCopy)
     EXPECT_EQ(0, memcmp(one->pVirAddr[A_INDEX], src->pVirAddr[A_INDEX], 32));
 }
 
-TEST(AlgLibYuv, LumaOnlyFrameCopiesLumaThenFails)
+namespace {
+
+/* A frame of the given shape with every byte of its block set to fill. */
+void Filled(Frame &f, uint32_t width, uint32_t height, uint32_t format, uint32_t bits, uint8_t fill)
 {
-    Frame src, dst;
-    ASSERT_EQ(0, ALG_LIB_InitYuvMem(src.get(), 3, 2, PIXEL_FORMAT_YUV_PLANAR_400));
-    ASSERT_EQ(0, ALG_LIB_InitYuvMem(dst.get(), 3, 2, PIXEL_FORMAT_YUV_PLANAR_400));
-    FillPlane<uint8_t>(src.get(), Y_INDEX, 3, 2, [](uint32_t x, uint32_t y) { return 1 + x + 3 * y; });
-    EXPECT_EQ(-1, ALG_LIB_CopyYuvMem(dst.get(), src.get()));
-    EXPECT_EQ(1, ALG_LIB_CompareY(dst.get(), src.get()));
+    ASSERT_EQ(0, ALG_LIB_InitYuvMemEx(f.get(), width, height, format, bits));
+    const uint32_t bytes = bits <= 8 ? 1 : 2;
+    memset(f->pVirAddr[A_INDEX], fill, 2 * (ALG_LIB_GetLumaMemSize(f.get()) + ALG_LIB_GetChromMemSize(f.get())) * bytes);
+}
+
+std::vector<uint8_t> Block(Frame &f)
+{
+    const uint32_t bytes = f->u32BitWidth <= 8 ? 1 : 2;
+    const uint8_t *start = Bytes(f->pVirAddr[A_INDEX]);
+    return std::vector<uint8_t>(
+        start, start + 2 * (ALG_LIB_GetLumaMemSize(f.get()) + ALG_LIB_GetChromMemSize(f.get())) * bytes);
+}
+
+} // namespace
+
+TEST(AlgLibYuv, FrameCopiesBetweenDisagreeingFramesWriteNothing)
+{
+    struct Case {
+        const char *what;
+        uint32_t width, height, format, bits;
+    };
+    // Each destination holds as many bytes as the 4 x 4 8-bit source, or it has no chroma.
+    const Case cases[] = {
+        {"twice as wide at half the bits", 2, 4, PIXEL_FORMAT_YUV_PLANAR_420, 16},
+        {"rows of another length", 8, 2, PIXEL_FORMAT_YUV_PLANAR_420, 8},
+        {"another format", 4, 4, PIXEL_FORMAT_YUV_SEMIPLANAR_420, 8},
+        {"another bit width", 4, 4, PIXEL_FORMAT_YUV_PLANAR_420, 7},
+        {"no chroma", 4, 4, PIXEL_FORMAT_YUV_PLANAR_400, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame src, dst;
+        const uint32_t srcFormat = c.format == PIXEL_FORMAT_YUV_PLANAR_400 ? uint32_t(PIXEL_FORMAT_YUV_PLANAR_400)
+                                                                           : uint32_t(PIXEL_FORMAT_YUV_PLANAR_420);
+        Filled(src, 4, 4, srcFormat, 8, 0x11);
+        Filled(dst, c.width, c.height, c.format, c.bits, 0x77);
+        const std::vector<uint8_t> before = Block(dst);
+        EXPECT_EQ(-1, ALG_LIB_CopyYuvMem(dst.get(), src.get()));
+        EXPECT_EQ(-1, ALG_LIB_CopyYuvCompnet(dst.get(), src.get(), 0));
+        EXPECT_EQ(before, Block(dst));
+    }
+    // A frame copied onto itself (memcpy_s clears an overlapping destination).
+    Frame self;
+    Filled(self, 4, 4, PIXEL_FORMAT_YUV_PLANAR_420, 8, 0x11);
+    const std::vector<uint8_t> before = Block(self);
+    EXPECT_EQ(-1, ALG_LIB_CopyYuvMem(self.get(), self.get()));
+    EXPECT_EQ(-1, ALG_LIB_CopyYuvCompnet(self.get(), self.get(), 1));
+    uint8_t rows[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(-1, ALG_LIB_CopyCompnet(rows + 2, 4, rows, 4, 3, 2, 1));
+    EXPECT_EQ(before, Block(self));
+    EXPECT_EQ(5, rows[4]);
 }
 
 TEST(AlgLibYuv, CopyCompnetCopiesStridedRows)
@@ -169,6 +217,20 @@ TEST(AlgLibYuv, FieldsSplitAndInterleave)
     EXPECT_EQ(1, ALG_LIB_CompareYuv(rebuilt.get(), frame.get()));
     EXPECT_EQ(0, memcmp(rebuilt->pVirAddr[A_INDEX], frame->pVirAddr[A_INDEX], 16));
     EXPECT_EQ(0, ALG_LIB_Field2Frame(rebuilt.get(), nullptr, nullptr));
+
+    // A field that does not fit is found before the other field is copied.
+    Frame narrow;
+    ASSERT_EQ(0, ALG_LIB_InitYuvMem(narrow.get(), 2, 2, PIXEL_FORMAT_YUV_PLANAR_420));
+    Frame blank;
+    Filled(blank, 4, 4, PIXEL_FORMAT_YUV_PLANAR_420, 8, 0x77);
+    const std::vector<uint8_t> untouched = Block(blank);
+    EXPECT_EQ(-1, ALG_LIB_Field2Frame(blank.get(), top.get(), narrow.get()));
+    EXPECT_EQ(untouched, Block(blank));
+    const std::vector<uint8_t> topBefore = Block(top);
+    EXPECT_EQ(-1, ALG_LIB_Frame2Field(top.get(), narrow.get(), frame.get()));
+    EXPECT_EQ(-1, ALG_LIB_Frame2Field(top.get(), top.get(), frame.get())); // one record for both fields
+    EXPECT_EQ(-1, ALG_LIB_Frame2Field(frame.get(), nullptr, frame.get()));
+    EXPECT_EQ(topBefore, Block(top));
 
     Frame odd;
     ASSERT_EQ(0, ALG_LIB_InitYuvMem(odd.get(), 4, 3, PIXEL_FORMAT_YUV_PLANAR_420));
@@ -244,6 +306,12 @@ TEST(AlgLibYuv, SampleWidthConversions)
         memcpy(&second, reinterpret_cast<uint8_t *>(dst) + db, db);
         EXPECT_EQ(c.out, first);
         EXPECT_EQ(c.out, second);
+        // In place, the samples are read before they are overwritten.
+        ASSERT_EQ(0, ALG_LIB_ConvertByteEx(srcBytes, srcBytes, c.dstBits, c.srcBits, 2, c.mode));
+        memcpy(&first, srcBytes, db);
+        memcpy(&second, srcBytes + db, db);
+        EXPECT_EQ(c.out, first) << "in place";
+        EXPECT_EQ(c.out, second) << "in place";
     }
     uint8_t buf[32] = {};
     EXPECT_EQ(-1, ALG_LIB_ConvertByteEx(buf, buf, 8, 65, 1, 1));
