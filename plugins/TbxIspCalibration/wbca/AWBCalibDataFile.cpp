@@ -38,7 +38,8 @@ QString ReadLine(QFile &file)
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    return QString::fromLocal8Bit(line);
+    // Every byte, a NUL too: a number followed by one is no number.
+    return QString::fromLocal8Bit(line.constData(), line.size());
 }
 
 QString Cleaned(const QString &line)
@@ -53,7 +54,8 @@ QString Cleaned(const QString &line)
 }
 
 // The numbers of one record, each through the one reader with the file, line and key in its
-// message; the flag and the temperature as 32-bit integers, the ratios as finite floats.
+// message; the flag and the temperature as 32-bit integers (a temperature above 0 K), the
+// ratios as normal floats above 0, as the white balance calibration takes them.
 struct RecordNumbers
 {
     const QMap<QString, QString> &record;
@@ -61,15 +63,15 @@ struct RecordNumbers
     int line;
     QString &error;
 
-    bool Int(const QString &key, int &value) const
+    bool Int(const QString &key, int &value, int min = INT_MIN) const
     {
-        return TbxFiniteNumber::ReadIntIn(record.value(key), INT_MIN, INT_MAX, {key, file, line}, value, error);
+        return TbxFiniteNumber::ReadIntIn(record.value(key), min, INT_MAX, {key, file, line}, value, error);
     }
     bool Ratio(const QString &key, float &value) const
     {
-        if (!TbxFiniteNumber::ReadFloatIn(record.value(key), -FLT_MAX, FLT_MAX, {key, file, line}, value, error))
+        if (!TbxFiniteNumber::ReadFloatIn(record.value(key), FLT_MIN, FLT_MAX, {key, file, line}, value, error))
             return false;
-        value = std::clamp(value, 0.0f, kMaxRatio);
+        value = std::min(value, kMaxRatio);
         return true;
     }
 };
@@ -141,7 +143,7 @@ bool AWBCalibManager::ParseDataRecord(std::vector<std::unique_ptr<AWBCalibUnit>>
         return false;
     if (!m_record.contains(AwbUnitData::AwbKeyTemp))
         InformMissing(AwbUnitData::AwbKeyTemp);
-    else if (numbers.Int(AwbUnitData::AwbKeyTemp, number))
+    else if (numbers.Int(AwbUnitData::AwbKeyTemp, number, 1))
         unit->SetInputTemperature(std::clamp(number, AWBCalibUnit::MinTemperature, AWBCalibUnit::MaxTemperature));
     else
         return false;

@@ -299,7 +299,7 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
     };
     const Case cases[] = {
         {"RawTag = D65,KI = 1,Temp = 6500,R/G = 0.512346,B/G = 0.723", true, "", "D65", true, 6500, 0.512346f, 0.723f, 0},
-        {"RawTag = My Raw,KI=0,Temp=25000,R/G=20,B/G=-1", true, "", "MyRaw", false, 20000, 16.0f, 0.0f, 0},
+        {"RawTag = My Raw,KI=0,Temp=25000,R/G=20,B/G=0.01", true, "", "MyRaw", false, 20000, 16.0f, 0.01f, 0},
         {"B/G=0.5,R/G=0.25,\tTemp=800,RawTag=x,KI=3", true, "", "x", true, 1000, 0.25f, 0.5f, 0},
         {"RawTag=t,KI=0,Temp=2147483647,R/G=1,B/G=1", true, "", "t", false, 20000, 1.0f, 1.0f, 0},
         {"RawTag=a,RawTag=b,KI=1,R/G=1,B/G=2", true, "", "a", true, 0, 1.0f, 2.0f, 1},
@@ -308,16 +308,22 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
         {"RawTag=q,R/G=0.5,B/G=0.6", true, "", "q", false, 0, 0.5f, 0.6f, 2},
         {"RawTag=a=b,KI=1,Temp=3000,R/G=1,B/G=2", false, "The input AWB Data parameters is not complete. (<file>, line 1)", "", false, 0, 0, 0, 0},
         // Numbers that are no finite number of their type are refused with the file, line and key.
-        {"RawTag=n,KI=1,Temp=3000,R/G=-nan,B/G=1", false, "<file>, line 1, R/G: \"-nan\" is not a finite number.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=infinity", false, "<file>, line 1, B/G: \"infinity\" is not a finite number.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=3000,R/G=1e39,B/G=1", false, "<file>, line 1, R/G: \"1e39\" is not a finite number.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=99999999999,R/G=1,B/G=1", false,
-         "<file>, line 1, Temp: \"99999999999\" is not a whole number from -2147483648 to 2147483647.", "", false, 0, 0, 0, 0},
-        {"RawTag=n,KI=1,Temp=abc,R/G=1,B/G=1", false,
-         "<file>, line 1, Temp: \"abc\" is not a whole number from -2147483648 to 2147483647.", "", false, 0, 0, 0, 0},
+        // Ratios only above 0 and normal, temperatures only above 0 K, as the calibration takes them.
+        {"RawTag=n,KI=1,Temp=3000,R/G=-nan,B/G=1", false, "<file>, line 1, R/G: \"-nan\" <ratio>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=infinity", false, "<file>, line 1, B/G: \"infinity\" <ratio>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1e39,B/G=1", false, "<file>, line 1, R/G: \"1e39\" <ratio>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=0,B/G=1", false, "<file>, line 1, R/G: \"0\" <ratio>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1,B/G=-0.5", false, "<file>, line 1, B/G: \"-0.5\" <ratio>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=3000,R/G=1e-40,B/G=1", false, "<file>, line 1, R/G: \"1e-40\" <ratio>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=0,R/G=1,B/G=1", false, "<file>, line 1, Temp: \"0\" <kelvin>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=-6500,R/G=1,B/G=1", false, "<file>, line 1, Temp: \"-6500\" <kelvin>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=99999999999,R/G=1,B/G=1", false, "<file>, line 1, Temp: \"99999999999\" <kelvin>", "", false, 0, 0, 0, 0},
+        {"RawTag=n,KI=1,Temp=abc,R/G=1,B/G=1", false, "<file>, line 1, Temp: \"abc\" <kelvin>", "", false, 0, 0, 0, 0},
         {"RawTag=n,KI=1.0,Temp=3000,R/G=1,B/G=1", false,
          "<file>, line 1, KI: \"1.0\" is not a whole number from -2147483648 to 2147483647.", "", false, 0, 0, 0, 0},
     };
+    const QString kNoRatio = QStringLiteral("is not a number of at least 1.175494351e-38.");
+    const QString kNoKelvin = QStringLiteral("is not a whole number from 1 to 2147483647.");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         Awb()->ClearUnits();
@@ -326,7 +332,10 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
         ASSERT_EQ(Awb()->ImportDataFile(path), c.ok);
         EXPECT_EQ(answers.Messages().size(), c.boxes);
         if (!c.ok) {
-            EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(c.error).replace(QStringLiteral("<file>"), path));
+            EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(c.error)
+                                              .replace(QStringLiteral("<file>"), path)
+                                              .replace(QStringLiteral("<ratio>"), kNoRatio)
+                                              .replace(QStringLiteral("<kelvin>"), kNoKelvin));
             EXPECT_TRUE(Awb()->m_units.isEmpty());
             continue;
         }
@@ -342,6 +351,13 @@ TEST_F(AwbManagerTest, DataRecordsFollowTheGrammar)
         EXPECT_FLOAT_EQ(unit->GetZones().first()->bg, c.bg);
         EXPECT_EQ(unit->GetZones().first()->right, -1);
     }
+
+    // A number followed by a NUL is no number.
+    Awb()->ClearUnits();
+    const QString nul = WriteText(QByteArray("RawTag=n,KI=1,Temp=3000,R/G=1,B/G=1\0\r\n", 38));
+    EXPECT_FALSE(Awb()->ImportDataFile(nul));
+    EXPECT_EQ(Awb()->m_lastError, QStringLiteral("%1, line 1, B/G: \"1%2\" %3").arg(nul, QChar(0), kNoRatio));
+    EXPECT_TRUE(Awb()->m_units.isEmpty());
 }
 
 TEST_F(AwbManagerTest, DataFilesEndAtAnEmptyLineAndReportTheirFaults)
@@ -359,7 +375,7 @@ TEST_F(AwbManagerTest, DataFilesEndAtAnEmptyLineAndReportTheirFaults)
         {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nKI=1\n",
          QStringLiteral("The input AWB Data parameters is not complete. (<file>, line 2)")},
         {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\nRawTag=b,KI=1,Temp=3000,R/G=NaN(0x1),B/G=1\r\n",
-         QStringLiteral("<file>, line 2, R/G: \"NaN(0x1)\" is not a finite number.")},
+         QStringLiteral("<file>, line 2, R/G: \"NaN(0x1)\" is not a number of at least 1.175494351e-38.")},
         {"RawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\nRawTag=b,KI=1,Temp=3000,R/G=1,B/G=1\nRawTag=c,KI=1,Temp=1,R/G=1,B/G=1,\n",
          QStringLiteral("The input AWB Data string contains too many parameters. (<file>, line 3)")},
     };

@@ -449,9 +449,11 @@ TEST_F(AwbPageTest, ALibraryRefusalShowsItsReason)
 {
     DialogAnswers answers;
     ASSERT_NO_FATAL_FAILURE(ImportDataText(answers, "RawTag=A,KI=1,Temp=2850,R/G=1.6,B/G=0.4\r\n"
-                                                    "RawTag=TL84,KI=1,Temp=4000,R/G=0,B/G=0.6\r\n"
+                                                    "RawTag=TL84,KI=1,Temp=4000,R/G=1,B/G=0.6\r\n"
                                                     "RawTag=D65,KI=1,Temp=6500,R/G=0.6,B/G=0.9\r\n"));
     ASSERT_EQ(Awb()->m_units.size(), 3);
+    // The import refuses a ratio of 0; a white zone measured as 0 reaches the library.
+    Awb()->m_units.at(1)->GetZones().first()->rg = 0.0f;
     const int shown = answers.Messages().size();
     Click("btnCalibCurve");
     ASSERT_TRUE(WaitUntil([&]() { return answers.Messages().size() > shown; }, 30000));
