@@ -32,8 +32,6 @@ constexpr int kShownRefusals = 8;
 
 QString Tr(const char *text) { return QCoreApplication::translate("TbxRawFileInst", text); }
 
-quint32 LimitSide(qint64 v) { return quint32(std::clamp<qint64>(v, kMinSide, kMaxSide)); }
-
 // The line (from 1) of key in section of the INI file at path; 0 when it is not found.
 int KeyLine(const QString &path, const QString &section, const QString &key)
 {
@@ -72,26 +70,28 @@ TbxFiniteNumber::Field TbxRawFileInst::InfoField(const QString &section, const Q
     return TbxFiniteNumber::Field(name, infoFilePath, KeyLine(infoFilePath, section, key));
 }
 
-bool TbxRawFileInst::ReadCommonWhole(const QString &key, qint64 min, qint64 max, qint64 &value,
-                                     QString &message) const
+TbxRawFileInst::CommonRead TbxRawFileInst::ReadCommonWhole(const QString &key, qint64 min, qint64 max,
+                                                            qint64 &value, QString &message) const
 {
     const QString text = ReadCommon(key, kMissing);
     if (text == kMissing) {
         // The first key is named in lower case.
         const QString name = key == QLatin1String("Width") ? QStringLiteral("width") : key;
         message = Tr("Raw base informaton not found: %1\r\n%2").arg(name, infoFilePath);
-        return false;
+        return COMMON_MISSING;
     }
-    return TbxFiniteNumber::ReadWholeIn(text, min, max, InfoField(kCommon, key), value, message);
+    return TbxFiniteNumber::ReadWholeIn(text, min, max, InfoField(kCommon, key), value, message) ? COMMON_READ
+                                                                                                 : COMMON_REFUSED;
 }
 
-bool TbxRawFileInst::ReadCommonName(const QString &key, const QStringList &names, const QString &suffix,
-                                    quint32 &index, QString &message) const
+TbxRawFileInst::CommonRead TbxRawFileInst::ReadCommonName(const QString &key, const QStringList &names,
+                                                           const QString &suffix, quint32 &index,
+                                                           QString &message) const
 {
     const QString text = ReadCommon(key, kMissing);
     if (text == kMissing) {
         message = Tr("Raw base informaton not found: %1\r\n%2").arg(key, infoFilePath);
-        return false;
+        return COMMON_MISSING;
     }
     const int found = names.indexOf(text + suffix);
     if (found < 0) {
@@ -102,10 +102,10 @@ bool TbxRawFileInst::ReadCommonName(const QString &key, const QStringList &names
                       .arg(infoFilePath)
                       .arg(field.line)
                       .arg(key, text, allowed.join(QStringLiteral(", ")));
-        return false;
+        return COMMON_REFUSED;
     }
     index = quint32(found);
-    return true;
+    return COMMON_READ;
 }
 
 TbxRawFileInst::TbxRawFileInst()
@@ -147,8 +147,10 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
     if (QFileInfo(textPath).isFile()) {
         infoFilePath = textPath;
         infoSettings = std::make_unique<QSettings>(textPath, QSettings::IniFormat);
-        if (!ReadCommonInfo(message))
-            return true;
+        // A missing key asks for the options; a value that cannot describe the file refuses it.
+        const CommonRead common = ReadCommonInfo(message);
+        if (common != COMMON_READ)
+            return common == COMMON_MISSING;
         UpdateFrameGeometry();
         if (!CheckFileSize(message))
             return false;
@@ -171,52 +173,55 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
     return true;
 }
 
-bool TbxRawFileInst::ReadCommonInfo(QString &message)
+TbxRawFileInst::CommonRead TbxRawFileInst::ReadCommonInfo(QString &message)
 {
+    // A side outside the sides a frame can have describes no frame of the file.
     qint64 side = 0;
-    if (!ReadCommonWhole(QStringLiteral("Width"), 0, 0xFFFFFFFFLL, side, message))
-        return false;
-    basic.width = LimitSide(side);
-    // A negative height is limited as the unsigned number it stands for, above every side.
-    if (!ReadCommonWhole(QStringLiteral("Height"), std::numeric_limits<qint32>::min(),
-                         std::numeric_limits<qint32>::max(), side, message))
-        return false;
-    basic.height = side < 0 ? kMaxSide : LimitSide(side);
-    if (!ReadCommonName(QStringLiteral("Bits"), BitDepthNames(), QStringLiteral("bits"), basic.bitDepth, message))
-        return false;
-    if (!ReadCommonName(QStringLiteral("Bayer"), BayerNames(), QString(), bayer, message))
-        return false;
+    CommonRead read = ReadCommonWhole(QStringLiteral("Width"), kMinSide, kMaxSide, side, message);
+    if (read != COMMON_READ)
+        return read;
+    basic.width = quint32(side);
+    read = ReadCommonWhole(QStringLiteral("Height"), kMinSide, kMaxSide, side, message);
+    if (read != COMMON_READ)
+        return read;
+    basic.height = quint32(side);
+    read = ReadCommonName(QStringLiteral("Bits"), BitDepthNames(), QStringLiteral("bits"), basic.bitDepth, message);
+    if (read != COMMON_READ)
+        return read;
+    read = ReadCommonName(QStringLiteral("Bayer"), BayerNames(), QString(), bayer, message);
+    if (read != COMMON_READ)
+        return read;
     const QString mode = ReadCommon(QStringLiteral("WDR_Mode"), kMissing);
     if (mode == kMissing) {
         message = Tr("Raw base informaton not found: WDR_Mode\r\n%1").arg(infoFilePath);
-        return false;
+        return COMMON_MISSING;
     }
     return ParseWdrMode(message, mode);
 }
 
-bool TbxRawFileInst::ParseWdrMode(QString &message, const QString &text)
+TbxRawFileInst::CommonRead TbxRawFileInst::ParseWdrMode(QString &message, const QString &text)
 {
     int v = 0;
     if (!TbxFiniteNumber::ReadIntIn(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                                     InfoField(kCommon, QStringLiteral("WDR_Mode")), v, message))
-        return false;
+        return COMMON_REFUSED;
     if (TbxDebugManager::getInstance()->GetDevicePlatform() == 1) {
         if (v == 5) {
             wdrMode = 6;
-            return true;
+            return COMMON_READ;
         }
         if (v == 7 || v == 8) {
             wdrMode = 7;
-            return true;
+            return COMMON_READ;
         }
     }
     if (v < 0 || v > 11) {
         message = Tr("Invalid wdr mode %1\r\n%2").arg(text, infoFilePath);
-        return false;
+        return COMMON_REFUSED;
     }
     static constexpr quint32 kModeOf[4] = {0, 5, 6, 7};
     wdrMode = kModeOf[v / 3];
-    return true;
+    return COMMON_READ;
 }
 
 void TbxRawFileInst::SetFrameCount(quint32 count)

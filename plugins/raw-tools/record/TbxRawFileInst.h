@@ -96,20 +96,24 @@ private:
         QStringList refused;
     };
 
+    // What a required key of section "common" gave: its value, no key (the options are asked
+    // for), or a value that cannot describe the file (the file is refused).
+    enum CommonRead { COMMON_READ, COMMON_MISSING, COMMON_REFUSED };
+
     TbxFiniteNumber::Field InfoField(const QString &section, const QString &key) const;
-    // A required whole number of section "common"; false with the message when it is missing or refused.
-    bool ReadCommonWhole(const QString &key, qint64 min, qint64 max, qint64 &value, QString &message) const;
+    // A required whole number of section "common" within min..max; the message says why it is not read.
+    CommonRead ReadCommonWhole(const QString &key, qint64 min, qint64 max, qint64 &value, QString &message) const;
     // A required name of section "common": index in names of the text followed by suffix.
-    bool ReadCommonName(const QString &key, const QStringList &names, const QString &suffix, quint32 &index,
-                        QString &message) const;
+    CommonRead ReadCommonName(const QString &key, const QStringList &names, const QString &suffix, quint32 &index,
+                              QString &message) const;
     // A value limited by its register, stored as an unsigned word; word unchanged when it is refused.
     // changed (when given) tells whether the word differs from the number the text holds.
     bool ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind, quint32 &word,
                   QString &error, bool *changed = nullptr) const;
     bool ReadFrameOffset(quint32 &offset, QString &error) const;
     static void AppendLines(QString &message, const QStringList &lines);
-    bool ReadCommonInfo(QString &message);
-    bool ParseWdrMode(QString &message, const QString &text);
+    CommonRead ReadCommonInfo(QString &message);
+    CommonRead ParseWdrMode(QString &message, const QString &text);
     void UpdateFrameGeometry();
     void ReadBlackLevels(QStringList &refused);
     void ReadAllFrameInfo(QString &message);

@@ -64,17 +64,17 @@ protected:
     WorkFolder work;
 };
 
-TEST_F(RawRecord, CommonSectionValuesAreLimitedAndMapped)
+TEST_F(RawRecord, CommonSectionValuesAreMapped)
 {
     const struct {
         const char *name;
         QString text;
         quint32 width, height, depth, bayer, mode;
     } cases[] = {
-        {"narrow and tall", QStringLiteral("[common]\nWidth=100\nHeight=9000\nBits=8\nBayer=GRBG\nWDR_Mode=0\n"), 120,
+        {"narrow and tall", QStringLiteral("[common]\nWidth=120\nHeight=8192\nBits=8\nBayer=GRBG\nWDR_Mode=0\n"), 120,
          8192, 0, 1, 0},
-        {"negative height", QStringLiteral("[common]\nWidth=+60\nHeight=-5\nBits=10\nBayer=BGGR\nWDR_Mode=4\n"), 120,
-         8192, 1, 3, 5},
+        {"signed width", QStringLiteral("[common]\nWidth=+8192\nHeight=120\nBits=10\nBayer=BGGR\nWDR_Mode=4\n"), 8192,
+         120, 1, 3, 5},
         {"four in one", QStringLiteral("[common]\nWidth=128\nHeight=120\nBits=16\nBayer=GBRG\nWDR_Mode=11\n"), 128, 120,
          3, 2, 7},
     };
@@ -96,7 +96,7 @@ TEST_F(RawRecord, CommonSectionValuesAreLimitedAndMapped)
     }
 }
 
-TEST_F(RawRecord, CommonValuesThatAreNoneAskForOptionsNamingKeyAndLine)
+TEST_F(RawRecord, CommonValuesThatCannotDescribeTheFileRefuseItNamingKeyAndLine)
 {
     const struct {
         const char *key;
@@ -104,10 +104,16 @@ TEST_F(RawRecord, CommonValuesThatAreNoneAskForOptionsNamingKeyAndLine)
         int line;
         const char *wanted;
     } cases[] = {
-        {"Width", "abc", 2, "a whole number from 0 to 4294967295"},
-        {"Width", "99999999999", 2, "a whole number from 0 to 4294967295"},
-        {"Width", "-5", 2, "a whole number from 0 to 4294967295"},
-        {"Height", "1.5", 3, "a whole number from -2147483648 to 2147483647"},
+        {"Width", "abc", 2, "a whole number from 120 to 8192"},
+        {"Width", "99999999999", 2, "a whole number from 120 to 8192"},
+        {"Width", "-5", 2, "a whole number from 120 to 8192"},
+        {"Width", "0", 2, "a whole number from 120 to 8192"},
+        {"Width", "50", 2, "a whole number from 120 to 8192"},
+        {"Width", "8193", 2, "a whole number from 120 to 8192"},
+        {"Width", "0x100", 2, "a whole number from 120 to 8192"},
+        {"Height", "1.5", 3, "a whole number from 120 to 8192"},
+        {"Height", "-5", 3, "a whole number from 120 to 8192"},
+        {"Height", "0", 3, "a whole number from 120 to 8192"},
         {"Bits", "13", 4, "one of 8, 10, 12, 16"},
         {"Bits", "14", 4, "one of 8, 10, 12, 16"},
         {"Bayer", "XYZW", 5, "one of RGGB, GRBG, GBRG, BGGR"},
@@ -124,8 +130,7 @@ TEST_F(RawRecord, CommonValuesThatAreNoneAskForOptionsNamingKeyAndLine)
         const QString path = Write(QStringLiteral("v%1.raw").arg(&c - cases), QByteArray(int(kFrame16), '\0'), text);
         TbxRawFileInst record;
         const Result r = LoadInto(record, path);
-        EXPECT_TRUE(r.ok);
-        EXPECT_TRUE(r.ask);
+        EXPECT_FALSE(r.ok) << "refused, not described by the options";
         EXPECT_TRUE(Names(r.message, {QLatin1String(c.key), record.infoFilePath, QStringLiteral("line %1").arg(c.line),
                                       QStringLiteral("\"%1\" is not %2.").arg(QLatin1String(c.value), QLatin1String(c.wanted))}));
         // The refused value and those after it are not taken.
@@ -201,7 +206,7 @@ TEST_F(RawRecord, NameValuesThatAreNoneStayZeroAndAreNamed)
     }
 }
 
-TEST_F(RawRecord, WdrModesByPlatformAndMissingKeysAskForOptions)
+TEST_F(RawRecord, WdrModesByPlatformRefuseUnknownOnesAndMissingKeysAskForOptions)
 {
     const struct {
         int platform;
@@ -217,9 +222,8 @@ TEST_F(RawRecord, WdrModesByPlatformAndMissingKeysAskForOptions)
                                        QStringLiteral("WDR_Mode=0"), QStringLiteral("WDR_Mode=") + c.mode));
         TbxRawFileInst record;
         const Result r = LoadInto(record, path);
-        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.ok, c.expected != 99);
         if (c.expected == 99) {
-            EXPECT_TRUE(r.ask);
             EXPECT_EQ(r.message, QStringLiteral("Invalid wdr mode %1\r\n%2").arg(c.mode, record.infoFilePath));
         } else {
             EXPECT_FALSE(r.ask) << r.message.toStdString();

@@ -320,6 +320,21 @@ TEST_F(RawWindow, UnresolvedFilesAskOnceWhenApplyToAllIsTicked)
               QStringLiteral("Error: Failed to open file '%1'!").arg(work.FilePath(QStringLiteral("missing.raw"))));
 }
 
+TEST_F(RawWindow, AnInformationFileThatCannotDescribeItsRawIsAnErrorAndAsksNoOptions)
+{
+    Open();
+    Answers answers;
+    const QString raw = work.FilePath(QStringLiteral("narrow.raw"));
+    ASSERT_TRUE(WriteFile(raw, QByteArray(kFrame8, '\0')));
+    ASSERT_TRUE(WriteText(work.FilePath(QStringLiteral("narrow.txt")), CommonText(50, kSide, 8, QStringLiteral("RGGB"), 0)));
+    Add(answers, {raw});
+    EXPECT_EQ(answers.dialogCount, 0) << "no options with defaults";
+    EXPECT_EQ(TbxRawManager::GetInstance().GetCount(), 0);
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_EQ(answers.boxes.last(), QStringLiteral("Error: %1, line 2, Width: \"50\" is not a whole number from 120 to 8192.")
+                                        .arg(work.FilePath(QStringLiteral("narrow.txt"))));
+}
+
 class RawWindowBoard : public RawWindow
 {
 public:
