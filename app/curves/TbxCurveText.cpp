@@ -126,7 +126,7 @@ bool TbxCurveText::ReadCurveTextFile(QString &out)
         TbxMessageBox::Error(ERROR_TITLE, OPEN_FAILED);
         return false;
     }
-    out += TbxValueTextReader::Compact(QString::fromUtf8(bytes));
+    out += TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (out.isEmpty()) {
         TbxMessageBox::Error(ERROR_TITLE, FILE_EMPTY);
         return false;

@@ -73,7 +73,7 @@ bool ReadLines(const TbxRegUIModelPageNG &model, const QString &path, QStringLis
     case TbxBoundedRead::READ:
         break;
     }
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = QString::fromUtf8(bytes.constData(), bytes.size());
     bytes.clear();
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))

@@ -446,7 +446,7 @@ bool Tbx3DNRView::ReadDataFile(const QString &path, QString &data, QStringList &
         TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Cannot load 3DNR data from the selected file!"));
         return false;
     }
-    m_text.SplitFile(QString::fromUtf8(bytes), SelectorTexts(), headers, data);
+    m_text.SplitFile(QString::fromUtf8(bytes.constData(), bytes.size()), SelectorTexts(), headers, data);
     if (data.isEmpty()) {
         TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Imported file is empty!"));
         return false;

@@ -231,7 +231,7 @@ bool TbxCubicToneView::ReadTextFile(QString &text) const
         TbxMessageBox::Error(QStringLiteral("ERROR"), m_family.openFailedText);
         return false;
     }
-    text += TbxValueTextReader::Compact(QString::fromUtf8(bytes));
+    text += TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (text.isEmpty()) {
         TbxMessageBox::Error(QStringLiteral("ERROR"), QStringLiteral("Imported file is empty!"));
         return false;

@@ -467,7 +467,7 @@ void TbxManualIsoCurveView::OnImport(TbxCurveSet &curveSets)
         TbxMessageBox::Error(m_spec.text.errorTitle, m_spec.text.openFailed);
         return;
     }
-    const QString compact = TbxManualIsoText::Strip(QString::fromUtf8(bytes));
+    const QString compact = TbxManualIsoText::Strip(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (compact.isEmpty()) {
         TbxMessageBox::Error(m_spec.text.errorTitle, m_spec.text.emptyFile);
         return;

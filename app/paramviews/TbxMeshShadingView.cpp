@@ -648,7 +648,7 @@ bool TbxMeshShadingView::ReadImportText(QString &text)
         TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Cannot open the text file!"));
         return false;
     }
-    QString read = QString::fromUtf8(bytes);
+    QString read = QString::fromUtf8(bytes.constData(), bytes.size());
     read.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t')).remove(QLatin1Char(' '));
     if (read.isEmpty()) {
         TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Imported file is empty!"));

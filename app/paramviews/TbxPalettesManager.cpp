@@ -118,7 +118,7 @@ bool TbxPalettesManager::LoadPaletteFile(const QString &path, QString &error)
         return false;
     }
     auto palette = std::make_unique<TbxPalette>();
-    if (!ParsePalette(QString::fromUtf8(bytes), *palette, error))
+    if (!ParsePalette(QString::fromUtf8(bytes.constData(), bytes.size()), *palette, error))
         return false;
     m_palettes.push_back(std::move(palette));
     return true;

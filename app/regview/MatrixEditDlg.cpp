@@ -481,7 +481,7 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     case TbxBoundedRead::READ:
         break;
     }
-    const QString text = WithoutBlanks(QString::fromUtf8(bytes));
+    const QString text = WithoutBlanks(QString::fromUtf8(bytes.constData(), bytes.size()));
     bytes.clear();
     // A matrix file holds numbers only: "nan" and "inf" are refused even where the element could store them.
     if (text.contains(QLatin1String("nan"), Qt::CaseInsensitive) || text.contains(QLatin1String("inf"), Qt::CaseInsensitive)) {

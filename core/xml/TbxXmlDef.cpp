@@ -118,8 +118,8 @@ bool ReadsAsInteger(TbxDataTypeE type)
 bool IsBoundText(TbxDataTypeE type, const QString &text)
 {
     static const QRegularExpression decimalWhole(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
-    static const QRegularExpression hexWhole(QStringLiteral("^\\s*[+-]?(0x)?[0-9a-fA-F]+\\s*$"));
-    const bool hexadecimal = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX));
+    static const QRegularExpression hexWhole(QStringLiteral("^\\s*[+-]?(0[xX])?[0-9a-fA-F]+\\s*$"));
+    const bool hexadecimal = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX), Qt::CaseInsensitive);
     if (ReadsAsInteger(type) && (hexadecimal ? hexWhole : decimalWhole).match(text).hasMatch())
         return true;
     if (type == TBX_TYPE_DOUBLE || ReadsAsInteger(type)) {
@@ -317,7 +317,8 @@ double TbxXmlDef::ConvertValue(TbxDataTypeE type, const QString &text)
 {
     // Integers are read at full width, so that a bound beyond the type is clamped to its basic range
     // by the caller rather than wrapped into the type's low bits.
-    const int base = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX)) ? 16 : 10;
+    // "0x" in either case makes the text hexadecimal.
+    const int base = text.contains(QLatin1String(TbxXmlTags::VAL_HEX_PREFIX), Qt::CaseInsensitive) ? 16 : 10;
     switch (type) {
     case TBX_TYPE_BOOL:
     case TBX_TYPE_S8:

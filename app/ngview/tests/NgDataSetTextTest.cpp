@@ -228,6 +228,8 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
                                     + structText + ";ISO 400\n3DnrParam_ISO_1th = \\\n.astP[1] = {\n    .stA = {.u8X = 5}\n",
          -1},
         {"one short table", shortTable, 0},
+        // A number followed by a NUL is no number.
+        {"a NUL after a number", QByteArray("Strength |5\0   |Mode |1    |\r\nTable    |1    |2    |3    |\r\n", 60), 0},
         // A value that is no number, in the second data set: nothing is taken.
         {"second table no number", "[static_threednr_iq_debug_type]\nThreeDNRCount = \"2\"\n;ISO 300\n3DnrParam_ISO_0th = \\\n"
                                        + table + ";ISO 400\n3DnrParam_ISO_1th = \\\n"

@@ -27,6 +27,8 @@ TEST(ValueSyntax, ConvertValueByType)
     };
     const Case cases[] = {
         {TBX_TYPE_U16, "0x10", 16},
+        {TBX_TYPE_U16, "0X10", 16},
+        {TBX_TYPE_SL, "0X10", 16},
         // As the C library reads numbers: the leading number counts, what follows is ignored.
         {TBX_TYPE_U16, "1F", 1},
         {TBX_TYPE_U16, "4095.0", 4095},
@@ -134,6 +136,7 @@ TEST(ValueSyntax, RangeTexts)
         {TBX_TYPE_U8, 8, "(0,10)", true, {{0, 0, 0, 10}}},
         {TBX_TYPE_U8, 8, " ( 1 , 9 ] ", true, {{0, 1, 1, 9}}},
         {TBX_TYPE_U16, 16, "[0x10,0x20]", true, {{1, 16, 1, 32}}},
+        {TBX_TYPE_U16, 16, "[0X10,0X20]", true, {{1, 16, 1, 32}}},
         // A bound that is no number of its type is refused, not read as 0.
         {TBX_TYPE_FLOAT, 32, "[0x10,0x20]", false, {}},
         {TBX_TYPE_U8, 8, "[abc,10]", false, {}},
@@ -147,7 +150,7 @@ TEST(ValueSyntax, RangeTexts)
         {TBX_TYPE_FLOAT, 32, "[0,1.0f]", false, {}},
         {TBX_TYPE_U8, 8, "[0,1,5]", false, {}},
         {TBX_TYPE_U8, 8, "[0,10];[0,x]", false, {}},
-        {TBX_TYPE_U16, 16, "[0X10,20]", false, {}},
+        {TBX_TYPE_U16, 16, "[0X10,20]", true, {{1, 16, 1, 20}}},
         // Decimal forms on integer types read as before.
         {TBX_TYPE_U16, 16, "[0,1.0]", true, {{1, 0, 1, 1}}},
         {TBX_TYPE_U64, 64, "[0,99999999999999999999999]", true, {{1, 0, 1, 18446744073709551615.0}}},

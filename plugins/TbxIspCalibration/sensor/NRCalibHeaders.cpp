@@ -46,6 +46,12 @@ QByteArray CoefficientItem(double value)
     return (value == 0.0 ? QByteArray("0") : Fixed(value, 10)) + ", ";
 }
 
+// Every byte of a file's text, a NUL too: a number followed by one is no number.
+QString Latin1(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 QRegularExpression Pattern(const char *pattern)
 {
     return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::DotMatchesEverythingOption);
@@ -127,7 +133,7 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
         m_lastError = ReadOpenText;
         return false;
     }
-    const QString text = QString::fromLatin1(file.readAll());
+    const QString text = Latin1(file.readAll());
     static const QRegularExpression countPattern = Pattern("#define\\s+NR_CALIB_CARVE_NUM_XXX\\s+(\\d+)\\s+");
     const QRegularExpressionMatch countMatch = countPattern.match(text);
     if (!countMatch.hasMatch() || countMatch.captured(1).isEmpty()) {
@@ -222,11 +228,11 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
     }
     QString data;
     while (!file.atEnd()) {
-        const QString line = QString::fromLatin1(file.readLine());
+        const QString line = Latin1(file.readLine());
         if (!line.contains(QStringLiteral("static")))
             continue;
-        data = QString::fromLatin1(file.readLine());
-        data += QString::fromLatin1(file.readLine());
+        data = Latin1(file.readLine());
+        data += Latin1(file.readLine());
         break;
     }
     static const QRegularExpression ignored(QStringLiteral("[{}\\r\\n\\t ]"));

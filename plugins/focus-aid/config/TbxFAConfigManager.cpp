@@ -128,13 +128,13 @@ void Store(std::uint8_t *at, std::uint32_t value, int width)
         at[i] = std::uint8_t(value >> (8 * i));
 }
 
-// A text holding "0x" is hexadecimal, any other decimal. A decimal number takes the field's
+// A text holding "0x" (in either case) is hexadecimal, any other decimal. A decimal number takes the field's
 // range; a hexadecimal one gives the field's bits, so a signed field also takes 0x8000 to 0xFFFF.
 bool Convert(const QString &text, const Field &field, const TbxFiniteNumber::Field &where, int &value,
              QString &error)
 {
     const int bits = 8 * field.width;
-    const bool hexadecimal = text.contains(QLatin1String("0x"));
+    const bool hexadecimal = text.contains(QLatin1String("0x"), Qt::CaseInsensitive);
     const qint64 unsignedMax = (qint64(1) << bits) - 1;
     const qint64 min = field.isSigned ? -(qint64(1) << (bits - 1)) : 0;
     const qint64 max = field.isSigned && !hexadecimal ? (qint64(1) << (bits - 1)) - 1 : unsignedMax;
@@ -202,7 +202,7 @@ void ScanLines(const QByteArray &bytes, TbxFAConfigManager::KeyLines &lines)
     bool inSection = false;
     for (int i = 0; i < rows.size(); ++i) {
         const int number = i + 1;
-        const QString row = QString::fromUtf8(rows[i]).trimmed();
+        const QString row = QString::fromUtf8(rows[i].constData(), rows[i].size()).trimmed();
         if (row.isEmpty() || row.startsWith(QLatin1Char(';')) || row.startsWith(QLatin1Char('#')))
             continue;
         const int close = row.indexOf(QLatin1Char(']'));

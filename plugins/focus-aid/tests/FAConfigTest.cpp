@@ -181,6 +181,7 @@ TEST_F(FAConfig, ValuesAreReadAsTheirTextSays)
         {"stConfig.u16Hwnd", "\"0x13\"", 4, {0x13, 0}},
         {"stHParam_IIR0.as16IIRGain_0", "-5", 82, {0xFB, 0xFF}},
         {"stHParam_IIR0.as16IIRGain_0", "0xFFFB", 82, {0xFB, 0xFF}},
+        {"stHParam_IIR0.as16IIRGain_0", "0XFFFB", 82, {0xFB, 0xFF}},
         {"stHParam_IIR0.as16IIRGain_0", "-32768", 82, {0x00, 0x80}},
         {"stVParam_FIR0.as16FIRH_4", "32767", 200, {0xFF, 0x7F}},
         {"stConfig.stRawCfg.GammaGainLimit", "255", 44, {0xFF, 0}},
@@ -245,7 +246,6 @@ TEST_F(FAConfigRefusal, AValueThatIsNoNumberOfItsFieldIsRefusedWithTheKeyAndLine
         {"stConfig.u16Hwnd", "nan", "a whole number from 0 to 65535"},
         {"stConfig.u16Hwnd", "1e3", "a whole number from 0 to 65535"},
         {"stConfig.u16Hwnd", "", "a whole number from 0 to 65535"},
-        {"stConfig.u16Hwnd", "0X11", "a whole number from 0 to 65535"},
         {"stConfig.u16Hwnd", "70000", "a whole number from 0 to 65535"},
         {"stConfig.u16Hwnd", "-1", "a whole number from 0 to 65535"},
         {"stVParam_FIR1.stCoring.u16Lmt", "0x12345", "a whole number from 0 to 65535"},
@@ -268,6 +268,13 @@ TEST_F(FAConfigRefusal, AValueThatIsNoNumberOfItsFieldIsRefusedWithTheKeyAndLine
                                 .arg(line)
                                 .arg(QLatin1String(c.text), QLatin1String(c.wanted)));
     }
+    // A number followed by a NUL is no number.
+    const Key *key = Find(QStringLiteral("stConfig.u16Hwnd"));
+    const QString nul = QStringLiteral("17") + QChar(0);
+    const QString path = Write({{key, nul}});
+    ExpectRefused(path, QStringLiteral("Failed to read arameter '%1'! %2, line 2, %1: \"%3\" is not a whole number from 0 "
+                                       "to 65535.")
+                            .arg(key->key, path, nul));
 }
 
 TEST_F(FAConfigRefusal, AFileThatIsNoAfConfigurationIsRefusedWithItsLine)
