@@ -58,29 +58,46 @@ QTcpSocket *NewSocket()
 
 Connection *FromHandle(quint64 handle) { return reinterpret_cast<Connection *>(quintptr(handle)); }
 
-// Waits up to ms for bytes on the descriptor and reads once what is there, up to length. The
-// bytes read; 0 when none arrived in time, at the end of the stream, or on a socket error.
-qint64 ReadDescriptor(int fd, char *bytes, qint64 length, int ms)
+// Runs transfer, one non-blocking receive or send on the descriptor, until it moves bytes, waiting
+// up to ms in all for the descriptor to be ready for events. What it moved; 0 when nothing could
+// move in time; broken when the connection has failed.
+template <typename Transfer>
+qint64 TransferWithin(int fd, short events, int ms, qint64 broken, Transfer transfer)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        const ssize_t got = ::recv(fd, bytes, size_t(length), MSG_DONTWAIT);
-        if (got >= 0)
-            return got;
+        const ssize_t moved = transfer();
+        if (moved >= 0)
+            return moved;
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return 0;
+            return broken;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return 0;
-        pollfd slot {fd, POLLIN, 0};
+        pollfd slot {fd, events, 0};
         const int ready = ::poll(&slot, 1, int(qMin<qint64>(left, INT_MAX)));
         if (ready == 0 || (ready < 0 && errno != EINTR))
             return 0;
-        // Readable, closed or failed: the next receive tells which.
+        // Ready, closed or failed: the next transfer tells which.
     }
+}
+
+// Waits up to ms for bytes on the descriptor and reads once what is there, up to length. The
+// bytes read; 0 when none arrived in time, at the end of the stream, or on a socket error.
+qint64 ReadDescriptor(int fd, char *bytes, qint64 length, int ms)
+{
+    return TransferWithin(fd, POLLIN, ms, 0, [=] { return ::recv(fd, bytes, size_t(length), MSG_DONTWAIT); });
+}
+
+// Waits up to ms for room on the descriptor and sends once what it takes, up to length. The bytes
+// sent; 0 when none could go in time; -1 when the connection has failed.
+qint64 WriteDescriptor(int fd, const char *bytes, qint64 length, int ms)
+{
+    return TransferWithin(fd, POLLOUT, ms, -1,
+                          [=] { return ::send(fd, bytes, size_t(length), MSG_DONTWAIT | MSG_NOSIGNAL); });
 }
 
 } // namespace
@@ -168,10 +185,12 @@ LINK_EXPORT qint64 Write(quint64 handle, const unsigned char *bytes, qint64 leng
     if (!connection || !bytes || length <= 0)
         return 0;
     QTcpSocket *socket = connection->socket;
-    const qint64 written = socket->write(reinterpret_cast<const char *>(bytes), length);
-    // Whatever is not flushed now goes out during the next waits on the socket.
-    socket->waitForBytesWritten(connection->writeWaitMs);
-    return written;
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->socketDescriptor() < 0)
+        return -1;
+    // Straight to the descriptor, never into the socket's own buffer, which only a wait on the
+    // socket would drain: the count says what the connection has taken.
+    return WriteDescriptor(int(socket->socketDescriptor()), reinterpret_cast<const char *>(bytes), length,
+                           connection->writeWaitMs);
 }
 
 LINK_EXPORT qint64 ReleaseConnection(quint64 handle)

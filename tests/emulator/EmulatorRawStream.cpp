@@ -2,29 +2,38 @@
 
 #include "BoardEmulator.h"
 
-#include <QtEndian>
-
 namespace {
 
-constexpr int STATUS_SUCCESS = 0xB0;
-constexpr int STATUS_FAILED = 0xE7;
-constexpr quint64 HEADER_AND_SUM = 120; // what the length field counts besides the data
-constexpr int DESCRIPTOR_SIZE = 152;
+constexpr quint32 MAX_PIPES = 8;
+constexpr int BITS[] = {8, 10, 12, 16};
 
-quint32 U32At(const QByteArray &bytes, int at)
+// Exposures of a frame in WDR mode index mode: the 2, 3 and 4 in 1 modes carry several.
+quint64 Exposures(quint32 mode)
 {
-    if (at < 0 || at + 4 > bytes.size())
-        return 0;
-    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData()) + at);
+    switch (mode) {
+    case 5:
+        return 2;
+    case 6:
+        return 3;
+    case 7:
+        return 4;
+    default:
+        return 1;
+    }
 }
 
 } // namespace
 
-quint32 EmulatorRawStreamRecord::Param(int offset) const { return U32At(params, offset); }
+quint32 EmulatorRawStreamRecord::Param(int offset) const { return EmulatorFrameStream::U32At(params, offset); }
 
 quint32 EmulatorRawStreamRecord::Descriptor(int j, int field) const
 {
-    return U32At(header, j * DESCRIPTOR_SIZE + 4 * field);
+    return EmulatorFrameStream::U32At(header, j * EmulatorRawStream::DESCRIPTOR_SIZE + 4 * field);
+}
+
+EmulatorRawStream::EmulatorRawStream()
+    : EmulatorFrameStream(COMMAND, FLUSH_COMMAND, ADDRESS)
+{
 }
 
 void EmulatorRawStream::ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorRawStream> &stream)
@@ -34,28 +43,16 @@ void EmulatorRawStream::ServeOn(BoardEmulator &board, const std::shared_ptr<Emul
     board.SetHandler(FLUSH_COMMAND, stream);
 }
 
-void EmulatorRawStream::SetHeaderRefused(bool refused)
+quint64 EmulatorRawStream::PacketBytes(const QByteArray &descriptor, bool frameInfo)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_headerRefused = refused;
-}
-
-void EmulatorRawStream::SetStreamRefused(bool refused)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_streamRefused = refused;
-}
-
-void EmulatorRawStream::SetDropAfter(qint64 frameBytes)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_dropAfter = frameBytes;
-}
-
-void EmulatorRawStream::SetFlushFails(bool fails)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_flushFails = fails;
+    const quint64 width = U32At(descriptor, 0);
+    const quint64 height = U32At(descriptor, 4);
+    const quint32 depth = U32At(descriptor, 12);
+    const quint32 mode = U32At(descriptor, 20);
+    if (descriptor.size() != DESCRIPTOR_SIZE || width == 0 || height == 0 || depth > 3 || mode > 7)
+        return 0;
+    const quint64 frame = AlignedLine(width, BITS[depth]) * height;
+    return Exposures(mode) * (frame + (frameInfo ? FRAME_INFO_SIZE : 0));
 }
 
 QList<EmulatorRawStreamRecord> EmulatorRawStream::Streams() const
@@ -64,40 +61,28 @@ QList<EmulatorRawStreamRecord> EmulatorRawStream::Streams() const
     return m_streams;
 }
 
-int EmulatorRawStream::FlushCount() const
+std::vector<quint64> EmulatorRawStream::FrameSizes(const EmulatorPacket &first) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_flushes;
+    // A descriptor per pipe, the pipes' frames in turn.
+    const bool frameInfo = first.params.size() > 20 && first.params.at(20) != 0;
+    const quint32 pipes = first.params.size() > 28 ? quint8(first.params.at(28)) : 0;
+    if (pipes == 0 || pipes > MAX_PIPES || first.length != pipes * DESCRIPTOR_SIZE)
+        return {};
+    std::vector<quint64> pipePacket;
+    for (quint32 j = 0; j < pipes; ++j)
+        pipePacket.push_back(PacketBytes(first.payload.mid(int(j * DESCRIPTOR_SIZE), DESCRIPTOR_SIZE), frameInfo));
+    return InTurn(pipePacket, U32At(first.params, 0), first);
 }
 
-EmulatorOutput EmulatorRawStream::AnswerFirstFrame(const EmulatorPacket &packet)
+void EmulatorRawStream::Record(const EmulatorPacket &first, const EmulatorFrameSink::Received &received)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    EmulatorOutput output;
-    const bool refused = m_headerRefused || packet.address != ADDRESS;
-    output.bytes.append(char(refused ? STATUS_FAILED : STATUS_SUCCESS));
-    output.dropStreamAfter = m_dropAfter;
-    return output;
-}
-
-EmulatorCaptureHandler::Plan EmulatorRawStream::MakePlan(const EmulatorPacket &packet) const
-{
-    Plan plan;
-    if (packet.command == FLUSH_COMMAND) {
-        ++m_flushes;
-        plan.status = packet.address == ADDRESS && !m_flushFails ? STATUS_SUCCESS : STATUS_FAILED;
-        return plan;
-    }
     EmulatorRawStreamRecord record;
-    record.address = packet.address;
-    record.totalLength = packet.lengthField >= HEADER_AND_SUM ? packet.lengthField - HEADER_AND_SUM : 0;
-    record.params = packet.params;
-    const int chunk = int(qMin<quint64>(packet.length, quint64(packet.payload.size())));
-    record.header = packet.payload.left(chunk);
-    record.frameData = packet.payload.mid(chunk);
-    record.checksumOk = packet.checksumOk;
+    record.address = first.address;
+    record.totalLength = DataLength(first);
+    record.params = first.params;
+    record.header = first.payload;
+    record.packetSizes = received.sizes;
+    record.frameData = received.data;
+    record.checksumOk = received.checksumOk;
     m_streams.append(record);
-    if (m_streamRefused || packet.address != ADDRESS)
-        plan.status = STATUS_FAILED;
-    return plan;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmulatorCaptureHandler.h"
+#include "EmulatorFrameStream.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +15,8 @@ struct EmulatorRawStreamRecord {
     quint64 totalLength = 0; // data bytes announced by the header packet: descriptors and frames
     QByteArray params;       // the 64-byte parameter block
     QByteArray header;       // the header packet's data: a 152-byte descriptor per pipe
-    QByteArray frameData;    // every frame packet behind it, in the order sent
+    QList<quint64> packetSizes; // the size of each frame packet, in the order received
+    QByteArray frameData;    // every frame packet behind it, in the order sent (unless not kept)
     bool checksumOk = false; // the stream's byte sum behind the last frame packet
 
     quint32 Param(int offset) const;
@@ -25,41 +26,35 @@ struct EmulatorRawStreamRecord {
 };
 
 // Command 132 at 0xff095000: a multi-frame send of RAW frames, a header packet with the pipe
-// descriptors and then one packet per frame, answered when the last has arrived. Command 147 at
-// the same address flushes the board's RAW input.
-class EmulatorRawStream : public EmulatorCaptureHandler
+// descriptors (the parameter block the frame count, the ISP information flag and the pipes) and
+// then one packet per frame, the pipes taking turns: for each exposure of the pipe's WDR mode its
+// 112-byte frame information when the flag is set, then the frame in the board's aligned rows.
+// The stream is answered when the last packet has arrived. Command 147 at the same address
+// flushes the board's RAW input.
+class EmulatorRawStream : public EmulatorFrameStream
 {
 public:
     static constexpr quint32 COMMAND = 132;
     static constexpr quint32 FLUSH_COMMAND = 147;
     static constexpr quint32 ADDRESS = 0xff095000u;
+    static constexpr int DESCRIPTOR_SIZE = 152;
+    static constexpr int FRAME_INFO_SIZE = 112;
+
+    EmulatorRawStream();
 
     // Has board take COMMAND as a multi-frame send and hand it, and FLUSH_COMMAND, to stream.
     static void ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorRawStream> &stream);
 
-    // The header packet is answered with an error status while set.
-    void SetHeaderRefused(bool refused);
-    // The finished stream is answered with an error status while set.
-    void SetStreamRefused(bool refused);
-    // The connection closes once this many frame bytes have arrived (-1: never).
-    void SetDropAfter(qint64 frameBytes);
-    // A flush is answered with an error status while set.
-    void SetFlushFails(bool fails);
+    // The bytes of one frame packet of a pipe with this descriptor; 0 for one the board cannot take.
+    static quint64 PacketBytes(const QByteArray &descriptor, bool frameInfo);
 
     QList<EmulatorRawStreamRecord> Streams() const;
-    int FlushCount() const;
-
-    EmulatorOutput AnswerFirstFrame(const EmulatorPacket &packet) override;
 
 protected:
-    Plan MakePlan(const EmulatorPacket &packet) const override;
+    bool TakesAddress(quint32 address) const override { return address == ADDRESS; }
+    std::vector<quint64> FrameSizes(const EmulatorPacket &first) const override;
+    void Record(const EmulatorPacket &first, const EmulatorFrameSink::Received &received) override;
 
 private:
-    bool m_headerRefused = false;
-    bool m_streamRefused = false;
-    bool m_flushFails = false;
-    qint64 m_dropAfter = -1;
-    // Written while a plan is made (under the base's lock).
-    mutable QList<EmulatorRawStreamRecord> m_streams;
-    mutable int m_flushes = 0;
+    QList<EmulatorRawStreamRecord> m_streams;
 };

@@ -6,10 +6,12 @@
 #include "EmulatorDebugInfo.h"
 #include "EmulatorJpegCapture.h"
 #include "EmulatorRawCapture.h"
+#include "EmulatorRawStream.h"
 #include "EmulatorSensorBlocks.h"
 #include "EmulatorSensorStream.h"
 #include "EmulatorTestCard.h"
 #include "EmulatorYuvCapture.h"
+#include "EmulatorYuvStream.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -30,7 +32,11 @@ EmulatorServices::EmulatorServices(const Options &options)
     , m_jpeg(std::make_shared<EmulatorJpegCapture>())
     , m_debug(std::make_shared<EmulatorDebugInfo>())
     , m_sensors(std::make_shared<EmulatorSensorStream>())
+    , m_yuvInput(std::make_shared<EmulatorYuvStream>())
+    , m_rawInput(std::make_shared<EmulatorRawStream>())
 {
+    m_yuvInput->SetKeepRecords(false);
+    m_rawInput->SetKeepRecords(false);
     const EmulatorTestCard card(options.width, options.height);
     for (quint32 depth = 0; depth < quint32(EmulatorRawCapture::DEPTHS); ++depth)
         m_raw->SetDepthFrames(depth, {card.RawFrame(depth)});
@@ -65,6 +71,8 @@ void EmulatorServices::Install(BoardEmulator &board) const
     board.SetHandler(EmulatorDebugInfo::COMMAND, m_debug);
     board.SetHandler(EmulatorSensorStream::COMMAND, m_sensors);
     board.SetHandler(EmulatorSensorStream::STOP_COMMAND, m_sensors);
+    EmulatorYuvStream::ServeOn(board, m_yuvInput);
+    EmulatorRawStream::ServeOn(board, m_rawInput);
 }
 
 QByteArray EmulatorServices::Jpeg(const EmulatorTestCard &card)

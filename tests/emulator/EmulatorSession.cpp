@@ -1,6 +1,7 @@
 #include "EmulatorSession.h"
 
 #include "BoardEmulator.h"
+#include "EmulatorFrameSink.h"
 
 #include <QtEndian>
 
@@ -44,6 +45,7 @@ void EmulatorSession::Reset()
     m_buffer.clear();
     m_phase = PHASE_IDLE;
     m_packet = EmulatorPacket();
+    m_sink.reset();
 }
 
 bool EmulatorSession::IsIdle() const { return m_phase == PHASE_IDLE && m_buffer.isEmpty(); }
@@ -154,6 +156,13 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
             m_phase = PHASE_STREAM_REST;
             const EmulatorOutput first = m_board->AnswerFirstFrame(m_packet);
             m_dropStreamAfter = first.dropStreamAfter;
+            m_streamTaken = 0;
+            if (first.frames && first.frames->Count() > 0) {
+                m_sink = first.frames;
+                m_frameIndex = 0;
+                m_runningSum = BoardEmulator::ByteSum(m_packet.raw);
+                m_phase = PHASE_STREAM_FRAMES;
+            }
             outputs.append(first);
             return true;
         }
@@ -165,9 +174,8 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
         return true;
     }
     case PHASE_STREAM_REST: {
-        if (m_dropStreamAfter >= 0 && m_buffer.size() >= m_dropStreamAfter && quint64(m_buffer.size()) < m_need) {
+        if (StreamDropDue(m_need))
             return DropConnection(outputs);
-        }
         if (quint64(m_buffer.size()) < m_need)
             return false;
         const QByteArray rest = m_buffer.left(int(m_need));
@@ -181,6 +189,11 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
         outputs.append(m_board->Answer(m_packet, m_serialTransport));
         return true;
     }
+    case PHASE_STREAM_FRAMES:
+        return TakeFrame(outputs);
+    case PHASE_STALLED:
+        m_buffer.clear();
+        return false;
     case PHASE_SERIAL_BODY: {
         if (quint64(m_buffer.size()) < m_need)
             return false;
@@ -210,4 +223,43 @@ bool EmulatorSession::Step(QList<EmulatorOutput> &outputs)
         return false;
     }
     return false;
+}
+
+bool EmulatorSession::StreamDropDue(quint64 need) const
+{
+    if (m_dropStreamAfter < 0)
+        return false;
+    const quint64 arrived = m_streamTaken + quint64(m_buffer.size());
+    return arrived >= quint64(m_dropStreamAfter) && quint64(m_buffer.size()) < need;
+}
+
+bool EmulatorSession::TakeFrame(QList<EmulatorOutput> &outputs)
+{
+    const bool last = m_frameIndex + 1 == m_sink->Count();
+    const quint64 size = m_sink->Size(m_frameIndex);
+    const quint64 need = size + (last ? 4 : 0);
+    if (StreamDropDue(need))
+        return DropConnection(outputs);
+    if (quint64(m_buffer.size()) < need)
+        return false;
+    const QByteArray frame = m_buffer.left(int(size));
+    m_runningSum += BoardEmulator::ByteSum(frame);
+    const bool sumOk = last && m_runningSum == U32(m_buffer, int(size));
+    m_buffer.remove(0, int(need));
+    m_streamTaken += need;
+    if (!m_sink->Take(frame)) {
+        m_phase = PHASE_STALLED;
+        m_sink.reset();
+        m_buffer.clear();
+        return false;
+    }
+    ++m_frameIndex;
+    if (!last)
+        return true;
+    m_sink->End(sumOk);
+    m_sink.reset();
+    m_packet.checksumOk = sumOk;
+    m_phase = PHASE_IDLE;
+    outputs.append(m_board->Answer(m_packet, m_serialTransport));
+    return true;
 }

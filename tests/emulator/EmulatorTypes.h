@@ -6,13 +6,15 @@
 
 #include <memory>
 
+class EmulatorFrameSink;
 class EmulatorStream;
 
 // One packet as the emulated board received it.
 struct EmulatorPacket {
     enum Framing { NETWORK, SERIAL };
     Framing framing = NETWORK;
-    QByteArray raw;        // every byte of the packet (all frames of a multi-frame send)
+    QByteArray raw;        // every byte of the packet (all frames of a multi-frame send, or only the
+                           // first when its frames went to a frame sink)
     bool checksumOk = false;
     // Network framing: the request header and the payload.
     quint64 lengthField = 0;
@@ -24,7 +26,7 @@ struct EmulatorPacket {
     quint32 address = 0;
     quint32 length = 0;    // the header's length field
     QByteArray params;     // 64 bytes
-    QByteArray payload;    // single packet: the payload; multi-frame: every chunk
+    QByteArray payload;    // single packet: the payload; multi-frame: every chunk (as raw)
     // Serial framing: the head fields and the body.
     char variant = 0;      // 'X' or 'L'
     quint16 bodyLength = 0;
@@ -131,4 +133,7 @@ struct EmulatorOutput {
     // The answer to a multi-frame send's first frame: the connection closes once this many bytes
     // of the frames behind it have arrived (-1: never).
     qint64 dropStreamAfter = -1;
+    // The answer to a multi-frame send's first frame: the raw frames behind it go here one by one
+    // (null: the rest of the stream is taken as one, with the first frame's packet).
+    std::shared_ptr<EmulatorFrameSink> frames;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "EmulatorCaptureHandler.h"
+#include "EmulatorFrameStream.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 #include <memory>
 
@@ -20,53 +21,47 @@ struct EmulatorYuvStreamRecord {
     quint32 snap = 0;
     QList<QPair<quint8, quint8>> routes; // (pipe, channel) from parameter bytes 16 on
     QByteArray heads;        // the first frame's data: a 32-byte head per route
-    QByteArray frameData;    // every data packet behind it, in the order sent
+    QList<quint64> packetSizes; // the size of each data packet, in the order received
+    QByteArray frameData;    // every data packet behind it, in the order sent (unless not kept)
     bool checksumOk = false; // the stream's checksum behind the last data packet
 };
 
 // Command 145 at 0xff095002 to 0xff095006: a multi-frame send of YUV frames. The first frame
-// carries the route heads, the data packets one frame each; when the last has arrived the board
-// answers with its JPEG pictures (status 0xD0 and a count, each package a 48-byte head and the
-// JPEG bytes; none by default). Command 146 at 0xff095000 flushes the board's YUV input.
-class EmulatorYuvStream : public EmulatorCaptureHandler
+// carries the route heads (the parameter block the frame count and the routes); the data packets
+// are one frame each, the routes taking turns, each the size of its route's frame in the board's
+// aligned lines. When the last has arrived the board answers with its JPEG pictures (status 0xD0
+// and a count, each package a 48-byte head and the JPEG bytes; none by default). Command 146 at
+// 0xff095000 flushes the board's YUV input.
+class EmulatorYuvStream : public EmulatorFrameStream
 {
 public:
     static constexpr quint32 COMMAND = 145;
     static constexpr quint32 FLUSH_COMMAND = 146;
     static constexpr int JPEG_HEAD_SIZE = 48;
+    static constexpr int HEAD_SIZE = 32;
+
+    EmulatorYuvStream();
 
     // Has board take COMMAND as a multi-frame send and hand it, and FLUSH_COMMAND, to stream.
     static void ServeOn(BoardEmulator &board, const std::shared_ptr<EmulatorYuvStream> &stream);
 
-    // How a stream goes wrong on the board's side.
-    enum class Failure {
-        None,
-        FirstFrameRefused, // the first frame is answered with an error status
-        FirstFrameDropped, // the connection closes instead of the first frame's answer
-        StreamRefused,     // the finished stream is answered with an error status
-    };
+    // The bytes of one frame of a route with this 32-byte head; 0 for a head the board cannot take.
+    static quint64 FrameBytes(const QByteArray &head);
 
     // The pictures of the next answers, each sent behind its 48-byte head (data size at 0).
     void SetJpegs(const QList<QByteArray> &jpegs);
     // The packages of the next answers as they stand (heads included, possibly short).
     void SetAnswerPackages(const QList<QByteArray> &packages);
-    void SetFailure(Failure failure);
-    // A flush is answered with an error status while set.
-    void SetFlushFails(bool fails);
 
     QList<EmulatorYuvStreamRecord> Streams() const;
-    int FlushCount() const;
-
-    EmulatorOutput AnswerFirstFrame(const EmulatorPacket &packet) override;
 
 protected:
-    Plan MakePlan(const EmulatorPacket &packet) const override;
+    bool TakesAddress(quint32 address) const override;
+    std::vector<quint64> FrameSizes(const EmulatorPacket &first) const override;
+    void Record(const EmulatorPacket &first, const EmulatorFrameSink::Received &received) override;
+    QList<QByteArray> AnswerPackages() const override { return m_answer; }
 
 private:
     QList<QByteArray> m_answer;
-    Failure m_failure = Failure::None;
-    bool m_flushFails = false;
-    // Written while a plan is made (under the base's lock).
-    mutable QList<EmulatorYuvStreamRecord> m_streams;
-    mutable int m_flushes = 0;
+    QList<EmulatorYuvStreamRecord> m_streams;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -214,4 +215,27 @@ TEST(CommBinding, NetworkBackendTargets)
     server.Stop();
     EXPECT_EQ(network->CreateConnection(200), 0u);
     EXPECT_EQ(network->GetErrorString(), "Failed to connect network!");
+}
+
+// A write reports the bytes the connection took, not those left in a buffer for later: to a peer
+// that reads nothing, a write larger than the system's buffers goes out only in part, and the
+// next one takes nothing within its wait.
+TEST(CommBinding, NetworkWritesCountOnlyWhatTheConnectionTook)
+{
+    CommInterface *network = Bound("Network");
+    ASSERT_NE(network, nullptr);
+    QLibrary library(ComponentPath(QStringLiteral("libLinkNetwork.so")));
+    const auto write = reinterpret_cast<CommBackendApi::WriteFn>(library.resolve("Write"));
+    ASSERT_NE(write, nullptr);
+    QTcpServer silent; // never accepts, so nothing is read
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ASSERT_EQ(network->InitInterface("127.0.0.1", silent.serverPort()), 1);
+    const quint64 handle = network->CreateConnection(200);
+    ASSERT_NE(handle, 0u);
+    const std::vector<unsigned char> bytes(64u * 1024 * 1024, 0x5A);
+    const qint64 first = write(handle, bytes.data(), qint64(bytes.size()));
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, qint64(bytes.size()));
+    EXPECT_EQ(write(handle, bytes.data(), qint64(bytes.size())), 0);
+    EXPECT_EQ(network->ReleaseConnection(handle), 1);
 }

@@ -295,13 +295,12 @@ TEST_F(RawSend, ABoardThatFailsTheStreamEndsItOnceAsInterrupted)
         const char *name;
         std::function<void()> fault;
     } cases[] = {
-        {"header refused", [&] { board->SetHeaderRefused(true); }},
-        {"stream refused", [&] { board->SetStreamRefused(true); }},
+        {"header refused", [&] { board->SetFailure(EmulatorRawStream::Failure::FirstFrameRefused); }},
+        {"stream refused", [&] { board->SetFailure(EmulatorRawStream::Failure::StreamRefused); }},
         {"link dropped after two frames", [&] { board->SetDropAfter(2 * packet + packet / 2); }},
     };
     for (const auto &c : cases) {
-        board->SetHeaderRefused(false);
-        board->SetStreamRefused(false);
+        board->SetFailure(EmulatorRawStream::Failure::None);
         board->SetDropAfter(-1);
         c.fault();
         // A fresh link for each case: a dropped one stays down.
