@@ -25,6 +25,8 @@ const QString kNotOne = QStringLiteral("The maximum value of this gamma is not 1
 const QString kZero = QStringLiteral("The maximum value of this gamma is 0.");
 const QString kCubeShort = QStringLiteral("The cube file holds fewer than %1 samples.");
 const QString kCubeLine = QStringLiteral("Line %1 of the cube file holds fewer than three numbers.");
+const QString kCubeLong = QStringLiteral("%1, line %2: the cube file holds more than %3 samples.");
+const QString kTooMany = QStringLiteral("%1, line %2: the %3 text holds more than %4 numbers.");
 
 QString Compact(QString line)
 {
@@ -51,6 +53,28 @@ std::vector<int> PieceLines(const MatrixText &text, const QStringList &pieces)
         offset += piece.size() + 1;
     }
     return lines;
+}
+
+// The first piece from index count on that holds anything, -1 when none: the pieces a text
+// holds beyond those it is read for (a trailing comma gives an empty one).
+int ExtraPiece(const QStringList &pieces, int count)
+{
+    for (int k = count; k < pieces.size(); ++k) {
+        if (!pieces[k].isEmpty())
+            return k;
+    }
+    return -1;
+}
+
+// False with the message naming the line of the first piece beyond count.
+bool NoExtraPiece(const MatrixText &text, const QStringList &pieces, int count, const char *what, const QString &file,
+                  QString &error)
+{
+    const int extra = ExtraPiece(pieces, count);
+    if (extra < 0)
+        return true;
+    error = kTooMany.arg(file).arg(PieceLines(text, pieces)[size_t(extra)]).arg(QLatin1String(what)).arg(count);
+    return false;
 }
 
 void AppendLine(MatrixText &text, const QString &data, int line)
@@ -263,7 +287,7 @@ int ParseCcm(const MatrixText &text, const QString &file, int (&values)[9], QStr
 {
     error.clear();
     const QStringList pieces = Pieces(text.data);
-    if (pieces.size() < 9 || pieces.front().isEmpty())
+    if (pieces.size() < 9 || pieces.front().isEmpty() || !NoExtraPiece(text, pieces, 9, "CCM", file, error))
         return 0;
     const std::vector<int> lines = PieceLines(text, pieces);
     const TbxFiniteNumber::Base base = text.base == 16 ? TbxFiniteNumber::HEXADECIMAL : TbxFiniteNumber::DECIMAL;
@@ -283,7 +307,7 @@ bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15],
 {
     error.clear();
     const QStringList pieces = Pieces(text.data);
-    if (pieces.size() < 15 || pieces.front().isEmpty())
+    if (pieces.size() < 15 || pieces.front().isEmpty() || !NoExtraPiece(text, pieces, 15, "CSC", file, error))
         return false;
     const std::vector<int> lines = PieceLines(text, pieces);
     double read[15];
@@ -313,6 +337,8 @@ bool ReadGammaText(QTextStream &stream, const QString &file, ClutGammaTable &tab
         AppendLine(text, line, ++lineNumber);
     }
     const QStringList pieces = Pieces(text.data);
+    if (!NoExtraPiece(text, pieces, ClutGammaTable::Size, "gamma", file, error))
+        return false;
     const std::vector<int> lines = PieceLines(text, pieces);
     GammaValues values;
     for (int n = 0; n < pieces.size() && n < ClutGammaTable::Size; ++n) {
@@ -367,6 +393,14 @@ bool ReadCube(QTextStream &stream, const QString &file, std::vector<qint16> &sam
     if (count < ClutCubeConverter::CubeSamples) {
         error = kCubeShort.arg(ClutCubeConverter::CubeSamples);
         return false;
+    }
+    // A sample after the last node belongs to no node: the file is no cube of this size.
+    while (stream.readLineInto(&line)) {
+        ++lineNumber;
+        if (!line.trimmed().isEmpty()) {
+            error = kCubeLong.arg(file).arg(lineNumber).arg(ClutCubeConverter::CubeSamples);
+            return false;
+        }
     }
     return true;
 }

@@ -83,6 +83,8 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
         {"double first, then decimal", dbl + decimal, 1, 300, 256, 65535},
         {"only double", dbl, -1, 0, 0, 0},
         {"eight pieces", QStringLiteral("1,2,3,4,5,6,7,8"), 0, 0, 0, 0},
+        {"ten pieces", QStringLiteral("1,2,3,4,5,6,7,8,9,10"), 0, 0, 0, 0},
+        {"a trailing comma", QStringLiteral("256,0,0,0,256,0,0,0,256,"), 1, 256, 256, 256},
         {"empty first piece", QStringLiteral(",2,3,4,5,6,7,8,9"), 0, 0, 0, 0},
         {"negative", QStringLiteral("-5,2,3,4,5,6,7,8,9"), 0, 0, 0, 0},
         {"-256 on the diagonal", QStringLiteral("-256,0,0,0,256,0,0,0,256"), 0, 0, 0, 0},
@@ -130,18 +132,27 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
         EXPECT_EQ(error, QStringLiteral("csc.txt, line 1, CSC row 2 column 3: \"%1\" is not a finite number.")
                              .arg(QLatin1String(bad)));
     }
-    // Fourteen CSC values are too few; sixteen load the first fifteen.
-    for (int count : {14, 16}) {
+    // A CCM of more numbers is refused with the line of the first beyond nine.
+    QString more = QStringLiteral("256,0,0,\n0,256,0,\n0,0,256,\n7\n");
+    QTextStream moreIn(&more);
+    ASSERT_EQ(ParseCcm(ReadMatrixText(moreIn), QStringLiteral("ccm.txt"), ccm, error), 0);
+    EXPECT_EQ(error, QStringLiteral("ccm.txt, line 4: the CCM text holds more than 9 numbers."));
+
+    // Fourteen CSC values are too few, sixteen too many; fifteen load.
+    for (int count : {14, 15, 16}) {
         QStringList pieces;
         for (int k = 0; k < count; ++k)
             pieces << QString::number(k == 2 ? 200.0 : k * 0.5);
         QString text = pieces.join(QLatin1Char(','));
         QTextStream stream(&text);
         double values[15] = {};
-        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), QString(), values, error), count == 16) << count;
-        if (count == 16) {
+        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), QStringLiteral("csc.txt"), values, error), count == 15) << count;
+        if (count == 15) {
             EXPECT_DOUBLE_EQ(values[2], 128.0);
             EXPECT_DOUBLE_EQ(values[14], 7.0);
+        }
+        if (count == 16) {
+            EXPECT_EQ(error, QStringLiteral("csc.txt, line 1: the CSC text holds more than 15 numbers."));
         }
     }
 }
@@ -173,6 +184,10 @@ TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
         {"1025 integers", Numbers(1025, integer, QStringLiteral(",")), QString(), 1025, 512, 2047.0 / 4095.0},
         {"1025 integers one per line", Numbers(1025, integer, QStringLiteral("\n")), QString(), 1025, 1024, 1.0},
         {"1024 integers", Numbers(1024, integer, QStringLiteral(",")), QStringLiteral("The maximum length of this gamma is 1025."), 0, 0, 0},
+        {"1026 integers", Numbers(1026, integer, QStringLiteral("\n")),
+         QStringLiteral("gamma.txt, line 1026: the gamma text holds more than 1025 numbers."), 0, 0, 0},
+        {"1025 integers and a trailing comma", Numbers(1025, integer, QStringLiteral(",")) + QLatin1Char(','), QString(),
+         1025, 512, 2047.0 / 4095.0},
         {"hexadecimal", Numbers(1025, hex, QStringLiteral(",")), QString(), 1025, 512, 0.5},
         {"floating values on one line", Numbers(100, shortFloating, QStringLiteral(",")), QString(), 100, 99, 1.0},
         {"floating values one per line", Numbers(100, shortFloating, QStringLiteral("\n")),
@@ -228,7 +243,7 @@ TEST(ClutDataFilesTest, CubesStartAtTheirFirstNodeAndMustBeWhole)
     QString body;
     QTextStream out(&body);
     out << "0 0 0\n";
-    for (int n = 1; n < ClutCubeConverter::CubeSamples + 5; ++n)
+    for (int n = 1; n < ClutCubeConverter::CubeSamples; ++n)
         out << (n % 4096) << "  " << (n / 64 % 4096) << ' ' << 7 << '\n';
     out.flush();
     QString text = QStringLiteral("# LUT\n0 65 130 195\n") + body;
@@ -242,6 +257,12 @@ TEST(ClutDataFilesTest, CubesStartAtTheirFirstNodeAndMustBeWhole)
     EXPECT_EQ(samples[3], 1);
     EXPECT_EQ(samples[5], 7);
     EXPECT_EQ(samples[3 * 4097], 4097 % 4096);
+    // A sample after the last node is refused with its line; blank lines after it are not samples.
+    QString longer = text + QStringLiteral("\n1 2 3\n");
+    QTextStream longerIn(&longer);
+    EXPECT_FALSE(ReadCube(longerIn, QStringLiteral("cube.3dl"), samples, error));
+    EXPECT_EQ(error, QStringLiteral("cube.3dl, line %1: the cube file holds more than 262144 samples.")
+                         .arg(2 + ClutCubeConverter::CubeSamples + 2));
 
     const std::pair<const char *, const char *> faults[] = {
         {"0 0 0\n1 1 1\n", "The cube file holds fewer than 262144 samples."},
