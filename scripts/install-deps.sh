@@ -10,7 +10,7 @@ packages=(
   libgtest-dev googletest
   libbenchmark-dev
   xvfb xauth
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
 
 missing=()

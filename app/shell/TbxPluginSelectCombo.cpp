@@ -12,7 +12,10 @@
 #include <QAbstractItemView>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QWidget>
+
+#include <algorithm>
 
 const char *const TbxPluginSelectCombo::FIRST_ENTRY = "<Select an Extra Component>";
 
@@ -41,14 +44,33 @@ void TbxPluginSelectCombo::Fill()
 
 void TbxPluginSelectCombo::showPopup()
 {
-    // The list draws its entries with margins of its own beside the text, so that a list only as
-    // wide as the box would cut the longest entry.
+    view()->setMinimumWidth(PopupWidth());
+    ActionComBox::showPopup();
+}
+
+int TbxPluginSelectCombo::PopupWidth() const
+{
+    // The list draws an entry as a menu entry (a check column beside the text, sized from the
+    // room it is given) or as a plain item (sized from its text): given the text's width as its
+    // room, the delegate tells the width of either.
     QAbstractItemView *list = view();
-    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    option.decorationSize = iconSize();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) {
+        const QString text = itemText(i);
+        const int textWidth = std::max(fontMetrics().horizontalAdvance(text), list->fontMetrics().horizontalAdvance(text));
+        option.rect = QRect(0, 0, textWidth, list->fontMetrics().height());
+        const QModelIndex index = model()->index(i, modelColumn(), rootModelIndex());
+        widest = std::max(widest, list->itemDelegate(index)->sizeHint(option, index).width());
+    }
+    int width = widest + 2 * list->frameWidth();
     if (count() > maxVisibleItems())
         width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
-    list->setMinimumWidth(width);
-    ActionComBox::showPopup();
+    return width;
 }
 
 void TbxPluginSelectCombo::OnInterfaceSelectionChanged(int index)

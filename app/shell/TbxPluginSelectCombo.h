@@ -24,4 +24,8 @@ public:
 
 public slots:
     void OnInterfaceSelectionChanged(int index) override;
+
+private:
+    // The width the list needs to show its widest entry whole.
+    int PopupWidth() const;
 };

@@ -25,6 +25,8 @@ void ShellHarness::SetUp()
 {
     ASSERT_TRUE(work.IsValid());
     DrainLog();
+    // The program's images, which its style sheets draw with.
+    Q_INIT_RESOURCE(tunebench);
     window = new TbxMainWindow(nullptr);
     tool = new TbxTuningTool();
     OrbToolManager::getInstance()->tools.append(tool);

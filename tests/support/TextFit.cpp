@@ -1,16 +1,20 @@
 #include "TextFit.h"
 
+#include "MissingGlyphs.h"
+#include "TextPaintRecorder.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -50,11 +54,13 @@ Need NeedAt(const QFontMetrics &metrics, const QStringList &lines)
     return need;
 }
 
-// The room the text needs at the application font and at the widget's own font.
-Need Needed(const QWidget &widget, const QString &text)
+// The room the text needs at the application font and at the widget's own font; a mnemonic's
+// ampersand takes none.
+Need Needed(const QWidget &widget, const QString &text, bool mnemonic = true)
 {
     QString plain = text;
-    plain.remove(QLatin1Char('&'));
+    if (mnemonic)
+        plain.remove(QLatin1Char('&'));
     const QStringList lines = plain.split(QLatin1Char('\n'));
     const Need application = NeedAt(QFontMetrics(QApplication::font()), lines);
     const Need own = NeedAt(widget.fontMetrics(), lines);
@@ -70,9 +76,29 @@ void Compare(QStringList &faults, const QString &what, const QString &text, cons
         faults << QStringLiteral("cuts %1\"%2\" (height %3 > %4)").arg(what, text).arg(needed.height).arg(room.height());
 }
 
+// A fault line for each character of text that no installed font draws at font.
+void GlyphFaults(QStringList &faults, const QString &what, const QString &text, const QFont &font)
+{
+    for (const QString &missing : MissingGlyphs::Of(text, font))
+        faults << QStringLiteral("draws %1\"%2\" with a box for \"%3\" (U+%4), which no installed font has")
+                      .arg(what, text, missing)
+                      .arg(missing.toUcs4().value(0), 4, 16, QLatin1Char('0'));
+}
+
+// A text at the widget's font and at the application font, which a form's font falls back to.
+void WidgetGlyphFaults(QStringList &faults, const QString &what, const QString &text, const QWidget &widget)
+{
+    GlyphFaults(faults, what, text, widget.font());
+    if (!(widget.font() == QApplication::font()))
+        GlyphFaults(faults, what, text, QApplication::font());
+}
+
 void LabelFaults(QStringList &faults, const QLabel &label)
 {
-    if (label.text().isEmpty() || label.wordWrap() || Qt::mightBeRichText(label.text()))
+    if (label.text().isEmpty() || Qt::mightBeRichText(label.text()))
+        return;
+    WidgetGlyphFaults(faults, QString(), label.text(), label);
+    if (label.wordWrap())
         return;
     const int margin = std::max(label.margin(), 0);
     const int indent = std::max(label.indent(), 0);
@@ -83,9 +109,11 @@ void LabelFaults(QStringList &faults, const QLabel &label)
 
 void TabFaults(QStringList &faults, const QTabBar &tabBar)
 {
-    for (int i = 0; i < tabBar.count(); ++i)
+    for (int i = 0; i < tabBar.count(); ++i) {
         Compare(faults, QStringLiteral("tab "), tabBar.tabText(i), Needed(tabBar, tabBar.tabText(i)),
                 tabBar.tabRect(i).size());
+        WidgetGlyphFaults(faults, QStringLiteral("tab "), tabBar.tabText(i), tabBar);
+    }
 }
 
 void ButtonFaults(QStringList &faults, const QAbstractButton &button)
@@ -106,11 +134,14 @@ void ButtonFaults(QStringList &faults, const QAbstractButton &button)
     if (element == QStyle::SE_PushButtonContents && !button.icon().isNull())
         room.rwidth() -= button.iconSize().width() + 4;
     Compare(faults, QString(), button.text(), Needed(button, button.text()), room);
+    WidgetGlyphFaults(faults, QString(), button.text(), button);
 }
 
 // The box shows any of its items once chosen: each must fit its text field.
 void ComboFaults(QStringList &faults, const QComboBox &combo)
 {
+    for (int i = 0; i < combo.count(); ++i)
+        WidgetGlyphFaults(faults, QStringLiteral("item "), combo.itemText(i), combo);
     if (combo.isEditable())
         return;
     QStyleOptionComboBox option;
@@ -139,6 +170,8 @@ QStringList TextFit::Faults(const QWidget &widget)
         ButtonFaults(faults, *button);
     else if (const auto *combo = qobject_cast<const QComboBox *>(&widget))
         ComboFaults(faults, *combo);
+    else if (const auto *group = qobject_cast<const QGroupBox *>(&widget))
+        WidgetGlyphFaults(faults, QStringLiteral("title "), group->title(), *group);
     return faults;
 }
 
@@ -150,24 +183,30 @@ QStringList TextFit::PopupFaults(QComboBox &combo)
     combo.showPopup();
     QApplication::processEvents();
     QAbstractItemView *view = combo.view();
-    // What an item takes beside its text: the delegate's width for a text longer than any
-    // minimum width the style gives an item, less that text.
+    // Each item drawn by the list's delegate in a row as wide as the list: its text shows whole
+    // when none of it is clipped or left out and it ends before the margin a view's item keeps.
     QStyleOptionViewItem option;
     option.initFrom(view->viewport());
     option.font = view->font();
     option.fontMetrics = view->fontMetrics();
-    const QString probeText(80, QLatin1Char('x'));
-    QStandardItemModel probe;
-    probe.appendRow(new QStandardItem(probeText));
-    const int overhead = view->itemDelegate()->sizeHint(option, probe.index(0, 0)).width() -
-                         std::min(view->fontMetrics().horizontalAdvance(probeText),
-                                  combo.fontMetrics().horizontalAdvance(probeText));
+    option.decorationSize = combo.iconSize();
     const int room = view->viewport()->width();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     for (int i = 0; i < combo.count(); ++i) {
+        const QModelIndex index = combo.model()->index(i, combo.modelColumn(), combo.rootModelIndex());
+        const int height = std::max(view->visualRect(index).height(), view->fontMetrics().height());
+        option.rect = QRect(0, 0, room, height);
+        TextPaintRecorder recorder(option.rect.size(), *view->viewport());
+        {
+            QPainter painter(&recorder);
+            view->itemDelegate(index)->paint(&painter, option, index);
+        }
         const QString text = combo.itemText(i);
-        const int needed = overhead + std::max(Needed(combo, text).width, view->fontMetrics().horizontalAdvance(text));
-        if (needed > room)
-            faults << QStringLiteral("popup cuts \"%1\" (width %2 > %3)").arg(text).arg(needed).arg(room);
+        if (recorder.Clipped() || recorder.Right() > room - margin ||
+            recorder.Joined().remove(QLatin1Char('&')) != QString(text).remove(QLatin1Char('&')))
+            faults << QStringLiteral("popup cuts \"%1\" (drawn \"%2\" in a list %3 px wide)")
+                          .arg(text, recorder.Joined())
+                          .arg(room);
     }
     combo.hidePopup();
     QApplication::processEvents();
