@@ -65,4 +65,25 @@ bool Read(QTextStream &stream, const QString &path, XRITE::XRITE_RESULT_S &rects
     return true;
 }
 
+bool CheckInImage(const XRITE::XRITE_RESULT_S &rects, int lines, const QSize &size, const QString &path,
+                  QString &error)
+{
+    for (int i = 0; i < lines && i < XRITE::XRITE_PATCH_MAX; ++i) {
+        const qint32 *r = rects.rect[i];
+        if (r[0] >= 0 && r[1] >= 0 && r[0] <= r[2] && r[1] <= r[3] && r[2] < size.width() && r[3] < size.height())
+            continue;
+        error = QStringLiteral("%1, line %2: [%3, %4, %5, %6] is no rectangle of the %7x%8 image.")
+                    .arg(path)
+                    .arg(i + 1)
+                    .arg(r[0])
+                    .arg(r[1])
+                    .arg(r[2])
+                    .arg(r[3])
+                    .arg(size.width())
+                    .arg(size.height());
+        return false;
+    }
+    return true;
+}
+
 } // namespace TbxCalibRoiText

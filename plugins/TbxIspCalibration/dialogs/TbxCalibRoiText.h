@@ -2,6 +2,7 @@
 
 #include "widgets/XriteDefs.h"
 
+#include <QSize>
 #include <QString>
 
 class QTextStream;
@@ -22,5 +23,11 @@ QString Format(const XRITE::XRITE_RESULT_S &result);
 // then names the part and the line of path); lines keeps the number read. Lines beyond the
 // record are counted, not stored.
 bool Read(QTextStream &stream, const QString &path, XRITE::XRITE_RESULT_S &rects, int &lines, QString &error);
+
+// Whether rectangles 0 .. lines - 1 each lie in an image of size (left <= right and top <=
+// bottom, all within the image); false with error naming path and the line of the first that
+// does not.
+bool CheckInImage(const XRITE::XRITE_RESULT_S &rects, int lines, const QSize &size, const QString &path,
+                  QString &error);
 
 } // namespace TbxCalibRoiText

@@ -229,5 +229,11 @@ void TbxCalibXriteSelDlg::ParseRoiLines(QTextStream &stream, const QString &path
         Warn(QStringLiteral("file do not contain 24 or 140 ROI data."));
         return;
     }
+    QSize size;
+    m_ui->ImgLabel->GetImageSize(size);
+    if (!TbxCalibRoiText::CheckInImage(rects, lines, size, path, error)) {
+        Fail(QStringLiteral("illegal ROI data.\n") + error);
+        return;
+    }
     m_ui->ImgLabel->SetROIParam(&rects);
 }

@@ -536,6 +536,23 @@ TEST_F(SelectionDialog, RoiImportRefusesFilesThatDoNotFit)
          WriteRoiFile(folder, "1920x1080_FINE_b.txt", QStringList{"10, 20, 110, 120"} + RoiLines(23)), "illegal ROI data."},
         {"blank line", 0, false,
          WriteRoiFile(folder, "1920x1080_FINE_c.txt", RoiLines(12) << QString() << RoiLines(11)), "illegal ROI data."},
+        // Rectangles that are no patch of the image.
+        {"right of the image", 0, false,
+         WriteRoiFile(folder, "1920x1080_FINE_r.txt", RoiLines(23) << QStringLiteral("[1900, 20, 1920, 120]")),
+         "illegal ROI data.\n<folder>/1920x1080_FINE_r.txt, line 24: [1900, 20, 1920, 120] is no rectangle of the "
+         "1920x1080 image."},
+        {"below the image", 0, false,
+         WriteRoiFile(folder, "1920x1080_FINE_d.txt", RoiLines(2) << QStringLiteral("[10, 1000, 110, 1080]") << RoiLines(21)),
+         "illegal ROI data.\n<folder>/1920x1080_FINE_d.txt, line 3: [10, 1000, 110, 1080] is no rectangle of the "
+         "1920x1080 image."},
+        {"turned round", 0, false,
+         WriteRoiFile(folder, "1920x1080_FINE_t.txt", QStringList{"[110, 20, 10, 120]"} + RoiLines(23)),
+         "illegal ROI data.\n<folder>/1920x1080_FINE_t.txt, line 1: [110, 20, 10, 120] is no rectangle of the "
+         "1920x1080 image."},
+        {"negative", 0, false,
+         WriteRoiFile(folder, "1920x1080_FINE_n.txt", RoiLines(23) << QStringLiteral("[-5, 20, 110, 120]")),
+         "illegal ROI data.\n<folder>/1920x1080_FINE_n.txt, line 24: [-5, 20, 110, 120] is no rectangle of the "
+         "1920x1080 image."},
     };
     for (const auto &c : cases) {
         TbxCalibXriteSelDlg dialog(ChartRaw(c.scene));
@@ -546,13 +563,14 @@ TEST_F(SelectionDialog, RoiImportRefusesFilesThatDoNotFit)
         DialogScript script;
         if (!c.path.isNull())
             script.File(c.path);
-        script.Box(QLatin1String(c.message), QMessageBox::Ok);
+        const QString message = QString::fromLatin1(c.message).replace(QStringLiteral("<folder>"), folder);
+        script.Box(message, QMessageBox::Ok);
         Child<QPushButton>(&dialog, "btnImportROI")->click();
         EXPECT_TRUE(script.Done()) << c.what;
         EXPECT_EQ(script.Unexpected(), 0) << c.what;
         const QStringList texts = script.BoxTexts();
         ASSERT_EQ(texts.size(), 1) << c.what;
-        EXPECT_EQ(texts.first(), QLatin1String(c.message)) << c.what;
+        EXPECT_EQ(texts.first(), message) << c.what;
         const QString title = script.Requests().back().title;
         EXPECT_TRUE(title == "Warning" || title == "ERROR") << c.what;
         EXPECT_EQ(std::memcmp(&before, &dialog.Viewer()->GetROI(), sizeof before), 0) << c.what;
