@@ -10,9 +10,11 @@
 #include "model/TbxRegPageValues.h"
 #include "model/TbxSavedValueCheck.h"
 #include "names/TbxNameTables.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxLogger.h"
 #include "xml/TbxXmlDef.h"
 #include "xml/TbxXmlFunction.h"
+#include "xml/TbxXmlInstance.h"
 #include "xml/TbxXmlLink.h"
 #include "xml/TbxXmlRegGroupDef.h"
 #include "xml/TbxXmlTags.h"
@@ -27,6 +29,15 @@
 #include <utility>
 
 namespace {
+
+// The XML document of a user's file: a regular file within a table file's bound only, so that
+// a pipe or a device is refused at once.
+bool LoadXmlFile(const QString &path, tinyxml2::XMLDocument &document)
+{
+    QByteArray bytes;
+    return TbxBoundedRead::Read(path, TbxXmlInstance::MAX_FILE_SIZE, bytes) == TbxBoundedRead::READ &&
+           document.Parse(bytes.constData(), size_t(bytes.size())) == tinyxml2::XML_SUCCESS;
+}
 
 // Chip features by TbxSupportUiTypeE value, one column per chip of TBX_PLUGIN_SUPPORT_CHIPS
 // (KV520, CHIP6, KV510, CHIP3, CHIP4, CHIP7, CHIP5, CHIP2, CHIP9A, KV530, CHIP14).
@@ -381,7 +392,7 @@ bool TbxDebugManager::LoadLegacy(const QString &path)
         return false;
     }
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(localPath.constData()) != tinyxml2::XML_SUCCESS) {
+    if (!LoadXmlFile(path, document)) {
         lastError = QStringLiteral("Failed to load Tbx table.\n\n ERROR: Cannot read from selected file.Maybe this is "
                                    "not int XML format,or used by other application. \nLOCATION:%1\n")
                         .arg(path);
@@ -452,7 +463,7 @@ bool TbxDebugManager::LoadSaveDatas(const QString &path)
         return false;
     }
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(localPath.constData()) != tinyxml2::XML_SUCCESS) {
+    if (!LoadXmlFile(path, document)) {
         lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:Cannot read from selected file.Maybe this "
                                    "is not int XML format,or used by other application. \r\nLOCATION:%1")
                         .arg(path);

@@ -1,6 +1,8 @@
 #include "util/INIAgent.h"
 
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,23 +16,38 @@ namespace {
 
 const QString kDefaultIniFile = QStringLiteral("./Config.ini");
 const QString kKeyPattern = QStringLiteral("/%1/%2");
+// An INI file holds settings; a larger file is none.
+constexpr qint64 kMaxIniBytes = 16 << 20;
 
 QString settingsFile(const QString &file)
 {
     return file.isEmpty() ? kDefaultIniFile : file;
 }
 
+bool refused(const QString &reason)
+{
+    TbxLogger::getInstance()->AddLog(ORB_LOG_ERROR, reason + QLatin1Char('\n'));
+    return false;
+}
+
+// A missing file reads as empty; anything but a regular file within the bound is refused, as
+// QSettings would wait for ever on a pipe and read a device without end.
 bool readWhole(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         bytes.clear();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    QString reason;
+    return TbxBoundedRead::Read(path, kMaxIniBytes, bytes, &reason) == TbxBoundedRead::READ || refused(reason);
+}
+
+// Whether QSettings may read path: missing (no settings yet) or a regular file within the bound.
+bool settingsReadable(const QString &path)
+{
+    QString reason;
+    return !QFileInfo::exists(path) || TbxBoundedRead::Check(path, kMaxIniBytes, &reason) == TbxBoundedRead::READ ||
+           refused(reason);
 }
 
 // QSettings keeps parsed files and reads one again only when its size or its time
@@ -81,7 +98,7 @@ INIAgent::~INIAgent() = default;
 
 QString INIAgent::ReadIni(QString group, QString key, QString def, int enable, QString file)
 {
-    if (enable <= 0)
+    if (enable <= 0 || !settingsReadable(settingsFile(file)))
         return def;
     const QSettings settings(settingsFile(file), QSettings::IniFormat);
     return ReadIniFromQSettings(group, key, def, enable, &settings);

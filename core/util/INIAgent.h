@@ -16,7 +16,8 @@ public:
     INIAgent();
     ~INIAgent();
 
-    // default when enable <= 0 (no file is touched), or when the value is missing or empty.
+    // default when enable <= 0 (no file is touched), when the value is missing or empty, or when
+    // the file is no regular file or beyond 16 MiB (logged).
     static QString ReadIni(QString group, QString key, QString def, int enable, QString file);
     static QString ReadIniFromQSettings(const QString &group, const QString &key, const QString &def,
                                         int enable, const QSettings *settings);

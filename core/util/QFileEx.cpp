@@ -1,7 +1,11 @@
 #include "util/QFileEx.h"
 
+#include "util/TbxBoundedRead.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 QFileEx::QFileEx() = default;
 
@@ -13,8 +17,14 @@ QFileEx::~QFileEx()
 bool QFileEx::Open(const QString &path, quint32 mode)
 {
     Close();
+    // A file read from must be a regular file: a pipe would block the open or the reads, a
+    // device has no end. The file's own size bounds what its readers take.
+    const QIODevice::OpenMode openMode(static_cast<int>(mode));
+    if ((openMode & QIODevice::ReadOnly) && (!(openMode & QIODevice::WriteOnly) || QFileInfo::exists(path)) &&
+        TbxBoundedRead::Check(path, std::numeric_limits<qint64>::max()) != TbxBoundedRead::READ)
+        return false;
     m_file = new QFile(path);
-    if (!m_file->open(QIODevice::OpenMode(static_cast<int>(mode))))
+    if (!m_file->open(openMode))
         return false;
     const QFileInfo info(path);
     m_folder = info.path();

@@ -15,6 +15,7 @@ public:
     QFileEx();
     virtual ~QFileEx();
 
+    // A file opened for reading must be a regular file (no pipe, device, socket or folder).
     bool Open(const QString &path, quint32 mode);
     // Returns the position after the move; a target before the start is refused.
     qint64 Seek(qint64 offset, quint32 origin);

@@ -5,9 +5,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,18 +43,33 @@ TbxBoundedRead::Status TbxBoundedRead::Read(const QString &path, qint64 maxBytes
 {
     // A QByteArray holds less than 2 GiB.
     const qint64 bound = std::min<qint64>(maxBytes, std::numeric_limits<int>::max() - 1);
+    const std::string name = QFile::encodeName(path).toStdString();
     std::string text;
-    std::string content;
-    const calcfiles::FileCheck check =
-        calcfiles::read_regular_file(QFile::encodeName(path).toStdString(), Bound(bound), content, &text);
-    if (check == calcfiles::FileCheck::Ok) {
-        try {
-            bytes = QByteArray(content.data(), int(content.size()));
-        } catch (const std::bad_alloc &) {
-            return Mapped(calcfiles::FileCheck::ReadFailed, "not enough memory to read " + path.toStdString(), reason);
-        }
+    std::FILE *opened = nullptr;
+    const calcfiles::FileCheck check = calcfiles::open_regular_file(name, Bound(bound), opened, &text);
+    if (check != calcfiles::FileCheck::Ok)
+        return Mapped(check, text, reason);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(opened, &std::fclose);
+    // Read straight into the buffer: the file's size, then one byte more to see that it did
+    // not grow beyond the bound meanwhile.
+    struct stat info;
+    QByteArray content;
+    try {
+        if (::fstat(fileno(file.get()), &info) != 0)
+            return Mapped(calcfiles::FileCheck::ReadFailed, "cannot read " + name, reason);
+        if (info.st_size > bound)
+            return Mapped(calcfiles::FileCheck::TooLarge, name + " grew while it was read", reason);
+        content.resize(int(info.st_size));
+    } catch (const std::bad_alloc &) {
+        return Mapped(calcfiles::FileCheck::ReadFailed, "not enough memory to read " + name, reason);
     }
-    return Mapped(check, text, reason);
+    const size_t got = std::fread(content.data(), 1, size_t(content.size()), file.get());
+    if (std::ferror(file.get()) || got != size_t(content.size()))
+        return Mapped(calcfiles::FileCheck::ReadFailed, "cannot read " + name, reason);
+    if (std::fgetc(file.get()) != EOF)
+        return Mapped(calcfiles::FileCheck::TooLarge, name + " grew while it was read", reason);
+    bytes = content;
+    return Mapped(calcfiles::FileCheck::Ok, text, reason);
 }
 
 TbxBoundedRead::Status TbxBoundedRead::Check(const QString &path, qint64 maxBytes, QString *reason)

@@ -12,6 +12,7 @@
 #include "xml/TbxXmlTags.h"
 
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxWholeNumber.h"
 
@@ -241,35 +242,18 @@ bool TbxXmlInstance::LoadFromFile(const QString &path, quint64 flags, TbxComm::X
         QStringLiteral("Failed to load Tbx table.\r\nERROR:Cannot read from selected file.Maybe this is not int XML "
                        "format,or used by other application. \r\nLOCATION:%1")
             .arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A regular file within the bound only: a pipe or a device is refused at once.
+    QByteArray bytes;
+    switch (TbxBoundedRead::Read(path, MAX_FILE_SIZE, bytes)) {
+    case TbxBoundedRead::OPEN_FAILED:
         m_lastError = unreadable;
         return false;
-    }
-    // Read in pieces up to the bound: the reported size may be 0 (a pipe) or change while reading.
-    const QString tooLarge = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
-    if (file.size() > MAX_FILE_SIZE) {
-        m_lastError = tooLarge;
+    case TbxBoundedRead::TOO_LARGE:
+        m_lastError = QStringLiteral("Failed to load Tbx table.\r\nERROR:The file is too large.\r\nLOCATION:%1").arg(path);
         return false;
+    case TbxBoundedRead::READ:
+        break;
     }
-    // Read straight into the buffer, which grows only when the file outgrows its reported size.
-    QByteArray bytes;
-    int used = 0;
-    bytes.resize(int(std::min<qint64>(file.size(), MAX_FILE_SIZE) + 1));
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(int(std::min<qint64>(qint64(bytes.size()) + (1 << 20), MAX_FILE_SIZE + 1)));
-        const qint64 got = file.read(bytes.data() + used, std::min<qint64>(1 << 20, bytes.size() - used));
-        if (got <= 0)
-            break;
-        used += int(got);
-        if (used > MAX_FILE_SIZE) {
-            m_lastError = tooLarge;
-            return false;
-        }
-    }
-    bytes.resize(used);
-    file.close();
 
     // A definition with more members than any may hold is refused before the element tree,
     // which takes several times the file's size, is built.

@@ -259,14 +259,14 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
     EXPECT_FALSE(Auto()->ImportFile(huge.fileName(), error, -1));
     EXPECT_EQ(error, QStringLiteral("The file is too large: %1").arg(huge.fileName()));
 
-    // So are a large file below that and a never-ending one, once they hold more than a
-    // file of the model can.
+    // So is a large file below that, which holds more than a file of the model can; a
+    // device that never ends is no file to open.
     ASSERT_TRUE(huge.resize(150 * 1024 * 1024));
     const QString endless = File(QStringLiteral("endless.txt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
     for (const QString &path : {huge.fileName(), endless}) {
         EXPECT_FALSE(Auto()->ImportFile(path, error, -1));
-        EXPECT_EQ(error, QStringLiteral("The file is too large: %1").arg(path));
+        EXPECT_EQ(error, (path == endless ? QStringLiteral("Failed to open file: %1") : QStringLiteral("The file is too large: %1")).arg(path));
     }
 }
 

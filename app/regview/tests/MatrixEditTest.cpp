@@ -301,8 +301,8 @@ TEST_F(MatrixEditTest, ExportThenImportRoundTripsAndAWrongCountIsRefused)
         }
     }
 
-    // A large file and a never-ending one stop with the format message once they hold more
-    // than a file of the item can.
+    // A large file stops with the format message, as it holds more than a file of the item can;
+    // a device that never ends is no file to load from.
     const QString large = dir.filePath(QStringLiteral("large.txt"));
     {
         QFile file(large);
@@ -316,7 +316,8 @@ TEST_F(MatrixEditTest, ExportThenImportRoundTripsAndAWrongCountIsRefused)
         const int shown = answers.Messages().size();
         Button(dialog, "btnImport")->click();
         ASSERT_EQ(answers.Messages().size(), shown + 1) << path.toStdString();
-        EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The file format does not match!\n"));
+        EXPECT_EQ(answers.Messages().last(), path == large ? QStringLiteral("Error: The file format does not match!\n")
+                                                           : QStringLiteral("Error: Cannot load matrix data from the selected file!\n"));
         EXPECT_EQ(item->GetValue(0), 8.0) << path.toStdString();
     }
 
