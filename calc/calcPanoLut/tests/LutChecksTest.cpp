@@ -149,6 +149,9 @@ TEST(PanoLutChecks, ModelsThatCannotBeProjectedLeaveTheBuffers)
          "Loading Calibration data failed: camera 1 parameter O_th is 1e+300, beyond an angle (25.1327 at most)"},
         {with_token(text, "A_ph", "A_ph:0abc"), 10.0f, 3,
          "Loading Calibration data failed: line 4: camera 1 A_ph '0abc' is not a number"},
+        // The zero bytes after the text are a line of their own, which copied camera 0's record.
+        {text.substr(0, text.find('\n') + 1) + text.substr(text.find('\n', text.find('\n') + 1) + 1), 10.0f, 3,
+         "Loading Calibration data failed: the calibration has 1 camera lines and 2 camera-model lines"},
     };
     for (const Case &c : cases) {
         LutCall call(rig, c.distance);

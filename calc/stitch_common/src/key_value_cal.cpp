@@ -2,6 +2,7 @@
 
 #include "text_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -57,14 +58,19 @@ void read_camera_value(const std::string &key, const std::string &text, const li
         fault = number_fault(place, key, text);
 }
 
-// One line's tokens into the current camera record or a new parameter map. True when the line
-// named a model parameter.
+// What one line named: a model parameter, a camera value (Width, Height, Hfov, Lens).
+struct line_kind {
+    bool model = false;
+    bool camera = false;
+};
+
+// One line's tokens into the current camera record or a new parameter map.
 // unreadable gets bit p for a parameter p whose value text holds no number in range.
-bool parse_line(const std::string &line, const line_place &model_place, const line_place &camera_place,
-                CameraInfo &camera, camera_parameters &model, std::uint32_t &unreadable, std::string &fault,
-                int &result)
+line_kind parse_line(const std::string &line, const line_place &model_place, const line_place &camera_place,
+                     CameraInfo &camera, camera_parameters &model, std::uint32_t &unreadable, std::string &fault,
+                     int &result)
 {
-    bool model_line = false;
+    line_kind kind;
     for_each_token(line, [&](const std::string &token) {
         const std::string::size_type colon = token.find(':');
         const std::string key = token.substr(0, colon);
@@ -76,8 +82,11 @@ bool parse_line(const std::string &line, const line_place &model_place, const li
             unreadable = read ? unreadable & ~bit : unreadable | bit;
             if (!read && fault.empty())
                 fault = number_fault(model_place, key, text);
-            model_line = true;
-        } else if (key == "Width") {
+            kind.model = true;
+            return true;
+        }
+        kind.camera = key == "Width" || key == "Height" || key == "Hfov" || key == "Lens" || kind.camera;
+        if (key == "Width") {
             read_camera_value(key, text, camera_place, camera.width, fault);
         } else if (key == "Height") {
             read_camera_value(key, text, camera_place, camera.height, fault);
@@ -94,7 +103,7 @@ bool parse_line(const std::string &line, const line_place &model_place, const li
         }
         return true;
     });
-    return model_line;
+    return kind;
 }
 
 // The bounds of the values a camera model can hold: angles of a few turns, radial terms and a
@@ -120,6 +129,7 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
     models_.clear();
     unreadable_.clear();
     cameras_.clear();
+    named_cameras_.clear();
     text_fault_.clear();
     if (!data || length <= 0)
         return 0;
@@ -132,11 +142,14 @@ int helix360_cal_file_for_mesh::parse(const char *data, std::int32_t length)
         std::uint32_t unreadable = 0;
         ++line_number;
         const line_place model_place{line_number, models_.size()}, camera_place{line_number, cameras_.size()};
-        if (parse_line(line, model_place, camera_place, camera, model, unreadable, text_fault_, result)) {
+        const line_kind kind = parse_line(line, model_place, camera_place, camera, model, unreadable, text_fault_, result);
+        if (kind.model) {
             models_.push_back(std::move(model));
             unreadable_.push_back(unreadable);
-        } else
+        } else {
             cameras_.push_back(camera);
+            named_cameras_.push_back(kind.camera);
+        }
         return true;
     });
     return result;
@@ -146,6 +159,8 @@ std::string helix360_cal_file_for_mesh::projection_parameter_fault() const
 {
     if (!text_fault_.empty())
         return text_fault_;
+    if (const std::string fault = camera_line_fault(); !fault.empty())
+        return fault;
     for (std::size_t id = 0; id < cameras_.size() && id < models_.size(); ++id)
         if (!(cameras_[id].hfov >= 0.0f && cameras_[id].hfov <= 360.0f)) // NaN included
             return "camera " + std::to_string(id) + " Hfov must be in [0, 360] degrees, got: " +
@@ -164,6 +179,19 @@ std::string helix360_cal_file_for_mesh::projection_parameter_fault() const
                     return camera + " parameter " + parameter_text(parameter_name(p)) + " is " +
                            shown(found->second) + ", beyond " + bound.what + " (" + shown(bound.limit) + " at most)";
         }
+    return std::string();
+}
+
+std::string helix360_cal_file_for_mesh::camera_line_fault() const
+{
+    const std::size_t named = std::size_t(std::count(named_cameras_.begin(), named_cameras_.end(), true));
+    if (named != models_.size())
+        return "the calibration has " + std::to_string(named) + " camera lines and " + std::to_string(models_.size()) +
+               " camera-model lines";
+    for (std::size_t id = 0; id < models_.size(); ++id)
+        if (!named_cameras_[id])
+            return "camera " + std::to_string(id) +
+                   " has no camera line: its record is the copy of a line without Width, Height, Lens or Hfov";
     return std::string();
 }
 

@@ -39,8 +39,9 @@ public:
                            const std::vector<double> &adjustment,
                            std::vector<image_point_set> &out) const override;
 
-    // Empty when every value text of the file is a number, every camera's Hfov lies in [0, 360]
-    // and every camera's model holds each parameter that the projection reads (C_0 to L) as a
+    // Empty when every value text of the file is a number, the i-th camera line (a line naming
+    // Width, Height, Lens or Hfov) gives the size of the i-th model's camera, one for each model,
+    // every camera's Hfov lies in [0, 360] and every camera's model holds each parameter that the projection reads (C_0 to L) as a
     // finite number within the bounds of its kind; otherwise a text that names the first line
     // or camera and value that fail.
     std::string projection_parameter_fault() const;
@@ -53,6 +54,8 @@ private:
     bool projection_pose(std::uint64_t id, bool adjust, const std::vector<double> &adjustment,
                          camera_pose &pose) const;
     image_point_set project_set(const point_set &set, const camera_pose &pose) const;
+    // Empty when each model has a camera record of its own, made by a camera line.
+    std::string camera_line_fault() const;
 
     std::vector<camera_parameters> models_;
     // Per model, bit p set for a parameter p whose value text held no number in range.
@@ -60,6 +63,8 @@ private:
     // The first value text of the last parse that is not a number, with its line.
     std::string text_fault_;
     std::vector<CameraInfo> cameras_;
+    // Per camera record, whether its line named a camera value (a blank line copies a record).
+    std::vector<bool> named_cameras_;
     float stitch_distance_;
 };
 

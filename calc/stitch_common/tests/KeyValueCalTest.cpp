@@ -42,7 +42,10 @@ TEST(KeyValueCal, ParseTable)
         {"Lens with junk", "Lens:1x\n" + models, 0, 2, {{0, 0}}, "", "line 1: camera 0 Lens '1x' is not a number"},
         {"mixed line carries its width", "Width:640 C_0:5\nHeight:480\n", 0, 1, {{640, 480}}, ""},
         {"blank line copies the record", "Width:1 Height:2\n\nWidth:3 Height:4\n" + models, 0, 2,
-         {{1, 2}, {1, 2}, {3, 4}}, ""},
+         {{1, 2}, {1, 2}, {3, 4}}, "",
+         "camera 1 has no camera line: its record is the copy of a line without Width, Height, Lens or Hfov"},
+        {"one camera line for two models", "Width:1 Height:2\n" + models, 0, 2, {{1, 2}}, "",
+         "the calibration has 1 camera lines and 2 camera-model lines"},
         {"unlisted key skips the rest", "Width:5 Foo:1 Height:7\n", 0, 0, {{5, 0}}, ""},
         // A value is a number as a whole or refused: the field keeps what it held.
         {"number followed by junk", "Width:12abc Height:1.5 Hfov:x\n", 0, 0, {{0, 0}}, "",

@@ -3,10 +3,12 @@
 #include "interface/helix360_cal_file.h"
 #include "interface/image_input.h"
 #include "interface/mask_weights.h"
-#include "interface/mesh_coverage.h"
 #include "interface/pt_cal.h"
+#include "interface/text_numbers.h"
 
 #include "atomic_file.h"
+#include "calibration_fault.h"
+#include "lut_check.h"
 #include "mesh_layout.h"
 
 #include <algorithm>
@@ -66,14 +68,34 @@ std::string numbered_name(const char *prefix, std::uint64_t camera, const char *
     return std::string(prefix) + "_" + std::to_string(camera) + suffix;
 }
 
-// 0 when the calibration holds finite numbers for every value its projection reads, else 5.
-int check_projection_parameters(const cal &calibration)
+// 0 when the calibration text passes the check that every stitching library makes of the
+// calibrations it reads, else 5 (with the fault on the console).
+int check_calibration_text(const char *cal_path, bool key_value_format)
 {
-    if (const auto *file = dynamic_cast<const helix360_cal_file *>(&calibration))
-        return file->check_projection_parameters();
-    if (const auto *project = dynamic_cast<const pt_cal *>(&calibration))
-        return project->check_projection_parameters();
-    return 0;
+    std::string text;
+    if (!read_text_file(cal_path, text)) {
+        std::cout << "Couldn't open: " << cal_path << "\n";
+        return 5;
+    }
+    const std::string fault = stitchcommon::calibration_text_fault(text, key_value_format);
+    if (fault.empty())
+        return 0;
+    std::cout << "Loading Calibration data failed: " << fault << ", in " << cal_path << "\n";
+    return 5;
+}
+
+// Empty when the projected table can serve as the camera's: the check every stitching library
+// makes of its LUTs (a position that is not a number is stored as 0, so it counts as outside).
+std::string table_fault(const PointBlocks &projected, int width, int height)
+{
+    stitchcommon::lut_coverage coverage(width, height, false);
+    for (const PointBlock &block : projected)
+        for (const Eigen::MatrixXd &points : block) {
+            coverage.next_run();
+            for (Eigen::Index i = 0; points.cols() >= 2 && i < points.rows(); ++i)
+                coverage.add(points(i, 0), points(i, 1));
+        }
+    return coverage.fault();
 }
 
 // Projects and weighs the table of one camera and checks it; result 0 (with bytes filled) or
@@ -88,7 +110,7 @@ int make_camera_mesh(const cal &calibration, const PointBlocks &directions, std:
     cv::Mat mask;
     if (const int result = read_image_grey(mask, mask_path, 0, width, height))
         return result;
-    const std::string fault = mesh_coverage_fault(projected, width, height);
+    const std::string fault = table_fault(projected, width, height);
     if (!fault.empty()) {
         std::cout << "The lookup table of camera " << camera << " cannot serve: " << fault << "\n";
         return 5;
@@ -193,10 +215,8 @@ int write_mesh_luts(const char *cal_path, const std::vector<const char *> &mask_
     }
     if (output_prefix == nullptr)
         return 7;
-    if (const int result = check_projection_parameters(*calibration)) {
-        std::cout << "Loading Calibration data failed: " << cal_path << "\n";
+    if (const int result = check_calibration_text(cal_path, key_value_format != 0))
         return result;
-    }
 
     const PointBlocks directions = cube_face_directions(face_size);
     std::vector<std::string> tables(cameras);

@@ -47,9 +47,10 @@ std::string mesh_file_bytes(const PointBlocks &projected, const MaskWeights &wei
 // key-value file for a non-zero key_value_format, else a PTGui project), with mask_paths[i]
 // (an image of the camera's size) as its mask. Result 0; 7 for a face size other than 129 or
 // 253, a mask count other than the camera count or, for a key-value file, a convergence
-// distance that is not a positive finite number; 5 for a key-value camera model that lacks a
-// parameter of the projection or a calibration that holds one that is not a finite number
-// (nothing written in these cases) or a camera whose table cannot serve (mesh_coverage.h);
+// distance that is not a positive finite number; 5 for a calibration that fails the check of
+// every stitching library (calibration_fault.h: a value that is not a number or lies beyond
+// its kind, a missing parameter, camera lines that do not match the models) or a camera whose
+// table cannot serve (lut_check.h), nothing written in these cases;
 // 4 when a file cannot be created or written; otherwise the failing step's result (loading,
 // projection, mask). Every table is made and checked before any file is written, and the
 // files replace their targets only once all are written: a failing call leaves them as they

@@ -29,8 +29,6 @@ target_sources(calcPanoCalibCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/image_input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mask_weights.h
   ${CMAKE_CURRENT_LIST_DIR}/mask_weights.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mesh_coverage.h
-  ${CMAKE_CURRENT_LIST_DIR}/mesh_coverage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_luts.h
   ${CMAKE_CURRENT_LIST_DIR}/mesh_luts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mask_transform.h

@@ -199,15 +199,17 @@ TEST(EntryPoints, LutRefusesDistancesAndModelsItCannotProject)
     const Case cases[] = {
         {"nan distance", nan, text, 6, "Convergence distance must be a positive finite number, got: nan\n"},
         {"infinite distance", inf, text, 6, "Convergence distance must be a positive finite number, got: inf\n"},
-        {"no H_0", 2.0f, with_token(text, "H_0", ""), 4, "Camera 0 has no parameter H_0\n"},
-        {"no V_1", 2.0f, with_token(text, "V_1", ""), 4, "Camera 0 has no parameter V_1\n"},
-        {"no L", 2.0f, with_token(text, "L", ""), 4, "Camera 0 has no parameter L\n"},
-        {"no rho_2", 2.0f, with_token(text, "rho_2", ""), 4, "Camera 0 has no parameter rho_2\n"},
-        {"H_0 nan", 2.0f, with_token(text, "H_0", "H_0:nan"), 4, "Camera 0 parameter H_0 is not a finite number\n"},
-        {"C_2 inf", 2.0f, with_token(text, "C_2", "C_2:-inf"), 4, "Camera 0 parameter C_2 is not a finite number\n"},
+        {"no H_0", 2.0f, with_token(text, "H_0", ""), 4, "camera 0 has no parameter H_0"},
+        {"no V_1", 2.0f, with_token(text, "V_1", ""), 4, "camera 0 has no parameter V_1"},
+        {"no L", 2.0f, with_token(text, "L", ""), 4, "camera 0 has no parameter L"},
+        {"no rho_2", 2.0f, with_token(text, "rho_2", ""), 4, "camera 0 has no parameter rho_2"},
+        {"H_0 nan", 2.0f, with_token(text, "H_0", "H_0:nan"), 4, "line 2: camera 0 H_0 'nan' is not a number"},
+        {"C_2 inf", 2.0f, with_token(text, "C_2", "C_2:-inf"), 4, "line 2: camera 0 C_2 '-inf' is not a number"},
         {"O_th beyond double", 2.0f, with_token(text, "O_th", "O_th:" + beyond_double), 4,
-         "Camera 0 parameter O_th is not a finite number\n"},
-        {"A_ph empty", 2.0f, with_token(text, "A_ph", "A_ph:"), 4, "Camera 0 parameter A_ph is not a finite number\n"},
+         "line 2: camera 0 O_th '" + beyond_double + "' is not a number"},
+        {"A_ph empty", 2.0f, with_token(text, "A_ph", "A_ph:"), 4, "line 2: camera 0 A_ph '' is not a number"},
+        {"an angle of many turns", 2.0f, with_token(text, "A_th", "A_th:1e6"), 4,
+         "camera 0 parameter A_th is 1e+06, beyond an angle (25.1327 at most)"},
     };
     const std::string output = files.output + "_0.bin";
     for (const Case &c : cases) {
@@ -217,9 +219,10 @@ TEST(EntryPoints, LutRefusesDistancesAndModelsItCannotProject)
         const avs_lut_from_calibration_param param{files.calibration.c_str(), c.distance, 1, 0};
         const LutCall call = lut(&param, files.masks, files.output);
         EXPECT_EQ(call.result, c.result);
-        // A model fault names the file after its line.
-        const std::string named = c.result == 4 ? "Loading Calibration data failed: " + files.calibration + "\n" : "";
-        EXPECT_EQ(call.console, c.console + named);
+        // A calibration fault names the file after the fault.
+        EXPECT_EQ(call.console, c.result == 4 ? "Loading Calibration data failed: " + c.console + ", in " +
+                                                    files.calibration + "\n"
+                                              : c.console);
         EXPECT_EQ(panotest::read_bytes(output), "earlier");
     }
     // The rendered file names no LAMBDA, which the projection does not read: it gives its table.
@@ -245,11 +248,12 @@ TEST(EntryPoints, LutRefusesProjectsWithValuesBeyondDouble)
         std::string text, console;
     };
     const Case cases[] = {
-        {changed(panorama, "v360", "v" + huge) + image, "Panorama parameter v is not a finite number\n"},
-        {panorama + changed(image, "v150", "v" + huge), "Camera 0 parameter v is not a finite number\n"},
-        {panorama + changed(image, "y0", "y-" + huge), "Camera 0 parameter y is not a finite number\n"},
-        {panorama + changed(image, "b0", "b" + huge), "Camera 0 parameter a, b or c is not a finite number\n"},
-        {panorama + changed(image, "e0", "e" + huge), "Camera 0 parameter d or e is not a finite number\n"},
+        {changed(panorama, "v360", "v" + huge) + image, "line 1: panorama parameter v '1e999' is not a number"},
+        {panorama + changed(image, "v150", "v" + huge), "line 2: camera 0 parameter v '1e999' is not a number"},
+        {panorama + changed(image, "y0", "y-" + huge), "line 2: camera 0 parameter y '-1e999' is not a number"},
+        {panorama + changed(image, "b0", "b" + huge), "line 2: camera 0 parameter b '1e999' is not a number"},
+        {panorama + changed(image, "e0", "e" + huge), "line 2: camera 0 parameter e '1e999' is not a number"},
+        {panorama + changed(image, "y0", "yinf"), "line 2: camera 0 parameter y 'inf' is not a number"},
     };
     const std::string output = files.output + "_0.bin";
     const avs_lut_from_calibration_param param{project.c_str(), 2.0f, 1, 1};
@@ -259,7 +263,7 @@ TEST(EntryPoints, LutRefusesProjectsWithValuesBeyondDouble)
         panotest::write_bytes(output, "earlier");
         const LutCall call = lut(&param, files.masks, files.output);
         EXPECT_EQ(call.result, 4);
-        EXPECT_EQ(call.console, c.console + "Loading Calibration data failed: " + project + "\n");
+        EXPECT_EQ(call.console, "Loading Calibration data failed: " + c.console + ", in " + project + "\n");
         EXPECT_EQ(panotest::read_bytes(output), "earlier");
     }
     panotest::write_bytes(project, panorama + image);
@@ -319,12 +323,18 @@ TEST(EntryPoints, LutTablesThatCannotServeWriteNothing)
         specs[std::size_t(k)].yaw = rigrender::radians(180.0 * k);
     }
     const std::string rig = rigrender::calibrationFileText(rigrender::Rig::fromSpecs(specs));
-    // Camera 1's token key:... replaced.
-    const auto with_token = [&](const std::string &key, const std::string &replacement) {
+    // Camera 1's tokens key:... replaced.
+    const auto with_tokens = [&](const std::vector<std::pair<std::string, std::string>> &replacements) {
         std::string changed = rig;
-        const std::size_t at = changed.rfind(" " + key + ":");
-        EXPECT_NE(at, std::string::npos) << key;
-        return changed.replace(at, changed.find_first_of(" \r\n", at + 1) - at, " " + replacement);
+        for (const auto &[key, replacement] : replacements) {
+            const std::size_t at = changed.rfind(" " + key + ":");
+            EXPECT_NE(at, std::string::npos) << key;
+            changed.replace(at, changed.find_first_of(" \r\n", at + 1) - at, " " + replacement);
+        }
+        return changed;
+    };
+    const auto with_token = [&](const std::string &key, const std::string &replacement) {
+        return with_tokens({{key, replacement}});
     };
     struct Case {
         std::string name;
@@ -335,19 +345,22 @@ TEST(EntryPoints, LutTablesThatCannotServeWriteNothing)
     };
     const std::vector<Case> cases = {
         {"no field of view", 1, project("i w1920 h1080 f3 vnan y180 p0 r0\n"), 4,
-         "Camera 1 parameter v must be in (0, 360] degrees, got: 0"},
+         "Loading Calibration data failed: line 3: camera 1 parameter v 'nan' is not a number"},
         {"field of view 0", 1, project("i w1920 h1080 f3 v0 y180 p0 r0\n"), 4,
-         "Camera 1 parameter v must be in (0, 360] degrees, got: 0"},
+         "Loading Calibration data failed: camera 1 parameter v must be in (0, 360] degrees, got: 0.000000"},
         {"huge radial term", 1, project("i w1920 h1080 f3 v190 y180 p0 r0 b1e10\n"), 4,
-         "The lookup table of camera 1 cannot serve: it maps the 1920x1080 image to only 1 pixels"},
+         "The lookup table of camera 1 cannot serve: it maps the 1920x1080 frame to only 1 pixels"},
         {"huge shift", 1, project("i w1920 h1080 f3 v190 y180 p0 r0 d1e308\n"), 4,
-         "The lookup table of camera 1 cannot serve: no cube direction projects into the 1920x1080 image"},
+         "The lookup table of camera 1 cannot serve: none of its positions lies in the 1920x1080 frame"},
         {"infinite field of view", 1, project("i w1920 h1080 f3 v1e400 y180 p0 r0\n"), 4,
-         "Camera 1 parameter v is not a finite number"},
+         "Loading Calibration data failed: line 3: camera 1 parameter v '1e400' is not a number"},
         {"huge centre", 0, with_token("C_1", "C_1:1e12"), 4,
-         "The lookup table of camera 1 cannot serve: no cube direction projects into the 1920x1080 image"},
+         "Loading Calibration data failed: camera 1 parameter C_1 is 1e+12, beyond a centre coordinate (1e+09 at "
+         "most)"},
         {"huge radial distortion", 0, with_token("rho_1", "rho_1:1e12"), 4,
-         "The lookup table of camera 1 cannot serve: it maps the 1920x1080 image to only 1 pixels"},
+         "Loading Calibration data failed: camera 1 parameter rho_1 is 1e+12, beyond a radial term (1000 at most)"},
+        {"one row", 0, with_tokens({{"V_0", "V_0:0"}, {"V_1", "V_1:0"}, {"V_2", "V_2:0"}}), 4,
+         "The lookup table of camera 1 cannot serve: it maps only"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +371,7 @@ TEST(EntryPoints, LutTablesThatCannotServeWriteNothing)
         const avs_lut_from_calibration_param param{calibration.c_str(), 2.0f, 1, c.is_ptgui};
         const LutCall call = lut(&param, masks, output);
         EXPECT_EQ(call.result, c.result);
-        EXPECT_NE(call.console.find(c.line + "\n"), std::string::npos) << call.console;
+        EXPECT_NE(call.console.find(c.line), std::string::npos) << call.console;
         EXPECT_EQ(panotest::read_bytes(output + "_0.bin"), "earlier 0");
         EXPECT_EQ(panotest::read_bytes(output + "_1.bin"), "earlier 1");
     }
