@@ -38,6 +38,14 @@ bool TbxXmlLeafDef::ReadBounds(quint32 bits)
         m_lastError = AttributeError(TbxXmlTags::ATTR_RANGE, m_rangeText);
         return false;
     }
+    // Element k takes interval k modulo their number: an interval beyond the elements applies to none.
+    if (quint64(m_lowers.size()) > quint64(GetElementCount())) {
+        m_lastError = QStringLiteral("%1: %2 intervals for %3 element(s)")
+                          .arg(AttributeError(TbxXmlTags::ATTR_RANGE, m_rangeText))
+                          .arg(m_lowers.size())
+                          .arg(GetElementCount());
+        return false;
+    }
     return true;
 }
 

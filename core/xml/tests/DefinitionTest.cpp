@@ -156,7 +156,7 @@ TEST(Definitions, StructureRoundTripKeepsEveryField)
         &defs.document,
         "<STRUCT ID=\"ST\" ALIAS=\"st_t\" COMMENT=\"\xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9\" ADDRESS=\"0x1000\" "
         "ADDRESSW=\"0x2000\" ISREADINGORE=\"TRUE\" RADIX=\"16\">"
-        "<MEMBER ID=\"a\" TYPE=\"OSAL_U32\" ACCESS=\"RW\" BITS=\"8\" RANGE=\"[0,100];(1,5]\" TITLE=\"(R,G,B)\" "
+        "<MEMBER ID=\"a\" TYPE=\"OSAL_U32\" ACCESS=\"RW\" BITS=\"8\" COUNT=\"2\" RANGE=\"[0,100];(1,5]\" TITLE=\"(R,G,B)\" "
         "RADIX=\"16\" FORMAT=\"4.4\" ADDITIONAL=\"extra\" DISPLAYCALC=\"x*2;x/2\" RANGE_DEPEND=\"p.g.i,1,0;p.g.j,2,10\"/>"
         "<MEMBER ID=\"b\" TYPE=\"OSAL_U32\" ACCESS=\"R\" BITS=\"24\"/>"
         "<MEMBER ID=\"lut\" TYPE=\"OSAL_U16\" ACCESS=\"RWH\" COUNT=\"2,10\" SDK_COUNT=\"0,2\"/>"
@@ -284,6 +284,8 @@ TEST(Definitions, MemberAndRegisterErrors)
         {"BITS", "x", "BITS x"},
         {"RANGE", "[10,5]", "RANGE [10,5]"},
         {"RANGE", "[0,10", "RANGE [0,10"},
+        // Two elements take two intervals at most.
+        {"RANGE", "[0,10];[0,20];[0,30]", "RANGE [0,10];[0,20];[0,30]: 3 intervals for 2 element(s)"},
         {"DISPLAYCALC", "abc", "DISPLAYCALC abc"},
         {"ID", nullptr, ""},
     };
@@ -306,6 +308,7 @@ TEST(Definitions, MemberAndRegisterErrors)
         {"MSB", "32", "LSB MSB"},
         {"LSB", "8", "LSB MSB"},
         {"RANGE", "[0", "RANGE [0"},
+        {"RANGE", "[0,1];[0,2]", "RANGE [0,1];[0,2]: 2 intervals for 1 element(s)"},
         {"ID", nullptr, ""},
     };
     for (const Case &c : registerCases) {
