@@ -97,6 +97,8 @@ def lab(lightness, a, b, function, name):
 
 def lab_colour(value, function, name):
     """One Lab colour: an iterable of exactly three numbers L*, a*, b*; returns them as a list."""
+    if isinstance(value, np.ndarray):
+        real_array(value, function, name)
     try:
         components = list(value)
     except TypeError:

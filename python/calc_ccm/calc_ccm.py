@@ -135,13 +135,23 @@ def cie2000_components(lab, reference):
 
 def _number_array(value, shape, name):
     try:
-        array = np.array(value, dtype=np.float64)
-    except (TypeError, ValueError) as error:
+        array = domains.real_array(value, "calc_ccm", name, sequences=True)
+    except ValueError as error:
         raise CcmInputError("%s must hold numbers only (%s)" % (name, error)) from None
     if array.shape != shape:
         raise CcmInputError("%s must have the shape %s, not %s" % (name, shape, array.shape))
     if not np.all(np.isfinite(array)):
         raise CcmInputError("%s holds a value that is not finite" % name)
+    return array
+
+
+def _unscaled_array(value, shape, name):
+    """An array of a quantity without a scale of its own (levels, weights, gains): 0 or more."""
+    array = _number_array(value, shape, name)
+    if np.any(array < 0.0):
+        raise CcmInputError("%s must not be negative" % name)
+    if np.any(array > domains.LARGEST_MAGNITUDE):
+        raise CcmInputError("%s holds a value beyond %g" % (name, domains.LARGEST_MAGNITUDE))
     return array
 
 
@@ -237,18 +247,14 @@ class CcmProblem:
 
     def __init__(self, patches, options):
         options = _options(options)
-        self.patches = _number_array(patches, (PATCH_COUNT, 3), "patches")
-        if np.any(self.patches < 0.0):
-            raise CcmInputError("patches must not be negative")
+        self.patches = _unscaled_array(patches, (PATCH_COUNT, 3), "patches")
         self.lab_ref = _number_array(options["lab_ref"], (PATCH_COUNT, 3), "lab_ref")
         lightness, chroma_axis = domains.LIGHTNESS, domains.CHROMA_AXIS
         if np.any(self.lab_ref[:, 0] < lightness[0]) or np.any(self.lab_ref[:, 0] > lightness[1]) \
                 or np.any(self.lab_ref[:, 1:] < chroma_axis[0]) or np.any(self.lab_ref[:, 1:] > chroma_axis[1]):
             raise CcmInputError("lab_ref must hold L* from %g to %g and a*, b* from %g to %g"
                                 % (*lightness, *chroma_axis))
-        weights = _number_array(options["color_patch_weights"], (PATCH_COUNT,), "color_patch_weights")
-        if np.any(weights < 0.0):
-            raise CcmInputError("color_patch_weights must not be negative")
+        weights = _unscaled_array(options["color_patch_weights"], (PATCH_COUNT,), "color_patch_weights")
         self.active = np.flatnonzero(weights > 0.0)
         if self.active.size < 3:
             raise CcmInputError("color_patch_weights: at least 3 patches need a weight above 0, %d have one"
@@ -262,7 +268,7 @@ class CcmProblem:
         self.isp_gamma = _gamma_table(options, "isp_gamma_file") if _flag(options, "user_gamma") else None
         self.display_gamma = _gamma_table(options, "display_gamma_file")
         auto_wb = _flag(options, "auto_wb_gain")
-        user_gains = _number_array(options["user_wb"], (2,), "user_wb") / 256.0
+        user_gains = _unscaled_array(options["user_wb"], (2,), "user_wb") / 256.0
         if not auto_wb and np.any(user_gains <= 0.0):
             raise CcmInputError("user_wb must hold two gains above 0")
         self.unknowns = Unknowns(_flag(options, "auto_gain"), auto_wb, user_gains)

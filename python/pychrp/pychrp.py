@@ -11,15 +11,17 @@ naming the argument. L* is not used.
 
 
 def chrp(lab_img=None, lab_ref=None, color_cnt=None):
-    from argument_domains import CHROMA_AXIS, count, lab_columns, within
+    from argument_domains import CHROMA_AXIS, LARGEST_MAGNITUDE, count, lab_columns, within
     measured = lab_columns(lab_img, "chrp", "lab_img")
     reference = lab_columns(lab_ref, "chrp", "lab_ref")
     if measured.shape != reference.shape:
         raise ValueError("chrp: lab_img holds %d patches, lab_ref %d" % (measured.shape[1], reference.shape[1]))
     if measured.shape[1] == 0:
         raise ValueError("chrp: lab_img holds no patch")
-    within(measured[1:], "chrp", "lab_img", CHROMA_AXIS, "an a* or b*")
-    within(reference[1:], "chrp", "lab_ref", CHROMA_AXIS, "an a* or b*")
+    for name, colours in (("lab_img", measured), ("lab_ref", reference)):
+        # L* is not read, but a value that is not finite is no colour.
+        within(colours[0], "chrp", name, (-LARGEST_MAGNITUDE, LARGEST_MAGNITUDE), "an L*")
+        within(colours[1:], "chrp", name, CHROMA_AXIS, "an a* or b*")
     if color_cnt is not None:
         count(color_cnt, "chrp", "color_cnt", most=measured.shape[1], whole_floats=True)
     if color_cnt == 24:

@@ -51,6 +51,9 @@ def calc_color_error(lab_img=None, lab_ref=None, color_error_criterion=None, col
         if not np.all(np.abs(values[:, 0:color_cnt]) <= 1e30):
             raise ValueError("calc_color_error: %s holds a value that is not finite" % name)
         lab(*values, "calc_color_error", name)
+    if np.shape(lab_img) != np.shape(lab_ref):
+        raise ValueError("calc_color_error: lab_img holds %d patches, lab_ref %d" % (np.shape(lab_img)[1],
+                                                                                     np.shape(lab_ref)[1]))
     choice(color_error_criterion, "calc_color_error", "color_error_criterion", CRITERIA, default="CIE2000")
     chroma_ratios = chrp(lab_img[:, 0:color_cnt], lab_ref[:, 0:color_cnt], color_cnt)
     if np.mean(chroma_ratios) == 0:

@@ -1,16 +1,29 @@
 """Every public function of every module of the program's Python folder, called
 with impossible values of each of its parameters.
 
-A call either refuses with ValueError (or TypeError for a value of the wrong
-type) whose message names the parameter, or its result passes the check of its
-kind: finite numbers only, and for a calibrated matrix one that neither sends
-every colour to black nor all colours to one. A refused call changes neither
-its arguments nor the result classes of the modules. Every call ends within a
-deadline. test_every_public_function_has_a_row fails naming each function of a
-module that has no row.
+Each parameter of each row declares its domain once: a Range of numbers (its
+elements' ranges for an array), the Choices of a text, the Count of the
+patches of another parameter, or Any with the reason. From the domain the
+sweep derives the bounds and the values just outside them, an unknown choice,
+counts that disagree with the data, wrong dtypes (complex, object, truth
+values) and shapes (0-d, an extra column), a list where an array is taken,
+NaN and infinity inside arrays; a row's Agree groups derive arrays of
+different lengths that must match. Beside these the kind of each parameter
+gives generic impossible values.
+
+A value outside the domain must be refused with a ValueError whose message
+names the parameter, or, for a Range the function limits, give the result at
+the bound. A refused call changes neither its arguments nor the result classes
+of the modules. Other values are refused by name (ValueError or TypeError) or
+give a result that passes the row's check: finite numbers only, and for a
+calibrated matrix one that neither sends every colour to black nor all colours
+to one. Every call ends within a deadline. Siblings, rows that read the same
+input, refuse the same derived values. A function without a row, a parameter
+without a domain and Any without a reason fail the sweep.
 """
 import copy
 import importlib
+import inspect
 import math
 import os
 import signal
@@ -164,72 +177,328 @@ def calibrated_matrix(value):
     return finite(value) and abs(np.linalg.det(ccm)) > 1e-6
 
 
+# ----------------------------------------------------------------------------- domains
+
+class Range:
+    """Numbers from low to high (above low, with above). limited: the function takes a value outside at
+    its bound, as its documentation prescribes (a clip to the gamut)."""
+
+    def __init__(self, low, high, above=False, limited=False):
+        self.low, self.high, self.above, self.limited = low, high, above, limited
+
+    def derived(self):
+        """(label, value, outcome, the value at the bound) for each bound and the value just outside it."""
+        values = []
+        for position, bound in enumerate((self.low, self.high)):
+            step = (1 if position else -1) * max(abs(bound) * 1e-6, 1e-6)
+            outside = bound + step
+            if self.above and position == 0:
+                values.append(("bound %g" % bound, bound, REFUSE, None))
+                continue
+            values.append(("bound %g" % bound, bound, SOUND, None))
+            values.append(("just outside %g" % bound, outside, LIMIT if self.limited else REFUSE, bound))
+        return values
+
+
+REFUSE, LIMIT, SAME, SOUND = "refused", "limited", "taken as the array", "refused by name or sound"
+
+
+class Choices:
+    """One of the texts choices; none tells what None, an argument not given, stands for, if anything."""
+
+    def __init__(self, choices, none=None):
+        self.choices, self.none = tuple(choices), none
+
+
+class Count:
+    """A number of patches, a whole number from 1 to the patches (columns) of the array parameter of. floats:
+    a float of a whole value is taken; none: what None stands for, if it is taken."""
+
+    def __init__(self, of, floats=False, none=None):
+        self.of, self.floats, self.none = of, floats, none
+
+
+class Any:
+    """Every value of the kind is taken, for the reason given."""
+
+    def __init__(self, reason):
+        self.reason = reason
+
+
+class Array:
+    """An array whose elements lie in element (a Range for all, or a dict from the index along axis to a
+    Range or Any). lists: a list is taken as the array; extra: further columns are taken; scalar: a 0-d
+    array is taken (an element-wise function); none: what None stands for, if it is taken."""
+
+    def __init__(self, element, axis=0, lists=False, extra=False, scalar=False, none=None):
+        self.element, self.axis, self.lists, self.extra, self.none = element, axis, lists, extra, none
+        self.scalar = scalar
+
+    def ranges(self):
+        """(index along the axis or None for all, Range) of every element domain that is a Range."""
+        if isinstance(self.element, Range):
+            return [(None, self.element)]
+        return [(index, domain) for index, domain in self.element.items() if isinstance(domain, Range)]
+
+
+class Agree:
+    """Array parameters whose lengths (columns) must agree: each shortened alone by one column is refused."""
+
+    def __init__(self, *names):
+        self.names = names
+
+
+LIGHTNESS = Range(0.0, 100.0)
+CHROMA_AXIS = Range(-500.0, 500.0)
+LAB_COLUMNS = Array({0: LIGHTNESS, 1: CHROMA_AXIS, 2: CHROMA_AXIS})
+LAB_LAST_AXIS = Array({0: LIGHTNESS, 1: CHROMA_AXIS, 2: CHROMA_AXIS}, axis=-1, lists=True)
+LEVELS = Array(Range(0.0, 1.0), lists=True)
+CURVE = Array(Range(0.0, 1.0), lists=True, extra=True)
+ELEMENT_WISE_LEVELS = Array(Range(0.0, 1.0), lists=True, extra=True, scalar=True)
+CRITERIA = Choices(("CIE2000", "CIE76"), none="CIEDE2000")
+SATURATION_GAIN = Range(0.0, 4.0)
+CCM = Array(Range(-32767 / 256, 32767 / 256))
+# Quantities without a scale of their own: bounded where their squares and sums would leave the float range.
+UNSCALED = Range(0.0, 1e30)
+
+
 # ----------------------------------------------------------------------------- the table
 
 class Row:
-    def __init__(self, module, name, parameters, check=finite, call=None):
+    def __init__(self, module, name, parameters, check=finite, agree=(), siblings=None, figure=lambda result: result,
+                 implementation=None):
         self.module = module
         self.name = name
-        self.parameters = parameters  # name -> (kind, valid value); "options.key" reaches into a dict
+        # name -> (kind, valid value, domain); "options.key" reaches into a dict
+        self.parameters = parameters
         self.check = check
-        self.call = call
+        # What of a result is checked and compared with another call's.
+        self.figure = figure
+        # The function itself, for the sweep's own tests; otherwise looked up by name.
+        self.implementation = implementation
+        self.agree = agree
+        self.siblings = siblings
+
+    def function(self):
+        return self.implementation or getattr(importlib.import_module(self.module), self.name)
 
 
 MEASURED, REFERENCE = chart_lab()
+WEIGHTS = [1.0] * 24
+WHITE = (0.950456, 1.0, 1.088754)
 
 ROWS = [
-    Row("pycolordiff", "color_diff", {"lab1": ("lab colour", (50.0, 2.5, 0.0)), "lab2": ("lab colour", (73.0, 25.0, -18.0)),
-                                      "color_error_criterion": ("text", "CIE2000")}),
-    Row("pycolordiff", "get_cie2000", {name: ("scalar", value) for name, value in
-                                       zip(("_l1", "_a1", "_b1", "_l2", "_a2", "_b2"), (50, 2.5, 0, 73, 25, -18))}),
-    Row("pychrp", "chrp", {"lab_img": ("lab columns", MEASURED), "lab_ref": ("lab columns", REFERENCE),
-                           "color_cnt": ("count", 24)}),
+    Row("pycolordiff", "color_diff", {
+        "lab1": ("lab colour", (50.0, 2.5, 0.0), LAB_LAST_AXIS), "lab2": ("lab colour", (73.0, 25.0, -18.0), LAB_LAST_AXIS),
+        "color_error_criterion": ("text", "CIE2000", CRITERIA)}),
+    Row("pycolordiff", "get_cie2000", {name: ("scalar", value, LIGHTNESS if name.startswith("_l") else CHROMA_AXIS)
+                                       for name, value in zip(("_l1", "_a1", "_b1", "_l2", "_a2", "_b2"),
+                                                              (50, 2.5, 0, 73, 25, -18))}),
+    Row("pychrp", "chrp", {
+        "lab_img": ("lab columns", MEASURED, Array({0: Any("L* is not read"), 1: CHROMA_AXIS, 2: CHROMA_AXIS})),
+        "lab_ref": ("lab columns", REFERENCE, Array({0: Any("L* is not read"), 1: CHROMA_AXIS, 2: CHROMA_AXIS})),
+        "color_cnt": ("count", 24, Count("lab_img", floats=True, none="every patch"))},
+        agree=[Agree("lab_img", "lab_ref")]),
     Row("pycolorerror", "calc_color_error", {
-        "lab_img": ("lab columns", MEASURED), "lab_ref": ("lab columns", REFERENCE),
-        "color_error_criterion": ("text", "CIE2000"), "color_patch_weights": ("weights", [1.0] * 24),
-        "color_error_metric": ("text", "dEab"), "color_cnt": ("count", 24)}),
-    Row("pylutstats", "get_stats", {"lab_img": ("lab columns", MEASURED), "lab_ref": ("lab columns", REFERENCE),
-                                    "color_error_criterion": ("text", "CIE2000"), "color_cnt": ("count", 24)}),
-    Row("lut_gamma_map", "apply_gamma", {"_x": ("frame", RNG.uniform(0, 1, (4, 5))), "gamma": ("curve", ramp(0.45))}),
-    Row("lut_gamma_fit", "cal_gamma", {"source_rgb": ("curve", ramp(0.45))}),
-    Row("pystaticwb", "calc_static_wb", {"rgb_triplets": ("rgb chart", chart_rgb())}),
+        "lab_img": ("lab columns", MEASURED, LAB_COLUMNS), "lab_ref": ("lab columns", REFERENCE, LAB_COLUMNS),
+        "color_error_criterion": ("text", "CIE2000", CRITERIA),
+        "color_patch_weights": ("weights", WEIGHTS, Array(UNSCALED, lists=True, extra=True, none="no user error")),
+        "color_error_metric": ("text", "dEab", Choices(("dEab", "dCab", "dHue"))),
+        "color_cnt": ("count", 24, Count("lab_img"))},
+        agree=[Agree("lab_img", "lab_ref"), Agree("color_patch_weights", "lab_img")], siblings="colour error"),
+    Row("pylutstats", "get_stats", {
+        "lab_img": ("lab columns", MEASURED, LAB_COLUMNS), "lab_ref": ("lab columns", REFERENCE, LAB_COLUMNS),
+        "color_error_criterion": ("text", "CIE2000", CRITERIA), "color_cnt": ("count", 24, Count("lab_img"))},
+        agree=[Agree("lab_img", "lab_ref")], siblings="colour error"),
+    Row("lut_gamma_map", "apply_gamma", {
+        "_x": ("frame", RNG.uniform(0, 1, (4, 5)), Array(Range(0.0, 1.0, limited=True), extra=True)),
+        "gamma": ("curve", ramp(0.45), CURVE)}),
+    Row("lut_gamma_fit", "cal_gamma", {"source_rgb": ("curve", ramp(0.45), LEVELS)}),
+    Row("pystaticwb", "calc_static_wb", {"rgb_triplets": ("rgb chart", chart_rgb(), Array(UNSCALED, lists=True,
+                                                                                          extra=True))}),
     Row("pydoubletoint", "pydoubletoint", {"double_ccm": ("matrix", np.array([[1.5, -0.3, -0.2], [-0.2, 1.4, -0.2],
-                                                                               [0.0, -0.5, 1.5]]))}),
-    Row("pyccmgen", "gen_ccm", {"_h": ("scalar", 10.0), "_s": ("scalar", 1.1), "_v": ("scalar", 0.9)}),
-    Row("pylutmanualadjust", "manual_adjust_in", {"_cc": ("matrix", np.eye(3) * 1.2 - 0.0666),
-                                                  "hue_corr": ("scalar", 0.8), "sat_corr": ("scalar", 1.1)}),
+                                                                               [0.0, -0.5, 1.5]]), CCM)}),
+    Row("pyccmgen", "gen_ccm", {"_h": ("scalar", 10.0, Range(-720.0, 720.0)), "_s": ("scalar", 1.1, SATURATION_GAIN),
+                                "_v": ("scalar", 0.9, SATURATION_GAIN)}),
+    Row("pylutmanualadjust", "manual_adjust_in", {"_cc": ("matrix", np.eye(3) * 1.2 - 0.0666, CCM),
+                                                  "hue_corr": ("scalar", 0.8, Range(0.0, 1.0)),
+                                                  "sat_corr": ("scalar", 1.1, SATURATION_GAIN)}),
     Row("clut_color_space_conversion", "rgb_to_xyz_matrix", {
-        "primaries": ("chromaticities", ((0.64, 0.33), (0.30, 0.60), (0.15, 0.06))),
-        "white_xyz": ("lab colour", (0.950456, 1.0, 1.088754))}),
+        "primaries": ("chromaticities", ((0.64, 0.33), (0.30, 0.60), (0.15, 0.06)), Array(Range(0.0, 1.0), lists=True)),
+        "white_xyz": ("lab colour", WHITE, Array(Range(0.0, 1e30, above=True), lists=True))}),
 ] + [
-    Row("clut_color_space_conversion", name, {argument: ("frame", RNG.uniform(0, 1, (4, 3)))})
+    Row("clut_color_space_conversion", name, {argument: ("frame", RNG.uniform(0, 1, (4, 3)), ELEMENT_WISE_LEVELS)},
+        siblings=argument)
     for name, argument in (("srgb_encode", "linear"), ("srgb_decode", "encoded"), ("bt2020_encode", "linear"),
                            ("bt2020_decode", "encoded"))
 ] + [
-    Row("clut_color_space_conversion", name, {argument: ("lab colour", value)})
-    for name, argument, value in (("xyz_to_lab", "xyz", (0.4, 0.5, 0.3)), ("lab_to_xyz", "lab", (50.0, 10.0, -5.0)),
-                                  ("lab2rgb_srgb", "lab", (50.0, 10.0, -5.0)), ("rgb2lab_srgb", "rgb", (0.4, 0.5, 0.3)),
-                                  ("lab2rgb_2020", "lab", (50.0, 10.0, -5.0)), ("rgb2lab_2020", "rgb", (0.4, 0.5, 0.3)),
-                                  ("calc_hsv", "rgb", (0.4, 0.5, 0.3)))
+    Row("clut_color_space_conversion", name, {argument: ("lab colour", value, domain)}, siblings=siblings)
+    for name, argument, value, domain, siblings in (
+        ("xyz_to_lab", "xyz", (0.4, 0.5, 0.3), Array({index: Range(0.0, white) for index, white in enumerate(WHITE)},
+                                                     axis=-1, lists=True), None),
+        ("lab_to_xyz", "lab", (50.0, 10.0, -5.0), LAB_LAST_AXIS, None),
+        ("lab2rgb_srgb", "lab", (50.0, 10.0, -5.0), Array({0: Range(0.0, 100.0, limited=True), 1: CHROMA_AXIS,
+                                                           2: CHROMA_AXIS}, axis=-1, lists=True), "to RGB"),
+        ("lab2rgb_2020", "lab", (50.0, 10.0, -5.0), Array({0: Range(0.0, 100.0, limited=True), 1: CHROMA_AXIS,
+                                                           2: CHROMA_AXIS}, axis=-1, lists=True), "to RGB"),
+        ("rgb2lab_srgb", "rgb", (0.4, 0.5, 0.3), Array(Range(0.0, 1.0, limited=True), lists=True), "from RGB"),
+        ("rgb2lab_2020", "rgb", (0.4, 0.5, 0.3), Array(Range(0.0, 1.0, limited=True), lists=True), "from RGB"),
+        ("calc_hsv", "rgb", (0.4, 0.5, 0.3), LEVELS, None))
 ] + [
-    Row("calc_ccm", "cie2000_components", {"lab": ("lab rows", MEASURED.T[:5]),
-                                           "reference": ("lab rows", REFERENCE.T[:5])}),
+    Row("calc_ccm", "cie2000_components", {"lab": ("lab rows", MEASURED.T[:5], Array(LAB_COLUMNS.element, axis=1)),
+                                           "reference": ("lab rows", REFERENCE.T[:5],
+                                                         Array(LAB_COLUMNS.element, axis=1))},
+        agree=[Agree("lab", "reference")]),
 ]
+
+FLAG = Any("a flag: 0 is off and every other integer on, as the int field of the C record carries it")
 
 
 def ccm_rows():
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "calc_ccm", "tests"))
     from chart_truth import options, render
     valid = options()
-    parameters = {"patches": ("rgb chart", np.array(render("sRGB")))}
-    for key, kind in (("lab_ref", "rgb chart"), ("color_patch_weights", "weights"), ("isp_gamma_file", "curve"),
-                      ("display_gamma_file", "curve"), ("user_wb", "weights"), ("color_space", "text"),
-                      ("color_error_criterion", "text"), ("color_error_metric", "text"), ("auto_gain", "count"),
-                      ("user_gamma", "count")):
-        parameters["options." + key] = (kind, valid[key])
-    return [Row("calc_ccm", "calc_ccm", dict(parameters, options=("options", valid)), check=calibrated_matrix),
-            Row("calc_ccm", "CcmProblem", dict(parameters, options=("options", valid)),
-                check=lambda problem: finite(problem.start().ccm))]
+    parameters = {"patches": ("rgb chart", np.array(render("sRGB")),
+                              Array(Range(0.0, 1e30), lists=True))}
+    for key, kind, domain in (
+            ("lab_ref", "rgb chart", Array(LAB_COLUMNS.element, axis=1, lists=True)),
+            ("color_patch_weights", "weights", Array(UNSCALED, lists=True)),
+            ("isp_gamma_file", "curve", LEVELS), ("display_gamma_file", "curve", LEVELS),
+            ("user_wb", "weights", Array(UNSCALED, lists=True)),
+            ("color_space", "text", Choices(("sRGB", "BT2020"))),
+            ("color_error_criterion", "text", Choices(("CIE2000", "CIE76"))),
+            ("color_error_metric", "text", Choices(("dEab", "dCab"), none="the least-squares start")),
+            ("auto_gain", "count", FLAG), ("user_gamma", "count", FLAG)):
+        parameters["options." + key] = (kind, valid[key], domain)
+    options_domain = Any("a dictionary of the keys below, each swept with its own domain")
+    return [Row("calc_ccm", "calc_ccm", dict(parameters, options=("options", valid, options_domain)),
+                check=calibrated_matrix),
+            Row("calc_ccm", "CcmProblem", dict(parameters, options=("options", valid, options_domain)),
+                figure=lambda problem: problem.start().ccm)]
+
+
+def all_rows():
+    return ROWS + ccm_rows()
+
+
+# ----------------------------------------------------------------------------- derived values
+
+class Case:
+    """A derived value of one parameter and what must come of it. For LIMIT, at is the value at the
+    bound whose result it must give; for SAME, the array whose result a list must give."""
+
+    def __init__(self, label, value, outcome, at=None):
+        self.label, self.value, self.outcome, self.at = label, value, outcome, at
+
+
+def _set_element(valid, axis, index, position, value):
+    array = np.array(valid, dtype=np.float64)
+    if array.ndim == 0:
+        return np.array(value)
+    moved = np.moveaxis(array, axis, 0) if index is not None else array.reshape(1, -1)
+    line = moved[index if index is not None else 0].reshape(-1)
+    line[0 if position == 0 else -1] = value
+    if index is not None:
+        moved[index] = line.reshape(moved[index].shape)
+        return np.moveaxis(moved, 0, axis)
+    return line.reshape(array.shape)
+
+
+def _array_cases(domain, valid):
+    array = np.array(valid, dtype=np.float64)
+    cases = []
+    for index, element in domain.ranges():
+        for label, value, outcome, bound in element.derived():
+            position = 0 if value <= element.low else 1
+            at = None if bound is None else _set_element(array, domain.axis, index, position, bound)
+            cases.append(Case(label, _set_element(array, domain.axis, index, position, value), outcome, at))
+    inner = (0,) * array.ndim
+    for label, value in (("nan inside", math.nan), ("inf inside", math.inf)):
+        bad = array.copy()
+        if bad.ndim:
+            bad[inner] = value
+        cases.append(Case(label, bad if bad.ndim else np.array(value), REFUSE))
+    cases += [Case("complex dtype", array.astype(np.complex128), REFUSE),
+              Case("object dtype", array.astype(object), REFUSE),
+              Case("bool dtype", array.astype(bool), REFUSE),
+              Case("0-d", np.array(0.5), SOUND if domain.scalar or not array.ndim else REFUSE),
+              Case("None", None, SOUND if domain.none else REFUSE)]
+    if array.ndim >= 1:
+        extra = np.concatenate([array, array[..., -1:]], axis=-1)
+        cases.append(Case("extra column", extra, SOUND if domain.extra else REFUSE))
+    cases.append(Case("as a list", array.tolist(), SAME if domain.lists else REFUSE, array))
+    return cases
+
+
+def _count_cases(domain, row):
+    patches = np.shape(row.parameters[domain.of][1])[-1]
+    cases = [Case("1", 1, SOUND), Case("the patches", patches, SOUND), Case("one more than the patches", patches + 1,
+                                                                           REFUSE),
+             Case("0", 0, REFUSE), Case("-1", -1, REFUSE), Case("1.5", 1.5, REFUSE), Case("True", True, REFUSE),
+             Case("nan", math.nan, REFUSE), Case("a text", str(patches), REFUSE),
+             Case("whole float", float(patches), SOUND if domain.floats else REFUSE),
+             Case("None", None, SOUND if domain.none else REFUSE)]
+    return cases
+
+
+def _choice_cases(domain):
+    cases = [Case(choice, choice, SOUND) for choice in domain.choices]
+    first = domain.choices[0]
+    for label, value in (("unknown", "bogus"), ("empty", ""), ("other case", first.swapcase()),
+                         ("trailing blank", first + " "), ("a number", 1)):
+        cases.append(Case(label, value, REFUSE))
+    cases.append(Case("None", None, SOUND if domain.none else REFUSE))
+    return cases
+
+
+def _range_cases(domain):
+    cases = [Case(label, value, outcome, bound) for label, value, outcome, bound in domain.derived()]
+    cases += [Case(label, value, REFUSE) for label, value in (
+        ("nan", math.nan), ("inf", math.inf), ("True", True), ("a text", "1"), ("complex", 1j),
+        ("None", None), ("an array of two", np.array([0.5, 0.5])))]
+    return cases
+
+
+def derived_cases(row, name):
+    kind, valid, domain = row.parameters[name]
+    if isinstance(domain, Array):
+        return _array_cases(domain, valid)
+    if isinstance(domain, Count):
+        return _count_cases(domain, row)
+    if isinstance(domain, Choices):
+        return _choice_cases(domain)
+    if isinstance(domain, Range):
+        return _range_cases(domain)
+    return []
+
+
+def agree_cases(row):
+    """(parameter, case) for each member of each group shortened alone by one column."""
+    for group in row.agree:
+        for name in group.names:
+            valid = np.asarray(row.parameters[name][1])
+            yield name, Case("one column fewer than " + " and ".join(n for n in group.names if n != name),
+                             valid[..., :-1], REFUSE)
+
+
+def generic_cases(row, name):
+    kind, valid, domain = row.parameters[name]
+    if kind == "options":
+        return []
+    return [Case("%s %d" % (kind, index), value, SOUND) for index, value in enumerate(KINDS[kind](valid))]
+
+
+def domain_fault(row, name):
+    """Why the parameter's domain does not serve the sweep, or None."""
+    entry = row.parameters.get(name)
+    if entry is None or len(entry) != 3 or not isinstance(entry[2], (Range, Choices, Count, Any, Array)):
+        return "%s.%s: the parameter %s declares no domain" % (row.module, row.name, name)
+    domain = entry[2]
+    elements = domain.element.values() if isinstance(domain, Array) and isinstance(domain.element, dict) else []
+    for item in [domain, *elements]:
+        if isinstance(item, Any) and not (isinstance(item.reason, str) and item.reason.strip()):
+            return "%s.%s: the parameter %s takes any value without a reason" % (row.module, row.name, name)
+    return None
 
 
 # ----------------------------------------------------------------------------- the runner
@@ -266,11 +535,7 @@ def same(first, second):
 
 
 def arguments_of(row):
-    arguments = {}
-    for name, (kind, valid) in row.parameters.items():
-        if "." not in name:
-            arguments[name] = copy.deepcopy(valid)
-    return arguments
+    return {name: copy.deepcopy(entry[1]) for name, entry in row.parameters.items() if "." not in name}
 
 
 def replace(arguments, name, value):
@@ -292,41 +557,126 @@ def run(function, arguments):
         signal.alarm(0)
 
 
-def cases():
-    for row in ROWS + ccm_rows():
-        for name, (kind, valid) in row.parameters.items():
-            if kind == "options":
-                continue
-            for index, value in enumerate(KINDS[kind](valid)):
-                yield pytest.param(row, name, value, id="%s.%s-%s-%d" % (row.module, row.name, name, index))
+def shown(value):
+    """A short text of a value for the messages: large arrays by their shape and type."""
+    if isinstance(value, (np.ndarray, list)) and np.size(value) > 6:
+        return "<%s of shape %s>" % (type(value).__name__, np.shape(value))
+    return repr(value)
 
 
-@pytest.mark.parametrize("row,parameter,value", list(cases()))
-def test_impossible_input_is_refused_by_name_or_gives_a_sound_result(row, parameter, value):
-    function = getattr(importlib.import_module(row.module), row.name)
+class Outcome:
+    """What one call did: its result, or the refusal, or the failure of the sweep's rules."""
+
+    def __init__(self, result=None, refusal=None, fault=None):
+        self.result, self.refusal, self.fault = result, refusal, fault
+
+
+def call(row, parameter, value):
+    function = row.function()
     arguments = replace(arguments_of(row), parameter, value)
     given = copy.deepcopy(arguments)
     before = result_classes()
+    described = "%s.%s with %s = %s" % (row.module, row.name, parameter, shown(value))
     try:
-        result = run(function, arguments)
+        return Outcome(result=row.figure(run(function, arguments)))
     except Deadline:
-        pytest.fail("%s.%s did not return within %d s for %s = %r" % (row.module, row.name, DEADLINE_SECONDS,
-                                                                       parameter, value))
-    except (ValueError, TypeError) as error:
-        named = parameter.split(".")[-1]
-        assert named in str(error), "%s.%s refused %s = %r without naming it: %s" % (
-            row.module, row.name, parameter, value, error)
-        assert same(arguments, given), "the refused call changed its arguments"
-        assert same(result_classes(), before), "the refused call changed a result class"
-        return
+        return Outcome(fault="%s did not return within %d s" % (described, DEADLINE_SECONDS))
     except FloatingPointError as error:
-        pytest.fail("%s.%s computed with a value that is not finite for %s = %r: %s" % (
-            row.module, row.name, parameter, value, error))
-    assert row.check(result), "%s.%s returned %r for %s = %r" % (row.module, row.name, result, parameter, value)
+        return Outcome(fault="%s computed with a value that is not finite: %s" % (described, error))
+    except (ValueError, TypeError) as error:
+        if parameter.split(".")[-1] not in str(error):
+            return Outcome(fault="%s was refused without naming %s: %s" % (described, parameter, error))
+        if not same(arguments, given):
+            return Outcome(fault="%s: the refused call changed its arguments" % described)
+        if not same(result_classes(), before):
+            return Outcome(fault="%s: the refused call changed a result class" % described)
+        return Outcome(refusal=error)
+
+
+def verdict(row, parameter, case):
+    """Why the call of the case breaks the sweep's rules, or None."""
+    outcome = call(row, parameter, case.value)
+    described = "%s.%s with %s = %s (%s)" % (row.module, row.name, parameter, shown(case.value), case.label)
+    if outcome.fault:
+        return outcome.fault
+    if outcome.refusal is not None:
+        if case.outcome in (LIMIT, SAME):
+            return "%s was refused, but it is %s: %s" % (described, case.outcome, outcome.refusal)
+        if case.outcome == REFUSE and not isinstance(outcome.refusal, ValueError):
+            return "%s was refused with %s, not a ValueError" % (described, type(outcome.refusal).__name__)
+        return None
+    if case.outcome == REFUSE:
+        return "%s lies outside the domain and was taken: %s" % (described, shown(outcome.result))
+    if case.outcome in (LIMIT, SAME):
+        at = call(row, parameter, case.at)
+        if at.refusal is not None or at.fault or not same(outcome.result, at.result):
+            return "%s gave %s, not the result %s of %s" % (described, shown(outcome.result), shown(at.result),
+                                                            shown(case.at))
+    if not row.check(outcome.result):
+        return "%s returned %s" % (described, shown(outcome.result))
+    return None
+
+
+def cases():
+    for row in all_rows():
+        for name in row.parameters:
+            if domain_fault(row, name):
+                continue
+            for case in derived_cases(row, name) + generic_cases(row, name):
+                yield pytest.param(row, name, case, id="%s.%s-%s-%s" % (row.module, row.name, name, case.label))
+        for name, case in agree_cases(row):
+            yield pytest.param(row, name, case, id="%s.%s-%s-%s" % (row.module, row.name, name, case.label))
+
+
+@pytest.mark.parametrize("row,parameter,case", list(cases()))
+def test_impossible_input_is_refused_by_name_or_gives_a_sound_result(row, parameter, case):
+    problem = verdict(row, parameter, case)
+    assert problem is None, problem
+
+
+def sibling_faults(first, second):
+    """The values outside the first row's domains of the parameters two sibling rows share that one refuses
+    and the other takes. (A value inside may still be refused by one of them for a figure of its own, such as
+    the colour error's chroma normalised to the reference.)"""
+    faults = []
+    for name in first.parameters:
+        if name not in second.parameters or domain_fault(first, name):
+            continue
+        for case in (case for case in derived_cases(first, name) if case.outcome == REFUSE):
+            refused = [call(row, name, case.value).refusal is not None for row in (first, second)]
+            if refused[0] != refused[1]:
+                taker, refuser = (first, second) if refused[1] else (second, first)
+                faults.append("%s.%s takes %s = %s (%s), which its sibling %s.%s refuses" % (
+                    taker.module, taker.name, name, shown(case.value), case.label, refuser.module, refuser.name))
+    return faults
+
+
+def sibling_pairs():
+    rows = [row for row in all_rows() if row.siblings]
+    return [pytest.param(a, b, id="%s-%s" % (a.name, b.name)) for i, a in enumerate(rows) for b in rows[i + 1:]
+            if a.siblings == b.siblings]
+
+
+@pytest.mark.parametrize("first,second", sibling_pairs())
+def test_siblings_refuse_alike(first, second):
+    faults = sibling_faults(first, second)
+    assert not faults, "\n".join(faults)
+
+
+def test_every_parameter_of_every_row_has_its_domain():
+    faults = []
+    for row in all_rows():
+        declared = [name for name in row.parameters if "." not in name]
+        signature = list(inspect.signature(row.function()).parameters)
+        if declared != signature:
+            faults.append("%s.%s: the row declares %s, the function takes %s" % (row.module, row.name, declared,
+                                                                                 signature))
+        faults += [fault for fault in (domain_fault(row, name) for name in row.parameters) if fault]
+    assert not faults, "\n".join(faults)
 
 
 def test_every_public_function_has_a_row():
-    rows = {(row.module, row.name) for row in ROWS + ccm_rows()}
+    rows = {(row.module, row.name) for row in all_rows()}
     missing = []
     for module_name in MODULES:
         module = importlib.import_module(module_name)
@@ -345,3 +695,65 @@ def test_the_table_modules_hold_finite_curves():
         table = getattr(importlib.import_module(module_name), name)
         assert len(table) == 1025 and finite(table) and all(0 <= value <= 1 for value in table)
         assert all(later >= earlier for earlier, later in zip(table, table[1:]))
+
+
+# ----------------------------------------------------------------------------- the sweep's own tests
+
+def _takes_anything(**arguments):
+    return 1.0
+
+
+def _identity(x=None):
+    return np.array(x, dtype=np.float64)
+
+
+def _writes_before_it_checks(x=None):
+    x[0] = 0.0
+    raise ValueError("_writes_before_it_checks: x is refused")
+
+
+def _refuses_outside_one(x=None):
+    if not 0.0 <= x <= 1.0:
+        raise ValueError("_refuses_outside_one: x must lie from 0 to 1")
+    return x
+
+
+def planted(function, parameters, **options):
+    return Row("planted", function.__name__, parameters, implementation=function, **options)
+
+
+@pytest.mark.parametrize("row,parameter,label", [
+    (planted(_takes_anything, {"x": ("scalar", 0.5, Range(0.0, 1.0))}), "x", "just outside 1"),
+    (planted(_takes_anything, {"x": ("text", "a", Choices(("a", "b")))}), "x", "unknown"),
+    (planted(_takes_anything, {"x": ("text", "a", Choices(("a", "b")))}), "x", "None"),
+    (planted(_takes_anything, {"data": ("lab columns", MEASURED, LAB_COLUMNS), "count": ("count", 24, Count("data"))}),
+     "count", "one more than the patches"),
+    (planted(_takes_anything, {"x": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 1.0)))}), "x", "as a list"),
+    (planted(_takes_anything, {"x": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 1.0)))}), "x", "complex dtype"),
+    (planted(_takes_anything, {"x": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 1.0)))}), "x", "extra column"),
+    (planted(_identity, {"x": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 1.0, limited=True)))}), "x",
+     "just outside 1"),
+    (planted(_writes_before_it_checks, {"x": ("frame", np.full((2, 3), 0.5), Array(Range(0.0, 1.0)))}), "x",
+     "nan inside"),
+])
+def test_each_derivation_fails_a_function_that_takes_its_value(row, parameter, label):
+    matching = [case for case in derived_cases(row, parameter) if case.label == label]
+    assert matching and all(verdict(row, parameter, case) for case in matching)
+
+
+def test_a_group_that_takes_disagreeing_lengths_fails():
+    row = planted(_takes_anything, {"a": ("lab columns", MEASURED, LAB_COLUMNS),
+                                    "b": ("lab columns", REFERENCE, LAB_COLUMNS)}, agree=[Agree("a", "b")])
+    assert all(verdict(row, name, case) for name, case in agree_cases(row))
+
+
+def test_a_parameter_without_a_domain_or_a_reason_fails():
+    row = planted(_takes_anything, {"x": ("scalar", 0.5), "y": ("scalar", 0.5, Any(" ")),
+                                    "z": ("lab columns", MEASURED, Array({0: Any(""), 1: CHROMA_AXIS}))})
+    assert all(domain_fault(row, name) for name in ("x", "y", "z"))
+
+
+def test_siblings_that_refuse_differently_fail():
+    rows = [planted(function, {"x": ("scalar", 0.5, Range(0.0, 1.0))}, siblings="x")
+            for function in (_refuses_outside_one, _takes_anything)]
+    assert sibling_faults(*rows) and sibling_faults(*reversed(rows))
