@@ -300,15 +300,15 @@ TEST_F(YuvWindowBoard, ASendDisablesAllButCancelUntilItsEnd)
     EXPECT_EQ(progress->maximum(), 4) << "the first packet and three frames";
 }
 
-TEST_F(YuvWindowBoard, CancelEndsTheSendWithItsErrorAndAFailedStartLeavesTheWindowIdle)
+TEST_F(YuvWindowBoard, CancelEndsTheSendAsCancelledAndAFailedStartLeavesTheWindowIdle)
 {
     AddFiles(Many(1, 30));
     Button("btnSendYuv")->click();
     ASSERT_FALSE(Button("btnSendYuv")->isEnabled());
     QTest::qWait(200);
     Button("btnCancel")->click();
-    ASSERT_TRUE(WaitUntil([this] { return Button("btnSendYuv")->isEnabled(); }, 20000));
-    EXPECT_EQ(answers.boxes, QStringList({"Error: Failed to send yuv data. Communication interrupted."}));
+    EXPECT_TRUE(Button("btnSendYuv")->isEnabled()) << "ended at once";
+    EXPECT_EQ(answers.boxes, QStringList({"Information: Sending yuv data was cancelled."}));
     EXPECT_TRUE(board->Streams().isEmpty());
 
     // Two routes of 30 and 20 frames: refused at once, nothing disabled.

@@ -3,6 +3,7 @@
 #include "transfer/TbxYuvSendComm.h"
 
 #include "EmulatorLink.h"
+#include "EmulatorProgramBoard.h"
 #include "EmulatorYuvStream.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
@@ -30,8 +31,27 @@ namespace {
 
 constexpr int kHeight = 120;
 constexpr int kFrame420 = 128 * kHeight * 3 / 2; // an 8-bit semi-planar 4:2:0 frame 128 pixels wide
+constexpr quint32 kLargeFrame = 1280 * 720 * 3 / 2;
 
 quint32 U32(const QByteArray &bytes, int at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+
+// Lists an 8-bit semi-planar 4:2:0 file of frames frames of 1280 x 720 (1.3 MiB each) written into
+// folder, bytes that a shifted, dropped or repeated stretch does not reproduce; the file's bytes.
+QByteArray AddLarge(const WorkFolder &folder, quint32 frames)
+{
+    QByteArray bytes(int(frames * kLargeFrame), '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((quint32(i) * 2654435761u) >> 13);
+    const QString path = folder.FilePath(QStringLiteral("large_1280x720_8bits_420sp_linear.yuv"));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    auto file = std::make_unique<TbxYuvFile>();
+    bool needsOptions = true;
+    EXPECT_TRUE(file->Open(path, needsOptions));
+    TbxYuvFileList::GetInstance().Append(std::move(file));
+    return bytes;
+}
 
 class YuvTransfer : public ::testing::Test
 {
@@ -84,7 +104,7 @@ public:
     {
         QSignalSpy ends(&comm, SIGNAL(MsgSendYuvFinish(bool)));
         EXPECT_TRUE(comm.SendYuv(target, stitch, loop, snap)) << comm.GetErrorMessage().toStdString();
-        EXPECT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 20000)) << "no end";
+        EXPECT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 60000)) << "no end";
         QTest::qWait(150); // a second end would arrive by now
         QList<bool> results;
         for (const QList<QVariant> &end : ends)
@@ -299,14 +319,20 @@ TEST_F(YuvTransfer, ABoardThatFailsTheStreamEndsItOnceAsInterrupted)
     const struct {
         const char *name;
         EmulatorYuvStream::Failure failure;
+        qint64 dropAfter = -1;
+        int stallAfter = -1;
     } cases[] = {
         {"first frame refused", EmulatorYuvStream::Failure::FirstFrameRefused},
         {"dropped after the first frame", EmulatorYuvStream::Failure::FirstFrameDropped},
         {"stream refused", EmulatorYuvStream::Failure::StreamRefused},
+        {"link dropped in the second frame", EmulatorYuvStream::Failure::None, kFrame420 + kFrame420 / 2},
+        {"the board stops taking frames after one", EmulatorYuvStream::Failure::None, -1, 1},
     };
-    Add("a", 128, 2, 0, 0, 'A');
+    Add("a", 128, 3, 0, 0, 'A');
     for (const auto &c : cases) {
         board->SetFailure(c.failure);
+        board->SetDropAfter(c.dropAfter);
+        board->SetStallAfter(c.stallAfter);
         EXPECT_EQ(SendAndWait(), QList<bool>({false})) << c.name;
         EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Failed to send yuv data. Communication interrupted."))
             << c.name;
@@ -315,11 +341,31 @@ TEST_F(YuvTransfer, ABoardThatFailsTheStreamEndsItOnceAsInterrupted)
     }
     // The board takes the next stream whole.
     board->SetFailure(EmulatorYuvStream::Failure::None);
+    board->SetDropAfter(-1);
+    board->SetStallAfter(-1);
     EXPECT_EQ(SendAndWait(), QList<bool>({true}));
     EXPECT_TRUE(board->Streams().last().checksumOk);
 }
 
-TEST_F(YuvTransfer, CancelEndsTheStreamOnce)
+TEST_F(YuvTransfer, AFileOfSeveralMebibytesArrivesByteForByteWithProgressForEachPacket)
+{
+    const QByteArray sent = AddLarge(folder, 3);
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
+    const EmulatorYuvStreamRecord stream = Stream();
+    EXPECT_TRUE(stream.checksumOk);
+    EXPECT_EQ(stream.packetSizes, QList<quint64>({kLargeFrame, kLargeFrame, kLargeFrame}));
+    EXPECT_TRUE(stream.frameData == sent) << "the board's lines of 1280 bytes are the file's";
+    QList<quint32> counts;
+    for (const QList<QVariant> &step : steps) {
+        EXPECT_EQ(step.at(1).toUInt(), 4u) << "the first packet and three frames";
+        counts << step.at(0).toUInt();
+    }
+    EXPECT_EQ(counts, QList<quint32>({0, 1, 2, 3, 4}));
+}
+
+// A cancel ends the transfer before Cancel returns, as cancelled; the next one starts at once.
+TEST_F(YuvTransfer, CancelEndsTheTransferAtOnceAndTheNextOneRuns)
 {
     Add("a", 128, 30, 0, 0, 'A');
     // Some frames out, and at once (the first packet being prepared).
@@ -329,61 +375,44 @@ TEST_F(YuvTransfer, CancelEndsTheStreamOnce)
         EXPECT_FALSE(comm.SendYuv(0, 0, true, false)) << waitMs; // refused while it runs
         QTest::qWait(waitMs);
         comm.Cancel();
-        ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 20000)) << waitMs;
-        QTest::qWait(200);
         ASSERT_EQ(ends.count(), 1) << waitMs;
         EXPECT_FALSE(ends.at(0).at(0).toBool()) << waitMs;
-        EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Failed to send yuv data. Communication interrupted."))
-            << waitMs;
+        EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Sending yuv data was cancelled.")) << waitMs;
+        EXPECT_TRUE(comm.WasCancelled()) << waitMs;
         EXPECT_FALSE(comm.IsBusy()) << waitMs;
+        QTest::qWait(200);
+        EXPECT_EQ(ends.count(), 1) << waitMs << ": the stream's own end is not reported";
         EXPECT_TRUE(board->Streams().isEmpty()) << waitMs;
     }
+    EXPECT_EQ(SendAndWait(), QList<bool>({true})) << comm.GetErrorMessage().toStdString();
+    EXPECT_FALSE(comm.WasCancelled());
+    EXPECT_EQ(board->Streams().size(), 1);
 }
 
-TEST_F(YuvTransfer, ProgressCountsThePacketsHandedToTheBoard)
+// A board that has taken every packet and stops answering holds the stream until its reply is
+// given up; a cancel ends the transfer at once all the same, and the next one does not wait.
+TEST_F(YuvTransfer, CancelEndsATransferToAStalledBoardAndTheNextOneRunsAtOnce)
 {
     Add("a", 128, 3, 0, 0, 'A');
-    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
-    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
-    QList<quint32> sent;
-    for (const QList<QVariant> &step : steps) {
-        EXPECT_EQ(step.at(1).toUInt(), 4u) << "the first packet and three frames";
-        sent << step.at(0).toUInt();
-    }
-    EXPECT_EQ(sent, QList<quint32>({0, 1, 2, 3, 4}));
-}
-
-// A board that stops answering: a cancel ends the transfer within moments, not when the wait for
-// the board runs out; the next transfer waits until the board lets go.
-TEST_F(YuvTransfer, CancelEndsATransferToAStalledBoardWithinMoments)
-{
-    Add("a", 128, 3, 0, 0, 'A');
-    link.board.SetHoldReplies(true);
+    board->SetStallAfter(1);
     QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
     QSignalSpy ends(&comm, SIGNAL(MsgSendYuvFinish(bool)));
     ASSERT_TRUE(comm.SendYuv(0, 0, true, false));
-    ASSERT_TRUE(WaitUntil([&] { return steps.count() >= 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !steps.isEmpty() && steps.last().at(0).toUInt() == 3; }, 10000));
     QTest::qWait(300);
-    EXPECT_EQ(ends.count(), 0) << "the board holds its answer";
-    QElapsedTimer clock;
-    clock.start();
+    EXPECT_EQ(ends.count(), 0) << "the board does not answer";
     comm.Cancel();
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 5000));
-    EXPECT_LT(clock.elapsed(), 2000) << "well before the board's time limit";
-    EXPECT_EQ(ends.count(), 1);
+    ASSERT_EQ(ends.count(), 1);
     EXPECT_FALSE(ends.at(0).at(0).toBool());
-    EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Failed to send yuv data. Communication interrupted."));
+    EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Sending yuv data was cancelled."));
     EXPECT_FALSE(comm.IsBusy());
-    EXPECT_FALSE(comm.SendYuv(0, 0, true, false)) << "the board still holds the stream";
-    EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("The previous transfer has not ended yet."));
 
-    link.board.SetHoldReplies(false);
-    link.board.ReleaseHeld();
-    ASSERT_TRUE(WaitUntil([&] { return comm.SendYuv(0, 0, true, false); }, 40000));
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 2; }, 20000));
-    QTest::qWait(150);
-    ASSERT_EQ(ends.count(), 2) << "the dropped stream does not end a second time";
-    EXPECT_TRUE(ends.at(1).at(0).toBool()) << comm.GetErrorMessage().toStdString();
+    board->SetStallAfter(-1);
+    EXPECT_EQ(SendAndWait(), QList<bool>({true})) << comm.GetErrorMessage().toStdString();
+    ASSERT_EQ(board->Streams().size(), 1);
+    EXPECT_EQ(board->Streams().at(0).frameData.size(), 3 * kFrame420);
+    EXPECT_EQ(ends.count(), 2) << "the held stream's end is not reported";
+    link.server.Stop(); // lets the held stream go
 }
 
 TEST_F(YuvTransfer, AFailedPreparationEndsOnceWithItsReason)
@@ -418,6 +447,38 @@ TEST_F(YuvTransfer, FlushGoesToItsAddressAndReportsTheBoardsAnswer)
     ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 2; }, 10000));
     EXPECT_FALSE(ends.at(1).at(0).toBool());
     EXPECT_EQ(comm.GetErrorMessage(), QStringLiteral("Failed to flush yuv data. Communication interrupted."));
+}
+
+// The emulator program a user tries the sender with takes a stream of several packets whole.
+class YuvTransferToProgram : public EmulatorProgramBoard
+{
+protected:
+    void SetUp() override
+    {
+        EmulatorProgramBoard::SetUp();
+        TbxYuvFileList::GetInstance().Clear();
+        comm.Init();
+    }
+    void TearDown() override
+    {
+        comm.Release();
+        TbxYuvFileList::GetInstance().Clear();
+        EmulatorProgramBoard::TearDown();
+    }
+
+    TbxYuvSendComm &comm = TbxYuvSendComm::GetInstance();
+};
+
+TEST_F(YuvTransferToProgram, AStreamOfSeveralPacketsGoesThrough)
+{
+    AddLarge(work, 4);
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    QSignalSpy ends(&comm, SIGNAL(MsgSendYuvFinish(bool)));
+    ASSERT_TRUE(comm.SendYuv(2, 1, false, false)) << comm.GetErrorMessage().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 60000));
+    EXPECT_TRUE(ends.at(0).at(0).toBool()) << comm.GetErrorMessage().toStdString();
+    ASSERT_EQ(steps.size(), 6);
+    EXPECT_EQ(steps.last().at(0).toUInt(), 5u);
 }
 
 TEST(YuvSendInterval, IsZeroBelowFiveMebibytes)

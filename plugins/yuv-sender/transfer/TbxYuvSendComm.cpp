@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -53,18 +52,23 @@ TbxYuvSendComm::~TbxYuvSendComm() { Release(); }
 
 TbxYuvSendComm &TbxYuvSendComm::GetInstance() { return g_sendComm; }
 
+void TbxYuvSendComm::MakeSendRequest()
+{
+    sendRequest = std::make_unique<CommRequest>(CommRequest::TYPE_SEND, nullptr, false, true);
+    sendRequest->SetDescription(QStringLiteral("Send Yuv"));
+    sendRequest->SetCmdCode(kSendCommand);
+    connect(sendRequest.get(), SIGNAL(requestStateChanged()), this, SLOT(OnCommSendRequestFinish()));
+}
+
 void TbxYuvSendComm::Init()
 {
     if (sendRequest)
         return;
-    sendRequest = std::make_unique<CommRequest>(CommRequest::TYPE_SEND, nullptr, false, true);
-    sendRequest->SetDescription(QStringLiteral("Send Yuv"));
-    sendRequest->SetCmdCode(kSendCommand);
+    MakeSendRequest();
     flushRequest = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, false, true);
     flushRequest->SetCmdCode(kFlushCommand);
     flushRequest->SetAddress(kFlushAddress);
     flushRequest->SetDescription(QStringLiteral("Flush Yuv"));
-    connect(sendRequest.get(), SIGNAL(requestStateChanged()), this, SLOT(OnCommSendRequestFinish()));
     connect(flushRequest.get(), SIGNAL(requestStateChanged()), this, SLOT(OnCommFlushRequestFinish()));
 }
 
@@ -79,9 +83,17 @@ void TbxYuvSendComm::Release()
     QElapsedTimer clock;
     clock.start();
     const int limit = sendRequest->CompletionLimitMs();
-    while ((sendRequest->GetState() != CommRequest::STATE_IDLE || flushRequest->GetState() != CommRequest::STATE_IDLE)
-           && clock.elapsed() < limit)
+    const auto held = [this] {
+        const auto busy = [](const CommRequest *request) { return request->GetState() != CommRequest::STATE_IDLE; };
+        return busy(sendRequest.get()) || busy(flushRequest.get()) || std::any_of(m_retired.begin(), m_retired.end(), busy);
+    };
+    while (held() && clock.elapsed() < limit)
         QThread::msleep(5);
+    DeleteEndedRetired();
+    // Those still held stay alive rather than free what the worker uses.
+    for (CommRequest *request : m_retired)
+        disconnect(request, nullptr, this, nullptr);
+    m_retired.clear();
 }
 
 int TbxYuvSendComm::FindRoute(quint32 pipe, quint32 chn) const
@@ -151,8 +163,12 @@ bool TbxYuvSendComm::BuildRoutes()
 bool TbxYuvSendComm::SendYuv(quint32 target, quint32 stitch, bool loop, bool snap)
 {
     Init();
-    // A cancelled stream may still be held by the communicator until the board lets it go.
-    if (m_busy || m_task.isRunning() || sendRequest->GetState() != CommRequest::STATE_IDLE) {
+    DeleteEndedRetired();
+    if (!m_busy) {
+        m_task.waitForFinished();
+        DeliverPosted();
+    }
+    if (m_busy || sendRequest->GetState() != CommRequest::STATE_IDLE) {
         lastError = Tr("The previous transfer has not ended yet.");
         return false;
     }
@@ -183,10 +199,10 @@ bool TbxYuvSendComm::SendYuv(quint32 target, quint32 stitch, bool loop, bool sna
     routeIndex = 0;
     DiscardJpegData();
     m_busy = true;
-    ++m_transferNumber;
     m_streamQueued = false;
     m_prepareFailed = false;
     m_cancelRequested = false;
+    m_endedCancelled = false;
     StartPrepare();
     return true;
 }
@@ -307,8 +323,7 @@ void TbxYuvSendComm::QueueStream()
 {
     if (m_cancelRequested) {
         // Cancelled while the first packet was prepared: the stream never starts.
-        lastError = Tr("Failed to send yuv data. Communication interrupted.");
-        EndSend(false);
+        EndCancelled();
         return;
     }
     if (!Connected()) {
@@ -338,7 +353,8 @@ void TbxYuvSendComm::EndSend(bool result)
 
 void TbxYuvSendComm::OnCommSendRequestFinish()
 {
-    if (!m_busy || !m_streamQueued)
+    // After a cancel the transfer has ended already, whatever the stream still reports.
+    if (!m_busy || !m_streamQueued || m_cancelRequested)
         return;
     if (sendRequest->GetLastResult() != CommRequest::RESULT_SUCCESS) {
         sendRequest->RemoveAllPackages();
@@ -401,18 +417,51 @@ void TbxYuvSendComm::Cancel()
     m_cancelRequested = true;
     if (sendRequest)
         sendRequest->SetCanceled(true);
-    if (m_busy && m_streamQueued) {
-        const quint64 transfer = m_transferNumber;
-        QTimer::singleShot(kCancelGraceMs, this, [this, transfer] { EndCancelled(transfer); });
-    }
+    if (!m_busy)
+        return;
+    // The packet being prepared is read whole; what its task queued for this object runs now.
+    m_task.waitForFinished();
+    DeliverPosted();
+    if (!m_busy)
+        return;
+    if (m_streamQueued)
+        RetireSendRequest();
+    EndCancelled();
 }
 
-void TbxYuvSendComm::EndCancelled(quint64 transfer)
+void TbxYuvSendComm::EndCancelled()
 {
-    if (!m_busy || !m_streamQueued || transfer != m_transferNumber)
-        return;
-    lastError = Tr("Failed to send yuv data. Communication interrupted.");
+    lastError = Tr("Sending yuv data was cancelled.");
+    m_endedCancelled = true;
     EndSend(false);
+}
+
+void TbxYuvSendComm::DeliverPosted()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TbxYuvSendComm::RetireSendRequest()
+{
+    CommRequest *held = sendRequest.release();
+    disconnect(held, nullptr, this, nullptr);
+    m_retired.push_back(held);
+    connect(held, SIGNAL(requestStateChanged()), this, SLOT(OnRetiredRequestChanged()));
+    MakeSendRequest();
+    // It may have ended before it was connected here.
+    DeleteEndedRetired();
+}
+
+void TbxYuvSendComm::OnRetiredRequestChanged() { DeleteEndedRetired(); }
+
+void TbxYuvSendComm::DeleteEndedRetired()
+{
+    const auto held = [](const CommRequest *request) { return request->GetState() != CommRequest::STATE_IDLE; };
+    const auto ended = std::stable_partition(m_retired.begin(), m_retired.end(), held);
+    for (auto it = ended; it != m_retired.end(); ++it)
+        delete *it;
+    m_retired.erase(ended, m_retired.end());
 }
 
 bool TbxYuvSendComm::SaveJpegFiles(const QString &folder)

@@ -29,7 +29,6 @@ class TbxYuvSendComm : public QObject
 
 public:
     static constexpr quint32 kMaxRoutes = 8;
-    static constexpr int kCancelGraceMs = 500;
 
     TbxYuvSendComm();
     ~TbxYuvSendComm() override;
@@ -41,12 +40,14 @@ public:
     // Starts a transfer to target (0 "VI" .. 4 "MCF"); false with the reason in GetErrorMessage.
     bool SendYuv(quint32 target, quint32 stitch, bool loop, bool snap);
     bool FlushYuv();
-    // Stops a running transfer; one the communicator has not ended within kCancelGraceMs (a board
-    // that has stopped answering) ends then as interrupted, the stream dropped at its next step.
+    // Ends a running transfer at once as cancelled (after the packet being prepared, if any). A
+    // stream the communicator still holds ends there on its own; the next transfer need not wait.
     void Cancel();
     // Cancels a running transfer and waits for its preparation task and its end.
     void Release();
     bool IsBusy() const { return m_busy; }
+    // Whether the last transfer ended through Cancel.
+    bool WasCancelled() const { return m_endedCancelled; }
     bool HasJpegData() const { return !jpegPackages.empty(); }
     // Writes every JPEG picture, without its package head, as JPEG_<stamp>_<n>.jpg into folder.
     bool SaveJpegFiles(const QString &folder);
@@ -65,6 +66,7 @@ private slots:
     void OnPrepareFinish(bool bRet);
     void OnCommSendRequestFinish();
     void OnCommFlushRequestFinish();
+    void OnRetiredRequestChanged();
 
 private:
     using Route = std::array<quint8, 2>;
@@ -80,8 +82,14 @@ private:
     bool PrepareFrame();
     void QueueStream();
     void EndSend(bool result);
-    void EndCancelled(quint64 transfer);
+    void EndCancelled();
     void CollectPackages();
+    void MakeSendRequest();
+    // Hands a cancelled stream the communicator still holds over to m_retired, for a fresh request.
+    void RetireSendRequest();
+    void DeleteEndedRetired();
+    // Runs the steps the preparation task or the requests queued for this object that have not run.
+    void DeliverPosted();
     void DiscardJpegData();
 
     std::unique_ptr<CommRequest> sendRequest;
@@ -106,8 +114,10 @@ private:
     std::atomic<bool> m_prepareFailed{false};
     // Cancel was asked for: also a stream not yet queued (queueing clears the request's flag).
     std::atomic<bool> m_cancelRequested{false};
-    // Counts the transfers started, so that a late cancel deadline ends only its own.
-    quint64 m_transferNumber = 0;
+    // The last transfer ended as cancelled.
+    std::atomic<bool> m_endedCancelled{false};
+    // Cancelled streams still held by the communicator; deleted once it lets them go.
+    std::vector<CommRequest *> m_retired;
     QFuture<void> m_task;
 };
 

@@ -496,6 +496,8 @@ void TbxYuvSenderDlg::OnSendYuvFinish(bool bRet)
                 Fail(comm.GetErrorMessage());
         }
         Inform(Tr("Successfully sent yuv data to the device."));
+    } else if (comm.WasCancelled()) {
+        Inform(comm.GetErrorMessage());
     } else {
         Fail(comm.GetErrorMessage());
     }
