@@ -403,13 +403,14 @@ bool TbxDebugManager::LoadLegacy(const QString &path)
         lastError = QStringLiteral("The input data file's format is wrong.");
         return false;
     }
-    return CheckGroups(root);
+    return CheckGroups(root, path);
 }
 
-bool TbxDebugManager::CheckGroups(const tinyxml2::XMLElement *root)
+bool TbxDebugManager::CheckGroups(const tinyxml2::XMLElement *root, const QString &file)
 {
     if (!root)
         return false;
+    std::vector<std::pair<TbxRegGroup *, std::vector<unsigned char>>> images;
     for (const tinyxml2::XMLElement *element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         if (QLatin1String(element->Name()) != QLatin1String(kLegacyGroup)) {
@@ -429,28 +430,54 @@ bool TbxDebugManager::CheckGroups(const tinyxml2::XMLElement *root)
             lastError = QStringLiteral("group(%1) must have value.").arg(group->GetID());
             return false;
         }
-        const QString text = QString::fromUtf8(rawText);
-        const quint32 size = group->GetByteSize();
-        if (quint64(text.size()) != 2ull * size)
-            continue;
         std::vector<unsigned char> bytes;
-        if (size != 0) {
-            try {
-                bytes.resize(size);
-            } catch (const std::bad_alloc &) {
-                bytes.clear();
+        QString fault;
+        if (!DecodeGroupImage(*group, QString::fromUtf8(rawText), bytes, fault)) {
+            if (!fault.isEmpty()) {
+                const TbxSavedValueCheck::Place place{file, element->GetLineNum(),
+                                                      QStringLiteral("group(%1)").arg(group->GetID())};
+                lastError = TbxSavedValueCheck::Where(place, fault);
             }
-        }
-        if (bytes.empty()) {
-            lastError = QStringLiteral("alloc buffer failed.");
             return false;
         }
-        for (quint32 i = 0; i < size; ++i) {
-            const int high = HexDigit(text[int(2 * i)]);
-            const int low = HexDigit(text[int(2 * i + 1)]);
-            bytes[i] = (high < 0 || low < 0) ? 0 : static_cast<unsigned char>(high * 16 + low);
-        }
+        images.emplace_back(group, std::move(bytes));
+    }
+    // Every image fits its group: only now does any group take one.
+    for (auto &[group, bytes] : images)
         group->FromBuffer(bytes.data(), bytes.size(), true);
+    return true;
+}
+
+bool TbxDebugManager::DecodeGroupImage(const TbxRegGroup &group, const QString &text, std::vector<unsigned char> &bytes,
+                                       QString &fault)
+{
+    const quint32 size = group.GetByteSize();
+    if (quint64(text.size()) != 2ull * size) {
+        fault = QStringLiteral("the value holds %1 characters, not the %2 hexadecimal digits of its %3 bytes.")
+                        .arg(text.size())
+                        .arg(2ull * size)
+                        .arg(size);
+        return false;
+    }
+    if (size != 0) {
+        try {
+            bytes.resize(size);
+        } catch (const std::bad_alloc &) {
+            bytes.clear();
+        }
+    }
+    if (bytes.empty()) {
+        lastError = QStringLiteral("alloc buffer failed.");
+        return false;
+    }
+    for (quint32 i = 0; i < size; ++i) {
+        const int high = HexDigit(text[int(2 * i)]);
+        const int low = HexDigit(text[int(2 * i + 1)]);
+        if (high < 0 || low < 0) {
+            fault = QStringLiteral("byte %1, \"%2\", is not two hexadecimal digits.").arg(i).arg(text.mid(int(2 * i), 2));
+            return false;
+        }
+        bytes[i] = static_cast<unsigned char>(high * 16 + low);
     }
     return true;
 }

@@ -56,7 +56,9 @@ public:
     bool AdoptDocument(std::unique_ptr<TbxXmlInstance> document, quint64 flags, TbxComm::XmlTypeE kind);
     bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind);
     bool LoadLegacy(const QString &path);
-    bool CheckGroups(const tinyxml2::XMLElement *root);
+    // Every GROUP element of root must fit its group (two hexadecimal digits a byte) before any
+    // group takes its bytes; file names the file in the message of one that does not.
+    bool CheckGroups(const tinyxml2::XMLElement *root, const QString &file = QString());
     bool LoadSaveDatas(const QString &path);
     bool LoadSaveDataElement(const tinyxml2::XMLElement *root);
     // Destroys pages, links and document, and whatever ClearRegList detached.
@@ -120,6 +122,10 @@ private:
     // LoadSaveDataElement: every element is read before a value changes, so that a file that
     // fails changes nothing; a value that is no number of its item sets valueError.
     bool ApplySaveDataElement(const tinyxml2::XMLElement *root, const QString &file, QString &valueError);
+    // The bytes of a legacy group image: two hexadecimal digits a byte of the group; false with
+    // fault saying why the text does not fit, or with lastError when no buffer can be had.
+    bool DecodeGroupImage(const TbxRegGroup &group, const QString &text, std::vector<unsigned char> &bytes,
+                          QString &fault);
     // Every saved value of document that names an item of the pages must fit it (count,
     // numbers, enumeration items); false with the last error naming file, line and path at the
     // first that does not. notes gets a line for each value to be limited into its range.

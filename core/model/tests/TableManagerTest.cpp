@@ -232,19 +232,16 @@ TEST_F(TableManager, DialogTitlesCarryTheConnectionState)
         EXPECT_EQ(manager->GetDialogTitle(QString::fromLatin1(c.first)), QString::fromLatin1(c.second));
 }
 
-TEST_F(TableManager, LegacyGroupImagesOfExactLengthAreApplied)
+TEST_F(TableManager, LegacyGroupImagesAreAppliedOnlyWhenEveryOneFits)
 {
     ASSERT_TRUE(files.Load(FixtureTable()));
     TbxRegGroup *wdr = manager->QueryGroup(QStringLiteral("WDR_ATTR_S"));
     ASSERT_EQ(wdr->GetByteSize(), 8u);
     QSignalSpy changed(wdr, SIGNAL(GroupNotifyChange()));
     const QString good = files.Write(QStringLiteral("legacy.xml"),
-                                     // A pair that is no hexadecimal number gives 0.
-                                     "<SAVE_V1><GROUP ID=\"WDR_ATTR_S\">01002C01010203zz</GROUP>"
+                                     "<SAVE_V1><GROUP ID=\"WDR_ATTR_S\">01002C01010203ff</GROUP>"
                                      "<GROUP ID=\"UNKNOWN_S\">00</GROUP>"
-                                     "<GROUP ID=\"LNK2_S\">0102</GROUP>"        // exact: applied
-                                     "<GROUP ID=\"ISP_PUB_ATTR_S\">0102</GROUP>" // short: skipped
-                                     "<GROUP ID=\"LNK2_S\">010203</GROUP>"      // long: skipped
+                                     "<GROUP ID=\"LNK2_S\">0102</GROUP>"
                                      "</SAVE_V1>");
     ASSERT_TRUE(manager->LoadLegacy(good)) << qPrintable(manager->lastError);
     EXPECT_EQ(changed.count(), 1);
@@ -252,6 +249,27 @@ TEST_F(TableManager, LegacyGroupImagesOfExactLengthAreApplied)
     EXPECT_EQ(Item("WDR.WDR_ATTR_S.stCfg.u16Str")->GetValue(0), 300.0);
     EXPECT_EQ(ValuesOf(*Item("WDR.WDR_ATTR_S.stCfg.au8Lut")), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(Item("Links.LNK2_S.u16X")->GetValue(0), double(0x0201));
+
+    // An image that does not fit its group refuses the file with its line; no group changes.
+    const struct {
+        const char *image;
+        const char *fault;
+    } unfit[] = {
+        {"0102", "the value holds 4 characters, not the 16 hexadecimal digits of its 8 bytes."},
+        {"01002C01010203ff00", "the value holds 18 characters, not the 16 hexadecimal digits of its 8 bytes."},
+        {"01002C01010203zz", "byte 7, \"zz\", is not two hexadecimal digits."},
+    };
+    for (const auto &u : unfit) {
+        SCOPED_TRACE(u.image);
+        const QString path = files.Write(QStringLiteral("unfit.xml"), std::string("<SAVE_V1>\n<GROUP ID=\"LNK2_S\">0304</GROUP>\n")
+                                                                        + "<GROUP ID=\"WDR_ATTR_S\">" + u.image
+                                                                        + "</GROUP>\n</SAVE_V1>");
+        EXPECT_FALSE(manager->LoadLegacy(path));
+        EXPECT_EQ(manager->lastError,
+                  QStringLiteral("%1, line 3, group(WDR_ATTR_S): %2").arg(path, QLatin1String(u.fault)));
+        EXPECT_EQ(Item("Links.LNK2_S.u16X")->GetValue(0), double(0x0201)) << "the fitting group before it is kept";
+        EXPECT_EQ(Item("WDR.WDR_ATTR_S.stCfg.u16Str")->GetValue(0), 300.0);
+    }
 
     struct Refused {
         const char *text;
