@@ -157,6 +157,24 @@ std::string UnmeasuredPatch(const uint32_t (&count)[RGBIR_CHANNELS][RGBIR_PATCHE
     return std::string();
 }
 
+/* The first patch whose R, G or B samples all lie at or below the black level, which would
+ * measure 0 for a colour of the chart: the black level lies within the chart's values. IR is
+ * left out, since behind an IR-cut filter it may see nothing at all. */
+std::string PatchBelowBlack(const uint64_t (&sum)[RGBIR_CHANNELS][RGBIR_PATCHES], int black, int set)
+{
+    for (int p = 0; p < RGBIR_PATCHES; ++p) {
+        for (int c = 0; c < 3; ++c) {
+            if (sum[c][p] != 0)
+                continue;
+            char text[192];
+            snprintf(text, sizeof(text), "black_level %d is at or above every %s sample of patch %d of roi[%d]", black,
+                     kChannelNames[c], p, set);
+            return text;
+        }
+    }
+    return std::string();
+}
+
 /* True when the frame leaves nothing to compare: every mean 0 (all at or below the black
  * level), or every patch with the same means (no chart in the frame). */
 bool NoChart(const float *component)
@@ -318,6 +336,11 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
     const std::string unmeasured = UnmeasuredPatch(count, roi, set);
     if (!unmeasured.empty()) {
         printf("Invalid ROI: %s\n", unmeasured.c_str());
+        return -1;
+    }
+    const std::string belowBlack = black > 0 ? PatchBelowBlack(sum, black, set) : std::string();
+    if (!belowBlack.empty()) {
+        printf("Invalid black level: %s\n", belowBlack.c_str());
         return -1;
     }
     float means[RGBIR_CHANNELS * RGBIR_PATCHES];

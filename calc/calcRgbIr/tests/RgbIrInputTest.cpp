@@ -126,10 +126,11 @@ TEST(RgbIrPatches, SamplesBelowBlackAreCountedAndAddNothing)
     cfg.black_level = 64;
     // GRGBI: R at (1, 0) and (3, 2) of each 4 x 4 cell. Patch 0 covers x, y 10..29.
     const auto is_red = [](int x, int y) { return (x % 4 == 1 && y % 4 == 0) || (x % 4 == 3 && y % 4 == 2); };
-    std::vector<uint16_t> frame(200 * 128, 0);
+    std::vector<uint16_t> frame(200 * 128, 164);
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x)
-            frame[y * 200 + x] = is_red(x, y) ? ((x + y) % 8 == 1 ? 10 : 164) : 64;
+            if (is_red(x, y) && (x + y) % 8 == 1)
+                frame[y * 200 + x] = 10;
     std::vector<float> component(96, -1.0f);
     ASSERT_EQ(get_component_value(component.data(), frame.data(), &cfg, 1), 0);
     // Of the R sites of patch 0 those with (x + y) % 8 == 1 are below black.
@@ -142,11 +143,11 @@ TEST(RgbIrPatches, SamplesBelowBlackAreCountedAndAddNothing)
             }
     ASSERT_GT(below, 0);
     EXPECT_FLOAT_EQ(component[0 * 24 + 0], float(100 * (total - below)) / float(total) / 4095.0f);
-    EXPECT_FLOAT_EQ(component[1 * 24 + 0], 0.0f); // G equal to the black level
+    EXPECT_FLOAT_EQ(component[1 * 24 + 0], 100.0f / 4095.0f);
     // Without the switch nothing is subtracted.
     cfg.blc_enable = 0;
     ASSERT_EQ(get_component_value(component.data(), frame.data(), &cfg, 1), 0);
-    EXPECT_FLOAT_EQ(component[1 * 24 + 0], 64.0f / 4095.0f);
+    EXPECT_FLOAT_EQ(component[1 * 24 + 0], 164.0f / 4095.0f);
 }
 
 TEST(RgbIrPatches, PatchesWithoutASampleOfEachChannelAndFramesWithoutAChartAreRefused)
@@ -177,7 +178,10 @@ TEST(RgbIrPatches, PatchesWithoutASampleOfEachChannelAndFramesWithoutAChartAreRe
         {"saturated frame", [](rgbir4_x4_calib_cfg &) {}, std::vector<uint16_t>(200 * 128, 4095),
          "Invalid frame: every patch of roi[1] has the same means"},
         {"black level at full scale", [](rgbir4_x4_calib_cfg &c) { c.blc_enable = 1; c.black_level = 4095; }, chart,
-         "Invalid frame: every patch of roi[1] has the same means after the black level 4095"},
+         "Invalid black level: black_level 4095 is at or above every R sample of patch 0 of roi[1]\n"},
+        // Only patch 23 (560) lies above it: 95 of the 96 means would be 0.
+        {"black level within the chart", [](rgbir4_x4_calib_cfg &c) { c.blc_enable = 1; c.black_level = 550; }, chart,
+         "Invalid black level: black_level 550 is at or above every R sample of patch 0 of roi[1]\n"},
     };
     for (const auto &c : cases) {
         rgbir4_x4_calib_cfg cfg = ValidConfig();
