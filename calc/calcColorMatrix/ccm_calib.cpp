@@ -13,17 +13,41 @@ namespace {
 
 constexpr const char *kVersion = "V2.0.0";
 
-// Coefficients beyond this are no CCM's; their rows lose their sums to rounding.
-constexpr double kLargestCoefficient = 1e6;
+// A CCM coefficient the board keeps: 15 bits of magnitude in 1/256.
+constexpr double kLargestCoefficient = 32767.0 / 256.0;
+// Each unit of hue away from 1 turns 20 degrees: two full turns either way.
+constexpr double kLowestHue = -35.0;
+constexpr double kHighestHue = 37.0;
+// The saturation slider reaches 4.
+constexpr double kHighestSaturation = 4.0;
+// L* from black to white; no surface colour lies farther from grey in a* or b*.
+constexpr double kHighestLightness = 100.0;
+constexpr double kFarthestChroma = 500.0;
 
 bool AllFinite(const double *values, int count)
 {
     return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
 }
 
+bool Within(double value, double lo, double hi)
+{
+    return value >= lo && value <= hi; // false for NaN
+}
+
 bool AllCoefficients(const double *values, int count)
 {
     return std::all_of(values, values + count, [](double v) { return std::fabs(v) <= kLargestCoefficient; });
+}
+
+bool LabColour(const double *lab)
+{
+    return Within(lab[0], 0.0, kHighestLightness) && Within(lab[1], -kFarthestChroma, kFarthestChroma) &&
+           Within(lab[2], -kFarthestChroma, kFarthestChroma);
+}
+
+bool LabImagePoint(const int32_t *point)
+{
+    return Within(point[0], 1, ccmcalib::kLabImageSize) && Within(point[1], 1, ccmcalib::kLabImageSize);
 }
 
 } // namespace
@@ -60,7 +84,8 @@ int32_t calc_ccm(const double *patches, const ccm_user_data *options, ccm_user_r
 
 void manual_adjust_in(const double *in, double *out, double hue, double saturation)
 {
-    if (!in || !out || !AllCoefficients(in, 9) || !std::isfinite(hue) || !std::isfinite(saturation))
+    if (!in || !out || !AllCoefficients(in, 9) || !Within(hue, kLowestHue, kHighestHue) ||
+        !Within(saturation, 0.0, kHighestSaturation))
         return;
     double adjusted[9];
     ccmcalib::ManualAdjust(in, adjusted, hue, saturation);
@@ -70,13 +95,13 @@ void manual_adjust_in(const double *in, double *out, double hue, double saturati
 
 void ccm_point2lab(const double *lab, double *out, const int32_t *point)
 {
-    if (lab && out && point && AllFinite(lab, 3))
+    if (lab && out && point && LabColour(lab) && LabImagePoint(point))
         ccmcalib::PointToLab(lab, out, point);
 }
 
 std::string ccm_lab2img(const double *lab, const std::string &colorSpace)
 {
-    if (!lab || !AllFinite(lab, 3) || !ccmcalib::WriteLabImage(lab, colorSpace))
+    if (!lab || !LabColour(lab) || !ccmcalib::WriteLabImage(lab, colorSpace))
         return std::string();
     return ccmcalib::kLabImageFile;
 }

@@ -11,6 +11,8 @@ namespace ccmcalib {
 
 namespace {
 
+// No surface colour lies farther from grey than this in a* or b*.
+constexpr double kFarthestChroma = 500.0;
 // Weights are relative: beyond this their sum loses the small ones.
 constexpr double kHeaviest = 1e6;
 // The gains the fit can take, on the scale where 256 is 1.
@@ -52,6 +54,11 @@ std::string ValueFault(const double *patches, const ccm_user_data &options)
             return Format("lab_ref: the reference of patch %.0f is not finite", p + 1);
         if (lab[0] < 0.0 || lab[0] > 100.0)
             return Format("lab_ref: L* of patch %.0f = %g lies outside 0 to 100", p + 1, lab[0]);
+        for (int c = 1; c < 3; ++c)
+            if (std::fabs(lab[c]) > kFarthestChroma)
+                return Format(c == 1 ? "lab_ref: a* of patch %.0f = %g lies outside -500 to 500"
+                                     : "lab_ref: b* of patch %.0f = %g lies outside -500 to 500",
+                              p + 1, lab[c]);
         const double weight = options.color_patch_weights[p];
         if (!std::isfinite(weight) || weight < 0.0 || weight > kHeaviest)
             return Format("color_patch_weights: the weight of patch %.0f = %g lies outside 0 to 1e6", p + 1, weight);

@@ -98,8 +98,8 @@ ColourImage LabNeighbourhood(const double *lab)
 
 void PointToLab(const double *lab, double *out, const int32_t *point)
 {
-    const int32_t row = std::clamp<int32_t>(point[0], 1, kLabImageSize);
-    const int32_t column = std::clamp<int32_t>(point[1], 1, kLabImageSize);
+    const int32_t row = point[0];
+    const int32_t column = point[1];
     const double l = lab[0];
     const double a = lab[1] - kGridHalfWidth + kGridStep * column;
     const double b = lab[2] + kGridHalfWidth - kGridStep * row;

@@ -405,8 +405,9 @@ class CcmProblem:
                 % (solution.gains[0], solution.gains[1], *GAIN_RANGE)
         determinant = float(np.linalg.det(solution.ccm))
         if not abs(determinant) >= SMALLEST_DETERMINANT:
-            return ("patches, lab_ref, isp_gamma_file and display_gamma_file give a CCM that sends the colours to "
-                    "one colour or to black (determinant %g)" % determinant)
+            inputs = "patches, lab_ref, isp_gamma_file" + ("" if self.unknowns.auto_wb else ", user_wb")
+            return ("%s and display_gamma_file give a CCM that sends the colours to one colour or to black "
+                    "(determinant %g)" % (inputs, determinant))
         return None
 
     def result(self, solution):

@@ -73,20 +73,21 @@ CALC_COLOR_MATRIX_EXPORT int32_t calc_ccm(const double *patches, const ccm_user_
                                           ccm_user_res *result);
 
 /* The CCM in (9 doubles, row by row) turned in hue and scaled in saturation, rows summing to 1,
- * into out (which may be in). hue 1 and saturation 1 are neutral. out is left as it is when an
- * input is not finite, a coefficient of in lies beyond +-1e6, or the adjusted CCM would not be
- * finite. */
+ * into out (which may be in). hue 1 and saturation 1 are neutral; each unit of hue turns 20
+ * degrees. out is left as it is when a coefficient of in lies beyond +-32767/256 (or is not a
+ * number), hue outside -35 to 37 (two turns either way), saturation outside 0 to 4, or the
+ * adjusted CCM would not be finite. */
 CALC_COLOR_MATRIX_EXPORT void manual_adjust_in(const double *in, double *out, double hue, double saturation);
 
 /* The Lab value of pixel point = (row, column), from 1 to 400, of the Lab neighbourhood image
- * of lab. Points outside are taken to the nearest edge. out is left as it is when lab is not
- * finite. */
+ * of lab. out is left as it is for a point outside the image, or a lab outside L* 0 to 100 and
+ * a*, b* -500 to 500. */
 CALC_COLOR_MATRIX_EXPORT void ccm_point2lab(const double *lab, double *out, const int32_t *point);
 
 /* Writes the 400 x 400 Lab neighbourhood image of lab as "lab_result.bmp" into the current
  * working directory: "2020" selects the BT.2020 primaries, "sRGB" the sRGB ones. Returns the file
- * name; an empty text, with no file written, for another name, a null or non-finite lab, or a
- * file that cannot be written. */
+ * name; an empty text, with no file written, for another name, a null lab or one outside L* 0 to
+ * 100 and a*, b* -500 to 500, or a file that cannot be written. */
 CALC_COLOR_MATRIX_EXPORT std::string ccm_lab2img(const double *lab, const std::string &colorSpace);
 
 } /* extern "C" */

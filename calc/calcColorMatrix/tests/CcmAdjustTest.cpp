@@ -178,7 +178,7 @@ TEST(CcmManualAdjust, MatchesTheMatrixOfTheGenerationModule)
     }
 }
 
-// Input that gives no CCM leaves out as it was.
+// Input that gives no CCM, or lies outside its domain, leaves out as it was.
 TEST(CcmManualAdjust, NonFiniteOrHugeInputLeavesTheOutput)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -187,7 +187,8 @@ TEST(CcmManualAdjust, NonFiniteOrHugeInputLeavesTheOutput)
         double element, hue, saturation;
     };
     for (const Case &c : {Case{0.1, nan, 1.0}, Case{0.1, 1.0, inf}, Case{0.1, -inf, 1.0}, Case{nan, 1.0, 1.0},
-                          Case{1e308, 1.0, 1.0}, Case{0.1, 1.0, 1e308}}) {
+                          Case{1e308, 1.0, 1.0}, Case{0.1, 1.0, 1e308}, Case{128.5, 1.0, 1.0}, Case{0.1, 37.5, 1.0},
+                          Case{0.1, -35.5, 1.0}, Case{0.1, 1.0, 4.5}, Case{0.1, 1.0, -0.25}}) {
         const double in[9] = {1.2, c.element, -0.2, -0.1, 1.2, -0.1, 0.0, -0.3, 1.3};
         double out[9];
         std::fill(out, out + 9, 7.0);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <limits>
 
 using ccmcalib::ColourImage;
@@ -84,13 +85,24 @@ TEST(CcmLab, PointsMapToTheirGridValues)
         double a, b;
     };
     for (const Case &c : {Case{1, 1, 5.05, -10.05}, Case{400, 400, 25.0, -30.0}, Case{200, 200, 15.0, -20.0},
-                          Case{0, -7, 5.05, -10.05}, Case{401, 100000, 25.0, -30.0}, Case{123, 1, 5.05, -16.15}}) {
+                          Case{123, 1, 5.05, -16.15}}) {
         const int32_t point[2] = {c.row, c.column};
         double out[3];
         ccm_point2lab(lab, out, point);
         EXPECT_EQ(out[0], 62.0);
         EXPECT_NEAR(out[1], c.a, 1e-12) << c.row << "," << c.column;
         EXPECT_NEAR(out[2], c.b, 1e-12) << c.row << "," << c.column;
+    }
+    // A point outside the image, or a colour outside Lab, leaves out as it was.
+    const double far[3] = {62.0, 500.5, -20.0}, dark[3] = {-0.5, 15.0, -20.0};
+    for (const auto &[colour, row, column] : {std::tuple{lab, 0, 1}, std::tuple{lab, 401, 400},
+                                              std::tuple{lab, 1, -7}, std::tuple{lab, 200, 100000},
+                                              std::tuple{far, 1, 1}, std::tuple{dark, 1, 1}}) {
+        const int32_t point[2] = {row, column};
+        double out[3] = {7.0, 7.0, 7.0};
+        ccm_point2lab(colour, out, point);
+        EXPECT_EQ(out[0], 7.0) << row << "," << column;
+        EXPECT_EQ(out[2], 7.0) << row << "," << column;
     }
     double same[3] = {62.0, 15.0, -20.0};
     const int32_t centre[2] = {200, 200};
@@ -135,6 +147,7 @@ TEST(CcmLab, WhatGivesNoImageWritesNone)
     const double lab[3] = {70.0, 10.0, 10.0};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double notFinite[3] = {70.0, nan, 10.0};
+    const double tooLight[3] = {100.5, 10.0, 10.0}, farFromGrey[3] = {70.0, 10.0, -501.0};
     for (const char *space : {"BT2020", "srgb", ""}) {
         EXPECT_EQ(ccm_lab2img(lab, space), "") << space;
         EXPECT_FALSE(QFile::exists(folder.FilePath(QStringLiteral("lab_result.bmp")))) << space;
@@ -144,7 +157,7 @@ TEST(CcmLab, WhatGivesNoImageWritesNone)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray before = written.readAll();
     written.close();
-    for (const double *colour : {static_cast<const double *>(nullptr), notFinite})
+    for (const double *colour : {static_cast<const double *>(nullptr), notFinite, tooLight, farFromGrey})
         EXPECT_EQ(ccm_lab2img(colour, "sRGB"), "");
     EXPECT_EQ(ccm_lab2img(lab, "unknown"), "");
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -44,6 +44,30 @@ void CheckFit(const ccm_user_res &result, sweep::Call &c)
     c.finite(result.saturation, "saturation");
 }
 
+// The centre colour of the Lab neighbourhood image.
+void AddLabParams(sweep::Row &row)
+{
+    row.real("L", sweep::Kind::Real, 50).field({"lab"}).domain(0, 100);
+    row.real("a", sweep::Kind::Real, 10).field({"lab"}).domain(-500, 500);
+    row.real("b", sweep::Kind::Real, -10).field({"lab"}).domain(-500, 500);
+}
+
+// The chart of the known truth taken with white-balance gains of 1 (the fit's fixed user_wb of
+// 256), on the 8-bit scale.
+charttruth::Patches WhiteBalancedChart()
+{
+    charttruth::Truth truth = charttruth::KnownTruth();
+    truth.gainRed = truth.gainBlue = 1.0;
+    charttruth::Patches chart = charttruth::Render(charttruth::Space::Srgb, truth);
+    for (auto &patch : chart)
+        for (double &value : patch)
+            value = std::clamp(value, 0.0, 255.0);
+    return chart;
+}
+
+// The patch whose value, reference and weight vary.
+constexpr int kPatch = 7;
+
 template <std::size_t N>
 bool Unwritten(const std::array<double, N> &values)
 {
@@ -55,38 +79,54 @@ bool Unwritten(const std::array<double, N> &values)
 SWEEP_ROW(calcColorMatrix, "calc_ccm")
 {
     row.deadlineSeconds = 30;
-    row.frame("patches", 8).mustRefuse({"all 0", "all saturated", "uniform grey"});
-    row.real("patch scale", sweep::Kind::Gain, 1.0).field({"patches"}).mustRefuse({"0", "-1", "1e308", "-1e308"});
-    row.real("reference scale", sweep::Kind::Gain, 1.0).field({"lab_ref"}).mustRefuse({"0", "-1", "1e308", "-1e308"});
-    row.real("weight", sweep::Kind::Real, 1.0).field({"color_patch_weights", "weight"}).mustRefuse({"0", "-1"});
-    row.real("user_wb", sweep::Kind::Gain, 256.0).mustRefuse({"0", "-1", "-1e308"});
-    row.real("isp gamma scale", sweep::Kind::Gain, 1.0).field({"isp_gamma_file"}).mustRefuse({"0", "-1"});
-    row.text("color_space", sweep::Kind::Text, "sRGB").mustRefuse({"empty text", "unknown name", "5000 characters", "invalid UTF-8"});
-    row.text("color_error_metric", sweep::Kind::Text, "dEab").mustRefuse({"empty text", "unknown name", "5000 characters", "invalid UTF-8"});
+    // The patch means, unclipped on the 8-bit scale, of a chart: a frame of no chart is refused or
+    // shows in the corrected chart's mean CIEDE2000 difference to its reference.
+    // Unclipped, they reach sixteen times the scale: 4080.
+    row.frame("patches", 12).measuredAsScene();
+    // One channel of one patch, and one patch's reference and weight.
+    row.real("patch value", sweep::Kind::Real, WhiteBalancedChart()[kPatch][0]).field({"patches"}).domain(0, 4080);
+    row.real("reference L", sweep::Kind::Real, 50.0).field({"lab_ref"}).domain(0, 100);
+    row.real("reference a", sweep::Kind::Real, 10.0).field({"lab_ref"}).domain(-500, 500);
+    row.real("reference b", sweep::Kind::Real, -10.0).field({"lab_ref"}).domain(-500, 500);
+    row.real("weight", sweep::Kind::Real, 1.0).field({"color_patch_weights", "weight"}).domain(0, 1e6);
+    // Gains on the scale where 256 is 1: 0.01 to 100.
+    row.real("user_wb", sweep::Kind::Gain, 256.0).domain(2.56, 25600);
+    row.real("isp gamma scale", sweep::Kind::Gain, 1.0).field({"isp_gamma_file"})
+        .anyValue("scales the ISP curve, whose values the fit takes from 0 to 1, rising; a curve beyond 1 is refused by that");
+    row.text("color_space", sweep::Kind::Text, "sRGB").names({"sRGB", "BT2020"});
+    row.text("color_error_criterion", sweep::Kind::Text, "CIE2000").names({"CIE2000", "CIE76"});
+    row.text("color_error_metric", sweep::Kind::Text, "dEab").names({"dEab", "dCab"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         StartInterpreter();
         FitOptions fit;
         fit.autoWb = 0;
         ccm_user_data options = charttruth::MakeOptions(fit);
-        const charttruth::Patches chart = charttruth::Render(charttruth::Space::Srgb, charttruth::KnownTruth());
-        const std::vector<double> patches = sweep::Samples(a.fill("patches"), 3 * CCM_PATCH_NUM, 8, [&](std::size_t i) {
-            return std::clamp(chart[i / 3][i % 3], 0.0, 255.0) * a.real("patch scale");
-        });
-        for (int p = 0; p < CCM_PATCH_NUM; ++p) {
-            for (double &value : options.lab_ref[p])
-                value *= a.real("reference scale");
-            options.color_patch_weights[p] = a.real("weight");
-        }
+        const charttruth::Patches chart = WhiteBalancedChart();
+        std::vector<double> patches = sweep::Samples(a.fill("patches"), 3 * CCM_PATCH_NUM, 12,
+                                                     [&](std::size_t i) { return chart[i / 3][i % 3]; });
+        patches[3 * kPatch] = a.real("patch value");
+        options.lab_ref[kPatch][0] = a.real("reference L");
+        options.lab_ref[kPatch][1] = a.real("reference a");
+        options.lab_ref[kPatch][2] = a.real("reference b");
+        options.color_patch_weights[kPatch] = a.real("weight");
         for (double &value : options.isp_gamma_file)
             value *= a.real("isp gamma scale");
         options.user_wb[0] = options.user_wb[1] = a.real("user_wb");
         options.color_space = a.text("color_space").c_str();
+        options.color_error_criterion = a.text("color_error_criterion").c_str();
         options.color_error_metric = a.text("color_error_metric").c_str();
         ccm_user_res result = Defaults();
         c.output(result, "result (the defaults)");
         if (calc_ccm(patches.data(), &options, &result) != CCM_CALC_OK)
             return c.refused();
         CheckFit(result, c);
+        charttruth::Patches measured;
+        for (std::size_t i = 0; i < patches.size(); ++i)
+            measured[i / 3][i % 3] = patches[i];
+        const charttruth::Space space =
+            a.text("color_space") == "BT2020" ? charttruth::Space::Bt2020 : charttruth::Space::Srgb;
+        c.fitError(charttruth::MeanCie2000(charttruth::CorrectedLab(measured, result, space)), 10,
+                   "mean CIEDE2000 difference of the corrected chart");
         return c.accepted();
     };
 }
@@ -135,9 +175,11 @@ SWEEP_ROW(calcColorMatrix, "ccm_finalize")
 
 SWEEP_ROW(calcColorMatrix, "manual_adjust_in")
 {
-    row.real("hue", sweep::Kind::Real, 1.2);
-    row.real("saturation", sweep::Kind::Gain, 0.8);
-    row.real("coefficient", sweep::Kind::Real, -0.2).field({"in"});
+    // Each unit of hue away from 1 turns 20 degrees: two full turns either way.
+    row.real("hue", sweep::Kind::Real, 1.2).domain(-35, 37);
+    row.real("saturation", sweep::Kind::Gain, 0.8).domain(0, 4);
+    // A CCM coefficient the board keeps: 15 bits of magnitude in 1/256.
+    row.real("coefficient", sweep::Kind::Real, -0.2).field({"in"}).domain(-32767.0 / 256, 32767.0 / 256);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const double k = a.real("coefficient");
         const double in[9] = {1.5, k, -0.5 - k, -0.3, 1.6, -0.3, 0.1, -0.6, 1.5};
@@ -146,7 +188,8 @@ SWEEP_ROW(calcColorMatrix, "manual_adjust_in")
         c.output(out, "out");
         manual_adjust_in(in, out.data(), a.real("hue"), a.real("saturation"));
         if (Unwritten(out))
-            return c.refused("out unwritten: in, hue or saturation not finite, or the adjusted CCM would not be");
+            return c.refused("out unwritten: a coefficient of in beyond +-32767/256, hue outside -35 to 37, "
+                             "saturation outside 0 to 4, or the adjusted CCM would not be finite");
         c.finite(out.data(), 9, "out");
         // A row of in that sums to 0 cannot be normalised and is left as it is.
         for (int row = 0; row < 3; ++row)
@@ -158,11 +201,10 @@ SWEEP_ROW(calcColorMatrix, "manual_adjust_in")
 
 SWEEP_ROW(calcColorMatrix, "ccm_point2lab")
 {
-    row.real("L", sweep::Kind::Real, 50).field({"lab"});
-    row.real("a", sweep::Kind::Real, 10).field({"lab"});
-    row.real("b", sweep::Kind::Real, -10).field({"lab"});
-    row.whole("row", sweep::Kind::Coordinate, 200).field({"point"});
-    row.whole("column", sweep::Kind::Coordinate, 100).field({"point"});
+    AddLabParams(row);
+    // Pixels of the 400 x 400 image, counted from 1.
+    row.whole("row", sweep::Kind::Coordinate, 200).field({"point"}).domain(1, 400);
+    row.whole("column", sweep::Kind::Coordinate, 100).field({"point"}).domain(1, 400);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const double lab[3] = {a.real("L"), a.real("a"), a.real("b")};
         const int32_t point[2] = {int32_t(a.whole("row")), int32_t(a.whole("column"))};
@@ -171,7 +213,7 @@ SWEEP_ROW(calcColorMatrix, "ccm_point2lab")
         c.output(out, "out");
         ccm_point2lab(lab, out.data(), point);
         if (Unwritten(out))
-            return c.refused("out unwritten: lab not finite");
+            return c.refused("out unwritten: lab outside L* 0 to 100, a*, b* -500 to 500, or point outside 1 to 400");
         c.finite(out.data(), 3, "out");
         c.within(out[1] - lab[1], -10, 10, "a within the neighbourhood");
         c.within(out[2] - lab[2], -10, 10, "b within the neighbourhood");
@@ -181,16 +223,15 @@ SWEEP_ROW(calcColorMatrix, "ccm_point2lab")
 
 SWEEP_ROW(calcColorMatrix, "ccm_lab2img")
 {
-    row.real("L", sweep::Kind::Real, 50).field({"lab"});
-    row.real("a", sweep::Kind::Real, 10).field({"lab"});
-    row.real("b", sweep::Kind::Real, -10).field({"lab"});
-    row.text("colorSpace", sweep::Kind::Text, "sRGB").mustRefuse({"empty text", "unknown name", "5000 characters", "invalid UTF-8"});
+    AddLabParams(row);
+    row.text("colorSpace", sweep::Kind::Text, "sRGB").names({"2020", "sRGB"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const double lab[3] = {a.real("L"), a.real("a"), a.real("b")};
         c.outputFile("lab_result.bmp", "the Lab image");
         const std::string written = ccm_lab2img(lab, a.text("colorSpace"));
         if (written.empty())
-            return c.refused("no file written: lab not finite, or colorSpace neither \"2020\" nor \"sRGB\"");
+            return c.refused("no file written: lab outside L* 0 to 100, a*, b* -500 to 500, or colorSpace neither "
+                             "\"2020\" nor \"sRGB\"");
         c.expect(written == "lab_result.bmp", "the file name");
         std::ifstream image("lab_result.bmp", std::ios::binary | std::ios::ate);
         c.expect(image && image.tellg() > 400 * 400 * 3, "a 400 x 400 picture was written");
