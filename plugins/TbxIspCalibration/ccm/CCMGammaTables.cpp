@@ -117,6 +117,12 @@ Import Parse(const QStringList &lines)
         // A digit string beyond the 64-bit or double range is no number of the table either.
         if (!ok)
             return Refused(kErrorUpper, QStringLiteral("The text file contains invalid string! \"%1\"").arg(part));
+        // A curve never goes below 0: integers are at least 0, fractions within 0 to 1.
+        if (value < 0.0 || (kind == Kind::Fractions && value > 1.0))
+            return Refused(kErrorUpper, QStringLiteral("Gamma value %1, \"%2\", is %3.")
+                                            .arg(values.size() + 1)
+                                            .arg(part, kind == Kind::Fractions ? QStringLiteral("not within 0 to 1")
+                                                                               : QStringLiteral("below 0")));
         if (!values.empty() && values.back() > value)
             return Refused(kError, QStringLiteral("The gamma data is not incremental."));
         values.push_back(value);

@@ -442,6 +442,19 @@ TEST_F(CcmPageTest, GammaFilesAreReadAsTheirKindAndRefusedWithTheirMessage)
     beyond[5] = QStringLiteral("1e999");
     EXPECT_EQ(CCMGammaTables::Parse({beyond.join(QLatin1Char(','))}).text,
               QStringLiteral("The text file contains invalid string! \"1e999\""));
+    // A curve that goes below 0 is refused, in either kind of number.
+    QStringList below = zeros;
+    below[0] = QStringLiteral("-5");
+    below[1024] = QStringLiteral("4095");
+    EXPECT_EQ(CCMGammaTables::Parse({below.join(QLatin1Char(','))}).text,
+              QStringLiteral("Gamma value 1, \"-5\", is below 0."));
+    QStringList fractionBelow = beyond;
+    fractionBelow[5] = QString::number(5 / 1024.0, 'f', 6);
+    fractionBelow[0] = QStringLiteral("-0.5");
+    EXPECT_EQ(CCMGammaTables::Parse({fractionBelow.join(QLatin1Char(','))}).text,
+              QStringLiteral("Gamma value 1, \"-0.5\", is not within 0 to 1."));
+    fractionBelow[0] = QStringLiteral("0.0");
+    EXPECT_TRUE(CCMGammaTables::Parse({fractionBelow.join(QLatin1Char(','))}).ok);
 
     // BT2020 on and off.
     ui().checkBT2020->setChecked(true);
