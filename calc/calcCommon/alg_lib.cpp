@@ -145,14 +145,6 @@ int32_t InitFrame(algVIDEO_FRAME_S *pstPic, uint32_t u32Width, uint32_t u32Heigh
     return s32Ret;
 }
 
-/* Whether the byte ranges [a, a + aBytes) and [b, b + bBytes) meet. */
-bool Overlap(const void *a, uint64_t aBytes, const void *b, uint64_t bBytes)
-{
-    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    return aBytes != 0 && bBytes != 0 && x < y + bBytes && y < x + aBytes;
-}
-
 /* ---- sample-width conversion */
 
 enum class ShiftOp { Left, Right, TruncRight };

@@ -729,6 +729,10 @@ int32_t ALG_LIB_BMP_888To1555(algBITMAP_S *pstDst, const algBITMAP_S *pstSrc)
     const int32_t srcStride = Stride(pstSrc);
     const int32_t dstStride = Stride(pstDst);
     ALG_CHECK(srcStride >= 0 && dstStride >= 0, -1);
+    /* Pixels converted where they lie would be overwritten before they are read. */
+    ALG_CHECK(!Overlap(pstDst->m_pu8Bits, uint64_t(s.biHeight) * uint64_t(dstStride), pstSrc->m_pu8Bits,
+                       uint64_t(s.biHeight) * uint64_t(srcStride)),
+              -1);
     for (int32_t r = 0; r < s.biHeight; ++r) {
         const uint8_t *src = pstSrc->m_pu8Bits + static_cast<size_t>(r) * srcStride;
         uint8_t *dst = pstDst->m_pu8Bits + static_cast<size_t>(r) * dstStride;
@@ -757,6 +761,10 @@ int32_t ALG_LIB_BMP_1555To8888(algBITMAP_S *pstDst, const algBITMAP_S *pstSrc)
     const int32_t srcStride = Stride(pstSrc);
     const int32_t dstStride = Stride(pstDst);
     ALG_CHECK(srcStride >= 0 && dstStride >= 0, -1);
+    /* Pixels converted where they lie would be overwritten before they are read. */
+    ALG_CHECK(!Overlap(pstDst->m_pu8Bits, uint64_t(s.biHeight) * uint64_t(dstStride), pstSrc->m_pu8Bits,
+                       uint64_t(s.biHeight) * uint64_t(srcStride)),
+              -1);
     for (int32_t r = 0; r < s.biHeight; ++r) {
         const uint8_t *src = pstSrc->m_pu8Bits + static_cast<size_t>(r) * srcStride;
         uint8_t *dst = pstDst->m_pu8Bits + static_cast<size_t>(r) * dstStride;

@@ -20,6 +20,14 @@ inline bool MulU64(uint64_t a, uint64_t b, uint64_t *out)
     return !__builtin_mul_overflow(a, b, out);
 }
 
+/* Whether the byte ranges [a, a + aBytes) and [b, b + bBytes) meet. */
+inline bool Overlap(const void *a, uint64_t aBytes, const void *b, uint64_t bBytes)
+{
+    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+    return aBytes != 0 && bBytes != 0 && x < y + bBytes && y < x + aBytes;
+}
+
 /* Sample bytes of a frame, or 0 when they exceed the limit. */
 inline uint32_t FrameByteDep(const algVIDEO_FRAME_S *pic)
 {

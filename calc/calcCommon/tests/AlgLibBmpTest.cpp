@@ -272,6 +272,15 @@ TEST(AlgLibBmp, PixelConversions)
     EXPECT_EQ(0x80000000u, Le32(out, 0));
     EXPECT_EQ(0x00F8F8F8u, Le32(out, 4));
     EXPECT_EQ(-1, ALG_LIB_BMP_1555To8888(s16.get(), d32.get())); // wrong types
+
+    // A destination over the source's pixels would overwrite them before they are read.
+    Bitmap wide;
+    ASSERT_EQ(0, ALG_LIB_BMP_CreateEx(wide.get(), 2, 1, BITMAP_TYPE_8888));
+    uint8_t *const ownBits = wide->m_pu8Bits;
+    wide->m_pu8Bits = s16->m_pu8Bits;
+    EXPECT_EQ(-1, ALG_LIB_BMP_1555To8888(wide.get(), s16.get()));
+    EXPECT_EQ(0, memcmp(in, s16->m_pu8Bits, 4));
+    wide->m_pu8Bits = ownBits;
 }
 
 TEST(AlgLibBmp, OutOfRangePixelAddress)
