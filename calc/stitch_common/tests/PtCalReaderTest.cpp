@@ -165,3 +165,28 @@ TEST(PtCalReader, CameraSizesAndBadIds)
     parse_text(reader, "i w1 h1 v90\n");
     EXPECT_EQ(reader.camera_count(), 4u);
 }
+
+// A value that begins with a number but is not one is not read as its leading digits: the
+// projection check refuses it, naming the line, the camera and the parameter.
+TEST(PtCalReader, NumbersFollowedByOtherTextAreRefused)
+{
+    const std::string panorama = "p w3600 h1800 f2 v360\n";
+    const struct {
+        const char *token, *fault;
+    } cases[] = {
+        {"w800abc", "line 2: camera 0 parameter w '800abc' is not a number"},
+        {"v150xyz", "line 2: camera 0 parameter v '150xyz' is not a number"},
+        {"y0x40", "line 2: camera 0 parameter y '0x40' is not a number"},
+        {"a1,400.5", "line 2: camera 0 parameter a '1,400.5' is not a number"},
+        {"C0,10,0,10abc", "line 2: camera 0 parameter C '10abc' is not a number"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token);
+        pt_cal reader;
+        ASSERT_EQ(parse_text(reader, panorama + "i w160 h120 f3 v150 y0 p0 r0 " + c.token + "\n").result, 0);
+        EXPECT_EQ(reader.projection_parameter_fault(), c.fault);
+    }
+    pt_cal reader;
+    ASSERT_EQ(parse_text(reader, "p w3600px h1800 f2 v360\ni w160 h120 f3 v150 y0 p0 r0\n").result, 0);
+    EXPECT_EQ(reader.projection_parameter_fault(), "line 1: panorama parameter w '3600px' is not a number");
+}

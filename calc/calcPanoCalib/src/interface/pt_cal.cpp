@@ -299,38 +299,6 @@ int pt_cal::cam_hfov(std::uint64_t camera) const
     return -1;
 }
 
-int pt_cal::check_projection_parameters() const
-{
-    const auto refuse = [](const std::string &owner, const char *value) {
-        std::cout << owner << " parameter " << value << " is not a finite number\n";
-        return 5;
-    };
-    if (!std::isfinite(panorama_size_[0]) || !std::isfinite(panorama_size_[1]))
-        return refuse("Panorama", "w or h");
-    if (!std::isfinite(panorama_hfov_))
-        return refuse("Panorama", "v");
-    for (std::size_t camera = 0; camera < images_.size(); ++camera) {
-        const pt_image &image = images_[camera];
-        const std::pair<const char *, bool> values[] = {
-            {"w or h", image.size.allFinite()},   {"C", image.crop_size.allFinite()},
-            {"v", std::isfinite(image.hfov)},     {"y", std::isfinite(image.yaw)},
-            {"p", std::isfinite(image.pitch)},    {"r", std::isfinite(image.roll)},
-            {"a, b or c", image.radial.allFinite()}, {"d or e", image.shift.allFinite()},
-            {"g or t", image.shear.allFinite()},
-        };
-        for (const auto &[name, finite] : values)
-            if (!finite)
-                return refuse("Camera " + std::to_string(camera), name);
-        // A field of view is a part of a turn; the text may give none at all ("vnan" reads as 0).
-        if (!(image.hfov > 0.0 && image.hfov <= 2.0 * pt_pi)) {
-            std::cout << "Camera " << camera << " parameter v must be in (0, 360] degrees, got: "
-                      << image.hfov * 180.0 / pt_pi << "\n";
-            return 5;
-        }
-    }
-    return 0;
-}
-
 double pt_cal::panorama_scale() const
 {
     // The scale cancels out of the projection; a project without a usable panorama line

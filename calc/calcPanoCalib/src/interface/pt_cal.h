@@ -36,11 +36,6 @@ public:
     // Pixels to unit directions in the rig frame.
     int image_to_world(Eigen::MatrixXd &world, const Eigen::MatrixXd &image, std::uint64_t camera) const override;
 
-    // 0 when the panorama line and every image hold finite numbers for what the projection
-    // reads and every field of view lies in (0, 360] degrees; otherwise 5, with a line that
-    // names the first camera (or the panorama) and the value that fails.
-    int check_projection_parameters() const;
-
     const std::vector<pt_image> &images() const { return images_; }
     const std::array<double, 2> &panorama_size() const { return panorama_size_; }
     int panorama_projection() const { return panorama_projection_; }

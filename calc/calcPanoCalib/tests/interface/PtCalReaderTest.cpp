@@ -355,32 +355,3 @@ TEST(PtLens, RealRootsOfDegenerateOrBrokenPolynomials)
     EXPECT_EQ(one[0], 1.5);
     EXPECT_EQ(real_polynomial_roots(Eigen::Vector3d(1.0, 0.0, 1.0)).size(), 0u);
 }
-
-// A value that begins with a number but is not one is not read as its leading digits: the
-// projection check refuses it, naming the camera and the parameter.
-TEST(PtCalReader, NumbersFollowedByOtherTextAreRefused)
-{
-    TestFolder folder;
-    const std::string panorama = "p w3600 h1800 f2 v360\n";
-    const struct {
-        const char *token, *named;
-    } cases[] = {
-        {"w800abc", "Camera 0 parameter w or h is not a finite number\n"},
-        {"v150xyz", "Camera 0 parameter v is not a finite number\n"},
-        {"y0x40", "Camera 0 parameter y is not a finite number\n"},
-        {"a1,400.5", "Camera 0 parameter a, b or c is not a finite number\n"},
-        {"C0,10,0,10abc", "Camera 0 parameter C is not a finite number\n"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.token);
-        const Loaded loaded = load_text(folder, panorama + "i w160 h120 f3 v150 y0 p0 r0 " + c.token + "\n");
-        ASSERT_EQ(loaded.result, 0) << loaded.console;
-        int result = 0;
-        EXPECT_EQ(console_of([&] { result = loaded.project->check_projection_parameters(); }), c.named);
-        EXPECT_EQ(result, 5);
-    }
-    const Loaded panorama_junk = load_text(folder, "p w3600px h1800 f2 v360\ni w160 h120 f3 v150 y0 p0 r0\n");
-    ASSERT_EQ(panorama_junk.result, 0);
-    EXPECT_EQ(console_of([&] { panorama_junk.project->check_projection_parameters(); }),
-              "Panorama parameter w or h is not a finite number\n");
-}
