@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QThread>
-#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -45,21 +44,26 @@ TbxRawSendComm::~TbxRawSendComm() { Release(); }
 
 TbxRawSendComm &TbxRawSendComm::GetInstance() { return g_sendComm; }
 
-bool TbxRawSendComm::Init()
+void TbxRawSendComm::MakeSendRequest()
 {
-    if (sendRequest)
-        return true;
     sendRequest = std::make_unique<CommRequest>(CommRequest::TYPE_SEND, nullptr, false, true);
     sendRequest->SetCmdCode(kSendCommand);
     sendRequest->SetAddress(kAddress);
     sendRequest->SetDescription(QStringLiteral("Send RAW"));
     sendRequest->SetAutoChannel(false);
+    connect(sendRequest.get(), SIGNAL(requestStateChanged()), this, SLOT(OnSendEnd()));
+}
+
+bool TbxRawSendComm::Init()
+{
+    if (sendRequest)
+        return true;
+    MakeSendRequest();
     flushRequest = std::make_unique<CommRequest>(CommRequest::TYPE_WRITE, nullptr, false, true);
     flushRequest->SetCmdCode(kFlushCommand);
     flushRequest->SetAddress(kAddress);
     flushRequest->SetDescription(QStringLiteral("Flush RAW"));
     flushRequest->SetAutoChannel(false);
-    connect(sendRequest.get(), SIGNAL(requestStateChanged()), this, SLOT(OnSendEnd()));
     connect(flushRequest.get(), SIGNAL(requestStateChanged()), this, SLOT(OnFlushEnd()));
     connect(this, SIGNAL(MsgPrepareFinish(bool)), this, SLOT(OnPrepareFinish(bool)), Qt::QueuedConnection);
     return true;
@@ -91,7 +95,8 @@ void TbxRawSendComm::Release()
         clock.start();
         const int limit = std::max(sendRequest->CompletionLimitMs(), flushRequest->CompletionLimitMs());
         const auto busy = [this] {
-            return sendRequest->GetState() != CommRequest::STATE_IDLE || flushRequest->GetState() != CommRequest::STATE_IDLE;
+            const auto running = [](const CommRequest *r) { return r->GetState() != CommRequest::STATE_IDLE; };
+            return running(sendRequest.get()) || running(flushRequest.get()) || m_retired.AnyHeld();
         };
         while (busy() && clock.elapsed() < limit)
             QThread::msleep(5);
@@ -104,6 +109,7 @@ void TbxRawSendComm::Release()
     if (flushRequest)
         disconnect(flushRequest.get(), nullptr, this, nullptr);
     disconnect(this, SIGNAL(MsgPrepareFinish(bool)), this, SLOT(OnPrepareFinish(bool)));
+    m_retired.Abandon();
     if (held) {
         // Still held by the queue: keep them alive rather than free what the worker uses.
         sendRequest.release();
@@ -198,11 +204,9 @@ bool TbxRawSendComm::StartSend(bool loop, quint32 rawSource)
         errorText = Tr("The previous send has not ended yet.");
         return false;
     }
-    // A cancelled send may still be reading its last frame.
     WaitForTask();
     DeliverEndedAnswers();
     if (sendRequest->GetState() != CommRequest::STATE_IDLE) {
-        // A cancelled stream the board has not let go of yet.
         errorText = Tr("The previous send has not ended yet.");
         return false;
     }
@@ -232,10 +236,10 @@ bool TbxRawSendComm::StartSend(bool loop, quint32 rawSource)
     request.SetParameter(28, &pipes, 1);
     request.SetParameter(32, pipeList.data(), 4 * pipeCount);
     m_busy = true;
-    ++m_sendNumber;
     m_streamQueued = false;
     m_prepareFailed = false;
     m_cancelRequested = false;
+    m_endedCancelled = false;
     PrepareNext();
     return true;
 }
@@ -357,8 +361,7 @@ void TbxRawSendComm::QueueStream()
 {
     if (m_cancelRequested) {
         // Cancelled while the header was prepared: the stream never starts.
-        errorText = Tr("Failed to send raw data. Communication interrupted.");
-        EndSend(false);
+        EndCancelled();
         return;
     }
     if (!Connected()) {
@@ -385,7 +388,8 @@ void TbxRawSendComm::EndSend(bool result)
 
 void TbxRawSendComm::OnSendEnd()
 {
-    if (!m_busy || !sendRequest || !m_streamQueued)
+    // After a cancel the send has ended already, whatever the stream still reports.
+    if (!m_busy || !sendRequest || !m_streamQueued || m_cancelRequested)
         return;
     if (sendRequest->GetLastResult() != CommRequest::RESULT_SUCCESS) {
         if (!m_prepareFailed)
@@ -432,18 +436,30 @@ void TbxRawSendComm::OnFlushEnd()
 void TbxRawSendComm::Cancel()
 {
     CancelRequests();
-    if (m_busy && m_streamQueued) {
-        const quint64 send = m_sendNumber;
-        QTimer::singleShot(kCancelGraceMs, this, [this, send] { EndCancelled(send); });
-    }
+    if (!m_busy)
+        return;
+    // The packet being prepared is read whole; its answer and the requests' queued ones run now.
+    WaitForTask();
+    DeliverEndedAnswers();
+    if (!m_busy)
+        return;
+    if (m_streamQueued)
+        RetireSendRequest();
+    EndCancelled();
 }
 
-void TbxRawSendComm::EndCancelled(quint64 send)
+void TbxRawSendComm::EndCancelled()
 {
-    if (!m_busy || !m_streamQueued || send != m_sendNumber)
-        return;
-    errorText = Tr("Failed to send raw data. Communication interrupted.");
+    errorText = Tr("Sending raw data was cancelled.");
+    m_endedCancelled = true;
     EndSend(false);
+}
+
+void TbxRawSendComm::RetireSendRequest()
+{
+    disconnect(sendRequest.get(), nullptr, this, nullptr);
+    m_retired.Take(sendRequest.release());
+    MakeSendRequest();
 }
 
 void TbxRawSendComm::CancelRequests()

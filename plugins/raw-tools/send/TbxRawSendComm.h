@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/CommRetiredRequests.h"
+
 #include <QFuture>
 #include <QString>
 #include <QObject>
@@ -30,7 +32,6 @@ public:
     static constexpr quint32 kAddress = 0xff095000;
     static constexpr quint32 kSendCommand = 132;
     static constexpr quint32 kFlushCommand = 147;
-    static constexpr int kCancelGraceMs = 500;
 
     TbxRawSendComm();
     ~TbxRawSendComm() override;
@@ -44,11 +45,13 @@ public:
     void Release();
     bool StartSend(bool loop, quint32 rawSource);
     bool StartFlush();
-    // Stops a running send; one the communicator has not ended within kCancelGraceMs (a board
-    // that has stopped answering) ends then as interrupted, the stream dropped at its next step.
+    // Ends a running send at once as cancelled (after the packet being prepared, if any). A stream
+    // the communicator still holds ends there on its own; the next send need not wait.
     void Cancel();
     void ClearParameter();
     bool IsBusy() const { return m_busy; }
+    // Whether the last send ended through Cancel.
+    bool WasCancelled() const { return m_endedCancelled; }
     // The stream's interval value for a total length in bytes.
     static quint32 SendInterval(quint64 totalBytes);
     const CommRequest *SendRequest() const { return sendRequest.get(); }
@@ -81,8 +84,11 @@ private:
     bool PrepareFrame();
     void QueueStream();
     void EndSend(bool result);
+    void EndCancelled();
     void CancelRequests();
-    void EndCancelled(quint64 send);
+    void MakeSendRequest();
+    // Hands a cancelled stream the communicator still holds over to m_retired, for a fresh request.
+    void RetireSendRequest();
     void WaitForTask();
     void DeliverEndedAnswers();
 
@@ -102,8 +108,10 @@ private:
     bool m_prepareFailed = false;
     // Cancel was asked for, also before the stream was queued (queueing clears the request's flag).
     std::atomic<bool> m_cancelRequested{false};
-    // Counts the sends started, so that a late cancel deadline ends only its own.
-    quint64 m_sendNumber = 0;
+    // The last send ended as cancelled.
+    bool m_endedCancelled = false;
+    // Cancelled streams still held by the communicator; deleted once it lets them go.
+    CommRetiredRequests m_retired;
     QFuture<void> m_task;
 };
 

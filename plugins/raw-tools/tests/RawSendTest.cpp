@@ -3,6 +3,7 @@
 #include "RawTestKit.h"
 
 #include "EmulatorLink.h"
+#include "EmulatorProgramBoard.h"
 #include "EmulatorRawStream.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
@@ -12,7 +13,6 @@
 
 #include "comm/CommRequest.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -298,10 +298,12 @@ TEST_F(RawSend, ABoardThatFailsTheStreamEndsItOnceAsInterrupted)
         {"header refused", [&] { board->SetFailure(EmulatorRawStream::Failure::FirstFrameRefused); }},
         {"stream refused", [&] { board->SetFailure(EmulatorRawStream::Failure::StreamRefused); }},
         {"link dropped after two frames", [&] { board->SetDropAfter(2 * packet + packet / 2); }},
+        {"the board stops taking frames after one", [&] { board->SetStallAfter(1); }},
     };
     for (const auto &c : cases) {
         board->SetFailure(EmulatorRawStream::Failure::None);
         board->SetDropAfter(-1);
+        board->SetStallAfter(-1);
         c.fault();
         // A fresh link for each case: a dropped one stays down.
         link.Close();
@@ -312,7 +314,8 @@ TEST_F(RawSend, ABoardThatFailsTheStreamEndsItOnceAsInterrupted)
     }
 }
 
-TEST_F(RawSend, CancelEndsTheSendOnceAndTheNextOneRuns)
+// A cancel ends the send before Cancel returns, as cancelled; the next one starts at once.
+TEST_F(RawSend, CancelEndsTheSendAtOnceAndTheNextOneRuns)
 {
     Add("a", 128, 8, 40, 0);
     for (const int waitMs : {300, 0}) {
@@ -321,65 +324,68 @@ TEST_F(RawSend, CancelEndsTheSendOnceAndTheNextOneRuns)
         EXPECT_FALSE(comm.StartSend(true, 1)) << waitMs; // refused while it runs
         QTest::qWait(waitMs);
         comm.Cancel();
-        ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 20000)) << waitMs;
-        QTest::qWait(100);
         ASSERT_EQ(ends.count(), 1) << waitMs;
         EXPECT_FALSE(ends.at(0).at(0).toBool()) << waitMs;
-        EXPECT_EQ(comm.errorText, QStringLiteral("Failed to send raw data. Communication interrupted.")) << waitMs;
+        EXPECT_EQ(comm.errorText, QStringLiteral("Sending raw data was cancelled.")) << waitMs;
+        EXPECT_TRUE(comm.WasCancelled()) << waitMs;
+        EXPECT_FALSE(comm.IsBusy()) << waitMs;
+        QTest::qWait(200);
+        EXPECT_EQ(ends.count(), 1) << waitMs << ": the stream's own end is not reported";
         EXPECT_TRUE(board->Streams().isEmpty()) << waitMs;
-        ASSERT_TRUE(WaitUntil([&] { return comm.SendRequest()->GetState() == CommRequest::STATE_IDLE; }, 20000));
     }
     TbxRawManager::GetInstance().GetRawInst(0)->SetFrameEnd(2);
-    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
+    EXPECT_EQ(SendAndWait(), QList<bool>({true})) << comm.errorText.toStdString();
+    EXPECT_FALSE(comm.WasCancelled());
     EXPECT_EQ(Stream().Param(0), 3u);
 }
 
-TEST_F(RawSend, ProgressCountsThePacketsHandedToTheBoard)
-{
-    Add("a", 128, 8, 4, 0);
-    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
-    EXPECT_EQ(SendAndWait(), QList<bool>({true}));
-    QList<quint32> sent;
-    for (const QList<QVariant> &step : steps) {
-        EXPECT_EQ(step.at(1).toUInt(), 5u) << "the header and four frames";
-        sent << step.at(0).toUInt();
-    }
-    EXPECT_EQ(sent, QList<quint32>({0, 1, 2, 3, 4, 5}));
-}
-
-// A board that stops answering: the send shows where it stands and a cancel ends it within moments,
-// not when the wait for the board runs out; the next send waits until the board lets go.
-TEST_F(RawSend, CancelEndsASendToAStalledBoardWithinMoments)
+// A board that has taken every packet and stops answering holds the stream until its reply is
+// given up; a cancel ends the send at once all the same, and the next one does not wait.
+TEST_F(RawSend, CancelEndsASendToAStalledBoardAndTheNextOneRunsAtOnce)
 {
     Add("a", 128, 8, 3, 0);
-    link.board.SetHoldReplies(true);
+    board->SetStallAfter(1);
     QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
     QSignalSpy ends(&comm, SIGNAL(MsgSendRawFinish(bool)));
     ASSERT_TRUE(comm.StartSend(true, 1));
-    ASSERT_TRUE(WaitUntil([&] { return steps.count() >= 1; }, 5000));
-    EXPECT_EQ(steps.at(0).at(1).toUInt(), 4u);
+    ASSERT_TRUE(WaitUntil([&] { return !steps.isEmpty() && steps.last().at(0).toUInt() == 3; }, 10000));
+    EXPECT_EQ(steps.last().at(1).toUInt(), 4u);
     QTest::qWait(300);
-    EXPECT_EQ(ends.count(), 0) << "the board holds its answer";
-    QElapsedTimer clock;
-    clock.start();
+    EXPECT_EQ(ends.count(), 0) << "the board does not answer";
     comm.Cancel();
-    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 5000));
-    EXPECT_LT(clock.elapsed(), 2000) << "well before the board's time limit";
-    EXPECT_EQ(ends.count(), 1);
+    ASSERT_EQ(ends.count(), 1);
     EXPECT_FALSE(ends.at(0).at(0).toBool());
-    EXPECT_EQ(comm.errorText, QStringLiteral("Failed to send raw data. Communication interrupted."));
+    EXPECT_EQ(comm.errorText, QStringLiteral("Sending raw data was cancelled."));
     EXPECT_FALSE(comm.IsBusy());
-    EXPECT_FALSE(comm.StartSend(true, 1)) << "the board still holds the stream";
-    EXPECT_EQ(comm.errorText, QStringLiteral("The previous send has not ended yet."));
 
-    link.board.SetHoldReplies(false);
-    link.board.ReleaseHeld();
-    ASSERT_TRUE(WaitUntil([&] { return comm.SendRequest()->GetState() == CommRequest::STATE_IDLE; }, 40000));
-    QTest::qWait(100);
-    EXPECT_EQ(ends.count(), 1) << "the dropped stream does not end twice";
-    const int before = board->Streams().size();
+    board->SetStallAfter(-1);
+    EXPECT_EQ(SendAndWait(), QList<bool>({true})) << comm.errorText.toStdString();
+    EXPECT_EQ(Stream().packetSizes.size(), 3);
+    EXPECT_EQ(ends.count(), 2) << "the held stream's end is not reported";
+    link.server.Stop(); // lets the held stream go
+}
+
+TEST_F(RawSend, AFileOfSeveralMebibytesArrivesByteForByteWithProgressForEachPacket)
+{
+    // Compact 12-bit rows of 1920 bytes: the board's rows, so each packet is a frame of the file.
+    constexpr quint32 width = 1280, height = 720, packet = 1920 * height;
+    const QString path = work.FilePath(QStringLiteral("large_1280x720_12bits_RGGB_Linear_x.raw"));
+    const QByteArray file = RawFile(3, 1, width, height, 12, true, CompactRow(width, 12));
+    ASSERT_EQ(file.size(), int(3 * packet));
+    ASSERT_TRUE(WriteFile(path, file));
+    TbxRawManager::GetInstance().AddRawInst(Loaded(path));
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
     EXPECT_EQ(SendAndWait(), QList<bool>({true}));
-    EXPECT_EQ(board->Streams().size(), before + 1);
+    const EmulatorRawStreamRecord stream = Stream();
+    EXPECT_TRUE(stream.checksumOk);
+    EXPECT_EQ(stream.packetSizes, QList<quint64>({packet, packet, packet}));
+    EXPECT_TRUE(stream.frameData == file);
+    QList<quint32> sent;
+    for (const QList<QVariant> &step : steps) {
+        EXPECT_EQ(step.at(1).toUInt(), 4u) << "the header and three frames";
+        sent << step.at(0).toUInt();
+    }
+    EXPECT_EQ(sent, QList<quint32>({0, 1, 2, 3, 4}));
 }
 
 // The window goes while its send has an answer queued: the next window's send is not disturbed.
@@ -428,6 +434,44 @@ TEST_F(RawSend, FlushReportsTheBoardsAnswer)
     EXPECT_FALSE(ends.at(1).at(0).toBool());
     EXPECT_EQ(comm.errorText, QStringLiteral("Failed to flush raw data. Communication interrupted."));
     EXPECT_EQ(board->FlushCount(), 2);
+}
+
+// The emulator program a user tries the sender with takes a send of several packets whole.
+class RawSendToProgram : public EmulatorProgramBoard
+{
+protected:
+    void SetUp() override
+    {
+        EmulatorProgramBoard::SetUp();
+        ASSERT_TRUE(LoadTable(tableDir));
+        TbxRawManager::GetInstance().ClearAll();
+        comm.Init();
+    }
+    void TearDown() override
+    {
+        comm.Release();
+        TbxRawManager::GetInstance().ClearAll();
+        UnloadTable();
+        EmulatorProgramBoard::TearDown();
+    }
+
+    QTemporaryDir tableDir;
+    TbxRawSendComm &comm = TbxRawSendComm::GetInstance();
+};
+
+TEST_F(RawSendToProgram, ASendOfSeveralPacketsGoesThrough)
+{
+    const QString path = work.FilePath(QStringLiteral("large_640x480_12bits_RGGB_WDR(2in1)_x.raw"));
+    ASSERT_TRUE(WriteFile(path, RawFile(3, 2, 640, 480, 12, false)));
+    TbxRawManager::GetInstance().AddRawInst(Loaded(path));
+    comm.ispInfo = true;
+    QSignalSpy steps(&comm, SIGNAL(MsgSendProgress(quint32, quint32)));
+    QSignalSpy ends(&comm, SIGNAL(MsgSendRawFinish(bool)));
+    ASSERT_TRUE(comm.StartSend(false, 0)) << comm.errorText.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ends.count() >= 1; }, 60000));
+    EXPECT_TRUE(ends.at(0).at(0).toBool()) << comm.errorText.toStdString();
+    ASSERT_EQ(steps.size(), 5);
+    EXPECT_EQ(steps.last().at(0).toUInt(), 4u);
 }
 
 TEST(RawSendInterval, GrowsEveryFiveMebibytesFromTen)

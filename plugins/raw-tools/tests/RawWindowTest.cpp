@@ -429,7 +429,8 @@ TEST_F(RawWindowBoard, InfoOpensTheRecordsDialogAndRefreshTakesTheBoardsBlackLev
     EXPECT_EQ(Record(0).blackLevel[0], 60u);
 }
 
-// A board that holds its answer: the status bar shows the packets sent, Cancel gives the window back.
+// A board that holds its answer: the status bar shows the packets sent, Cancel gives the window back
+// at once.
 TEST_F(RawWindowBoard, ASendShowsItsProgressAndCancelEndsItOnAStalledBoard)
 {
     Open();
@@ -446,14 +447,11 @@ TEST_F(RawWindowBoard, ASendShowsItsProgressAndCancelEndsItOnAStalledBoard)
     EXPECT_EQ(progress->text(), QStringLiteral("%1 of 4 packets sent").arg(progress->value()));
     EXPECT_TRUE(Child<QPushButton>(*window, "btnCancel")->isEnabled());
     Child<QPushButton>(*window, "btnCancel")->click();
-    ASSERT_TRUE(WaitUntil([&] { return !answers.boxes.isEmpty(); }, 3000));
-    EXPECT_EQ(answers.boxes, QStringList({"Error: Failed to send raw data. Communication interrupted."}));
+    EXPECT_EQ(answers.boxes, QStringList({"Tunebench: Sending raw data was cancelled."})) << "at once";
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(Child<QPushButton>(*window, "btnSend")->isEnabled());
     link.board.SetHoldReplies(false);
     link.board.ReleaseHeld();
-    ASSERT_TRUE(WaitUntil([] { return TbxRawSendComm::GetInstance().SendRequest()->GetState() == CommRequest::STATE_IDLE; },
-                          40000));
 }
 
 TEST_F(RawWindowBoard, TheWindowEndsARunningSendWhenItIsDestroyed)

@@ -578,6 +578,8 @@ void TbxRawToolsMainWin::OnSendRawFinish(bool bRet)
     progress->OnEnded();
     if (bRet)
         TbxMessageBox::Information(Tr("Tunebench"), Tr("Successfully sent raw data to the device."));
+    else if (Sender().WasCancelled())
+        TbxMessageBox::Information(Tr("Tunebench"), Sender().errorText);
     else
         TbxMessageBox::Error(Tr("Error"), Sender().errorText);
     Sender().ClearParameter();

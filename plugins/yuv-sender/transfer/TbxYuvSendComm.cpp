@@ -85,15 +85,11 @@ void TbxYuvSendComm::Release()
     const int limit = sendRequest->CompletionLimitMs();
     const auto held = [this] {
         const auto busy = [](const CommRequest *request) { return request->GetState() != CommRequest::STATE_IDLE; };
-        return busy(sendRequest.get()) || busy(flushRequest.get()) || std::any_of(m_retired.begin(), m_retired.end(), busy);
+        return busy(sendRequest.get()) || busy(flushRequest.get()) || m_retired.AnyHeld();
     };
     while (held() && clock.elapsed() < limit)
         QThread::msleep(5);
-    DeleteEndedRetired();
-    // Those still held stay alive rather than free what the worker uses.
-    for (CommRequest *request : m_retired)
-        disconnect(request, nullptr, this, nullptr);
-    m_retired.clear();
+    m_retired.Abandon();
 }
 
 int TbxYuvSendComm::FindRoute(quint32 pipe, quint32 chn) const
@@ -163,7 +159,6 @@ bool TbxYuvSendComm::BuildRoutes()
 bool TbxYuvSendComm::SendYuv(quint32 target, quint32 stitch, bool loop, bool snap)
 {
     Init();
-    DeleteEndedRetired();
     if (!m_busy) {
         m_task.waitForFinished();
         DeliverPosted();
@@ -444,24 +439,9 @@ void TbxYuvSendComm::DeliverPosted()
 
 void TbxYuvSendComm::RetireSendRequest()
 {
-    CommRequest *held = sendRequest.release();
-    disconnect(held, nullptr, this, nullptr);
-    m_retired.push_back(held);
-    connect(held, SIGNAL(requestStateChanged()), this, SLOT(OnRetiredRequestChanged()));
+    disconnect(sendRequest.get(), nullptr, this, nullptr);
+    m_retired.Take(sendRequest.release());
     MakeSendRequest();
-    // It may have ended before it was connected here.
-    DeleteEndedRetired();
-}
-
-void TbxYuvSendComm::OnRetiredRequestChanged() { DeleteEndedRetired(); }
-
-void TbxYuvSendComm::DeleteEndedRetired()
-{
-    const auto held = [](const CommRequest *request) { return request->GetState() != CommRequest::STATE_IDLE; };
-    const auto ended = std::stable_partition(m_retired.begin(), m_retired.end(), held);
-    for (auto it = ended; it != m_retired.end(); ++it)
-        delete *it;
-    m_retired.erase(ended, m_retired.end());
 }
 
 bool TbxYuvSendComm::SaveJpegFiles(const QString &folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/CommRetiredRequests.h"
 #include "toolkit/TbxYUVData.h"
 
 #include <QByteArray>
@@ -66,7 +67,6 @@ private slots:
     void OnPrepareFinish(bool bRet);
     void OnCommSendRequestFinish();
     void OnCommFlushRequestFinish();
-    void OnRetiredRequestChanged();
 
 private:
     using Route = std::array<quint8, 2>;
@@ -87,7 +87,6 @@ private:
     void MakeSendRequest();
     // Hands a cancelled stream the communicator still holds over to m_retired, for a fresh request.
     void RetireSendRequest();
-    void DeleteEndedRetired();
     // Runs the steps the preparation task or the requests queued for this object that have not run.
     void DeliverPosted();
     void DiscardJpegData();
@@ -117,7 +116,7 @@ private:
     // The last transfer ended as cancelled.
     std::atomic<bool> m_endedCancelled{false};
     // Cancelled streams still held by the communicator; deleted once it lets them go.
-    std::vector<CommRequest *> m_retired;
+    CommRetiredRequests m_retired;
     QFuture<void> m_task;
 };
 
