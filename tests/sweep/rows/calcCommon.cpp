@@ -5,6 +5,7 @@
 
 #include "alg_lib.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -218,12 +219,29 @@ SWEEP_ROW(calcCommon, "ALG_LIB_FreeYuvMem")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 {
-    FrameRow(row, [](Frame &frame, const sweep::Args &a, sweep::Call &c) {
-        Frame copy;
-        Make(copy, a);
-        c.expect(ALG_LIB_CopyYuvMem(&copy.f, &frame.f) == 0, "copied into a frame of the same shape");
-        return c.accepted();
+    AddFrameParams(row);
+    row.size("destination size", 16, 8).field({"u32Width", "u32Height", "Size"});
+    // A destination of another shape, however many bytes it holds, scrambles the picture.
+    row.group("source and destination", {"size", "destination size"}, [](const sweep::Args &a) {
+        return a.extent("size").width == a.extent("destination size").width &&
+               a.extent("size").height == a.extent("destination size").height;
     });
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Frame frame, copy;
+        if (!Make(frame, a))
+            return c.refused();
+        const sweep::Extent size = a.extent("destination size");
+        copy.made = ALG_LIB_InitYuvMemEx(&copy.f, uint32_t(size.width), uint32_t(size.height),
+                                         uint32_t(a.whole("format")), 8) == 0;
+        if (!copy.made)
+            return c.refused();
+        const uint32_t bytes = 2 * (ALG_LIB_GetLumaMemSize(&copy.f) + ALG_LIB_GetChromMemSize(&copy.f));
+        c.output(copy.f.pVirAddr[A_INDEX], bytes, "the destination's samples");
+        if (ALG_LIB_CopyYuvMem(&copy.f, &frame.f) != 0)
+            return c.refused();
+        c.expect(ALG_LIB_CompareYuv(&copy.f, &frame.f) == 1, "copied into a frame of the same shape");
+        return c.accepted();
+    };
 }
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
@@ -332,17 +350,25 @@ void ConverterRow(sweep::Row &row, Converter convert, long long srcBits)
     row.whole("src bits", sweep::Kind::BitDepth, srcBits).field({"Bits", "SrcBits", "ByteDep"});
     row.whole("count", sweep::Kind::Count, 64).field({"Count"}).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
     row.whole("shift mode", sweep::Kind::Choice, 1).upTo(1).field({"ShiftMode"});
+    // The samples may be converted where they lie.
+    row.group("source and destination", {"dst bits", "src bits"}, [](const sweep::Args &) { return true; }).sameBuffer();
     row.call = [convert](const sweep::Args &a, sweep::Call &c) {
         // 64 samples of up to 8 bytes each; longer counts describe no buffer of the caller's.
         const uint32_t count = uint32_t(std::min<long long>(a.whole("count"), 64));
-        std::vector<uint8_t> src(64 * 8), dst(64 * 8, 0xEE);
+        const uint32_t dstBits = uint32_t(a.whole("dst bits")), srcBits = uint32_t(a.whole("src bits"));
+        const int32_t mode = int32_t(a.whole("shift mode"));
+        std::vector<uint8_t> src(64 * 8), dst(64 * 8, 0xEE), apart(64 * 8, 0xEE);
         for (std::size_t i = 0; i < src.size(); ++i)
             src[i] = uint8_t(i * 7);
+        const int32_t apartResult = a.sameBuffer ? convert(apart.data(), src.data(), dstBits, srcBits, count, mode) : 0;
+        if (a.sameBuffer)
+            dst = src;
         c.output(dst.data(), dst.size(), "destination");
-        if (convert(dst.data(), src.data(), uint32_t(a.whole("dst bits")), uint32_t(a.whole("src bits")), count,
-                    int32_t(a.whole("shift mode"))) != 0)
+        if (convert(dst.data(), a.sameBuffer ? dst.data() : src.data(), dstBits, srcBits, count, mode) != 0)
             return c.refused();
-        c.expect(true, "converted");
+        const std::size_t written = std::size_t(count) * std::min<uint32_t>(ALG_LIB_GetByteCnt(dstBits), 8);
+        c.expect(!a.sameBuffer || (apartResult == 0 && std::equal(dst.begin(), dst.begin() + written, apart.begin())),
+                 "converted in place as into another buffer");
         return c.accepted();
     };
 }
