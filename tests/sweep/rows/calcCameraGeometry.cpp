@@ -26,12 +26,13 @@ namespace {
 
 constexpr std::size_t kNumbers = offsetof(camera_calib_dis_param, message);
 
-// A barrel lens of a moderate field on a 1920 x 1080 sensor, from the row's parameters.
-void IntrinsicParams(sweep::Row &row)
+// A barrel lens of a moderate field on a 1920 x 1080 sensor (k1 = -0.28), from the row's
+// parameters.
+void IntrinsicParams(sweep::Row &row, double k1 = -0.28)
 {
     row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"});
     row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"});
-    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"});
+    row.real("k1", sweep::Kind::Real, k1).field({"dist_coeffs"});
     row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"});
     row.real("dist_ratio", sweep::Kind::Ratio, 1.0);
 }
@@ -258,7 +259,9 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
 {
-    IntrinsicParams(row);
+    // A lens whose curve turns back short of the image corners (k1 = -0.9, and -1 among the
+    // derived values): inverted on a crop of the image it reaches.
+    IntrinsicParams(row, -0.9);
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
