@@ -468,4 +468,5 @@ void TbxMainWindow::closeEvent(QCloseEvent *event)
     if (tool)
         tool->Deactivate();
     event->accept();
+    emit Closed();
 }

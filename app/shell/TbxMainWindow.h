@@ -92,6 +92,11 @@ public:
     int logDockIndex = 0;
     QList<QWidget *> docks;
 
+signals:
+    // The user's close went through (the session question was not cancelled): the window is
+    // closing for good.
+    void Closed();
+
 public slots:
     void OnAppearLog();
     void OnAppearRegEditor(bool show);

@@ -42,12 +42,21 @@ int TbxProgram::Run(QApplication &app)
         OrbToolManager::getInstance()->SwitchTool(0);
         OrbComponentManager::getInstance()->ScanComponents();
         window.SetUp();
+        EndWithWindow(app, window);
         window.show();
         code = app.exec();
 
         ShutDown();
     }
     return code;
+}
+
+void TbxProgram::EndWithWindow(QApplication &app, TbxMainWindow &window)
+{
+    // Qt's own end, when the last window closes, is a posted event that any window shown
+    // meanwhile takes back, and that a window still counted as open withholds.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, SIGNAL(Closed()), &app, SLOT(quit()));
 }
 
 void TbxProgram::ShutDown()
