@@ -113,6 +113,22 @@ QPoint LabCompareGraph::ChartPoint(float a, float b, int width, int height)
     return QPoint(TruncSafe(x), TruncSafe(y));
 }
 
+QRect LabCompareGraph::PlaneArea(const QRect &area)
+{
+    if (area.width() <= 0 || area.height() <= 0)
+        return QRect(area.topLeft(), QSize(0, 0));
+    // Wider than the plane: the full height; otherwise the full width. Rounded to the pixel.
+    const qint64 wide = qint64(area.width()) * PlaneHeight;
+    const qint64 tall = qint64(area.height()) * PlaneWidth;
+    QSize size;
+    if (wide > tall)
+        size = QSize(int((tall + PlaneHeight / 2) / PlaneHeight), area.height());
+    else
+        size = QSize(area.width(), int((wide + PlaneWidth / 2) / PlaneWidth));
+    return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
 QString LabCompareGraph::RatioText(float ratio)
 {
     return QStringLiteral("Mean Chroma (Staturation) = %1%").arg(GraphColor::TwoDecimals(ratio * 100.0f));
@@ -229,9 +245,11 @@ void LabCompareGraph::DrawReport(QPainter *target, const QRect &area)
 {
     QPainter &painter = *target;
     painter.save();
-    painter.translate(area.topLeft());
-    painter.setClipRect(QRect(0, 0, area.width(), area.height()), Qt::IntersectClip);
-    m_area = QRect(0, 0, area.width(), area.height());
+    const QRect plane = PlaneArea(area);
+    painter.translate(plane.topLeft());
+    // Points beyond the plane may still show in the rest of the area.
+    painter.setClipRect(area.translated(-plane.topLeft()), Qt::IntersectClip);
+    m_area = QRect(0, 0, plane.width(), plane.height());
     painter.drawImage(m_area, m_background);
     DrawBorder(painter);
     DrawBoundary(painter);

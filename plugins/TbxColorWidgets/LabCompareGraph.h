@@ -12,7 +12,8 @@ class QPainter;
 // The a*b* plane of CIE Lab (a* -70..80 left to right, b* 120..-70 top to bottom) with the
 // reference (numbered squares) and measured (circles) chroma of the 24 chart patches and the
 // mean chroma ratio of a borrowed measurement. The background, the plane at L* 90, is
-// rendered at construction and by RenderBackground only.
+// rendered at construction and by RenderBackground only. The plane keeps equal pixels per unit
+// on both axes: it is drawn in the largest rectangle of its proportions centred in the area.
 class LabCompareGraph : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
 
     // Widget position of (a*, b*) in a drawing area of width x height pixels.
     static QPoint ChartPoint(float a, float b, int width, int height);
+    // The drawing area of the plane in area: the largest rectangle of 150 x 190 proportions,
+    // centred.
+    static QRect PlaneArea(const QRect &area);
     // "Mean Chroma (Staturation) = <ratio x 100>%".
     static QString RatioText(float ratio);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 QColor PlaneColour(float a, float b, ColorBase::CcModeE mode)
@@ -120,6 +122,37 @@ TEST(LabCompareGraph, RatioText)
 {
     EXPECT_EQ(LabCompareGraph::RatioText(0.9853f), "Mean Chroma (Staturation) = 98.53%");
     EXPECT_EQ(LabCompareGraph::RatioText(0.0f), "Mean Chroma (Staturation) = 0.00%");
+}
+
+// A colour plane is square: 20 units across and 20 units up take the same pixels at any area,
+// the plane centred in the area and reaching two of its sides.
+TEST(LabCompareGraph, PlaneKeepsEqualPixelsPerUnit)
+{
+    const QRect areas[] = {{0, 0, 690, 541}, {0, 0, 300, 600}, {0, 0, 600, 650}, {0, 0, 150, 190}, {10, 20, 1000, 191}};
+    for (const QRect &area : areas) {
+        SCOPED_TRACE(testing::Message() << area.width() << " x " << area.height());
+        const QRect plane = LabCompareGraph::PlaneArea(area);
+        EXPECT_TRUE(area.contains(plane));
+        EXPECT_TRUE(plane.width() == area.width() || plane.height() == area.height());
+        EXPECT_LE(std::abs((plane.left() - area.left()) - (area.right() - plane.right())), 1);
+        EXPECT_LE(std::abs((plane.top() - area.top()) - (area.bottom() - plane.bottom())), 1);
+        const QPoint origin = LabCompareGraph::ChartPoint(0, 0, plane.width(), plane.height());
+        const QPoint across = LabCompareGraph::ChartPoint(20, 0, plane.width(), plane.height());
+        const QPoint up = LabCompareGraph::ChartPoint(0, 20, plane.width(), plane.height());
+        EXPECT_NEAR(across.x() - origin.x(), origin.y() - up.y(), 1);
+    }
+}
+
+TEST(LabCompareGraph, WidgetDrawsThePlaneInItsCentre)
+{
+    LabCompareGraph graph;
+    // The plane is 427 x 541 from x = 131: a* = 0 at x = 131 + 199, b* = 0 at y = 341.
+    const QImage image = Render(graph, 690, 541);
+    EXPECT_EQ(PixelAt(image, 330, 450), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(image, 500, 341), QColor(Qt::black));
+    // Nothing of the plane beside it.
+    EXPECT_NE(PixelAt(image, 60, 341), QColor(Qt::black));
+    EXPECT_NE(PixelAt(image, 640, 341), QColor(Qt::black));
 }
 
 TEST(LabCompareGraph, ChartCoordinates)
