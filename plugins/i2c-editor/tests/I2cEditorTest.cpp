@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 
@@ -83,8 +84,8 @@ TEST_F(I2cEditor, ShowChecksTheRange)
         int cells;
     };
     const Case cases[] = {
-        {0, 0, "", "1", "Error: Invalid input: Data Address", 0},
-        {0, 0, "0x10", "1", "Error: Invalid input: Data Address", 0},
+        {0, 0, "", "1", "Error: Invalid input: Start", 0},
+        {0, 0, "0x10", "1", "Error: Invalid input: Start", 0},
         {0, 0, "0", "", "Error: Invalid input: Length", 0},
         {0, 0, "FF", "2", "Error: The address range is out of limit (Max is 0xff).", 0},
         {0, 0, "FF", "1", nullptr, 1},
@@ -97,7 +98,7 @@ TEST_F(I2cEditor, ShowChecksTheRange)
         {0, 0, "0", "100000000",
          "Error: Invalid input: Length: \"100000000\" is not a whole number from 0 to 4294967295.", 0},
         {2, 2, "100000000", "4",
-         "Error: Invalid input: Data Address: \"100000000\" is not a whole number from 0 to 4294967295.", 0},
+         "Error: Invalid input: Start: \"100000000\" is not a whole number from 0 to 4294967295.", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " " << c.length);
@@ -278,8 +279,69 @@ TEST_F(I2cEditor, WithoutAConnectionTheControlsComeBackAndNothingChanges)
 
     Type(ui().edDevId, QStringLiteral("x"));
     ui().btnRead->click();
-    EXPECT_EQ(LastMessage(), QStringLiteral("Error: Invalid input: I2C Number"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Error: Invalid input: Device ID"));
     EXPECT_FALSE(dlg->IsTransferring());
+}
+
+// A refused field is named as the window labels it.
+TEST_F(I2cEditor, RefusalsNameTheFieldsTheWindowShows)
+{
+    struct Case {
+        QLineEdit *edit;
+        QPushButton *button;
+        const char *field;
+    };
+    const Case cases[] = {
+        {ui().edDevId, ui().btnRead, TbxI2cEditorDlg::DEVICE_ID_FIELD},
+        {ui().edDevAddress, ui().btnWrite, TbxI2cEditorDlg::DEVICE_ADDRESS_FIELD},
+        {ui().edStart, ui().btnShow, TbxI2cEditorDlg::START_FIELD},
+        {ui().edLength, ui().btnShow, TbxI2cEditorDlg::LENGTH_FIELD},
+        {ui().edDevId, ui().btnSave, TbxI2cEditorDlg::DEVICE_ID_FIELD},
+    };
+    QStringList labels;
+    for (const QLabel *label : dlg->findChildren<QLabel *>())
+        labels << label->text();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        Device(QStringLiteral("1"), QStringLiteral("50"));
+        Type(ui().edStart, QStringLiteral("0"));
+        Type(ui().edLength, QStringLiteral("1"));
+        Type(c.edit, QStringLiteral("x"));
+        c.button->click();
+        EXPECT_EQ(LastMessage(), QStringLiteral("Error: Invalid input: %1").arg(QLatin1String(c.field)));
+        EXPECT_EQ(labels.filter(QRegularExpression(QStringLiteral("^%1:\\s+0x$").arg(QLatin1String(c.field)))).size(), 1)
+            << qPrintable(labels.join(QStringLiteral(" | ")));
+    }
+}
+
+// Before Show there are no registers: Read and Write say so and send nothing.
+TEST_F(I2cEditor, ReadOrWriteBeforeShowSaysThereIsNothingToSend)
+{
+    ASSERT_TRUE(link.OpenNetwork());
+    Device(QStringLiteral("1"), QStringLiteral("50"));
+    link.board.ClearPackets();
+    const struct {
+        QPushButton *button;
+        const char *message;
+    } cases[] = {
+        {ui().btnRead, "Warning: No items to be read: press Show to list the registers first."},
+        {ui().btnWrite, "Warning: No items to be written: press Show to list the registers first."},
+    };
+    for (const auto &c : cases) {
+        c.button->click();
+        EXPECT_EQ(LastMessage(), QLatin1String(c.message));
+        EXPECT_FALSE(dlg->IsTransferring());
+        EXPECT_TRUE(ui().btnShow->isEnabled());
+    }
+    // Nothing reached the board; once shown, the same Read reads.
+    EXPECT_TRUE(Packets(EmulatorBusRegisters::I2C_READ).isEmpty());
+    EXPECT_TRUE(Packets(EmulatorBusRegisters::I2C_WRITE).isEmpty());
+    bus->SetI2c(1, 0x50, 0, 0x5A);
+    ASSERT_TRUE(Show(QStringLiteral("0"), QStringLiteral("1")));
+    ui().btnRead->click();
+    ASSERT_TRUE(TransferDone());
+    EXPECT_EQ(Packets(EmulatorBusRegisters::I2C_READ).size(), 1);
+    EXPECT_EQ(cells()[0]->GetValue(), 0x5Au);
 }
 
 TEST_F(I2cEditor, SerialLinkReadsAndWritesEveryCell)

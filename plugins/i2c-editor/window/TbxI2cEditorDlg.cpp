@@ -27,6 +27,11 @@ constexpr quint32 SHOW_LIMIT = 1024;
 
 } // namespace
 
+const char *const TbxI2cEditorDlg::DEVICE_ID_FIELD = "Device ID";
+const char *const TbxI2cEditorDlg::DEVICE_ADDRESS_FIELD = "Device Address";
+const char *const TbxI2cEditorDlg::START_FIELD = "Start";
+const char *const TbxI2cEditorDlg::LENGTH_FIELD = "Length";
+
 TbxI2cEditorDlg::TbxI2cEditorDlg(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(new TbxI2cEditorForm)
@@ -56,6 +61,12 @@ int TbxI2cEditorDlg::DataBytes() const { return m_byteCounts[qBound(0, m_ui->cbD
 bool TbxI2cEditorDlg::CheckHexInput(QLineEdit *edit, const QString &name)
 {
     return TbxBusEdit::CheckHexField(edit->text(), name, this);
+}
+
+bool TbxI2cEditorDlg::CheckDeviceFields()
+{
+    return CheckHexInput(m_ui->edDevId, QLatin1String(DEVICE_ID_FIELD))
+           && CheckHexInput(m_ui->edDevAddress, QLatin1String(DEVICE_ADDRESS_FIELD));
 }
 
 bool TbxI2cEditorDlg::ReadHex(const QString &text, const QString &name, quint32 &value)
@@ -126,11 +137,11 @@ void TbxI2cEditorDlg::on_btnShow_clicked()
 {
     const quint32 a = quint32(AddressBytes());
     const quint32 b = quint32(DataBytes());
-    if (!CheckHexInput(m_ui->edStart, QStringLiteral("Data Address"))
-        || !CheckHexInput(m_ui->edLength, QStringLiteral("Length")))
+    if (!CheckHexInput(m_ui->edStart, QLatin1String(START_FIELD))
+        || !CheckHexInput(m_ui->edLength, QLatin1String(LENGTH_FIELD)))
         return;
     quint32 start = 0, length = 0;
-    if (!ReadHex(m_start, QStringLiteral("Data Address"), start) || !ReadHex(m_length, QStringLiteral("Length"), length))
+    if (!ReadHex(m_start, QLatin1String(START_FIELD), start) || !ReadHex(m_length, QLatin1String(LENGTH_FIELD), length))
         return;
     const quint64 maximum = (quint64(1) << (8 * a)) - 1;
     if (length == 0) {
@@ -167,17 +178,23 @@ void TbxI2cEditorDlg::on_btnWrite_clicked() { Transfer(false); }
 void TbxI2cEditorDlg::Transfer(bool read)
 {
     quint32 devId = 0, devAddress = 0;
-    if (IsTransferring() || !CheckHexInput(m_ui->edDevId, QStringLiteral("I2C Number"))
-        || !CheckHexInput(m_ui->edDevAddress, QStringLiteral("Device Address"))
-        || !ReadHex(m_devId, QStringLiteral("I2C Number"), devId)
-        || !ReadHex(m_devAddress, QStringLiteral("Device Address"), devAddress))
+    if (IsTransferring() || !CheckDeviceFields() || !ReadHex(m_devId, QLatin1String(DEVICE_ID_FIELD), devId)
+        || !ReadHex(m_devAddress, QLatin1String(DEVICE_ADDRESS_FIELD), devAddress))
         return;
+    const std::vector<TbxI2cEditorItem *> cells = m_grid->GetItems();
+    // Before Show there are no registers to read or write.
+    if (cells.empty()) {
+        TbxMessageBox::Warning(QStringLiteral("Warning"),
+                               read ? QStringLiteral("No items to be read: press Show to list the registers first.")
+                                    : QStringLiteral("No items to be written: press Show to list the registers first."),
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
+        return;
+    }
     SetControlsEnabled(false);
     m_params[0] = devId;
     m_params[1] = devAddress;
     m_params[2] = quint32(AddressBytes());
     m_params[3] = quint32(DataBytes());
-    const std::vector<TbxI2cEditorItem *> cells = m_grid->GetItems();
     m_run.Start(cells.size(), TbxBusEdit::IsSerialLink(),
                 [this, cells, read](std::size_t index) { return Queue(cells[index], read); });
     // The controls come back at the first tick that finds no request queued or running, also

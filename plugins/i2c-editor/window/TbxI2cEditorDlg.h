@@ -25,6 +25,11 @@ class TbxI2cEditorDlg : public QMainWindow
 
 public:
     static constexpr int POLL_MS = 50;
+    // The names refusals give the fields: the labels the window shows them under.
+    static const char *const DEVICE_ID_FIELD;
+    static const char *const DEVICE_ADDRESS_FIELD;
+    static const char *const START_FIELD;
+    static const char *const LENGTH_FIELD;
 
     explicit TbxI2cEditorDlg(QWidget *parent = nullptr);
     // Waits (bounded) for the requests in flight before the cells go.
@@ -54,6 +59,9 @@ protected:
 
 private:
     bool CheckHexInput(QLineEdit *edit, const QString &name);
+    // The device ID and device address fields hold hexadecimal digits; a message naming the
+    // first that does not.
+    bool CheckDeviceFields();
     // The hexadecimal number of a field's text, as 32 bits; false with a message naming the field
     // when it does not fit.
     bool ReadHex(const QString &text, const QString &name, quint32 &value);

@@ -69,8 +69,7 @@ void TbxI2cEditorDlg::on_btnLoad_clicked()
 
 void TbxI2cEditorDlg::on_btnSave_clicked()
 {
-    if (!CheckHexInput(m_ui->edDevId, QStringLiteral("I2C Number"))
-        || !CheckHexInput(m_ui->edDevAddress, QStringLiteral("Device Address")))
+    if (!CheckDeviceFields())
         return;
     const QString file =
         TbxBusEdit::AskSettingsSaveName(QStringLiteral("I2c ini File"), QStringLiteral("I2C_Edit.ini"), QLatin1String(FILTER));
