@@ -7,19 +7,58 @@
 
 namespace sweep {
 
-namespace {
+// The qualified name a demangled symbol defines, without its return type, template arguments and
+// parameters: "void ns::Fill<std::string>(int)" is "ns::Fill", "std::vector<ns::X>::size() const"
+// "std::vector::size".
+std::string OwnName(const std::string &symbol)
+{
+    static const std::string anonymous = "(anonymous namespace)";
+    std::string name;
+    int depth = 0;
+    for (std::size_t at = 0; at < symbol.size(); ++at) {
+        const char c = symbol[at];
+        if (symbol.compare(at, anonymous.size(), anonymous) == 0) {
+            if (depth == 0)
+                name += anonymous;
+            at += anonymous.size() - 1;
+        } else if (depth == 0 && symbol.compare(at, 8, "operator") == 0 &&
+                   (at == 0 || symbol[at - 1] == ':' || symbol[at - 1] == ' ')) {
+            // An operator's own characters ("operator<<", "operator()") are part of its name.
+            std::size_t end = at + 8;
+            if (symbol.compare(end, 2, "()") == 0 || symbol.compare(end, 2, "[]") == 0)
+                end += 2;
+            else
+                while (end < symbol.size() && std::string("<>=!+-*/%^&|~,").find(symbol[end]) != std::string::npos)
+                    ++end;
+            name += symbol.substr(at, end - at);
+            at = end - 1;
+        } else if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (depth == 0 && c == '(') {
+            break;
+        } else if (depth == 0 && c == ' ' && name.compare(0, 8, "operator") != 0 &&
+                   name.find("::operator") == std::string::npos) {
+            name.clear(); // what came before was the return type
+        } else if (depth == 0) {
+            name += c;
+        }
+    }
+    return name;
+}
 
 // Names that come from the compiler, the C++ library or the libraries a calculation library
-// links, not from the library itself.
+// links, not from the library itself: judged by the symbol's own name, so that a template
+// instance of the library's own over a standard type stays the library's.
 bool Foreign(const std::string &name)
 {
     static const std::regex foreign("^(std::|__gnu_cxx::|__cxxabiv1::|cv::|Eigen::|__asan|__ubsan|__tsan|__odr_asan|"
                                     "_init$|_fini$|_edata$|_end$|__bss_start$|DW\\.ref\\.)");
-    // A template instance is demangled with its return type first ("void std::__detail::...").
-    static const std::regex foreignInstance("^[A-Za-z_][A-Za-z0-9_:<>, *&]* (std::|__gnu_cxx::|cv::|Eigen::)");
-    const std::string head = name.substr(0, name.find('('));
-    return std::regex_search(name, foreign) || std::regex_search(head, foreignInstance);
+    return std::regex_search(OwnName(name), foreign);
 }
+
+namespace {
 
 bool RunNm(const std::string &arguments, std::vector<std::string> &lines, std::string &error)
 {

@@ -65,5 +65,7 @@ struct Library {
 const std::vector<Library> &Libraries();
 std::vector<std::string> EntryPoints(const Library &library, std::string &error);
 bool RowNames(const std::string &rowEntry, const std::string &symbol, const std::vector<std::string> &all);
+// Whether an exported symbol belongs to the compiler, the C++ library or a linked library.
+bool Foreign(const std::string &name);
 
 } // namespace sweep

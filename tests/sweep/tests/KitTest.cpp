@@ -205,6 +205,20 @@ TEST(SweepKit, RowNamesOverloadsBySignature)
     EXPECT_TRUE(sweep::RowNames("ns::Text", all[4], all));
 }
 
+// A symbol is the library's own by its own name, whatever its template arguments.
+TEST(SweepKit, ForeignByOwnName)
+{
+    for (const char *own : {"void ns::Fill<char, std::char_traits<char> >(std::basic_string<char, std::char_traits<char> > const&)",
+                            "ns::Table<std::string>::Get(int) const", "std::vector<int, std::allocator<int> > ns::Make<int>(int)",
+                            "ns::operator<<(std::ostream&, ns::X const&)", "ns::X::operator()(std::vector<int> const&)",
+                            "(anonymous namespace)::Read(std::string const&)", "ns::X::operator std::string() const"})
+        EXPECT_FALSE(sweep::Foreign(own)) << own;
+    for (const char *foreign : {"void std::__detail::_Scanner<char>::_M_eat_escape_posix()", "std::vector<ns::X>::size() const",
+                                "std::operator<< <std::char_traits<char> >(std::ostream&, char const*)",
+                                "cv::Mat::~Mat()", "__gnu_cxx::__stoa<long, int, char, int>(int)", "_init"})
+        EXPECT_TRUE(sweep::Foreign(foreign)) << foreign;
+}
+
 // A lightness of 0 to 100: clamped without a word, refused, or limited with a note.
 Row Lightness(CallFn call, bool limited = false)
 {
