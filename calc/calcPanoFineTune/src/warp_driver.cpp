@@ -16,20 +16,16 @@ namespace {
 using namespace stitchmodel;
 
 constexpr int kSourceBits = 10;
-constexpr std::uint32_t kMaxLevels = 6;
 
 bool inputs_valid(const stitch_model_params &p)
 {
-    if (p.pyramid_levels > kMaxLevels || p.num_cameras > std::uint32_t(kCameraSlots) || p.bit_depth < 1 ||
-        p.bit_depth > std::uint32_t(kSourceBits))
-        return false;
-    for (std::uint32_t c = 0; c < p.num_cameras; ++c)
-        if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
-            return false;
     if (const std::string fault = model_params_fault(p, false); !fault.empty()) {
         std::printf("Stitching model configuration rejected: %s\n", fault.c_str());
         return false;
     }
+    for (std::uint32_t c = 0; c < p.num_cameras; ++c)
+        if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
+            return false;
     return true;
 }
 

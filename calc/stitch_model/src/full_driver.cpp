@@ -32,7 +32,6 @@ namespace stitchmodel {
 
 namespace {
 
-constexpr int kMaxLevels = 6;
 constexpr int kSourceBits = 10;
 
 // Adds the time since the last lap to a stage of the timings, when there are timings.
@@ -88,15 +87,13 @@ int warp_camera(const stitch_frame &source, const camera_maps &maps, const map_g
 
 int check_inputs(const stitch_model_params &p)
 {
-    if (p.pyramid_levels < 1 || p.pyramid_levels > std::uint32_t(kMaxLevels) || p.num_cameras > std::uint32_t(kCameraSlots))
-        return kModelRejected;
-    for (std::uint32_t c = 0; c < p.num_cameras; ++c)
-        if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
-            return kModelRejected;
     if (const std::string fault = model_params_fault(p, true); !fault.empty()) {
         std::printf("Stitching model configuration rejected: %s\n", fault.c_str());
         return kModelRejected;
     }
+    for (std::uint32_t c = 0; c < p.num_cameras; ++c)
+        if (!frame_is_valid(p.frame[c]) || p.mesh[c] == nullptr)
+            return kModelRejected;
     return kModelOk;
 }
 

@@ -64,6 +64,23 @@ double determinant(const float *m)
            double(m[2]) * (double(m[3]) * m[7] - double(m[4]) * m[6]);
 }
 
+// The counts a configuration can have: cameras for the slots, the levels of the cube transform's
+// blocks, the bits the blend takes.
+std::string count_fault(const stitch_model_params &p)
+{
+    const auto outside = [](const char *field, std::uint32_t value, std::uint32_t lowest, std::uint32_t highest) {
+        return field + std::string(" ") + std::to_string(value) + " is outside " + std::to_string(lowest) + ".." +
+               std::to_string(highest);
+    };
+    if (p.num_cameras < 1 || p.num_cameras > std::uint32_t(kCameraSlots))
+        return outside("num_cameras", p.num_cameras, 1, kCameraSlots);
+    if (p.pyramid_levels < kFewestLevels || p.pyramid_levels > kMostLevels)
+        return outside("pyramid_levels", p.pyramid_levels, kFewestLevels, kMostLevels);
+    if (p.bit_depth < 1 || p.bit_depth > kMostBitDepth)
+        return outside("bit_depth", p.bit_depth, 1, kMostBitDepth);
+    return {};
+}
+
 std::string size_fault(const stitch_model_params &p, bool with_margin)
 {
     constexpr std::uint32_t limit = std::numeric_limits<std::uint16_t>::max();
@@ -118,7 +135,8 @@ std::string second_frame_fault(const stitch_model_params &p)
 
 std::string model_params_fault(const stitch_model_params &p, bool with_margin)
 {
-    for (const std::string &fault : {size_fault(p, with_margin), gain_fault(p), projection_fault(p), second_frame_fault(p)})
+    for (const std::string &fault :
+         {count_fault(p), size_fault(p, with_margin), gain_fault(p), projection_fault(p), second_frame_fault(p)})
         if (!fault.empty())
             return fault;
     return {};

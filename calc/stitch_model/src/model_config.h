@@ -15,6 +15,10 @@
 namespace stitchmodel {
 
 constexpr int kCameraSlots = 8;
+// The pyramid levels of the cube transform's blocks and the sample bits the model blends.
+constexpr std::uint32_t kFewestLevels = 4;
+constexpr std::uint32_t kMostLevels = 6;
+constexpr std::uint32_t kMostBitDepth = 10;
 constexpr std::uint16_t kCubeOffset = 256;
 constexpr std::uint16_t kCubeCentre = 128;
 constexpr std::uint16_t kCubeFocalHigh = 126; // meshes of the cube face size 253
