@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,9 +75,12 @@ bool AllFinite(const std::vector<double> &values)
     return std::all_of(values.begin(), values.end(), [](double v) { return isfinite(v); });
 }
 
+/* The bit depths of a sensor's RAW capture. */
+constexpr int kLeastRawBits = 8;
+
 bool OptionsUsable(const clut_checker_opt_param &opt)
 {
-    return opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= 1 && opt.raw_bits <= 16 &&
+    return opt.raw_width > 0 && opt.raw_height > 0 && opt.raw_bits >= kLeastRawBits && opt.raw_bits <= 16 &&
            opt.black_level >= 0 && opt.black_level < (1 << opt.raw_bits) - 1 &&
            clut_detail::IsMatrix3(opt.ccm, 3) && clut_detail::IsMatrix3(opt.yuv2rgb_matrix, 4);
 }
@@ -98,7 +103,7 @@ bool ReadRaw(const clut_checker_opt_param &opt, const char (&path)[1024], std::v
     if (!clut_detail::FieldTerminated(path, sizeof(path)))
         return false;
     FILE *file = nullptr;
-    if (calcfiles::open_regular_file(path, calcfiles::kAnySize, file) != calcfiles::FileCheck::Ok)
+    if (calcfiles::open_regular_file(path, calcfiles::kImageFileBound, file) != calcfiles::FileCheck::Ok)
         return false;
     const size_t count = static_cast<size_t>(opt.raw_width) * static_cast<size_t>(opt.raw_height);
     bool ok = fseeko(file, 0, SEEK_END) == 0;
@@ -232,14 +237,14 @@ void StoreOutput(const ChartLayout &layout, const Eigen::Matrix3d &c, const Eige
 int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checker_input_param &input,
                             clut_checker_output_param &output)
 {
-    std::vector<double> inverse;
-    if (!OptionsUsable(opt) || !clut_detail::InverseGammaCurve(opt.target_gamma, inverse)) {
-        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size, raw_bits or black_level!");
-        return CLUT_BAD_PARAMETERS;
-    }
     if (!AllFinite(opt.target_gamma) ||
         !std::all_of(opt.yuv2rgb_matrix.begin(), opt.yuv2rgb_matrix.end(), AllFinite)) {
         CLUT_REPORT("a value of target_gamma or yuv2rgb_matrix is not finite!");
+        return CLUT_BAD_PARAMETERS;
+    }
+    std::vector<double> inverse;
+    if (!OptionsUsable(opt) || !clut_detail::InverseGammaCurve(opt.target_gamma, inverse)) {
+        CLUT_REPORT("options unusable: ccm, yuv2rgb_matrix, target_gamma, the RAW size, raw_bits or black_level!");
         return CLUT_BAD_PARAMETERS;
     }
     if (!ChartUsable(opt)) {
@@ -255,7 +260,7 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
 
     cv::Mat image;
     if (!clut_detail::ReadColourImage(input.image_path, sizeof(input.image_path), image)) {
-        CLUT_REPORT("image_path cannot be read as a colour picture!");
+        clut_detail::ReportUnreadable("image_path", input.image_path, sizeof(input.image_path));
         return CLUT_IMAGE_UNREADABLE;
     }
     const ChartLayout *layout = LayoutFor(opt.patch_num);
@@ -277,7 +282,9 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     }
     std::vector<uint16_t> samples;
     if (!ReadRaw(opt, input.raw_path, samples)) {
-        CLUT_REPORT("raw file cannot be read or holds fewer than raw_width x raw_height samples!");
+        const std::string text = "raw file cannot be read or holds fewer than raw_width x raw_height samples! (" +
+                                 std::string(input.raw_path, strnlen(input.raw_path, sizeof(input.raw_path))) + ")";
+        CLUT_REPORT(text.c_str());
         return CLUT_RAW_UNREADABLE;
     }
 

@@ -62,6 +62,35 @@ bool AllFinite(const std::vector<double> &values, size_t count)
                        [](double v) { return std::isfinite(v); });
 }
 
+/* The first count values of a gamma curve lie in 0 ... 1. */
+bool CurveNormalised(const std::vector<double> &curve, size_t count)
+{
+    return std::all_of(curve.begin(), curve.begin() + std::ptrdiff_t(std::min(count, curve.size())),
+                       [](double v) { return clut_detail::Within(v, 0.0, 1.0); });
+}
+
+/* Every value of a three-plane image lies in lo ... hi. */
+template <typename Planes>
+bool PlaneWithin(const Planes &image, size_t plane, double lo, double hi)
+{
+    for (const auto &row : image[plane])
+        for (const auto v : row)
+            if (!clut_detail::Within(static_cast<double>(v), lo, hi))
+                return false;
+    return true;
+}
+
+/* The 8-bit samples of a rectangle (inside the planes) lie in 0 ... 255. */
+bool RectSamples8Bit(const std::vector<int> &rect, const clut_planes_i &planes)
+{
+    for (const auto &plane : planes)
+        for (int y = rect[1] - 1; y < rect[3]; ++y)
+            for (int x = rect[0] - 1; x < rect[2]; ++x)
+                if (plane[y][x] < 0 || plane[y][x] > 255)
+                    return false;
+    return true;
+}
+
 /* Coefficients within the 16.16 fixed point the conversions take them to, offsets finite. */
 bool MatrixFinite(const clut_colors &matrix, size_t columns)
 {
@@ -80,7 +109,7 @@ bool MatrixFinite(const clut_colors &matrix, size_t columns)
 void lut_gamma_fit(std::vector<double> curve, std::vector<double> &fitted)
 {
     if (curve.size() < static_cast<size_t>(kFittedSize) || fitted.size() < static_cast<size_t>(kFittedSize)
-        || !AllFinite(curve, kFittedSize))
+        || !CurveNormalised(curve, kFittedSize))
         return;
     std::vector<double> positions(kFittedSize);
     for (int i = 0; i < kFittedSize; ++i) {
@@ -97,7 +126,7 @@ void lut_gamma_fit(std::vector<double> curve, std::vector<double> &fitted)
 void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
 {
     const size_t n = curve.size();
-    if (n < 2 || in.empty() || out.size() < in.size() || !AllFinite(curve, n))
+    if (n < 2 || in.empty() || out.size() < in.size() || !CurveNormalised(curve, n))
         return;
     const size_t columns = in[0].size();
     const double last = static_cast<double>(n - 1);
@@ -109,11 +138,15 @@ void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve)
             if (!isfinite(v))
                 continue; /* no level: the value stays as it was */
             if (v <= 0.0) {
+                if (v < 0.0)
+                    clut_detail::NoteLimited("level", v, 0.0);
                 out[r][c] = curve[0];
                 continue;
             }
             const double t = v * last;
             if (!(t < last)) {
+                if (v > 1.0)
+                    clut_detail::NoteLimited("level", v, 1.0);
                 out[r][c] = 1.0;
                 continue;
             }
@@ -138,7 +171,8 @@ void mean_3d(clut_colors &out, int count, clut_int_rows rects, clut_planes_i pla
         if (out[p].size() < 3)
             continue;
         if (!shaped || !clut_detail::RectInside(rects[p], static_cast<int>(std::min<size_t>(columns, INT32_MAX)),
-                                                static_cast<int>(std::min<size_t>(rows, INT32_MAX)))) {
+                                                static_cast<int>(std::min<size_t>(rows, INT32_MAX))) ||
+            !RectSamples8Bit(rects[p], planes)) {
             out[p][0] = out[p][1] = out[p][2] = std::numeric_limits<double>::quiet_NaN();
             continue;
         }
@@ -153,6 +187,9 @@ void clut_rgb2yuv_jpeg(clut_planes_d &out, const clut_colors &matrix, clut_plane
     if (!clut_detail::IsMatrix3(matrix, 3) || !MatrixFinite(matrix, 3) || !PlaneSize(rgb, rows, columns)
         || !PlanesShaped(3, rows, columns, out))
         return;
+    for (size_t p = 0; p < 3; ++p)
+        if (!PlaneWithin(rgb, p, 0.0, 255.0))
+            return;
     const clut_detail::FixedMatrix m = clut_detail::ScaledMatrix(matrix, false);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < columns; ++x) {
@@ -172,10 +209,10 @@ void clut_yuv2rgb_jpeg(clut_planes_i &out, const clut_colors &matrix, clut_plane
     if (!clut_detail::IsMatrix3(matrix, 4) || !MatrixFinite(matrix, 4) || !PlaneSize(yuv, rows, columns)
         || !PlanesShaped(3, rows, columns, out))
         return;
-    for (const auto &plane : yuv)
-        for (const auto &row : plane)
-            if (!AllFinite(row, row.size()))
-                return;
+    /* Y in 0 ... 255, U and V in -128 ... 127, as clut_rgb2yuv_jpeg writes them. */
+    for (size_t p = 0; p < 3; ++p)
+        if (!PlaneWithin(yuv, p, p == 0 ? 0.0 : -128.0, p == 0 ? 255.0 : 127.0))
+            return;
     const clut_detail::FixedMatrix m = clut_detail::ScaledMatrix(matrix, true);
     for (size_t y = 0; y < rows; ++y)
         for (size_t x = 0; x < columns; ++x) {

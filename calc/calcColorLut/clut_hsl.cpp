@@ -13,6 +13,10 @@ namespace {
 
 const double kTurn = 6.283186;
 const double kHalfTurn = 3.141593;
+/* Half a turn either way: the angle is wrapped once. */
+const int kLargestHue = 180;
+/* The largest saturation and lightness gain. */
+const double kLargestGain = 4.0;
 
 /* Rotates the hue and scales chroma and intensity of IPT colours. */
 clut_colors AdjustIpt(const clut_colors &ipt, const clut_hsl_opt_param &opt)
@@ -45,8 +49,17 @@ int clut_matrix_cal_hsl(const clut_hsl_opt_param &opt, const clut_hsl_input_para
         CLUT_REPORT("options unusable: patch_num, yuv2rgb_matrix or isp_gamma!");
         return CLUT_BAD_PARAMETERS;
     }
-    if (!std::isfinite(opt.saturation) || opt.saturation < 0.0 || !std::isfinite(opt.lightness) || opt.lightness <= 0.0) {
-        CLUT_REPORT("saturation must be a finite gain of 0 or more and lightness one above 0!");
+    if (!clut_detail::Within(opt.saturation, 0.0, kLargestGain) || !clut_detail::Within(opt.lightness, 0.0, kLargestGain) ||
+        !(opt.lightness > 0.0)) {
+        CLUT_REPORT("saturation must be a gain of 0 to 4 and lightness one above 0 up to 4!");
+        return CLUT_BAD_PARAMETERS;
+    }
+    if (opt.hue < -kLargestHue || opt.hue > kLargestHue) {
+        CLUT_REPORT("hue must be a rotation of -180 to 180 degrees!");
+        return CLUT_BAD_PARAMETERS;
+    }
+    if (!clut_detail::ColourSpaceKnown(opt.color_space, sizeof(opt.color_space))) {
+        CLUT_REPORT("color_space is neither 2020 nor sRGB!");
         return CLUT_BAD_PARAMETERS;
     }
     const int n = opt.patch_num;

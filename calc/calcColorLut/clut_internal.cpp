@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace clut_detail {
@@ -20,6 +21,25 @@ namespace clut_detail {
 void Report(const char *function, int line, const char *text)
 {
     printf("%s: LINE: %d %s\n", function, line, text);
+    fflush(stdout);
+}
+
+std::string NumberText(double v)
+{
+    /* The digits of the shortest form that reads back as v, written as "%g" writes them. */
+    char shortest[64];
+    const std::to_chars_result end = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
+    const std::string mantissa(shortest, std::find(shortest, end.ptr, 'e'));
+    const long digits = std::count_if(mantissa.begin(), mantissa.end(), [](char c) { return c >= '0' && c <= '9'; });
+    char text[64];
+    snprintf(text, sizeof text, "%.*g", int(std::max(1L, digits)), v);
+    return text;
+}
+
+void NoteLimited(const std::string &field, double given, double used)
+{
+    printf("%s %s is outside 0 to 1 and taken as %s\n", field.c_str(), NumberText(given).c_str(),
+           NumberText(used).c_str());
     fflush(stdout);
 }
 
@@ -31,6 +51,18 @@ bool FieldTerminated(const char *field, size_t fieldSize)
 bool FieldIs(const char *field, size_t fieldSize, const char *name)
 {
     return FieldTerminated(field, fieldSize) && strcmp(field, name) == 0;
+}
+
+bool ColourSpaceKnown(const char *colorSpace, size_t fieldSize)
+{
+    return FieldIs(colorSpace, fieldSize, "2020") || FieldIs(colorSpace, fieldSize, "sRGB");
+}
+
+void ReportUnreadable(const char *field, const char *path, size_t pathSize)
+{
+    const std::string text = std::string(field) + " cannot be read as a colour picture! (" +
+                             std::string(path, strnlen(path, pathSize)) + ")";
+    Report(__func__, __LINE__, text.c_str());
 }
 
 bool IsColourList(const clut_colors &list)
@@ -70,6 +102,9 @@ bool InverseGammaCurve(const std::vector<double> &curve, std::vector<double> &in
         return false;
     std::vector<double> normalised(curve.size());
     std::transform(curve.begin(), curve.end(), normalised.begin(), [largest](double v) { return v / largest; });
+    /* A curve with a value below 0 (or one that is no number) inverts to nothing. */
+    if (!std::all_of(normalised.begin(), normalised.end(), [](double v) { return Within(v, 0.0, 1.0); }))
+        return false;
     inverse.assign(1025, 0.0);
     lut_gamma_fit(std::move(normalised), inverse);
     return true;

@@ -11,11 +11,18 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 namespace clut_detail {
 
 /* Prints a diagnostic line "<function>: LINE: <line> <text>" to standard output. */
 void Report(const char *function, int line, const char *text);
 #define CLUT_REPORT(text) ::clut_detail::Report(__func__, __LINE__, text)
+
+/* The shortest text that reads back as v. */
+std::string NumberText(double v);
+/* Prints the note that the value given of a field was used as another. */
+void NoteLimited(const std::string &field, double given, double used);
 
 /* True when the zero-terminated text of a fixed-size field equals name exactly. */
 bool FieldIs(const char *field, size_t fieldSize, const char *name);
@@ -24,6 +31,10 @@ bool FieldIs(const char (&field)[Size], const char *name)
 {
     return FieldIs(field, Size, name);
 }
+/* The colour space names the calibrations take: "2020" and "sRGB". */
+bool ColourSpaceKnown(const char *colorSpace, size_t fieldSize);
+/* Reports that the picture of a path field cannot be read, naming the field and the file. */
+void ReportUnreadable(const char *field, const char *path, size_t pathSize);
 /* True when the field holds a terminating zero. */
 bool FieldTerminated(const char *field, size_t fieldSize);
 
@@ -35,6 +46,12 @@ inline double Clamp01(double v)
     if (v < 0.0)
         return 0.0;
     return v;
+}
+
+/* v lies in lo ... hi (false for NaN). */
+inline bool Within(double v, double lo, double hi)
+{
+    return v >= lo && v <= hi;
 }
 
 /* The first three components of a row of at least three are finite. */

@@ -9,6 +9,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -19,8 +20,11 @@ const double kGreyAnchors[] = {0.038, 0.063, 0.077, 0.115, 0.125, 0.154, 0.188, 
                                0.769, 0.808, 0.813, 0.846, 0.875, 0.885, 0.923, 0.938, 0.962};
 
 constexpr double kFloor = 0.0001;
-/* Largest L whose L^3 nodes an int counts. */
-constexpr int kLargestLutSize = 1290;
+/* The board's largest table: 27 points per axis. */
+constexpr int kLargestLutSize = 27;
+/* The smoothness setting's range, in thousandths of the model's lambda. */
+constexpr double kLeastSmoothness = 1.0;
+constexpr double kMostSmoothness = 100.0;
 
 struct BitFormat {
     uint32_t gain;
@@ -42,11 +46,45 @@ BitFormat FormatFor(int bitMode)
     }
 }
 
-bool InputUsable(const clut_lut_opt_param &opt, const clut_lut_input_param &input)
+bool InputUsable(const clut_lut_input_param &input)
 {
-    return opt.lut_size >= 2 && opt.lut_size <= kLargestLutSize &&
-           input.source_rgb.size() == input.target_rgb.size() && clut_detail::IsColourList(input.source_rgb) &&
+    return input.source_rgb.size() == input.target_rgb.size() && clut_detail::IsColourList(input.source_rgb) &&
            clut_detail::IsColourList(input.target_rgb);
+}
+
+/* The options' refusal, or an empty text when every option is one the calibration takes. */
+std::string OptionsRefusal(const clut_lut_opt_param &opt)
+{
+    if (opt.lut_size < 2 || opt.lut_size > kLargestLutSize)
+        return "lut_size " + std::to_string(opt.lut_size) + " is outside 2 to " + std::to_string(kLargestLutSize) + "!";
+    if (!clut_detail::Within(opt.smoothness, kLeastSmoothness, kMostSmoothness))
+        return "smoothness " + clut_detail::NumberText(opt.smoothness) + " is outside 1 to 100!";
+    if (opt.bit_mode < 1 || opt.bit_mode > 3)
+        return "bit_mode " + std::to_string(opt.bit_mode) + " is not 1, 2 or 3!";
+    if (opt.keep_lightness == 1 && !clut_detail::FieldIs(opt.color_space, "2020") &&
+        !clut_detail::FieldIs(opt.color_space, "sRGB"))
+        return "color_space is neither 2020 nor sRGB!";
+    return std::string();
+}
+
+/* With the square-root domain, a value below 0 has no root. */
+bool RootsExist(const clut_colors &list)
+{
+    return std::all_of(list.begin(), list.end(), [](const std::vector<double> &row) {
+        return std::all_of(row.begin(), row.begin() + 3, [](double v) { return v >= 0.0; });
+    });
+}
+
+/* The note for every value of a caller's list outside 0 ... 1, which the fit clamps into its range. */
+void NoteClamped(const clut_colors &list, const char *name)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        for (size_t k = 0; k < 3; ++k) {
+            const double v = list[i][k];
+            if (!clut_detail::Within(v, 0.0, 1.0))
+                clut_detail::NoteLimited(std::string(name) + "[" + std::to_string(i) + "][" + std::to_string(k) + "]",
+                                         v, v < 0.0 ? kFloor : 1.0);
+        }
 }
 
 /* First three values of every row, then the grey anchors. */
@@ -130,15 +168,25 @@ clut_table_i Quantised(const clut_table_d &table, const BitFormat &format)
 int clut_matrix_cal_lut(const clut_lut_opt_param &opt, const clut_lut_input_param &input,
                         clut_lut_output_param &output)
 {
-    if (!InputUsable(opt, input)) {
-        CLUT_REPORT("source_rgb and target_rgb differ in length, hold rows of fewer than 3 values, or lut_size "
-                    "is out of range!");
+    if (!InputUsable(input)) {
+        CLUT_REPORT("source_rgb and target_rgb differ in length or hold rows of fewer than 3 values!");
         return CLUT_BAD_PARAMETERS;
     }
     if (!AllFinite(input.source_rgb) || !AllFinite(input.target_rgb) || !std::isfinite(opt.smoothness)) {
         CLUT_REPORT("source_rgb, target_rgb or smoothness holds a value that is not finite!");
         return CLUT_FIT_FAILED;
     }
+    const std::string refusal = OptionsRefusal(opt);
+    if (!refusal.empty()) {
+        CLUT_REPORT(refusal.c_str());
+        return CLUT_BAD_PARAMETERS;
+    }
+    if (opt.gamma_mode == 2 && (!RootsExist(input.source_rgb) || !RootsExist(input.target_rgb))) {
+        CLUT_REPORT("source_rgb or target_rgb holds a value below 0, which has no square root!");
+        return CLUT_FIT_FAILED;
+    }
+    NoteClamped(input.source_rgb, "source_rgb");
+    NoteClamped(input.target_rgb, "target_rgb");
     const double lambda = opt.smoothness / 1000.0;
     const size_t n = input.source_rgb.size();
     clut_colors source = WithAnchors(input.source_rgb);

@@ -12,13 +12,17 @@ int clut_matrix_cal_pair(const clut_pair_opt_param &opt, const clut_pair_input_p
         CLUT_REPORT("options unusable: patch_num, yuv2rgb_matrix, isp_gamma or target_gamma!");
         return CLUT_BAD_PARAMETERS;
     }
+    if (!clut_detail::ColourSpaceKnown(opt.color_space, sizeof(opt.color_space))) {
+        CLUT_REPORT("color_space is neither 2020 nor sRGB!");
+        return CLUT_BAD_PARAMETERS;
+    }
     const int n = opt.patch_num;
 
     clut_colors target;
     int status = clut_detail::LinearPatchColours(input.target_path, sizeof(input.target_path), input.target_roi, n,
                                                  opt.yuv2rgb_matrix, targetCurve, target);
     if (status == CLUT_IMAGE_UNREADABLE)
-        CLUT_REPORT("target_path cannot be read as a colour picture!");
+        clut_detail::ReportUnreadable("target_path", input.target_path, sizeof(input.target_path));
     if (status != CLUT_OK)
         return status;
     target = clut_detail::ToColourSpace(target, opt.color_space, sizeof(opt.color_space));
@@ -27,7 +31,7 @@ int clut_matrix_cal_pair(const clut_pair_opt_param &opt, const clut_pair_input_p
     status = clut_detail::LinearPatchColours(input.source_path, sizeof(input.source_path), input.source_roi, n,
                                              opt.yuv2rgb_matrix, sourceCurve, source);
     if (status == CLUT_IMAGE_UNREADABLE)
-        CLUT_REPORT("source_path cannot be read as a colour picture!");
+        clut_detail::ReportUnreadable("source_path", input.source_path, sizeof(input.source_path));
     if (status != CLUT_OK)
         return status;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "atomic_file.h"
 #include "lr_solve.h"
 
 #include <boundscheck.h>
@@ -11,16 +12,24 @@
 #include <stdio.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
 using Triplets = std::vector<Eigen::Triplet<double>>;
 
-/* (M + 1)^D as an int, 0 when the arguments give no lattice or it does not fit an int. */
+/* The largest lattice: the 27 points per axis of the board's largest colour LUT. */
+constexpr int kLargestDivisions = 26;
+/* The heaviest smoothness weight: the calibration gives at most 100 / 1000; beyond 1000 the
+ * smoothness term leaves the data no part in the fit. */
+constexpr double kLargestLambda = 1000.0;
+
+/* (M + 1)^D as an int, 0 when the arguments give no lattice, a larger one than the LUT's or one
+ * that does not fit an int. */
 int NodeCount(int dims, int divisions)
 {
-    if (dims < 1 || divisions < 1)
+    if (dims < 1 || divisions < 1 || divisions > kLargestDivisions)
         return 0;
     const double count = pow(static_cast<double>(divisions) + 1.0, static_cast<double>(dims));
     return count <= static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(count) : 0;
@@ -214,7 +223,7 @@ void lr_model::train_model(const clut_colors &inputs, const clut_colors &targets
     const size_t n = inputs.size();
     const size_t values = static_cast<size_t>(dims) > 3 ? static_cast<size_t>(dims) : 3;
     const bool usable = node_count > 0 && n > 0 && RowsHold(inputs, n, values) && RowsHold(targets, n, 3) &&
-                        std::isfinite(lambda) && lambda >= 0.0;
+                        lambda >= 0.0 && lambda <= kLargestLambda;
     const auto fail = [this] { node_values.assign(node_values.size(), std::numeric_limits<double>::quiet_NaN()); };
     if (!usable) {
         fail();
@@ -275,27 +284,28 @@ void lr_model::write_to_disk1(clut_table_d &table, int a) const
             }
 }
 
-void lr_model::write_to_disk2(const char *file_name, const clut_table_d &table, int a) const
+bool lr_model::write_to_disk2(const char *file_name, const clut_table_d &table, int a) const
 {
     if (file_name == nullptr || a <= 0 || !TableHolds(table, a))
-        return;
-    FILE *file = nullptr;
-    if (fopen_s(&file, file_name, "wb") != 0 || file == nullptr)
-        return;
+        return false;
+    calcfiles::AtomicFile file;
+    if (!file.open(file_name))
+        return false;
     const size_t size = static_cast<size_t>(a);
-    fprintf(file, "%s\n", "{");
-    fprintf(file, "%s\n", "    {");
+    std::string text = "{\n    {\n";
+    char value[400]; /* "%lf" of the largest double: 309 digits and six decimals */
     for (size_t k = 0; k < size; ++k) {
-        fprintf(file, "%s\n", "        {");
+        text += "        {\n";
         for (size_t i = 0; i < size; ++i) {
-            fprintf(file, "%s", "            {");
-            for (size_t j = 0; j < size; ++j)
-                fprintf(file, "%lf,", table[i][j][k]);
-            fprintf(file, "%s\n", "},");
+            text += "            {";
+            for (size_t j = 0; j < size; ++j) {
+                snprintf(value, sizeof value, "%lf,", table[i][j][k]);
+                text += value;
+            }
+            text += "},\n";
         }
-        fprintf(file, "%s\n", "        },");
+        text += "        },\n";
     }
-    fprintf(file, "%s\n", "    },");
-    fprintf(file, "%s\n", "}");
-    fclose(file);
+    text += "    },\n}\n";
+    return file.write(text) && file.commit();
 }

@@ -43,12 +43,15 @@ bool AtomicFile::open(const std::string &path, std::string *reason)
     discard();
     failed_ = false;
     target_ = native_path(path);
-    // A file can replace neither nothing nor a folder.
+    // A file can replace neither nothing nor a folder, nor a pipe, device or socket (whose
+    // reader would get a file instead).
     struct stat target;
     if (target_.empty() || target_.back() == '/')
         return fail(reason, ENOENT);
     if (::stat(target_.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
         return fail(reason, EISDIR);
+    if (::stat(target_.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        return fail(reason, EINVAL);
     int fd = -1;
     for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
         temporary_ = temporary_name(target_, attempt);

@@ -20,7 +20,7 @@ public:
     AtomicFile &operator=(const AtomicFile &) = delete;
 
     // Creates the temporary file for path (its native form). False when it cannot be created,
-    // or path is empty, ends in a separator or names a folder; reason, when given, receives the
+    // or path is empty, ends in a separator or names a folder, pipe, device or socket; reason, when given, receives the
     // system's error text.
     bool open(const std::string &path, std::string *reason = nullptr);
     // The stream to write to; null unless open succeeded and no commit or discard followed.

@@ -523,7 +523,7 @@ int main(int argc, char **argv)
         if (strcmp(argv[i], "--qr") == 0) {
             withQr = true;
         } else if (strcmp(argv[i], "--help") != 0 && strcmp(argv[i], "-h") != 0) {
-            if (!BenchCountArgument("lut_size", argv[i], 2, 65, size))
+            if (!BenchCountArgument("lut_size", argv[i], 2, 27, size)) // the board's largest LUT
                 return 2;
         } else {
             printf("usage: %s [lut_size] [--qr]\n"

@@ -4,10 +4,12 @@
  *
  * The result argument comes first (second in lut_gamma_fit) and is sized by the caller: the
  * functions write into its existing elements and never resize it. Inputs are taken by value.
- * Arguments of the wrong shape, curves and matrices with values that are not finite and YUV
- * planes with such samples are not converted: the functions then leave the result as it was
- * (mean_3d marks a rectangle outside its planes with NaN; lut_gamma_map leaves the value of a
- * level that is not finite as it was; the JPEG matrices' coefficients must lie within +-32768). */
+ * Arguments of the wrong shape, gamma curves with values outside 0 ... 1, matrices with values
+ * that are not finite, RGB planes with samples outside 0 ... 255 and YUV planes with samples
+ * outside their ranges are not converted: the functions then leave the result as it was
+ * (mean_3d marks a rectangle outside its planes, or one holding samples outside 0 ... 255, with
+ * NaN; lut_gamma_map leaves the value of a level that is not finite as it was; the JPEG
+ * matrices' coefficients must lie within +-32768). */
 
 #include "CalcColorLutExport.h"
 #include "clut_types.h"
@@ -16,7 +18,8 @@
  * position of the level i/1024, scaled to 0 ... 1; fitted[0] = 0 and fitted[1024] = 1. */
 CALC_COLOR_LUT_EXPORT void lut_gamma_fit(std::vector<double> curve, std::vector<double> &fitted);
 
-/* out = curve interpolated linearly at every value of in (values 0 ... 1; 1 and above give 1). */
+/* out = curve interpolated linearly at every value of in (values 0 ... 1; 1 and above give 1,
+ * 0 and below curve[0], with a note for a level outside 0 ... 1 on standard output). */
 CALC_COLOR_LUT_EXPORT void lut_gamma_map(clut_colors &out, clut_colors in, std::vector<double> curve);
 
 /* out[p][0 ... 2] = means of planes 0, 1, 2 over rectangle p, for p < count. */

@@ -26,7 +26,9 @@
 class CALC_COLOR_LUT_EXPORT lr_model
 {
 public:
-    /* Sets every node value to 1.0, then trains with train_model. */
+    /* Sets every node value to 1.0, then trains with train_model. A lattice of divisions outside
+     * 1 to 26 (up to the 27 points per axis of the board's largest LUT) has no nodes and trains
+     * nothing. */
     lr_model(int dims, int divisions, const clut_colors &inputs, const clut_colors &targets, double lambda,
              clut_table_d &table0, clut_table_d &table1, clut_table_d &table2, std::vector<double> &errors,
              int table_size, int error_count);
@@ -50,8 +52,8 @@ public:
                                        std::vector<std::vector<int>> &node_points,
                                        Eigen::SparseMatrix<double> &W) const;
     /* Solves the three channels with one factorisation, writes them into the tables and
-     * error_count errors sqrt(e_0^2 + e_1^2 + e_2^2). Arguments of the wrong shape, a lambda that is
-     * not a finite value of 0 or more, a fit whose values are not all finite, or a system
+     * error_count errors sqrt(e_0^2 + e_1^2 + e_2^2). Arguments of the wrong shape, a lambda outside
+     * 0 to 1000, a fit whose values are not all finite, or a system
      * that cannot be factorised, leave every node value NaN and the tables and errors as they
      * were (errors is then emptied). */
     void train_model(const clut_colors &inputs, const clut_colors &targets, double lambda, clut_table_d &table0,
@@ -60,8 +62,9 @@ public:
     /* Copies the node values into a table of size a (entries the table or the lattice lack are
      * skipped). */
     void write_to_disk1(clut_table_d &table, int a) const;
-    /* Writes a table of size a as text; nothing when the file cannot be opened. */
-    void write_to_disk2(const char *file_name, const clut_table_d &table, int a) const;
+    /* Writes a table of size a as text, replacing the file only once it is whole; false (and the
+     * file as it was) when it cannot be written or the name is a folder, pipe or device. */
+    bool write_to_disk2(const char *file_name, const clut_table_d &table, int a) const;
 
     int dims;
     int divisions;

@@ -91,9 +91,24 @@ TEST(LutGammaMap, InterpolatesAndGivesOneAtTheTop)
     std::vector<double> fitted(1025, -1.0), ramp(1025);
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = double(i) / 1024.0;
-    ramp[500] = INFINITY;
-    lut_gamma_fit(ramp, fitted);
-    EXPECT_EQ(fitted, std::vector<double>(1025, -1.0));
+    /* A curve value outside 0 ... 1 is no normalised curve: nothing is fitted or mapped. */
+    for (double outside : {INFINITY, 1.0000001, -1e-300}) {
+        ramp[500] = outside;
+        lut_gamma_fit(ramp, fitted);
+        EXPECT_EQ(fitted, std::vector<double>(1025, -1.0)) << outside;
+        lut_gamma_map(kept, {{0.5, 0.25}}, {0.0, outside, 1.0});
+        EXPECT_EQ(kept[0], (std::vector<double>{-1.0, -1.0})) << outside;
+    }
+}
+
+TEST(LutGammaMap, NotesALevelOutsideZeroToOne)
+{
+    clut_colors out(1, std::vector<double>(2, -1.0));
+    testing::internal::CaptureStdout();
+    lut_gamma_map(out, {{1.5, -0.25}}, {0.2, 0.4, 0.9});
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out[0], (std::vector<double>{1.0, 0.2}));
+    EXPECT_EQ(printed, "level 1.5 is outside 0 to 1 and taken as 1\nlevel -0.25 is outside 0 to 1 and taken as 0\n");
 }
 
 TEST(Mean3d, AveragesRectanglesCountedFromOneWithBothEnds)
@@ -123,6 +138,15 @@ TEST(Mean3d, AveragesRectanglesCountedFromOneWithBothEnds)
         for (double v : out[p])
             EXPECT_TRUE(isnan(v));
     EXPECT_EQ(out[6], (std::vector<double>(3, -1.0)));
+
+    /* A sample outside 0 ... 255 in a rectangle marks it as the rectangles outside are. */
+    clut_planes_i above = planes;
+    above[1][2][1] = 256;
+    mean_3d(out, 3, rects, above);
+    for (double v : out[0])
+        EXPECT_TRUE(isnan(v));
+    EXPECT_TRUE(isnan(out[1][0]));
+    EXPECT_EQ(out[2], (std::vector<double>{34, 103, 4}));
 
     clut_colors untouched(1, std::vector<double>(3, -1.0));
     mean_3d(untouched, 0, rects, planes);
@@ -183,6 +207,19 @@ TEST(JpegYuv, JfifAnchorsAndClamps)
     clut_planes_i small = Planes<int>(1, 2, 5, 5, 5);
     clut_yuv2rgb_jpeg(small, JfifInverse(), Planes<double>(1, 3));
     EXPECT_EQ(small[0][0][0], 5);
+
+    /* Samples outside their ranges (RGB 0 ... 255; Y 0 ... 255, U and V -128 ... 127) convert nothing. */
+    clut_planes_i wide = rgb;
+    wide[2][0][3] = 256;
+    clut_planes_d kept = Planes<double>(1, 4, -9.0, -9.0, -9.0);
+    clut_rgb2yuv_jpeg(kept, jfif, wide);
+    EXPECT_EQ(kept[0][0][0], -9.0);
+    for (const clut_planes_d &outside : {Planes<double>(1, 1, 255.5, 0.0, 0.0), Planes<double>(1, 1, 100.0, -128.5, 0.0),
+                                         Planes<double>(1, 1, 100.0, 0.0, 127.5)}) {
+        clut_planes_i unconverted = Planes<int>(1, 1, 5, 5, 5);
+        clut_yuv2rgb_jpeg(unconverted, JfifInverse(), outside);
+        EXPECT_EQ(unconverted[0][0][0], 5);
+    }
 }
 
 TEST(RegisterMatrix, SignMagnitudeInUnitsOf256)

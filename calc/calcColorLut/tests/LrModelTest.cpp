@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <sys/stat.h>
 
 #include <random>
 
@@ -241,7 +242,7 @@ TEST(LatticeModel, TextDumpOfATable)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("table.txt");
-    small.model.write_to_disk2(path.toUtf8().constData(), table, 2);
+    EXPECT_TRUE(small.model.write_to_disk2(path.toUtf8().constData(), table, 2));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().toStdString(), "{\n"
@@ -256,8 +257,14 @@ TEST(LatticeModel, TextDumpOfATable)
                                             "        },\n"
                                             "    },\n"
                                             "}\n");
-    /* A file that cannot be created: nothing is written, nothing fails. */
-    small.model.write_to_disk2(dir.filePath("missing/table.txt").toUtf8().constData(), table, 2);
+    /* A file that cannot be created, a folder or a pipe: nothing is written, and the call says so. */
+    EXPECT_FALSE(small.model.write_to_disk2(dir.filePath("missing/table.txt").toUtf8().constData(), table, 2));
+    EXPECT_FALSE(small.model.write_to_disk2(dir.path().toUtf8().constData(), table, 2));
+    const QByteArray pipe = dir.filePath("pipe").toUtf8();
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_FALSE(small.model.write_to_disk2(pipe.constData(), table, 2));
+    struct stat kept;
+    EXPECT_TRUE(stat(pipe.constData(), &kept) == 0 && S_ISFIFO(kept.st_mode));
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/table.txt")));
 }
 
@@ -274,4 +281,11 @@ TEST(LatticeModel, UnusableArgumentsLeaveTablesAndGiveNaNNodes)
     const lr_model noLattice(3, 0, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 0.001, t0, t1, t2, errors, 3, 1);
     EXPECT_EQ(noLattice.node_count, 0);
     EXPECT_EQ(t0[0][0][0], -1.0);
+    /* Beyond the board's 27 points per axis there is no lattice; lambda beyond 1000 fits nothing. */
+    const lr_model tooLarge(3, 27, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 0.001, t0, t1, t2, errors, 3, 1);
+    EXPECT_EQ(tooLarge.node_count, 0);
+    const lr_model tooSmooth(3, 2, {{0.5, 0.5, 0.5}}, {{0.5, 0.5, 0.5}}, 1000.5, t0, t1, t2, errors, 3, 1);
+    EXPECT_TRUE(isnan(tooSmooth.node_values[0]));
+    EXPECT_EQ(t0[0][0][0], -1.0);
+    EXPECT_EQ(errors, (std::vector<double>{5.0}));
 }

@@ -33,16 +33,6 @@ clut_colors Grid(std::initializer_list<double> values)
     return points;
 }
 
-clut_colors LatticeNodes(int size)
-{
-    clut_colors points;
-    for (int b = 0; b < size; ++b)
-        for (int g = 0; g < size; ++g)
-            for (int r = 0; r < size; ++r)
-                points.push_back({double(r) / (size - 1), double(g) / (size - 1), double(b) / (size - 1)});
-    return points;
-}
-
 /* Pairs whose offset in every channel is c * (R - G): zero on the greys, linear in each
  * component, so that a 2-point lattice fits it exactly (nodes R=1,G=0 hold c, R=0,G=1 -c). */
 clut_lut_input_param RedMinusGreen(double c)
@@ -112,8 +102,6 @@ TEST(LutCalibration, BitModesTruncateClampAndSetTheGain)
         {2, 0.7, 2047, 128},
         {3, 0.3, 307, 512},   /* 307.2 */
         {3, 0.7, 511, 512},
-        {0, 0.3, 0, 0},
-        {7, 0.7, 0, 0},
     };
     for (const auto &c : cases) {
         clut_lut_output_param out;
@@ -222,18 +210,6 @@ TEST(LutCalibration, KeepLightnessTakesTheSourceLightness)
     ASSERT_EQ(clut_matrix_cal_lut(opt, input, kept), CLUT_OK);
     EXPECT_FALSE(AllZero(kept.lut_g)); /* the L* of the other primaries is another L* */
 
-    /* Another name: every target becomes 0.0001, offsets 0.0001 - x, linear and exact. */
-    memcpy(opt.color_space, "srgb", 5);
-    clut_lut_input_param nodes;
-    nodes.source_rgb = LatticeNodes(5);
-    nodes.target_rgb = nodes.source_rgb;
-    clut_lut_output_param black;
-    ASSERT_EQ(clut_matrix_cal_lut(opt, nodes, black), CLUT_OK);
-    EXPECT_EQ(black.lut_r[1][0][3], -1023); /* (0.0001 - 0.25) * 4096 = -1023.59 */
-    EXPECT_EQ(black.lut_r[0][2][3], 0);     /* 0.0001 * 4096 = 0.41 */
-    EXPECT_EQ(black.lut_g[4][0][1], -1023);
-    EXPECT_EQ(black.lut_b[0][1][4], -1023);
-    EXPECT_EQ(black.lut_b[3][4][0], -2047);
 }
 
 TEST(LutCalibration, RefusesWhatCannotBeFitted)
@@ -277,6 +253,17 @@ TEST(LutCalibration, RefusesWhatCannotBeFitted)
     EXPECT_EQ(clut_matrix_cal_lut(Options(3, 1), shortRow, out), CLUT_BAD_PARAMETERS);
     EXPECT_EQ(clut_matrix_cal_lut(Options(1, 1), good, out), CLUT_BAD_PARAMETERS);
     EXPECT_EQ(clut_matrix_cal_lut(Options(5000, 1), good, out), CLUT_BAD_PARAMETERS);
+    expectUntouched(out);
+    /* Options outside what the board and the calibration take: lattices beyond 27 points, bit
+     * modes other than 1 to 3, smoothness outside 1 to 100, an unknown colour space for the
+     * lightness transfer. */
+    clut_lut_opt_param smooth0 = Options(3, 1), smooth101 = Options(3, 1), unknownSpace = Options(3, 1);
+    smooth0.smoothness = 0.5;
+    smooth101.smoothness = 101;
+    unknownSpace.keep_lightness = 1;
+    memcpy(unknownSpace.color_space, "srgb", 5);
+    for (const clut_lut_opt_param &opt : {Options(28, 1), Options(3, 0), Options(3, 4), smooth0, smooth101, unknownSpace})
+        EXPECT_EQ(clut_matrix_cal_lut(opt, good, out), CLUT_BAD_PARAMETERS);
     expectUntouched(out);
 
     /* No pairs: only the grey anchors, a singular system. Whatever it gives, it is a result

@@ -135,15 +135,17 @@ TEST_F(ImageEntryTest, PairColourSpaceChangesOnlyTheTarget)
     const clut_pair_input_param input = PairInput("chart.png", "chart.bmp");
     ASSERT_EQ(clut_matrix_cal_pair(PairOptions("sRGB"), input, srgb), CLUT_OK);
     ASSERT_EQ(clut_matrix_cal_pair(PairOptions("2020"), input, bt2020), CLUT_OK);
-    ASSERT_EQ(clut_matrix_cal_pair(PairOptions("srgb"), input, unknown), CLUT_OK);
+    /* Another name is refused, the output left as it was. */
+    unknown.source_rgb = {{-7, -7, -7}};
+    EXPECT_EQ(clut_matrix_cal_pair(PairOptions("srgb"), input, unknown), CLUT_BAD_PARAMETERS);
+    EXPECT_EQ(unknown.source_rgb, clut_colors(1, std::vector<double>(3, -7)));
+    EXPECT_TRUE(unknown.target_rgb.empty());
     EXPECT_EQ(bt2020.source_rgb, srgb.source_rgb);
-    EXPECT_EQ(unknown.source_rgb, srgb.source_rgb);
     clut_colors lab(srgb.target_rgb.size(), std::vector<double>(3)), expected = lab;
     clut_rgb2lab_srgb(lab, srgb.target_rgb);
     clut_lab2rgb_2020(expected, lab);
     ExpectListsNear(bt2020.target_rgb, expected, 1e-12);
     EXPECT_GT(fabs(bt2020.target_rgb[0][0] - srgb.target_rgb[0][0]), 0.05);
-    ExpectListsNear(unknown.target_rgb, clut_colors(srgb.target_rgb.size(), std::vector<double>(3, 0.0)), 0.0);
 }
 
 TEST_F(ImageEntryTest, JpegMeansTakeTheYuvRoundTrip)
@@ -239,11 +241,14 @@ TEST_F(ImageEntryTest, HslNeutralSettingsAreTheIdentity)
     clut_lab2rgb_2020(expected, lab);
     ExpectListsNear(bt2020.source_rgb, expected, 1e-12);
 
-    /* Another name: black on both sides. */
+    /* Another name is refused, the output left as it was; so are a hue beyond half a turn and gains beyond 4. */
     clut_hsl_output_param unknown;
-    ASSERT_EQ(clut_matrix_cal_hsl(HslOptions("sRGB ", 20, 1.5, 1.2), HslInput("chart.bmp"), unknown), CLUT_OK);
-    ExpectListsNear(unknown.source_rgb, clut_colors(12, std::vector<double>(3, 0.0)), 0.0);
-    ExpectListsNear(unknown.target_rgb, clut_colors(12, std::vector<double>(3, 0.0)), 1e-12);
+    for (const clut_hsl_opt_param &opt : {HslOptions("sRGB ", 20, 1.5, 1.2), HslOptions("sRGB", 181, 1.5, 1.2),
+                                          HslOptions("sRGB", -181, 1.5, 1.2), HslOptions("sRGB", 20, 4.5, 1.2),
+                                          HslOptions("sRGB", 20, 1.5, 4.5)}) {
+        EXPECT_EQ(clut_matrix_cal_hsl(opt, HslInput("chart.bmp"), unknown), CLUT_BAD_PARAMETERS);
+        EXPECT_TRUE(unknown.source_rgb.empty() && unknown.target_rgb.empty());
+    }
 }
 
 TEST_F(ImageEntryTest, HslSaturationZeroGivesGreysOfTheIntensity)

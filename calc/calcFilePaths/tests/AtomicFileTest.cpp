@@ -82,6 +82,14 @@ TEST(AtomicFile, RefusesPathsThatCannotBeWritten)
     EXPECT_FALSE(write_file_atomically(folder + "/no/such/folder/rig.cal", "x"));
     EXPECT_FALSE(write_file_atomically(folder, "x")); // a folder is not replaced by a file
     EXPECT_EQ(entries(folder), 0);
+    // Nor a pipe (its reader would get a file instead) or a device.
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(write_file_atomically(pipe, "x"));
+    struct stat kept;
+    EXPECT_TRUE(::stat(pipe.c_str(), &kept) == 0 && S_ISFIFO(kept.st_mode));
+    EXPECT_FALSE(write_file_atomically("/dev/null", "x"));
+    EXPECT_EQ(entries(folder), 1);
 }
 
 TEST(AtomicFile, StreamReplacesTheTargetOnlyOnCommit)

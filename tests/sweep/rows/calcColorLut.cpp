@@ -17,15 +17,21 @@
 namespace {
 
 constexpr double kSeed = -7.5;
+// The 16.16 fixed point of the JPEG conversions holds coefficients below 32768 in size.
+const double kFixedPointReach = std::nextafter(32768.0, 0.0);
+constexpr const char *kAnyLinear = "linear RGB out of gamut converts by the same formulas (a negative component "
+                                   "takes the linear branch); only a colour that is no number is skipped";
+constexpr const char *kAnyLab = "any Lab colour converts, its RGB clipped to 0 to 1 (a negative L* takes the linear branch)";
+constexpr const char *kAnyStage = "a colour of any stage of the IPT model: the stage's matrix takes every finite colour";
 
 using ListConversion = void (*)(clut_colors &, clut_colors);
 using StageConversion = void (*)(clut_colors &, clut_colors, int);
 
-void AddColour(sweep::Row &row, double a, double b, double c)
+void AddColour(sweep::Row &row, double a, double b, double c, const char *anyReason)
 {
-    row.real("component 0", sweep::Kind::Real, a).field({"colour"});
-    row.real("component 1", sweep::Kind::Real, b).field({"colour"});
-    row.real("component 2", sweep::Kind::Real, c).field({"colour"});
+    row.real("component 0", sweep::Kind::Real, a).field({"colour"}).anyValue(anyReason);
+    row.real("component 1", sweep::Kind::Real, b).field({"colour"}).anyValue(anyReason);
+    row.real("component 2", sweep::Kind::Real, c).field({"colour"}).anyValue(anyReason);
 }
 
 std::vector<double> Colour(const sweep::Args &a)
@@ -48,18 +54,24 @@ sweep::Outcome ConvertOne(const sweep::Args &a, sweep::Call &c, const Convert &c
     return c.accepted();
 }
 
-void ListRow(sweep::Row &row, ListConversion convert, double a, double b, double c, double lo, double hi)
+void ListRow(sweep::Row &row, ListConversion convert, double a, double b, double c, double lo, double hi,
+             const char *anyReason)
 {
-    AddColour(row, a, b, c);
+    AddColour(row, a, b, c, anyReason);
     row.call = [=](const sweep::Args &args, sweep::Call &call) {
         return ConvertOne(args, call, [&](clut_colors &out, clut_colors in) { convert(out, std::move(in)); }, lo, hi);
     };
 }
 
-void StageRow(sweep::Row &row, StageConversion convert)
+// The IPT stages convert every non-zero direction backward; the linear stages take 0 and 1 only.
+void StageRow(sweep::Row &row, StageConversion convert, bool anyNonZeroBackward)
 {
-    AddColour(row, 0.4, 0.5, 0.3);
-    row.whole("direction", sweep::Kind::Choice, 0).upTo(1);
+    AddColour(row, 0.4, 0.5, 0.3, kAnyStage);
+    sweep::Param &direction = row.whole("direction", sweep::Kind::Choice, 0).upTo(1);
+    if (anyNonZeroBackward)
+        direction.anyValue("0 converts forward and every other value backward");
+    else
+        direction.codes({0, 1});
     row.call = [=](const sweep::Args &args, sweep::Call &call) {
         const int direction = int(args.whole("direction"));
         return ConvertOne(args, call, [&](clut_colors &out, clut_colors in) { convert(out, std::move(in), direction); },
@@ -102,12 +114,16 @@ clut_int_rows WriteChart(const std::string &path, double scale)
     return rects;
 }
 
-void AddPathParams(sweep::Row &row)
+// The chart's 24 patch rectangles bound the patch count (a count of 0 reads the pictures only).
+void AddPathParams(sweep::Row &row, bool chartCounts)
 {
     row.text("image", sweep::Kind::FilePath, "chart.png").field({"image", "path", "target", "source"});
-    row.whole("patches", sweep::Kind::Count, 24).field({"patch_num", "roi"});
-    // Another colour space name leaves the colours in the pictures' own primaries.
-    row.text("color_space", sweep::Kind::Text, "sRGB").field({"color_space"});
+    sweep::Param &patches = row.whole("patches", sweep::Kind::Count, 24).field({"patch_num", "roi"});
+    if (chartCounts)
+        patches.codes({24, 140});
+    else
+        patches.domain(0, 24);
+    row.text("color_space", sweep::Kind::Text, "sRGB").field({"color_space"}).names({"sRGB", "2020"});
 }
 
 template <typename Output>
@@ -131,19 +147,20 @@ std::string ImagePath(const sweep::Args &a, double scale, clut_int_rows &rects)
 
 // Linear RGB beyond 0 ... 1 (and Lab beyond the usual ranges) is taken as it is: only the
 // finiteness of the result is checked.
-SWEEP_ROW(calcColorLut, "clut_rgb2lab_srgb") { ListRow(row, clut_rgb2lab_srgb, 0.5, 0.4, 0.3, -DBL_MAX, DBL_MAX); }
-SWEEP_ROW(calcColorLut, "clut_rgb2lab_2020") { ListRow(row, clut_rgb2lab_2020, 0.5, 0.4, 0.3, -DBL_MAX, DBL_MAX); }
-SWEEP_ROW(calcColorLut, "clut_lab2rgb_srgb") { ListRow(row, clut_lab2rgb_srgb, 50, 10, -10, 0, 1); }
-SWEEP_ROW(calcColorLut, "clut_lab2rgb_2020") { ListRow(row, clut_lab2rgb_2020, 50, 10, -10, 0, 1); }
-SWEEP_ROW(calcColorLut, "clut_convert_rgb_to_xyz") { StageRow(row, clut_convert_rgb_to_xyz); }
-SWEEP_ROW(calcColorLut, "clut_convert_xyz_to_lms") { StageRow(row, clut_convert_xyz_to_lms); }
-SWEEP_ROW(calcColorLut, "clut_convert_lms_to_ipt") { StageRow(row, clut_convert_lms_to_ipt); }
-SWEEP_ROW(calcColorLut, "clut_convert_xyz_to_ipt") { StageRow(row, clut_convert_xyz_to_ipt); }
+SWEEP_ROW(calcColorLut, "clut_rgb2lab_srgb") { ListRow(row, clut_rgb2lab_srgb, 0.5, 0.4, 0.3, -DBL_MAX, DBL_MAX, kAnyLinear); }
+SWEEP_ROW(calcColorLut, "clut_rgb2lab_2020") { ListRow(row, clut_rgb2lab_2020, 0.5, 0.4, 0.3, -DBL_MAX, DBL_MAX, kAnyLinear); }
+SWEEP_ROW(calcColorLut, "clut_lab2rgb_srgb") { ListRow(row, clut_lab2rgb_srgb, 50, 10, -10, 0, 1, kAnyLab); }
+SWEEP_ROW(calcColorLut, "clut_lab2rgb_2020") { ListRow(row, clut_lab2rgb_2020, 50, 10, -10, 0, 1, kAnyLab); }
+SWEEP_ROW(calcColorLut, "clut_convert_rgb_to_xyz") { StageRow(row, clut_convert_rgb_to_xyz, false); }
+SWEEP_ROW(calcColorLut, "clut_convert_xyz_to_lms") { StageRow(row, clut_convert_xyz_to_lms, false); }
+SWEEP_ROW(calcColorLut, "clut_convert_lms_to_ipt") { StageRow(row, clut_convert_lms_to_ipt, true); }
+SWEEP_ROW(calcColorLut, "clut_convert_xyz_to_ipt") { StageRow(row, clut_convert_xyz_to_ipt, true); }
 
 SWEEP_ROW(calcColorLut, "clut_convert_linear_space")
 {
-    AddColour(row, 0.4, 0.5, 0.3);
-    row.real("coefficient", sweep::Kind::Real, 0.2).field({"matrix", "colour"});
+    AddColour(row, 0.4, 0.5, 0.3, kAnyStage);
+    row.real("coefficient", sweep::Kind::Real, 0.2).field({"matrix", "colour"})
+        .anyValue("any 3 x 3 matrix of finite coefficients converts colours");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const clut_colors matrix = {{1.0, a.real("coefficient"), 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
         return ConvertOne(a, c, [&](clut_colors &out, clut_colors in) { clut_convert_linear_space(out, std::move(in), matrix); },
@@ -153,14 +170,15 @@ SWEEP_ROW(calcColorLut, "clut_convert_linear_space")
 
 SWEEP_ROW(calcColorLut, "lut_gamma_fit")
 {
-    row.real("curve value", sweep::Kind::Ratio, 0.73).field({"curve"});
+    // A gamma curve is normalised to 0 ... 1 (the entries divide it by its largest value).
+    row.real("curve value", sweep::Kind::Ratio, 0.73).field({"curve"}).domain(0, 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> fitted(1025, kSeed);
         std::vector<double> curve = Ramp(1025, 0.45);
         curve[500] = a.real("curve value");
         lut_gamma_fit(curve, fitted);
         if (fitted == std::vector<double>(1025, kSeed))
-            return c.refused("fitted left as it was: the curve holds values that are not finite");
+            return c.refused("fitted left as it was: the curve holds values outside 0 to 1");
         c.finite(fitted.data(), fitted.size(), "fitted curve");
         c.expect(fitted.front() == 0 && fitted.back() == 1, "a curve from 0 to 1");
         for (double v : fitted)
@@ -171,35 +189,41 @@ SWEEP_ROW(calcColorLut, "lut_gamma_fit")
 
 SWEEP_ROW(calcColorLut, "lut_gamma_map")
 {
-    row.real("level", sweep::Kind::Ratio, 0.5).field({"level"});
-    row.real("curve value", sweep::Kind::Ratio, 0.73).field({"curve"});
+    // A level of 1 or more maps to 1 and one of 0 or less to the curve's first value.
+    row.real("level", sweep::Kind::Ratio, 0.5).field({"level"}).domain(0, 1).limited();
+    row.real("curve value", sweep::Kind::Ratio, 0.73).field({"curve"}).domain(0, 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_colors out(1, std::vector<double>(1, kSeed));
         std::vector<double> curve = Ramp(1025, 0.45);
         curve[512] = a.real("curve value");
-        lut_gamma_map(out, {{a.real("level")}}, curve);
+        const double level = a.real("level");
+        lut_gamma_map(out, {{level}}, curve);
         if (out[0][0] == kSeed)
-            return c.refused("the level was not mapped: it or the curve is not finite");
+            return c.refused("the level was not mapped: it or the curve is not finite, or the curve leaves 0 to 1");
         c.finite(out[0][0], "mapped level");
+        if (!(level >= 0 && level <= 1))
+            c.used("level", level < 0 ? 0.0 : 1.0);
         return c.accepted();
     };
 }
 
 SWEEP_ROW(calcColorLut, "mean_3d")
 {
-    row.rect("rectangle", {2, 2, 5, 4}).field({"rectangle"});
+    // Counted from 1, both ends included, inside the 8 x 8 planes.
+    row.rect("rectangle", {2, 2, 5, 4}).field({"rectangle"}).domain(1, 8);
     row.frame("planes", 8);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const std::vector<double> samples = sweep::Samples(a.fill("planes"), 3 * 8 * 6, 8, [](std::size_t i) { return double((i * 29) % 256); });
-        clut_planes_i planes(3, clut_int_rows(6, std::vector<int>(8)));
+        const std::vector<double> samples = sweep::Samples(a.fill("planes"), 3 * 8 * 8, 8, [](std::size_t i) { return double((i * 29) % 256); });
+        clut_planes_i planes(3, clut_int_rows(8, std::vector<int>(8)));
         for (std::size_t i = 0; i < samples.size(); ++i)
-            planes[i / 48][(i % 48) / 8][i % 8] = int(samples[i]);
+            planes[i / 64][(i % 64) / 8][i % 8] = int(samples[i]);
         const sweep::Rect r = a.rect("rectangle");
         clut_colors out(1, std::vector<double>(3, kSeed));
         mean_3d(out, 1, {{int(r.left), int(r.top), int(r.right), int(r.bottom)}}, planes);
         // A rectangle outside the planes is marked with NaN means, by design.
         if (std::isnan(out[0][0]))
-            return c.refused("the rectangle lies outside the planes (its means are marked NaN)");
+            return c.refused("the rectangle lies outside the planes or holds planes samples outside 0 to 255 (its means "
+                             "are marked NaN)");
         c.finite(out[0].data(), 3, "means");
         for (double v : out[0])
             c.within(v, 0, 65535, "mean");
@@ -210,7 +234,7 @@ SWEEP_ROW(calcColorLut, "mean_3d")
 SWEEP_ROW(calcColorLut, "clut_rgb2yuv_jpeg")
 {
     row.frame("rgb", 8);
-    row.real("coefficient", sweep::Kind::Real, 0.299).field({"matrix"});
+    row.real("coefficient", sweep::Kind::Real, 0.299).field({"matrix"}).domain(-kFixedPointReach, kFixedPointReach);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::vector<double> samples = sweep::Samples(a.fill("rgb"), 3 * 12, 8, [](std::size_t i) { return double((i * 41) % 256); });
         clut_planes_i rgb(3, clut_int_rows(3, std::vector<int>(4)));
@@ -221,7 +245,7 @@ SWEEP_ROW(calcColorLut, "clut_rgb2yuv_jpeg")
         clut_planes_d out(3, clut_colors(3, std::vector<double>(4, kSeed)));
         clut_rgb2yuv_jpeg(out, matrix, rgb);
         if (out[0][0][0] == kSeed)
-            return c.refused("nothing converted: the matrix holds values that are not finite");
+            return c.refused("nothing converted: the matrix holds values beyond the fixed point, or rgb samples outside 0 to 255");
         for (int p = 0; p < 3; ++p)
             for (const std::vector<double> &line : out[p])
                 for (double v : line)
@@ -232,8 +256,9 @@ SWEEP_ROW(calcColorLut, "clut_rgb2yuv_jpeg")
 
 SWEEP_ROW(calcColorLut, "clut_yuv2rgb_jpeg")
 {
-    row.real("luma", sweep::Kind::Real, 120).field({"yuv"});
-    row.real("coefficient", sweep::Kind::Real, 1.402).field({"matrix"});
+    // Y in 0 ... 255, U and V in -128 ... 127, as the forward conversion writes them.
+    row.real("luma", sweep::Kind::Real, 120).field({"yuv"}).domain(0, 255);
+    row.real("coefficient", sweep::Kind::Real, 1.402).field({"matrix"}).domain(-kFixedPointReach, kFixedPointReach);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_planes_d yuv(3, clut_colors(2, std::vector<double>(2, 10.0)));
         yuv[0][1][1] = a.real("luma");
@@ -242,7 +267,7 @@ SWEEP_ROW(calcColorLut, "clut_yuv2rgb_jpeg")
         clut_planes_i out(3, clut_int_rows(2, std::vector<int>(2, -7)));
         clut_yuv2rgb_jpeg(out, matrix, yuv);
         if (out[0][0][0] == -7)
-            return c.refused("nothing converted: the matrix or the yuv planes hold values that are not finite");
+            return c.refused("nothing converted: the matrix or the yuv planes hold values outside their ranges");
         for (const clut_int_rows &plane : out)
             for (const std::vector<int> &line : plane)
                 for (int v : line)
@@ -258,7 +283,7 @@ SWEEP_ROW(calcColorLut, "image_type")
         cv::imwrite("picture.jpg", cv::Mat(8, 8, CV_8UC3, cv::Scalar(10, 20, 30)));
         const int type = image_type(a.text("path").c_str());
         if (type != 1)
-            return c.refused("path: no JPEG start-of-image marker");
+            return c.refused("path " + a.text("path") + ": no JPEG start-of-image marker");
         c.expect(true, "a JPEG file");
         return c.accepted();
     };
@@ -266,7 +291,8 @@ SWEEP_ROW(calcColorLut, "image_type")
 
 SWEEP_ROW(calcColorLut, "clut_int2double")
 {
-    row.whole("word", sweep::Kind::Whole, 0x8100).width(16);
+    row.whole("word", sweep::Kind::Whole, 0x8100).width(16)
+        .anyValue("the register format keeps the bits above the sign as magnitude, so every int decodes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_colors out(1, std::vector<double>(1, kSeed));
         clut_int2double(out, {{int(a.whole("word"))}});
@@ -279,9 +305,9 @@ SWEEP_ROW(calcColorLut, "clut_int2double")
 
 SWEEP_ROW(calcColorLut, "median_int32")
 {
-    row.whole("a", sweep::Kind::Whole, 3);
-    row.whole("b", sweep::Kind::Whole, 9);
-    row.whole("c", sweep::Kind::Whole, 5);
+    for (const char *name : {"a", "b", "c"})
+        row.whole(name, sweep::Kind::Whole, name[0] == 'a' ? 3 : name[0] == 'b' ? 9 : 5)
+            .anyValue("any three 32-bit ints have a median");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int x = int(a.whole("a")), y = int(a.whole("b")), z = int(a.whole("c"));
         const int m = median_int32(x, y, z);
@@ -294,10 +320,12 @@ SWEEP_ROW(calcColorLut, "median_int32")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
 {
-    row.whole("lut_size", sweep::Kind::Count, 5).field({"lut_size", "L", "parameters"});
-    row.real("smoothness", sweep::Kind::Real, 1.0).field({"smoothness", "finite", "fit"});
-    row.whole("bit_mode", sweep::Kind::Choice, 1).upTo(3).field({"bit_mode"});
-    row.real("target component", sweep::Kind::Ratio, 0.6).field({"target_rgb", "finite", "fit"});
+    // The board's tables have 17 and 27 points per axis; the fit takes any lattice up to 27.
+    row.whole("lut_size", sweep::Kind::Count, 5).field({"lut_size"}).domain(2, 27);
+    row.real("smoothness", sweep::Kind::Real, 1.0).field({"smoothness"}).domain(1, 100);
+    row.whole("bit_mode", sweep::Kind::Choice, 1).upTo(3).field({"bit_mode"}).codes({1, 2, 3});
+    // A colour outside 0 ... 1 is clamped into the fit's range, with a note.
+    row.real("target component", sweep::Kind::Ratio, 0.6).field({"target_rgb"}).domain(0, 1).limited();
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_lut_opt_param opt;
         opt.lut_size = int(a.whole("lut_size"));
@@ -317,6 +345,9 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
         const int status = clut_matrix_cal_lut(opt, input, output);
         if (status != CLUT_OK)
             return c.refused();
+        const double component = a.real("target component");
+        if (!(component >= 0 && component <= 1))
+            c.used("target component", component < 0 ? 0.0001 : 1.0);
         const std::size_t L = std::size_t(opt.lut_size);
         c.expect(output.lut_r.size() == L && output.lut_g.size() == L && output.lut_b.size() == L, "L x L x L tables");
         c.expect(output.rgb_error.size() == input.source_rgb.size() + 39 || output.rgb_error.size() == input.source_rgb.size(),
@@ -328,7 +359,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 {
-    AddPathParams(row);
+    AddPathParams(row, false);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_int_rows rects;
         const std::string path = ImagePath(a, 1.0, rects);
@@ -357,10 +388,12 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 {
-    AddPathParams(row);
-    row.whole("hue", sweep::Kind::Whole, 10).field({"hue"});
-    row.real("saturation", sweep::Kind::Gain, 1.2).field({"saturation"});
-    row.real("lightness", sweep::Kind::Gain, 0.9).field({"lightness"});
+    AddPathParams(row, false);
+    // A rotation of at most half a turn either way (the angle is wrapped once).
+    row.whole("hue", sweep::Kind::Whole, 10).field({"hue"}).domain(-180, 180)
+        .without({"UINT_MAX"}, "hue is a 32-bit int, in which UINT_MAX is -1, a rotation inside the domain");
+    row.real("saturation", sweep::Kind::Gain, 1.2).field({"saturation"}).domain(0, 4);
+    row.real("lightness", sweep::Kind::Gain, 0.9).field({"lightness"}).domain(0, 4);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_int_rows rects;
         const std::string path = ImagePath(a, 1.0, rects);
@@ -385,10 +418,13 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
-    AddPathParams(row);
+    AddPathParams(row, true);
     row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
-    row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"});
-    row.whole("black_level", sweep::Kind::Whole, 64).width(16).field({"black_level", "raw_bits"});
+    row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"}).domain(8, 16);
+    row.whole("black_level", sweep::Kind::Whole, 64).width(16).field({"black_level", "raw_bits"}).domain(0, 65534);
+    row.group("black level below full scale", {"raw_bits", "black_level"}, [](const sweep::Args &a) {
+        return a.whole("black_level") < (1LL << a.whole("raw_bits")) - 1;
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_int_rows rects;
         const std::string image = ImagePath(a, 1.0, rects);
@@ -430,6 +466,9 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 
 namespace {
 
+constexpr const char *kAnyTarget = "the model fits the offset of any target from its point; the LUT calibration "
+                                   "clamps its targets before";
+
 struct Training {
     clut_colors inputs, targets;
     clut_table_d t0, t1, t2;
@@ -468,19 +507,21 @@ lr_model Trained(Training &set)
 
 SWEEP_ROW(calcColorLut, "lr_model::lr_model")
 {
-    row.whole("divisions", sweep::Kind::Count, 4).field({"divisions"});
-    row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"});
-    row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"});
+    // The LUT calibration's lattices: 2 to 27 points per axis.
+    row.whole("divisions", sweep::Kind::Count, 4).field({"divisions"}).domain(1, 26);
+    row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
+    row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"}).anyValue(kAnyTarget);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long divisions = a.whole("divisions");
-        if (divisions < 1 || divisions > 64)
-            return c.refused("divisions outside 1 to 64 are not built by the row (a lattice of 65^3 nodes and more)");
         Training set = TrainingSet(a.real("target component"));
+        // Tables of the lattice's size (those of 5 for divisions the model refuses).
+        const int size = divisions >= 1 && divisions <= 26 ? int(divisions) + 1 : 5;
+        set.t0 = set.t1 = set.t2 = clut_table_d(std::size_t(size), clut_colors(std::size_t(size), std::vector<double>(std::size_t(size), kSeed)));
         const clut_table_d seeded = set.t0;
-        lr_model model(3, int(divisions), set.inputs, set.targets, a.real("lambda"), set.t0, set.t1, set.t2, set.errors, 5,
-                       int(set.inputs.size()));
+        lr_model model(3, int(divisions), set.inputs, set.targets, a.real("lambda"), set.t0, set.t1, set.t2, set.errors,
+                       size, int(set.inputs.size()));
         if (set.t0 == seeded)
-            return c.refused("the tables were left as they were: the targets or lambda give no fit");
+            return c.refused("the tables were left as they were: the divisions, targets or lambda give no fit");
         CheckTables(set, c);
         return c.accepted();
     };
@@ -499,8 +540,8 @@ SWEEP_ROW(calcColorLut, "lr_model::~lr_model")
 
 SWEEP_ROW(calcColorLut, "lr_model::train_model")
 {
-    row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"});
-    row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"});
+    row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
+    row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"}).anyValue(kAnyTarget);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Training set = TrainingSet(0.5);
         lr_model model = Trained(set);
@@ -509,7 +550,7 @@ SWEEP_ROW(calcColorLut, "lr_model::train_model")
         model.train_model(again.inputs, again.targets, a.real("lambda"), again.t0, again.t1, again.t2, again.errors, 5,
                           int(again.inputs.size()));
         if (again.t0 == seeded)
-            return c.refused("the tables were left as they were: the targets or lambda give no fit");
+            return c.refused("the tables were left as they were: the divisions, targets or lambda give no fit");
         CheckTables(again, c);
         return c.accepted();
     };
@@ -632,16 +673,17 @@ SWEEP_ROW(calcColorLut, "lr_model::write_to_disk1")
 
 SWEEP_ROW(calcColorLut, "lr_model::write_to_disk2")
 {
-    row.text("file", sweep::Kind::FilePath, "table.txt");
+    row.text("file", sweep::Kind::FilePath, "table.txt")
+        .without({"beyond the read bound"}, "the call writes the file, replacing a file of any size there");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Training set = TrainingSet(0.5);
         const lr_model model = Trained(set);
-        model.write_to_disk2(a.text("file").c_str(), set.t0, 5);
-        std::FILE *file = std::fopen(a.text("file").c_str(), "r+b"); // a folder does not open for writing
-        if (!file)
-            return c.refused("no file written: the file cannot be opened");
-        std::fclose(file);
-        c.expect(true, "the table file");
+        if (!model.write_to_disk2(a.text("file").c_str(), set.t0, 5))
+            return c.refused("no table written to the file " + a.text("file"));
+        std::FILE *file = std::fopen(a.text("file").c_str(), "rb");
+        c.expect(file != nullptr, "the table file");
+        if (file)
+            std::fclose(file);
         return c.accepted();
     };
 }
