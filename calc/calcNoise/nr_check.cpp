@@ -25,7 +25,8 @@ std::string ConfigFault(const nr_calibration &c)
     const Range ranges[] = {{"width", c.width, 17, 16384},          {"height", c.height, 17, 16384},
                             {"bit_depth", c.bit_depth, 8, 32},      {"bayer_pattern", c.bayer_pattern, 0, 3},
                             {"raw_byte", c.raw_byte, 1, 2},         {"fit_degree", c.fit_degree, 0, 16},
-                            {"again_max", c.again_max, 1, nrcalib::kMaxAgain}, {"iso_num", c.iso_num, 2, NR_MAX_ISO}};
+                            {"again_max", c.again_max, 1, nrcalib::kMaxAgain}, {"iso_num", c.iso_num, 2, NR_MAX_ISO},
+                            {"dcg_level", c.dcg_level, 0, nrcalib::kMaxIso}};
     char text[128];
     if (c.block_num == 0) {
         snprintf(text, sizeof(text), "block_num 0 must not be 0");
@@ -37,10 +38,14 @@ std::string ConfigFault(const nr_calibration &c)
             return text;
         }
     }
+    if (c.bit_depth > 8 * c.raw_byte) {
+        snprintf(text, sizeof(text), "bit_depth %d does not fit a sample of raw_byte %d", c.bit_depth, c.raw_byte);
+        return text;
+    }
     std::vector<int> isos;
     for (int i = 0; i < c.iso_num; ++i)
         isos.push_back(c.iso_info[i].iso);
-    return nrcalib::IsoFault("iso_info.iso", isos);
+    return nrcalib::IsoFault("iso_info", isos);
 }
 
 } // namespace
@@ -143,8 +148,8 @@ int calc_frame_num(const char *path, int *frame_num, int raw_byte, int width, in
 {
     if (path == nullptr || frame_num == nullptr)
         return 3;
-    if (raw_byte < 0 || raw_byte > 2 || width < 0 || height < 0) {
-        printf("%s : raw_byte %d (1..2), width %d or height %d cannot make a frame!!\n", "calc_frame_num", raw_byte,
+    if (raw_byte < 0 || raw_byte > 2 || width < 0 || height < 0 || width > 16384 || height > 16384) {
+        printf("%s : raw_byte %d (1..2), width %d or height %d (1..16384) cannot make a frame!!\n", "calc_frame_num", raw_byte,
                width, height);
         return 5;
     }
@@ -205,8 +210,8 @@ int frame_num_check(const char *dark_path, const char *bright_path, int frame_nu
     static const char kName[] = "frame_num_check";
     if (dark_path == nullptr || bright_path == nullptr || nr_calib_res == nullptr)
         return 3;
-    if (frame_num < 0) { // 0 is refused below, after the dark file's frames are counted
-        if (AppendMsg(nr_calib_res, "%ssetting frame number %d: at least 1 frame is needed!!\n", frame_num) != 0)
+    if (frame_num < 0 || frame_num == 1 || frame_num > nrcalib::kMostFrames) { // 0 is refused below, after the dark file's frames are counted
+        if (AppendMsg(nr_calib_res, "%ssetting frame number %d: 2 to 500 frames are needed!!\n", frame_num) != 0)
             printf("%s : snprintf_s error!!\n", kName);
         return 2;
     }
@@ -247,6 +252,11 @@ int check_iso(nr_calibration_res *nr_calib_res, int iso)
     static const char kName[] = "check_iso";
     if (nr_calib_res == nullptr)
         return 3;
+    if (!nrcalib::IsoInRange(iso)) {
+        if (AppendMsg(nr_calib_res, "%s_error:the ISO %d is outside 1..%d.\n", iso, nrcalib::kMaxIso) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
+        return 3;
+    }
     const int count = nr_calib_res->iso_num;
     if (count < 2 && AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than 2.\n") != 0)
         printf("%s : snprintf_s error!! ret = %d \n", kName, -1);
@@ -270,11 +280,17 @@ int check_iso(nr_calibration_res *nr_calib_res, const std::vector<double> &value
     if (nr_calib_res == nullptr)
         return 3;
     for (size_t i = 0; i < values.size(); ++i) {
-        if (!std::isfinite(values[i])) {
-            if (AppendMsg(nr_calib_res, "%s_error:ISO value %zu of the list is %g, not a number.\n", i, values[i]) != 0)
+        if (!nrcalib::IsoInRange(values[i])) {
+            if (AppendMsg(nr_calib_res, "%s_error:ISO value %zu of the list is %g, outside 1..%d.\n", i, values[i],
+                          nrcalib::kMaxIso) != 0)
                 printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);
             return 3;
         }
+    }
+    if (n < 1 || n > NR_MAX_ISO) {
+        if (AppendMsg(nr_calib_res, "%s_error:the ISO pairs needed, %d, are outside 1..%d.\n", n, NR_MAX_ISO) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "check_iso", -1);
+        return 3;
     }
     if (static_cast<long long>(values.size()) < n &&
         AppendMsg(nr_calib_res, "%s_error:valid ISO pairs less than %d.\n", n) != 0)

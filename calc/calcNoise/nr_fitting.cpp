@@ -142,6 +142,20 @@ int get_base_iso(const nr_calibration *nr_calib, nr_calibration_res *nr_calib_re
 {
     if (nr_calib == nullptr || nr_calib_res == nullptr)
         return 3;
+    if (nr_calib->again_max < 1 || nr_calib->again_max > nrcalib::kMaxAgain) {
+        if (AppendMsg(nr_calib_res, "%sagain_max %d is outside 1..%d.\n", nr_calib->again_max, nrcalib::kMaxAgain) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "get_base_iso", -1);
+        return 3;
+    }
+    std::vector<int> isos;
+    for (int i = 0; i < std::min(nr_calib_res->iso_num, NR_MAX_ISO); ++i)
+        isos.push_back(nr_calib->iso_info[i].iso);
+    const std::string isoFault = nrcalib::IsoFault("iso_info", isos);
+    if (!isoFault.empty()) {
+        if (AppendMsg(nr_calib_res, "%s%s.\n", isoFault.c_str()) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "get_base_iso", -1);
+        return 3;
+    }
     const int limit = nrcalib::IsoAtMaxGain(nr_calib->again_max);
     const int count = std::min(nr_calib_res->iso_num, NR_MAX_ISO);
     if (count >= 1 && nr_calib->iso_info[0].iso <= limit + 1) {
@@ -202,7 +216,7 @@ int abnorm_iso(nr_calibration_res *nr_calib_res, calib_tmp_result * /*tmp_result
 {
     const size_t n = std::min({iso.size(), k.size(), b.size()});
     for (size_t i = 0; i < n; ++i) {
-        if (!(k[i] > 0) || !(b[i] > 0) || !std::isfinite(k[i]) || !std::isfinite(b[i])) {
+        if (!nrcalib::NoiseLine(k[i], b[i]) || !(b[i] > 0)) {
             if (AppendMsg(nr_calib_res,
                           "%sISO=%d, dark RAW may be too bright. Please capture darker Dark RAW.\n Black level may be "
                           "too small, Please check BLC setting or Black RAW.\n",
@@ -249,9 +263,17 @@ void cacl_k_b_iso_min(nr_calibration_res *nr_calib_res, const std::vector<double
 int cacl_k_b(int n, const std::vector<double> &k, const std::vector<double> &b, const std::vector<double> &iso,
              int fit_limit, int dcg_level, calib_tmp_result *tmp_result, nr_calibration_res *nr_calib_res)
 {
+    if (nr_calib_res == nullptr)
+        return 3;
+    if (!nrcalib::DcgInRange(dcg_level) || !nrcalib::IsoInRange(fit_limit)) {
+        if (AppendMsg(nr_calib_res, "%sThe DCG level %d or the fit limit ISO %d is outside 0..%d.\n", dcg_level, fit_limit,
+                      nrcalib::kMaxIso) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "cacl_k_b", -1);
+        return 3;
+    }
     std::vector<double> under_iso, under_k, under_b, over_iso, over_k, over_b;
     const int count = std::min<int>({n, static_cast<int>(iso.size()), static_cast<int>(k.size()), static_cast<int>(b.size())});
-    for (int i = 0; i < count && nr_calib_res != nullptr; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (!std::isfinite(iso[i]) || !std::isfinite(k[i]) || !std::isfinite(b[i])) {
             if (AppendMsg(nr_calib_res, "%sISO=%g: the noise line k=%g, b=%g is not a number!!\n", iso[i], k[i], b[i]) != 0)
                 printf("%s : snprintf_s error!! ret = %d \n", "cacl_k_b", -1);

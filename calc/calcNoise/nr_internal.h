@@ -91,10 +91,25 @@ void ScaleLine(double k_prev, double b_prev, int iso, int previous_iso, double &
 constexpr int kMaxAgain = 1024 * 65536;
 constexpr int kMaxIso = kMaxAgain / 1024 * 100;
 
+/* The ranges of a noise line: its slope k (variance over mean, 8-bit units) and intercept b (a
+ * variance); a DCG level (0: no split) and an ISO; a block mean on the 8-bit scale; the frames of
+ * one ISO; the largest RAW file (500 frames of 16384 x 16384 samples of 2 bytes). */
+constexpr double kLowestSlope = 1e-6;
+constexpr double kHighestSlope = 1e6;
+constexpr double kHighestVariance = 1e12;
+constexpr double kHighestMean = 65535.0;
+constexpr int kFewestFrames = 2;
+constexpr int kMostFrames = 500;
+constexpr long long kLargestRaw = 500LL * 16384 * 16384 * 2;
+bool NoiseLine(double k, double b);
+bool IsoInRange(double iso);
+bool DcgInRange(double dcg_level);
+bool Within(double value, double lo, double hi);
+
 /* The ISO at maximum analogue gain: again_max x 100 / 1024, truncating, computed without overflow. */
 int IsoAtMaxGain(int again_max);
 
-/* The first ISO above kMaxIso, as a text naming the field; empty when none is. */
+/* The first ISO outside 1..kMaxIso, as a text naming the field; empty when none is. */
 std::string IsoFault(const char *field, const std::vector<int> &isos);
 
 /* Fills the four pairs of a working record with one line. */

@@ -13,7 +13,7 @@ void StoreMsg(nr_calibration_res *res, const char *text)
 FileHandle::FileHandle(const char *path)
 {
     if (path != nullptr)
-        calcfiles::open_regular_file(path, calcfiles::kAnySize, m_file);
+        calcfiles::open_regular_file(path, kLargestRaw, m_file);
 }
 
 FileHandle::~FileHandle()
@@ -62,7 +62,37 @@ bool MeasurementCanRun(const nr_calibration *cfg, int iso_idx, const char *calle
             return false;
         }
     }
+    const int frames = cfg->iso_info[iso_idx].frame_num;
+    if (frames < kFewestFrames || frames > kMostFrames) {
+        printf("%s : iso_info[%d].frame_num, %d frames, is outside %d..%d!!\n", caller, iso_idx, frames, kFewestFrames,
+               kMostFrames);
+        return false;
+    }
+    if (cfg->bit_depth > 8 * cfg->raw_byte) {
+        printf("%s : bit_depth %d does not fit a sample of raw_byte %d!!\n", caller, cfg->bit_depth, cfg->raw_byte);
+        return false;
+    }
     return true;
+}
+
+bool Within(double value, double lo, double hi)
+{
+    return value >= lo && value <= hi; // false for NaN
+}
+
+bool NoiseLine(double k, double b)
+{
+    return Within(k, kLowestSlope, kHighestSlope) && Within(b, 0.0, kHighestVariance);
+}
+
+bool IsoInRange(double iso)
+{
+    return Within(iso, 1.0, kMaxIso);
+}
+
+bool DcgInRange(double dcg_level)
+{
+    return Within(dcg_level, 0.0, kMaxIso);
 }
 
 int IsoAtMaxGain(int again_max)
@@ -73,9 +103,9 @@ int IsoAtMaxGain(int again_max)
 std::string IsoFault(const char *field, const std::vector<int> &isos)
 {
     for (size_t i = 0; i < isos.size(); ++i) {
-        if (isos[i] > kMaxIso) {
+        if (!IsoInRange(isos[i])) {
             char text[128];
-            snprintf(text, sizeof(text), "%s[%zu] %d is above %d", field, i, isos[i], kMaxIso);
+            snprintf(text, sizeof(text), "%s[%zu] %d is outside 1..%d", field, i, isos[i], kMaxIso);
             return text;
         }
     }

@@ -7,6 +7,9 @@
 
 namespace {
 
+// ISO 100 at the largest analogue gain, 65536x.
+constexpr int kLargestIso = 100 * 65536;
+
 noise_profile MakeProfile(const float (&over)[5], const float (&under)[5])
 {
     noise_profile p{};
@@ -128,7 +131,7 @@ noise_profile parse_noise_profile(std::vector<float> coef)
 
 void get_sensor_kbmap(float iso, noise_profile profile, float *kb)
 {
-    if (kb == nullptr)
+    if (kb == nullptr || !(iso >= 0.0f && iso <= static_cast<float>(kLargestIso)))
         return;
     float k = 0, b = 0;
     const float *over = profile.coef;
@@ -182,7 +185,6 @@ float get_b_value_frm_k(float k, noise_profile profile)
 /* Whether from..to is an ISO range the profiles can be walked over; false after its message. */
 bool WalkableIsoRange(const char *caller, int iso_from, int iso_to)
 {
-    constexpr int kLargestIso = 100 * 65536; // ISO 100 at the largest analogue gain, 65536x
     if (iso_from >= 0 && iso_from < iso_to && iso_to <= kLargestIso)
         return true;
     printf("%s: the ISO range iso_from %d .. iso_to %d is not within 0..%d\n", caller, iso_from, iso_to, kLargestIso);
@@ -217,10 +219,13 @@ float get_score_from_sensor(int iso_from, int iso_to, noise_profile profile, int
 
 int get_kb_maxrange_iso(int iso_from, int iso_to, noise_profile profile)
 {
+    if (iso_from < 0 || iso_to < 0 || iso_from > kLargestIso || iso_to > kLargestIso) {
+        printf("%s: the ISO range iso_from %d .. iso_to %d is not within 0..%d\n", "get_kb_maxrange_iso", iso_from,
+               iso_to, kLargestIso);
+        return -1;
+    }
     if (iso_from >= iso_to)
         return iso_to;
-    if (!WalkableIsoRange("get_kb_maxrange_iso", iso_from, iso_to))
-        return -1;
     for (int x = iso_from; x < iso_to; ++x) {
         float kb[2];
         get_sensor_kbmap(static_cast<float>(x), profile, kb);

@@ -94,8 +94,12 @@ std::string ConversionFault(const nr_calibration_convin &in)
         snprintf(text, sizeof(text), "again_max %d is outside 1..%d", in.again_max, nrcalib::kMaxAgain);
         return text;
     }
-    if (in.iso_num < 0 || in.iso_num > NR_MAX_ISO) {
-        snprintf(text, sizeof(text), "iso_num %d is outside 0..%d", in.iso_num, NR_MAX_ISO);
+    if (in.iso_num < 2 || in.iso_num > NR_MAX_ISO) {
+        snprintf(text, sizeof(text), "iso_num %d is outside 2..%d", in.iso_num, NR_MAX_ISO);
+        return text;
+    }
+    if (!nrcalib::DcgInRange(in.dcg_level)) {
+        snprintf(text, sizeof(text), "dcg_level %d is outside 0..%d", in.dcg_level, nrcalib::kMaxIso);
         return text;
     }
     const std::string isoFault =
@@ -109,8 +113,9 @@ std::string ConversionFault(const nr_calibration_convin &in)
             snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is not finite", j, k, b);
             return text;
         }
-        if (!(k > 0.0 && b >= 0.0)) {
-            snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is no noise line (k above 0, b not below 0)", j, k, b);
+        if (!nrcalib::NoiseLine(k, b)) {
+            snprintf(text, sizeof(text), "kb[%d] k=%g, b=%g is no noise line (k %g to %g, b 0 to %g)", j, k, b,
+                     nrcalib::kLowestSlope, nrcalib::kHighestSlope, nrcalib::kHighestVariance);
             return text;
         }
         if (in.iso_value[j] < 1 || (j > 0 && in.iso_value[j] <= in.iso_value[j - 1])) {
@@ -380,6 +385,11 @@ int NrCalib_conv(nr_calibration_convin *conv_in, nr_calibration_convout *conv_ou
     while (n < count && conv_in->iso_value[n] <= limit) {
         base_iso = conv_in->iso_value[n];
         ++n;
+    }
+    if (n == 0) {
+        printf("NrCalib_conv: input error: again_max %d gives the ISO %d at the largest analogue gain, below "
+               "iso_value[0] %d!!\n", conv_in->again_max, limit, conv_in->iso_value[0]);
+        return 3;
     }
     printf("iso_num is: %d\n", n);
     printf("base_iso is: %d\n", base_iso);

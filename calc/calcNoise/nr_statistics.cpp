@@ -86,8 +86,10 @@ bool SampleAboveDepth(const nr_calibration &cfg, int iso_idx, const char *&role,
 
 void *malloc_s(long long size)
 {
-    if (size <= 0) {
-        printf("%s : malloc bufsize error!!\n", "malloc_s");
+    // The largest block a calibration needs: a frame of 16384 x 16384 samples is 2^29 bytes.
+    constexpr long long kLargestBlock = 1LL << 31;
+    if (size <= 0 || size > kLargestBlock) {
+        printf("%s : malloc bufsize error!! size %lld is outside 1..%lld\n", "malloc_s", size, kLargestBlock);
         return nullptr;
     }
     return malloc(static_cast<size_t>(size));
@@ -141,10 +143,10 @@ std::string RectFault(int x, int y, int w, int h, int bayer_pattern, int width, 
     char text[160];
     if (bayer_pattern < 0 || bayer_pattern > 3)
         snprintf(text, sizeof(text), "bayer_pattern %d is outside 0..3", bayer_pattern);
-    else if (width < 1 || height < 1)
-        snprintf(text, sizeof(text), "frame width x height %d x %d holds no sample", width, height);
-    else if (bit_depth < 8 || bit_depth > 32)
-        snprintf(text, sizeof(text), "bit_depth %d is outside 8..32", bit_depth);
+    else if (width < 1 || height < 1 || width > 16384 || height > 16384)
+        snprintf(text, sizeof(text), "frame width x height %d x %d is outside 1..16384", width, height);
+    else if (bit_depth < 8 || bit_depth > 16)
+        snprintf(text, sizeof(text), "bit_depth %d is outside 8..16 (16-bit samples)", bit_depth);
     else if (w < 2 || h < 2)
         snprintf(text, sizeof(text), "rectangle w x h %d x %d is smaller than one 2 x 2 Bayer cell", w, h);
     else if (x < 0 || y < 0 || static_cast<long long>(x) + w > width || static_cast<long long>(y) + h > height)
@@ -153,6 +155,26 @@ std::string RectFault(int x, int y, int w, int h, int bayer_pattern, int width, 
     else
         return std::string();
     return text;
+}
+
+/* The first sample of the rectangle of either frame above the bit depth, as a text; empty when none is. */
+std::string DepthFault(int x, int y, int w, int h, const uint16_t *frame_a, const uint16_t *frame_b, int width,
+                       int bit_depth)
+{
+    const int largest = (1 << bit_depth) - 1;
+    for (int row = y; row < y + h; ++row) {
+        const size_t base = static_cast<size_t>(row) * width;
+        for (int col = x; col < x + w; ++col) {
+            const int sample = std::max(frame_a[base + col], frame_b[base + col]);
+            if (sample > largest) {
+                char text[128];
+                snprintf(text, sizeof(text), "the frame sample %d at %d, %d is above bit_depth %d", sample, col, row,
+                         bit_depth);
+                return text;
+            }
+        }
+    }
+    return std::string();
 }
 
 } // namespace
@@ -165,7 +187,9 @@ int cacl_ave_var_rect(int x, int y, int w, int h, const uint16_t *frame_a, const
         printf("%s : input nullptr!!\n", kName);
         return 3;
     }
-    const std::string fault = RectFault(x, y, w, h, bayer_pattern, width, height, bit_depth);
+    std::string fault = RectFault(x, y, w, h, bayer_pattern, width, height, bit_depth);
+    if (fault.empty())
+        fault = DepthFault(x, y, w, h, frame_a, frame_b, width, bit_depth);
     if (!fault.empty()) {
         printf("%s : %s!!\n", kName, fault.c_str());
         return 3;
@@ -404,16 +428,17 @@ int fit_kb(const nr_calibration *nr_calib, int iso_idx, int /*base_iso*/, const 
            calib_tmp_result *tmp_result)
 {
     if (nr_calib == nullptr || means == nullptr || vars == nullptr || tmp_result == nullptr || iso_idx < 0
-        || iso_idx >= NR_MAX_ISO || nr_calib->block_num < 1 || nr_calib->block_num > NR_MAX_BLOCK) {
-        printf("fit_kb: iso_idx %d (0..%d) or block_num (1..%d) out of range!!\n", iso_idx, NR_MAX_ISO - 1,
-               NR_MAX_BLOCK);
+        || iso_idx >= NR_MAX_ISO || nr_calib->block_num < 1 || nr_calib->block_num > NR_MAX_BLOCK
+        || nr_calib->fit_degree < 0 || nr_calib->fit_degree > 1) {
+        printf("fit_kb: iso_idx %d (0..%d), block_num (1..%d) or fit_degree %d (0..1) out of range!!\n", iso_idx,
+               NR_MAX_ISO - 1, NR_MAX_BLOCK, nr_calib->fit_degree);
         return 3;
     }
     const int points = 8 * nr_calib->block_num;
     for (int j = 0; j < points; ++j) {
-        if (!std::isfinite(means[j]) || !std::isfinite(vars[j])) {
-            printf("fit_kb: means[%d] = %g or vars[%d] = %g of ISO record %d is not a number!!\n", j, means[j], j,
-                   vars[j], iso_idx);
+        if (!nrcalib::Within(means[j], 0.0, nrcalib::kHighestMean) || !nrcalib::Within(vars[j], 0.0, nrcalib::kHighestVariance)) {
+            printf("fit_kb: means[%d] = %g (0..%g) or vars[%d] = %g (0..%g) of ISO record %d is no level!!\n", j,
+                   means[j], nrcalib::kHighestMean, j, vars[j], nrcalib::kHighestVariance, iso_idx);
             return 2;
         }
     }
@@ -453,7 +478,9 @@ bool fitting2(const std::vector<double> &x, const std::vector<double> &y, double
     const size_t n = std::min(x.size(), y.size());
     for (size_t i = 0; i < n; ++i)
         printf("%g %g\n", x[i], y[i]);
-    if (n == 0) {
+    const bool variances = std::all_of(y.begin(), y.begin() + static_cast<long>(n),
+                                       [](double v) { return nrcalib::Within(v, 0.0, nrcalib::kHighestVariance); });
+    if (n == 0 || !variances) {
         k = b = -9999;
         return false;
     }

@@ -41,7 +41,7 @@ TEST(NoiseChecks, EntryRefusesConfigurationsOutOfRangeBeforeReadingFiles)
         {"bit_depth 0 is outside 8..32", [](nr_calibration &c) { c.bit_depth = 0; }},
         {"again_max 0 is outside 1..67108864", [](nr_calibration &c) { c.again_max = 0; }},
         {"again_max 2147483647 is outside 1..67108864", [](nr_calibration &c) { c.again_max = 2147483647; }},
-        {"iso_info.iso[1] 2147483647 is above 6553600", [](nr_calibration &c) { c.iso_info[1].iso = 2147483647; }},
+        {"iso_info[1] 2147483647 is outside 1..6553600", [](nr_calibration &c) { c.iso_info[1].iso = 2147483647; }},
         {"block_num 0 must not be 0", [](nr_calibration &c) { c.block_num = 0; }},
     };
     for (const auto &[reason, change] : cases) {

@@ -105,10 +105,10 @@ TEST_F(NoiseFitting, EmptyOverDcgGroupAndSingularFitsAreErrors)
     EXPECT_EQ(Fit({100, 200, 400}, {1, 2, 3}, {1, 2, 3}, 800, 1000), 2);
     EXPECT_EQ(Messages(), "No ISO level from DCG 1000 up to ISO 800 for fitting.\n");
 
-    // A positive but vanishing noise slope at the fixed point: no constraint, no finite fit.
+    // A positive but vanishing noise slope is no noise line.
     m_res = MakeResult();
     EXPECT_EQ(Fit({100, 200}, {0.5, 1e-9}, {1, 2}, 800, 0), 2);
-    EXPECT_NE(Messages().find("cannot be fitted"), std::string::npos);
+    EXPECT_NE(Messages().find("ISO=200, dark RAW may be too bright"), std::string::npos);
     std::vector<double> out;
     m_c_fit2({100, 200}, {0.5, 1e-9}, 200, 1e-9, out);
     EXPECT_TRUE(std::isnan(out[0]));

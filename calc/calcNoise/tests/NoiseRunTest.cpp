@@ -189,9 +189,9 @@ TEST_F(NoiseRun, IsosAndSamplesThatCannotBeMeasuredAreRefusedWithTheirReason)
         std::string message;
     } cases[] = {
         {"ISO 0", [](nr_calibration &c) { c.iso_info[0].iso = 0; }, 3,
-         "ISO=0 of record 0: the ISO of a captured RAW must be larger than zero!!\n"},
+         "input error: iso_info[0] 0 is outside 1..6553600!!\n"},
         {"negative ISO", [](nr_calibration &c) { c.iso_info[0].iso = -100; }, 3,
-         "ISO=-100 of record 0: the ISO of a captured RAW must be larger than zero!!\n"},
+         "input error: iso_info[0] -100 is outside 1..6553600!!\n"},
         {"bright above 12 bits", [&](nr_calibration &c) { noisetest::SetPath(c.iso_info[1].bright_path, bright); }, 2,
          "ISO=200: the bright RAW " + bright + " holds the sample 40000, above the 12-bit range!!\n"},
     };
@@ -274,10 +274,10 @@ TEST_F(NoiseRun, ConversionReportsTheFittingsFailureAndLeavesTheOutput)
     nr_calibration_convout out;
     std::fill(std::begin(out.coef_calib), std::end(out.coef_calib), 42.0);
     out.coef_num = 0;
-    // No ISO at or below the ISO at maximum gain: the over-DCG group is empty.
+    // No ISO at or below the ISO at maximum gain: again_max is refused.
     testing::internal::CaptureStdout();
     nr_calibration_convin in = ConvInput({3200, 6400}, 16384, 0);
-    EXPECT_EQ(NrCalib_conv(&in, &out), 2);
+    EXPECT_EQ(NrCalib_conv(&in, &out), 3);
     // A zero noise level at the lowest ISO.
     in = ConvInput({100, 200, 400}, 16384, 0);
     in.kb[0].kb[0].b = 0.0;
@@ -289,7 +289,7 @@ TEST_F(NoiseRun, ConversionReportsTheFittingsFailureAndLeavesTheOutput)
     EXPECT_EQ(out.coef_num, 0);
     for (double v : out.coef_calib)
         EXPECT_EQ(v, 42.0);
-    EXPECT_NE(printed.find("No ISO level from DCG 0 up to ISO 0 for fitting.\n"), std::string::npos);
+    EXPECT_NE(printed.find("again_max 16384 gives the ISO 1600 at the largest analogue gain, below iso_value[0] 3200"), std::string::npos);
     EXPECT_NE(printed.find("ISO=100, dark RAW may be too bright"), std::string::npos);
     EXPECT_NE(printed.find("No ISO level from DCG 800 up to ISO 400 for fitting.\n"), std::string::npos);
 }
@@ -300,17 +300,17 @@ TEST_F(NoiseRun, ConversionRefusesInputNoCurveCanComeFrom)
         const char *field;
         std::function<void(nr_calibration_convin &)> change;
     } cases[] = {
-        {"iso_value[2] 2147483647 is above 6553600", [](nr_calibration_convin &c) { c.iso_value[2] = 2147483647; }},
+        {"iso_value[2] 2147483647 is outside 1..6553600", [](nr_calibration_convin &c) { c.iso_value[2] = 2147483647; }},
         {"again_max 2147483647 is outside 1..67108864", [](nr_calibration_convin &c) { c.again_max = 2147483647; }},
         {"again_max 0 is outside", [](nr_calibration_convin &c) { c.again_max = 0; }},
-        {"iso_num 17 is outside 0..16", [](nr_calibration_convin &c) { c.iso_num = 17; }},
+        {"iso_num 17 is outside 2..16", [](nr_calibration_convin &c) { c.iso_num = 17; }},
         {"iso_num -1 is outside", [](nr_calibration_convin &c) { c.iso_num = -1; }},
         {"kb[1] k=nan", [](nr_calibration_convin &c) { c.kb[1].kb[0].k = NAN; }},
         {"kb[0] k=0.1, b=inf", [](nr_calibration_convin &c) { c.kb[0].kb[0].k = 0.1; c.kb[0].kb[0].b = INFINITY; }},
         {"kb[0] k=0, b=0.111 is no noise line", [](nr_calibration_convin &c) { c.kb[0].kb[0].k = 0.0; }},
         {"kb[2] k=0.25, b=-1 is no noise line", [](nr_calibration_convin &c) { c.kb[2].kb[0].b = -1.0; }},
         {"iso_value[3] 100 is not above 400", [](nr_calibration_convin &c) { c.iso_value[3] = 100; }},
-        {"iso_value[0] -5 is not above 0", [](nr_calibration_convin &c) { c.iso_value[0] = -5; }},
+        {"iso_value[0] -5 is outside 1..6553600", [](nr_calibration_convin &c) { c.iso_value[0] = -5; }},
     };
     for (const auto &c : cases) {
         nr_calibration_convin in = ConvInput({100, 200, 400, 800, 1600}, 16384, 0);

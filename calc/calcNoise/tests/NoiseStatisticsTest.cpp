@@ -159,7 +159,12 @@ TEST(NoiseRectangle, FullRangeSixteenBitFramesGiveExactStatistics)
     }
     a[0] = 0; // the extremes of the range: a difference of 65535
     b[0] = 65535;
-    for (int bits : {8, 12, 16}) {
+    // Samples above a smaller bit depth are refused.
+    double unwritten[4] = {-7, -7, -7, -7};
+    for (int bits : {8, 12})
+        EXPECT_EQ(cacl_ave_var_rect(0, 0, w, h, a.data(), b.data(), 0, w, h, bits, unwritten, unwritten), 3);
+    EXPECT_EQ(unwritten[0], -7);
+    for (int bits : {16}) {
         const int shift = bits > 12 ? bits - 12 : 0;
         long long count[4] = {}, sum[4] = {}, sd[4] = {}, sd2[4] = {};
         for (int y = 0; y < h; ++y) {
@@ -240,6 +245,7 @@ TEST_F(NoiseStatistics, BlackLevelKeepsTheIntegerPartOfEachAdditionAndRoundsHalv
             EXPECT_EQ(cfg->iso_info[0].blc[ch], c.expected) << rects << " rectangles";
     }
     auto cfg = MakeConfig(20, 2, {{0, 0, 20, 2}});
+    cfg->iso_info[0].frame_num = 2;
     EXPECT_EQ(black_level(cfg.get(), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 2);
 }
 

@@ -20,6 +20,26 @@ namespace {
 // Float parameters hold no 1e308: passed one they get inf, which the derived inf values already are.
 const std::vector<std::string> kBeyondFloat{"NaN", "+inf", "-inf", "1e308", "-1e308"};
 
+// A float holds no double next to a bound: it rounds to the bound.
+const std::vector<std::string> kFloatBounds{"below low bound", "above high bound"};
+const std::vector<std::string> kBeyondFloatOrBound{"NaN", "+inf", "-inf", "1e308", "-1e308", "below low bound",
+                                                   "above high bound"};
+constexpr const char *kFloatReason = "a float holds no 1e308 and no double next to a bound";
+
+// The ISOs a sensor can have: up to ISO 100 at the largest analogue gain, 65536x; the analogue
+// gain itself, 1024 = 1x.
+constexpr double kHighestIso = 100.0 * 65536;
+constexpr double kHighestAgain = 1024.0 * 65536;
+// A noise line's slope (variance over mean, 8-bit units) and intercept (a variance).
+constexpr double kLowestSlope = 1e-6, kHighestSlope = 1e6, kHighestVariance = 1e12;
+
+constexpr const char *kAnyFit = "a least-squares fit takes any finite values; one whose squares overflow gives no fit";
+
+// The reference bounds of b have no failure result.
+constexpr const char *kAnyReferenceSlope = "a reference curve gives b for every slope (no failure result); a negative b counts as 0";
+constexpr const char *kAnyFactor = "scales the reference b whatever its size (no failure result)";
+constexpr const char *kAnySensorType = "every type outside 0 to 8 takes the reference curves of types 4 to 8";
+
 const std::vector<double> kIsos{100, 200, 400, 800, 1600};
 
 std::vector<double> Lines(double slope, double offset)
@@ -80,11 +100,12 @@ SWEEP_ROW(calcNoise, "GetNRCurIsoNum()")
 
 SWEEP_ROW(calcNoise, "NrCalib_conv")
 {
-    row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"});
-    row.whole("iso_num", sweep::Kind::Count, 5);
-    row.whole("again_max", sweep::Kind::Whole, 16384);
-    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"dcg_level", "DCG"});
-    row.real("k[0]", sweep::Kind::Real, 0.1).field({"kb", "k="});
+    row.whole("iso_value[4]", sweep::Kind::Whole, 1600).field({"iso_value"}).domain(1, kHighestIso);
+    // Records beyond the five the row fills hold no ISO.
+    row.whole("iso_num", sweep::Kind::Count, 5).field({"iso_num", "iso_value"}).domain(2, NR_MAX_ISO);
+    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"dcg_level", "DCG"}).domain(0, kHighestIso);
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"kb", "k="}).domain(kLowestSlope, kHighestSlope);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         nr_calibration_convin in{};
         for (std::size_t i = 0; i < kIsos.size(); ++i) {
@@ -113,12 +134,13 @@ SWEEP_ROW(calcNoise, "NrCalib_conv")
 
 SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 {
-    row.size("image", 64, 64).field({"width", "height"});
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
-    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3);
-    row.whole("again_max", sweep::Kind::Whole, 16384);
-    row.whole("iso_num", sweep::Kind::Count, 2);
-    row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info.iso"});
+    row.size("image", 64, 64).field({"width", "height"}).domain(17, 16384);
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 32);
+    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
+    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
+    // The records it counts hold ISOs only up to the second.
+    row.whole("iso_num", sweep::Kind::Count, 2).field({"iso_num", "iso_info"}).domain(2, NR_MAX_ISO);
+    row.whole("iso", sweep::Kind::Whole, 200).field({"iso_info"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration> cfg(new nr_calibration());
         cfg->block_num = 1;
@@ -143,11 +165,16 @@ SWEEP_ROW(calcNoise, "nr_calib_checkcalibparm")
 
 SWEEP_ROW(calcNoise, "nr_calib_check")
 {
-    row.size("image", 64, 64).field({"width", "height", "block"});
-    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3);
-    row.whole("frame_num", sweep::Kind::Count, 4).field({"frames"});
-    row.whole("block_num", sweep::Kind::Count, 1).field({"block"});
-    row.rect("block", {8, 8, 40, 40}).field({"block"});
+    row.size("image", 64, 64).field({"width", "height", "block"}).domain(1, 10000);
+    row.whole("bayer_pattern", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
+    row.whole("frame_num", sweep::Kind::Count, 4).field({"frames"}).domain(2, 500);
+    row.whole("block_num", sweep::Kind::Count, 1).field({"block"}).domain(1, NR_MAX_BLOCK);
+    // Pixel coordinates in 16 bits; the rectangle lies inside the image.
+    row.rect("block", {8, 8, 40, 40}).field({"block"}).domain(0, 32767);
+    row.group("block inside the image", {"image", "block"}, [](const sweep::Args &a) {
+        const sweep::Rect r = a.rect("block");
+        return r.right <= a.extent("image").width && r.bottom <= a.extent("image").height;
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Rect r = a.rect("block");
         nr_block_rect blocks[NR_MAX_BLOCK] = {};
@@ -168,7 +195,7 @@ SWEEP_ROW(calcNoise, "nr_calib_check")
 
 SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, int)")
 {
-    row.whole("iso", sweep::Kind::Whole, 800).field({"ISO"});
+    row.whole("iso", sweep::Kind::Whole, 800).field({"ISO"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration_res> res = Result();
         for (std::size_t i = 0; i < kIsos.size(); ++i)
@@ -184,15 +211,13 @@ SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, int)")
 
 SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, std::vector<double> const&, int)")
 {
-    row.real("value[1]", sweep::Kind::Real, 200.0).field({"ISO", "iso"});
-    row.whole("n", sweep::Kind::Count, 5).field({"ISO", "iso"});
+    row.real("value[1]", sweep::Kind::Real, 200.0).field({"ISO", "iso"}).domain(1, kHighestIso);
+    row.whole("n", sweep::Kind::Count, 5).field({"ISO", "iso"}).domain(1, NR_MAX_ISO);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> values = kIsos;
         values[1] = a.real("value[1]");
         std::unique_ptr<nr_calibration_res> res = Result();
-        const long long n = a.whole("n");
-        // The list holds 5 values: a larger n is the caller's promise the row cannot keep.
-        const int rc = check_iso(res.get(), values, int(n > 5 ? 5 : n));
+        const int rc = check_iso(res.get(), values, int(a.whole("n")));
         if (rc != 0)
             return c.refused(res->msg);
         c.within(res->msg_num, 0, 16, "messages appended");
@@ -202,8 +227,8 @@ SWEEP_ROW(calcNoise, "check_iso(nr_calibration_res*, std::vector<double> const&,
 
 SWEEP_ROW(calcNoise, "fitting2")
 {
-    row.real("y[2]", sweep::Kind::Real, 2.2).field({"y"});
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.real("y[2]", sweep::Kind::Real, 2.2).field({"y"}).domain(0, kHighestVariance);
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).anyValue("the line is fitted to the samples as given: the bit depth is not read");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> x, y;
         for (int i = 0; i < 40; ++i) {
@@ -225,7 +250,7 @@ SWEEP_ROW(calcNoise, "fitting2")
 
 SWEEP_ROW(calcNoise, "m_fit2")
 {
-    row.real("y[0]", sweep::Kind::Real, 0.1).field({"y"});
+    row.real("y[0]", sweep::Kind::Real, 0.1).field({"y"}).anyValue(kAnyFit);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> y = Lines(0.0005, 0.05);
         y[0] = a.real("y[0]");
@@ -240,7 +265,7 @@ SWEEP_ROW(calcNoise, "m_fit2")
 
 SWEEP_ROW(calcNoise, "m_fit3")
 {
-    row.real("y[0]", sweep::Kind::Real, 0.1).field({"y"});
+    row.real("y[0]", sweep::Kind::Real, 0.1).field({"y"}).anyValue(kAnyFit);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> y = Lines(0.0005, 0.05);
         y[0] = a.real("y[0]");
@@ -255,8 +280,8 @@ SWEEP_ROW(calcNoise, "m_fit3")
 
 SWEEP_ROW(calcNoise, "m_c_fit2")
 {
-    row.real("xc", sweep::Kind::Real, 100.0).field({"x", "xc"});
-    row.real("yc", sweep::Kind::Real, 0.1).field({"y", "yc"});
+    row.real("xc", sweep::Kind::Real, 100.0).field({"x", "xc"}).anyValue(kAnyFit);
+    row.real("yc", sweep::Kind::Real, 0.1).field({"y", "yc"}).anyValue(kAnyFit);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> out{-1};
         m_c_fit2(kIsos, Lines(0.0005, 0.05), a.real("xc"), a.real("yc"), out);
@@ -269,8 +294,8 @@ SWEEP_ROW(calcNoise, "m_c_fit2")
 
 SWEEP_ROW(calcNoise, "m_c_fit3")
 {
-    row.real("xc", sweep::Kind::Real, 100.0).field({"x", "xc"});
-    row.real("yc", sweep::Kind::Real, 0.1).field({"y", "yc"});
+    row.real("xc", sweep::Kind::Real, 100.0).field({"x", "xc"}).anyValue(kAnyFit);
+    row.real("yc", sweep::Kind::Real, 0.1).field({"y", "yc"}).anyValue(kAnyFit);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> out{-1};
         m_c_fit3(kIsos, Lines(0.0005, 0.05), a.real("xc"), a.real("yc"), out);
@@ -284,7 +309,9 @@ SWEEP_ROW(calcNoise, "m_c_fit3")
 SWEEP_ROW(calcNoise, "print_vector")
 {
     // It prints what it is given: a value that is no number is printed as one.
-    row.real("value", sweep::Kind::Real, 0.5).without({"NaN", "+inf", "-inf"});
+    row.real("value", sweep::Kind::Real, 0.5)
+        .without({"NaN", "+inf", "-inf"}, "it has no failure result: it prints any value it is given")
+        .anyValue("it prints any value it is given");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         print_vector({a.real("value"), 1.0});
         c.expect(true, "printed");
@@ -294,7 +321,8 @@ SWEEP_ROW(calcNoise, "print_vector")
 
 SWEEP_ROW(calcNoise, "malloc_s")
 {
-    row.whole("size", sweep::Kind::Count, 64);
+    // A block the calibration's buffers can need: 24 blocks of a 16384 x 16384 frame's statistics at most.
+    row.whole("size", sweep::Kind::Count, 64).domain(1, 1LL << 31);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long size = a.whole("size");
         // More than a few megabytes is the caller's to ask for; the sweep asks for at most 2^31.
@@ -310,8 +338,8 @@ SWEEP_ROW(calcNoise, "malloc_s")
 
 SWEEP_ROW(calcNoise, "get_base_iso")
 {
-    row.whole("again_max", sweep::Kind::Whole, 16384);
-    row.whole("iso[2]", sweep::Kind::Whole, 400).field({"iso"});
+    row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
+    row.whole("iso[2]", sweep::Kind::Whole, 400).field({"iso"}).domain(1, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<nr_calibration> cfg(new nr_calibration());
         cfg->again_max = int(a.whole("again_max"));
@@ -333,8 +361,9 @@ SWEEP_ROW(calcNoise, "get_base_iso")
 
 SWEEP_ROW(calcNoise, "parse_noise_profile")
 {
-    row.real("coef[0]", sweep::Kind::Real, 3200.0).field({"coef"}).without(kBeyondFloat);
-    row.real("coef[11]", sweep::Kind::Real, 6400.0).field({"coef"}).without(kBeyondFloat);
+    constexpr const char *kStored = "the profile has no failure result: it takes a stored result's numbers as they are";
+    row.real("coef[0]", sweep::Kind::Real, 3200.0).field({"coef"}).without(kBeyondFloat, kFloatReason).anyValue(kStored);
+    row.real("coef[11]", sweep::Kind::Real, 6400.0).field({"coef"}).without(kBeyondFloat, kFloatReason).anyValue(kStored);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<float> coef(12, 0.01f);
         coef[0] = float(a.real("coef[0]"));
@@ -349,10 +378,13 @@ SWEEP_ROW(calcNoise, "parse_noise_profile")
 
 SWEEP_ROW(calcNoise, "get_sensor_kbmap")
 {
-    row.real("iso", sweep::Kind::Real, 800.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.real("iso", sweep::Kind::Real, 800.0).without(kBeyondFloatOrBound, kFloatReason).domain(0, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         float kb[2] = {-1, -1};
+        c.output(kb, "kb");
         get_sensor_kbmap(float(a.real("iso")), get_imx485_noiseprofile(), kb);
+        if (kb[0] == -1 && kb[1] == -1)
+            return c.refused("kb unwritten: iso outside 0 to 6553600");
         c.finite(kb, 2, "k, b");
         return c.accepted();
     };
@@ -360,7 +392,7 @@ SWEEP_ROW(calcNoise, "get_sensor_kbmap")
 
 SWEEP_ROW(calcNoise, "get_b_value_frm_k")
 {
-    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat, kFloatReason).anyValue(kAnyReferenceSlope);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float b = get_b_value_frm_k(float(a.real("k")), get_os08a_noiseprofile());
         c.expect(b >= 0.0f, "b not below 0");
@@ -370,9 +402,9 @@ SWEEP_ROW(calcNoise, "get_b_value_frm_k")
 
 SWEEP_ROW(calcNoise, "get_up_b_frm_k")
 {
-    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
-    row.real("factor", sweep::Kind::Gain, 1.2).without(kBeyondFloat);
-    row.whole("sensor_type", sweep::Kind::Choice, 0).upTo(3);
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat, kFloatReason).anyValue(kAnyReferenceSlope);
+    row.real("factor", sweep::Kind::Gain, 1.2).without(kBeyondFloat, kFloatReason).anyValue(kAnyFactor);
+    row.whole("sensor_type", sweep::Kind::Choice, 0).upTo(3).anyValue(kAnySensorType);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float b = get_up_b_frm_k(float(a.real("k")), float(a.real("factor")), int(a.whole("sensor_type")));
         c.expect(!std::isnan(b), "b is a number");
@@ -382,9 +414,9 @@ SWEEP_ROW(calcNoise, "get_up_b_frm_k")
 
 SWEEP_ROW(calcNoise, "get_dn_b_frm_k")
 {
-    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
-    row.real("factor", sweep::Kind::Gain, 0.8).without(kBeyondFloat);
-    row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3);
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat, kFloatReason).anyValue(kAnyReferenceSlope);
+    row.real("factor", sweep::Kind::Gain, 0.8).without(kBeyondFloat, kFloatReason).anyValue(kAnyFactor);
+    row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3).anyValue(kAnySensorType);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float b = get_dn_b_frm_k(float(a.real("k")), float(a.real("factor")), int(a.whole("sensor_type")));
         c.expect(!std::isnan(b), "b is a number");
@@ -394,8 +426,8 @@ SWEEP_ROW(calcNoise, "get_dn_b_frm_k")
 
 SWEEP_ROW(calcNoise, "get_up_b")
 {
-    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
-    row.whole("sensor_type", sweep::Kind::Choice, 2).upTo(3);
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat, kFloatReason).anyValue(kAnyReferenceSlope);
+    row.whole("sensor_type", sweep::Kind::Choice, 2).upTo(3).anyValue(kAnySensorType);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float b = get_up_b(float(a.real("k")), 0.0f, 1.2f, int(a.whole("sensor_type")));
         c.expect(b >= 0.0f, "b not below 0");
@@ -405,7 +437,7 @@ SWEEP_ROW(calcNoise, "get_up_b")
 
 SWEEP_ROW(calcNoise, "get_dn_b")
 {
-    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat); // float: see kBeyondFloat
+    row.real("k", sweep::Kind::Real, 2.0).without(kBeyondFloat, kFloatReason).anyValue(kAnyReferenceSlope);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float b = get_dn_b(float(a.real("k")), 0.0f, 0.8f, 0);
         c.expect(b >= 0.0f, "b not below 0");
@@ -415,9 +447,10 @@ SWEEP_ROW(calcNoise, "get_dn_b")
 
 SWEEP_ROW(calcNoise, "get_score_from_sensor")
 {
-    row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"});
-    row.whole("iso_to", sweep::Kind::Whole, 6400).field({"iso_to", "ISO range"});
-    row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"}).domain(0, kHighestIso);
+    row.whole("iso_to", sweep::Kind::Whole, 6400).field({"iso_to", "ISO range"}).domain(0, kHighestIso);
+    row.whole("sensor_type", sweep::Kind::Choice, 1).upTo(3).anyValue(kAnySensorType);
+    row.group("ISO range", {"iso_from", "iso_to"}, [](const sweep::Args &a) { return a.whole("iso_from") < a.whole("iso_to"); });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float score = get_score_from_sensor(int(a.whole("iso_from")), int(a.whole("iso_to")),
                                                   get_os08b_noiseprofile(), int(a.whole("sensor_type")));
@@ -430,12 +463,13 @@ SWEEP_ROW(calcNoise, "get_score_from_sensor")
 
 SWEEP_ROW(calcNoise, "get_kb_maxrange_iso")
 {
-    row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"});
-    row.whole("iso_to", sweep::Kind::Whole, 102400).field({"iso_to", "ISO range"});
+    // From at or above to is the empty range, whose answer is to.
+    row.whole("iso_from", sweep::Kind::Whole, 100).field({"iso_from", "ISO range"}).domain(0, kHighestIso);
+    row.whole("iso_to", sweep::Kind::Whole, 102400).field({"iso_to", "ISO range"}).domain(0, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int from = int(a.whole("iso_from")), to = int(a.whole("iso_to"));
         const int iso = get_kb_maxrange_iso(from, to, get_imx485_noiseprofile());
-        if (iso == -1 && from < to)
+        if (iso == -1)
             return c.refused();
         c.expect(iso == to || (iso >= from && iso < to), "an ISO of the range, or its end");
         return c.accepted();
@@ -463,6 +497,9 @@ NOISE_PROFILE_ROW(get_kestrel_noiseprofile)
 
 namespace {
 
+// The largest RAW file of a calibration: 500 frames of 16384 x 16384 samples of 2 bytes.
+constexpr long long kLargestRaw = 500LL * 16384 * 16384 * 2;
+
 // A RAW file of three 16 x 8 frames of 16-bit samples.
 bool WriteRaw(const char *path)
 {
@@ -480,9 +517,9 @@ bool WriteRaw(const char *path)
 
 SWEEP_ROW(calcNoise, "calc_frame_num")
 {
-    row.text("path", sweep::Kind::FilePath, "frames.raw").field({"file", "path", "open"});
-    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "divided"});
-    row.size("frame", 16, 8).field({"width", "height", "divided"});
+    row.text("path", sweep::Kind::FilePath, "frames.raw").field({"file", "path", "open"}).bound(kLargestRaw);
+    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "divided"}).codes({1, 2});
+    row.size("frame", 16, 8).field({"width", "height", "divided"}).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRaw("frames.raw"))
             return c.refused("the row cannot write frames.raw");
@@ -498,8 +535,8 @@ SWEEP_ROW(calcNoise, "calc_frame_num")
 
 SWEEP_ROW(calcNoise, "read_raw_blc")
 {
-    row.size("frame", 16, 8).field({"read raw", "memory"});
-    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "read raw", "memory"});
+    row.size("frame", 16, 8).field({"read raw", "memory", "width", "height"}).domain(1, 16384);
+    row.whole("raw_byte", sweep::Kind::Whole, 2).field({"raw_byte", "read raw", "memory"}).codes({1, 2});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRaw("frames.raw"))
             return c.refused("the row cannot write frames.raw");
@@ -522,7 +559,7 @@ SWEEP_ROW(calcNoise, "read_raw_blc")
 
 namespace {
 
-constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3;
+constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3, kRunIsoCount = 5;
 const int kRunIsos[5] = {100, 200, 400, 800, 1600};
 
 // Three frames of a flat field at 12 bits over the black level 256: each 48 x 48 block at its own
@@ -567,6 +604,14 @@ void SetText(char (&field)[NR_PATH_LEN], const std::string &text)
     std::snprintf(field, NR_PATH_LEN, "%s", text.c_str());
 }
 
+long long WholeOr(const sweep::Args &a, const std::string &name, long long otherwise)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.whole;
+    return otherwise;
+}
+
 std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
 {
     std::unique_ptr<nr_calibration> cfg(new nr_calibration());
@@ -576,14 +621,14 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
     cfg->block_num = 24;
     cfg->width = kRunWidth;
     cfg->height = kRunHeight;
-    cfg->bit_depth = int(a.whole("bit_depth"));
+    cfg->bit_depth = int(WholeOr(a, "bit_depth", 12));
     cfg->bayer_pattern = 0;
     cfg->raw_byte = 2;
     cfg->fit_degree = 1;
     cfg->iso_ext_enable = 1;
-    cfg->again_max = int(a.whole("again_max"));
+    cfg->again_max = int(WholeOr(a, "again_max", 16384));
     cfg->iso_num = 5;
-    cfg->dcg_level = int(a.whole("dcg_level"));
+    cfg->dcg_level = int(WholeOr(a, "dcg_level", 0));
     for (int i = 0; i < 5; ++i) {
         nr_iso_info &info = cfg->iso_info[i];
         info.iso = kRunIsos[i];
@@ -596,13 +641,20 @@ std::unique_ptr<nr_calibration> RunConfig(const sweep::Args &a)
     return cfg;
 }
 
-void RunParams(sweep::Row &row)
+// The whole run's configuration, or (without the run fields, which one ISO's measurement does not
+// read) one ISO's: its samples of 2 bytes hold 8 to 16 bits.
+enum class Reads { Run, Measurement, Files };
+void RunParams(sweep::Row &row, Reads reads = Reads::Run)
 {
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"});
-    row.whole("again_max", sweep::Kind::Whole, 16384);
-    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"});
-    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"});
-    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
+    if (reads != Reads::Files)
+        row.whole("bit_depth", sweep::Kind::BitDepth, 12).field({"bit_depth", "bit"}).domain(8, 16);
+    if (reads == Reads::Run) {
+        row.whole("again_max", sweep::Kind::Whole, 16384).domain(1, kHighestAgain);
+        row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "dcg_level"}).domain(0, kHighestIso);
+    }
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"}).bound(kLargestRaw);
+    // The files hold three frames: more is refused by their length.
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
     row.deadlineSeconds = 60;
 }
 
@@ -653,8 +705,8 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 
 SWEEP_ROW(calcNoise, "para_check")
 {
-    RunParams(row);
-    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"});
+    RunParams(row, Reads::Files);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun())
             return c.refused("the row cannot write its RAW files");
@@ -669,9 +721,9 @@ SWEEP_ROW(calcNoise, "para_check")
 
 SWEEP_ROW(calcNoise, "frame_num_check")
 {
-    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"});
-    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"});
-    row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"});
+    row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "raw"}).bound(kLargestRaw);
+    row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
+    row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"}).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun())
             return c.refused("the row cannot write its RAW files");
@@ -686,9 +738,9 @@ SWEEP_ROW(calcNoise, "frame_num_check")
 
 SWEEP_ROW(calcNoise, "cacl_k_b")
 {
-    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"});
-    row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"});
-    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"});
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k=", "ISO"}).domain(kLowestSlope, kHighestSlope);
+    row.whole("fit_limit", sweep::Kind::Whole, 1600).field({"ISO", "fit"}).domain(1, kHighestIso);
+    row.whole("dcg_level", sweep::Kind::Whole, 0).field({"DCG", "ISO"}).domain(0, kHighestIso);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels(), iso = kIsos;
         k[0] = a.real("k[0]");
@@ -704,8 +756,8 @@ SWEEP_ROW(calcNoise, "cacl_k_b")
 
 SWEEP_ROW(calcNoise, "abnorm_iso")
 {
-    row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"});
-    row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"});
+    row.real("k[1]", sweep::Kind::Real, 0.15).field({"ISO", "noise level", "RAW"}).domain(kLowestSlope, kHighestSlope);
+    row.real("b[1]", sweep::Kind::Real, 0.124).field({"ISO", "noise level", "RAW"}).domain(0, kHighestVariance);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
         k[1] = a.real("k[1]");
@@ -721,8 +773,12 @@ SWEEP_ROW(calcNoise, "abnorm_iso")
 
 SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
 {
-    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).without({"NaN", "+inf", "-inf"}); // see m_c_fit2
-    row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).without({"NaN", "+inf", "-inf"});
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).domain(kLowestSlope, kHighestSlope)
+        .knownFault({"1e308", "below low bound", "above high bound"},
+                    "the minimum correction has no failure result: it refits k of the under-DCG group whatever its size");
+    // The slope of k over ISO of the over-DCG group, the line the under-DCG group must meet.
+    row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).anyValue(kAnyFit)
+        .knownFault({"-inf"}, "the minimum correction has no failure result: a slope of -inf gives a refitted line");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
         k[0] = a.real("k[0]");
@@ -730,7 +786,7 @@ SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
         std::unique_ptr<nr_calibration_res> res = Result();
         cacl_k_b_iso_min(res.get(), k, b, kIsos, kCoef, bCoef);
         if (NoFit(kCoef) || NoFit(bCoef))
-            return c.refused("cacl_k_b_iso_min: no fit of k over the ISO");
+            return c.refused("cacl_k_b_iso_min: no fit of k over the ISO from k and k_coef");
         c.expect(kCoef.size() >= 2 && bCoef.size() >= 3, "the curves' coefficients");
         return c.accepted();
     };
@@ -738,15 +794,16 @@ SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
 
 SWEEP_ROW(calcNoise, "fit_kb")
 {
-    row.whole("iso_idx", sweep::Kind::Coordinate, 2);
-    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"});
-    row.real("mean[0]", sweep::Kind::Real, 400.0).field({"means", "iso_idx"});
-    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).domain(0, NR_MAX_ISO - 1);
+    row.whole("block_num", sweep::Kind::Count, 24).field({"block_num"}).domain(1, NR_MAX_BLOCK);
+    // A block's mean on the 8-bit scale of the statistics.
+    row.real("mean[0]", sweep::Kind::Real, 400.0).field({"means", "iso_idx"}).domain(0, 65535);
+    row.whole("fit_degree", sweep::Kind::Choice, 1).upTo(1).codes({0, 1});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::Args withDefaults = a;
-        for (const char *name : {"bit_depth", "again_max", "dcg_level", "frame_num"}) {
+        for (const char *name : {"bit_depth", "frame_num"}) {
             sweep::Value v;
-            v.whole = std::string(name) == "bit_depth" ? 12 : std::string(name) == "again_max" ? 16384 : 0;
+            v.whole = std::string(name) == "bit_depth" ? 12 : 3;
             withDefaults.values.push_back({name, v});
         }
         sweep::Value path;
@@ -775,8 +832,8 @@ SWEEP_ROW(calcNoise, "fit_kb")
 
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 {
-    RunParams(row);
-    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"});
+    RunParams(row, Reads::Measurement);
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun())
             return c.refused("the row cannot write its RAW files");
@@ -851,10 +908,16 @@ struct IsoRun {
     }
 };
 
+// The entry points of one ISO's measurement are given the open files: the dark path's files that
+// are none are the opener's (the row's) to refuse.
 void IsoParams(sweep::Row &row)
 {
-    RunParams(row);
-    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"});
+    RunParams(row, Reads::Measurement);
+    for (sweep::Param &param : row.params)
+        if (param.name == "dark_path")
+            param.without({"named pipe", "device /dev/zero", "device /dev/urandom", "beyond the read bound"},
+                          "the entry point is given the open file, not its path");
+    row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"}).domain(0, NR_MAX_ISO - 1);
 }
 
 // A row whose entry point reads another file than the dark one: the dark path is not its input.
@@ -862,7 +925,9 @@ void WithoutDarkPath(sweep::Row &row)
 {
     for (sweep::Param &param : row.params)
         if (param.name == "dark_path")
-            param.without({"empty path", "missing file", "a folder", "path beyond PATH_MAX"});
+            param.without({"empty path", "missing file", "a folder", "path beyond PATH_MAX", "named pipe",
+                           "device /dev/zero", "device /dev/urandom", "beyond the read bound"},
+                          "the entry point is given the open bright or black file, not the dark path");
 }
 
 void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
@@ -877,12 +942,17 @@ void CheckLevels(sweep::Call &c, const IsoFrames &frames, std::size_t count)
 
 SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 {
-    row.rect("rect", {8, 8, 40, 40}).field({"rectangle"});
+    row.rect("rect", {8, 8, 40, 40}).field({"rectangle"}).domain(0, 32767);
     // The row's buffers hold the frame the call is told of: none holds INT_MAX x INT_MAX samples.
-    row.size("frame", 64, 48).field({"frame", "width", "height", "outside"}).without({"INT_MAX x INT_MAX"});
-    row.frame("frame_b", 12);
-    row.whole("bayer_pattern", sweep::Kind::Choice, 1).upTo(3);
-    row.whole("bit_depth", sweep::Kind::BitDepth, 12);
+    row.size("frame", 64, 48).field({"frame", "width", "height", "outside"})
+        .without({"INT_MAX x INT_MAX"}, "no length is passed with the frames").domain(1, 16384);
+    row.frame("frame_b", 12).field({"frame", "sample"});
+    row.whole("bayer_pattern", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
+    row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 16);
+    row.group("rectangle inside the frame", {"rect", "frame"}, [](const sweep::Args &a) {
+        const sweep::Rect r = a.rect("rect");
+        return r.right <= a.extent("frame").width && r.bottom <= a.extent("frame").height;
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Rect r = a.rect("rect");
         const sweep::Extent e = a.extent("frame");
