@@ -116,6 +116,11 @@ std::string projection_fault(const stitch_model_params &p)
     if (p.focal_length_x <= 0 || p.focal_length_y <= 0)
         return "focal length " + std::to_string(p.focal_length_x) + " x " + std::to_string(p.focal_length_y) +
                " is not positive";
+    // The transform works from the inverse focal lengths: a focal length of 0 is an infinite one.
+    for (const float inverse : {p.inverse_focal_x, p.inverse_focal_y})
+        if (!(inverse > 0.0f && std::isfinite(inverse)))
+            return "inverse focal length " + std::to_string(p.inverse_focal_x) + " x " +
+                   std::to_string(p.inverse_focal_y) + " is not a positive number";
     if (!(p.cube_focal > 0.0f && std::isfinite(p.cube_focal)) || !std::isfinite(p.cube_offset) ||
         !std::isfinite(p.cube_centre))
         return "cube focal length " + std::to_string(p.cube_focal) + " is not positive";
