@@ -41,12 +41,15 @@ int32_t AsNode(long long value)
 template <typename Record>
 void PrinterRow(sweep::Row &row, int bits, int (*print)(const Record *, FILE *))
 {
-    // No node of a form holds INT_MIN, INT_MAX, UINT_MAX or 2^bits (-1 is a two's complement node).
-    const std::vector<std::string> beyond = {"INT_MIN", "INT_MAX", "UINT_MAX", "2^" + std::to_string(bits)};
+    // A packed node's field holds its low bits, which the block may read unsigned or as two's
+    // complement (the calibration's offsets are signed): -2^(bits-1) to 2^bits - 1. The C header
+    // holds signed 16-bit numbers.
+    const long long lowest = -(1LL << (bits - 1));
+    const long long highest = bits == 16 ? (1LL << 15) - 1 : (1LL << bits) - 1;
     row.whole("node", sweep::Kind::Whole, bits == 16 ? 1000 : 1 << (bits - 1))
         .width(bits)
         .field({"red_lut"})
-        .mustRefuse(beyond);
+        .domain(double(lowest), double(highest));
     row.call = [bits, print](const sweep::Args &a, sweep::Call &c) {
         auto record = RampRecord<Record>((1 << bits) - 1);
         record->red_lut[3][4][5] = AsNode(a.whole("node"));
@@ -70,7 +73,10 @@ void PrinterRow(sweep::Row &row, int bits, int (*print)(const Record *, FILE *))
 
 SWEEP_ROW(calcColorLutText, "clut_version")
 {
-    row.whole("length", sweep::Kind::Buffer, 64).field({"length", "buffer"});
+    // Any buffer of at least the text's 7 bytes.
+    row.whole("length", sweep::Kind::Buffer, 64).field({"length", "buffer"}).domain(7, UINT_MAX)
+        .without({"-1", "INT_MIN", "above high bound"},
+                 "the length is an unsigned int, in which -1, INT_MIN and 2^32 are UINT_MAX, 2^31 and 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char buffer[64] = "unchanged";
         c.output(buffer, "buffer");
