@@ -12,8 +12,9 @@
 #   tests included;
 # - a target of a library that publishes a folder holding the library's src/ internals;
 # - a table whose entries use each other in a circle, or that lets a plug-in use another plug-in;
-# - a target that links a target of a unit its own unit may not use, and an entry of the table
-#   that no target of the unit links;
+# - a target that links a target of a unit its own unit may not use, or brings into its link,
+#   through the static libraries it links, the internal archive of such a unit; an entry of the
+#   table that no target of the unit links;
 # - build files that name another unit's folder, reach out of their unit with "../", or borrow
 #   another target's include folders ($<TARGET_PROPERTY:...,INCLUDE_DIRECTORIES>).
 # A unit is framework/, an area of core/ or app/, a calculation library or a plug-in; the areas
@@ -24,6 +25,7 @@ if(NOT LAYERS)
   set(LAYERS ${CMAKE_CURRENT_LIST_DIR}/TunebenchLayers.cmake)
 endif()
 include(${LAYERS})
+include(${CMAKE_CURRENT_LIST_DIR}/CheckLayersClosure.cmake)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "CheckLayers.cmake needs -DSOURCE_DIR=<source tree>")
 endif()
@@ -232,14 +234,25 @@ function(include_directives path out)
 endfunction()
 
 # Includes by absolute path or through a macro, which no include folder decides, in every
-# source of the checked folders, their tests and benchmarks included.
+# source of the checked folders, their tests and benchmarks included, and in every file a
+# target compiles, whatever its suffix.
 set(source_globs)
 foreach(tree framework core app calc plugins)
-  foreach(suffix h hh hpp hxx inl ipp c cc cpp cxx)
+  foreach(suffix h hh hpp hxx h++ inl ipp tpp tcc inc c cc cpp cxx c++ C ixx)
     list(APPEND source_globs ${SOURCE_DIR}/${tree}/*.${suffix})
   endforeach()
 endforeach()
 file(GLOB_RECURSE all_sources RELATIVE ${SOURCE_DIR} ${source_globs})
+foreach(target ${TB_LAYER_TARGETS})
+  foreach(source ${TB_TARGET_${target}_SOURCES})
+    string(FIND "${source}" "${SOURCE_DIR}/" at)
+    if(at EQUAL 0 AND EXISTS ${source} AND NOT IS_DIRECTORY ${source})
+      file(RELATIVE_PATH file ${SOURCE_DIR} ${source})
+      list(APPEND all_sources ${file})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES all_sources)
 foreach(file ${all_sources})
   include_directives(${SOURCE_DIR}/${file} directives)
   set(includes_${SOURCE_DIR}/${file})
@@ -256,11 +269,10 @@ foreach(file ${all_sources})
   endforeach()
 endforeach()
 
-# Includes. A header of the tree is looked for only when some header outside the skipped
-# folders has the included file name; everything else is a system or third-party header.
+# Includes. A file of the tree is looked for only when some file outside the skipped folders,
+# of any suffix, has the included file name; everything else is a system or third-party header.
 file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/framework/*.h ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/app/*.h
-  ${SOURCE_DIR}/calc/*.h ${SOURCE_DIR}/calc/*.hpp ${SOURCE_DIR}/plugins/*.h ${SOURCE_DIR}/plugins/*.hpp)
+  ${SOURCE_DIR}/framework/* ${SOURCE_DIR}/core/* ${SOURCE_DIR}/app/* ${SOURCE_DIR}/calc/* ${SOURCE_DIR}/plugins/*)
 list(FILTER headers EXCLUDE REGEX "(^|/)${skipped_folders}/")
 foreach(header ${headers})
   get_filename_component(name ${header} NAME)
@@ -420,17 +432,11 @@ foreach(target ${TB_LAYER_TARGETS})
   if(NOT unit_of_${target})
     continue()
   endif()
-  set(queue ${TB_TARGET_${target}_LINKS})
-  set(seen)
+  tb_link_closure(TB_TARGET_ seen USAGE ${TB_TARGET_${target}_LINKS})
   set(internals_of_${target})
-  while(queue)
-    list(POP_FRONT queue linked)
-    if(NOT linked IN_LIST seen)
-      list(APPEND seen ${linked})
-      list(APPEND internals_of_${target} ${publishes_internals_of_${linked}})
-      list(APPEND queue ${TB_TARGET_${linked}_INTERFACE_LINKS})
-    endif()
-  endwhile()
+  foreach(linked ${seen})
+    list(APPEND internals_of_${target} ${publishes_internals_of_${linked}})
+  endforeach()
 endforeach()
 
 # A library with internals in src/ publishes no folder that holds them, and its shared library
@@ -464,7 +470,7 @@ foreach(target ${TB_LAYER_TARGETS})
   foreach(source ${TB_TARGET_${target}_SOURCES})
     file(RELATIVE_PATH file ${SOURCE_DIR} ${source})
     unit_of(${file} unit)
-    if(unit AND EXISTS ${source} AND file MATCHES "\\.(h|hpp|c|cpp)$")
+    if(unit AND EXISTS ${source} AND NOT IS_DIRECTORY ${source})
       list(APPEND roots ${source})
     endif()
   endforeach()
@@ -481,30 +487,33 @@ while(foreign)
   endif()
 endwhile()
 
-# Links.
+# Links: each target linked directly, and each internal archive (a target publishing its
+# library's src/) that a link brings in, through static libraries, is of a unit the target's
+# unit may use.
 foreach(unit ${units})
-  set(reached)
-  set(queue)
+  list(JOIN allowed_${unit} " " uses)
+  set(direct_links)
   foreach(target ${targets_of_${unit}})
-    foreach(linked ${TB_TARGET_${target}_LINKS})
-      set(holder "${unit_of_${linked}}")
-      if(holder AND NOT holder STREQUAL unit AND NOT holder IN_LIST allowed_${unit})
-        list(JOIN allowed_${unit} " " uses)
-        list(APPEND violations "${target}: links ${linked}, a target of ${holder} (${unit} may use only ${uses})")
-      endif()
-      list(APPEND queue ${linked})
+    list(APPEND direct_links ${TB_TARGET_${target}_LINKS})
+    foreach(direct ${TB_TARGET_${target}_LINKS})
+      tb_link_closure(TB_TARGET_ brought LINK ${direct})
+      foreach(linked ${brought})
+        set(holder "${unit_of_${linked}}")
+        if(NOT holder OR holder STREQUAL unit OR holder IN_LIST allowed_${unit})
+        elseif(linked STREQUAL direct)
+          list(APPEND violations "${target}: links ${linked}, a target of ${holder} (${unit} may use only ${uses})")
+        elseif(publishes_internals_of_${linked})
+          list(APPEND violations "${target}: links ${linked} through ${direct}, the internal archive of ${holder} "
+                                 "(${unit} may use only ${uses})")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
-  set(seen)
-  while(queue)
-    list(POP_FRONT queue linked)
-    if(linked IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${linked})
+  tb_link_closure(TB_TARGET_ reached_targets USAGE ${direct_links})
+  set(reached)
+  foreach(linked ${reached_targets})
     list(APPEND reached "${unit_of_${linked}}")
-    list(APPEND queue ${TB_TARGET_${linked}_INTERFACE_LINKS})
-  endwhile()
+  endforeach()
   if(NOT targets_of_${unit} OR NOT unit MATCHES "^(core|app|calc|plugins)/(.*)$")
     continue()
   endif()

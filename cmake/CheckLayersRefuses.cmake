@@ -195,6 +195,31 @@ make_tree(plugin_stitch_internal)
 file(APPEND ${tree}/plugins/overlay/Convert.cpp "#include \"detection/d.h\"\n")
 set_includes(TbxOverlayConverter plugins/overlay calc/calcPanoCalib/include calc/calcPanoCalib/src core framework)
 run_check(${tree} FALSE "plugins/overlay/Convert.cpp: detection/d.h \\(an internal header of calc/calcPanoCalib, seen only by what links its internal archive\\)")
+# Every file a target compiles or includes counts, whatever its suffix: a source added as ".cc",
+# a ".inl" a source includes.
+make_tree(plugin_stitch_internal_cc)
+file(WRITE ${tree}/plugins/overlay/Extra.cc "#include \"detection/d.h\"\n")
+file(APPEND ${tree}/targets.cmake
+  "set(TB_TARGET_TbxOverlayConverter_SOURCES ${tree}/plugins/overlay/Convert.cpp ${tree}/plugins/overlay/Extra.cc)\n")
+set_includes(TbxOverlayConverter plugins/overlay calc/calcPanoCalib/include calc/calcPanoCalib/src core framework)
+run_check(${tree} FALSE "plugins/overlay/Extra.cc: detection/d.h \\(an internal header of calc/calcPanoCalib, seen only by what links its internal archive\\)")
+make_tree(plugin_stitch_internal_inl)
+file(APPEND ${tree}/plugins/overlay/Convert.cpp "#include \"Convert.inl\"\n")
+file(WRITE ${tree}/plugins/overlay/Convert.inl "#include \"detection/d.h\"\n")
+set_includes(TbxOverlayConverter plugins/overlay calc/calcPanoCalib/include calc/calcPanoCalib/src core framework)
+run_check(${tree} FALSE "plugins/overlay/Convert.inl: detection/d.h \\(an internal header of calc/calcPanoCalib, seen only by what links its internal archive\\)")
+# A plug-in that links a library's internal archive brings in what the archive links: another
+# library's internal archive that the plug-in's entry does not name is refused.
+make_tree(plugin_reaches_archive)
+file(APPEND ${tree}/layers.cmake "set(TB_CALC_USES_calcPanoCalib stitch_common)\n")
+file(WRITE ${tree}/calc/stitch_common/src/geometry.h "")
+file(WRITE ${tree}/calc/stitch_common/src/geometry.cpp "#include \"geometry.h\"\n")
+target(stitch_common calc/stitch_common SOURCES calc/stitch_common/src/geometry.cpp INCLUDES calc/stitch_common/src
+       PUBLISHES calc/stitch_common/src)
+file(APPEND ${tree}/targets.cmake "set(TB_TARGET_calcPanoCalibCore_LINKS stitch_common)\n"
+  "set(TB_TARGET_calcPanoCalibCore_INTERFACE_LINKS \"\")\n"
+  "set(TB_TARGET_TbxOverlayConverter_LINKS calcPanoCalibCore TbxCore_model)\n")
+run_check(${tree} FALSE "TbxOverlayConverter: links stitch_common through calcPanoCalibCore, the internal archive of calc/stitch_common \\(plugins/overlay may use only")
 # A shared library that publishes its library folder, src/ in it, or src/ itself.
 make_tree(shared_publishes_folder)
 file(APPEND ${tree}/plugins/overlay/Convert.cpp "#include \"src/detection/d.h\"\n")

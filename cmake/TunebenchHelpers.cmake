@@ -70,7 +70,7 @@ function(tb_add_layer_check)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL tb_write_layer_targets [[${targets}]])")
   set(globs)
   foreach(tree framework core app calc plugins)
-    foreach(suffix h hpp cpp c)
+    foreach(suffix h hh hpp hxx h++ inl ipp tpp tcc inc c cc cpp cxx c++ C ixx)
       list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/*.${suffix})
     endforeach()
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${tree}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/${tree}/*.cmake)
@@ -80,7 +80,8 @@ function(tb_add_layer_check)
   set(stamp ${CMAKE_BINARY_DIR}/layer_check.stamp)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DTARGETS=${targets} -DSTAMP=${stamp} -P ${check}
-    DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/TunebenchLayers.cmake ${targets} ${layered}
+    DEPENDS ${check} ${PROJECT_SOURCE_DIR}/cmake/CheckLayersClosure.cmake ${PROJECT_SOURCE_DIR}/cmake/TunebenchLayers.cmake
+            ${targets} ${layered}
     COMMENT "Checking the layer order of framework/, core/, app/, calc/ and plugins/"
     VERBATIM)
   add_custom_target(tb_layer_check DEPENDS ${stamp})

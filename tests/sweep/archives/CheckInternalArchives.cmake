@@ -1,7 +1,9 @@
 # cmake -DLINKS=<file written by sweep_write_archive_links> -P CheckInternalArchives.cmake
-# Fails when a target outside calc/ and the test, fuzz and bench trees links an internal archive:
-# such an archive's functions would reach users directly and need their own rows.
-cmake_minimum_required(VERSION 3.16)
+# Fails when a target outside calc/ and the test, fuzz and bench trees links an internal archive,
+# itself or through the static libraries it links: such an archive's functions would reach users
+# directly and need their own rows.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/CheckLayersClosure.cmake)
 if(NOT EXISTS "${LINKS}")
   message(FATAL_ERROR "No archive link list at ${LINKS} (configure the build)")
 endif()
@@ -13,11 +15,19 @@ foreach(library ${SWEEP_INTERNAL_ARCHIVES})
   endif()
 endforeach()
 foreach(target ${SWEEP_USER_TARGETS})
-  foreach(linked ${SWEEP_USER_${target}_LINKS})
-    foreach(library ${SWEEP_INTERNAL_ARCHIVES})
-      if(linked IN_LIST SWEEP_ARCHIVE_TARGETS_${library})
-        string(APPEND faults "  ${target} (${SWEEP_USER_${target}_DIR}) links the internal archive ${linked} of ${library}\n")
-      endif()
+  foreach(direct ${SWEEP_USER_${target}_LINKS})
+    tb_link_closure(SWEEP_TARGET_ brought LINK ${direct})
+    foreach(linked ${brought})
+      foreach(library ${SWEEP_INTERNAL_ARCHIVES})
+        if(NOT linked IN_LIST SWEEP_ARCHIVE_TARGETS_${library})
+          continue()
+        endif()
+        set(fault "  ${target} (${SWEEP_USER_${target}_DIR}) links the internal archive ${linked} of ${library}")
+        if(NOT linked STREQUAL direct)
+          string(APPEND fault " through ${direct}")
+        endif()
+        string(APPEND faults "${fault}\n")
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

@@ -7,6 +7,9 @@
 #   set(SWEEP_USER_TARGETS <target>...)
 #   set(SWEEP_USER_<target>_DIR <folder below the source tree>)
 #   set(SWEEP_USER_<target>_LINKS <targets linked, including the interface links>)
+#   set(SWEEP_TARGET_<target>_TYPE <target type>)           for every target of the project,
+#   set(SWEEP_TARGET_<target>_LINKS <targets linked>)         so that the check follows what
+#   set(SWEEP_TARGET_<target>_INTERFACE_LINKS <targets>)      a static library brings
 #
 # Call it once every folder has been added (a deferred call does that).
 function(sweep_write_archive_links file)
@@ -25,6 +28,11 @@ function(sweep_write_archive_links file)
   tb_layer_targets_below(${PROJECT_SOURCE_DIR} targets)
   set(users)
   foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    tb_layer_target_links(${target} links interface_links)
+    string(APPEND content "set(SWEEP_TARGET_${target}_TYPE ${type})\n"
+                          "set(SWEEP_TARGET_${target}_LINKS \"${links}\")\n"
+                          "set(SWEEP_TARGET_${target}_INTERFACE_LINKS \"${interface_links}\")\n")
     get_target_property(source_dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${source_dir})
     if(folder MATCHES "^(calc|tests|fuzz|bench)(/|$)" OR folder MATCHES "(^|/)(tests|testing|testkit|bench|fuzz)(/|$)")
