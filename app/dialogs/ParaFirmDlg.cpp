@@ -14,12 +14,14 @@
 #include "util/TbxFormFit.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxWholeNumber.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
+
+#include <limits>
 
 namespace {
 
@@ -181,9 +183,10 @@ void ParaFirmDlg::OnBnClickedButtonFirmImport()
     if (path.isEmpty())
         return;
 
-    // Only a plain file: opening a pipe or device would wait on whatever feeds it.
+    // Only a regular file: opening a pipe or device would wait on whatever feeds it.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (TbxBoundedRead::Check(path, std::numeric_limits<qint64>::max()) != TbxBoundedRead::READ ||
+        !file.open(QIODevice::ReadOnly)) {
         Fail(QStringLiteral("Read file data error!\n"));
         return;
     }

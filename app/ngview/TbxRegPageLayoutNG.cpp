@@ -10,7 +10,9 @@
 #include "model/TbxRegPage.h"
 
 #include "OrbPlatform.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxFiniteNumber.h"
+#include "xml/TbxXmlInstance.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -104,7 +106,18 @@ bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
     errorText.clear();
     const QString path = LayoutPath(templateFolder);
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    const tinyxml2::XMLError loaded = document.LoadFile(QFile::encodeName(path).constData());
+    QByteArray bytes;
+    tinyxml2::XMLError loaded = tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+    switch (TbxBoundedRead::Read(path, TbxXmlInstance::MAX_FILE_SIZE, bytes)) {
+    case TbxBoundedRead::READ:
+        loaded = document.Parse(bytes.constData(), size_t(bytes.size()));
+        break;
+    case TbxBoundedRead::TOO_LARGE:
+        loaded = tinyxml2::XML_ERROR_FILE_READ_ERROR;
+        break;
+    case TbxBoundedRead::OPEN_FAILED:
+        break;
+    }
     if (loaded != tinyxml2::XML_SUCCESS) {
         errorText = QStringLiteral("Failed to load %1 XML definition file error(%2)!").arg(path).arg(int(loaded));
         return false;

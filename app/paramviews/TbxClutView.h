@@ -40,6 +40,8 @@ class TbxClutView : public TbxSpecialView
 
 public:
     static constexpr int GAMMA_SIZE = 1025;
+    // The largest CLUT or HSV text an import reads.
+    static constexpr qint64 MAX_IMPORT_BYTES = 64 * 1024 * 1024;
     static constexpr int HUE_COUNT = 24;
     static constexpr int DELTA_PLANE = 4;
     static constexpr int DELTA_ROWS = 24;

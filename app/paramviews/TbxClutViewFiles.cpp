@@ -14,6 +14,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/QTextFile.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxWholeNumber.h"
@@ -182,6 +183,11 @@ bool TbxClutView::OpenTextFileForImport(const QString &suffix, const QString &fi
     QFileDialogEx::CallOpen(suffix, filter, path, QFileDialog::ExistingFile);
     if (path.isEmpty())
         return false;
+    QString reason;
+    if (TbxBoundedRead::Check(path, MAX_IMPORT_BYTES, &reason) == TbxBoundedRead::TOO_LARGE) {
+        Critical(ERROR_TITLE, reason, this);
+        return false;
+    }
     if (!file.Open(path, QIODevice::ReadOnly)) {
         Critical(ERROR_TITLE, QStringLiteral("Cannot load matrix data from the selected file!\n"), this);
         return false;

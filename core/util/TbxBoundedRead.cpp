@@ -3,6 +3,8 @@
 #include "regular_file.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,4 +78,39 @@ TbxBoundedRead::Status TbxBoundedRead::Check(const QString &path, qint64 maxByte
 {
     std::string text;
     return Mapped(calcfiles::check_regular_file(QFile::encodeName(path).toStdString(), Bound(maxBytes), &text), text, reason);
+}
+
+TbxBoundedRead::Status TbxBoundedRead::Open(QFile &file, qint64 maxBytes, QIODevice::OpenMode mode, QString *reason)
+{
+    // Opened by its name again, so that the file keeps its name for its readers' messages.
+    const Status status = Check(file.fileName(), maxBytes, reason);
+    if (status != READ)
+        return status;
+    if (!file.open(mode | QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = QStringLiteral("cannot open %1: %2").arg(file.fileName(), file.errorString());
+        return OPEN_FAILED;
+    }
+    return READ;
+}
+
+bool TbxBoundedRead::LoadImage(const QString &path, QImage &image, QString *reason)
+{
+    if (Check(path, IMAGE_FILE_BYTES, reason) != READ)
+        return false;
+    QImage decoded;
+    if (!decoded.load(path)) {
+        if (reason)
+            *reason = QStringLiteral("%1 is no image that can be read").arg(path);
+        return false;
+    }
+    image = decoded;
+    return true;
+}
+
+QString TbxBoundedRead::Explain(const QString &message, const QString &path, const QString &reason)
+{
+    if (reason.isEmpty() || !QFileInfo::exists(path))
+        return message;
+    return message + QLatin1Char(' ') + reason;
 }

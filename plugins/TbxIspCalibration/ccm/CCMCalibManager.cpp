@@ -12,6 +12,7 @@
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
 
 #include <tinyxml2.h>
 
@@ -212,7 +213,7 @@ void CCMCalibManager::LoadUnitData(const CCMCalibUnit *unit)
 
 QImage *CCMCalibManager::LoadImage(const QString &path)
 {
-    if (!m_labImage.load(path)) {
+    if (!TbxBoundedRead::LoadImage(path, m_labImage)) {
         m_labImage = QImage();
         m_lastError = path;
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "ccm/CCMCalibData.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -149,8 +150,9 @@ Import Parse(const QStringList &lines)
 Import ReadFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Refused(kError, QStringLiteral("Cannot open the gamma data file!"));
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ)
+        return Refused(kError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the gamma data file!"), path, reason));
     QStringList lines;
     QTextStream stream(&file);
     while (!stream.atEnd())

@@ -16,6 +16,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -63,7 +64,7 @@ int PatchOf(int row, int column)
 bool ReadLines(const QString &path, QStringList &lines)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text) != TbxBoundedRead::READ)
         return false;
     QTextStream stream(&file);
     while (!stream.atEnd())
@@ -329,9 +330,10 @@ void TbxCalibLabCustomizeDlg::OnClickImportCSV()
 
 bool TbxCalibLabCustomizeDlg::ImportImage(const QString &path)
 {
-    QImage image(QFile::decodeName(QFile::encodeName(path)));
-    if (image.isNull()) {
-        Fail(kImageUnreadable);
+    QImage image;
+    QString reason;
+    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image, &reason)) {
+        Fail(TbxBoundedRead::Explain(kImageUnreadable, path, reason));
         return false;
     }
     image = image.convertToFormat(QImage::Format_RGB32);

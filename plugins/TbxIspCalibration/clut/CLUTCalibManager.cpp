@@ -8,6 +8,7 @@
 
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
+#include "util/TbxBoundedRead.h"
 
 #include <tinyxml2.h>
 
@@ -138,9 +139,10 @@ bool CLUTCalibManager::LoadImage(const QString &path, QImage &image, QString &su
                                  QString &pathSetting, const QString &failure)
 {
     suffix = SuffixOf(path);
-    image = QImage(QFile::decodeName(QFile::encodeName(path)));
-    if (image.isNull()) {
-        m_lastError = failure.arg(path);
+    QString reason;
+    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image, &reason)) {
+        image = QImage();
+        m_lastError = TbxBoundedRead::Explain(failure.arg(path), path, reason);
         return false;
     }
     const int slash = path.lastIndexOf(QLatin1Char('/'));

@@ -20,6 +20,7 @@
 #include "util/QFileDialogEx.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 #include "widgets/ImageViewer.h"
 
 #include <QComboBox>
@@ -505,8 +506,9 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadccm()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Critical(kParseError, kCcmLoadFailed);
+    QString refusal;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(kCcmLoadFailed, path, refusal));
         return;
     }
     QTextStream stream(&file);
@@ -533,8 +535,9 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadCsc()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Critical(kParseError, kCscLoadFailed);
+    QString refusal;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(kCscLoadFailed, path, refusal));
         return;
     }
     QTextStream stream(&file);
@@ -568,8 +571,9 @@ bool CLUTCalibWidget::LoadGammaFile(ClutGammaTable &table, bool fromProject, int
             Clut()->SetTargetGammaCustomPath(path);
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Critical(kParseError, QStringLiteral("Cannot open the gamma data file!"));
+    QString refusal;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the gamma data file!"), path, refusal));
         return false;
     }
     QTextStream stream(&file);
@@ -781,8 +785,9 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadrgb()
         return;
     Clut()->SetColorMapFilePath(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Critical(kParseError, QStringLiteral("Cannot load data from the selected file!"));
+    QString refusal;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot load data from the selected file!"), path, refusal));
         return;
     }
     Clut()->LoadIspGammaPreset();
@@ -907,8 +912,9 @@ void CLUTCalibWidget::OnCubeTo3Dlut()
     if (path.isEmpty())
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Critical(kParseError, QStringLiteral("Cannot open the text file!"));
+    QString refusal;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the text file!"), path, refusal));
         return;
     }
     QTextStream stream(&file);

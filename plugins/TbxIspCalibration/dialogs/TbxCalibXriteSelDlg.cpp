@@ -10,6 +10,7 @@
 
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 #include "widgets/XriteViewer.h"
 
 #include <QFile>
@@ -178,8 +179,9 @@ void TbxCalibXriteSelDlg::OnImportROI()
         return;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Fail(QStringLiteral("Cannot load ROI data from the selected file!"));
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
+        Fail(TbxBoundedRead::Explain(QStringLiteral("Cannot load ROI data from the selected file!"), path, reason));
         return;
     }
     const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

@@ -7,6 +7,7 @@
 
 #include "alg_lib.h"
 #include "isp_minsys_fw.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ void TbxCalibRaw::SetTemperature(qint32 kelvin)
 int TbxCalibRaw::LoadFromFile(const QString &path, const RAW_OPTIONS_S &options)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return LOAD_UNREADABLE;
     const qint64 frameBytes = TbxCalibRawFormat::FrameBytes(options);
     if (frameBytes < 1)

@@ -5,6 +5,7 @@
 
 #include "shading/ShadingTextExport.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -129,8 +130,9 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
 {
     std::memset(static_cast<void *>(m_convIn.get()), 0, sizeof(nr_calibration_convin));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = ReadOpenText;
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        m_lastError = TbxBoundedRead::Explain(ReadOpenText, path, reason);
         return false;
     }
     const QString text = Latin1(file.readAll());
@@ -218,8 +220,9 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
 {
     m_nrDataLoaded = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        m_lastError = QStringLiteral("Failed to open the NR data file for reading.");
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
+        m_lastError = TbxBoundedRead::Explain(QStringLiteral("Failed to open the NR data file for reading."), path, reason);
         return false;
     }
     if (file.size() == 0) {

@@ -10,6 +10,7 @@
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -211,7 +212,7 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
         return false;
     }
     QFile file(unit.path);
-    if (unit.path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (unit.path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ) {
         error = FileOpenErrorText;
         return false;
     }

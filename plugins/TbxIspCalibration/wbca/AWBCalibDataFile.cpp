@@ -10,6 +10,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 
@@ -162,8 +163,9 @@ bool AWBCalibManager::ParseDataRecord(std::vector<std::unique_ptr<AWBCalibUnit>>
 bool AWBCalibManager::ImportDataFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = OpenFailedText;
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        m_lastError = TbxBoundedRead::Explain(OpenFailedText, path, reason);
         return false;
     }
     if (file.size() == 0) {

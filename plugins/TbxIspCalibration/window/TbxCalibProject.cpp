@@ -4,6 +4,7 @@
 #include "rawlist/TbxCalibManager.h"
 #include "storage/CTextDataStorage.h"
 #include "util/TbxAtomicWriter.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 
@@ -81,10 +82,15 @@ std::unique_ptr<XMLDocument> TbxCalibProject::NewDocument()
 
 bool TbxCalibProject::Read(const QString &path, XMLDocument &document, QString &message)
 {
-    if (document.LoadFile(QFile::encodeName(path).constData()) != tinyxml2::XML_SUCCESS) {
-        message = QStringLiteral("Cannot read from selected file. Maybe this file is not in XML format,or used by other "
-                                 "applications.\nXML Error At row %1.")
-                      .arg(document.ErrorLineNum());
+    QByteArray bytes;
+    QString reason;
+    if (TbxBoundedRead::Read(path, TbxBoundedRead::TEXT_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ
+        || document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
+        message = TbxBoundedRead::Explain(
+            QStringLiteral("Cannot read from selected file. Maybe this file is not in XML format,or used by other "
+                           "applications.\nXML Error At row %1.")
+                .arg(document.ErrorLineNum()),
+            path, reason);
         return false;
     }
     if (!document.FirstChildElement()) {

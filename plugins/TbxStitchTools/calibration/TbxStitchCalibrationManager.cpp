@@ -7,6 +7,7 @@
 
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxLogger.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -37,11 +38,16 @@ QString Number(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0
 
 bool LoadsLargeEnough(const QString &path)
 {
-    const QImage image(QFile::decodeName(QFile::encodeName(path)));
-    return image.width() >= kMinImageSize && image.height() >= kMinImageSize;
+    QImage image;
+    return TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image) && image.width() >= kMinImageSize
+        && image.height() >= kMinImageSize;
 }
 
-bool Loads(const QString &path) { return !QImage(QFile::decodeName(QFile::encodeName(path))).isNull(); }
+bool Loads(const QString &path)
+{
+    QImage image;
+    return TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image);
+}
 
 } // namespace
 

@@ -73,7 +73,7 @@ bool StitchCameraImage::Load(const QString &path, const QString &baseName)
     const QString copyExtension = format == NONE ? extension.toLower() : ExtensionOfFormat(format);
     QImage image;
     QByteArray bytes;
-    if (!image.load(QFile::decodeName(QFile::encodeName(path))) || !Encode(image, copyExtension, bytes)) {
+    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image) || !Encode(image, copyExtension, bytes)) {
         Clear();
         return false;
     }

@@ -94,8 +94,9 @@ bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
     }
     m_dataFile = path;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        SetLastError(QStringLiteral("Cannot open file '%1'.").arg(path));
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
+        SetLastError(TbxBoundedRead::Explain(QStringLiteral("Cannot open file '%1'.").arg(path), path, reason));
         return false;
     }
     const QString suffix = path.right(4).toLower();

@@ -18,6 +18,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxWholeNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -1003,8 +1004,9 @@ void TbxStitchAutoFineTuningView::on_btnOpenCalibData_clicked()
 bool TbxStitchAutoFineTuningView::LoadCalibData(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("Open(%1) Failed!").arg(path);
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        m_lastError = TbxBoundedRead::Explain(QStringLiteral("Open(%1) Failed!").arg(path), path, reason);
         return false;
     }
     const qint64 size = file.size();

@@ -1,4 +1,5 @@
 #include "image/StitchLutFile.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -15,8 +16,9 @@ const QString kHeaderFailed = QStringLiteral("Lut Header Read Failed!");
 bool StitchLutFile::Read(const QString &path, stitch_lut_info &info, std::vector<std::int32_t> &rows, QString &error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot open mesh input file.\n");
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        error = TbxBoundedRead::Explain(QStringLiteral("Cannot open mesh input file.\n"), path, reason);
         return false;
     }
     std::array<std::uint32_t, 6> words{};

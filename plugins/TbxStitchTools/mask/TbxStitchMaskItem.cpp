@@ -1,4 +1,5 @@
 #include "mask/TbxStitchMaskItem.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ constexpr int kWeightShift = 2;
 
 bool TbxStitchMaskItem::Load(const QString &path)
 {
-    if (!m_image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
+    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES) != TbxBoundedRead::READ || !m_image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
         return false;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
@@ -41,7 +42,7 @@ bool TbxStitchMaskItem::LoadYuvPreview(const QString &outputFolder)
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return false;
     const qint64 samples = qint64(m_width) * m_height;
     if (samples <= 0 || file.size() < samples * 2)

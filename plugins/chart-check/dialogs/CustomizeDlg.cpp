@@ -7,6 +7,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -274,8 +275,9 @@ void CustomizeDlg::OnClickedImageFile()
     if (path.isEmpty())
         return;
     QImage image;
-    if (!image.load(QString::fromLocal8Bit(path.toLocal8Bit()))) {
-        TbxMessageBox::Warning(kWarning, QStringLiteral("Failed to load selected picture files!"));
+    QString reason;
+    if (!TbxBoundedRead::LoadImage(QString::fromLocal8Bit(path.toLocal8Bit()), image, &reason)) {
+        TbxMessageBox::Warning(kWarning, TbxBoundedRead::Explain(QStringLiteral("Failed to load selected picture files!"), path, reason));
         return;
     }
     if (image.bitPlaneCount() < 24) {
@@ -334,9 +336,10 @@ void CustomizeDlg::OnClickedDataFile()
 void CustomizeDlg::ImportImatestCsv(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        TbxMessageBox::Warning(kWarning, QStringLiteral("Cannot read data from the input file! Maybe this file is "
-                                                        "invalid, or using by another application."),
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
+        TbxMessageBox::Warning(kWarning, TbxBoundedRead::Explain(QStringLiteral("Cannot read data from the input file! Maybe this file is "
+                                                        "invalid, or using by another application."), path, reason),
                                QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }

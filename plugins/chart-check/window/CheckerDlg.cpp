@@ -22,6 +22,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 #include "widgets/ImageViewer.h"
 
 #include <QBuffer>
@@ -527,7 +528,7 @@ void CheckerDlg::OnOpenImage()
 void CheckerDlg::OpenImageFile(const QString &path)
 {
     QImage loaded;
-    if (!loaded.load(path))
+    if (!TbxBoundedRead::LoadImage(path, loaded))
         return;
     if (loaded.depth() < 24) {
         TbxMessageBox::Error(QStringLiteral("Error"),

@@ -3,6 +3,7 @@
 #include "boundscheck.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QHash>
@@ -234,8 +235,9 @@ bool TbxFAConfigManager::LoadFile(const QString &path)
     QByteArray bytes;
     {
         QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            m_lastError = QStringLiteral("Failed to load the input INI file!");
+        QString reason;
+        if (path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+            m_lastError = TbxBoundedRead::Explain(QStringLiteral("Failed to load the input INI file!"), path, reason);
             return false;
         }
         bytes = file.readAll();

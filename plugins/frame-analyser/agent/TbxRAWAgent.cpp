@@ -3,6 +3,7 @@
 #include "capture/TbxRawCaptureManager.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -210,7 +211,7 @@ bool TbxRAWAgent::LoadFrame(quint32 frame, const QString &path)
     if (!path.isEmpty())
         m_path = path;
     QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (m_path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return Fail(QStringLiteral("The file does not exist, or it is opened by another program in a way that writes."));
     const quint64 length = quint64(file.size());
     if (m_pending.bits > 32)

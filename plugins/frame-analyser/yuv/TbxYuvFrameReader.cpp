@@ -3,6 +3,7 @@
 #include "yuv/CopyRgbToImage.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QStringList>
@@ -123,7 +124,7 @@ bool TbxYuvFrameReader::LoadFrame(quint32 frame, const QString &path)
     const QString filePath = opening ? path : m_filePath;
     SetStrides(head);
     QFile file(filePath);
-    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (filePath.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return Fail(QStringLiteral("The file does not exist, or it is opened by another program in a way that writes."));
     const quint32 frameSize = TbxYUVData::CalcNonCompactFrameSize(&head);
     if (frameSize == 0)

@@ -4,6 +4,7 @@
 
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 
 #include <limits>
 #include <new>
@@ -54,7 +55,7 @@ bool GetFrameCount(QFile &file, quint64 fixedSize, quint64 recordSize, quint64 &
 bool ReadDebugDump(const QString &inputPath, const DumpLayout &layout, const DumpMessages &messages, DebugDump &dump)
 {
     QFile file(inputPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ) {
         Show(messages.openInput);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -237,8 +238,9 @@ void TbxLMFConvertDlg::ImportTable(bool angles)
     if (!answer.accepted || answer.selected.isEmpty() || answer.selected.first().isEmpty())
         return;
     QFile file(answer.selected.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        Warn(QStringLiteral("Open file fail."));
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        Warn(TbxBoundedRead::Explain(QStringLiteral("Open file fail."), file.fileName(), reason));
         return;
     }
     QString text;

@@ -8,6 +8,7 @@
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,7 +61,12 @@ QString ChooseFile(TbxDialogSeam::Kind kind, const QString &title, const QString
     return answer.accepted && !answer.selected.isEmpty() ? answer.selected.first() : QString();
 }
 
-QImage LoadImage(const QString &path) { return QImage(QString::fromLocal8Bit(QFile::encodeName(path))); }
+QImage LoadImage(const QString &path)
+{
+    QImage image;
+    TbxBoundedRead::LoadImage(QString::fromLocal8Bit(QFile::encodeName(path)), image);
+    return image;
+}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "util/INIAgent.h"
 #include "util/QStringUtils.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,7 @@ QString Tr(const char *text) { return QCoreApplication::translate("TbxRawFileIns
 int KeyLine(const QString &path, const QString &section, const QString &key)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text) != TbxBoundedRead::READ)
         return 0;
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     bool inSection = false;
@@ -144,7 +145,10 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString baseName = dot < 0 ? fileName : fileName.left(dot);
     const QString textPath = QFileInfo(info.dir(), baseName + kTextFileSuffix).filePath();
-    if (QFileInfo(textPath).isFile()) {
+    if (QFileInfo::exists(textPath)) {
+        // QSettings would wait for ever on a pipe and read a device without end.
+        if (TbxBoundedRead::Check(textPath, TbxBoundedRead::TEXT_FILE_BYTES, &message) != TbxBoundedRead::READ)
+            return false;
         infoFilePath = textPath;
         infoSettings = std::make_unique<QSettings>(textPath, QSettings::IniFormat);
         // A missing key asks for the options; a value that cannot describe the file refuses it.

@@ -5,6 +5,7 @@
 #include "common/DisLensAttribute.h"
 
 #include "camera_calib_steps.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,8 +74,8 @@ bool DesignCalibManager::LoadImageFolder(const QString &folder)
 
 bool DesignCalibManager::LoadCurrentImage()
 {
-    m_currentImage = QImage(m_images.at(m_currentIndex));
-    if (m_currentImage.isNull()) {
+    m_currentImage = QImage();
+    if (!TbxBoundedRead::LoadImage(m_images.at(m_currentIndex), m_currentImage)) {
         m_lastMessage = QStringLiteral("Load image Failed!");
         return false;
     }

@@ -8,6 +8,7 @@
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegPage.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -144,8 +145,9 @@ void Ldcv3CalibManager::StartConversion()
 int Ldcv3CalibManager::RunConversion(QString &message)
 {
     QFile file(m_sourcePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        message = QStringLiteral("Failed to open the target file for read.");
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        message = TbxBoundedRead::Explain(QStringLiteral("Failed to open the target file for read."), m_sourcePath, reason);
         ReleaseColumns();
         return -1;
     }

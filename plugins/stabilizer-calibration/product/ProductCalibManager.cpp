@@ -5,6 +5,7 @@
 #include "common/DisLensAttribute.h"
 
 #include "model/TbxDebugManager.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QtConcurrent>
@@ -130,8 +131,9 @@ bool ProductCalibManager::LoadImage(const QString &path)
 {
     {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_lastMessage = QStringLiteral("Open(%1) failed!").arg(path);
+        QString reason;
+        if (TbxBoundedRead::Open(file, TbxBoundedRead::IMAGE_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+            m_lastMessage = TbxBoundedRead::Explain(QStringLiteral("Open(%1) failed!").arg(path), path, reason);
             return false;
         }
         if (file.size() == 0) {
@@ -142,8 +144,8 @@ bool ProductCalibManager::LoadImage(const QString &path)
     char field[sizeof(m_options.image_dir)];
     if (!DisImagePath::Store(path, field, sizeof(field), &m_lastMessage))
         return false;
-    m_image = QImage(QFile::decodeName(QFile::encodeName(path)));
-    if (m_image.isNull()) {
+    m_image = QImage();
+    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), m_image)) {
         m_lastMessage = QStringLiteral("Load(%1) failed!").arg(path);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "util/QFileEx.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ int KeyLine(const QString &path, const char *sectionKey)
     const QString header = QLatin1Char('[') + wanted.section(QLatin1Char('/'), 0, 0) + QLatin1Char(']');
     const QString key = wanted.section(QLatin1Char('/'), 1);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text) != TbxBoundedRead::READ)
         return 0;
     bool inSection = false;
     for (int line = 1; !file.atEnd(); ++line) {
@@ -118,6 +119,9 @@ bool DpuDataSetStore::WriteIni(const QString &path, const TbxDpuDataSet &set)
 
 bool DpuDataSetStore::ReadIni(const QString &path, TbxDpuDataSet &set, QString &error)
 {
+    // QSettings would wait for ever on a pipe and read a device without end.
+    if (TbxBoundedRead::Check(path, TbxBoundedRead::TEXT_FILE_BYTES, &error) != TbxBoundedRead::READ)
+        return false;
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec(CODEC);
     TbxDpuDataSet read;
@@ -199,7 +203,7 @@ bool DpuDataSetStore::ReadFrame(const QString &path, quint64 count, OrbBuffer<uc
     if (count == 0 || count > 0xFFFFFFFFull)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return false;
     OrbBuffer<uchar> bytes;
     if (!bytes.Alloc(quint32(count)))

@@ -15,6 +15,7 @@
 #include <tinyxml2.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,11 @@
 #include <QTextStream>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -324,6 +330,45 @@ TEST_F(ClutPageTest, AProjectRestoresTheControls)
     ASSERT_TRUE(Clut()->LoadFromXml(element));
     EXPECT_EQ(answers.FileDialogs(), 1);
     EXPECT_EQ(Child<QComboBox>("cbISPGamma")->currentIndex(), 1);
+}
+
+// The page's imports (cube, matrix texts, RGB pairs, custom gamma) take regular files only: a
+// pipe without a writer, a device, a folder or a 3 GB file is refused at once with the file
+// named, and the page keeps what it had.
+TEST_F(ClutPageTest, ImportsRefuseFilesThatAreNoRegularFilesOrTooLarge)
+{
+    const QString fifo = work.FilePath(QStringLiteral("pipe.3dl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const QString sparse = work.FilePath(QStringLiteral("sparse.3dl"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(3) << 30));
+    }
+    const int ccm = Clut()->GetCcm(0, 0);
+    QComboBox *gamma = Child<QComboBox>("cbISPGamma");
+    gamma->setCurrentIndex(1);
+    const std::function<void()> imports[] = {
+        [&] { Button("btnCube2lut")->click(); },
+        [&] { Button("btnLoadCCM")->click(); },
+        [&] { Button("btnLoadCSC")->click(); },
+        [&] { Button("btnImportRGB")->click(); },
+        [&] { gamma->setCurrentIndex(2); },
+    };
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero"), work.FilePath(QString()), sparse}) {
+        for (size_t k = 0; k < std::size(imports); ++k) {
+            SCOPED_TRACE(path.toStdString() + " import " + std::to_string(k));
+            answers.File(path);
+            const int shown = answers.Messages().size();
+            imports[k]();
+            ASSERT_EQ(answers.Messages().size(), shown + 1);
+            EXPECT_TRUE(answers.Messages().last().contains(QDir::cleanPath(path))) << qPrintable(answers.Messages().last());
+            EXPECT_FALSE(page->HasResult());
+            EXPECT_EQ(Clut()->GetCcm(0, 0), ccm);
+            EXPECT_EQ(Clut()->ColorPairCount(), 0);
+            EXPECT_EQ(gamma->currentIndex(), 1);
+        }
+    }
 }
 
 } // namespace
