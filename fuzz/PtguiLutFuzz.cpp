@@ -16,10 +16,10 @@
 
 #include "interface/cal.h"
 #include "interface/mask_weights.h"
-#include "interface/mesh_coverage.h"
 #include "interface/mesh_luts.h"
 #include "interface/pt_cal.h"
 
+#include "calibration_fault.h"
 #include "cube_lut.h"
 #include "lut_check.h"
 #include "mesh_layout.h"
@@ -239,7 +239,7 @@ std::optional<std::vector<GridWord>> MeshGridWords(const panocalib::pt_cal &load
     const int width = loaded.cam_width(camera), height = loaded.cam_height(camera);
     panocalib::PointBlocks projected;
     if (!CameraSizeUsable(width, height, kMaxMaskSide) || loaded.world_to_image(grid, camera, projected) != 0 ||
-        !panocalib::mesh_coverage_fault(projected, width, height).empty())
+        !panocalib::mesh_table_fault(projected, width, height).empty())
         return std::nullopt;
     const panocalib::MaskWeights &weights = FullMask(width, height);
     std::vector<GridWord> words;
@@ -281,7 +281,7 @@ void FuzzMeshLuts(const std::string &text, bool small_cube)
     const int face_size = small_cube ? panocalib::kSmallCubeFace : panocalib::kLargeCubeFace;
     panocalib::pt_cal loaded;
     const bool read = loaded.load(project.c_str()) == 0;
-    const bool checked = read && loaded.check_projection_parameters() == 0;
+    const bool checked = read && stitchcommon::calibration_text_fault(text, false).empty();
     const std::uint64_t cameras = read ? loaded.cam_count() : 0;
     if (cameras > kMaxCameras)
         return;

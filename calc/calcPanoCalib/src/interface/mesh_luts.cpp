@@ -84,20 +84,6 @@ int check_calibration_text(const char *cal_path, bool key_value_format)
     return 5;
 }
 
-// Empty when the projected table can serve as the camera's: the check every stitching library
-// makes of its LUTs (a position that is not a number is stored as 0, so it counts as outside).
-std::string table_fault(const PointBlocks &projected, int width, int height)
-{
-    stitchcommon::lut_coverage coverage(width, height, false);
-    for (const PointBlock &block : projected)
-        for (const Eigen::MatrixXd &points : block) {
-            coverage.next_run();
-            for (Eigen::Index i = 0; points.cols() >= 2 && i < points.rows(); ++i)
-                coverage.add(points(i, 0), points(i, 1));
-        }
-    return coverage.fault();
-}
-
 // Projects and weighs the table of one camera and checks it; result 0 (with bytes filled) or
 // the failing step's. Nothing is written here.
 int make_camera_mesh(const cal &calibration, const PointBlocks &directions, std::uint64_t camera,
@@ -110,7 +96,7 @@ int make_camera_mesh(const cal &calibration, const PointBlocks &directions, std:
     cv::Mat mask;
     if (const int result = read_image_grey(mask, mask_path, 0, width, height))
         return result;
-    const std::string fault = table_fault(projected, width, height);
+    const std::string fault = mesh_table_fault(projected, width, height);
     if (!fault.empty()) {
         std::cout << "The lookup table of camera " << camera << " cannot serve: " << fault << "\n";
         return 5;
@@ -162,6 +148,18 @@ PointBlocks cube_face_directions(int face_size)
                 points.row(c) = face_direction(face, u[std::size_t(c)], u[std::size_t(r)]);
         }
     return blocks;
+}
+
+std::string mesh_table_fault(const PointBlocks &projected, int width, int height)
+{
+    stitchcommon::lut_coverage coverage(width, height, false);
+    for (const PointBlock &block : projected)
+        for (const Eigen::MatrixXd &points : block) {
+            coverage.next_run();
+            for (Eigen::Index i = 0; points.cols() >= 2 && i < points.rows(); ++i)
+                coverage.add(points(i, 0), points(i, 1));
+        }
+    return coverage.fault();
 }
 
 std::uint64_t mesh_cell(double x, double y, const MaskWeights &weights)

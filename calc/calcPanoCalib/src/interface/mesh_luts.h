@@ -34,6 +34,11 @@ constexpr int kFaceSamples = 256;
 // matrix r of a block holds the 256 points of row r in column order. face_size 129 or 253.
 PointBlocks cube_face_directions(int face_size);
 
+// Empty when the projected table can serve as the camera's of width x height: the check every
+// stitching library makes of its LUTs (lut_check.h; a position that is not a number is stored
+// as 0, so it counts as outside); else the reason.
+std::string mesh_table_fault(const PointBlocks &projected, int width, int height);
+
 // The cell of an image position (x, y): the weight of the mask pixel (trunc(y), trunc(x)) when
 // that lies in the mask, else 0; the position clamped to -8192..8191 and rounded to 1/8192 px
 // (a coordinate that is not a number is stored as 0).
@@ -50,7 +55,7 @@ std::string mesh_file_bytes(const PointBlocks &projected, const MaskWeights &wei
 // distance that is not a positive finite number; 5 for a calibration that fails the check of
 // every stitching library (calibration_fault.h: a value that is not a number or lies beyond
 // its kind, a missing parameter, camera lines that do not match the models) or a camera whose
-// table cannot serve (lut_check.h), nothing written in these cases;
+// table cannot serve (mesh_table_fault), nothing written in these cases;
 // 4 when a file cannot be created or written; otherwise the failing step's result (loading,
 // projection, mask). Every table is made and checked before any file is written, and the
 // files replace their targets only once all are written: a failing call leaves them as they
