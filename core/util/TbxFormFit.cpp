@@ -1,12 +1,15 @@
 #include "util/TbxFormFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -16,10 +19,16 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -141,18 +150,41 @@ QSize ButtonNeed(const QAbstractButton &button)
     return QSize(button.sizeHint().width() + FallbackExtra(button, button.text()).width(), 0);
 }
 
+// A line edit needs the width of its text at either font, the margins it keeps beside its line and
+// the pixel of the cursor after the text, so that it shows its text without scrolling.
+QSize LineEditNeed(const QLineEdit &edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    const QMargins text = edit.textMargins();
+    const int lineMargins = 2 * 2;
+    const int cursor = 1;
+    const int beside = edit.width() - contents.width() + text.left() + text.right() + lineMargins + cursor;
+    const QFontMetrics application(QApplication::font());
+    return QSize(beside + std::max(edit.fontMetrics().horizontalAdvance(edit.text()),
+                                   application.horizontalAdvance(edit.text())),
+                 0);
+}
+
 // Gives the widget the room it needs on one axis: within its layout through its limits, outside
 // one by a resize that stays inside its parent.
 void Grow(QWidget &widget, Qt::Orientation axis, int needed)
 {
     const QWidget *parent = widget.parentWidget();
     const bool across = axis == Qt::Horizontal;
-    const int hint = across ? widget.sizeHint().width() : widget.sizeHint().height();
     if (InLayout(parent->layout(), widget)) {
         Unclamp(widget, axis, needed);
-        // Beyond its size hint only a minimum keeps the layout from giving it less.
+        // A layout gives at least the size hint, or the least size hint to a widget that may
+        // shrink below its hint; beyond that only a minimum keeps it from giving less.
+        const QSizePolicy::Policy policy =
+            across ? widget.sizePolicy().horizontalPolicy() : widget.sizePolicy().verticalPolicy();
+        const QSize floor = (policy & QSizePolicy::ShrinkFlag) ? widget.minimumSizeHint() : widget.sizeHint();
+        const int given = across ? floor.width() : floor.height();
         const int least = across ? widget.minimumWidth() : widget.minimumHeight();
-        if (needed > hint && least < needed)
+        if (needed > given && least < needed)
             across ? widget.setMinimumWidth(needed) : widget.setMinimumHeight(needed);
         return;
     }
@@ -174,6 +206,92 @@ void Widen(QWidget &widget, const QSize &needed)
         return;
     Grow(widget, Qt::Horizontal, needed.width());
     Grow(widget, Qt::Vertical, needed.height());
+}
+
+// A text box whose text the user does not edit (read-only or disabled) needs the width of its
+// widest line, its frame and the vertical scroll bar when its text is taller than it, so that it
+// shows its lines without scrolling sideways.
+QSize TextBoxNeed(const QTextEdit &box)
+{
+    if ((!box.isReadOnly() && box.isEnabled()) || box.document()->isEmpty() ||
+        box.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        return QSize(0, 0);
+    // Laid out in a copy at the width the box gives it (the box lays out its own once shown).
+    const std::unique_ptr<QTextDocument> copy(box.document()->clone());
+    copy->setDefaultFont(box.font());
+    const int frame = 2 * box.frameWidth();
+    copy->setTextWidth(box.width() - frame);
+    const bool scrolls = box.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                         (box.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                          copy->size().height() > box.height() - frame);
+    const int bar = scrolls ? box.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &box) : 0;
+    copy->setTextWidth(box.width() - frame - bar);
+    return QSize(int(std::ceil(copy->idealWidth())) + frame + bar, 0);
+}
+
+// At most this many cells of a table are measured.
+const int kMaxMeasuredCells = 4096;
+
+// The width a column of a table needs: its header's text, each cell's text as its delegate draws
+// it, and a combo box shown in a cell with its widest item; a cell leaves the grid line beside it.
+int ColumnNeed(const QTableView &table, int column, int &measured)
+{
+    const QHeaderView &header = *table.horizontalHeader();
+    int needed = header.isHidden() ? 0 : header.sectionSizeHint(column);
+    const QAbstractItemModel &model = *table.model();
+    QStyleOptionViewItem option;
+    option.initFrom(table.viewport());
+    option.font = table.font();
+    option.fontMetrics = table.fontMetrics();
+    option.decorationSize = table.iconSize().isValid() ? table.iconSize() : QSize(16, 16);
+    for (int row = 0; row < model.rowCount(table.rootIndex()) && measured < kMaxMeasuredCells; ++row, ++measured) {
+        const QModelIndex index = model.index(row, column, table.rootIndex());
+        if (const QWidget *shown = table.indexWidget(index)) {
+            const auto *combo = qobject_cast<const QComboBox *>(shown);
+            needed = std::max(needed, combo && !combo->isEditable() ? ComboNeed(*combo).width()
+                                                                     : shown->sizeHint().width());
+        } else if (!index.data(Qt::DisplayRole).toString().isEmpty()) {
+            option.rect = table.visualRect(index);
+            needed = std::max(needed, table.itemDelegate(index)->sizeHint(option, index).width());
+        }
+    }
+    return needed + (table.showGrid() ? 1 : 0);
+}
+
+// Gives each column of a table the width its header and cells need: a column the user or the
+// program sizes is resized, stretched ones (which share the room alike) get it through the
+// table's least width.
+void WidenColumns(QTableView &table)
+{
+    QHeaderView &header = *table.horizontalHeader();
+    if (!table.model())
+        return;
+    int measured = 0;
+    int stretched = 0;
+    int widestStretched = 0;
+    int others = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column))
+            continue;
+        const int needed = ColumnNeed(table, column, measured);
+        const QHeaderView::ResizeMode mode = header.sectionResizeMode(column);
+        if (mode == QHeaderView::Stretch) {
+            ++stretched;
+            widestStretched = std::max(widestStretched, needed);
+        } else {
+            if (mode != QHeaderView::ResizeToContents && header.sectionSize(column) < needed)
+                header.resizeSection(column, needed);
+            others += header.sectionSize(column);
+        }
+    }
+    if (stretched == 0)
+        return;
+    const QHeaderView &side = *table.verticalHeader();
+    const int bar = table.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    const int frame = 2 * table.frameWidth();
+    Widen(table, QSize(stretched * widestStretched + others + (side.isHidden() ? 0 : side.sizeHint().width()) + bar + frame, 0));
 }
 
 // The decoration the window manager puts around a shown window; none before it was shown.
@@ -450,6 +568,16 @@ void TbxFormFit::WidenToTexts(QWidget &form)
         if (!combo->isEditable() && combo->count() > 0)
             Widen(*combo, ComboNeed(*combo));
     }
+    for (QLineEdit *edit : form.findChildren<QLineEdit *>()) {
+        const QWidget *owner = edit->parentWidget();
+        if (!edit->text().isEmpty() && edit->echoMode() == QLineEdit::Normal &&
+            !qobject_cast<const QAbstractSpinBox *>(owner) && !qobject_cast<const QComboBox *>(owner))
+            Widen(*edit, LineEditNeed(*edit));
+    }
+    for (QTableView *table : form.findChildren<QTableView *>())
+        WidenColumns(*table);
+    for (QTextEdit *box : form.findChildren<QTextEdit *>())
+        Widen(*box, TextBoxNeed(*box));
     InvalidateLayouts(form);
     // Then the laid-out containers whose width limits keep their layouts below the width they
     // ask for, inner ones before the ones around them.

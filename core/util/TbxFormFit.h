@@ -11,7 +11,8 @@ class QWidget;
 class TBXCORE_EXPORT TbxFormFit
 {
 public:
-    // Gives every label and button of the form the width its text needs: one that no layout
+    // Gives every label, button, combo box, line edit and text box that is not edited the width
+    // its text needs, and each table column the width of its header and cells: one that no layout
     // manages is widened, never beyond the right edge of its parent; one in a layout gets width
     // limits that let its layout give it that width.
     static void WidenToTexts(QWidget &form);

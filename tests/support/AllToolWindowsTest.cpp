@@ -1,9 +1,11 @@
 // Every tool window as a user meets it on a large and on a small screen, under the chips that
 // between them enable every optional page: the window opens centred over the main window and fits
 // the screen, and on every page (every tab and stacked page, nested ones too) only that page's
-// widgets show, each inside its parent, and no label, button, check box, tab, combo box or combo
-// box list cuts its text, in width or in height. The dialogs a user opens from the tools without a
-// board pass the same checks and open over their tool window.
+// widgets show, each inside its parent, and no label, button, check box, tab, combo box, combo
+// box list, line edit, table header or cell (a widget in a cell too) or text box cuts its text, in
+// width or in height, no sibling covers a label's or check box's text and no text has a character
+// no installed font draws. The dialogs a user opens from the tools without a board pass the same
+// checks and open over their tool window.
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
@@ -116,12 +118,17 @@ QString PageName(const QStackedWidget &stack, int index)
     return page->objectName().isEmpty() ? QString::number(index) : page->objectName();
 }
 
-// Parts of composite widgets that their owner lays out and clips itself.
+// Parts of composite widgets that their owner lays out and clips itself; the widgets a view shows
+// in its cells (in its viewport) are its user's own.
 bool InsideComposite(const QWidget *widget)
 {
-    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QComboBox *>(w) ||
-            qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTabBar *>(w))
+    const QWidget *inner = widget;
+    for (const QWidget *w = widget->parentWidget(); w; inner = w, w = w->parentWidget()) {
+        const auto *view = qobject_cast<const QAbstractItemView *>(w);
+        if (view && inner == view->viewport() && inner != widget)
+            continue;
+        if (view || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+            qobject_cast<const QTabBar *>(w))
             return true;
     }
     return false;

@@ -5,21 +5,31 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -157,6 +167,147 @@ void ComboFaults(QStringList &faults, const QComboBox &combo)
     }
 }
 
+// The text of a line edit shows whole, not scrolled: the room its style leaves inside the frame,
+// less its text margins and the margin the edit keeps on each side of its line.
+void LineEditFaults(QStringList &faults, const QLineEdit &edit)
+{
+    const QWidget *parent = edit.parentWidget();
+    if (edit.text().isEmpty() || edit.echoMode() != QLineEdit::Normal ||
+        qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent))
+        return;
+    WidgetGlyphFaults(faults, QString(), edit.text(), edit);
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    option.features = QStyleOptionFrame::None;
+    const int lineMargin = 2;
+    const QRect room = edit.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &edit)
+                           .marginsRemoved(edit.textMargins())
+                           .adjusted(lineMargin, 0, -lineMargin, 0);
+    Compare(faults, QString(), edit.text(), Needed(edit, edit.text(), false), room.size());
+}
+
+// A text box whose text the user does not edit (read-only or disabled) shows it without
+// scrolling sideways.
+void TextBoxFaults(QStringList &faults, const QAbstractScrollArea &box, bool readOnly, const QString &text)
+{
+    if ((!readOnly && box.isEnabled()) || text.isEmpty())
+        return;
+    WidgetGlyphFaults(faults, QString(), text, box);
+    const QScrollBar *across = box.horizontalScrollBar();
+    if (across->maximum() > 0)
+        faults << QStringLiteral("scrolls its text sideways (%1 px more than its width)").arg(across->maximum());
+}
+
+// Each header section's text within its section, measured as the header measures a section.
+void HeaderFaults(QStringList &faults, const QHeaderView &header)
+{
+    if (!header.isVisible() || !header.model())
+        return;
+    const Qt::Orientation orientation = header.orientation();
+    for (int logical = 0; logical < header.count(); ++logical) {
+        if (header.isSectionHidden(logical) || header.sectionSize(logical) <= 0)
+            continue;
+        QStyleOptionHeader option;
+        option.initFrom(&header);
+        option.orientation = orientation;
+        option.section = logical;
+        option.text = header.model()->headerData(logical, orientation, Qt::DisplayRole).toString();
+        option.icon = header.model()->headerData(logical, orientation, Qt::DecorationRole).value<QIcon>();
+        if (header.isSortIndicatorShown())
+            option.sortIndicator = QStyleOptionHeader::SortDown;
+        const QSize needed = header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header);
+        const QSize room = orientation == Qt::Horizontal ? QSize(header.sectionSize(logical), header.height())
+                                                         : QSize(header.width(), header.sectionSize(logical));
+        if (option.text.isEmpty())
+            continue;
+        WidgetGlyphFaults(faults, QStringLiteral("header "), option.text, header);
+        Compare(faults, QStringLiteral("header "), option.text, {needed.width(), needed.height()}, room);
+    }
+}
+
+// At most this many cells of a view are measured.
+const int kMaxCells = 4096;
+
+// Each cell's text within its cell: the delegate's size for it against the cell's rectangle.
+void CellFaults(QStringList &faults, const QAbstractItemView &view)
+{
+    const QAbstractItemModel *model = view.model();
+    if (!model)
+        return;
+    int measured = 0;
+    for (int row = 0; row < model->rowCount(view.rootIndex()) && measured < kMaxCells; ++row) {
+        for (int column = 0; column < model->columnCount(view.rootIndex()) && measured < kMaxCells; ++column) {
+            const QModelIndex index = model->index(row, column, view.rootIndex());
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect cell = view.visualRect(index);
+            if (text.isEmpty() || cell.isEmpty() || view.indexWidget(index))
+                continue;
+            ++measured;
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.font = view.font();
+            option.fontMetrics = view.fontMetrics();
+            option.rect = cell;
+            option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+            const QSize needed = view.itemDelegate(index)->sizeHint(option, index);
+            WidgetGlyphFaults(faults, QStringLiteral("cell "), text, view);
+            Compare(faults, QStringLiteral("cell "), text, {needed.width(), needed.height()}, cell.size());
+        }
+    }
+}
+
+void ItemViewFaults(QStringList &faults, const QAbstractItemView &view)
+{
+    if (const auto *table = qobject_cast<const QTableView *>(&view)) {
+        HeaderFaults(faults, *table->horizontalHeader());
+        HeaderFaults(faults, *table->verticalHeader());
+    } else if (const auto *tree = qobject_cast<const QTreeView *>(&view)) {
+        HeaderFaults(faults, *tree->header());
+    } else {
+        return;
+    }
+    CellFaults(faults, view);
+}
+
+// Where a label or check box draws its text, in its parent's coordinates.
+QRect TextArea(const QWidget &widget, const QString &text)
+{
+    const Need need = Needed(widget, text);
+    if (const auto *label = qobject_cast<const QLabel *>(&widget)) {
+        const QRect inside = label->contentsRect();
+        const QRect area = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                               QSize(need.width, need.height).boundedTo(inside.size()), inside);
+        return area.translated(label->pos());
+    }
+    const QRect area = QStyle::alignedRect(widget.layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
+                                           widget.sizeHint().boundedTo(widget.size()), widget.rect());
+    return area.translated(widget.pos());
+}
+
+// A label's or check box's text that a visible sibling lies over.
+void CoveredFaults(QStringList &faults, const QWidget &widget)
+{
+    QString text;
+    if (const auto *label = qobject_cast<const QLabel *>(&widget))
+        text = label->text();
+    else if (qobject_cast<const QCheckBox *>(&widget) || qobject_cast<const QRadioButton *>(&widget))
+        text = static_cast<const QAbstractButton &>(widget).text();
+    const QWidget *parent = widget.parentWidget();
+    if (text.isEmpty() || !parent || widget.isWindow())
+        return;
+    const QRect area = TextArea(widget, text);
+    for (const QObject *object : parent->children()) {
+        const auto *other = qobject_cast<const QWidget *>(object);
+        if (!other || other == &widget || !other->isVisible() || other->isWindow())
+            continue;
+        if (other->geometry().intersects(area))
+            faults << QStringLiteral("\"%1\" is covered by %2 %3")
+                          .arg(text, QLatin1String(other->metaObject()->className()), other->objectName());
+    }
+}
+
 } // namespace
 
 QStringList TextFit::Faults(const QWidget &widget)
@@ -170,8 +321,17 @@ QStringList TextFit::Faults(const QWidget &widget)
         ButtonFaults(faults, *button);
     else if (const auto *combo = qobject_cast<const QComboBox *>(&widget))
         ComboFaults(faults, *combo);
+    else if (const auto *edit = qobject_cast<const QLineEdit *>(&widget))
+        LineEditFaults(faults, *edit);
+    else if (const auto *box = qobject_cast<const QTextEdit *>(&widget))
+        TextBoxFaults(faults, *box, box->isReadOnly(), box->toPlainText());
+    else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(&widget))
+        TextBoxFaults(faults, *plain, plain->isReadOnly(), plain->toPlainText());
+    else if (const auto *view = qobject_cast<const QAbstractItemView *>(&widget))
+        ItemViewFaults(faults, *view);
     else if (const auto *group = qobject_cast<const QGroupBox *>(&widget))
         WidgetGlyphFaults(faults, QStringLiteral("title "), group->title(), *group);
+    CoveredFaults(faults, widget);
     return faults;
 }
 

@@ -11,8 +11,9 @@ class QWidget;
 // font), against the room its style gives the text.
 namespace TextFit {
 
-// What a label, button, check box, tab bar or combo box cuts, one line a text; empty when every
-// text fits (other widgets have none).
+// What a label, button, check box, tab bar, combo box, line edit, table (headers and cells) or
+// text box that is not edited cuts, one line a text, and a label's or check box's text that a
+// sibling covers; empty when every text fits (other widgets have none).
 QStringList Faults(const QWidget &widget);
 
 // What the popup list of a combo box cuts: opens the list, measures its items against the list's

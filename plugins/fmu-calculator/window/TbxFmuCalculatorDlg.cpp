@@ -1,8 +1,10 @@
 #include "window/TbxFmuCalculatorDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,9 +138,13 @@ QString FieldCaption(const QString &label)
     return caption;
 }
 
+// The width of text at the widget's font or at the application font it falls back to, whichever
+// is wider.
 int TextWidth(const QWidget *widget, const QString &text, int extra)
 {
-    return widget->fontMetrics().horizontalAdvance(text) + extra;
+    return std::max(widget->fontMetrics().horizontalAdvance(text),
+                    QFontMetrics(QApplication::font()).horizontalAdvance(text)) +
+           extra;
 }
 
 // Narrows the gaps of the row at y when wider texts push its last control past the group's edge.

@@ -15,6 +15,7 @@
 #include "util/TbxFormFit.h"
 #include "widgets/ImageViewer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -224,6 +225,9 @@ TEST_F(Window, StoredSettingsThatAreNoNumbersOpenWithTheirDefaultsAndAreNamed)
 // picture view gives way and the page scrolls down inside its tab.
 TEST_F(Window, ThePagesShowWholeOnALargeScreenAndScrollInsideTheirTabOnASmallOne)
 {
+    // The font of a Linux desktop without font settings (the offscreen platform's own is larger
+    // than any desktop's).
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
     QWidget shell;
     shell.setGeometry(100, 100, 300, 200);
     shell.show();
