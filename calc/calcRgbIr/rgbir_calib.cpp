@@ -307,8 +307,12 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
         printf("Image Width & Height cannot be 0, calibration proc will be exit\n");
         return -1;
     }
+    if (roi_set > 1) {
+        printf("roi_set %d is neither 0 (the frame without IR-cut filter) nor 1 (with it)\n", roi_set);
+        return -1;
+    }
     const int black = cfg->blc_enable != 0 ? cfg->black_level : 0;
-    const int set = roi_set == 0 ? 0 : 1;
+    const int set = roi_set;
     const rgbir4x4_roi &roi = cfg->roi[set];
     const PatchLocator locator(roi.left, roi.top, roi.right, roi.bottom);
     const uint8_t (*sites)[4] = rgbirlayout::kSites[cfg->pattern];
@@ -360,9 +364,10 @@ int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data, cons
 
 Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd &matrix, double epsilon)
 {
-    // An empty matrix or no number has no pseudo-inverse, and a tolerance of 1 or more drops every
-    // singular value.
-    if (matrix.size() == 0 || !matrix.allFinite() || !(epsilon >= 0.0 && epsilon < 1.0))
+    // An empty matrix or no number has no pseudo-inverse, and a tolerance of the largest singular
+    // value or more (epsilon x the largest dimension of 1 or more) drops every singular value.
+    if (matrix.size() == 0 || !matrix.allFinite() ||
+        !(epsilon >= 0.0 && epsilon * static_cast<double>(std::max(matrix.rows(), matrix.cols())) < 1.0))
         return Eigen::MatrixXd();
     Eigen::JacobiSVD<Eigen::MatrixXd, Eigen::ColPivHouseholderQRPreconditioner> svd(
         matrix, Eigen::ComputeThinU | Eigen::ComputeThinV);

@@ -35,7 +35,8 @@ typedef struct {
 
 extern "C" {
 CALC_RGB_IR_EXPORT int32_t rgb_ir_version(char *version, uint32_t size);
-/* pf16Component[channel * 24 + patch]: patch means normalised by 4095. */
+/* pf16Component[channel * 24 + patch]: patch means normalised by 4095. roi_set: 0 the ROI set of
+ * the frame without IR-cut filter, 1 that with it (another value is refused). */
 CALC_RGB_IR_EXPORT int32_t get_component_value(float *pf16Component, const uint16_t *pu16Data,
                                                const rgbir4_x4_calib_cfg *cfg, uint16_t roi_set);
 /* result: 4 x 5 row-major; value tables: 24 patches x (R, G, B, IR). */
@@ -48,5 +49,6 @@ CALC_RGB_IR_EXPORT int32_t get_roinum(uint16_t x, uint16_t y, const uint16_t *le
 CALC_RGB_IR_EXPORT int32_t input_check(const rgbir4_x4_calib_cfg *cfg);
 /* The pseudo-inverse (columns x rows) with the singular values below epsilon x the largest
  * dimension x the largest singular value dropped. A 0 x 0 matrix for an empty matrix, one with a
- * value that is no number, or an epsilon outside 0 up to (not including) 1. */
+ * value that is no number, or an epsilon outside 0 up to (not including) 1 / the largest
+ * dimension, which would drop every singular value. */
 CALC_RGB_IR_EXPORT Eigen::MatrixXd pseudoInverse(const Eigen::MatrixXd &matrix, double epsilon);

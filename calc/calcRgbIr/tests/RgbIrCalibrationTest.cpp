@@ -216,7 +216,8 @@ TEST(RgbIrMatrix, PseudoInverseOfNoMatrixIsNone)
         double epsilon;
     } cases[] = {{"0 x 0", Eigen::MatrixXd(), 1e-16},     {"0 x 3", Eigen::MatrixXd(0, 3), 1e-16},
                  {"3 x 0", Eigen::MatrixXd(3, 0), 1e-16}, {"a NaN", withNan, 1e-16},
-                 {"epsilon 1", Eigen::MatrixXd::Identity(2, 2), 1.0}, {"epsilon NaN", Eigen::MatrixXd::Identity(2, 2), NAN},
+                 {"epsilon 1", Eigen::MatrixXd::Identity(2, 2), 1.0},
+                 {"epsilon 0.5 of a 2 x 2 matrix", Eigen::MatrixXd::Identity(2, 2), 0.5}, {"epsilon NaN", Eigen::MatrixXd::Identity(2, 2), NAN},
                  {"negative epsilon", Eigen::MatrixXd::Identity(2, 2), -1.0}};
     for (const auto &c : cases)
         EXPECT_EQ(pseudoInverse(c.matrix, c.epsilon).size(), 0) << c.what;

@@ -113,10 +113,12 @@ TEST(RgbIrPatches, ConfigurationCheckRefusesOutOfRangeValues)
     EXPECT_EQ(get_component_value(component.data(), frame.data(), nullptr, 0), -1);
     EXPECT_EQ(get_component_value(nullptr, frame.data(), &cfg, 0), -1);
     EXPECT_EQ(get_component_value(component.data(), nullptr, &cfg, 0), -1);
+    EXPECT_EQ(get_component_value(component.data(), frame.data(), &cfg, 2), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "NULL pointer !\nRGBIR Calib config cannot be NULL, calibration proc will be exit\n"
               "pf16Component cannot be NULL, calibration proc will be exit\n"
-              "pu16Data cannot be NULL, calibration proc will be exit\n");
+              "pu16Data cannot be NULL, calibration proc will be exit\n"
+              "roi_set 2 is neither 0 (the frame without IR-cut filter) nor 1 (with it)\n");
 }
 
 TEST(RgbIrPatches, SamplesBelowBlackAreCountedAndAddNothing)

@@ -4,6 +4,7 @@
 
 #include "rgbir_calib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -46,11 +47,17 @@ std::vector<double> Table(double scale)
     return t;
 }
 
+constexpr const char *kWrapsTo0 = "the field is an unsigned 16-bit number: INT_MIN is 0 there";
+constexpr const char *kUnsigned32 = "the size is an unsigned 32-bit number: a negative one is another size";
+constexpr const char *kUnsigned16 = "the coordinates are unsigned 16-bit numbers: the row cannot pass one outside 0 to 65535";
+const std::vector<std::string> kBeyond16Bits{"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};
+
 } // namespace
 
 SWEEP_ROW(calcRgbIr, "rgb_ir_version")
 {
-    row.whole("size", sweep::Kind::Buffer, 16);
+    // Any size that holds the 7 bytes of the text, in an unsigned 32-bit number.
+    row.whole("size", sweep::Kind::Buffer, 16).domain(7, UINT32_MAX).without({"-1", "INT_MIN"}, kUnsigned32);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char text[64];
         std::memset(text, 'x', sizeof(text));
@@ -65,9 +72,11 @@ SWEEP_ROW(calcRgbIr, "rgb_ir_version")
 
 SWEEP_ROW(calcRgbIr, "get_roinum")
 {
-    row.whole("x", sweep::Kind::Coordinate, 15);
-    row.whole("y", sweep::Kind::Coordinate, 45);
-    row.rect("patch 7", {40, 40, 60, 60}).field({"left", "top", "right", "bottom"});
+    // Every pixel of an unsigned 16-bit coordinate lies in a patch or in none (-1).
+    row.whole("x", sweep::Kind::Coordinate, 15).domain(0, 65535).without(kBeyond16Bits, kUnsigned16);
+    row.whole("y", sweep::Kind::Coordinate, 45).domain(0, 65535).without(kBeyond16Bits, kUnsigned16);
+    row.rect("patch 7", {40, 40, 60, 60}).field({"left", "top", "right", "bottom"}).domain(0, 65536)
+        .without({"outside the frame", "negative", "left below low bound", "bottom above high bound"}, kUnsigned16);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4x4_roi roi = GridRoi();
         const sweep::Rect r = a.rect("patch 7");
@@ -89,9 +98,9 @@ SWEEP_ROW(calcRgbIr, "get_roinum")
 
 SWEEP_ROW(calcRgbIr, "input_check")
 {
-    row.whole("pattern", sweep::Kind::Choice, 0).upTo(7);
-    row.size("size", kWidth, kHeight).field({"width", "height", "roi"});
-    row.whole("black_level", sweep::Kind::Whole, 64);
+    row.whole("pattern", sweep::Kind::Choice, 0).upTo(7).codes(0, 7).without({"INT_MIN"}, kWrapsTo0);
+    row.size("size", kWidth, kHeight).field({"width", "height", "roi"}).domain(128, 8192);
+    row.whole("black_level", sweep::Kind::Whole, 64).domain(0, 16384).without({"INT_MIN"}, kWrapsTo0);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4_x4_calib_cfg cfg{};
         cfg.pattern = uint16_t(a.whole("pattern"));
@@ -111,10 +120,14 @@ SWEEP_ROW(calcRgbIr, "input_check")
 
 SWEEP_ROW(calcRgbIr, "get_component_value")
 {
-    row.frame("frame", 12).field({"pu16Data", "frame", "roi", "patch"});
-    row.whole("black_level", sweep::Kind::Whole, 64).field({"black_level", "black level", "roi", "patch"});
-    row.rect("patch 0", {10, 10, 30, 30}).field({"roi", "patch"});
-    row.whole("roi_set", sweep::Kind::Choice, 1).upTo(1);
+    // A chart's frame of samples up to 16 bits (the means are normalised by 4095 whatever the depth).
+    row.frame("frame", 16).field({"pu16Data", "frame", "roi", "patch"}).measuredAsScene();
+    // A black level at or above every sample of a patch is refused.
+    row.whole("black_level", sweep::Kind::Whole, 64).field({"black_level", "black level", "roi", "patch"})
+        .domain(0, 16384).without({"INT_MIN"}, kWrapsTo0);
+    // The patch lies inside the 200 x 128 frame.
+    row.rect("patch 0", {10, 10, 30, 30}).field({"roi", "patch"}).domain(0, kHeight);
+    row.whole("roi_set", sweep::Kind::Choice, 1).upTo(1).codes({0, 1}).without({"INT_MIN"}, kWrapsTo0);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4_x4_calib_cfg cfg{};
         cfg.width = kWidth;
@@ -130,7 +143,7 @@ SWEEP_ROW(calcRgbIr, "get_component_value")
         cfg.blc_enable = 1;
         cfg.black_level = uint16_t(a.whole("black_level"));
         const std::vector<uint16_t> frame =
-            sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 12, ChartLevel);
+            sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 16, ChartLevel);
         std::vector<float> component(RGBIR_PATCHES * RGBIR_CHANNELS, -2.5f);
         c.output(component.data(), component.size() * sizeof(float), "pf16Component");
         if (get_component_value(component.data(), frame.data(), &cfg, uint16_t(a.whole("roi_set"))) != 0)
@@ -142,15 +155,20 @@ SWEEP_ROW(calcRgbIr, "get_component_value")
         for (float v : component)
             differ = differ || v != component[0];
         c.expect(differ, "the patches differ");
+        // A chart spans dark and bright patches: its darkest G patch is a small share of its brightest.
+        const auto green = std::minmax_element(component.begin() + RGBIR_PATCHES, component.begin() + 2 * RGBIR_PATCHES);
+        c.fitError(*green.second > 0 ? *green.first / *green.second : 1.0, 0.5,
+                   "darkest to brightest G patch mean (a chart's contrast)");
         return c.accepted();
     };
 }
 
 SWEEP_ROW(calcRgbIr, "pseudoInverse")
 {
-    row.size("matrix", 3, 2);
-    row.real("m00", sweep::Kind::Real, 1.0).field({"matrix"});
-    row.real("epsilon", sweep::Kind::Real, 2.220446049250313e-16);
+    row.size("matrix", 3, 2).anyValue("every matrix has a pseudo-inverse; an empty one gives none");
+    row.real("m00", sweep::Kind::Real, 1.0).field({"matrix"}).anyValue("every finite matrix has a pseudo-inverse");
+    // A tolerance factor of the largest singular value: from 0 (invert every one) below 1 (drop every one).
+    row.real("epsilon", sweep::Kind::Real, 2.220446049250313e-16).domain(0, std::nextafter(1.0, 0.0));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("matrix");
         // Beyond a few thousand rows or columns the SVD is not what the sweep measures.
@@ -167,17 +185,23 @@ SWEEP_ROW(calcRgbIr, "pseudoInverse")
                              "number or out of range");
         c.expect(p.rows() == m.cols() && p.cols() == m.rows(), "columns x rows");
         c.expect(p.allFinite(), "finite");
-        if (p.allFinite() && m.size() > 0 && std::fabs(a.real("m00")) < 1e150)
+        // A tolerance near machine precision keeps every singular value of the matrix built.
+        if (p.allFinite() && m.size() > 0 && std::fabs(a.real("m00")) < 1e150 && a.real("epsilon") < 1e-12)
             c.expect((m * p * m - m).norm() <= 1e-6 * (1.0 + m.norm()), "m p m = m");
+        c.expect(p.size() == 0 || p.cwiseAbs().maxCoeff() > 0, "not every singular value dropped");
         return c.accepted();
     };
 }
 
 SWEEP_ROW(calcRgbIr, "rgbir4x4calib")
 {
-    row.real("without[0]", sweep::Kind::Ratio, Table(1.0)[0]).field({"rgbir_value_without_ir_cut"});
-    row.real("with scale", sweep::Kind::Gain, 0.8).field({"rgbir_value_with_ir_cut"});
-    row.real("offset_value", sweep::Kind::Real, 0.0625);
+    // Patch means normalised by 4095, of samples up to 65535.
+    row.real("without[0]", sweep::Kind::Ratio, Table(1.0)[0]).field({"rgbir_value_without_ir_cut"})
+        .domain(0, 65535.0 / 4095.0);
+    row.real("with scale", sweep::Kind::Gain, 0.8).field({"rgbir_value_with_ir_cut"})
+        .anyValue("scales the reference table, each of whose means is refused outside 0 to 65535/4095");
+    row.real("offset_value", sweep::Kind::Real, 0.0625)
+        .anyValue("the constant column's value: any but 0 gives the same fit, its coefficient scaled by its inverse");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> without = Table(1.0);
         without[0] = a.real("without[0]");
