@@ -23,13 +23,23 @@ FileCheck refuse(FileCheck status, std::string *reason, const std::string &text)
     return status;
 }
 
+std::string cannot_open(const std::string &path, int error)
+{
+    return "cannot open " + path + ": " + std::strerror(error);
+}
+
+std::string too_large(const std::string &path, std::uint64_t max_bytes)
+{
+    return path + " is larger than " + std::to_string(max_bytes) + " bytes";
+}
+
 FileCheck refuse_kind(const struct stat &info, const std::string &path, std::uint64_t max_bytes,
                       std::string *reason)
 {
     if (!S_ISREG(info.st_mode))
         return refuse(FileCheck::NotRegular, reason, path + " is not a regular file");
     if (static_cast<std::uint64_t>(info.st_size) > max_bytes)
-        return refuse(FileCheck::TooLarge, reason, path + " is larger than " + std::to_string(max_bytes) + " bytes");
+        return refuse(FileCheck::TooLarge, reason, too_large(path, max_bytes));
     return FileCheck::Ok;
 }
 
@@ -41,18 +51,18 @@ int open_checked(const std::string &path, std::uint64_t max_bytes, FileCheck &st
     const std::string native = native_path(path);
     struct stat info;
     if (native.empty() || ::stat(native.c_str(), &info) != 0) {
-        status = refuse(FileCheck::CannotOpen, reason, "cannot open " + path + ": " + std::strerror(native.empty() ? ENOENT : errno));
+        status = refuse(FileCheck::CannotOpen, reason, cannot_open(path, native.empty() ? ENOENT : errno));
         return -1;
     }
     if ((status = refuse_kind(info, path, max_bytes, reason)) != FileCheck::Ok)
         return -1;
     const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        status = refuse(FileCheck::CannotOpen, reason, "cannot open " + path + ": " + std::strerror(errno));
+        status = refuse(FileCheck::CannotOpen, reason, cannot_open(path, errno));
         return -1;
     }
     if (::fstat(fd, &info) != 0) {
-        status = refuse(FileCheck::CannotOpen, reason, "cannot open " + path + ": " + std::strerror(errno));
+        status = refuse(FileCheck::CannotOpen, reason, cannot_open(path, errno));
         ::close(fd);
         return -1;
     }
@@ -77,7 +87,7 @@ FileCheck read_all(int fd, const std::string &path, std::uint64_t max_bytes, std
         if (got == 0)
             return FileCheck::Ok;
         if (static_cast<std::uint64_t>(got) > max_bytes - bytes.size())
-            return refuse(FileCheck::TooLarge, reason, path + " is larger than " + std::to_string(max_bytes) + " bytes");
+            return refuse(FileCheck::TooLarge, reason, too_large(path, max_bytes));
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
 }
@@ -125,7 +135,7 @@ FileCheck open_regular_file(const std::string &path, std::uint64_t max_bytes, st
     if (file)
         return FileCheck::Ok;
     ::close(fd);
-    return refuse(FileCheck::CannotOpen, reason, "cannot open " + path + ": " + std::strerror(errno));
+    return refuse(FileCheck::CannotOpen, reason, cannot_open(path, errno));
 }
 
 } // namespace calcfiles

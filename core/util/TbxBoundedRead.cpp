@@ -77,7 +77,8 @@ TbxBoundedRead::Status TbxBoundedRead::Read(const QString &path, qint64 maxBytes
 TbxBoundedRead::Status TbxBoundedRead::Check(const QString &path, qint64 maxBytes, QString *reason)
 {
     std::string text;
-    return Mapped(calcfiles::check_regular_file(QFile::encodeName(path).toStdString(), Bound(maxBytes), &text), text, reason);
+    return Mapped(calcfiles::check_regular_file(QFile::encodeName(path).toStdString(), Bound(maxBytes), &text), text,
+                  reason);
 }
 
 TbxBoundedRead::Status TbxBoundedRead::Open(QFile &file, qint64 maxBytes, QIODevice::OpenMode mode, QString *reason)

@@ -266,7 +266,9 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
     for (const QString &path : {huge.fileName(), endless}) {
         EXPECT_FALSE(Auto()->ImportFile(path, error, -1));
-        EXPECT_EQ(error, (path == endless ? QStringLiteral("Failed to open file: %1") : QStringLiteral("The file is too large: %1")).arg(path));
+        const QString refusal = path == endless ? QStringLiteral("Failed to open file: %1")
+                                                : QStringLiteral("The file is too large: %1");
+        EXPECT_EQ(error, refusal.arg(path));
     }
 }
 

@@ -470,10 +470,13 @@ TEST(AlgLibRefusal, ReadersTakeOnlyRegularFiles)
              Bitmap bmp;
              ALG_LIB_BMP_Create(bmp.get(), 2, 2);
              const algBITMAP_S before = bmp.b;
-             return ALG_LIB_BMP_LoadFromPath(bmp.get(), path.c_str()) == -1 && memcmp(&before, &bmp.b, sizeof before) == 0;
+             return ALG_LIB_BMP_LoadFromPath(bmp.get(), path.c_str()) == -1
+                 && memcmp(&before, &bmp.b, sizeof before) == 0;
          },
          false},
-        {"GetConfigFileContent", [](const std::string &path) { return GetConfigFileContent(path.c_str()) == nullptr; }, false},
+        {"GetConfigFileContent",
+         [](const std::string &path) { return GetConfigFileContent(path.c_str()) == nullptr; },
+         false},
     };
     for (const auto &reader : readers) {
         for (const std::string &path : {fifo, std::string("/dev/zero"), folder, sparse}) {

@@ -225,7 +225,8 @@ private:
                 std::FILE *raw = nullptr;
                 calcfiles::open_regular_file(path, calcfiles::kAnySize, raw, &reason);
                 input.raw.reset(raw);
-            } else if (calcfiles::check_regular_file(path, calcfiles::kImageFileBound, &reason) == calcfiles::FileCheck::Ok) {
+            } else if (calcfiles::check_regular_file(path, calcfiles::kImageFileBound,
+                                                     &reason) == calcfiles::FileCheck::Ok) {
                 input.image = cv::imread(path, cv::IMREAD_COLOR);
             }
             if (io_.enImageType == AVS_IMAGE_TYPE_YUV420 ? !input.raw : input.image.empty()) {

@@ -69,8 +69,8 @@ TEST(UserFileKinds, CoreReadersTakeOnlyRegularFilesWithinTheirBound)
              return refused;
          }, true},
         {"INI", [](const QString &path, QString &error) {
-             const bool refused = INIAgent::ReadIni(QStringLiteral("g"), QStringLiteral("k"), QStringLiteral("def"), 1, path)
-                 == QStringLiteral("def");
+             const QString def = QStringLiteral("def");
+             const bool refused = INIAgent::ReadIni(QStringLiteral("g"), QStringLiteral("k"), def, 1, path) == def;
              error = DrainedLog();
              return refused;
          }, true},

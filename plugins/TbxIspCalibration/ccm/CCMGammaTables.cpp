@@ -151,8 +151,10 @@ Import ReadFile(const QString &path)
 {
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ)
-        return Refused(kError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the gamma data file!"), path, reason));
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
+        != TbxBoundedRead::READ)
+        return Refused(kError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the gamma data file!"), path,
+                                                       reason));
     QStringList lines;
     QTextStream stream(&file);
     while (!stream.atEnd())

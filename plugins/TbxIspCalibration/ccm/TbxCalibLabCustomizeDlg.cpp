@@ -64,7 +64,8 @@ int PatchOf(int row, int column)
 bool ReadLines(const QString &path, QStringList &lines)
 {
     QFile file(path);
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text) != TbxBoundedRead::READ)
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text)
+        != TbxBoundedRead::READ)
         return false;
     QTextStream stream(&file);
     while (!stream.atEnd())

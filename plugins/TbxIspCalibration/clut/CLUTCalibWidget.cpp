@@ -507,7 +507,8 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadccm()
         return;
     QFile file(path);
     QString refusal;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal)
+        != TbxBoundedRead::READ) {
         Critical(kParseError, TbxBoundedRead::Explain(kCcmLoadFailed, path, refusal));
         return;
     }
@@ -536,7 +537,8 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadCsc()
         return;
     QFile file(path);
     QString refusal;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal)
+        != TbxBoundedRead::READ) {
         Critical(kParseError, TbxBoundedRead::Explain(kCscLoadFailed, path, refusal));
         return;
     }
@@ -572,8 +574,10 @@ bool CLUTCalibWidget::LoadGammaFile(ClutGammaTable &table, bool fromProject, int
     }
     QFile file(path);
     QString refusal;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
-        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the gamma data file!"), path, refusal));
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal)
+        != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the gamma data file!"), path,
+                                                      refusal));
         return false;
     }
     QTextStream stream(&file);
@@ -786,8 +790,10 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadrgb()
     Clut()->SetColorMapFilePath(path);
     QFile file(path);
     QString refusal;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
-        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot load data from the selected file!"), path, refusal));
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal)
+        != TbxBoundedRead::READ) {
+        Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot load data from the selected file!"),
+                                                      path, refusal));
         return;
     }
     Clut()->LoadIspGammaPreset();
@@ -913,7 +919,8 @@ void CLUTCalibWidget::OnCubeTo3Dlut()
         return;
     QFile file(path);
     QString refusal;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &refusal)
+        != TbxBoundedRead::READ) {
         Critical(kParseError, TbxBoundedRead::Explain(QStringLiteral("Cannot open the text file!"), path, refusal));
         return;
     }

@@ -180,7 +180,8 @@ void TbxCalibXriteSelDlg::OnImportROI()
 
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
+        != TbxBoundedRead::READ) {
         Fail(TbxBoundedRead::Explain(QStringLiteral("Cannot load ROI data from the selected file!"), path, reason));
         return;
     }

@@ -131,7 +131,8 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
     std::memset(static_cast<void *>(m_convIn.get()), 0, sizeof(nr_calibration_convin));
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+        != TbxBoundedRead::READ) {
         m_lastError = TbxBoundedRead::Explain(ReadOpenText, path, reason);
         return false;
     }
@@ -221,8 +222,10 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
     m_nrDataLoaded = false;
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
-        m_lastError = TbxBoundedRead::Explain(QStringLiteral("Failed to open the NR data file for reading."), path, reason);
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
+        != TbxBoundedRead::READ) {
+        m_lastError = TbxBoundedRead::Explain(QStringLiteral("Failed to open the NR data file for reading."), path,
+                                              reason);
         return false;
     }
     if (file.size() == 0) {

@@ -164,7 +164,8 @@ bool AWBCalibManager::ImportDataFile(const QString &path)
 {
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+        != TbxBoundedRead::READ) {
         m_lastError = TbxBoundedRead::Explain(OpenFailedText, path, reason);
         return false;
     }

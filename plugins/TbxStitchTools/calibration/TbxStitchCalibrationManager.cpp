@@ -39,8 +39,8 @@ QString Number(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0
 bool LoadsLargeEnough(const QString &path)
 {
     QImage image;
-    return TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image) && image.width() >= kMinImageSize
-        && image.height() >= kMinImageSize;
+    return TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image)
+        && image.width() >= kMinImageSize && image.height() >= kMinImageSize;
 }
 
 bool Loads(const QString &path)

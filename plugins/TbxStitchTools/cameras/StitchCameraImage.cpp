@@ -73,7 +73,8 @@ bool StitchCameraImage::Load(const QString &path, const QString &baseName)
     const QString copyExtension = format == NONE ? extension.toLower() : ExtensionOfFormat(format);
     QImage image;
     QByteArray bytes;
-    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image) || !Encode(image, copyExtension, bytes)) {
+    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image)
+        || !Encode(image, copyExtension, bytes)) {
         Clear();
         return false;
     }

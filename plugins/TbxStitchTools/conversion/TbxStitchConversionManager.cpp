@@ -95,7 +95,8 @@ bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
     m_dataFile = path;
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
+        != TbxBoundedRead::READ) {
         SetLastError(TbxBoundedRead::Explain(QStringLiteral("Cannot open file '%1'.").arg(path), path, reason));
         return false;
     }

@@ -1005,7 +1005,8 @@ bool TbxStitchAutoFineTuningView::LoadCalibData(const QString &path)
 {
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+        != TbxBoundedRead::READ) {
         m_lastError = TbxBoundedRead::Explain(QStringLiteral("Open(%1) Failed!").arg(path), path, reason);
         return false;
     }

@@ -15,7 +15,8 @@ constexpr int kWeightShift = 2;
 
 bool TbxStitchMaskItem::Load(const QString &path)
 {
-    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES) != TbxBoundedRead::READ || !m_image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
+    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES) != TbxBoundedRead::READ
+        || !m_image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
         return false;
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)

@@ -277,7 +277,9 @@ void CustomizeDlg::OnClickedImageFile()
     QImage image;
     QString reason;
     if (!TbxBoundedRead::LoadImage(QString::fromLocal8Bit(path.toLocal8Bit()), image, &reason)) {
-        TbxMessageBox::Warning(kWarning, TbxBoundedRead::Explain(QStringLiteral("Failed to load selected picture files!"), path, reason));
+        TbxMessageBox::Warning(kWarning,
+                               TbxBoundedRead::Explain(QStringLiteral("Failed to load selected picture files!"), path,
+                                                       reason));
         return;
     }
     if (image.bitPlaneCount() < 24) {
@@ -337,10 +339,12 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
 {
     QFile file(path);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason) != TbxBoundedRead::READ) {
-        TbxMessageBox::Warning(kWarning, TbxBoundedRead::Explain(QStringLiteral("Cannot read data from the input file! Maybe this file is "
-                                                        "invalid, or using by another application."), path, reason),
-                               QMessageBox::Ok, QMessageBox::NoButton, this);
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
+        != TbxBoundedRead::READ) {
+        const QString unreadable = QStringLiteral("Cannot read data from the input file! Maybe this file is "
+                                                  "invalid, or using by another application.");
+        TbxMessageBox::Warning(kWarning, TbxBoundedRead::Explain(unreadable, path, reason), QMessageBox::Ok,
+                               QMessageBox::NoButton, this);
         return;
     }
     QTextStream in(&file);

@@ -236,7 +236,8 @@ bool TbxFAConfigManager::LoadFile(const QString &path)
     {
         QFile file(path);
         QString reason;
-        if (path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        if (path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+            != TbxBoundedRead::READ) {
             m_lastError = TbxBoundedRead::Explain(QStringLiteral("Failed to load the input INI file!"), path, reason);
             return false;
         }

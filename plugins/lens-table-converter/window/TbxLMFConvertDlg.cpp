@@ -239,7 +239,8 @@ void TbxLMFConvertDlg::ImportTable(bool angles)
         return;
     QFile file(answer.selected.first());
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+        != TbxBoundedRead::READ) {
         Warn(TbxBoundedRead::Explain(QStringLiteral("Open file fail."), file.fileName(), reason));
         return;
     }

@@ -37,7 +37,8 @@ QString Tr(const char *text) { return QCoreApplication::translate("TbxRawFileIns
 int KeyLine(const QString &path, const QString &section, const QString &key)
 {
     QFile file(path);
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text) != TbxBoundedRead::READ)
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text)
+        != TbxBoundedRead::READ)
         return 0;
     const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     bool inSection = false;

@@ -146,8 +146,10 @@ int Ldcv3CalibManager::RunConversion(QString &message)
 {
     QFile file(m_sourcePath);
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
-        message = TbxBoundedRead::Explain(QStringLiteral("Failed to open the target file for read."), m_sourcePath, reason);
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+        != TbxBoundedRead::READ) {
+        message = TbxBoundedRead::Explain(QStringLiteral("Failed to open the target file for read."), m_sourcePath,
+                                          reason);
         ReleaseColumns();
         return -1;
     }

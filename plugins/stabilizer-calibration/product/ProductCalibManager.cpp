@@ -132,7 +132,8 @@ bool ProductCalibManager::LoadImage(const QString &path)
     {
         QFile file(path);
         QString reason;
-        if (TbxBoundedRead::Open(file, TbxBoundedRead::IMAGE_FILE_BYTES, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        if (TbxBoundedRead::Open(file, TbxBoundedRead::IMAGE_FILE_BYTES, QIODevice::ReadOnly, &reason)
+            != TbxBoundedRead::READ) {
             m_lastMessage = TbxBoundedRead::Explain(QStringLiteral("Open(%1) failed!").arg(path), path, reason);
             return false;
         }

@@ -50,7 +50,8 @@ int KeyLine(const QString &path, const char *sectionKey)
     const QString header = QLatin1Char('[') + wanted.section(QLatin1Char('/'), 0, 0) + QLatin1Char(']');
     const QString key = wanted.section(QLatin1Char('/'), 1);
     QFile file(path);
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text) != TbxBoundedRead::READ)
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text)
+        != TbxBoundedRead::READ)
         return 0;
     bool inSection = false;
     for (int line = 1; !file.atEnd(); ++line) {

@@ -359,10 +359,11 @@ TEST_F(ClutPageTest, ImportsRefuseFilesThatAreNoRegularFilesOrTooLarge)
         for (size_t k = 0; k < std::size(imports); ++k) {
             SCOPED_TRACE(path.toStdString() + " import " + std::to_string(k));
             answers.File(path);
-            const int shown = answers.Messages().size();
+            const int before = answers.Messages().size();
             imports[k]();
-            ASSERT_EQ(answers.Messages().size(), shown + 1);
-            EXPECT_TRUE(answers.Messages().last().contains(QDir::cleanPath(path))) << qPrintable(answers.Messages().last());
+            ASSERT_EQ(answers.Messages().size(), before + 1);
+            const QString shown = answers.Messages().last();
+            EXPECT_TRUE(shown.contains(QDir::cleanPath(path))) << qPrintable(shown);
             EXPECT_FALSE(page->HasResult());
             EXPECT_EQ(Clut()->GetCcm(0, 0), ccm);
             EXPECT_EQ(Clut()->ColorPairCount(), 0);
