@@ -14,6 +14,9 @@ namespace rgbircvt {
 
 namespace {
 
+/* The largest 12-bit sample, and threshold. */
+constexpr int kFullScale = 4095;
+
 /* Output colours of the four Bayer patterns at (row parity, column parity). */
 const uint8_t kBayer[4][2][2] = {
     {{0, 1}, {1, 2}}, /* RGGB */
@@ -229,7 +232,24 @@ std::string RegisterFault(const rgbir4x4_hw_regs &regs)
                             {"ext_y", regs.ext_y, 4, 64},
                             {"width", regs.width, regs.ext_x, 8192},
                             {"height", regs.height, regs.ext_y, 8192},
-                            {"in_pattern", regs.in_pattern, 0, 7}});
+                            {"in_pattern", regs.in_pattern, 0, 7},
+                            {"out_pattern", regs.out_pattern, 0, 3},
+                            {"ir_range[0]", regs.ir_range[0], 0, kFullScale},
+                            {"ir_range[1]", regs.ir_range[1], 0, kFullScale}});
+}
+
+/* The first input sample above the 12-bit full scale, as a text; empty when there is none. */
+std::string SampleFault(const uint16_t *data, int width, int height)
+{
+    const size_t samples = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const uint16_t *above = std::find_if(data, data + samples, [](uint16_t v) { return v > kFullScale; });
+    if (above == data + samples)
+        return std::string();
+    const size_t at = static_cast<size_t>(above - data);
+    char text[128];
+    snprintf(text, sizeof(text), "in sample %d at %zu, %zu is above %d", *above, at % static_cast<size_t>(width),
+             at / static_cast<size_t>(width), kFullScale);
+    return text;
 }
 
 int RawGenerateFailed(const char *reason)
@@ -348,6 +368,11 @@ int32_t zx_isp_rgbir4x4_hw(rgbir4x4_image *in, rgbir4x4_image *bayer_out, rgbir4
         printf("Invalid register input: %s!\n", fault.c_str());
         return -1;
     }
+    const std::string sampleFault = in->data != nullptr ? SampleFault(in->data, regs->width, regs->height) : std::string();
+    if (!sampleFault.empty()) {
+        printf("Invalid input: %s!\n", sampleFault.c_str());
+        return -1;
+    }
     const int w = regs->width, h = regs->height, ex = regs->ext_x, ey = regs->ext_y;
     const int ew = w + 2 * ex, eh = h + 2 * ey;
     const size_t samples = static_cast<size_t>(ew) * static_cast<size_t>(eh);
@@ -384,10 +409,6 @@ int32_t zx_isp_rgbir4x4_hw(rgbir4x4_image *in, rgbir4x4_image *bayer_out, rgbir4
     Plane output = Allocate(samples);
     if (!output)
         return RawGenerateFailed("Memory Leak: RawGenerate malloc failed!\n");
-    if (regs->out_pattern > 3) {
-        printf("Invalid bayer pattern type input! out_pattern %u is outside 0..3\n", regs->out_pattern);
-        return -1;
-    }
     uint32_t ir_sum = 0;
     for (int y = ey; y < eh - ey; ++y) {
         for (int x = ex; x < ew - ex; ++x) {

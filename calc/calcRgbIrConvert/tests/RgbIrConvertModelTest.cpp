@@ -200,7 +200,16 @@ TEST(RgbIrModelFrames, FailuresReturnMinusOne)
     c.data = ir.data();
     testing::internal::CaptureStdout();
     EXPECT_EQ(zx_isp_rgbir4x4_hw(&a, &b, &c, &regs), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid bayer pattern type input! out_pattern 4 is outside 0..3\n");
+    // Refused before the input's black level is taken off: the input is as it was.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid register input: out_pattern 4 is outside 0..3!\n");
+    EXPECT_EQ(in, std::vector<uint16_t>(w * h, 100));
+    regs.out_pattern = 0;
+    in[w + 3] = 4096;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(zx_isp_rgbir4x4_hw(&a, &b, &c, &regs), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid input: in sample 4096 at 3, 1 is above 4095!\n");
+    EXPECT_EQ(in[0], 100);
+    in[w + 3] = 100;
     regs.out_pattern = 0;
     testing::internal::CaptureStdout();
     EXPECT_EQ(zx_isp_rgbir4x4_hw(nullptr, &b, &c, &regs), -1);

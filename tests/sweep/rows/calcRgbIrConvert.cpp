@@ -40,11 +40,16 @@ void CheckPlane(sweep::Call &c, const std::vector<uint16_t> &plane, const char *
         c.within(v, 0, 4095, what);
 }
 
+constexpr const char *kUnsigned =
+    "the field is unsigned: a negative value, or one beyond its width, is another value there";
+
 } // namespace
 
 SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_cvt_version")
 {
-    row.whole("size", sweep::Kind::Buffer, 16);
+    // Any buffer size in an unsigned 32-bit number (0 stands for 128).
+    row.whole("size", sweep::Kind::Buffer, 16).domain(0, UINT32_MAX)
+        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, kUnsigned);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char text[128];
         std::memset(text, 'x', sizeof(text));
@@ -59,15 +64,20 @@ SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_cvt_version")
 
 SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_input_check")
 {
-    row.size("size", kSide, kSide).field({"width", "height", "stride"});
-    row.whole("stride", sweep::Kind::Whole, kSide);
-    row.whole("in_pattern", sweep::Kind::Choice, 0).upTo(7);
-    row.whole("channel_black_level[0]", sweep::Kind::Whole, 256).field({"channel_black_level"});
+    row.size("size", kSide, kSide).field({"width", "height", "stride"}).domain(128, 8192);
+    // The frames are unpadded: the stride is the width.
+    row.whole("stride", sweep::Kind::Whole, kSide).domain(128, 8192).without({"INT_MIN"}, kUnsigned);
+    row.whole("in_pattern", sweep::Kind::Choice, 0).upTo(7).codes(0, 7).without({"INT_MIN"}, kUnsigned);
+    // A 14-bit black level that leaves a signal below the 12-bit full scale once shifted.
+    row.whole("channel_black_level[0]", sweep::Kind::Whole, 256).field({"channel_black_level"}).domain(0, 16379)
+        .without({"INT_MIN"}, kUnsigned);
+    row.group("stride is the width", {"size", "stride"},
+              [](const sweep::Args &a) { return a.whole("stride") == a.extent("size").width; });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4x4_cvt_cfg cfg = Config();
         cfg.width = uint32_t(a.extent("size").width);
         cfg.height = uint32_t(a.extent("size").height);
-        cfg.stride = a["size"].label == "valid" ? uint32_t(a.whole("stride")) : cfg.width;
+        cfg.stride = uint32_t(a.whole("stride"));
         cfg.in_pattern = uint8_t(a.whole("in_pattern"));
         cfg.channel_black_level[0] = uint16_t(a.whole("channel_black_level[0]"));
         if (zx_isp_rgbir4x4_input_check(&cfg) != 0)
@@ -82,10 +92,16 @@ SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_input_check")
 SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_func")
 {
     row.frame("in", 12);
-    row.whole("stride", sweep::Kind::Whole, kSide);
-    row.whole("gain[0]", sweep::Kind::Whole, 256).field({"gain"});
-    row.whole("conv_matrix[0]", sweep::Kind::Whole, 1000).field({"conv_matrix"});
-    row.whole("channel_black_level[3]", sweep::Kind::Whole, 256).field({"channel_black_level"});
+    // The frames are unpadded: the stride is their width.
+    row.whole("stride", sweep::Kind::Whole, kSide).codes({kSide}).without({"INT_MIN"}, kUnsigned);
+    // In 256ths: up to 16x.
+    row.whole("gain[0]", sweep::Kind::Whole, 256).field({"gain"}).domain(0, 4096).without({"INT_MIN"}, kUnsigned);
+    // Thousandths in a signed 16-bit field.
+    row.whole("conv_matrix[0]", sweep::Kind::Whole, 1000).field({"conv_matrix"}).domain(-32768, 32767)
+        .without({"INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"},
+                 "the coefficient is a signed 16-bit number: the row cannot pass one outside it");
+    row.whole("channel_black_level[3]", sweep::Kind::Whole, 256).field({"channel_black_level"}).domain(0, 16379)
+        .without({"INT_MIN"}, kUnsigned);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4x4_cvt_cfg cfg = Config();
         cfg.stride = uint32_t(a.whole("stride"));
@@ -107,9 +123,10 @@ SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_func")
 SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_hw")
 {
     row.frame("in", 12);
-    row.whole("in_pattern", sweep::Kind::Choice, 2).upTo(7);
-    row.whole("out_pattern", sweep::Kind::Choice, 1).upTo(3);
-    row.whole("ir_range[0]", sweep::Kind::Whole, 2339).field({"ir_range"});
+    row.whole("in_pattern", sweep::Kind::Choice, 2).upTo(7).codes(0, 7).without({"INT_MIN"}, kUnsigned);
+    row.whole("out_pattern", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
+    // A threshold T0 of the 12-bit IR samples.
+    row.whole("ir_range[0]", sweep::Kind::Whole, 2339).field({"ir_range"}).domain(0, 4095).without({"INT_MIN"}, kUnsigned);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         rgbir4x4_hw_regs regs{};
         regs.width = regs.height = kSide;
