@@ -10,8 +10,10 @@
 
 #include "model/ModifyRecorder.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxFormFit.h"
 
 #include <QPushButton>
+#include <QScreen>
 
 MatrixEditButton::MatrixEditButton(QWidget *parent)
     : QWidget(parent)
@@ -57,8 +59,14 @@ void MatrixEditButton::OnBnClicked()
 {
     if (!m_dialog)
         return;
-    if (!m_prepared)
+    if (!m_prepared) {
         m_prepared = m_dialog->InitDialog();
+        // Opened over the page, sized for its matrix as far as the screen holds it.
+        if (m_prepared && screen()) {
+            TbxFormFit::PlaceWindow(*m_dialog, window(), screen()->availableGeometry());
+            TbxFormFit::KeepFrameOnScreen(*m_dialog);
+        }
+    }
     m_dialog->show();
 }
 

@@ -10,6 +10,7 @@
 #include "util/TbxBoundedRead.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxWholeNumber.h"
@@ -120,6 +121,7 @@ bool MatrixEditDlg::InitDialog()
     ui->btnImport->setVisible(IsWritable());
     ui->btnSum->setVisible(HasSumMarker() || HasCcmMarker());
     InitDimensions();
+    FitToMatrix();
     setWindowTitle((IsWritable() ? QStringLiteral("Edit Matrix - [%1]") : QStringLiteral("View Matrix - [%1]"))
                        .arg(m_item->GetDisplayName()));
     ui->title->setText(m_item->GetPath());
@@ -129,6 +131,29 @@ bool MatrixEditDlg::InitDialog()
     connect(ui->comDeimesion, SIGNAL(currentIndexChanged(int)), this, SLOT(OnCbListDimension(int)),
             Qt::UniqueConnection);
     return true;
+}
+
+QSize MatrixEditDlg::MatrixSize() const
+{
+    const QTableWidget *table = ui->tableWidget;
+    const QHeaderView *rowHeader = table->verticalHeader();
+    int width = 2 * table->frameWidth() + std::max(rowHeader->minimumWidth(), rowHeader->sizeHint().width());
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += table->columnWidth(c);
+    int height = 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < table->rowCount(); ++r)
+        height += table->rowHeight(r);
+    return QSize(width, height);
+}
+
+void MatrixEditDlg::FitToMatrix()
+{
+    // Columns and texts as wide as the fonts shown need, then what the dialog shows around its
+    // table, as its layout lays it out now.
+    TbxFormFit::WidenToTexts(*this);
+    layout()->activate();
+    const QSize around = size() - ui->tableWidget->size();
+    resize(size().expandedTo(MatrixSize() + around));
 }
 
 void MatrixEditDlg::InitSummary()

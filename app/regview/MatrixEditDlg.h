@@ -43,6 +43,11 @@ private:
     bool HasSumMarker() const;
     bool HasCcmMarker() const;
     bool IsWritable() const;
+    // The table's size with every row and column of its slice in view.
+    QSize MatrixSize() const;
+    // Grows the dialog to show the whole table at the widths its texts need; placing it on the
+    // screen bounds it.
+    void FitToMatrix();
     void InitSummary();
     void InitDimensions();
     void InitColumns();

@@ -3,10 +3,14 @@
 #include "regview/MatrixEditButton.h"
 #include "regview/MatrixEditDlg.h"
 
+#include "util/TbxFormFit.h"
+
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -119,6 +123,37 @@ TEST_F(MatrixEditTest, SlicesShowWithTheirTitles)
     QComboBox *plainSlices = plain->findChild<QComboBox *>(QStringLiteral("comDeimesion"));
     ASSERT_EQ(plainSlices->count(), 1);
     EXPECT_EQ(plainSlices->itemText(0), QStringLiteral("0"));
+}
+
+// A matrix of one row of nine elements (as the templates' colour matrices) opens with all its
+// columns in view where the screen holds them, and within the screen.
+TEST_F(MatrixEditTest, OpensWithEveryColumnInView)
+{
+    for (const QRect &screen : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768), QRect(0, 0, 640, 480)}) {
+        SCOPED_TRACE(screen.width());
+        TbxRegItem *item = Item("Kinds.KIND_S.abFlags");
+        MatrixEditDlg dialog;
+        dialog.BindItem(item);
+        ASSERT_TRUE(dialog.InitDialog());
+        // Placed as the button places it, its frame fitted once shown.
+        TbxFormFit::PlaceWindow(dialog, nullptr, screen);
+        dialog.show();
+        QApplication::processEvents();
+        TbxFormFit::FitFrame(dialog, screen);
+        QApplication::processEvents();
+        QTableWidget *table = Table(&dialog);
+        ASSERT_EQ(table->columnCount(), 9);
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+        const int matrixWidth = table->horizontalHeader()->length() + table->verticalHeader()->width();
+        if (matrixWidth + dialog.width() - table->viewport()->width() <= screen.width()) {
+            EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
+            EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+        } else {
+            // A screen too narrow for the matrix: as wide as the screen, the rest scrolls.
+            EXPECT_EQ(dialog.frameGeometry().width(), screen.width());
+        }
+        item->UnbindWindow(dialog);
+    }
 }
 
 TEST_F(MatrixEditTest, SummaryMarkersAddTheirColumnAndRow)

@@ -13,6 +13,8 @@
 #include "SynthCapture.h"
 
 #include "dialogs/TbxGuideDlg.h"
+#include "regview/MatrixEditButton.h"
+#include "regview/MatrixEditDlg.h"
 #include "regview/TbxRWPanel.h"
 #include "regview/TbxRegGroupView.h"
 #include "shell/TbxMainWindow.h"
@@ -26,6 +28,7 @@
 #include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
+#include "util/TbxFiniteNumber.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -258,9 +261,28 @@ TEST_F(ReadmeWalk, AFirstColourMatrixFromTheEmulatorToTheBoardAndBack)
         return CommProxy::getInstance()->GetLastResult(*ccmGroup) == CommProxy::TRANSFER_DONE;
     }));
     EXPECT_EQ(temperature->GetValue(0), 6500.0);
+    // The matrix row's button "Edit this Matrix" opens the dialog that lists the nine words in one row.
+    MatrixEditButton *edit = nullptr;
+    for (MatrixEditButton *candidate : groupView->findChildren<MatrixEditButton *>()) {
+        if (candidate->GetItem() == matrix)
+            edit = candidate;
+    }
+    ASSERT_NE(edit, nullptr);
+    QPushButton *open = edit->findChild<QPushButton *>(QStringLiteral("pushButton"));
+    EXPECT_EQ(open->text(), QStringLiteral("Edit this Matrix"));
+    Click(open);
+    auto *table = edit->GetDialog()->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    ASSERT_TRUE(edit->GetDialog()->isVisible());
+    ASSERT_EQ(table->rowCount(), 1);
+    ASSERT_EQ(table->columnCount(), 9);
     for (int k = 0; k < 9; ++k) {
-        const double value = MatrixValue(matrix->GetValue(quint32(k)));
-        EXPECT_NEAR(value, truth.ccm[size_t(k)], 0.025) << "coefficient " << k << ", word " << matrix->GetValue(quint32(k));
+        auto *cell = qobject_cast<QLineEdit *>(table->cellWidget(0, k));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(table->horizontalHeaderItem(k)->text(), QString::number(k + 1));
+        double word = 0;
+        ASSERT_EQ(TbxFiniteNumber::ReadDouble(cell->text(), word), TbxFiniteNumber::NUMBER) << cell->text().toStdString();
+        EXPECT_EQ(word, matrix->GetValue(quint32(k)));
+        EXPECT_NEAR(MatrixValue(word), truth.ccm[size_t(k)], 0.025) << "coefficient " << k << ", word " << word;
     }
 }
 
