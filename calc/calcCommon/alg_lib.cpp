@@ -483,7 +483,7 @@ int32_t ALG_LIB_FOPEN(FILE **ppFile, const char *pszPath, const char *pszMode)
         return -1;
     }
     FILE *fp = nullptr;
-    if (strpbrk(pszMode, "wa+") == nullptr) {
+    if (pszMode[0] == 'r' && strchr(pszMode, '+') == nullptr) {
         // A file opened only for reading is a user's input: a regular file, never a pipe that
         // would wait for a writer or a device without an end.
         const calcfiles::FileCheck check = calcfiles::open_regular_file(pszPath, calcfiles::kAnySize, fp);
