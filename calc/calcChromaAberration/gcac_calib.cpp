@@ -17,12 +17,26 @@ constexpr double kGrowth = 1.0500000007450581;   /* 1 + the 32-bit float 0.05 */
 constexpr double kStartStep = 0.0002500000118743628; /* the 32-bit float 0.00025 */
 constexpr double kTolerance = 9.999999747378752e-05; /* the 32-bit float 0.0001 */
 constexpr int kMaxEvaluations = 600;
+/* The calibration tool's largest iteration count. */
+constexpr int32_t kMostIterations = 500;
 
 bool DefaultsHold(const gcac_calib_cfg *cfg)
 {
     return cfg->aspect_ratio == 1.0f && cfg->wb_auto == 1 && cfg->wb_gain[0] == 256 && cfg->wb_gain[1] == 256 &&
            cfg->wb_gain[2] == 256 && cfg->weight_en == 1 && cfg->dir_thr == 4 && cfg->red_scale == 1 &&
            cfg->blue_scale == 1;
+}
+
+/* The aberration centre (offset + side / 2 - 1 on each axis) lies within the frame. */
+bool CentreInFrame(const gcac_calib_cfg *cfg)
+{
+    const int64_t column = static_cast<int64_t>(cfg->hor_offset) + cfg->width / 2 - 1;
+    const int64_t row = static_cast<int64_t>(cfg->ver_offset) + cfg->height / 2 - 1;
+    if (column >= 0 && column < cfg->width && row >= 0 && row < cfg->height)
+        return true;
+    printf("%s: LINE: %d hor_offset %d / ver_offset %d put the centre outside the width %d x height %d frame!\n",
+           "gcac_calib", __LINE__, cfg->hor_offset, cfg->ver_offset, cfg->width, cfg->height);
+    return false;
 }
 
 struct Buffer {
@@ -387,6 +401,14 @@ int gcac_calib(const uint16_t *frame, gcac_calib_cfg *cfg)
         printf("%s: LINE: %d invalid image size %d x %d!\n", "gcac_calib", __LINE__, cfg->width, cfg->height);
         return -1;
     }
+    if (cfg->ite_times < 0 || cfg->ite_times > kMostIterations) {
+        printf("%s: LINE: %d ite_times %d is outside 0..%d!\n", "gcac_calib", __LINE__, cfg->ite_times, kMostIterations);
+        return -1;
+    }
+    if (!CentreInFrame(cfg))
+        return -1;
+    if (!RecordTaken("gcac_calib", cfg) || !FrameTaken("gcac_calib", frame, Frame{cfg->width, cfg->height}))
+        return -1;
     try {
         // The calibration fills the record step by step: it works on a copy, so that a failing
         // step leaves the caller's record as it was.

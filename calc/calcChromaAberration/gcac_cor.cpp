@@ -160,6 +160,19 @@ void Resample(const uint16_t *plane, const int16_t *mapH, const int16_t *mapV, i
     }
 }
 
+/* A, B and C of both colours within the results' -256..255. */
+bool ParamsTaken(const gcac_calib_result &r)
+{
+    for (int k = 0; k < 3; ++k)
+        for (const int16_t *p : {r.param_red, r.param_blue})
+            if (p[k] < -256 || p[k] > 255) {
+                printf("%s: LINE: %d param_%s[%d] %d is outside -256..255!\n", "gcac_cor", __LINE__,
+                       p == r.param_red ? "red" : "blue", k, p[k]);
+                return false;
+            }
+    return true;
+}
+
 int Correct(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg *cfg)
 {
     const Frame f{cfg->width, cfg->height};
@@ -185,7 +198,8 @@ int Correct(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg
         gcac_cor_filter_plane(work.b.ext_b, f, bf.get());
         if (!NormalisationFits(cfg)) {
             printf("%s: LINE: %d the result's hor_norm_shift/hor_norm_factor and ver_norm_shift/ver_norm_factor put the "
-                   "corner beyond the block's radius 255!\n", "gcac_cor", __LINE__);
+                   "corner of the width %d x height %d frame beyond the block's radius 255!\n", "gcac_cor", __LINE__, cfg->width,
+                   cfg->height);
             return -1;
         }
         Maps maps;
@@ -267,6 +281,9 @@ int gcac_cor(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cf
                __LINE__, cfg->width, cfg->height, kLeastCols, kMaxSide, kLeastRows, kMaxSide);
         return -1;
     }
+    if (!RecordTaken("gcac_cor", cfg) || !FrameTaken("gcac_cor", frame, Frame{cfg->width, cfg->height}) ||
+        !ParamsTaken(cfg->result))
+        return -1;
     try {
         return Correct(frame, planes, cfg);
     } catch (const std::bad_alloc &) {
@@ -282,8 +299,8 @@ int bmp_show(const gcac_rgb_planes *planes, algVIDEO_FRAME_S *picture, uint32_t 
         printf("%s: LINE: %d planes/picture is null pointer!\n", "bmp_show", __LINE__);
         return -1;
     }
-    if (width == 0 || height == 0) {
-        printf("%s: LINE: %d invalid size width %u x height %u!\n", "bmp_show", __LINE__, width, height);
+    if (width == 0 || height == 0 || width > static_cast<uint32_t>(kMaxSide) || height > static_cast<uint32_t>(kMaxSide)) {
+        printf("%s: LINE: %d invalid size width %u x height %u: 1..%d!\n", "bmp_show", __LINE__, width, height, kMaxSide);
         return -1;
     }
     uint8_t *out[3] = {static_cast<uint8_t *>(picture->pVirAddr[0]), static_cast<uint8_t *>(picture->pVirAddr[1]),

@@ -44,6 +44,15 @@ struct Frame {
     }
 };
 
+/* The record's Bayer order (0 to 3) and black levels (0 to 4095): true, or false with a line
+ * naming the field printed for the entry point. */
+bool RecordTaken(const char *entry, const gcac_calib_cfg *cfg);
+/* The largest sample of the 12-bit frames the block takes. */
+constexpr int32_t kLargestSample = 4095;
+/* Every sample of the frame is a 12-bit one: true, or false with a line naming the frame and the
+ * first sample beyond printed for the entry point. */
+bool FrameTaken(const char *entry, const uint16_t *frame, const Frame &f);
+
 /* Separation, bordered copy and white balance of a frame into an interp buffer. */
 int PrepareBordered(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t row[4], const Frame &f,
                     const gcac_calib_cfg *cfg);

@@ -15,6 +15,36 @@ namespace {
 constexpr int32_t kMaxCentreDistance = 4196;
 constexpr uint32_t kNoFlagThreshold = 254;
 
+} // namespace
+
+bool RecordTaken(const char *entry, const gcac_calib_cfg *cfg)
+{
+    if (cfg->bayer < 0 || cfg->bayer > 3) {
+        printf("%s: LINE: %d bayer %d is none of 0 RGGB, 1 GRBG, 2 GBRG, 3 BGGR!\n", entry, __LINE__, cfg->bayer);
+        return false;
+    }
+    for (int c = 0; c < 4; ++c)
+        if (cfg->black_level[c] < 0 || cfg->black_level[c] > kLargestSample) {
+            printf("%s: LINE: %d black_level[%d] %d is outside the 12-bit range 0..%d!\n", entry, __LINE__, c,
+                   cfg->black_level[c], kLargestSample);
+            return false;
+        }
+    return true;
+}
+
+bool FrameTaken(const char *entry, const uint16_t *frame, const Frame &f)
+{
+    const uint16_t *end = frame + f.Pixels();
+    const uint16_t *beyond = std::find_if(frame, end, [](uint16_t v) { return v > kLargestSample; });
+    if (beyond == end)
+        return true;
+    printf("%s: LINE: %d frame sample %zu is %u, beyond the 12-bit range 0..%d!\n", entry, __LINE__,
+           static_cast<size_t>(beyond - frame), static_cast<unsigned>(*beyond), kLargestSample);
+    return false;
+}
+
+namespace {
+
 /* The black levels of the separation: the configured ones when enabled, else 0. */
 void BlackLevels(const gcac_calib_cfg *cfg, int32_t black[4])
 {
@@ -27,6 +57,8 @@ int SeparateRgb(const uint16_t *frame, gcac_interp_buffer *buffer, const uint8_t
 {
     if (frame == nullptr || buffer == nullptr || row == nullptr || cfg == nullptr || buffer->sep_r == nullptr ||
         buffer->sep_g == nullptr || buffer->sep_b == nullptr)
+        return -1;
+    if (!RecordTaken("separate_rgb", cfg) || !FrameTaken("separate_rgb", frame, f))
         return -1;
     int32_t black[4];
     BlackLevels(cfg, black);
@@ -135,8 +167,9 @@ int Normalise(const Frame &f, gcac_calib_cfg *cfg)
     const int64_t c = std::abs(static_cast<int64_t>(cfg->hor_offset)) + (f.width + 1) / 2;
     const int64_t e = std::abs(static_cast<int64_t>(cfg->ver_offset)) + (f.height + 1) / 2;
     if (c > kMaxCentreDistance || e > kMaxCentreDistance) {
-        printf("%s: LINE: %d hor_offset %d / ver_offset %d put the centre beyond %lld of the frame's corners!\n",
-               "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset, static_cast<long long>(kMaxCentreDistance));
+        printf("%s: LINE: %d hor_offset %d / ver_offset %d put the centre beyond %lld of the corners of the width %d x "
+               "height %d frame!\n", "gcac_interp", __LINE__, cfg->hor_offset, cfg->ver_offset,
+               static_cast<long long>(kMaxCentreDistance), f.width, f.height);
         return -1;
     }
     const double aspect = cfg->aspect_ratio;
@@ -543,6 +576,8 @@ int gcac_interp(const uint16_t *frame, gcac_buffer *buffer, int32_t width, int32
                kMaxSide);
         return -1;
     }
+    if (!RecordTaken("gcac_interp", cfg) || !FrameTaken("gcac_interp", frame, Frame{width, height}))
+        return -1;
     try {
         return InterpolateInto(frame, buffer, Frame{width, height}, cfg);
     } catch (const std::bad_alloc &) {

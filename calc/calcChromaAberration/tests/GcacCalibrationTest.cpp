@@ -153,6 +153,8 @@ TEST(GcacCalibration, RefusesUnusableSizesAndFramesWithoutEdges)
         {"no height", &frame, 64, 0, "gcac_calib: LINE: %d invalid image size 64 x 0!\n"},
         {"negative width", &frame, -64, 48, "gcac_calib: LINE: %d invalid image size -64 x 48!\n"},
         {"too wide", &frame, 16385, 2, "gcac_calib: LINE: %d invalid image size 16385 x 2!\n"},
+        {"centre left of the frame", &frame, 64, 48, nullptr},
+        {"iterations beyond 500", &frame, 64, 48, "gcac_calib: LINE: %d ite_times 501 is outside 0..500!\n"},
         {"black frame", &black, 64, 48, "No edge column found for the start values!\n"},
         {"saturated frame", &saturated, 64, 48, nullptr},
     };
@@ -160,6 +162,10 @@ TEST(GcacCalibration, RefusesUnusableSizesAndFramesWithoutEdges)
         gcac_calib_cfg cfg = Defaults(scene, 0);
         cfg.width = c.width;
         cfg.height = c.height;
+        if (std::string(c.name) == "centre left of the frame")
+            cfg.hor_offset = -32;
+        if (std::string(c.name) == "iterations beyond 500")
+            cfg.ite_times = 501;
         const gcac_calib_cfg before = cfg;
         std::string out;
         EXPECT_EQ(Calibrate(*c.frame, &cfg, &out), -1) << c.name;

@@ -170,6 +170,18 @@ TEST(GcacCorrection, RefusesWhatItCannotCorrect)
     EXPECT_EQ(gcac_cor(frame.data(), &out.p, &small), 0);
     EXPECT_EQ(gcac_cor(nullptr, &out.p, &cfg), -1);
     EXPECT_EQ(gcac_cor(frame.data(), nullptr, &cfg), -1);
+    // Results beyond -256..255, a Bayer order beyond 0..3 and a black level beyond 12 bits.
+    for (const auto &change : std::vector<void (*)(gcac_calib_cfg &)>{
+             [](gcac_calib_cfg &c) { c.result.param_red[1] = 256; },
+             [](gcac_calib_cfg &c) { c.result.param_blue[2] = -257; },
+             [](gcac_calib_cfg &c) { c.bayer = 4; },
+             [](gcac_calib_cfg &c) { c.black_level[2] = 4096; }}) {
+        gcac_calib_cfg refused = cfg;
+        change(refused);
+        Planes kept(frame.size());
+        EXPECT_EQ(gcac_cor(frame.data(), &kept.p, &refused), -1);
+        EXPECT_EQ(kept.r, Planes(frame.size()).r);
+    }
 }
 
 struct Picture {

@@ -58,7 +58,7 @@ TEST(GcacSeparation, SplitsTheSamplesByColourAndClampsThem)
         cfg.black_level[1] = 20;
         cfg.black_level[2] = 30;
         cfg.black_level[3] = 40;
-        const std::vector<uint16_t> frame = {5, 100, 200, 300, 5000, 60000, 700, 800, 1, 2, 3, 4, 9, 10, 11, 12};
+        const std::vector<uint16_t> frame = {5, 100, 200, 300, 4000, 4095, 700, 800, 1, 2, 3, 4, 9, 10, 11, 12};
         InterpBuffer ib(4, 4);
         const uint8_t row[4] = {uint8_t(bayer), uint8_t(bayer ^ 1), uint8_t(bayer ^ 2), uint8_t(bayer ^ 3)};
         ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
@@ -66,8 +66,8 @@ TEST(GcacSeparation, SplitsTheSamplesByColourAndClampsThem)
             for (int x = 0; x < 4; ++x) {
                 const int i = y * 4 + x;
                 const int code = bayer ^ (((y & 1) << 1) | (x & 1));
-                // Samples are read as signed 16-bit: 60000 is negative and clamps to 0.
-                const int expected = std::clamp(int(int16_t(frame[i])) - cfg.black_level[code], 0, 4095);
+                // Samples below their black level clamp to 0.
+                const int expected = std::clamp(int(frame[i]) - cfg.black_level[code], 0, 4095);
                 EXPECT_EQ(ib.b.sep_r[i], code == 0 ? expected : 0) << bayer << " " << i;
                 EXPECT_EQ(ib.b.sep_g[i], code == 1 || code == 2 ? expected : 0) << bayer << " " << i;
                 EXPECT_EQ(ib.b.sep_b[i], code == 3 ? expected : 0) << bayer << " " << i;
@@ -79,14 +79,22 @@ TEST(GcacSeparation, SplitsTheSamplesByColourAndClampsThem)
         const int16_t *planes[4] = {ib.b.sep_r, ib.b.sep_g, ib.b.sep_g, ib.b.sep_b};
         EXPECT_EQ(planes[bayer][0], 5) << bayer;
         EXPECT_EQ(separate_rgb(nullptr, &ib.b, row, &cfg), -1);
-        // Black levels at the ends of their field clamp without overflowing the difference.
+        // Black levels outside the 12-bit range, a sample beyond it and an unknown Bayer order are
+        // refused, the planes left as they were.
         cfg.blc_enable = 1;
-        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = INT32_MIN;
-        ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
-        EXPECT_EQ(planes[bayer][0], 4095) << bayer;
-        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = INT32_MAX;
-        ASSERT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), 0);
-        EXPECT_EQ(planes[bayer][0], 0) << bayer;
+        for (int32_t level : {INT32_MIN, -1, 4096, INT32_MAX}) {
+            cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = level;
+            EXPECT_EQ(separate_rgb(frame.data(), &ib.b, row, &cfg), -1) << level;
+            EXPECT_EQ(planes[bayer][0], 5) << bayer;
+        }
+        cfg.black_level[0] = cfg.black_level[1] = cfg.black_level[2] = cfg.black_level[3] = 0;
+        std::vector<uint16_t> beyond = frame;
+        beyond.back() = 4096;
+        EXPECT_EQ(separate_rgb(beyond.data(), &ib.b, row, &cfg), -1);
+        gcac_calib_cfg unknownOrder = cfg;
+        unknownOrder.bayer = 4;
+        EXPECT_EQ(separate_rgb(frame.data(), &ib.b, row, &unknownOrder), -1);
+        EXPECT_EQ(planes[bayer][0], 5) << bayer;
     }
 }
 

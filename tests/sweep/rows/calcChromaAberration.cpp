@@ -27,6 +27,23 @@ double Checker(std::size_t i)
     return ((x / 8 + y / 8) % 2) != 0 ? 3000 : 500;
 }
 
+// A parameter's value, or the valid one of the rows that do not have it.
+long long WholeOr(const sweep::Args &a, const std::string &name, long long valid)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.whole;
+    return valid;
+}
+
+sweep::Fill FillOr(const sweep::Args &a, const std::string &name)
+{
+    for (const auto &value : a.values)
+        if (value.first == name)
+            return value.second.fill;
+    return sweep::Fill::Valid;
+}
+
 // The record as the calibration tool fills it, with the row's size, Bayer order and mode.
 gcac_calib_cfg ConfigOf(const sweep::Args &a)
 {
@@ -38,32 +55,55 @@ gcac_calib_cfg ConfigOf(const sweep::Args &a)
     cfg.dir_thr = 4;
     cfg.red_scale = cfg.blue_scale = 1;
     cfg.edge_var_thr = cfg.var_map_thd = 2000;
-    cfg.calib_mode = int32_t(a.whole("calib_mode"));
+    cfg.calib_mode = int32_t(WholeOr(a, "calib_mode", 1));
     cfg.width = int32_t(a.extent("image").width);
     cfg.height = int32_t(a.extent("image").height);
     cfg.bit_depth = 12;
-    cfg.ite_times = int32_t(a.whole("ite_times"));
+    cfg.ite_times = int32_t(WholeOr(a, "ite_times", 30));
     cfg.blc_enable = 1;
     for (int32_t &level : cfg.black_level)
-        level = int32_t(a.whole("black_level"));
-    cfg.bayer = int32_t(a.whole("bayer"));
-    cfg.hor_offset = int32_t(a.whole("hor_offset"));
+        level = int32_t(WholeOr(a, "black_level", 200));
+    cfg.bayer = int32_t(WholeOr(a, "bayer", 1));
+    cfg.hor_offset = int32_t(WholeOr(a, "hor_offset", 0));
     const int32_t start[3] = {5, 6, 7};
     std::copy(start, start + 3, cfg.init_red);
     std::copy(start, start + 3, cfg.init_blue);
     return cfg;
 }
 
-void ConfigParams(sweep::Row &row)
+// The frame's sides, up to the library's 16384 (a frame of 9 pixels or fewer a side keeps the
+// calibration's start values, as the calibration defines).
+constexpr double kLargestSide = 16384;
+// The aberration centre lies within 4196 pixels of the frame's corners (the radius normalisation's reach).
+constexpr double kLargestOffset = 4196 - kWidth / 2;
+
+void BlackLevelAndBayer(sweep::Row &row)
+{
+    // A 12-bit sensor's black level.
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black_level"}).domain(0, 4095);
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"}).codes({0, 1, 2, 3});
+}
+
+// The record's fields a call reads; the search's mode and iteration count only the calibration.
+void ConfigParams(sweep::Row &row, bool calibration)
 {
     row.frame("frame", kBits).field({"edge", "frame", "data"});
-    row.size("image", kWidth, kHeight).field({"width", "height", "size"});
-    // Mode 1 starts from preset values (mode 0 looks for edges a checker of the row's size need not hold).
-    row.whole("calib_mode", sweep::Kind::Choice, 1).upTo(1).field({"calib_mode", "edge", "start"});
-    row.whole("ite_times", sweep::Kind::Count, 30).field({"ite_times"});
-    row.whole("black_level", sweep::Kind::Whole, 200).field({"black_level"});
-    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"});
-    row.whole("hor_offset", sweep::Kind::Coordinate, 0).field({"hor_offset", "centre", "center", "norm"});
+    row.size("image", kWidth, kHeight).field({"width", "height", "size"}).domain(1, kLargestSide);
+    if (calibration) {
+        // Mode 1 starts from preset values (mode 0 looks for edges a checker of the row's size need not hold).
+        row.whole("calib_mode", sweep::Kind::Choice, 1).upTo(1).field({"calib_mode", "edge", "start"})
+            .anyValue("0 estimates the start values from edges and every other value takes the presets, as the "
+                      "calibration tool gives it");
+        // The calibration tool's iteration count.
+        row.whole("ite_times", sweep::Kind::Count, 30).field({"ite_times"}).domain(0, 500);
+    }
+    BlackLevelAndBayer(row);
+    // The calibration's centre lies within the frame; the block's within reach of the normalisation.
+    const double lowestOffset = calibration ? -(kWidth / 2 - 1) : -kLargestOffset;
+    const double highestOffset = calibration ? kWidth / 2 : kLargestOffset;
+    row.whole("hor_offset", sweep::Kind::Coordinate, 0).field({"hor_offset", "centre", "center", "norm"})
+        .domain(lowestOffset, highestOffset)
+        .without({"UINT_MAX"}, "hor_offset is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
     row.deadlineSeconds = 60;
 }
 
@@ -104,7 +144,9 @@ gcac_calib_result ValidNormalisation()
 
 SWEEP_ROW(calcChromaAberration, "gcac_version")
 {
-    row.whole("size", sweep::Kind::Buffer, 128).field({"size", "version"});
+    row.whole("size", sweep::Kind::Buffer, 128).field({"size", "version"}).domain(1, UINT32_MAX)
+        .without({"-1", "INT_MIN", "above high bound"},
+                 "the size is an unsigned 32-bit argument, in which -1, INT_MIN and 2^32 are UINT_MAX, 2^31 and 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::size_t size = std::size_t(std::clamp<long long>(a.whole("size"), 0, 128));
         std::vector<char> text(129, 'x');
@@ -119,7 +161,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_version")
 
 SWEEP_ROW(calcChromaAberration, "allocate_buffer")
 {
-    row.size("image", kWidth, kHeight).field({"width", "height"});
+    row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_buffer buffer;
         std::memset(&buffer, 0x5A, sizeof buffer);
@@ -150,8 +192,8 @@ SWEEP_ROW(calcChromaAberration, "clear_buffer")
 
 SWEEP_ROW(calcChromaAberration, "allocate_interp_buffer")
 {
-    row.size("image", kWidth, kHeight).field({"width", "height"});
-    row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"});
+    row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide);
+    row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"}).domain(1, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_interp_buffer buffer;
         std::memset(&buffer, 0x5A, sizeof buffer);
@@ -182,7 +224,7 @@ SWEEP_ROW(calcChromaAberration, "clear_interp_buffer")
 
 SWEEP_ROW(calcChromaAberration, "gcac_calib")
 {
-    ConfigParams(row);
+    ConfigParams(row, true);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         std::memset(&cfg.result, 0x5A, sizeof cfg.result);
@@ -201,8 +243,9 @@ SWEEP_ROW(calcChromaAberration, "gcac_calib")
 
 SWEEP_ROW(calcChromaAberration, "gcac_cor")
 {
-    ConfigParams(row);
-    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"});
+    ConfigParams(row, false);
+    row.whole("param", sweep::Kind::Whole, 3).field({"param", "norm"}).domain(-256, 255)
+        .without({"INT_MIN", "INT_MAX", "UINT_MAX"}, "param_red and param_blue are 16-bit fields, in which these are 0 and -1");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         // The normalisation the library computes for the valid frame, and a small magnification.
@@ -241,11 +284,11 @@ struct Prepared {
     Prepared(const sweep::Args &a, int32_t border)
     {
         cfg = ConfigOf(a);
-        if (cfg.width > 0 && cfg.height > 0 && cfg.width <= 256 && cfg.height <= 256) {
+        if (cfg.width > 0 && cfg.height > 0 && cfg.width <= 16384 && cfg.height <= 16384) {
             width = cfg.width;
             height = cfg.height;
         }
-        frame = sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(width) * height, kBits, Checker);
+        frame = sweep::SamplesAs<uint16_t>(FillOr(a, "frame"), std::size_t(width) * height, kBits, Checker);
         allocate_interp_buffer(&buffer, width, height, border, border);
         for (int i = 0; i < 4; ++i)
             bayerRow[i] = uint8_t((cfg.bayer & 3) ^ i);
@@ -254,17 +297,15 @@ struct Prepared {
     std::size_t Pixels() const { return std::size_t(width) * height; }
 };
 
-void SizeParams(sweep::Row &row)
+// The record's frame size, which the preparation pieces take the buffer's planes to have.
+void ImageParam(sweep::Row &row)
 {
-    row.frame("frame", kBits).field({"frame"});
-    row.size("image", kWidth, kHeight).field({"width", "height", "size"});
-    row.whole("black_level", sweep::Kind::Whole, 200);
-    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
-    // Not read by the preparation pieces: their valid values only.
-    row.whole("calib_mode", sweep::Kind::Choice, 1).without({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX", "highest + 1"});
-    row.whole("ite_times", sweep::Kind::Count, 30).without({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
-    row.whole("hor_offset", sweep::Kind::Coordinate, 0).without({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
+    row.size("image", kWidth, kHeight).field({"width", "height", "size"}).domain(1, kLargestSide);
 }
+
+// The border of the caller's bordered planes, whose size no argument gives.
+constexpr const char *kCallersBorder = "the border of the caller's planes, which no argument sizes: the call takes the "
+                                       "border they have";
 
 bool Within12Bits(const uint16_t *samples, std::size_t count)
 {
@@ -302,7 +343,9 @@ struct BorderedPlanes {
 
 SWEEP_ROW(calcChromaAberration, "separate_rgb")
 {
-    SizeParams(row);
+    row.frame("frame", kBits).field({"frame"});
+    ImageParam(row);
+    BlackLevelAndBayer(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         c.output(p.buffer.sep_g, p.Pixels() * 2, "sep_g");
@@ -317,10 +360,11 @@ SWEEP_ROW(calcChromaAberration, "separate_rgb")
 
 SWEEP_ROW(calcChromaAberration, "mirror_cac_calib")
 {
-    SizeParams(row);
+    ImageParam(row);
     // The bordered planes are the caller's, (W + 2 border) x (H + 2 border): 2^31 - 1 would be
     // planes of exabytes.
-    row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"}).without({"INT_MAX"});
+    row.whole("border", sweep::Kind::Count, 2).field({"border_x", "border_y"}).anyValue(kCallersBorder)
+        .without({"INT_MAX"}, "a border of 2^31 - 1 would be planes of exabytes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         const int32_t border = int32_t(a.whole("border"));
@@ -335,8 +379,9 @@ SWEEP_ROW(calcChromaAberration, "mirror_cac_calib")
 
 SWEEP_ROW(calcChromaAberration, "cac_white_balance")
 {
-    SizeParams(row);
-    row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).without({"INT_MAX"});
+    ImageParam(row);
+    row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).anyValue(kCallersBorder)
+        .without({"INT_MAX"}, "a border of 2^31 - 1 would be planes of exabytes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         const int32_t border = int32_t(a.whole("border"));
@@ -351,9 +396,11 @@ SWEEP_ROW(calcChromaAberration, "cac_white_balance")
 SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
 {
     // The plane is the caller's (its length is not passed): an index of 2^31 - 1 lies beyond any.
-    row.whole("index", sweep::Kind::Coordinate, kWidth + 5).field({"index"}).without({"INT_MAX"});
-    row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"});
-    row.text("name", sweep::Kind::Text, "G");
+    row.whole("index", sweep::Kind::Coordinate, kWidth + 5).field({"index"})
+        .anyValue("a sample of the caller's plane, whose length is not passed")
+        .without({"INT_MAX"}, "the plane's length is not passed: an index of 2^31 - 1 lies beyond any");
+    row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"}).anyValue("the row length of the caller's plane, whose length is not passed");
+    row.text("name", sweep::Kind::Text, "G").anyValue("G takes the five-point filter and every other name the nine-point one");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int32_t index = int32_t(a.whole("index"));
         const int32_t rowLength = int32_t(a.whole("row_length"));
@@ -381,8 +428,9 @@ SWEEP_ROW(calcChromaAberration, "get_cac_filter_value")
 
 SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 {
-    SizeParams(row);
-    row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"});
+    ImageParam(row);
+    // The direction index reads the buffer's planes, bordered by 1.
+    row.whole("border", sweep::Kind::Count, 1).field({"border_x", "border_y"}).codes({1});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepared p(a, 1);
         separate_rgb(p.frame.data(), &p.buffer, p.bayerRow, &p.cfg);
@@ -401,7 +449,7 @@ SWEEP_ROW(calcChromaAberration, "cac_ind_sci5x5")
 
 SWEEP_ROW(calcChromaAberration, "gcac_interp")
 {
-    ConfigParams(row);
+    ConfigParams(row, false);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gcac_calib_cfg cfg = ConfigOf(a);
         const bool held = cfg.width > 0 && cfg.height > 0 && cfg.width <= 256 && cfg.height <= 256;
@@ -426,8 +474,12 @@ SWEEP_ROW(calcChromaAberration, "gcac_interp")
 
 SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
 {
-    row.size("image", kWidth, kHeight).field({"width", "height"});
-    row.whole("border", sweep::Kind::Count, 2).field({"border_rows", "border_cols"});
+    // The sides are 16-bit arguments and the borders 8-bit ones.
+    const char *narrow = "the sides are 16-bit and the borders 8-bit arguments: wider values are others in them";
+    row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, 65535)
+        .without({"-1 x -1", "2^20 wide", "2^20 high", "INT_MAX x INT_MAX", "width above high bound", "height above high bound"}, narrow);
+    row.whole("border", sweep::Kind::Count, 2).field({"border_rows", "border_cols"}).domain(0, 255)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, narrow);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint16_t width = uint16_t(a.extent("image").width);
         const uint16_t height = uint16_t(a.extent("image").height);
@@ -459,11 +511,20 @@ SWEEP_ROW(calcChromaAberration, "gcac_raw_extend")
 
 SWEEP_ROW(calcChromaAberration, "variance_cal")
 {
-    row.whole("x", sweep::Kind::Coordinate, 10).field({"x"});
-    row.whole("y", sweep::Kind::Coordinate, 10).field({"y"});
-    row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"});
-    row.whole("low_threshold", sweep::Kind::Whole, 10);
-    row.whole("high_threshold", sweep::Kind::Whole, 1000000);
+    // x, y and the row length are 16-bit arguments, the thresholds 32-bit unsigned ones.
+    const char *narrow16 = "x, y and the row length are 16-bit arguments: wider values are others in them";
+    const std::vector<std::string> beyond16 = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};
+    row.whole("x", sweep::Kind::Coordinate, 10).field({"x"}).domain(0, 65535).without(beyond16, narrow16);
+    row.whole("y", sweep::Kind::Coordinate, 10).field({"y"}).domain(0, 65535).without(beyond16, narrow16);
+    row.whole("row_length", sweep::Kind::Count, kWidth).field({"row_length"}).domain(1, 65535).without(beyond16, narrow16);
+    const char *narrow32 = "the thresholds are unsigned 32-bit arguments: -1 and INT_MIN are UINT_MAX and 2^31 in them";
+    row.whole("low_threshold", sweep::Kind::Whole, 10).field({"low_threshold", "threshold"}).domain(0, UINT32_MAX)
+        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, narrow32);
+    row.whole("high_threshold", sweep::Kind::Whole, 1000000).field({"high_threshold", "threshold"}).domain(0, UINT32_MAX)
+        .without({"-1", "INT_MIN", "below low bound", "above high bound"}, narrow32);
+    row.group("the column within its row", {"x", "row_length"}, [](const sweep::Args &a) {
+        return a.whole("x") < a.whole("row_length");
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint16_t x = uint16_t(a.whole("x"));
         const uint16_t y = uint16_t(a.whole("y"));
@@ -486,7 +547,9 @@ SWEEP_ROW(calcChromaAberration, "bmp_show")
 {
     // The planes and the picture are the caller's, width x height each: sides of 2^31 and more
     // would be buffers of exabytes.
-    row.size("image", kWidth, kHeight).field({"width", "height"}).without({"-1 x -1", "INT_MAX x INT_MAX"});
+    row.size("image", kWidth, kHeight).field({"width", "height"}).domain(1, kLargestSide)
+        .without({"-1 x -1", "INT_MAX x INT_MAX"}, "the caller's planes and picture are width x height each, which no "
+                                                 "argument sizes: sides of 2^31 and more would be exabytes");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint32_t w = uint32_t(a.extent("image").width);
         const uint32_t h = uint32_t(a.extent("image").height);
