@@ -101,6 +101,11 @@ TbxIspCalibrationMainWin::TbxIspCalibrationMainWin(QWidget *parent)
     , m_ui(std::make_unique<Ui::TbxIspCalibrationMainWin>())
 {
     m_ui->setupUi(this);
+    // The progress bar's room stays while it is hidden, so that a busy tool does not grow the
+    // window past its screen.
+    QSizePolicy keep = m_ui->progressBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_ui->progressBar->setSizePolicy(keep);
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
     m_rawTable = m_ui->rawTableWidget;
     if (!InitCalibPages())

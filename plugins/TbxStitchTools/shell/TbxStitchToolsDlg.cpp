@@ -122,6 +122,10 @@ void TbxStitchToolsDlg::SetupForm()
     m_progressBar->setMinimumSize(831, 20);
     m_progressBar->setMaximum(0);
     m_progressBar->setValue(-1);
+    // Its room stays while it is hidden, so that a busy tool does not grow past its screen.
+    QSizePolicy keep = m_progressBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_progressBar->setSizePolicy(keep);
     status->addWidget(m_progressBar);
     grid->addLayout(status, 1, 0);
     setCentralWidget(central);

@@ -50,6 +50,11 @@ void TbxFocusSimulatorDlg::SetupUi()
     progress->setMinimum(0);
     progress->setMaximum(0);
     progress->setValue(-1);
+    // Its row stays while it is hidden, so that a calculation does not grow the window past the
+    // room it was placed in.
+    QSizePolicy keep = progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keep);
     grid->addWidget(progress, 1, 0);
     setCentralWidget(central);
 

@@ -331,11 +331,12 @@ bool TbxGrabberDlg::ReadWord(const QLineEdit *edit, const QString &name, quint32
 bool TbxGrabberDlg::ReadJpegStitchParam(TbxJpegStitchParam &param) const
 {
     const TbxGrabberForm &ui = *m_ui;
+    // The fields start at -1, no source in that entry, which the board takes as 0.
     for (int i = 0; i < 8; ++i) {
         qint64 sequence = 0;
-        if (!ReadField(ui.edJpegAvsSeq[i], QStringLiteral("Sequence %1").arg(i), 0, 255, sequence))
+        if (!ReadField(ui.edJpegAvsSeq[i], QStringLiteral("Sequence %1").arg(i), -1, 255, sequence))
             return false;
-        param.sequence[i] = quint8(sequence);
+        param.sequence[i] = quint8(std::max<qint64>(sequence, 0));
     }
     if (!ReadWord(ui.edJpegAvsGroup, QStringLiteral("Group"), param.group))
         return false;

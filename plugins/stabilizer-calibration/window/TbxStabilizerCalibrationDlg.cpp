@@ -20,6 +20,9 @@ TbxStabilizerCalibrationDlg::TbxStabilizerCalibrationDlg(QWidget *parent)
     , m_ui(std::make_unique<Ui::TbxStabilizerCalibrationDlg>())
 {
     m_ui->setupUi(this);
+    // The status strip keeps the progress bar's height while the bar is hidden, so that a
+    // calibration does not grow the window past its screen.
+    m_ui->splitter->setMinimumHeight(m_ui->progressBar->minimumHeight());
     setWindowTitle(TbxDebugManager::getInstance()->GetDialogTitle(windowTitle()));
 }
 

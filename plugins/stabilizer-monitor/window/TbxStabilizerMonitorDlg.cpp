@@ -57,6 +57,10 @@ void TbxStabilizerMonitorDlg::SetupForm()
     m_form->progressBar->setOrientation(Qt::Horizontal);
     m_form->progressBar->setInvertedAppearance(true);
     m_form->progressBar->setFormat(QString());
+    // Its room stays while it is hidden, so that a running stream does not grow the window.
+    QSizePolicy keep = m_form->progressBar->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_form->progressBar->setSizePolicy(keep);
     m_form->horizontalLayout->addWidget(m_form->progressBar);
     m_form->gridLayout->addWidget(m_form->widgetStatus, 1, 0);
 }

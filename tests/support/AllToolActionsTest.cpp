@@ -1,0 +1,420 @@
+// Every tool's actions pressed as a new user presses them, with the settings the tool starts with,
+// on the emulated board: each button of each page, also after each choice of a mode (every item
+// of a combo box, every radio button, every check box flipped) beside it. No action refuses a
+// value that the tool itself put in a field, and after each the tool window (and every dialog it
+// opens) still fits the screen below a title bar. Dialogs of the program are accepted as they open, file dialogs
+// that ask for a folder or a file to write get one of the test's, those that ask for a file to read
+// are cancelled, and message boxes are answered OK (else No, else Cancel).
+#include "OrbComponent.h"
+#include "OrbComponentInternal.h"
+#include "OrbComponentManager.h"
+
+#include "EmulatorLink.h"
+#include "EmulatorServices.h"
+#include "TemplateTable.h"
+#include "TestWait.h"
+#include "ToolScreens.h"
+#include "WorkFolder.h"
+#include "comm/Communicator.h"
+#include "util/TbxDialogSeam.h"
+#include "util/TbxFormFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+// How long an action may keep its button disabled while it runs before the walk goes on, and how
+// long the board must have had nothing to do for an action that leaves its button disabled.
+constexpr int ACTION_MS = 5000;
+constexpr int IDLE_MS = 300;
+// The offscreen platform draws no frame: the windows keep clear of a window manager's title bar,
+// so that a window that grows by less than the bar is seen leaving the screen.
+constexpr int TITLE_BAR = 24;
+
+// The number reader's refusal of a field's text: "<field>: "<text>" is not a ...".
+bool IsRefusal(const QString &text)
+{
+    static const QRegularExpression refusal(QStringLiteral("\"[^\"]*\" is not an? "));
+    return refusal.match(text).hasMatch();
+}
+
+// Buttons that end the window or the action instead of starting one.
+bool Ends(const QAbstractButton &button)
+{
+    static const QStringList ending = {QStringLiteral("Close"), QStringLiteral("Exit"), QStringLiteral("Quit"),
+                                       QStringLiteral("Cancel"), QStringLiteral("OK"), QStringLiteral("Ok")};
+    return ending.contains(button.text().remove(QLatin1Char('&')).trimmed());
+}
+
+// Parts of composite widgets (views, combo and spin boxes, tab bars) that their owner works itself.
+bool InsideComposite(const QWidget &widget)
+{
+    for (const QWidget *w = widget.parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QComboBox *>(w) ||
+            qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QTabBar *>(w))
+            return true;
+    }
+    return false;
+}
+
+// The children of root of that class, held so that one deleted by an earlier action is skipped.
+template <typename T>
+QList<QPointer<T>> Held(const QWidget &root)
+{
+    QList<QPointer<T>> held;
+    for (T *child : root.findChildren<T *>())
+        held << QPointer<T>(child);
+    return held;
+}
+
+bool Usable(const QWidget &widget) { return widget.isVisible() && widget.isEnabled() && !InsideComposite(widget); }
+
+QString Name(const QWidget &widget)
+{
+    if (!widget.objectName().isEmpty())
+        return widget.objectName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget))
+        return button->text();
+    return QLatin1String(widget.metaObject()->className());
+}
+
+QMessageBox::StandardButton AnswerOf(const TbxDialogSeam::Request &request)
+{
+    for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::No, QMessageBox::Cancel}) {
+        if (request.buttons & button)
+            return button;
+    }
+    return request.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : request.defaultButton;
+}
+
+// The OK of a dialog: its button box's accepting button, else a push button reading OK.
+QAbstractButton *AcceptButton(QDialog &dialog)
+{
+    for (QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                return button;
+        }
+    }
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        const QString text = button->text().remove(QLatin1Char('&')).trimmed();
+        if (text.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
+            return button;
+    }
+    return nullptr;
+}
+
+class ActionWalk
+{
+public:
+    ActionWalk(QWidget &window, const QString &tool, const QRect &screen, const QString &folder)
+        : m_window(window), m_tool(tool), m_screen(screen), m_folder(folder),
+          m_answers([this](const TbxDialogSeam::Request &request) { return Answer(request); })
+    {
+        // A dialog or menu run outside the seam is closed, so that the walk goes on.
+        m_stray.setInterval(50);
+        QObject::connect(&m_stray, &QTimer::timeout, [this]() { CloseStray(); });
+        m_stray.start();
+    }
+
+    // Every page reached by choosing each tab or stacked page in turn, nested ones depth first.
+    void Walk()
+    {
+        ExpectFits(m_window, m_tool + QStringLiteral(" as placed"));
+        WalkPages(m_window, QString());
+    }
+
+private:
+    void WalkPages(QWidget &root, const QString &where)
+    {
+        PressOnPage(where);
+        for (QStackedWidget *stack : root.findChildren<QStackedWidget *>()) {
+            if (!stack->isVisible() || Outer(*stack) != &root || InsideComposite(*stack))
+                continue;
+            const int kept = stack->currentIndex();
+            for (int i = 0; i < stack->count(); ++i) {
+                if (m_window.isHidden())
+                    return;
+                Choose(*stack, i);
+                WalkPages(*stack->widget(i), where + QStringLiteral(" > ") + PageName(*stack, i));
+            }
+            Choose(*stack, kept);
+        }
+    }
+
+    // The nearest stack page (or the window) holding the stack.
+    QWidget *Outer(const QStackedWidget &stack) const
+    {
+        const QWidget *inner = &stack;
+        for (QWidget *w = stack.parentWidget(); w; inner = w, w = w->parentWidget()) {
+            if (qobject_cast<QStackedWidget *>(w))
+                return const_cast<QWidget *>(inner);
+            if (w == &m_window)
+                return w;
+        }
+        return nullptr;
+    }
+
+    static void Choose(QStackedWidget &stack, int index)
+    {
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack.parentWidget()))
+            tabs->setCurrentIndex(index);
+        else
+            stack.setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+
+    static QString PageName(const QStackedWidget &stack, int index)
+    {
+        if (const auto *tabs = qobject_cast<const QTabWidget *>(stack.parentWidget()))
+            return tabs->tabText(index);
+        return stack.widget(index)->objectName();
+    }
+
+    // The page's buttons with its settings as they are, then after each choice of a mode.
+    void PressOnPage(const QString &where)
+    {
+        PressButtons(m_window, where);
+        for (const QPointer<QComboBox> &combo : Held<QComboBox>(m_window)) {
+            if (!combo || !Usable(*combo) || m_varied.count(combo))
+                continue;
+            m_varied.insert(combo);
+            const int kept = combo->currentIndex();
+            for (int i = 0; combo && i < combo->count(); ++i) {
+                if (i == kept || !Usable(*combo))
+                    continue;
+                combo->setCurrentIndex(i);
+                PressButtons(*combo->parentWidget(),
+                             where + QStringLiteral(" (%1: %2)").arg(Name(*combo), combo->itemText(i)));
+            }
+            if (combo && combo->isEnabled())
+                combo->setCurrentIndex(kept);
+        }
+        for (const QPointer<QAbstractButton> &box : Held<QAbstractButton>(m_window)) {
+            if (!box || !(qobject_cast<QCheckBox *>(box) || qobject_cast<QRadioButton *>(box)) || !Usable(*box) ||
+                m_varied.count(box) || (qobject_cast<QRadioButton *>(box) && box->isChecked()))
+                continue;
+            m_varied.insert(box);
+            const bool radio = qobject_cast<QRadioButton *>(box);
+            QList<QPointer<QRadioButton>> checked;
+            for (const QPointer<QRadioButton> &other : Held<QRadioButton>(*box->parentWidget())) {
+                if (radio && other->isChecked())
+                    checked << other;
+            }
+            const QPointer<QWidget> group = box->parentWidget();
+            const QString mode = Name(*box);
+            box->click();
+            if (box && group)
+                PressButtons(*group, where + QStringLiteral(" (%1 %2)").arg(mode, box->isChecked() ? "on" : "off"));
+            if (box && !radio && box->isEnabled())
+                box->click();
+            for (const QPointer<QRadioButton> &other : checked) {
+                if (other && other->isEnabled())
+                    other->click();
+            }
+        }
+    }
+
+    void PressButtons(QWidget &scope, const QString &where)
+    {
+        for (const QPointer<QAbstractButton> &button : Held<QAbstractButton>(scope)) {
+            if (m_window.isHidden())
+                return;
+            if (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
+                Press(*button, where);
+        }
+    }
+
+    void Press(QAbstractButton &button, const QString &where)
+    {
+        auto *push = qobject_cast<QPushButton *>(&button);
+        auto *tool = qobject_cast<QToolButton *>(&button);
+        if (!Usable(button) || button.isCheckable() || Ends(button) || (push && push->menu()) ||
+            (tool && tool->menu()))
+            return;
+        const QString what = m_tool + where + QStringLiteral(" > ") + Name(button);
+        m_action = what;
+        const size_t shown = m_boxes.size();
+        QPointer<QAbstractButton> pressed(&button);
+        button.click();
+        Communicator *comm = Communicator::GetInstance();
+        // Done once its button is enabled again, or once the board has had nothing to do for a while
+        // (a start that leaves its button disabled until a stop).
+        QElapsedTimer idle;
+        WaitUntil(
+            [&]() {
+                if (pressed.isNull() || pressed->isEnabled())
+                    return true;
+                if (!comm->IsReadFinished())
+                    idle.invalidate();
+                else if (!idle.isValid())
+                    idle.start();
+                return idle.isValid() && idle.elapsed() > IDLE_MS;
+            },
+            ACTION_MS);
+        QApplication::processEvents();
+        for (size_t i = shown; i < m_boxes.size(); ++i) {
+            if (IsRefusal(m_boxes[i]))
+                ADD_FAILURE() << what.toStdString() << " refuses a value the tool gave: " << m_boxes[i].toStdString();
+        }
+        ExpectFits(m_window, what);
+    }
+
+    void ExpectFits(const QWidget &window, const QString &what) const
+    {
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(m_screen.contains(frame))
+            << what.toStdString() << ": the window (" << frame.x() << ", " << frame.y() << " " << frame.width()
+            << " x " << frame.height() << ") leaves the screen of " << m_screen.width() << " x " << m_screen.height();
+    }
+
+    TbxDialogSeam::Answer Answer(const TbxDialogSeam::Request &request)
+    {
+        TbxDialogSeam::Answer answer;
+        switch (request.kind) {
+        case TbxDialogSeam::MessageBox:
+            m_boxes.push_back(request.title + QStringLiteral(": ") + request.text);
+            answer.button = AnswerOf(request);
+            break;
+        case TbxDialogSeam::ModalDialog:
+            answer.accepted = AcceptAsOpened(*request.dialog);
+            break;
+        case TbxDialogSeam::SaveFileName:
+        case TbxDialogSeam::FileDialog:
+            if (request.fileMode == QFileDialog::Directory) {
+                answer.accepted = true;
+                answer.selected = QStringList{m_folder};
+            } else if (request.kind == TbxDialogSeam::SaveFileName || request.acceptMode == QFileDialog::AcceptSave) {
+                answer.accepted = true;
+                answer.selected = QStringList{QDir(m_folder).filePath(QStringLiteral("saved"))};
+            }
+            break;
+        }
+        return answer;
+    }
+
+    // Presses the dialog's OK with the settings it opened with; a dialog that stays open is rejected.
+    bool AcceptAsOpened(QDialog &dialog)
+    {
+        QPointer<QDialog> open(&dialog);
+        const QString what = m_action + QStringLiteral(" > ") + dialog.windowTitle();
+        QTimer::singleShot(0, &dialog, [this, open, what]() {
+            // Qt centres a dialog over its parent on the screen it knows: only its size is the dialog's.
+            const QSize size = open->frameGeometry().size();
+            EXPECT_TRUE(size.width() <= m_screen.width() && size.height() <= m_screen.height())
+                << what.toStdString() << ": " << size.width() << " x " << size.height() << " on a screen of "
+                << m_screen.width() << " x " << m_screen.height();
+            if (QAbstractButton *ok = AcceptButton(*open)) {
+                const size_t shown = m_boxes.size();
+                ok->click();
+                for (size_t i = shown; i < m_boxes.size(); ++i) {
+                    if (IsRefusal(m_boxes[i]))
+                        ADD_FAILURE() << what.toStdString() << " refuses a value the dialog gave: "
+                                      << m_boxes[i].toStdString();
+                }
+            }
+            if (open && open->isVisible())
+                open->reject();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void CloseStray()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && !m_strayFound.count(dialog)) {
+            // Given time to be accepted by the seam's answer first.
+            m_strayFound.insert(dialog);
+            return;
+        }
+        if (dialog)
+            dialog->reject();
+    }
+
+    QWidget &m_window;
+    QString m_tool;
+    QRect m_screen;
+    QString m_folder;
+    QString m_action;
+    std::vector<QString> m_boxes;
+    std::set<QObject *> m_varied;
+    std::set<QObject *> m_strayFound;
+    QTimer m_stray;
+    TbxDialogSeam::ScopedResponder m_answers;
+};
+
+class AllToolActions : public testing::TestWithParam<ToolScreen>
+{
+protected:
+    static void SetUpTestSuite() { EmulatorLink::Prepare(); }
+};
+
+} // namespace
+
+TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
+{
+    const QRect screen = GetParam().area;
+    const QRect desktop = screen.adjusted(0, TITLE_BAR, 0, 0);
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    const WorkFolder work;
+    ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
+    EmulatorLink link;
+    const EmulatorServices services{EmulatorServices::Options()};
+    services.Install(link.board);
+    ASSERT_TRUE(link.OpenNetwork());
+    const QString folder = work.FilePath(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    OrbComponentManager manager;
+    manager.ScanComponents();
+    ASSERT_EQ(manager.components.size(), 19); // every tool of the Plugins folder
+    QWidget shell;
+    QRect main(0, 0, 900, 500);
+    main.moveCenter(screen.center());
+    shell.setGeometry(main);
+    shell.show();
+    for (OrbComponentInternal *record : manager.components) {
+        OrbComponent *component = record->component;
+        const QString tool = component->name;
+        SCOPED_TRACE(tool.toStdString());
+        ASSERT_TRUE(component->Initialize());
+        QPointer<QWidget> window = component->GetMainWidget(nullptr);
+        ASSERT_FALSE(window.isNull());
+        TbxFormFit::PlaceWindow(*window, &shell, desktop);
+        window->showNormal();
+        QApplication::processEvents();
+        ActionWalk(*window, tool, desktop, folder).Walk();
+        component->Release();
+    }
+    manager.UnloadComponents();
+    link.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AllToolActions, testing::ValuesIn(kToolScreens),
+                         [](const testing::TestParamInfo<ToolScreen> &info) { return std::string(info.param.name); });
