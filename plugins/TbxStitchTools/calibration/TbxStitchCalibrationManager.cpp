@@ -36,11 +36,23 @@ constexpr int kPathBufferSize = 512;
 // Image numbers have at least two digits: 00..99, then 100..199.
 QString Number(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-bool LoadsLargeEnough(const QString &path)
+// What keeps the frame at path from a calibration, after its name; empty when it loads at
+// 400 x 400 pixels or more.
+QString FrameFault(const QString &path)
 {
+    const QString file = QFile::decodeName(QFile::encodeName(path));
+    QString reason;
+    if (TbxBoundedRead::Check(file, TbxBoundedRead::IMAGE_FILE_BYTES, &reason) != TbxBoundedRead::READ)
+        return QStringLiteral(" cannot be read: %1").arg(reason);
     QImage image;
-    return TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image)
-        && image.width() >= kMinImageSize && image.height() >= kMinImageSize;
+    if (!image.load(file))
+        return QStringLiteral(" cannot be read as an image.");
+    if (image.width() < kMinImageSize || image.height() < kMinImageSize)
+        return QStringLiteral(" is %1 x %2 pixels, smaller than %3 x %3.")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(kMinImageSize);
+    return QString();
 }
 
 bool Loads(const QString &path)
@@ -213,10 +225,8 @@ bool TbxStitchCalibrationManager::PrepareCalibration()
         SetError(QStringLiteral("Route count does not match the files in the directory."));
         return false;
     }
-    if (!CheckImageSizes()) {
-        SetError(QStringLiteral("The image size is too small. Please select another folder"));
+    if (!CheckImageSizes())
         return false;
-    }
     if (!WriteJobConfig()) {
         if (m_lastError.isEmpty())
             SetError(QStringLiteral("Failed to create configuration file. Please try again later."));
@@ -267,8 +277,16 @@ bool TbxStitchCalibrationManager::CheckRoutePrefixes()
 
 bool TbxStitchCalibrationManager::CheckImageSizes()
 {
-    return std::all_of(m_jpgList.begin(), m_jpgList.end(),
-                       [&](const QString &name) { return LoadsLargeEnough(ImagePath(name)); });
+    // Every frame that keeps the folder from a calibration is named, in name order.
+    QStringList faults;
+    for (auto name = m_jpgList.crbegin(); name != m_jpgList.crend(); ++name) {
+        const QString fault = FrameFault(ImagePath(*name));
+        if (!fault.isEmpty())
+            faults << *name + fault;
+    }
+    if (!faults.isEmpty())
+        faults.prepend(QStringLiteral("The image size is too small. Please select another folder"));
+    return FailWith(faults);
 }
 
 bool TbxStitchCalibrationManager::WriteJobConfig()
@@ -296,6 +314,8 @@ bool TbxStitchCalibrationManager::WriteJobConfig()
 bool TbxStitchCalibrationManager::CheckSingleSets()
 {
     m_singleSetFiles.clear();
+    // Every route without images is named; a route with too few of them ends the check.
+    QStringList missing;
     for (int r = 0; r < m_routeCount; ++r) {
         const int before = m_singleSetFiles.size();
         const QString stem = PrefixOf(r) + QString::number(r);
@@ -306,21 +326,28 @@ bool TbxStitchCalibrationManager::CheckSingleSets()
         }
         const int found = m_singleSetFiles.size() - before;
         if (found == 0) {
-            SetError(QStringLiteral("%1 is non-existent!").arg(stem));
-            return false;
-        }
-        if (found < kMinImagesPerSet) {
+            missing << QStringLiteral("%1 is non-existent!").arg(stem);
+        } else if (found < kMinImagesPerSet && missing.isEmpty()) {
             SetError(QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
                                     "The file name No. of %1 must be two digits, for example: %1_01.jpg.")
                          .arg(stem));
             return false;
         }
     }
-    return true;
+    return FailWith(missing);
 }
 
-bool TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRoutes)
+bool TbxStitchCalibrationManager::FailWith(const QStringList &faults)
 {
+    if (faults.isEmpty())
+        return true;
+    SetError(faults.join(QLatin1Char('\n')));
+    return false;
+}
+
+bool TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRoutes, QStringList &missing)
+{
+    const int missingBefore = missing.size();
     const int before = m_pairSetFiles.size();
     const QString pair = QString::number(i) + QString::number(j);
     const QString stemA = PrefixOf(i) + QString::number(i) + QLatin1Char('_') + pair;
@@ -334,10 +361,11 @@ bool TbxStitchCalibrationManager::CheckPair(int i, int j, QVector<int> &pairedRo
             pairedRoutes << i << j;
             m_pairSetFiles << nameA << nameB;
         } else if (a != b) {
-            SetError(QStringLiteral("%1 or %2 is non-existent!").arg(nameA, nameB));
-            return false;
+            missing << QStringLiteral("%1 or %2 is non-existent!").arg(nameA, nameB);
         }
     }
+    if (missing.size() > missingBefore)
+        return true; // named with the other missing twins once every pair is seen
     const int found = m_pairSetFiles.size() - before;
     if (found > 0 && found < 2 * kMinImagesPerSet) {
         SetError(QStringLiteral("The total files of %1 is less than 10, the result may be inaccurate!\n"
@@ -352,15 +380,21 @@ bool TbxStitchCalibrationManager::CheckPairSets()
 {
     m_pairSetFiles.clear();
     QVector<int> pairedRoutes;
+    // Every twin missing is named, else every route in no pair; a pair with too few images ends
+    // the check.
+    QStringList missing;
+    QStringList unpaired;
     for (int i = 0; i < m_routeCount; ++i) {
         for (int j = i + 1; j < m_routeCount; ++j) {
-            if (!CheckPair(i, j, pairedRoutes))
+            if (!CheckPair(i, j, pairedRoutes, missing)) {
+                // What was found before the pair comes first.
+                if (FailWith(missing))
+                    FailWith(unpaired);
                 return false;
+            }
         }
-        if (!pairedRoutes.contains(i)) {
-            SetError(QStringLiteral("%1%2_xx_xx.jpg is non-existent!").arg(PrefixOf(i), QString::number(i)));
-            return false;
-        }
+        if (!pairedRoutes.contains(i))
+            unpaired << QStringLiteral("%1%2_xx_xx.jpg is non-existent!").arg(PrefixOf(i), QString::number(i));
     }
-    return true;
+    return FailWith(missing) && FailWith(unpaired);
 }

@@ -78,8 +78,11 @@ private:
 
     QString PrefixOf(int route) const;
     QString ImagePath(const QString &name) const;
-    bool CheckPair(int i, int j, QVector<int> &pairedRoutes);
+    // Adds "<A> or <B> is non-existent!" to missing for each twin of the pair that has no image.
+    bool CheckPair(int i, int j, QVector<int> &pairedRoutes, QStringList &missing);
     void SetError(const QString &text) { m_lastError = text; }
+    // Sets the faults, one a line, as the last error; true when there are none.
+    bool FailWith(const QStringList &faults);
     void RunCalibration();
     // The frames the library marked failed in its images folder since start.
     void CollectUndetectedFrames(const QDateTime &start);

@@ -61,6 +61,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The lines of a message, one a line.
+QString Lines(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
+
 // A complete folder of two routes: ten singles each and ten pairs.
 ImageFolder &Complete(ImageFolder &folder) { return folder.Singles(0, 0, 10).Singles(1, 0, 10).Pairs(0, 1, 10); }
 
@@ -90,9 +93,10 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
         {"complete", [](ImageFolder &f) { Complete(f); }, 2, QString()},
         {"a missing prefix", [](ImageFolder &f) { f.Singles(0, 0, 10); }, 2,
          QStringLiteral("Route count does not match the files in the directory.")},
-        {"a small jpg", [](ImageFolder &f) { Complete(f).Add(QStringLiteral("other.jpg"), 399, 800); }, 2, tooSmall},
+        {"a small jpg", [](ImageFolder &f) { Complete(f).Add(QStringLiteral("other.jpg"), 399, 800); }, 2,
+         tooSmall + QStringLiteral("\nother.jpg is 399 x 800 pixels, smaller than 400 x 400.")},
         {"an unreadable jpg", [](ImageFolder &f) { Complete(f).Bytes(QStringLiteral("camera1_99.jpg"), "not a picture"); }, 2,
-         tooSmall},
+         tooSmall + QStringLiteral("\ncamera1_99.jpg cannot be read as an image.")},
         {"one-digit numbers",
          [](ImageFolder &f) {
              Complete(f);
@@ -112,7 +116,7 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
          QStringLiteral("The total files of camera0_01 is less than 10, the result may be inaccurate!\n"
                         "The file name No. of camera0_01 must be two digits,for example: camera0_01_01.jpg.")},
         {"no pairs", [](ImageFolder &f) { f.Singles(0, 0, 10).Singles(1, 0, 10); }, 2,
-         QStringLiteral("camera0_xx_xx.jpg is non-existent!")},
+         QStringLiteral("camera0_xx_xx.jpg is non-existent!\ncamera1_xx_xx.jpg is non-existent!")},
         {"route count 2 with camera2 files", [](ImageFolder &f) { Complete(f).Singles(2, 0, 3).Pairs(1, 2, 2); }, 2, QString()},
         {"three routes, the last in pairs only with lower routes",
          [](ImageFolder &f) { Complete(f).Singles(2, 0, 10).Pairs(1, 2, 10); }, 3, QString()},
@@ -123,6 +127,36 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
                  f.Add(QStringLiteral("camera1_%1.JPG").arg(n, 2, 10, QLatin1Char('0')));
          },
          2, QStringLiteral("camera1 is non-existent!")},
+        // Every frame that keeps the folder from a calibration is named with what is wrong with it.
+        {"five missing twins",
+         [](ImageFolder &f) {
+             Complete(f).Singles(2, 0, 10).Pairs(1, 2, 10);
+             for (const char *name :
+                  {"camera1_01_00.jpg", "camera0_01_04.jpg", "camera1_01_09.jpg", "camera2_12_02.jpg", "camera1_12_07.jpg"})
+                 f.Remove(QLatin1String(name));
+         },
+         3,
+         Lines({"camera0_01_00.jpg or camera1_01_00.jpg is non-existent!",
+                "camera0_01_04.jpg or camera1_01_04.jpg is non-existent!",
+                "camera0_01_09.jpg or camera1_01_09.jpg is non-existent!",
+                "camera1_12_02.jpg or camera2_12_02.jpg is non-existent!",
+                "camera1_12_07.jpg or camera2_12_07.jpg is non-existent!"})},
+        {"random bytes and a frame of another size",
+         [](ImageFolder &f) {
+             Complete(f).Add(QStringLiteral("camera0_05.jpg"), 320, 240);
+             for (const char *name : {"camera0_01.jpg", "camera0_01_03.jpg", "camera1_07.jpg", "camera1_01_08.jpg", "notes.jpg"})
+                 f.Bytes(QLatin1String(name), QByteArray::fromHex("8f3e01c7d2aa5b09e4f1763c"));
+         },
+         2,
+         Lines({tooSmall, "camera0_01.jpg cannot be read as an image.", "camera0_01_03.jpg cannot be read as an image.",
+                "camera0_05.jpg is 320 x 240 pixels, smaller than 400 x 400.",
+                "camera1_01_08.jpg cannot be read as an image.", "camera1_07.jpg cannot be read as an image.",
+                "notes.jpg cannot be read as an image."})},
+        {"two routes without images",
+         [](ImageFolder &f) {
+             f.Singles(1, 0, 10).Add(QStringLiteral("camera0_01_00.jpg")).Add(QStringLiteral("camera2_x.jpg"));
+         },
+         3, Lines({"camera0 is non-existent!", "camera2 is non-existent!"})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +166,7 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
         manager->SetRouteCount(c.routes);
         DrainLog();
         EXPECT_EQ(manager->PrepareCalibration(), c.error.isEmpty());
-        EXPECT_EQ(manager->TakeLastError(), c.error);
+        EXPECT_EQ(manager->TakeLastError().toStdString(), c.error.toStdString());
         if (c.error.isEmpty()) {
             EXPECT_EQ(DrainLog(), QStringList(QStringLiteral(
                                       "Calibration start with parameters: Route number: %1, chess board [9, 6] with size 50\n")
