@@ -83,9 +83,12 @@ int isp_acs_check_cfg(const isp_acs_calibration_cfg *cfg)
                   {"model_ar_step", cfg->model_ar_step},
                   {"model_ab_min", cfg->model_ab_min},
                   {"model_ab_step", cfg->model_ab_step}};
+    // The strengths the calibration page takes: a first one from -1 to 1, a step from 0 to 1.
     for (const auto &model : models) {
-        if (!std::isfinite(model.value) || std::fabs(model.value) > std::numeric_limits<float>::max()) {
-            ACS_REPORT(kName, "%s: LINE: %d invalid value of %s: %g\n", model.name, model.value);
+        const bool step = strstr(model.name, "_step") != nullptr;
+        if (!(model.value >= (step ? 0.0 : -1.0) && model.value <= 1.0)) {
+            ACS_REPORT(kName, "%s: LINE: %d invalid value of %s: %g (%s)\n", model.name, model.value,
+                       step ? "0 to 1" : "-1 to 1");
             return -1;
         }
     }
@@ -114,6 +117,8 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
     }
     const int(*offsets)[2] = kCellOffsets[cfg->bayer];
     const int32_t *black = cfg->black_level;
+    const int full = (1 << cfg->raw_bit) - 1;
+    int above = -1; // the first sample beyond raw_bit
     for (int row = 0; row < PlaneRows(cfg); ++row) {
         // A file shorter than its frame is refused rather than read with undefined samples.
         if (fread(rows.data(), 1, rows.size(), file.get()) != rows.size())
@@ -121,6 +126,8 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
         auto sample = [&](int channel, int col) {
             const size_t index = static_cast<size_t>(offsets[channel][0]) * width + 2 * col + offsets[channel][1];
             const int value = rows[2 * index] | (rows[2 * index + 1] << 8);
+            if (value > full && above < 0)
+                above = value;
             const int corrected = value - black[channel];
             return static_cast<double>(corrected < 1 ? 1 : corrected);
         };
@@ -132,6 +139,10 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
             if (b != nullptr)
                 b[base + col] = sample(3, col);
         }
+    }
+    if (above >= 0) {
+        printf("%s: %s holds the sample %d, above raw_bit %d!\n", "acs_read_raw", path, above, cfg->raw_bit);
+        return -1;
     }
     return CheckSignal(cfg, slot, r, g, b);
 }
@@ -154,8 +165,8 @@ int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, c
                             : level >= full - channel.black ? "is saturated"
                                                             : nullptr;
         if (fault != nullptr) {
-            printf("%s: the %s channel of %s %s at the frame centre!\n", "acs_read_raw", channel.name,
-                   cfg->raw_path[slot], fault);
+            printf("%s: the %s channel of %s %s at the frame centre (raw_bit %d, black level %d)!\n", "acs_read_raw",
+                   channel.name, cfg->raw_path[slot], fault, cfg->raw_bit, channel.black);
             return -1;
         }
     }

@@ -145,6 +145,19 @@ int resample_image_map(cv::Mat &map_x, cv::Mat &map_y, const isp_lsc_grid_step *
         ACS_REPORT("resample_image_map", "%s: LINE: %d invalid grid_num_x/grid_num_y: the grid is 33 x 33\n");
         return -1;
     }
+    // The steps span at most the largest half plane (8192 / 2); a first step of 0 puts a node before it.
+    constexpr int kLargestSpan = 8192 / 2;
+    int spanX = 0;
+    int spanY = 0;
+    for (int k = 0; k < ACS_GRID_NUM; ++k) {
+        spanX += grid->x_step[k];
+        spanY += grid->y_step[k];
+    }
+    if (grid->x_step[1] == 0 || grid->y_step[1] == 0 || spanX > kLargestSpan || spanY > kLargestSpan) {
+        ACS_REPORT("resample_image_map", "%s: LINE: %d invalid x_step/y_step: the grid spans %d x %d, from a first "
+                   "step above 0 up to %d\n", spanX, spanY, kLargestSpan);
+        return -1;
+    }
     map_x.create(ACS_GRID_NUM, ACS_GRID_NUM, CV_32F);
     map_y.create(ACS_GRID_NUM, ACS_GRID_NUM, CV_32F);
     int x[ACS_GRID_NUM];

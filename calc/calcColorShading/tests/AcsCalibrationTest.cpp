@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -346,8 +348,13 @@ TEST(AcsCalibration, FramesWithoutSignalAreRefusedAndLeaveTheOutputs)
         EXPECT_EQ(mpi_isp_acs_calibration(&cfg, &acs, &coordinate), -1) << c.name;
         EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, &acs), -1) << c.name;
         const std::string out = testing::internal::GetCapturedStdout();
-        const std::string colourLine = "acs_read_raw: the R channel of " + path + " " + c.fault + " at the frame centre!\n";
-        const std::string yLine = "acs_read_raw: the G channel of " + path + " " + c.fault + " at the frame centre!\n";
+        auto depth = [&](int32_t black) {
+            return " (raw_bit " + std::to_string(cfg.raw_bit) + ", black level " + std::to_string(black) + ")!\n";
+        };
+        const std::string colourLine = "acs_read_raw: the R channel of " + path + " " + c.fault + " at the frame centre" +
+                                       depth(cfg.black_level[0]);
+        const std::string yLine = "acs_read_raw: the G channel of " + path + " " + c.fault + " at the frame centre" +
+                                  depth(std::max(cfg.black_level[1], cfg.black_level[2]));
         EXPECT_NE(out.find(colourLine + "read raw files failed!\n"), std::string::npos) << c.name << ": " << out;
         EXPECT_NE(out.find(yLine + "read raw files failed!\n"), std::string::npos) << c.name << ": " << out;
         EXPECT_EQ(memcmp(&acs, &before, sizeof(acs)), 0) << c.name;

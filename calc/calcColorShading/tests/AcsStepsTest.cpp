@@ -51,14 +51,21 @@ TEST(AcsCheck, ReportsTheFirstFailedRule)
          "img_width/img_height must be divided exactly by 4!\n"},
         {"black 4095", [](isp_acs_calibration_cfg &c) { c.black_level[2] = 4095; }, nullptr},
         {"black 4096", [](isp_acs_calibration_cfg &c) { c.black_level[3] = 4096; }, "invalid value of black level\n"},
-        // The model strengths go into single-precision fields of the record.
+        // The model strengths the calibration page takes: a first one from -1 to 1, a step from 0 to 1.
         {"model_ar_min NaN", [](isp_acs_calibration_cfg &c) { c.model_ar_min = std::nan(""); },
-         "invalid value of model_ar_min: nan\n"},
+         "invalid value of model_ar_min: nan (-1 to 1)\n"},
         {"model_ab_step inf", [](isp_acs_calibration_cfg &c) { c.model_ab_step = -HUGE_VAL; },
-         "invalid value of model_ab_step: -inf\n"},
+         "invalid value of model_ab_step: -inf (0 to 1)\n"},
         {"model_ar_step 1e300", [](isp_acs_calibration_cfg &c) { c.model_ar_step = 1e300; },
-         "invalid value of model_ar_step: 1e+300\n"},
-        {"model_ab_min 3e38", [](isp_acs_calibration_cfg &c) { c.model_ab_min = 3e38; }, nullptr},
+         "invalid value of model_ar_step: 1e+300 (0 to 1)\n"},
+        {"model_ab_min 3e38", [](isp_acs_calibration_cfg &c) { c.model_ab_min = 3e38; },
+         "invalid value of model_ab_min: 3e+38 (-1 to 1)\n"},
+        {"model_ar_min -1.5", [](isp_acs_calibration_cfg &c) { c.model_ar_min = -1.5; },
+         "invalid value of model_ar_min: -1.5 (-1 to 1)\n"},
+        {"model_ab_step -0.1", [](isp_acs_calibration_cfg &c) { c.model_ab_step = -0.1; },
+         "invalid value of model_ab_step: -0.1 (0 to 1)\n"},
+        {"model bounds", [](isp_acs_calibration_cfg &c) { c.model_ar_min = -1; c.model_ab_min = 1; c.model_ar_step = 1; },
+         nullptr},
     };
     for (const Case &c : cases) {
         isp_acs_calibration_cfg cfg = {};

@@ -50,12 +50,13 @@ bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t c
 void ConfigParams(sweep::Row &row)
 {
     row.frame("frame", kBits).field({"signal", "level", "raw", "table"});
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "raw"});
-    row.whole("bayer", sweep::Kind::Choice, 0).upTo(3);
-    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
-    row.whole("black_level", sweep::Kind::Whole, 200).field({"black level", "signal", "table"});
-    row.real("model_ar_min", sweep::Kind::Ratio, 0.2);
-    row.real("model_ar_step", sweep::Kind::Ratio, 0.05);
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "raw"}).domain(120, 8192);
+    row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).codes({8, 10, 12, 14, 16});
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black level", "signal", "table"}).domain(0, 4095);
+    // The model strengths the calibration page takes: the first from -1 to 1, the step from 0 to 1.
+    row.real("model_ar_min", sweep::Kind::Ratio, 0.2).domain(-1, 1);
+    row.real("model_ar_step", sweep::Kind::Ratio, 0.05).domain(0, 1);
     row.deadlineSeconds = 60;
 }
 
@@ -158,8 +159,9 @@ SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
 
 SWEEP_ROW(calcColorShading, "resample_image_map")
 {
-    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid", "acs_table"});
-    row.whole("step", sweep::Kind::Whole, 2).field({"step", "grid"});
+    // The grid is 33 x 33; its 32 equal steps span at most the largest half plane, 4096 pixels.
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid", "acs_table"}).codes({ACS_GRID_NUM});
+    row.whole("step", sweep::Kind::Whole, 2).field({"step", "grid"}).domain(1, 4096 / (ACS_GRID_NUM - 1));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         isp_lsc_grid_step grid{};
         grid.grid_num_x = grid.grid_num_y = uint16_t(a.whole("grid_num"));
@@ -191,7 +193,10 @@ void PieceParams(sweep::Row &row)
     // The maps are the caller's, (img_height / 2) x (img_width / 2) doubles: other sizes would
     // be the caller's own overrun.
     row.params[1].without({"0 x 0", "0 wide", "0 high", "-1 x -1", "1 x 1", "odd", "2^20 wide", "2^20 high",
-                           "INT_MAX x INT_MAX"});
+                           "INT_MAX x INT_MAX", "width at low bound", "width at high bound", "height at low bound",
+                           "height at high bound", "width below low bound", "width above high bound",
+                           "height below low bound", "height above high bound"},
+                          "no size is passed with the caller's maps: they hold the valid size");
 }
 
 // The working maps of the seven lights and their fusion, of the valid size.
@@ -227,7 +232,7 @@ struct Maps {
 SWEEP_ROW(calcColorShading, "acs_single_light_average")
 {
     PieceParams(row);
-    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"});
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;
@@ -244,7 +249,8 @@ SWEEP_ROW(calcColorShading, "acs_single_light_average")
 SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 {
     PieceParams(row);
-    row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"});
+    // The size of the caller's index array: at least the 64 the library writes.
+    row.whole("index_num", sweep::Kind::Count, ACS_LIGHT_INDEX_NUM).field({"index_num"}).domain(ACS_LIGHT_INDEX_NUM, INT32_MAX);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;
@@ -266,7 +272,9 @@ SWEEP_ROW(calcColorShading, "acs_calc_light_index")
 SWEEP_ROW(calcColorShading, "y_shading_calibration")
 {
     PieceParams(row);
-    row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1).field({"y_light_type"});
+    // A slot of the ten; the row writes files for slots 0 to 6, and an empty slot is refused.
+    row.whole("y_light_type", sweep::Kind::Choice, ACS_LIGHT_D50).upTo(ACS_LIGHT_NUM - 1)
+        .field({"y_light_type", "raw"}).codes(0, ACS_LIGHT_NUM - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         cfg->y_light_type[1] = int32_t(a.whole("y_light_type"));
@@ -312,8 +320,9 @@ isp_lsc_grid_step GridOf(const sweep::Args &a)
 
 void GridParams(sweep::Row &row)
 {
-    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num"});
-    row.whole("step", sweep::Kind::Whole, 2).field({"x_step"});
+    // The grid is 33 x 33, and its 32 steps span at most the 64 columns of the half plane.
+    row.whole("grid_num", sweep::Kind::Count, ACS_GRID_NUM).field({"grid_num"}).codes({ACS_GRID_NUM});
+    row.whole("step", sweep::Kind::Whole, 2).field({"x_step"}).codes({1, 2});
 }
 
 } // namespace
@@ -321,7 +330,7 @@ void GridParams(sweep::Row &row)
 SWEEP_ROW(calcColorShading, "acs_multi_light_fusion")
 {
     PieceParams(row);
-    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"});
+    row.whole("light_num", sweep::Kind::Count, ACS_LIGHT_NUM).field({"light_num"}).domain(ACS_LIGHT_NUM, INT32_MAX);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         Maps maps;
