@@ -1,12 +1,46 @@
-# cmake -DCHECK=<CheckNumberReads.cmake> -DWORK_DIR=<folder> -P CheckNumberReadsRefuses.cmake
-# Builds small source trees in WORK_DIR and runs the number check on them: a tree that reads its
-# numbers through the one reader passes; every form of direct conversion fails, naming its file,
-# line and conversion; a marker with a reason keeps its line and is listed.
+# cmake -DCHECK=<CheckNumberReads.cmake> -DWORK_DIR=<folder> -DCOMPILE_COMMANDS=<compile_commands.json>
+#       -DFLAGS_OF=<target> [-DNM=... -DOBJDUMP=... -DADDR2LINE=...] -P CheckNumberReadsRefuses.cmake
+# Builds small source trees in WORK_DIR, compiles them with the flags of one of the build's
+# targets (FLAGS_OF, as compile_commands.json gives them) and runs the number check on their
+# sources and objects: a tree that reads its numbers through the one reader passes; every form of
+# direct conversion fails, naming its file, line and conversion; a marker with a reason keeps its
+# line and is listed. A planted line says what the check must name on it ("// expect: <regex>").
 cmake_minimum_required(VERSION 3.25)
+foreach(needed CHECK WORK_DIR COMPILE_COMMANDS FLAGS_OF)
+  if(NOT ${needed})
+    message(FATAL_ERROR "CheckNumberReadsRefuses.cmake needs -D${needed}=...")
+  endif()
+endforeach()
+set(tools)
+foreach(tool NM OBJDUMP ADDR2LINE)
+  if(${tool})
+    list(APPEND tools -D${tool}=${${tool}})
+  endif()
+endforeach()
 
-# run_check(<tree> <expect ok> <texts...>): each text (a regular expression) must be in the output.
+# The compiler command of one source of FLAGS_OF, without its output and input.
+file(STRINGS ${COMPILE_COMMANDS} commands REGEX "\"command\": .* -o [^ ]*/${FLAGS_OF}\\.dir/[^ ]*\\.cpp\\.o ")
+if(NOT commands)
+  message(FATAL_ERROR "no compile command of ${FLAGS_OF} in ${COMPILE_COMMANDS}")
+endif()
+list(GET commands 0 command)
+string(REGEX REPLACE "^[ \t]*\"command\": \"(.*)\",?$" "\\1" command "${command}")
+string(REPLACE "\\\"" "\"" command "${command}")
+string(REPLACE "\\\\" "\\" command "${command}")
+string(REGEX REPLACE " -o [^ ]+" "" command "${command}")
+string(REGEX REPLACE " -c [^ ]+" "" command "${command}")
+separate_arguments(compiler UNIX_COMMAND "${command}")
+
+# run_check(<tree> <expect ok> [OBJECTS] <texts...>): each text (a regular expression) must be in
+# the output; with OBJECTS the check also reads the tree's objects (targets.cmake).
 function(run_check tree expect_ok)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECK}
+  set(args -DSOURCE_DIR=${tree} ${tools})
+  set(expected ${ARGN})
+  if(ARGV2 STREQUAL "OBJECTS")
+    list(APPEND args -DTARGETS=${tree}/targets.cmake)
+    list(POP_FRONT expected)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} ${args} -P ${CHECK}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${out}${err}")
   if(expect_ok AND NOT result EQUAL 0)
@@ -15,137 +49,187 @@ function(run_check tree expect_ok)
   if(NOT expect_ok AND result EQUAL 0)
     message(FATAL_ERROR "the check passed ${tree}, which converts text to a number directly: ${text}")
   endif()
-  foreach(expected ${ARGN})
-    if(NOT text MATCHES "${expected}")
-      message(FATAL_ERROR "the check on ${tree} did not say '${expected}': ${text}")
+  foreach(expectation ${expected})
+    if(NOT text MATCHES "${expectation}")
+      message(FATAL_ERROR "the check on ${tree} did not say '${expectation}': ${text}")
     endif()
   endforeach()
 endfunction()
 
-# make_tree(<name>): a tree that passes; the caller adds what the case needs.
+# compile(<target> <folder> <sources below the tree>...): compiles the sources and describes the
+# target with its objects in the tree's targets.cmake.
+function(compile target folder)
+  set(objects)
+  set(sources)
+  foreach(source ${ARGN})
+    string(MAKE_C_IDENTIFIER ${source} name)
+    set(object ${tree}/objects/${name}.o)
+    execute_process(COMMAND ${compiler} -o ${object} -c ${tree}/${source}
+      RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 0 OR err MATCHES "warning:")
+      message(FATAL_ERROR "${source} does not compile cleanly with the flags of ${FLAGS_OF}: ${out}${err}")
+    endif()
+    list(APPEND objects ${object})
+    list(APPEND sources ${tree}/${source})
+  endforeach()
+  file(APPEND ${tree}/targets.cmake "list(APPEND TB_LAYER_TARGETS ${target})\n"
+    "set(TB_TARGET_${target}_DIR ${tree}/${folder})\n"
+    "set(TB_TARGET_${target}_SOURCES \"${sources}\")\n"
+    "set(TB_TARGET_${target}_OBJECTS \"${objects}\")\n")
+endfunction()
+
+# expectations(<file below the tree> <out>): "<file>:<line>: <regex>" for each "// expect:" line.
+function(expectations file out)
+  file(READ ${tree}/${file} content)
+  string(REPLACE ";" "," content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(found)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "// expect: (.*)$")
+      set(expectation "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "([.+?()^$|])" "\\\\\\1" place "${file}:${number}: ")
+      list(APPEND found "${place}${expectation}")
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# make_tree(<name>): an empty tree; the caller adds what the case needs.
 function(make_tree name)
   set(tree ${WORK_DIR}/${name})
   file(REMOVE_RECURSE ${tree})
-  file(WRITE ${tree}/core/util/Reader.cpp [=[
-#include "util/TbxFiniteNumber.h"
-#include <QDataStream>
-#include <sstream>
-// A comment may name toInt( and std::stoi( and sscanf(s, "%d", &n).
-/* So may a block comment
-   over lines: value = text.toDouble(&ok); atoi(text);
-*/
-int Read(const QString &text, QDataStream &data, std::istringstream &in, const char *line)
-{
-    int value = 0;
-    quint32 raw = 0;
-    data >> raw; // a binary read
-    std::string word;
-    QString name;
-    in >> word >> std::ws >> name;
-    char buffer[16];
-    sscanf(line, "%15s", buffer);
-    const char *help = "call toInt() or atoi( to read a number; x >> y";
-    const int shifted = (value >> 2) + (int(raw) >> 1);
-    TbxFiniteNumber::ReadInt(text, 0, 10, value);
-    return shifted + int(help[0]) + int(word.size()) + name.size();
-}
-]=])
-  foreach(excluded core/util/tests app/bench calc/calcCommon/fuzz plugins/grabber/testing plugins/grabber/testkit)
-    file(WRITE ${tree}/${excluded}/Helper.cpp "int helper(const char *t) { return atoi(t); }\n")
-  endforeach()
-  file(WRITE ${tree}/calc/calcNumberText/number_text.cpp "long read(const char *t) { return strtol(t, nullptr, 10); }\n")
-  file(WRITE ${tree}/tests/support/Kit.cpp "double read(const char *t) { return std::atof(t); }\n")
+  file(WRITE ${tree}/targets.cmake "set(TB_LAYER_TARGETS)\n")
+  file(MAKE_DIRECTORY ${tree}/objects)
   set(tree ${tree} PARENT_SCOPE)
 endfunction()
 
+# A tree that reads no number directly, with the reader's own files, a test and a test kit that do.
 make_tree(clean)
-run_check(${tree} TRUE)
+file(WRITE ${tree}/core/model/Reader.cpp [=[
+#include <QDataStream>
+#include <QString>
+#include <QTableWidgetItem>
+#include <QVariant>
+#include <cstdio>
+#include <sstream>
+#include <string>
+// A comment may name toInt( and std::stoi( and sscanf(s, "%d", &n), value<int>() and from_chars(.
+/* So may a block comment
+   over lines: value = text.toDouble(&ok); std::istream_iterator<int>(in);
+*/
+int Read(QDataStream &data, std::istringstream &in, const char *line, const QTableWidgetItem &item, const QVariant &v)
+{
+    quint32 raw = 0;
+    data >> raw; // a binary read
+    std::string word;
+    in >> word >> std::ws;
+    char buffer[16];
+    std::sscanf(line, "%15s %%d", buffer);
+    const char *help = "call toInt() or atoi( or value<int>() to read a number";
+    const int checked = item.checkState() == Qt::Checked ? 1 : 0; // the library's own int role
+    const QString name = v.value<QString>();
+    return int(raw >> 1) + int(help[0]) + int(word.size()) + checked + int(name.size()) + buffer[0];
+}
+]=])
+file(WRITE ${tree}/calc/calcNumberText/number_text.cpp
+  "#include <cstdlib>\nlong ReadLong(const char *t) { return std::strtol(t, nullptr, 10); }\n")
+file(WRITE ${tree}/core/model/tests/ReaderTest.cpp
+  "#include <QString>\nint TestRead(const QString &t) { return t.toInt() + std::stoi(t.toStdString()); }\n")
+file(WRITE ${tree}/plugins/grabber/testkit/Kit.cpp
+  "#include <QString>\nint KitRead(const QString &t) { return t.toInt(); }\n")
+file(WRITE ${tree}/core/util/TbxFiniteNumber.cpp
+  "#include <QString>\ndouble ReadDouble(const QString &t) { bool ok = false; return t.toDouble(&ok); }\n")
+compile(TbxCore_model core/model core/model/Reader.cpp)
+compile(TbxCore_util core/util core/util/TbxFiniteNumber.cpp)
+compile(calcNumberText calc/calcNumberText calc/calcNumberText/number_text.cpp)
+compile(ReaderTest core/model/tests core/model/tests/ReaderTest.cpp)
+compile(TbxGrabber plugins/grabber plugins/grabber/testkit/Kit.cpp)
+run_check(${tree} TRUE OBJECTS)
 
-# Every form, each in a file of its own, at its line ("@" stands for the semicolon).
+# Every form, at its line, whatever spelling, macro, alias, pointer or line break hides it.
 make_tree(every_form)
-set(forms
-  "QString-toInt|int f(const QString &t) { return t.toInt()@ }|toInt"
-  "QString-toUInt|unsigned f(const QString &t) { bool ok@ return t.toUInt(&ok, 16)@ }|toUInt"
-  "QString-toLong|long f(const QString &t) { return t.toLong()@ }|toLong"
-  "QByteArray-toLongLong|long long f(const QByteArray &t) { return t.toLongLong()@ }|toLongLong"
-  "QStringRef-toULongLong|unsigned long long f(QStringRef t) { return t.toULongLong()@ }|toULongLong"
-  "QString-toShort|short f(const QString *t) { return t->toShort()@ }|toShort"
-  "QString-toUShort|unsigned short f(const QString &t) { return t.toUShort()@ }|toUShort"
-  "QVariant-toFloat|float f(const QVariant &v) { return v.toFloat ()@ }|toFloat"
-  "QString-toDouble|double f(const QString &t) { return t.trimmed().toDouble()@ }|toDouble"
-  "stoi|int f(const std::string &t) { return std::stoi(t)@ }|std::stoi"
-  "stol|long f(const std::string &t) { return std::stol(t)@ }|std::stol"
-  "stoll|long long f(const std::string &t) { return std::stoll(t)@ }|std::stoll"
-  "stoul|unsigned long f(const std::string &t) { return stoul(t)@ }|stoul"
-  "stoull|unsigned long long f(const std::string &t) { return std::stoull(t)@ }|std::stoull"
-  "stof|float f(const std::string &t) { return std::stof(t)@ }|std::stof"
-  "stod|double f(const std::string &t) { return std::stod(t)@ }|std::stod"
-  "stold|long double f(const std::string &t) { return std::stold(t)@ }|std::stold"
-  "atoi|int f(const char *t) { return atoi(t)@ }|atoi"
-  "atol|long f(const char *t) { return ::atol(t)@ }|atol"
-  "atoll|long long f(const char *t) { return atoll(t)@ }|atoll"
-  "atof|double f(const char *t) { return std::atof(t)@ }|std::atof"
-  "strtol|long f(const char *t) { return strtol(t, nullptr, 0)@ }|strtol"
-  "strtoll|long long f(const char *t) { return strtoll(t, nullptr, 10)@ }|strtoll"
-  "strtoul|unsigned long f(const char *t) { return std::strtoul(t, nullptr, 16)@ }|std::strtoul"
-  "strtoull|unsigned long long f(const char *t) { return strtoull(t, nullptr, 10)@ }|strtoull"
-  "strtod|double f(const char *t) { return strtod(t, nullptr)@ }|strtod"
-  "strtof|float f(const char *t) { return strtof (t, nullptr)@ }|strtof"
-  "strtold|long double f(const char *t) { return strtold(t, nullptr)@ }|strtold"
-  "sscanf|int f(const char *t) { int a = 0@ sscanf(t, \"%s %4d\", b, &a)@ return a@ }|sscanf"
-  "sscanf_s|int f(const char *t) { float a = 0@ sscanf_s(t, \"%f\", &a)@ return int(a)@ }|sscanf_s"
-  "fscanf|int f(FILE *t) { unsigned a = 0@ std::fscanf(t, \"%x\", &a)@ return int(a)@ }|std::fscanf"
-  "scanf_format_unknown|int f(const char *t, const char *format) { int a = 0@ sscanf(t, format, &a)@ return a@ }|sscanf"
-  "istringstream|int f(const std::string &t) { std::istringstream in(t)@ int a = 0@ in >> a@ return a@ }|\">>\" of the text stream in into a"
-  "istream|void f(std::istream &input, double &d) { std::string w@ input >> w >> d@ }|\">>\" of the text stream input into d"
-  "ifstream|void f(float &x) { std::ifstream file(\"x.txt\")@ file >> x@ }|\">>\" of the text stream file into x"
-  "QTextStream|int f(QIODevice *d) { QTextStream *text = new QTextStream(d)@ int n = 0@ *text >> n@ return n@ }|\">>\" of the text stream text into n"
-  "temporary|int f(const std::string &t) { int a = 0@ std::istringstream(t) >> a@ return a@ }|\">>\" of a temporary text stream"
-  "ConvertUtils-StrToInteger|quint32 f(const QString &t) { return ConvertUtils::StrToInteger(t, true)@ }|StrToInteger"
-  "ConvertUtils-StringToFloat|double f(const QString &t) { return ConvertUtils::StringToFloat (t)@ }|StringToFloat"
-  "ConvertUtils-StringToIntVector|void f(std::vector<int> &v, const QString &t) { ConvertUtils::StringToIntVector(v, t, \",\")@ }|StringToIntVector"
-)
+file(WRITE ${tree}/plugins/tool/Forms.cpp [=[
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <QTextStream>
+#include <QVariant>
+#include <charconv>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+#define TO toInt
+#define CONVERT strtol
+int QtInt(const QString &t) { return t.toInt(); } // expect: QString::toInt\(bool\*, int\) const
+int Spaced(const QString &text) { return text. toInt(); } // expect: QString::toInt
+int Qualified(const QString &text) { return text.QString::toInt(); } // expect: QString::toInt
+int Macro(const QString &text) { return text.TO(); } // expect: QString::toInt
+double Bytes(const QByteArray &t) { return t.toDouble(); } // expect: QByteArray::toDouble
+double Real(const QVariant &v) { return v.toReal(); } // expect: QVariant::toReal
+float Local(const QLocale &l, const QString &t) { return l.toFloat(t); } // expect: QLocale::toFloat
+int StdInt(const std::string &t) { return std::stoi(t); } // expect: strtol
+double StdDouble(const std::string &t) { return std::stod(t); } // expect: strtod
+int Ascii(const char *t) { return atoi(t); } // expect: strtol
+long Wide(const wchar_t *t) { return wcstol(t, nullptr, 10); } // expect: wcstol
+float WithLocale(const char *t, locale_t l) { return strtof_l(t, nullptr, l); } // expect: strtof_l
+long (*convert)(const char *, char **, int) = strtol; // expect: strtol
+int (*stoiPointer)(const std::string &, std::size_t *, int) = std::stoi; // expect: strtol
+long Broken(const char *t) { return CONVERT( // expect: strtol
+    t, nullptr, 10); }
+double Chars(const char *b, const char *e) { double d = 0; std::from_chars(b, e, d); return d; } // expect: std::from_chars\(char const\*, char const\*, double&
+int IntChars(const char *b, const char *e) { int d = 0; std::from_chars(b, e, d); return d; } // expect: std::from_chars
+int Value(const QVariant &v) { return v.value<int>(); } // expect: value<int>
+double Cast(const QVariant &v) { return qvariant_cast<double>(v); } // expect: qvariant_cast<double>
+std::vector<int> Iterated(std::istream &in) { return {std::istream_iterator<int>(in), std::istream_iterator<int>()}; } // expect: std::istream_iterator<int>
+int Positional(const char *t) { int a = 0; std::sscanf(t, "%1$d", &a); return a; } // expect: (__isoc99_)?sscanf
+int Auto(const std::string &t) { auto in = std::istringstream(t); int n = 0; in >> n; return n; } // expect: std::istream::operator>>\(int&\)
+double Basic(const std::string &t) { std::basic_istringstream<char> in(t); double d = 0; in >> d; return d; } // expect: std::istream& std::istream::_M_extract<double>\(double&\)
+void Named() { std::string n; (void)n; }
+int SameName(std::istream &in) { int n = 0; in >> n; return n; } // expect: std::istream::operator>>\(int&\)
+int Text(QTextStream &s) { int n = 0; s >> n; return n; } // expect: QTextStream::operator>>\(int&\)
+]=])
+file(WRITE ${tree}/plugins/tool/Suffix.cc
+  "#include <QString>\nunsigned Unsigned(const QString &t) { return t.toUInt(); } // expect: QString::toUInt\n")
+file(WRITE ${tree}/plugins/tool/Inline.inl [=[
+#include <QVariant>
+#include <cstdlib>
+inline long long Included(const char *t) { return strtoll(t, nullptr, 10); } // expect: strtoll
+inline long Held(const QVariant &v) { return v.value<long>(); } // expect: value<long>
+]=])
+file(WRITE ${tree}/plugins/tool/Host.cpp
+  "#include \"Inline.inl\"\nlong long Host(const char *t, const QVariant &v) { return Included(t) + Held(v); }\n")
+compile(TbxTool plugins/tool plugins/tool/Forms.cpp plugins/tool/Suffix.cc plugins/tool/Host.cpp)
 set(expected)
-foreach(form ${forms})
-  string(REPLACE "|" ";" parts "${form}")
-  list(GET parts 0 name)
-  list(GET parts 1 code)
+foreach(file plugins/tool/Forms.cpp plugins/tool/Suffix.cc plugins/tool/Inline.inl)
+  expectations(${file} found)
+  list(APPEND expected ${found})
+endforeach()
+run_check(${tree} FALSE OBJECTS ${expected})
+
+# A marker with a reason keeps its line and is listed; without one, or on another line, it is
+# refused; the text alone is read without objects.
+set(tab "int Tab(const QVariant &v) { return v.toInt()@ }") # "@" stands for the semicolon
+foreach(case "marker|${tab} // own-number: the index this dialog stored, a list|TRUE|Number reads kept by their marker: app/dialogs/Tab\\.cpp:2: QVariant::toInt\\(bool\\*\\) const \\(the index this dialog stored, a list\\)"
+             "marker_without_reason|${tab} // own-number:  |FALSE|app/dialogs/Tab\\.cpp:2: QVariant::toInt\\(bool\\*\\) const \\(a marker without a reason"
+             "marker_elsewhere|// own-number: the index this dialog stored\n${tab}|FALSE|app/dialogs/Tab\\.cpp:3: QVariant::toInt")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 name)
+  list(GET case 1 code)
   string(REPLACE "@" ";" code "${code}")
-  list(GET parts 2 conversion)
-  file(WRITE ${tree}/core/model/${name}.cpp "#include <cstdlib>\n// ${name}\n${code}\n")
-  string(REGEX REPLACE "([.*+?()^$|])" "\\\\\\1" conversion "${conversion}")
-  list(APPEND expected "core/model/${name}\\.cpp:3: ${conversion}")
-endforeach()
-run_check(${tree} FALSE ${expected})
-
-# one_file_case(<name> <file> <content> <expect ok> <texts...>): the passing tree with one file more.
-function(one_file_case name file content expect_ok)
+  list(GET case 2 expect_ok)
+  list(GET case 3 expectation)
   make_tree(${name})
-  file(WRITE ${tree}/${file} "${content}")
-  run_check(${tree} ${expect_ok} ${ARGN})
-endfunction()
-
-# Each tree of the sources is checked.
-foreach(folder framework app/shell calc/calcMiniIsp plugins/grabber/src)
-  string(REPLACE "/" "_" name "${folder}")
-  one_file_case(tree_${name} ${folder}/Reader.h "inline int read(const QString &t)\n{\n    return t.toInt();\n}\n" FALSE
-                "${folder}/Reader\\.h:3: toInt")
+  file(WRITE ${tree}/app/dialogs/Tab.cpp "#include <QVariant>\n${code}\n")
+  compile(TunebenchApp_dialogs app/dialogs app/dialogs/Tab.cpp)
+  run_check(${tree} ${expect_ok} OBJECTS "${expectation}")
 endforeach()
-
-# A marker with a reason keeps its line and is listed; without one, or on another line, it is refused.
-set(tab "int tab(const QVariant &v) { return v.toInt(); }")
-one_file_case(marker app/dialogs/Tab.cpp "${tab} // own-number: the index this dialog stored; a list\n" TRUE
-              "Number reads kept by their marker: app/dialogs/Tab\\.cpp:1: toInt \\(the index this dialog stored; a list\\)")
-one_file_case(marker_without_reason app/dialogs/Tab.cpp "${tab} // own-number:  \n" FALSE
-              "app/dialogs/Tab\\.cpp:1: toInt \\(a marker without a reason")
-one_file_case(marker_elsewhere app/dialogs/Tab.cpp "// own-number: the index this dialog stored\n${tab}\n" FALSE
-              "app/dialogs/Tab\\.cpp:2: toInt")
-
-# Code after a block comment closes on the same line is checked; a stream declared in the
-# header of the source counts.
-one_file_case(after_comment calc/calcNoise/noise.cpp "/* a comment\n over lines */ int n = atoi(text);\nint m = atol(text);\n"
-              FALSE "calc/calcNoise/noise\\.cpp:2: atoi" "calc/calcNoise/noise\\.cpp:3: atol")
-make_tree(stream_member)
-file(WRITE ${tree}/calc/calcNoise/noise.h "struct Noise { std::istringstream m_in; int m_count; void read(); };\n")
-file(WRITE ${tree}/calc/calcNoise/noise.cpp "#include \"noise.h\"\nvoid Noise::read() { m_in >> m_count; }\n")
-run_check(${tree} FALSE "calc/calcNoise/noise\\.cpp:2: \">>\" of the text stream m_in into m_count")
+make_tree(text_only)
+file(WRITE ${tree}/framework/Reader.h "#include <QVariant>\ninline int Read(const QVariant &v)\n{\n    return v.value<quint32>();\n}\n")
+run_check(${tree} FALSE "framework/Reader\\.h:4: value<quint32>")

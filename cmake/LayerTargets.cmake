@@ -12,6 +12,7 @@
 #   set(TB_TARGET_<target>_PUBLISHES <include folders the target passes on to what links it>)
 #   set(TB_TARGET_<target>_LINKS <targets linked, including the interface links>)
 #   set(TB_TARGET_<target>_INTERFACE_LINKS <targets passed on to the target's users>)
+#   set(TB_TARGET_<target>_OBJECTS <the object files the target compiles>)
 
 # tb_layer_targets_below(<folder> <out>): the build-system targets of a folder and its subfolders.
 function(tb_layer_targets_below dir out)
@@ -64,48 +65,61 @@ function(tb_layer_target_links target out)
   endif()
 endfunction()
 
-function(tb_write_layer_targets file)
-  set(names)
-  set(content "")
+# tb_layered_targets(<out>): the build-system targets defined below framework/, core/, app/,
+# calc/ and plugins/.
+function(tb_layered_targets out)
+  set(layered)
   get_property(top_dirs DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
   foreach(dir ${top_dirs})
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
-    if(NOT folder MATCHES "^(framework|core|app|calc/[^/]+|plugins/[^/]+)$")
-      continue()
+    if(folder MATCHES "^(framework|core|app|calc/[^/]+|plugins/[^/]+)$")
+      tb_layer_targets_below(${dir} targets)
+      list(APPEND layered ${targets})
     endif()
-    tb_layer_targets_below(${dir} targets)
-    foreach(target ${targets})
-      get_target_property(type ${target} TYPE)
-      get_target_property(source_dir ${target} SOURCE_DIR)
-      get_target_property(raw_sources ${target} SOURCES)
-      set(sources)
-      if(NOT raw_sources)
-        set(raw_sources)
+  endforeach()
+  set(${out} ${layered} PARENT_SCOPE)
+endfunction()
+
+function(tb_write_layer_targets file)
+  set(names)
+  set(content "")
+  tb_layered_targets(targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(raw_sources ${target} SOURCES)
+    set(sources)
+    if(NOT raw_sources)
+      set(raw_sources)
+    endif()
+    foreach(source ${raw_sources})
+      if(source MATCHES "\\$<")
+        continue()
       endif()
-      foreach(source ${raw_sources})
-        if(source MATCHES "\\$<")
-          continue()
-        endif()
-        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
-        list(APPEND sources ${source})
-      endforeach()
-      tb_layer_target_links(${target} links interface_links)
-      set(publishes "$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>")
-      if(type STREQUAL "INTERFACE_LIBRARY")
-        set(includes "${publishes}")
-      else()
-        set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
-      endif()
-      list(APPEND names ${target})
-      string(APPEND content
-        "set(TB_TARGET_${target}_DIR \"${source_dir}\")\n"
-        "set(TB_TARGET_${target}_TYPE ${type})\n"
-        "set(TB_TARGET_${target}_SOURCES \"${sources}\")\n"
-        "set(TB_TARGET_${target}_INCLUDES \"${includes}\")\n"
-        "set(TB_TARGET_${target}_PUBLISHES \"${publishes}\")\n"
-        "set(TB_TARGET_${target}_LINKS \"${links}\")\n"
-        "set(TB_TARGET_${target}_INTERFACE_LINKS \"${interface_links}\")\n")
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+      list(APPEND sources ${source})
     endforeach()
+    tb_layer_target_links(${target} links interface_links)
+    set(publishes "$<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>")
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      set(includes "${publishes}")
+    else()
+      set(includes "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+    endif()
+    set(objects "")
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      set(objects "$<TARGET_OBJECTS:${target}>")
+    endif()
+    list(APPEND names ${target})
+    string(APPEND content
+      "set(TB_TARGET_${target}_DIR \"${source_dir}\")\n"
+      "set(TB_TARGET_${target}_TYPE ${type})\n"
+      "set(TB_TARGET_${target}_SOURCES \"${sources}\")\n"
+      "set(TB_TARGET_${target}_INCLUDES \"${includes}\")\n"
+      "set(TB_TARGET_${target}_PUBLISHES \"${publishes}\")\n"
+      "set(TB_TARGET_${target}_LINKS \"${links}\")\n"
+      "set(TB_TARGET_${target}_INTERFACE_LINKS \"${interface_links}\")\n"
+      "set(TB_TARGET_${target}_OBJECTS \"${objects}\")\n")
   endforeach()
   file(GENERATE OUTPUT ${file} CONTENT "set(TB_LAYER_TARGETS \"${names}\")\n${content}")
 endfunction()

@@ -233,7 +233,7 @@ void TbxRegViewNG::OnTreeSelectItemChanged(QTreeWidgetItem *item, int colum)
         ShowDataSet(*model, 0);
         return;
     }
-    const int index = int(item->data(colum, Qt::UserRole).value<uint>());
+    const int index = int(item->data(colum, Qt::UserRole).value<uint>()); // own-number: the data-set index this view stored as a uint
     ShowDataSet(*model, index);
     if (m_container)
         m_container->UpdateLoadButtons(model, index);
@@ -246,7 +246,7 @@ bool TbxRegViewNG::PrepareContextMenu(const QPoint &pos)
     if (!model)
         return false;
     const bool modelEntry = IsModelItem(entry);
-    const uint entryIndex = modelEntry ? 0u : entry->data(0, Qt::UserRole).value<uint>();
+    const uint entryIndex = modelEntry ? 0u : entry->data(0, Qt::UserRole).value<uint>(); // own-number: the data-set index this view stored as a uint
     ShowDataSet(*model, int(entryIndex));
     if (!m_menu)
         m_menu = new QMenu(this);
@@ -315,7 +315,7 @@ void TbxRegViewNG::OnCommandInsertDataSet()
     TbxRegUIModelPageNG *model = EntryModel(m_contextEntry);
     if (!model || IsModelItem(m_contextEntry))
         return;
-    const int index = int(m_contextEntry->data(0, Qt::UserRole).value<uint>());
+    const int index = int(m_contextEntry->data(0, Qt::UserRole).value<uint>()); // own-number: the data-set index this view stored as a uint
     if (model->GetDataSetCount() >= model->maxDataSet) {
         WarnFull(*model);
         return;
@@ -332,7 +332,7 @@ void TbxRegViewNG::OnCommandDeleteDataSet()
     TbxRegUIModelPageNG *model = EntryModel(m_contextEntry);
     if (!model || IsModelItem(m_contextEntry))
         return;
-    const int index = int(m_contextEntry->data(0, Qt::UserRole).value<uint>());
+    const int index = int(m_contextEntry->data(0, Qt::UserRole).value<uint>()); // own-number: the data-set index this view stored as a uint
     if (model->GetDataSetCount() < 2) {
         TbxMessageBox::Warning(QStringLiteral("Warning"), QStringLiteral("A group must have at least 1 data set."));
         return;

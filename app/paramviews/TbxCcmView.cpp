@@ -88,7 +88,7 @@ constexpr int kWeightRole = Qt::UserRole;
 double LastWeight(const QTableWidgetItem &cell)
 {
     const QVariant last = cell.data(kWeightRole);
-    return last.userType() == QMetaType::Double ? last.value<double>() : 1.0;
+    return last.userType() == QMetaType::Double ? last.value<double>() : 1.0; // own-number: a double this view stored in the cell
 }
 
 using Matrix3 = TbxCcmView::Matrix;

@@ -781,8 +781,8 @@ void TbxClutView::DeltaEdit(QLineEdit *editor, bool hue)
     }
     const double value = std::min(std::max(typed, -limit), limit);
     editor->setText(QString::number(value, 'g', 6));
-    const int r = editor->property("row").value<int>();
-    const int c = editor->property("column").value<int>();
+    const int r = editor->property("row").value<int>(); // own-number: the row this view set on its editor
+    const int c = editor->property("column").value<int>(); // own-number: the column this view set on its editor
     const TbxHsvTable &table = m_hsv->HsvTable();
     if (int(table.size()) <= DELTA_PLANE || size_t(c) >= table[DELTA_PLANE].size()
         || size_t(r) >= table[DELTA_PLANE][size_t(c)].size())

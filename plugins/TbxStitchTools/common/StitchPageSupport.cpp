@@ -52,7 +52,7 @@ qint64 ReadWhole(QLineEdit *edit, qint64 min, qint64 max)
     }
     QString error;
     TbxFiniteNumber::ReadWholeIn(edit->text(), min, max, TbxFiniteNumber::Field(FieldName(edit)), value, error);
-    const qint64 kept = edit->property(kReadNumber).value<qint64>();
+    const qint64 kept = edit->property(kReadNumber).value<qint64>(); // own-number: the number this page stored after reading the field
     edit->setText(QString::number(kept));
     WarningBox(edit->window(), error);
     return kept;
