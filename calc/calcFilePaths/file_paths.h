@@ -16,10 +16,12 @@ std::string native_path(std::string path);
 // a and b joined by one '/' (none added when a is empty or already ends in a separator).
 std::string join_path(const std::string &a, const std::string &b);
 
-// std::fopen of the native form of path; nullptr when it cannot be opened.
+// std::fopen of the native form of path; nullptr when it cannot be opened or names a folder,
+// pipe, device or socket (directly or through a link).
 std::FILE *open_file(const std::string &path, const char *mode);
 
-// Removal and rename of the native forms; true on success.
+// Removal and rename of the native forms of files and links; true on success. A folder, pipe,
+// device or socket is neither removed, renamed nor replaced.
 bool remove_file(const std::string &path);
 bool rename_file(const std::string &from, const std::string &to);
 

@@ -63,3 +63,28 @@ TEST(FilePaths, OpenRenameAndRemoveUseTheNativeForm)
     EXPECT_EQ(open_file(folder + "\\missing.txt", "rb"), nullptr);
     ::rmdir(folder.c_str());
 }
+
+// A folder, pipe or device is neither opened, removed, renamed nor replaced.
+TEST(FilePaths, SpecialFilesAreLeftAlone)
+{
+    const std::string folder = make_folder("special");
+    const std::string pipe = folder + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string file = folder + "/file.txt";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(open_file(pipe, "r+"), nullptr);
+    EXPECT_EQ(open_file("/dev/zero", "rb"), nullptr);
+    EXPECT_EQ(open_file(folder, "rb"), nullptr);
+    EXPECT_FALSE(remove_file(pipe));
+    EXPECT_FALSE(remove_file("/dev/null"));
+    EXPECT_FALSE(rename_file(pipe, folder + "/moved"));
+    EXPECT_FALSE(rename_file(file, pipe));
+    EXPECT_FALSE(rename_file(file, "/dev/null"));
+    struct stat info;
+    EXPECT_TRUE(::stat(pipe.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(::stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode));
+    EXPECT_TRUE(exists(file));
+    ::unlink(pipe.c_str());
+    ::unlink(file.c_str());
+    ::rmdir(folder.c_str());
+}

@@ -19,11 +19,16 @@ std::string Content(const std::string &path)
     return text.str();
 }
 
+// The helpers that open, remove or rename a file read none of its bytes, and the writers
+// replace a file of any size.
+constexpr const char *kNoRead = "the call reads no byte of the file, so its size is no bound";
+constexpr const char *kReplaced = "the writer replaces the file whatever its size";
+
 } // namespace
 
 SWEEP_ROW(calcFilePaths, "calcfiles::native_path")
 {
-    row.text("path", sweep::Kind::Text, "tmp\\\\report.txt");
+    row.text("path", sweep::Kind::Text, "tmp\\\\report.txt").anyValue("any text is a path to turn into its native form");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::string native = calcfiles::native_path(a.text("path"));
         c.expect(native.size() == a.text("path").size() && native.find('\\') == std::string::npos, "every backslash turned into '/'");
@@ -33,8 +38,8 @@ SWEEP_ROW(calcFilePaths, "calcfiles::native_path")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::join_path")
 {
-    row.text("folder", sweep::Kind::Text, "out");
-    row.text("name", sweep::Kind::Text, "table.txt");
+    row.text("folder", sweep::Kind::Text, "out").anyValue("any text is a folder's path to join");
+    row.text("name", sweep::Kind::Text, "table.txt").anyValue("any text is a name to join");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::string joined = calcfiles::join_path(a.text("folder"), a.text("name"));
         c.expect(joined.size() >= a.text("folder").size() + a.text("name").size(), "both parts kept");
@@ -44,12 +49,12 @@ SWEEP_ROW(calcFilePaths, "calcfiles::join_path")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::open_file")
 {
-    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.text("path", sweep::Kind::FilePath, "input.txt").without({"beyond the read bound"}, kNoRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("input.txt") << "data\n";
         std::FILE *file = calcfiles::open_file(a.text("path"), "r+");
         if (!file)
-            return c.refused("the path cannot be opened");
+            return c.refused("the path " + a.text("path") + " cannot be opened");
         std::fclose(file);
         c.expect(true, "opened");
         return c.accepted();
@@ -58,11 +63,11 @@ SWEEP_ROW(calcFilePaths, "calcfiles::open_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::remove_file")
 {
-    row.text("path", sweep::Kind::FilePath, "gone.txt");
+    row.text("path", sweep::Kind::FilePath, "gone.txt").without({"beyond the read bound"}, kNoRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("gone.txt") << "data\n";
         if (!calcfiles::remove_file(a.text("path")))
-            return c.refused("the path cannot be removed");
+            return c.refused("the path " + a.text("path") + " cannot be removed");
         c.expect(!std::ifstream("gone.txt"), "the file is gone");
         return c.accepted();
     };
@@ -70,12 +75,12 @@ SWEEP_ROW(calcFilePaths, "calcfiles::remove_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::rename_file")
 {
-    row.text("from", sweep::Kind::FilePath, "old.txt");
-    row.text("to", sweep::Kind::FilePath, "new.txt");
+    row.text("from", sweep::Kind::FilePath, "old.txt").without({"beyond the read bound"}, kNoRead);
+    row.text("to", sweep::Kind::FilePath, "new.txt").without({"beyond the read bound"}, kNoRead);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("old.txt") << "data\n";
         if (!calcfiles::rename_file(a.text("from"), a.text("to")))
-            return c.refused("from or to cannot be renamed");
+            return c.refused("from " + a.text("from") + " cannot be renamed to " + a.text("to"));
         c.expect(Content(a.text("to")) == "data\n", "the file under its new name");
         return c.accepted();
     };
@@ -83,12 +88,12 @@ SWEEP_ROW(calcFilePaths, "calcfiles::rename_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::write_file_atomically")
 {
-    row.text("path", sweep::Kind::FilePath, "table.txt");
+    row.text("path", sweep::Kind::FilePath, "table.txt").without({"beyond the read bound"}, kReplaced);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         c.outputFile("table.txt", "the earlier table");
         std::string reason;
         if (!calcfiles::write_file_atomically(a.text("path"), "new table\n", &reason))
-            return c.refused("path: " + reason);
+            return c.refused("path " + a.text("path") + ": " + reason);
         c.expect(Content(a.text("path")) == "new table\n", "the new content");
         return c.accepted();
     };
@@ -96,13 +101,13 @@ SWEEP_ROW(calcFilePaths, "calcfiles::write_file_atomically")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::open")
 {
-    row.text("path", sweep::Kind::FilePath, "table.txt");
+    row.text("path", sweep::Kind::FilePath, "table.txt").without({"beyond the read bound"}, kReplaced);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         c.outputFile("table.txt", "the earlier table");
         calcfiles::AtomicFile file;
         std::string reason;
         if (!file.open(a.text("path"), &reason))
-            return c.refused("path: " + reason);
+            return c.refused("path " + a.text("path") + ": " + reason);
         c.expect(file.stream() != nullptr, "a stream to write to");
         return c.accepted(); // dropped without a commit: the table stays
     };
@@ -110,7 +115,7 @@ SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::open")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::write")
 {
-    row.text("bytes", sweep::Kind::Text, "width 800\n");
+    row.text("bytes", sweep::Kind::Text, "width 800\n").anyValue("the writer writes any bytes as they are");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         calcfiles::AtomicFile file;
         c.expect(file.open("table.txt") && file.write(a.text("bytes")) && file.commit(), "written and committed");
@@ -160,7 +165,7 @@ SWEEP_ROW(calcFilePaths, "calcfiles::AtomicFile::~AtomicFile")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::check_regular_file")
 {
-    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.text("path", sweep::Kind::FilePath, "input.txt").bound(64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("input.txt") << "data\n";
         std::string reason;
@@ -173,7 +178,7 @@ SWEEP_ROW(calcFilePaths, "calcfiles::check_regular_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::read_regular_file")
 {
-    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.text("path", sweep::Kind::FilePath, "input.txt").bound(64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("input.txt") << "data\n";
         std::string bytes = "earlier";
@@ -188,7 +193,7 @@ SWEEP_ROW(calcFilePaths, "calcfiles::read_regular_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::open_regular_file")
 {
-    row.text("path", sweep::Kind::FilePath, "input.txt");
+    row.text("path", sweep::Kind::FilePath, "input.txt").bound(64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("input.txt") << "data\n";
         std::string reason;
