@@ -194,6 +194,8 @@ double Basic(const std::string &t) { std::basic_istringstream<char> in(t); doubl
 void Named() { std::string n; (void)n; }
 int SameName(std::istream &in) { int n = 0; in >> n; return n; } // expect: std::istream::operator>>\(int&\)
 int Text(QTextStream &s) { int n = 0; s >> n; return n; } // expect: QTextStream::operator>>\(int&\)
+struct ConvertUtils { static quint32 StrToInteger(const QString &text, bool decimal); };
+quint32 Zero(const QString &t) { return ConvertUtils::StrToInteger(t, true); } // expect: ConvertUtils::StrToInteger\(QString const&, bool\)
 ]=])
 file(WRITE ${tree}/plugins/tool/Suffix.cc
   "#include <QString>\nunsigned Unsigned(const QString &t) { return t.toUInt(); } // expect: QString::toUInt\n")
