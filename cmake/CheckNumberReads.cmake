@@ -451,7 +451,9 @@ endfunction()
 function(check_objects target)
   set(objects)
   foreach(object ${TB_TARGET_${target}_OBJECTS})
-    if(EXISTS ${object})
+    # An object's path below the target's folder is that of its source: tests compiled into a
+    # target are left out.
+    if(EXISTS ${object} AND NOT object MATCHES "\\.dir/(\\./)?(.*/)?(tests|bench|fuzz|testing|testkit)/")
       list(APPEND objects ${object})
     endif()
   endforeach()
@@ -515,20 +517,14 @@ function(check_objects target)
   set(accepted "${accepted}" PARENT_SCOPE)
 endfunction()
 
-# checked_target(<target> <out>): whether the check reads the target's objects: not a test, test
-# kit, benchmark or the reader's own library.
+# checked_target(<target> <out>): whether the check reads the target's objects: not one of the
+# tests, test kits and benchmarks, nor the reader's own library.
 function(checked_target target out)
   set(checked TRUE)
   file(RELATIVE_PATH folder ${SOURCE_DIR} ${TB_TARGET_${target}_DIR})
   if("${folder}/" MATCHES "${skipped_folders}" OR folder MATCHES "^calc/calcNumberText(/|$)")
     set(checked FALSE)
   endif()
-  foreach(source ${TB_TARGET_${target}_SOURCES})
-    file(RELATIVE_PATH file ${SOURCE_DIR} ${source})
-    if(file MATCHES "${skipped_folders}")
-      set(checked FALSE)
-    endif()
-  endforeach()
   set(${out} ${checked} PARENT_SCOPE)
 endfunction()
 
