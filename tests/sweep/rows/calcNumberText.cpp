@@ -39,7 +39,8 @@ enum class Takes { AnyText, LeadingNumber, WholeText };
 void AddInput(sweep::Row &row, Source source, const std::string &number, Takes takes)
 {
     if (source == Source::Text) {
-        sweep::Param &text = row.text("text", sweep::Kind::Text, " " + number + "\t").field({kField});
+        sweep::Param &text = row.text("text", sweep::Kind::Text, " " + number + "\t").field({kField})
+            .anyValue("any text: the reader tells whether it holds a number");
         if (takes != Takes::AnyText)
             text.mustRefuse(kNoNumbers);
         return;
@@ -47,12 +48,18 @@ void AddInput(sweep::Row &row, Source source, const std::string &number, Takes t
     // A text in memory is never missing: the file's other forms are its line.
     sweep::Param &line = row.textFile("number", kFile, number + "\n").field({kField});
     const std::vector<std::string> junk = {"number followed by junk (800abc)", "number followed by junk (0.01xyz)"};
-    if (takes == Takes::WholeText)
-        line.without({"missing file"});
-    else if (takes == Takes::LeadingNumber) // the junk after the number is its caller's to read
-        line.without({"missing file", junk[0], junk[1]});
-    else
-        line.without({"missing file", "empty file", "random bytes", junk[0], junk[1]});
+    // The entry reads a text in memory: no file is opened, so what stands at a path is no input.
+    std::vector<std::string> left = {"missing file", "named pipe", "device /dev/zero", "device /dev/urandom",
+                                     "beyond the read bound", "a folder"};
+    std::string reason = "the entry reads the line's text in memory and opens no file";
+    if (takes == Takes::LeadingNumber) { // the junk after the number is its caller's to read
+        left.insert(left.end(), junk.begin(), junk.end());
+        reason += "; the junk after a leading number is its caller's to read";
+    } else if (takes == Takes::AnyText) {
+        left.insert(left.end(), {"empty file", "random bytes", junk[0], junk[1]});
+        reason += "; every text has a trimmed part and a leading number's length";
+    }
+    line.without(left, reason);
 }
 
 Input InputOf(const sweep::Args &a, Source source)
@@ -76,12 +83,30 @@ sweep::Outcome Refused(sweep::Call &c, const Input &input, const std::string &wh
 
 void AddField(sweep::Row &row)
 {
-    row.text("field", sweep::Kind::Text, kField).field({kField});
+    row.text("field", sweep::Kind::Text, kField).field({kField}).anyValue("the field's name as the caller gives it, for the message");
 }
 
 void AddBase(sweep::Row &row)
 {
-    row.whole("base", sweep::Kind::Choice, int(Base::decimal)).upTo(int(Base::hexadecimal)).field({kField});
+    row.whole("base", sweep::Kind::Choice, int(Base::decimal)).upTo(int(Base::hexadecimal)).field({kField})
+        .codes({int(Base::prefixed), int(Base::decimal), int(Base::hexadecimal)});
+}
+
+// The bounds are the caller's: any pair with min at most max.
+constexpr const char *kAnyBound = "the caller's bound: any number, the pair with min at most max";
+
+// Real bounds, or whole ones as a signed or an unsigned 64-bit caller holds them.
+enum class Bounds { Real, Signed, Unsigned };
+
+void AddBoundsGroup(sweep::Row &row, Bounds bounds)
+{
+    row.group("min and max", {"min", "max"}, [bounds](const sweep::Args &a) {
+        if (bounds == Bounds::Real)
+            return !(a.real("min") > a.real("max"));
+        if (bounds == Bounds::Unsigned)
+            return std::uint64_t(a.whole("min")) <= std::uint64_t(a.whole("max"));
+        return a.whole("min") <= a.whole("max");
+    });
 }
 
 Base BaseOf(const sweep::Args &a)
@@ -97,14 +122,17 @@ bool IsBase(Base base)
 // Real bounds; an infinite bound is the open one callers pass, so it is not derived as impossible.
 void AddRealBounds(sweep::Row &row)
 {
-    row.real("min", sweep::Kind::Real, 0).field({kField}).without({"-inf"});
-    row.real("max", sweep::Kind::Real, 16384).field({kField}).without({"+inf"});
+    const char *open = "an infinite bound is the open one callers pass";
+    row.real("min", sweep::Kind::Real, 0).field({kField}).anyValue(kAnyBound).without({"-inf"}, open);
+    row.real("max", sweep::Kind::Real, 16384).field({kField}).anyValue(kAnyBound).without({"+inf"}, open);
+    AddBoundsGroup(row, Bounds::Real);
 }
 
-void AddWholeBounds(sweep::Row &row)
+void AddWholeBounds(sweep::Row &row, Bounds bounds)
 {
-    row.whole("min", sweep::Kind::Whole, 0).field({kField});
-    row.whole("max", sweep::Kind::Whole, 16384).field({kField});
+    row.whole("min", sweep::Kind::Whole, 0).field({kField}).anyValue(kAnyBound);
+    row.whole("max", sweep::Kind::Whole, 16384).field({kField}).anyValue(kAnyBound);
+    AddBoundsGroup(row, bounds);
 }
 
 // A bound as a caller of the type holds it: beyond the range of float it is that infinity.
@@ -152,7 +180,8 @@ void TrimmedRow(sweep::Row &row, Source source)
 void LeadingNumberLengthRow(sweep::Row &row, Source source)
 {
     AddInput(row, source, "800", Takes::AnyText);
-    row.whole("decimal", sweep::Kind::Choice, 1).upTo(1).field({kField});
+    row.whole("decimal", sweep::Kind::Choice, 1).upTo(1).field({kField})
+        .anyValue("a flag: every value other than 0 is true, as the bool argument takes it");
     row.call = [source](const sweep::Args &a, sweep::Call &c) {
         const Input input = InputOf(a, source);
         const std::size_t length = numbertext::leading_number_length(input.text, a.whole("decimal") != 0);
@@ -236,7 +265,7 @@ template <typename Whole, bool Ranged>
 void ReadWholeRow(sweep::Row &row, Source source)
 {
     AddInput(row, source, "800", Takes::WholeText);
-    AddWholeBounds(row);
+    AddWholeBounds(row, std::is_signed_v<Whole> ? Bounds::Signed : Bounds::Unsigned);
     if (Ranged)
         AddField(row);
     AddBase(row);
@@ -258,7 +287,7 @@ void ReadWholeRow(sweep::Row &row, Source source)
 void ScanSignedRow(sweep::Row &row, Source source)
 {
     AddInput(row, source, "800", Takes::LeadingNumber);
-    AddWholeBounds(row);
+    AddWholeBounds(row, Bounds::Signed);
     row.call = [source](const sweep::Args &a, sweep::Call &c) {
         const Input input = InputOf(a, source);
         const auto min = WholeBound<std::int64_t>(a, "min"), max = WholeBound<std::int64_t>(a, "max");
