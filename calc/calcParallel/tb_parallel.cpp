@@ -1,5 +1,7 @@
 #include "tb_parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace tb_parallel {
@@ -136,10 +138,19 @@ void Pool::Run(int32_t count, int32_t size, const std::function<void(int32_t, in
         std::rethrow_exception(caught);
 }
 
+int32_t UsableProcessors()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0 && CPU_COUNT(&mask) > 0)
+        return CPU_COUNT(&mask);
+    // A mask wider than cpu_set_t (over 1024 processors) or none at all: the machine's count.
+    return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(INT32_MAX)));
+}
+
 int32_t DefaultThreads()
 {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int32_t>(std::min(hardware, 16u));
+    return std::min<int32_t>(UsableProcessors(), 16);
 }
 
 int32_t SharedThreads()

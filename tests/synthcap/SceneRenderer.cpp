@@ -3,6 +3,7 @@
 #include "Colorimetry.h"
 #include "SeededRandom.h"
 #include "TargetImage.h"
+#include "tb_parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,7 @@ Quadrature GaussLegendre(int n)
 // result depends on the row alone, so the split does not change the output.
 void ParallelRows(int rows, const std::function<void(int, int)> &work)
 {
-    const unsigned available = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = static_cast<int>(std::min<unsigned>({available, 8u, static_cast<unsigned>(rows)}));
+    const int threads = std::min({tb_parallel::UsableProcessors(), 8, rows});
     if (threads <= 1) {
         work(0, rows);
         return;

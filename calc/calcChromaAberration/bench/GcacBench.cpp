@@ -1,9 +1,10 @@
 // Run by hand: the chromatic aberration calibration with the page's 100 iterations on a 12 Mpix
 // (4000 x 3000) and a 1080p checker with aberration and noise, against the previous evaluation
-// of the fit's cost (a per-pixel loop over the buffer's arrays, rows interleaved on 8 threads,
-// kept in the tests as their reference). Both sides prepare the frame the same way and fit from
-// the same start values; the fitted values must agree to the bit. One evaluation of the cost is
-// also timed against one OpenCV bilinear remap of the colour plane with the same displacements.
+// of the fit's cost (a per-pixel loop over the buffer's arrays, rows interleaved on 8 threads or
+// on the processors the process may use when fewer, kept in the tests as their reference). Both
+// sides prepare the frame the same way and fit from the same start values; the fitted values must
+// agree to the bit. One evaluation of the cost is also timed against one OpenCV bilinear remap of
+// the colour plane with the same displacements.
 // The two sides of each comparison take turns to run first; each time is the best of the runs,
 // with the first call beside it.
 
@@ -143,6 +144,7 @@ int Run(int width, int height, int iterations, int repeats, int threads)
     Fit fitPrevious = {};
     int evaluations = 0;
     tb_parallel::Pool workers(threads > 0 ? threads : tb_parallel::DefaultThreads());
+    const int previousThreads = std::min(8, tb_parallel::UsableProcessors());
     const PairTimes fit = TimeAlternating(
         [&] {
             gcac::Cost red(b, b.plane_r, width, height, 1.0, true, workers);
@@ -154,8 +156,8 @@ int Run(int width, int height, int iterations, int repeats, int threads)
                          fitOurs.blue);
         },
         [&] {
-            gcactest::ReferenceCost red(b, b.plane_r, width, height, 1.0, true, 8);
-            gcactest::ReferenceCost blue(b, b.plane_b, width, height, 1.0, true, 8);
+            gcactest::ReferenceCost red(b, b.plane_r, width, height, 1.0, true, previousThreads);
+            gcactest::ReferenceCost blue(b, b.plane_b, width, height, 1.0, true, previousThreads);
             gcac::Search([&](const double v[3]) { return red(v); }, prepared.init_red, iterations, fitPrevious.red);
             gcac::Search([&](const double v[3]) { return blue(v); }, prepared.init_blue, iterations, fitPrevious.blue);
         },
@@ -194,9 +196,10 @@ int Run(int width, int height, int iterations, int repeats, int threads)
 
     const double pixels = width * static_cast<double>(height) / 1e6;
     const double previousMs = calibration.peer.bestMs + fit.peer.bestMs;
-    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations; ours on %d threads, the previous fit on 8, "
-           "cv::remap on %d\n",
-           width, height, pixels, iterations, evaluations, workers.Threads(), cv::getNumThreads());
+    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations; the process on %d processors: ours on %d threads, "
+           "the previous fit on %d, cv::remap on %d\n",
+           width, height, pixels, iterations, evaluations, tb_parallel::UsableProcessors(), workers.Threads(),
+           previousThreads, cv::getNumThreads());
     printf("calibration %d x %d: ours %.1f ms, preparation %.1f ms + previous fit %.1f ms = %.1f ms, ratio %.2f "
            "(first calls: ours %.1f ms, previous %.1f ms); results %s\n",
            width, height, calibration.ours.bestMs, calibration.peer.bestMs, fit.peer.bestMs, previousMs,
@@ -222,8 +225,8 @@ void Usage(const char *program)
            "Times the chromatic aberration calibration (N iterations, default 100) on a 4000 x 3000 and a\n"
            "1920 x 1080 checker against the previous evaluation of its cost, and one evaluation against\n"
            "one cv::remap of the plane. Each time is the best of the repeats (default 3). --small runs\n"
-           "the 1080p frame only; --threads sets the threads of the timed fit (default: all, at most\n"
-           "16). Writes no files.\n",
+           "the 1080p frame only; --threads sets the threads of the timed fit (default: the processors\n"
+           "the process may use, at most 16). Writes no files.\n",
            program);
 }
 

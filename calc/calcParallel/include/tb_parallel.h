@@ -61,7 +61,11 @@ private:
     std::vector<std::thread> helpers;
 };
 
-/* The thread count of parallel loops: the hardware's, at most 16. */
+/* The processors the process may run on: those of its CPU affinity mask (taskset, a container's
+ * CPU set), at least 1. std::thread::hardware_concurrency() counts the machine's instead. */
+int32_t UsableProcessors();
+
+/* The thread count of parallel loops: the usable processors, at most 16. */
 int32_t DefaultThreads();
 
 /* The threads of the process's one pool (of this library). */

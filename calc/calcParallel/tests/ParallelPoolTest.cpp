@@ -1,9 +1,12 @@
 // The pool of the calculation libraries: every item once, exceptions, several threads at work,
-// a range's limit on its threads, and the shared pool's loops inside loops.
+// a range's limit on its threads, the shared pool's loops inside loops, and the CPU mask.
 
 #include "tb_parallel.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -137,6 +140,38 @@ TEST(ParallelPool, TheSharedPoolRunsOnSeveralThreadsAndLoopsInsideRunAlone)
     EXPECT_TRUE(meeting.Met());
     for (size_t i = 0; i < seen.size(); ++i)
         ASSERT_EQ(seen[i].load(), 1) << "item " << i;
+}
+
+/* In a process of its own: the mask narrowed to one of its processors before the shared pool
+ * is made; exits 0 when the default and the shared pool take that one processor only. */
+void CheckUnderOneProcessor()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) != 0)
+        _exit(2);
+    int first = 0;
+    while (!CPU_ISSET(first, &mask))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (sched_setaffinity(0, sizeof(one), &one) != 0)
+        _exit(3);
+    std::atomic<int> ran{0};
+    tb_parallel::ParallelFor(64, 1, [&](int32_t begin, int32_t end) { ran += end - begin; });
+    const bool one_thread = tb_parallel::UsableProcessors() == 1 && tb_parallel::DefaultThreads() == 1 &&
+                            tb_parallel::SharedThreads() == 1 && ran == 64;
+    _exit(one_thread ? 0 : 1);
+}
+
+TEST(ParallelPool, UnderAOneProcessorMaskTheDefaultAndTheSharedPoolTakeOneThread)
+{
+    EXPECT_GE(tb_parallel::UsableProcessors(), 1);
+    EXPECT_LE(tb_parallel::DefaultThreads(), tb_parallel::UsableProcessors());
+    // A fresh process: the shared pool of this one may already be made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckUnderOneProcessor(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // Runs a function for every image row on a few threads; rows are taken in turn, so the
 // result of a row must not depend on which thread computes it.
 
+#include "tb_parallel.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -10,13 +12,12 @@
 
 namespace rigrender {
 
-// The requested thread count, or the processor count (at most 8) for 0.
+// The requested thread count, or the usable processor count (at most 8) for 0.
 inline int rowThreadCount(int requested)
 {
     if (requested > 0)
         return requested;
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hardware, 1u, 8u));
+    return std::min(tb_parallel::UsableProcessors(), 8);
 }
 
 template <typename RowFunction>
