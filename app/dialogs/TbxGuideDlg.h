@@ -32,6 +32,7 @@ public slots:
 
 private:
     void InitDialog();
+    void KeepButtonsBesideChecks();
     void SaveSettings();
     void FillPlatforms();
     void FillTemplates();

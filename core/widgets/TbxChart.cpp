@@ -59,18 +59,21 @@ void TbxChart::Initialize(bool ownElements, const ChartParamsS &params)
 {
     m_bOwnElements = ownElements;
     m_params = params;
+    updateGeometry();
 }
 
 void TbxChart::SetFeature(QString xCaption, QString yCaption)
 {
     m_strXCaption = xCaption;
     m_strYCaption = yCaption;
+    updateGeometry();
 }
 
 void TbxChart::SetSignFormat(QString xFormat, QString yFormat)
 {
     m_strXFormat = xFormat;
     m_strYFormat = yFormat;
+    updateGeometry();
 }
 
 void TbxChart::SetFonts(const QFont &title, const QFont &xCaption, const QFont &yCaption, const QFont &scale)
@@ -79,6 +82,7 @@ void TbxChart::SetFonts(const QFont &title, const QFont &xCaption, const QFont &
     m_xCaptionFont = xCaption;
     m_yCaptionFont = yCaption;
     m_scaleFont = scale;
+    updateGeometry();
 }
 
 void TbxChart::SetTipsFont(const QFont &font)
@@ -267,31 +271,89 @@ void TbxChart::DrawElements()
     }
 }
 
+QVector<TbxChart::ScaleLabel> TbxChart::ScaleLabels(Qt::Orientation axis) const
+{
+    QVector<ScaleLabel> labels;
+    const QFontMetrics metrics(m_scaleFont);
+    const QRect &p = m_rcPlot;
+    const bool across = axis == Qt::Horizontal;
+    const int divs = across ? m_params.xDivs : m_params.yDivs;
+    for (int i = 0; divs >= 1 && i <= divs; ++i) {
+        ScaleLabel label;
+        if (across) {
+            const float value = i * (m_params.xMax - m_params.xMin) / m_params.xDivs + m_params.xMin;
+            label.text = PrintfFormat::FormatDouble(m_strXFormat, value);
+            const QRect r = metrics.boundingRect(label.text);
+            label.baseline = QPoint(i * (p.right() - p.left() + 1) / m_params.xDivs + p.left() - r.width() / 2,
+                                    p.bottom() + (r.bottom() - r.top()) + 5);
+            label.box = r.translated(label.baseline);
+        } else {
+            const float value = i * (m_params.yMax - m_params.yMin) / m_params.yDivs + m_params.yMin;
+            label.text = PrintfFormat::FormatDouble(m_strYFormat, value);
+            const QRect r = metrics.boundingRect(label.text);
+            label.baseline = QPoint(p.left() - (r.right() - r.left()) - 5,
+                                    p.bottom() - i * (p.bottom() - p.top() + 1) / m_params.yDivs + r.height() / 4);
+            label.box = r.translated(label.baseline);
+        }
+        labels.append(label);
+    }
+    return labels;
+}
+
+QVector<QRect> TbxChart::ScaleLabelRects(Qt::Orientation axis) const
+{
+    QVector<QRect> rects;
+    for (const ScaleLabel &label : ScaleLabels(axis))
+        rects.append(label.box);
+    return rects;
+}
+
+QSize TbxChart::PlotMargins() const
+{
+    const QFontMetrics scale(m_scaleFont);
+    auto widest = [&scale](float low, float high, int divs, QSize &most) {
+        for (int i = 0; divs >= 1 && i <= divs; ++i)
+            most = most.expandedTo(scale.boundingRect(QString::number(low + i * (high - low) / divs, 'g', 2)).size());
+    };
+    QSize x, y;
+    widest(m_params.xMin, m_params.xMax, m_params.xDivs, x);
+    widest(m_params.yMin, m_params.yMax, m_params.yDivs, y);
+    // As RefreshLayout lays the chart out: title, scale labels and captions around the plot.
+    int across = y.width() + 12 + 7 + x.width() / 2;
+    int down = 8 + 11 + x.height();
+    if (!m_strTitle.isEmpty())
+        down += QFontMetrics(m_titleFont).size(Qt::TextSingleLine, m_strTitle).height() + 8;
+    if (!m_strXCaption.isEmpty())
+        down += QFontMetrics(m_xCaptionFont).size(Qt::TextSingleLine, m_strXCaption).height() + 8;
+    if (!m_strYCaption.isEmpty()) {
+        const QRect r = QFontMetrics(m_yCaptionFont).boundingRect(m_strYCaption);
+        across += r.bottom() - r.top() + 9;
+    }
+    return QSize(across, down);
+}
+
+QSize TbxChart::minimumSizeHint() const
+{
+    // Neighbouring labels a few pixels apart: the plot as wide as the X labels side by side and as
+    // tall as the Y labels one over the other.
+    const int gap = 6;
+    int widest = 0;
+    int tallest = 0;
+    for (const ScaleLabel &label : ScaleLabels(Qt::Horizontal))
+        widest = std::max(widest, label.box.width());
+    for (const ScaleLabel &label : ScaleLabels(Qt::Vertical))
+        tallest = std::max(tallest, label.box.height());
+    const QSize plot(std::max(0, m_params.xDivs) * (widest + gap), std::max(0, m_params.yDivs) * (tallest + gap));
+    return (plot + PlotMargins()).expandedTo(QFrame::minimumSizeHint());
+}
+
 void TbxChart::DrawScale()
 {
     QPainter painter(this);
     painter.setFont(m_scaleFont);
-    const QFontMetrics metrics(m_scaleFont);
-    const QRect &p = m_rcPlot;
-    if (m_params.xDivs >= 1) {
-        for (int i = 0; i <= m_params.xDivs; ++i) {
-            const float value = i * (m_params.xMax - m_params.xMin) / m_params.xDivs + m_params.xMin;
-            const QString text = PrintfFormat::FormatDouble(m_strXFormat, value);
-            const QRect r = metrics.boundingRect(text);
-            const int x = i * (p.right() - p.left() + 1) / m_params.xDivs + p.left() - r.width() / 2;
-            const int y = p.bottom() + (r.bottom() - r.top()) + 5;
-            painter.drawText(QPoint(x, y), text);
-        }
-    }
-    if (m_params.yDivs >= 1) {
-        for (int i = 0; i <= m_params.yDivs; ++i) {
-            const float value = i * (m_params.yMax - m_params.yMin) / m_params.yDivs + m_params.yMin;
-            const QString text = PrintfFormat::FormatDouble(m_strYFormat, value);
-            const QRect r = metrics.boundingRect(text);
-            const int x = p.left() - (r.right() - r.left()) - 5;
-            const int y = p.bottom() - i * (p.bottom() - p.top() + 1) / m_params.yDivs + r.height() / 4;
-            painter.drawText(QPoint(x, y), text);
-        }
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        for (const ScaleLabel &label : ScaleLabels(axis))
+            painter.drawText(label.baseline, label.text);
     }
 }
 

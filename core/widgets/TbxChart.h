@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 #include <mutex>
 
@@ -42,6 +43,11 @@ public:
     void RemoveAllElements();
 
     QPoint ValueToChartPoint(float x, float y) const;
+
+    // Where the last paint drew the scale labels of the axis (Qt::Horizontal: X).
+    QVector<QRect> ScaleLabelRects(Qt::Orientation axis) const;
+    // Wide and tall enough for the scale labels of each axis to keep apart.
+    QSize minimumSizeHint() const override;
 
     // Drawing steps; each opens its own painter, so they run only from a paint event.
     void RefreshLayout();
@@ -83,6 +89,16 @@ protected:
     QRect m_rcYCaption;
 
 private:
+    struct ScaleLabel {
+        QString text;
+        QPoint baseline;
+        QRect box;
+    };
+    // The labels of the axis at the plot rectangle laid out last.
+    QVector<ScaleLabel> ScaleLabels(Qt::Orientation axis) const;
+    // The width and height the chart keeps around its plot rectangle.
+    QSize PlotMargins() const;
+
     // Elements are deleted outside the lock; the list is only ever touched under it.
     QList<TbxChartElement *> TakeAllElements();
 

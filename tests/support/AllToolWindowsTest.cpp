@@ -3,8 +3,8 @@
 // the screen, and on every page (every tab and stacked page, nested ones too) only that page's
 // widgets show, each inside its parent, and no label, button, check box, tab, combo box, combo
 // box list, line edit, table header or cell (a widget in a cell too) or text box cuts its text, in
-// width or in height, no sibling covers a label's or check box's text and no text has a character
-// no installed font draws. The dialogs a user opens from the tools without a board pass the same
+// width or in height, no sibling covers a label's or check box's text, no chart's scale labels run
+// into each other and no text has a character no installed font draws. The dialogs a user opens from the tools without a board pass the same
 // checks and open over their tool window.
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
@@ -289,7 +289,7 @@ private:
 
     void CheckText(QWidget &widget, const QString &where)
     {
-        QStringList faults = TextFit::Faults(widget);
+        QStringList faults = TextFit::Faults(widget) + TextFit::PlotFaults(widget);
         if (auto *combo = qobject_cast<QComboBox *>(&widget))
             faults << TextFit::PopupFaults(*combo);
         for (const QString &fault : faults)

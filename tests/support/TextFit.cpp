@@ -3,6 +3,8 @@
 #include "MissingGlyphs.h"
 #include "TextPaintRecorder.h"
 
+#include "widgets/TbxChart.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -281,8 +283,16 @@ QRect TextArea(const QWidget &widget, const QString &text)
                                                QSize(need.width, need.height).boundedTo(inside.size()), inside);
         return area.translated(label->pos());
     }
+    // A check box or radio button: its text's ink centred in the room beside the indicator.
+    const auto &button = static_cast<const QAbstractButton &>(widget);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QStyle::SubElement element = qobject_cast<const QRadioButton *>(&widget) ? QStyle::SE_RadioButtonContents
+                                                                                   : QStyle::SE_CheckBoxContents;
+    const QRect inside = button.style()->subElementRect(element, &option, &button);
     const QRect area = QStyle::alignedRect(widget.layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
-                                           widget.sizeHint().boundedTo(widget.size()), widget.rect());
+                                           QSize(need.width, need.height).boundedTo(inside.size()), inside);
     return area.translated(widget.pos());
 }
 
@@ -373,13 +383,34 @@ QStringList TextFit::PopupFaults(QComboBox &combo)
     return faults;
 }
 
+QStringList TextFit::PlotFaults(QWidget &widget)
+{
+    QStringList faults;
+    auto *chart = qobject_cast<TbxChart *>(&widget);
+    if (!chart)
+        return faults;
+    // Labels are placed when the chart paints.
+    chart->grab();
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const QVector<QRect> labels = chart->ScaleLabelRects(axis);
+        for (int i = 1; i < labels.size(); ++i) {
+            if (labels[i].intersects(labels[i - 1]))
+                faults << QStringLiteral("draws %1 scale labels %2 and %3 into each other")
+                              .arg(axis == Qt::Horizontal ? QStringLiteral("X") : QStringLiteral("Y"))
+                              .arg(i - 1)
+                              .arg(i);
+        }
+    }
+    return faults;
+}
+
 QStringList TextFit::FormFaults(QWidget &form)
 {
     QStringList faults;
     for (QWidget *widget : form.findChildren<QWidget *>()) {
         if (!widget->isVisible() || widget->isWindow())
             continue;
-        for (const QString &fault : Faults(*widget))
+        for (const QString &fault : Faults(*widget) + PlotFaults(*widget))
             faults << widget->objectName() + QStringLiteral(": ") + fault;
     }
     return faults;

@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "TestChild.h"
+#include "TextFit.h"
 
 #include "dialogs/TbxConnectDlg.h"
 #include "dialogs/TbxConnectionSettings.h"
@@ -12,6 +13,7 @@
 #include "util/INIAgent.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -368,14 +370,20 @@ TEST_F(ConnectDialogTest, GuideCloseSavesNothingAndAFailedOpenLoadsNoTable)
 
 namespace {
 
+// Also run under each font set of the window tests.
 TEST_F(ConnectDialogTest, TextsOfTheDialogsHaveTheRoomTheyNeed)
 {
+    // The font of a Linux desktop without font settings.
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
     TbxGuideDlg guide(nullptr);
     TbxConnectDlg dialog(nullptr);
     auto *notShow = Child<QCheckBox>(&guide, "cbNotShow");
     EXPECT_EQ(notShow->text(), QStringLiteral("Do not show this dialog when start Tunebench"));
     EXPECT_GE(notShow->width(), notShow->sizeHint().width());
     for (QDialog *form : {static_cast<QDialog *>(&guide), static_cast<QDialog *>(&dialog)}) {
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(TextFit::FormFaults(*form).join(QLatin1Char('\n')).toStdString(), "");
         for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
             const int room = button->parentWidget()->contentsRect().right() + 1 - button->x();
             EXPECT_GE(button->width(), std::min(button->sizeHint().width(), room))

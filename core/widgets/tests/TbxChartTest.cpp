@@ -4,6 +4,7 @@
 #include "widgets/TbxChartRect.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPaintEngine>
 #include <QTextItem>
@@ -312,4 +313,33 @@ TEST(TbxChart, ScaleLabelsFollowTheFormatAndCentreUnderTheirPositions)
     for (const char *v : {"0", "10", "20", "30", "40", "50"})
         widest = std::max(widest, metrics.boundingRect(QString::fromLatin1(v)).width());
     EXPECT_EQ(plot.left(), widest + 12);
+}
+
+// A chart that a layout would squeeze asks for the room its labels need: in a window narrower and
+// lower than that, neighbouring labels of each axis still keep apart, where the drawn labels are.
+TEST(TbxChart, AChartInANarrowLayoutKeepsItsScaleLabelsApart)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *chart = new ProbeChart(&window);
+    layout->addWidget(chart);
+    chart->Initialize(false, ChartParamsS{0.0f, 800000.0f, 0.0f, 1.0f, 4, 8});
+    chart->SetSignFormat(QStringLiteral("%.0f"), QStringLiteral("%.2f"));
+    chart->SetFeature(QStringLiteral("ISO"), QStringLiteral("K"));
+    chart->setTitle(QStringLiteral("NR K Curve"));
+    window.resize(120, 90);
+    window.show();
+    TextRecorder recorder;
+    chart->render(&recorder);
+    for (const Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
+        const QVector<QRect> labels = chart->ScaleLabelRects(axis);
+        ASSERT_EQ(labels.size(), axis == Qt::Horizontal ? 5 : 9);
+        for (int i = 1; i < labels.size(); ++i)
+            EXPECT_FALSE(labels[i].intersects(labels[i - 1])) << (axis == Qt::Horizontal ? "X " : "Y ") << i;
+    }
+    // The rectangles are those of the texts drawn.
+    ASSERT_GE(recorder.texts.size(), 5);
+    EXPECT_EQ(recorder.texts[1].text, QStringLiteral("200000"));
+    EXPECT_EQ(recorder.texts[1].at.toPoint().x(), chart->ScaleLabelRects(Qt::Horizontal)[1].x() -
+                                                      QFontMetrics(QFont()).boundingRect(QStringLiteral("200000")).x());
 }

@@ -11,12 +11,17 @@ public:
     {
     }
 
-    void SetTitle(const QString &title) { m_strTitle = title; }
+    void SetTitle(const QString &title)
+    {
+        m_strTitle = title;
+        updateGeometry();
+    }
     const QString &GetTitle() const { return m_strTitle; }
     void SetMaxima(float xMax, float yMax)
     {
         m_params.xMax = xMax;
         m_params.yMax = yMax;
+        updateGeometry();
     }
     const ChartParamsS &GetParams() const { return m_params; }
 };

@@ -9,6 +9,7 @@
 #include "model/TbxDebugManager.h"
 #include "util/QFileDialogEx.h"
 #include "util/TbxDialogSeam.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 #include "widgets/ImageViewer.h"
 #include "window/FishEyeImageView.h"
@@ -241,6 +242,9 @@ void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
     const Result &r = manager->calibResult;
     edResult->setText(QStringLiteral("Center: (%1, %2)  Radius: %3  Offset: (%4, %5)")
                           .arg(r.Radius_X).arg(r.Radius_Y).arg(r.Radius).arg(r.OffsetH).arg(r.OffsetV));
+    // The result is wider than the field's place on the form: the field grows to show it whole.
+    TbxFormFit::WidenToTexts(*centralWidget());
+    edResult->setCursorPosition(0);
     imageView->SetImage(&manager->outputImage, true);
 }
 
