@@ -17,6 +17,11 @@ namespace {
 constexpr double kMinFocal = 64.0;
 constexpr double kMaxFocal = 23420.0;
 constexpr double kMaxPrincipal = 8192.0;
+// The start principal point the page opens with, on both axes.
+constexpr double kOpeningPrincipal = 1000.0;
+// The share of each side in which the calibration takes a start principal point.
+constexpr float kGuessLow = 0.35f;
+constexpr float kGuessHigh = 0.65f;
 
 bool IsAxis(int index)
 {
@@ -47,7 +52,7 @@ void ProductCalibManager::Reset()
     ResetLensSettings(true);
     m_start = {};
     m_start.focal_lengths[0] = m_start.focal_lengths[1] = kMinFocal;
-    m_start.dPrincipalPoint[0] = m_start.dPrincipalPoint[1] = 1000.0;
+    m_start.dPrincipalPoint[0] = m_start.dPrincipalPoint[1] = kOpeningPrincipal;
     m_measurement = {};
     m_result = {};
     m_dis = {};
@@ -151,7 +156,21 @@ bool ProductCalibManager::LoadImage(const QString &path)
         return false;
     }
     std::copy(std::begin(field), std::end(field), std::begin(m_options.image_dir));
+    CentreOpeningPrincipalPoint();
     return true;
+}
+
+void ProductCalibManager::CentreOpeningPrincipalPoint()
+{
+    if (IsRunning())
+        return;
+    const int sides[2] = {m_image.width(), m_image.height()};
+    for (int axis = 0; axis < 2; ++axis) {
+        const double side = sides[axis];
+        const bool taken = kOpeningPrincipal >= kGuessLow * side && kOpeningPrincipal <= kGuessHigh * side;
+        if (m_start.dPrincipalPoint[axis] == kOpeningPrincipal && !taken)
+            m_start.dPrincipalPoint[axis] = side / 2.0;
+    }
 }
 
 void ProductCalibManager::StartCalibration()

@@ -49,6 +49,8 @@ public:
     const camera_calib_dis_param *GetDisParam() const { return &m_dis; }
 
     bool IsImageLoaded();
+    // Loads the photograph; a start principal point still at its opening value that the
+    // calibration would refuse for the photograph's size becomes the photograph's centre.
     bool LoadImage(const QString &path);
     const QImage &GetImage() const { return m_image; }
 
@@ -76,6 +78,7 @@ private slots:
 
 private:
     ProductCalibManager();
+    void CentreOpeningPrincipalPoint();
 
     camera_calib_intrinsic_param m_start{};
     camera_calib_measurement m_measurement{};

@@ -143,9 +143,10 @@ void ProductCalibrationDlg::OnBnClickedButtonLoadImage()
     const QString path = DisPageDialogs::OpenFile(QStringLiteral("Open"), QStringLiteral("JPG data Files(*.jpg)"));
     if (path.isEmpty())
         return;
-    if (Manager()->LoadImage(path))
+    if (Manager()->LoadImage(path)) {
         m_ui->imageView->SetImage(&Manager()->GetImage(), true);
-    else
+        UpdateParamControls();
+    } else
         TbxMessageBox::Warning(QStringLiteral("error"), Manager()->GetLastMessage());
 }
 

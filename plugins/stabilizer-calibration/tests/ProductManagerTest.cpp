@@ -11,6 +11,7 @@
 #include "WorkFolder.h"
 
 #include "ThreadSignalSpy.h"
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,36 @@ TEST_F(ProductManager, CoefficientBoundsFollowTheChip)
     ASSERT_TRUE(LoadTable(folder, AttributeTable("", "LDCV2", "VI_LDCV2_ATTR_S", "CHIP3")));
     manager->SetDistCoeff(2.5f, 0);
     EXPECT_FLOAT_EQ(manager->GetDistCoeff(0), 2.5f);
+}
+
+// The opening start principal point (1000, 1000) is kept where the calibration takes it (0.35 to
+// 0.65 of the side) and becomes the photograph's centre on an axis where it would be refused;
+// a point the user gave is kept.
+TEST_F(ProductManager, TheOpeningPrincipalPointFitsThePhotograph)
+{
+    const struct {
+        int width, height;
+        float typedX; // 0: none typed
+        float x, y;
+    } cases[] = {
+        {1920, 1080, 0.0f, 1000.0f, 540.0f},
+        {3000, 2000, 0.0f, 1500.0f, 1000.0f},
+        {2000, 2000, 0.0f, 1000.0f, 1000.0f},
+        {1920, 1080, 900.0f, 900.0f, 540.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        manager->Reset();
+        if (c.typedX > 0.0f)
+            manager->SetPrincipalPoint(c.typedX, 0);
+        const QString path = folder.filePath(QStringLiteral("photo.jpg"));
+        QImage photo(c.width, c.height, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        ASSERT_TRUE(photo.save(path, "JPG"));
+        ASSERT_TRUE(manager->LoadImage(path));
+        EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(0), c.x);
+        EXPECT_FLOAT_EQ(manager->GetPrincipalPoint(1), c.y);
+    }
 }
 
 TEST_F(ProductManager, ImageLoadFailures)
