@@ -13,7 +13,6 @@
 #include "jpeg_codec.h"
 #include "jpeg_frame.h"
 #include "message_text.h"
-#include "png_encoder.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -440,8 +439,7 @@ private:
     void DrawBoards(cv::Mat &drawing, int first, int end, const Projected &projections) const;
     std::pair<int, int> DrawnRows(int first, int end, const Projected &projections) const;
     DebugImage DrawnDebugImage(int first, int end, const Projected &projections);
-    void DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts, const Projected &projections);
-    void FinishCoverage(camgeom::ParallelPngEncoder &encoder);
+    void DrawCoverage(const Projected &projections);
     void Calibrate();
     int Evaluate();
     void Summarise();
@@ -1043,28 +1041,11 @@ DebugImage IntrinsicCalibration::DrawnDebugImage(int first, int end, const Proje
     return image;
 }
 
-/* The coverage image drawn, and encoded at once on one thread or started in `parts` parts of the
- * encoder (whose waiting parts are let go whatever happens). */
-void IntrinsicCalibration::DrawCoverage(camgeom::ParallelPngEncoder &encoder, int parts, const Projected &projections)
+/* The coverage image drawn and encoded. */
+void IntrinsicCalibration::DrawCoverage(const Projected &projections)
 {
-    const std::string name = camgeom::CoverageImageName(m_options.image_dir);
-    cv::Mat coverage;
-    try {
-        coverage = CoverageImage(m_boards, projections);
-    } catch (...) {
-        encoder.Start(cv::Mat(), parts);
-        throw;
-    }
-    if (parts == 0 || !encoder.Start(coverage, parts))
-        m_coverageImage = camgeom::EncodeDebugImage(name, coverage);
-}
-
-void IntrinsicCalibration::FinishCoverage(camgeom::ParallelPngEncoder &encoder)
-{
-    camgeom::EncodedDebugImage encoded;
-    encoded.name = camgeom::CoverageImageName(m_options.image_dir);
-    encoded.encoded = encoder.Finish(encoded.bytes);
-    m_coverageImage = encoded.encoded ? std::move(encoded) : camgeom::EncodeDebugImage(encoded.name, encoder.Image());
+    m_coverageImage =
+        camgeom::EncodeDebugImage(camgeom::CoverageImageName(m_options.image_dir), CoverageImage(m_boards, projections));
 }
 
 void IntrinsicCalibration::Calibrate()
@@ -1078,7 +1059,7 @@ void IntrinsicCalibration::Calibrate()
 /* The re-projection of every board; the debug images (each photograph with its boards' detected and
  * re-projected corners) are drawn and encoded on OpenCV's thread pool, one photograph a task on as
  * many threads as their memory allows, written in photograph order and reported in board order.
- * The coverage image is drawn beside them, and encoded in parts by the threads they leave. */
+ * The coverage image is drawn and encoded in a task beside them. */
 int IntrinsicCalibration::Evaluate()
 {
     const int count = m_boards.Count();
@@ -1096,28 +1077,19 @@ int IntrinsicCalibration::Evaluate()
         m_pool.ReleaseFree(camgeom::ImageBufferPool::BufferBytes(m_imageSize, CV_8UC3),
                            size_t(std::max(0, images + 2 - started.load())));
     };
-    // Task 0 draws the coverage image, whose encoding's parts follow the photographs' tasks; task 1
-    // gives back the memory the further searches freed, beside the drawings.
-    const int drawers = DrawingWorkers(images + 2, m_imageSize);
-    camgeom::ParallelPngEncoder coverageEncoder;
-    const int coverageParts = drawers > 1 ? cv::getNumThreads() * camgeom::ParallelPngEncoder::kPartsPerThread : 0;
-    const int photographTasks = images + 2;
-    ForEachIndex(photographTasks + coverageParts * camgeom::ParallelPngEncoder::kStages, drawers, [&](int task) {
+    // Task 0 draws and encodes the coverage image; task 1 gives back the memory the further searches
+    // freed, beside the drawings.
+    const int tasks = images + 2;
+    ForEachIndex(tasks, DrawingWorkers(tasks, m_imageSize), [&](int task) {
         ++started;
         if (task == 0) {
-            DrawCoverage(coverageEncoder, coverageParts, projections);
+            DrawCoverage(projections);
             releaseUnneeded();
             return;
         }
         if (task == 1) {
             releaseUnneeded();
             ReleaseFreedMemory();
-            return;
-        }
-        if (task >= photographTasks) {
-            const int part = task - photographTasks;
-            if (coverageEncoder.Run(part / coverageParts, part % coverageParts))
-                FinishCoverage(coverageEncoder);
             return;
         }
         const int g = task - 2;
