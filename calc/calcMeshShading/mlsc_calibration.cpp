@@ -118,8 +118,8 @@ int CheckSignal(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const u
         NodeWindow(nodeY[row], cfg->img_height / 2, &y0, &y1);
         MLSC_REPORT("lsc_generate_grid_info",
                     "%s: LINE: %d no usable signal in the %s channel: its brightest window, node (%d, %d) over pixels "
-                    "(%d, %d) to (%d, %d), is at the %s level!\n",
-                    kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, level);
+                    "(%d, %d) to (%d, %d), is at the %s level of raw_bit %u!\n",
+                    kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, level, cfg->raw_bit);
         return -1;
     }
     return 0;
@@ -130,10 +130,10 @@ int CheckSignal(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const u
 int CheckGrid(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid)
 {
     static const char *const kName = "lsc_generate_grid_info";
-    if (grid->grid_num_x < 1 || grid->grid_num_x > MLSC_MAX_GRID || grid->grid_num_y < 1 ||
-        grid->grid_num_y > MLSC_MAX_GRID) {
-        MLSC_REPORT(kName, "%s: LINE: %d invalid grid_num_x/grid_num_y %u x %u: 1..33\n", grid->grid_num_x,
-                    grid->grid_num_y);
+    const int nodes = GridNodes(cfg->chip_type);
+    if (grid->grid_num_x != nodes || grid->grid_num_y != nodes) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid grid_num_x/grid_num_y %u x %u: the mesh of chip_type %u is %d x %d\n",
+                    grid->grid_num_x, grid->grid_num_y, cfg->chip_type, nodes, nodes);
         return -1;
     }
     const struct {
@@ -146,6 +146,10 @@ int CheckGrid(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid)
     for (const auto &side : sides) {
         int64_t at = 0;
         for (int k = 0; k < side.nodes; ++k) {
+            if (k > 0 && side.steps[k] == 0) {
+                MLSC_REPORT(kName, "%s: LINE: %d invalid %s: node %d lies on the node before it\n", side.name, k);
+                return -1;
+            }
             at += side.steps[k];
             if (at > side.cells) {
                 MLSC_REPORT(kName, "%s: LINE: %d invalid %s: node %d lies beyond the frame's %lld cells\n", side.name,
@@ -210,7 +214,9 @@ int isp_mlsc_check_cfg(const mlsc_calib_cfg *cfg)
             MLSC_REPORT(kFisheyeName, "%s: LINE:%d unsupported chip type for fisheye calibration!\n");
             return -1;
         }
-        if (cfg->center_x < 120 || cfg->center_x > 8192 || cfg->center_y < 88 || cfg->center_y > 8192) {
+        // The circle's centre lies in the frame.
+        if (cfg->center_x < 120 || cfg->center_x >= cfg->img_width || cfg->center_y < 88 ||
+            cfg->center_y >= cfg->img_height) {
             MLSC_REPORT(kFisheyeName, "%s: LINE:%d invalid value of center_x/center_y\n");
             return -1;
         }

@@ -106,6 +106,10 @@ bool UsableMesh(const lsc_hw_cfg *cfg, uint32_t cellCols)
                     2 * cellCols, cellCols);
         return false;
     }
+    if (cfg->stride > 8192) {
+        MLSC_REPORT(kName, "%s: LINE: %d invalid stride %d: above the 8192 samples of the widest frame\n", cfg->stride);
+        return false;
+    }
     return true;
 }
 
@@ -127,8 +131,13 @@ void zxisp_lsc_hw(const uint16_t *data_in, uint16_t *data_out, uint32_t cell_col
         MLSC_REPORT("zxisp_lsc_hw", "%s: LINE: %d data_in/data_out/hw_cfg is null pointer!\n");
         return;
     }
+    // Cells of frames up to 8192 x 8192.
     if (cell_rows == 0 || cell_cols == 0) {
         MLSC_REPORT("zxisp_lsc_hw", "%s: LINE: %d no cells: cell_cols %u x cell_rows %u\n", cell_cols, cell_rows);
+        return;
+    }
+    if (cell_rows > 4096 || cell_cols > 4096) {
+        MLSC_REPORT("zxisp_lsc_hw", "%s: LINE: %d invalid cell_cols %u x cell_rows %u: up to 4096\n", cell_cols, cell_rows);
         return;
     }
     if (!UsableMesh(cfg, cell_cols))
@@ -140,6 +149,9 @@ void zxisp_lsc_hw(const uint16_t *data_in, uint16_t *data_out, uint32_t cell_col
     for (uint32_t c = 0; c < 4; ++c)
         offsets[c] = static_cast<size_t>(RowOffset(c, bayer)) * stride + static_cast<size_t>(ColOffset(c, bayer));
 
+    // Samples above the bit depth are corrected and clamped to its largest value, with a note.
+    const uint32_t top = (1u << cfg->raw_bit) - 1u;
+    size_t clamped = 0;
     MeshWalker rows(cfg->grid_rows, cfg->y_step);
     for (uint32_t r = 0; r < cell_rows; ++r) {
         const int32_t rowRemainder = rows.Advance(static_cast<int32_t>(r));
@@ -152,10 +164,14 @@ void zxisp_lsc_hw(const uint16_t *data_in, uint16_t *data_out, uint32_t cell_col
             for (int channel = 3; channel >= 0; --channel) {
                 const int32_t gain = InterpolateGain(planes[channel], cfg->grid_cols, cols.counter, rows.counter, wx, wy);
                 const size_t at = cell + offsets[channel];
+                clamped += data_in[at] > top ? 1 : 0;
                 data_out[at] = CorrectPixel(data_in[at], cfg->black_level[channel], gain, cfg);
             }
         }
     }
+    if (clamped > 0)
+        printf("zxisp_lsc_hw: %zu samples of data_in lie above %u, the largest of raw_bit %d: their outputs are clamped to "
+               "it\n", clamped, top, cfg->raw_bit);
 }
 
 int mpi_isp_mlsc_correction(const uint16_t *data_in, uint16_t *data_out, const mlsc_calib_cfg *cfg,

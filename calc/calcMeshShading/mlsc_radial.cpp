@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace mlsc {
@@ -85,6 +87,31 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32
     return 0;
 }
 
+/* The first field of the radial configuration outside its range, as a text; empty when all are in
+ * range: a frame of 120..8192 x 88..8192 whose rows are stride samples apart, a centre inside it,
+ * a window no larger than its shorter side, a Bayer order 0..3 and a gain format 0..23. */
+std::string RadialFault(const rlsc_gain_cfg &cfg)
+{
+    char text[160];
+    const uint32_t shorter = std::min(cfg.img_width, cfg.img_height);
+    if (cfg.img_width < 120 || cfg.img_width > 8192 || cfg.img_height < 88 || cfg.img_height > 8192)
+        snprintf(text, sizeof(text), "img_width/img_height %u x %u: 120..8192 x 88..8192", cfg.img_width, cfg.img_height);
+    else if (cfg.stride < cfg.img_width || cfg.stride > 8192)
+        snprintf(text, sizeof(text), "stride %u: img_width %u..8192", cfg.stride, cfg.img_width);
+    else if (cfg.center_x >= cfg.img_width || cfg.center_y >= cfg.img_height)
+        snprintf(text, sizeof(text), "center_x/center_y %u, %u: inside the %u x %u frame", cfg.center_x, cfg.center_y,
+                 cfg.img_width, cfg.img_height);
+    else if (cfg.win_size < 1 || cfg.win_size > shorter)
+        snprintf(text, sizeof(text), "win_size %u: 1..%u", cfg.win_size, shorter);
+    else if (cfg.bayer > 3)
+        snprintf(text, sizeof(text), "bayer %u: 0..3", cfg.bayer);
+    else if (cfg.gain_scale > 23)
+        snprintf(text, sizeof(text), "gain_scale %u: 0..23", cfg.gain_scale);
+    else
+        return std::string();
+    return text;
+}
+
 } // namespace mlsc
 
 using namespace mlsc;
@@ -93,6 +120,11 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
 {
     if (data == nullptr || cfg == nullptr || table == nullptr) {
         printf("input ptr null!\n");
+        return -1;
+    }
+    const std::string fault = RadialFault(*cfg);
+    if (!fault.empty()) {
+        MLSC_REPORT("rlsc_generate_gain_info", "%s: LINE: %d invalid %s\n", fault.c_str());
         return -1;
     }
     std::unique_ptr<uint32_t[]> levels(new (std::nothrow) uint32_t[kChannels * MLSC_RADIAL_NODES]());

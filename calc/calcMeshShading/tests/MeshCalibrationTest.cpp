@@ -253,18 +253,18 @@ TEST(MeshGains, FramesWithoutUsableSignalAreRefused)
     const std::string head = "lsc_generate_grid_info: LINE: %d no usable signal in the ";
     const std::vector<Case> cases = {
         {"at the black level", FlatFrame(320, 240, 100), 0,
-         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level!"},
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level of raw_bit 12!"},
         {"below the black level", FlatFrame(320, 240, 40), 2,
-         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level!"},
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level of raw_bit 12!"},
         {"saturated", FlatFrame(320, 240, 4095), 0,
-         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the white level!"},
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the white level of raw_bit 12!"},
         {"samples above the bit depth", FlatFrame(320, 240, 65535), 5,
-         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the white level!"},
+         "R channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the white level of raw_bit 12!"},
         {"one channel dark", greenRed, 0,
-         "Gr channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level!"},
+         "Gr channel: its brightest window, node (0, 0) over pixels (0, 0) to (19, 19), is at the black level of raw_bit 12!"},
         {"a clipped centre", withBlock(2000, 140, 100, 180, 140, 4095), 0,
          "R channel: its brightest window, node (16, 16) over pixels (140, 100) to (179, 139), is at the white "
-         "level!"},
+         "level of raw_bit 12!"},
     };
     for (const Case &c : cases) {
         mlsc_calib_table table;
@@ -302,8 +302,8 @@ TEST(MeshGains, GridInfoChecksItsConfiguration)
               "isp_mlsc_check_cfg: LINE: %d invalid value of raw_bit\n");
 }
 
-// A caller's grid whose nodes leave the frame (or whose node count the table cannot hold) is
-// refused before any window is read, and the table stays as it was.
+// A caller's grid whose nodes leave the frame or fall together, or whose node count is not the
+// chip's mesh, is refused before any window is read, and the table stays as it was.
 TEST(MeshGains, GridInfoRefusesAGridOutsideTheFrame)
 {
     const std::vector<uint16_t> frame = FlatFrame(320, 240, 1000);
@@ -315,8 +315,10 @@ TEST(MeshGains, GridInfoRefusesAGridOutsideTheFrame)
     };
     const Case cases[] = {{33, 0x7FFFFFFF, "invalid step_x: node 1 lies beyond the frame's 160 cells"},
                           {33, 6, "invalid step_x: node 27 lies beyond the frame's 160 cells"},
-                          {0, 5, "invalid grid_num_x/grid_num_y 0 x 33: 1..33"},
-                          {34, 5, "invalid grid_num_x/grid_num_y 34 x 33: 1..33"}};
+                          {0, 5, "invalid grid_num_x/grid_num_y 0 x 33: the mesh of chip_type 0 is 33 x 33"},
+                          {34, 5, "invalid grid_num_x/grid_num_y 34 x 33: the mesh of chip_type 0 is 33 x 33"},
+                          {17, 5, "invalid grid_num_x/grid_num_y 17 x 33: the mesh of chip_type 0 is 33 x 33"},
+                          {33, 0, "invalid step_x: node 1 lies on the node before it"}};
     for (const Case &c : cases) {
         lsc_grid_step_xy grid = {};
         grid.grid_num_x = c.nodes;

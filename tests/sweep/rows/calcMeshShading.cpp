@@ -20,6 +20,7 @@ constexpr int kHeight = 176;
 constexpr int kBits = 12;
 constexpr uint16_t kSeed = 0x5A5A;
 constexpr uint32_t kSide = 8192; // the library's largest side
+constexpr const char *kHeightFrom88 = "the height's own low bound is 88, below the width's";
 
 // A flat field at 12 bits falling off to about 60 % in the corners, over a black level of 200.
 double Vignetted(std::size_t i)
@@ -48,12 +49,16 @@ std::vector<uint16_t> FrameOf(sweep::Fill fill, std::size_t width, std::size_t h
 void ConfigParams(sweep::Row &row)
 {
     row.frame("frame", kBits).field({"level", "signal", "channel", "data"});
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
-    row.whole("chip_type", sweep::Kind::Choice, 2).upTo(5).field({"chip"});
-    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
-    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
-    row.whole("mesh_scale", sweep::Kind::Choice, 1).upTo(7);
-    row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"});
+    // Widths from 120, heights from 88, to 8192 (multiples of 4).
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(120, 8192)
+        .without({"height below low bound"}, kHeightFrom88);
+    row.whole("chip_type", sweep::Kind::Choice, 2).upTo(5).field({"chip"}).codes(0, 5);
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).codes({8, 10, 12, 14, 16});
+    row.whole("mesh_scale", sweep::Kind::Choice, 1).upTo(7).codes(0, 7);
+    // At the frame's bit depth: 12 bits.
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"}).domain(0, 4095)
+        .without({"INT_MIN"}, "the black level is an unsigned 16-bit number: INT_MIN is 0 there");
     row.deadlineSeconds = 30;
 }
 
@@ -172,7 +177,7 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_version")
 SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 {
     ConfigParams(row);
-    row.whole("fish_eye_flag", sweep::Kind::Choice, 0).upTo(1).field({"fish_eye_flag", "center", "radius"});
+    row.whole("fish_eye_flag", sweep::Kind::Choice, 0).upTo(1).field({"fish_eye_flag", "center", "radius"}).codes({0, 1});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         mlsc_calib_cfg cfg = ConfigOf(a);
         cfg.fish_eye_flag = uint32_t(a.whole("fish_eye_flag"));
@@ -195,8 +200,9 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_calibration")
 SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
 {
     ConfigParams(row);
-    row.whole("grid_num", sweep::Kind::Count, 33).field({"grid_num"});
-    row.whole("step", sweep::Kind::Whole, -1).field({"step"}); // -1: the symmetric grid's steps
+    // The grid of chip kind 2 is 33 x 33; 32 equal steps span at most the 120 cell columns.
+    row.whole("grid_num", sweep::Kind::Count, 33).field({"grid_num"}).codes({33});
+    row.whole("step", sweep::Kind::Whole, 3).field({"step"}).domain(1, kWidth / 2 / 32); // valid: the symmetric grid
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const mlsc_calib_cfg cfg = ConfigOf(a);
         lsc_grid_step_xy grid = GridOf(cfg);
@@ -217,14 +223,20 @@ SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 {
     row.frame("frame", kBits).field({"level", "signal", "channel"});
     // The radial step reads the frame its configuration describes (stride x img_height samples):
-    // a side of 2^32 - 1 or 2^31 - 1 would be a frame of exabytes.
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius"}).without({"-1 x -1", "INT_MAX x INT_MAX"});
-    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"});
-    row.whole("win_size", sweep::Kind::Count, 20).field({"win_size"});
-    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
-    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
-    row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"});
-    row.whole("gain_scale", sweep::Kind::Choice, 3).upTo(13).field({"gain_scale"});
+    // the row cannot hold a frame of 2^32 - 1 or 2^31 - 1 sides.
+    // A frame narrower than the centre's column is refused naming the centre.
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius", "center"})
+        .without({"-1 x -1", "INT_MAX x INT_MAX", "height below low bound"},
+                 "no length is passed with the frame (stride x img_height samples); the height's own low bound is 88")
+        .domain(120, 8192);
+    // The profile's centre lies in the frame.
+    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"}).domain(0, kWidth - 1);
+    row.whole("win_size", sweep::Kind::Count, 20).field({"win_size"}).domain(1, kHeight);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).anyValue("the radial step does not read it");
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
+    row.whole("black_level", sweep::Kind::Whole, 200).field({"black", "level", "signal"}).domain(0, 4095);
+    // s of 6 or less stores g x 2^(15-s), above 6 (g - 1) x 2^(23-s).
+    row.whole("gain_scale", sweep::Kind::Choice, 3).upTo(13).field({"gain_scale"}).codes(0, 23);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const rlsc_gain_cfg cfg = RadialConfigOf(a);
@@ -248,8 +260,11 @@ SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 SWEEP_ROW(calcMeshShading, "lsc_fisheye_calibration")
 {
     ConfigParams(row);
-    row.whole("radius", sweep::Kind::Count, 200).field({"radius"});
-    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"});
+    // A frame narrower than the centre's column is refused naming the centre.
+    row.params[1].field({"img_width", "img_height", "center"});
+    // The fisheye step needs a radius of 200 at least; the centre lies in the frame.
+    row.whole("radius", sweep::Kind::Count, 200).field({"radius"}).domain(200, 8192);
+    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center"}).domain(120, kWidth - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         mlsc_calib_cfg cfg = ConfigOf(a);
         cfg.fish_eye_flag = 1;
@@ -272,6 +287,7 @@ SWEEP_ROW(calcMeshShading, "lsc_fisheye_calibration")
 SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_correction")
 {
     ConfigParams(row);
+    row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const mlsc_calib_cfg cfg = ConfigOf(a);
         const std::vector<uint16_t> frame = FrameOf(a.fill("frame"), cfg.img_width, cfg.img_height);
@@ -287,16 +303,22 @@ SWEEP_ROW(calcMeshShading, "mpi_isp_mlsc_correction")
 
 SWEEP_ROW(calcMeshShading, "zxisp_lsc_hw")
 {
-    row.frame("frame", kBits);
+    // Samples above the bit depth are clamped with a note.
+    row.frame("frame", kBits).field({"data", "frame"}).limited();
     // The model reads and writes 2 x cell_rows rows of stride samples: cell counts of 2^31 and
     // more would be frames of gigabytes.
-    row.whole("cell_cols", sweep::Kind::Count, kWidth / 2).field({"cell_cols", "stride"}).without({"-1", "INT_MAX", "UINT_MAX", "INT_MIN"});
-    row.whole("cell_rows", sweep::Kind::Count, kHeight / 2).field({"cell_rows"}).without({"-1", "INT_MAX", "UINT_MAX", "INT_MIN"});
-    row.whole("grid", sweep::Kind::Count, 33).field({"grid_rows", "grid_cols"});
-    // A stride of 2^31 - 1 samples would be a frame of gigabytes.
-    row.whole("stride", sweep::Kind::Count, kWidth).field({"stride"}).without({"INT_MAX"});
-    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
-    row.whole("mesh_scale", sweep::Kind::Choice, 1).upTo(7);
+    // Cells of frames up to 8192 x 8192.
+    row.whole("cell_cols", sweep::Kind::Count, kWidth / 2).field({"cell_cols", "stride"}).domain(1, 4096);
+    row.whole("cell_rows", sweep::Kind::Count, kHeight / 2).field({"cell_rows"}).domain(1, 4096);
+    // The register takes odd node counts from 3 to 33.
+    row.whole("grid", sweep::Kind::Count, 33).field({"grid_rows", "grid_cols"}).codes({3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33});
+    // Samples per frame row: at least the two of every cell, at most 8192.
+    row.whole("stride", sweep::Kind::Count, kWidth).field({"stride"}).domain(2, 8192);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).domain(1, 16);
+    row.whole("mesh_scale", sweep::Kind::Choice, 1).upTo(7).codes(0, 7)
+        .without({"INT_MIN"}, "the register is an unsigned 8-bit number: INT_MIN is 0 there");
+    row.group("the stride holds the cells", {"cell_cols", "stride"},
+              [](const sweep::Args &a) { return a.whole("stride") >= 2 * a.whole("cell_cols"); });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         mlsc_calib_cfg calib{};
         calib.img_width = kWidth;
