@@ -79,6 +79,22 @@ using namespace alglib;
 
 namespace {
 
+/* r, w or a, followed by b and + at most once each, in either order. */
+bool IsStreamMode(const char *mode)
+{
+    if (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')
+        return false;
+    bool binary = false;
+    bool update = false;
+    for (const char *c = mode + 1; *c != '\0'; ++c) {
+        bool &seen = *c == 'b' ? binary : update;
+        if ((*c != 'b' && *c != '+') || seen)
+            return false;
+        seen = true;
+    }
+    return true;
+}
+
 uint32_t ChromaRows(const algVIDEO_FRAME_S *pic)
 {
     if (pic->enPixelFormat == PIXEL_FORMAT_YUV_PLANAR_420 || pic->enPixelFormat == PIXEL_FORMAT_YUV_SEMIPLANAR_420)
@@ -182,6 +198,9 @@ int32_t ConvertFrom(void *pDst, const void *pSrc, uint32_t u32DstBits, uint32_t 
 {
     ALG_CHECK(pDst != ALG_NULL, -1);
     ALG_CHECK(pSrc != ALG_NULL, -1);
+    ALG_CHECK(u32DstBits >= 1 && u32DstBits <= 64, -1);
+    ALG_CHECK(u32SrcBits >= 1 && ALG_LIB_GetByteCnt(u32SrcBits) == sizeof(S), -1); /* the variant's sample bytes */
+    ALG_CHECK(s32ShiftMode == 1 || s32ShiftMode == -1, -1);
     const uint32_t srcBytes = sizeof(S);
     const uint32_t dstBytes = ALG_LIB_GetByteCnt(u32DstBits);
     uint64_t shift = 0;
@@ -370,7 +389,12 @@ int32_t FieldTransfer(const algVIDEO_FRAME_S *pstFrame, const algVIDEO_FRAME_S *
         if (field == nullptr)
             continue;
         if (!FieldFits(pstFrame, field)) {
-            ALG_MSG("Can't copy different picture ");
+            char detail[160];
+            snprintf(detail, sizeof(detail),
+                     "(field u32Width %u, u32Height %u, u32BitWidth %u; frame u32Width %u, u32Height %u, u32BitWidth %u)",
+                     field->u32Width, field->u32Height, field->u32BitWidth, pstFrame->u32Width, pstFrame->u32Height,
+                     pstFrame->u32BitWidth);
+            ALG_MSG_DETAIL("Can't copy different picture ", detail);
             return -1;
         }
         ALG_CHECK(!SharesBlock(field, pstFrame), -1);
@@ -478,6 +502,10 @@ int32_t ALG_LIB_FOPEN(FILE **ppFile, const char *pszPath, const char *pszMode)
     if (ppFile == nullptr || pszPath == nullptr || pszMode == nullptr)
         return -1;
     *ppFile = nullptr;
+    if (!IsStreamMode(pszMode)) {
+        printf("mode \"%.16s\": not a mode of fopen (r, w or a, then b and + at most once each)\n", pszMode);
+        return -1;
+    }
     if (strnlen(pszPath, PATH_MAX) >= PATH_MAX) {
         printf("file path name is too long, error code is %d\n", -1);
         return -1;
@@ -604,8 +632,10 @@ void *ALG_LIB_GetAddr(const algVIDEO_FRAME_S *pstPic, uint32_t u32Plane)
     if (pstPic == nullptr)
         return nullptr;
     ALG_CHECK(u32Plane <= A_INDEX, nullptr);
-    if (pstPic->pVirAddr[u32Plane] == nullptr)
+    if (pstPic->pVirAddr[u32Plane] == nullptr) {
+        ALG_MSG("u32Plane: the frame holds no such plane");
         return nullptr;
+    }
     const uint64_t offset = (static_cast<uint64_t>(pstPic->u16OffsetTop) * pstPic->u32Stride[u32Plane]
                              + pstPic->u16OffsetLeft)
                             * ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
@@ -616,6 +646,9 @@ int32_t ALG_LIB_GetYuvMem(algVIDEO_FRAME_S *pstPic)
 {
     ALG_CHECK(pstPic != ALG_NULL, -1);
     ALG_CHECK(pstPic->u32Width > 0 && pstPic->u32Height > 0, -1);
+    ALG_CHECK(pstPic->enPixelFormat >= PIXEL_FORMAT_YUV_A422 && pstPic->enPixelFormat <= PIXEL_FORMAT_YUV_SEMIPLANAR_400,
+              -1);
+    ALG_CHECK(pstPic->u32BitWidth >= 1 && pstPic->u32BitWidth <= 64, -1);
     ALG_LIB_FreeYuvMem(pstPic);
     const uint32_t u32LumaSize = ALG_LIB_GetLumaMemSize(pstPic);
     if (u32LumaSize == 0xFFFFFFFFu) {
@@ -770,7 +803,8 @@ int32_t ALG_LIB_CopyYuvCompnet(algVIDEO_FRAME_S *pstDst, const algVIDEO_FRAME_S 
         samples = u32LumaSize;
         break;
     default:
-        return 0;
+        ALG_MSG("s32Plane: no plane of that number (0 Y, 1 U, 2 V, 3 A)");
+        return -1;
     }
     ALG_CHECK(!SharesBlock(pstDst, pstSrc), -1);
     if (!SameShape(pstDst, pstSrc))
@@ -811,7 +845,7 @@ int32_t ALG_LIB_CopyCompnet(void *pDst, uint32_t u32DstStride, const void *pSrc,
     ALG_CHECK(u32Width <= 16384, -1);
     ALG_CHECK(u32DstStride <= 16384, -1);
     ALG_CHECK(u32SrcStride <= 16384, -1);
-    ALG_CHECK(u32ByteDep <= 128, -1);
+    ALG_CHECK(u32ByteDep >= 1 && u32ByteDep <= 128, -1);
     ALG_CHECK(s32Rows >= 0, -1);
     uint8_t *dst = static_cast<uint8_t *>(pDst);
     const uint8_t *src = static_cast<const uint8_t *>(pSrc);
@@ -848,7 +882,11 @@ int32_t ALG_LIB_PlanToSemi(algVIDEO_FRAME_S *pstPic)
     ALG_CHECK(pstPic->pVirAddr[U_INDEX] != ALG_NULL, -1);
     ALG_CHECK(pstPic->pVirAddr[V_INDEX] != ALG_NULL, -1);
     const uint32_t n = ALG_LIB_GetChromSize(pstPic);
-    ALG_CHECK(n != 0 && n != 0xFFFFFFFFu, -1); /* ChromSize: a frame with chroma planes */
+    if (n == 0) {
+        ALG_MSG("enPixelFormat: a format without counted chroma samples has none to reorder");
+        return -1;
+    }
+    ALG_CHECK(n != 0xFFFFFFFFu, -1);
     const uint32_t u32ByteDep = FrameByteDep(pstPic);
     ALG_CHECK(u32ByteDep != 0, -1);
     ALG_CHECK(PlaneFits(pstPic, U_INDEX, n, 1) && PlaneFits(pstPic, V_INDEX, n, 1), -1);
@@ -946,6 +984,7 @@ int32_t ALG_LIB_ReadOneFrameEx(algVIDEO_FRAME_S *pstPic, uint32_t u32FileBits, F
 {
     ALG_CHECK(pfIn != ALG_NULL, -1);
     ALG_CHECK(pstPic != ALG_NULL, -1);
+    ALG_CHECK(u32FileBits >= 1 && u32FileBits <= 64, -1);
     ALG_CHECK(pstPic->pVirAddr[Y_INDEX] != ALG_NULL, -1);
     const uint32_t u32ByteDep = ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
     const uint32_t u32ByteDepSrc = ALG_LIB_GetByteCnt(u32FileBits);
@@ -1005,6 +1044,7 @@ int32_t ALG_LIB_WriteOneFrameEx(const algVIDEO_FRAME_S *pstPic, uint32_t u32File
 {
     ALG_CHECK(pfOut != ALG_NULL, -1);
     ALG_CHECK(pstPic != ALG_NULL, -1);
+    ALG_CHECK(u32FileBits >= 1 && u32FileBits <= 64, -1);
     ALG_CHECK(pstPic->pVirAddr[Y_INDEX] != ALG_NULL, -1);
     ALG_CHECK(pstPic->u32Width <= 16384, -1);
     const uint32_t u32ByteDep = ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
@@ -1257,8 +1297,7 @@ int32_t ALG_LIB_DataConvert(algVIDEO_FRAME_S *pstPic, int32_t s32Mode)
     ALG_CHECK(pstPic->u32Stride[U_INDEX] <= 16384, -1);
     /* Samples are rescaled as 16-bit words: other widths are refused. */
     ALG_CHECK(ALG_LIB_GetByteCnt(pstPic->u32BitWidth) == 2, -1);
-    if (s32Mode != 0 && s32Mode != 1)
-        return 0;
+    ALG_CHECK(s32Mode == 0 || s32Mode == 1, -1); /* 0 shifts right, 1 left: no other rescaling */
 
     struct Span {
         uint32_t plane, width, rows, stride;

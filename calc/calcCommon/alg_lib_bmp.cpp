@@ -28,6 +28,13 @@ constexpr uint32_t kMaxImageBytes = 8191;
 constexpr size_t kTempSuffixRoom = 48;
 constexpr int kTempAttempts = 16;
 
+/* The pixel depths a BMP file has. */
+bool IsBitmapBitCount(uint32_t biBitCount)
+{
+    return biBitCount == 1 || biBitCount == 4 || biBitCount == 8 || biBitCount == 16 || biBitCount == 24
+        || biBitCount == 32;
+}
+
 /* A new file beside the target, created with the permissions a new file gets, or -1. */
 int CreateTempBeside(const char *pszPath, char *tempPath, size_t tempSize)
 {
@@ -186,6 +193,7 @@ int32_t ALG_LIB_BMP_CreateEx(algBITMAP_S *pstBitmap, int32_t s32Width, uint32_t 
     ALG_CHECK(iHeight <= 16384, -1);
     ALG_CHECK(s32Width > 0 && s32Width <= 16384, -1);
     ALG_CHECK(u32Height > 0, -1);
+    ALG_CHECK(enType <= BITMAP_TYPE_USER, -1); /* a type of no pixel layout */
     static const uint16_t kBits[] = {32, 24, 16, 16, 16, 16};
     const uint16_t bits = enType < 6 ? kBits[enType] : 24;
 
@@ -244,6 +252,7 @@ int32_t ALG_LIB_BMP_CreateWithHeader(algBITMAP_S *pstBitmap, const BITMAPINFO *p
     }
     ALG_CHECK(pBMI->bmiHeader.biWidth > 0 && pBMI->bmiHeader.biWidth <= 16384, -1);
     ALG_CHECK(pBMI->bmiHeader.biHeight > 0 && pBMI->bmiHeader.biHeight <= 16384, -1);
+    ALG_CHECK(IsBitmapBitCount(pBMI->bmiHeader.biBitCount), -1);
     BITMAPINFO *bmi = static_cast<BITMAPINFO *>(calloc(1, sizeof(BITMAPINFO)));
     if (bmi == nullptr) {
         ALG_REPORT("pstBitmap->m_pstBMI");
@@ -484,6 +493,12 @@ int32_t ALG_LIB_BMP_SaveToPath(const algBITMAP_S *pstBitmap, const char *pszPath
     ALG_CHECK(pstBitmap != ALG_NULL, -1);
     if (pszPath == nullptr || pszPath[0] == '\0') {
         ALG_MSG("pszPath: no path to save to");
+        return -1;
+    }
+    /* A folder, pipe, device or socket is no picture to replace: the rename would take its place. */
+    struct stat target;
+    if (stat(pszPath, &target) == 0 && !S_ISREG(target.st_mode)) {
+        ALG_MSG_PATH("pszPath: not a regular file, not replaced", pszPath);
         return -1;
     }
     /* The bitmap goes to a temporary file beside the target, which replaces the target only

@@ -63,6 +63,7 @@ uint32_t ALG_LIB_GetRawMemSize(const algRAW_FRAME_S *pstPic)
     ALG_CHECK(pstPic->u32Stride <= 16384, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32Height <= 16384, 0xFFFFFFFFu);
     ALG_CHECK(pstPic->u32Stride > 0 && pstPic->u32Height > 0, 0xFFFFFFFFu);
+    ALG_CHECK(pstPic->u32BitWidth >= 1 && pstPic->u32BitWidth <= 64, 0xFFFFFFFFu);
     return pstPic->u32Stride * pstPic->u32Height;
 }
 
@@ -95,6 +96,7 @@ int32_t ALG_LIB_ReadOneRawFrameEx(algRAW_FRAME_S *pstPic, uint32_t u32FileBits, 
 {
     ALG_CHECK(pfIn != ALG_NULL, -1);
     ALG_CHECK(pstPic != ALG_NULL, -1);
+    ALG_CHECK(u32FileBits >= 1 && u32FileBits <= 64, -1);
     ALG_CHECK(pstPic->pRawData != ALG_NULL, -1);
     const uint32_t u32ByteDep = ALG_LIB_GetByteCnt(pstPic->u32BitWidth);
     const uint32_t u32ByteDepSrc = ALG_LIB_GetByteCnt(u32FileBits);
@@ -142,6 +144,7 @@ int32_t ALG_LIB_WriteOneRawFrameEx(const algRAW_FRAME_S *pstPic, uint32_t u32Fil
 {
     ALG_CHECK(pfOut != ALG_NULL, -1);
     ALG_CHECK(pstPic != ALG_NULL, -1);
+    ALG_CHECK(u32FileBits >= 1 && u32FileBits <= 64, -1);
     ALG_CHECK(pstPic->pRawData != ALG_NULL, -1);
     ALG_CHECK(pstPic->u32Stride <= 16384, -1);
     ALG_CHECK(pstPic->u32Width <= 16384, -1);

@@ -2,7 +2,10 @@
 
 #include "FullDisk.h"
 
+#include <QDir>
+
 #include <string.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -343,4 +346,23 @@ TEST(AlgLibBmp, SaveOnAFullDiskFailsAndKeepsTheOldFile)
     EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner,
               QFile::permissions(path) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     EXPECT_EQ(QStringList{QStringLiteral("old.bmp")}, disk.Entries());
+}
+
+TEST(AlgLibBmp, SaveLeavesWhatIsNoRegularFileInPlace)
+{
+    QTemporaryDir dir;
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe.bmp")));
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("folder.bmp")));
+    ASSERT_EQ(0, mkfifo(pipe.constData(), 0600));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bmp")));
+    Bitmap bmp;
+    ASSERT_EQ(0, ALG_LIB_BMP_Create(bmp.get(), 6, 4));
+    for (const QByteArray &path : {pipe, folder}) {
+        const std::string out = CaptureStdout([&] { EXPECT_EQ(-1, ALG_LIB_BMP_SaveToPath(bmp.get(), path.constData())); });
+        EXPECT_NE(std::string::npos, out.find("not a regular file")) << out;
+        struct stat info;
+        ASSERT_EQ(0, stat(path.constData(), &info));
+        EXPECT_FALSE(S_ISREG(info.st_mode)) << path.constData();
+    }
+    EXPECT_EQ(2, QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }

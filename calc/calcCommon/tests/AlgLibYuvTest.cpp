@@ -110,13 +110,13 @@ TEST(AlgLibYuv, CopyCloneAndSinglePlaneCopy)
     Plane<uint16_t>(src.get(), V_INDEX)[3] = 999; // the clone is independent
     EXPECT_EQ(-1, ALG_LIB_CompareV(clone.get(), src.get()));
 
-    // One plane at a time; plane numbers outside 0..3 copy nothing.
+    // One plane at a time; plane numbers outside 0..3 are refused and copy nothing.
     Frame one;
     ASSERT_EQ(0, ALG_LIB_InitYuvMemEx(one.get(), 4, 4, PIXEL_FORMAT_YUV_PLANAR_420, 10));
     EXPECT_EQ(0, ALG_LIB_CopyYuvCompnet(one.get(), src.get(), 2));
     EXPECT_EQ(1, ALG_LIB_CompareV(one.get(), src.get()));
     EXPECT_EQ(-1, ALG_LIB_CompareU(one.get(), src.get()));
-    EXPECT_EQ(0, ALG_LIB_CopyYuvCompnet(one.get(), src.get(), 7));
+    EXPECT_EQ(-1, ALG_LIB_CopyYuvCompnet(one.get(), src.get(), 7));
     EXPECT_EQ(-1, ALG_LIB_CompareU(one.get(), src.get()));
     EXPECT_EQ(0, ALG_LIB_CopyYuvCompnet(one.get(), src.get(), 3));
     EXPECT_EQ(0, memcmp(one->pVirAddr[A_INDEX], src->pVirAddr[A_INDEX], 32));
@@ -499,7 +499,7 @@ TEST(AlgLibYuv, DataConvertRescalesSixteenBitSamples)
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(100, Plane<uint16_t>(f.get(), p)[0]) << p;
     ASSERT_EQ(0, ALG_LIB_DataConvert(f.get(), 1));
-    ASSERT_EQ(0, ALG_LIB_DataConvert(f.get(), 5));
+    EXPECT_EQ(-1, ALG_LIB_DataConvert(f.get(), 5)); // no other rescaling: refused, samples kept
     EXPECT_EQ(400, Plane<uint16_t>(f.get(), Y_INDEX)[7]);
     EXPECT_EQ(400, Plane<uint16_t>(f.get(), V_INDEX)[1]);
 }

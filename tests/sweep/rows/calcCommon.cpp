@@ -18,8 +18,9 @@ const std::vector<std::string> kFrameWords = {"Width", "Height", "Stride", "Chro
 
 void AddFrameParams(sweep::Row &row, long long format = PIXEL_FORMAT_YUV_PLANAR_420)
 {
-    row.size("size", 16, 8).field(kFrameWords);
-    row.whole("format", sweep::Kind::Choice, format).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400).field(kFrameWords);
+    row.size("size", 16, 8).field(kFrameWords).domain(1, 16384);
+    row.whole("format", sweep::Kind::Choice, format).upTo(PIXEL_FORMAT_YUV_SEMIPLANAR_400).field(kFrameWords)
+        .codes(PIXEL_FORMAT_YUV_A422, PIXEL_FORMAT_YUV_SEMIPLANAR_400);
 }
 
 struct Frame {
@@ -48,9 +49,9 @@ void FrameRow(sweep::Row &row, Operation operation)
     AddFrameParams(row);
     row.call = [operation](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
-        c.output(frame.f, "frame record");
         if (!Make(frame, a))
             return c.refused();
+        c.output(frame.f, "frame record");
         return operation(frame, a, c);
     };
 }
@@ -83,7 +84,7 @@ std::string FrameBytes(std::size_t bytes)
 SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemEx")
 {
     AddFrameParams(row);
-    row.whole("bits", sweep::Kind::BitDepth, 10).field(kFrameWords);
+    row.whole("bits", sweep::Kind::BitDepth, 10).field(kFrameWords).domain(1, 64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         c.output(frame.f, "frame record");
@@ -97,7 +98,9 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemEx")
 SWEEP_ROW(calcCommon, "ALG_LIB_InitYuvMemMargin")
 {
     AddFrameParams(row);
-    row.whole("margin", sweep::Kind::Whole, 4).width(16).field(kFrameWords);
+    // Margins on both sides of the 16 samples of the row's width stay within a stride of 16384.
+    row.whole("margin", sweep::Kind::Whole, 4).width(16).field(kFrameWords).domain(0, 8184)
+        .without({"2^16", "INT_MIN"}, "the margins are uint16_t: 2^16 and INT_MIN are the margin 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         c.output(f, "frame record");
@@ -174,7 +177,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetLumaMemSize")
 SWEEP_ROW(calcCommon, "ALG_LIB_GetAddr")
 {
     AddFrameParams(row);
-    row.whole("plane", sweep::Kind::Choice, V_INDEX).upTo(A_INDEX).field({"Plane", "u32Plane"});
+    row.whole("plane", sweep::Kind::Choice, V_INDEX).upTo(A_INDEX).field({"Plane", "u32Plane"}).codes(Y_INDEX, A_INDEX);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
@@ -217,23 +220,36 @@ SWEEP_ROW(calcCommon, "ALG_LIB_FreeYuvMem")
     });
 }
 
-SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
+namespace {
+
+// A destination frame of its own size and the row's format: one of another shape, however many
+// bytes it holds, scrambles the picture.
+void AddDestinationSize(sweep::Row &row)
 {
-    AddFrameParams(row);
-    row.size("destination size", 16, 8).field({"u32Width", "u32Height", "Size"});
-    // A destination of another shape, however many bytes it holds, scrambles the picture.
+    row.size("destination size", 16, 8).field({"u32Width", "u32Height", "Size"}).domain(1, 16384);
     row.group("source and destination", {"size", "destination size"}, [](const sweep::Args &a) {
         return a.extent("size").width == a.extent("destination size").width &&
                a.extent("size").height == a.extent("destination size").height;
     });
+}
+
+bool MakeDestination(Frame &frame, const sweep::Args &a)
+{
+    const sweep::Extent size = a.extent("destination size");
+    frame.made = ALG_LIB_InitYuvMemEx(&frame.f, uint32_t(size.width), uint32_t(size.height),
+                                      uint32_t(a.whole("format")), 8) == 0;
+    return frame.made;
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
+{
+    AddFrameParams(row);
+    AddDestinationSize(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame, copy;
-        if (!Make(frame, a))
-            return c.refused();
-        const sweep::Extent size = a.extent("destination size");
-        copy.made = ALG_LIB_InitYuvMemEx(&copy.f, uint32_t(size.width), uint32_t(size.height),
-                                         uint32_t(a.whole("format")), 8) == 0;
-        if (!copy.made)
+        if (!Make(frame, a) || !MakeDestination(copy, a))
             return c.refused();
         const uint32_t bytes = 2 * (ALG_LIB_GetLumaMemSize(&copy.f) + ALG_LIB_GetChromMemSize(&copy.f));
         c.output(copy.f.pVirAddr[A_INDEX], bytes, "the destination's samples");
@@ -247,11 +263,14 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvMem")
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyYuvCompnet")
 {
     AddFrameParams(row);
-    row.whole("plane", sweep::Kind::Choice, U_INDEX).upTo(V_INDEX).field({"Plane", "s32Plane"});
+    row.whole("plane", sweep::Kind::Choice, U_INDEX).upTo(A_INDEX).field({"Plane", "s32Plane"}).codes(Y_INDEX, A_INDEX);
+    AddDestinationSize(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame from, to;
-        if (!Make(from, a) || !Make(to, a))
+        if (!Make(from, a) || !MakeDestination(to, a))
             return c.refused();
+        const uint32_t bytes = 2 * (ALG_LIB_GetLumaMemSize(&to.f) + ALG_LIB_GetChromMemSize(&to.f));
+        c.output(to.f.pVirAddr[A_INDEX], bytes, "the destination's samples");
         if (ALG_LIB_CopyYuvCompnet(&to.f, &from.f, int32_t(a.whole("plane"))) != 0)
             return c.refused();
         c.expect(true, "copied");
@@ -264,22 +283,28 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CloneYuvMem")
     FrameRow(row, [](Frame &frame, const sweep::Args &, sweep::Call &c) {
         Frame clone;
         clone.made = ALG_LIB_CloneYuvMem(&clone.f, &frame.f) == 0;
-        c.expect(clone.made && clone.f.u32Width == frame.f.u32Width, "a clone of the frame");
+        if (!clone.made) // a frame without chroma is not copied
+            return c.refused();
+        c.expect(clone.f.u32Width == frame.f.u32Width && ALG_LIB_CompareYuv(&clone.f, &frame.f) == 1, "a clone of the frame");
         return c.accepted();
     });
 }
 
 SWEEP_ROW(calcCommon, "ALG_LIB_CopyCompnet")
 {
-    // Lengths beyond the row's buffers describe no buffer of the caller's: not derived.
+    // The domains are the row's buffers of 16 x 8 samples of up to 128 bytes, a sample's largest.
+    const std::string noLength = "no length is passed with the buffers: lengths beyond them describe no buffer of the caller's";
     const std::vector<std::string> beyond = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX"};
-    row.whole("width", sweep::Kind::Count, 16).field({"Width", "Stride"}).without(beyond);
-    row.whole("rows", sweep::Kind::Count, 8).field({"Rows"}).without({"INT_MAX", "UINT_MAX"});
-    row.whole("bytes", sweep::Kind::Count, 2).field({"ByteDep"}).without(beyond);
+    std::vector<std::string> longer = beyond;
+    longer.push_back("above high bound");
+    row.whole("width", sweep::Kind::Count, 16).field({"Width", "Stride"}).domain(0, 16).without(longer, noLength);
+    row.whole("rows", sweep::Kind::Count, 8).field({"Rows"}).domain(0, 8)
+        .without({"INT_MAX", "UINT_MAX", "above high bound"}, noLength);
+    row.whole("bytes", sweep::Kind::Count, 2).field({"ByteDep"}).domain(1, 128);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long width = a.whole("width"), rows = a.whole("rows"), bytes = a.whole("bytes");
-        // The buffers are the row's: 16 x 8 samples of up to 8 bytes, strides of the width.
-        std::vector<uint8_t> src(16 * 8 * 8, 7), dst(16 * 8 * 8, 0xEE);
+        // The buffers are the row's, with strides of the width.
+        std::vector<uint8_t> src(16 * 8 * 128, 7), dst(16 * 8 * 128, 0xEE);
         c.output(dst.data(), dst.size(), "destination");
         const uint32_t stride = uint32_t(width);
         if (ALG_LIB_CopyCompnet(dst.data(), stride, src.data(), stride, uint32_t(width), int32_t(rows), uint32_t(bytes)) != 0)
@@ -291,8 +316,10 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CopyCompnet")
 
 SWEEP_ROW(calcCommon, "ALIGN")
 {
-    row.whole("value", sweep::Kind::Whole, 1001).width(32);
-    row.whole("align", sweep::Kind::Whole, 16).width(32).field({"Align"});
+    row.whole("value", sweep::Kind::Whole, 1001).width(32)
+        .anyValue("every 32-bit value has its aligned value or 1");
+    row.whole("align", sweep::Kind::Whole, 16).width(32).field({"Align"})
+        .anyValue("every alignment has its result, 1 for those of a zero low byte");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint32_t value = uint32_t(a.whole("value"));
         const int32_t align = int32_t(a.whole("align"));
@@ -311,7 +338,8 @@ SWEEP_ROW(calcCommon, "ALIGN")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetByteCnt")
 {
-    row.whole("bits", sweep::Kind::BitDepth, 12);
+    row.whole("bits", sweep::Kind::BitDepth, 12)
+        .anyValue("every bit count has its byte count, 0xFFFFFFFF beyond what a sample can hold");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint32_t bytes = ALG_LIB_GetByteCnt(uint32_t(a.whole("bits")));
         c.within(bytes, 0, 0xFFFFFFFFu, "byte count");
@@ -322,8 +350,10 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetByteCnt")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_FOPEN")
 {
-    row.text("path", sweep::Kind::FilePath, "input.yuv");
-    row.text("mode", sweep::Kind::Text, "rb").field({"mode", "Mode"});
+    row.text("path", sweep::Kind::FilePath, "input.yuv")
+        .without({"beyond the read bound"}, "opening reads nothing: the bound is the reader's");
+    row.text("mode", sweep::Kind::Text, "rb").field({"mode", "Mode"})
+        .names({"r", "rb", "r+", "rb+", "r+b", "w", "wb", "w+", "wb+", "w+b", "a", "ab", "a+", "ab+", "a+b"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("input.yuv") << "data";
         FILE *file = reinterpret_cast<FILE *>(0x1);
@@ -344,19 +374,27 @@ namespace {
 // Rows of the sample converters: count samples from srcBits to dstBits in the row's buffers.
 using Converter = int32_t (*)(void *, const void *, uint32_t, uint32_t, uint32_t, int32_t);
 
-void ConverterRow(sweep::Row &row, Converter convert, long long srcBits)
+// The source bits lie within the sample bytes the converter reads (srcLow to srcHigh bits).
+void ConverterRow(sweep::Row &row, Converter convert, long long srcBits, long long srcLow = 1, long long srcHigh = 64,
+                  bool takesShiftMode = true)
 {
-    row.whole("dst bits", sweep::Kind::BitDepth, 10).field({"Bits", "DstBits", "ByteDep"});
-    row.whole("src bits", sweep::Kind::BitDepth, srcBits).field({"Bits", "SrcBits", "ByteDep"});
-    row.whole("count", sweep::Kind::Count, 64).field({"Count"}).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
-    row.whole("shift mode", sweep::Kind::Choice, 1).upTo(1).field({"ShiftMode"});
+    row.whole("dst bits", sweep::Kind::BitDepth, 10).field({"Bits", "DstBits", "ByteDep"}).domain(1, 64);
+    row.whole("src bits", sweep::Kind::BitDepth, srcBits).field({"Bits", "SrcBits", "ByteDep"}).domain(srcLow, srcHigh);
+    row.whole("count", sweep::Kind::Count, 64).field({"Count"}).domain(0, 64)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"}, "no length is passed with the buffers: counts beyond them describe no buffer of the caller's");
+    if (takesShiftMode)
+        row.whole("shift mode", sweep::Kind::Choice, 1).upTo(1).field({"ShiftMode"}).codes({-1, 1})
+            .without({"UINT_MAX"}, "the shift mode is an int32_t: UINT_MAX is the mode -1");
     // The samples may be converted where they lie.
     row.group("source and destination", {"dst bits", "src bits"}, [](const sweep::Args &) { return true; }).sameBuffer();
     row.call = [convert](const sweep::Args &a, sweep::Call &c) {
         // 64 samples of up to 8 bytes each; longer counts describe no buffer of the caller's.
         const uint32_t count = uint32_t(std::min<long long>(a.whole("count"), 64));
         const uint32_t dstBits = uint32_t(a.whole("dst bits")), srcBits = uint32_t(a.whole("src bits"));
-        const int32_t mode = int32_t(a.whole("shift mode"));
+        int32_t mode = 1;
+        for (const auto &value : a.values)
+            if (value.first == "shift mode")
+                mode = int32_t(value.second.whole);
         std::vector<uint8_t> src(64 * 8), dst(64 * 8, 0xEE), apart(64 * 8, 0xEE);
         for (std::size_t i = 0; i < src.size(); ++i)
             src[i] = uint8_t(i * 7);
@@ -376,15 +414,15 @@ void ConverterRow(sweep::Row &row, Converter convert, long long srcBits)
 } // namespace
 
 SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx") { ConverterRow(row, ALG_LIB_ConvertByteEx, 12); }
-SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src1Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src1Byte, 8); }
-SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src2Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src2Byte, 12); }
-SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src4Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src4Byte, 20); }
-SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src8Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src8Byte, 40); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src1Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src1Byte, 8, 1, 8); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src2Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src2Byte, 12, 9, 16); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src4Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src4Byte, 20, 17, 32); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByteEx_Src8Byte") { ConverterRow(row, ALG_LIB_ConvertByteEx_Src8Byte, 40, 33, 64); }
 SWEEP_ROW(calcCommon, "ALG_LIB_ConvertByte")
 {
     ConverterRow(row, [](void *d, const void *s, uint32_t db, uint32_t sb, uint32_t n, int32_t) {
         return ALG_LIB_ConvertByte(d, s, db, sb, n);
-    }, 12);
+    }, 12, 1, 64, false);
 }
 
 namespace {
@@ -435,30 +473,58 @@ SWEEP_ROW(calcCommon, "ALG_LIB_CompareYuv")
         return c.accepted();
     });
 }
+namespace {
+
+// A frame of the row's size and its two fields of the field size: a field narrower than the
+// frame or of fewer than half its rows does not hold them.
+template <typename Operation>
+void FieldRow(sweep::Row &row, Operation operation)
+{
+    AddFrameParams(row);
+    row.size("field size", 16, 4).field({"picture", "u32Width", "u32Height"}).domain(1, 16384);
+    row.group("frame and fields", {"size", "field size"}, [](const sweep::Args &a) {
+        const sweep::Extent frame = a.extent("size"), field = a.extent("field size");
+        return field.width >= frame.width && field.height >= frame.height / 2;
+    });
+    row.call = [operation](const sweep::Args &a, sweep::Call &c) {
+        Frame full, top, bottom;
+        const sweep::Extent size = a.extent("field size");
+        if (!Make(full, a))
+            return c.refused();
+        for (Frame *field : {&top, &bottom})
+            field->made = ALG_LIB_InitYuvMemEx(&field->f, uint32_t(size.width), uint32_t(size.height),
+                                               uint32_t(a.whole("format")), 8) == 0;
+        if (!top.made || !bottom.made)
+            return c.refused();
+        for (Frame *frame : {&full, &top, &bottom}) {
+            const uint32_t bytes = 2 * (ALG_LIB_GetLumaMemSize(&frame->f) + ALG_LIB_GetChromMemSize(&frame->f));
+            std::memset(frame->f.pVirAddr[A_INDEX], frame == &full ? 0x11 : frame == &top ? 0x22 : 0x33, bytes);
+            c.output(frame->f.pVirAddr[A_INDEX], bytes, frame == &full ? "frame" : frame == &top ? "top field" : "bottom field");
+        }
+        return operation(full, top, bottom, c);
+    };
+}
+
+} // namespace
+
 SWEEP_ROW(calcCommon, "ALG_LIB_Field2Frame")
 {
-    TwoFrameRow(row, [](Frame &top, Frame &bottom, sweep::Call &c) {
-        Frame full;
-        const int32_t r = ALG_LIB_InitYuvMemEx(&full.f, top.f.u32Width, top.f.u32Height * 2, top.f.enPixelFormat, 8);
-        full.made = r == 0;
-        if (!full.made)
-            return c.refused();
+    FieldRow(row, [](Frame &full, Frame &top, Frame &bottom, sweep::Call &c) {
         if (ALG_LIB_Field2Frame(&full.f, &top.f, &bottom.f) != 0)
             return c.refused();
-        c.expect(true, "woven");
+        const uint8_t *y = static_cast<const uint8_t *>(ALG_LIB_GetAddr(&full.f, Y_INDEX));
+        c.expect(y[0] == 0x22 && (full.f.u32Height < 2 || y[full.f.u32Stride[Y_INDEX]] == 0x33), "rows of both fields");
         return c.accepted();
     });
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_Frame2Field")
 {
-    TwoFrameRow(row, [](Frame &top, Frame &bottom, sweep::Call &c) {
-        Frame full;
-        full.made = ALG_LIB_InitYuvMemEx(&full.f, top.f.u32Width, top.f.u32Height * 2, top.f.enPixelFormat, 8) == 0;
-        if (!full.made)
-            return c.refused();
+    FieldRow(row, [](Frame &full, Frame &top, Frame &bottom, sweep::Call &c) {
         if (ALG_LIB_Frame2Field(&top.f, &bottom.f, &full.f) != 0)
             return c.refused();
-        c.expect(true, "split");
+        const uint8_t *y = static_cast<const uint8_t *>(ALG_LIB_GetAddr(&top.f, Y_INDEX));
+        c.expect(y[0] == 0x11 && static_cast<const uint8_t *>(ALG_LIB_GetAddr(&bottom.f, Y_INDEX))[0] == 0x11,
+                 "both fields of the frame's rows");
         return c.accepted();
     });
 }
@@ -483,7 +549,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_SemiToPlan")
 SWEEP_ROW(calcCommon, "ALG_LIB_DataConvert")
 {
     AddFrameParams(row);
-    row.whole("mode", sweep::Kind::Choice, 0).upTo(1).field({"Mode"});
+    row.whole("mode", sweep::Kind::Choice, 0).upTo(1).field({"Mode"}).codes(0, 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a, 16))
@@ -502,13 +568,48 @@ namespace {
 const std::vector<std::string> kBinaryFileForms = {
     "random bytes", "number followed by junk (800abc)", "number followed by junk (0.01xyz)", "number as 8e2",
     "number as 0x40", "number as 1,400.5", "CR LF lines"};
+const char *const kBinaryReason = "a file of binary samples: every byte is a sample, with no numbers or lines";
+// A frame file holds any number of frames, of which a read takes one: its size has no bound.
+std::vector<std::string> FrameFileForms()
+{
+    std::vector<std::string> forms = kBinaryFileForms;
+    forms.push_back("beyond the read bound");
+    return forms;
+}
+const std::vector<std::string> kFrameFileForms = FrameFileForms();
+const char *const kFrameFileReason =
+    "a file of binary samples (every byte is a sample, with no numbers or lines) and of any number of frames, of which a "
+    "read takes one: its size has no bound";
 
 // Frame file rows: a frame of 16 x 8 (of the format given) read from the row's file.
-template <typename Read>
-void ReadRow(sweep::Row &row, Read read, uint32_t format = PIXEL_FORMAT_YUV_PLANAR_420, long long fileBits = 8)
+// The file bits: 1 to 64, one choice (V210) or none (the 8-bit forms take no file bits).
+enum class FileBits { Any, Ten, None };
+
+void AddFileBits(sweep::Row &row, FileBits kind, long long fileBits)
 {
-    row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 2 * 3 / 2 * 2)).without(kBinaryFileForms);
-    row.whole("file bits", sweep::Kind::BitDepth, fileBits).field({"FileBits", "ByteDep", "Bits"});
+    if (kind == FileBits::None)
+        return;
+    sweep::Param &bits = row.whole("file bits", sweep::Kind::BitDepth, fileBits).field({"FileBits", "ByteDep", "Bits"});
+    if (kind == FileBits::Ten)
+        bits.codes({10});
+    else
+        bits.domain(1, 64);
+}
+
+long long FileBitsOf(const sweep::Args &a)
+{
+    for (const auto &value : a.values)
+        if (value.first == "file bits")
+            return value.second.whole;
+    return 8;
+}
+
+template <typename Read>
+void ReadRow(sweep::Row &row, Read read, FileBits kind = FileBits::Any, uint32_t format = PIXEL_FORMAT_YUV_PLANAR_420,
+             long long fileBits = 8)
+{
+    row.textFile("file", "frame.yuv", FrameBytes(16 * 8 * 2 * 3 / 2 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
+    AddFileBits(row, kind, fileBits);
     row.call = [read, format](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S f{};
         if (ALG_LIB_InitYuvMem(&f, 16, 8, format) != 0)
@@ -516,28 +617,28 @@ void ReadRow(sweep::Row &row, Read read, uint32_t format = PIXEL_FORMAT_YUV_PLAN
         const std::size_t luma = ALG_LIB_GetLumaMemSize(&f);
         std::memset(f.pVirAddr[A_INDEX], 0xEE, luma);
         c.output(f.pVirAddr[A_INDEX], luma, "luma plane");
-        FILE *file = std::fopen(a.text("file").c_str(), "rb");
-        const int32_t r = file ? read(&f, uint32_t(a.whole("file bits")), file) : -1;
+        FILE *file = nullptr;
+        const int32_t r = ALG_LIB_FOPEN(&file, a.text("file").c_str(), "rb") == 0 ? read(&f, uint32_t(FileBitsOf(a)), file) : -1;
         if (file)
             std::fclose(file);
-        sweep::Outcome outcome = r != 0 ? c.refused(file ? std::string() : "frame.yuv: the file cannot be opened")
-                                        : (c.expect(true, "read"), c.accepted());
+        sweep::Outcome outcome = r != 0 ? c.refused() : (c.expect(true, "read"), c.accepted());
         ALG_LIB_FreeYuvMem(&f);
         return outcome;
     };
 }
 
 template <typename Write>
-void WriteRow(sweep::Row &row, Write write, long long format = PIXEL_FORMAT_YUV_PLANAR_420, long long fileBits = 8)
+void WriteRow(sweep::Row &row, Write write, FileBits kind = FileBits::Any, long long format = PIXEL_FORMAT_YUV_PLANAR_420,
+              long long fileBits = 8)
 {
     AddFrameParams(row, format);
-    row.whole("file bits", sweep::Kind::BitDepth, fileBits).field({"FileBits", "ByteDep", "Bits"});
+    AddFileBits(row, kind, fileBits);
     row.call = [write](const sweep::Args &a, sweep::Call &c) {
         Frame frame;
         if (!Make(frame, a))
             return c.refused();
         FILE *file = std::fopen("out.yuv", "wb");
-        const int32_t r = write(&frame.f, uint32_t(a.whole("file bits")), file);
+        const int32_t r = write(&frame.f, uint32_t(FileBitsOf(a)), file);
         std::fclose(file);
         if (r != 0)
             return c.refused();
@@ -551,16 +652,17 @@ void WriteRow(sweep::Row &row, Write write, long long format = PIXEL_FORMAT_YUV_
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameEx") { ReadRow(row, ALG_LIB_ReadOneFrameEx); }
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrame")
 {
-    ReadRow(row, [](algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_ReadOneFrame(f, file); });
+    ReadRow(row, [](algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_ReadOneFrame(f, file); }, FileBits::None);
 }
 // V210 files hold 10-bit 4:2:2 planar frames.
-SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameV210") { ReadRow(row, ALG_LIB_ReadOneFrameV210, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
+SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneFrameV210") { ReadRow(row, ALG_LIB_ReadOneFrameV210, FileBits::Ten, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
 SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameEx") { WriteRow(row, ALG_LIB_WriteOneFrameEx); }
 SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrame")
 {
-    WriteRow(row, [](const algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_WriteOneFrame(f, file); });
+    WriteRow(row, [](const algVIDEO_FRAME_S *f, uint32_t, FILE *file) { return ALG_LIB_WriteOneFrame(f, file); },
+             FileBits::None);
 }
-SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { WriteRow(row, ALG_LIB_WriteOneFrameV210, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
+SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneFrameV210") { WriteRow(row, ALG_LIB_WriteOneFrameV210, FileBits::Ten, PIXEL_FORMAT_YUV_PLANAR_422, 10); }
 
 namespace {
 
@@ -570,8 +672,8 @@ using RawInit = int32_t (*)(algRAW_FRAME_S *, uint32_t, uint32_t, uint32_t);
 
 void RawInitRow(sweep::Row &row, RawInit init)
 {
-    row.size("size", 16, 8).field(kRawWords);
-    row.whole("format", sweep::Kind::Choice, RAW_RGrGbB).upTo(RAW_RGBIR).field(kRawWords);
+    row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
+    row.whole("format", sweep::Kind::Choice, RAW_RGrGbB).upTo(RAW_RGBIR).field(kRawWords).codes(RAW_RGrGbB, RAW_RGBIR);
     row.call = [init](const sweep::Args &a, sweep::Call &c) {
         algRAW_FRAME_S raw{};
         c.output(raw, "RAW record");
@@ -593,8 +695,8 @@ struct Raw {
 
 SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMemEx")
 {
-    row.size("size", 16, 8).field(kRawWords);
-    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords);
+    row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords).domain(1, 64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algRAW_FRAME_S raw{};
         c.output(raw, "RAW record");
@@ -612,8 +714,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_InitRawMem64bit") { RawInitRow(row, ALG_LIB_InitR
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMemSize")
 {
-    row.size("size", 16, 8).field(kRawWords);
-    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords);
+    row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords).domain(1, 64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
         algRAW_FRAME_S raw{RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")), uint32_t(size.width), 0, nullptr};
@@ -627,8 +729,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMemSize")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_GetRawMem")
 {
-    row.size("size", 16, 8).field(kRawWords);
-    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords);
+    row.size("size", 16, 8).field(kRawWords).domain(1, 16384);
+    row.whole("bits", sweep::Kind::BitDepth, 12).field(kRawWords).domain(1, 64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
         algRAW_FRAME_S raw{RAW_RGrGbB, uint32_t(size.width), uint32_t(size.height), uint32_t(a.whole("bits")), uint32_t(size.width), 0, nullptr};
@@ -654,20 +756,22 @@ SWEEP_ROW(calcCommon, "ALG_LIB_FreeRawMem")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
 {
-    row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 2)).without(kBinaryFileForms);
-    row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"});
+    row.textFile("file", "frame.raw", FrameBytes(16 * 8 * 2)).field({"file", "path"}).without(kFrameFileForms, kFrameFileReason);
+    row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Raw raw;
         if (ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB) != 0)
             return c.refused("the row's RAW frame");
         std::memset(raw.r.pRawData, 0xEE, 16 * 8 * 2);
         c.output(raw.r.pRawData, 16 * 8 * 2, "RAW samples");
-        FILE *file = std::fopen(a.text("file").c_str(), "rb");
-        const int32_t r = file ? ALG_LIB_ReadOneRawFrameEx(&raw.r, uint32_t(a.whole("file bits")), file) : -1;
+        FILE *file = nullptr;
+        const int32_t r = ALG_LIB_FOPEN(&file, a.text("file").c_str(), "rb") == 0
+                              ? ALG_LIB_ReadOneRawFrameEx(&raw.r, uint32_t(a.whole("file bits")), file)
+                              : -1;
         if (file)
             std::fclose(file);
         if (r != 0)
-            return c.refused(file ? std::string() : "frame.raw: the file cannot be opened");
+            return c.refused();
         c.expect(true, "read");
         return c.accepted();
     };
@@ -675,7 +779,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_ReadOneRawFrameEx")
 
 SWEEP_ROW(calcCommon, "ALG_LIB_WriteOneRawFrameEx")
 {
-    row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"});
+    row.whole("file bits", sweep::Kind::BitDepth, 12).field({"FileBits", "ByteDep", "Bits"}).domain(1, 64);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Raw raw;
         ALG_LIB_InitRawMem16bit(&raw.r, 16, 8, RAW_RGrGbB);
@@ -700,8 +804,9 @@ struct Bitmap {
 
 void AddBitmapParams(sweep::Row &row, long long type = BITMAP_TYPE_888)
 {
-    row.size("size", 24, 10).field(kBmpWords);
-    row.whole("type", sweep::Kind::Choice, type).upTo(BITMAP_TYPE_1555).field(kBmpWords);
+    row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
+    row.whole("type", sweep::Kind::Choice, type).upTo(BITMAP_TYPE_1555).field(kBmpWords)
+        .codes(BITMAP_TYPE_8888, BITMAP_TYPE_USER);
 }
 
 bool MakeBitmap(Bitmap &bitmap, const sweep::Args &a)
@@ -740,7 +845,7 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateEx")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
 {
-    row.size("size", 24, 10).field(kBmpWords);
+    row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         c.output(bitmap.b, "bitmap record");
@@ -753,8 +858,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Create")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_CreateWithHeader")
 {
-    row.size("size", 24, 10).field(kBmpWords);
-    row.whole("bit count", sweep::Kind::Choice, 24).upTo(32).field(kBmpWords);
+    row.size("size", 24, 10).field(kBmpWords).domain(1, 16384);
+    row.whole("bit count", sweep::Kind::Choice, 24).upTo(32).field(kBmpWords).codes({1, 4, 8, 16, 24, 32});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         BITMAPINFO info{};
         const sweep::Extent size = a.extent("size");
@@ -826,7 +931,7 @@ template <typename Load>
 void LoadRow(sweep::Row &row, Load load)
 {
     static const std::string saved = SavedBitmap();
-    row.textFile("file", "picture.bmp", saved).without(kBinaryFileForms);
+    row.textFile("file", "picture.bmp", saved).field({"file", "path"}).without(kBinaryFileForms, kBinaryReason);
     row.call = [load](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         c.output(bitmap.b, "bitmap record");
@@ -847,11 +952,9 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_LoadFromPath")
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Load")
 {
     LoadRow(row, [](algBITMAP_S &b, const std::string &path) {
-        FILE *file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            std::printf("picture.bmp: the file cannot be opened\n");
+        FILE *file = nullptr;
+        if (ALG_LIB_FOPEN(&file, path.c_str(), "rb") != 0)
             return -1;
-        }
         const int32_t r = ALG_LIB_BMP_Load(&b, file);
         std::fclose(file);
         return r;
@@ -859,7 +962,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_Load")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_SaveToPath")
 {
-    row.text("path", sweep::Kind::FilePath, "saved.bmp");
+    row.text("path", sweep::Kind::FilePath, "saved.bmp")
+        .without({"beyond the read bound"}, "a writer replaces a large file as any other: it reads nothing");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         ALG_LIB_BMP_Create(&bitmap.b, 6, 4);
@@ -904,7 +1008,8 @@ SWEEP_BITMAP_QUERY(ALG_LIB_BMP_GetNumClrEntries, ALG_LIB_BMP_GetNumClrEntries(&b
 
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_IsWinDIB")
 {
-    row.whole("header size", sweep::Kind::Whole, 40).width(32).field({"biSize"});
+    row.whole("header size", sweep::Kind::Whole, 40).width(32).field({"biSize"})
+        .anyValue("the test tells a core header from every other size");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         BITMAPINFOHEADER_S header{};
         header.biSize = uint32_t(a.whole("header size"));
@@ -915,8 +1020,10 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_IsWinDIB")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_NumDIBColorEntries")
 {
-    row.whole("colours used", sweep::Kind::Whole, 0).width(32).field({"biClrUsed"});
-    row.whole("bit count", sweep::Kind::Choice, 8).upTo(32).field({"biBitCount"});
+    row.whole("colours used", sweep::Kind::Whole, 0).width(32).field({"biClrUsed"})
+        .anyValue("a count beyond the bit count's table gives the table's size");
+    row.whole("bit count", sweep::Kind::Choice, 8).upTo(32).field({"biBitCount"})
+        .anyValue("every bit count has its table size: 2, 16 or 256 entries for 1, 4 and 8 bits, none for others");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         BITMAPINFOHEADER_S header{};
         header.biSize = sizeof header;
@@ -928,8 +1035,8 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_NumDIBColorEntries")
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_GetPixelAddress")
 {
-    row.whole("x", sweep::Kind::Coordinate, 5).field({"X"});
-    row.whole("y", sweep::Kind::Coordinate, 3).field({"Y"});
+    row.whole("x", sweep::Kind::Coordinate, 5).field({"X"}).domain(0, 23);
+    row.whole("y", sweep::Kind::Coordinate, 3).field({"Y"}).domain(0, 9);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Bitmap bitmap;
         ALG_LIB_BMP_Create(&bitmap.b, 24, 10);
@@ -971,29 +1078,40 @@ SWEEP_ROW(calcCommon, "ALG_LIB_BMP_DumpToFrame")
         return c.accepted();
     };
 }
-SWEEP_ROW(calcCommon, "ALG_LIB_BMP_888To1555")
+namespace {
+
+// A pixel conversion into a bitmap of the destination size: one of another size is refused.
+using PixelConversion = int32_t (*)(algBITMAP_S *, const algBITMAP_S *);
+
+void PixelConversionRow(sweep::Row &row, PixelConversion convert, long long sourceType, uint32_t destinationType)
 {
-    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
+    row.size("destination size", 24, 10).field({"Width", "Height", "Stride"}).domain(1, 16384);
+    row.group("source and destination", {"size", "destination size"}, [](const sweep::Args &a) {
+        return a.extent("size").width == a.extent("destination size").width &&
+               a.extent("size").height == a.extent("destination size").height;
+    });
+    BitmapRow(row, [convert, destinationType](Bitmap &bitmap, const sweep::Args &a, sweep::Call &c) {
         Bitmap out;
-        ALG_LIB_BMP_CreateEx(&out.b, ALG_LIB_BMP_GetWidth(&bitmap.b), uint32_t(ALG_LIB_BMP_GetHeight(&bitmap.b)), BITMAP_TYPE_1555);
+        const sweep::Extent size = a.extent("destination size");
+        if (ALG_LIB_BMP_CreateEx(&out.b, int32_t(size.width), uint32_t(size.height), destinationType) != 0)
+            return c.refused();
         c.output(out.b.m_pu8Bits, std::size_t(ALG_LIB_BMP_GetStride(&out.b)) * ALG_LIB_BMP_GetHeight(&out.b), "converted pixels");
-        if (ALG_LIB_BMP_888To1555(&out.b, &bitmap.b) != 0)
+        if (convert(&out.b, &bitmap.b) != 0)
             return c.refused();
         c.expect(true, "converted");
         return c.accepted();
-    });
+    }, sourceType);
+}
+
+} // namespace
+
+SWEEP_ROW(calcCommon, "ALG_LIB_BMP_888To1555")
+{
+    PixelConversionRow(row, ALG_LIB_BMP_888To1555, BITMAP_TYPE_888, BITMAP_TYPE_1555);
 }
 SWEEP_ROW(calcCommon, "ALG_LIB_BMP_1555To8888")
 {
-    BitmapRow(row, [](Bitmap &bitmap, const sweep::Args &, sweep::Call &c) {
-        Bitmap out;
-        ALG_LIB_BMP_CreateEx(&out.b, ALG_LIB_BMP_GetWidth(&bitmap.b), uint32_t(ALG_LIB_BMP_GetHeight(&bitmap.b)), BITMAP_TYPE_8888);
-        c.output(out.b.m_pu8Bits, std::size_t(ALG_LIB_BMP_GetStride(&out.b)) * ALG_LIB_BMP_GetHeight(&out.b), "converted pixels");
-        if (ALG_LIB_BMP_1555To8888(&out.b, &bitmap.b) != 0)
-            return c.refused();
-        c.expect(true, "converted");
-        return c.accepted();
-    }, BITMAP_TYPE_1555);
+    PixelConversionRow(row, ALG_LIB_BMP_1555To8888, BITMAP_TYPE_1555, BITMAP_TYPE_8888);
 }
 
 namespace {
@@ -1044,7 +1162,8 @@ SWEEP_ROW(calcCommon, "GetConfigFileContent")
 {
     // It reads the text; its numbers are the parser's (the parse row takes those forms).
     row.textFile("file", "settings.cfg", "Width = 800\nRatio = 0.01\n")
-        .without({"number followed by junk (800abc)", "number followed by junk (0.01xyz)"});
+        .without({"number followed by junk (800abc)", "number followed by junk (0.01xyz)"},
+                 "the reader returns the text; its numbers are the parser's");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char *content = GetConfigFileContent(a.text("file").c_str());
         if (content == nullptr)
@@ -1057,7 +1176,8 @@ SWEEP_ROW(calcCommon, "GetConfigFileContent")
 
 SWEEP_ROW(calcCommon, "Configure")
 {
-    row.text("parameter", sweep::Kind::Text, "Width=800").field({"Parameter", "Width", "string", "command line"});
+    row.text("parameter", sweep::Kind::Text, "Width=800").field({"Parameter", "Width", "string", "command line"})
+        .anyValue("a command line argument is any text; the parser names what it does not take");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
@@ -1084,7 +1204,7 @@ SWEEP_ROW(calcCommon, "InitParams")
 
 SWEEP_ROW(calcCommon, "TestParams")
 {
-    row.real("ratio", sweep::Kind::Ratio, 0.5).field({"Ratio"});
+    row.real("ratio", sweep::Kind::Ratio, 0.5).field({"Ratio"}).domain(0, 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Settings s;
         CFG_MAP_S *map = Map(s);
