@@ -148,8 +148,10 @@ compile(ReaderTest core/model/tests core/model/tests/ReaderTest.cpp)
 compile(TbxGrabber plugins/grabber plugins/grabber/testkit/Kit.cpp)
 run_check(${tree} TRUE OBJECTS)
 
-# Every form, at its line, whatever spelling, macro, alias, pointer or line break hides it.
-make_tree(every_form)
+# Every form, at its line, whatever spelling, macro, alias, pointer or line break hides it; also
+# without optimisation, where the C++ library's wrappers are called rather than inlined.
+function(plant_every_form name)
+make_tree(${name})
 file(WRITE ${tree}/plugins/tool/Forms.cpp [=[
 #include <QByteArray>
 #include <QLocale>
@@ -176,7 +178,7 @@ double Real(const QVariant &v) { return v.toReal(); } // expect: QVariant::toRea
 float Local(const QLocale &l, const QString &t) { return l.toFloat(t); } // expect: QLocale::toFloat
 int StdInt(const std::string &t) { return std::stoi(t); } // expect: strtol
 double StdDouble(const std::string &t) { return std::stod(t); } // expect: strtod
-int Ascii(const char *t) { return atoi(t); } // expect: strtol
+int Ascii(const char *t) { return atoi(t); } // expect: (strtol|atoi)
 long Wide(const wchar_t *t) { return wcstol(t, nullptr, 10); } // expect: wcstol
 float WithLocale(const char *t, locale_t l) { return strtof_l(t, nullptr, l); } // expect: strtof_l
 long (*convert)(const char *, char **, int) = strtol; // expect: strtol
@@ -190,7 +192,7 @@ double Cast(const QVariant &v) { return qvariant_cast<double>(v); } // expect: q
 std::vector<int> Iterated(std::istream &in) { return {std::istream_iterator<int>(in), std::istream_iterator<int>()}; } // expect: std::istream_iterator<int>
 int Positional(const char *t) { int a = 0; std::sscanf(t, "%1$d", &a); return a; } // expect: (__isoc99_)?sscanf
 int Auto(const std::string &t) { auto in = std::istringstream(t); int n = 0; in >> n; return n; } // expect: std::istream::operator>>\(int&\)
-double Basic(const std::string &t) { std::basic_istringstream<char> in(t); double d = 0; in >> d; return d; } // expect: std::istream& std::istream::_M_extract<double>\(double&\)
+double Basic(const std::string &t) { std::basic_istringstream<char> in(t); double d = 0; in >> d; return d; } // expect: std::istream(& std::istream::_M_extract<double>|::operator>>)\(double&\)
 void Named() { std::string n; (void)n; }
 int SameName(std::istream &in) { int n = 0; in >> n; return n; } // expect: std::istream::operator>>\(int&\)
 int Text(QTextStream &s) { int n = 0; s >> n; return n; } // expect: QTextStream::operator>>\(int&\)
@@ -214,6 +216,10 @@ foreach(file plugins/tool/Forms.cpp plugins/tool/Suffix.cc plugins/tool/Inline.i
   list(APPEND expected ${found})
 endforeach()
 run_check(${tree} FALSE OBJECTS ${expected})
+endfunction()
+plant_every_form(every_form)
+string(REGEX REPLACE "(^|;)-O[0-9s](;|$)" "\\1-O0\\2" compiler "${compiler}")
+plant_every_form(every_form_unoptimised)
 
 # A marker with a reason keeps its line and is listed; without one, or on another line, it is
 # refused; the text alone is read without objects.
