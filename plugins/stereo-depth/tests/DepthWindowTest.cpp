@@ -10,13 +10,17 @@
 #include "widgets/ImageViewer.h"
 
 #include "util/PathManager.h"
+#include "util/TbxFormFit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -259,4 +263,26 @@ TEST_F(DepthWindow, ACameraFrameThatCannotBeConvertedIsReportedAndTheOthersDrawn
     window->RefreshAllFrames();
     EXPECT_EQ(answers.Messages(), QStringList({"Warning: Invalid yuv parameter."}));
     EXPECT_FALSE(window->Image(0).isNull());
+}
+
+// On either screen the previews show both their columns: neither scroll area scrolls sideways, and
+// the window fits the screen.
+TEST_F(DepthWindow, ThePreviewColumnsShowSideBySideOnALargeAndASmallScreen)
+{
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    QWidget shell; // its frame tells the frame the window will get
+    shell.setGeometry(100, 100, 300, 200);
+    shell.show();
+    for (const QRect &screen : {QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 768)}) {
+        SCOPED_TRACE(screen.width());
+        auto window = Window(QStringLiteral("CHIP14"));
+        TbxFormFit::PlaceWindow(*window, &shell, screen);
+        window->show();
+        QApplication::processEvents();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height();
+        for (const char *name : {"scrollArea", "scrollArea_2"})
+            EXPECT_EQ(Child<QScrollArea>(*window, name)->horizontalScrollBar()->maximum(), 0) << name;
+    }
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 #include <opencv2/imgcodecs.hpp>
@@ -102,6 +103,7 @@ TbxStereoDepthDlg::TbxStereoDepthDlg(QWidget *parent)
     InitViewers();
     InitConnections();
     InitControls();
+    KeepPreviewsInView();
 }
 
 TbxStereoDepthDlg::~TbxStereoDepthDlg() = default;
@@ -235,6 +237,18 @@ void TbxStereoDepthDlg::BuildForm()
 
     scrollArea->setWidget(contents);
     gridLayout_3->addWidget(scrollArea, 0, 0);
+}
+
+// The previews show both their columns where the screen has room: each scroll area, inner one
+// first, asks for its page's least width (with the controls the chip shows) beside a vertical
+// scroll bar; the page scrolls only down, or sideways once frames larger than the screen show.
+void TbxStereoDepthDlg::KeepPreviewsInView()
+{
+    for (const char *name : {"scrollArea_2", "scrollArea"}) {
+        auto *area = findChild<QScrollArea *>(QLatin1String(name));
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        area->setMinimumWidth(area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() + bar);
+    }
 }
 
 void TbxStereoDepthDlg::InitViewers()

@@ -74,6 +74,7 @@ public slots:
 private:
     void BuildForm();
     void InitViewers();
+    void KeepPreviewsInView();
     void InitConnections();
     void InitControls();
     void UpdateViewerSizes();
