@@ -105,6 +105,11 @@ inline void DemosaicPixel(const uint16_t *up, const uint16_t *mid, const uint16_
 /* ---- row sources: the RAW rows converted to the processing depth, black level removed */
 
 /* Bytes of one source sample as the sample converter reads them. */
+/* The depths of a sensor's RAW samples, and the largest side of a frame (its 16-bit fields). */
+constexpr uint32_t kLeastRawBits = 8;
+constexpr uint32_t kMostRawBits = 16;
+constexpr uint32_t kLargestSide = 65535;
+
 size_t SourceSampleBytes(uint32_t bits)
 {
     if (bits <= 8)
@@ -646,6 +651,10 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
         printf("u32RawArr = %u: the Bayer arrangement code must lie in 0 to 3\n", pstIn->u32RawArr);
         return -1;
     }
+    if (pstIn->u32BitDepthIn < kLeastRawBits || pstIn->u32BitDepthIn > kMostRawBits) {
+        printf("u32BitDepthIn = %u: a RAW frame's samples have 8 to 16 bits\n", pstIn->u32BitDepthIn);
+        return -1;
+    }
     /* The input record must describe the RAW frame, and the work plane holds 16-bit samples. */
     ALG_CHECK(pstRaw->u32Width == w && pstRaw->u32Height == h && pstRaw->u32Stride == w, -1);
     ALG_CHECK(ALG_LIB_GetByteCnt(pstRaw->u32BitWidth) == ALG_LIB_GetByteCnt(pstIn->u32BitDepthIn), -1);
@@ -751,13 +760,9 @@ uint16_t GetGammaValue(uint16_t u16X, const ISP_GAMMA_CFG_S *pstCfg)
 
 float BT709(float fValue)
 {
-    /* The curve of 0 ... 1; infinities and values that are not numbers give no number. */
-    if (!std::isfinite(fValue))
+    /* The curve of 0 ... 1; a value outside it (or one that is no number) gives no number. */
+    if (!(fValue >= 0.0f && fValue <= 1.0f))
         return std::numeric_limits<float>::quiet_NaN();
-    if (fValue > 1.0f)
-        fValue = 1.0f;
-    if (fValue < 0.0f)
-        fValue = 0.0f;
     if (fValue < 0.018f)
         return 4.5f * fValue;
     return static_cast<float>(static_cast<double>(1.099f) * pow(static_cast<double>(fValue), static_cast<double>(0.45f))
@@ -798,7 +803,7 @@ int32_t zxisp_gamma_hw(const ISP_PLANE3_S *pstIn, const ISP_PLANE3_S *pstOut, co
     ALG_CHECK(pstCfg != ALG_NULL, -1);
     const uint32_t width = pstIn->u32Width;
     const uint32_t height = pstIn->u32Height;
-    ALG_CHECK(width > 0 && height > 0, -1);
+    ALG_CHECK(width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide, -1);
     ALG_CHECK(pstOut->u32Width == width && pstOut->u32Height == height, -1);
     ALG_CHECK(pstIn->au32Stride[0] >= width && pstOut->au32Stride[0] >= width, -1);
     for (int c = 0; c < 3; ++c)
@@ -831,6 +836,7 @@ int32_t Dither(const ISP_PLANE3_S *pstPlanes, const int32_t as32Bits[2])
     ALG_CHECK(pstPlanes != ALG_NULL, -1);
     ALG_CHECK(as32Bits != ALG_NULL, -1);
     ALG_CHECK(pstPlanes->u32Width > 0 && pstPlanes->u32Height > 0, -1);
+    ALG_CHECK(pstPlanes->u32Width <= kLargestSide && pstPlanes->u32Height <= kLargestSide, -1);
     ALG_CHECK(pstPlanes->au32Stride[0] >= pstPlanes->u32Width, -1);
     for (int c = 0; c < 3; ++c)
         ALG_CHECK(pstPlanes->apu16Plane[c] != ALG_NULL, -1);

@@ -73,8 +73,8 @@ CALC_MINIISP_EXPORT uint32_t getBayerPos(uint32_t u32X, uint32_t u32Y, int32_t s
 CALC_MINIISP_EXPORT uint16_t GetGammaValue(uint16_t u16X, const ISP_GAMMA_CFG_S *pstCfg);
 CALC_MINIISP_EXPORT uint16_t CalLUT(uint16_t u16X, const uint16_t *pu16Lut, uint16_t u16Start, uint8_t u8Shift,
                                     uint16_t u16Offset, uint16_t u16Limit);
-/* The BT.709 transfer curve of fValue taken into 0 ... 1; not a number for an infinite value or
- * one that is not a number. */
+/* The BT.709 transfer curve of fValue in 0 ... 1; not a number for a value outside it or one
+ * that is not a number. */
 CALC_MINIISP_EXPORT float BT709(float fValue);
 CALC_MINIISP_EXPORT int32_t Dither(const ISP_PLANE3_S *pstPlanes, const int32_t as32Bits[2]);
 CALC_MINIISP_EXPORT int32_t zxisp_gamma_fw(ISP_GAMMA_CFG_S *pstCfg, const MINSYS_INPUT_S *pstInput);

@@ -246,6 +246,8 @@ TEST(MiniIspModel, DemosaicRefusals)
         {"record larger than the frame", [](MINSYS_INPUT_S &in) { in.u16Height = 5; }},
         {"8-bit samples read from 16-bit storage", [](MINSYS_INPUT_S &in) { in.u32BitDepthIn = 8; }},
         {"8-bit processing", [](MINSYS_INPUT_S &in) { in.u32BitDepthPrc = 8; }},
+        {"17-bit samples", [](MINSYS_INPUT_S &in) { in.u32BitDepthIn = 17; }},
+        {"7-bit samples", [](MINSYS_INPUT_S &in) { in.u32BitDepthIn = 7; }},
         {"one column", [](MINSYS_INPUT_S &in) { in.u16Width = 1; }},
         {"two rows", [](MINSYS_INPUT_S &in) { in.u16Height = 2; }},
         {"a black offset at full scale",
@@ -350,7 +352,9 @@ TEST(MiniIspModel, GammaRefusalsWriteNothing)
 TEST(MiniIspModel, EmptyPlanesAreRefused)
 {
     std::vector<uint16_t> sample(1, 0xEEEE);
-    for (const auto &[width, height, stride] : {std::tuple{0u, 4u, 0u}, std::tuple{4u, 0u, 4u}, std::tuple{8u, 1u, 4u}}) {
+    // Empty, a stride below the width, and sides beyond a frame's 16-bit fields.
+    for (const auto &[width, height, stride] : {std::tuple{0u, 4u, 0u}, std::tuple{4u, 0u, 4u}, std::tuple{8u, 1u, 4u},
+                                                std::tuple{65536u, 1u, 65536u}, std::tuple{1u, 65536u, 1u}}) {
         const ISP_PLANE3_S planes = {width, height, {stride, stride, stride}, {sample.data(), sample.data(), sample.data()}};
         const int32_t bits[2] = {12, 10};
         testing::internal::CaptureStdout();
@@ -364,10 +368,10 @@ TEST(MiniIspModel, EmptyPlanesAreRefused)
 
 TEST(MiniIspModel, Bt709TakesItsDomain)
 {
-    EXPECT_EQ(BT709(1.0f), BT709(5.0f));
-    EXPECT_EQ(0.0f, BT709(-2.0f));
+    EXPECT_EQ(0.0f, BT709(0.0f));
     EXPECT_FLOAT_EQ(4.5f * 0.01f, BT709(0.01f));
     for (float v : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                    std::numeric_limits<float>::quiet_NaN()})
+                    std::numeric_limits<float>::quiet_NaN(), 5.0f, std::nextafter(1.0f, 2.0f), -2.0f,
+                    -std::numeric_limits<float>::denorm_min()})
         EXPECT_TRUE(std::isnan(BT709(v))) << v;
 }

@@ -17,6 +17,8 @@ constexpr uint16_t kSeed = 0xEEEE;
 // Sizes whose planes the row cannot hold: INT_MAX and -1 (65535 x 65535 in the 16-bit record
 // fields, 2^32 - 1 in the descriptors) would need gigabytes of planes.
 const std::vector<std::string> kUnheldSizes = {"INT_MAX x INT_MAX", "-1 x -1"};
+constexpr const char *kUnheldReason = "the planes are the caller's, which no argument sizes: 65535 x 65535 and "
+                                      "2^32 - 1 a side would be gigabytes";
 
 size_t StorageBytes(long long bits)
 {
@@ -75,27 +77,51 @@ uint32_t DitheredMax(long long from, long long to)
     return to == 10 ? 1023 : from == to ? 4095 : 255;
 }
 
-ISP_GAMMA_CFG_S Curve(uint32_t mode, uint32_t bitsOut)
+ISP_GAMMA_CFG_S Curve(uint32_t mode, uint32_t bitsOut, bool *known = nullptr)
 {
     ISP_GAMMA_CFG_S cfg{};
     MINSYS_INPUT_S input{};
     input.u32GammaMode = mode;
-    zxisp_gamma_fw(&cfg, &input);
+    const bool built = zxisp_gamma_fw(&cfg, &input) == 0;
+    if (known)
+        *known = built;
     cfg.u32BitDepthIn = 12;
     cfg.u32BitDepthOut = bitsOut;
     return cfg;
 }
 
+// The frame's sides are 16-bit fields.
+constexpr double kLargestSide = 65535;
+// The curves: 0 linear, 1 BT.709, 2 indoor; the outputs of 12, 10 or 8 bits.
+void GammaMode(sweep::Param &param)
+{
+    param.codes({0, 1, 2});
+}
+const std::vector<long long> kOutputBits = {8, 10, 12};
+// The lookup of one sample: beyond the curve's last position it gives the last node, as the
+// lookup defines for the 16-bit planes of the gamma stage.
+constexpr const char *kAnySample = "a sample of the gamma stage's 16-bit planes: beyond the curve's last position "
+                                   "the lookup gives its last node";
+
 } // namespace
 
 SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 {
-    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).without(kUnheldSizes);
-    row.whole("bits in", sweep::Kind::BitDepth, 12).field({"BitDepthIn", "BitWidth", "ByteCnt"});
-    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"});
-    row.frame("raw", 12);
-    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"RawArr"});
-    row.whole("black offset", sweep::Kind::Whole, 64).width(16).field({"au16Offset"});
+    row.size("size", 16, 12).field({"Width", "Height", "u32Width", "u32Height"}).domain(1, kLargestSide)
+        .without(kUnheldSizes, kUnheldReason);
+    // A sensor's RAW depth, and the depth the demosaic works at.
+    row.whole("bits in", sweep::Kind::BitDepth, 12).field({"BitDepthIn", "BitWidth", "ByteCnt"}).domain(8, 16);
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).domain(8, 16);
+    row.frame("raw", 12).field({"RAW", "raw", "BitDepthIn"})
+        .knownFault({"above the bit depth"}, "RAW samples beyond u32BitDepthIn bits are demosaiced (clamped to the "
+                                             "processing maximum) instead of refused");
+    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"RawArr"}).codes({0, 1, 2, 3});
+    row.whole("black offset", sweep::Kind::Whole, 64).width(16).field({"au16Offset"}).domain(0, 65535)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "2^16", "above high bound"}, "au16Offset is a 16-bit field");
+    row.group("black offset below the processing maximum", {"bits processed", "black offset"}, [](const sweep::Args &a) {
+        const long long bits = a.whole("bits processed");
+        return bits < 1 || bits > 32 || a.whole("black offset") < (1LL << bits) - 1;
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
         const uint16_t w = uint16_t(size.width), h = uint16_t(size.height);
@@ -134,12 +160,14 @@ SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
 
 SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
 {
-    row.size("size", 16, 12).field({"Width", "Height"});
-    row.frame("planes", 12);
-    row.whole("bits out", sweep::Kind::BitDepth, 8).field({"BitDepthOut", "Shift"});
-    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"})
-        .mustRefuse({"0", "-1", "INT_MIN", "INT_MAX", "UINT_MAX", "1 bits", "17 bits", "33 bits", "64 bits"});
-    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma", "s32Ret"});
+    // The input record's size, which the frame of the row (16 x 12) must have.
+    row.size("size", 16, 12).field({"Width", "Height"}).domain(1, kLargestSide);
+    // The stage takes 16-bit planes: beyond the curve's last position it gives the last node.
+    row.frame("planes", 16);
+    row.whole("bits out", sweep::Kind::BitDepth, 8).field({"BitDepthOut", "Shift"}).codes(kOutputBits);
+    // The curve's domain is 12 bits.
+    row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).codes({12});
+    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma", "s32Ret"}));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         constexpr uint32_t kW = 16, kH = 12;
         const std::size_t n = kW * kH;
@@ -185,7 +213,7 @@ SWEEP_ROW(calcMiniIsp, "Isp_Gamma_Func")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_gamma_fw")
 {
-    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"});
+    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"}));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         ISP_GAMMA_CFG_S cfg;
         std::memset(&cfg, 0x5a, sizeof cfg);
@@ -202,9 +230,9 @@ SWEEP_ROW(calcMiniIsp, "zxisp_gamma_fw")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
 {
-    row.size("size", 16, 12).field({"width", "height"}).without(kUnheldSizes);
-    row.frame("planes", 12);
-    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"});
+    row.size("size", 16, 12).field({"width", "height"}).domain(1, kLargestSide).without(kUnheldSizes, kUnheldReason);
+    row.frame("planes", 16); // 16-bit planes, as the gamma stage of Isp_Gamma_Func
+    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).field({"Gamma"}));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent size = a.extent("size");
         const std::size_t n = std::size_t(size.width * size.height);
@@ -215,7 +243,10 @@ SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
         out.Record(c);
         const ISP_PLANE3_S src = Describe(in, uint32_t(size.width), uint32_t(size.height));
         const ISP_PLANE3_S dst = Describe(out, uint32_t(size.width), uint32_t(size.height));
-        const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12);
+        bool known = false;
+        const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12, &known);
+        if (!known)
+            return c.refused("no curve of the gamma mode");
         if (zxisp_gamma_hw(&src, &dst, &cfg) != 0)
             return c.refused();
         c.expect(out.AllWithin(4095), "curve values within 12 bits");
@@ -225,8 +256,9 @@ SWEEP_ROW(calcMiniIsp, "zxisp_gamma_hw")
 
 SWEEP_ROW(calcMiniIsp, "zxisp_dither_hw")
 {
-    row.size("size", 16, 12).field({"width", "height", "Width", "Height"}).without(kUnheldSizes);
-    row.whole("bits out", sweep::Kind::BitDepth, 10).field({"Shift", "s32Ret"});
+    row.size("size", 16, 12).field({"width", "height", "Width", "Height"}).domain(1, kLargestSide)
+        .without(kUnheldSizes, kUnheldReason);
+    row.whole("bits out", sweep::Kind::BitDepth, 10).field({"Shift", "s32Ret"}).codes(kOutputBits);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const ISP_GAMMA_CFG_S cfg = Curve(1, uint32_t(a.whole("bits out")));
         return OnScenePlanes(a.extent("size"), c, DitheredMax(12, a.whole("bits out")),
@@ -236,9 +268,10 @@ SWEEP_ROW(calcMiniIsp, "zxisp_dither_hw")
 
 SWEEP_ROW(calcMiniIsp, "Dither")
 {
-    row.size("size", 16, 12).field({"Width", "Height", "Stride"}).without(kUnheldSizes);
-    row.whole("bits from", sweep::Kind::BitDepth, 12).field({"Shift"});
-    row.whole("bits to", sweep::Kind::BitDepth, 10).field({"Shift"});
+    row.size("size", 16, 12).field({"Width", "Height", "Stride"}).domain(1, kLargestSide).without(kUnheldSizes, kUnheldReason);
+    // From the curve's 12 bits to an output depth.
+    row.whole("bits from", sweep::Kind::BitDepth, 12).field({"Shift"}).codes({12});
+    row.whole("bits to", sweep::Kind::BitDepth, 10).field({"Shift"}).codes(kOutputBits);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int32_t bits[2] = {int32_t(a.whole("bits from")), int32_t(a.whole("bits to"))};
         return OnScenePlanes(a.extent("size"), c, DitheredMax(bits[0], bits[1]),
@@ -248,26 +281,29 @@ SWEEP_ROW(calcMiniIsp, "Dither")
 
 SWEEP_ROW(calcMiniIsp, "getBayerPos")
 {
-    row.whole("x", sweep::Kind::Coordinate, 3);
-    row.whole("y", sweep::Kind::Coordinate, 2);
-    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3);
+    const char *parity = "only the position's parity counts";
+    row.whole("x", sweep::Kind::Coordinate, 3).anyValue(parity);
+    row.whole("y", sweep::Kind::Coordinate, 2).anyValue(parity);
+    row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).codes({0, 1, 2, 3});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long arrangement = a.whole("arrangement");
         const uint32_t position = getBayerPos(uint32_t(a.whole("x")), uint32_t(a.whole("y")), int32_t(arrangement));
-        if (arrangement >= 0 && arrangement <= 3)
-            c.within(position, 0, 3, "the Bayer position");
-        else
-            c.expect(position == 99, "99 for an unknown arrangement");
+        if (position == 99) // the answer for an unknown arrangement
+            return c.refused("arrangement " + std::to_string(arrangement) + " is unknown (99)");
+        c.within(position, 0, 3, "the Bayer position");
         return c.accepted();
     };
 }
 
 SWEEP_ROW(calcMiniIsp, "GetGammaValue")
 {
-    row.whole("x", sweep::Kind::Whole, 1000).width(16);
-    row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "highest + 1"});
+    row.whole("x", sweep::Kind::Whole, 1000).width(16).anyValue(kAnySample);
+    GammaMode(row.whole("gamma mode", sweep::Kind::Choice, 1).upTo(2));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12);
+        bool known = false;
+        const ISP_GAMMA_CFG_S cfg = Curve(uint32_t(a.whole("gamma mode")), 12, &known);
+        if (!known)
+            return c.refused("no curve of the gamma mode");
         c.within(GetGammaValue(uint16_t(a.whole("x")), &cfg), 0, 4095, "the curve value");
         c.expect(GetGammaValue(uint16_t(a.whole("x")), nullptr) == 0, "0 without a configuration");
         return c.accepted();
@@ -276,11 +312,13 @@ SWEEP_ROW(calcMiniIsp, "GetGammaValue")
 
 SWEEP_ROW(calcMiniIsp, "CalLUT")
 {
-    row.whole("x", sweep::Kind::Whole, 1000).width(16);
-    row.whole("start", sweep::Kind::Whole, 512).width(16);
-    row.whole("shift", sweep::Kind::Whole, 4).width(8);
-    row.whole("offset", sweep::Kind::Whole, 64).width(16);
-    row.whole("limit", sweep::Kind::Whole, 4096).width(16);
+    // The segment comes from the configuration's own tables.
+    const char *segment = "a segment of the curve's own tables: any start, shift, node offset and limit";
+    row.whole("x", sweep::Kind::Whole, 1000).width(16).anyValue(kAnySample);
+    row.whole("start", sweep::Kind::Whole, 512).width(16).anyValue(segment);
+    row.whole("shift", sweep::Kind::Whole, 4).width(8).anyValue(segment);
+    row.whole("offset", sweep::Kind::Whole, 64).width(16).anyValue(segment);
+    row.whole("limit", sweep::Kind::Whole, 4096).width(16).anyValue(segment);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint16_t value = CalLUT(uint16_t(a.whole("x")), BT709GAMMANonUniLut, uint16_t(a.whole("start")),
                                       uint8_t(a.whole("shift")), uint16_t(a.whole("offset")), uint16_t(a.whole("limit")));
@@ -293,12 +331,13 @@ SWEEP_ROW(calcMiniIsp, "CalLUT")
 // number, which the row takes as its refusal.
 SWEEP_ROW(calcMiniIsp, "BT709")
 {
-    row.real("value", sweep::Kind::Ratio, 0.5);
+    row.real("value", sweep::Kind::Ratio, 0.5).domain(0, 1)
+        .without({"below low bound", "above high bound"}, "the value is a float, in which the doubles next to 0 and 1 are 0 and 1");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const float given = float(a.real("value")); // 1e308 is an infinity as a float
         const float value = BT709(given);
-        if (std::isnan(value) && !std::isfinite(given))
-            return c.refused("value is not finite");
+        if (std::isnan(value))
+            return c.refused("value outside 0 to 1 or not finite: no number");
         c.within(value, 0, 1, "the OETF of the value");
         return c.accepted();
     };
