@@ -218,8 +218,15 @@ endforeach()
 run_check(${tree} FALSE OBJECTS ${expected})
 endfunction()
 plant_every_form(every_form)
-string(REGEX REPLACE "(^|;)-O[0-9s](;|$)" "\\1-O0\\2" compiler "${compiler}")
-plant_every_form(every_form_unoptimised)
+# Unoptimised, a header's functions are called rather than inlined: only LLVM's addr2line names
+# their DWARF 5 lines' file right.
+find_program(LLVM_ADDR2LINE NAMES llvm-addr2line llvm-addr2line-14 llvm-addr2line-15 llvm-addr2line-16)
+if(LLVM_ADDR2LINE)
+  string(REGEX REPLACE "(^|;)-O[0-9s](;|$)" "\\1-O0\\2" compiler "${compiler}")
+  plant_every_form(every_form_unoptimised)
+else()
+  message("No llvm-addr2line: the forms are not planted unoptimised")
+endif()
 
 # A marker with a reason keeps its line and is listed; without one, or on another line, it is
 # refused; the text alone is read without objects.
