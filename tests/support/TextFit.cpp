@@ -383,9 +383,32 @@ QStringList TextFit::PopupFaults(QComboBox &combo)
     return faults;
 }
 
+namespace {
+
+// The texts a Qwt scale draws (its tick labels and its title) that run into each other.
+QStringList QwtScaleFaults(QWidget &scale)
+{
+    QStringList faults;
+    TextPaintRecorder recorder(scale.size(), scale);
+    scale.render(&recorder);
+    const QList<TextPaintRecorder::Text> &texts = recorder.Texts();
+    for (int i = 0; i < texts.size(); ++i) {
+        for (int j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].drawn.intersects(texts[j].drawn))
+                faults << QStringLiteral("draws scale labels \"%1\" and \"%2\" into each other")
+                              .arg(texts[i].text, texts[j].text);
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
 QStringList TextFit::PlotFaults(QWidget &widget)
 {
     QStringList faults;
+    if (widget.inherits("QwtScaleWidget"))
+        return QwtScaleFaults(widget);
     auto *chart = qobject_cast<TbxChart *>(&widget);
     if (!chart)
         return faults;

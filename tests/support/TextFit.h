@@ -20,7 +20,8 @@ QStringList Faults(const QWidget &widget);
 // width and closes it again.
 QStringList PopupFaults(QComboBox &combo);
 
-// The scale labels of a chart (TbxChart) that run into their neighbours; empty for other widgets.
+// The scale labels of a chart (TbxChart) or of a Qwt plot's scale that run into each other; empty
+// for other widgets.
 QStringList PlotFaults(QWidget &widget);
 
 // What the shown widgets of form cut, each line naming the widget.
