@@ -65,6 +65,17 @@ int isp_rlsc_check_cfg(const rlsc_calib_cfg *cfg)
         printf("Center_x/y must be multiples of 2!\n");
         return -1;
     }
+    // The centre is a pixel of the frame (tested also when manual_enable is 0); the end point, which
+    // sets the radius, may lie beyond it.
+    if (cfg->center_x >= cfg->img_width || cfg->center_y >= cfg->img_height) {
+        printf("Center_x/y %u, %u must lie inside the %u x %u frame!\n", cfg->center_x, cfg->center_y, cfg->img_width,
+               cfg->img_height);
+        return -1;
+    }
+    if (cfg->manual_enable > 1) {
+        printf("Invalid manual_enable:%u, 0 (the frame's centre) or 1 (the configured points)!\n", cfg->manual_enable);
+        return -1;
+    }
     if (!IsGainFormat(cfg->radial_scale))
         return -1;
     if (cfg->raw_bit < 8 || cfg->raw_bit > 16 || cfg->raw_bit % 2 != 0) {
@@ -288,6 +299,8 @@ int isp_radial_shading_calibration(const uint16_t *data_in, const rlsc_calib_cfg
         RLSC_REPORT("isp_radial_shading_calibration", "%s: LINE: %d rlsc_cfg is null pointer!\n");
         return -1;
     }
+    if (isp_rlsc_check_cfg(cfg) != 0)
+        return -1;
     std::unique_ptr<uint32_t[]> profiles(new (std::nothrow) uint32_t[RLSC_CHANNELS * RLSC_NODES]());
     if (!profiles) {
         printf("rlsc_data allocation fail!\n");
@@ -354,11 +367,7 @@ void isp_rlsc_correction(const uint16_t *data_in, uint16_t *data_out, const rlsc
         RLSC_REPORT("isp_rlsc_correction", "%s: LINE: %d rlsc_table is null pointer!\n");
         return;
     }
-    if (cfg->img_width == 0 || cfg->img_height == 0) {
-        RLSC_REPORT("isp_rlsc_correction", "%s: LINE: %d invalid value of img_width/img_height: the frame is empty\n");
-        return;
-    }
-    if (!IsGainFormat(cfg->radial_scale))
+    if (isp_rlsc_check_cfg(cfg) != 0)
         return;
     const Geometry geometry = CorrectionGeometry(cfg);
     if (!UsableCorrectionRadius(geometry, "isp_rlsc_correction"))
@@ -375,16 +384,22 @@ void isp_rlsc_correction(const uint16_t *data_in, uint16_t *data_out, const rlsc
     const uint32_t bayer = cfg->bayer & 3;
     const int64_t width = cfg->img_width;
     const int64_t height = cfg->img_height;
+    // Samples above the bit depth are corrected and clamped to its largest value, with a note.
+    size_t clamped = 0;
     for (int64_t row = 0; row < height; ++row) {
         const int64_t dy = row - geometry.cy;
         for (int64_t col = 0; col < width; ++col) {
             const int64_t dx = col - geometry.cx;
             const uint32_t ch = ChannelAt(bayer, row, col);
             const size_t at = static_cast<size_t>(row * width + col);
+            clamped += data_in[at] > top ? 1 : 0;
             data_out[at] = rlsc_correct_pixel(data_in[at], dx * dx + dy * dy, geometry, off, lut[ch],
                                               cfg->blc_offset[ch], scale, top);
         }
     }
+    if (clamped > 0)
+        printf("isp_rlsc_correction: %zu samples of data_in lie above %lld, the largest of raw_bit %u: their outputs are "
+               "clamped to it\n", clamped, static_cast<long long>(top), cfg->raw_bit);
 }
 
 int mpi_isp_rlsc_correction(const uint16_t *data_in, uint16_t *data_out, const rlsc_calib_cfg *cfg,

@@ -436,7 +436,8 @@ TEST(RadialCorrection, RefusesACentreThatIsItsOwnEndPoint)
 }
 
 // Configurations the cores cannot compute with: a scale beyond the gain formats (a negative
-// shift), an empty frame, and an end point so far that 2^31 / R2 is 0 (or R2 wraps 32 bits).
+// shift), a frame, bit depth, Bayer order, point choice or centre outside its range, and an end
+// point so far that 2^31 / R2 is 0 (or R2 wraps 32 bits).
 TEST(RadialCorrection, CoresRefuseWhatTheyCannotComputeWithAndWriteNothing)
 {
     const std::vector<uint16_t> frame = FlatFrame(640, 480, 1000);
@@ -453,6 +454,12 @@ TEST(RadialCorrection, CoresRefuseWhatTheyCannotComputeWithAndWriteNothing)
          "radius is too large"},
         {"end point past 2^31", [](rlsc_calib_cfg &c) { c.manual_enable = 1; c.center_x = 0; c.center_y = 0; c.end_x = 32768; c.end_y = 32769; },
          "radius is too large"},
+        {"wide frame", [](rlsc_calib_cfg &c) { c.img_width = 16384; }, "img_width"},
+        {"raw_bit 7", [](rlsc_calib_cfg &c) { c.raw_bit = 7; }, "Invalid raw_bit type:7"},
+        {"bayer 4", [](rlsc_calib_cfg &c) { c.bayer = 4; }, "Invalid bayer type:4"},
+        {"manual_enable 2", [](rlsc_calib_cfg &c) { c.manual_enable = 2; }, "Invalid manual_enable:2"},
+        {"centre outside", [](rlsc_calib_cfg &c) { c.manual_enable = 1; c.center_x = 640; },
+         "Center_x/y 640, 0 must lie inside the 640 x 480 frame!"},
     };
     for (const Case &test : cases) {
         rlsc_calib_cfg cfg = Config(640, 480, 0, 3);
@@ -460,6 +467,10 @@ TEST(RadialCorrection, CoresRefuseWhatTheyCannotComputeWithAndWriteNothing)
         std::vector<uint16_t> out(frame.size(), 3);
         testing::internal::CaptureStdout();
         isp_rlsc_correction(frame.data(), out.data(), &cfg, &table);
+        rlsc_calib_table untouched = table;
+        if (test.message != std::string("radius is too large")) {
+            EXPECT_EQ(isp_radial_shading_calibration(frame.data(), &cfg, &untouched), -1) << test.name;
+        }
         const std::string text = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, std::vector<uint16_t>(frame.size(), 3)) << test.name;
         EXPECT_NE(text.find(test.message), std::string::npos) << test.name << ": " << text;

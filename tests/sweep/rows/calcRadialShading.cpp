@@ -16,6 +16,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kBits = 12;
 constexpr uint16_t kSeed = 0x5A5A;
+constexpr const char *kUnsigned16 = "the field is an unsigned 16-bit number: INT_MIN is 0 there";
 
 // A flat field at 12 bits falling off to about 60 % in the corners, over a black level of 200.
 double Vignetted(std::size_t i)
@@ -29,18 +30,26 @@ double Vignetted(std::size_t i)
 void ConfigParams(sweep::Row &row, bool checked)
 {
     row.frame("frame", kBits).field({"level", "signal", "channel", "data_in"});
-    sweep::Param &image = row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius"});
+    sweep::Param &image = row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius", "center"}).domain(120, 16383);
     // The cores without the configuration check read the frame the configuration describes:
     // a 65535 x 65535 frame (-1 and INT_MAX cast into the 16-bit fields) is 8 GB.
     if (!checked)
-        image.without({"-1 x -1", "INT_MAX x INT_MAX"});
-    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
-    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
-    row.whole("radial_scale", sweep::Kind::Choice, 1).upTo(13).field({"radial_scale", "mesh_scale"});
-    row.whole("blc_offset", sweep::Kind::Whole, 200).field({"blc", "level", "signal"});
-    row.whole("manual_enable", sweep::Kind::Choice, 0).upTo(1).field({"manual_enable", "radius", "center"});
-    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center", "radius", "Center_x"});
-    row.whole("end_y", sweep::Kind::Coordinate, 0).field({"end", "radius"});
+        image.without({"-1 x -1", "INT_MAX x INT_MAX"}, "no length is passed with the frame: it is img_width x img_height samples");
+    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).codes({8, 10, 12, 14, 16});
+    row.whole("radial_scale", sweep::Kind::Choice, 1).upTo(13).field({"radial_scale", "mesh_scale"}).codes(0, 13)
+        .without({"INT_MIN"}, kUnsigned16);
+    // At the frame's bit depth: 12 bits.
+    row.whole("blc_offset", sweep::Kind::Whole, 200).field({"blc", "level", "signal"}).domain(0, 4095)
+        .without({"INT_MIN"}, kUnsigned16);
+    row.whole("manual_enable", sweep::Kind::Choice, 0).upTo(1).field({"manual_enable", "radius", "center"}).codes({0, 1});
+    // The optical centre lies in the frame; the end point, which sets the radius, is any pixel
+    // position (a radius too small or too large is refused).
+    row.whole("center_x", sweep::Kind::Coordinate, kWidth / 2).field({"center", "radius", "Center_x"})
+        .domain(0, kWidth - 1).without({"INT_MIN"}, kUnsigned16);
+    row.whole("end_y", sweep::Kind::Coordinate, 0).field({"end", "radius"}).domain(0, 65535)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "above high bound", "below low bound"},
+                 "the end point is an unsigned 16-bit number: the row cannot pass one outside 0 to 65535");
     row.deadlineSeconds = 30;
 }
 
@@ -110,7 +119,9 @@ int Calibrate(bool checked, const uint16_t *data, const rlsc_calib_cfg &cfg, rls
 sweep::Outcome CalibrationCall(bool checked, const sweep::Args &a, sweep::Call &c)
 {
     Frame frame(a);
-    if (!checked && frame.cfg.manual_enable == 0) {
+    // The checked entry takes the frame's centre without manual points; the core is given it (or the
+    // derived centre the row sweeps).
+    if (!checked && frame.cfg.manual_enable == 0 && a["center_x"].label == "valid") {
         frame.cfg.center_x = uint16_t(frame.cfg.img_width / 2);
         frame.cfg.center_y = uint16_t(frame.cfg.img_height / 2);
     }
@@ -177,11 +188,13 @@ SWEEP_ROW(calcRadialShading, "isp_radial_shading_calibration")
 SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 {
     ConfigParams(row, true);
+    row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(true, a, c); };
 }
 
 SWEEP_ROW(calcRadialShading, "isp_rlsc_correction")
 {
     ConfigParams(row, false);
+    row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(false, a, c); };
 }
