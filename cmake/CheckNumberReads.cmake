@@ -43,6 +43,7 @@ endforeach()
 # (as the compile unit's own file); LLVM's reads it right, on the object linked alone.
 find_program(LLVM_ADDR2LINE NAMES llvm-addr2line llvm-addr2line-14 llvm-addr2line-15 llvm-addr2line-16)
 find_program(LINKER ld)
+string(RANDOM LENGTH 8 run_id) # the objects' linked copies of this run
 
 # Stand-ins for the characters that CMake lists treat specially, so that a text is a list of lines.
 string(ASCII 1 SEMICOLON)
@@ -307,7 +308,7 @@ function(code_frames object section offsets prefix)
   set(addresses)
   if(LLVM_ADDR2LINE AND LINKER)
     # The object linked alone, where every section has an address of its own.
-    set(linked ${object}.number-check)
+    set(linked ${object}.number-check-${run_id})
     if(NOT EXISTS ${linked}.map)
       execute_process(COMMAND ${LINKER} -e 0 --unresolved-symbols=ignore-all --noinhibit-exec
                               -Map=${linked}.map -o ${linked} ${object}
@@ -527,7 +528,7 @@ function(check_objects target)
   list(REMOVE_DUPLICATES hit_objects)
   foreach(object ${hit_objects})
     place_sites(${object} conversion_symbols 0 uses unplaced)
-    file(REMOVE ${object}.number-check ${object}.number-check.map)
+    file(REMOVE ${object}.number-check-${run_id} ${object}.number-check-${run_id}.map)
     list(REMOVE_DUPLICATES uses)
     foreach(use ${uses})
       string(REPLACE "|" ";" parts "${use}")
