@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QRect>
 #include <QScreen>
@@ -13,6 +15,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -214,6 +219,52 @@ TEST(FormFit, TextsGetTheWidthTheyNeedInsideAndOutsideLayouts)
     EXPECT_GE(box->maximumWidth(), box->sizeHint().width());
     EXPECT_EQ(fixed->minimumWidth(), fixed->sizeHint().width());
     EXPECT_EQ(fixed->maximumWidth(), fixed->sizeHint().width());
+}
+
+// A line edit shows its text without scrolling, a table its headers and cells in their columns
+// (one the program sized and stretched ones), a text box that is not edited its lines without
+// scrolling sideways, wherever the form made them narrower.
+TEST(FormFit, LineEditsTablesAndTextBoxesGetTheWidthOfTheirTexts)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *edit = new QLineEdit(QStringLiteral("Size: 1920 x 1080, Data width: 12bits, Components: RGGB"));
+    auto *row = new QHBoxLayout();
+    row->addWidget(edit);
+    row->addWidget(new QLabel(QStringLiteral("Frame:")));
+    layout->addLayout(row);
+    auto *sized = new QTableWidget(1, 2);
+    sized->setHorizontalHeaderLabels({QStringLiteral("Del"), QStringLiteral("Group")});
+    sized->setColumnWidth(1, 10);
+    auto *stretched = new QTableWidget(1, 3);
+    stretched->horizontalHeader()->hide();
+    stretched->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int c = 0; c < 3; ++c)
+        stretched->setItem(0, c, new QTableWidgetItem(QStringLiteral("-0.34410000")));
+    auto *box = new QTextEdit();
+    box->setEnabled(false);
+    box->setFixedSize(60, 80);
+    box->setHtml(QStringLiteral("<pre>Mouse Wheel:  Zoon in/out</pre>"));
+    for (QWidget *w : {static_cast<QWidget *>(sized), static_cast<QWidget *>(stretched), static_cast<QWidget *>(box)}) {
+        w->setMaximumWidth(80);
+        layout->addWidget(w);
+    }
+    form.resize(100, 400);
+    TbxFormFit::WidenToTexts(form);
+    form.show();
+    QApplication::processEvents();
+
+    edit->end(false);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, nullptr, edit);
+    EXPECT_EQ(edit->cursorPositionAt(QPoint(contents.left() + 2, edit->height() / 2)), 0) << "scrolled";
+    EXPECT_GE(sized->horizontalHeader()->sectionSize(1), sized->horizontalHeader()->sectionSizeHint(1));
+    for (int c = 0; c < 3; ++c) {
+        const QModelIndex cell = stretched->model()->index(0, c);
+        QStyleOptionViewItem option;
+        option.initFrom(stretched->viewport());
+        EXPECT_GE(stretched->visualRect(cell).width(), stretched->itemDelegate()->sizeHint(option, cell).width()) << c;
+    }
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
 }
 
 QFont Smaller(QFont font)
