@@ -4,7 +4,7 @@ namespace calcgrid {
 
 int calc_grid_step(int32_t length, uint16_t nodes, int16_t *out)
 {
-    if (out == nullptr || length < 0 || nodes < 3 || nodes > kMaxGridNodes || (nodes & 1) == 0)
+    if (out == nullptr || length < 0 || length > kLongestSide || nodes < 3 || nodes > kMaxGridNodes || (nodes & 1) == 0)
         return -1;
     const int half = (nodes - 1) / 2;
     const int32_t target = (length / 2) / 2;

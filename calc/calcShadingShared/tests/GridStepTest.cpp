@@ -61,6 +61,8 @@ TEST(GridStep, RefusesWhatItCannotSplit)
     EXPECT_EQ(calcgrid::calc_grid_step(1920, 1, out), -1);
     EXPECT_EQ(calcgrid::calc_grid_step(1920, 67, out), -1);
     EXPECT_EQ(calcgrid::calc_grid_step(1 << 30, 3, out), -1);
+    EXPECT_EQ(calcgrid::calc_grid_step(16385, 33, out), -1);
+    EXPECT_EQ(calcgrid::calc_grid_step(16384, 33, out), 0);
     EXPECT_EQ(calcgrid::calc_grid_step(1920, 65, out), 0);
 }
 

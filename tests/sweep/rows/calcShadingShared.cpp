@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
-constexpr int kBits = 12;
+constexpr const char *kAnyScale = "the callers check the gain format; a scale beyond 23 gives the code 0";
 
 double Ramp(std::size_t i)
 {
@@ -30,13 +30,16 @@ void CountParam(sweep::Row &row)
 {
     // A count names the length of the caller's array: -1 and the limits of int would be arrays
     // of gigabytes.
-    row.whole("count", sweep::Kind::Count, 129).without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX"});
+    row.whole("count", sweep::Kind::Count, 129)
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX"},
+                 "no length but the array's own is passed: the row's arrays hold no billions of levels")
+        .anyValue("the length of the caller's array: every length has its result (0 or -1 for too few levels)");
 }
 
 std::vector<uint32_t> Levels(const sweep::Args &a)
 {
     const std::size_t count = std::size_t(std::clamp<long long>(a.whole("count"), 0, kMostValues));
-    return sweep::SamplesAs<uint32_t>(a.fill("levels"), count, kBits, Ramp);
+    return sweep::SamplesAs<uint32_t>(a.fill("levels"), count, 16, Ramp);
 }
 
 // A gain code: 16 bits; for a level at or below the largest and a scale of 6 or less at least unity.
@@ -50,7 +53,7 @@ void CheckCode(sweep::Call &c, uint32_t code, uint32_t level, uint32_t largest, 
 sweep::Outcome PointLevelCall(bool withMeasured, const sweep::Args &a, sweep::Call &c)
 {
     const std::vector<uint16_t> samples =
-        sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, kBits, Ramp);
+        sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 16, Ramp);
     const radialprofile::ProfileFrame frame{samples.data(), kWidth, kHeight, kWidth, 1, a.whole("centre"), kHeight / 2,
                                             uint64_t(a.whole("radiusSquared"))};
     std::vector<uint32_t> scratch;
@@ -70,22 +73,29 @@ sweep::Outcome PointLevelCall(bool withMeasured, const sweep::Args &a, sweep::Ca
 
 void PointLevelParams(sweep::Row &row)
 {
-    row.frame("frame", kBits);
-    row.whole("x", sweep::Kind::Coordinate, kWidth / 2);
-    row.whole("y", sweep::Kind::Coordinate, kHeight / 2);
-    row.whole("window", sweep::Kind::Count, 20);
-    row.whole("channel", sweep::Kind::Choice, 2).upTo(3);
-    row.whole("black", sweep::Kind::Whole, 200);
-    row.whole("centre", sweep::Kind::Coordinate, kWidth / 2);
-    row.whole("radiusSquared", sweep::Kind::Whole, 32 * 32 + 24 * 24);
+    // The piece has no failure result: its callers check the configuration; it gives a level for
+    // every input (0 for a point outside the frame or a window without cells).
+    row.frame("frame", 16);
+    row.whole("x", sweep::Kind::Coordinate, kWidth / 2).anyValue("a point outside the frame has level 0");
+    row.whole("y", sweep::Kind::Coordinate, kHeight / 2).anyValue("a point outside the frame has level 0");
+    row.whole("window", sweep::Kind::Count, 20)
+        .anyValue("a window wider than the frame samples the frame; an empty one has level 0");
+    row.whole("channel", sweep::Kind::Choice, 2).upTo(3)
+        .anyValue("its low 2 bits select the channel against the Bayer order; the callers check 0 to 3");
+    row.whole("black", sweep::Kind::Whole, 200).anyValue("a sample less the black level counts at least 0");
+    row.whole("centre", sweep::Kind::Coordinate, kWidth / 2).anyValue("cells outside the circle are not counted");
+    row.whole("radiusSquared", sweep::Kind::Whole, 32 * 32 + 24 * 24).anyValue("cells outside the circle are not counted");
 }
 
 } // namespace
 
 SWEEP_ROW(calcShadingShared, "calcgrid::calc_grid_step")
 {
-    row.whole("length", sweep::Kind::Coordinate, 1080).field({"length"});
-    row.whole("nodes", sweep::Kind::Count, 33).field({"nodes"});
+    // A frame side, and the odd node counts of a mesh side.
+    row.whole("length", sweep::Kind::Coordinate, 1080).field({"length"}).domain(0, calcgrid::kLongestSide);
+    row.whole("nodes", sweep::Kind::Count, 33).field({"nodes"})
+        .codes({3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, 53, 55, 57,
+                59, 61, 63, 65});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<int16_t> out(calcgrid::kMaxGridNodes + 1, -7);
         c.output(out.data(), out.size() * 2, "steps");
@@ -109,7 +119,7 @@ SWEEP_ROW(calcShadingShared, "calcgrid::calc_grid_step")
 
 SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMean")
 {
-    row.frame("levels", kBits);
+    row.frame("levels", 16); // levels of 16-bit samples
     CountParam(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<uint32_t> values = Levels(a);
@@ -128,9 +138,10 @@ SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMean")
 
 SWEEP_ROW(calcShadingShared, "radialprofile::GainCode")
 {
-    row.whole("level", sweep::Kind::Whole, 2000);
-    row.whole("largest", sweep::Kind::Whole, 3000);
-    row.whole("scale", sweep::Kind::Choice, 1).upTo(13);
+    // The code has no failure result: every level, largest level and format gives one.
+    row.whole("level", sweep::Kind::Whole, 2000).anyValue("a level of 0 takes the largest gain by rule");
+    row.whole("largest", sweep::Kind::Whole, 3000).anyValue("every largest level gives a gain");
+    row.whole("scale", sweep::Kind::Choice, 1).upTo(13).anyValue(kAnyScale);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const uint32_t level = uint32_t(a.whole("level"));
         const uint32_t largest = uint32_t(a.whole("largest"));
@@ -142,9 +153,9 @@ SWEEP_ROW(calcShadingShared, "radialprofile::GainCode")
 
 SWEEP_ROW(calcShadingShared, "radialprofile::FirstGainBeyondRange")
 {
-    row.frame("levels", kBits);
+    row.frame("levels", 16); // levels of 16-bit samples
     CountParam(row);
-    row.whole("scale", sweep::Kind::Choice, 1).upTo(13);
+    row.whole("scale", sweep::Kind::Choice, 1).upTo(13).anyValue(kAnyScale);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::vector<uint32_t> levels = Levels(a);
         const uint32_t largest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
