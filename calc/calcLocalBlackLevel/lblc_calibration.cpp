@@ -205,13 +205,19 @@ int32_t lblc_calibration_read_and_split_frames(const isp_lblc_calibration_cfg *l
     int frames = 0;
     for (int f = 0; f < cfg.frame_num; ++f) {
         if (reader.Read(0) != 0) {
-            DebugInfo("%s: LINE: %d ALG_LIB_ReadOneRawFrameEx failed! raw_file_path %s\n", kReadName, 256,
-                      cfg.raw_file_path);
+            DebugInfo("%s: LINE: %d ALG_LIB_ReadOneRawFrameEx failed! raw_file_path %s (frame %d of frame_num %d)\n",
+                      kReadName, 256, cfg.raw_file_path, f + 1, cfg.frame_num);
             return -1;
         }
         if (reader.AtEnd()) {
             DebugInfo("Oops, end of the file.\n");
             break;
+        }
+        size_t beyond = 0;
+        if (!reader.SamplesWithin(0, beyond)) {
+            DebugInfo("%s: LINE: %d sample %zu of frame %d of raw_file_path %s is %u, beyond raw_bit %u bits!\n", kReadName,
+                      __LINE__, beyond, f + 1, cfg.raw_file_path, reader.Samples(0)[beyond], cfg.raw_bit);
+            return -1;
         }
         const uint32_t *in = reader.Samples(0);
         for (size_t i = 0; i < samples; ++i)

@@ -257,8 +257,9 @@ void isp_dither(const uint32_t *bayer_in, uint32_t *bayer_out, int32_t width, in
         std::copy(bayer_in, bayer_in + samples, bayer_out);
         return;
     }
-    if (cfg->bit_width < 1 || cfg->bit_width > 16) {
-        printf("%s: bit_width %u is outside 1..16\n", kName, cfg->bit_width);
+    /* The output depths of the block: 8, 10, 12, 14 or 16 bits. */
+    if (cfg->bit_width < 8 || cfg->bit_width > 16 || cfg->bit_width % 2 != 0) {
+        printf("%s: bit_width %u is none of 8, 10, 12, 14 and 16\n", kName, cfg->bit_width);
         return;
     }
     std::fill(std::begin(RegPrev), std::end(RegPrev), uint16_t(1));
@@ -371,10 +372,18 @@ int32_t mpi_isp_lblc_correction(const isp_lblc_calibration_cfg *lblc_cfg, const 
     for (int f = 0; f < lblc_cfg->frame_num; ++f) {
         const int32_t ret = file.Read(current);
         if (ret != 0) {
-            static const char kText[] = "Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x! raw_file_path %s\n";
-            printf(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path);
-            lblc::DebugInfo(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path);
+            static const char kText[] =
+                "Error: ALG_LIB_ReadOneRawFrameEx failed!\n err 0x%x! raw_file_path %s (frame %d of frame_num %d)\n";
+            printf(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path, f + 1, lblc_cfg->frame_num);
+            lblc::DebugInfo(kText, static_cast<unsigned>(ret), lblc_cfg->raw_file_path, f + 1, lblc_cfg->frame_num);
             return ret;
+        }
+        size_t beyond = 0;
+        if (!file.AtEnd() && !file.SamplesWithin(current, beyond)) {
+            lblc::DebugInfo("%s: LINE: %d sample %zu of frame %d of raw_file_path %s is %u, beyond raw_bit %u bits!\n",
+                            kCorrectionName, __LINE__, beyond, f + 1, lblc_cfg->raw_file_path,
+                            file.Samples(current)[beyond], lblc_cfg->raw_bit);
+            return -1;
         }
         if (file.AtEnd()) {
             printf("Oops, end of the file.\n");

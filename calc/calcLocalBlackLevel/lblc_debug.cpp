@@ -1,5 +1,7 @@
 #include "lblc_internal.h"
 
+#include <sys/stat.h>
+
 #include "boundscheck.h"
 
 #include <stdarg.h>
@@ -113,7 +115,26 @@ int32_t isp_lblc_check_roi(const isp_lblc_calibration_cfg *cfg)
 
 bool RawFile::Open(const char *path)
 {
-    return ALG_LIB_FOPEN(&m_file, path, "rb") == 0 && m_file != nullptr;
+    /* The largest RAW file of a calibration: 256 frames of 8192 x 8192 16-bit samples. */
+    constexpr uint64_t kLargestRawFile = uint64_t{256} * 8192 * 8192 * 2;
+    if (ALG_LIB_FOPEN(&m_file, path, "rb") != 0 || m_file == nullptr)
+        return false;
+    struct stat info;
+    if (fstat(fileno(m_file), &info) != 0 || static_cast<uint64_t>(info.st_size) > kLargestRawFile) {
+        fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool RawFile::SamplesWithin(int index, size_t &at) const
+{
+    const uint32_t *samples = Samples(index);
+    for (at = 0; at < m_samples; ++at)
+        if (samples[at] > m_largestSample)
+            return false;
+    return true;
 }
 
 int32_t RawFile::Prepare(const isp_lblc_calibration_cfg &cfg, int count)
@@ -128,6 +149,8 @@ int32_t RawFile::Prepare(const isp_lblc_calibration_cfg &cfg, int count)
         if (ret != 0)
             return ret;
     }
+    m_samples = static_cast<size_t>(cfg.img_width) * static_cast<size_t>(cfg.img_height);
+    m_largestSample = cfg.raw_bit >= 32 ? UINT32_MAX : (uint32_t{1} << cfg.raw_bit) - 1u;
     return 0;
 }
 

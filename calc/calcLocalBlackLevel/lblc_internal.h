@@ -43,6 +43,7 @@ public:
     RawFile(const RawFile &) = delete;
     RawFile &operator=(const RawFile &) = delete;
 
+    /* Opens a RAW file of at most 256 frames of 8192 x 8192 16-bit samples. */
     bool Open(const char *path);
     /* Prepares `count` frame records of 32-bit samples; the code of the failing allocation. */
     int32_t Prepare(const isp_lblc_calibration_cfg &cfg, int count);
@@ -50,6 +51,8 @@ public:
     int32_t Read(int index);
     bool AtEnd() const { return m_file != nullptr && feof(m_file) != 0; }
     uint32_t *Samples(int index) const { return static_cast<uint32_t *>(m_frames[index].pRawData); }
+    /* Every sample of record `index` fits raw_bit bits: true, or false with the first one beyond in at. */
+    bool SamplesWithin(int index, size_t &at) const;
     algRAW_FRAME_S &Frame(int index) { return m_frames[index]; }
     /* Closes the file and releases the records; -1 when a release fails. */
     int32_t Close();
@@ -57,6 +60,8 @@ public:
 private:
     FILE *m_file = nullptr;
     algRAW_FRAME_S m_frames[kMaxFrames] = {};
+    size_t m_samples = 0;
+    uint32_t m_largestSample = 0;
 };
 
 /* The calibration's grid of a configuration. */

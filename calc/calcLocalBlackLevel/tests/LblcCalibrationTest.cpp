@@ -144,7 +144,7 @@ TEST(LblcReading, UniformFramesAverageInTheSixteenBitDomain)
     auto table = lblctest::FlatTable(7, 7);
     EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1);
     EXPECT_EQ(std::string(g_debug_info), "lblc_calibration_read_and_split_frames: LINE: 256 ALG_LIB_ReadOneRawFrameEx "
-                                         "failed! raw_file_path " + path + "\n");
+                                         "failed! raw_file_path " + path + " (frame 4 of frame_num 4)\n");
     EXPECT_EQ(table->lblc_lut.mesh_blc_b[100], 7);
 }
 
@@ -175,7 +175,6 @@ TEST(LblcCalibration, DarkFramesWithoutAUsableLevelAreRefused)
         {"12 bits", std::vector<uint16_t>(w * h, 4095), w, 12, "R", saturated},
         {"10 bits", std::vector<uint16_t>(w * h, 1023), w, 10, "R", saturated},
         {"16 bits", std::vector<uint16_t>(w * h, 65535), w, 16, "R", saturated},
-        {"samples beyond the bit depth", wideGb, w, 12, "Gb", saturated},
         {"all 0", std::vector<uint16_t>(w * h, 0), w, 12, "R", zero},
         {"left half 0", leftHalfZero, wide, 12, "R", zero},
     };
@@ -196,6 +195,15 @@ TEST(LblcCalibration, DarkFramesWithoutAUsableLevelAreRefused)
         EXPECT_EQ(info.substr(info.size() - tail.size()), tail) << c.name;
         EXPECT_EQ(std::memcmp(&before, table.get(), sizeof(before)), 0) << c.name;
     }
+    // Samples beyond the bit depth are no frame of it: refused as they are read.
+    const std::string path = folder.File("wide.raw");
+    ASSERT_TRUE(lblctest::WriteFrames(path, {wideGb, wideGb}));
+    const isp_lblc_calibration_cfg cfg = Config(path, w, h, 12, 2);
+    auto table = lblctest::FlatTable(7, 7);
+    const isp_cmos_lblc before = *table;
+    EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1);
+    EXPECT_NE(std::string(g_debug_info).find("is 65535, beyond raw_bit 12 bits!"), std::string::npos) << g_debug_info;
+    EXPECT_EQ(std::memcmp(&before, table.get(), sizeof(before)), 0);
 }
 
 TEST(LblcReading, SamplesOutsideTheRoiTakeTheRoiMean)

@@ -51,14 +51,30 @@ struct Config {
     }
 };
 
+// The calibration's sides: 120 (88 rows) to 8192, in multiples of 4.
+constexpr double kLeastSide = 88, kLargestSide = 8192;
+// The four Bayer patterns and the RAW depths the calibration takes.
+void Bayer(sweep::Param &param) { param.codes({0, 1, 2, 3}); }
+const std::vector<long long> kRawBits = {8, 10, 12, 14, 16};
+// The pieces of the block's hardware model take the block's own registers and lines.
+constexpr const char *kRegister = "a value of the block's own registers or lines, which the model takes as the "
+                                  "block does";
+constexpr const char *kCallersCount = "the count of the caller's buffer, whose length is not passed";
+constexpr const char *kField16 = "a 16-bit field: wider values are others in it";
+const std::vector<std::string> kBeyond16 = {"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound", "above high bound"};
+// The largest RAW file of a calibration: 256 frames of 8192 x 8192 16-bit samples.
+constexpr long long kLargestRawFile = 256LL * 8192 * 8192 * 2;
+
 void ConfigParams(sweep::Row &row)
 {
     row.frame("frame", kBits).field({"raw", "frame", "mesh", "sample"});
-    row.text("raw_file_path", sweep::Kind::FilePath, "dark.raw").field({"raw_file_path", "Input Files", "file"});
-    row.whole("frame_num", sweep::Kind::Count, 2);
-    row.whole("bayer", sweep::Kind::Choice, 0).upTo(3);
-    row.whole("raw_bit", sweep::Kind::BitDepth, kBits);
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "width", "height", "frame", "file"});
+    row.text("raw_file_path", sweep::Kind::FilePath, "dark.raw").field({"raw_file_path", "Input Files", "file"})
+        .bound(kLargestRawFile);
+    row.whole("frame_num", sweep::Kind::Count, 2).field({"frame_num"}).domain(1, 256);
+    Bayer(row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).field({"bayer"}));
+    row.whole("raw_bit", sweep::Kind::BitDepth, kBits).field({"raw_bit"}).codes(kRawBits);
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height", "width", "height", "frame", "file"})
+        .domain(kLeastSide, kLargestSide);
     row.deadlineSeconds = 30;
 }
 
@@ -129,7 +145,8 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
 SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
 {
     ConfigParams(row);
-    row.whole("mesh level", sweep::Kind::Whole, 256 << 4).field({"lblc_table", "mesh", "offset"});
+    row.whole("mesh level", sweep::Kind::Whole, 256 << 4).field({"lblc_table", "mesh", "offset"}).domain(0, 65535)
+        .without(kBeyond16, kField16);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteDarkFile(a.fill("frame")))
             return c.refused("the row cannot write dark.raw");
@@ -154,9 +171,9 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
 SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_correction")
 {
     row.frame("data_in", 16).field({"data_in"});
-    row.whole("strength", sweep::Kind::Whole, 256).field({"strength", "lblc_table"});
-    row.whole("mesh level", sweep::Kind::Whole, 4096).field({"lblc_table", "mesh"});
-    row.whole("bayer", sweep::Kind::Choice, 1).upTo(3);
+    row.whole("strength", sweep::Kind::Whole, 256).field({"strength", "lblc_table"}).domain(0, 65535).without(kBeyond16, kField16);
+    row.whole("mesh level", sweep::Kind::Whole, 4096).field({"lblc_table", "mesh"}).domain(0, 65535).without(kBeyond16, kField16);
+    Bayer(row.whole("bayer", sweep::Kind::Choice, 1).upTo(3).field({"bayer"}));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         isp_lblc_calibration_cfg cfg{};
         cfg.frame_num = 1;
@@ -181,7 +198,7 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_correction")
 
 SWEEP_ROW(calcLocalBlackLevel, "random_data")
 {
-    row.whole("state[0]", sweep::Kind::Whole, 1).field({"state"});
+    row.whole("state[0]", sweep::Kind::Whole, 1).field({"state"}).anyValue("a state bit: the generator keeps bit 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         uint16_t state[15];
         reg_prev_init_1(state, 15);
@@ -196,7 +213,7 @@ SWEEP_ROW(calcLocalBlackLevel, "random_data")
 
 SWEEP_ROW(calcLocalBlackLevel, "reg_prev_init_1")
 {
-    row.whole("count", sweep::Kind::Count, 15);
+    row.whole("count", sweep::Kind::Count, 15).anyValue(kCallersCount);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<uint16_t> values(16, 9);
         const long long count = a.whole("count");
@@ -210,7 +227,7 @@ SWEEP_ROW(calcLocalBlackLevel, "reg_prev_init_1")
 
 SWEEP_ROW(calcLocalBlackLevel, "copy_input_line")
 {
-    row.whole("count", sweep::Kind::Count, 8);
+    row.whole("count", sweep::Kind::Count, 8).anyValue(kCallersCount);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::vector<uint32_t> src{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
         std::vector<uint32_t> dst(16, 0);
@@ -225,9 +242,9 @@ SWEEP_ROW(calcLocalBlackLevel, "copy_input_line")
 
 SWEEP_ROW(calcLocalBlackLevel, "bilinear_interp_func")
 {
-    row.whole("dist_x", sweep::Kind::Coordinate, 10);
-    row.whole("inv_step_x", sweep::Kind::Whole, 256);
-    row.whole("max_value", sweep::Kind::Whole, 65535);
+    row.whole("dist_x", sweep::Kind::Coordinate, 10).anyValue(kRegister);
+    row.whole("inv_step_x", sweep::Kind::Whole, 256).anyValue(kRegister);
+    row.whole("max_value", sweep::Kind::Whole, 65535).anyValue(kRegister);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<uint16_t> mesh(LBLC_NODES);
         for (int i = 0; i < LBLC_NODES; ++i)
@@ -244,9 +261,9 @@ SWEEP_ROW(calcLocalBlackLevel, "bilinear_interp_func")
 
 SWEEP_ROW(calcLocalBlackLevel, "local_blc_processing")
 {
-    row.whole("sample", sweep::Kind::Whole, 3000);
-    row.whole("mean", sweep::Kind::Whole, 4096);
-    row.whole("strength", sweep::Kind::Whole, 256).field({"cfg"});
+    row.whole("sample", sweep::Kind::Whole, 3000).anyValue(kRegister);
+    row.whole("mean", sweep::Kind::Whole, 4096).anyValue(kRegister);
+    row.whole("strength", sweep::Kind::Whole, 256).field({"cfg"}).anyValue(kRegister);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg(new local_blc_hw_cfg());
         cfg->strength = uint16_t(a.whole("strength"));
@@ -291,9 +308,9 @@ std::unique_ptr<local_blc_hw_cfg> Registers()
 
 SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
 {
-    row.whole("row", sweep::Kind::Coordinate, 10);
-    row.whole("ch_even", sweep::Kind::Choice, 1).upTo(3);
-    row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"});
+    row.whole("row", sweep::Kind::Coordinate, 10).anyValue(kRegister);
+    row.whole("ch_even", sweep::Kind::Choice, 1).upTo(3).codes({0, 1, 2, 3});
+    row.whole("grid_num_x", sweep::Kind::Whole, LBLC_GRID).field({"grid_num"}).domain(2, LBLC_GRID);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->grid_num_x = uint16_t(a.whole("grid_num_x"));
@@ -310,9 +327,9 @@ SWEEP_ROW(calcLocalBlackLevel, "get_line_blc")
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
 {
-    row.whole("sample", sweep::Kind::Whole, 3000);
-    row.whole("ch_odd", sweep::Kind::Choice, 3).upTo(3);
-    row.whole("shift", sweep::Kind::Whole, 0);
+    row.whole("sample", sweep::Kind::Whole, 3000).anyValue(kRegister);
+    row.whole("ch_odd", sweep::Kind::Choice, 3).upTo(3).codes({0, 1, 2, 3});
+    row.whole("shift", sweep::Kind::Whole, 0).anyValue(kRegister);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->shift = uint8_t(a.whole("shift"));
@@ -332,8 +349,8 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
 SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
 {
     row.frame("data_in", 16);
-    row.size("frame", kWidth, kHeight).field({"width"});
-    row.whole("bayer", sweep::Kind::Choice, 2).upTo(3);
+    row.size("frame", kWidth, kHeight).field({"width"}).domain(1, kLargestSide);
+    Bayer(row.whole("bayer", sweep::Kind::Choice, 2).upTo(3).field({"bayer"}));
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->bayer = int32_t(a.whole("bayer"));
@@ -360,13 +377,13 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
 
 SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
 {
-    row.frame("bayer_in", 12);
-    row.whole("bit_width", sweep::Kind::BitDepth, 12);
+    row.frame("bayer_in", 16); // the corrected samples, in the 16-bit domain
+    row.whole("bit_width", sweep::Kind::BitDepth, 12).field({"bit_width"}).codes(kRawBits);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::unique_ptr<local_blc_hw_cfg> cfg = Registers();
         cfg->bit_width = uint16_t(a.whole("bit_width"));
         const std::vector<uint32_t> in = sweep::SamplesAs<uint32_t>(a.fill("bayer_in"), std::size_t(kWidth) * kHeight,
-                                                                    12, Dark);
+                                                                    16, [](std::size_t i) { return Dark(i) * 16; });
         std::vector<uint32_t> out(in.size(), 0x12345678u);
         c.output(out.data(), out.size() * 4, "bayer_out");
         isp_dither(in.data(), out.data(), kWidth, kHeight, cfg.get());
@@ -380,17 +397,23 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
 
 namespace {
 
-// The working planes of one calibration of the valid size.
+// The working planes of one calibration of a size (the valid one for sizes outside the
+// calibration's, which it refuses before reading).
 struct Planes {
-    std::vector<int32_t> sum = std::vector<int32_t>(std::size_t(kWidth) * kHeight, 0);
+    std::vector<int32_t> sum;
     std::vector<int32_t> channel[4];
     lblc_proc proc{};
 
-    Planes()
+    explicit Planes(long long width = kWidth, long long height = kHeight)
     {
+        if (width < 1 || height < 1 || width > 8192 || height > 8192) {
+            width = kWidth;
+            height = kHeight;
+        }
+        sum.assign(std::size_t(width) * std::size_t(height), 0);
         proc.sum_plane = sum.data();
         for (int ch = 0; ch < 4; ++ch) {
-            channel[ch].assign(std::size_t(kWidth) * kHeight / 4, 4000 + 10 * ch);
+            channel[ch].assign(std::size_t(width / 2) * std::size_t(height / 2), 4000 + 10 * ch);
             proc.ch_plane[ch] = channel[ch].data();
         }
     }
@@ -429,14 +452,14 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
 
 SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 {
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
-        Planes planes;
-        const std::vector<int32_t> before = planes.channel[1];
+        Planes planes(cfg.img_width, cfg.img_height);
         c.output(planes.channel[1].data(), planes.channel[1].size() * 4, "ch_plane[1]");
+        g_debug_info[0] = '\0';
         lblc_calibration_image_process(&cfg, &planes.proc);
-        if (a["image"].label != "valid" && planes.channel[1] == before)
+        if (g_debug_info[0] != '\0') // the refusal's diagnostic
             return c.refused(g_debug_info);
         for (int32_t v : planes.channel[1])
             c.expect(v == 4010, "a flat plane stays flat");
@@ -446,10 +469,10 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_image_process")
 
 SWEEP_ROW(calcLocalBlackLevel, "resample_image")
 {
-    row.size("image", kWidth, kHeight).field({"img_width", "img_height"});
+    row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(kLeastSide, kLargestSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const isp_lblc_calibration_cfg cfg = FrameConfig(a);
-        Planes planes;
+        Planes planes(cfg.img_width, cfg.img_height);
         isp_lblc_grid_step grid{};
         grid.grid_num_x = grid.grid_num_y = LBLC_GRID;
         for (int i = 1; i < LBLC_GRID; ++i) {
