@@ -32,6 +32,10 @@ bool fov_invalid(const stitch_projection_cfg &cfg)
     const char *const kTangentY = "In PROJECTION_CYLINDRICAL or PROJECTION_RECTILINEAR mode \n  FOVY should be [0,150*100], FOVY=%d\n ";
     const int fovx = static_cast<int>(cfg.FOVX);
     const int fovy = static_cast<int>(cfg.FOVY);
+    if (cfg.FOVX == 0 || cfg.FOVY == 0) {
+        set_last_error("FOVX and FOVY should be above 0 (a view of no angle), FOVX=%d, FOVY=%d\n ", fovx, fovy);
+        return true;
+    }
     switch (cfg.PrjMode) {
     case PROJECTION_EQUIRECTANGULAR:
         if (cfg.FOVX > 36000u) {

@@ -119,6 +119,10 @@ int stitch(stitch_image_cfg *cfg, const stitch_blend_param *blend, int input_typ
         set_last_error("image_num must be in range 2..4, got: %d\n", n);
         return -1;
     }
+    if (cfg->stitch_mode != STITCH_BLEND && cfg->stitch_mode != STITCH_STIFF) {
+        set_last_error("stitch_mode must be 0 (STITCH_BLEND) or 1 (STITCH_STIFF), got: %d\n", cfg->stitch_mode);
+        return -1;
+    }
     const int seams = n - 1;
     if (!check_seams(*cfg, *blend, seams))
         return -1;

@@ -3,6 +3,7 @@
 #include "sweep.h"
 
 #include "pano_calib.h"
+#include "panorama_rig.h"
 
 #include <rigrender/RigRender.h>
 
@@ -40,11 +41,9 @@ bool nameable(const std::string &name)
     return !name.empty() && name.size() <= 255;
 }
 
-// One equidistant camera of 320 x 240 looking along -z, without distortion.
-const char *const kCalibration =
-    "Width:320 Height:240 Lens:1 Hfov:180\n"
-    "C_0:0 C_1:0 C_2:0 A_th:3.141592653589793 A_ph:0 H_0:-102 H_1:0 H_2:-159.5 "
-    "V_0:0 V_1:102 V_2:-119.5 O_th:3.141592653589793 O_ph:0 rho_0:0 rho_1:0 rho_2:0 L:0\n";
+constexpr const char *kEightBit = "the image is written as 8-bit: it holds no sample above its depth";
+constexpr const char *kFileName = "a file name is bytes: the invalid UTF-8 name is a name as good as any";
+constexpr const char *kOutputName = "an output file's name: any name, refused with the file when it cannot be created";
 
 } // namespace
 
@@ -53,11 +52,12 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_version") { sweep::VersionRow(row, rad_uvu_ver
 SWEEP_ROW(calcPanoCalib, "rad_uvu_create_osd")
 {
     // The image is written as 8-bit grey: it holds no sample above its depth.
-    row.frame("logo", 8).without({"above the bit depth"});
+    row.frame("logo", 8).without({"above the bit depth"}, kEightBit);
     row.text("input", sweep::Kind::FilePath, "logo.png").field({"input", "Couldn't open"});
-    row.text("output", sweep::Kind::Text, "strip.png").field({"Output", "output", "strip"}).without({"invalid UTF-8"});
-    row.whole("width", sweep::Kind::Count, 256).width(32).field({"Width", "width"});
-    row.whole("height", sweep::Kind::Count, 64).width(32).field({"height"});
+    row.text("output", sweep::Kind::Text, "strip.png").field({"Output", "output", "strip"}).without({"invalid UTF-8"}, kFileName)
+        .anyValue(kOutputName);
+    row.whole("width", sweep::Kind::Count, 256).width(32).field({"Width", "width"}).domain(16, 16384);
+    row.whole("height", sweep::Kind::Count, 64).width(32).field({"height"}).domain(16, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         cv::imwrite("logo.png", grey_image(a.fill("logo"), 64, 64));
         const std::string output = a.text("output");
@@ -73,8 +73,8 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_create_osd")
 
 SWEEP_ROW(calcPanoCalib, "rad_uvu_mask_transform")
 {
-    row.frame("mask", 8).without({"above the bit depth"}); // 8-bit image files, as above
-    row.whole("count", sweep::Kind::Count, 3).width(32);
+    row.frame("mask", 8).without({"above the bit depth"}, kEightBit);
+    row.whole("count", sweep::Kind::Count, 3).width(32).domain(1, 8); // one mask a camera
     row.text("mask_file", sweep::Kind::FilePath, "mask.png").field({"image file", "mask"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         cv::imwrite("mask.png", grey_image(a.fill("mask"), 48, 32));
@@ -102,18 +102,27 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_mask_transform")
 
 SWEEP_ROW(calcPanoCalib, "rad_uvu_lut_from_calibration")
 {
-    row.textFile("calibration", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line"});
-    row.real("convergence_distance", sweep::Kind::Real, 5.0).field({"convergence", "Convergence"});
-    row.whole("small_cube_face", sweep::Kind::Choice, 1).upTo(1);
-    row.whole("is_ptgui", sweep::Kind::Choice, 0).upTo(1).field({"cal", "project", "PTGui", "p line"});
-    row.frame("mask", 8).without({"above the bit depth"}); // 8-bit image files, as above
-    row.text("output_prefix", sweep::Kind::Text, "mesh").field({"output"}).without({"invalid UTF-8"});
+    row.siblings = sweeprig::kSiblings;
+    row.textFile("calibration", "rig.cal", sweeprig::kBackToBackCalibration)
+        .field({"cal", "Calibration", "camera", "line", "rig.cal"});
+    row.real("convergence_distance", sweep::Kind::Real, 5.0).field({"convergence", "Convergence"}).domain(0.5, 10000)
+        .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
+    row.whole("small_cube_face", sweep::Kind::Choice, 1).upTo(1)
+        .anyValue("a truth value: 0 gives the large cube face, any other value the small one");
+    row.whole("is_ptgui", sweep::Kind::Choice, 0).upTo(1).field({"cal", "project", "PTGui", "p line"})
+        .anyValue("a truth value: 0 reads a key-value calibration, any other value a PTGui project");
+    row.frame("mask", 8).without({"above the bit depth"}, kEightBit);
+    row.text("output_prefix", sweep::Kind::Text, "mesh").field({"output"}).without({"invalid UTF-8"}, kFileName)
+        .anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        cv::imwrite("mask_0.png", grey_image(a.fill("mask"), 320, 240));
+        for (const char *mask : {"mask_0.png", "mask_1.png"})
+            cv::imwrite(mask, grey_image(a.fill("mask"), sweeprig::kCameraWidth, sweeprig::kCameraHeight));
         const std::string prefix = a.text("output_prefix");
         const std::string mesh = prefix + "_0.bin";
-        if (nameable(mesh))
+        if (nameable(prefix + "_1.bin")) {
             c.outputFile(mesh, "the mesh of camera 0");
+            c.outputFile(prefix + "_1.bin", "the mesh of camera 1");
+        }
         const avs_lut_from_calibration_param param{a.text("calibration").c_str(), float(a.real("convergence_distance")),
                                                    std::int32_t(a.whole("small_cube_face")),
                                                    std::int32_t(a.whole("is_ptgui"))};
@@ -254,16 +263,18 @@ SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
     row.prepare = RenderFixture;
     row.prepareSeconds = 180;
     row.deadlineSeconds = 60;
-    row.whole("camera_count", sweep::Kind::Count, 4).width(32);
-    row.real("fixture_radius", sweep::Kind::Real, kFixtureRadiusMm / 1000.0).field({"fixture_radius", "radius"});
-    // An 8-bit flag: every value is 0 or not, as -1 and highest + 1 show for the others.
+    row.whole("camera_count", sweep::Kind::Count, 4).width(32).domain(2, 8);
+    row.real("fixture_radius", sweep::Kind::Real, kFixtureRadiusMm / 1000.0).field({"fixture_radius", "radius"})
+        .domain(0.2, 20) // metres
+        .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
     row.whole("mixed_quads", sweep::Kind::Choice, 0).upTo(1).width(8).field({"mixed_quads", "quad", "fixture"})
-        .without({"INT_MIN", "INT_MAX", "UINT_MAX", "2^8"});
+        .without({"INT_MIN", "INT_MAX", "UINT_MAX", "2^8"}, "an 8-bit flag: these are the flags 0 and 255 again")
+        .anyValue("an 8-bit truth value: 0 or any other");
     row.text("image_file", sweep::Kind::FilePath, "frame_cam0.png").field({"image", "frame_cam0", "camera 1"});
     row.textFile("input_calibration", "rig.cal", rigrender::calibrationFileText(FixtureRig()))
         .field({"calibration", "camera", "line", "rig.cal"});
     row.text("output_calibration", sweep::Kind::Text, "refined.cal").field({"output", "open", "refined.cal", "calibration"})
-        .without({"invalid UTF-8"}); // a file name is bytes: the invalid UTF-8 name is a name as good as any
+        .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!LinkPrepared(a.prepared, kFixtureImages))
             return c.refused("the row cannot link its rendered images");

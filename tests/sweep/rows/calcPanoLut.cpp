@@ -4,6 +4,8 @@
 #include "sweep.h"
 
 #include "pano_lut.h"
+#include "panorama_rig.h"
+#include "regular_file.h"
 
 #include <fstream>
 #include <iostream>
@@ -14,20 +16,16 @@
 
 namespace {
 
-// One equidistant camera of 1920 x 1080 looking along -z, without distortion.
-const char *const kCalibration =
-    "Width:1920 Height:1080 Lens:1 Hfov:180\n"
-    "C_0:0 C_1:0 C_2:0 A_th:3.141592653589793 A_ph:0 H_0:-611 H_1:0 H_2:-959.5 "
-    "V_0:0 V_1:611 V_2:-539.5 O_th:3.141592653589793 O_ph:0 rho_0:0 rho_1:0 rho_2:0 L:0\n";
 constexpr std::uint64_t kSeed = 0x5A5A5A5A5A5A5A5Aull;
 
-// The file's bytes zero-padded to the calibration buffer's size (empty when it cannot be read).
-std::vector<char> calibration_buffer(const std::string &path)
+// The file's bytes zero-padded to the calibration buffer's size, read as the caller reads a
+// user's file (a regular file within the buffer); empty with the refusal otherwise.
+std::vector<char> calibration_buffer(const std::string &path, std::string &refusal)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    if (calcfiles::read_regular_file(path, AVS_LUT_CALIBRATION_TEXT_SIZE, bytes, &refusal) != calcfiles::FileCheck::Ok)
         return {};
-    std::vector<char> text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> text(bytes.begin(), bytes.end());
     text.resize(AVS_LUT_CALIBRATION_TEXT_SIZE, '\0');
     return text;
 }
@@ -57,22 +55,30 @@ private:
 
 SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
 {
-    row.textFile("calibration", "rig.cal", kCalibration).field({"camera", "Calibration", "width", "height", "line"});
-    row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_HUGIN).field({"type", "Calibration"});
-    row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"});
-    row.whole("lut_accuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_LOW).upTo(AVS_LUT_ACCURACY_LOW);
-    row.whole("yaw", sweep::Kind::Whole, 250)
-        .field({"yaw"});
-    row.whole("HalfMajorAxis", sweep::Kind::Coordinate, 960).width(32).field({"HalfMajorAxis"});
+    row.siblings = sweeprig::kSiblings;
+    row.textFile("calibration", "rig.cal", sweeprig::kBackToBackCalibration)
+        .field({"camera", "Calibration", "width", "height", "line", "rig.cal"})
+        .bound(AVS_LUT_CALIBRATION_TEXT_SIZE);
+    row.whole("enType", sweep::Kind::Choice, AVS_TYPE_AVSP).upTo(AVS_TYPE_HUGIN).field({"type", "Calibration"})
+        .codes(AVS_TYPE_AVSP, AVS_TYPE_HUGIN);
+    row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"}).domain(0.5, 10000)
+        .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
+    row.whole("lut_accuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_LOW).upTo(AVS_LUT_ACCURACY_LOW)
+        .codes(AVS_LUT_ACCURACY_HIGH, AVS_LUT_ACCURACY_LOW);
+    row.whole("yaw", sweep::Kind::Whole, 250).field({"yaw"}).domain(-18000, 18000) // hundredths of a degree
+        .without({"UINT_MAX"}, "an int32_t: UINT_MAX is the yaw -1");
+    row.whole("HalfMajorAxis", sweep::Kind::Coordinate, 480).width(32).field({"HalfMajorAxis"}).domain(0, 1 << 30)
+        .without({"2^32"}, "a uint32_t: 2^32 is the axis 0");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        const std::vector<char> text = calibration_buffer(a.text("calibration"));
+        std::string refusal;
+        const std::vector<char> text = calibration_buffer(a.text("calibration"), refusal);
         if (text.empty())
-            return c.refused("the calibration file cannot be read");
-        std::vector<std::uint16_t> mask(std::size_t(1920) * 1080, 0);
+            return c.refused(refusal);
+        std::vector<std::uint16_t> mask(std::size_t(sweeprig::kCameraWidth) * sweeprig::kCameraHeight, 0);
         avs_lut_mask lut_mask{};
         lut_mask.mask_vir_addr[0] = mask.data();
         for (avs_mask_shape &shape : lut_mask.shape)
-            shape = {AVS_MASK_SHAPE_RECT, 0, 0, std::uint32_t(a.whole("HalfMajorAxis")), 540};
+            shape = {AVS_MASK_SHAPE_RECT, 0, 0, std::uint32_t(a.whole("HalfMajorAxis")), 360};
         avs_lut_input input{};
         input.enType = std::uint32_t(a.whole("enType"));
         input.file_input_vir_addr = text.data();
@@ -81,6 +87,7 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
         input.lut_accuracy = std::int32_t(a.whole("lut_accuracy"));
         input.FineTuningEn = 1;
         input.adjust[0] = {1, std::int32_t(a.whole("yaw")), 0, 0, 0, 0};
+        input.adjust[1] = {0, 0, 0, 0, 0, 0}; // camera 1 bypassed: its LUT is not made
         std::vector<std::uint64_t> lut(AVS_LUT_BUFFER_BYTES / 8, kSeed);
         c.output(lut.data(), AVS_LUT_BUFFER_BYTES, "LUT of camera 0");
         std::uint64_t *out[8] = {lut.data()};

@@ -2,6 +2,7 @@
 // entry points on a back-to-back rig of two fisheyes.
 #include "sweep.h"
 
+#include "panorama_rig.h"
 #include "stitch_tune.h"
 
 #include <opencv2/core.hpp>
@@ -31,8 +32,9 @@ SWEEP_ROW(calcStitchTune, "mpi_stitch_get_debug_info")
 
 SWEEP_ROW(calcStitchTune, "kz_gdc_get_lut_buf_stride")
 {
-    row.whole("width", sweep::Kind::Whole, 1920).width(32);
-    row.whole("cell_size_index", sweep::Kind::Choice, 2).upTo(4);
+    row.whole("width", sweep::Kind::Whole, 1920).width(32)
+        .anyValue("every width has its stride; the LUTs' own checks bound the output width");
+    row.whole("cell_size_index", sweep::Kind::Choice, 2).upTo(4).codes(0, 4);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::uint32_t stride =
             kz_gdc_get_lut_buf_stride(std::uint32_t(a.whole("width")), std::int32_t(a.whole("cell_size_index")));
@@ -46,29 +48,31 @@ SWEEP_ROW(calcStitchTune, "kz_gdc_get_lut_buf_stride")
 
 namespace {
 
-constexpr int kSourceWidth = 960, kSourceHeight = 720, kWidth = 1080, kHeight = 540;
-
-// Two fisheyes of 200 degrees back to back, 30 mm out from the rig's centre.
-const char *const kCalibration =
-    "Width:960 Height:720 Lens:1 Hfov:200\r\n"
-    "Width:960 Height:720 Lens:1 Hfov:200\r\n"
-    "C_0:-30 C_1:0 C_2:-1.83697019872e-15 A_th:1.57079632679 A_ph:3.14159265359 H_0:-479.5 H_1:0 "
-    "H_2:-313.29774944 V_0:-359.5 V_1:-313.29774944 V_2:-2.20130262147e-14 O_th:1.57079632679 "
-    "O_ph:3.14159265359 rho_0:0 rho_1:0 rho_2:0 L:-0.5\r\n"
-    "C_0:30 C_1:0 C_2:-1.83697019872e-15 A_th:1.57079632679 A_ph:0 H_0:479.5 H_1:0 H_2:313.29774944 "
-    "V_0:359.5 V_1:-313.29774944 V_2:-2.20130262147e-14 O_th:1.57079632679 O_ph:0 rho_0:0 rho_1:0 rho_2:0 "
-    "L:-0.5\r\n";
+constexpr int kSourceWidth = sweeprig::kCameraWidth, kSourceHeight = sweeprig::kCameraHeight, kWidth = 1080,
+              kHeight = 540;
+constexpr const char *kCalibration = sweeprig::kBackToBackCalibration;
+constexpr const char *kEightBit = "the images are written as 8-bit: they hold no sample above their depth";
+constexpr const char *kFileName = "a file name is bytes: the invalid UTF-8 name is a name as good as any";
+constexpr const char *kOutputName = "an output file's name: any name, refused when the file cannot be written";
 
 // The projection and calibration parameters every row derives.
 void add_projection(sweep::Row &row)
 {
-    row.textFile("cal_file", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line"});
-    row.whole("Camera_num", sweep::Kind::Count, 2).width(32).field({"cameras", "Camera_num", "camera"});
-    row.size("DstSize", kWidth, kHeight).field({"DstWidth", "DstHeight", "dst", "width", "height", "Width", "Height"});
-    row.whole("PrjMode", sweep::Kind::Choice, PROJECTION_EQUIRECTANGULAR).upTo(PROJECTION_CYLINDRICAL);
-    row.whole("FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "fov"});
-    row.whole("Yaw", sweep::Kind::Whole, 500).width(32).field({"Yaw", "yaw", "Rotation"});
-    row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"});
+    row.textFile("calibration", "rig.cal", kCalibration).field({"cal", "Calibration", "camera", "line", "rig.cal"});
+    // A camera count beyond the row's two regions leaves the last camera's point short of the width.
+    row.whole("Camera_num", sweep::Kind::Count, 2).width(32).field({"cameras", "Camera_num", "camera", "right_point"})
+        .domain(2, 4);
+    row.size("DstSize", kWidth, kHeight).field({"DstWidth", "DstHeight", "dst", "width", "height", "Width", "Height"})
+        .domain(256, 8192);
+    row.whole("PrjMode", sweep::Kind::Choice, PROJECTION_EQUIRECTANGULAR).upTo(PROJECTION_CYLINDRICAL)
+        .codes(PROJECTION_EQUIRECTANGULAR, PROJECTION_CYLINDRICAL).field({"PrjMode", "mode"});
+    // Hundredths of a degree: a field of view of at most a turn, a yaw of at most half a turn either way.
+    row.whole("FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "fov"}).domain(1, 36000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
+    row.whole("Yaw", sweep::Kind::Whole, 500).width(32).field({"Yaw", "yaw", "Rotation"}).domain(-18000, 18000)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the yaws 0 and -1");
+    row.real("stitch_distance", sweep::Kind::Real, 10.0).field({"stitch_distance"}).domain(0.5, 10000)
+        .without({"below low bound", "above high bound"}, "a float: the next double beyond a bound is the bound again as the float the call takes");
 }
 
 stitch_lut_cfg projection_of(const sweep::Args &a)
@@ -87,7 +91,7 @@ stitch_lut_cfg projection_of(const sweep::Args &a)
     p.FOVY = 18000;
     p.Rotation.Yaw = std::int32_t(a.whole("Yaw"));
     cfg.lut_input.enType = AVS_TYPE_AVSP;
-    cfg.lut_input.cal_file = a.text("cal_file").c_str();
+    cfg.lut_input.cal_file = a.text("calibration").c_str();
     cfg.lut_input.stitch_distance = float(a.real("stitch_distance"));
     return cfg;
 }
@@ -122,18 +126,28 @@ stitch_lut_points two_regions()
     return points;
 }
 
-constexpr std::size_t kLutValues = std::size_t((kHeight + 15) / 16 + 1) * ((kWidth + 15) / 16 + 1) * 2;
+// The values of a LUT buffer for an output of width x height: a point of two int32 values for
+// every cell corner.
+std::size_t lut_values(std::int64_t width, std::int64_t height)
+{
+    return std::size_t((height + 15) / 16 + 1) * std::size_t((width + 15) / 16 + 1) * 2;
+}
 
-// Both cameras' LUTs in buffers, and the LUTs written to the working folder.
+const std::size_t kLutValues = lut_values(kWidth, kHeight);
+
+// The cameras' LUTs in buffers for the output size (one for each camera a configuration can
+// count), and the LUTs written to the working folder.
 struct GeneratedLuts {
-    std::vector<std::int32_t> buffers[2] = {std::vector<std::int32_t>(kLutValues, 7),
-                                            std::vector<std::int32_t>(kLutValues, 7)};
+    std::size_t values;
+    std::vector<std::int32_t> buffers[4];
     stitch_lut_output out{};
 
-    GeneratedLuts()
+    explicit GeneratedLuts(std::size_t count = kLutValues) : values(count)
     {
-        out.lut[0].data = buffers[0].data();
-        out.lut[1].data = buffers[1].data();
+        for (int k = 0; k < 4; ++k) {
+            buffers[k].assign(values, 7);
+            out.lut[k].data = buffers[k].data();
+        }
     }
 };
 
@@ -141,22 +155,27 @@ struct GeneratedLuts {
 
 SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
 {
+    row.siblings = sweeprig::kSiblings;
     add_projection(row);
-    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"});
+    row.whole("right_point0", sweep::Kind::Coordinate, 560).width(32).field({"point", "right_point"}).domain(0, kWidth);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         stitch_lut_cfg cfg = projection_of(a);
         stitch_lut_points points = two_regions();
         points.right_point[0].x = std::int32_t(a.whole("right_point0"));
-        GeneratedLuts luts;
-        c.output(luts.buffers[0].data(), kLutValues * 4, "the LUT of camera 0");
-        c.output(luts.buffers[1].data(), kLutValues * 4, "the LUT of camera 1");
+        // Buffers for the output size; beyond the sizes an output can have (which are refused
+        // before anything is written), those of the row's size.
+        const sweep::Extent size = a.extent("DstSize");
+        const bool possible = size.width >= 1 && size.height >= 1 && size.width <= 8192 && size.height <= 8192;
+        GeneratedLuts luts(possible ? lut_values(size.width, size.height) : kLutValues);
+        c.output(luts.buffers[0].data(), luts.values * 4, "the LUT of camera 0");
+        c.output(luts.buffers[1].data(), luts.values * 4, "the LUT of camera 1");
         c.outputFile("stitch_lut0.bin", "the LUT file of camera 0");
         c.outputFile("stitch_lut1.bin", "the LUT file of camera 1");
         if (stitch_lut_generate(&cfg, &points, &luts.out, ".") != 0)
             return c.refused(last_error());
         for (int k = 0; k < 2; ++k) {
             const stitch_lut_info &lut = luts.out.lut[k];
-            c.expect(lut.rows > 1 && lut.points_per_row > 1 && lut.data_size <= kLutValues * 4,
+            c.expect(lut.rows > 1 && lut.points_per_row > 1 && lut.data_size <= luts.values * 4,
                      "LUT " + std::to_string(k) + " of more than one row and column, within its buffer");
             std::vector<double> xy;
             for (std::size_t i = 0; i < std::size_t(lut.rows) * lut.points_per_row; ++i)
@@ -172,11 +191,11 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
 SWEEP_ROW(calcStitchTune, "stitch_tuning")
 {
     add_projection(row);
-    // The images are written as 8-bit: they hold no sample above their depth.
-    row.frame("images", 8).without({"above the bit depth"});
+    row.frame("images", 8).without({"above the bit depth"}, kEightBit);
     row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
-        .field({"input", "type", "cam0", "file"});
-    row.text("output_path", sweep::Kind::Text, "average.png").field({"output", "write the image"}).without({"invalid UTF-8"});
+        .field({"input", "type", "cam0", "file"}).codes(STITCH_INPUT_PNG, STITCH_INPUT_AVI);
+    row.text("output_path", sweep::Kind::Text, "average.png").field({"output", "write the image"})
+        .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images")))
             return c.refused("the row's folder or images cannot be written");
@@ -195,16 +214,20 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
 
 SWEEP_ROW(calcStitchTune, "stitch_image")
 {
-    // The images are written as 8-bit: they hold no sample above their depth.
-    row.frame("images", 8).without({"above the bit depth"});
-    row.whole("image_num", sweep::Kind::Count, 2).width(32);
-    row.whole("stitch_mode", sweep::Kind::Choice, STITCH_BLEND).upTo(STITCH_STIFF);
-    row.whole("end_x", sweep::Kind::Coordinate, 520).width(32).field({"end_x", "end column", "range", "Overlap", "overlap"});
-    row.whole("BlendPositionX", sweep::Kind::Coordinate, 8).width(32).field({"BlendPositionX"});
-    row.whole("BlendRange", sweep::Kind::Count, 16).width(32).field({"BlendRange"});
+    row.frame("images", 8).without({"above the bit depth"}, kEightBit);
+    // A count beyond the row's two images leaves the seams it counts without their blend.
+    row.whole("image_num", sweep::Kind::Count, 2).width(32).field({"image_num", "BlendRange", "OverlapPointX"}).domain(2, 4);
+    row.whole("stitch_mode", sweep::Kind::Choice, STITCH_BLEND).upTo(STITCH_STIFF).codes(STITCH_BLEND, STITCH_STIFF);
+    // Columns of the panorama and of the seam's overlap.
+    row.whole("end_x", sweep::Kind::Coordinate, 520).width(32).field({"end_x", "end column", "range", "Overlap", "overlap"})
+        .domain(0, kWidth);
+    row.whole("BlendPositionX", sweep::Kind::Coordinate, 8).width(32).field({"BlendPositionX"}).domain(0, kWidth)
+        .without({"2^32"}, "an int32_t: 2^32 is the position 0");
+    row.whole("BlendRange", sweep::Kind::Count, 16).width(32).field({"BlendRange"}).domain(2, kWidth);
     row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
-        .field({"input", "type", "cam0", "file"});
-    row.text("output_path", sweep::Kind::Text, "pano.png").field({"output", "write the image"}).without({"invalid UTF-8"});
+        .field({"input", "type", "cam0", "file"}).codes(STITCH_INPUT_PNG, STITCH_INPUT_AVI);
+    row.text("output_path", sweep::Kind::Text, "pano.png").field({"output", "write the image"})
+        .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (mkdir("tmp", 0755) != 0 || !write_images(a.fill("images")))
             return c.refused("the row's folder or images cannot be written");

@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 namespace panocalib {
@@ -71,8 +72,11 @@ int production_calibration(const std::string &output_path, const std::string &in
         return result;
     const std::vector<CameraInfo> &infos = input->cameras();
     const std::size_t n = infos.size();
-    if (image_sets.size() != n || input->camera_models().size() != n)
+    if (image_sets.size() != n || input->camera_models().size() != n) {
+        std::cout << "camera_count " << image_sets.size() << " differs from the " << n << " cameras of " << input_path
+                  << std::endl;
         return kUnfitting;
+    }
 
     std::vector<cv::Mat> images;
     std::vector<cv::Size> sizes;
