@@ -5,8 +5,11 @@
 
 SWEEP_ROW(calcMeshLayout, "meshlayout::mesh_index")
 {
-    row.whole("row", sweep::Kind::Coordinate, 37);
-    row.whole("col", sweep::Kind::Coordinate, 101);
+    // The hardware's addressing formula, defined for every position (negative ones rounding their
+    // quotients down); the readers and the writer check their grids before they address an entry.
+    constexpr const char *kFormula = "the addressing formula gives an index for every position; its callers check their grids";
+    row.whole("row", sweep::Kind::Coordinate, 37).anyValue(kFormula);
+    row.whole("col", sweep::Kind::Coordinate, 101).anyValue(kFormula);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long r = a.whole("row"), col = a.whole("col");
         const long long index = meshlayout::mesh_index(int(r), int(col));
