@@ -5,8 +5,14 @@
 #include "tb_simd.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr const char *kEnumPath = "the parameter is the enum Path: a code outside its five paths is the row's own cast";
+const std::vector<std::string> kBeyondPaths{"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "highest + 1", "unknown code -1",
+                                            "unknown code 5"};
 
 bool Known(tb_simd::Path path)
 {
@@ -20,7 +26,7 @@ bool Known(tb_simd::Path path)
 
 SWEEP_ROW(calcSimd, "tb_simd::Parse")
 {
-    row.text("setting", sweep::Kind::Text, "avx2");
+    row.text("setting", sweep::Kind::Text, "avx2").names({"scalar", "sse2", "ssse3", "avx2", "avx512"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         tb_simd::Path path = tb_simd::Path::Sse2;
         c.output(path, "path");
@@ -33,7 +39,9 @@ SWEEP_ROW(calcSimd, "tb_simd::Parse")
 
 SWEEP_ROW(calcSimd, "tb_simd::LimitOf")
 {
-    row.text("setting", sweep::Kind::Text, "sse2");
+    // Unset or empty: no limit; another text is reported on standard error and ignored.
+    row.text("setting", sweep::Kind::Text, "sse2").field({"TUNEBENCH_SIMD"})
+        .names({"", "scalar", "sse2", "ssse3", "avx2", "avx512"}).limited();
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         c.expect(Known(tb_simd::LimitOf(a.text("setting").c_str())), "a known path (an unknown setting sets no limit)");
         return c.accepted();
@@ -42,7 +50,7 @@ SWEEP_ROW(calcSimd, "tb_simd::LimitOf")
 
 SWEEP_ROW(calcSimd, "tb_simd::Name")
 {
-    row.whole("path", sweep::Kind::Choice, 3).upTo(4);
+    row.whole("path", sweep::Kind::Choice, 3).upTo(4).codes(0, 4).without(kBeyondPaths, kEnumPath);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const char *name = tb_simd::Name(static_cast<tb_simd::Path>(int(a.whole("path"))));
         c.expect(name != nullptr && std::strlen(name) > 0, "a name, also for a code outside the paths");
@@ -52,7 +60,7 @@ SWEEP_ROW(calcSimd, "tb_simd::Name")
 
 SWEEP_ROW(calcSimd, "tb_simd::CpuHas")
 {
-    row.whole("path", sweep::Kind::Choice, 1).upTo(4);
+    row.whole("path", sweep::Kind::Choice, 1).upTo(4).codes(0, 4).without(kBeyondPaths, kEnumPath);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long code = a.whole("path");
         const bool has = tb_simd::CpuHas(static_cast<tb_simd::Path>(int(code)));
