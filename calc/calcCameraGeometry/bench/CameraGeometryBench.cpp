@@ -338,8 +338,9 @@ std::string PassLabel(int threads, int cpus)
     return label;
 }
 
-/* The steps program's best call step by step, and the ratio of the usual calibration to it: the
- * ratio measured for a program that makes the calibration's calls as the steps program does. */
+/* The steps program's best call step by step, and the usual calibration's time as a share of
+ * its: the share measured for a program that makes the calibration's calls as the steps program
+ * does (a comparison of two OpenCV programs, not of ours). */
 void PrintStepBudget(const SideRun &steps, double stepsSeconds, double peerSeconds, const std::string &pass)
 {
     printf("  steps program, seconds summed over its tasks (%s):", pass.c_str());
@@ -349,8 +350,8 @@ void PrintStepBudget(const SideRun &steps, double stepsSeconds, double peerSecon
         printf("%s %s %.3f", s == 0 ? "" : ",", camgeombench::PrescribedStepName(s), steps.steps[s]);
     }
     printf("; sum %.3f s\n", total);
-    printf("  the usual calibration's %.3f s against the steps program's %.3f s: ratio %.2f, as measured for the "
-           "steps program's way of making the calls\n",
+    printf("  the usual calibration's %.3f s against the steps program's %.3f s: %.2f of its time, as measured for "
+           "the steps program's way of making the calls\n",
            peerSeconds, stepsSeconds, peerSeconds / stepsSeconds);
 }
 
@@ -441,9 +442,12 @@ void CompareRefusal(const std::string &folder, double capSeconds)
     bool finished = false;
     const double plain = FullSizeSearchSeconds(path, capSeconds, finished);
     printf("\nOne 4000 x 3000 noise photograph\n");
+    const char *bound = finished ? "" : ">";
     printf("  %-34s %7.2f s  (code %d)\n", "calcCameraGeometry refuses it", run.seconds, run.code);
-    printf("  %-34s %s%6.2f s  (ratio %s%.0f)\n", "OpenCV full-size search", finished ? " " : ">", plain,
-           finished ? "" : ">", plain / run.seconds);
+    printf("  %-34s %s%.2f s%s\n", "OpenCV full-size search", bound, plain, finished ? "" : " (stopped there)");
+    printf("refusal of a 4000 x 3000 noise photograph: ours %.2f s (code %d), OpenCV full-size search %s%.2f s, "
+           "ratio %s%.0f\n",
+           run.seconds, run.code, bound, plain, bound, plain / run.seconds);
 }
 
 double Lens(const camera_calib_intrinsic_param &in, double r)

@@ -5,8 +5,9 @@
 // against OpenCV's remap and blend on equal numbers of samples (OpenCV on the upper half of the
 // panorama in three full planes, the model on all of it in 4:2:0); then the multi-band blend
 // alone (our Laplacian pyramids, blend and collapse against the blender's feed and blend, on the
-// padded frames and on 1920 x 1088 crops of them, on one thread and on all, on equal numbers of
-// samples in the same way, the two sides taking turns to run first). Its files live in a
+// padded frames and on 1920 x 1088 crops of them, on one thread and on every core when there are
+// more, on equal numbers of samples in the same way). The two sides of each timed comparison
+// take turns to run first. Its files live in a
 // temporary folder, removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
 
 #include "BenchUsage.h"
@@ -133,16 +134,16 @@ double opencv_blend(const blend_inputs &in, cv::Mat &blended)
 // (1.5 samples a pixel against 3 in three full planes): the upper half, at an even row.
 int equal_sample_rows(int height) { return (height / 2) & ~1; }
 
-// Best times of both blends on the inputs, one result line per thread count, on equal samples:
+// Best times of both blends on the inputs, one result line per thread count of passes, on equal samples:
 // ours on the 4:2:0 frames, OpenCV's blender on three full planes of the upper half of the same
 // frames; OpenCV on the whole frames (twice our samples) beside it. The sides take turns to
 // run first. False when ours fails.
-bool compare_blends(const blend_inputs &in, const float *gains, const char *what)
+bool compare_blends(const blend_inputs &in, const float *gains, const std::vector<int> &passes, const char *what)
 {
     const int width = in.frames[0].width, height = in.frames[0].height;
     const int half = equal_sample_rows(height);
     const blend_inputs upper = crop(in, 0, 0, width, half);
-    for (const int threads : {1, cv::getNumberOfCPUs()}) {
+    for (const int threads : passes) {
         cv::setNumThreads(threads);
         double ours = 1e30, opencv = 1e30, opencv_whole = 1e30, first_ours = 0, first_opencv = 0;
         for (int run = 0; run < kRuns; ++run) {
@@ -201,6 +202,47 @@ double opencv_stages(const std::vector<cv::Mat> &images, std::vector<camera_maps
     return seconds_since(start);
 }
 
+// The best and the first of kRuns timed calls.
+struct run_times {
+    double best = 1e30, first = 0;
+    void add(int run, double seconds)
+    {
+        if (run == 0)
+            first = seconds;
+        best = std::min(best, seconds);
+    }
+};
+
+// The stages both sides run on equal samples, kRuns times each, the sides taking turns to run
+// first: the model's warp, pyramids and blend (one call of the model each) against OpenCV's remap
+// and blend of the first rows, with the remap's share of OpenCV's best run. False when the model
+// fails.
+bool time_stages(const stitch_model_params &params, const std::vector<cv::Mat> &images, std::vector<camera_maps> &maps,
+                 const std::vector<cv::Mat> &masks, const map_geometry &g, int rows, run_times &ours, run_times &opencv,
+                 double &best_remap)
+{
+    for (int run = 0; run < kRuns; ++run) {
+        for (int side = 0; side < 2; ++side) {
+            if ((side + run) % 2 == 0) {
+                stitch_frame output, second;
+                float gains[kCameraSlots] = {};
+                float ratio = 0;
+                driver_timings timings;
+                if (stitch_model_run_timed(params, &output, &second, gains, nullptr, &ratio, &timings) != kModelOk)
+                    return false;
+                ours.add(run, timings.warp + timings.pyramids + timings.blend);
+            } else {
+                double remap_seconds = 0;
+                const double seconds = opencv_stages(images, maps, masks, g, rows, remap_seconds);
+                if (seconds < opencv.best)
+                    best_remap = remap_seconds;
+                opencv.add(run, seconds);
+            }
+        }
+    }
+    return true;
+}
+
 // True when the blended padded frame holds the model's output frame at (margin, margin).
 bool holds_output(const stitch_frame &blended, const stitch_frame &output, int margin)
 {
@@ -246,8 +288,16 @@ int main(int argc, char **argv)
         std::filesystem::remove_all(*f, ignored);
     });
     cv::setNumThreads(1);
-    std::printf("stages on one thread on both sides; the blends on one thread and on every core on both sides, "
-                "on equal numbers of samples; times are the best of %d runs, the first call beside them\n", kRuns);
+    // A pass on more threads than the process has cores would run them on fewer: the blends on one
+    // thread, and on every core when there are more.
+    const int cores = cv::getNumberOfCPUs();
+    std::vector<int> passes{1};
+    if (cores > 1)
+        passes.push_back(cores);
+    std::printf("the model and OpenCV on the whole panorama: one call each; the stages on one thread on both sides, "
+                "the blends on %s on both sides (the process on %d %s), on equal numbers of samples; these times "
+                "are the best of %d runs, the first call beside them\n",
+                cores > 1 ? "one thread and on every core" : "one thread", cores, cores == 1 ? "core" : "cores", kRuns);
 
     // The rig, its images, masks and meshes.
     const rigrender::Rig rig = bench_rig();
@@ -300,7 +350,7 @@ int main(int argc, char **argv)
         std::printf("the model failed with %d\n", result);
         return 1;
     }
-    std::printf("model: %.2f s (maps %.2f, warp %.2f, pyramids %.2f, blend %.2f), peak memory %.0f MB (%.0f MB before)\n",
+    std::printf("model, one call: %.2f s (maps %.2f, warp %.2f, pyramids %.2f, blend %.2f), peak memory %.0f MB (%.0f MB before)\n",
                 model_seconds, timings.maps, timings.warp, timings.pyramids, timings.blend, peak_megabytes(), memory_before);
 
     const map_geometry g = make_map_geometry(6, kOutWidth, kOutHeight, true);
@@ -345,18 +395,24 @@ int main(int argc, char **argv)
     blender.blend(blended, blended_mask);
     const double opencv_seconds = seconds_since(opencv_start);
     blended(cv::Rect(g.margin, g.margin, kOutWidth, kOutHeight)).convertTo(opencv_image, CV_8UC3);
-    std::printf("OpenCV: %.2f s (remap %.2f, multi-band blend %.2f) on the whole padded panorama in three full planes, "
+    std::printf("OpenCV, one call: %.2f s (remap %.2f, multi-band blend %.2f) on the whole padded panorama in three full planes, "
                 "twice the model's samples\n",
                 opencv_seconds, remap_seconds, opencv_seconds - remap_seconds);
     // The stages both sides run (OpenCV takes the model's maps as they are) on equal samples.
     const int equal_rows = equal_sample_rows(g.height);
-    double equal_remap_seconds = 0;
-    const double equal_opencv_seconds = opencv_stages(images, maps, blend_work.masks, g, equal_rows, equal_remap_seconds);
-    const double model_stages = timings.warp + timings.pyramids + timings.blend;
+    run_times model_stages, opencv_stage_times;
+    double remap_share = 0;
+    if (!time_stages(params, images, maps, blend_work.masks, g, equal_rows, model_stages, opencv_stage_times,
+                     remap_share)) {
+        std::printf("the model failed\n");
+        return 1;
+    }
     std::printf("stages on %.2f M samples each side (model 4:2:0 %d x %d, OpenCV 3 planes %d x %d): ours %.2f s "
-                "(warp, pyramids, blend), OpenCV %.2f s (remap %.2f, multi-band blend %.2f), ratio %.2f\n",
-                1.5e-6 * g.width * g.height, g.width, g.height, g.width, equal_rows, model_stages, equal_opencv_seconds,
-                equal_remap_seconds, equal_opencv_seconds - equal_remap_seconds, equal_opencv_seconds / model_stages);
+                "(warp, pyramids, blend), OpenCV %.2f s (remap %.2f, multi-band blend %.2f), ratio %.2f (first "
+                "calls: ours %.2f s, OpenCV %.2f s)\n",
+                1.5e-6 * g.width * g.height, g.width, g.height, g.width, equal_rows, model_stages.best,
+                opencv_stage_times.best, remap_share, opencv_stage_times.best - remap_share,
+                opencv_stage_times.best / model_stages.best, model_stages.first, opencv_stage_times.first);
     std::printf("PSNR against the texture: model %.2f dB, OpenCV %.2f dB (%.0f %% of the panorama)\n",
                 stitchtest::compare_with_texture(model_image, covered, texture, params, 8).psnr_bgr,
                 stitchtest::compare_with_texture(opencv_image, covered, texture, params, 8).psnr_bgr,
@@ -371,8 +427,9 @@ int main(int argc, char **argv)
     std::printf("our blend of the warped frames gives the model's output exactly; OpenCV's blender, another "
                 "algorithm on the same frames, is compared by the PSNR above\n");
     const int crop_x = (g.width - kCropWidth) / 2 / 64 * 64, crop_y = (g.height - kCropHeight) / 2 / 64 * 64;
-    if (!compare_blends(blend_work, gains, "the padded frames of the panorama") ||
-        !compare_blends(crop(blend_work, crop_x, crop_y, kCropWidth, kCropHeight), gains, "1920 x 1088 crops at the centre")) {
+    if (!compare_blends(blend_work, gains, passes, "the padded frames of the panorama") ||
+        !compare_blends(crop(blend_work, crop_x, crop_y, kCropWidth, kCropHeight), gains, passes,
+                        "1920 x 1088 crops at the centre")) {
         std::printf("our blend failed\n");
         return 1;
     }
