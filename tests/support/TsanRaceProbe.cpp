@@ -3,7 +3,8 @@
 // suppressions, is what is checked (each test in its own process, see CMakeLists.txt). The
 // workers signal the main thread through relaxed atomics, which order nothing. The
 // TsanOrderedProbe tests hand memory over through Qt's thread pool, futures and semaphores, or
-// make connections during emissions, and must stay clean.
+// make connections during emissions, and must stay clean. TsanHiddenProbe shows what a rule
+// hides beside what it is for.
 
 #include "TestWait.h"
 #include "TsanProbeObjects.h"
@@ -18,6 +19,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -464,4 +468,38 @@ TEST(TsanRaceProbe, ParallelStripesCopy)
     const std::vector<char> source(target.size(), 1);
     RunTwoStripesTogether([&](const cv::Range &) { std::memcpy(target.data(), source.data(), target.size()); });
     EXPECT_EQ(target[0], 1);
+}
+
+// A lock cycle through a mutex of ours and one of GDAL's: GDAL's taken under ours, then ours under
+// GDAL's on another thread. GDAL comes into the process with OpenCV's image codecs, whose first
+// use registers its drivers (GDALAllRegister, under GDAL's own mutexes); its mutex functions are
+// looked up there. The rule on GDAL's lock order names a frame of any of the report's stacks
+// (CPLAcquireMutex), so that it hides this cycle too.
+TEST(TsanHiddenProbe, LockCycleThroughGdal)
+{
+    std::vector<uchar> png;
+    ASSERT_TRUE(cv::imencode(".png", cv::Mat(1, 1, CV_8UC1, cv::Scalar(0)), png));
+    const auto create = reinterpret_cast<void *(*)()>(dlsym(RTLD_DEFAULT, "CPLCreateMutex"));
+    const auto acquire = reinterpret_cast<int (*)(void *, double)>(dlsym(RTLD_DEFAULT, "CPLAcquireMutex"));
+    const auto release = reinterpret_cast<void (*)(void *)>(dlsym(RTLD_DEFAULT, "CPLReleaseMutex"));
+    const auto destroy = reinterpret_cast<void (*)(void *)>(dlsym(RTLD_DEFAULT, "CPLDestroyMutex"));
+    if (create == nullptr || acquire == nullptr || release == nullptr || destroy == nullptr)
+        GTEST_SKIP() << "OpenCV's image codecs bring no GDAL into the process";
+    void *gdal = create(); // created held
+    ASSERT_NE(gdal, nullptr);
+    release(gdal);
+    std::mutex ours;
+    {
+        std::lock_guard<std::mutex> first(ours);
+        ASSERT_TRUE(acquire(gdal, 10.0));
+        release(gdal);
+    }
+    std::thread worker([&] {
+        if (!acquire(gdal, 10.0))
+            return;
+        { std::lock_guard<std::mutex> second(ours); }
+        release(gdal);
+    });
+    worker.join();
+    destroy(gdal);
 }
