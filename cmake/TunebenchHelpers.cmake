@@ -169,3 +169,19 @@ function(tb_tool_plugin target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${script})
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${TUNEBENCH_BIN_DIR}/Plugins LINK_DEPENDS ${script})
 endfunction()
+
+# tb_discover_under_font_sets_filtered(<target> <filter>): the tests of target that filter names
+# (a gtest filter) also run under each font set of the window tests, named "<set>.<test>".
+function(tb_discover_under_font_sets_filtered target filter)
+  foreach(set ${TB_FONT_SETS})
+    string(REPLACE "|" ";" fields "${set}")
+    list(GET fields 0 name)
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${name}."
+      TEST_FILTER "${filter}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${target}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=set:${TB_FONT_SET_DIR}/${name}.conf"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()

@@ -42,6 +42,12 @@ void TbxPluginSelectCombo::Fill()
     setCurrentIndex(0);
 }
 
+QSize TbxPluginSelectCombo::sizeHint() const
+{
+    const QSize hint = ActionComBox::sizeHint();
+    return QSize(std::max(hint.width(), TbxFormFit::ComboWidth(*this)), hint.height());
+}
+
 void TbxPluginSelectCombo::showPopup()
 {
     view()->setMinimumWidth(PopupWidth());

@@ -21,6 +21,8 @@ public:
 
     // Opens the list at least as wide as its longest entry needs.
     void showPopup() override;
+    // As wide as its field needs for its widest entry, whatever the style draws beside it.
+    QSize sizeHint() const override;
 
 public slots:
     void OnInterfaceSelectionChanged(int index) override;

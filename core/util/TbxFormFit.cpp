@@ -554,6 +554,11 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
                 Inside(centre.y() - outer.height() / 2, outer.height(), available.top(), available.height()));
 }
 
+int TbxFormFit::ComboWidth(const QComboBox &combo)
+{
+    return ComboNeed(combo).width();
+}
+
 void TbxFormFit::WidenToTexts(QWidget &form)
 {
     for (QAbstractButton *button : form.findChildren<QAbstractButton *>())

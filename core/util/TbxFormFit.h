@@ -2,6 +2,7 @@
 
 #include "TbxCoreExport.h"
 
+class QComboBox;
 class QRect;
 class QScrollArea;
 class QWidget;
@@ -16,6 +17,10 @@ public:
     // manages is widened, never beyond the right edge of its parent; one in a layout gets width
     // limits that let its layout give it that width.
     static void WidenToTexts(QWidget &form);
+
+    // The width a combo box needs to show any of its items in its field, at its own font and at
+    // the application font.
+    static int ComboWidth(const QComboBox &combo);
 
     // Lets widget's least size give way when its window needs more than the screen holds (a
     // picture view that zooms its picture to any size): the window then fits without scrolling.

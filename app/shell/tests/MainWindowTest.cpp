@@ -237,6 +237,8 @@ TEST_F(MainWindowTest, SelectorListShowsEveryEntryWhole)
     bar->selector->addItems({QStringLiteral("Tbx Fish Eye Calibration Tool"), QStringLiteral("Tbx FMU Tool")});
     window->show();
     EXPECT_EQ(TextFit::PopupFaults(*bar->selector).join(QLatin1Char('\n')).toStdString(), "");
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::Faults(*bar->selector).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(MainWindowTest, OpenAndSaveActionsRunThroughTheDialogs)
