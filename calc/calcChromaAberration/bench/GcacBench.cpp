@@ -196,10 +196,11 @@ int Run(int width, int height, int iterations, int repeats, int threads)
 
     const double pixels = width * static_cast<double>(height) / 1e6;
     const double previousMs = calibration.peer.bestMs + fit.peer.bestMs;
-    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations; the process on %d processors: ours on %d threads, "
+    const int processors = tb_parallel::UsableProcessors();
+    printf("%d x %d (%.1f Mpix), %d iterations, %d evaluations; the process on %d processor%s: ours on %d thread%s, "
            "the previous fit on %d, cv::remap on %d\n",
-           width, height, pixels, iterations, evaluations, tb_parallel::UsableProcessors(), workers.Threads(),
-           previousThreads, cv::getNumThreads());
+           width, height, pixels, iterations, evaluations, processors, processors == 1 ? "" : "s", workers.Threads(),
+           workers.Threads() == 1 ? "" : "s", previousThreads, cv::getNumThreads());
     printf("calibration %d x %d: ours %.1f ms, preparation %.1f ms + previous fit %.1f ms = %.1f ms, ratio %.2f "
            "(first calls: ours %.1f ms, previous %.1f ms); results %s\n",
            width, height, calibration.ours.bestMs, calibration.peer.bestMs, fit.peer.bestMs, previousMs,
