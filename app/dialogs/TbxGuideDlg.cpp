@@ -15,7 +15,6 @@
 
 #include <QPalette>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -39,28 +38,13 @@ TbxGuideDlg::TbxGuideDlg(QWidget *parent)
     setPalette(QPalette(QColor(229, 234, 242)));
     InitDialog();
     TbxFormFit::WidenToTexts(*this);
-    KeepButtonsBesideChecks();
+    // The check boxes beside OK and Close grow with their fonts.
+    TbxFormFit::MoveRightOfTexts({ui->cbRemember, ui->cbNotShow}, {ui->btnOk, ui->btnClose}, 10);
 }
 
 TbxGuideDlg::~TbxGuideDlg()
 {
     delete ui;
-}
-
-// The check boxes beside OK and Close grow with their fonts: the buttons move right of them and
-// the dialog grows when they reach its edge.
-void TbxGuideDlg::KeepButtonsBesideChecks()
-{
-    const int gap = 10;
-    const int checks = std::max(ui->cbRemember->geometry().right(), ui->cbNotShow->geometry().right()) + 1;
-    const int ok = std::max(ui->btnOk->x(), checks + gap);
-    const int close = std::max(ui->btnClose->x(), ok + ui->btnOk->width() + gap);
-    const int edge = width() - ui->btnClose->geometry().right() - 1;
-    ui->btnOk->move(ok, ui->btnOk->y());
-    ui->btnClose->move(close, ui->btnClose->y());
-    const int needed = close + ui->btnClose->width() + edge;
-    if (needed > width())
-        setFixedSize(needed, height());
 }
 
 void TbxGuideDlg::InitDialog()

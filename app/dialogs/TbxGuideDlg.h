@@ -32,7 +32,6 @@ public slots:
 
 private:
     void InitDialog();
-    void KeepButtonsBesideChecks();
     void SaveSettings();
     void FillPlatforms();
     void FillTemplates();

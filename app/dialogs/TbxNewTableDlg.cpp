@@ -39,6 +39,8 @@ TbxNewTableDlg::TbxNewTableDlg(QWidget *parent)
     setPalette(QPalette(QColor(229, 234, 242)));
     InitDialog();
     TbxFormFit::WidenToTexts(*this);
+    // The labels before the lists grow with their fonts.
+    TbxFormFit::MoveRightOfTexts({ui->label, ui->label_2}, {ui->comChip, ui->comXml}, 8);
 }
 
 TbxNewTableDlg::~TbxNewTableDlg()

@@ -554,6 +554,34 @@ void TbxFormFit::PlaceWindow(QWidget &window, const QWidget *over, const QRect &
                 Inside(centre.y() - outer.height() / 2, outer.height(), available.top(), available.height()));
 }
 
+void TbxFormFit::MoveRightOfTexts(const QList<QWidget *> &texts, const QList<QWidget *> &widgets, int gap)
+{
+    if (texts.isEmpty() || widgets.isEmpty())
+        return;
+    int textsRight = 0;
+    for (const QWidget *text : texts)
+        textsRight = std::max(textsRight, text->geometry().right() + 1);
+    int left = widgets.front()->x();
+    int right = 0;
+    for (const QWidget *widget : widgets) {
+        left = std::min(left, widget->x());
+        right = std::max(right, widget->geometry().right() + 1);
+    }
+    const int shift = textsRight + gap - left;
+    if (shift <= 0)
+        return;
+    QWidget &window = *widgets.front()->window();
+    const QWidget *parent = widgets.front()->parentWidget();
+    const int margin = parent->width() - right;
+    for (QWidget *widget : widgets)
+        widget->move(widget->x() + shift, widget->y());
+    const int needed = window.width() + std::max(0, right + shift + margin - parent->width());
+    if (needed > window.width()) {
+        Unclamp(window, Qt::Horizontal, needed);
+        window.resize(needed, window.height());
+    }
+}
+
 int TbxFormFit::ComboWidth(const QComboBox &combo)
 {
     return ComboNeed(combo).width();

@@ -2,6 +2,8 @@
 
 #include "TbxCoreExport.h"
 
+#include <QList>
+
 class QComboBox;
 class QRect;
 class QScrollArea;
@@ -17,6 +19,11 @@ public:
     // manages is widened, never beyond the right edge of its parent; one in a layout gets width
     // limits that let its layout give it that width.
     static void WidenToTexts(QWidget &form);
+
+    // Widgets placed at fixed positions right of texts that grew with their fonts: the widgets move
+    // right together, so that they start gap pixels right of the texts' right end, and their
+    // window grows by what they then pass its edge (keeping their margin to it).
+    static void MoveRightOfTexts(const QList<QWidget *> &texts, const QList<QWidget *> &widgets, int gap);
 
     // The width a combo box needs to show any of its items in its field, at its own font and at
     // the application font.

@@ -380,7 +380,8 @@ TEST_F(ConnectDialogTest, TextsOfTheDialogsHaveTheRoomTheyNeed)
     auto *notShow = Child<QCheckBox>(&guide, "cbNotShow");
     EXPECT_EQ(notShow->text(), QStringLiteral("Do not show this dialog when start Tunebench"));
     EXPECT_GE(notShow->width(), notShow->sizeHint().width());
-    for (QDialog *form : {static_cast<QDialog *>(&guide), static_cast<QDialog *>(&dialog)}) {
+    TbxNewTableDlg table(nullptr);
+    for (QDialog *form : {static_cast<QDialog *>(&guide), static_cast<QDialog *>(&dialog), static_cast<QDialog *>(&table)}) {
         form->show();
         QApplication::processEvents();
         EXPECT_EQ(TextFit::FormFaults(*form).join(QLatin1Char('\n')).toStdString(), "");
