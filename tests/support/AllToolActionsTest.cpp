@@ -3,8 +3,9 @@
 // of a combo box, every radio button, every check box flipped) beside it. No action refuses a
 // value that the tool itself put in a field, and after each the tool window (and every dialog it
 // opens) still fits the screen below a title bar. Dialogs of the program are accepted as they open, file dialogs
-// that ask for a folder or a file to write get one of the test's, those that ask for a file to read
-// are cancelled, and message boxes are answered OK (else No, else Cancel).
+// that ask for a folder or a file to write get one of the test's, those that ask for a frame or a
+// picture get one made at the board's frame size, the others are cancelled, and message boxes are
+// answered OK (else No, else Cancel).
 #include "OrbComponent.h"
 #include "OrbComponentInternal.h"
 #include "OrbComponentManager.h"
@@ -29,6 +30,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -37,11 +42,13 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -68,6 +75,14 @@ bool Ends(const QAbstractButton &button)
     static const QStringList ending = {QStringLiteral("Close"), QStringLiteral("Exit"), QStringLiteral("Quit"),
                                        QStringLiteral("Cancel"), QStringLiteral("OK"), QStringLiteral("Ok")};
     return ending.contains(button.text().remove(QLatin1Char('&')).trimmed());
+}
+
+// Buttons that remove or clear what the window holds, or deselect it.
+bool TakesAway(const QAbstractButton &button)
+{
+    static const QRegularExpression taking(QStringLiteral("^(Delete|Remove|Clear|Deselect|Reset)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return taking.match(button.text().remove(QLatin1Char('&')).trimmed()).hasMatch();
 }
 
 // Parts of composite widgets (views, combo and spin boxes, tab bars) that their owner works itself.
@@ -131,8 +146,8 @@ QAbstractButton *AcceptButton(QDialog &dialog)
 class ActionWalk
 {
 public:
-    ActionWalk(QWidget &window, const QString &tool, const QRect &screen, const QString &folder)
-        : m_window(window), m_tool(tool), m_screen(screen), m_folder(folder),
+    ActionWalk(QWidget &window, const QString &tool, const QRect &screen, const QString &folder, const QString &frames)
+        : m_window(window), m_tool(tool), m_screen(screen), m_folder(folder), m_frames(frames),
           m_answers([this](const TbxDialogSeam::Request &request) { return Answer(request); })
     {
         // A dialog or menu run outside the seam is closed, so that the walk goes on.
@@ -239,9 +254,13 @@ private:
         }
     }
 
+    // The scope's buttons in order, those that take away what the others work on last.
     void PressButtons(QWidget &scope, const QString &where)
     {
-        for (const QPointer<QAbstractButton> &button : Held<QAbstractButton>(scope)) {
+        QList<QPointer<QAbstractButton>> buttons = Held<QAbstractButton>(scope);
+        std::stable_partition(buttons.begin(), buttons.end(),
+                              [](const QPointer<QAbstractButton> &button) { return !TakesAway(*button); });
+        for (const QPointer<QAbstractButton> &button : buttons) {
             if (m_window.isHidden())
                 return;
             if (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
@@ -258,6 +277,7 @@ private:
             return;
         const QString what = m_tool + where + QStringLiteral(" > ") + Name(button);
         m_action = what;
+        TickRows();
         const size_t shown = m_boxes.size();
         QPointer<QAbstractButton> pressed(&button);
         button.click();
@@ -284,6 +304,41 @@ private:
         ExpectFits(m_window, what);
     }
 
+    // Every row a list or table of the window lets the user tick (a checkable item, or a check box
+    // in the first column alone) is ticked, as a user picks the files an action works on.
+    void TickRows()
+    {
+        for (QAbstractItemView *view : m_window.findChildren<QAbstractItemView *>()) {
+            QAbstractItemModel *model = view->model();
+            if (!view->isVisible() || !view->isEnabled() || !model)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    if ((model->flags(index) & Qt::ItemIsUserCheckable) &&
+                        model->data(index, Qt::CheckStateRole).toInt() != Qt::Checked)
+                        model->setData(index, Qt::Checked, Qt::CheckStateRole);
+                }
+            }
+            auto *table = qobject_cast<QTableWidget *>(view);
+            for (int row = 0; table && row < table->rowCount(); ++row) {
+                auto *box = qobject_cast<QCheckBox *>(table->cellWidget(row, 0));
+                if (box && box->isEnabled() && !box->isChecked() && !ChoiceRow(*table, row))
+                    box->click();
+            }
+        }
+    }
+
+    // A row of check boxes in several columns is a choice among them, not a row to pick.
+    static bool ChoiceRow(const QTableWidget &table, int row)
+    {
+        for (int column = 1; column < table.columnCount(); ++column) {
+            if (qobject_cast<QCheckBox *>(table.cellWidget(row, column)))
+                return true;
+        }
+        return false;
+    }
+
     void ExpectFits(const QWidget &window, const QString &what) const
     {
         const QRect frame = window.frameGeometry();
@@ -306,15 +361,53 @@ private:
         case TbxDialogSeam::SaveFileName:
         case TbxDialogSeam::FileDialog:
             if (request.fileMode == QFileDialog::Directory) {
-                answer.accepted = true;
                 answer.selected = QStringList{m_folder};
             } else if (request.kind == TbxDialogSeam::SaveFileName || request.acceptMode == QFileDialog::AcceptSave) {
-                answer.accepted = true;
                 answer.selected = QStringList{QDir(m_folder).filePath(QStringLiteral("saved"))};
+            } else {
+                const QString frame = FrameFor(request.filter);
+                if (!frame.isEmpty())
+                    answer.selected = QStringList{frame};
             }
+            answer.accepted = !answer.selected.isEmpty();
             break;
         }
         return answer;
+    }
+
+    // A frame of the first kind the filter names that the walk makes (a board-sized YUV or RAW frame,
+    // a picture), in its own folder; empty for another kind, whose dialog is cancelled.
+    QString FrameFor(const QString &filter) const
+    {
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+        QRegularExpressionMatchIterator suffixes = pattern.globalMatch(filter);
+        while (suffixes.hasNext()) {
+            const QString suffix = suffixes.next().captured(1).toLower();
+            const QString path = QDir(m_frames).filePath(QStringLiteral("frame.") + suffix);
+            if (QFileInfo::exists(path) || WriteFrame(path, suffix))
+                return path;
+        }
+        return QString();
+    }
+
+    static bool WriteFrame(const QString &path, const QString &suffix)
+    {
+        constexpr int width = 1920;
+        constexpr int height = 1080;
+        QByteArray bytes;
+        if (suffix == QLatin1String("yuv"))
+            bytes = QByteArray(width * height * 3 / 2, char(0x80));
+        else if (suffix == QLatin1String("raw"))
+            bytes = QByteArray(width * height * 2, char(0x10));
+        if (!bytes.isEmpty()) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        }
+        if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1()))
+            return false;
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(QColor(120, 130, 140));
+        return picture.save(path);
     }
 
     // Presses the dialog's OK with the settings it opened with; a dialog that stays open is rejected.
@@ -361,6 +454,7 @@ private:
     QString m_tool;
     QRect m_screen;
     QString m_folder;
+    QString m_frames;
     QString m_action;
     std::vector<QString> m_boxes;
     std::set<QObject *> m_varied;
@@ -389,7 +483,8 @@ TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
     services.Install(link.board);
     ASSERT_TRUE(link.OpenNetwork());
     const QString folder = work.FilePath(QStringLiteral("saved"));
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString frames = work.FilePath(QStringLiteral("frames"));
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(frames));
 
     OrbComponentManager manager;
     manager.ScanComponents();
@@ -409,7 +504,7 @@ TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
         TbxFormFit::PlaceWindow(*window, &shell, desktop);
         window->showNormal();
         QApplication::processEvents();
-        ActionWalk(*window, tool, desktop, folder).Walk();
+        ActionWalk(*window, tool, desktop, folder, frames).Walk();
         component->Release();
     }
     manager.UnloadComponents();

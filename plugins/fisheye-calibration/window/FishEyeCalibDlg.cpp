@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -225,6 +226,18 @@ void FishEyeCalibDlg::OnClickOpenYUV()
 
 void FishEyeCalibDlg::OnClickCalibrate() { StartCalibration(QStringLiteral("Calibrating...")); }
 
+void FishEyeCalibDlg::KeepRightEdgeOnScreen()
+{
+    // The layout grows the window now, not when it next handles its events.
+    if (QLayout *outer = layout())
+        outer->activate();
+    const QRect free = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int past = frame.right() - free.right();
+    if (past > 0)
+        move(x() - std::min(past, std::max(0, frame.left() - free.left())), y());
+}
+
 void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
 {
     hasResult = ret;
@@ -244,6 +257,7 @@ void FishEyeCalibDlg::OnCalibrationFinished(bool ret)
                           .arg(r.Radius_X).arg(r.Radius_Y).arg(r.Radius).arg(r.OffsetH).arg(r.OffsetV));
     // The result is wider than the field's place on the form: the field grows to show it whole.
     TbxFormFit::WidenToTexts(*centralWidget());
+    KeepRightEdgeOnScreen();
     edResult->setCursorPosition(0);
     imageView->SetImage(&manager->outputImage, true);
 }

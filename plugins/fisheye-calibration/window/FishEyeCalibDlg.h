@@ -43,6 +43,8 @@ protected:
 private:
     void BuildForm();
     void StartCalibration(const QString &status);
+    // A window that grew to the right past its screen's free area moves back inside it.
+    void KeepRightEdgeOnScreen();
 
     bool hasResult = false;
     bool imageFromFile = false;
