@@ -49,8 +49,8 @@ CALC_FOCUS_FILTER_EXPORT std::pair<Eigen::MatrixXcd, Eigen::MatrixXd> freqz(Eige
 /* The sum of p[k] e^(-j w k). */
 CALC_FOCUS_FILTER_EXPORT std::complex<double> poly_val(Eigen::RowVectorXd p, double w);
 /* The fixed-point cascade over x in words of bits bits: the 1 x N output and the 1 x 9 overflow
- * counts (accumulator and output of each stage). An x with a sample that is not finite gives an
- * empty output. */
+ * counts (accumulator and output of each stage). An x with a sample that is not finite, or a word
+ * of other than 1 to 32 bits, gives an empty output. */
 CALC_FOCUS_FILTER_EXPORT std::pair<Eigen::MatrixXd, Eigen::MatrixXd> AF_IIR_Biquad_Direct_2(Eigen::RowVectorXd x,
                                                                                             Eigen::RowVectorXi params,
                                                                                             int bits);

@@ -116,12 +116,13 @@ std::pair<Eigen::MatrixXd, Eigen::MatrixXd> AF_IIR_Biquad_Direct_2(Eigen::RowVec
                                                                    int bits)
 {
     Eigen::MatrixXd counts = Eigen::MatrixXd::Zero(1, COUNTS);
-    if (!x.allFinite())
+    // A word of 1 to 32 bits.
+    if (!x.allFinite() || bits < 1 || bits > 32)
         return {Eigen::MatrixXd(1, 0), counts};
     Eigen::MatrixXd y = Eigen::MatrixXd::Zero(1, x.size());
     if (params.size() < AF_PARAM_COUNT)
         return {y, counts};
-    const int width = std::clamp(bits, 1, 32);
+    const int width = bits;
     const int lower = Word(-(int64_t(1) << (width - 1)));
     const int upper = Word((int64_t(1) << (width - 1)) - 1);
     const int gain = params[GAIN];

@@ -122,6 +122,9 @@ TEST(FocusFilterCascade, SaturatesAndCountsAtTheWordEdges)
     params[11] = 2;
     std::tie(y, counts) = AF_IIR_Biquad_Direct_2(Samples({100, 100}), Row(params), 12);
     EXPECT_EQ(y(0, 1), 100);
+    // A word of no bits, or of more than 32, is none the cascade has (it was taken as 1 or 32).
+    for (int bits : {0, -5, 33})
+        EXPECT_EQ(AF_IIR_Biquad_Direct_2(Samples({100, 100}), Row(params), bits).first.size(), 0) << bits;
     // The input shift rounds: (7 * 1 + 2) >> 2.
     params = {7, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0};
     std::tie(y, counts) = AF_IIR_Biquad_Direct_2(Samples({1, -1}), Row(params), 12);

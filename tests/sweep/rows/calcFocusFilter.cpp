@@ -28,6 +28,10 @@ Eigen::RowVectorXi BandRow()
     return row;
 }
 
+constexpr const char *kAsGiven = "the filter is computed with the gain as given (0 gives a flat zero response)";
+constexpr const char *kPoles = "every coefficient is computed as given; a stage with a pole on or outside the unit circle is refused";
+constexpr const char *kAnyShift = "every word shifts either way; 32 bits or more shift every bit out";
+
 } // namespace
 
 SWEEP_ROW(calcFocusFilter, "AF_calib_version")
@@ -44,14 +48,18 @@ SWEEP_ROW(calcFocusFilter, "AF_calib_version")
 
 SWEEP_ROW(calcFocusFilter, "AF_calibration")
 {
-    row.whole("mode", sweep::Kind::Choice, 0).upTo(1);
-    // The entries the simulator page sets; the others keep the band-pass values.
-    row.whole("gain", sweep::Kind::Whole, 64).field({"param[0]", "param"});
-    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"});
-    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"});
-    row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"});
-    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"});
-    row.whole("stage 1 enable", sweep::Kind::Choice, 1).upTo(1).field({"param[11]", "param"});
+    row.whole("mode", sweep::Kind::Choice, 0).upTo(1).codes({0, 1});
+    // The entries the simulator page sets; the others keep the band-pass values. The library
+    // computes the parameters as given (the simulator's model keeps them within the board's
+    // registers): a shift outside 0 to 31 and a stage with a pole on or outside the unit circle
+    // are refused, an enable other than 1 is off.
+    row.whole("gain", sweep::Kind::Whole, 64).field({"param[0]", "param"}).anyValue(kAsGiven);
+    row.whole("c1", sweep::Kind::Whole, 300).field({"param[1]", "param"}).anyValue(kPoles);
+    row.whole("c2", sweep::Kind::Whole, -200).field({"param[2]", "param"}).anyValue(kPoles);
+    row.whole("input shift", sweep::Kind::Whole, 6).field({"param[7]", "param"}).domain(0, 31);
+    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"param[8]", "param"}).domain(0, 31);
+    row.whole("stage 1 enable", sweep::Kind::Choice, 1).upTo(1).field({"param[11]", "param"})
+        .anyValue("a stage is on only when its flag is 1, off for every other value");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         af_calib_config config{static_cast<int>(a.whole("mode"))};
         af_calib_params params{};
@@ -81,9 +89,12 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
 
 SWEEP_ROW(calcFocusFilter, "freqz")
 {
-    row.real("b0", sweep::Kind::Real, 1.0).field({"b"});
-    row.real("a1", sweep::Kind::Real, -0.5).field({"a"});
-    row.whole("n", sweep::Kind::Count, 64);
+    constexpr const char *kAnyCoefficient =
+        "a rational transfer function of finite coefficients has a response; a pole on the unit circle gives none";
+    row.real("b0", sweep::Kind::Real, 1.0).field({"b"}).anyValue(kAnyCoefficient);
+    row.real("a1", sweep::Kind::Real, -0.5).field({"a"}).anyValue(kAnyCoefficient);
+    // Points of the response: none up to 2^20.
+    row.whole("n", sweep::Kind::Count, 64).domain(0, 1 << 20);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const auto [h, w] = freqz(Row2(a.real("b0"), 0.5), Row2(1.0, a.real("a1")), static_cast<int>(a.whole("n")));
         const long long n = a.whole("n");
@@ -101,8 +112,11 @@ SWEEP_ROW(calcFocusFilter, "freqz")
 SWEEP_ROW(calcFocusFilter, "poly_val")
 {
     // IEEE arithmetic: a coefficient or a frequency that is no number gives no number, as any sum.
-    row.real("p0", sweep::Kind::Real, 1.0).field({"p"}).without({"NaN", "+inf", "-inf"});
-    row.real("w", sweep::Kind::Angle, 0.5).without({"NaN", "+inf", "-inf"});
+    constexpr const char *kIeee = "it has no failure result: a value that is no number gives none, as any sum";
+    row.real("p0", sweep::Kind::Real, 1.0).field({"p"}).without({"NaN", "+inf", "-inf"}, kIeee)
+        .anyValue("a polynomial has a value at every frequency");
+    row.real("w", sweep::Kind::Angle, 0.5).without({"NaN", "+inf", "-inf"}, kIeee)
+        .anyValue("a polynomial has a value at every frequency");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::complex<double> v = poly_val(Row2(a.real("p0"), 2.0), a.real("w"));
         c.finite(v.real(), "real part");
@@ -113,9 +127,11 @@ SWEEP_ROW(calcFocusFilter, "poly_val")
 
 SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2")
 {
-    row.real("x", sweep::Kind::Real, 100.0);
-    row.whole("gain", sweep::Kind::Whole, 64).field({"params"});
-    row.whole("bits", sweep::Kind::BitDepth, 12);
+    row.real("x", sweep::Kind::Real, 100.0)
+        .anyValue("the input scaling truncates a sample to a 32-bit word and the stages saturate; one that is no number is refused");
+    row.whole("gain", sweep::Kind::Whole, 64).field({"params"}).anyValue(kAsGiven);
+    // The fixed-point word of 1 to 32 bits.
+    row.whole("bits", sweep::Kind::BitDepth, 12).domain(1, 32);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Eigen::RowVectorXd x = Eigen::RowVectorXd::Zero(32);
         x[3] = a.real("x");
@@ -124,7 +140,7 @@ SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2")
         params[0] = static_cast<int>(a.whole("gain"));
         const auto [y, counts] = AF_IIR_Biquad_Direct_2(x, params, static_cast<int>(a.whole("bits")));
         if (y.size() == 0)
-            return c.refused("AF_IIR_Biquad_Direct_2 gives no output for an x that is no number");
+            return c.refused("AF_IIR_Biquad_Direct_2 gives no output for an x that is no number or bits outside 1 to 32");
         c.expect(y.cols() == 32 && counts.cols() == 9, "1 x 32 output, 1 x 9 counts");
         for (Eigen::Index i = 0; i < y.cols(); ++i)
             c.within(y(0, i), -2147483648.0, 2147483647.0, "y");
@@ -136,9 +152,10 @@ SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2")
 
 SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2_Freq")
 {
-    row.whole("gain", sweep::Kind::Whole, 64).field({"params"});
-    row.whole("c1", sweep::Kind::Whole, 300).field({"params"});
-    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"params"});
+    row.whole("gain", sweep::Kind::Whole, 64).field({"params"}).anyValue(kAsGiven);
+    row.whole("c1", sweep::Kind::Whole, 300).field({"params"}).anyValue(kPoles);
+    row.whole("stage 1 shift", sweep::Kind::Whole, 1).field({"params"})
+        .anyValue("the ideal response divides by 2 to the shift's power, for every shift");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Eigen::RowVectorXi params = BandRow();
         params[0] = static_cast<int>(a.whole("gain"));
@@ -157,7 +174,9 @@ SWEEP_ROW(calcFocusFilter, "AF_IIR_Biquad_Direct_2_Freq")
 SWEEP_ROW(calcFocusFilter, "cumsum")
 {
     // IEEE arithmetic: a value that is no number makes the sums after it none, as any sum.
-    row.real("m0", sweep::Kind::Real, 0.25).field({"m"}).without({"NaN", "+inf", "-inf"});
+    row.real("m0", sweep::Kind::Real, 0.25).field({"m"})
+        .without({"NaN", "+inf", "-inf"}, "it has no failure result: a value that is no number makes the sums after it none")
+        .anyValue("every row of numbers has its running sums");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Eigen::MatrixXd m(1, 3);
         m << a.real("m0"), 1.0, -1.0;
@@ -170,9 +189,9 @@ SWEEP_ROW(calcFocusFilter, "cumsum")
 
 SWEEP_ROW(calcFocusFilter, "median")
 {
-    row.whole("a", sweep::Kind::Whole, 3);
-    row.whole("b", sweep::Kind::Whole, -7);
-    row.whole("c", sweep::Kind::Whole, 12);
+    for (const char *name : {"a", "b", "c"})
+        row.whole(name, sweep::Kind::Whole, name[0] == 'a' ? 3 : name[0] == 'b' ? -7 : 12)
+            .anyValue("any three integers have a middle one");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int x = static_cast<int>(a.whole("a")), y = static_cast<int>(a.whole("b")), z = static_cast<int>(a.whole("c"));
         const int m = median(x, y, z);
@@ -184,8 +203,8 @@ SWEEP_ROW(calcFocusFilter, "median")
 
 SWEEP_ROW(calcFocusFilter, "bitshift")
 {
-    row.whole("a", sweep::Kind::Whole, 5);
-    row.whole("n", sweep::Kind::Whole, 3);
+    row.whole("a", sweep::Kind::Whole, 5).anyValue(kAnyShift);
+    row.whole("n", sweep::Kind::Whole, 3).anyValue(kAnyShift);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int x = static_cast<int>(a.whole("a")), n = static_cast<int>(a.whole("n"));
         const int v = bitshift(x, n);
@@ -201,8 +220,8 @@ SWEEP_ROW(calcFocusFilter, "bitshift")
 
 SWEEP_ROW(calcFocusFilter, "SignedBitShift")
 {
-    row.whole("a", sweep::Kind::Whole, -40);
-    row.whole("n", sweep::Kind::Whole, -2);
+    row.whole("a", sweep::Kind::Whole, -40).anyValue(kAnyShift);
+    row.whole("n", sweep::Kind::Whole, -2).anyValue(kAnyShift);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int x = static_cast<int>(a.whole("a")), n = static_cast<int>(a.whole("n"));
         c.expect(SignedBitShift(x, n) == bitshift(x, n), "the same as bitshift");
