@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kMinValues = 4;
 constexpr uint32_t kMaxValues = 100;
 constexpr int kVersionBufferSize = 256;
+constexpr double kMaxLevel = 65535.0;
 
 int Fail(const char *message)
 {
@@ -31,6 +32,13 @@ extern "C" int STITCH_Fitline(const double *LeftValue, const double *RightValue,
         return Fail("STITCH_Fitline err! fitK or kitB is NULL pointer!");
     if (LeftValue == nullptr || RightValue == nullptr)
         return Fail("STITCH_Fitline err! LeftValue or RightValue is NULL pointer!");
+    // The values are means of samples of at most 16 bits.
+    for (uint32_t i = 0; i < n; ++i)
+        if (!(LeftValue[i] >= 0.0 && LeftValue[i] <= kMaxLevel && RightValue[i] >= 0.0 && RightValue[i] <= kMaxLevel)) {
+            std::cout << "STITCH_Fitline err! LeftValue and RightValue must be sample levels of 0 to 65535, got LeftValue["
+                      << i << "]=" << LeftValue[i] << ", RightValue[" << i << "]=" << RightValue[i] << std::endl;
+            return -1;
+        }
 
     double right[kMaxValues];
     double left[kMaxValues];

@@ -38,6 +38,10 @@ bool fov_valid(const avs_stitch_config &c)
 {
     bool valid = true;
     const std::uint32_t mode = c.enPrjMode;
+    if (c.stFOV.u32FOVX == 0 || c.stFOV.u32FOVY == 0) {
+        std::printf("stFOV should be above 0, which u32FOVX=%u, u32FOVY=%u\n ", c.stFOV.u32FOVX, c.stFOV.u32FOVY);
+        valid = false;
+    }
     if ((mode == AVS_PROJECTION_EQUIRECTANGULAR || mode == AVS_PROJECTION_CYLINDRICAL) && c.stFOV.u32FOVX > kFullTurn) {
         std::printf("In AVS_PROJECTION_EQUIRECTANGULAR or AVS_PROJECTION_CYLINDRICAL mode\n stFOV.u32FOVX should be "
                     "[0,360*100], stFOV.u32FOVX=%d\n ",

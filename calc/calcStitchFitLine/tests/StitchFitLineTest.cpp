@@ -95,7 +95,7 @@ TEST(StitchFitLine, FitsTheLineAndPrintsItWithAnEmptyLine)
 TEST(StitchFitLine, KeepsThePlusBeforeANegativeIntercept)
 {
     // left = 1.25 * right - 3.5
-    const FitOutcome outcome = Fit({-2.25, -1.0, 0.25, 1.5}, {1, 2, 3, 4}, 4);
+    const FitOutcome outcome = Fit({1.5, 2.75, 4.0, 5.25}, {4, 5, 6, 7}, 4);
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.console, "Fitline Function: y=1.25*x+-3.5\n\n");
 }
@@ -128,7 +128,7 @@ TEST(StitchFitLine, ReadsOnlyTheFirstNValues)
     EXPECT_EQ(outcome.b, 1.0);
 }
 
-TEST(StitchFitLine, ValuesThatGiveNoFiniteLineFail)
+TEST(StitchFitLine, ValuesThatAreNoSampleLevelsFail)
 {
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -139,12 +139,16 @@ TEST(StitchFitLine, ValuesThatGiveNoFiniteLineFail)
         {{3, 5, 7, 9}, {1, nan, 3, 4}},
         {{3, 5, 7, inf}, {1, 2, 3, 4}},
         {{3, 5, 7, 9}, {1, 2, 3, -inf}},
-        {{1e308, 1e308, -1e308, -1e308}, {1, 2, 3, 4}}, // the sum overflows
+        {{1e308, 1e308, -1e308, -1e308}, {1, 2, 3, 4}}, // the sum would overflow
+        {{3, 5, 7, 65535.5}, {1, 2, 3, 4}},
+        {{3, 5, 7, 9}, {-1, 2, 3, 4}},
     };
     for (const Case &c : cases) {
         const FitOutcome outcome = Fit(c.left, c.right, 4);
         EXPECT_EQ(outcome.result, -1);
-        EXPECT_EQ(outcome.console, "STITCH_Fitline err! the values give no finite line!\n");
+        EXPECT_EQ(outcome.console.rfind("STITCH_Fitline err! LeftValue and RightValue must be sample levels of 0 to 65535", 0),
+                  0u)
+            << outcome.console;
         EXPECT_EQ(outcome.k, 7.0);
         EXPECT_EQ(outcome.b, 9.0);
     }

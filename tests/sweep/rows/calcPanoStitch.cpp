@@ -66,18 +66,26 @@ SWEEP_ROW(calcPanoStitch, "AVS_StitchVersion") { sweep::VersionRow(row, AVS_Stit
 
 SWEEP_ROW(calcPanoStitch, "AVS_Stitch")
 {
-    // The image is written as 8-bit: it holds no sample above its depth.
-    row.frame("image", 8).without({"above the bit depth"});
-    row.whole("u32Camera", sweep::Kind::Count, 1).width(32);
-    row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height"});
-    row.whole("enPrjMode", sweep::Kind::Choice, AVS_PROJECTION_EQUIRECTANGULAR).upTo(AVS_PROJECTION_CYLINDRICAL);
-    row.whole("s32X", sweep::Kind::Coordinate, 256).width(32).field({"stCenter", "s32X", "s32CentreX"});
-    row.whole("u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "u32FOVX"});
-    row.whole("s32Yaw", sweep::Kind::Whole, 1000).width(32).field({"s32Yaw"});
+    row.frame("image", 8).without({"above the bit depth"}, "the image is written as 8-bit: it holds no sample above its depth");
+    row.whole("u32Camera", sweep::Kind::Count, 1).width(32).domain(1, 8);
+    row.size("stDstSize", 512, 256).field({"stDstSize", "u32Width", "u32Height"}).domain(256, 8192);
+    row.whole("enPrjMode", sweep::Kind::Choice, AVS_PROJECTION_EQUIRECTANGULAR).upTo(AVS_PROJECTION_CYLINDRICAL)
+        .codes(AVS_PROJECTION_EQUIRECTANGULAR, AVS_PROJECTION_CYLINDRICAL).field({"enPrjMode", "mode"});
+    // The centre lies within a width either side of the 512 columns of the output.
+    row.whole("s32X", sweep::Kind::Coordinate, 256).width(32).field({"stCenter", "s32X", "s32CentreX"}).domain(-512, 1024)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the columns 0 and -1");
+    // Hundredths of a degree: a field of view of at most a turn, a yaw of half a turn either way.
+    row.whole("u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"FOVX", "u32FOVX"}).domain(1, 36000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
+    row.whole("s32Yaw", sweep::Kind::Whole, 1000).width(32).field({"s32Yaw"}).domain(-18000, 18000)
+        .without({"2^32", "UINT_MAX"}, "an int32_t: 2^32 and UINT_MAX are the yaws 0 and -1");
     row.whole("enImageType", sweep::Kind::Choice, AVS_IMAGE_TYPE_PNG).upTo(AVS_IMAGE_TYPE_PNG)
-        .field({"enImageType", "Error opening", "cam0"});
-    row.whole("enLutAccuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_HIGH).upTo(AVS_LUT_ACCURACY_LOW);
-    row.text("pcOutFile", sweep::Kind::Text, "out.png").field({"pcOutFile", "out"}).without({"invalid UTF-8"});
+        .field({"enImageType", "Error opening", "cam0"}).codes(AVS_IMAGE_TYPE_YUV420, AVS_IMAGE_TYPE_PNG);
+    row.whole("enLutAccuracy", sweep::Kind::Choice, AVS_LUT_ACCURACY_HIGH).upTo(AVS_LUT_ACCURACY_LOW)
+        .codes(AVS_LUT_ACCURACY_HIGH, AVS_LUT_ACCURACY_LOW);
+    row.text("pcOutFile", sweep::Kind::Text, "out.png").field({"pcOutFile", "out"})
+        .without({"invalid UTF-8"}, "a file name is bytes: the invalid UTF-8 name is a name as good as any")
+        .anyValue("an output file's name: any name, refused when the file cannot be written");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!write_mesh("mesh0.bin") || !write_image(a.fill("image"), "cam0.png"))
             return c.refused("the row's mesh or image cannot be written");

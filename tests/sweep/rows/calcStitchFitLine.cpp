@@ -9,9 +9,10 @@
 
 SWEEP_ROW(calcStitchFitLine, "STITCH_Fitline")
 {
-    row.whole("n", sweep::Kind::Count, 6).field({"n=", "size"});
-    row.real("left", sweep::Kind::Real, 40).field({"values", "LeftValue"});
-    row.real("right", sweep::Kind::Real, 30).field({"values", "RightValue"});
+    // Pairs of grey levels of samples of up to 16 bits, 4 to 100 of them in the caller's arrays.
+    row.whole("n", sweep::Kind::Count, 6).field({"n=", "size"}).domain(4, 100);
+    row.real("left", sweep::Kind::Real, 40).field({"values", "LeftValue"}).domain(0, 65535);
+    row.real("right", sweep::Kind::Real, 30).field({"values", "RightValue"}).domain(0, 65535);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         // The first pair is the swept one; the others lie on left = 2 right + 5.
         std::array<double, 100> left{}, right{};
