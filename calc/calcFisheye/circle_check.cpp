@@ -72,6 +72,13 @@ double FarthestCorner(const LumaPlane &luma, const CircleRecord &circle)
 
 } // namespace
 
+bool CircleOfFrame(int64_t centreX, int64_t centreY, int64_t radius, uint32_t width, uint32_t height)
+{
+    const double diagonal = std::ceil(std::hypot(double(width), double(height)));
+    return centreX >= 0 && centreX < int64_t(width) && centreY >= 0 && centreY < int64_t(height) && radius >= 1 &&
+           double(radius) <= diagonal;
+}
+
 const char *CircleFault(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold)
 {
     if (luma.data == nullptr || luma.width <= 0 || luma.height <= 0)

@@ -7,6 +7,9 @@
 
 namespace fisheye {
 
+/* A circle of a width x height frame: its centre inside, its radius from 1 to the diagonal. */
+bool CircleOfFrame(int64_t centreX, int64_t centreY, int64_t radius, uint32_t width, uint32_t height);
+
 /* Null when the circle can serve; otherwise why not, as a phrase for the caller's message. */
 const char *CircleFault(const LumaPlane &luma, const CircleRecord &circle, uint8_t threshold);
 

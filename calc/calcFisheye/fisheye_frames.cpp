@@ -2,6 +2,8 @@
 
 #include "fisheye_calib.h"
 
+#include "circle_check.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +119,11 @@ extern "C" int fisheye_mark_result(fisheye_video_frame_ex *src, fisheye_video_fr
 
     const uint32_t w = dst->u32Width;
     const uint32_t h = dst->u32Height;
+    if (!fisheye::CircleOfFrame(result->Radius_X, result->Radius_Y, result->Radius, w, h)) {
+        printf("fisheye_mark_result: a circle of Radius %d around Radius_X %d, Radius_Y %d is none of the frame of "
+               "u32Width %u x u32Height %u\n", result->Radius, result->Radius_X, result->Radius_Y, w, h);
+        return -1;
+    }
     const uint8_t *srcLuma = static_cast<const uint8_t *>(src->pVirAddr[0]);
     uint8_t *dstLuma = static_cast<uint8_t *>(dst->pVirAddr[0]);
     for (uint32_t l = 0; l < h; ++l) {

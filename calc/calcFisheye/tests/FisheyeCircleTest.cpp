@@ -172,6 +172,12 @@ TEST_F(FisheyeFiles, MaskOfTheCircle)
     EXPECT_EQ(-1, CreatMask(Path("huge.png").c_str(), 0xffffffffu, 48, &r));
     r.Radius = -5;
     EXPECT_EQ(-1, CreatMask(Path("negative.png").c_str(), 64, 48, &r));
+    // A circle beyond the frame's diagonal or centred outside it is none of the mask's.
+    for (const Result &outside : {Result{0, 0, 0, 0, 81}, Result{0, 32, 0, 0, 5}, Result{-25, 0, 0, 0, 5}}) {
+        r = outside;
+        EXPECT_EQ(-1, CreatMask(Path("outside.png").c_str(), 64, 48, &r));
+    }
+    EXPECT_TRUE(ReadBytes(Path("outside.png")).empty());
     EXPECT_EQ(-1, CreatMask(Path("no/such/folder/mask.png").c_str(), 64, 48, &r));
 }
 

@@ -120,6 +120,15 @@ TEST(FisheyeMarks, MissingOrMismatchedFramesAreRefused)
     EXPECT_EQ(-1, fisheye_mark_result(&frames.srcEx, &noChroma, &r));
     MarkedFrames other(32, 48);
     EXPECT_EQ(-1, fisheye_mark_result(&frames.srcEx, &other.dstEx, &r));
+    // A circle centred outside the frame, of no radius or beyond its diagonal.
+    const uint8_t *luma = static_cast<const uint8_t *>(frames.dst.pVirAddr[0]);
+    const std::vector<uint8_t> before(luma, luma + 64 * 48);
+    for (const fisheye_calibrate_result &outside : {Circle(64, 20, 10), Circle(-1, 20, 10), Circle(30, 48, 10),
+                                                    Circle(30, 20, 0), Circle(30, 20, 81)}) {
+        fisheye_calibrate_result circle = outside;
+        EXPECT_EQ(-1, fisheye_mark_result(&frames.srcEx, &frames.dstEx, &circle));
+    }
+    EXPECT_EQ(std::vector<uint8_t>(luma, luma + 64 * 48), before);
 }
 
 TEST(FisheyeFrames, ConversionsCarryTheDescription)

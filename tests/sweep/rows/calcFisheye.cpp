@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kFormatSemiPlanar = 19;
@@ -50,10 +52,13 @@ struct Frame {
     }
 };
 
-// Records a file output where the kit can seed it: a path in an existing folder.
+// Records a file output where the kit can seed it: a path in an existing folder, naming a file
+// or nothing (a pipe or device is no output to compare).
 void RecordOutputFile(sweep::Call &c, const std::string &path, const std::string &what)
 {
-    if (!path.empty() && path.size() < 4096 && path != "." && path.find('/') == std::string::npos)
+    struct stat info;
+    const bool special = ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    if (!path.empty() && path.size() < 4096 && path != "." && path.find('/') == std::string::npos && !special)
         c.outputFile(path, what);
 }
 
@@ -63,6 +68,16 @@ bool Buildable(const sweep::Extent &e)
 {
     return e.width > 0 && e.height > 0 && e.width <= 4096 && e.height <= 4096;
 }
+
+// The frames' sides, up to the library's 16384.
+constexpr double kLargestSide = 16384;
+constexpr const char *kBytes = "the frame's samples are bytes, which hold 8 bits";
+constexpr const char *kAnyFilter = "0, 1 and 2 give the box filters of 3, 5 and 9 and every other value 9, as the "
+                                   "calibration tool gives it";
+constexpr const char *kWritten = "the call writes the file, replacing a file of any size there";
+
+// The conversions copy a frame's description; the stages that read the frame check it.
+constexpr const char *kCopied = "the description is copied as it is; the stages that read the frame check it";
 
 void CheckCircle(sweep::Call &c, const Result &r, double width, double height)
 {
@@ -77,7 +92,7 @@ void CheckCircle(sweep::Call &c, const Result &r, double width, double height)
 
 SWEEP_ROW(calcFisheye, "fisheye_version")
 {
-    row.whole("size", sweep::Kind::Buffer, 16);
+    row.whole("size", sweep::Kind::Buffer, 16).anyValue("any buffer length: the text is cut to it");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         char text[128];
         std::memset(text, 'x', sizeof(text));
@@ -104,10 +119,11 @@ SWEEP_ROW(calcFisheye, "getCalibResult")
 
 SWEEP_ROW(calcFisheye, "func")
 {
-    row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}); // bytes hold 8 bits
-    row.size("size", kWidth, kHeight).field({"frame", "in.yuv", "width", "height", "circle"});
-    row.text("out_path", sweep::Kind::FilePath, "out.yuv").field({"output", "out"});
-    row.whole("filter", sweep::Kind::Whole, 1).field({"circle", "filter"});
+    row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}, kBytes);
+    row.size("size", kWidth, kHeight).field({"frame", "in.yuv", "width", "height", "circle"}).domain(1, kLargestSide);
+    row.text("out_path", sweep::Kind::FilePath, "out.yuv").field({"output", "out"})
+        .without({"beyond the read bound"}, kWritten);
+    row.whole("filter", sweep::Kind::Whole, 1).field({"circle", "filter"}).anyValue(kAnyFilter);
     row.deadlineSeconds = 20;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::vector<uint8_t> luma = sweep::SamplesAs<uint8_t>(a.fill("frame"), size_t(kWidth) * kHeight, 8, Disc);
@@ -134,9 +150,9 @@ SWEEP_ROW(calcFisheye, "func")
 
 SWEEP_ROW(calcFisheye, "fisheye_calibration")
 {
-    row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}); // bytes hold 8 bits
-    row.size("size", kWidth, kHeight).field({"width", "height", "frame"});
-    row.whole("filter", sweep::Kind::Whole, 2).field({"filter", "frame"});
+    row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}, kBytes);
+    row.size("size", kWidth, kHeight).field({"width", "height", "frame"}).domain(1, kLargestSide);
+    row.whole("filter", sweep::Kind::Whole, 2).field({"filter", "frame"}).anyValue(kAnyFilter);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
         if (!Buildable(e))
@@ -157,9 +173,13 @@ SWEEP_ROW(calcFisheye, "fisheye_calibration")
 
 SWEEP_ROW(calcFisheye, "fisheye_mark_result")
 {
-    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height", "u32Stride"});
-    row.whole("Radius", sweep::Kind::Whole, 200);
-    row.whole("Radius_X", sweep::Kind::Coordinate, 322);
+    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height", "u32Stride"}).domain(1, kLargestSide);
+    // A circle of the frame: its centre inside, its radius up to the frame's diagonal.
+    row.whole("Radius", sweep::Kind::Whole, 200).field({"Radius"}).domain(1, 800);
+    row.whole("Radius_X", sweep::Kind::Coordinate, 322).field({"Radius_X"}).domain(0, kWidth - 1);
+    row.group("the centre within the frame", {"Radius_X", "size"}, [](const sweep::Args &a) {
+        return a.whole("Radius_X") < a.extent("size").width;
+    });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
         if (!Buildable(e))
@@ -184,10 +204,15 @@ SWEEP_ROW(calcFisheye, "fisheye_mark_result")
 
 SWEEP_ROW(calcFisheye, "CreatMask")
 {
-    row.text("path", sweep::Kind::FilePath, "mask.png");
-    row.size("size", kWidth, kHeight).field({"width", "height", "mask"});
-    row.whole("Radius", sweep::Kind::Whole, 150);
-    row.whole("OffsetH", sweep::Kind::Coordinate, 10);
+    row.text("path", sweep::Kind::FilePath, "mask.png").without({"beyond the read bound"}, kWritten);
+    row.size("size", kWidth, kHeight).field({"width", "height", "mask"}).domain(1, kLargestSide);
+    // The circle of the calibration's result: a radius up to the frame's diagonal (0 is the one
+    // pixel at the centre), its centre
+    // offset from the frame's centre within the frame.
+    row.whole("Radius", sweep::Kind::Whole, 150).field({"Radius"}).domain(0, 800)
+        .without({"UINT_MAX"}, "Radius is a 32-bit int, in which UINT_MAX is -1");
+    row.whole("OffsetH", sweep::Kind::Coordinate, 10).field({"OffsetH"}).domain(-kWidth / 2, kWidth / 2 - 1)
+        .without({"UINT_MAX"}, "OffsetH is a 32-bit int, in which UINT_MAX is -1, an offset inside the domain");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const sweep::Extent e = a.extent("size");
         Result r{-5, int32_t(a.whole("OffsetH")), 0, 0, int32_t(a.whole("Radius"))};
@@ -208,8 +233,8 @@ SWEEP_ROW(calcFisheye, "CreatMask")
 
 SWEEP_ROW(calcFisheye, "convert_frame")
 {
-    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"});
-    row.whole("stride", sweep::Kind::Whole, kWidth);
+    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"}).anyValue(kCopied);
+    row.whole("stride", sweep::Kind::Whole, kWidth).field({"u32Stride", "stride"}).anyValue(kCopied);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         algVIDEO_FRAME_S picture{};
         picture.enPixelFormat = kFormatSemiPlanar;
@@ -228,8 +253,8 @@ SWEEP_ROW(calcFisheye, "convert_frame")
 
 SWEEP_ROW(calcFisheye, "convert_frame_ex")
 {
-    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"});
-    row.whole("stride", sweep::Kind::Whole, kWidth);
+    row.size("size", kWidth, kHeight).field({"u32Width", "u32Height"}).anyValue(kCopied);
+    row.whole("stride", sweep::Kind::Whole, kWidth).field({"u32Stride", "stride"}).anyValue(kCopied);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         fisheye_video_frame_ex ex{};
         ex.enPixelFormat = kFormatSemiPlanar;
@@ -248,8 +273,9 @@ SWEEP_ROW(calcFisheye, "convert_frame_ex")
 
 SWEEP_ROW(calcFisheye, "convert_result")
 {
-    row.whole("Radius", sweep::Kind::Whole, 200);
-    row.whole("Radius_X", sweep::Kind::Coordinate, 322);
+    const char *copied = "the record is copied as it is";
+    row.whole("Radius", sweep::Kind::Whole, 200).anyValue(copied);
+    row.whole("Radius_X", sweep::Kind::Coordinate, 322).anyValue(copied);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         fisheye_calibrate_result from{1, 2, int32_t(a.whole("Radius_X")), 4, int32_t(a.whole("Radius"))};
         Result to{};
