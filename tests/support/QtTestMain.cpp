@@ -153,17 +153,19 @@ extern "C" __attribute__((visibility("default"))) const char *__tsan_default_sup
            "race_top:std::__atomic_base<QObjectPrivate::SignalVector*>::load\n"
            // The top frame of Qt's relaxed load through QAtomicPointer<QObject> or
            // QAtomicPointer<QThreadData> is the C++ library's std::__atomic_base<T*>::load, which a
-           // std::atomic of ours shares: these two rules name the Qt function three frames below it
-           // (through QAtomicOps and std::atomic). It calls nothing but that load, so that it stands in no other stack: a
-           // report is hidden only where one of its accesses is such a load.
+           // std::atomic of ours shares: these two rules name the Qt function three frames below
+           // it (through QAtomicOps and std::atomic). It calls nothing but that load, so that it
+           // stands in no other stack: a report is hidden only where one of its accesses is such a
+           // load.
            "race:QBasicAtomicPointer<QObject>::loadRelaxed\n"
            "race:QBasicAtomicPointer<QThreadData>::loadRelaxed\n"
            // GDAL's own lock order, when OpenCV's image codecs first register its drivers
-           // (GDALAllRegister). A deadlock rule matches a frame of any stack of the report: this
-           // one hides every lock cycle with a GDAL mutex in it, one through a mutex of ours too
-           // (TsanHiddenProbe.LockCycleThroughGdal). GDAL calls no code of ours, so that such a
-           // cycle needs code of ours that takes GDAL's mutexes itself; none does.
-           "deadlock:CPLAcquireMutex\n";
+           // (GDALAllRegister): two of its mutexes in both orders, one of them taken inside
+           // CPLCreateOrAcquireMutexEx (which makes or takes GDAL's lazily made mutexes). A
+           // deadlock rule matches a frame of any stack of the report: this one hides a cycle in
+           // which a mutex is taken inside that function, not one through a mutex of ours and one
+           // GDAL takes with CPLAcquireMutex (TsanReportsRace.LockCycleThroughGdal).
+           "deadlock:CPLCreateOrAcquireMutexEx\n";
 }
 
 int main(int argc, char **argv)

@@ -3,8 +3,7 @@
 // suppressions, is what is checked (each test in its own process, see CMakeLists.txt). The
 // workers signal the main thread through relaxed atomics, which order nothing. The
 // TsanOrderedProbe tests hand memory over through Qt's thread pool, futures and semaphores, or
-// make connections during emissions, and must stay clean. TsanHiddenProbe shows what a rule
-// hides beside what it is for.
+// make connections during emissions, and must stay clean.
 
 #include "TestWait.h"
 #include "TsanProbeObjects.h"
@@ -471,11 +470,10 @@ TEST(TsanRaceProbe, ParallelStripesCopy)
 }
 
 // A lock cycle through a mutex of ours and one of GDAL's: GDAL's taken under ours, then ours under
-// GDAL's on another thread. GDAL comes into the process with OpenCV's image codecs, whose first
-// use registers its drivers (GDALAllRegister, under GDAL's own mutexes); its mutex functions are
-// looked up there. The rule on GDAL's lock order names a frame of any of the report's stacks
-// (CPLAcquireMutex), so that it hides this cycle too.
-TEST(TsanHiddenProbe, LockCycleThroughGdal)
+// GDAL's on another thread; reported beside the rule on GDAL's own lock order. GDAL comes into the
+// process with OpenCV's image codecs, whose first use registers its drivers (GDALAllRegister, which
+// takes GDAL's own mutexes in both orders); its mutex functions are looked up there.
+TEST(TsanRaceProbe, LockCycleThroughGdal)
 {
     std::vector<uchar> png;
     ASSERT_TRUE(cv::imencode(".png", cv::Mat(1, 1, CV_8UC1, cv::Scalar(0)), png));
