@@ -297,13 +297,38 @@ QRect TextArea(const QWidget &widget, const QString &text)
 }
 
 // A label's or check box's text that a visible sibling lies over.
+// The text of a label, check box or radio button (empty for other widgets).
+QString OwnText(const QWidget &widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(&widget))
+        return label->pixmap(Qt::ReturnByValue).isNull() ? label->text() : QString();
+    if (qobject_cast<const QCheckBox *>(&widget) || qobject_cast<const QRadioButton *>(&widget))
+        return static_cast<const QAbstractButton &>(widget).text();
+    return QString();
+}
+
+// Where a sibling draws, in its parent's coordinates: a label, check box or radio button that
+// fills no background only its text (and indicator), any other widget its whole rectangle.
+QRect DrawnArea(const QWidget &widget)
+{
+    const QString text = OwnText(widget);
+    if (text.isEmpty() || widget.autoFillBackground() || Qt::mightBeRichText(text))
+        return widget.geometry();
+    QRect area = TextArea(widget, text);
+    if (const auto *button = qobject_cast<const QAbstractButton *>(&widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QStyle::SubElement indicator = qobject_cast<const QRadioButton *>(button)
+                                                 ? QStyle::SE_RadioButtonIndicator
+                                                 : QStyle::SE_CheckBoxIndicator;
+        area |= button->style()->subElementRect(indicator, &option, button).translated(button->pos());
+    }
+    return area;
+}
+
 void CoveredFaults(QStringList &faults, const QWidget &widget)
 {
-    QString text;
-    if (const auto *label = qobject_cast<const QLabel *>(&widget))
-        text = label->text();
-    else if (qobject_cast<const QCheckBox *>(&widget) || qobject_cast<const QRadioButton *>(&widget))
-        text = static_cast<const QAbstractButton &>(widget).text();
+    const QString text = OwnText(widget);
     const QWidget *parent = widget.parentWidget();
     if (text.isEmpty() || !parent || widget.isWindow())
         return;
@@ -312,7 +337,7 @@ void CoveredFaults(QStringList &faults, const QWidget &widget)
         const auto *other = qobject_cast<const QWidget *>(object);
         if (!other || other == &widget || !other->isVisible() || other->isWindow())
             continue;
-        if (other->geometry().intersects(area))
+        if (DrawnArea(*other).intersects(area))
             faults << QStringLiteral("\"%1\" is covered by %2 %3")
                           .arg(text, QLatin1String(other->metaObject()->className()), other->objectName());
     }

@@ -5,6 +5,7 @@
 #include "TestChild.h"
 #include "TextFit.h"
 
+#include "dialogs/ConfigDlg.h"
 #include "dialogs/TbxConnectDlg.h"
 #include "dialogs/TbxConnectionSettings.h"
 #include "dialogs/TbxGuideDlg.h"
@@ -391,6 +392,10 @@ TEST_F(ConnectDialogTest, TextsOfTheDialogsHaveTheRoomTheyNeed)
                 << button->objectName().toStdString();
         }
     }
+    ConfigDlg config(nullptr);
+    config.show();
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::FormFaults(config).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(ConnectDialogTest, ATypedSerialPortPathConnectsAndIsRemembered)
