@@ -92,7 +92,7 @@ TEST(LutGammaMap, InterpolatesAndGivesOneAtTheTop)
     for (size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = double(i) / 1024.0;
     /* A curve value outside 0 ... 1 is no normalised curve: nothing is fitted or mapped. */
-    for (double outside : {INFINITY, 1.0000001, -1e-300}) {
+    for (double outside : {double(INFINITY), 1.0000001, -1e-300}) {
         ramp[500] = outside;
         lut_gamma_fit(ramp, fitted);
         EXPECT_EQ(fitted, std::vector<double>(1025, -1.0)) << outside;
