@@ -17,6 +17,7 @@
 #include "ToolScreens.h"
 #include "WorkFolder.h"
 #include "comm/Communicator.h"
+#include "util/PathManager.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
 
@@ -477,6 +478,7 @@ TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
     const QRect desktop = screen.adjusted(0, TITLE_BAR, 0, 0);
     QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
     const WorkFolder work;
+    PathManager::GetInstance()->InitPaths(); // as the program sets them up at its start
     ASSERT_TRUE(TemplateTable::Load(QStringLiteral("KV530")));
     EmulatorLink link;
     const EmulatorServices services{EmulatorServices::Options()};

@@ -181,6 +181,30 @@ TEST_F(YuvReader, FrameCountsShortFilesAndARefusedDescription)
     EXPECT_EQ(reader->GetLastError(), QStringLiteral("Invalid yuv parameter."));
 }
 
+// Before any file the options dialog offers the board's frame in the format the analyser shows,
+// and a frame of that description loads as offered.
+TEST(YuvOptions, AFreshReaderOffersAFrameItShows)
+{
+    TbxYuvFrameReader *reader = TbxYuvFrameReader::GetInstance();
+    reader->Reset();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.yuv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Bars(1920, 1080, false));
+    file.close();
+    EXPECT_FALSE(reader->ParseFileName(path));
+    TbxYuvOptionsDlg dialog(nullptr, path, reader->GetHead());
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edWidth"))->text(), QStringLiteral("1920"));
+    EXPECT_EQ(dialog.findChild<QComboBox *>(QStringLiteral("cbPixelType"))->currentText(), QStringLiteral("SEMIPLANAR_420"));
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(reader->GetHead()->pixelFormat, 3u);
+    EXPECT_EQ(reader->GetHead()->compactMode, 0u);
+    ASSERT_TRUE(reader->LoadFrame(1, path)) << qPrintable(reader->GetLastError());
+    EXPECT_EQ(reader->GetOpenHead().height, 1080u);
+}
+
 TEST(YuvOptions, EditsTheHeadInPlaceAndRefusesOddSizes)
 {
     TbxYUVData::YUVHead head = {};

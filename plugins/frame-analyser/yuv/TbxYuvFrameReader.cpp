@@ -45,11 +45,21 @@ void TbxYuvFrameReader::Reset()
     m_counts[0] = m_counts[1] = 0;
     m_lastError.clear();
     m_head = {};
-    m_pending = {};
+    m_pending = OpeningHead();
     m_videoStandard = 0;
     m_limitedRange = false;
     m_filePath.clear();
     m_frame.Free();
+}
+
+TbxYUVData::YUVHead TbxYuvFrameReader::OpeningHead()
+{
+    TbxYUVData::YUVHead head{};
+    head.width = 1920;
+    head.height = 1080;
+    head.pixelFormat = 3;
+    head.compactMode = 0;
+    return head;
 }
 
 bool TbxYuvFrameReader::Fail(const QString &text)

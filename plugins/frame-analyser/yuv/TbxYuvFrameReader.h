@@ -44,6 +44,9 @@ public:
     void SetLimitedRange(bool limited) { m_limitedRange = limited; }
 
 private:
+    // The description the options dialog opens with before any file: the board's 1920 x 1080
+    // frame in the one format the analyser shows, 8-bit semi-planar 4:2:0, linear.
+    static TbxYUVData::YUVHead OpeningHead();
     bool ParseNameFields(const QStringList &fields);
     bool ParseResolution(const QStringList &fields);
     bool Fail(const QString &text);
@@ -52,7 +55,7 @@ private:
     quint32 m_counts[2] = {0, 0};
     QString m_lastError;
     TbxYUVData::YUVHead m_head = {};
-    TbxYUVData::YUVHead m_pending = {};
+    TbxYUVData::YUVHead m_pending = OpeningHead();
     int m_videoStandard = 0;
     bool m_limitedRange = false;
     QString m_filePath;
