@@ -94,9 +94,18 @@ SWEEP_ROW(calcParallel, "tb_parallel::Pool::~Pool")
     };
 }
 
+SWEEP_ROW(calcParallel, "tb_parallel::UsableProcessors")
+{
+    row.noUserData = "the processors of the process's CPU mask";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        c.within(tb_parallel::UsableProcessors(), 1, INT32_MAX, "usable processors");
+        return c.accepted();
+    };
+}
+
 SWEEP_ROW(calcParallel, "tb_parallel::DefaultThreads")
 {
-    row.noUserData = "the hardware's thread count";
+    row.noUserData = "the usable processors' thread count";
     row.call = [](const sweep::Args &, sweep::Call &c) {
         c.within(tb_parallel::DefaultThreads(), 1, 16, "default threads");
         return c.accepted();
