@@ -6,9 +6,9 @@
 // panorama in three full planes, the model on all of it in 4:2:0); then the multi-band blend
 // alone (our Laplacian pyramids, blend and collapse against the blender's feed and blend, on the
 // padded frames and on 1920 x 1088 crops of them, on one thread and on every core when there are
-// more, on equal numbers of samples in the same way). The two sides of each timed comparison
-// take turns to run first. Its files live in a
-// temporary folder, removed at the end. Built, run by hand: build/calc/calcPanoStitch/calcPanoStitchBench
+// more, on equal numbers of samples in the same way). The two sides of each timed comparison take
+// turns to run first. Its files live in a temporary folder, removed at the end. Built, run by
+// hand: build/calc/calcPanoStitch/calcPanoStitchBench
 
 #include "BenchUsage.h"
 #include "ModelSetup.h"
@@ -134,9 +134,9 @@ double opencv_blend(const blend_inputs &in, cv::Mat &blended)
 // (1.5 samples a pixel against 3 in three full planes): the upper half, at an even row.
 int equal_sample_rows(int height) { return (height / 2) & ~1; }
 
-// Best times of both blends on the inputs, one result line per thread count of passes, on equal samples:
-// ours on the 4:2:0 frames, OpenCV's blender on three full planes of the upper half of the same
-// frames; OpenCV on the whole frames (twice our samples) beside it. The sides take turns to
+// Best times of both blends on the inputs, one result line per thread count of passes, on equal
+// samples: ours on the 4:2:0 frames, OpenCV's blender on three full planes of the upper half of
+// the same frames; OpenCV on the whole frames (twice our samples) beside it. The sides take turns to
 // run first. False when ours fails.
 bool compare_blends(const blend_inputs &in, const float *gains, const std::vector<int> &passes, const char *what)
 {
