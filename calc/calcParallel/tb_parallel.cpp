@@ -52,8 +52,14 @@ bool Pool::Claim(uint64_t forJob, int32_t *begin, int32_t *end)
     std::lock_guard<std::mutex> lock(mutex);
     if (job != forJob || next >= items)
         return false;
+    // Chunks are claimed a batch at a time, so that the lock is taken once a batch rather than once
+    // a chunk (a range of 2^31 items in chunks of 64 spent its time on the lock); the batches
+    // shrink as the range ends, which keeps the threads' shares even.
+    const int64_t remaining = int64_t(items) - next;
+    const int64_t chunks = (remaining + chunk - 1) / chunk;
+    const int64_t batch = std::max<int64_t>(1, chunks / (kBatchesPerThread * int64_t(Threads())));
     *begin = next;
-    *end = std::min(items, next + chunk);
+    *end = static_cast<int32_t>(next + std::min(remaining, batch * chunk));
     next = *end;
     return true;
 }
@@ -62,9 +68,10 @@ void Pool::Execute(int32_t begin, int32_t end, const std::function<void(int32_t,
 {
     std::exception_ptr caught;
     try {
-        work(begin, end);
+        for (int32_t at = begin; at < end; at = static_cast<int32_t>(std::min<int64_t>(end, int64_t(at) + chunk)))
+            work(at, static_cast<int32_t>(std::min<int64_t>(end, int64_t(at) + chunk)));
     } catch (...) {
-        caught = std::current_exception();
+        caught = std::current_exception(); // the chunks after it in the batch are not run
     }
     bool all = false;
     {

@@ -40,10 +40,14 @@ public:
     static constexpr int32_t kAllThreads = INT32_MAX;
     /* The most threads a pool starts. */
     static constexpr int32_t kMostThreads = 256;
+    /* A claim takes about the remaining chunks / (this x the threads), at least one chunk. */
+    static constexpr int64_t kBatchesPerThread = 8;
 
 private:
     void Serve();
+    /* The next batch of whole chunks of the job's range, begin..end. */
     bool Claim(uint64_t job, int32_t *begin, int32_t *end);
+    /* Runs the chunks of a claimed batch. */
     void Execute(int32_t begin, int32_t end, const std::function<void(int32_t, int32_t)> &work);
 
     std::mutex mutex;

@@ -50,13 +50,17 @@ TEST(ParallelPool, EveryItemOnceForAnyThreadAndChunkCount)
         int items;
         int chunk;
     };
-    const Case cases[] = {{1, 100, 7}, {4, 1, 1}, {4, 1000, 1}, {16, 1000, 13}, {3, 10, 100}, {8, 0, 4}};
+    // Ranges of many chunks are claimed in batches: each call is still one chunk, from a multiple
+    // of the chunk size.
+    const Case cases[] = {{1, 100, 7}, {4, 1, 1}, {4, 1000, 1}, {16, 1000, 13}, {3, 10, 100}, {8, 0, 4},
+                          {4, 200003, 3}, {3, 100000, 1}};
     for (const Case &c : cases) {
         tb_parallel::Pool pool(c.threads);
         for (int round = 0; round < 3; ++round) {
             std::vector<std::atomic<int>> seen(static_cast<size_t>(c.items));
             pool.Run(c.items, c.chunk, [&](int32_t begin, int32_t end) {
                 EXPECT_LE(end - begin, c.chunk);
+                EXPECT_EQ(begin % c.chunk, 0);
                 for (int32_t i = begin; i < end; ++i)
                     seen[static_cast<size_t>(i)]++;
             });

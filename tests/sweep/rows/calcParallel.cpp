@@ -4,11 +4,16 @@
 
 #include "tb_parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
 namespace {
+
+constexpr const char *kAnyThreads =
+    "a cap on the threads, the caller's among them: 1 or less runs on the caller, more than the pool has the pool's";
 
 // Every item of 0 ... items - 1 visited exactly once, none beyond (each item is counted up to
 // 4096 items, the total beyond).
@@ -39,10 +44,13 @@ sweep::Outcome VisitsEachItemOnce(const sweep::Args &a, sweep::Call &c, const Ru
 
 void AddRange(sweep::Row &row)
 {
-    // INT_MAX items are 2^31 items of work: minutes on the pool, which is work, not a fault.
-    row.whole("items", sweep::Kind::Count, 1000).field({"items"}).without({"INT_MAX"});
-    row.whole("chunk", sweep::Kind::Count, 64).field({"chunk"});
-    row.whole("threads", sweep::Kind::Count, 4).field({"threads"});
+    // A loop's bounds: every value gives a range the pool runs, with the same items whatever the
+    // chunk and the threads.
+    row.whole("items", sweep::Kind::Count, 1000).field({"items"})
+        .anyValue("the range 0 to items - 1: a count of 0 or less is empty");
+    row.whole("chunk", sweep::Kind::Count, 64).field({"chunk"})
+        .anyValue("the chunk only tunes the hand-out of the items: 1 or less hands out single items");
+    row.whole("threads", sweep::Kind::Count, 4).field({"threads"}).anyValue(kAnyThreads);
 }
 
 } // namespace
@@ -72,7 +80,7 @@ SWEEP_ROW(calcParallel, "tb_parallel::Pool::Run")
 
 SWEEP_ROW(calcParallel, "tb_parallel::Pool::Pool")
 {
-    row.whole("threads", sweep::Kind::Count, 4).field({"threads"});
+    row.whole("threads", sweep::Kind::Count, 4).field({"threads"}).anyValue(kAnyThreads);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int32_t threads = int32_t(a.whole("threads"));
         tb_parallel::Pool pool(threads);
@@ -108,6 +116,15 @@ SWEEP_ROW(calcParallel, "tb_parallel::DefaultThreads")
     row.noUserData = "the usable processors' thread count";
     row.call = [](const sweep::Args &, sweep::Call &c) {
         c.within(tb_parallel::DefaultThreads(), 1, 16, "default threads");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(calcParallel, "tb_parallel::UsableProcessors")
+{
+    row.noUserData = "the processors of the process's CPU mask";
+    row.call = [](const sweep::Args &, sweep::Call &c) {
+        c.within(tb_parallel::UsableProcessors(), 1, CPU_SETSIZE, "usable processors");
         return c.accepted();
     };
 }
