@@ -13,6 +13,7 @@
 #include "FixtureTable.h"
 #include "TableFile.h"
 #include "TextFit.h"
+#include "ToolScreens.h"
 #include "WorkFolder.h"
 #include "util/TbxDialogSeam.h"
 #include "util/TbxFormFit.h"
@@ -39,21 +40,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
 
 namespace {
-
-struct Screen {
-    const char *name;
-    QRect area;
-};
-
-void PrintTo(const Screen &screen, std::ostream *out) { *out << screen.name; }
-
-const Screen kScreens[] = {{"1920x1080", QRect(0, 0, 1920, 1080)}, {"1366x768", QRect(0, 0, 1366, 768)}};
 
 // The dialogs a user opens from a tool without a board: the tool, the button that enables it
 // (empty: none), the button (object name or text) and the file that its file dialog is answered
@@ -439,7 +430,7 @@ QString PlatformOf(const char *chip)
     return QLatin1String(chip) == QLatin1String("KV530") ? QStringLiteral("V8") : QString();
 }
 
-class AllToolWindows : public testing::TestWithParam<std::tuple<const char *, Screen>>
+class AllToolWindows : public testing::TestWithParam<std::tuple<const char *, ToolScreen>>
 {
 };
 
@@ -494,7 +485,7 @@ TEST_P(AllToolWindows, OpenCentredFitTheScreenShowOnlyTheirCurrentPageAndCutNoTe
 // KV520 enables the RLSC and CAC pages, KV530 the RGB-IR and dynamic black level pages (and, on
 // its platform, the LDC v3 page), CHIP14 the local black level page.
 INSTANTIATE_TEST_SUITE_P(ChipsAndScreens, AllToolWindows,
-                         testing::Combine(testing::Values("KV520", "KV530", "CHIP14"), testing::ValuesIn(kScreens)),
+                         testing::Combine(testing::Values("KV520", "KV530", "CHIP14"), testing::ValuesIn(kToolScreens)),
                          [](const testing::TestParamInfo<AllToolWindows::ParamType> &info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
