@@ -252,6 +252,12 @@ bool refuse(const Parts &...parts)
 bool matching_window_valid(const avs_auto_fine_tuning_cfg &c)
 {
     const avs_stitch_config &stitch = c.stAvsStitchConfig;
+    // The stitched image the pairs are scaled from is one a panorama can have.
+    const avs_size &size = stitch.stDstSize;
+    if (size.u32Width < 256 || size.u32Width > 16384 || size.u32Height < 256 || size.u32Height > 8192)
+        return refuse("stAutoFTConfig.stAvsStitchConfig.stDstSize.u32Width Range should be [256, 16384], "
+                      "stDstSize.u32Height Range should be [256, 8192], which u32Width=",
+                      size.u32Width, ", u32Height=", size.u32Height);
     const std::uint32_t canvas = std::min(stitch.stDstSize.u32Width, stitch.stDstSize.u32Height);
     const std::uint32_t smallest = std::uint32_t(std::ceil(1.0 / c.dScaleRatio - 1e-9));
     const bool scaled_empty = std::uint32_t(c.u32MaxOffset * c.dScaleRatio) == 0;

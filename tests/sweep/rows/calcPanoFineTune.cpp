@@ -84,16 +84,33 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
     row.deadlineSeconds = 60;
     // A pair whose images share too few features keeps its angles, by design (a turned image, say).
     row.successTexts = {"points matches less than 2", "Too few feature point matches in overlap"};
-    row.whole("u32Camera", sweep::Kind::Count, kCameras).width(32).field({"u32Camera", "u32AnchorCam"});
-    row.whole("u32AnchorCam", sweep::Kind::Coordinate, 0).width(32);
-    row.whole("u32MaxOffset", sweep::Kind::Whole, 20).width(32);
-    row.real("dScaleRatio", sweep::Kind::Ratio, 0.5);
-    row.whole("enImageFormat", sweep::Kind::Choice, AVS_IMAGE_FORMAT_JPG).upTo(AVS_IMAGE_FORMAT_PNG).width(32);
-    row.whole("stCamStatus[1].u32CamOrder", sweep::Kind::Coordinate, 1).width(32).field({"u32CamOrder"});
-    row.whole("stCamStatus[1].enRotate", sweep::Kind::Choice, ROTATE_0).upTo(ROTATE_270).width(32).field({"enRotate"});
-    row.size("stDstSize", 2048, 1024).field({"stDstSize", "u32Width", "u32Height", "u32MaxOffset", "width", "height"});
-    row.whole("stFOV.u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"stFOV", "FOVX"});
-    row.text("pcFilePrefix", sweep::Kind::Text, "camera").field({"camera", "image", "prefix"});
+    // The rig has three cameras; positions and camera indices count from 0.
+    // More cameras than the rig's three find positions without their own camera in stCamStatus.
+    row.whole("u32Camera", sweep::Kind::Count, kCameras).width(32).field({"u32Camera", "u32AnchorCam", "stCamStatus"})
+        .domain(1, AVS_FINE_TUNING_CAMERAS);
+    row.whole("u32AnchorCam", sweep::Kind::Coordinate, 0).width(32).domain(0, AVS_FINE_TUNING_CAMERAS - 1)
+        .without({"2^32"}, "a uint32_t: 2^32 is 0");
+    row.group("anchor among the cameras", {"u32Camera", "u32AnchorCam"},
+              [](const sweep::Args &a) { return a.whole("u32AnchorCam") < a.whole("u32Camera"); });
+    // Pixels of the stitched image, at most its widest.
+    row.whole("u32MaxOffset", sweep::Kind::Whole, 20).width(32).domain(0, 16384);
+    // A small ratio makes the pair images smaller than an output can be.
+    row.real("dScaleRatio", sweep::Kind::Ratio, 0.5).field({"dScaleRatio", "stDstSize"}).domain(0.1, 1.0);
+    row.whole("enImageFormat", sweep::Kind::Choice, AVS_IMAGE_FORMAT_JPG).upTo(AVS_IMAGE_FORMAT_PNG).width(32)
+        .codes(AVS_IMAGE_FORMAT_BMP, AVS_IMAGE_FORMAT_PNG).field({"enImageFormat", "enImageType"})
+        .without({"2^32"}, "a uint32_t: 2^32 is 0");
+    row.whole("stCamStatus[1].u32CamOrder", sweep::Kind::Coordinate, 1).width(32).field({"u32CamOrder"})
+        .domain(0, kCameras - 1);
+    row.whole("stCamStatus[1].enRotate", sweep::Kind::Choice, ROTATE_0).upTo(ROTATE_270).width(32).field({"enRotate"})
+        .codes(ROTATE_0, ROTATE_270).without({"2^32"}, "a uint32_t: 2^32 is 0");
+    row.size("stDstSize", 2048, 1024).field({"stDstSize", "u32Width", "u32Height", "u32MaxOffset", "width", "height"})
+        .domain(256, 8192)
+        .without({"width above high bound"}, "the width's range reaches 16384, the height's 8192: the domain is the height's");
+    // Hundredths of a degree: at most a turn.
+    row.whole("stFOV.u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"stFOV", "FOVX"}).domain(1, 36000)
+        .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
+    row.text("pcFilePrefix", sweep::Kind::Text, "camera").field({"camera", "image", "prefix"})
+        .anyValue("the images' name before the camera's number: any text, refused when the images cannot be read");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!LinkImages(a.prepared))
             return c.refused("the row cannot link its rendered images");
