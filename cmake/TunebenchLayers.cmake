@@ -19,8 +19,9 @@ set(TB_CORE_USES_widgets util)
 # The calculation libraries whose headers an area may include, those it links: the toolkit's
 # colour-matrix bridge builds against the colour-matrix library's interface header; the byte
 # sum of the table codec and the toolkit's colour kernels pick their vector path; the utilities'
-# number reader is the one of calcNumberText, their bounded read of a user's file calcFilePaths'.
-set(TB_CORE_CALC_USES_util calcNumberText calcFilePaths)
+# number reader is the one of calcNumberText, their bounded read of a user's file calcFilePaths',
+# their count of the processors a process may use calcParallel's.
+set(TB_CORE_CALC_USES_util calcNumberText calcFilePaths calcParallel)
 set(TB_CORE_CALC_USES_xml calcSimd)
 set(TB_CORE_CALC_USES_toolkit calcColorMatrix calcSimd)
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TbxCoreExport.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -15,8 +17,11 @@
 
 namespace tbx_blocking_map {
 
+// The processors the process may run on (its CPU mask); Qt's pool counts the machine's.
+TBXCORE_EXPORT int UsableProcessors();
+
 // take(k) for every k below count, on the calling thread and on as many threads of the global
-// pool as it lends at once. Each thread takes the next index until none is left; the call returns
+// pool as it lends at once, no more threads than the process has processors. Each thread takes the next index until none is left; the call returns
 // when every index is done, without waiting for pool threads that start after that (they find no
 // index and end without touching take). The first exception thrown is thrown again here.
 inline void Run(std::size_t count, const std::function<void(std::size_t)> &take)
@@ -54,7 +59,8 @@ inline void Run(std::size_t count, const std::function<void(std::size_t)> &take)
             s.finished.notify_all();
     };
     QThreadPool *pool = QThreadPool::globalInstance();
-    const std::size_t helpers = std::min(count > 0 ? count - 1 : 0, std::size_t(std::max(0, pool->maxThreadCount())));
+    const std::size_t helpers = std::min({count > 0 ? count - 1 : 0, std::size_t(std::max(0, pool->maxThreadCount())),
+                                          std::size_t(std::max(0, UsableProcessors() - 1))});
     for (std::size_t i = 0; i < helpers; ++i) {
         if (!pool->tryStart([shared, takeIndices] { takeIndices(*shared); }))
             break;

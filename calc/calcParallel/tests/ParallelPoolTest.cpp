@@ -3,9 +3,10 @@
 
 #include "tb_parallel.h"
 
+#include "OneProcessorMask.h"
+
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -150,18 +151,8 @@ TEST(ParallelPool, TheSharedPoolRunsOnSeveralThreadsAndLoopsInsideRunAlone)
  * is made; exits 0 when the default and the shared pool take that one processor only. */
 void CheckUnderOneProcessor()
 {
-    cpu_set_t mask;
-    CPU_ZERO(&mask);
-    if (sched_getaffinity(0, sizeof(mask), &mask) != 0)
+    if (!KeepOneProcessor())
         _exit(2);
-    int first = 0;
-    while (!CPU_ISSET(first, &mask))
-        ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    if (sched_setaffinity(0, sizeof(one), &one) != 0)
-        _exit(3);
     std::atomic<int> ran{0};
     tb_parallel::ParallelFor(64, 1, [&](int32_t begin, int32_t end) { ran += end - begin; });
     const bool one_thread = tb_parallel::UsableProcessors() == 1 && tb_parallel::DefaultThreads() == 1 &&

@@ -1,13 +1,21 @@
 #include "util/TbxBlockingMap.h"
 
+#include "OneProcessorMask.h"
+
 #include <gtest/gtest.h>
 
 #include <QThread>
 #include <QThreadPool>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <numeric>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,6 +93,34 @@ TEST_F(BlockingMap, NestedAndBackToBackCallsMapEveryElement)
         mapped += visits.load();
     }
     EXPECT_EQ(mapped, 4000);
+}
+
+/* In a process of its own: the mask narrowed to one of its processors; exits 0 when a map of many
+ * elements runs on the calling thread alone, though Qt's pool would lend threads. */
+void MapUnderOneProcessor()
+{
+    if (!KeepOneProcessor())
+        _exit(2);
+    QThreadPool::globalInstance()->setMaxThreadCount(8);
+    std::vector<int> items = Numbers(64);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    TbxBlockingMap(items, [&](int &) {
+        { // each element gives the processor away, so that lent threads would take some
+            const std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    const bool alone = tbx_blocking_map::UsableProcessors() == 1 &&
+                       threads == std::set<std::thread::id>{std::this_thread::get_id()};
+    _exit(alone ? 0 : 1);
+}
+
+TEST_F(BlockingMap, UnderAOneProcessorMaskEveryElementRunsOnTheCaller)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MapUnderOneProcessor(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
