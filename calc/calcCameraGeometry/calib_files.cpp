@@ -77,6 +77,13 @@ std::string LastPathComponent(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool IsFolderOrFile(const std::string &path)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return fs::is_directory(status) || fs::is_regular_file(status);
+}
+
 std::string CoverageImageName(const std::string &imageDir)
 {
     std::string trimmed = imageDir;
@@ -149,6 +156,9 @@ int get_files_name(const std::string &path, const std::string &extension, std::v
         }
     } else if (fs::is_regular_file(status)) {
         files.push_back(path);
+    } else if (fs::exists(status)) { // a pipe, a device or a socket holds no photographs
+        printf("%s is neither a directory nor a regular %s file!\n", path.c_str(), extension.c_str());
+        return 4;
     }
     return 0;
 }

@@ -9,6 +9,8 @@ namespace camgeom {
 
 /* The part of a path after its last "/" (the whole path when it has none). */
 std::string LastPathComponent(const std::string &path);
+// Whether a path names a folder or a regular file (not a pipe, a device or nothing).
+bool IsFolderOrFile(const std::string &path);
 
 /* "tmp/<name>.png" for the coverage image of a photograph folder (or file). */
 std::string CoverageImageName(const std::string &imageDir);

@@ -3,6 +3,7 @@
 
 #include "camera_calib_steps.h"
 
+#include "board_dim.h"
 #include "message_text.h"
 
 #include <algorithm>
@@ -13,6 +14,13 @@ namespace {
 
 constexpr double kFarAway = 100000.0;
 
+/* A photograph's size: 1 to 65535 pixels a side (0 x 0 where no photograph was read, if `empty`). */
+bool PhotoSize(int width, int height, bool empty = false)
+{
+    const auto side = [empty](int v) { return (v >= 1 || (empty && v == 0)) && v <= camgeom::kLargestPhotoSide; };
+    return side(width) && side(height);
+}
+
 struct OuterCorners {
     cv::Point2f c[4]; // first row's ends, then last row's ends
 };
@@ -21,7 +29,7 @@ bool OuterCornersOf(const std::vector<cv::Point2f> &corners, const camera_calib_
 {
     const size_t w = dim.u32Width;
     const size_t h = dim.u32Height;
-    if (w == 0 || h == 0 || corners.size() < w * h)
+    if (!camgeom::BoardDimInRange(dim) || corners.size() < w * h)
         return false;
     outer.c[0] = corners[0];
     outer.c[1] = corners[w - 1];
@@ -64,7 +72,7 @@ void clamp_value(cv::Point2f &point, int width, int height)
 
 int checkimgtype(const std::vector<cv::Point2f> &corners, int width, int height, const camera_calib_cb_dim &dim)
 {
-    if (width <= 0 || height <= 0)
+    if (!PhotoSize(width, height))
         return -1;
     OuterCorners o;
     if (!OuterCornersOf(corners, dim, o))
@@ -89,7 +97,7 @@ int dist2point(const std::vector<cv::Point2f> &corners, int width, int height, c
                double distances[4])
 {
     OuterCorners o;
-    if (distances == nullptr || width <= 0 || height <= 0 || !OuterCornersOf(corners, dim, o))
+    if (distances == nullptr || !PhotoSize(width, height) || !OuterCornersOf(corners, dim, o))
         return -1;
     std::fill(distances, distances + 4, kFarAway);
     const cv::Point2d imageCorners[4] = {{0.0, 0.0}, {double(width), 0.0}, {0.0, double(height)},
@@ -109,6 +117,11 @@ int range_cover_cal(const std::vector<std::vector<cv::Point2f>> &image_points, i
 {
     if (result == nullptr)
         return -1;
+    if (!PhotoSize(width, height, true)) {
+        printf("range_cover_cal: the image of width %d, height %d is outside 0..%d a side\n", width, height,
+               camgeom::kLargestPhotoSide);
+        return -1;
+    }
     const double diagonal = std::sqrt(double(width) * width + double(height) * height);
     int kinds = 0;
     double nearest[4] = {kFarAway, kFarAway, kFarAway, kFarAway};

@@ -174,11 +174,16 @@ int Deliver(int result, const camera_calib_dis_param &work, camera_calib_dis_par
     return result;
 }
 
-void WriteNoCropRatioFits(camera_calib_dis_param &out, double cropRatio, const char *limits)
+/* Names the lens and ratio whose curve no crop ratio could invert within the limits. */
+void WriteNoCropRatioFits(camera_calib_dis_param &out, const camera_calib_intrinsic_param &in, float dist_ratio,
+                          double cropRatio, const char *limits)
 {
     camgeom::MessageText(out.message, sizeof(out.message))
-        .Write("No crop ratio from %g down to 0 gives correction coefficients within range (%s)\n", cropRatio,
-               limits);
+        .Write("No crop ratio from %g down to 0 gives correction coefficients within range (%s) for the lens "
+               "focal_lengths = (%g, %g), dPrincipalPoint = (%g, %g), dist_coeffs = (%g, %g, %g) with dist_ratio = "
+               "%g\n",
+               cropRatio, limits, in.focal_lengths[0], in.focal_lengths[1], in.dPrincipalPoint[0],
+               in.dPrincipalPoint[1], in.dist_coeffs[0], in.dist_coeffs[1], in.dist_coeffs[2], dist_ratio);
 }
 
 int ConvertFamily1(const camera_calib_intrinsic_param &in, float dist_ratio, camera_calib_dis_param &out,
@@ -221,7 +226,7 @@ int ConvertFamily1(const camera_calib_intrinsic_param &in, float dist_ratio, cam
         PrintCoefficients(ab[0], ab[1]);
         printf("Conversion fail, try to lower the \"cropRatio\" value...\n");
     }
-    WriteNoCropRatioFits(out, crop_ratio, "-0.7 <= a <= 1, -0.5 <= b <= 0.5");
+    WriteNoCropRatioFits(out, in, dist_ratio, crop_ratio, "-0.7 <= a <= 1, -0.5 <= b <= 0.5");
     return kConvertFailed;
 }
 
@@ -241,6 +246,10 @@ int ConvertFamily2(const camera_calib_intrinsic_param &in, float dist_ratio, cam
     const RadialLens lens = RadialLens::Of(in);
     for (double c = crop_ratio; c > 0.0; c -= kCropStep) {
         SampleCurve(lens, dist_ratio, MaxUndistortedRadius(lens, dist_ratio, c), x, y);
+        // A distorted radius beyond the source table's reach (its junction) is no lens the board
+        // corrects, and the junction search over it would never end: a smaller crop is tried.
+        if (!(y[kSamples - 1] <= kSourceJunction / kRatioScale))
+            continue;
         const camgeom::TwoSegmentFit fit = camgeom::FitTwoSegmentPolynomial(x, y, kSamples);
         if (Family2Accepts(fit)) {
             const double inner[4] = {fit.inner[0], fit.inner[1], fit.inner[2], fit.inner[3]};
@@ -248,7 +257,7 @@ int ConvertFamily2(const camera_calib_intrinsic_param &in, float dist_ratio, cam
             return WriteFamily2Tables(in, fit.junction, out, inner, outer);
         }
     }
-    WriteNoCropRatioFits(out, crop_ratio, "|coefficient| <= 16, first inner coefficient not 0");
+    WriteNoCropRatioFits(out, in, dist_ratio, crop_ratio, "|coefficient| <= 16, first inner coefficient not 0");
     return kConvertFailed;
 }
 
@@ -331,6 +340,10 @@ int isp_calib_camera_dis_set_check_range(camera_calib_soctype soc, const camera_
 {
     if (in == nullptr || ability == nullptr)
         return -1;
+    if (soc < 0 || soc >= CAMERA_CALIB_SOC_COUNT) {
+        printf("isp_calib_camera_dis_set_check_range: soc = %d, allowed 0..%d\n", int(soc), CAMERA_CALIB_SOC_COUNT - 1);
+        return -1;
+    }
     const uint32_t maxSize[CAMERA_CALIB_SOC_COUNT] = {8192, 4096, 8192};
     const double limit[CAMERA_CALIB_SOC_COUNT][2][3] = {{{-0.7, -0.5, -0.1}, {1.0, 0.5, 0.1}},
                                                         {{-0.7, -0.5, -0.1}, {1.0, 0.5, 0.1}},

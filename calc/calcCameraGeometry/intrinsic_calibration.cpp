@@ -12,6 +12,7 @@
 #include "image_buffer_pool.h"
 #include "jpeg_codec.h"
 #include "jpeg_frame.h"
+#include "board_dim.h"
 #include "message_text.h"
 
 #include <opencv2/calib3d.hpp>
@@ -37,10 +38,10 @@
 
 namespace {
 
+using camgeom::kMaxBoardDim;
+using camgeom::kMinBoardDim;
 using camgeom::MessageText;
 
-constexpr uint32_t kMinBoardDim = 3;
-constexpr uint32_t kMaxBoardDim = 1024;
 constexpr int kFastCheckedImages = 3;
 constexpr int kFastCheckFailuresToStop = 2;
 // The working memory of a photograph searched or drawn: its colour and grey images and the
@@ -476,6 +477,8 @@ int IntrinsicCalibration::Run()
 {
     if (get_files_name(m_options.image_dir, ".jpg", m_files) != 0) {
         m_message.Write("Error: image directory is invalid...\n");
+        if (!camgeom::IsFolderOrFile(m_options.image_dir))
+            m_message.Append("image_dir %s is neither a folder nor a regular file\n", m_options.image_dir);
         return kInvalidDirectory;
     }
     const int detected = Detect();
@@ -1157,6 +1160,14 @@ void IntrinsicCalibration::Summarise()
                                     * static_cast<uint32_t>(m_boards.Count());
 }
 
+/* OpenCV's distortion vector with k3: one row or column of 5, 8, 12 or 14 doubles. */
+bool DistortionVector(const cv::Mat &d)
+{
+    const size_t n = d.total();
+    return d.type() == CV_64F && d.isContinuous() && (d.rows == 1 || d.cols == 1) &&
+           (n == 5 || n == 8 || n == 12 || n == 14);
+}
+
 } // namespace
 
 extern "C" {
@@ -1199,6 +1210,11 @@ int check_input_param2(const camera_calib_opt_param *options, const camera_calib
 
 int push_chessborad_to_vector(const camera_calib_cb_dim &dim, std::vector<cv::Point3f> &points)
 {
+    if (!camgeom::BoardDimInRange(dim)) {
+        printf("push_chessborad_to_vector: stCbDim (%u, %u) must be in the range of [%u, %u]\n", dim.u32Width,
+               dim.u32Height, kMinBoardDim, kMaxBoardDim);
+        return kNoBoard;
+    }
     points.clear();
     for (uint32_t i = 0; i < dim.u32Height; ++i)
         for (uint32_t j = 0; j < dim.u32Width; ++j)
@@ -1259,8 +1275,7 @@ int camera_calib_mat2struct(const cv::Mat &camera_matrix, const cv::Mat &dist_co
                             camera_calib_intrinsic_param *result)
 {
     if (result == nullptr || camera_matrix.rows != 3 || camera_matrix.cols != 3 || camera_matrix.type() != CV_64F
-        || dist_coeffs.total() < 5 || dist_coeffs.type() != CV_64F || !cv::checkRange(camera_matrix)
-        || !cv::checkRange(dist_coeffs))
+        || !DistortionVector(dist_coeffs) || !cv::checkRange(camera_matrix) || !cv::checkRange(dist_coeffs))
         return kInconsistent;
     result->focal_lengths[0] = camera_matrix.at<double>(0, 0);
     result->focal_lengths[1] = camera_matrix.at<double>(1, 1);

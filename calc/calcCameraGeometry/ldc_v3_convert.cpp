@@ -36,6 +36,36 @@ const char kNoConvergenceText[] = "ERROR: scale cannot converged. please check l
 
 // The board's centre field holds 14 bits of quarter pixels: images up to 8191 pixels a side.
 constexpr uint32_t kLargestImageSide = 8191;
+// A lens's focal length, 64 to 1173417 pixels, in hundredths of a pixel.
+constexpr int32_t kMinFocalHundredths = 6400;
+constexpr int32_t kMaxFocalHundredths = 117341700;
+
+bool InFocalRange(int32_t focal)
+{
+    return focal >= kMinFocalHundredths && focal <= kMaxFocalHundredths;
+}
+
+/* A coordinate in hundredths of a pixel within an image side. */
+bool InImage(int32_t hundredths, uint32_t side)
+{
+    return hundredths >= 0 && int64_t(hundredths) <= int64_t(side) * 100;
+}
+
+/* The scale searches' direction (0 horizontal, 1 vertical, 2 both) and border point, which must lie
+ * in the query's range; false with the field named. */
+bool ScaleSearchInput(const gdc_pointquery_cfg &cfg, uint8_t direction, kz_point border)
+{
+    if (direction > 2) {
+        printf("The scale search's direction = %d, allowed 0..2\n", direction);
+        return false;
+    }
+    if (border.x < 0 || border.y < 0 || border.x >= cfg.range_width || border.y >= cfg.range_height) {
+        printf("The border point (%d, %d) of the scale search lies outside the range of %d x %d\n", border.x,
+               border.y, cfg.range_width, cfg.range_height);
+        return false;
+    }
+    return true;
+}
 
 /* The pixel pitch and the image size as a text naming the field when one cannot be a camera's;
  * empty when both can. */
@@ -393,8 +423,15 @@ int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr, gdc_f
                kLargestImageSide);
         return -1;
     }
-    if (attr->focal_len_x <= 0 || attr->focal_len_y <= 0) {
-        printf("The focal length of the lens must be above 0 (now %d, %d)\n", attr->focal_len_x, attr->focal_len_y);
+    if (!InFocalRange(attr->focal_len_x) || !InFocalRange(attr->focal_len_y)) {
+        printf("The focal length of the lens (now %d, %d) must lie within %d..%d hundredths of a pixel\n",
+               attr->focal_len_x, attr->focal_len_y, kMinFocalHundredths, kMaxFocalHundredths);
+        return -1;
+    }
+    if (!InImage(attr->coord_shift_x, comm->width) || !InImage(attr->coord_shift_y, comm->height)) {
+        printf("The principal point coord_shift (now %d, %d) must lie within the image of width %u, height %u "
+               "(hundredths of a pixel)\n",
+               attr->coord_shift_x, attr->coord_shift_y, comm->width, comm->height);
         return -1;
     }
     FillFirmwareParameters(*comm, *attr, *fw_comm, *fw_ldc);
@@ -410,6 +447,8 @@ int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_poin
         printf("The scale window [%f, %f) of the border error is not a range\n", window.lower, window.upper);
         return kScaleSearchFailed;
     }
+    if (!ScaleSearchInput(*cfg, direction, border))
+        return kScaleSearchFailed;
     constexpr int kMaxCorrections = 100;
     float factor = 1.0f;
     float error = boarder_error_with_scale(cfg, {1.0f, direction}, centre, border, &factor);
@@ -431,7 +470,8 @@ float boarder_error_with_scale(gdc_pointquery_cfg *cfg, ldc_scale_info info, kz_
 {
     if (cfg == nullptr)
         return 0.0f;
-    if (!std::isfinite(info.scale)) // no scale: no error, the configuration as it was
+    // No scale, direction or border: no error, the configuration as it was.
+    if (!(std::isfinite(info.scale) && info.scale > 0.0f) || !ScaleSearchInput(*cfg, info.direction, border))
         return NAN;
     for (int i = 0; i < 2; ++i) {
         cfg->inv_focal[i] = camgeom::TruncToI32(static_cast<float>(cfg->inv_focal[i]) * info.scale);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -25,16 +26,50 @@
 namespace {
 
 constexpr std::size_t kNumbers = offsetof(camera_calib_dis_param, message);
+constexpr double kMinFocal = 64, kMaxFocal = 1173417;
+constexpr long long kLargestPhotoSide = 65535; // a JPEG photograph's side
+// A float parameter: the doubles next to its bounds round to the bounds.
+const std::vector<std::string> kFloatBounds{"below low bound", "above high bound"};
+constexpr const char *kFloatReason = "the parameter is a float: the next double beyond a bound rounds to the bound";
+constexpr const char *kAnyDistortionModel = "0 estimates no coefficient, 1 k1, 3 k1 and k2, every other value all three";
+constexpr const char *kAnyStartCoefficient = "the calibration starts from any coefficient that is a number";
+
+// The principal point lies within 35 % to 65 % of the image's width and height (cy is 535).
+void PrincipalPointGroup(sweep::Row &row)
+{
+    row.group("principal point in the image", {"cx", "image"}, [](const sweep::Args &a) {
+        const sweep::Extent e = a.extent("image");
+        const double cx = a.real("cx");
+        return cx >= std::trunc(0.35 * double(e.width)) && cx <= std::trunc(0.65 * double(e.width)) &&
+               535 >= std::trunc(0.35 * double(e.height)) && 535 <= std::trunc(0.65 * double(e.height));
+    });
+}
+
+// The coefficient and image limits of a chip family: families 0 and 1 take k1 in -0.7..1, family 2
+// in -16..16; family 1 takes images up to 4096 a side, the others up to 8192; all from 1280 x 720.
+void ChipFamilyGroups(sweep::Row &row)
+{
+    row.group("chip family and k1", {"soc", "k1"}, [](const sweep::Args &a) {
+        const double k1 = a.real("k1");
+        return a.whole("soc") == 2 ? k1 >= -16 && k1 <= 16 : k1 >= -0.7 && k1 <= 1.0;
+    });
+    row.group("chip family and image", {"soc", "image"}, [](const sweep::Args &a) {
+        const sweep::Extent e = a.extent("image");
+        const long long most = a.whole("soc") == 1 ? 4096 : 8192;
+        return e.width >= 1280 && e.height >= 720 && e.width <= most && e.height <= most;
+    });
+}
 
 // A barrel lens of a moderate field on a 1920 x 1080 sensor (k1 = -0.28), from the row's
 // parameters.
 void IntrinsicParams(sweep::Row &row, double k1 = -0.28)
 {
-    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"});
-    row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"});
-    row.real("k1", sweep::Kind::Real, k1).field({"dist_coeffs"});
-    row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"});
-    row.real("dist_ratio", sweep::Kind::Ratio, 1.0);
+    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+    row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"}).domain(0.35 * 1920, 0.65 * 1920);
+    row.real("k1", sweep::Kind::Real, k1).field({"dist_coeffs"}).domain(-16, 16);
+    row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"}).domain(720, 8192);
+    row.real("dist_ratio", sweep::Kind::Ratio, 1.0).domain(0, 1).without(kFloatBounds, kFloatReason);
+    PrincipalPointGroup(row);
 }
 
 camera_calib_intrinsic_param Intrinsics(const sweep::Args &a)
@@ -171,8 +206,9 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_version")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
 {
-    row.whole("soc", sweep::Kind::Choice, 2).upTo(2);
+    row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
+    ChipFamilyGroups(row);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const camera_calib_intrinsic_param in = Intrinsics(a);
@@ -188,15 +224,20 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
 
 SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
 {
-    row.whole("soc", sweep::Kind::Choice, 1).upTo(2);
+    row.whole("soc", sweep::Kind::Choice, 1).upTo(2).codes(0, 2);
     // The table only states the limits; the conversions refuse a size against them (their rows).
-    row.size("image", 1920, 1080).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.size("image", 1920, 1080)
+        .without({"0 x 0", "0 wide", "0 high", "-1 x -1"}, "the table's bounds are shares of any image size")
+        .anyValue("the table states the limits for any image: the conversions refuse a size against them");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_intrinsic_param in{};
         in.image_width = uint32_t(a.extent("image").width);
         in.image_height = uint32_t(a.extent("image").height);
         camera_calib_ability table[CAMERA_CALIB_SOC_COUNT];
-        c.expect(isp_calib_camera_dis_set_check_range(camera_calib_soctype(a.whole("soc")), &in, table) == 0, "0");
+        std::memset(table, 0x5a, sizeof(table));
+        c.output(table, sizeof(table), "camera_calib_ability table");
+        if (isp_calib_camera_dis_set_check_range(camera_calib_soctype(a.whole("soc")), &in, table) != 0)
+            return c.refused();
         for (const camera_calib_ability &t : table) {
             c.expect(t.min_width == 1280 && t.min_height == 720 && t.min_focal_length == 64, "the fixed limits");
             c.expect(t.min_principal_x <= t.max_principal_x && t.min_principal_y <= t.max_principal_y,
@@ -208,9 +249,10 @@ SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 {
-    row.whole("soc", sweep::Kind::Choice, 1).upTo(2);
+    row.whole("soc", sweep::Kind::Choice, 1).upTo(2).codes(0, 2);
     IntrinsicParams(row);
-    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
+    ChipFamilyGroups(row);
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const camera_calib_soctype soc = camera_calib_soctype(a.whole("soc"));
@@ -224,10 +266,11 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 {
-    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"});
-    row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"});
-    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"});
-    row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"});
+    row.real("fx", sweep::Kind::Real, 1400.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+    row.real("cx", sweep::Kind::Real, 965.0).field({"dPrincipalPoint"}).domain(0.35 * 1920, 0.65 * 1920);
+    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).domain(-0.7, 1.0);
+    row.size("image", 1920, 1080).field({"image_width", "image_height", "dPrincipalPoint"}).domain(720, 8192);
+    PrincipalPointGroup(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::Args withRatio = a;
         sweep::Value ratio;
@@ -247,7 +290,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
 {
     IntrinsicParams(row);
-    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c1, a, c, [&c](const camera_calib_dis_param &out) {
@@ -262,7 +305,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
     // A lens whose curve turns back short of the image corners (k1 = -0.9, and -1 among the
     // derived values): inverted on a crop of the image it reaches.
     IntrinsicParams(row, -0.9);
-    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"});
+    row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c2, a, c, [&c](const camera_calib_dis_param &out) {
@@ -275,9 +318,10 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
 {
-    row.real("junction", sweep::Kind::Ratio, 0.5);
-    row.real("kc_opt0[1]", sweep::Kind::Real, -0.1).field({"kc_opt0"});
-    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"});
+    // The junction is a distorted radius that dst_jun_pt holds (x 100000).
+    row.real("junction", sweep::Kind::Ratio, 0.5).domain(0, INT32_MAX / 1e5);
+    row.real("kc_opt0[1]", sweep::Kind::Real, -0.1).field({"kc_opt0"}).domain(-16, 16);
+    row.real("k1", sweep::Kind::Real, -0.28).field({"dist_coeffs"}).domain(-16, 16);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_intrinsic_param in{};
         in.dist_coeffs[0] = a.real("k1");
@@ -296,20 +340,22 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
 {
-    row.real("pixel_size", sweep::Kind::Real, 2.0);
-    row.size("image", 1920, 1080).field({"image_width", "image_height"});
-    row.whole("count", sweep::Kind::Count, 50).field({"count", "txt data", "data"});
-    row.real("height[3]", sweep::Kind::Real, 0.0).field({"data", "height"}); // added to the fourth height
+    // Micrometres; "pixelsize" and "image HW" as the failed scale search names them.
+    row.real("pixel_size", sweep::Kind::Real, 2.0).field({"pixel_size", "pixelsize"}).domain(0, 100);
+    row.size("image", 1920, 1080).field({"image_width", "image_height", "image HW"}).domain(1, 8191);
+    row.whole("count", sweep::Kind::Count, 50).field({"count", "txt data", "data"}).domain(4, 1000);
+    // Added to the fourth height (mm): any height the sheet's others leave rising or repeating.
+    row.real("height[3]", sweep::Kind::Real, 0.0).field({"data", "height"}).anyValue("a sheet's height is any length; a repeated or zero one is refused");
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        LensSheet sheet(50);
+        const long long count = a.whole("count");
+        // A sheet of count rows (at least 4, at most 1000): a count beyond is refused before any row is read.
+        LensSheet sheet(int(std::clamp(count, 4LL, 1000LL)));
         sheet.heights[3] += a.real("height[3]");
         camera_calib_ldcv3_intrinsic_param in{};
         in.heights = sheet.heights.data();
         in.angles = sheet.angles.data();
-        const long long count = a.whole("count");
-        // The sheet holds 50 rows: a larger count reads no further than the row can give.
-        in.count = int32_t(count > 50 && count <= 1000 ? 50 : count);
+        in.count = int32_t(count);
         in.pixel_size = a.real("pixel_size");
         in.image_width = uint32_t(a.extent("image").width);
         in.image_height = uint32_t(a.extent("image").height);
@@ -326,8 +372,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
 
 SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 {
-    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"});
-    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"});
+    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
+    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_ldcv3_intrinsic_param in{};
@@ -349,9 +395,10 @@ SWEEP_ROW(calcCameraGeometry, "mpi_gdc_add_ldc_v3_task")
 
 SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
 {
-    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"});
-    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"});
-    row.whole("coord_shift_x", sweep::Kind::Coordinate, 96000).field({"focal", "scale", "coord_shift"});
+    row.size("image", 1920, 1080).field({"width", "height", "focal", "scale"}).domain(1, 8191);
+    row.whole("focal_len_x", sweep::Kind::Whole, 90000).field({"focal", "scale"}).domain(100 * kMinFocal, 100 * kMaxFocal);
+    // The principal point in hundredths of a pixel, within the 1920 pixels of the image.
+    row.whole("coord_shift_x", sweep::Kind::Coordinate, 96000).field({"focal", "scale", "coord_shift"}).domain(0, 192000);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const gdc_comm_cfg comm{uint32_t(a.extent("image").width), uint32_t(a.extent("image").height)};
@@ -370,9 +417,11 @@ SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
 
 SWEEP_ROW(calcCameraGeometry, "cal_scale_with_bi_search")
 {
-    row.whole("direction", sweep::Kind::Choice, 2).upTo(2);
-    row.whole("border x", sweep::Kind::Coordinate, 0).field({"scale", "border"});
-    row.real("upper", sweep::Kind::Real, 1e6).field({"scale", "window"});
+    row.whole("direction", sweep::Kind::Choice, 2).upTo(2).codes(0, 2)
+        .without({"INT_MIN"}, "the direction is a byte: INT_MIN's low byte is the code 0");
+    row.whole("border x", sweep::Kind::Coordinate, 0).field({"scale", "border"}).domain(0, 1919);
+    row.real("upper", sweep::Kind::Real, 1e6).field({"scale", "window"})
+        .anyValue("the window's upper end is any border error in pixels; one not above its lower end is refused");
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
@@ -391,8 +440,10 @@ SWEEP_ROW(calcCameraGeometry, "cal_scale_with_bi_search")
 
 SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
 {
-    row.real("scale", sweep::Kind::Gain, 1.0);
-    row.whole("border x", sweep::Kind::Coordinate, 1919).field({"border"});
+    row.real("scale", sweep::Kind::Gain, 1.0)
+        .domain(0, FLT_MAX)
+        .without({"above high bound"}, "the scale is a float: the next double above its largest value rounds to it");
+    row.whole("border x", sweep::Kind::Coordinate, 1919).field({"border"}).domain(0, 1919);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
         if (!QueryOfLens(cfg))
@@ -409,8 +460,8 @@ SWEEP_ROW(calcCameraGeometry, "boarder_error_with_scale")
 
 SWEEP_ROW(calcCameraGeometry, "gdc_coor_convert_ldc_expert")
 {
-    row.whole("x", sweep::Kind::Coordinate, 100);
-    row.whole("y", sweep::Kind::Coordinate, 200);
+    row.whole("x", sweep::Kind::Coordinate, 100).domain(0, 1920); // the query range, its ends included
+    row.whole("y", sweep::Kind::Coordinate, 200).domain(0, 1080);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
         if (!QueryOfLens(cfg))
@@ -428,8 +479,10 @@ SWEEP_ROW(calcCameraGeometry, "gdc_coor_convert_ldc_expert")
 
 SWEEP_ROW(calcCameraGeometry, "perspective_mapping_function")
 {
-    row.whole("x", sweep::Kind::Coordinate, 100);
-    row.whole("m00", sweep::Kind::Whole, 1 << 20).field({"persp"});
+    row.whole("x", sweep::Kind::Coordinate, 100)
+        .anyValue("the stage maps any point; the query refuses a source outside its range first");
+    row.whole("m00", sweep::Kind::Whole, 1 << 20).field({"persp"})
+        .anyValue("a perspective matrix entry is any Q20 number; a point it maps out of range is refused");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         gdc_pointquery_cfg cfg{};
         cfg.width = 1920;
@@ -450,8 +503,8 @@ SWEEP_ROW(calcCameraGeometry, "perspective_mapping_function")
 
 SWEEP_ROW(calcCameraGeometry, "check_input_param")
 {
-    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim"});
-    row.whole("u32Height", sweep::Kind::Count, 6).field({"stCbDim"});
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim"}).domain(3, 1024);
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"stCbDim"}).domain(3, 1024);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_opt_param options{};
         options.stCbDim = {uint32_t(a.whole("u32Width")), uint32_t(a.whole("u32Height"))};
@@ -468,9 +521,9 @@ SWEEP_ROW(calcCameraGeometry, "check_input_param")
 
 SWEEP_ROW(calcCameraGeometry, "check_input_param2")
 {
-    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
-    row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"});
-    row.size("image", 1280, 720).field({"dPrincipalPoint", "width", "height"});
+    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
+    row.real("k1", sweep::Kind::Real, -0.1).field({"dist_coeffs"}).anyValue(kAnyStartCoefficient);
+    row.size("image", 1280, 720).field({"dPrincipalPoint", "width", "height"}).domain(1, kLargestPhotoSide);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_opt_param options{};
         options.bUseIntrinsicGuess = true;
@@ -543,9 +596,9 @@ bool WritePhotographs(const std::string &folder)
 SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
 {
     row.text("image_dir", sweep::Kind::FilePath, "photos").field({"image", "directory", "jpg"});
-    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"});
-    row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7);
-    row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"}).domain(3, 1024);
+    row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7).anyValue(kAnyDistortionModel);
+    row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
     row.deadlineSeconds = 120;
     // The calibration's report of its reprojection errors on success.
     row.successTexts = {"every image error\uff1a", "avr error new:", "Total average error\uff1a"};
@@ -579,8 +632,9 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
 {
-    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"});
-    row.whole("distortion_model", sweep::Kind::Choice, 3).upTo(7);
+    row.real("fx", sweep::Kind::Real, 900.0).field({"focal_lengths"})
+        .anyValue("the guess is handed on as it is: the calibration's own check refuses one out of range");
+    row.whole("distortion_model", sweep::Kind::Choice, 3).upTo(7).anyValue(kAnyDistortionModel);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         camera_calib_opt_param options{};
         options.bUseIntrinsicGuess = true;
@@ -602,8 +656,10 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_inputpara2mat")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
 {
-    row.real("fx", sweep::Kind::Real, 900.0).field({"camera_matrix"});
-    row.size("dist_coeffs", 5, 1).field({"dist_coeffs"});
+    row.real("fx", sweep::Kind::Real, 900.0).field({"camera_matrix"})
+        .anyValue("a camera matrix is copied as it is: the conversions check the focal length they take");
+    // OpenCV's vectors hold 5, 8, 12 or 14 coefficients.
+    row.size("dist_coeffs", 5, 1).field({"dist_coeffs"}).domain(1, 14);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         cv::Mat camera = cv::Mat::eye(3, 3, CV_64F);
         camera.at<double>(0, 0) = a.real("fx");
@@ -624,16 +680,13 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_mat2struct")
 
 SWEEP_ROW(calcCameraGeometry, "push_chessborad_to_vector")
 {
-    row.whole("u32Width", sweep::Kind::Count, 9);
-    row.whole("u32Height", sweep::Kind::Count, 6);
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim"}).domain(3, 1024);
+    row.whole("u32Height", sweep::Kind::Count, 6).field({"stCbDim"}).domain(3, 1024);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long w = a.whole("u32Width") & 0xffffffffLL, h = a.whole("u32Height") & 0xffffffffLL;
-        // A board of more than 1024 corners a side is refused by the calibration's own check first.
-        if (w * h > 1024 * 1024)
-            return c.refused("push_chessborad_to_vector: the row asks for no board of u32Width x u32Height beyond the "
-                             "stCbDim check");
         std::vector<cv::Point3f> points;
-        c.expect(push_chessborad_to_vector(camera_calib_cb_dim{uint32_t(w), uint32_t(h)}, points) == 0, "0");
+        if (push_chessborad_to_vector(camera_calib_cb_dim{uint32_t(w), uint32_t(h)}, points) != 0)
+            return c.refused();
         c.expect(points.size() == size_t(w * h), "u32Width x u32Height points");
         return c.accepted();
     };
@@ -641,9 +694,11 @@ SWEEP_ROW(calcCameraGeometry, "push_chessborad_to_vector")
 
 SWEEP_ROW(calcCameraGeometry, "checkimgtype")
 {
-    row.size("image", 1280, 720).field({"width", "height"});
+    row.size("image", 1280, 720).field({"width", "height"}).domain(1, kLargestPhotoSide);
     row.real("shift", sweep::Kind::Real, 0.0)
-        .field({"corners"}).without({"NaN", "+inf", "-inf"}); // corner coordinates are floats; see clamp_value
+        .field({"corners"})
+        .without({"NaN", "+inf", "-inf"}, "corner coordinates are floats: one that is no number clamps to 0")
+        .anyValue("a board may lie anywhere, also partly outside the image");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const int kind = checkimgtype(BoardCorners(a.real("shift")), int(a.extent("image").width),
                                       int(a.extent("image").height), kBoard);
@@ -656,8 +711,8 @@ SWEEP_ROW(calcCameraGeometry, "checkimgtype")
 
 SWEEP_ROW(calcCameraGeometry, "dist2point")
 {
-    row.size("image", 1280, 720).field({"width", "height"});
-    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"});
+    row.size("image", 1280, 720).field({"width", "height"}).domain(1, kLargestPhotoSide);
+    row.whole("u32Width", sweep::Kind::Count, 9).field({"dim", "corners"}).domain(3, 1024);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         double d[4] = {-1, -1, -1, -1};
         c.output(d, sizeof(d), "distances");
@@ -676,8 +731,12 @@ SWEEP_ROW(calcCameraGeometry, "range_cover_cal")
 {
     // Without an image size every kind of board and every corner is missing: the calibration of a
     // folder without photographs reports exactly that, as warnings.
-    row.size("image", 1280, 720).field({"width", "height"}).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
-    row.whole("boards", sweep::Kind::Count, 2).field({"image_points"});
+    row.size("image", 1280, 720)
+        .field({"width", "height"})
+        .without({"0 x 0", "0 wide", "0 high", "-1 x -1"}, "an image without a size is a folder without photographs")
+        .domain(0, kLargestPhotoSide);
+    row.whole("boards", sweep::Kind::Count, 2).field({"image_points"})
+        .anyValue("the boards are a vector, which brings its own count: the row draws at most 16");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long boards = a.whole("boards");
         std::vector<std::vector<cv::Point2f>> points;
@@ -687,7 +746,7 @@ SWEEP_ROW(calcCameraGeometry, "range_cover_cal")
         const int rc = range_cover_cal(points, int(a.extent("image").width), int(a.extent("image").height), kBoard,
                                        &result);
         if (rc != 0)
-            return c.refused(result.message);
+            return result.message[0] != '\0' ? c.refused(result.message) : c.refused();
         c.expect(std::strlen(result.message) < sizeof(result.message), "a terminated message");
         return c.accepted();
     };
@@ -697,8 +756,13 @@ SWEEP_ROW(calcCameraGeometry, "clamp_value")
 {
     // A coordinate that is no number clamps to 0 (the coverage analysis counts on it), and an
     // empty frame clamps every point to its origin: both are results, not refusals.
-    row.real("x", sweep::Kind::Real, 300.0).without({"NaN", "+inf", "-inf"});
-    row.size("image", 1280, 720).field({"width", "height"}).without({"0 x 0", "0 wide", "0 high", "-1 x -1"});
+    row.real("x", sweep::Kind::Real, 300.0)
+        .without({"NaN", "+inf", "-inf"}, "a coordinate that is no number clamps to 0")
+        .anyValue("every coordinate clamps into the frame");
+    row.size("image", 1280, 720)
+        .field({"width", "height"})
+        .without({"0 x 0", "0 wide", "0 high", "-1 x -1"}, "an empty frame clamps every point to its origin")
+        .anyValue("a point clamps into a frame of any size");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         cv::Point2f p(float(a.real("x")), 50.0f);
         const int w = int(a.extent("image").width), h = int(a.extent("image").height);
@@ -712,8 +776,10 @@ SWEEP_ROW(calcCameraGeometry, "clamp_value")
 
 SWEEP_ROW(calcCameraGeometry, "get_files_name")
 {
-    row.text("path", sweep::Kind::Text, "photos").field({"jpg", "directory"});
-    row.text("extension", sweep::Kind::Text, ".jpg").field({"jpg", "directory", "files"});
+    row.text("path", sweep::Kind::Text, "photos").field({"jpg", "directory"})
+        .anyValue("a path names a folder, a file or nothing: each lists what it holds");
+    row.text("extension", sweep::Kind::Text, ".jpg").field({"jpg", "directory", "files"})
+        .anyValue("any extension lists the files that end with it");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WritePhotographs("photos"))
             return c.refused("the row cannot draw its photographs");
@@ -730,7 +796,7 @@ SWEEP_ROW(calcCameraGeometry, "get_files_name")
 
 SWEEP_ROW(calcCameraGeometry, "get_file_log_name")
 {
-    row.text("path", sweep::Kind::Text, "photos/view_0.jpg");
+    row.text("path", sweep::Kind::Text, "photos/view_0.jpg").anyValue("every path has a last component, maybe empty");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::string name;
         c.expect(get_file_log_name(a.text("path"), name) == 0, "0");
