@@ -360,6 +360,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 {
     AddPathParams(row, false);
+    row.siblings = "chart pictures"; // the pair and HSL calibrations read the same pictures and patches
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         clut_int_rows rects;
         const std::string path = ImagePath(a, 1.0, rects);
@@ -389,6 +390,7 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_pair")
 SWEEP_ROW(calcColorLut, "clut_matrix_cal_hsl")
 {
     AddPathParams(row, false);
+    row.siblings = "chart pictures";
     // A rotation of at most half a turn either way (the angle is wrapped once).
     row.whole("hue", sweep::Kind::Whole, 10).field({"hue"}).domain(-180, 180)
         .without({"UINT_MAX"}, "hue is a 32-bit int, in which UINT_MAX is -1, a rotation inside the domain");
@@ -511,6 +513,7 @@ SWEEP_ROW(calcColorLut, "lr_model::lr_model")
     row.whole("divisions", sweep::Kind::Count, 4).field({"divisions"}).domain(1, 26);
     row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
     row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"}).anyValue(kAnyTarget);
+    row.siblings = "lattice training"; // the constructor trains as train_model does
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const long long divisions = a.whole("divisions");
         Training set = TrainingSet(a.real("target component"));
@@ -542,6 +545,7 @@ SWEEP_ROW(calcColorLut, "lr_model::train_model")
 {
     row.real("lambda", sweep::Kind::Real, 0.01).field({"lambda"}).domain(0, 1000);
     row.real("target component", sweep::Kind::Ratio, 0.5).field({"targets"}).anyValue(kAnyTarget);
+    row.siblings = "lattice training";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Training set = TrainingSet(0.5);
         lr_model model = Trained(set);

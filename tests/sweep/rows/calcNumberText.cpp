@@ -199,6 +199,8 @@ template <typename Decimal>
 void ReadDecimalRow(sweep::Row &row, Source source)
 {
     AddInput(row, source, "0.01", Takes::WholeText);
+    row.siblings = std::string(std::is_same_v<Decimal, double> ? "double" : "float") + " decimals of a " +
+                   (source == Source::Text ? "text" : "file line");
     row.call = [source](const sweep::Args &a, sweep::Call &c) {
         const Input input = InputOf(a, source);
         Decimal value = Decimal(-7.25);
@@ -214,6 +216,8 @@ template <typename Decimal>
 void ReadDecimalInRow(sweep::Row &row, Source source)
 {
     AddInput(row, source, "0.01", Takes::WholeText);
+    row.siblings = std::string(std::is_same_v<Decimal, double> ? "double" : "float") + " decimals of a " +
+                   (source == Source::Text ? "text" : "file line");
     AddRealBounds(row);
     AddField(row);
     row.call = [source](const sweep::Args &a, sweep::Call &c) {
@@ -265,6 +269,9 @@ template <typename Whole, bool Ranged>
 void ReadWholeRow(sweep::Row &row, Source source)
 {
     AddInput(row, source, "800", Takes::WholeText);
+    // The plain and ranged readers of a type read the same texts alike.
+    row.siblings = std::string(std::is_signed_v<Whole> ? "signed" : "unsigned") + " whole numbers of a " +
+                   (source == Source::Text ? "text" : "file line");
     AddWholeBounds(row, std::is_signed_v<Whole> ? Bounds::Signed : Bounds::Unsigned);
     if (Ranged)
         AddField(row);
