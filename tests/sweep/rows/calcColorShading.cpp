@@ -120,6 +120,7 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_version")
 SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 {
     ConfigParams(row);
+    row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         std::unique_ptr<isp_cmos_acs> acs = SeededRecord();
@@ -144,6 +145,7 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
 SWEEP_ROW(calcColorShading, "mpi_isp_y_shading_calibration")
 {
     ConfigParams(row);
+    row.siblings = "shading calibration configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::unique_ptr<isp_acs_calibration_cfg> cfg = ConfigOf(a);
         std::unique_ptr<isp_cmos_acs> acs = SeededRecord();

@@ -673,6 +673,7 @@ void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
 SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 {
     RunParams(row);
+    row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun())
             return c.refused("the row cannot write its RAW files");
@@ -688,6 +689,7 @@ SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 {
     RunParams(row);
+    row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         if (!WriteRun())
             return c.refused("the row cannot write its RAW files");

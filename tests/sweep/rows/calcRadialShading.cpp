@@ -188,6 +188,7 @@ SWEEP_ROW(calcRadialShading, "isp_radial_shading_calibration")
 SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 {
     ConfigParams(row, true);
+    row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(true, a, c); };
 }
@@ -195,6 +196,7 @@ SWEEP_ROW(calcRadialShading, "mpi_isp_rlsc_correction")
 SWEEP_ROW(calcRadialShading, "isp_rlsc_correction")
 {
     ConfigParams(row, false);
+    row.siblings = "radial correction configuration";
     row.params[0].limited(); // samples above the bit depth are clamped with a note
     row.call = [](const sweep::Args &a, sweep::Call &c) { return CorrectionCall(false, a, c); };
 }
