@@ -209,6 +209,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
     row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
+    row.siblings = "DIS conversion intrinsics";
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const camera_calib_intrinsic_param in = Intrinsics(a);
@@ -249,9 +250,10 @@ SWEEP_ROW(calcCameraGeometry, "isp_calib_camera_dis_set_check_range")
 
 SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
 {
-    row.whole("soc", sweep::Kind::Choice, 1).upTo(2).codes(0, 2);
+    row.whole("soc", sweep::Kind::Choice, 2).upTo(2).codes(0, 2);
     IntrinsicParams(row);
     ChipFamilyGroups(row);
+    row.siblings = "DIS conversion intrinsics";
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
