@@ -3,22 +3,45 @@
 #include "dialogs/TbxCalcLibraryTable.h"
 
 #include "util/PathManager.h"
+#include "util/TbxFormFit.h"
 
 #include "OrbPlatform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLibrary>
+#include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 using VersionFn = int (*)(char *);
 using VersionSizeFn = int (*)(char *, unsigned int);
+
+// Room kept free beside the dialog on its screen for the window's frame.
+constexpr int kScreenEdge = 16;
+
+// text elided to width at the label's font and at the application font.
+QString ElidedToWidth(const QLabel &label, const QString &text, int width)
+{
+    const QString own = label.fontMetrics().elidedText(text, Qt::ElideRight, width);
+    const QString application = QFontMetrics(QApplication::font()).elidedText(text, Qt::ElideRight, width);
+    return own.size() <= application.size() ? own : application;
+}
+
+// Moves every widget by offset.
+void MoveAll(const QList<QWidget *> &widgets, const QPoint &offset)
+{
+    for (QWidget *widget : widgets)
+        widget->move(widget->pos() + offset);
+}
 
 } // namespace
 
@@ -55,6 +78,61 @@ void TbxAboutDialog::InitDialog()
     ui.toolVersion->setText(QStringLiteral("V%1").arg(QCoreApplication::applicationVersion()));
     ui.compileTime->setText(
         QStringLiteral("Compile : %1 %2").arg(QLatin1String(__DATE__), QLatin1String(__TIME__)));
+    FitTexts();
+}
+
+void TbxAboutDialog::FitTexts()
+{
+    TbxFormFit::WidenToTexts(*this);
+    ElideVersionsBeyondScreen();
+    PlaceLinkBelowNotice();
+    GrowGroupToRows();
+}
+
+int TbxAboutDialog::GroupRoom() const
+{
+    QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int rightMargin = width() - ui.groupBox->geometry().right() - 1;
+    return screen->availableGeometry().width() - 2 * kScreenEdge - ui.groupBox->x() - rightMargin;
+}
+
+void TbxAboutDialog::ElideVersionsBeyondScreen()
+{
+    const int room = GroupRoom();
+    for (QLabel *version : versionLabels) {
+        const int excess = ui.groupBox->minimumSizeHint().width() - room;
+        if (excess <= 0)
+            return;
+        const int width = std::max(version->minimumWidth(), version->sizeHint().width());
+        if (width <= excess)
+            continue;
+        version->setToolTip(version->text());
+        version->setText(ElidedToWidth(*version, version->text(), width - excess));
+        version->setMinimumWidth(width - excess);
+        version->setMaximumWidth(width - excess);
+    }
+}
+
+void TbxAboutDialog::PlaceLinkBelowNotice()
+{
+    const int overlap = ui.label_5->geometry().bottom() + 1 - ui.linkWeb->y();
+    if (overlap <= 0)
+        return;
+    MoveAll({ui.linkWeb, ui.groupBox, ui.btnClose}, QPoint(0, overlap));
+    resize(width(), height() + overlap);
+}
+
+void TbxAboutDialog::GrowGroupToRows()
+{
+    const QSize need = ui.groupBox->minimumSizeHint().expandedTo(ui.groupBox->size());
+    const QSize growth = need - ui.groupBox->size();
+    if (growth.isNull())
+        return;
+    ui.groupBox->resize(need);
+    MoveAll({ui.btnClose}, QPoint(growth.width(), growth.height()));
+    resize(size() + growth);
 }
 
 void TbxAboutDialog::FindLibrary(QString fileName, QString &name, QString &version)
@@ -100,7 +178,9 @@ void TbxAboutDialog::AddLibraryRow(int index, QString name, QString version)
 {
     const int column = (index % 2) * 2;
     ui.calLayout->addWidget(new QLabel(name, ui.groupBox), index / 2, column);
-    ui.calLayout->addWidget(new QLabel(version, ui.groupBox), index / 2, column + 1);
+    auto *versionLabel = new QLabel(version, ui.groupBox);
+    ui.calLayout->addWidget(versionLabel, index / 2, column + 1);
+    versionLabels << versionLabel;
 }
 
 void TbxAboutDialog::OnClickClose()

@@ -3,7 +3,10 @@
 #include "ui_TbxAboutDialog.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
+
+class QLabel;
 
 // Modal about box: program name, version and build time, and the version text of every
 // known calculation library found in the application folder. Run it with exec().
@@ -28,6 +31,16 @@ private:
     void FindLibrary(QString fileName, QString &name, QString &version);
     QString GetLibraryVersion(int row);
 
+    // Texts that need more room than the form gives them at the fonts in use: the group of
+    // versions grows to its rows within the screen (a version too long for it is elided, whole in
+    // its tooltip) and the web link moves below the notice above it.
+    void FitTexts();
+    int GroupRoom() const;
+    void ElideVersionsBeyondScreen();
+    void PlaceLinkBelowNotice();
+    void GrowGroupToRows();
+
     Ui::TbxAboutDialog ui;
     QString appFolder;
+    QList<QLabel *> versionLabels;
 };

@@ -2,14 +2,18 @@
 
 #include "dialogs/TbxAboutDialog.h"
 
+#include "TextFit.h"
+
 #include "util/PathManager.h"
 #include "util/TbxDialogSeam.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +24,14 @@ QString AppFile(const QString &name)
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
 }
 
+// A cell's whole text: an elided one's is its tooltip.
 QString Cell(QGridLayout *grid, int row, int column)
 {
     QLayoutItem *item = grid->itemAtPosition(row, column);
     auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
-    return label ? label->text() : QStringLiteral("<none>");
+    if (!label)
+        return QStringLiteral("<none>");
+    return label->toolTip().isEmpty() ? label->text() : label->toolTip();
 }
 
 // Files placed beside the executable for one test, removed afterwards.
@@ -85,6 +92,18 @@ TEST_F(AboutDialogTest, ListsTheKnownLibrariesWithTheirVersions)
     EXPECT_TRUE(stamp.match(dialog.findChild<QLabel *>(QStringLiteral("compileTime"))->text()).hasMatch());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Tunebench"));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
+}
+
+// Also run under each font set of the window tests: the form's texts and every library's version,
+// the longest one included, are shown whole.
+TEST_F(AboutDialogTest, TextsOfTheDialogsHaveTheRoomTheyNeed)
+{
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    TbxAboutDialog dialog(nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::FormFaults(dialog).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(dialog.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 TEST_F(AboutDialogTest, OkClosesWithResultZero)
