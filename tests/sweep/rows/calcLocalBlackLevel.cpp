@@ -413,7 +413,8 @@ struct Planes {
         sum.assign(std::size_t(width) * std::size_t(height), 0);
         proc.sum_plane = sum.data();
         for (int ch = 0; ch < 4; ++ch) {
-            channel[ch].assign(std::size_t(width / 2) * std::size_t(height / 2), 4000 + 10 * ch);
+            // At least one value, so that a plane of a frame of one row or column has storage.
+            channel[ch].assign(std::max<std::size_t>(std::size_t(width / 2) * std::size_t(height / 2), 1), 4000 + 10 * ch);
             proc.ch_plane[ch] = channel[ch].data();
         }
     }
