@@ -9,6 +9,7 @@
 #include "comm/TbxProtocol.h"
 #include "model/TbxDebugManager.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxFormFit.h"
 #include "util/TbxMessageBox.h"
 
 #include "boundscheck.h"
@@ -123,6 +124,14 @@ TbxRegEditor::~TbxRegEditor()
     TbxRequestRelease::Release(readRequest);
     TbxRequestRelease::Release(writeRequest);
     delete ui;
+}
+
+void TbxRegEditor::showEvent(QShowEvent *event)
+{
+    // The bit numbers and the fields' texts get the width they need at the fonts they are shown
+    // with, once the bar has its size.
+    TbxFormFit::WidenToTexts(*this);
+    QWidget::showEvent(event);
 }
 
 QString TbxRegEditor::HexText(quint32 number)

@@ -46,6 +46,9 @@ public slots:
     void OnBtnValUp();
     void OnBtnValDown();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool CheckAlignment() const;
     // Address type, address, packet type and parameter block of a whole-register transfer.

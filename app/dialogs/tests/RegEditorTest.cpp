@@ -1,10 +1,12 @@
 // The raw register editor against the emulated board, and its bit-field view.
 
 #include "DialogTestSupport.h"
+#include "TextFit.h"
 
 #include "dialogs/TbxRegEditor.h"
 #include "dialogs/TbxRegEditorPart.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +206,16 @@ struct FieldCase {
     quint32 afterUp;     // the register after one step up
     quint32 afterDown;   // the register after one step down from value
 };
+
+// Also run under each font set of the window tests.
+TEST_F(RegEditorTest, TextsOfTheDialogsHaveTheRoomTheyNeed)
+{
+    QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    TbxRegEditor fitted(nullptr);
+    fitted.show();
+    QApplication::processEvents();
+    EXPECT_EQ(TextFit::FormFaults(fitted).join(QLatin1Char('\n')).toStdString(), "");
+}
 
 TEST_F(RegEditorTest, FieldArithmetic)
 {
