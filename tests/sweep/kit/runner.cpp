@@ -97,7 +97,7 @@ void Place(const Value &value, const std::string &path, long long bound)
         ::mkfifo(path.c_str(), 0600);
         break;
     case FileForm::Zero: case FileForm::Urandom:
-        if (path.rfind("/dev/", 0) != 0 && ::symlink(value.form == FileForm::Zero ? "/dev/zero" : "/dev/urandom", path.c_str()) != 0)
+        if (::symlink(value.form == FileForm::Zero ? "/dev/zero" : "/dev/urandom", path.c_str()) != 0)
             std::perror(path.c_str());
         break;
     case FileForm::Large: {

@@ -271,8 +271,10 @@ std::vector<Value> FileFormValues(const Param &param)
         values.push_back(value);
     };
     add("named pipe", FileForm::Pipe, "pipe-" + base);
-    add("device /dev/zero", FileForm::Zero, "/dev/zero");
-    add("device /dev/urandom", FileForm::Urandom, "/dev/urandom");
+    // A device is given as a link to it in the working folder, never as its own path: a writer that
+    // renames its output onto the path then replaces the link, not the machine's device.
+    add("device /dev/zero", FileForm::Zero, "zero-" + base);
+    add("device /dev/urandom", FileForm::Urandom, "urandom-" + base);
     add("beyond the read bound", FileForm::Large, "large-" + base);
     if (param.kind == Kind::TextFile)
         add("a folder", FileForm::Folder, "");

@@ -23,6 +23,12 @@ std::string Content(const std::string &path)
 // replace a file of any size.
 constexpr const char *kNoRead = "the call reads no byte of the file, so its size is no bound";
 constexpr const char *kReplaced = "the writer replaces the file whatever its size";
+// Removing and renaming read no byte either, and the sweep hands a device over as a link to it in
+// the working folder, which is theirs to remove or rename (their refusal of a device itself is
+// tested beside the library).
+const std::vector<std::string> kMovedWhatever = {"beyond the read bound", "device /dev/zero", "device /dev/urandom"};
+constexpr const char *kNoReadOfALink =
+    "the call reads no byte of the file, and a device reaches it as a link, which it may remove or rename";
 
 } // namespace
 
@@ -63,7 +69,7 @@ SWEEP_ROW(calcFilePaths, "calcfiles::open_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::remove_file")
 {
-    row.text("path", sweep::Kind::FilePath, "gone.txt").without({"beyond the read bound"}, kNoRead);
+    row.text("path", sweep::Kind::FilePath, "gone.txt").without(kMovedWhatever, kNoReadOfALink);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("gone.txt") << "data\n";
         if (!calcfiles::remove_file(a.text("path")))
@@ -75,8 +81,8 @@ SWEEP_ROW(calcFilePaths, "calcfiles::remove_file")
 
 SWEEP_ROW(calcFilePaths, "calcfiles::rename_file")
 {
-    row.text("from", sweep::Kind::FilePath, "old.txt").without({"beyond the read bound"}, kNoRead);
-    row.text("to", sweep::Kind::FilePath, "new.txt").without({"beyond the read bound"}, kNoRead);
+    row.text("from", sweep::Kind::FilePath, "old.txt").without(kMovedWhatever, kNoReadOfALink);
+    row.text("to", sweep::Kind::FilePath, "new.txt").without(kMovedWhatever, kNoReadOfALink);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::ofstream("old.txt") << "data\n";
         if (!calcfiles::rename_file(a.text("from"), a.text("to")))

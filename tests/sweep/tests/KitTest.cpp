@@ -397,6 +397,20 @@ TEST(SweepKit, FilesThatAreNoFilesAreRefusedAtOnce)
         EXPECT_EQ(Problems(sweep::RunCase(sound, Valued(sound, label))), "") << label;
 }
 
+// A call given a device may write its output there by renaming a file onto the path: the path must
+// be a link in the working folder, so that the device itself is never replaced.
+TEST(SweepKit, DevicesAreGivenAsLinksInTheWorkingFolder)
+{
+    Row row;
+    row.library = "kit";
+    row.entry = "writer";
+    row.text("out", Kind::FilePath, "out.bin");
+    for (const char *label : {"device /dev/zero", "device /dev/urandom"}) {
+        const std::string path = sweep::PlainArgs(row, Valued(row, label)).text("out");
+        EXPECT_EQ(path.find('/'), std::string::npos) << label << ": " << path;
+    }
+}
+
 TEST(SweepKit, RowsNeedDomainsAndExclusionsByTheApi)
 {
     Row row;
