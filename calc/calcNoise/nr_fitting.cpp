@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 
 using nrcalib::AppendMsg;
 
@@ -236,11 +238,45 @@ int abnorm_iso(nr_calibration_res *nr_calib_res, calib_tmp_result * /*tmp_result
     return 0;
 }
 
+namespace {
+
+/* The fault that keeps the minimum correction from running, as a message; empty when there is none. */
+std::string MinCorrectionFault(const std::vector<double> &k, const std::vector<double> &b,
+                               const std::vector<double> &iso, const std::vector<double> &k_coef,
+                               const std::vector<double> &b_coef)
+{
+    const auto finite = [](const std::vector<double> &v) {
+        return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+    };
+    if (k_coef.size() < 2 || b_coef.size() < 3 || !finite(k_coef) || !finite(b_coef))
+        return "the k_coef line (2 values) or the b_coef parabola (3 values) is missing or not finite";
+    const size_t n = std::min({iso.size(), k.size(), b.size()});
+    for (size_t i = 0; i < n; ++i) {
+        if (!nrcalib::IsoInRange(iso[i]) || !nrcalib::NoiseLine(k[i], b[i])) {
+            char text[160];
+            snprintf(text, sizeof text, "the noise line k=%g, b=%g at ISO %g is outside k %g..%g, b 0..%g, ISO 1..%d",
+                     k[i], b[i], iso[i], nrcalib::kLowestSlope, nrcalib::kHighestSlope, nrcalib::kHighestVariance,
+                     nrcalib::kMaxIso);
+            return text;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 void cacl_k_b_iso_min(nr_calibration_res *nr_calib_res, const std::vector<double> &k, const std::vector<double> &b,
                       const std::vector<double> &iso, std::vector<double> &k_coef, std::vector<double> &b_coef)
 {
-    if (iso.empty() || k.empty() || b.empty())
+    if (nr_calib_res == nullptr || iso.empty() || k.empty() || b.empty())
         return;
+    // No result code to fail with: a fault leaves the curves and coef_calib as they are, with a message.
+    const std::string fault = MinCorrectionFault(k, b, iso, k_coef, b_coef);
+    if (!fault.empty()) {
+        if (AppendMsg(nr_calib_res, "%scacl_k_b_iso_min: %s; the curves are kept.\n", fault.c_str()) != 0)
+            printf("%s : snprintf_s error!! ret = %d \n", "cacl_k_b_iso_min", -1);
+        return;
+    }
     if (MinOverIso(k_coef, LineAt) < 0) {
         m_c_fit2(iso, k, iso[0], k[0], k_coef);
         const double lowest = MinOverIso(k_coef, LineAt);

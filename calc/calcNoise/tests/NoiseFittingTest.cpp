@@ -85,6 +85,28 @@ TEST_F(NoiseFitting, UnderDcgLineBelowZeroIsRefittedAndLifted)
     EXPECT_EQ(c[11], 800);
 }
 
+TEST_F(NoiseFitting, MinimumCorrectionKeepsTheCurvesOnImpossibleInput)
+{
+    const std::vector<double> iso = {100, 200, 400}, k = {0.1, 0.2, 0.3}, b = {1.0, 1.1, 1.2};
+    struct Case {
+        const char *what;
+        std::vector<double> k, kCoef;
+    };
+    const Case cases[] = {{"k of 1e308", {1e308, 0.2, 0.3}, {0.05, -0.001}},
+                          {"k of 0", {0.0, 0.2, 0.3}, {0.05, -0.001}},
+                          {"k slope of -inf", k, {0.05, -INFINITY}},
+                          {"k line of one value", k, {0.05}}};
+    for (const Case &c : cases) {
+        m_res = MakeResult();
+        std::vector<double> kCoef = c.kCoef, bCoef = {0.1, 1e-4, 1e-7};
+        cacl_k_b_iso_min(m_res.get(), c.k, b, iso, kCoef, bCoef);
+        EXPECT_EQ(kCoef, c.kCoef) << c.what;
+        EXPECT_EQ(bCoef, (std::vector<double>{0.1, 1e-4, 1e-7})) << c.what;
+        EXPECT_EQ(m_res->coef_calib[6], 0.0) << c.what;
+        EXPECT_EQ(Messages().rfind("cacl_k_b_iso_min: ", 0), 0u) << c.what << ": " << Messages();
+    }
+}
+
 TEST_F(NoiseFitting, AbnormalPointsStopOrWarn)
 {
     std::vector<double> iso = {100, 200, 400};

@@ -775,18 +775,22 @@ SWEEP_ROW(calcNoise, "abnorm_iso")
 
 SWEEP_ROW(calcNoise, "cacl_k_b_iso_min")
 {
-    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).domain(kLowestSlope, kHighestSlope)
-        .knownFault({"1e308", "below low bound", "above high bound"},
-                    "the minimum correction has no failure result: it refits k of the under-DCG group whatever its size");
+    row.real("k[0]", sweep::Kind::Real, 0.1).field({"k"}).domain(kLowestSlope, kHighestSlope);
     // The slope of k over ISO of the over-DCG group, the line the under-DCG group must meet.
-    row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).anyValue(kAnyFit)
-        .knownFault({"-inf"}, "the minimum correction has no failure result: a slope of -inf gives a refitted line");
+    row.real("k slope", sweep::Kind::Real, -0.001).field({"k_coef"}).anyValue(kAnyFit);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::vector<double> k = Lines(0.0005, 0.05), b = NoiseLevels();
         k[0] = a.real("k[0]");
         std::vector<double> kCoef{0.05, a.real("k slope")}, bCoef{0.1, 1e-4, 1e-7};
         std::unique_ptr<nr_calibration_res> res = Result();
+        const std::vector<double> kBefore = kCoef, bBefore = bCoef;
+        c.output(res->coef_calib, "coef_calib");
+        // It has no result code: a refusal is a message with the curves left as they were.
         cacl_k_b_iso_min(res.get(), k, b, kIsos, kCoef, bCoef);
+        if (res->msg[0] != '\0') {
+            c.expect(kCoef == kBefore && bCoef == bBefore, "the curves kept on a refusal");
+            return c.refused(res->msg);
+        }
         if (NoFit(kCoef) || NoFit(bCoef))
             return c.refused("cacl_k_b_iso_min: no fit of k over the ISO from k and k_coef");
         c.expect(kCoef.size() >= 2 && bCoef.size() >= 3, "the curves' coefficients");
