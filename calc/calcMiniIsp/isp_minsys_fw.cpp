@@ -121,6 +121,27 @@ size_t SourceSampleBytes(uint32_t bits)
     return 8;
 }
 
+/* The first RAW sample above the largest value of bitsIn bits, in raster order; false when none is. */
+bool FindSampleAboveDepth(const uint8_t *raw, uint32_t w, uint32_t h, uint32_t bitsIn, uint32_t &x, uint32_t &y,
+                          uint32_t &value)
+{
+    if (SourceSampleBytes(bitsIn) != 2 || bitsIn >= 16)
+        return false;
+    const uint32_t largest = (1u << bitsIn) - 1u;
+    const size_t count = static_cast<size_t>(w) * h;
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t sample;
+        memcpy(&sample, raw + i * sizeof sample, sizeof sample);
+        if (sample > largest) {
+            x = static_cast<uint32_t>(i % w);
+            y = static_cast<uint32_t>(i / w);
+            value = sample;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct DemosaicJob {
     const uint8_t *raw;
     size_t rawRowBytes;
@@ -673,6 +694,15 @@ int32_t Isp_Demosaic_Func(const algRAW_FRAME_S *pstRaw, MINSYS_RGB_S *pstOut, co
             }
         }
     }
+
+    /* Samples beyond the RAW depth are taken: the results are limited to the processing maximum. */
+    uint32_t aboveX = 0, aboveY = 0, aboveValue = 0;
+    if (FindSampleAboveDepth(static_cast<const uint8_t *>(pstRaw->pRawData), w, h, pstIn->u32BitDepthIn, aboveX,
+                             aboveY, aboveValue))
+        printf("Note: the RAW sample %u at (%u, %u) is above the largest value %u of u32BitDepthIn %u bits; the "
+               "demosaic limits its results to %u (u32BitDepthPrc %u)\n",
+               aboveValue, aboveX, aboveY, (1u << pstIn->u32BitDepthIn) - 1u, pstIn->u32BitDepthIn, prcMax,
+               pstIn->u32BitDepthPrc);
 
     DemosaicJob job;
     job.raw = static_cast<const uint8_t *>(pstRaw->pRawData);

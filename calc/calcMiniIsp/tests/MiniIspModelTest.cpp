@@ -229,6 +229,21 @@ TEST(MiniIspModel, BlackLevelAndBitDepthScaling)
     }
 }
 
+TEST(MiniIspModel, SamplesAboveTheRawDepthAreLimitedWithANote)
+{
+    RawGuard raw;
+    MakeRaw(raw, 3, 3, 12, [](uint32_t x, uint32_t y) { return uint16_t(x == 1 && y == 1 ? 0xFFFF : 100); });
+    MINSYS_INPUT_S in = Input(3, 3, 12);
+    Planes out(9);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, Isp_Demosaic_Func(&raw.r, &out.rgb, &in));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(4095, out.b[4]);
+    EXPECT_NE(printed.find("RAW sample 65535 at (1, 1)"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("u32BitDepthIn 12 bits"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("limits its results to 4095"), std::string::npos) << printed;
+}
+
 TEST(MiniIspModel, DemosaicRefusals)
 {
     RawGuard raw;

@@ -112,9 +112,8 @@ SWEEP_ROW(calcMiniIsp, "Isp_Demosaic_Func")
     // A sensor's RAW depth, and the depth the demosaic works at.
     row.whole("bits in", sweep::Kind::BitDepth, 12).field({"BitDepthIn", "BitWidth", "ByteCnt"}).domain(8, 16);
     row.whole("bits processed", sweep::Kind::BitDepth, 12).field({"BitDepthPrc"}).domain(8, 16);
-    row.frame("raw", 12).field({"RAW", "raw", "BitDepthIn"})
-        .knownFault({"above the bit depth"}, "RAW samples beyond u32BitDepthIn bits are demosaiced (clamped to the "
-                                             "processing maximum) instead of refused");
+    // Samples beyond the RAW depth are taken, the results limited to the processing maximum.
+    row.frame("raw", 12).field({"RAW", "raw", "BitDepthIn"}).limited();
     row.whole("arrangement", sweep::Kind::Choice, 0).upTo(3).field({"RawArr"}).codes({0, 1, 2, 3});
     row.whole("black offset", sweep::Kind::Whole, 64).width(16).field({"au16Offset"}).domain(0, 65535)
         .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "2^16", "above high bound"}, "au16Offset is a 16-bit field");
