@@ -119,7 +119,8 @@ SWEEP_ROW(calcFisheye, "getCalibResult")
 
 SWEEP_ROW(calcFisheye, "func")
 {
-    row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}, kBytes);
+    row.frame("frame", 8).field({"image circle", "frame", "in.yuv"}).without({"above the bit depth"}, kBytes)
+        .measuredAsScene();
     row.size("size", kWidth, kHeight).field({"frame", "in.yuv", "width", "height", "circle"}).domain(1, kLargestSide);
     row.text("out_path", sweep::Kind::FilePath, "out.yuv").field({"output", "out"})
         .without({"beyond the read bound"}, kWritten);
