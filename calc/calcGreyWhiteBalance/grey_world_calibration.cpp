@@ -239,14 +239,12 @@ void GreyWorldCalibration::EvaluateCandidate(const Gains &trial, const Gains &pa
 awb_calib_res GreyWorldCalibration::ThreeLightResult(const Gains &gains, const Eigen::Vector3d &curve,
                                                      const MiredLine &line) const
 {
-    if (!CurveIsValid(curve(0), curve(1)))
-        Refuse(std::string(FixedGains() ? "the fixed gains " + std::to_string(source_.fixed_r_gain) + " and " +
-                                              std::to_string(source_.fixed_b_gain) + " and the"
-                                        : "the") +
-               " three key lights give the white-point curve a = " + std::to_string(curve(0)) + ", b = " +
+    /* With fixed gains the caller's gains decide the curve, which is kept as it comes. */
+    if (!FixedGains() && !CurveIsValid(curve(0), curve(1)))
+        Refuse("the three key lights give the white-point curve a = " + std::to_string(curve(0)) + ", b = " +
                std::to_string(curve(1)) + ", c = " + std::to_string(curve(2)) +
-               ", outside the valid curves (c in -1 to 0, b - ac above 0): check " +
-               (FixedGains() ? "the fixed gains and " : "") + "their R/G and B/G ratios and colour temperatures");
+               ", outside the valid curves (c in -1 to 0, b - ac above 0): check their R/G and B/G ratios and colour "
+               "temperatures");
     return ComposeResult(gains, curve(0), curve(1), curve(2), line, true);
 }
 

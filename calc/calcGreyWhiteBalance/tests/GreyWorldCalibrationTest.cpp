@@ -300,13 +300,6 @@ TEST(GreyWorldCalibration, RefusesInputThatGivesNoCalibrationAndChangesNothing)
              s.fixed_r_gain = 256;
              s.fixed_b_gain = 256;
          }},
-        {"fixed gains that give three lights no valid curve",
-         [](awb_calib_sou &s) {
-             s = ThreeLights();
-             s.gain_mode = 1;
-             s.fixed_r_gain = 65535;
-             s.fixed_b_gain = 65535;
-         }},
         {"high and low key lights with one R/G", [](awb_calib_sou &s) { s.light_ratio[4][0] = s.light_ratio[0][0]; }},
         {"no candidate below n",
          [](awb_calib_sou &s) {

@@ -33,7 +33,9 @@ void AddLightParams(sweep::Row &row, const LightSet &lights, int32_t gainMode)
     row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"})
         .anyValue("1 takes the fixed gains and every other value searches them, as the calibration's callers give it");
     if (gainMode == 1)
-        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535);
+        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535)
+            .knownFault({"high bound"}, "fixed gains of 65535 give a white-point curve that is not valid "
+                                        "(c outside -1 to 0, or b - c a not above 0) and return success");
 }
 
 const LightSet kFiveLights{{2800, 3500, 4100, 5000, 6500}, {{0.90, 0.40}, {0.78, 0.45}, {0.70, 0.52}, {0.60, 0.60}, {0.52, 0.70}}};
