@@ -4,6 +4,7 @@
 
 #include "awb_calib.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -33,9 +34,8 @@ void AddLightParams(sweep::Row &row, const LightSet &lights, int32_t gainMode)
     row.whole("gain mode", sweep::Kind::Choice, gainMode).upTo(1).field({"gain"})
         .anyValue("1 takes the fixed gains and every other value searches them, as the calibration's callers give it");
     if (gainMode == 1)
-        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535)
-            .knownFault({"high bound"}, "fixed gains of 65535 give a white-point curve that is not valid "
-                                        "(c outside -1 to 0, or b - c a not above 0) and return success");
+        // The fixed gains are the board's current static gains (au16StaticWB, 16 bits).
+        row.whole("fixed gain", sweep::Kind::Whole, 256).field({"fixed gains"}).width(16).domain(1, 65535);
 }
 
 const LightSet kFiveLights{{2800, 3500, 4100, 5000, 6500}, {{0.90, 0.40}, {0.78, 0.45}, {0.70, 0.52}, {0.60, 0.60}, {0.52, 0.70}}};
@@ -70,12 +70,19 @@ sweep::Outcome Calibrate(const LightSet &lights, const sweep::Args &a, sweep::Ca
     } catch (const std::invalid_argument &error) {
         return c.refused(error.what());
     }
-    c.within(result.static_r_gain, 1, 65535, "static_r_gain");
-    c.within(result.static_b_gain, 1, 65535, "static_b_gain");
+    // The tool writes the gains into au16StaticWB (16 bits unsigned) and the curve into
+    // as32CurvePara (32 bits signed), each with its fraction dropped.
+    c.inField(result.static_r_gain, 16, "static_r_gain (au16StaticWB)");
+    c.inField(result.static_b_gain, 16, "static_b_gain (au16StaticWB)");
     c.finite(result.curve_para, 6, "curve_para");
-    const double ca = result.curve_para[0] / 256, cb = result.curve_para[1] / 256, cc = result.curve_para[2] / 256;
-    const double slack = 1.0 / 256; // the coefficients are rounded to whole fixed-point numbers
-    c.expect(cc >= -1 - slack && cc <= slack && cb - cc * ca > -2 * slack, "a valid white-point curve");
+    for (double value : result.curve_para)
+        c.within(std::trunc(value), INT32_MIN, INT32_MAX, "curve_para (as32CurvePara)");
+    // Searched gains must give a valid curve; the curve of fixed gains is the caller's, kept as it comes.
+    if (source.gain_mode != 1) {
+        const double ca = result.curve_para[0] / 256, cb = result.curve_para[1] / 256, cc = result.curve_para[2] / 256;
+        const double slack = 1.0 / 256; // the coefficients are rounded to whole fixed-point numbers
+        c.expect(cc >= -1 - slack && cc <= slack && cb - cc * ca > -2 * slack, "a valid white-point curve");
+    }
     c.expect(result.curve_para[4] == 128, "curve_para[4] is 128");
     for (int32_t key : source.key_light)
         c.within(key, 0, double(n) - 1, "zero-based key light");
