@@ -56,6 +56,13 @@ Verdict RunCase(const Row &row, const Case &call);
 // Case-insensitive: does text contain word?
 bool Mentions(const std::string &text, const std::string &word);
 
+// One test per row ("Sweep_<library>.<entry>") and per set of siblings ("SweepSiblings.<name>").
+void RegisterRowTests();
+// A test name made of an entry point's or a set's name.
+std::string TestName(const std::string &entry);
+// Runs every row and prints per library (the named ones, and those of the rows) its counts.
+int PrintCounts(const std::vector<std::string> &libraries);
+
 // Entry points of a built library, demangled, and whether a row names each.
 struct Library {
     std::string name;

@@ -452,10 +452,23 @@ void Call::outputFile(const std::string &path, const std::string &what)
     snapshots.push_back(std::move(snapshot));
 }
 
+void Call::outputState(std::function<std::string()> dump, const std::string &what)
+{
+    Snapshot snapshot;
+    snapshot.what = what;
+    const std::string state = dump();
+    snapshot.bytes.assign(state.begin(), state.end());
+    snapshot.dump = std::move(dump);
+    snapshots.push_back(std::move(snapshot));
+}
+
 Outcome Call::refused(std::string message)
 {
     for (const Snapshot &snapshot : snapshots) {
-        if (!snapshot.path.empty()) {
+        if (snapshot.dump) {
+            if (snapshot.dump() != std::string(snapshot.bytes.begin(), snapshot.bytes.end()))
+                writtenOutputs.push_back("refused but changed " + snapshot.what);
+        } else if (!snapshot.path.empty()) {
             if (!Exists(snapshot.path))
                 writtenOutputs.push_back("refused but removed its output " + snapshot.what);
             else if (ReadFile(snapshot.path) != std::string(snapshot.bytes.begin(), snapshot.bytes.end()))

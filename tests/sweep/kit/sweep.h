@@ -181,6 +181,9 @@ public:
     void output(const T &object, const std::string &what) { output(&object, sizeof object, what); }
     // Records a file the call may write (seeded with a line of text when missing).
     void outputFile(const std::string &path, const std::string &what);
+    // Records the state of an object that is no plain bytes (a model, a Qt container) as its dump
+    // gives it now; a refusal must leave the dump as it is.
+    void outputState(std::function<std::string()> dump, const std::string &what);
 
     // The call refused: the recorded outputs are compared now, while they still exist.
     Outcome refused(std::string message = {});
@@ -215,6 +218,7 @@ public:
         std::vector<unsigned char> bytes;
         std::string path;
         bool existed = false;
+        std::function<std::string()> dump;
     };
     std::vector<Snapshot> snapshots;
     std::vector<std::string> problems;        // of the result checks
@@ -250,6 +254,9 @@ struct Row {
     // not accept what another refuses.
     std::string siblings;
     std::vector<Group> groups;
+    // A reader's row (tests/sweep/readers): the source files, from the source tree's root, whose
+    // reads of a user's file it sweeps.
+    std::vector<std::string> reads;
     bool domainsPending = false; // the library is on TB_SWEEP_DOMAINS_PENDING
 
     Group &group(const std::string &name, std::vector<std::string> members, std::function<bool(const Args &)> agree);

@@ -96,8 +96,7 @@ std::vector<Value> RealValues(const Param &param)
 }
 
 // The bounds of a whole range and the wholes just outside them.
-void AddWholeBounds(const Param &param, const std::function<void(const std::string &, long long)> &add,
-                    std::vector<Value> &values)
+void AddWholeBounds(const Param &param, const std::function<void(const std::string &, long long)> &add)
 {
     const long long lo = Whole(param.allowed.lo), hi = Whole(param.allowed.hi);
     add("low bound", lo);
@@ -111,8 +110,7 @@ void AddWholeBounds(const Param &param, const std::function<void(const std::stri
 
 // Each code and the unknown ones next to them: below the lowest, above the highest, and
 // the first gap.
-void AddCodes(const Param &param, const std::function<void(const std::string &, long long)> &add,
-              std::vector<Value> &values)
+void AddCodes(const Param &param, const std::function<void(const std::string &, long long)> &add)
 {
     std::vector<long long> codes = param.allowed.codes;
     std::sort(codes.begin(), codes.end());
@@ -155,9 +153,9 @@ std::vector<Value> WholeValues(const Param &param)
     if (param.kind == Kind::Buffer || param.kind == Kind::Count)
         add("1", 1);
     if (HasRange(param))
-        AddWholeBounds(param, add, values);
+        AddWholeBounds(param, add);
     if (param.allowed.shape == Domain::Shape::Codes)
-        AddCodes(param, add, values);
+        AddCodes(param, add);
     return values;
 }
 

@@ -1,0 +1,124 @@
+// A sweep program of the readers beyond calc/: the tests of its group's rows (suite.cpp) and
+// SweepReaders.<group>, which fails for a file of the group's folders that reads a user's file
+// and that no row sweeps, and for a row naming a file that reads none. With --sweep-counts it
+// prints the rows' counts instead.
+
+#include "kit_internal.h"
+#include "reader_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace sweep {
+
+namespace {
+
+std::set<std::string> ClaimedFiles()
+{
+    std::set<std::string> claimed;
+    for (const Row &row : Rows())
+        claimed.insert(row.reads.begin(), row.reads.end());
+    return claimed;
+}
+
+std::vector<std::string> Folders(const char *semicolonList)
+{
+    const std::set<std::string> folders = ListOf(semicolonList);
+    return {folders.begin(), folders.end()};
+}
+
+void CheckRowsNameReaders()
+{
+    for (const Row &row : Rows())
+        for (const std::string &file : row.reads)
+            EXPECT_TRUE(readers::ReadsUserFiles(file))
+                << row.file << ":" << row.line << ": " << row.entry << " names " << file
+                << ", which is no file of the source tree that reads a user's file";
+}
+
+// A group of no folders sweeps a program, which reads through the calculation libraries' readers:
+// its rows run the program.
+void CheckProgramRows()
+{
+    if (SWEEP_READER_PENDING && !Rows().empty())
+        ADD_FAILURE() << SWEEP_READER_GROUP << " has its rows: take it off TB_READER_SWEEP_PENDING in "
+                      << "tests/sweep/readers/CMakeLists.txt";
+    if (SWEEP_READER_PENDING && Rows().empty())
+        GTEST_SKIP() << SWEEP_READER_GROUP << ": the program's rows are still to be written";
+    EXPECT_FALSE(Rows().empty()) << SWEEP_READER_GROUP << ": a program's group without rows";
+    for (const Row &row : Rows())
+        EXPECT_TRUE(row.reads.empty()) << row.file << ":" << row.line << ": " << row.entry
+                                       << ": a program's row names no source file";
+}
+
+void CheckEveryReaderHasARow()
+{
+    const std::set<std::string> claimed = ClaimedFiles();
+    std::string missing;
+    for (const std::string &file : readers::ReaderFiles(Folders(SWEEP_READER_FOLDERS)))
+        if (!claimed.count(file))
+            missing += "\n  " + file;
+    if (SWEEP_READER_PENDING && missing.empty())
+        ADD_FAILURE() << SWEEP_READER_GROUP << " has a row for every reader: take it off TB_READER_SWEEP_PENDING in "
+                      << "tests/sweep/readers/CMakeLists.txt";
+    if (SWEEP_READER_PENDING && !missing.empty())
+        GTEST_SKIP() << SWEEP_READER_GROUP << ": readers still without a row:" << missing;
+    EXPECT_TRUE(missing.empty()) << SWEEP_READER_GROUP << ": files that read a user's file and that no row sweeps "
+                                 << "(Row::reads):" << missing;
+}
+
+#ifdef SWEEP_READER_ALL_FOLDERS
+// Every reader outside calc/ lies in the folders of a group.
+void CheckEveryReaderHasAGroup()
+{
+    const std::vector<std::string> grouped = Folders(SWEEP_READER_ALL_FOLDERS);
+    std::string outside;
+    for (const std::string &file : readers::ReaderFiles({"framework", "core", "app", "links", "plugins"})) {
+        bool inGroup = false;
+        for (const std::string &folder : grouped)
+            inGroup = inGroup || file.rfind(folder + "/", 0) == 0;
+        if (!inGroup)
+            outside += "\n  " + file;
+    }
+    EXPECT_TRUE(outside.empty()) << "files that read a user's file in no reader group of "
+                                 << "tests/sweep/readers/CMakeLists.txt:" << outside;
+}
+#endif
+
+class ReaderTest : public testing::Test
+{
+public:
+    void TestBody() override
+    {
+#ifdef SWEEP_READER_ALL_FOLDERS
+        CheckEveryReaderHasAGroup();
+#endif
+        if (Folders(SWEEP_READER_FOLDERS).empty()) {
+            CheckProgramRows();
+            return;
+        }
+        CheckRowsNameReaders();
+        CheckEveryReaderHasARow();
+    }
+};
+
+} // namespace
+
+} // namespace sweep
+
+int main(int argc, char **argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    sweep::SetDomainsPending("");
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--sweep-counts") == 0)
+            return sweep::PrintCounts({});
+    testing::InitGoogleTest(&argc, argv);
+    sweep::RegisterRowTests();
+    testing::RegisterTest("SweepReaders", SWEEP_READER_GROUP, nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> testing::Test * { return new sweep::ReaderTest; });
+    return RUN_ALL_TESTS();
+}
