@@ -164,6 +164,42 @@ int32_t CheckMeshes(const isp_lblc_calibration_cfg &cfg, const isp_lblc_lut &lut
     return 0;
 }
 
+/* Median and Gaussian filtering of the four channel planes in place; with spread given, also the
+ * standard deviation of each channel's samples about its smoothed level. */
+void SmoothPlanes(const isp_lblc_calibration_cfg &cfg, lblc_proc &proc, double *spread)
+{
+    const int pw = cfg.img_width / 2, ph = cfg.img_height / 2;
+    for (int ch = 0; ch < 4; ++ch) {
+        const cv::Mat plane = copy_plane_to_mat(proc.ch_plane[ch], pw, ph);
+        cv::Mat median, smooth;
+        cv::medianBlur(plane, median, 3);
+        cv::GaussianBlur(median, smooth, cv::Size(81, 81), 20.0, 20.0, cv::BORDER_REFLECT_101);
+        if (spread != nullptr) {
+            cv::Scalar mean, deviation;
+            cv::meanStdDev(plane - smooth, mean, deviation);
+            spread[ch] = deviation[0];
+        }
+        copy_mat_to_plane(smooth, proc.ch_plane[ch]);
+    }
+}
+
+/* 0 when the samples of every channel lie close about their smoothed level, as the read noise of
+ * dark frames does, else -1 after a diagnostic: samples spread beyond a sixteenth of the white
+ * level hold no black level (a frame of noise over the whole range). */
+int32_t CheckSpread(const isp_lblc_calibration_cfg &cfg, const double *spread)
+{
+    static const char *const kChannelNames[4] = {"R", "Gr", "Gb", "B"};
+    const double white = double(((1u << cfg.raw_bit) - 1u) << (16 - cfg.raw_bit));
+    for (int ch = 0; ch < 4; ++ch)
+        if (!(spread[ch] <= white / 16.0)) {
+            DebugInfo("%s: LINE: %d no dark frame in the %s channel: its samples spread by %.0f about their level, "
+                      "beyond a sixteenth of the white level %.0f!\n",
+                      "mpi_isp_lblc_calibration", __LINE__, kChannelNames[ch], spread[ch], white);
+            return -1;
+        }
+    return 0;
+}
+
 uint16_t MeshMean(const uint16_t *mesh)
 {
     uint32_t sum = 0;
@@ -248,14 +284,7 @@ void lblc_calibration_image_process(const isp_lblc_calibration_cfg *lblc_cfg, lb
 {
     if (lblc_cfg == nullptr || proc == nullptr || lblc::isp_lblc_check_frame(lblc_cfg) != 0)
         return;
-    const int pw = lblc_cfg->img_width / 2, ph = lblc_cfg->img_height / 2;
-    for (int ch = 0; ch < 4; ++ch) {
-        const cv::Mat plane = copy_plane_to_mat(proc->ch_plane[ch], pw, ph);
-        cv::Mat median, smooth;
-        cv::medianBlur(plane, median, 3);
-        cv::GaussianBlur(median, smooth, cv::Size(81, 81), 20.0, 20.0, cv::BORDER_REFLECT_101);
-        copy_mat_to_plane(smooth, proc->ch_plane[ch]);
-    }
+    SmoothPlanes(*lblc_cfg, *proc, nullptr);
 }
 
 void resample_image(const isp_lblc_calibration_cfg *lblc_cfg, const lblc_proc *proc, const isp_lblc_grid_step *grid,
@@ -300,7 +329,10 @@ int32_t mpi_isp_lblc_calibration(const isp_lblc_calibration_cfg *lblc_cfg, isp_c
     }
     if (lblc_calibration_read_and_split_frames(lblc_cfg, buffers.get()) != 0)
         return -1;
-    lblc_calibration_image_process(lblc_cfg, buffers.get());
+    double spread[4];
+    SmoothPlanes(*lblc_cfg, *buffers.get(), spread);
+    if (CheckSpread(*lblc_cfg, spread) != 0)
+        return -1;
     isp_lblc_grid_step grid;
     if (!lblc::BuildGrid(lblc_cfg->img_width, lblc_cfg->img_height, grid))
         return -1;

@@ -206,6 +206,38 @@ TEST(LblcCalibration, DarkFramesWithoutAUsableLevelAreRefused)
     EXPECT_EQ(std::memcmp(&before, table.get(), sizeof(before)), 0);
 }
 
+// Samples spread over the whole range hold no black level: refused naming the channel, the result
+// left alone; a uniform dark frame (no spread) is a black level.
+TEST(LblcCalibration, FramesOfNoiseOverTheWholeRangeAreRefused)
+{
+    const int w = 120, h = 88;
+    lblctest::Folder folder;
+    const std::string path = folder.File("noise.raw");
+    for (int bits : {10, 12, 16}) {
+        std::vector<uint16_t> noise(w * h);
+        uint32_t state = 12345;
+        for (uint16_t &v : noise) {
+            state = state * 1664525u + 1013904223u;
+            v = uint16_t((state >> 8) % (1u << bits));
+        }
+        ASSERT_TRUE(lblctest::WriteFrames(path, {noise, noise}));
+        const isp_lblc_calibration_cfg cfg = Config(path, w, h, bits, 2);
+        auto table = lblctest::FlatTable(7, 7);
+        const isp_cmos_lblc before = *table;
+        EXPECT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), -1) << bits;
+        EXPECT_NE(std::string(g_debug_info).find("no dark frame in the R channel: its samples spread by"),
+                  std::string::npos)
+            << g_debug_info;
+        EXPECT_EQ(std::memcmp(&before, table.get(), sizeof(before)), 0) << bits;
+    }
+    const std::vector<uint16_t> grey(w * h, 2048);
+    ASSERT_TRUE(lblctest::WriteFrames(path, {grey, grey}));
+    const isp_lblc_calibration_cfg cfg = Config(path, w, h, 12, 2);
+    auto table = lblctest::FlatTable(7, 7);
+    ASSERT_EQ(mpi_isp_lblc_calibration(&cfg, table.get()), 0) << g_debug_info;
+    EXPECT_NEAR(table->lblc_lut.offset_gb, 2048 << 4, 1);
+}
+
 TEST(LblcReading, SamplesOutsideTheRoiTakeTheRoiMean)
 {
     lblctest::Folder folder;

@@ -67,6 +67,10 @@ constexpr long long kLargestRawFile = 256LL * 8192 * 8192 * 2;
 
 void ConfigParams(sweep::Row &row)
 {
+    // Dark frames: a black level that may be uniform (the uniform grey frame is one). The calibration
+    // refuses the frames that hold none by its meshes (all 0: no level; all saturated: the white
+    // level) and by the spread of the samples about their level (noise over the whole range); the
+    // read step and the correction take any frame within raw_bit.
     row.frame("frame", kBits).field({"raw", "frame", "mesh", "sample"});
     row.text("raw_file_path", sweep::Kind::FilePath, "dark.raw").field({"raw_file_path", "Input Files", "file"})
         .bound(kLargestRawFile);
@@ -132,9 +136,12 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_calibration")
         for (int ch = 0; ch < 4; ++ch) {
             double sum = 0;
             for (int i = 0; i < LBLC_NODES; ++i) {
-                c.within(meshes[ch][i], 0, white, "mesh node below the white level");
+                // The mesh nodes and offsets are 16-bit fields of the block's table.
+                c.inField(meshes[ch][i], 16, "mesh node (16-bit field)");
+                c.within(meshes[ch][i], 1, white - 1, "mesh node above 0 and below the white level");
                 sum += meshes[ch][i];
             }
+            c.inField(offsets[ch], 16, "offset (16-bit field)");
             c.within(offsets[ch], sum / LBLC_NODES - 1, sum / LBLC_NODES + 1, "offset = the mesh's mean");
         }
         c.expect(table->lblc_attr.enable == 1 && table->lblc_attr.strength == 256, "enabled at strength 1");
@@ -161,9 +168,9 @@ SWEEP_ROW(calcLocalBlackLevel, "mpi_isp_lblc_correction")
         c.output(out.data(), out.size() * 2, "raw_out");
         if (mpi_isp_lblc_correction(&config.cfg, table.get(), out.data()) != 0)
             return c.refused(g_debug_info);
-        const double white = double((1u << config.cfg.raw_bit) - 1u);
+        // The corrected frame is left at the RAW's bit depth.
         for (std::size_t i = 0; i < std::size_t(config.cfg.img_width) * config.cfg.img_height; ++i)
-            c.within(out[i], 0, std::max(white, 65535.0), "corrected sample");
+            c.inField(out[i], int(config.cfg.raw_bit), "corrected sample (raw_bit bits)");
         return c.accepted();
     };
 }
@@ -191,7 +198,7 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_correction")
         if (isp_local_blc_correction(in.data(), out.data(), &cfg, table.get()) != 0)
             return c.refused(g_debug_info);
         for (uint32_t v : out)
-            c.within(v, 0, 65535, "corrected sample (16 bits)");
+            c.inField(v, 16, "corrected sample (16-bit domain)");
         return c.accepted();
     };
 }
@@ -204,9 +211,9 @@ SWEEP_ROW(calcLocalBlackLevel, "random_data")
         reg_prev_init_1(state, 15);
         state[0] = uint16_t(a.whole("state[0]") & 1);
         const uint16_t v = random_data(state);
-        c.within(v, 0, 15, "a four-bit value");
+        c.inField(v, 4, "a four-bit value");
         for (uint16_t s : state)
-            c.within(s, 0, 1, "state bits stay 0 or 1");
+            c.inField(s, 1, "state bits stay 0 or 1");
         return c.accepted();
     };
 }
@@ -341,7 +348,7 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_line_processing")
         if (out == std::vector<uint32_t>(kWidth, 0x12345678u))
             return c.refused("lblc_line_processing: ch_odd or shift out of range (line_out untouched)");
         for (uint32_t v : out)
-            c.within(v, 0, 65535, "a 16-bit sample");
+            c.inField(v, 16, "a 16-bit sample");
         return c.accepted();
     };
 }
@@ -370,7 +377,7 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_local_blc_hw")
         if (out == std::vector<uint32_t>(samples, 0x12345678u))
             return c.refused("isp_local_blc_hw: width, height or bayer out of range (data_out untouched)");
         for (uint32_t v : out)
-            c.within(v, 0, 65535, "a 16-bit sample");
+            c.inField(v, 16, "a 16-bit sample");
         return c.accepted();
     };
 }
@@ -390,7 +397,10 @@ SWEEP_ROW(calcLocalBlackLevel, "isp_dither")
         if (out == std::vector<uint32_t>(in.size(), 0x12345678u))
             return c.refused("isp_dither: bit_width out of range (bayer_out untouched)");
         for (std::size_t i = 0; i < out.size(); ++i)
-            c.within(out[i], std::min<double>(in[i], 65535), 65535, "the sample, dithered upward within 16 bits");
+        {
+            c.inField(out[i], 16, "a 16-bit sample");
+            c.within(out[i], std::min<double>(in[i], 65535), 65535, "the sample, dithered upward");
+        }
         return c.accepted();
     };
 }
@@ -443,10 +453,8 @@ SWEEP_ROW(calcLocalBlackLevel, "lblc_calibration_read_and_split_frames")
         c.output(planes.channel[0].data(), planes.channel[0].size() * 4, "ch_plane[0]");
         if (lblc_calibration_read_and_split_frames(&config.cfg, &planes.proc) != 0)
             return c.refused(g_debug_info);
-        // Samples beyond raw_bit are carried on (the meshes saturate them): the mean stays a level.
-        const double largest = a.fill("frame") == sweep::Fill::AboveDepth ? 2147483647.0 : 65535.0;
         for (int ch = 0; ch < 4; ++ch)
-            c.within(planes.proc.ch_mean[ch], 0, largest, "ch_mean in the 16-bit domain");
+            c.inField(planes.proc.ch_mean[ch], 16, "ch_mean in the 16-bit domain");
         return c.accepted();
     };
 }
@@ -485,6 +493,11 @@ SWEEP_ROW(calcLocalBlackLevel, "resample_image")
         resample_image(&cfg, &planes.proc, &grid, table.get());
         if (table->lblc_lut.mesh_blc_r[0] == 77)
             return c.refused(g_debug_info);
+        const uint16_t *meshes[4] = {table->lblc_lut.mesh_blc_r, table->lblc_lut.mesh_blc_gr,
+                                     table->lblc_lut.mesh_blc_gb, table->lblc_lut.mesh_blc_b};
+        for (const uint16_t *mesh : meshes)
+            for (int i = 0; i < LBLC_NODES; ++i)
+                c.inField(mesh[i], 16, "mesh node (16-bit field)");
         for (int i = 0; i < LBLC_NODES; ++i)
             c.within(table->lblc_lut.mesh_blc_gr[i], 4009, 4011, "a flat plane gives a flat mesh");
         return c.accepted();
