@@ -44,8 +44,8 @@ void CheckRowsNameReaders()
 void CheckProgramRows()
 {
     if (SWEEP_READER_PENDING && !Rows().empty())
-        ADD_FAILURE() << SWEEP_READER_GROUP << " has its rows: take it off TB_READER_SWEEP_PENDING in "
-                      << "tests/sweep/readers/CMakeLists.txt";
+        ADD_FAILURE() << SWEEP_READER_GROUP << " has its rows: take PENDING off in "
+                      << "tests/sweep/readers/<group>/group.cmake";
     if (SWEEP_READER_PENDING && Rows().empty())
         GTEST_SKIP() << SWEEP_READER_GROUP << ": the program's rows are still to be written";
     EXPECT_FALSE(Rows().empty()) << SWEEP_READER_GROUP << ": a program's group without rows";
@@ -62,8 +62,8 @@ void CheckEveryReaderHasARow()
         if (!claimed.count(file))
             missing += "\n  " + file;
     if (SWEEP_READER_PENDING && missing.empty())
-        ADD_FAILURE() << SWEEP_READER_GROUP << " has a row for every reader: take it off TB_READER_SWEEP_PENDING in "
-                      << "tests/sweep/readers/CMakeLists.txt";
+        ADD_FAILURE() << SWEEP_READER_GROUP << " has a row for every reader: take PENDING off in "
+                      << "tests/sweep/readers/<group>/group.cmake";
     if (SWEEP_READER_PENDING && !missing.empty())
         GTEST_SKIP() << SWEEP_READER_GROUP << ": readers still without a row:" << missing;
     EXPECT_TRUE(missing.empty()) << SWEEP_READER_GROUP << ": files that read a user's file and that no row sweeps "
@@ -84,7 +84,7 @@ void CheckEveryReaderHasAGroup()
             outside += "\n  " + file;
     }
     EXPECT_TRUE(outside.empty()) << "files that read a user's file in no reader group of "
-                                 << "tests/sweep/readers/CMakeLists.txt:" << outside;
+                                 << "tests/sweep/readers/*/group.cmake:" << outside;
 }
 #endif
 

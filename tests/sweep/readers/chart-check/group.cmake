@@ -1,0 +1,1 @@
+sweep_reader_group(ReadersChartCheck chart-check PENDING FOLDERS plugins/chart-check LIBRARIES TbxChartCheckInternal tb_test_kit)
