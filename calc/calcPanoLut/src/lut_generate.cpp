@@ -208,11 +208,12 @@ int generate(const avs_lut_input *input, std::uint64_t *out[8])
                       input->lut_accuracy);
     const std::vector<stitchcommon::point_block> grid = cube_grid(input->lut_accuracy == AVS_LUT_ACCURACY_HIGH ? 253 : 129);
 
-    // Every LUT is made and checked before any buffer is written. With camera 0 bypassed under
-    // same_mask, mask 0 keeps what it holds and the maximum its start.
+    // Every LUT is made and checked before any buffer is written. Under same_mask camera 0's mask
+    // and maximum serve every camera, made at the first camera not bypassed: a maximum kept at its
+    // start would weigh the samples of mask 0 beyond the 10 bits of a weight.
     std::vector<std::vector<std::uint64_t>> luts(static_cast<std::size_t>(count));
     camera_mask camera0, current;
-    camera0.samples = mask.mask_vir_addr[0];
+    bool camera0_ready = false;
     for (int i = 0; i < count; ++i) {
         const avs_lut_adjust &a = input->adjust[i];
         const std::vector<double> adjustment = {-a.pitch / 100.0, -a.yaw / 100.0, -a.roll / 100.0, a.offset_x / 100.0,
@@ -227,10 +228,11 @@ int generate(const avs_lut_input *input, std::uint64_t *out[8])
             return map_status(status);
         if (faces.size() != std::size_t(kFaces))
             return refuse(-1, "the calibration gave no cube faces for camera ", i);
-        if (i == 0 || mask.same_mask == 0) {
+        if (mask.same_mask == 0) {
             prepare_mask(mask, i, width, height, current);
-            if (i == 0)
-                camera0 = current;
+        } else if (!camera0_ready) {
+            prepare_mask(mask, 0, width, height, camera0);
+            camera0_ready = true;
         }
         if (!out || !out[i])
             return refuse(5, "lut_out_vir_addr[", i, "] should not be NULL, got:", static_cast<const void *>(nullptr));

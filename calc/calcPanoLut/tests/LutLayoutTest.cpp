@@ -195,4 +195,19 @@ TEST(PanoLutMasks, CallerMasksBypassAndZeroWeights)
     call.input.FineTuningEn = 0;
     ASSERT_EQ(call.run(), 0) << call.console;
     EXPECT_TRUE(std::none_of(call.buffers[1].begin(), call.buffers[1].end(), [](std::uint64_t w) { return (w & 0x3FF) != 0; }));
+
+    // ... also with camera 0 bypassed: a constant mask 0 weighs 1023 (its maximum), not 9 x 1023
+    // cut to the 10 bits of a weight.
+    std::fill(masks[0].begin(), masks[0].end(), 9);
+    call.input.FineTuningEn = 1;
+    for (int k = 0; k < 4; ++k)
+        call.input.adjust[k].adjust_enable = k == 0 ? 0 : 1;
+    ASSERT_EQ(call.run(), 0) << call.console;
+    long full = 0, other = 0;
+    for (std::uint64_t w : call.buffers[1]) {
+        full += (w & 0x3FF) == 1023;
+        other += (w & 0x3FF) != 0 && (w & 0x3FF) != 1023;
+    }
+    EXPECT_GT(full, 10000);
+    EXPECT_EQ(other, 0);
 }

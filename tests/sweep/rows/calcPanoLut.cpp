@@ -100,6 +100,7 @@ SWEEP_ROW(calcPanoLut, "rad_uvu_lut_generate")
         for (std::uint64_t word : lut)
             written += word != kSeed ? 1 : 0;
         c.expect(written > lut.size() / 2, "the LUT of camera 0 is written");
+        sweeprig::CheckMeshWords(c, lut.data(), lut.size(), "LUT of camera 0");
         return c.accepted();
     };
 }
