@@ -89,7 +89,8 @@ void manual_adjust_in(const double *in, double *out, double hue, double saturati
         return;
     double adjusted[9];
     ccmcalib::ManualAdjust(in, adjusted, hue, saturation);
-    if (AllFinite(adjusted, 9))
+    // The adjusted CCM goes to the board as the input did: a coefficient beyond it has no field.
+    if (AllFinite(adjusted, 9) && AllCoefficients(adjusted, 9))
         std::copy(adjusted, adjusted + 9, out);
 }
 

@@ -76,7 +76,7 @@ CALC_COLOR_MATRIX_EXPORT int32_t calc_ccm(const double *patches, const ccm_user_
  * into out (which may be in). hue 1 and saturation 1 are neutral; each unit of hue turns 20
  * degrees. out is left as it is when a coefficient of in lies beyond +-32767/256 (or is not a
  * number), hue outside -35 to 37 (two turns either way), saturation outside 0 to 4, or the
- * adjusted CCM would not be finite. */
+ * adjusted CCM would not be finite or would hold a coefficient beyond +-32767/256. */
 CALC_COLOR_MATRIX_EXPORT void manual_adjust_in(const double *in, double *out, double hue, double saturation);
 
 /* The Lab value of pixel point = (row, column), from 1 to 400, of the Lab neighbourhood image

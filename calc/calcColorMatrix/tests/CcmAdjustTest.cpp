@@ -178,6 +178,20 @@ TEST(CcmManualAdjust, MatchesTheMatrixOfTheGenerationModule)
     }
 }
 
+// An adjustment that drives a coefficient beyond the board's 15 bits of magnitude in 1/256 leaves
+// out as it was; the same CCM adjusted less is written.
+TEST(CcmManualAdjust, AnAdjustedCoefficientBeyondTheFieldLeavesTheOutput)
+{
+    const double in[9] = {1.0, 127.0, -127.0, -0.3, 1.6, -0.3, 0.1, -0.6, 1.5};
+    double out[9];
+    std::fill(out, out + 9, 7.0);
+    manual_adjust_in(in, out, 1.0, 4.0);
+    EXPECT_TRUE(std::all_of(out, out + 9, [](double v) { return v == 7.0; }));
+    manual_adjust_in(in, out, 1.0, 1.0);
+    EXPECT_TRUE(std::all_of(out, out + 9, [](double v) { return std::fabs(v) <= 32767.0 / 256; }));
+    EXPECT_NEAR(out[1], 127.0, 1e-9);
+}
+
 // Input that gives no CCM, or lies outside its domain, leaves out as it was.
 TEST(CcmManualAdjust, NonFiniteOrHugeInputLeavesTheOutput)
 {

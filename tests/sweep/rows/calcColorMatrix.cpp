@@ -34,9 +34,22 @@ ccm_user_res Defaults()
     return result;
 }
 
+// The board takes a CCM in au16CCM: each row scaled to sum to 256, each coefficient 15 bits of
+// magnitude and a sign bit.
+void CheckFixedPointCcm(const double *ccm, sweep::Call &c)
+{
+    for (int row = 0; row < 3; ++row) {
+        const double sum = ccm[3 * row] + ccm[3 * row + 1] + ccm[3 * row + 2];
+        c.expect(std::fabs(sum) > 1e-9, "each CCM row has a fixed-point form (its sum is not 0)");
+        for (int column = 0; column < 3; ++column)
+            c.within(256 * ccm[3 * row + column] / sum, -32767, 32767, "CCM coefficient in fixed point (au16CCM)");
+    }
+}
+
 void CheckFit(const ccm_user_res &result, sweep::Call &c)
 {
     c.colourMatrix(&result.ccm[0][0], "ccm");
+    CheckFixedPointCcm(&result.ccm[0][0], c);
     c.within(result.aux, 1e-3, 1e3, "exposure (aux)");
     c.within(result.wb_gain[0], 1e-2, 1e2, "red gain");
     c.within(result.wb_gain[1], 1e-2, 1e2, "blue gain");
@@ -189,12 +202,14 @@ SWEEP_ROW(calcColorMatrix, "manual_adjust_in")
         manual_adjust_in(in, out.data(), a.real("hue"), a.real("saturation"));
         if (Unwritten(out))
             return c.refused("out unwritten: a coefficient of in beyond +-32767/256, hue outside -35 to 37, "
-                             "saturation outside 0 to 4, or the adjusted CCM would not be finite");
+                             "saturation outside 0 to 4, or the adjusted CCM would not be finite or would hold a "
+                             "coefficient beyond +-32767/256");
         c.finite(out.data(), 9, "out");
         // A row of in that sums to 0 cannot be normalised and is left as it is.
         for (int row = 0; row < 3; ++row)
             if (in[3 * row] + in[3 * row + 1] + in[3 * row + 2] != 0.0)
                 c.expect(std::fabs(out[3 * row] + out[3 * row + 1] + out[3 * row + 2] - 1.0) < 1e-9, "rows sum to 1");
+        CheckFixedPointCcm(out.data(), c);
         return c.accepted();
     };
 }
