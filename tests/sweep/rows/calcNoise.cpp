@@ -952,6 +952,9 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
     // The row's buffers hold the frame the call is told of: none holds INT_MAX x INT_MAX samples.
     row.size("frame", 64, 48).field({"frame", "width", "height", "outside"})
         .without({"INT_MAX x INT_MAX"}, "no length is passed with the frames").domain(1, 16384);
+    // The second frame of a pair of flat-field frames: a uniform frame is a flat field and the noise
+    // about it is what the statistics measure, so no frame is a frame of no scene here; the run
+    // refuses statistics that give no noise line (its rows' k and b checks).
     row.frame("frame_b", 12).field({"frame", "sample"});
     row.whole("bayer_pattern", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
     row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 16);
@@ -1041,8 +1044,9 @@ SWEEP_ROW(calcNoise, "black_level")
                         frames.vars.data(), res.get()) != 0)
             return c.refused(res->msg);
         const nr_iso_info &info = cfg->iso_info[idx];
+        // The black levels are samples of the RAW's bit depth, subtracted from its means.
         for (int level : info.blc)
-            c.within(level, 0, (1 << cfg->bit_depth) - 1, "a black level within the bit depth");
+            c.inField(level, cfg->bit_depth, "a black level (bit_depth bits)");
         return c.accepted();
     };
 }
