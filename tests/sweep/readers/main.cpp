@@ -4,7 +4,7 @@
 // prints the rows' counts instead.
 
 #include "kit_internal.h"
-#include "reader_kit.h"
+#include "reader_files.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +16,24 @@ namespace sweep {
 
 namespace {
 
-std::set<std::string> ClaimedFiles()
-{
-    std::set<std::string> claimed;
-    for (const Row &row : Rows())
-        claimed.insert(row.reads.begin(), row.reads.end());
-    return claimed;
-}
-
 std::vector<std::string> Folders(const char *semicolonList)
 {
     const std::set<std::string> folders = ListOf(semicolonList);
     return {folders.begin(), folders.end()};
 }
 
+std::string Lines(const std::vector<std::string> &items)
+{
+    std::string text;
+    for (const std::string &item : items)
+        text += "\n  " + item;
+    return text;
+}
+
 void CheckRowsNameReaders()
 {
-    for (const Row &row : Rows())
-        for (const std::string &file : row.reads)
-            EXPECT_TRUE(readers::ReadsUserFiles(file))
-                << row.file << ":" << row.line << ": " << row.entry << " names " << file
-                << ", which is no file of the source tree that reads a user's file";
+    const std::vector<std::string> named = readers::NamedNonReaders(SWEEP_SOURCE_ROOT, Rows());
+    EXPECT_TRUE(named.empty()) << "rows that name no file of the source tree reading a user's file:" << Lines(named);
 }
 
 // A group of no folders sweeps a program, which reads through the calculation libraries' readers:
@@ -56,11 +53,7 @@ void CheckProgramRows()
 
 void CheckEveryReaderHasARow()
 {
-    const std::set<std::string> claimed = ClaimedFiles();
-    std::string missing;
-    for (const std::string &file : readers::ReaderFiles(Folders(SWEEP_READER_FOLDERS)))
-        if (!claimed.count(file))
-            missing += "\n  " + file;
+    const std::string missing = Lines(readers::Unswept(SWEEP_SOURCE_ROOT, Folders(SWEEP_READER_FOLDERS), Rows()));
     if (SWEEP_READER_PENDING && missing.empty())
         ADD_FAILURE() << SWEEP_READER_GROUP << " has a row for every reader: take PENDING off in "
                       << "tests/sweep/readers/<group>/group.cmake";
@@ -74,17 +67,10 @@ void CheckEveryReaderHasARow()
 // Every reader outside calc/ lies in the folders of a group.
 void CheckEveryReaderHasAGroup()
 {
-    const std::vector<std::string> grouped = Folders(SWEEP_READER_ALL_FOLDERS);
-    std::string outside;
-    for (const std::string &file : readers::ReaderFiles({"framework", "core", "app", "links", "plugins"})) {
-        bool inGroup = false;
-        for (const std::string &folder : grouped)
-            inGroup = inGroup || file.rfind(folder + "/", 0) == 0;
-        if (!inGroup)
-            outside += "\n  " + file;
-    }
+    const std::vector<std::string> outside = readers::Ungrouped(
+        SWEEP_SOURCE_ROOT, {"framework", "core", "app", "links", "plugins"}, Folders(SWEEP_READER_ALL_FOLDERS));
     EXPECT_TRUE(outside.empty()) << "files that read a user's file in no reader group of "
-                                 << "tests/sweep/readers/*/group.cmake:" << outside;
+                                 << "tests/sweep/readers/*/group.cmake:" << Lines(outside);
 }
 #endif
 

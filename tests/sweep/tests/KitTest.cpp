@@ -1,5 +1,6 @@
 // The kit's own checks: each kind of fault it must catch, on rows written to have it.
 #include "kit_internal.h"
+#include "reader_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
 
@@ -463,6 +465,43 @@ TEST(SweepKit, KnownFaultsArePendingUntilMended)
     Row mended = Lightness([](const sweep::Args &, sweep::Call &c) { return c.refused("L above 100"); });
     mended.params[0].knownFault({"above high bound"}, "the lightness is clamped without a word");
     EXPECT_TRUE(Has(Problems(sweep::RunCase(mended, Valued(mended, "above high bound"))), "no longer seen"));
+}
+
+// A planted tree: the scan finds the reader without a row, the row naming a file that reads
+// nothing, and the reader outside every group; tests and the bounded read itself are no readers.
+TEST(SweepKit, ReadersWithoutARowOrAGroupAreFound)
+{
+    char folder[] = "/tmp/tunebench-sweep-kit-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    const std::string root = folder;
+    const auto write = [&root](const std::string &path, const std::string &text) {
+        const std::string command = "mkdir -p \"$(dirname '" + root + "/" + path + "')\"";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        FILE *file = std::fopen((root + "/" + path).c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    };
+    const std::string read = "TbxBoundedRead::Read(path, bound, bytes);\n";
+    write("core/model/Loader.cpp", read);
+    write("core/model/Swept.cpp", "calcfiles::open_regular_file(path, bound);\n");
+    write("core/model/Plain.cpp", "int x = 1;\n");
+    write("core/tests/LoaderTest.cpp", read);
+    write("core/util/TbxBoundedRead.cpp", read);
+    write("plugins/tool/Import.inl", read);
+    write("plugins/other/Import.cpp", read);
+    Row swept;
+    swept.entry = "Swept::Load";
+    swept.reads = {"core/model/Swept.cpp", "core/model/Plain.cpp"};
+    namespace readers = sweep::readers;
+    EXPECT_EQ(readers::ReaderFiles(root, {"core", "plugins"}),
+              (std::vector<std::string>{"core/model/Loader.cpp", "core/model/Swept.cpp", "plugins/other/Import.cpp",
+                                        "plugins/tool/Import.inl"}));
+    EXPECT_EQ(readers::Unswept(root, {"core"}, {swept}), std::vector<std::string>{"core/model/Loader.cpp"});
+    EXPECT_EQ(readers::NamedNonReaders(root, {swept}), std::vector<std::string>{"Swept::Load: core/model/Plain.cpp"});
+    EXPECT_EQ(readers::Ungrouped(root, {"core", "plugins"}, {"core", "plugins/tool"}),
+              std::vector<std::string>{"plugins/other/Import.cpp"});
+    ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 } // namespace
