@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,10 @@ bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t c
 
 void ConfigParams(sweep::Row &row)
 {
+    // Flat fields of the lights: a uniform frame is one (maps of 1.0). The reader refuses the all-0
+    // and the saturated frames (no signal above the black level, or saturated, at the frame centre);
+    // the two calibrations refuse the noise frames by their table checks (luminance gains beyond
+    // the 16 bits of their table); the steps between take what the reader takes.
     row.frame("frame", kBits).field({"signal", "level", "raw", "table"});
     row.size("image", kWidth, kHeight).field({"img_width", "img_height", "raw"}).domain(120, 8192);
     row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
@@ -96,13 +101,28 @@ std::unique_ptr<isp_cmos_acs> SeededRecord()
     return acs;
 }
 
-// Luminance gains: 10 fraction bits in 16, at least 1.0 (the centre is the brightest).
+// Luminance gains: unsigned 16-bit fields with 10 fraction bits, at least 1.0 (the maximum over
+// the map divided by each sample), up to rounding.
 void CheckLuminance(sweep::Call &c, const isp_cmos_acs &acs)
 {
     for (const auto *table : {&acs.acs_y_shading_lut.g_param_high_ct, &acs.acs_y_shading_lut.g_param_low_ct})
         for (const auto &row : *table)
-            for (uint16_t gain : row)
-                c.within(gain, 1000, 65535, "luminance gain");
+            for (uint16_t gain : row) {
+                c.inField(gain, 16, "luminance gain (16-bit field)");
+                c.within(gain, 1000, 65535, "luminance gain of at least 1.0");
+            }
+}
+
+// Colour tables: single-precision reciprocals of fall-offs, finite and above 0.
+void CheckColour(sweep::Call &c, const isp_cmos_acs &acs)
+{
+    const isp_acs_color_shading_lut &lut = acs.acs_color_shading_lut;
+    for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
+        for (const auto &row : *map) {
+            c.finite(row, ACS_GRID_NUM, "colour shading table");
+            for (float v : row)
+                c.within(v, FLT_MIN, FLT_MAX, "colour shading table entry above 0");
+        }
 }
 
 } // namespace
@@ -130,12 +150,13 @@ SWEEP_ROW(calcColorShading, "mpi_isp_acs_calibration")
         c.output(coordinate, "coordinate");
         if (mpi_isp_acs_calibration(cfg.get(), acs.get(), &coordinate) != 0)
             return c.refused();
-        const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
-        for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
-            for (const auto &row : *map)
-                c.finite(row, ACS_GRID_NUM, "colour shading table");
+        CheckColour(c, *acs);
         for (int16_t index : acs->acs_calib_param.light_index)
             c.within(index, -1, 24, "light index: a model number or -1");
+        for (const auto &point : coordinate.light_coord) {
+            c.within(point.x, -1, 24, "light coordinate x: a B/G model number or -1");
+            c.within(point.y, -1, 24, "light coordinate y: an R/G model number or -1");
+        }
         c.finite(acs->acs_calib_param.model_ar_min, "model_ar_min");
         CheckLuminance(c, *acs);
         return c.accepted();
@@ -368,11 +389,8 @@ sweep::Outcome ResampleCall(bool colour, const sweep::Args &a, sweep::Call &c)
                                                  acs.get());
     if (result != 0)
         return c.refused();
-    const isp_acs_color_shading_lut &lut = acs->acs_color_shading_lut;
-    for (const auto *map : {&lut.avg_rg_map, &lut.avg_bg_map, &lut.prof_rg_map, &lut.prof_bg_map})
-        for (const auto &row : *map)
-            if (colour)
-                c.finite(row, ACS_GRID_NUM, "colour shading table");
+    if (colour)
+        CheckColour(c, *acs);
     CheckLuminance(c, *acs);
     return c.accepted();
 }
