@@ -104,18 +104,15 @@ private:
     calcfiles::AtomicFile m_file;
 };
 
-/* The found circle checked against the frame it was found in; false after its message. */
-bool CircleServes(const fisheye_video_frame_ex &frame, const fisheye_calibrate_result &result, const char *inPath)
+/* The found circle checked against the frame it was found in: a circle whose edge shows no
+ * bright disc on a dark surround was fitted to no scene. False after its message. */
+bool CircleServes(const fisheye::LumaPlane &luma, const fisheye::CircleRecord &circle, uint8_t threshold)
 {
-    const fisheye::LumaPlane luma{static_cast<const uint8_t *>(frame.pVirAddr[0]), static_cast<int>(frame.u32Width),
-                                  static_cast<int>(frame.u32Height), static_cast<int>(frame.u32Stride[0])};
-    const fisheye::CircleRecord circle{result.OffsetV, result.OffsetH, result.Radius_X, result.Radius_Y,
-                                       result.Radius};
-    const char *fault = fisheye::CircleFault(luma, circle, fisheye::BrightThreshold(frame.s32BitWidth));
+    const char *fault = fisheye::CircleFault(luma, circle, threshold);
     if (fault == nullptr)
         return true;
-    printf("Error: no image circle in %s: the circle found (centre %d, %d, radius %d) cannot be right: %s.\n",
-           inPath, result.Radius_X, result.Radius_Y, result.Radius, fault);
+    printf("Error: no image circle in the frame: the circle found (centre %d, %d, radius %d) cannot be right: %s.\n",
+           circle.centreX, circle.centreY, circle.radius, fault);
     return false;
 }
 
@@ -158,7 +155,7 @@ int fisheye_calibration(fisheye_video_frame_ex *src, fisheye_video_frame_ex *dst
     const uint8_t threshold = fisheye::BrightThreshold(src->s32BitWidth);
     fisheye::RandomSource random(kSearchSeed);
     fisheye::CircleRecord circle{};
-    if (!fisheye::FindCircle(luma, work, filter, threshold, random, circle))
+    if (!fisheye::FindCircle(luma, work, filter, threshold, random, circle) || !CircleServes(luma, circle, threshold))
         return kFailed;
     *result = {circle.offsetV, circle.offsetH, circle.centreX, circle.centreY, circle.radius};
     return 0;
@@ -207,8 +204,6 @@ int func(const char *in_path, const char *out_path, unsigned int width, unsigned
         printf("Error: no image circle found in %s.\n", in_path);
         return kFailed;
     }
-    if (!CircleServes(source, result, in_path))
-        return kFailed;
     printf("************* The Result ***************\n");
     printf(" Radius_X=%d,\n Radius_Y=%d,\n Radius=%d,\n OffsetH=%d,\n OffsetV=%d. \n", result.Radius_X,
            result.Radius_Y, result.Radius, result.OffsetH, result.OffsetV);

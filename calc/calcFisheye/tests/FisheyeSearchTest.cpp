@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 using namespace fisheyetest;
 
@@ -127,15 +128,19 @@ TEST(FisheyeSearch, OneSeedOneResult)
     EXPECT_EQ(32767, largest);
 }
 
+// Frames smaller than five boxes both ways are not searched (and refused without a message);
+// one side of five boxes is enough to search, but the circle found in so few pixels has no
+// disc around its edge, and the calibration refuses it naming why.
 TEST(FisheyeSearch, FramesSmallerThanFiveBoxesBothWaysAreRefused)
 {
     struct Case {
         int width, height;
         unsigned filter;
-        int code;
+        bool searched;
     };
-    for (const Case &c : {Case{14, 14, 0, -1}, Case{15, 10, 0, 0}, Case{10, 15, 0, 0}, Case{24, 24, 1, -1},
-                          Case{25, 3, 1, 0}, Case{44, 44, 7, -1}}) {
+    for (const Case &c : {Case{14, 14, 0, false}, Case{15, 10, 0, true}, Case{10, 15, 0, true}, Case{24, 24, 1, false},
+                          Case{25, 3, 1, true}, Case{44, 44, 7, false}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         DiscFrame f;
         f.width = c.width;
         f.height = c.height;
@@ -144,10 +149,56 @@ TEST(FisheyeSearch, FramesSmallerThanFiveBoxesBothWaysAreRefused)
         f.radius = c.width / 3.0;
         Picture picture(f);
         std::vector<uint8_t> work(static_cast<size_t>(c.height) * picture.ex.u32Stride[0]);
-        fisheye_calibrate_result result{};
-        EXPECT_EQ(c.code, fisheye_calibration(&picture.ex, nullptr, work.data(), &result, c.filter))
-            << c.width << "x" << c.height;
+        const fisheye::LumaPlane luma{static_cast<const uint8_t *>(picture.ex.pVirAddr[0]), f.width, f.height,
+                                      static_cast<int>(picture.ex.u32Stride[0])};
+        fisheye::RandomSource random(1);
+        fisheye::CircleRecord circle{};
+        EXPECT_EQ(c.searched, fisheye::FindCircle(luma, work.data(), c.filter, 85, random, circle));
+        fisheye_calibrate_result result{1, 2, 3, 4, 5};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, fisheye_calibration(&picture.ex, nullptr, work.data(), &result, c.filter));
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.searched, console.find("Error: no image circle in the frame") != std::string::npos) << console;
+        EXPECT_EQ(5, result.Radius);
     }
+}
+
+// Frames that show no image circle: the circle the search fits to their edge points is refused,
+// with the result as it was.
+TEST(FisheyeSearch, FramesOfNoSceneAreRefused)
+{
+    DiscFrame f;
+    const size_t count = f.LumaBytes();
+    std::mt19937 generator(3);
+    std::vector<uint8_t> noise(count);
+    for (uint8_t &v : noise)
+        v = static_cast<uint8_t>(generator() & 0xff);
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> luma;
+    };
+    for (const Case &c : {Case{"black", std::vector<uint8_t>(count, 0)}, Case{"white", std::vector<uint8_t>(count, 255)},
+                          Case{"grey", std::vector<uint8_t>(count, 128)}, Case{"noise", noise}}) {
+        for (unsigned filter : {0u, 1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", filter " << filter);
+            Picture picture(f);
+            std::copy(c.luma.begin(), c.luma.end(), static_cast<uint8_t *>(picture.ex.pVirAddr[0]));
+            std::vector<uint8_t> work(static_cast<size_t>(f.height) * picture.ex.u32Stride[0]);
+            fisheye_calibrate_result result{1, 2, 3, 4, 5};
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(-1, fisheye_calibration(&picture.ex, nullptr, work.data(), &result, filter));
+            const std::string console = testing::internal::GetCapturedStdout();
+            EXPECT_NE(std::string::npos, console.find("cannot be right")) << console;
+            EXPECT_EQ(5, result.Radius);
+        }
+    }
+    // The rendered disc itself is found.
+    Picture picture(f);
+    std::vector<uint8_t> work(static_cast<size_t>(f.height) * picture.ex.u32Stride[0]);
+    fisheye_calibrate_result result{};
+    ASSERT_EQ(0, fisheye_calibration(&picture.ex, nullptr, work.data(), &result, 1));
+    EXPECT_NEAR(f.cx, result.Radius_X, 2.0);
+    EXPECT_NEAR(f.radius - 3, result.Radius, 2.0);
 }
 
 TEST(FisheyeSearch, MissingBuffersAreRefused)

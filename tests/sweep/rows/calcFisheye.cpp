@@ -5,6 +5,7 @@
 #include "fisheye_calib.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,13 +80,20 @@ constexpr const char *kWritten = "the call writes the file, replacing a file of 
 // The conversions copy a frame's description; the stages that read the frame check it.
 constexpr const char *kCopied = "the description is copied as it is; the stages that read the frame check it";
 
-void CheckCircle(sweep::Call &c, const Result &r, double width, double height)
+// A circle of the frame, and the board's fields the tool writes it into: the offsets into the
+// signed 32-bit s32HorOffset and s32VerOffset, the radius into the unsigned 32-bit u32OutRadius
+// of each region (the tool asks before it clips them to its ranges).
+template <typename Circle>
+void CheckCircle(sweep::Call &c, const Circle &r, double width, double height)
 {
     c.within(r.Radius_X, 0, width - 1, "Radius_X");
     c.within(r.Radius_Y, 0, height - 1, "Radius_Y");
     c.within(r.Radius, 1, std::hypot(width, height), "Radius");
     c.expect(r.OffsetH == r.Radius_X - int(width) / 2 && r.OffsetV == r.Radius_Y - int(height) / 2,
              "offsets from the frame centre");
+    c.within(r.OffsetH, INT32_MIN, INT32_MAX, "s32HorOffset");
+    c.within(r.OffsetV, INT32_MIN, INT32_MAX, "s32VerOffset");
+    c.inField(r.Radius, 32, "u32OutRadius");
 }
 
 } // namespace
@@ -151,7 +159,7 @@ SWEEP_ROW(calcFisheye, "func")
 
 SWEEP_ROW(calcFisheye, "fisheye_calibration")
 {
-    row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}, kBytes);
+    row.frame("frame", 8).field({"circle", "frame"}).without({"above the bit depth"}, kBytes).measuredAsScene();
     row.size("size", kWidth, kHeight).field({"width", "height", "frame"}).domain(1, kLargestSide);
     row.whole("filter", sweep::Kind::Whole, 2).field({"filter", "frame"}).anyValue(kAnyFilter);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
@@ -164,10 +172,12 @@ SWEEP_ROW(calcFisheye, "fisheye_calibration")
         fisheye_calibrate_result result{-1, -1, -1, -1, -1};
         c.output(result, "result");
         if (fisheye_calibration(&frame.ex, &frame.ex, work.data(), &result, unsigned(a.whole("filter"))) != 0)
-            return c.refused("fisheye_calibration finds no circle in a frame of that width and height");
-        // The search alone gives whatever circle its edge points make; func checks it against the frame.
-        c.within(result.Radius_X, -1e9, 1e9, "Radius_X");
-        c.expect(result.OffsetH == result.Radius_X - int(e.width) / 2, "OffsetH from the frame centre");
+            return c.refused("fisheye_calibration finds no image circle in the frame");
+        CheckCircle(c, result, double(e.width), double(e.height));
+        if (a["size"].label == "valid" && a.fill("frame") == sweep::Fill::Valid) {
+            c.within(result.Radius_X, kCx - 4, kCx + 4, "centre column of the disc");
+            c.within(result.Radius, kRadius - 8, kRadius + 2, "radius of the disc");
+        }
         return c.accepted();
     };
 }
