@@ -170,6 +170,21 @@ public:
         return Eigen::Vector3d(sums[0] / n, sums[1] / n, sums[2] / n);
     }
 
+    /* How far the sample noise inside a patch lets its mean wander: the cells' variance about
+     * the mean divided by their count, summed over R, G and B. */
+    double MeanNoise(const std::vector<int> &half, const Eigen::Vector3d &mean) const
+    {
+        double sums[3];
+        const auto deviation = [this, &mean](int x, int y, double v[3]) {
+            const double g = (Value(y, x, 1) + Value(y, x, 2)) * 0.5;
+            v[0] = (Value(y, x, 0) - mean[0]) * (Value(y, x, 0) - mean[0]);
+            v[1] = (g - mean[1]) * (g - mean[1]);
+            v[2] = (Value(y, x, 3) - mean[2]) * (Value(y, x, 3) - mean[2]);
+        };
+        const double n = static_cast<double>(clut_detail::SumRect<double, double>(half, deviation, sums));
+        return (sums[0] + sums[1] + sums[2]) / (n * n);
+    }
+
 private:
     double Value(int cellRow, int cellColumn, int plane) const
     {
@@ -209,6 +224,42 @@ Eigen::Vector2d WhiteBalanceGains(const ChartLayout &layout, const std::vector<E
         gainB += (s[1] / s[2]) * t[2] / t[1];
     }
     return Eigen::Vector2d(gainR / 3.0, gainB / 3.0);
+}
+
+/* The patch means of a chart differ from one another far more than the noise inside the patches
+ * lets a mean wander; on a frame of noise the two are alike. */
+constexpr double kLeastPatchContrast = 16.0;
+
+bool PatchesStandOut(const std::vector<Eigen::Vector3d> &measured, const std::vector<double> &noise)
+{
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const Eigen::Vector3d &m : measured)
+        centre += m;
+    centre /= static_cast<double>(measured.size());
+    double between = 0.0, within = 0.0;
+    for (size_t p = 0; p < measured.size(); ++p) {
+        between += (measured[p] - centre).squaredNorm();
+        within += noise[p];
+    }
+    // Means of equal samples over rectangles of different sizes differ in their last digits.
+    const double rounding = 1e-24 * centre.squaredNorm() * static_cast<double>(measured.size());
+    return between > kLeastPatchContrast * within + rounding;
+}
+
+/* The samples of the half-resolution planes (an odd last row or column is never read) lie within
+ * the bit depth. */
+bool SamplesWithinDepth(const clut_checker_opt_param &opt, const std::vector<uint16_t> &samples)
+{
+    const uint32_t fullScale = (1u << opt.raw_bits) - 1u;
+    const size_t width = static_cast<size_t>(opt.raw_width);
+    const size_t usedColumns = width / 2 * 2, usedRows = static_cast<size_t>(opt.raw_height) / 2 * 2;
+    for (size_t row = 0; row < usedRows; ++row) {
+        const auto line = samples.begin() + static_cast<std::ptrdiff_t>(row * width);
+        if (!std::all_of(line, line + static_cast<std::ptrdiff_t>(usedColumns),
+                         [fullScale](uint16_t s) { return s <= fullScale; }))
+            return false;
+    }
+    return true;
 }
 
 /* True when every row of a list holds the same colour: a list that cannot pair anything. */
@@ -287,14 +338,20 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
         CLUT_REPORT(text.c_str());
         return CLUT_RAW_UNREADABLE;
     }
+    if (!SamplesWithinDepth(opt, samples)) {
+        CLUT_REPORT("the raw file holds samples above the full scale of raw_bits!");
+        return CLUT_BAD_PARAMETERS;
+    }
 
     /* Target colours back through the colour matrix, RAW patch means. */
     const Eigen::Matrix3d cInverse = c.partialPivLu().inverse();
     const RawPlanes raw(opt, sites, samples);
     std::vector<Eigen::Vector3d> wanted(static_cast<size_t>(n)), measured(static_cast<size_t>(n));
+    std::vector<double> noise(static_cast<size_t>(n));
     for (int p = 0; p < n; ++p) {
         wanted[p] = cInverse * Eigen::Vector3d(target[p][0], target[p][1], target[p][2]);
         measured[p] = raw.Mean(halved[p]);
+        noise[p] = raw.MeanNoise(halved[p], measured[p]);
     }
 
     const Eigen::Vector2d gains = WhiteBalanceGains(*layout, measured, wanted);
@@ -302,6 +359,11 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
         !std::all_of(measured.begin(), measured.end(), Finite)) {
         CLUT_REPORT("white balance gains or patch colours are not finite: a singular ccm, or a neutral patch without "
                     "signal!");
+        return CLUT_FIT_FAILED;
+    }
+    if (!PatchesStandOut(measured, noise)) {
+        CLUT_REPORT("the RAW patches differ no more than the noise inside them: the raw file holds no chart (or "
+                    "raw_roi misses it)!");
         return CLUT_FIT_FAILED;
     }
     clut_checker_output_param pairs;

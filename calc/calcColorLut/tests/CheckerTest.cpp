@@ -96,13 +96,13 @@ protected:
     /* Renders a chart of 24 or 140 patches without noise, its target image driving the RAW;
      * with oddSize the RAW is stored one column and one row larger (the extra samples are
      * never to be read). */
-    ChartShot Render(int patches, int pattern, const char *space, bool oddSize = false)
+    ChartShot Render(int patches, int pattern, const char *space, bool oddSize = false, bool noise = false)
     {
         synthcap::SceneSpec scene = synthcap::BasicScene(
             patches == 24 ? synthcap::SceneKind::Chart24 : synthcap::SceneKind::Chart140, "checker");
         scene.name = "checker" + std::to_string(patches) + "_" + kPatterns[pattern];
         scene.format.bayer = pattern;
-        scene.noise.enabled = false;
+        scene.noise.enabled = noise;
         scene.exposure = 1.0;
         scene.cameraMatrix = CameraMatrix(space);
         scene.target.enabled = true;
@@ -283,33 +283,58 @@ TEST_F(CheckerTest, RefusesWhatItCannotCompute)
     }
 }
 
-// A RAW without a chart in it gives every patch the same colour: the pairs cannot serve a
-// calibration and the output stays as it was.
-TEST_F(CheckerTest, RefusesRowsThatAreAllOneColour)
+// A RAW without a chart in it (black, saturated, flat grey or noise) gives patches that differ no
+// more than the noise inside them: the pairs cannot serve a calibration and the output stays as
+// it was. Samples beyond the bit depth are refused as such.
+TEST_F(CheckerTest, RefusesARawThatHoldsNoChart)
 {
     const ChartShot good = Render(24, 0, "sRGB");
     const size_t samples = size_t(good.opt.raw_width) * good.opt.raw_height;
     const uint16_t full = uint16_t((1 << good.opt.raw_bits) - 1);
+    std::vector<uint16_t> noise(samples);
+    uint32_t state = 12345;
+    for (uint16_t &sample : noise) {
+        state = state * 1664525u + 1013904223u;
+        sample = uint16_t((state >> 8) % (uint32_t(full) + 1));
+    }
+    const char kNoChart[] = "the RAW patches differ no more than the noise inside them: the raw file holds no chart "
+                            "(or raw_roi misses it)!\n";
+    const char kBeyond[] = "the raw file holds samples above the full scale of raw_bits!\n";
     const struct {
         const char *name;
-        uint16_t value;
-    } cases[] = {{"saturated", full}, {"beyond the bit depth", 65535}, {"flat grey", uint16_t(good.opt.black_level + 300)}};
+        std::vector<uint16_t> raw;
+        int status;
+        const char *printed;
+    } cases[] = {{"black", std::vector<uint16_t>(samples, 0), CLUT_FIT_FAILED, kNoChart},
+                 {"saturated", std::vector<uint16_t>(samples, full), CLUT_FIT_FAILED, kNoChart},
+                 {"flat grey", std::vector<uint16_t>(samples, uint16_t(good.opt.black_level + 300)), CLUT_FIT_FAILED, kNoChart},
+                 {"noise", noise, CLUT_FIT_FAILED, kNoChart},
+                 {"beyond the bit depth", std::vector<uint16_t>(samples, 65535), CLUT_BAD_PARAMETERS, kBeyond}};
     for (const auto &c : cases) {
-        const std::string raw = Path(std::string("flat_") + std::to_string(c.value) + ".raw");
-        WriteRaw(raw, std::vector<uint16_t>(samples, c.value));
+        const std::string raw = Path(std::string(c.name) + ".raw");
+        WriteRaw(raw, c.raw);
         ChartShot shot = good;
         SetField(shot.input.raw_path, raw);
         clut_checker_output_param out;
         out.source_rgb = {{1, 2, 3}};
         testing::internal::CaptureStdout();
-        EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_FIT_FAILED) << c.name;
+        EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), c.status) << c.name;
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_NE(printed.find("every RAW patch gives the same colour: the RAW is saturated or holds no chart (check raw_bits and "
-                               "black_level)!\n"),
-                  std::string::npos)
-            << c.name << ": " << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.name << ": " << printed;
         EXPECT_EQ(out.source_rgb, (clut_colors{{1, 2, 3}})) << c.name;
         EXPECT_TRUE(out.target_rgb.empty()) << c.name;
+    }
+}
+
+// The sensor noise of a real shot lets the patch means wander far less than the chart's colours
+// differ: the chart is taken.
+TEST_F(CheckerTest, TakesANoisyChart)
+{
+    for (int patches : {24, 140}) {
+        const ChartShot shot = Render(patches, 0, "sRGB", false, true);
+        clut_checker_output_param out;
+        EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_OK) << patches;
+        EXPECT_EQ(out.source_rgb.size(), OutputPatches(patches).size()) << patches;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -353,6 +354,17 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_lut")
         c.expect(output.rgb_error.size() == input.source_rgb.size() + 39 || output.rgb_error.size() == input.source_rgb.size(),
                  "one error per pair");
         c.finite(output.rgb_error.data(), output.rgb_error.size(), "fit errors");
+        // The tables go into the colour LUT's nodes, signed fields of h bits (9, 12 or 10 for the
+        // bit modes 1, 2 and 3), and the gain into the table's signed 16-bit gains.
+        const int bits = opt.bit_mode == 1 ? 9 : opt.bit_mode == 2 ? 12 : 10;
+        const double lowest = -double(1 << (bits - 1)), highest = double((1 << (bits - 1)) - 1);
+        for (const clut_table_i *table : {&output.lut_r, &output.lut_g, &output.lut_b})
+            for (const clut_int_rows &plane : *table)
+                for (const std::vector<int> &line : plane)
+                    for (int node : line)
+                        c.within(node, lowest, highest, "LUT node offset (signed field of the bit mode)");
+        for (uint32_t gain : output.gain)
+            c.within(gain, 0, INT16_MAX, "gain (the table's signed 16-bit gain)");
         return c.accepted();
     };
 }
@@ -422,6 +434,8 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
     AddPathParams(row, true);
     row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
+    // The RAW of the chart, written to the RAW file: a frame of no chart is refused.
+    row.frame("raw frame", 12).field({"raw", "RAW"}).measuredAsScene();
     row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"}).domain(8, 16);
     row.whole("black_level", sweep::Kind::Whole, 64).width(16).field({"black_level", "raw_bits"}).domain(0, 65534);
     row.group("black level below full scale", {"raw_bits", "black_level"}, [](const sweep::Args &a) {
@@ -431,14 +445,12 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
         clut_int_rows rects;
         const std::string image = ImagePath(a, 1.0, rects);
         // The RAW of the same chart: RGGB, each patch one colour, 12 bits.
-        std::vector<uint16_t> raw(96 * 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 96; ++x) {
-                const int p = (y / 16) * 6 + x / 16;
-                const int channel = (y % 2) * 2 + (x % 2); // R, Gr, Gb, B
-                const int value = channel == 0 ? 300 + 90 * p : channel == 3 ? 2500 - 60 * p : 1200 + 40 * (p % 7);
-                raw[std::size_t(y) * 96 + x] = uint16_t(value);
-            }
+        const std::vector<uint16_t> raw = sweep::SamplesAs<uint16_t>(a.fill("raw frame"), 96 * 64, 12, [](std::size_t i) {
+            const std::size_t y = i / 96, x = i % 96;
+            const std::size_t p = (y / 16) * 6 + x / 16;
+            const std::size_t channel = (y % 2) * 2 + (x % 2); // R, Gr, Gb, B
+            return channel == 0 ? 300.0 + 90 * p : channel == 3 ? 2500.0 - 60 * p : 1200.0 + 40 * (p % 7);
+        });
         if (FILE *file = std::fopen("chart.raw", "wb")) {
             std::fwrite(raw.data(), 2, raw.size(), file);
             std::fclose(file);
