@@ -83,6 +83,7 @@ SWEEP_ROW(calcFocusFilter, "AF_calibration")
             c.within(response[i], -1000.0, 1e-9, "response[" + std::to_string(i) + "] in dB");
         c.expect(!std::isnan(response[0]) && response[0] <= 1e-9, "response[0] is a level at or below the peak");
         c.within(shift, 1, 63, "iir_shift");
+        c.inField(shift, 8, "iir_shift (u8IIRShift)"); // the tool writes it into the 8-bit IIR shift
         return c.accepted();
     };
 }
