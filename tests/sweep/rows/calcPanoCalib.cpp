@@ -35,6 +35,16 @@ cv::Mat grey_image(sweep::Fill fill, int width, int height)
     return image;
 }
 
+// An 8-bit colour image of a frame of no scene (all 0, saturated, grey or noise): the frame
+// parameter's samples in all three channels.
+bool write_no_scene(sweep::Fill fill, int width, int height, const std::string &path)
+{
+    const cv::Mat grey = grey_image(fill, width, height);
+    cv::Mat colour;
+    cv::merge(std::vector<cv::Mat>{grey, grey, grey}, colour);
+    return cv::imwrite(path, colour);
+}
+
 // A file name the working folder can hold (seeded as an output before the call).
 bool nameable(const std::string &name)
 {
@@ -93,8 +103,13 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_mask_transform")
         if (rad_uvu_mask_transform(count, masks.data(), output_names.data()) != 0)
             return c.refused();
         for (std::uint32_t k = 0; k < count; ++k) {
+            std::vector<std::uint16_t> weights(48 * 32, 0);
             std::ifstream file(outputs[k], std::ios::binary | std::ios::ate);
             c.expect(file && std::size_t(file.tellg()) == 48u * 32u * 2u, "a weight map of 48 x 32 samples");
+            file.seekg(0);
+            file.read(reinterpret_cast<char *>(weights.data()), std::streamsize(weights.size() * 2));
+            // The stitching hardware's blend weights of 10 bits.
+            c.inField(*std::max_element(weights.begin(), weights.end()), 10, "weight map " + std::to_string(k));
         }
         return c.accepted();
     };
@@ -128,8 +143,15 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_lut_from_calibration")
                                                    std::int32_t(a.whole("is_ptgui"))};
         if (rad_uvu_lut_from_calibration(&param, "mask", prefix.c_str()) != 0)
             return c.refused();
-        std::ifstream file(mesh, std::ios::binary | std::ios::ate);
-        c.expect(file && file.tellg() == std::streamoff(4194304), "a mesh of 4,194,304 bytes");
+        for (int k = 0; k < 2; ++k) {
+            const std::string name = prefix + "_" + std::to_string(k) + ".bin";
+            std::vector<std::uint64_t> words(4194304 / 8, 0);
+            std::ifstream file(name, std::ios::binary | std::ios::ate);
+            c.expect(file && file.tellg() == std::streamoff(4194304), "a mesh of 4,194,304 bytes");
+            file.seekg(0);
+            file.read(reinterpret_cast<char *>(words.data()), 4194304);
+            sweeprig::CheckMeshWords(c, words.data(), words.size(), "the mesh of camera " + std::to_string(k));
+        }
         return c.accepted();
     };
 }
@@ -148,12 +170,14 @@ rigrender::Rig JobRig()
     return rigrender::Rig::fromSpecs(specs);
 }
 
+constexpr int kFixtureWidth = 640, kFixtureHeight = 480;
+
 rigrender::Rig FixtureRig()
 {
     std::vector<rigrender::CameraSpec> specs = rigrender::Rig::fisheye4().specs();
     for (rigrender::CameraSpec &spec : specs) {
-        spec.width = 640;
-        spec.height = 480;
+        spec.width = kFixtureWidth;
+        spec.height = kFixtureHeight;
     }
     return rigrender::Rig::fromSpecs(specs);
 }
@@ -221,6 +245,27 @@ bool LinkPrepared(const std::string &prepared, const std::vector<std::string> &n
     return true;
 }
 
+// The job folder of the rendered frames with a frame of no scene in place of every frame.
+bool WriteNoSceneJob(const std::string &prepared, sweep::Fill fill)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path from = fs::path(prepared) / "job";
+    fs::create_directory("job", error);
+    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        const fs::path to = "job" / fs::relative(it->path(), from);
+        if (it->is_directory())
+            fs::create_directories(to, error);
+        else if (to.extension() == ".jpg") {
+            const cv::Mat frame = cv::imread(it->path().string());
+            if (frame.empty() || !write_no_scene(fill, frame.cols, frame.rows, to.string()))
+                return false;
+        } else
+            fs::create_symlink(it->path(), to, error);
+    }
+    return !error;
+}
+
 const std::vector<std::string> kFixtureImages{"frame_cam0.png", "frame_cam1.png", "frame_cam2.png", "frame_cam3.png"};
 
 bool FileHolds(const std::string &path)
@@ -237,9 +282,13 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
     row.prepareSeconds = 180;
     row.deadlineSeconds = 60;
     row.textFile("config", "temp.yml", JobText()).field({"line", "open", "camera"});
+    // The chessboard frames of the job: the rendered ones, or frames of no scene in their place.
+    row.frame("frames", 8).field({"frames", "chessboard", "board", "camera", "pose"})
+        .without({"above the bit depth"}, kEightBit).measuredAsScene();
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!LinkPrepared(a.prepared, {"job"}))
-            return c.refused("the row cannot link its rendered frames");
+        const bool scene = a.fill("frames") == sweep::Fill::Valid;
+        if (!(scene ? LinkPrepared(a.prepared, {"job"}) : WriteNoSceneJob(a.prepared, a.fill("frames"))))
+            return c.refused("the row cannot link or write its frames");
         const std::string output = "rig_out.cal";
         for (const std::string &file : {output, output + "_QA_Measures.txt", output + "_distance.csv"})
             c.outputFile(file, file);
@@ -250,8 +299,11 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
             return c.refused();
         c.expect(FileHolds(output), "the calibration file");
         c.expect(FileHolds(output + "_QA_Measures.txt"), "the QA report");
-        c.within(result.mean_reprojection_error, 0, 2, "mean re-projection error (px)");
-        c.within(result.max_reprojection_error, result.mean_reprojection_error, 50, "largest re-projection error (px)");
+        // Errors below a pixel on the rendered boards; frames of no scene must show in the error.
+        c.fitError(result.mean_reprojection_error, 2, "mean re-projection error (px)");
+        c.within(result.mean_reprojection_error, 0, scene ? 2 : 1e9, "mean re-projection error (px)");
+        c.within(result.max_reprojection_error, result.mean_reprojection_error, scene ? 50 : 1e9,
+                 "largest re-projection error (px)");
         c.within(result.matched_point_count, 54, 1e7, "matched points");
         c.finite(result.dist_ratio, "dist_ratio");
         return c.accepted();
@@ -271,13 +323,18 @@ SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
         .without({"INT_MIN", "INT_MAX", "UINT_MAX", "2^8"}, "an 8-bit flag: these are the flags 0 and 255 again")
         .anyValue("an 8-bit truth value: 0 or any other");
     row.text("image_file", sweep::Kind::FilePath, "frame_cam0.png").field({"image", "frame_cam0", "camera 1"});
+    // Camera 0's view of the fixture: the rendered one, or a frame of no scene in its place.
+    row.frame("frame_cam0", 8).field({"frame_cam0", "camera 1", "camera 0", "image", "fixture"})
+        .without({"above the bit depth"}, kEightBit).measuredAsScene();
     row.textFile("input_calibration", "rig.cal", rigrender::calibrationFileText(FixtureRig()))
         .field({"calibration", "camera", "line", "rig.cal"});
     row.text("output_calibration", sweep::Kind::Text, "refined.cal").field({"output", "open", "refined.cal", "calibration"})
         .without({"invalid UTF-8"}, kFileName).anyValue(kOutputName);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!LinkPrepared(a.prepared, kFixtureImages))
-            return c.refused("the row cannot link its rendered images");
+        const bool scene = a.fill("frame_cam0") == sweep::Fill::Valid;
+        if (!LinkPrepared(a.prepared, std::vector<std::string>(kFixtureImages.begin() + (scene ? 0 : 1), kFixtureImages.end())) ||
+            (!scene && !write_no_scene(a.fill("frame_cam0"), kFixtureWidth, kFixtureHeight, kFixtureImages[0])))
+            return c.refused("the row cannot link or write its images");
         std::filesystem::create_directory("tmp");
         const std::string output = a.text("output_calibration");
         if (nameable(output))
@@ -297,8 +354,11 @@ SWEEP_ROW(calcPanoCalib, "voz_izu_dirazezavur")
             return c.refused();
         c.expect(FileHolds(output), "the refined calibration file");
         c.expect(FileHolds("tmp/Prod_QA_Measures.txt"), "the production QA report");
-        c.within(result.mean_reprojection_error, 0, 5, "mean re-projection error (px)");
-        c.within(result.max_reprojection_error, result.mean_reprojection_error, 100, "largest re-projection error (px)");
+        // Errors of a few pixels on the fixture; a frame of no scene must show in the error.
+        c.fitError(result.mean_reprojection_error, 5, "mean re-projection error (px)");
+        c.within(result.mean_reprojection_error, 0, scene ? 5 : 1e9, "mean re-projection error (px)");
+        c.within(result.max_reprojection_error, result.mean_reprojection_error, scene ? 100 : 1e9,
+                 "largest re-projection error (px)");
         c.within(result.matched_point_count, 1, 1e7, "matched points");
         return c.accepted();
     };

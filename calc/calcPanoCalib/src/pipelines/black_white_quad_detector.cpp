@@ -130,7 +130,7 @@ int fixture_calibration_black_white_quads(ProdQaMeasures &qa, RigParameters &out
     }
     for (std::size_t k = 0; k < n; ++k) {
         if (cells[k].image_points.rows() == 0)
-            return 2;
+            return no_fixture_feature(k);
         project_to_sphere(cells[k].sphere_points, cameras[k], cells[k].image_points, grids[k], radius);
     }
 

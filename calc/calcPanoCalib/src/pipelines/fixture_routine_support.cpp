@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
+#include <iostream>
 
 namespace panocalib {
 
@@ -51,6 +52,12 @@ bool pairs_inside(const CameraPairs &pairs, std::size_t camera_count)
     return std::all_of(pairs.begin(), pairs.end(), [&](const CameraPair &p) {
         return p.first < camera_count && p.second < camera_count && p.first != p.second;
     });
+}
+
+int no_fixture_feature(std::size_t camera)
+{
+    std::cout << "No feature of the fixture found in the image of camera " << camera << std::endl;
+    return 2;
 }
 
 void write_pair_match_images(const PairImagePath &path, const CameraPair &pair, const std::vector<cv::Mat> &images,

@@ -49,6 +49,9 @@ std::vector<std::uint64_t> unsigned_rows(const std::vector<std::int64_t> &rows);
 // Whether every pair names two different cameras of the rig.
 bool pairs_inside(const CameraPairs &pairs, std::size_t camera_count);
 
+// The result 2 of a camera whose image shows no feature of the fixture, with its message.
+int no_fixture_feature(std::size_t camera);
+
 // Names the debug image of a pair's matches as seen by one of its cameras.
 using PairImagePath = std::function<std::string(const CameraPair &, std::uint64_t camera)>;
 

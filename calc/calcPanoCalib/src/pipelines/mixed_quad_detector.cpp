@@ -263,11 +263,13 @@ int fixture_calibration_mixed_quads(ProdQaMeasures &qa, RigParameters &output_mo
             products.push_back(usable ? detector.detect(images[k], cameras[k], radius, k) : CameraProducts());
         }
     }
-    for (const CameraProducts &p : products)
-        if (p.features.empty())
-            return 2;
-    if (!has_grouped_quad(products))
+    for (std::size_t k = 0; k < n; ++k)
+        if (products[k].features.empty())
+            return no_fixture_feature(k);
+    if (!has_grouped_quad(products)) {
+        std::cout << "No quad of the fixture found in the images of the cameras" << std::endl;
         return 2;
+    }
 
     std::vector<QuadGroups> groups;
     std::vector<Eigen::MatrixXd> sphere_points, image_points;

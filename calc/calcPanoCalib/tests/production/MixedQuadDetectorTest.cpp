@@ -137,7 +137,12 @@ TEST(MixedQuadDetector, FailuresBeforeTheSearch)
         ProdQaMeasures qa;
         RigParameters output;
         const std::vector<cv::Mat> images = {cv::Mat(960, 1280, CV_8UC3, cv::Scalar(128, 128, 128)), scene.images[1]};
-        EXPECT_EQ(fixture_calibration_mixed_quads(qa, output, images, two, {{0, 1}}, {kRadius, 5, 10, 0.1}, false), 2);
+        const std::string console = panotest::console_of([&] {
+            EXPECT_EQ(fixture_calibration_mixed_quads(qa, output, images, two, {{0, 1}}, {kRadius, 5, 10, 0.1}, false),
+                      2);
+        });
+        EXPECT_NE(console.find("No feature of the fixture found in the image of camera 0"), std::string::npos)
+            << console;
         EXPECT_TRUE(std::filesystem::exists("tmp/1_raw_quads_1.jpg"));
         EXPECT_TRUE(std::filesystem::exists("tmp/0_found_points_0.jpg"));
         EXPECT_EQ(two[0], scene.truth[0]); // not turned

@@ -313,9 +313,13 @@ TEST(BlackWhiteQuadDetector, FailuresBeforeTheSolve)
               -1);
     EXPECT_TRUE(std::filesystem::is_empty("tmp"));
 
-    // A blank camera: 2, after the found points of every camera.
+    // A blank camera: 2, naming the camera, after the found points of every camera.
     const std::vector<cv::Mat> blank = {cv::Mat(960, 1280, CV_8UC3, cv::Scalar(128, 128, 128)), rig.images[1]};
-    EXPECT_EQ(fixture_calibration_black_white_quads(qa, output, blank, two, {{0, 1}}, tolerances, false), 2);
+    const std::string blank_console = panotest::console_of([&] {
+        EXPECT_EQ(fixture_calibration_black_white_quads(qa, output, blank, two, {{0, 1}}, tolerances, false), 2);
+    });
+    EXPECT_NE(blank_console.find("No feature of the fixture found in the image of camera 0"), std::string::npos)
+        << blank_console;
     EXPECT_TRUE(std::filesystem::exists("tmp/0_found_points_1.jpg"));
     EXPECT_EQ(two[0], rig.disturbed[0]); // not turned
 
