@@ -3,6 +3,8 @@
 
 #include "mesh_layout.h"
 
+static_assert(meshlayout::kMeshEntries == std::size_t(1) << 19, "a mesh index of 19 bits");
+
 SWEEP_ROW(calcMeshLayout, "meshlayout::mesh_index")
 {
     // The hardware's addressing formula, defined for every position (negative ones rounding their
@@ -17,7 +19,7 @@ SWEEP_ROW(calcMeshLayout, "meshlayout::mesh_index")
         // to refuse (the readers and the writer check their grids first): the index is then only
         // the formula's, the same at every call.
         if (r >= 0 && r < meshlayout::kMeshRows && col >= 0 && col < meshlayout::kMeshColumns)
-            c.within(double(index), 0, double(meshlayout::kMeshEntries) - 1, "index inside the mesh");
+            c.inField(double(index), 19, "index inside the mesh of 2^19 entries");
         else
             c.expect(index == meshlayout::mesh_index(int(r), int(col)), "the same index at every call");
         return c.accepted();
