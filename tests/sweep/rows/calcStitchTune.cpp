@@ -181,8 +181,13 @@ SWEEP_ROW(calcStitchTune, "stitch_lut_generate")
             for (std::size_t i = 0; i < std::size_t(lut.rows) * lut.points_per_row; ++i)
                 for (int j = 0; j < 2; ++j)
                     xy.push_back(lut.data[2 * i + std::size_t(j)] / 16.0);
+            // The points are the int32 pairs of the LUT file in 1/16 pixel; the frame bounds them closer.
             c.coversFrame(xy.data(), xy.size() / 2, kSourceWidth, kSourceHeight, 2 * kSourceWidth,
                           "LUT " + std::to_string(k));
+            // The seams' columns within the camera's region, where the stitching takes them.
+            for (int side = 0; side < 2; ++side)
+                c.within(luts.out.overlap[k][side].x, 0, double(lut.width),
+                         "overlap[" + std::to_string(k) + "][" + std::to_string(side) + "].x within the region");
         }
         return c.accepted();
     };
