@@ -116,6 +116,10 @@ clut_int_rows WriteChart(const std::string &path, double scale)
 }
 
 // The chart's 24 patch rectangles bound the patch count (a count of 0 reads the pictures only).
+// The pair calibration pairs the colours of the caller's regions on two pictures of any scene, and
+// the HSL calibration adjusts whatever colours its regions hold: a flat or noisy picture still
+// gives true pairs of its colours, so their pictures are not marked as scenes. The chart
+// calibration's RAW must show a chart (its frame below).
 void AddPathParams(sweep::Row &row, bool chartCounts)
 {
     row.text("image", sweep::Kind::FilePath, "chart.png").field({"image", "path", "target", "source"});
