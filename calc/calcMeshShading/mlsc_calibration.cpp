@@ -92,10 +92,11 @@ int MeasureChannels(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_g
     return 0;
 }
 
-/* 0 when every channel's brightest window lies between the black and the white level, else -1
- * after a line that names the channel and that window: a channel whose brightest window is at
- * the black level holds no signal, one at the white level is clipped. */
-int CheckSignal(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const uint32_t *levels)
+/* 0 when every channel's brightest window lies between the black and the white level and holds
+ * a flat field's samples, else -1 after a line that names the channel and that window: a channel
+ * whose brightest window is at the black level holds no signal, one at the white level is
+ * clipped, and one whose samples spread beyond its level is noise, no flat field. */
+int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const uint32_t *levels)
 {
     const int shift = 20 - static_cast<int>(cfg->raw_bit);
     const int64_t white = ((int64_t(1) << cfg->raw_bit) - 1) << shift;
@@ -104,22 +105,32 @@ int CheckSignal(const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid, const u
         const uint32_t *channel = levels + c * MLSC_MAX_NODES;
         const int brightest = static_cast<int>(std::max_element(channel, channel + nodes) - channel);
         const int64_t black = static_cast<int64_t>(cfg->black_level[c]) << shift;
-        const char *level = channel[brightest] == 0 ? "black" : channel[brightest] + black >= white ? "white" : nullptr;
-        if (level == nullptr)
-            continue;
         const int row = brightest / grid->grid_num_x;
         const int column = brightest % grid->grid_num_x;
         int nodeX[MLSC_MAX_GRID];
         int nodeY[MLSC_MAX_GRID];
         NodePositions(grid->step_x, grid->grid_num_x, nodeX);
         NodePositions(grid->step_y, grid->grid_num_y, nodeY);
+        uint32_t values[kTrimWindow];
+        const uint32_t spread =
+            radialprofile::TrimmedSpread(values, NodeValues(data, cfg, c, nodeX[column], nodeY[row], values));
+        const char *level = channel[brightest] == 0 ? "black" : channel[brightest] + black >= white ? "white" : nullptr;
+        if (level == nullptr && spread <= channel[brightest])
+            continue;
         int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         NodeWindow(nodeX[column], cfg->img_width / 2, &x0, &x1);
         NodeWindow(nodeY[row], cfg->img_height / 2, &y0, &y1);
-        MLSC_REPORT("lsc_generate_grid_info",
-                    "%s: LINE: %d no usable signal in the %s channel: its brightest window, node (%d, %d) over pixels "
-                    "(%d, %d) to (%d, %d), is at the %s level of raw_bit %u!\n",
-                    kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, level, cfg->raw_bit);
+        if (level != nullptr)
+            MLSC_REPORT("lsc_generate_grid_info",
+                        "%s: LINE: %d no usable signal in the %s channel: its brightest window, node (%d, %d) over "
+                        "pixels (%d, %d) to (%d, %d), is at the %s level of raw_bit %u!\n",
+                        kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, level, cfg->raw_bit);
+        else
+            MLSC_REPORT("lsc_generate_grid_info",
+                        "%s: LINE: %d no flat field in the %s channel: the samples of its brightest window, node (%d, "
+                        "%d) over pixels (%d, %d) to (%d, %d), spread by %u about their level %u!\n",
+                        kChannelNames[c], row, column, 2 * x0, 2 * y0, 2 * x1 - 1, 2 * y1 - 1, spread,
+                        channel[brightest]);
         return -1;
     }
     return 0;
@@ -248,6 +259,28 @@ void BuildGrid(const mlsc_calib_cfg *cfg, lsc_grid_step_xy *grid, mlsc_calib_tab
         table->y_grid_width[k] = static_cast<uint16_t>(steps[k + 1]);
 }
 
+size_t NodeValues(const uint16_t *data, const mlsc_calib_cfg *cfg, uint32_t channel, int nodeX, int nodeY,
+                  uint32_t *values)
+{
+    const int width = cfg->img_width;
+    const int shift = 20 - static_cast<int>(cfg->raw_bit);
+    const int64_t black = static_cast<int64_t>(cfg->black_level[channel]) << shift;
+    const int rowOffset = RowOffset(channel, cfg->bayer);
+    const int colOffset = ColOffset(channel, cfg->bayer);
+    int rowBegin = 0, rowEnd = 0, colBegin = 0, colEnd = 0;
+    NodeWindow(nodeY, cfg->img_height / 2, &rowBegin, &rowEnd);
+    NodeWindow(nodeX, cfg->img_width / 2, &colBegin, &colEnd);
+    size_t count = 0;
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const uint16_t *row = data + static_cast<size_t>(2 * y + rowOffset) * width + colOffset;
+        for (int x = colBegin; x < colEnd; ++x) {
+            const int64_t value = (static_cast<int64_t>(row[2 * x]) << shift) - black;
+            values[count++] = value < 0 ? 0 : static_cast<uint32_t>(value);
+        }
+    }
+    return count;
+}
+
 void NodePositions(const uint32_t *steps, int nodes, int *positions)
 {
     int at = 0;
@@ -265,13 +298,6 @@ int get_lsc_data_channel(const uint16_t *data, const mlsc_calib_cfg *cfg, const 
         MLSC_REPORT("get_lsc_data_channel", "%s: LINE: %d bayer_img / grid_data is NULL pointer !\n");
         return -1;
     }
-    const int width = cfg->img_width;
-    const int cellCols = cfg->img_width / 2;
-    const int cellRows = cfg->img_height / 2;
-    const int shift = 20 - static_cast<int>(cfg->raw_bit);
-    const int64_t black = static_cast<int64_t>(cfg->black_level[channel]) << shift;
-    const int rowOffset = RowOffset(channel, cfg->bayer);
-    const int colOffset = ColOffset(channel, cfg->bayer);
     int nodeX[MLSC_MAX_GRID];
     int nodeY[MLSC_MAX_GRID];
     NodePositions(grid->step_x, grid->grid_num_x, nodeX);
@@ -279,22 +305,9 @@ int get_lsc_data_channel(const uint16_t *data, const mlsc_calib_cfg *cfg, const 
 
     uint32_t values[kTrimWindow];
     for (int i = 0; i < grid->grid_num_y; ++i) {
-        int rowBegin = 0;
-        int rowEnd = 0;
-        NodeWindow(nodeY[i], cellRows, &rowBegin, &rowEnd);
         for (int j = 0; j < grid->grid_num_x; ++j) {
-            int colBegin = 0;
-            int colEnd = 0;
-            NodeWindow(nodeX[j], cellCols, &colBegin, &colEnd);
-            int count = 0;
-            for (int y = rowBegin; y < rowEnd; ++y) {
-                const uint16_t *row = data + static_cast<size_t>(2 * y + rowOffset) * width + colOffset;
-                for (int x = colBegin; x < colEnd; ++x) {
-                    const int64_t value = (static_cast<int64_t>(row[2 * x]) << shift) - black;
-                    values[count++] = value < 0 ? 0 : static_cast<uint32_t>(value);
-                }
-            }
-            levels[i * grid->grid_num_x + j] = radialprofile::TrimmedMean(values, static_cast<size_t>(count));
+            const size_t count = NodeValues(data, cfg, channel, nodeX[j], nodeY[i], values);
+            levels[i * grid->grid_num_x + j] = radialprofile::TrimmedMean(values, count);
         }
     }
     return 0;
@@ -327,7 +340,7 @@ int lsc_generate_grid_info(const uint16_t *data, const mlsc_calib_cfg *cfg, cons
         printf("ls_gird_data allocation fail!\n");
         return -1;
     }
-    if (MeasureChannels(data, cfg, grid, levels.get()) != 0 || CheckSignal(cfg, grid, levels.get()) != 0)
+    if (MeasureChannels(data, cfg, grid, levels.get()) != 0 || CheckSignal(data, cfg, grid, levels.get()) != 0)
         return -1;
 
     const int nodes = grid->grid_num_x * grid->grid_num_y;

@@ -34,6 +34,11 @@ void BuildGrid(const mlsc_calib_cfg *cfg, lsc_grid_step_xy *grid, mlsc_calib_tab
 int get_lsc_data_channel(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_step_xy *grid,
                          uint32_t channel, uint32_t *levels);
 
+/* The samples of channel `channel` in the window of the node at cell (nodeX, nodeY), shifted to
+ * 20 bits less the black level (at least 0), into values (kTrimWindow at most); their count. */
+size_t NodeValues(const uint16_t *data, const mlsc_calib_cfg *cfg, uint32_t channel, int nodeX, int nodeY,
+                  uint32_t *values);
+
 /* Node positions in cells (prefix sums of the steps). */
 void NodePositions(const uint32_t *steps, int nodes, int *positions);
 

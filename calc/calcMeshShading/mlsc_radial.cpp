@@ -18,9 +18,10 @@ constexpr int kChannels = 4;
 
 } // namespace
 
-/* The 129 levels of one channel from the frame centre towards the corner. */
+/* The 129 levels of one channel from the frame centre towards the corner, and the spread of the
+ * centre window's samples about its level (level 0). */
 int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32_t channel, uint32_t black,
-                          uint32_t *levels)
+                          uint32_t *levels, uint32_t *centreSpread)
 {
     if (data == nullptr || levels == nullptr || cfg == nullptr) {
         MLSC_REPORT("get_rlsc_data_channel", "%s: LINE: %d bayer_img/gain_data/rlsc_cali_cfg is NULL pointer !\n");
@@ -54,6 +55,7 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32
     int half = static_cast<int>(std::min<uint32_t>(cfg->win_size >> 1, 1u << 16));
 
     levels[0] = level(halfWidth, halfHeight, 2 * half);
+    *centreSpread = radialprofile::TrimmedSpread(scratch.data(), scratch.size());
     int previousX = halfWidth;
     int previousY = halfHeight;
     for (int k = 1; k < MLSC_RADIAL_NODES; ++k) {
@@ -141,10 +143,11 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
         "%s: LINE: %d get_lsc_data of R channel failure !\n", "%s: LINE: %d get_lsc_data of gr channel failure !\n",
         "%s: LINE: %d get_lsc_data of gb channel failure !\n", "%s: LINE: %d get_lsc_data of B channel failure !\n"};
     uint16_t *outputs[kChannels] = {table->bnr_r_gain, table->bnr_gr_gain, table->bnr_gb_gain, table->bnr_b_gain};
+    uint32_t centreSpreads[kChannels] = {};
     for (uint32_t c = 0; c < kChannels; ++c) {
         uint32_t *channel = levels.get() + c * MLSC_RADIAL_NODES;
         const uint32_t black = cfg->blc_enable == 1 ? cfg->black_level[c] : 0;
-        if (get_rlsc_data_channel(data, cfg, c, black, channel) != 0) {
+        if (get_rlsc_data_channel(data, cfg, c, black, channel, &centreSpreads[c]) != 0) {
             MLSC_REPORT("get_rlsc_data", kChannelLines[c]);
             printf("get rlsc data fails!\n");
             return -1;
@@ -165,6 +168,14 @@ int rlsc_generate_gain_info(const uint16_t *data, const rlsc_gain_cfg *cfg, mlsc
                         kChannelNames[c], static_cast<int>(brightest - channel), level, cfg->raw_bit,
                         static_cast<long long>(black), cfg->img_width, cfg->img_height, cfg->center_x, cfg->center_y,
                         cfg->win_size);
+            return -1;
+        }
+        // A flat field's centre window spreads far less than its level; noise spreads further.
+        if (centreSpreads[c] > channel[0]) {
+            MLSC_REPORT("rlsc_generate_gain_info",
+                        "%s: LINE: %d no flat field in the %s channel: the samples of its centre radial window spread "
+                        "by %u about their level %u (img_width %u x img_height %u, win_size %u)!\n",
+                        kChannelNames[c], centreSpreads[c], channel[0], cfg->img_width, cfg->img_height, cfg->win_size);
             return -1;
         }
     }

@@ -18,6 +18,14 @@ uint32_t TrimmedMean(uint32_t *values, size_t count)
     return static_cast<uint32_t>(sum / (high - low));
 }
 
+uint32_t TrimmedSpread(uint32_t *values, size_t count)
+{
+    std::sort(values, values + count);
+    const size_t low = count / 10;
+    const size_t high = 9 * count / 10;
+    return low >= high ? 0 : values[high - 1] - values[low];
+}
+
 namespace {
 
 /* dx^2 + dy^2 <= r2 without overflow for any centre. */

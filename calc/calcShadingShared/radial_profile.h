@@ -16,6 +16,11 @@ namespace radialprofile {
  * division; 0 for fewer than two values. Sorts the values. */
 uint32_t TrimmedMean(uint32_t *values, size_t count);
 
+/* Spread of the values a trimmed mean keeps (sorted values[k / 10 .. 9k / 10 - 1]): the largest
+ * kept less the smallest kept; 0 for fewer than two values. Sorts the values. A flat field's
+ * window spreads far less than its level; samples of noise over the whole range spread further. */
+uint32_t TrimmedSpread(uint32_t *values, size_t count);
+
 /* A Bayer frame with the circle the profile is measured in. */
 struct ProfileFrame {
     const uint16_t *data;

@@ -63,6 +63,20 @@ std::vector<uint16_t> FlatFrame(int width, int height, uint16_t value)
     return std::vector<uint16_t>(static_cast<size_t>(width) * height, value);
 }
 
+// The radial gain step over a 320 x 240 frame, centred, 12 bits, without black levels.
+rlsc_gain_cfg RadialConfig()
+{
+    rlsc_gain_cfg cfg = {};
+    cfg.img_width = cfg.stride = cfg.area_width = 320;
+    cfg.img_height = cfg.area_height = 240;
+    cfg.center_x = 160;
+    cfg.center_y = 120;
+    cfg.win_size = 20;
+    cfg.raw_bit = 12;
+    cfg.gain_scale = 3;
+    return cfg;
+}
+
 struct Calibrated {
     mlsc_calib_table table = {};
     std::string out;
@@ -360,15 +374,8 @@ TEST(MeshFisheye, ChecksTheConfigurationBeforeCopying)
 // The radial noise-reduction gains refuse a profile without usable signal in the same way.
 TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
 {
-    rlsc_gain_cfg cfg = {};
-    cfg.img_width = cfg.stride = cfg.area_width = 320;
-    cfg.img_height = cfg.area_height = 240;
-    cfg.center_x = 160;
-    cfg.center_y = 120;
-    cfg.win_size = 20;
-    cfg.raw_bit = 12;
+    rlsc_gain_cfg cfg = RadialConfig();
     cfg.blc_enable = 1;
-    cfg.gain_scale = 3;
     for (uint32_t &level : cfg.black_level)
         level = 100;
     const struct {
@@ -391,6 +398,37 @@ TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
             << c.value;
         EXPECT_EQ(table.bnr_r_gain[0], 0x5555) << c.value;
     }
+}
+
+// Samples of noise over the whole range are no flat field: the mesh and the radial gains refuse
+// them naming the channel and the spread, and leave the table alone.
+TEST(MeshGains, FramesOfNoiseAreNoFlatField)
+{
+    std::vector<uint16_t> noise = FlatFrame(320, 240, 0);
+    uint32_t state = 99;
+    for (uint16_t &v : noise) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<uint16_t>((state >> 8) % 4096);
+    }
+    mlsc_calib_table table;
+    memset(&table, 0x55, sizeof(table));
+    const mlsc_calib_cfg cfg = Config(320, 240, 0, 1, 2);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mpi_isp_mlsc_calibration(noise.data(), &cfg, &table), -1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("no flat field in the R channel: the samples of its brightest window"), std::string::npos) << out;
+    mlsc_calib_table untouched;
+    memset(&untouched, 0x55, sizeof(untouched));
+    EXPECT_EQ(memcmp(&table, &untouched, sizeof(table)), 0);
+
+    const rlsc_gain_cfg radial = RadialConfig();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rlsc_generate_gain_info(noise.data(), &radial, &table), -1);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("no flat field in the R channel: the samples of its centre radial window spread by"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(memcmp(&table, &untouched, sizeof(table)), 0);
 }
 
 TEST(MeshCheck, ReportsTheFirstFailedRule)

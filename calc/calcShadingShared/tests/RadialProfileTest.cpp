@@ -23,6 +23,18 @@ TEST(RadialProfile, GainCodeOfEveryScaleIsDefined)
     EXPECT_EQ(radialprofile::FirstGainBeyondRange(levels, 3, 2000, 0), 1);
 }
 
+// The spread a trimmed mean keeps: the tenth at each end is left out.
+TEST(RadialProfile, TrimmedSpreadLeavesOutTheTails)
+{
+    std::vector<uint32_t> values;
+    for (uint32_t v = 20; v-- > 0;)
+        values.push_back(v == 0 ? 60000 : v == 19 ? 0 : 100 + v);
+    EXPECT_EQ(radialprofile::TrimmedSpread(values.data(), values.size()), 117u - 102u);
+    uint32_t one = 7;
+    EXPECT_EQ(radialprofile::TrimmedSpread(&one, 1), 0u);
+    EXPECT_EQ(radialprofile::TrimmedSpread(nullptr, 0), 0u);
+}
+
 // A centre far outside the frame leaves every cell outside the circle, even a circle of the
 // largest radius, instead of overflowing the squared distance.
 TEST(RadialProfile, FarCentreTakesNoCell)

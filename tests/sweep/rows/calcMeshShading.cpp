@@ -48,6 +48,9 @@ std::vector<uint16_t> FrameOf(sweep::Fill fill, std::size_t width, std::size_t h
 
 void ConfigParams(sweep::Row &row)
 {
+    // A flat field: a uniform frame is one (unity gains). The gain step refuses the all-0 and the
+    // saturated frames (its brightest window at the black or the white level) and the noise frames
+    // (its samples spread beyond their level); the correction takes any frame.
     row.frame("frame", kBits).field({"level", "signal", "channel", "data"});
     // Widths from 120, heights from 88, to 8192 (multiples of 4).
     row.size("image", kWidth, kHeight).field({"img_width", "img_height"}).domain(120, 8192)
@@ -110,8 +113,10 @@ void CheckMeshGains(sweep::Call &c, const mlsc_calib_table &table, int nodes, ui
     const uint16_t *planes[4] = {table.r_gain, table.gr_gain, table.gb_gain, table.b_gain};
     const double unity = scale <= 3 ? std::ldexp(1.0, 9 - int(scale)) : 0;
     for (const uint16_t *plane : planes)
-        for (int i = 0; i < nodes * nodes; ++i)
-            c.within(plane[i], unity, 1023, "mesh gain");
+        for (int i = 0; i < nodes * nodes; ++i) {
+            c.inField(plane[i], 10, "mesh gain (10-bit value)");
+            c.within(plane[i], unity, 1023, "mesh gain of at least unity");
+        }
     c.expect(table.mesh_scale == scale, "mesh_scale of the configuration");
 }
 
@@ -221,6 +226,8 @@ SWEEP_ROW(calcMeshShading, "lsc_generate_grid_info")
 
 SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
 {
+    // A flat field, as for the mesh gains: the radial step refuses the all-0, saturated and noise
+    // frames by its brightest and its centre window.
     row.frame("frame", kBits).field({"level", "signal", "channel"});
     // The radial step reads the frame its configuration describes (stride x img_height samples):
     // the row cannot hold a frame of 2^32 - 1 or 2^31 - 1 sides.
@@ -251,8 +258,10 @@ SWEEP_ROW(calcMeshShading, "rlsc_generate_gain_info")
             return c.refused();
         const double unity = cfg.gain_scale <= 6 ? std::ldexp(1.0, 15 - int(cfg.gain_scale)) : 0;
         for (const uint16_t *gains : {table->bnr_r_gain, table->bnr_gr_gain, table->bnr_gb_gain, table->bnr_b_gain})
-            for (int k = 0; k < MLSC_RADIAL_NODES; ++k)
+            for (int k = 0; k < MLSC_RADIAL_NODES; ++k) {
+                c.inField(gains[k], 16, "radial gain (16-bit field)");
                 c.within(gains[k], std::min(unity, 65535.0), 65535, "radial gain at least unity");
+            }
         return c.accepted();
     };
 }

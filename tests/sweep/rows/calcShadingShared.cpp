@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -45,7 +46,7 @@ std::vector<uint32_t> Levels(const sweep::Args &a)
 // A gain code: 16 bits; for a level at or below the largest and a scale of 6 or less at least unity.
 void CheckCode(sweep::Call &c, uint32_t code, uint32_t level, uint32_t largest, uint32_t scale)
 {
-    c.within(code, 0, 65535, "gain code");
+    c.inField(code, 16, "gain code (16-bit field)");
     if (level > 0 && level <= largest && scale <= 6)
         c.within(code, std::min(65535.0, std::ldexp(1.0, 15 - int(scale))), 65535, "gain of at least unity");
 }
@@ -75,6 +76,7 @@ void PointLevelParams(sweep::Row &row)
 {
     // The piece has no failure result: its callers check the configuration; it gives a level for
     // every input (0 for a point outside the frame or a window without cells).
+    // The level of one window (no scene: any frame has its levels; the callers judge them).
     row.frame("frame", 16);
     row.whole("x", sweep::Kind::Coordinate, kWidth / 2).anyValue("a point outside the frame has level 0");
     row.whole("y", sweep::Kind::Coordinate, kHeight / 2).anyValue("a point outside the frame has level 0");
@@ -117,22 +119,47 @@ SWEEP_ROW(calcShadingShared, "calcgrid::calc_grid_step")
     };
 }
 
+namespace {
+
+// A piece over the trimmed values of the row's levels (it sorts them): 0 for fewer than two
+// values, else a result the check bounds by the values' smallest and largest.
+sweep::Outcome TrimmedCall(uint32_t (*piece)(uint32_t *, std::size_t), const sweep::Args &a, sweep::Call &c,
+                           const std::function<void(uint32_t, uint32_t, uint32_t)> &check)
+{
+    std::vector<uint32_t> values = Levels(a);
+    const std::vector<uint32_t> given = values;
+    const uint32_t result = piece(values.data(), values.size());
+    if (values.size() < 2) {
+        c.expect(result == 0, "0 for fewer than two values");
+        return c.accepted();
+    }
+    const auto [low, high] = std::minmax_element(given.begin(), given.end());
+    check(result, *low, *high);
+    c.expect(std::is_sorted(values.begin(), values.end()), "values sorted");
+    return c.accepted();
+}
+
+} // namespace
+
 SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMean")
 {
     row.frame("levels", 16); // levels of 16-bit samples
     CountParam(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        std::vector<uint32_t> values = Levels(a);
-        const std::vector<uint32_t> given = values;
-        const uint32_t mean = radialprofile::TrimmedMean(values.data(), values.size());
-        if (values.size() < 2) {
-            c.expect(mean == 0, "0 for fewer than two values");
-            return c.accepted();
-        }
-        const auto [low, high] = std::minmax_element(given.begin(), given.end());
-        c.within(mean, *low, *high, "mean within the values");
-        c.expect(std::is_sorted(values.begin(), values.end()), "values sorted");
-        return c.accepted();
+        return TrimmedCall(radialprofile::TrimmedMean, a, c, [&c](uint32_t mean, uint32_t low, uint32_t high) {
+            c.within(mean, low, high, "mean within the values");
+        });
+    };
+}
+
+SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedSpread")
+{
+    row.frame("levels", 16); // levels of 16-bit samples; the callers judge what spread is a flat field's
+    CountParam(row);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        return TrimmedCall(radialprofile::TrimmedSpread, a, c, [&c](uint32_t spread, uint32_t low, uint32_t high) {
+            c.within(spread, 0, high - low, "spread within the values' range");
+        });
     };
 }
 
