@@ -269,6 +269,68 @@ bool StoreResult(const double best[3], double scale, int16_t out[3])
     return true;
 }
 
+/* ---------------------------------------------------------------- the chart's edges */
+
+/* G's mean deviation below this (in 12-bit samples) is a frame without edges. */
+constexpr double kLeastContrast = 1.0;
+/* A fit whose residual exceeds this share of G's deviation found no colour edges that follow
+ * G's: a chart leaves its noise, a frame of noise leaves about its whole deviation. */
+constexpr double kMostResidualShare = 0.5;
+/* The parameters that leave the colour plane where it is. */
+constexpr double kUnshifted[3] = {0.0, 0.0, 0.0};
+
+/* What a fit that finds nothing leaves: the cost of a flat plane at the mean of G over the
+ * pixels the cost sums, the frame's contrast in the cost's own measure; -1 where the frame is
+ * too small for the cost. */
+double Contrast(const gcac_buffer &b, int32_t w, int32_t h, bool weighted, tb_parallel::Pool &workers)
+{
+    if (w <= 2 * kCostMargin || h <= 2 * kCostMargin)
+        return -1.0;
+    double sum = 0.0;
+    for (int32_t j = kCostMargin; j < h - kCostMargin; ++j)
+        for (int32_t k = kCostMargin; k < w - kCostMargin; ++k)
+            sum += b.plane_g[static_cast<size_t>(j) * w + k];
+    const double mean = sum / (static_cast<double>(w - 2 * kCostMargin) * (h - 2 * kCostMargin));
+    const std::vector<uint16_t> flat(static_cast<size_t>(w) * static_cast<size_t>(h),
+                                     static_cast<uint16_t>(std::lround(mean)));
+    Cost cost(b, flat.data(), w, h, 1.0, weighted, workers);
+    return cost(kUnshifted);
+}
+
+/* G shows edges: true, or false after the line with its contrast. */
+bool FrameHasEdges(double contrast, const gcac_calib_cfg *cfg)
+{
+    if (contrast < 0.0 || contrast >= kLeastContrast)
+        return true;
+    if (cfg->blc_enable != 0)
+        printf("%s: LINE: %d the frame shows no edges once black_level %d, %d, %d, %d is taken off (G deviates by "
+               "%.3f on average): no chart to calibrate on!\n",
+               "gcac_calib", __LINE__, cfg->black_level[0], cfg->black_level[1], cfg->black_level[2],
+               cfg->black_level[3], contrast);
+    else
+        printf("%s: LINE: %d the frame shows no edges (G deviates by %.3f on average): no chart to calibrate on!\n",
+               "gcac_calib", __LINE__, contrast);
+    return false;
+}
+
+/* The smaller cost of the plane as fitted and unshifted: how far the colour plane is from
+ * following G's edges, whatever start the search was given. */
+double Residual(Cost &cost, const double best[3])
+{
+    return std::min(cost(best), cost(kUnshifted));
+}
+
+/* The colour plane follows G's edges: true, or false after the line with the fit's error. */
+bool FitFollowsEdges(const char *colour, double residual, double contrast)
+{
+    if (contrast <= 0.0 || residual <= kMostResidualShare * contrast)
+        return true;
+    printf("%s: LINE: %d the %s fit leaves %.3f of the frame's edge contrast (at most %.3f): the frame shows no "
+           "chart edges!\n",
+           "gcac_calib", __LINE__, colour, residual / contrast, kMostResidualShare);
+    return false;
+}
+
 int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
 {
     const int32_t w = cfg->width;
@@ -286,15 +348,18 @@ int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
             return -1;
         memcpy_s(cfg->init_blue, sizeof(cfg->init_blue), blue, sizeof(blue));
     }
-    double best[3];
     tb_parallel::Pool workers(h < 64 ? 1 : tb_parallel::DefaultThreads());
+    const double contrast = Contrast(buffer.b, w, h, cfg->weight_en == 1, workers);
+    if (!FrameHasEdges(contrast, cfg))
+        return -1;
+    double best[3];
     Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1, workers);
     Search([&red](const double v[3]) { return red(v); }, cfg->init_red, cfg->ite_times, best);
-    if (!StoreResult(best, cfg->red_scale, cfg->result.param_red))
+    if (!FitFollowsEdges("red", Residual(red, best), contrast) || !StoreResult(best, cfg->red_scale, cfg->result.param_red))
         return -1;
     Cost blue(buffer.b, buffer.b.plane_b, w, h, cfg->blue_scale, cfg->weight_en == 1, workers);
     Search([&blue](const double v[3]) { return blue(v); }, cfg->init_blue, cfg->ite_times, best);
-    if (!StoreResult(best, cfg->blue_scale, cfg->result.param_blue))
+    if (!FitFollowsEdges("blue", Residual(blue, best), contrast) || !StoreResult(best, cfg->blue_scale, cfg->result.param_blue))
         return -1;
     cfg->result.hor_coordinate = static_cast<uint16_t>(cfg->hor_offset + w / 2 - 1);
     cfg->result.ver_coordinate = static_cast<uint16_t>(cfg->ver_offset + h / 2 - 1);

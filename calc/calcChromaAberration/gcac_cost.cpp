@@ -15,7 +15,6 @@ namespace gcac {
 
 namespace {
 
-constexpr int kCostMargin = 5;
 constexpr int kGroup = 4; /* rows whose sums run side by side */
 
 /* floor() of a value well inside the int range, without the library call. */

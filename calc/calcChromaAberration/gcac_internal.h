@@ -72,6 +72,9 @@ void DirectionalInterp(const uint16_t *g, const Frame &f, const uint8_t row[4], 
 /* Runs body(row) for rows 0..rows-1, in bands on the process's one pool for large counts. */
 void ParallelRows(int32_t rows, const std::function<void(int32_t)> &body);
 
+/* The rows and columns at each side of the frame that the cost leaves out. */
+constexpr int kCostMargin = 5;
+
 /* The fit's cost of one colour plane against G: the mean weighted absolute difference between
  * G and the plane displaced by (A, B, C) x scale, over the pixels whose displaced position
  * stays in the frame; -1 for frames of 9 or fewer rows or columns. The buffer holds what the

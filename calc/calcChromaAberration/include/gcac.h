@@ -131,7 +131,8 @@ CALC_CHROMA_ABERRATION_EXPORT int gcac_raw_extend(const uint16_t *source, uint16
 CALC_CHROMA_ABERRATION_EXPORT int variance_cal(const uint16_t *plane, uint16_t x, uint16_t y, uint16_t row_length,
                                                uint32_t low_threshold, uint32_t high_threshold, uint32_t *result);
 
-/* Calibrates A, B, C of red and blue against G and the centre and normalisation. */
+/* Calibrates A, B, C of red and blue against G and the centre and normalisation. Refuses a
+ * frame that shows no chart: G without edges, or colour planes that follow none of them. */
 CALC_CHROMA_ABERRATION_EXPORT int gcac_calib(const uint16_t *frame, gcac_calib_cfg *cfg);
 /* The block's correction with the results held in cfg, into full-resolution planes. */
 CALC_CHROMA_ABERRATION_EXPORT int gcac_cor(const uint16_t *frame, gcac_rgb_planes *planes, const gcac_calib_cfg *cfg);

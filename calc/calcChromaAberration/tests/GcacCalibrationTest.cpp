@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,58 @@ TEST(GcacCalibration, RefusesUnusableSizesAndFramesWithoutEdges)
         snprintf(expected, sizeof(expected), c.expected, line);
         EXPECT_EQ(out, expected) << c.name;
     }
+}
+
+// Frames that show no chart: flat ones have no edges to fit, and in noise the colour planes
+// follow none of G's edges, shifted or not. Each is refused with the figure that shows it, the
+// record as it was; the chart itself still calibrates.
+TEST(GcacCalibration, RefusesFramesThatShowNoChart)
+{
+    CheckerScene scene;
+    scene.width = 128;
+    scene.height = 96;
+    const size_t count = static_cast<size_t>(scene.width) * scene.height;
+    std::mt19937 generator(9);
+    std::vector<uint16_t> noise(count), dark(count);
+    std::normal_distribution<double> sensor(400.0, 30.0);
+    for (size_t i = 0; i < count; ++i) {
+        noise[i] = static_cast<uint16_t>(generator() % 4096);
+        dark[i] = static_cast<uint16_t>(std::lround(sensor(generator)));
+    }
+    struct Case {
+        const char *name;
+        std::vector<uint16_t> frame;
+        const char *line; // mode 1's refusal
+    };
+    const std::vector<Case> cases = {
+        {"black", std::vector<uint16_t>(count, 0), "the frame shows no edges"},
+        {"saturated", std::vector<uint16_t>(count, 4095), "the frame shows no edges"},
+        {"grey", std::vector<uint16_t>(count, 2000), "the frame shows no edges"},
+        {"noise", noise, "the frame's edge contrast (at most 0.500): the frame shows no chart edges!"},
+        {"sensor noise on grey", dark, "the frame's edge contrast (at most 0.500): the frame shows no chart edges!"},
+    };
+    for (const Case &c : cases) {
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
+            gcac_calib_cfg cfg = Defaults(scene, mode);
+            const int32_t red[3] = {-29, -4, 22};
+            const int32_t blue[3] = {7, 20, -26};
+            memcpy(cfg.init_red, red, sizeof(red));
+            memcpy(cfg.init_blue, blue, sizeof(blue));
+            memset(&cfg.result, 0x33, sizeof(cfg.result));
+            const gcac_calib_cfg before = cfg;
+            std::string out;
+            EXPECT_EQ(Calibrate(c.frame, &cfg, &out), -1);
+            EXPECT_EQ(memcmp(&cfg, &before, sizeof(cfg)), 0);
+            if (mode == 1)
+                EXPECT_NE(out.find(c.line), std::string::npos) << out;
+            else
+                EXPECT_FALSE(out.empty());
+        }
+    }
+    gcac_calib_cfg cfg = Defaults(scene, 1);
+    cfg.init_red[0] = cfg.init_blue[0] = 5;
+    EXPECT_EQ(Calibrate(scene.Render().frames[0], &cfg), 0);
 }
 
 TEST(GcacCalibration, NoDisplacementGivesZeroStartValuesAndResults)

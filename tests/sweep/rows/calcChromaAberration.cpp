@@ -19,12 +19,17 @@ constexpr int kHeight = 48;
 constexpr int kBits = 12;
 constexpr uint16_t kSeed = 0x5A5A;
 
-// A checker of 8-pixel squares between 500 and 3000.
+// A checker of 8-pixel squares between 500 and 3000, in rows of a width.
+double CheckerOf(std::size_t i, std::size_t width)
+{
+    const std::size_t x = i % width;
+    const std::size_t y = i / width;
+    return ((x / 8 + y / 8) % 2) != 0 ? 3000 : 500;
+}
+
 double Checker(std::size_t i)
 {
-    const std::size_t x = i % kWidth;
-    const std::size_t y = i / kWidth;
-    return ((x / 8 + y / 8) % 2) != 0 ? 3000 : 500;
+    return CheckerOf(i, kWidth);
 }
 
 // A parameter's value, or the valid one of the rows that do not have it.
@@ -87,7 +92,10 @@ void BlackLevelAndBayer(sweep::Row &row)
 // The record's fields a call reads; the search's mode and iteration count only the calibration.
 void ConfigParams(sweep::Row &row, bool calibration)
 {
-    row.frame("frame", kBits).field({"edge", "frame", "data"});
+    sweep::Param &frame = row.frame("frame", kBits).field({"edge", "frame", "data"});
+    // The calibration's frame is a chart, whose edges the fit follows.
+    if (calibration)
+        frame.measuredAsScene();
     row.size("image", kWidth, kHeight).field({"width", "height", "size"}).domain(1, kLargestSide);
     if (calibration) {
         // Mode 1 starts from preset values (mode 0 looks for edges a checker of the row's size need not hold).
@@ -113,11 +121,33 @@ std::vector<uint16_t> FrameOf(const sweep::Args &a, const gcac_calib_cfg &cfg)
 {
     const bool fits = cfg.width > 0 && cfg.height > 0 && cfg.width <= 16384 && cfg.height <= 16384;
     const std::size_t count = fits ? std::size_t(cfg.width) * std::size_t(cfg.height) : std::size_t(kWidth) * kHeight;
-    std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(a.fill("frame"), count, kBits, [&](std::size_t i) {
-        return count == std::size_t(kWidth) * kHeight ? Checker(i) : 2000.0;
-    });
+    const std::size_t width = fits ? std::size_t(cfg.width) : std::size_t(kWidth);
+    std::vector<uint16_t> frame = sweep::SamplesAs<uint16_t>(a.fill("frame"), count, kBits,
+                                                             [&](std::size_t i) { return CheckerOf(i, width); });
     frame.push_back(0);
     return frame;
+}
+
+// The normalisation the tool writes into the 8-bit fields of ISP_GLOBAL_CAC_ATTR_S.
+void CheckNormFields(sweep::Call &c, const gcac_calib_result &r)
+{
+    c.inField(r.hor_norm_shift, 8, "u8HorNormShift");
+    c.inField(r.hor_norm_factor, 8, "u8HorNormFactor");
+    c.inField(r.ver_norm_shift, 8, "u8VerNormShift");
+    c.inField(r.ver_norm_factor, 8, "u8VerNormFactor");
+}
+
+// The calibration's results as the tool writes them into ISP_GLOBAL_CAC_ATTR_S: A, B and C of
+// each colour into s16ParamRedA ... s16ParamBlueC, which the block takes from -256 to 255 (a
+// 9-bit signed range), the centre into the 16-bit u16HorCoordinate and u16VerCoordinate.
+void CheckResultFields(sweep::Call &c, const gcac_calib_result &r)
+{
+    for (const int16_t *p : {r.param_red, r.param_blue})
+        for (int k = 0; k < 3; ++k)
+            c.within(p[k], -256, 255, "s16ParamRedA ... s16ParamBlueC");
+    c.inField(r.hor_coordinate, 16, "u16HorCoordinate");
+    c.inField(r.ver_coordinate, 16, "u16VerCoordinate");
+    CheckNormFields(c, r);
 }
 
 // The result's normalisation that the preparation computes for the valid frame.
@@ -232,11 +262,9 @@ SWEEP_ROW(calcChromaAberration, "gcac_calib")
         c.output(cfg, "cfg");
         if (gcac_calib(frame.data(), &cfg) != 0)
             return c.refused();
-        for (const int16_t *p : {cfg.result.param_red, cfg.result.param_blue})
-            for (int k = 0; k < 3; ++k)
-                c.within(p[k], -256, 255, "A, B, C");
-        c.within(cfg.result.hor_coordinate, 0, cfg.width, "hor_coordinate within the frame");
-        c.within(cfg.result.ver_coordinate, 0, cfg.height, "ver_coordinate within the frame");
+        CheckResultFields(c, cfg.result);
+        c.within(cfg.result.hor_coordinate, 0, cfg.width - 1, "hor_coordinate within the frame");
+        c.within(cfg.result.ver_coordinate, 0, cfg.height - 1, "ver_coordinate within the frame");
         return c.accepted();
     };
 }
@@ -468,6 +496,7 @@ SWEEP_ROW(calcChromaAberration, "gcac_interp")
             return c.refused();
         c.expect(planesOk, "12-bit planes");
         c.expect(radiiOk, "finite radii");
+        CheckNormFields(c, cfg.result);
         return c.accepted();
     };
 }
