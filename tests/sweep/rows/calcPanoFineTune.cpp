@@ -3,6 +3,7 @@
 
 #include "FineTuneTestSupport.h"
 #include "pano_fine_tune.h"
+#include "panorama_rig.h"
 
 #include <rigrender/RigRender.h>
 
@@ -131,8 +132,13 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
         const avs_rotation &anchor = run.output.stAdjust[run.config.u32AnchorCam];
         c.expect(anchor.s32Yaw == 0 && anchor.s32Pitch == 0 && anchor.s32Roll == 0, "the anchor keeps its angles");
         for (std::uint32_t k = 0; k < n; ++k) {
-            // Corrections of a few degrees at most: the rig is turned by 1.5 degrees.
+            // The tool shows each angle in its field of -18000 to 18000 hundredths of a degree.
             const avs_rotation &r = run.output.stAdjust[k];
+            c.within(r.s32Yaw, -18000, 18000, "stAdjust s32Yaw (edTuningYaw)");
+            c.within(r.s32Pitch, -18000, 18000, "stAdjust s32Pitch (edTuningPitch)");
+            c.within(r.s32Roll, -18000, 18000, "stAdjust s32Roll (edTuningRoll)");
+            sweeprig::CheckMeshWords(c, run.luts[k].data(), run.luts[k].size(), "LUT of camera " + std::to_string(k));
+            // Corrections of a few degrees at most: the rig is turned by 1.5 degrees.
             c.within(r.s32Yaw, -1000, 1000, "a yaw correction (hundredths of a degree)");
             c.within(r.s32Pitch, -1000, 1000, "a pitch correction (hundredths of a degree)");
             c.expect(run.luts[k] != std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7), "a LUT written");
