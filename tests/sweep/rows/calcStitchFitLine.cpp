@@ -4,6 +4,7 @@
 #include "stitch_fitline.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,22 @@ SWEEP_ROW(calcStitchFitLine, "STITCH_Fitline")
         if (STITCH_Fitline(left.data(), right.data(), std::uint32_t(n), &line[0], &line[1]) != 0)
             return c.refused();
         c.finite(line, 2, "fitK, fitB");
+        // The least-squares line of the pairs. The stitching colour tool takes fitK as a channel's
+        // gain and fitB as its offset only when their register codes fit (a rising line of a gain
+        // code above 0 within 32 bits, offsets within 32 bits); a falling or flat line is a fit
+        // the tool refuses, not one the library may withhold.
+        double sumL = 0, sumR = 0, sumLR = 0, sumRR = 0;
+        for (long long i = 0; i < n; ++i) {
+            sumL += left[std::size_t(i)];
+            sumR += right[std::size_t(i)];
+            sumLR += left[std::size_t(i)] * right[std::size_t(i)];
+            sumRR += right[std::size_t(i)] * right[std::size_t(i)];
+        }
+        const double slope = (n * sumLR - sumL * sumR) / (n * sumRR - sumR * sumR);
+        const double intercept = (sumL - slope * sumR) / double(n);
+        c.within(line[0], slope - 1e-6 * (1 + std::fabs(slope)), slope + 1e-6 * (1 + std::fabs(slope)), "fitK, the slope");
+        c.within(line[1], intercept - 1e-3 * (1 + std::fabs(intercept)), intercept + 1e-3 * (1 + std::fabs(intercept)),
+                 "fitB, the intercept");
         return c.accepted();
     };
 }
