@@ -160,6 +160,15 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
     const float uy = static_cast<float>(dy) / root;
 
     profile[0] = rlsc_point_level(cx, cy, kCentreWindow);
+    // A flat field's centre window spreads far less than its level; noise spreads further.
+    const uint32_t centreSpread = radialprofile::TrimmedSpread(values.data(), values.size());
+    if (unusable.level == nullptr && centreSpread > profile[0]) {
+        RLSC_REPORT(kName,
+                    "%s: LINE: %d no flat field in the %s channel: the samples of the centre window at (%lld, %lld) "
+                    "spread by %u about their level %u!\n",
+                    kChannelNames[ch], static_cast<long long>(cx), static_cast<long long>(cy), centreSpread, profile[0]);
+        return -1;
+    }
     int half = 10;
     int previousHalf = 10;
     int64_t previousX = cx;

@@ -251,6 +251,31 @@ TEST(RadialCalibration, WindowsWithoutUsableSignalAreRefused)
     }
 }
 
+// Samples of noise over the whole range are no flat field: refused naming the channel and the
+// centre window's spread, the table left as it was.
+TEST(RadialCalibration, FramesOfNoiseAreNoFlatField)
+{
+    std::vector<uint16_t> noise = FlatFrame(640, 480, 0);
+    uint32_t state = 5;
+    for (uint16_t &v : noise) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<uint16_t>((state >> 8) % 4096);
+    }
+    const uint16_t black[4] = {200, 200, 200, 200};
+    const rlsc_calib_cfg cfg = Config(640, 480, 1, 1, black);
+    rlsc_calib_table table;
+    memset(&table, 0x55, sizeof(table));
+    std::string out;
+    EXPECT_EQ(Calibrate(noise, cfg, &table, &out), -1);
+    EXPECT_EQ(shadingtest::WithoutLineNumbers(out).rfind("get_rlsc_data_channel: LINE: %d no flat field in the R channel: "
+                                                         "the samples of the centre window at (320, 240) spread by ",
+                                                         0),
+              0u)
+        << out;
+    EXPECT_EQ(table.gain[0][0], 0x5555);
+    EXPECT_EQ(table.off_center, 0x5555);
+}
+
 // Corners a few codes above black give gains beyond the 16 bits of the table: the calibration
 // fails naming the channel and the node, and the table stays as it was, byte for byte.
 TEST(RadialCalibration, GainsBeyondTheTableAreRefused)

@@ -29,6 +29,9 @@ double Vignetted(std::size_t i)
 
 void ConfigParams(sweep::Row &row, bool checked)
 {
+    // A flat field: a uniform frame is one (unity gains). The calibration refuses the all-0 and the
+    // saturated frames (a window at the black or the white level) and the noise frames (the centre
+    // window's samples spread beyond their level); the correction takes any frame.
     row.frame("frame", kBits).field({"level", "signal", "channel", "data_in"});
     sweep::Param &image = row.size("image", kWidth, kHeight).field({"img_width", "img_height", "radius", "center"}).domain(120, 16383);
     // The cores without the configuration check read the frame the configuration describes:
@@ -97,17 +100,23 @@ rlsc_calib_table UnityTable(uint32_t scale)
     return table;
 }
 
-// A calibrated table: every gain at least unity and the centre's gain unity within a little
-// (the centre is the brightest), the format and centre those of the configuration.
+// A calibrated table: every gain code a 16-bit field of at least unity, the format that of the
+// configuration, the centre inside the frame and the radius normaliser floor(2^31 / R2) a 16-bit
+// field above 0.
 void CheckTable(sweep::Call &c, const rlsc_calib_table &table, const rlsc_calib_cfg &cfg)
 {
     const uint32_t scale = cfg.radial_scale;
     c.expect(table.radial_scale == scale, "radial_scale of the configuration");
     const double unity = scale <= 6 ? std::ldexp(1.0, 15 - int(scale)) : 0;
     for (const auto &channel : table.gain) {
-        for (uint16_t gain : channel)
+        for (uint16_t gain : channel) {
+            c.inField(gain, 16, "gain code (16-bit field)");
             c.within(gain, unity, 65535, "gain code at least unity");
+        }
     }
+    c.within(table.center_x, 0, cfg.img_width - 1, "center_x inside the frame");
+    c.within(table.center_y, 0, cfg.img_height - 1, "center_y inside the frame");
+    c.inField(table.off_center, 16, "off_center (16-bit field)");
     c.expect(table.off_center > 0, "off_center of a calibrated radius");
 }
 
