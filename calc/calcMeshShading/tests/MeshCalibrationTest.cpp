@@ -404,12 +404,7 @@ TEST(MeshRadialGains, ProfilesWithoutUsableSignalAreRefused)
 // them naming the channel and the spread, and leave the table alone.
 TEST(MeshGains, FramesOfNoiseAreNoFlatField)
 {
-    std::vector<uint16_t> noise = FlatFrame(320, 240, 0);
-    uint32_t state = 99;
-    for (uint16_t &v : noise) {
-        state = state * 1664525u + 1013904223u;
-        v = static_cast<uint16_t>((state >> 8) % 4096);
-    }
+    const std::vector<uint16_t> noise = shadingtest::NoiseFrame(320, 240, 99);
     mlsc_calib_table table;
     memset(&table, 0x55, sizeof(table));
     const mlsc_calib_cfg cfg = Config(320, 240, 0, 1, 2);

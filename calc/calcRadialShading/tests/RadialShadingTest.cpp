@@ -255,12 +255,7 @@ TEST(RadialCalibration, WindowsWithoutUsableSignalAreRefused)
 // centre window's spread, the table left as it was.
 TEST(RadialCalibration, FramesOfNoiseAreNoFlatField)
 {
-    std::vector<uint16_t> noise = FlatFrame(640, 480, 0);
-    uint32_t state = 5;
-    for (uint16_t &v : noise) {
-        state = state * 1664525u + 1013904223u;
-        v = static_cast<uint16_t>((state >> 8) % 4096);
-    }
+    const std::vector<uint16_t> noise = shadingtest::NoiseFrame(640, 480, 5);
     const uint16_t black[4] = {200, 200, 200, 200};
     const rlsc_calib_cfg cfg = Config(640, 480, 1, 1, black);
     rlsc_calib_table table;

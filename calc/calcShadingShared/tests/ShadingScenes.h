@@ -8,6 +8,7 @@
 #include "SynthCapture.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -81,6 +82,17 @@ inline double BlockMean(const std::vector<std::uint16_t> &frame, const synthcap:
 inline std::string WithoutLineNumbers(const std::string &text)
 {
     return std::regex_replace(text, std::regex("LINE: [0-9]+"), "LINE: %d");
+}
+
+// A frame of noise over the whole range of 12 bits: no flat field.
+inline std::vector<std::uint16_t> NoiseFrame(int width, int height, std::uint32_t seed)
+{
+    std::vector<std::uint16_t> frame(static_cast<std::size_t>(width) * height);
+    for (std::uint16_t &v : frame) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<std::uint16_t>((seed >> 8) % 4096);
+    }
+    return frame;
 }
 
 } // namespace shadingtest
