@@ -7,6 +7,9 @@
 
 #include <rigrender/RigRender.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -38,14 +41,27 @@ bool RenderRig(const std::string &folder)
     return true;
 }
 
-bool LinkImages(const std::string &prepared)
+// The rendered views, or in their place frames of no scene of the same size: the frame
+// parameter's 8-bit samples in all three channels.
+bool PlaceImages(const std::string &prepared, sweep::Fill fill)
 {
     std::error_code error;
     for (int k = 0; k < kCameras; ++k)
         for (const char *extension : {".bmp", ".jpg"}) {
             const std::string name = "camera" + std::to_string(k) + extension;
-            std::filesystem::create_symlink(prepared + "/" + name, name, error);
-            if (error)
+            if (fill == sweep::Fill::Valid) {
+                std::filesystem::create_symlink(prepared + "/" + name, name, error);
+                if (error)
+                    return false;
+                continue;
+            }
+            const cv::Mat view = cv::imread(prepared + "/" + name);
+            const std::vector<std::uint8_t> samples =
+                sweep::SamplesAs<std::uint8_t>(fill, view.total(), 8, [](std::size_t) { return 0.0; });
+            const cv::Mat grey(view.rows, view.cols, CV_8U, const_cast<std::uint8_t *>(samples.data()));
+            cv::Mat image;
+            cv::merge(std::vector<cv::Mat>{grey, grey, grey}, image);
+            if (view.empty() || !cv::imwrite(name, image))
                 return false;
         }
     return true;
@@ -110,11 +126,17 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
     // Hundredths of a degree: at most a turn.
     row.whole("stFOV.u32FOVX", sweep::Kind::Whole, 36000).width(32).field({"stFOV", "FOVX"}).domain(1, 36000)
         .without({"2^32"}, "a uint32_t: 2^32 is the field of view 0");
+    // The cameras' views of the textured environment. A view of no scene (all 0, saturated, grey,
+    // noise) is no scene to measure, yet no input to refuse: a pair whose images give too few
+    // matched features keeps its angles by design, so that every such frame must leave each
+    // camera's angles as they were.
+    row.frame("images", 8).field({"images", "camera", "feature"})
+        .without({"above the bit depth"}, "the views are written as 8-bit images: they hold no sample above their depth");
     row.text("pcFilePrefix", sweep::Kind::Text, "camera").field({"camera", "image", "prefix"})
         .anyValue("the images' name before the camera's number: any text, refused when the images cannot be read");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!LinkImages(a.prepared))
-            return c.refused("the row cannot link its rendered images");
+        if (!PlaceImages(a.prepared, a.fill("images")))
+            return c.refused("the row cannot place its images");
         std::filesystem::create_directory("tmp");
         FineTuning run(a);
         for (int k = 0; k < AVS_FINE_TUNING_CAMERAS; ++k)
@@ -143,6 +165,12 @@ SWEEP_ROW(calcPanoFineTune, "rad_uvu_auto_fine_tuning")
             c.within(r.s32Pitch, -1000, 1000, "a pitch correction (hundredths of a degree)");
             c.expect(run.luts[k] != std::vector<std::uint64_t>(AVS_LUT_BUFFER_BYTES / 8, 7), "a LUT written");
         }
+        if (a.fill("images") != sweep::Fill::Valid)
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const avs_rotation &r = run.output.stAdjust[k];
+                c.expect(r.s32Yaw == 0 && r.s32Pitch == 0 && r.s32Roll == 0,
+                         "camera " + std::to_string(k) + " keeps its angles on views of no scene");
+            }
         // The valid call finds the turn of camera 1 (its correction counts the other way round).
         const bool valid = std::all_of(a.values.begin(), a.values.end(),
                                        [](const auto &value) { return value.second.label == "valid"; });
