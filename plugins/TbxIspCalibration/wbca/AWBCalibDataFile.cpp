@@ -8,9 +8,10 @@
 #include "wbca/WbcaUnitData.h"
 
 #include "util/TbxAtomicWriter.h"
-#include "util/TbxFiniteNumber.h"
-#include "util/TbxMessageBox.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
+#include "util/TbxMessageBox.h"
 
 #include <QFile>
 
@@ -25,8 +26,9 @@ namespace {
 
 const QString WriteFailedText = QStringLiteral("Failed to write the AWB text file!");
 const QString OpenFailedText = QStringLiteral("Failed to open the AWB data file for reading.");
-const QString EmptyFileText = QStringLiteral("The input AWB file is empty!");
-const QString NoDataText = QStringLiteral("The input AWB Data file don't have valid data.");
+const QString EmptyFileText = QStringLiteral("The input AWB file is empty! (%1)");
+const QString NoDataText = QStringLiteral("The input AWB Data file don't have valid data. (%1)");
+const QString LimitedText = QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n");
 const QString TooManyText = QStringLiteral("The input AWB Data string contains too many parameters.");
 const QString IncompleteText = QStringLiteral("The input AWB Data parameters is not complete.");
 const QString MissingKeyText = QStringLiteral("The input AWB Data parameters '%1' missing.");
@@ -56,24 +58,44 @@ QString Cleaned(const QString &line)
 
 // The numbers of one record, each through the one reader with the file, line and key in its
 // message; the flag and the temperature as 32-bit integers (a temperature above 0 K), the
-// ratios as normal floats above 0, as the white balance calibration takes them.
+// ratios as normal floats above 0, as the white balance calibration takes them. A temperature
+// beyond 1000..20000 K and a ratio above 16 are limited to them, with a log line naming the
+// file, line and key, the value given and the value used.
 struct RecordNumbers
 {
     const QMap<QString, QString> &record;
     const QString &file;
     int line;
     QString &error;
+    QStringList &notes;
 
     bool Int(const QString &key, int &value, int min = INT_MIN) const
     {
         return TbxFiniteNumber::ReadIntIn(record.value(key), min, INT_MAX, {key, file, line}, value, error);
     }
+    bool Temperature(const QString &key, int &value) const
+    {
+        int given = 0;
+        if (!Int(key, given, 1))
+            return false;
+        value = std::clamp(given, AWBCalibUnit::MinTemperature, AWBCalibUnit::MaxTemperature);
+        if (value != given)
+            NoteLimited(key, QString::number(given), QString::number(value));
+        return true;
+    }
     bool Ratio(const QString &key, float &value) const
     {
-        if (!TbxFiniteNumber::ReadFloatIn(record.value(key), FLT_MIN, FLT_MAX, {key, file, line}, value, error))
+        float given = 0;
+        if (!TbxFiniteNumber::ReadFloatIn(record.value(key), FLT_MIN, FLT_MAX, {key, file, line}, given, error))
             return false;
-        value = std::min(value, kMaxRatio);
+        value = std::min(given, kMaxRatio);
+        if (value != given)
+            NoteLimited(key, QString::number(double(given), 'g', 9), QString::number(double(value)));
         return true;
+    }
+    void NoteLimited(const QString &key, const QString &given, const QString &used) const
+    {
+        notes << LimitedText.arg(file).arg(line).arg(key, given, used);
     }
 };
 
@@ -132,7 +154,7 @@ bool AWBCalibManager::ParseDataRecord(std::vector<std::unique_ptr<AWBCalibUnit>>
         m_lastError = RecordError(IncompleteText);
         return false;
     }
-    const RecordNumbers numbers{m_record, m_recordFile, m_recordLine, m_lastError};
+    const RecordNumbers numbers{m_record, m_recordFile, m_recordLine, m_lastError, m_recordNotes};
     auto unit = std::make_unique<AWBCalibUnit>(nullptr);
     unit->SetName(m_record.value(AwbUnitData::AwbKeyRawTag));
     int number = 0;
@@ -144,8 +166,8 @@ bool AWBCalibManager::ParseDataRecord(std::vector<std::unique_ptr<AWBCalibUnit>>
         return false;
     if (!m_record.contains(AwbUnitData::AwbKeyTemp))
         InformMissing(AwbUnitData::AwbKeyTemp);
-    else if (numbers.Int(AwbUnitData::AwbKeyTemp, number, 1))
-        unit->SetInputTemperature(std::clamp(number, AWBCalibUnit::MinTemperature, AWBCalibUnit::MaxTemperature));
+    else if (numbers.Temperature(AwbUnitData::AwbKeyTemp, number))
+        unit->SetInputTemperature(number);
     else
         return false;
     if (!m_record.contains(AwbUnitData::AwbKeyRG) || !m_record.contains(AwbUnitData::AwbKeyBG)) {
@@ -170,12 +192,12 @@ bool AWBCalibManager::ImportDataFile(const QString &path)
         return false;
     }
     if (file.size() == 0) {
-        m_lastError = EmptyFileText;
+        m_lastError = EmptyFileText.arg(path);
         return false;
     }
     QString line = ReadLine(file);
     if (line.isEmpty()) {
-        m_lastError = NoDataText;
+        m_lastError = NoDataText.arg(path);
         return false;
     }
     // The records are taken only when every line up to an empty one (or the end) reads: a
@@ -183,6 +205,7 @@ bool AWBCalibManager::ImportDataFile(const QString &path)
     std::vector<std::unique_ptr<AWBCalibUnit>> units;
     m_recordFile = path;
     m_recordLine = 1;
+    m_recordNotes.clear();
     bool read = true;
     while (read && !line.isEmpty()) {
         read = SplitDataRecord(line) && ParseDataRecord(units);
@@ -191,8 +214,11 @@ bool AWBCalibManager::ImportDataFile(const QString &path)
     }
     m_recordFile.clear();
     m_recordLine = 0;
+    const QStringList notes = std::exchange(m_recordNotes, QStringList());
     if (!read)
         return false;
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     for (std::unique_ptr<AWBCalibUnit> &unit : units)
         m_units.append(unit.release());
     emit RefreshAllParams();

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -143,6 +144,7 @@ private:
     // The data file and line of the record map, for the messages of its numbers.
     QString m_recordFile;
     int m_recordLine = 0;
+    QStringList m_recordNotes; // values limited in the file being read, logged once it is taken
     awb_calib_sou m_source{};
     awb_calib_res m_result{};
     int m_boardWaitMs = 0;

@@ -11,6 +11,7 @@
 #include "wbca/AWBCalibUnit.h"
 
 #include "DialogAnswers.h"
+#include "TestLog.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -389,17 +390,34 @@ TEST_F(AwbManagerTest, DataFilesEndAtAnEmptyLineAndReportTheirFaults)
     }
 
     const std::pair<QByteArray, const char *> faults[] = {
-        {QByteArray(), "The input AWB file is empty!"},
-        {QByteArray("\r\nRawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\n"), "The input AWB Data file don't have valid data."},
+        {QByteArray(), "The input AWB file is empty! (<file>)"},
+        {QByteArray("\r\nRawTag=a,KI=1,Temp=3000,R/G=1,B/G=1\r\n"), "The input AWB Data file don't have valid data. (<file>)"},
     };
     for (const auto &[text, error] : faults) {
-        EXPECT_FALSE(Awb()->ImportDataFile(WriteText(text)));
-        EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(error));
+        const QString faulty = WriteText(text);
+        EXPECT_FALSE(Awb()->ImportDataFile(faulty));
+        EXPECT_EQ(Awb()->m_lastError, QString::fromLatin1(error).replace(QStringLiteral("<file>"), faulty));
     }
     EXPECT_FALSE(Awb()->ImportDataFile(work.Path() + QStringLiteral("/none.txt")));
     EXPECT_EQ(Awb()->m_lastError, QStringLiteral("Failed to open the AWB data file for reading."));
     EXPECT_FALSE(Awb()->ExportDataFile(work.Path() + QStringLiteral("/no/such/folder/x.txt")));
     EXPECT_EQ(Awb()->m_lastError, QStringLiteral("Failed to write the AWB text file!"));
+}
+
+TEST_F(AwbManagerTest, DataFileValuesLimitedToTheirRangeAreLogged)
+{
+    DrainLog();
+    const QString path = WriteText("RawTag=a,KI=1,Temp=25000,R/G=20,B/G=1\nRawTag=b,KI=1,Temp=1,R/G=1,B/G=16\n");
+    ASSERT_TRUE(Awb()->ImportDataFile(path));
+    EXPECT_EQ(DrainLog(), QStringList({path + QStringLiteral(", line 1, Temp: 25000 is limited to 20000.\n"),
+                                       path + QStringLiteral(", line 1, R/G: 20 is limited to 16.\n"),
+                                       path + QStringLiteral(", line 2, Temp: 1 is limited to 1000.\n")}));
+
+    // A file refused on a later line logs nothing.
+    const QString failed = WriteText("RawTag=a,KI=1,Temp=25000,R/G=1,B/G=1\nRawTag=b,KI=1,Temp=1,R/G=0,B/G=1\n");
+    EXPECT_FALSE(Awb()->ImportDataFile(failed));
+    EXPECT_TRUE(DrainLog().isEmpty());
+    EXPECT_EQ(Awb()->m_units.size(), 2);
 }
 
 TEST_F(AwbManagerTest, ExportedUnitsComeBackWithoutRaw)

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the ISP calibration tool's rows share: the text file written from the other parameters,
+// the message boxes and log lines a reader gives, and the bounds of its reads.
+
+#include "sweep.h"
+
+#include "util/TbxBoundedRead.h"
+
+#include <string>
+
+namespace sweep::readers::calib {
+
+// The Qt application and the plug-in's single objects, built as a load of the plug-in builds them,
+// once per call's child process.
+void Plugin();
+
+constexpr long long kTextBound = TbxBoundedRead::TEXT_FILE_BYTES;
+constexpr long long kImageBound = TbxBoundedRead::IMAGE_FILE_BYTES;
+
+// Writes text at the path of the text file parameter name when it holds its valid form, so that
+// the file carries the other parameters' values.
+void WriteWhenValid(const Args &a, const std::string &name, const std::string &text);
+// Writes bytes at path; false when it cannot.
+bool WriteFile(const std::string &path, const std::string &bytes);
+// A number as a file holds it: whole numbers without a point, others with every digit.
+std::string Number(double value);
+// The log lines written since the last call, one a line.
+std::string DrainedLog();
+
+} // namespace sweep::readers::calib
