@@ -503,8 +503,16 @@ bool TbxDebugManager::LoadSaveDatas(const QString &path)
                         .arg(path);
         return false;
     }
-    if (!m_document || QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS))
+    if (!m_document) {
+        lastError = QStringLiteral("Load a Tbx Table first!");
         return false;
+    }
+    if (QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS)) {
+        lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:The input data file's format is "
+                                   "wrong.\r\nLOCATION:%1")
+                        .arg(path);
+        return false;
+    }
     QString valueError;
     const bool applied = ApplySaveDataElement(root, path, valueError);
     if (!valueError.isEmpty())
@@ -538,8 +546,12 @@ bool TbxDebugManager::ApplySaveDataElement(const tinyxml2::XMLElement *root, con
         const QString pathText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_PATH));
         const QString valueText = QString::fromUtf8(element->Attribute(TbxXmlTags::ATTR_VALUE));
         if (QLatin1String(element->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATA) || pathText.isEmpty()
-            || valueText.isEmpty() || !pathText.contains(QLatin1Char('.')))
+            || valueText.isEmpty() || !pathText.contains(QLatin1Char('.'))) {
+            valueError = QStringLiteral("Line %1, %2: a SAVE_DATA needs a PATH of group and item and a VALUE.")
+                             .arg(element->GetLineNum())
+                             .arg(pathText.isEmpty() ? QString::fromUtf8(element->Name()) : pathText);
             return false;
+        }
         const int dot = pathText.indexOf(QLatin1Char('.'));
         TbxRegGroup *group = QueryGroup(pathText.left(dot));
         TbxRegItem *item = group ? group->QueryItem(pathText.mid(dot + 1)) : nullptr;

@@ -587,18 +587,20 @@ bool TbxXmlInstance::ObtainSaveDatas(const XMLElement *element)
     ClearSaveDatas();
     m_saveDataFile = file;
     for (const XMLElement *child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        // The refusal names the line and, once known, the value's path.
+        const QString line = QStringLiteral("line %1").arg(child->GetLineNum());
         if (!IsNamed(child, TbxXmlTags::TAG_SAVE_DATA)) {
-            m_lastError = CannotFind(TbxXmlTags::TAG_SAVE_DATA);
+            m_lastError = QStringLiteral("%1: %2").arg(line, CannotFind(TbxXmlTags::TAG_SAVE_DATA));
             return false;
         }
         const QString path = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_PATH);
         if (path.isEmpty()) {
-            m_lastError = CannotFind(TbxXmlTags::ATTR_PATH);
+            m_lastError = QStringLiteral("%1: %2").arg(line, CannotFind(TbxXmlTags::ATTR_PATH));
             return false;
         }
         const QString value = TbxXmlDef::GetAttribute(child, TbxXmlTags::ATTR_VALUE);
         if (value.isEmpty()) {
-            m_lastError = CannotFind(TbxXmlTags::ATTR_VALUE);
+            m_lastError = QStringLiteral("%1, %2: %3").arg(line, path, CannotFind(TbxXmlTags::ATTR_VALUE));
             return false;
         }
         InsertSaveData(path, value, child->GetLineNum());

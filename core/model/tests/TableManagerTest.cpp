@@ -301,11 +301,14 @@ TEST_F(TableManager, SavedValueFilesApplyEveryValueTheyName)
     EXPECT_EQ(Item("Links.LNK_S.u16A")->GetValue(0), 12.0);
     EXPECT_EQ(Item("Links.LNK_S.u16B")->GetValue(0), 13.0);
 
-    manager->lastError = QStringLiteral("kept");
-    EXPECT_FALSE(manager->LoadSaveDatas(files.Write(QStringLiteral("root.xml"), "<SAVE_DATA/>")));
-    EXPECT_EQ(manager->lastError, QStringLiteral("kept"));
+    // A file of another root, or an element that names no item, is refused with the file or the line named.
+    const QString root = files.Write(QStringLiteral("root.xml"), "<SAVE_DATA/>");
+    EXPECT_FALSE(manager->LoadSaveDatas(root));
+    EXPECT_TRUE(manager->lastError.contains(QStringLiteral("format is wrong"))) << qPrintable(manager->lastError);
+    EXPECT_TRUE(manager->lastError.endsWith(root)) << qPrintable(manager->lastError);
     EXPECT_FALSE(manager->LoadSaveDatas(
         files.Write(QStringLiteral("bad.xml"), "<SAVE_DATAS>" + Save("LNK_S.u16C", "4") + Save("nodot", "1") + "</SAVE_DATAS>")));
+    EXPECT_TRUE(manager->lastError.contains(QStringLiteral("Line 1, nodot:"))) << qPrintable(manager->lastError);
     EXPECT_NE(Item("Links.LNK_S.u16C")->GetValue(0), 4.0) << "a file that fails changes nothing";
     EXPECT_FALSE(manager->LoadSaveDatas(files.Write(QStringLiteral("text.txt"), "not xml <")));
     EXPECT_TRUE(manager->lastError.startsWith(QStringLiteral("Failed to load  AI tuning data.\r\nERROR:Cannot read")));

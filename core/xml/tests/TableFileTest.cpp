@@ -142,11 +142,11 @@ TEST(TableFile, BadTablesFailWithTheirMessage)
         {"SDK_COUNT=\"3,b\"", "SDK_COUNT=\"FFFFFFFF,FFFFFFFF\"", 1, false,
          kLoadFailed1.arg(QStringLiteral("ISP_PUB_ATTR_S is too large"), "%1")},
         {"COUNT=\"4\"/>", "COUNT=\"10000000\"/>", 1, false, kLoadFailed1.arg(QStringLiteral("AE_REGS is too large"), "%1")},
-        // Saved values.
-        {"VALUE=\"1920\"", "VALUE=\"\"", 5, false, kLoadFailed.arg(QStringLiteral("VALUE cannot find"), "%1")},
-        {"PATH=\"ISP_PUB_ATTR_S.s8Min\"", "", 4, false, kLoadFailed.arg(QStringLiteral("PATH cannot find"), "%1")},
+        // Saved values: the refusal names the line and the value's path.
+        {"VALUE=\"1920\"", "VALUE=\"\"", 5, false, kLoadFailed.arg(QStringLiteral("line 100, ISP_PUB_ATTR_S.stSnsSize.u32Width: VALUE cannot find"), "%1")},
+        {"PATH=\"ISP_PUB_ATTR_S.s8Min\"", "", 4, false, kLoadFailed.arg(QStringLiteral("line 102: PATH cannot find"), "%1")},
         {"<SAVE_DATA PATH=\"AE_REGS.AE_MODE\"", "<VALUE PATH=\"AE_REGS.AE_MODE\"", 4, false,
-         kLoadFailed.arg(QStringLiteral("SAVE_DATA cannot find"), "%1")},
+         kLoadFailed.arg(QStringLiteral("line 108: SAVE_DATA cannot find"), "%1")},
         // A broken link keeps the links before it; the table still loads.
         {"CONDITON=\"CONDITION_TYPE_CHANGE\"", "CONDITON=\"\"", 1, true,
          QStringLiteral("Linked node contains illegal node                 Will affect the linkage effect.\r\nERROR:"
