@@ -103,6 +103,40 @@ void CheckLensTable(sweep::Call &c, const camera_calib_intrinsic_param &in, cons
              "src_calibration_ratio row 0 = (1, k1, k2, k3) x 100000");
 }
 
+// The conversion's 28 values go into the signed 32-bit fields of the board's LDC attribute group
+// (VI_LDCV2_ATTR_S, the LDC v3 attribute image): a value at either end of the field was cut there.
+void Int32Field(sweep::Call &c, int32_t value, const std::string &what)
+{
+    c.within(value, INT32_MIN + 1.0, INT32_MAX - 1.0, what + ", a signed 32-bit field, not cut at its end");
+}
+
+void CheckInt32Fields(sweep::Call &c, const camera_calib_dis_param &out)
+{
+    const int32_t *values = &out.focal_len_x;
+    for (std::size_t i = 0; i < kNumbers / sizeof(int32_t); ++i)
+        Int32Field(c, values[i], "camera_calib_dis_param value " + std::to_string(i));
+}
+
+// The correction table a chip family's block takes (coefficients x 100000): family 0 its lens's
+// own row within the family's k1, k2, k3 limits, family 1 one row with a in -0.7..1 and b in
+// -0.5..0.5, family 2 two rows of coefficients within -16..16 joined at a junction radius.
+void CheckFamilyTable(sweep::Call &c, long long soc, const camera_calib_dis_param &out)
+{
+    const int32_t *dst = out.dst_calibration_ratio;
+    if (soc == 0) {
+        c.within(dst[1], -70000, 100000, "dst_calibration_ratio k1");
+        c.within(dst[2], -50000, 50000, "dst_calibration_ratio k2");
+        c.within(dst[3], -10000, 10000, "dst_calibration_ratio k3");
+    } else if (soc == 1) {
+        c.within(dst[1], -70000, 100000, "dst_calibration_ratio a");
+        c.within(dst[2], -50000, 50000, "dst_calibration_ratio b");
+    } else {
+        for (int i = 4; i < 12; ++i)
+            c.within(dst[i], -1600000, 1600000, "dst_calibration_ratio rows 1 and 2");
+        c.within(out.dst_jun_pt[1], 0, INT32_MAX, "dst_jun_pt");
+    }
+}
+
 using Piece = std::function<int(const camera_calib_intrinsic_param &, float, camera_calib_dis_param *, double)>;
 
 // One DIS conversion piece on the row's lens and crop ratio: refused untouched, or the lens's own
@@ -116,6 +150,7 @@ sweep::Outcome CheckedPiece(const Piece &piece, const sweep::Args &a, sweep::Cal
     if (piece(in, float(a.real("dist_ratio")), &out, a.real("crop_ratio")) != 0)
         return c.refused(out.message);
     CheckLensTable(c, in, out);
+    CheckInt32Fields(c, out);
     more(out);
     return c.accepted();
 }
@@ -162,6 +197,21 @@ gdc_pointquery_cfg QueryOf(const gdc_fw_comm_param &comm, const gdc_fw_ldc_exp_p
     cfg.stage1_enable = fw.stage1_enable;
     cfg.stage2_enable = fw.stage2_enable;
     return cfg;
+}
+
+// The GDC firmware's fields of lens-correction expert mode: the focal lengths in 17 bits (Q2),
+// the centre in 14 (Q2), the inverse focal lengths in 20 with 13 to 26 fraction bits, the
+// offsets from -0x1fffffff to 0, the output shift 2.
+void CheckFirmwareFields(sweep::Call &c, const gdc_fw_ldc_exp_param &fw)
+{
+    for (int i = 0; i < 2; ++i) {
+        c.inField(fw.focal_q2[i], 17, "focal_q2");
+        c.inField(fw.center_q2[i], 14, "center_q2");
+        c.inField(fw.inv_focal[i], 20, "inv_focal");
+        c.within(fw.offset[i], -0x1fffffff, 0, "offset");
+    }
+    c.within(fw.kinv_dec_bits, 13, 26, "kinv_dec_bits");
+    c.expect(fw.out_shift == 2, "out_shift 2");
 }
 
 gdc_ldc_v3_attr Attributes(int32_t focal, int32_t shiftX)
@@ -218,7 +268,9 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para")
         if (camera_calib_convert_dis_para(camera_calib_soctype(a.whole("soc")), &in, float(a.real("dist_ratio")), &out) != 0)
             return c.refused(out.message);
         CheckLensTable(c, in, out);
-        c.within(out.max_du, 1, 65536.0 * 64, "max_du");
+        CheckInt32Fields(c, out);
+        CheckFamilyTable(c, a.whole("soc"), out);
+        c.within(out.max_du, 1, INT32_MAX - 1.0, "max_du, a signed 32-bit field, not cut at its end");
         return c.accepted();
     };
 }
@@ -262,7 +314,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_soctype")
             [soc](const camera_calib_intrinsic_param &in, float t, camera_calib_dis_param *out, double crop) {
                 return camera_calib_convert_dis_para_soctype(soc, in, t, out, crop);
             },
-            a, c, [](const camera_calib_dis_param &) {});
+            a, c, [&c, soc](const camera_calib_dis_param &out) { CheckFamilyTable(c, soc, out); });
     };
 }
 
@@ -285,6 +337,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c0")
         if (out.message[0] != '\0') // its only failure channel: the message, the numbers untouched
             return c.refused(out.message);
         CheckLensTable(c, in, out);
+        CheckInt32Fields(c, out);
+        CheckFamilyTable(c, 0, out);
         return c.accepted();
     };
 }
@@ -295,10 +349,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c1")
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c1, a, c, [&c](const camera_calib_dis_param &out) {
-            c.within(out.dst_calibration_ratio[1], -70000, 100000, "dst_calibration_ratio a");
-            c.within(out.dst_calibration_ratio[2], -50000, 50000, "dst_calibration_ratio b");
-        });
+        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c1, a, c,
+                            [&c](const camera_calib_dis_param &out) { CheckFamilyTable(c, 1, out); });
     };
 }
 
@@ -310,11 +362,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3_r1_c2")
     row.real("crop_ratio", sweep::Kind::Ratio, 0.98).field({"crop_ratio", "crop ratio"}).domain(0, 1);
     row.deadlineSeconds = 30;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c2, a, c, [&c](const camera_calib_dis_param &out) {
-            for (int i = 4; i < 12; ++i)
-                c.within(out.dst_calibration_ratio[i], -1600000, 1600000, "dst_calibration_ratio rows 1 and 2");
-            c.within(out.dst_jun_pt[1], 0, INT32_MAX, "dst_jun_pt");
-        });
+        return CheckedPiece(camera_calib_convert_dis_para_v3_r1_c2, a, c,
+                            [&c](const camera_calib_dis_param &out) { CheckFamilyTable(c, 2, out); });
     };
 }
 
@@ -336,6 +385,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_dis_para_v3r1c2_ratio")
         c.expect(out.dst_jun_pt[1] == std::lround(a.real("junction") * 1e5), "dst_jun_pt = junction x 100000");
         c.expect(out.dst_calibration_ratio[5] == std::lround(a.real("kc_opt0[1]") * 1e5), "kc_opt0 x 100000");
         c.expect(out.src_calibration_ratio[1] == std::lround(a.real("k1") * 1e5), "k1 x 100000");
+        CheckFamilyTable(c, 2, out);
         return c.accepted();
     };
 }
@@ -365,9 +415,11 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_convert_ldcv3_para")
         c.output(&out, kNumbers, "camera_calib_dis_param");
         if (camera_calib_convert_ldcv3_para(&in, &out) != 0)
             return c.refused(out.message);
-        c.within(out.focal_len_x, 1, INT32_MAX, "focal_len_x");
+        CheckInt32Fields(c, out);
+        c.within(out.focal_len_x, 1, INT32_MAX - 1.0, "focal_len_x");
         c.expect(out.coord_shift_x == int32_t(in.image_width * 100 / 2), "coord_shift_x at the image centre");
-        c.within(out.src_calibration_ratio[1], -1600000, 1600000, "k1 x 100000");
+        for (int i = 1; i < 4; ++i)
+            c.within(out.src_calibration_ratio[i], -1600000, 1600000, "k1, k2, k3 x 100000");
         return c.accepted();
     };
 }
@@ -409,10 +461,7 @@ SWEEP_ROW(calcCameraGeometry, "gdc_ldc_exp_cfg")
         gdc_fw_ldc_exp_param fw{};
         if (gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw) != 0)
             return c.refused();
-        c.within(fw.inv_focal[0], 0, 0xfffff, "inv_focal");
-        c.within(fw.offset[0], -0x1fffffff, 0, "offset");
-        c.within(fw.kinv_dec_bits, 13, 26, "kinv_dec_bits");
-        c.within(fw.focal_q2[0], 0, 0x1ffff, "focal_q2");
+        CheckFirmwareFields(c, fw);
         return c.accepted();
     };
 }
@@ -559,11 +608,28 @@ std::vector<cv::Point2f> BoardCorners(double shiftX)
 
 const camera_calib_cb_dim kBoard{9, 6};
 
-// Photographs of a chessboard seen from a few sides, drawn with their perspective.
-bool WritePhotographs(const std::string &folder)
+constexpr int kPhotographs = 6;
+
+// Photographs of what a frame that shows no chessboard holds: black, saturated, grey or noise.
+bool WriteFramesOfNoBoard(const std::string &folder, sweep::Fill fill)
+{
+    const std::vector<uint8_t> samples =
+        sweep::SamplesAs<uint8_t>(fill, std::size_t(1280) * 720, 8, [](std::size_t) { return 128.0; });
+    const cv::Mat photo(720, 1280, CV_8UC1, const_cast<uint8_t *>(samples.data()));
+    for (int v = 0; v < kPhotographs; ++v)
+        if (!cv::imwrite(folder + "/view_" + std::to_string(v) + ".jpg", photo))
+            return false;
+    return true;
+}
+
+// Photographs of a chessboard seen from a few sides, drawn with their perspective, or of a
+// frame that shows none.
+bool WritePhotographs(const std::string &folder, sweep::Fill fill = sweep::Fill::Valid)
 {
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
         return false;
+    if (fill != sweep::Fill::Valid)
+        return WriteFramesOfNoBoard(folder, fill);
     const int square = 60;
     // 10 x 7 squares (9 x 6 inner corners) in a white margin of one square.
     cv::Mat board(9 * square, 12 * square, CV_8UC1, cv::Scalar(255));
@@ -575,8 +641,8 @@ bool WritePhotographs(const std::string &folder)
     const cv::Matx33d camera(900, 0, 640, 0, 900, 360, 0, 0, 1);
     const cv::Matx33d toBoard(1.0 / square, 0, -board.cols / (2.0 * square), 0, 1.0 / square,
                               -board.rows / (2.0 * square), 0, 0, 1);
-    const double tilts[6][2] = {{0, 0}, {20, 0}, {-20, 5}, {5, 20}, {0, -20}, {15, 15}};
-    for (int v = 0; v < 6; ++v) {
+    const double tilts[kPhotographs][2] = {{0, 0}, {20, 0}, {-20, 5}, {5, 20}, {0, -20}, {15, 15}};
+    for (int v = 0; v < kPhotographs; ++v) {
         const double ax = tilts[v][0] * CV_PI / 180, ay = tilts[v][1] * CV_PI / 180;
         const cv::Matx33d rx(1, 0, 0, 0, std::cos(ax), -std::sin(ax), 0, std::sin(ax), std::cos(ax));
         const cv::Matx33d ry(std::cos(ay), 0, std::sin(ay), 0, 1, 0, -std::sin(ay), 0, std::cos(ay));
@@ -598,6 +664,10 @@ bool WritePhotographs(const std::string &folder)
 SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
 {
     row.text("image_dir", sweep::Kind::FilePath, "photos").field({"image", "directory", "jpg"});
+    // The photographs of the chessboard, each a scene the corners are measured in.
+    row.frame("photographs", 8).field({"chessboard", "image"})
+        .without({"above the bit depth"}, "the photographs are 8-bit JPEG images, whose samples hold 8 bits")
+        .measuredAsScene();
     row.whole("u32Width", sweep::Kind::Count, 9).field({"stCbDim", "chessboard"}).domain(3, 1024);
     row.whole("distortion_model", sweep::Kind::Choice, 7).upTo(7).anyValue(kAnyDistortionModel);
     row.real("guess fx", sweep::Kind::Real, 900.0).field({"focal_lengths"}).domain(kMinFocal, kMaxFocal);
@@ -605,7 +675,7 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
     // The calibration's report of its reprojection errors on success.
     row.successTexts = {"every image error\uff1a", "avr error new:", "Total average error\uff1a"};
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WritePhotographs("photos"))
+        if (!WritePhotographs("photos", a.fill("photographs")))
             return c.refused("the row cannot draw its photographs");
         camera_calib_opt_param options{};
         snprintf(options.image_dir, sizeof(options.image_dir), "%s", a.text("image_dir").c_str());
@@ -789,7 +859,7 @@ SWEEP_ROW(calcCameraGeometry, "get_files_name")
         const int rc = get_files_name(a.text("path"), a.text("extension"), files);
         if (rc != 0)
             return c.refused();
-        c.expect(files.size() <= 6, "at most the photographs written");
+        c.expect(files.size() <= kPhotographs, "at most the photographs written");
         for (const std::string &f : files)
             c.expect(f.find(a.text("path")) == 0, "files below the path");
         return c.accepted();
