@@ -251,6 +251,20 @@ bool SendsAllToBlack(const Coefficients &c)
     return c.leftCols<3>().cwiseAbs().maxCoeff() < 1e-12;
 }
 
+/* Whether a colour coefficient (outputs R, G, B; inputs R, G, B, IR) leaves the conversion matrix,
+ * which holds it in thousandths, rounded, as a signed 16-bit number; the first such one's output
+ * and input then. */
+bool BeyondConversionMatrix(const Coefficients &c, int &output, int &input)
+{
+    for (output = 0; output < 3; ++output)
+        for (input = 0; input < RGBIR_CHANNELS; ++input) {
+            const double thousandths = std::trunc(c(input, output) * 1000.0 + 0.5);
+            if (!(thousandths >= -32768.0 && thousandths <= 32767.0))
+                return true;
+        }
+    return false;
+}
+
 } // namespace
 
 int32_t rgb_ir_version(char *version, uint32_t size)
@@ -420,6 +434,14 @@ int32_t rgbir4x4calib(double *result, const double *rgbir_value_without_ir_cut, 
         printf("RGBIR matrix cannot be solved, check the patch values of rgbir_value_without_ir_cut and "
                "rgbir_value_with_ir_cut and the offset_value: the fit %s!\n",
                c.allFinite() ? "sends every colour to black" : "is not finite");
+        return -1;
+    }
+    int output = 0, input = 0;
+    if (BeyondConversionMatrix(c, output, input)) {
+        printf("RGBIR matrix cannot be solved, check the patch values of rgbir_value_without_ir_cut and "
+               "rgbir_value_with_ir_cut: the coefficient of output %d, input %d is %g, beyond the conversion "
+               "matrix's signed 16-bit thousandths (-32.768 to 32.767)!\n",
+               output, input, c(input, output));
         return -1;
     }
     for (int r = 0; r < RGBIR_CHANNELS; ++r)

@@ -176,6 +176,8 @@ TEST(RgbIrMatrix, IdenticalFramesGiveTheIdentityAndSingularDataFails)
         {"one colour", 0, [](std::vector<double> &v) { for (size_t i = 0; i < v.size(); ++i) v[i] = 0.1 * double(i % 4 + 1); }, 0.0625,
          "rgbir_value_without_ir_cut: every patch has the same R, G, B"},
         {"NaN offset", 0, [](std::vector<double> &) {}, NAN, "offset_value nan must be finite and not 0"},
+        {"gains beyond the matrix", 0, [](std::vector<double> &v) { for (double &x : v) x /= 40.0; }, 0.0625,
+         "the coefficient of output 0, input 0 is 40, beyond the conversion matrix's signed 16-bit thousandths"},
     };
     for (const auto &c : cases) {
         std::vector<double> tables[2];

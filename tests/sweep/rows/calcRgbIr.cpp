@@ -215,6 +215,11 @@ SWEEP_ROW(calcRgbIr, "rgbir4x4calib")
         if (rgbir4x4calib(result, without.data(), with.data(), a.real("offset_value")) != 0)
             return c.refused();
         c.finite(result, 20, "result");
+        // The colour rows go into the conversion matrix in thousandths, rounded, as signed 16-bit numbers.
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 4; ++k)
+                c.within(std::trunc(result[r * 5 + k] * 1000.0 + 0.5), -32768, 32767,
+                         "conv_matrix entry (signed 16-bit thousandths)");
         double colour = 0.0;
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k)
