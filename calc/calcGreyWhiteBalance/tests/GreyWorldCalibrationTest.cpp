@@ -191,6 +191,19 @@ TEST(GreyWorldCalibration, FixedGainsAreTheOnlyCandidate)
     three.fixed_r_gain = 384;
     three.fixed_b_gain = 512;
     ExpectSameResult(Calibrate(ThreeLights()), Calibrate(three));
+
+    // The largest fixed gains the 16-bit gain field holds: the curve through the key lights they
+    // balance is kept as it comes, outside the valid curves, and every value fits its field.
+    three.fixed_r_gain = three.fixed_b_gain = 65535;
+    const awb_calib_res largest = Calibrate(three);
+    EXPECT_EQ(65535, largest.static_r_gain);
+    EXPECT_EQ(65535, largest.static_b_gain);
+    const double a = largest.curve_para[0] / 256, b = largest.curve_para[1] / 256, c = largest.curve_para[2] / 256;
+    EXPECT_FALSE(c >= -1 && c <= 0 && b - c * a > 0) << a << " " << b << " " << c;
+    for (double value : largest.curve_para) {
+        EXPECT_GE(value, INT32_MIN);
+        EXPECT_LE(value, INT32_MAX);
+    }
 }
 
 TEST(GreyWorldCalibration, CurveFitStartsFromAValidThreePointSolution)
