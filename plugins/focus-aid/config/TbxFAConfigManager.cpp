@@ -194,7 +194,7 @@ QString ValueText(const QString &rest)
 
 // An INI file as the settings class reads it: "[section]" lines, "key=value" lines, blank lines
 // and comments starting with ';' or '#'; a key given twice takes its last value. LF and CR LF
-// both end a line. Read here rather than through the settings class, which may answer from its
+// both end a line; a UTF-8 byte-order mark before the first line is skipped. Read here rather than through the settings class, which may answer from its
 // cache of a file rewritten within the same second.
 void ScanLines(const QByteArray &bytes, TbxFAConfigManager::KeyLines &lines)
 {
@@ -203,7 +203,9 @@ void ScanLines(const QByteArray &bytes, TbxFAConfigManager::KeyLines &lines)
     bool inSection = false;
     for (int i = 0; i < rows.size(); ++i) {
         const int number = i + 1;
-        const QString row = QString::fromUtf8(rows[i].constData(), rows[i].size()).trimmed();
+        QString row = QString::fromUtf8(rows[i].constData(), rows[i].size()).trimmed();
+        if (i == 0 && row.startsWith(QChar(QChar::ByteOrderMark)))
+            row = row.mid(1).trimmed();
         if (row.isEmpty() || row.startsWith(QLatin1Char(';')) || row.startsWith(QLatin1Char('#')))
             continue;
         const int close = row.indexOf(QLatin1Char(']'));

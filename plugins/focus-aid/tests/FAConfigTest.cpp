@@ -333,4 +333,18 @@ TEST_F(FAConfig, AFileWithOneKeyLoadsAsZerosAndThatKey)
     EXPECT_EQ(Loaded(), expected) << "each load writes every part it reads";
 }
 
+TEST_F(FAConfig, AByteOrderMarkBeforeTheFirstSectionIsSkipped)
+{
+    const QString path = dir.filePath(QStringLiteral("bom.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\xEF\xBB\xBF[ISP_AF_CFG_S]\r\nstConfig.bEnable=1\r\n");
+    file.close();
+    ASSERT_TRUE(TbxFAConfigManager::GetInstance()->LoadFile(path))
+        << TbxFAConfigManager::GetInstance()->GetLastError().toStdString();
+    Record expected{};
+    expected[0] = 1;
+    EXPECT_EQ(Loaded(), expected);
+}
+
 } // namespace
