@@ -34,10 +34,11 @@ double Scene(std::size_t i)
     return 300.0 + double((i * 37) % 2000);
 }
 
+// The Bayer and the IR outputs hold 12-bit samples.
 void CheckPlane(sweep::Call &c, const std::vector<uint16_t> &plane, const char *what)
 {
     for (uint16_t v : plane)
-        c.within(v, 0, 4095, what);
+        c.inField(v, 12, what);
 }
 
 constexpr const char *kUnsigned =
@@ -91,7 +92,7 @@ SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_input_check")
 
 SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_func")
 {
-    row.frame("in", 12);
+    row.frame("in", 12); // any frame is converted: it measures no scene
     // The frames are unpadded: the stride is their width.
     row.whole("stride", sweep::Kind::Whole, kSide).codes({kSide}).without({"INT_MIN"}, kUnsigned);
     // In 256ths: up to 16x.
@@ -122,7 +123,7 @@ SWEEP_ROW(calcRgbIrConvert, "isp_rgbir4x4_func")
 
 SWEEP_ROW(calcRgbIrConvert, "zx_isp_rgbir4x4_hw")
 {
-    row.frame("in", 12);
+    row.frame("in", 12); // any frame is converted: it measures no scene
     row.whole("in_pattern", sweep::Kind::Choice, 2).upTo(7).codes(0, 7).without({"INT_MIN"}, kUnsigned);
     row.whole("out_pattern", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
     // A threshold T0 of the 12-bit IR samples.
