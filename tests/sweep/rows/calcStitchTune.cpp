@@ -40,8 +40,11 @@ SWEEP_ROW(calcStitchTune, "kz_gdc_get_lut_buf_stride")
             kz_gdc_get_lut_buf_stride(std::uint32_t(a.whole("width")), std::int32_t(a.whole("cell_size_index")));
         if (stride == 0)
             return c.refused("width or cell_size_index gives no stride");
-        // Each row of points: one int32 pair per point of the cells over the width.
-        c.expect(stride % 8 == 0, "a stride of whole points");
+        // Each row of points: one int32 pair per cell over the width and one more, padded to 16 bytes.
+        const std::uint64_t cell = 16u << a.whole("cell_size_index");
+        const std::uint64_t row_bytes = ((std::uint64_t(std::uint32_t(a.whole("width"))) + cell - 1) / cell + 1) * 8;
+        c.expect(stride % 16 == 0 && stride >= row_bytes && stride < row_bytes + 16,
+                 "a stride of 16-byte units that holds the row of points");
         return c.accepted();
     };
 }
