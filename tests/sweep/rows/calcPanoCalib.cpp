@@ -305,7 +305,9 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_model_calibration")
         c.within(result.max_reprojection_error, result.mean_reprojection_error, scene ? 50 : 1e9,
                  "largest re-projection error (px)");
         c.within(result.matched_point_count, 54, 1e7, "matched points");
-        c.finite(result.dist_ratio, "dist_ratio");
+        // Coverages times a range of board distances: never below 0.
+        c.within(result.dist_ratio, 0, 1e9, "dist_ratio");
+        c.within(result.min_dist_ratio, 0, 1e9, "min_dist_ratio");
         return c.accepted();
     };
 }
