@@ -74,6 +74,10 @@ bool updateSettings(const QString &file, const std::function<void(QSettings &)> 
     if (!scratchFolder.isValid())
         return false;
     const QString scratch = scratchFolder.filePath(QStringLiteral("settings.ini"));
+    // QSettings takes a UTF-8 byte-order mark for a format error.
+    static const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+    if (bytes.startsWith(kByteOrderMark))
+        bytes.remove(0, kByteOrderMark.size());
     if (!TbxAtomicWriter::Write(scratch, bytes))
         return false;
     {
@@ -81,7 +85,7 @@ bool updateSettings(const QString &file, const std::function<void(QSettings &)> 
         change(settings);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            return false;
+            return refused(QStringLiteral("The settings file %1 is no INI file.").arg(path));
     }
     const QDateTime before = QFileInfo(path).lastModified();
     if (!readWhole(scratch, bytes) || !TbxAtomicWriter::Write(path, bytes))
@@ -109,7 +113,10 @@ QString INIAgent::ReadIniFromQSettings(const QString &group, const QString &key,
 {
     if (enable <= 0 || settings == nullptr)
         return def;
-    const QString text = settings->value(kKeyPattern.arg(group, key)).toString();
+    // A value holding commas reads as a list: its text is given as it stands.
+    const QVariant value = settings->value(kKeyPattern.arg(group, key));
+    const QString text = value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(','))
+                                                              : value.toString();
     return text.isEmpty() ? def : text;
 }
 

@@ -1,0 +1,82 @@
+// The INI reader: a setting read from a user's INI file, and a setting written into one, which
+// reads the file first.
+
+#include "reader_kit.h"
+#include "sweep.h"
+
+#include "TestLog.h"
+
+#include "util/INIAgent.h"
+
+namespace {
+
+constexpr long long kIniBound = 16 << 20;
+const char kIni[] = "[sweep]\nkey=800\n";
+
+// A file without the key gives the caller's default by design: no settings yet.
+const char kNoSettings[] = "ReadIni gives the caller's default for a file without the key (no settings yet) and the "
+                           "value's text as it stands, which its callers read through the finite-number reader";
+
+std::string Log()
+{
+    return DrainLog().join(QLatin1Char('\n')).toStdString();
+}
+
+bool Plain(const sweep::Value &file)
+{
+    return file.label == "valid" || file.label == "byte-order mark" || file.label == "CR LF lines";
+}
+
+} // namespace
+
+SWEEP_ROW(ReadersCore, "INIAgent::ReadIni")
+{
+    row.reads = {"core/util/INIAgent.cpp"};
+    row.textFile("settings", "Config.ini", kIni)
+        .field({"settings", "Config.ini"})
+        .bound(kIniBound)
+        .without({"missing file", "empty file", "random bytes", "truncated", "number followed by junk (800abc)",
+                  "number followed by junk (0.01xyz)"},
+                 kNoSettings);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        const QString def = QStringLiteral("default");
+        const QString text = INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("key"), def, 1,
+                                               QString::fromStdString(a.text("settings")));
+        const std::string log = Log();
+        if (text == def && !log.empty())
+            return c.refused(log);
+        if (Plain(a["settings"]))
+            c.expect(text == QStringLiteral("800"), "the setting as written");
+        else
+            c.expect(text != def, "a setting");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "INIAgent::WriteIni")
+{
+    row.reads = {"core/util/INIAgent.cpp"};
+    row.textFile("settings", "Config.ini", kIni)
+        .field({"settings", "Config.ini"})
+        .bound(kIniBound)
+        .without({"missing file", "empty file", "random bytes", "truncated", "number followed by junk (800abc)",
+                  "number followed by junk (0.01xyz)"},
+                 "a setting is written into any file of settings: the other keys it holds are kept as they read");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        const QString path = QString::fromStdString(a.text("settings"));
+        if (a["settings"].form == sweep::FileForm::Written)
+            c.outputFile(a.text("settings"), "the settings file");
+        if (!INIAgent::WriteIni(QStringLiteral("sweep"), QStringLiteral("other"), QStringLiteral("7"), path))
+            return c.refused(Log());
+        c.expect(INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("other"), QString(), 1, path) ==
+                     QStringLiteral("7"),
+                 "the setting written");
+        if (Plain(a["settings"]))
+            c.expect(INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("key"), QString(), 1, path) ==
+                         QStringLiteral("800"),
+                     "the other setting kept");
+        return c.accepted();
+    };
+}
