@@ -298,6 +298,18 @@ int ScaleConfiguration(const gdc_ldc_v3_attr &attr, const gdc_fw_comm_param &com
     return camgeom::ApplyFinalScale(fw, FinalScale(sx, ratioX), FinalScale(sy, ratioY));
 }
 
+/* A firmware field's value limited to the field's range, as the firmware defines; a value beyond
+ * it is noted with the field, the attribute it comes from, the value given and the value used. */
+int32_t FieldValue(int64_t value, int64_t lowest, int64_t highest, const char *field, int index, const char *from,
+                   int32_t source)
+{
+    const int64_t used = Clamp(value, lowest, highest);
+    if (used != value)
+        printf("gdc_ldc_exp_cfg: note: %s[%d] of %s = %d is %lld, beyond its field: limited to %lld\n", field, index,
+               from, source, static_cast<long long>(value), static_cast<long long>(used));
+    return static_cast<int32_t>(used);
+}
+
 void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &attr, gdc_fw_comm_param &fwComm,
                             gdc_fw_ldc_exp_param &fw)
 {
@@ -311,11 +323,17 @@ void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &att
     fw.kinv_dec_bits = 26;
     const int32_t focal[2] = {attr.focal_len_x, attr.focal_len_y};
     const int32_t shift[2] = {attr.coord_shift_x, attr.coord_shift_y};
+    const char *focalName[2] = {"focal_len_x", "focal_len_y"};
+    const char *shiftName[2] = {"coord_shift_x", "coord_shift_y"};
     for (int i = 0; i < 2; ++i) {
-        fw.focal_q2[i] = static_cast<int32_t>(Clamp((4 * int64_t(focal[i]) + 50) / 100, 0, 0x1ffff));
-        fw.center_q2[i] = static_cast<int32_t>(Clamp((4 * int64_t(shift[i]) + 50) / 100, 0, 0x3fff));
-        fw.inv_focal[i] = static_cast<int32_t>(Clamp(int64_t(6710886400) / focal[i], 0, 0xfffff));
-        fw.offset[i] = static_cast<int32_t>(Clamp(-(int64_t(shift[i]) * (int64_t(1) << 26)) / focal[i], -0x1fffffff, 0));
+        fw.focal_q2[i] =
+            FieldValue((4 * int64_t(focal[i]) + 50) / 100, 0, 0x1ffff, "focal_q2", i, focalName[i], focal[i]);
+        fw.center_q2[i] =
+            FieldValue((4 * int64_t(shift[i]) + 50) / 100, 0, 0x3fff, "center_q2", i, shiftName[i], shift[i]);
+        fw.inv_focal[i] =
+            FieldValue(int64_t(6710886400) / focal[i], 0, 0xfffff, "inv_focal", i, focalName[i], focal[i]);
+        fw.offset[i] = FieldValue(-(int64_t(shift[i]) * (int64_t(1) << 26)) / focal[i], -0x1fffffff, 0, "offset", i,
+                                  shiftName[i], shift[i]);
         fw.scale_q13[i] = 8192;
     }
     for (int i = 0; i < 3; ++i)

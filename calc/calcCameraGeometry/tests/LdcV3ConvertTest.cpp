@@ -218,6 +218,29 @@ TEST(LdcFirmware, ParametersOfAnAttributeSet)
     EXPECT_EQ((-1011 * 16384 + 4096 * 16384) / 32768, fw.poly0[0]);
 }
 
+// A focal length or centre beyond what the firmware's fields hold is limited to the field, with a
+// note naming the field, the attribute, the value given and the value used.
+TEST(LdcFirmware, FieldsBeyondTheirWidthAreLimitedWithANote)
+{
+    const gdc_comm_cfg comm{1920, 1080};
+    gdc_ldc_v3_attr attr = BarrelAttributes();
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw));
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("note"));
+
+    attr.focal_len_x = 10000000;
+    testing::internal::CaptureStdout();
+    gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0x1ffff, fw.focal_q2[0]);
+    EXPECT_NE(std::string::npos,
+              out.find("gdc_ldc_exp_cfg: note: focal_q2[0] of focal_len_x = 10000000 is 400000, beyond its field: "
+                       "limited to 131071\n"))
+        << out;
+}
+
 TEST(LdcFirmware, FinalScaleHalvesDownTo13FractionBits)
 {
     gdc_fw_ldc_exp_param fw{};
