@@ -187,7 +187,11 @@ int StoreValue(const CFG_MAP_S &entry, const char *value)
             memset_s(dst, static_cast<size_t>(entry.s32CharSize), 0, static_cast<size_t>(entry.s32CharSize));
             return CFG_OK;
         }
-        strncpy_s(dst, static_cast<size_t>(entry.s32CharSize), value, static_cast<size_t>(entry.s32CharSize) - 1);
+        const size_t kept = static_cast<size_t>(entry.s32CharSize) - 1;
+        if (strlen(value) > kept)
+            printf("\n Note: the value of %s has %zu characters; the first %zu are kept.\n", entry.pszName, strlen(value),
+                   kept);
+        strncpy_s(dst, static_cast<size_t>(entry.s32CharSize), value, kept);
         return CFG_OK;
     }
     case CFG_TYPE_INT:

@@ -13,9 +13,11 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -83,6 +85,53 @@ bool CheckIgnoredParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
     return true;
 }
 
+/* A value the model cannot take is refused with its name before any file is opened, so that
+ * no run fails half-way on it: the frame sides fit the RAW reader's 16384, the samples have 9 to
+ * 16 bits in two bytes each, the curve takes 12 processing bits and the dither gives 12, 10 or 8. */
+bool CheckModelParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
+{
+    const struct {
+        const char *name;
+        int32_t value, lowest, highest;
+    } ranges[] = {{"Width", cfg.Width, 3, 16384},          {"Height", cfg.Height, 3, 16384},
+                  {"BitDepthIn", cfg.BitDepthIn, 9, 16},   {"BitDepthPrc", cfg.BitDepthPrc, 12, 12},
+                  {"FrmNum", cfg.FrmNum, 0, 4096},         {"RawFormat", param.RawFormat, 0, RAW_RGrGbB},
+                  {"RawArr", param.RawArr, 0, 3},          {"GammaMode", param.GammaMode, 0, 2},
+                  {"OffsetR", param.OffsetR, 0, 2047},     {"OffsetGr", param.OffsetGr, 0, 2047},
+                  {"OffsetGb", param.OffsetGb, 0, 2047},   {"OffsetB", param.OffsetB, 0, 2047}};
+    for (const auto &entry : ranges) {
+        if (entry.value < entry.lowest || entry.value > entry.highest) {
+            printf("%s %d is not taken: it lies in %d to %d\n", entry.name, entry.value, entry.lowest, entry.highest);
+            return false;
+        }
+    }
+    if (cfg.BitDepthOut != 12 && cfg.BitDepthOut != 10 && cfg.BitDepthOut != 8) {
+        printf("BitDepthOut %d is not taken: it is 12, 10 or 8\n", cfg.BitDepthOut);
+        return false;
+    }
+    return true;
+}
+
+/* The input must hold the FrmNum frames the run reads, each Width x Height samples of the
+ * element width of BitDepthIn: checked before an output is opened. */
+bool CheckInputFrames(FILE *in, const MINSYS_CFG_S &cfg)
+{
+    struct stat info;
+    if (fstat(fileno(in), &info) != 0) {
+        printf("Cannot read the size of InFile '%s'\n", cfg.InFile);
+        return false;
+    }
+    const uint64_t frameBytes = static_cast<uint64_t>(cfg.Width) * static_cast<uint64_t>(cfg.Height) *
+                                ALG_LIB_GetByteCnt(static_cast<uint32_t>(cfg.BitDepthIn));
+    const uint64_t frames = static_cast<uint64_t>(info.st_size) / frameBytes;
+    if (frames < static_cast<uint64_t>(cfg.FrmNum)) {
+        printf("FrmNum %d is not taken: InFile '%s' holds %llu frames of %d x %d samples of %d bits\n", cfg.FrmNum,
+               cfg.InFile, static_cast<unsigned long long>(frames), cfg.Width, cfg.Height, cfg.BitDepthIn);
+        return false;
+    }
+    return true;
+}
+
 /* The outputs are written to temporary files that replace the named ones only when the whole
  * run succeeded: a failed run leaves the files of an earlier run as they were. */
 struct DemoResources {
@@ -108,6 +157,16 @@ struct DemoResources {
         ALG_LIB_BMP_Destory(&bitmap);
     }
 };
+
+bool OpenOutput(calcfiles::AtomicFile &file, const char *name, const char *path)
+{
+    std::string reason;
+    if (file.open(path, &reason))
+        return true;
+    printf("%s '%s' cannot be written: %s\n", name, path, reason.c_str());
+    ALG_MSG("Failed to open output file");
+    return false;
+}
 
 uint16_t *Plane16(const algVIDEO_FRAME_S &frame, int plane)
 {
@@ -147,23 +206,20 @@ int RunDemo(int argc, char **argv)
     const MINSYS_PARAM_S &param = stMinSysParam;
 
     printf("\r This is a quick demosaic algorithm structure\n");
-    if (!CheckIgnoredParams(cfg, param) || !CheckFileNames(cfg))
+    if (!CheckIgnoredParams(cfg, param) || !CheckModelParams(cfg, param) || !CheckFileNames(cfg))
         return -1;
 
     DemoResources res;
     ALG_LIB_FOPEN(&res.in, cfg.InFile, "rb");
     if (res.in == nullptr) {
+        printf("InFile '%s' cannot be read\n", cfg.InFile);
         ALG_MSG("Failed to open input file");
         return -1;
     }
-    if (!res.outFile.open(cfg.Outfiledm)) {
-        ALG_MSG("Failed to open output file");
+    if (!CheckInputFrames(res.in, cfg))
         return -1;
-    }
-    if (!res.bmpFile.open(cfg.BmpOutfiledm)) {
-        ALG_MSG("Failed to open output file");
+    if (!OpenOutput(res.outFile, "Outfiledm", cfg.Outfiledm) || !OpenOutput(res.bmpFile, "BmpOutfiledm", cfg.BmpOutfiledm))
         return -1;
-    }
     res.out = res.outFile.stream();
     res.bmpOut = res.bmpFile.stream();
 

@@ -110,6 +110,11 @@ TEST(AlgLibCfg, ParsesStatements)
     }
     Table t;
     std::string out;
+    // A text longer than its field keeps what fits, and says so.
+    EXPECT_EQ(CFG_OK, t.Parse("Name = abcdefghij\n", &out));
+    EXPECT_EQ(1u, Count(out, "Note: the value of Name has 10 characters; the first 7 are kept."));
+    EXPECT_EQ(CFG_OK, t.Parse("Name = abcdefg\n", &out));
+    EXPECT_EQ(0u, Count(out, "Note:"));
     EXPECT_EQ(CFG_OK, t.Parse("Gain = 2.25\nLevel = -4\nRatio = 0.5\n", &out));
     EXPECT_DOUBLE_EQ(2.25, t.p.gain);
     EXPECT_EQ(-4, t.p.level);

@@ -185,6 +185,47 @@ TEST(MiniIspDemo, IgnoredParametersAndOutputsOverTheInputAreRefused)
     EXPECT_EQ(0, r.exitCode) << r.out.constData();
 }
 
+// A value the model cannot take, or more frames than the input holds, is refused with its name
+// before any file is written.
+TEST(MiniIspDemo, ValuesTheModelCannotTakeAreRefusedWithTheirName)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("in.raw");
+    ASSERT_TRUE(Write(raw, BayerFrame(4, 4)));
+    const QStringList base = {"-p", "InFile=" + raw, "-p", "Outfiledm=" + dir.filePath("o.yuv"), "-p",
+                              "BmpOutfiledm=" + dir.filePath("o.bmp"), "-p", "Width=4", "-p", "Height=4"};
+    const struct {
+        QStringList args;
+        const char *printed;
+    } cases[] = {
+        {{"-p", "Width=65537"}, "Width 65537 is not taken: it lies in 3 to 16384"},
+        {{"-p", "Height=2"}, "Height 2 is not taken"},
+        {{"-p", "BitDepthIn=7"}, "BitDepthIn 7 is not taken"},
+        {{"-p", "BitDepthPrc=10"}, "BitDepthPrc 10 is not taken"},
+        {{"-p", "BitDepthOut=9"}, "BitDepthOut 9 is not taken: it is 12, 10 or 8"},
+        {{"-p", "FrmNum=-1"}, "FrmNum -1 is not taken"},
+        {{"-p", "RawFormat=2"}, "RawFormat 2 is not taken"},
+        {{"-p", "RawArr=4"}, "RawArr 4 is not taken"},
+        {{"-p", "GammaMode=3"}, "GammaMode 3 is not taken"},
+        {{"-p", "bBLCEnable=1", "-p", "OffsetB=-1"}, "OffsetB -1 is not taken"},
+        {{"-p", "bBLCEnable=1", "-p", "OffsetGr=65736"}, "OffsetGr 65736 is not taken"},
+        {{"-p", "FrmNum=2"}, "FrmNum 2 is not taken: InFile"},
+        {{"-p", "BitDepthIn=8"}, "BitDepthIn 8 is not taken: it lies in 9 to 16"},
+        {{"-p", "BitDepthIn=10", "-p", "Height=3"}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const DemoRun r = RunDemo(base + c.args);
+        if (c.printed == nullptr) {
+            EXPECT_EQ(0, r.exitCode) << r.out.constData();
+            continue;
+        }
+        EXPECT_NE(0, r.exitCode);
+        EXPECT_TRUE(r.out.contains(c.printed)) << r.out.constData();
+        EXPECT_EQ(QStringList({"in.raw"}), QDir(dir.path()).entryList(QDir::Files, QDir::Name));
+    }
+}
+
 TEST(MiniIspDemo, ExitCodes)
 {
     QTemporaryDir dir;
