@@ -6,6 +6,7 @@
 #include "shading/ShadingTextExport.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -20,9 +21,10 @@ namespace {
 const QString WriteOpenText = QStringLiteral("Failed to open the target file for writing.");
 const QString ReadOpenText = QStringLiteral("Failed to open the target file for reading.");
 const QString FormatText = QStringLiteral("Failed to read file, file's format error.");
-// The ISO of a K-curve row is truncated to an int: the floats within the int range.
-constexpr float kLowestIso = -2147483648.0f;
+// The ISO of a K-curve row is truncated to an int: the floats from ISO 1 within the int range.
+constexpr float kLowestIso = 1.0f;
 constexpr float kHighestIso = 2147483520.0f;
+const QString CountText = QStringLiteral("NR_CALIB_CARVE_NUM_XXX");
 
 // The line (from 1) of the text at offset.
 int LineOf(const QString &text, int offset)
@@ -51,6 +53,12 @@ QByteArray CoefficientItem(double value)
 QString Latin1(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
+// A message of a file's content, with the file named.
+QString InFile(const QString &text, const QString &path)
+{
+    return QStringLiteral("%1 (%2)").arg(text, path);
 }
 
 QRegularExpression Pattern(const char *pattern)
@@ -128,7 +136,6 @@ bool NRCalibManager::WriteCalibHeader(const QString &path)
 
 bool NRCalibManager::ReadKCurveHeader(const QString &path)
 {
-    std::memset(static_cast<void *>(m_convIn.get()), 0, sizeof(nr_calibration_convin));
     QFile file(path);
     QString reason;
     if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
@@ -140,35 +147,44 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
     static const QRegularExpression countPattern = Pattern("#define\\s+NR_CALIB_CARVE_NUM_XXX\\s+(\\d+)\\s+");
     const QRegularExpressionMatch countMatch = countPattern.match(text);
     if (!countMatch.hasMatch() || countMatch.captured(1).isEmpty()) {
-        m_lastError = FormatText;
+        m_lastError = InFile(FormatText + QStringLiteral(" It declares no %1 count of rows.").arg(CountText), path);
         return false;
     }
+    const int countLine = LineOf(text, countMatch.capturedStart(1));
     qint64 declared = 0;
     if (!TbxFiniteNumber::ReadWholeIn(countMatch.captured(1), 0, std::numeric_limits<qint64>::max(),
-                                      TbxFiniteNumber::Field(QStringLiteral("NR_CALIB_CARVE_NUM_XXX"), path,
-                                                             LineOf(text, countMatch.capturedStart(1))),
-                                      declared, m_lastError))
+                                      TbxFiniteNumber::Field(CountText, path, countLine), declared, m_lastError))
         return false;
-    const int count = int(std::min<qint64>(declared, NR_MAX_ISO));
-    m_convIn->iso_num = count;
-    if (count == 0) {
-        m_lastError = QStringLiteral("iso num can not be 0.");
+    if (declared == 0) {
+        m_lastError = QStringLiteral("%1, line %2, %3: iso num can not be 0.").arg(path).arg(countLine).arg(CountText);
         return false;
     }
     int pos = countMatch.capturedEnd(0);
     static const QRegularExpression tablePattern =
         Pattern("float\\s+coef_calib\\[NR_CALIB_CARVE_NUM_XXX\\]\\[3\\]\\s+=\\s+\\{\\s*(.*)\\s*\\};");
-    if (!tablePattern.match(text, pos).hasMatch()) {
-        m_lastError = FormatText;
+    const QRegularExpressionMatch table = tablePattern.match(text, pos);
+    if (!table.hasMatch()) {
+        m_lastError = InFile(FormatText, path);
         return false;
     }
     static const QRegularExpression rowPattern =
         Pattern("\\{(-?\\d*\\.\\d*)f?,\\s*(-?\\d*\\.\\d*)f?,\\s*(-?\\d*\\.\\d*)f?\\}");
+    // The table holds as many rows as its count declares; more than the conversion takes are
+    // limited to its 16, with a log line.
+    qint64 tableRows = 0;
+    for (QRegularExpressionMatchIterator it = rowPattern.globalMatch(table.captured(1)); it.hasNext(); it.next())
+        ++tableRows;
+    if (tableRows != declared) {
+        m_lastError = QStringLiteral("%1, line %2, %3: %4 rows declared, the table holds %5.")
+                          .arg(path).arg(countLine).arg(CountText).arg(declared).arg(tableRows);
+        return false;
+    }
+    const int count = int(std::min<qint64>(declared, NR_MAX_ISO));
     std::vector<CurveRow> rows;
     for (int l = 0; l < count; ++l) {
         const QRegularExpressionMatch row = rowPattern.match(text, pos);
         if (!row.hasMatch() || row.captured(1).isEmpty()) {
-            m_lastError = FormatText;
+            m_lastError = InFile(FormatText, path);
             return false;
         }
         pos = row.capturedEnd(0);
@@ -188,8 +204,14 @@ bool NRCalibManager::ReadKCurveHeader(const QString &path)
         }
         rows.push_back({double(cells[0]), double(cells[1]), double(cells[2])});
     }
+    if (count != declared)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n")
+                                                              .arg(path).arg(countLine).arg(CountText)
+                                                              .arg(declared).arg(count));
     // Rows by ascending ISO, in the curve and in the conversion input alike.
     std::stable_sort(rows.begin(), rows.end(), [](const CurveRow &a, const CurveRow &b) { return int(a.iso) < int(b.iso); });
+    std::memset(static_cast<void *>(m_convIn.get()), 0, sizeof(nr_calibration_convin));
+    m_convIn->iso_num = count;
     m_curve->count = count;
     for (int l = 0; l < count; ++l) {
         const CurveRow &row = rows[size_t(l)];
@@ -229,7 +251,7 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
         return false;
     }
     if (file.size() == 0) {
-        m_lastError = QStringLiteral("The input NR file is empty!");
+        m_lastError = InFile(QStringLiteral("The input NR file is empty!"), path);
         return false;
     }
     QString data;
@@ -246,7 +268,7 @@ bool NRCalibManager::ReadNrDataFile(const QString &path)
     const QStringList parts = data.split(QLatin1Char(','));
     const QString formatError = QStringLiteral("The input NR Data string don't have enough data or format is error!");
     if (parts.size() < 11) {
-        m_lastError = formatError;
+        m_lastError = InFile(formatError, path);
         return false;
     }
     // The writers end the list with a comma: its empty last part is the final 0 of the list.

@@ -14,6 +14,7 @@
 #include "EmulatorLink.h"
 #include "FixtureTable.h"
 #include "NoiseTestSupport.h"
+#include "TestLog.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -349,9 +350,11 @@ TEST_F(NoiseTest, KCurveHeadersAreReadInIsoOrder)
     for (const QByteArray &row : rows)
         texts.push_back(row.constData());
     ASSERT_TRUE(WriteFile(path, KCurveFile("20", texts)));
+    DrainLog();
     ASSERT_TRUE(Nr()->ReadKCurveHeader(path));
     EXPECT_EQ(Nr()->GetCurve().count, 16);
     EXPECT_EQ(Nr()->GetCurve().iso[15], 1600);
+    EXPECT_EQ(DrainLog(), QStringList(path + QStringLiteral(", line 2, NR_CALIB_CARVE_NUM_XXX: 20 is limited to 16.\n")));
 
     struct Case {
         const char *what;
@@ -359,10 +362,15 @@ TEST_F(NoiseTest, KCurveHeadersAreReadInIsoOrder)
         const char *error;
     };
     const Case cases[] = {
-        {"count 0", KCurveFile("0", {}), "iso num can not be 0."},
-        {"no count", QByteArray("float coef_calib"), "Failed to read file, file's format error."},
+        {"count 0", KCurveFile("0", {}), "<file>, line 2, NR_CALIB_CARVE_NUM_XXX: iso num can not be 0."},
+        {"no count", QByteArray("float coef_calib"),
+         "Failed to read file, file's format error. It declares no NR_CALIB_CARVE_NUM_XXX count of rows. (<file>)"},
         {"a row without a point", KCurveFile("2", {"100f, 0.5f, 1.0f", "200.0f, 1.0f, 2.0f"}),
-         "Failed to read file, file's format error."},
+         "<file>, line 2, NR_CALIB_CARVE_NUM_XXX: 2 rows declared, the table holds 1."},
+        {"more rows than the count", KCurveFile("1", {"100.0f, 0.5f, 1.0f", "200.0f, 1.0f, 2.0f"}),
+         "<file>, line 2, NR_CALIB_CARVE_NUM_XXX: 1 rows declared, the table holds 2."},
+        {"an ISO below 1", KCurveFile("1", {"0.5f, 0.5f, 1.0f"}),
+         "Failed to read file, file's format error. <file>, line 6, coef_calib[0][0]: \"0.5\" is not a number from 1 to 2147483520."},
         // The row pattern lets these through; they are no numbers of their cells.
         {"a point alone", KCurveFile("2", {"100.0f, 0.5f, 1.0f", "200.0f, -.f, 2.0f"}),
          "Failed to read file, file's format error. <file>, line 7, coef_calib[1][1]: \"-.\" is not a finite number."},
@@ -370,11 +378,15 @@ TEST_F(NoiseTest, KCurveHeadersAreReadInIsoOrder)
          KCurveFile("1", {"1.0f, 0.5f, 1000000000000000000000000000000000000000000000.0f"}),
          "Failed to read file, file's format error. <file>, line 6, coef_calib[0][2]: \"1000000000000000000000000000000000000000...\" is not a finite number."},
         {"an ISO beyond the int range", KCurveFile("1", {"3000000000.0f, 0.5f, 1.0f"}),
-         "Failed to read file, file's format error. <file>, line 6, coef_calib[0][0]: \"3000000000.0\" is not a number from -2147483648 to 2147483520."},
+         "Failed to read file, file's format error. <file>, line 6, coef_calib[0][0]: \"3000000000.0\" is not a number from 1 to 2147483520."},
     };
+    // A refused file leaves the curve and the conversion input as they were.
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteFile(path, c.text));
         EXPECT_FALSE(Nr()->ReadKCurveHeader(path)) << c.what;
+        EXPECT_EQ(Nr()->GetCurve().count, 16) << c.what;
+        EXPECT_EQ(Nr()->GetConvertInput().iso_num, 16) << c.what;
+        EXPECT_EQ(Nr()->GetConvertInput().iso_value[15], 1600) << c.what;
         EXPECT_EQ(Nr()->GetLastError().toStdString(), QString::fromLatin1(c.error).replace(QStringLiteral("<file>"), path).toStdString()) << c.what;
     }
     EXPECT_FALSE(Nr()->ReadKCurveHeader(work.Path() + QStringLiteral("/none.h")));
@@ -414,16 +426,16 @@ TEST_F(NoiseTest, ACurveConvertsIntoACalibrationHeaderReadBackAsSixteenValues)
         const char *error;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), "The input NR file is empty!"},
+        {"empty", QByteArray(), "The input NR file is empty! (<file>)"},
         {"short", QByteArray("static x\n\t{1, 2, 3}\n"),
-         "The input NR Data string don't have enough data or format is error!"},
+         "The input NR Data string don't have enough data or format is error! (<file>)"},
         {"no static line", QByteArray("nothing\n"),
-         "The input NR Data string don't have enough data or format is error!"},
+         "The input NR Data string don't have enough data or format is error! (<file>)"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteFile(header, c.text));
         EXPECT_FALSE(Nr()->ReadNrDataFile(header)) << c.what;
-        EXPECT_EQ(Nr()->GetLastError().toStdString(), c.error) << c.what;
+        EXPECT_EQ(Nr()->GetLastError(), QString::fromLatin1(c.error).replace(QStringLiteral("<file>"), header)) << c.what;
         EXPECT_FALSE(Nr()->IsNrDataLoaded());
     }
     // A part that is no number (not the empty one after the last comma) is named.
