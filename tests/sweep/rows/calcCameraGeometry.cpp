@@ -698,6 +698,8 @@ SWEEP_ROW(calcCameraGeometry, "camera_calib_get_intrinsic_params")
         c.within(result.focal_lengths[0], 64, 1173417, "fx");
         c.within(result.dPrincipalPoint[0], 0, 1280, "cx");
         c.expect(measurement.total_match_pts > 0, "corners matched");
+        // The corners of drawn boards reproject within a pixel.
+        c.fitError(measurement.avr_reproj_error, 1.0, "avr_reproj_error (pixels)");
         return c.accepted();
     };
 }
