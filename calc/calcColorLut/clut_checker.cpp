@@ -182,7 +182,7 @@ public:
             v[2] = (Value(y, x, 3) - mean[2]) * (Value(y, x, 3) - mean[2]);
         };
         const double n = static_cast<double>(clut_detail::SumRect<double, double>(half, deviation, sums));
-        return (sums[0] + sums[1] + sums[2]) / (n * n);
+        return n > 0 ? (sums[0] + sums[1] + sums[2]) / (n * n) : 0.0;
     }
 
 private:
@@ -232,6 +232,8 @@ constexpr double kLeastPatchContrast = 16.0;
 
 bool PatchesStandOut(const std::vector<Eigen::Vector3d> &measured, const std::vector<double> &noise)
 {
+    if (measured.empty())
+        return false;
     Eigen::Vector3d centre = Eigen::Vector3d::Zero();
     for (const Eigen::Vector3d &m : measured)
         centre += m;
@@ -244,6 +246,14 @@ bool PatchesStandOut(const std::vector<Eigen::Vector3d> &measured, const std::ve
     // Means of equal samples over rectangles of different sizes differ in their last digits.
     const double rounding = 1e-24 * centre.squaredNorm() * static_cast<double>(measured.size());
     return between > kLeastPatchContrast * within + rounding;
+}
+
+std::vector<Eigen::Vector3d> AsVectors(const clut_colors &colours)
+{
+    std::vector<Eigen::Vector3d> vectors;
+    for (const std::vector<double> &c : colours)
+        vectors.emplace_back(c[0], c[1], c[2]);
+    return vectors;
 }
 
 /* The samples of the half-resolution planes (an odd last row or column is never read) lie within
@@ -318,10 +328,16 @@ int clut_matrix_cal_checker(const clut_checker_opt_param &opt, const clut_checke
     const int n = opt.patch_num;
 
     clut_colors means;
+    std::vector<double> imageNoise;
     if (!clut_detail::ImagePatchMeans(image, input.image_roi, n, image_type(input.image_path) == 1,
-                                      opt.yuv2rgb_matrix, means)) {
+                                      opt.yuv2rgb_matrix, means, &imageNoise)) {
         CLUT_REPORT("image_roi missing or outside the target image!");
         return CLUT_ROI_OUTSIDE;
+    }
+    if (!PatchesStandOut(AsVectors(means), imageNoise)) {
+        CLUT_REPORT("the target image's patches differ no more than the noise inside them: image_path holds no chart "
+                    "(or image_roi misses it)!");
+        return CLUT_FIT_FAILED;
     }
     const clut_colors target =
         clut_detail::ToColourSpace(clut_detail::Linearise(means, inverse), opt.color_space, sizeof(opt.color_space));

@@ -174,7 +174,7 @@ bool ReadColourImage(const char *path, size_t pathSize, cv::Mat &image)
 }
 
 bool ImagePatchMeans(const cv::Mat &image, const clut_int_rows &rects, int count, bool roundTrip,
-                     const clut_colors &yuv2rgb, clut_colors &means)
+                     const clut_colors &yuv2rgb, clut_colors &means, std::vector<double> *noise)
 {
     if (count < 0 || rects.size() < static_cast<size_t>(count))
         return false;
@@ -204,6 +204,21 @@ bool ImagePatchMeans(const cv::Mat &image, const clut_int_rows &rects, int count
     for (int p = 0; p < count; ++p) {
         int64_t sums[3];
         StoreMeans(sums, SumRect<int64_t, int64_t>(rects[p], pixel, sums), means[p]);
+    }
+    if (noise) {
+        noise->assign(static_cast<size_t>(count), 0.0);
+        for (int p = 0; p < count; ++p) {
+            const std::vector<double> &mean = means[static_cast<size_t>(p)];
+            const auto deviation = [&pixel, &mean](int x, int y, double v[3]) {
+                int64_t value[3];
+                pixel(x, y, value);
+                for (int k = 0; k < 3; ++k)
+                    v[k] = (static_cast<double>(value[k]) - mean[k]) * (static_cast<double>(value[k]) - mean[k]);
+            };
+            double squares[3];
+            const double n = static_cast<double>(SumRect<double, double>(rects[p], deviation, squares));
+            (*noise)[static_cast<size_t>(p)] = n > 0 ? (squares[0] + squares[1] + squares[2]) / (n * n) : 0.0;
+        }
     }
     return true;
 }

@@ -121,10 +121,12 @@ bool ReadColourImage(const char *path, size_t pathSize, cv::Mat &image);
 
 /* Patch means of the first count rectangles of an image, R, G, B on the scale 0 ... 255, as
  * mean_3d forms them; with roundTrip the pixels pass the JPEG YUV round trip first (JFIF
- * matrix, then yuv2rgb). Only the pixels inside the rectangles are converted. False when a
- * rectangle is missing or reaches outside the image. */
+ * matrix, then yuv2rgb). Only the pixels inside the rectangles are converted. With noise, also
+ * how far the pixel noise lets each mean wander: the pixels' variance about the mean divided by
+ * their count, summed over R, G and B. False when a rectangle is missing or reaches outside the
+ * image. */
 bool ImagePatchMeans(const cv::Mat &image, const clut_int_rows &rects, int count, bool roundTrip,
-                     const clut_colors &yuv2rgb, clut_colors &means);
+                     const clut_colors &yuv2rgb, clut_colors &means, std::vector<double> *noise = nullptr);
 
 /* Target-side steps shared by the image entries: means / 255 through the inverse curve, then
  * into the colour space ("2020": sRGB -> Lab -> BT.2020; "sRGB": unchanged; else black). */

@@ -326,6 +326,37 @@ TEST_F(CheckerTest, RefusesARawThatHoldsNoChart)
     }
 }
 
+// A target picture of no chart (flat or noise) is refused in the same way, before the RAW is read.
+TEST_F(CheckerTest, RefusesATargetImageThatHoldsNoChart)
+{
+    const ChartShot good = Render(24, 0, "sRGB");
+    const cv::Mat target = cv::imread(good.input.image_path, cv::IMREAD_COLOR);
+    ASSERT_FALSE(target.empty());
+    cv::Mat noise(target.size(), CV_8UC3);
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(256));
+    const struct {
+        const char *name;
+        cv::Mat image;
+    } cases[] = {{"flat", cv::Mat(target.size(), CV_8UC3, cv::Scalar(90, 120, 150))}, {"noise", noise}};
+    for (const auto &c : cases) {
+        const std::string path = Path(std::string(c.name) + ".png");
+        ASSERT_TRUE(cv::imwrite(path, c.image));
+        ChartShot shot = good;
+        SetField(shot.input.image_path, path);
+        SetField(shot.input.raw_path, Path("missing.raw"));
+        clut_checker_output_param out;
+        out.source_rgb = {{1, 2, 3}};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(clut_matrix_cal_checker(shot.opt, shot.input, out), CLUT_FIT_FAILED) << c.name;
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("the target image's patches differ no more than the noise inside them: image_path holds "
+                               "no chart (or image_roi misses it)!\n"),
+                  std::string::npos)
+            << c.name << ": " << printed;
+        EXPECT_EQ(out.source_rgb, (clut_colors{{1, 2, 3}})) << c.name;
+    }
+}
+
 // The sensor noise of a real shot lets the patch means wander far less than the chart's colours
 // differ: the chart is taken.
 TEST_F(CheckerTest, TakesANoisyChart)

@@ -100,7 +100,8 @@ std::string Field(const T &field) { return std::string(field); }
 
 // A chart image of 6 x 4 patches of 16 pixels, each patch its own colour, and the patch
 // rectangles (counted from 1, both ends included) around their centres.
-clut_int_rows WriteChart(const std::string &path, double scale)
+// With a fill other than Valid, the picture holds that fill's samples instead of the chart.
+clut_int_rows WriteChart(const std::string &path, double scale, sweep::Fill fill = sweep::Fill::Valid)
 {
     cv::Mat image(64, 96, CV_8UC3);
     clut_int_rows rects;
@@ -110,6 +111,12 @@ clut_int_rows WriteChart(const std::string &path, double scale)
                                 std::min(255.0, (60 + 13 * (p % 5) * 3) * scale));
         image(cv::Rect(x, y, 16, 16)) = colour;
         rects.push_back({x + 5, y + 5, x + 12, y + 12});
+    }
+    if (fill != sweep::Fill::Valid) {
+        const cv::Mat chart = image.clone();
+        const std::vector<uint8_t> samples = sweep::SamplesAs<uint8_t>(
+            fill, image.total() * 3, 8, [&chart](std::size_t i) { return double(chart.data[i]); });
+        std::copy(samples.begin(), samples.end(), image.data);
     }
     cv::imwrite(path, image);
     return rects;
@@ -438,16 +445,18 @@ SWEEP_ROW(calcColorLut, "clut_matrix_cal_checker")
 {
     AddPathParams(row, true);
     row.text("raw", sweep::Kind::FilePath, "chart.raw").field({"raw", "RAW"});
-    // The RAW of the chart, written to the RAW file: a frame of no chart is refused.
+    // The RAW of the chart and its target picture: a frame of no chart is refused.
     row.frame("raw frame", 12).field({"raw", "RAW"}).measuredAsScene();
+    row.frame("image frame", 8).field({"image", "target"}).measuredAsScene()
+        .without({"above the bit depth"}, "the picture's samples are bytes, which hold 8 bits");
     row.whole("raw_bits", sweep::Kind::BitDepth, 12).field({"raw_bits"}).domain(8, 16);
     row.whole("black_level", sweep::Kind::Whole, 64).width(16).field({"black_level", "raw_bits"}).domain(0, 65534);
     row.group("black level below full scale", {"raw_bits", "black_level"}, [](const sweep::Args &a) {
         return a.whole("black_level") < (1LL << a.whole("raw_bits")) - 1;
     });
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        clut_int_rows rects;
-        const std::string image = ImagePath(a, 1.0, rects);
+        const clut_int_rows rects = WriteChart("chart.png", 1.0, a.fill("image frame"));
+        const std::string image = a.text("image");
         // The RAW of the same chart: RGGB, each patch one colour, 12 bits.
         const std::vector<uint16_t> raw = sweep::SamplesAs<uint16_t>(a.fill("raw frame"), 96 * 64, 12, [](std::size_t i) {
             const std::size_t y = i / 96, x = i % 96;
