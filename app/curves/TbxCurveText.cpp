@@ -115,31 +115,37 @@ bool TbxCurveText::WriteCurveText(const QString &path, int saveType, const std::
     return true;
 }
 
-bool TbxCurveText::ReadCurveTextFile(QString &out)
+bool TbxCurveText::ReadCurveTextFile(QString &out, QString *chosen)
 {
     QString path;
     QFileDialogEx::CallOpen(TEXT_FILE_SUFFIX, TEXT_FILE_FILTER, path, QFileDialog::ExistingFile);
     if (path.isEmpty())
         return false;
     QByteArray bytes;
-    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(ERROR_TITLE, OPEN_FAILED);
+    QString reason;
+    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::Explain(OPEN_FAILED, path, reason));
         return false;
     }
-    out += TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
-    if (out.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, FILE_EMPTY);
+    const QString compact = TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
+    if (compact.isEmpty()) {
+        TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("%1\nFile: %2").arg(FILE_EMPTY, path));
         return false;
     }
+    out += compact;
+    if (chosen)
+        *chosen = path;
     return true;
 }
 
 bool TbxCurveText::ImportCurveText(int count, double scale, std::vector<double> &out)
 {
     QString text;
-    if (!ReadCurveTextFile(text))
+    QString path;
+    if (!ReadCurveTextFile(text, &path))
         return false;
     TbxValueTextRules rules;
     rules.scale = [scale](int) { return scale; };
+    rules.file = path;
     return TbxValueTextReader::Parse(text, count, rules, out);
 }

@@ -28,8 +28,9 @@ public:
     static bool WriteCurveText(const QString &path, int saveType, const std::vector<TbxRegItem *> &items,
                                double range, bool gammaChart);
     // Lets the user choose a text file and returns its compact text; false, with a message
-    // box unless the dialog was cancelled, when there is none.
-    static bool ReadCurveTextFile(QString &out);
+    // box naming the file unless the dialog was cancelled, when there is none. path, when
+    // given, gets the file chosen.
+    static bool ReadCurveTextFile(QString &out, QString *path = nullptr);
     // Asks for a file and parses count values (reals times scale) into out; true when they
     // may be used.
     static bool ImportCurveText(int count, double scale, std::vector<double> &out);

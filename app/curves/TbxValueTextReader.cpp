@@ -10,6 +10,16 @@
 
 #include <QStringList>
 
+namespace {
+
+// A message followed by the file the text was read from, when known.
+QString WithFile(const QString &message, const QString &file)
+{
+    return file.isEmpty() ? message : QStringLiteral("%1\nFile: %2").arg(message, file);
+}
+
+} // namespace
+
 QString TbxValueTextReader::Compact(const QString &text)
 {
     QString compact = text;
@@ -59,7 +69,8 @@ bool TbxValueTextReader::ReadPiece(const QString &piece, int index, const TbxVal
 bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValueTextRules &rules,
                                std::vector<double> &out)
 {
-    const size_t before = out.size();
+    // The values go to out only once the whole text is taken: a refused text leaves it as it was.
+    std::vector<double> read;
     int nullValues = 0;
     const QStringList pieces = compact.split(QLatin1Char(','));
     for (int i = 0; i <= count && i < pieces.size(); ++i) {
@@ -67,7 +78,7 @@ bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValue
         if (i == count) {
             // One value more than expected is kept as a sign that the counts differ.
             if (!piece.isEmpty())
-                out.push_back(0);
+                read.push_back(0);
             break;
         }
         if (piece.isEmpty()) {
@@ -78,14 +89,16 @@ bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValue
         double value = 0;
         if (!ReadPiece(piece, i, rules, value)) {
             const bool named = rules.invalidText.contains(QLatin1String("%1"));
-            TbxMessageBox::Error(rules.errorTitle, named ? rules.invalidText.arg(piece) : rules.invalidText);
+            TbxMessageBox::Error(rules.errorTitle,
+                                 WithFile(named ? rules.invalidText.arg(piece) : rules.invalidText, rules.file));
             return false;
         }
-        out.push_back(value);
+        read.push_back(value);
     }
-    if (out.size() - before != size_t(count) || nullValues != 0) {
-        return TbxMessageBox::Question(rules.questionTitle, rules.countQuestion, QMessageBox::Yes | QMessageBox::No,
-                                       rules.questionDefault) == QMessageBox::Yes;
-    }
+    if ((read.size() != size_t(count) || nullValues != 0) &&
+        TbxMessageBox::Question(rules.questionTitle, WithFile(rules.countQuestion, rules.file),
+                                QMessageBox::Yes | QMessageBox::No, rules.questionDefault) != QMessageBox::Yes)
+        return false;
+    out.insert(out.end(), read.begin(), read.end());
     return true;
 }

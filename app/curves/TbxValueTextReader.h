@@ -22,12 +22,15 @@ struct TbxValueTextRules
     bool acceptReals = true;
     // Factor of the real value at an index; none: 1.
     std::function<double(int index)> scale;
+    // The file the text was read from, named after each message; empty: none.
+    QString file;
 };
 
 // Reads comma-separated number texts: blanks and line breaks are dropped, whole numbers
 // (decimal or "0x" hexadecimal) are taken as they are, reals (where accepted) times their
 // scale. An empty value is logged and read as 0; one value beyond the expected count is
 // taken as 0; a count that does not match, or an empty value, asks the user whether to go on.
+// A refused text leaves the values given as they were.
 class TbxValueTextReader
 {
 public:

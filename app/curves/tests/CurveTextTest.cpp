@@ -156,11 +156,11 @@ TEST(ValueTextReader, CurveTextPieces)
         {"1.5e999", 1, 1, QMessageBox::No, false, {}, ReadCase::INVALID, 0},
         {" 1,\r\n 2,\t3,", 3, 1, QMessageBox::No, true, {1, 2, 3}, ReadCase::NO_BOX, 0},
         {"1,,3", 3, 1, QMessageBox::Yes, true, {1, 0, 3}, ReadCase::QUESTION, 1},
-        {"1,,3", 3, 1, QMessageBox::No, false, {1, 0, 3}, ReadCase::QUESTION, 1},
+        {"1,,3", 3, 1, QMessageBox::No, false, {}, ReadCase::QUESTION, 1},
         {"1,2,3,4", 3, 1, QMessageBox::Yes, true, {1, 2, 3, 0}, ReadCase::QUESTION, 0},
         {"1,2", 3, 1, QMessageBox::Yes, true, {1, 2}, ReadCase::QUESTION, 0},
         {" \r\n  \n", 2, 1, QMessageBox::Yes, true, {0, 0}, ReadCase::QUESTION, 2},
-        {"  \n", 1, 1, QMessageBox::No, false, {0}, ReadCase::QUESTION, 1},
+        {"  \n", 1, 1, QMessageBox::No, false, {}, ReadCase::QUESTION, 1},
     };
     for (const ReadCase &c : cases) {
         DialogAnswers answers;
