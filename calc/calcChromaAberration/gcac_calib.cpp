@@ -252,9 +252,9 @@ bool Converged(const Vertex s[4])
     return spread <= kTolerance && reach <= kTolerance;
 }
 
-/* The results of a search, clamped to -256..255; false, with nothing stored, when one is not
- * finite. */
-bool StoreResult(const double best[3], double scale, int16_t out[3])
+/* The results of a search, clamped to the block's -256..255 (a clamped one noted with the value
+ * found and the value used); false, with nothing stored, when one is not finite. */
+bool StoreResult(const char *colour, const double best[3], double scale, int16_t out[3])
 {
     double values[3];
     for (int k = 0; k < 3; ++k) {
@@ -264,8 +264,13 @@ bool StoreResult(const double best[3], double scale, int16_t out[3])
             return false;
         }
     }
-    for (int k = 0; k < 3; ++k)
-        out[k] = static_cast<int16_t>(std::clamp(values[k], -256.0, 255.0));
+    for (int k = 0; k < 3; ++k) {
+        const double used = std::clamp(values[k], -256.0, 255.0);
+        if (used != values[k])
+            printf("%s: note: param_%s %c = %.0f is beyond -256..255, limited to %.0f\n", "gcac_calib", colour,
+                   "ABC"[k], values[k], used);
+        out[k] = static_cast<int16_t>(used);
+    }
     return true;
 }
 
@@ -355,11 +360,13 @@ int Calibrate(const uint16_t *frame, gcac_calib_cfg *cfg)
     double best[3];
     Cost red(buffer.b, buffer.b.plane_r, w, h, cfg->red_scale, cfg->weight_en == 1, workers);
     Search([&red](const double v[3]) { return red(v); }, cfg->init_red, cfg->ite_times, best);
-    if (!FitFollowsEdges("red", Residual(red, best), contrast) || !StoreResult(best, cfg->red_scale, cfg->result.param_red))
+    if (!FitFollowsEdges("red", Residual(red, best), contrast) ||
+        !StoreResult("red", best, cfg->red_scale, cfg->result.param_red))
         return -1;
     Cost blue(buffer.b, buffer.b.plane_b, w, h, cfg->blue_scale, cfg->weight_en == 1, workers);
     Search([&blue](const double v[3]) { return blue(v); }, cfg->init_blue, cfg->ite_times, best);
-    if (!FitFollowsEdges("blue", Residual(blue, best), contrast) || !StoreResult(best, cfg->blue_scale, cfg->result.param_blue))
+    if (!FitFollowsEdges("blue", Residual(blue, best), contrast) ||
+        !StoreResult("blue", best, cfg->blue_scale, cfg->result.param_blue))
         return -1;
     cfg->result.hor_coordinate = static_cast<uint16_t>(cfg->hor_offset + w / 2 - 1);
     cfg->result.ver_coordinate = static_cast<uint16_t>(cfg->ver_offset + h / 2 - 1);

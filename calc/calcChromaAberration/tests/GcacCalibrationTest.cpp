@@ -286,14 +286,19 @@ TEST(GcacCalibration, StartValueEdgeCases)
     EXPECT_EQ(cfg.result.param_red[1], 3);
     EXPECT_EQ(cfg.result.param_red[2], -2);
 
-    // Results are clamped to -256..255.
+    // Results are clamped to -256..255, each with a note.
     cfg = Defaults(scene, 1);
     cfg.ite_times = 1;
     cfg.init_red[0] = -400;
     cfg.init_blue[0] = 900;
-    ASSERT_EQ(Calibrate(frame, &cfg), 0);
+    std::string notes;
+    ASSERT_EQ(Calibrate(frame, &cfg, &notes), 0);
     EXPECT_EQ(cfg.result.param_red[0], -256);
     EXPECT_EQ(cfg.result.param_blue[0], 255);
+    for (const char *note : {"gcac_calib: note: param_red A = -4", "gcac_calib: note: param_blue A = 9"})
+        EXPECT_NE(notes.find(note), std::string::npos) << notes;
+    EXPECT_NE(notes.find(" is beyond -256..255, limited to -256\n"), std::string::npos) << notes;
+    EXPECT_NE(notes.find(" is beyond -256..255, limited to 255\n"), std::string::npos) << notes;
 
     // Below the edge threshold no sample column is listed: the estimate fails.
     cfg = Defaults(scene, 0);
