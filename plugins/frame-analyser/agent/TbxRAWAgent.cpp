@@ -1,9 +1,10 @@
 #include "agent/TbxRAWAgent.h"
 
+#include "agent/FrameFile.h"
+
 #include "capture/TbxRawCaptureManager.h"
 
 #include "util/TbxFiniteNumber.h"
-#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,11 +209,12 @@ bool TbxRAWAgent::ParseFileName(const QString &path)
 
 bool TbxRAWAgent::LoadFrame(quint32 frame, const QString &path)
 {
-    if (!path.isEmpty())
-        m_path = path;
-    QFile file(m_path);
-    if (m_path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
-        return Fail(QStringLiteral("The file does not exist, or it is opened by another program in a way that writes."));
+    // The path, the frame number and the count become the agent's only once the frame is held.
+    const QString filePath = path.isEmpty() ? m_path : path;
+    QFile file(filePath);
+    QString error;
+    if (!OpenFrameFile(file, error))
+        return Fail(error);
     const quint64 length = quint64(file.size());
     if (m_pending.bits > 32)
         return Fail(QStringLiteral("error, please check file format."));
@@ -235,14 +237,18 @@ bool TbxRAWAgent::LoadFrame(quint32 frame, const QString &path)
     const qint64 position = (qint64(frame) - 1) * qint64(frameSize) + qint64(offset);
     if (position < 0 || !file.seek(position) || file.pos() != position)
         return Fail(QStringLiteral("Error occurred when seeking the frame position."));
-    m_currentFrame = frame;
-    m_frameCount = quint32((length - offset) / frameSize);
+    const quint64 count = (length - offset) / frameSize;
+    if (frame > count)
+        return Fail(FrameBeyondText(frame, filePath, count));
     std::unique_ptr<char[]> samples;
     quint64 bytes = 0;
     if (!ReadFrame(file, frameSize, samples, bytes))
         return false;
     if (!CacheRAWImage(samples.get(), qint64(bytes)))
         return Fail(QStringLiteral("CacheRAWImage error, please try again."));
+    m_path = filePath;
+    m_currentFrame = frame;
+    m_frameCount = quint32(count);
     return true;
 }
 

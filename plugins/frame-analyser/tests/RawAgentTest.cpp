@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -236,17 +238,26 @@ TEST_F(RawAgent, FailureTexts)
                                        "(80000 quint8s at least)."},
         {Info(200, 200, 8, false, 1), 1, frame, "The input file (40000 quint8s) is not large enough for even a single "
                                                 "frame (40001 quint8s at least)."},
-        {Info(200, 200, 8), 2, frame, "File read failed, please try again."},
+        {Info(200, 200, 8), 2, frame, "Frame 2 is not in %1, which holds 1 whole frames."},
         {Info(200, 200, 8), 0, frame, "Error occurred when seeking the frame position."},
     };
     for (const auto &c : loads) {
         ASSERT_TRUE(agent->SetRawInfo(c.info)) << c.text;
         EXPECT_FALSE(agent->LoadFrame(c.frame, c.path));
-        EXPECT_EQ(agent->GetLastError(), QString::fromLatin1(c.text));
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(agent->GetLastError(), text.contains(QLatin1String("%1")) ? text.arg(c.path) : text);
     }
     ASSERT_TRUE(agent->SetRawInfo(Info(200, 200, 8)));
     EXPECT_TRUE(agent->LoadFrame(1, frame));
     EXPECT_TRUE(agent->LoadFrame(1, QString())) << "the open file again";
+    // A refused load keeps the open file, its frame number and its count.
+    EXPECT_FALSE(agent->LoadFrame(1, empty));
+    EXPECT_EQ(agent->GetFrameCount(), std::make_pair(1u, 1u));
+    EXPECT_TRUE(agent->LoadFrame(1, QString())) << "the open file, not the refused one";
+    QFile::remove(dir.filePath(QStringLiteral("pipe.raw")));
+    ASSERT_EQ(::mkfifo(qPrintable(dir.filePath(QStringLiteral("pipe.raw"))), 0600), 0);
+    EXPECT_FALSE(agent->LoadFrame(1, dir.filePath(QStringLiteral("pipe.raw"))));
+    EXPECT_TRUE(agent->GetLastError().contains(QStringLiteral("pipe.raw"))) << qPrintable(agent->GetLastError());
 }
 
 TEST_F(RawAgent, GreyPicturesShiftTheSamplesAndGatherThePhases)

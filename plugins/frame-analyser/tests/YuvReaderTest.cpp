@@ -156,13 +156,14 @@ TEST_F(YuvReader, FrameCountsShortFilesAndARefusedDescription)
     ASSERT_TRUE(reader->LoadFrame(1, half));
     EXPECT_EQ(reader->GetFrameCount()[0], 1u) << "1.5 frames";
     EXPECT_FALSE(reader->LoadFrame(2, QString()));
-    EXPECT_EQ(reader->GetLastError(), QStringLiteral("File read failed, please try again.")) << "a short frame";
+    EXPECT_EQ(reader->GetLastError(), QStringLiteral("Frame 2 is not in %1, which holds 1 whole frames.").arg(half))
+        << "a short frame";
     EXPECT_EQ(reader->GetFrameCount()[1], 1u);
 
     const QString shorter = Write(QStringLiteral("s_160x120_8bits_420sp_linear.yuv"), frame.left(100));
     ASSERT_TRUE(reader->ParseFileName(shorter));
     EXPECT_FALSE(reader->LoadFrame(1, shorter));
-    EXPECT_EQ(reader->GetLastError(), QStringLiteral("File read failed, please try again."));
+    EXPECT_EQ(reader->GetLastError(), QStringLiteral("Frame 1 is not in %1, which holds 0 whole frames.").arg(shorter));
     EXPECT_EQ(reader->GetOpenHead().width, 160u);
 
     // A description parsed for another file (which the window then refuses) changes nothing of

@@ -2,8 +2,9 @@
 
 #include "yuv/CopyRgbToImage.h"
 
+#include "agent/FrameFile.h"
+
 #include "util/TbxFiniteNumber.h"
-#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QStringList>
@@ -134,14 +135,18 @@ bool TbxYuvFrameReader::LoadFrame(quint32 frame, const QString &path)
     const QString filePath = opening ? path : m_filePath;
     SetStrides(head);
     QFile file(filePath);
-    if (filePath.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
-        return Fail(QStringLiteral("The file does not exist, or it is opened by another program in a way that writes."));
+    QString error;
+    if (!OpenFrameFile(file, error))
+        return Fail(error);
     const quint32 frameSize = TbxYUVData::CalcNonCompactFrameSize(&head);
     if (frameSize == 0)
         return Fail(QStringLiteral("Invalid yuv parameter."));
     const qint64 position = (qint64(frame) - 1) * frameSize;
     if (position < 0 || !file.seek(position) || file.pos() != position)
         return Fail(QStringLiteral("Error occurred when seeking the frame position."));
+    const quint64 count = quint64(file.size()) / frameSize;
+    if (frame > count)
+        return Fail(FrameBeyondText(frame, filePath, count));
     OrbBuffer<unsigned char> bytes;
     if (!bytes.Alloc(frameSize) || bytes.count != frameSize)
         return Fail(QStringLiteral("Allock memory for YUV buffer failed, please try again."));
@@ -151,7 +156,7 @@ bool TbxYuvFrameReader::LoadFrame(quint32 frame, const QString &path)
     m_frame = std::move(bytes);
     m_head = head;
     m_filePath = filePath;
-    m_counts[0] = quint32(quint64(file.size()) / frameSize);
+    m_counts[0] = quint32(count);
     m_counts[1] = frame;
     return ConvertToRgb();
 }

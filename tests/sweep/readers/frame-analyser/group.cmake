@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersFrameAnalyser frame-analyser PENDING FOLDERS plugins/frame-analyser LIBRARIES TbxFrameAnalyserInternal tb_test_kit)
+sweep_reader_group(ReadersFrameAnalyser frame-analyser FOLDERS plugins/frame-analyser LIBRARIES TbxFrameAnalyserInternal tb_test_kit)
