@@ -2,6 +2,7 @@
 
 #include "util/ConvertUtils.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -69,7 +70,7 @@ void TbxPalettesManager::Clear()
     m_palettes.clear();
 }
 
-bool TbxPalettesManager::ParsePalette(const QString &text, TbxPalette &palette, QString &error)
+bool TbxPalettesManager::ParsePalette(const QString &text, TbxPalette &palette, QString &error, QString *note)
 {
     QString joined;
     for (const QString &line : text.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
@@ -99,27 +100,38 @@ bool TbxPalettesManager::ParsePalette(const QString &text, TbxPalette &palette, 
         return false;
     }
     palette.entries.assign(TbxPalette::ENTRIES, {0, 0, 0});
-    for (size_t i = 0; i < values.size(); ++i)
-        palette.entries[i / 3][i % 3] = std::clamp(values[i], 0, 255);
+    int limited = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int used = std::clamp(values[i], 0, 255);
+        if (used != values[i] && limited++ == 0 && note)
+            *note = QStringLiteral("palette value %1 (number %2): %3 given, %4 used")
+                        .arg(i / 3)
+                        .arg(i + 1)
+                        .arg(values[i])
+                        .arg(used);
+        palette.entries[i / 3][i % 3] = used;
+    }
+    if (limited > 0 && note)
+        *note = QStringLiteral("%1 palette value(s) limited into 0 .. 255, the first %2.").arg(limited).arg(*note);
     return true;
 }
 
 bool TbxPalettesManager::LoadPaletteFile(const QString &path, QString &error)
 {
     QByteArray bytes;
-    switch (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes)) {
-    case TbxBoundedRead::READ:
-        break;
-    case TbxBoundedRead::TOO_LARGE:
-        error = FORMAT_ERROR;
-        return false;
-    default:
-        error = OPEN_FAILED.arg(path);
+    QString reason;
+    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        error = TbxBoundedRead::Explain(OPEN_FAILED.arg(path), path, reason);
         return false;
     }
     auto palette = std::make_unique<TbxPalette>();
-    if (!ParsePalette(QString::fromUtf8(bytes.constData(), bytes.size()), *palette, error))
+    QString note;
+    if (!ParsePalette(QString::fromUtf8(bytes.constData(), bytes.size()), *palette, error, &note)) {
+        error += QStringLiteral("\nFile: %1").arg(path);
         return false;
+    }
+    if (!note.isEmpty())
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1: %2").arg(path, note));
     m_palettes.push_back(std::move(palette));
     return true;
 }

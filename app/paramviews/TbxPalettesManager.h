@@ -44,8 +44,9 @@ public:
 
     TbxPaletteList &GetPalettes() { return m_palettes; }
 
-    // Parses the text of a palette file; false, with error set, when it is none.
-    static bool ParsePalette(const QString &text, TbxPalette &palette, QString &error);
+    // Parses the text of a palette file; false, with error set, when it is none. Values beyond
+    // 0 .. 255 are limited into it; note, when given, then says which and how many.
+    static bool ParsePalette(const QString &text, TbxPalette &palette, QString &error, QString *note = nullptr);
 
 private:
     TbxPaletteList m_palettes;

@@ -107,9 +107,10 @@ TEST_F(PaletteTest, FilesAreReadOrRefusedWithTheirError)
         SCOPED_TRACE(c.what);
         const int before = manager.GetCount();
         QString error;
-        const bool loaded = manager.LoadPaletteFile(PaletteFile(QStringLiteral("p.pal"), c.text), error);
+        const QString path = PaletteFile(QStringLiteral("p.pal"), c.text);
+        const bool loaded = manager.LoadPaletteFile(path, error);
         EXPECT_EQ(loaded, c.error.isEmpty());
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, c.error.isEmpty() ? c.error : c.error + QStringLiteral("\nFile: ") + path);
         EXPECT_EQ(manager.GetCount(), before + (loaded ? 1 : 0));
     }
     // A value that is no whole number refuses the file, naming the value.
@@ -118,9 +119,10 @@ TEST_F(PaletteTest, FilesAreReadOrRefusedWithTheirError)
         QByteArray bad = PaletteText(Ramp(768));
         bad.replace("21, 28", QByteArray("21, ") + text);
         QString error;
-        EXPECT_FALSE(manager.LoadPaletteFile(PaletteFile(QStringLiteral("bad.pal"), bad), error));
-        EXPECT_EQ(error, QStringLiteral("The file format error. The palette value \"%1\" is not a whole number.")
-                             .arg(QLatin1String(text)));
+        const QString path = PaletteFile(QStringLiteral("bad.pal"), bad);
+        EXPECT_FALSE(manager.LoadPaletteFile(path, error));
+        EXPECT_EQ(error, QStringLiteral("The file format error. The palette value \"%1\" is not a whole number.\nFile: %2")
+                             .arg(QLatin1String(text), path));
         EXPECT_EQ(manager.GetCount(), 3);
     }
     ASSERT_EQ(manager.GetCount(), 3);
@@ -139,8 +141,9 @@ TEST_F(PaletteTest, FilesAreReadOrRefusedWithTheirError)
     std::vector<int> numbers = Ramp(768);
     QByteArray spaced = PaletteText(numbers);
     spaced.replace("7, 14", "7 14");
-    EXPECT_FALSE(manager.LoadPaletteFile(PaletteFile(QStringLiteral("s.pal"), spaced), error));
-    EXPECT_EQ(error, QStringLiteral("The file data count error."));
+    const QString spacedPath = PaletteFile(QStringLiteral("s.pal"), spaced);
+    EXPECT_FALSE(manager.LoadPaletteFile(spacedPath, error));
+    EXPECT_EQ(error, QStringLiteral("The file data count error.\nFile: ") + spacedPath);
 
     manager.RemovePalette(7);
     manager.RemovePalette(-1);
@@ -207,7 +210,7 @@ TEST_F(PaletteTest, BrowseAppliesTheLastPaletteAndStopsAtABadFile)
         view.findChild<QPushButton *>(QStringLiteral("btnBrowse"))->click();
     }
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].text, QStringLiteral("The file data count error."));
+    EXPECT_EQ(requests[1].text, QStringLiteral("The file data count error.\nFile: ") + bad);
     EXPECT_EQ(TbxPalettesManager::GetInstance().GetCount(), 1) << "the first stays";
     EXPECT_EQ(view.GetList()->count(), 1) << "and is not listed yet";
     EXPECT_EQ(Item(QStringLiteral("CA"), QStringLiteral("au8Y"))->GetValue(1), 0);

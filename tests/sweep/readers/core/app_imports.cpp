@@ -1,4 +1,5 @@
-// The program's imports of a user's text files: the curve text of the curve pages.
+// The program's imports of a user's text files: the curve text of the curve pages and the
+// palettes of the CAC page.
 
 #include "reader_kit.h"
 #include "sweep.h"
@@ -6,7 +7,13 @@
 #include "DialogAnswers.h"
 
 #include "curves/TbxCurveText.h"
+#include "paramviews/TbxPalettesManager.h"
 
+#include "TestLog.h"
+
+#include <QFile>
+
+#include <array>
 #include <vector>
 
 namespace {
@@ -17,6 +24,15 @@ constexpr long long kTextBound = 64 * 1024 * 1024;
 std::string Boxes(const DialogAnswers &answers)
 {
     return answers.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A palette file: its numbers, the first one value and the others (7 i) mod 256.
+std::string PaletteText(long long numbers, long long first)
+{
+    std::string text = "[version]\nname=warm\n[palette]\n";
+    for (long long i = 0; i < numbers; ++i)
+        text += std::to_string(i == 0 ? first : (i * 7) % 256) + ((i + 1) % 12 == 0 ? ",\n" : ", ");
+    return text;
 }
 
 } // namespace
@@ -34,6 +50,43 @@ SWEEP_ROW(ReadersCore, "TbxCurveText::ImportCurveText")
         if (!TbxCurveText::ImportCurveText(4, 4095, out))
             return c.refused(Boxes(answers));
         c.expect(out.size() == 5 && out[2] == 100 && out[4] == 300, "four values read");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "TbxPalettesManager::LoadPaletteFile")
+{
+    row.reads = {"app/paramviews/TbxPalettesManager.cpp"};
+    row.textFile("palette", "warm.pal", PaletteText(TbxPalettesManager::NUMBERS, 21))
+        .field({"file"})
+        .bound(TbxPalettesManager::MAX_FILE_BYTES);
+    // A palette holds 256 entries of three numbers, each limited into 0 .. 255.
+    row.whole("numbers", sweep::Kind::Count, TbxPalettesManager::NUMBERS)
+        .domain(TbxPalettesManager::NUMBERS, TbxPalettesManager::NUMBERS)
+        .field({"count", "format error"}) // fewer than three numbers make no palette head
+        .without({"INT_MAX", "UINT_MAX"}, "a palette of 2^31 numbers is more than the palette file's bound of 1 MiB "
+                                          "holds, which the file's own 'beyond the read bound' refuses");
+    row.whole("value", sweep::Kind::Whole, 21).domain(0, 255).limited().field({"palette value"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        if (a["palette"].label == "valid") {
+            QFile file(QString::fromStdString(a.text("palette")));
+            const std::string text = PaletteText(a.whole("numbers"), a.whole("value"));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(text.data(), qint64(text.size()));
+        }
+        TbxPalettesManager &manager = TbxPalettesManager::GetInstance();
+        c.outputState([&manager] { return std::to_string(manager.GetCount()); }, "the palettes loaded");
+        QString error;
+        if (!manager.LoadPaletteFile(QString::fromStdString(a.text("palette")), error))
+            return c.refused(error.toStdString());
+        c.note(DrainLog().join(QLatin1Char('\n')).toStdString());
+        const TbxPalette *palette = manager.GetPalette(manager.GetCount() - 1);
+        c.expect(palette && palette->name == QStringLiteral("warm"), "the palette read");
+        if (!palette)
+            return c.accepted();
+        c.used("value", palette->entries[0][0]);
+        c.expect(palette->entries[1] == std::array<int, 3>{21, 28, 35}, "entry 1 as written");
         return c.accepted();
     };
 }
