@@ -490,14 +490,21 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     QFileDialogEx::CallOpen(MATRIX_FILE_SUFFIX, MATRIX_FILE_FILTER, path, QFileDialog::ExistingFile);
     if (path.isEmpty())
         return;
-    auto refuseFormat = []() {
-        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("The file format does not match!\n"),
+    // Each refusal names the file, and the reason when it is no file to read.
+    QString reason;
+    auto refuseFormat = [&path, &reason]() {
+        TbxMessageBox::Error(QStringLiteral("Error"),
+                             TbxBoundedRead::Explain(QStringLiteral("The file format does not match!\n"), path, reason) +
+                                 QStringLiteral("\nFile: %1").arg(path),
                              QMessageBox::Ok);
     };
     QByteArray bytes;
-    switch (TbxBoundedRead::Read(path, MatrixTextBound(*m_item), bytes)) {
+    switch (TbxBoundedRead::Read(path, MatrixTextBound(*m_item), bytes, &reason)) {
     case TbxBoundedRead::OPEN_FAILED:
-        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("Cannot load matrix data from the selected file!\n"),
+        TbxMessageBox::Error(QStringLiteral("Error"),
+                             TbxBoundedRead::Explain(QStringLiteral("Cannot load matrix data from the selected file!\n"),
+                                                     path, reason) +
+                                 QStringLiteral("\nFile: %1").arg(path),
                              QMessageBox::Ok);
         return;
     case TbxBoundedRead::TOO_LARGE:

@@ -1,5 +1,5 @@
-// The program's imports of a user's text files: the curve text of the curve pages and the
-// palettes of the CAC page.
+// The program's imports of a user's text files: the curve text of the curve pages, the
+// palettes of the CAC page and the matrix text of the matrix dialog.
 
 #include "reader_kit.h"
 #include "sweep.h"
@@ -8,6 +8,10 @@
 
 #include "curves/TbxCurveText.h"
 #include "paramviews/TbxPalettesManager.h"
+#include "regview/MatrixEditDlg.h"
+
+#include "core_table.h"
+#include "model/TbxRegItem.h"
 
 #include "TestLog.h"
 
@@ -87,6 +91,30 @@ SWEEP_ROW(ReadersCore, "TbxPalettesManager::LoadPaletteFile")
             return c.accepted();
         c.used("value", palette->entries[0][0]);
         c.expect(palette->entries[1] == std::array<int, 3>{21, 28, 35}, "entry 1 as written");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "MatrixEditDlg::OnBnClickedButtonMatrixImport")
+{
+    row.reads = {"app/regview/MatrixEditDlg.cpp"};
+    // The bound of the item's text: 4096 bytes and 64 a element.
+    row.textFile("matrix", "matrix.txt", "1,2,3,4\n").field({"file"}).bound(4096 + 64 * 4);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        if (!sweep::readers::core::OpenTable({}, "open.xml"))
+            return c.refused(sweep::readers::core::LastError());
+        TbxRegItem *item = sweep::readers::core::Item("auGrid");
+        MatrixEditDlg dialog;
+        dialog.BindItem(item);
+        dialog.InitDialog();
+        DialogAnswers answers;
+        answers.file = QString::fromStdString(a.text("matrix"));
+        c.outputState(sweep::readers::core::ItemValues, "the table's values");
+        dialog.OnBnClickedButtonMatrixImport();
+        if (!answers.Messages().isEmpty())
+            return c.refused(Boxes(answers));
+        c.expect(item->GetValue(1) == 2 && item->GetValue(3) == 4, "the matrix as written");
         return c.accepted();
     };
 }
