@@ -21,6 +21,7 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 #include "widgets/ImageViewer.h"
 
 #include <QComboBox>
@@ -98,6 +99,12 @@ void Inform(const QString &title, const QString &text)
 QString WithReason(const QString &text, const QString &reason)
 {
     return reason.isEmpty() ? text : text + QLatin1Char(' ') + reason;
+}
+
+// A refusal of a file's content: the reason, which names the file, or else the file.
+QString WithReasonOrFile(const QString &text, const QString &reason, const QString &path)
+{
+    return WithReason(text, reason.isEmpty() ? QStringLiteral("(%1)").arg(path) : reason);
 }
 
 // An open dialog for one existing file; empty when cancelled.
@@ -518,11 +525,11 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadccm()
     QString reason;
     const int parsed = ClutDataFiles::ParseCcm(text, path, values, reason);
     if (parsed < 0) {
-        Critical(kParseError, QStringLiteral("Cannot load CCM data of float format!"));
+        Critical(kParseError, WithReasonOrFile(QStringLiteral("Cannot load CCM data of float format!"), QString(), path));
         return;
     }
     if (parsed == 0) {
-        Critical(kParseError, WithReason(kCcmLoadFailed, reason));
+        Critical(kParseError, WithReasonOrFile(kCcmLoadFailed, reason, path));
         return;
     }
     for (int k = 0; k < 9; ++k)
@@ -545,10 +552,13 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadCsc()
     QTextStream stream(&file);
     double values[15];
     QString reason;
-    if (!ClutDataFiles::ParseCsc(ClutDataFiles::ReadMatrixText(stream), path, values, reason)) {
-        Critical(kParseError, WithReason(kCscLoadFailed, reason));
+    QStringList limited;
+    if (!ClutDataFiles::ParseCsc(ClutDataFiles::ReadMatrixText(stream), path, values, reason, &limited)) {
+        Critical(kParseError, WithReasonOrFile(kCscLoadFailed, reason, path));
         return;
     }
+    for (const QString &note : limited)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note + QLatin1Char('\n'));
     for (int k = 0; k < 15; ++k)
         Clut()->SetCsc(k / 5, k % 5, values[k]);
     RefreshCscTable();
@@ -800,6 +810,7 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadrgb()
     QTextStream stream(&file);
     QString line, reason;
     int lineNumber = 0;
+    int read = 0;
     while (stream.readLineInto(&line)) {
         float values[ClutDataFiles::RgbFields];
         const ClutDataFiles::RgbLine kind = ClutDataFiles::ParseRgbLine(line, path, ++lineNumber, values, reason);
@@ -819,12 +830,17 @@ void CLUTCalibWidget::OnBnClickedButtonClutcalibLoadrgb()
         row->sourceColor = Swatch(row->sourceR, row->sourceG, row->sourceB);
         row->targetColor = Swatch(row->targetR, row->targetG, row->targetB);
         Clut()->AppendColorPair(std::move(row));
+        ++read;
         if (Clut()->ColorPairCount() >= CLUTCalibManager::MaxRgbRows) {
             Critical(kError, QStringLiteral("The RGB DATA have overflow,some data can not be added to RGB table!"));
             break;
         }
     }
     RefreshRgbTable();
+    if (read == 0) {
+        Critical(kParseError, QStringLiteral("The file holds no RGB row: %1").arg(path));
+        return;
+    }
     Inform(kInformation, QStringLiteral("The datas have been imported successfully."));
 }
 

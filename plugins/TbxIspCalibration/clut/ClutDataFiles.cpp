@@ -5,6 +5,7 @@
 
 #include "util/TbxFiniteNumber.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -23,10 +24,12 @@ const QString kNoValue = QStringLiteral("The file is not available for use.");
 const QString kLength = QStringLiteral("The maximum length of this gamma is %1.");
 const QString kNotOne = QStringLiteral("The maximum value of this gamma is not 1.0.");
 const QString kZero = QStringLiteral("The maximum value of this gamma is 0.");
-const QString kCubeShort = QStringLiteral("The cube file holds fewer than %1 samples.");
-const QString kCubeLine = QStringLiteral("Line %1 of the cube file holds fewer than three numbers.");
+const QString kCubeShort = QStringLiteral("%1: the cube file holds fewer than %2 samples.");
+const QString kCubeLine = QStringLiteral("%1, line %2: the cube file holds fewer than three numbers.");
 const QString kCubeLong = QStringLiteral("%1, line %2: the cube file holds more than %3 samples.");
 const QString kTooMany = QStringLiteral("%1, line %2: the %3 text holds more than %4 numbers.");
+const QString kRgbCount = QStringLiteral("%1, line %2: the RGB row holds %3 numbers, fewer than %4.");
+const QString kLimited = QStringLiteral("%1, line %2, %3: %4 is limited to %5.");
 
 QString Compact(QString line)
 {
@@ -222,8 +225,11 @@ RgbLine ParseRgbLine(const QString &line, const QString &file, int lineNumber, f
     if (line.contains(QLatin1String("HSV Lut")))
         return RgbLine::End;
     const QStringList pieces = Pieces(Compact(line));
-    if (pieces.size() < RgbFields)
+    if (pieces.size() < RgbFields) {
+        error = kRgbCount.arg(file).arg(lineNumber).arg(pieces.size()).arg(RgbFields);
         return RgbLine::Bad;
+    }
+
     float read[RgbFields];
     for (int k = 0; k < RgbFields; ++k) {
         if (!TbxFiniteNumber::ReadFloatIn(pieces[k], -FLT_MAX, FLT_MAX, {names[k], file, lineNumber}, read[k], error))
@@ -303,7 +309,7 @@ int ParseCcm(const MatrixText &text, const QString &file, int (&values)[9], QStr
     return 1;
 }
 
-bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15], QString &error)
+bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15], QString &error, QStringList *notes)
 {
     error.clear();
     const QStringList pieces = Pieces(text.data);
@@ -315,13 +321,20 @@ bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15],
         if (!TbxFiniteNumber::ReadDoubleIn(pieces[k], -DBL_MAX, DBL_MAX, MatrixField("CSC", 5, k, file, lines[size_t(k)]),
                                            read[k], error))
             return false;
-        read[k] = std::clamp(read[k], -128.0, 128.0);
+        const double limited = std::clamp(read[k], -128.0, 128.0);
+        if (limited != read[k] && notes)
+            *notes << kLimited.arg(file).arg(lines[size_t(k)]).arg(MatrixField("CSC", 5, k, file, 0).name)
+                          .arg(QString::number(read[k], 'g', QLocale::FloatingPointShortest))
+                          .arg(limited);
+        read[k] = limited;
     }
     std::copy(read, read + 15, values);
     return true;
 }
 
-bool ReadGammaText(QTextStream &stream, const QString &file, ClutGammaTable &table, QString &error)
+namespace {
+
+bool ReadGammaValues(QTextStream &stream, const QString &file, ClutGammaTable &table, QString &error)
 {
     static const QRegularExpression decimal(QStringLiteral("^-?[0-9]\\d*$"));
     static const QRegularExpression hexadecimal(QStringLiteral("^0[xX][0-9a-fA-F]+$"));
@@ -364,6 +377,18 @@ bool ReadGammaText(QTextStream &stream, const QString &file, ClutGammaTable &tab
     return true;
 }
 
+} // namespace
+
+bool ReadGammaText(QTextStream &stream, const QString &file, ClutGammaTable &table, QString &error)
+{
+    if (ReadGammaValues(stream, file, table, error))
+        return true;
+    // Every refusal names the file.
+    if (!error.contains(file))
+        error += QStringLiteral(" (%1)").arg(file);
+    return false;
+}
+
 bool ReadCube(QTextStream &stream, const QString &file, std::vector<qint16> &samples, QString &error)
 {
     CubeFields fields(file);
@@ -384,14 +409,14 @@ bool ReadCube(QTextStream &stream, const QString &file, std::vector<qint16> &sam
         if (found == 0)
             continue;
         if (found < 3) {
-            error = kCubeLine.arg(lineNumber);
+            error = kCubeLine.arg(file).arg(lineNumber);
             return false;
         }
         std::copy(values, values + 3, samples.begin() + 3 * count);
         ++count;
     }
     if (count < ClutCubeConverter::CubeSamples) {
-        error = kCubeShort.arg(ClutCubeConverter::CubeSamples);
+        error = kCubeShort.arg(file).arg(ClutCubeConverter::CubeSamples);
         return false;
     }
     // A sample after the last node belongs to no node: the file is no cube of this size.

@@ -47,8 +47,9 @@ MatrixText ReadMatrixText(QTextStream &stream);
 int ParseCcm(const MatrixText &text, const QString &file, int (&values)[9], QString &error);
 // CSC pieces: false when there are fewer than fifteen pieces or the first is empty (error
 // empty), or when a piece is no finite number (the reason in error); the values clamped to
-// -128..128.
-bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15], QString &error);
+// -128..128, each clamped one noted in notes with its file, line and field.
+bool ParseCsc(const MatrixText &text, const QString &file, double (&values)[15], QString &error,
+              QStringList *notes = nullptr);
 
 // A gamma data text into table: 1025 integers of at least 0 (the curve is value i / value
 // 1024) or at most 1025 floating values within 0..1 ending at 1.0, non-decreasing; false with

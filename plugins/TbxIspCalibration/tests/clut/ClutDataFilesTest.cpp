@@ -146,10 +146,12 @@ TEST(ClutDataFilesTest, MatrixSectionsDecideTheNumbers)
         QString text = pieces.join(QLatin1Char(','));
         QTextStream stream(&text);
         double values[15] = {};
-        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), QStringLiteral("csc.txt"), values, error), count == 15) << count;
+        QStringList notes;
+        ASSERT_EQ(ParseCsc(ReadMatrixText(stream), QStringLiteral("csc.txt"), values, error, &notes), count == 15) << count;
         if (count == 15) {
             EXPECT_DOUBLE_EQ(values[2], 128.0);
             EXPECT_DOUBLE_EQ(values[14], 7.0);
+            EXPECT_EQ(notes, QStringList(QStringLiteral("csc.txt, line 1, CSC row 1 column 3: 200 is limited to 128.")));
         }
         if (count == 16) {
             EXPECT_EQ(error, QStringLiteral("csc.txt, line 1: the CSC text holds more than 15 numbers."));
@@ -183,7 +185,7 @@ TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
     const GammaCase cases[] = {
         {"1025 integers", Numbers(1025, integer, QStringLiteral(",")), QString(), 1025, 512, 2047.0 / 4095.0},
         {"1025 integers one per line", Numbers(1025, integer, QStringLiteral("\n")), QString(), 1025, 1024, 1.0},
-        {"1024 integers", Numbers(1024, integer, QStringLiteral(",")), QStringLiteral("The maximum length of this gamma is 1025."), 0, 0, 0},
+        {"1024 integers", Numbers(1024, integer, QStringLiteral(",")), QStringLiteral("The maximum length of this gamma is 1025. (gamma.txt)"), 0, 0, 0},
         {"1026 integers", Numbers(1026, integer, QStringLiteral("\n")),
          QStringLiteral("gamma.txt, line 1026: the gamma text holds more than 1025 numbers."), 0, 0, 0},
         {"1025 integers and a trailing comma", Numbers(1025, integer, QStringLiteral(",")) + QLatin1Char(','), QString(),
@@ -191,15 +193,15 @@ TEST(ClutDataFilesTest, GammaTextsLoadOrSayWhy)
         {"hexadecimal", Numbers(1025, hex, QStringLiteral(",")), QString(), 1025, 512, 0.5},
         {"floating values on one line", Numbers(100, shortFloating, QStringLiteral(",")), QString(), 100, 99, 1.0},
         {"floating values one per line", Numbers(100, shortFloating, QStringLiteral("\n")),
-         QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+         QStringLiteral("The text file contains invalid string! (gamma.txt)"), 0, 0, 0},
         {"1025 floating values one per line", Numbers(1025, floating, QStringLiteral("\n")), QString(), 1025, 256, 0.25},
-        {"ends at 0.999", QStringLiteral("0.0,0.5,0.999"), QStringLiteral("The maximum value of this gamma is not 1.0."), 0, 0, 0},
-        {"mixed", QStringLiteral("0,0.5,1"), QStringLiteral("The text file contain both float numbers and integers!"), 0, 0, 0},
-        {"falling", QStringLiteral("0.0,0.6,0.5,1.0"), QStringLiteral("The gamma data is not incremental."), 0, 0, 0},
-        {"a word", QStringLiteral("0.0,abc,1.0"), QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+        {"ends at 0.999", QStringLiteral("0.0,0.5,0.999"), QStringLiteral("The maximum value of this gamma is not 1.0. (gamma.txt)"), 0, 0, 0},
+        {"mixed", QStringLiteral("0,0.5,1"), QStringLiteral("The text file contain both float numbers and integers! (gamma.txt)"), 0, 0, 0},
+        {"falling", QStringLiteral("0.0,0.6,0.5,1.0"), QStringLiteral("The gamma data is not incremental. (gamma.txt)"), 0, 0, 0},
+        {"a word", QStringLiteral("0.0,abc,1.0"), QStringLiteral("The text file contains invalid string! (gamma.txt)"), 0, 0, 0},
         {"integers ending at 0", Numbers(1025, [](int) { return QStringLiteral("0"); }, QStringLiteral(",")),
-         QStringLiteral("The maximum value of this gamma is 0."), 0, 0, 0},
-        {"empty", QString(), QStringLiteral("The text file contains invalid string!"), 0, 0, 0},
+         QStringLiteral("The maximum value of this gamma is 0. (gamma.txt)"), 0, 0, 0},
+        {"empty", QString(), QStringLiteral("The text file contains invalid string! (gamma.txt)"), 0, 0, 0},
         {"an integer beyond 64 bits", QStringLiteral("0,") + QString(30, QLatin1Char('9')),
          QStringLiteral("gamma.txt, line 1, gamma value 2: \"%1\" is not a whole number from 0 to 9223372036854775807.")
              .arg(QString(30, QLatin1Char('9'))),
@@ -265,8 +267,8 @@ TEST(ClutDataFilesTest, CubesStartAtTheirFirstNodeAndMustBeWhole)
                          .arg(2 + ClutCubeConverter::CubeSamples + 2));
 
     const std::pair<const char *, const char *> faults[] = {
-        {"0 0 0\n1 1 1\n", "The cube file holds fewer than 262144 samples."},
-        {"0 0 0\n1 1\n", "Line 2 of the cube file holds fewer than three numbers."},
+        {"0 0 0\n1 1 1\n", "cube.3dl: the cube file holds fewer than 262144 samples."},
+        {"0 0 0\n1 1\n", "cube.3dl, line 2: the cube file holds fewer than three numbers."},
         // Each value is a 12-bit value.
         {"# mesh\n0 0 0\n70000 -70000 abc\n", "cube.3dl, line 3, R: \"70000\" is not a whole number from 0 to 4095."},
         {"0 0 0\n4095 -1 0\n", "cube.3dl, line 2, G: \"-1\" is not a whole number from 0 to 4095."},

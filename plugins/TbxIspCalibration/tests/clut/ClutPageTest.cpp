@@ -179,15 +179,17 @@ TEST_F(ClutPageTest, TheRgbTableFileAndItsRows)
 
     Button("btnClearRGB")->click();
     EXPECT_EQ(Clut()->ColorPairCount(), 0);
-    answers.File(WriteFile(QStringLiteral("few.txt"), QStringLiteral("0.1, 0.2, 0.3, 0.4, 0.5, 0.6\n"
+    const QString few = WriteFile(QStringLiteral("few.txt"), QStringLiteral("0.1, 0.2, 0.3, 0.4, 0.5, 0.6\n"
                                                                      "0.1,0.2,0.3,0.4,0.5\n"
                                                                      "0.7,0.2,0.3,0.4,0.5,0.6,0.9\n"
                                                                      "0.8,0.2,0.3,0.4,0.5,0.6\n"
                                                                      "HSV Lut\n"
-                                                                     "0.9,0.2,0.3,0.4,0.5,0.6\n")));
+                                                                     "0.9,0.2,0.3,0.4,0.5,0.6\n"));
+    answers.File(few);
     Button("btnImportRGB")->click();
-    EXPECT_EQ(answers.Messages().mid(2), QStringList({"ERROR: Contain a bad row!",
-                                                      "Information: The datas have been imported successfully."}));
+    EXPECT_EQ(answers.Messages().mid(2),
+              QStringList({"ERROR: Contain a bad row! " + few + ", line 2: the RGB row holds 5 numbers, fewer than 6.",
+                           "Information: The datas have been imported successfully."}));
     ASSERT_EQ(Clut()->ColorPairCount(), 3);
     QTableWidget *table = Child<QTableWidget>("tableCLut");
     EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("0.100000"));
@@ -227,16 +229,29 @@ TEST_F(ClutPageTest, AnRgbRowHoldingAnInfinityIsABadRow)
     EXPECT_FLOAT_EQ(Clut()->GetColorPair(0)->sourceR, 0.3f);
 }
 
+TEST_F(ClutPageTest, AnRgbFileWithoutARowIsRefused)
+{
+    const QString path = WriteFile(QStringLiteral("none.txt"), QStringLiteral("0.1,0.2\nHSV Lut\n0.3,0.2,0.3,0.4,0.5,0.6\n"));
+    answers.File(path);
+    Button("btnImportRGB")->click();
+    EXPECT_EQ(answers.Messages(),
+              QStringList({"ERROR: Contain a bad row! " + path + ", line 1: the RGB row holds 2 numbers, fewer than 6.",
+                           "ERROR: The file holds no RGB row: " + path}));
+    EXPECT_EQ(Clut()->ColorPairCount(), 0);
+}
+
 TEST_F(ClutPageTest, MatrixAndGammaFilesReachTheManager)
 {
-    answers.File(WriteFile(QStringLiteral("float.txt"), QStringLiteral("1.0,0,0,0,1,0,0,0,1")));
+    const QString floats = WriteFile(QStringLiteral("float.txt"), QStringLiteral("1.0,0,0,0,1,0,0,0,1"));
+    answers.File(floats);
     Button("btnLoadCCM")->click();
     answers.File(WriteFile(QStringLiteral("ccm.txt"), QStringLiteral("Decimal\n300,0,0,\n0,65535,0,\n0,0,256\n")));
     Button("btnLoadCCM")->click();
-    answers.File(WriteFile(QStringLiteral("csc.txt"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14")));
+    const QString shortCsc = WriteFile(QStringLiteral("csc.txt"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14"));
+    answers.File(shortCsc);
     Button("btnLoadCSC")->click();
-    EXPECT_EQ(answers.Messages(), QStringList({"ERROR: Cannot load CCM data of float format!",
-                                               "ERROR: Cannot load CSC data from the selected file!"}));
+    EXPECT_EQ(answers.Messages(), QStringList({"ERROR: Cannot load CCM data of float format! (" + floats + ")",
+                                               "ERROR: Cannot load CSC data from the selected file! (" + shortCsc + ")"}));
     EXPECT_EQ(Child<QTableWidget>("tableCCMMatrix")->item(1, 1)->text(), QStringLiteral("65535"));
     EXPECT_EQ(Clut()->GetCcm(0, 0), 300);
     // A value beyond 0..65535 or no number refuses the whole matrix, with the reader's reason.
@@ -265,7 +280,7 @@ TEST_F(ClutPageTest, MatrixAndGammaFilesReachTheManager)
     QComboBox *gamma = Child<QComboBox>("cbISPGamma");
     gamma->setCurrentIndex(1);
     gamma->setCurrentIndex(2);
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("ERROR: The maximum length of this gamma is 1025."));
+    EXPECT_EQ(answers.Messages().last(), "ERROR: The maximum length of this gamma is 1025. (" + rejected + ")");
     EXPECT_EQ(gamma->currentIndex(), 1);
     EXPECT_EQ(Clut()->GetIspGammaCustomPath(), rejected) << "the rejected file's path stays stored";
 
@@ -289,9 +304,10 @@ TEST_F(ClutPageTest, ACubeBecomesTheLutWithoutACalculation)
                 out << std::min(65 * r + (r > 0), 4095) << ' ' << std::min(65 * g + (g > 0), 4095) << ' '
                     << std::min(65 * b + (b > 0), 4095) << '\n';
     out.flush();
-    answers.File(WriteFile(QStringLiteral("short.3dl"), QStringLiteral("0 0 0\n1 1 1\n")));
+    const QString shortCube = WriteFile(QStringLiteral("short.3dl"), QStringLiteral("0 0 0\n1 1 1\n"));
+    answers.File(shortCube);
     Button("btnCube2lut")->click();
-    EXPECT_EQ(answers.Messages(), QStringList({"ERROR: The cube file holds fewer than 262144 samples."}));
+    EXPECT_EQ(answers.Messages(), QStringList({"ERROR: " + shortCube + ": the cube file holds fewer than 262144 samples."}));
     EXPECT_FALSE(page->HasResult());
 
     answers.File(WriteFile(QStringLiteral("identity.3dl"), text));
