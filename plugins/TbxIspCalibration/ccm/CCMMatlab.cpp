@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 const QString CCMMatlab::CalcRefusedText = QStringLiteral(
@@ -25,14 +26,24 @@ const QString kAdjustPrefix = QStringLiteral("CCM manual adjust error, ");
 const QString kLabToImagePrefix = QStringLiteral("CCM lab to image error, ");
 const QString kPointToLabPrefix = QStringLiteral("CCM point to lab error, ");
 const QString kPatchRefused = QStringLiteral("the patch %1 is not one of the 24 chart patches.");
+const QString kAdjustRefused = QStringLiteral(
+    "the adjusted matrix was refused: the hue or saturation correction is out of range, or a coefficient "
+    "lies beyond what the board's CCM can hold.");
 const QString kNoImage = QStringLiteral("no Lab image was written.");
 const char kLabImageName[] = "lab_result.bmp";
 constexpr double kSmallestPatchMean = 0.000001;
 constexpr double kDarkPatchMean = 0.001;
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 CCMCalibParam &Param()
 {
     return CCMCalibManager::GetInstance()->GetCalibData().GetParam();
+}
+
+// The library leaves its output as it was when it refuses: a scratch of NaN shows that.
+bool AllFinite(const double *values, int count)
+{
+    return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
 }
 
 void CopyGamma(double *target, const double *source, qint32 count)
@@ -151,7 +162,15 @@ int CCMMatlab::ManualAdjust()
         return -1;
     }
     CCMCalibParam &p = Param();
-    CCMCalibrate::GetInstance()->manual_adjust_in(p.calcCcm, p.ccm, 1.0 + p.hueCorr, p.satCorr);
+    double adjusted[9];
+    std::fill(adjusted, adjusted + 9, kNotANumber);
+    CCMCalibrate::GetInstance()->manual_adjust_in(p.calcCcm, adjusted, 1.0 + p.hueCorr, p.satCorr);
+    if (!AllFinite(adjusted, 9)) {
+        m_errorText = kAdjustPrefix + kAdjustRefused;
+        emit CalibFinishd(false);
+        return -1;
+    }
+    std::copy(adjusted, adjusted + 9, p.ccm);
     emit CalibFinishd(true);
     return 0;
 }

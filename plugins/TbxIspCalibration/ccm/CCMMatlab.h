@@ -27,7 +27,8 @@ public:
     void Calibrate();
     // The manual hue and saturation adjustment on the pool; CalibFinishd at its end.
     void StartManualAdjust();
-    // The adjustment itself: 0, or -1 when the library is not available.
+    // The adjustment itself: 0, or -1 with the error text and the matrix as it was when the
+    // library is not available or refuses the adjustment.
     int ManualAdjust();
     // Renders the Lab neighbourhood image of a patch's reference into LabImagePath();
     // false with the error text when the library is not available, the patch is not one

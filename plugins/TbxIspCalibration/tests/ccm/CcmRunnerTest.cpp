@@ -165,6 +165,24 @@ TEST_F(CcmRunnerTest, TheManualAdjustmentStartsFromTheCalculatedMatrix)
     EXPECT_EQ(Param().calcCcm[1], 0.25);
 }
 
+TEST_F(CcmRunnerTest, ARefusedAdjustmentFailsAndKeepsTheMatrix)
+{
+    ccmkit::FixtureSolvers solvers(script);
+    script.ccm[1] = 0.25;
+    ASSERT_TRUE(Calibrate());
+    Param().ccm[1] = 0.75;
+    Param().satCorr = 2.0;
+    script.refuseAdjust = true;
+    QSignalSpy finished(Runner(), SIGNAL(CalibFinishd(bool)));
+    EXPECT_EQ(Runner()->ManualAdjust(), -1);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished[0][0].toBool());
+    EXPECT_TRUE(Runner()->GetErrorText().startsWith(QStringLiteral("CCM manual adjust error, the adjusted matrix was refused")))
+        << Runner()->GetErrorText().toStdString();
+    const double kept[9] = {1, 0.75, 0, 0, 1, 0, 0, 0, 1};
+    EXPECT_TRUE(std::equal(kept, kept + 9, Param().ccm));
+}
+
 TEST_F(CcmRunnerTest, TheLabImageIsFreshAndOnlyForChartPatches)
 {
     WorkFolder work;

@@ -58,6 +58,8 @@ void FixtureAdjust(const double *in, double *out, double hue, double saturation)
 {
     g_script->adjustHue = hue;
     g_script->adjustSaturation = saturation;
+    if (g_script->refuseAdjust)
+        return;
     for (int k = 0; k < 9; ++k)
         out[k] = in[k] * saturation;
 }

@@ -47,6 +47,7 @@ struct SolverScript
     bool criterionNull = false;
     ccm_user_data options{};
     double adjustHue = 0.0, adjustSaturation = 0.0;
+    bool refuseAdjust = false; // the adjustment leaves its output untouched, as the library's refusal
     int labImages = 0;
     bool writeLabImage = true;
 };
