@@ -61,7 +61,7 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_version") { sweep::VersionRow(row, rad_uvu_ver
 
 SWEEP_ROW(calcPanoCalib, "rad_uvu_create_osd")
 {
-    // The image is written as 8-bit grey: it holds no sample above its depth.
+    // A logo to unwrap, measured as nothing: a blank or noise logo is a logo.
     row.frame("logo", 8).without({"above the bit depth"}, kEightBit);
     row.text("input", sweep::Kind::FilePath, "logo.png").field({"input", "Couldn't open"});
     row.text("output", sweep::Kind::Text, "strip.png").field({"Output", "output", "strip"}).without({"invalid UTF-8"}, kFileName)
@@ -83,6 +83,8 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_create_osd")
 
 SWEEP_ROW(calcPanoCalib, "rad_uvu_mask_transform")
 {
+    // A mask to weigh, measured as nothing: an all-black mask weighs 0 everywhere, a white one by
+    // the distance to the image edge.
     row.frame("mask", 8).without({"above the bit depth"}, kEightBit);
     row.whole("count", sweep::Kind::Count, 3).width(32).domain(1, 8); // one mask a camera
     row.text("mask_file", sweep::Kind::FilePath, "mask.png").field({"image file", "mask"});
@@ -126,6 +128,7 @@ SWEEP_ROW(calcPanoCalib, "rad_uvu_lut_from_calibration")
         .anyValue("a truth value: 0 gives the large cube face, any other value the small one");
     row.whole("is_ptgui", sweep::Kind::Choice, 0).upTo(1).field({"cal", "project", "PTGui", "p line"})
         .anyValue("a truth value: 0 reads a key-value calibration, any other value a PTGui project");
+    // The cameras' masks, measured as nothing: an all-black mask weighs 0 everywhere.
     row.frame("mask", 8).without({"above the bit depth"}, kEightBit);
     row.text("output_prefix", sweep::Kind::Text, "mesh").field({"output"}).without({"invalid UTF-8"}, kFileName)
         .anyValue(kOutputName);

@@ -200,6 +200,7 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
 {
     row.deadlineSeconds = 30; // frames of 960 x 720 warped into a panorama of 1080 x 540
     add_projection(row);
+    // Frames to average into a panorama, measured as nothing: any samples are frames.
     row.frame("images", 8).without({"above the bit depth"}, kEightBit);
     row.whole("input_type", sweep::Kind::Choice, STITCH_INPUT_PNG).upTo(STITCH_INPUT_AVI)
         .field({"input", "type", "cam0", "file"}).codes(STITCH_INPUT_PNG, STITCH_INPUT_AVI);
@@ -224,6 +225,7 @@ SWEEP_ROW(calcStitchTune, "stitch_tuning")
 SWEEP_ROW(calcStitchTune, "stitch_image")
 {
     row.deadlineSeconds = 30; // frames of 960 x 720 warped into a panorama of 1080 x 540
+    // Images to warp, measured as nothing: any samples are an image.
     row.frame("images", 8).without({"above the bit depth"}, kEightBit);
     // A count beyond the row's two images leaves the seams it counts without their blend.
     row.whole("image_num", sweep::Kind::Count, 2).width(32).field({"image_num", "BlendRange", "OverlapPointX"}).domain(2, 4);
