@@ -160,8 +160,12 @@ Import ReadFile(const QString &path)
     while (!stream.atEnd())
         lines << stream.readLine();
     if (file.error() != QFile::NoError)
-        return Refused(kError, QStringLiteral("Cannot open the gamma data file!"));
-    return Parse(lines);
+        return Refused(kError, QStringLiteral("Cannot open the gamma data file! (%1)").arg(path));
+    Import import = Parse(lines);
+    // A refusal with a message names the file.
+    if (!import.ok && !import.text.isEmpty())
+        import.text += QStringLiteral(" (%1)").arg(path);
+    return import;
 }
 
 } // namespace CCMGammaTables

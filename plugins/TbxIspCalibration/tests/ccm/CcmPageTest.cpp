@@ -402,7 +402,8 @@ TEST_F(CcmPageTest, GammaFilesAreReadAsTheirKindAndRefusedWithTheirMessage)
         Param().ispGamma[700] = -1.0;
         ImportIspGamma(answers, c.content);
         if (c.refused) {
-            EXPECT_EQ(answers.Messages(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+            const QString named = c.message + QStringLiteral(" (%1)").arg(work.FilePath(QStringLiteral("gamma.txt")));
+            EXPECT_EQ(answers.Messages(), c.message.isEmpty() ? QStringList() : QStringList({named}));
             EXPECT_EQ(ui().cbISPGamma->currentIndex(), 0);
             EXPECT_EQ(Param().ispGamma[700], srgb[700]);
             EXPECT_EQ(Ccm()->GetISPGamma(), 0);
