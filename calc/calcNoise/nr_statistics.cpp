@@ -337,6 +337,49 @@ int black_level(nr_calibration *nr_calib, int iso_idx, FILE *fp_black, uint16_t 
     return 0;
 }
 
+namespace {
+
+/* 0 when every block of the dark and the bright flat field shows a sensor's noise about its level,
+ * else 2 after a message naming the ISO, the file, the block and the channel: a block without
+ * variance has identical or clipped frames, and one whose standard deviation reaches beyond a
+ * third of the way from its level to either end of the bit depth's range is clipped noise over
+ * the range, no flat field. */
+int CheckFlatFieldNoise(const nr_calibration &cfg, int iso_idx, const double *means, const double *vars,
+                        nr_calibration_res *res)
+{
+    static const char *const kChannels[4] = {"R", "Gr", "Gb", "B"};
+    const nr_iso_info &info = cfg.iso_info[iso_idx];
+    const double white = std::ldexp(1.0, cfg.bit_depth) - 1.0;
+    for (int file = 0; file < 2; ++file) {
+        for (int r = 0; r < cfg.block_num; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const int j = 4 * (file * cfg.block_num + r) + c;
+                const double level = means[j] + info.blc[c];
+                const double deviation = std::sqrt(vars[j]);
+                const bool noiseless = vars[j] <= 0.0;
+                if (!noiseless && 3.0 * deviation <= std::min(level, white - level))
+                    continue;
+                const char *name = file == 0 ? "dark" : "bright";
+                const char *path = file == 0 ? info.dark_path : info.bright_path;
+                const int written =
+                    noiseless ? AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s has no noise at "
+                                               "bit_depth %d: its frames are identical or clipped!!\n",
+                                          info.iso, r, kChannels[c], name, path, cfg.bit_depth)
+                              : AppendMsg(res, "%sISO %d: block %d (%s) of the %s flat field %s is no flat field: its "
+                                               "noise (standard deviation %g) spreads over the %d-bit range about its "
+                                               "level %g!!\n",
+                                          info.iso, r, kChannels[c], name, path, deviation, cfg.bit_depth, level);
+                if (written != 0)
+                    printf("%s : snprintf_s error!! ret = %d \n", "cacl_ave_avr", -1);
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int cacl_ave_avr(nr_calibration *nr_calib, int iso_idx, calib_tmp_result *tmp_result, int base_iso, FILE *fp_dark,
                  FILE *fp_bright, FILE *fp_black, uint16_t *frame_a, uint16_t *frame_b, double *means, double *vars,
                  nr_calibration_res *nr_calib_res)
@@ -359,6 +402,9 @@ int cacl_ave_avr(nr_calibration *nr_calib, int iso_idx, calib_tmp_result *tmp_re
     printf("Entering cacl_ave_var_frames for bright frames ...\n");
     ret = cacl_ave_var_frames(frame_a, frame_b, fp_bright, nr_calib, iso_idx, 4 * nr_calib->block_num, means, vars,
                               nr_calib_res);
+    if (ret != 0)
+        return ret;
+    ret = CheckFlatFieldNoise(*nr_calib, iso_idx, means, vars, nr_calib_res);
     if (ret != 0)
         return ret;
     printf("Entering fit_kb ...\n");

@@ -314,7 +314,11 @@ TEST_F(NoiseStatistics, MissingDarkFileFailsTheIsoWithoutAMessage)
 TEST_F(NoiseStatistics, BlackFileShorterThanTheFrameCountFailsTheIso)
 {
     const int w = 16, h = 16;
+    // Flat fields with a little noise: each frame moves every sample by its own small offset.
     std::vector<std::vector<uint16_t>> frames(4, std::vector<uint16_t>(w * h, 300));
+    for (size_t k = 0; k < frames.size(); ++k)
+        for (size_t i = 0; i < frames[k].size(); ++i)
+            frames[k][i] = static_cast<uint16_t>(300 + (i * 7 + k * 3) % 5);
     auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
     cfg->iso_info[0].frame_num = 4;
     noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", frames));
@@ -330,6 +334,49 @@ TEST_F(NoiseStatistics, BlackFileShorterThanTheFrameCountFailsTheIso)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("cacl_ave_var_frames2 : file open error!!"), std::string::npos);
     EXPECT_NE(out.find("cacl_ave_avr: black file open error!!"), std::string::npos);
+}
+
+// Bright flat fields without a sensor's noise: identical frames (no variance) and noise over the
+// whole range are refused naming the ISO, the file, the block and the channel; the line stays 0.
+TEST_F(NoiseStatistics, BrightFramesWithoutTheNoiseOfAFlatFieldFailTheIso)
+{
+    const int w = 16, h = 16;
+    std::vector<std::vector<uint16_t>> dark(2, std::vector<uint16_t>(w * h)), noise = dark;
+    uint32_t state = 3;
+    for (size_t k = 0; k < dark.size(); ++k)
+        for (size_t i = 0; i < dark[k].size(); ++i) {
+            dark[k][i] = static_cast<uint16_t>(300 + (i * 7 + k * 3) % 5);
+            state = state * 1664525u + 1013904223u;
+            noise[k][i] = static_cast<uint16_t>((state >> 8) % 4096);
+        }
+    const struct {
+        const char *name;
+        std::vector<std::vector<uint16_t>> bright;
+        const char *message;
+    } cases[] = {
+        {"identical", std::vector<std::vector<uint16_t>>(2, std::vector<uint16_t>(w * h, 2000)),
+         "ISO 100: block 0 (R) of the bright flat field %s has no noise at bit_depth 12: its frames are identical or "
+         "clipped!!\n"},
+        {"noise", noise, "ISO 100: block 0 (R) of the bright flat field %s is no flat field: its noise (standard deviation"},
+    };
+    for (const auto &c : cases) {
+        auto cfg = MakeConfig(w, h, {{0, 0, 16, 16}});
+        cfg->iso_info[0].iso = 100;
+        cfg->iso_info[0].frame_num = 2;
+        noisetest::SetPath(cfg->iso_info[0].dark_path, Write("d.raw", dark));
+        const std::string bright = Write("b.raw", c.bright);
+        noisetest::SetPath(cfg->iso_info[0].bright_path, bright);
+        noisetest::SetPath(cfg->iso_info[0].black_path, "/nonexistent/black.raw");
+        calib_tmp_result table[NR_MAX_ISO] = {};
+        auto res = MakeResult();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(nr_calib_main_call2_raw(cfg.get(), 0, table, 0, res.get()), 2) << c.name;
+        testing::internal::GetCapturedStdout();
+        char expected[512];
+        snprintf(expected, sizeof(expected), c.message, bright.c_str());
+        EXPECT_EQ(std::string(res->msg).rfind(expected, 0), 0u) << c.name << ": " << res->msg;
+        EXPECT_EQ(table[0].kb[0].k, 0.0) << c.name;
+    }
 }
 
 } // namespace

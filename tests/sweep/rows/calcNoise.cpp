@@ -563,12 +563,14 @@ constexpr int kRunWidth = 288, kRunHeight = 192, kRunFrames = 3, kRunIsoCount = 
 const int kRunIsos[5] = {100, 200, 400, 800, 1600};
 
 // Three frames of a flat field at 12 bits over the black level 256: each 48 x 48 block at its own
-// level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO.
-bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_t seed)
+// level (the ramp a lens gives), with sensor noise of variance k signal + b, k and b rising with ISO;
+// the frames of the fill in its place.
+bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_t seed,
+                 sweep::Fill fill = sweep::Fill::Valid)
 {
     std::mt19937 random(seed);
     std::normal_distribution<double> unit(0.0, 1.0);
-    std::vector<uint16_t> samples;
+    std::vector<double> field;
     for (int f = 0; f < kRunFrames; ++f) {
         for (int y = 0; y < kRunHeight; ++y) {
             for (int x = 0; x < kRunWidth; ++x) {
@@ -576,10 +578,12 @@ bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_
                 const double signal = exposure * (400.0 + 120.0 * block);
                 const double k = 0.002 * iso / 100.0, b = 0.2 + 0.01 * iso / 100.0;
                 const double v = 256.0 + signal + std::sqrt(k * signal + b) * unit(random);
-                samples.push_back(uint16_t(std::min(4095.0, std::max(0.0, std::round(v)))));
+                field.push_back(std::min(4095.0, std::max(0.0, std::round(v))));
             }
         }
     }
+    const std::vector<uint16_t> samples =
+        sweep::SamplesAs<uint16_t>(fill, field.size(), 12, [&field](std::size_t i) { return field[i]; });
     FILE *f = fopen(name.c_str(), "wb");
     if (f == nullptr)
         return false;
@@ -587,12 +591,17 @@ bool WriteSeries(const std::string &name, int iso, double exposure, std::uint32_
     return fclose(f) == 0 && written;
 }
 
-bool WriteRun()
+// The RAW files of the run, their bright flat fields those of the row's "bright" frame.
+bool WriteRun(const sweep::Args &a)
 {
+    sweep::Fill bright = sweep::Fill::Valid;
+    for (const auto &value : a.values)
+        if (value.first == "bright")
+            bright = value.second.fill;
     for (int iso : kRunIsos) {
         const std::string s = std::to_string(iso);
         if (!WriteSeries("dark_" + s + ".raw", iso, 0.05, std::uint32_t(iso) * 10 + 1) ||
-            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2) ||
+            !WriteSeries("bright_" + s + ".raw", iso, 1.0, std::uint32_t(iso) * 10 + 2, bright) ||
             !WriteSeries("black_" + s + ".raw", iso, 0.0, std::uint32_t(iso) * 10 + 3))
             return false;
     }
@@ -655,7 +664,20 @@ void RunParams(sweep::Row &row, Reads reads = Reads::Run)
     row.text("dark_path", sweep::Kind::FilePath, "dark_400.raw").field({"dark", "RAW", "raw", "file"}).bound(kLargestRaw);
     // The files hold three frames: more is refused by their length.
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
+    // The bright flat fields of every ISO.
+    if (reads != Reads::Files)
+        row.frame("bright", 12).field({"bright", "noise", "k", "b", "ISO"});
     row.deadlineSeconds = 60;
+}
+
+// A row that measures the noise lines of the flat fields: its bright frames of no scene (all 0,
+// saturated, uniform or noise over the whole range, frames without the noise of a sensor) must be
+// refused.
+void MeasuresNoiseLines(sweep::Row &row)
+{
+    for (sweep::Param &param : row.params)
+        if (param.name == "bright")
+            param.measuredAsScene();
 }
 
 void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
@@ -673,9 +695,10 @@ void CheckCurves(sweep::Call &c, const nr_calibration_res &res)
 SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 {
     RunParams(row);
+    MeasuresNoiseLines(row);
     row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -689,9 +712,10 @@ SWEEP_ROW(calcNoise, "NrCalibMainCall2Raw_wrap")
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw_wrap0")
 {
     RunParams(row);
+    MeasuresNoiseLines(row);
     row.siblings = "noise run configuration";
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -710,7 +734,7 @@ SWEEP_ROW(calcNoise, "para_check")
     RunParams(row, Reads::Files);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -727,7 +751,7 @@ SWEEP_ROW(calcNoise, "frame_num_check")
     row.whole("frame_num", sweep::Kind::Count, 3).field({"frames", "frame"}).domain(2, 500);
     row.size("frame", kRunWidth, kRunHeight).field({"width", "height", "divided", "frames", "raw"}).domain(1, 16384);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration_res> res = Result();
         if (frame_num_check(a.text("dark_path").c_str(), "bright_400.raw", int(a.whole("frame_num")), 2,
@@ -839,9 +863,10 @@ SWEEP_ROW(calcNoise, "fit_kb")
 SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 {
     RunParams(row, Reads::Measurement);
+    MeasuresNoiseLines(row);
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames"}).domain(0, kRunIsoCount - 1);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -858,8 +883,9 @@ SWEEP_ROW(calcNoise, "nr_calib_main_call2_raw")
 SWEEP_ROW(calcNoise, "cacl_tmp_result")
 {
     RunParams(row);
+    MeasuresNoiseLines(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         std::unique_ptr<nr_calibration> cfg = RunConfig(a);
         std::unique_ptr<nr_calibration_res> res = Result();
@@ -926,6 +952,14 @@ void IsoParams(sweep::Row &row)
     row.whole("iso_idx", sweep::Kind::Coordinate, 2).field({"iso_idx", "dark", "frames", "file"}).domain(0, NR_MAX_ISO - 1);
 }
 
+// A row whose entry point reads no bright flat field: the bright frames are not its input.
+void WithoutBright(sweep::Row &row)
+{
+    row.params.erase(std::remove_if(row.params.begin(), row.params.end(),
+                                    [](const sweep::Param &param) { return param.name == "bright"; }),
+                     row.params.end());
+}
+
 // A row whose entry point reads another file than the dark one: the dark path is not its input.
 void WithoutDarkPath(sweep::Row &row)
 {
@@ -952,9 +986,9 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
     // The row's buffers hold the frame the call is told of: none holds INT_MAX x INT_MAX samples.
     row.size("frame", 64, 48).field({"frame", "width", "height", "outside"})
         .without({"INT_MAX x INT_MAX"}, "no length is passed with the frames").domain(1, 16384);
-    // The second frame of a pair of flat-field frames: a uniform frame is a flat field and the noise
-    // about it is what the statistics measure, so no frame is a frame of no scene here; the run
-    // refuses statistics that give no noise line (its rows' k and b checks).
+    // The second frame of a pair of flat-field frames: statistics of any pair, so no frame is a
+    // frame of no scene here; the measurement of an ISO refuses flat fields without a sensor's
+    // noise (the rows whose bright frames are measured as a scene).
     row.frame("frame_b", 12).field({"frame", "sample"});
     row.whole("bayer_pattern", sweep::Kind::Choice, 1).upTo(3).codes(0, 3);
     row.whole("bit_depth", sweep::Kind::BitDepth, 12).domain(8, 16);
@@ -991,8 +1025,9 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
 SWEEP_ROW(calcNoise, "cacl_ave_var_frames2")
 {
     IsoParams(row);
+    WithoutBright(row); // it reads the dark file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         IsoRun run(a);
         nr_calibration *cfg = run.cfg.get();
@@ -1012,7 +1047,7 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_frames")
     IsoParams(row);
     WithoutDarkPath(row); // it reads the bright file
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         IsoRun run(a);
         nr_calibration *cfg = run.cfg.get();
@@ -1032,8 +1067,9 @@ SWEEP_ROW(calcNoise, "black_level")
 {
     IsoParams(row);
     WithoutDarkPath(row); // it reads the black file
+    WithoutBright(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         IsoRun run(a);
         nr_calibration *cfg = run.cfg.get();
@@ -1054,8 +1090,9 @@ SWEEP_ROW(calcNoise, "black_level")
 SWEEP_ROW(calcNoise, "cacl_ave_avr")
 {
     IsoParams(row);
+    MeasuresNoiseLines(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        if (!WriteRun())
+        if (!WriteRun(a))
             return c.refused("the row cannot write its RAW files");
         IsoRun run(a);
         nr_calibration *cfg = run.cfg.get();
