@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -1008,7 +1009,9 @@ void TbxCcmView::OnCalibrate()
 
 bool TbxCcmView::ApplyCalibratedCcm(const double (&matrix)[3][3], double first, double second)
 {
-    Matrix adjusted{};
+    // The library leaves the output as it was when it refuses: NaN fails the check below.
+    Matrix adjusted;
+    adjusted.fill(std::numeric_limits<double>::quiet_NaN());
     CCMCalibrate::GetInstance()->manual_adjust_in(&matrix[0][0], adjusted.data(), first, second);
     const Matrix product = Multiply(adjusted, m_ctValues);
     for (double v : product) {

@@ -3,6 +3,7 @@
 
 #include "CcmCaptureFixture.h"
 
+#include "toolkit/CCMCalibrate.h"
 #include "toolkit/HsvUtils.h"
 #include "widgets/TbxSpinBox.h"
 
@@ -76,6 +77,26 @@ protected:
 
     static QRect PatchRect(int zone) { return QRect(4 + 16 * (zone % 4), 6 + 20 * (zone / 4), 8, 8); }
 
+    // Captures the shown chart, measures each zone's patch and types as its target the patch
+    // through CORRECTION.
+    void MeasureAndTarget()
+    {
+        Capture();
+        ASSERT_TRUE(WaitForRestore());
+        ASSERT_NE(view->GetCapturedPicture(), nullptr);
+        for (int zone = 0; zone < 8; ++zone) {
+            Select(PatchRect(zone));
+            ASSERT_EQ(viewer->GetZones().size(), size_t(zone + 1)) << zone;
+            ASSERT_EQ(viewer->GetZones().back().second, zone) << "hue " << ZONE_HUES[zone];
+        }
+        for (int zone = 0; zone < 8; ++zone) {
+            originals[zone] = Picker()->GetNode(zone, true).linear;
+            TypeTarget(zone, SrgbBytes(Apply(CORRECTION, originals[zone])));
+            ASSERT_TRUE(Picker()->IsEdited(zone));
+            targets[zone] = Picker()->GetNode(zone, false).linear;
+        }
+    }
+
     void TypeTarget(int zone, const EmulatorNv21Painter::Colour &srgb)
     {
         Child<QComboBox>("cbZone")->setCurrentIndex(zone);
@@ -85,6 +106,29 @@ protected:
             Child<TbxSpinBox>(names[c])->setValue(values[c]);
         emit Child<TbxSpinBox>("edTB")->editingFinished();
     }
+
+    std::array<TUNEBENCH::rgb, 8> originals{};
+    std::array<TUNEBENCH::rgb, 8> targets{};
+};
+
+void AdjustNothing(const double *, double *, double, double) {}
+
+// The library's manual adjustment refuses every call (its output stays untouched) for the
+// lifetime of the object.
+class RefusedAdjustment
+{
+public:
+    RefusedAdjustment()
+        : m_saved(CCMCalibrate::GetInstance()->manual_adjust_in)
+    {
+        CCMCalibrate::GetInstance()->manual_adjust_in = &AdjustNothing;
+    }
+    ~RefusedAdjustment() { CCMCalibrate::GetInstance()->manual_adjust_in = m_saved; }
+    RefusedAdjustment(const RefusedAdjustment &) = delete;
+    RefusedAdjustment &operator=(const RefusedAdjustment &) = delete;
+
+private:
+    manual_adjust_in_fn m_saved;
 };
 
 } // namespace
@@ -99,22 +143,7 @@ TEST_F(CcmCalibration, RecoversAKnownCorrectionFromACapturedChart)
     Child<QSlider>("slidSatCorr")->setValue(1300);
     ASSERT_TRUE(WaitForManual(Expected(CT_MATRICES[1], 0.0, 1.3)));
 
-    Capture();
-    ASSERT_TRUE(WaitForRestore());
-    ASSERT_NE(view->GetCapturedPicture(), nullptr);
-    for (int zone = 0; zone < 8; ++zone) {
-        Select(PatchRect(zone));
-        ASSERT_EQ(viewer->GetZones().size(), size_t(zone + 1)) << zone;
-        ASSERT_EQ(viewer->GetZones().back().second, zone) << "hue " << ZONE_HUES[zone];
-    }
-    std::array<TUNEBENCH::rgb, 8> originals{};
-    std::array<TUNEBENCH::rgb, 8> targets{};
-    for (int zone = 0; zone < 8; ++zone) {
-        originals[zone] = Picker()->GetNode(zone, true).linear;
-        TypeTarget(zone, SrgbBytes(Apply(CORRECTION, originals[zone])));
-        ASSERT_TRUE(Picker()->IsEdited(zone));
-        targets[zone] = Picker()->GetNode(zone, false).linear;
-    }
+    ASSERT_NO_FATAL_FAILURE(MeasureAndTarget());
 
     DrainLog();
     emit Child<QPushButton>("btnCalibrate")->released();
@@ -143,6 +172,24 @@ TEST_F(CcmCalibration, RecoversAKnownCorrectionFromACapturedChart)
     for (int zone = 0; zone < 8; ++zone)
         total += DeltaE2000(targets[zone], Apply(correction, originals[zone]));
     EXPECT_LT(total / 8, 1.0);
+}
+
+TEST_F(CcmCalibration, ARefusedAdjustmentKeepsTheManualMatrix)
+{
+    ShowChart();
+    BindForCapture();
+    ChooseCt(1);
+    ASSERT_TRUE(WaitForManual(U16(CT_MATRICES[1])));
+    ASSERT_NO_FATAL_FAILURE(MeasureAndTarget());
+    const TbxCcmView::U16Matrix manual = view->GetManualMatrix();
+
+    RefusedAdjustment refused;
+    DrainLog();
+    emit Child<QPushButton>("btnCalibrate")->released();
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("The colour-matrix library returned no usable matrix.")));
+    EXPECT_EQ(view->GetManualMatrix(), manual);
+    EXPECT_FALSE(view->IsWriting());
+    EXPECT_EQ(BoardMatrix(QStringLiteral("manual_attr.ccm")), U16(CT_MATRICES[1]));
 }
 
 TEST_F(CcmCalibration, WithoutACtOnlyAsksForOne)
