@@ -30,6 +30,9 @@ const QString kAdjustRefused = QStringLiteral(
     "the adjusted matrix was refused: the hue or saturation correction is out of range, or a coefficient "
     "lies beyond what the board's CCM can hold.");
 const QString kNoImage = QStringLiteral("no Lab image was written.");
+const QString kPointRefused = QStringLiteral(
+    "the picked point was refused: it lies outside the Lab image, or the patch's Lab lies outside L* 0 to 100 "
+    "and a*, b* -500 to 500.");
 const char kLabImageName[] = "lab_result.bmp";
 constexpr double kSmallestPatchMean = 0.000001;
 constexpr double kDarkPatchMean = 0.001;
@@ -202,7 +205,13 @@ bool CCMMatlab::PointToLab(int patch)
     if (!CheckLibrary(kPointToLabPrefix) || !CheckPatch(kPointToLabPrefix, patch))
         return false;
     CCMCalibParam &p = Param();
-    const double lab[3] = {p.refLab[patch][0], p.refLab[patch][1], p.refLab[patch][2]};
-    CCMCalibrate::GetInstance()->ccm_point2lab(lab, p.refLab[patch], p.labPoint);
+    double picked[3];
+    std::fill(picked, picked + 3, kNotANumber);
+    CCMCalibrate::GetInstance()->ccm_point2lab(p.refLab[patch], picked, p.labPoint);
+    if (!AllFinite(picked, 3)) {
+        m_errorText = kPointToLabPrefix + kPointRefused;
+        return false;
+    }
+    std::copy(picked, picked + 3, p.refLab[patch]);
     return true;
 }

@@ -34,7 +34,9 @@ public:
     // false with the error text when the library is not available, the patch is not one
     // of 0..23 or no image was written.
     bool LabToImage(int patch);
-    // The Lab of the picked point of the patch's image replaces its reference Lab.
+    // The Lab of the picked point of the patch's image replaces its reference Lab; false with
+    // the error text, and the reference as it was, when the library is not available, the
+    // patch is not one of 0..23 or the library refuses the point or the reference.
     bool PointToLab(int patch);
     // Where LabToImage writes the image: "lab_result.bmp" in the working directory.
     static QString LabImagePath();

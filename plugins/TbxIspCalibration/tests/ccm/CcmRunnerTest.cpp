@@ -216,6 +216,20 @@ TEST_F(CcmRunnerTest, TheLabImageIsFreshAndOnlyForChartPatches)
     QDir::setCurrent(previous);
 }
 
+TEST_F(CcmRunnerTest, ARefusedPointFailsAndKeepsTheReference)
+{
+    ccmkit::FixtureSolvers solvers(script);
+    script.refusePoint = true;
+    const double reference[3] = {40, 12, -7};
+    std::copy(reference, reference + 3, Param().refLab[2]);
+    Param().labPoint[0] = 7;
+    Param().labPoint[1] = 9;
+    EXPECT_FALSE(Runner()->PointToLab(2));
+    EXPECT_TRUE(Runner()->GetErrorText().startsWith(QStringLiteral("CCM point to lab error, the picked point was refused")))
+        << Runner()->GetErrorText().toStdString();
+    EXPECT_TRUE(std::equal(reference, reference + 3, Param().refLab[2]));
+}
+
 TEST_F(CcmRunnerTest, WithoutTheLibraryEveryOperationNamesItself)
 {
     CCMCalibrate *bridge = CCMCalibrate::GetInstance();

@@ -66,6 +66,8 @@ void FixtureAdjust(const double *in, double *out, double hue, double saturation)
 
 void FixturePoint(const double *lab, double *out, const int32_t *point)
 {
+    if (g_script->refusePoint)
+        return;
     out[0] = lab[0];
     out[1] = point[0];
     out[2] = point[1];

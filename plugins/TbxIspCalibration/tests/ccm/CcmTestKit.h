@@ -47,7 +47,9 @@ struct SolverScript
     bool criterionNull = false;
     ccm_user_data options{};
     double adjustHue = 0.0, adjustSaturation = 0.0;
-    bool refuseAdjust = false; // the adjustment leaves its output untouched, as the library's refusal
+    // The adjustment and the point's Lab leave their outputs untouched, as the library's refusals.
+    bool refuseAdjust = false;
+    bool refusePoint = false;
     int labImages = 0;
     bool writeLabImage = true;
 };
