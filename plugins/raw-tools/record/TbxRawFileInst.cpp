@@ -157,11 +157,29 @@ bool TbxRawFileInst::Load(const QString &path, bool &askOptions, QString &messag
         if (common != COMMON_READ)
             return common == COMMON_MISSING;
         UpdateFrameGeometry();
-        if (!CheckFileSize(message))
+        if (!CheckFileSize(message)) {
+            message += QStringLiteral("\r\n")
+                       + Tr("%1: frames of Width %2, Height %3 and Bits %4 in %5 exposure(s) do not divide the %6 Bytes of %7.")
+                             .arg(infoFilePath)
+                             .arg(basic.width)
+                             .arg(basic.height)
+                             .arg(BitDepthNames().value(int(basic.bitDepth)))
+                             .arg(ExposuresPerFrame())
+                             .arg(fileSize)
+                             .arg(fileName);
             return false;
+        }
+        // A value that is no number makes the file no description of its frames; one beyond its
+        // range is limited and named.
         QStringList refused;
-        ReadBlackLevels(refused);
-        ReadAllFrameInfo(message);
+        QString noNumber;
+        ReadBlackLevels(refused, noNumber);
+        if (!noNumber.isEmpty()) {
+            message = noNumber;
+            return false;
+        }
+        if (!ReadAllFrameInfo(message))
+            return false;
         AppendLines(message, refused);
         askOptions = false;
         return true;
@@ -317,7 +335,17 @@ bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const 
     return true;
 }
 
-void TbxRawFileInst::ReadBlackLevels(QStringList &refused)
+namespace {
+
+bool IsNumber(const QString &text)
+{
+    double value = 0;
+    return TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
+}
+
+} // namespace
+
+void TbxRawFileInst::ReadBlackLevels(QStringList &refused, QString &noNumber)
 {
     static const char *const kKeys[4] = {"BlackLevel_R", "BlackLevel_Gr", "BlackLevel_Gb", "BlackLevel_B"};
     for (int c = 0; c < 4; ++c) {
@@ -325,8 +353,11 @@ void TbxRawFileInst::ReadBlackLevels(QStringList &refused)
         const QString key = QString::fromLatin1(kKeys[c]);
         const QString text = ReadCommon(key, kMissing);
         QString error;
-        if (text != kMissing && !ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error))
-            refused << error;
+        if (text == kMissing || ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error))
+            continue;
+        if (!IsNumber(text) && noNumber.isEmpty())
+            noNumber = error;
+        refused << error;
     }
 }
 
@@ -354,7 +385,7 @@ quint32 TbxRawFileInst::GetFrameOffset() const
     return offset;
 }
 
-void TbxRawFileInst::ReadAllFrameInfo(QString &message)
+bool TbxRawFileInst::ReadAllFrameInfo(QString &message)
 {
     message.clear();
     FrameReading reading;
@@ -372,6 +403,10 @@ void TbxRawFileInst::ReadAllFrameInfo(QString &message)
     AppendLines(message, reading.refused);
     if (!frameInfos.empty())
         hasIspInfo = true;
+    if (reading.noNumber.isEmpty())
+        return true;
+    message = reading.noNumber;
+    return false;
 }
 
 void TbxRawFileInst::AppendLines(QString &message, const QStringList &lines)
@@ -394,6 +429,8 @@ quint32 TbxRawFileInst::ReadFrameValue(const QString &section, const QString &ke
     QString error;
     bool changed = false;
     const bool read = ReadWord(section, key, text, kind, w, error, &changed);
+    if (!read && reading.noNumber.isEmpty() && !IsNumber(text))
+        reading.noNumber = error;
     if (!read && reading.refused.size() < kShownRefusals)
         reading.refused << error;
     if ((!read || changed) && !reading.incorrect.contains(reportName))

@@ -94,6 +94,7 @@ private:
         quint32 offset = 0;
         QString incorrect;
         QStringList refused;
+        QString noNumber; // the message of the first value that is no number
     };
 
     // What a required key of section "common" gave: its value, no key (the options are asked
@@ -115,8 +116,10 @@ private:
     CommonRead ReadCommonInfo(QString &message);
     CommonRead ParseWdrMode(QString &message, const QString &text);
     void UpdateFrameGeometry();
-    void ReadBlackLevels(QStringList &refused);
-    void ReadAllFrameInfo(QString &message);
+    // Levels beyond a word are named in refused; the first text that is no number in noNumber.
+    void ReadBlackLevels(QStringList &refused, QString &noNumber);
+    // False when a value is no number: message then names it.
+    bool ReadAllFrameInfo(QString &message);
     void ReadFrameSection(quint32 position, FrameReading &reading);
     quint32 ReadFrameValue(const QString &section, const QString &key, const QString &reportName,
                            RegisterValue kind, FrameReading &reading) const;

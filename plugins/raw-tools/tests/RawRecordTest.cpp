@@ -144,47 +144,72 @@ TEST_F(RawRecord, CommonValuesThatCannotDescribeTheFileRefuseItNamingKeyAndLine)
     }
 }
 
-TEST_F(RawRecord, RefusedBlackLevelsAndFrameValuesStayZeroAndAreNamed)
+TEST_F(RawRecord, BlackLevelsAndFrameValuesBeyondAWordStayZeroAndAreNamed)
 {
-    const QString levels = QStringLiteral("BlackLevel_R=%1\nBlackLevel_Gr=abc\nBlackLevel_Gb=1e999\nBlackLevel_B=200\n");
-    const char *const refusedLevels[] = {"abc", "nan", "-64", "12abc"};
-    for (const char *const &level : refusedLevels) {
-        SCOPED_TRACE(level);
-        QString file = CommonText(kSide, kSide, 8, QStringLiteral("RGGB"), 0, levels.arg(QLatin1String(level)));
-        file += QStringLiteral("[Frame0]\nISO=abc\nExposure_Time_0=-200\nA_Gain_0=5e9\nD_Gain_0=2048\n");
-        const QString path = Write(QStringLiteral("b%1.raw").arg(&level - refusedLevels), QByteArray(int(kFrame8), '\0'),
-                                   file);
-        TbxRawFileInst record;
-        const Result r = LoadInto(record, path);
-        ASSERT_TRUE(r.ok);
-        EXPECT_FALSE(r.ask);
-        EXPECT_EQ(record.blackLevel[0], 0u);
-        EXPECT_EQ(record.blackLevel[1], 0u);
-        EXPECT_EQ(record.blackLevel[2], 0u);
-        EXPECT_EQ(record.blackLevel[3], 200u);
-        ASSERT_EQ(record.FrameInfos().size(), 1u);
-        const TbxRawFrameInfo &info = record.FrameInfos()[0];
-        EXPECT_EQ(info.iso, 0u);
-        EXPECT_EQ(info.expTime[0], 0u);
-        EXPECT_EQ(info.aGain[0], 0u);
-        EXPECT_EQ(info.dGain[0], 2048u);
-        const QStringList lines = r.message.split(QStringLiteral("\r\n"));
-        ASSERT_EQ(lines.size(), 9) << r.message.toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("Result:Value of ISP information is not correct !"));
-        EXPECT_EQ(lines[1], QStringLiteral("such as:ISOExposure_TimeA_Gain"));
-        EXPECT_EQ(lines[2], record.infoFilePath);
-        const struct {
-            const char *key;
-            int line;
-            QString text;
-        } refused[] = {{"Frame0/ISO", 13, "abc"},           {"Frame0/Exposure_Time_0", 14, "-200"},
-                       {"Frame0/A_Gain_0", 15, "5e9"},      {"BlackLevel_R", 7, QLatin1String(level)},
-                       {"BlackLevel_Gr", 8, "abc"},         {"BlackLevel_Gb", 9, "1e999"}};
-        for (int k = 0; k < 6; ++k)
-            EXPECT_TRUE(Names(lines[3 + k], {QLatin1String(refused[k].key), record.infoFilePath,
-                                             QStringLiteral("line %1").arg(refused[k].line),
-                                             QStringLiteral("\"%1\" is not a number from 0 to 4294967295.")
-                                                 .arg(refused[k].text)}));
+    const QString levels = QStringLiteral("BlackLevel_R=-64\nBlackLevel_Gr=-1.5\nBlackLevel_Gb=5e9\nBlackLevel_B=200\n");
+    QString file = CommonText(kSide, kSide, 8, QStringLiteral("RGGB"), 0, levels);
+    file += QStringLiteral("[Frame0]\nISO=-7\nExposure_Time_0=-200\nA_Gain_0=5e9\nD_Gain_0=2048\n");
+    const QString path = Write(QStringLiteral("b.raw"), QByteArray(int(kFrame8), '\0'), file);
+    TbxRawFileInst record;
+    const Result r = LoadInto(record, path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.ask);
+    EXPECT_EQ(record.blackLevel[0], 0u);
+    EXPECT_EQ(record.blackLevel[1], 0u);
+    EXPECT_EQ(record.blackLevel[2], 0u);
+    EXPECT_EQ(record.blackLevel[3], 200u);
+    ASSERT_EQ(record.FrameInfos().size(), 1u);
+    const TbxRawFrameInfo &info = record.FrameInfos()[0];
+    EXPECT_EQ(info.iso, 0u);
+    EXPECT_EQ(info.expTime[0], 0u);
+    EXPECT_EQ(info.aGain[0], 0u);
+    EXPECT_EQ(info.dGain[0], 2048u);
+    const QStringList lines = r.message.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 9) << r.message.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Result:Value of ISP information is not correct !"));
+    EXPECT_EQ(lines[1], QStringLiteral("such as:ISOExposure_TimeA_Gain"));
+    EXPECT_EQ(lines[2], record.infoFilePath);
+    const struct {
+        const char *key;
+        int line;
+        const char *text;
+    } refused[] = {{"Frame0/ISO", 13, "-7"},      {"Frame0/Exposure_Time_0", 14, "-200"},
+                   {"Frame0/A_Gain_0", 15, "5e9"}, {"BlackLevel_R", 7, "-64"},
+                   {"BlackLevel_Gr", 8, "-1.5"},   {"BlackLevel_Gb", 9, "5e9"}};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(Names(lines[3 + k], {QLatin1String(refused[k].key), record.infoFilePath,
+                                         QStringLiteral("line %1").arg(refused[k].line),
+                                         QStringLiteral("\"%1\" is not a number from 0 to 4294967295.")
+                                             .arg(QLatin1String(refused[k].text))}));
+}
+
+TEST_F(RawRecord, ABlackLevelOrFrameValueThatIsNoNumberRefusesTheFileNamingIt)
+{
+    const struct {
+        const char *key;
+        int line;
+        QString frameKey; // empty: the value is the black level R
+    } places[] = {{"BlackLevel_R", 7, QString()}, {"Frame0/ISO", 10, QStringLiteral("ISO")},
+                  {"Frame0/A_Gain_0", 10, QStringLiteral("A_Gain_0")}};
+    const char *const texts[] = {"abc", "nan", "12abc", "1e999", "1024xyz"};
+    int n = 0;
+    for (const auto &place : places) {
+        for (const char *text : texts) {
+            SCOPED_TRACE(std::string(place.key) + " = " + text);
+            const QString value = QLatin1String(text);
+            QString file = CommonText(kSide, kSide, 8, QStringLiteral("RGGB"), 0,
+                                      QStringLiteral("BlackLevel_R=%1\n").arg(place.frameKey.isEmpty() ? value : "16"));
+            file += QStringLiteral("[Frame0]\n%1=%2\n")
+                        .arg(place.frameKey.isEmpty() ? QStringLiteral("ISO") : place.frameKey,
+                             place.frameKey.isEmpty() ? QStringLiteral("100") : value);
+            TbxRawFileInst record;
+            const Result r = LoadInto(record, Write(QStringLiteral("x%1.raw").arg(n++), QByteArray(int(kFrame8), '\0'), file));
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(Names(r.message, {QLatin1String(place.key), record.infoFilePath,
+                                          QStringLiteral("line %1").arg(place.line),
+                                          QStringLiteral("\"%1\" is not a number from 0 to 4294967295.").arg(value)}))
+                << r.message.toStdString();
+        }
     }
 }
 
@@ -380,7 +405,10 @@ TEST_F(RawRecord, LayoutsFollowTheFileSize)
         EXPECT_EQ(record.CompactFrameSize(), quint64(compact));
         if (!c.ok) {
             EXPECT_EQ(r.message, QStringLiteral("The input file (1000 Bytes) should be the integer times of the value "
-                                                "(%1 Bytes).").arg(nonCompact));
+                                                "(%1 Bytes).\r\n%2: frames of Width 1920, Height 1080 and Bits %3 in 1 "
+                                                "exposure(s) do not divide the 1000 Bytes of l.raw.")
+                                     .arg(nonCompact)
+                                     .arg(work.FilePath(QStringLiteral("l.txt")), QStringLiteral("12bits")));
             continue;
         }
         EXPECT_EQ(record.compact, c.compact);
