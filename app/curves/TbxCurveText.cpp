@@ -129,7 +129,7 @@ bool TbxCurveText::ReadCurveTextFile(QString &out, QString *chosen)
     }
     const QString compact = TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (compact.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("%1\nFile: %2").arg(FILE_EMPTY, path));
+        TbxMessageBox::Error(ERROR_TITLE, TbxValueTextReader::WithFile(FILE_EMPTY, path));
         return false;
     }
     out += compact;

@@ -10,15 +10,10 @@
 
 #include <QStringList>
 
-namespace {
-
-// A message followed by the file the text was read from, when known.
-QString WithFile(const QString &message, const QString &file)
+QString TbxValueTextReader::WithFile(const QString &message, const QString &file)
 {
     return file.isEmpty() ? message : QStringLiteral("%1\nFile: %2").arg(message, file);
 }
-
-} // namespace
 
 QString TbxValueTextReader::Compact(const QString &text)
 {

@@ -442,13 +442,18 @@ bool Tbx3DNRView::ReadDataFile(const QString &path, QString &data, QStringList &
     if (!m_text.HasLabels())
         return false;
     QByteArray bytes;
-    if (TbxBoundedRead::Read(path, Tbx3DNRDataText::MAX_FILE_BYTES, bytes) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Cannot load 3DNR data from the selected file!"));
+    QString reason;
+    if (TbxBoundedRead::Read(path, Tbx3DNRDataText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        TbxMessageBox::Error(
+            ERROR_TITLE,
+            TbxValueTextReader::WithFile(
+                TbxBoundedRead::Explain(QStringLiteral("Cannot load 3DNR data from the selected file!"), path, reason),
+                path));
         return false;
     }
     m_text.SplitFile(QString::fromUtf8(bytes.constData(), bytes.size()), SelectorTexts(), headers, data);
     if (data.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Imported file is empty!"));
+        TbxMessageBox::Error(ERROR_TITLE, TbxValueTextReader::WithFile(QStringLiteral("Imported file is empty!"), path));
         return false;
     }
     return true;
@@ -462,7 +467,8 @@ qint64 Tbx3DNRView::RowValueCount(int row) const
     return count;
 }
 
-bool Tbx3DNRView::ParseDataFile(const QString &data, const QStringList &headers, QStringList &numbers)
+bool Tbx3DNRView::ParseDataFile(const QString &path, const QString &data, const QStringList &headers,
+                                QStringList &numbers)
 {
     const QStringList selectors = SelectorTexts();
     bool headersMatch = headers.size() == selectors.size();
@@ -490,15 +496,18 @@ bool Tbx3DNRView::ParseDataFile(const QString &data, const QStringList &headers,
     for (int i = 0; i < numbers.size(); ++i) {
         double value = 0;
         if (!TbxValueTextReader::ReadPiece(numbers[i], i, rules, value)) {
-            TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("The text file contains invalid string!"));
+            TbxMessageBox::Error(ERROR_TITLE,
+                                 TbxValueTextReader::WithFile(QStringLiteral("The text file contains invalid string!"), path));
             return false;
         }
     }
     if (headersMatch && allUsed && numbers.size() == expected)
         return true;
     return TbxMessageBox::Question(ERROR_TITLE,
-                                   QStringLiteral("The imported file's number count is not match with exported "
-                                                  "file, Do you want to continue?"),
+                                   TbxValueTextReader::WithFile(QStringLiteral("The imported file's number count is not "
+                                                                               "match with exported file, Do you want to "
+                                                                               "continue?"),
+                                                                path),
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
                                    this) == QMessageBox::Yes;
 }
@@ -529,7 +538,7 @@ void Tbx3DNRView::OnBnClickedButtonCurveImport()
     if (!ReadDataFile(path, data, headers))
         return;
     QStringList numbers;
-    if (!ParseDataFile(data, headers, numbers))
+    if (!ParseDataFile(path, data, headers, numbers))
         return;
     qint64 offset = 0;
     for (int b = 0; b < headers.size() && b < ROWS; ++b) {

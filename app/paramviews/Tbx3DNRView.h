@@ -76,7 +76,7 @@ private:
     // Reads the file into its header lines and data text; false after a message.
     bool ReadDataFile(const QString &path, QString &data, QStringList &headers) const;
     // The numbers of the data text; false when the import stops.
-    bool ParseDataFile(const QString &data, const QStringList &headers, QStringList &numbers);
+    bool ParseDataFile(const QString &path, const QString &data, const QStringList &headers, QStringList &numbers);
     void SetItemFromTokens(int row, int item, qint64 offset, const QStringList &numbers) const;
     qint64 RowValueCount(int row) const;
 

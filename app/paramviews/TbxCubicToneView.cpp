@@ -219,21 +219,23 @@ void TbxCubicToneView::OnBnClickedButtonCurveExport()
                             [this](const QString &path, int type) { return WriteText(path, type); });
 }
 
-bool TbxCubicToneView::ReadTextFile(QString &text) const
+bool TbxCubicToneView::ReadTextFile(QString &text, QString &path) const
 {
-    QString path;
     QFileDialogEx::CallOpen(QStringLiteral(".txt"), QStringLiteral("Text File (*.txt)"), path,
                             QFileDialog::ExistingFile);
     if (path.isEmpty())
         return false;
     QByteArray bytes;
-    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(QStringLiteral("ERROR"), m_family.openFailedText);
+    QString reason;
+    if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        TbxMessageBox::Error(QStringLiteral("ERROR"), TbxValueTextReader::WithFile(
+                                                          TbxBoundedRead::Explain(m_family.openFailedText, path, reason), path));
         return false;
     }
     text += TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (text.isEmpty()) {
-        TbxMessageBox::Error(QStringLiteral("ERROR"), QStringLiteral("Imported file is empty!"));
+        TbxMessageBox::Error(QStringLiteral("ERROR"),
+                             TbxValueTextReader::WithFile(QStringLiteral("Imported file is empty!"), path));
         return false;
     }
     return true;
@@ -242,9 +244,11 @@ bool TbxCubicToneView::ReadTextFile(QString &text) const
 bool TbxCubicToneView::ParseText(std::vector<double> &values) const
 {
     QString text;
-    if (!ReadTextFile(text))
+    QString path;
+    if (!ReadTextFile(text, path))
         return false;
     TbxValueTextRules rules;
+    rules.file = path;
     rules.errorTitle = QStringLiteral("Error");
     rules.invalidText = QStringLiteral("The text file contains invalid string!");
     rules.nullValueLog = m_family.nullValueLog;

@@ -66,7 +66,8 @@ private:
     bool InitCurves();
     void InitLayout();
     bool WriteText(const QString &path, int saveType) const;
-    bool ReadTextFile(QString &text) const;
+    // The chosen file's compact text and its path; false after a message naming the file.
+    bool ReadTextFile(QString &text, QString &path) const;
     // The file's values in file order (x0..x4, y0..y4, slope0..slope4); false when nothing may be set.
     bool ParseText(std::vector<double> &values) const;
 

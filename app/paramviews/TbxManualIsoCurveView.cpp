@@ -8,6 +8,7 @@
 #include "curves/TbxCurveSet.h"
 #include "curves/TbxCurveText.h"
 #include "curves/TextTypeDlg.h"
+#include "curves/TbxValueTextReader.h"
 #include "regview/TbxRWPanelHost.h"
 
 #include "model/ModifyRecorder.h"
@@ -463,19 +464,22 @@ void TbxManualIsoCurveView::OnImport(TbxCurveSet &curveSets)
     if (path.isEmpty())
         return;
     QByteArray bytes;
-    if (TbxBoundedRead::Read(path, TbxManualIsoText::MAX_FILE_BYTES, bytes) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(m_spec.text.errorTitle, m_spec.text.openFailed);
+    QString reason;
+    if (TbxBoundedRead::Read(path, TbxManualIsoText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        TbxMessageBox::Error(m_spec.text.errorTitle,
+                             TbxValueTextReader::WithFile(TbxBoundedRead::Explain(m_spec.text.openFailed, path, reason),
+                                                          path));
         return;
     }
     const QString compact = TbxManualIsoText::Strip(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (compact.isEmpty()) {
-        TbxMessageBox::Error(m_spec.text.errorTitle, m_spec.text.emptyFile);
+        TbxMessageBox::Error(m_spec.text.errorTitle, TbxValueTextReader::WithFile(m_spec.text.emptyFile, path));
         return;
     }
     const bool withIso = IsIsoIncluded(k);
     TbxRegItem *iso = withIso ? curve.iso : nullptr;
     std::vector<double> values;
-    if (!TbxManualIsoText::Parse(compact, *curve.manual, iso, m_spec.text, values))
+    if (!TbxManualIsoText::Parse(compact, *curve.manual, iso, m_spec.text, values, path))
         return;
     const size_t manualCount = curve.manual->GetElementCount();
     for (size_t i = 0; i < values.size() && i < manualCount; ++i)

@@ -82,7 +82,7 @@ QString TbxManualIsoText::Strip(const QString &text)
 }
 
 bool TbxManualIsoText::Parse(const QString &compact, const TbxRegItem &manual, const TbxRegItem *iso,
-                             const TbxManualIsoTextRules &rules, std::vector<double> &values)
+                             const TbxManualIsoTextRules &rules, std::vector<double> &values, const QString &file)
 {
     const int manualCount = int(manual.GetElementCount());
     const int count = manualCount + (iso ? int(iso->GetElementCount()) : 0);
@@ -95,6 +95,7 @@ bool TbxManualIsoText::Parse(const QString &compact, const TbxRegItem &manual, c
     reading.questionTitle = rules.errorTitle;
     reading.countQuestion = rules.countQuestion;
     reading.questionDefault = rules.questionDefault;
+    reading.file = file;
     // A real goes into its own item's range.
     reading.scale = [manualCount, manualBound, isoBound](int index) {
         return index < manualCount ? manualBound : isoBound;

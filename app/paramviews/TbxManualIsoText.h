@@ -54,7 +54,9 @@ public:
     // The compact text of a file's contents without its section marks and ISO labels.
     static QString Strip(const QString &text);
     // Reads the values for the manual item and, when iso is given, the ISO item; false after an
-    // invalid value or when the user stops at the count question.
+    // invalid value or when the user stops at the count question. file, when given, is named in
+    // each message.
     static bool Parse(const QString &compact, const TbxRegItem &manual, const TbxRegItem *iso,
-                      const TbxManualIsoTextRules &rules, std::vector<double> &values);
+                      const TbxManualIsoTextRules &rules, std::vector<double> &values,
+                      const QString &file = QString());
 };

@@ -637,21 +637,23 @@ void TbxMeshShadingView::OnImport(TbxCurveSet &sets)
     TbxMessageBox::Information(INFO_TITLE, QStringLiteral("Successfully imported the text file."));
 }
 
-bool TbxMeshShadingView::ReadImportText(QString &text)
+bool TbxMeshShadingView::ReadImportText(QString &text, QString &path)
 {
-    QString path;
     QFileDialogEx::CallOpen(TEXT_FILE_SUFFIX, TEXT_FILE_FILTER, path, QFileDialog::ExistingFile);
     if (path.isEmpty())
         return false;
     QByteArray bytes;
-    if (TbxBoundedRead::Read(path, TbxCurveText::MAX_FILE_BYTES, bytes) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Cannot open the text file!"));
+    QString reason;
+    if (TbxBoundedRead::Read(path, TbxCurveText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
+        TbxMessageBox::Error(ERROR_TITLE,
+                             TbxValueTextReader::WithFile(
+                                 TbxBoundedRead::Explain(QStringLiteral("Cannot open the text file!"), path, reason), path));
         return false;
     }
     QString read = QString::fromUtf8(bytes.constData(), bytes.size());
     read.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t')).remove(QLatin1Char(' '));
     if (read.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, QStringLiteral("Imported file is empty!"));
+        TbxMessageBox::Error(ERROR_TITLE, TbxValueTextReader::WithFile(QStringLiteral("Imported file is empty!"), path));
         return false;
     }
     text = TbxValueTextReader::Compact(read);
@@ -661,9 +663,11 @@ bool TbxMeshShadingView::ReadImportText(QString &text)
 bool TbxMeshShadingView::ParseImportValues(std::vector<double> &values)
 {
     QString text;
-    if (!ReadImportText(text))
+    QString path;
+    if (!ReadImportText(text, path))
         return false;
     TbxValueTextRules rules;
+    rules.file = path;
     const double bound = GetScaleBound();
     rules.scale = [bound](int) { return bound; };
     return TbxValueTextReader::Parse(text, int(m_curve->points.size()), rules, values);

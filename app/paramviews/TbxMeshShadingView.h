@@ -101,7 +101,8 @@ private:
     quint16 EditValue(Edit edit) const;
     void RegenerateFromEdits();
     std::vector<double> CurveValues() const;
-    bool ReadImportText(QString &text);
+    // The chosen file's compact text and its path; false after a message naming the file.
+    bool ReadImportText(QString &text, QString &path);
 
     const int m_platform;
     TbxRegPage *m_page = nullptr;
