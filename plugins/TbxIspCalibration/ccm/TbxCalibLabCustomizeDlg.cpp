@@ -17,6 +17,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -61,15 +62,42 @@ int PatchOf(int row, int column)
     return LabUnitData::LabPatchesPerRow * (row / LabUnitData::LabRowNameCount) + column - kPatchColumn;
 }
 
-bool ReadLines(const QString &path, QStringList &lines)
+const char *const kLabNames[3] = {"L", "a*", "b*"};
+
+// The name of a Lab value of a file, for its messages.
+QString LabField(const QString &path, int patch, int component)
+{
+    return QStringLiteral("%1, patch %2, %3").arg(path).arg(patch + 1).arg(QLatin1String(kLabNames[component]));
+}
+
+// The first Lab value outside L 0..100, a* and b* -128..127, as a refusal naming the file,
+// patch and component; empty when every value lies within.
+QString LabOutside(const QString &path, const double (&lab)[24][3])
+{
+    for (int patch = 0; patch < 24; ++patch)
+        for (int c = 0; c < 3; ++c)
+            if (CCMLabFiles::ClampLab(c, lab[patch][c]) != lab[patch][c])
+                return QStringLiteral("%1: %2 is not within %3.")
+                    .arg(LabField(path, patch, c))
+                    .arg(lab[patch][c])
+                    .arg(c == 0 ? QStringLiteral("0 to 100") : QStringLiteral("-128 to 127"));
+    return QString();
+}
+
+// message for a file that could not be read, with the reason when it exists but was refused.
+bool ReadLines(const QString &path, QStringList &lines, const QString &message, QString &refusal)
 {
     QFile file(path);
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text)
-        != TbxBoundedRead::READ)
+    QString reason;
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
+        != TbxBoundedRead::READ) {
+        refusal = TbxBoundedRead::Explain(message, path, reason);
         return false;
+    }
     QTextStream stream(&file);
     while (!stream.atEnd())
         lines << stream.readLine();
+    refusal = message;
     return file.error() == QFile::NoError;
 }
 
@@ -276,17 +304,25 @@ void TbxCalibLabCustomizeDlg::OntableLABItemChanged(QTableWidgetItem *item)
 bool TbxCalibLabCustomizeDlg::ImportTextFile(const QString &path)
 {
     QStringList lines;
-    if (!ReadLines(path, lines)) {
-        Fail(kTextUnreadable);
+    QString refusal;
+    if (!ReadLines(path, lines, kTextUnreadable, refusal)) {
+        Fail(refusal);
         return false;
     }
     const CCMLabFiles::Numbers numbers = CCMLabFiles::ParseLabNumbers(lines);
+    // Taken whole or not at all: every value within its range.
+    double lab[24][3];
     if (numbers.ok)
-        std::copy(numbers.values.begin(), numbers.values.begin() + 72, &m_lab[0][0]);
+        std::copy(numbers.values.begin(), numbers.values.begin() + 72, &lab[0][0]);
+    const QString outside = numbers.ok ? LabOutside(path, lab) : QString();
+    if (!numbers.ok)
+        Fail(QStringLiteral("%1 (%2)").arg(numbers.error, path));
+    else if (!outside.isEmpty())
+        Fail(outside);
     else
-        Fail(numbers.error);
+        std::copy(&lab[0][0], &lab[0][0] + 72, &m_lab[0][0]);
     RefreshTableQuietly();
-    return numbers.ok;
+    return numbers.ok && outside.isEmpty();
 }
 
 void TbxCalibLabCustomizeDlg::OnClickImportTextFile()
@@ -299,13 +335,14 @@ void TbxCalibLabCustomizeDlg::OnClickImportTextFile()
 bool TbxCalibLabCustomizeDlg::ImportImatestCSV(const QString &path)
 {
     QStringList lines;
-    if (!ReadLines(path, lines)) {
-        Fail(kCsvUnreadable);
+    QString refusal;
+    if (!ReadLines(path, lines, kCsvUnreadable, refusal)) {
+        Fail(refusal);
         return false;
     }
     const CCMLabFiles::CsvSets sets = CCMLabFiles::ParseImatestCsv(lines, path);
     if (!sets.ok) {
-        Fail(sets.error);
+        Fail(sets.error.contains(path) ? sets.error : QStringLiteral("%1 (%2)").arg(sets.error, path));
         return false;
     }
     const QMessageBox::StandardButton answer = TbxMessageBox::Question(
@@ -315,8 +352,14 @@ bool TbxCalibLabCustomizeDlg::ImportImatestCSV(const QString &path)
         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this);
     const float(*chosen)[3] = answer == QMessageBox::Yes ? sets.meas : sets.ideal;
     for (int patch = 0; patch < 24; ++patch) {
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 3; ++c) {
             m_lab[patch][c] = CCMLabFiles::ClampLab(c, double(chosen[patch][c]));
+            if (m_lab[patch][c] != double(chosen[patch][c]))
+                TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1: %2 is limited to %3.\n")
+                                                                      .arg(LabField(path, patch, c))
+                                                                      .arg(double(chosen[patch][c]))
+                                                                      .arg(m_lab[patch][c]));
+        }
     }
     RefreshTableQuietly();
     return true;

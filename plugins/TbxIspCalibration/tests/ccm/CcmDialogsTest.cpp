@@ -16,6 +16,7 @@
 #include "rawlist/TbxCalibManager.h"
 
 #include "DialogAnswers.h"
+#include "TestLog.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -224,17 +225,17 @@ TEST(CcmLabFiles, TextNumbersFollowTheirPatterns)
     }
 }
 
-TEST_F(CcmLabDialogTest, ATextImportReplacesTheTableUnclampedAndTheExportReadsBack)
+TEST_F(CcmLabDialogTest, ATextImportReplacesTheTableAndTheExportReadsBack)
 {
     DialogAnswers answers;
     QByteArray text;
     for (int i = 0; i < 72; ++i)
-        text += QByteArray::number(i % 3 == 0 ? 150.0 + i : -12.5 - i) + (i % 3 == 2 ? "\r\n" : " ");
+        text += QByteArray::number(i % 3 == 0 ? 10.0 + i : -12.5 - i) + (i % 3 == 2 ? "\r\n" : " ");
     answers.File(Write(QStringLiteral("lab.txt"), text));
     dialog->findChild<QPushButton *>(QStringLiteral("btnTextFile"))->click();
     EXPECT_TRUE(answers.Messages().isEmpty());
-    EXPECT_EQ(dialog->Lab(0)[0], 150.0) << "not clamped";
-    EXPECT_EQ(Cell(0, 0)->text(), QStringLiteral("150.00"));
+    EXPECT_EQ(dialog->Lab(0)[0], 10.0);
+    EXPECT_EQ(Cell(0, 0)->text(), QStringLiteral("10.00"));
     EXPECT_EQ(dialog->Lab(23)[2], -12.5 - 71);
     EXPECT_EQ(Param().refLab[0][0], QValueMan::IMATEST_STD_LAB[0][0]) << "only OK publishes";
 
@@ -245,21 +246,34 @@ TEST_F(CcmLabDialogTest, ATextImportReplacesTheTableUnclampedAndTheExportReadsBa
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
-    EXPECT_TRUE(written.startsWith("150.0000 -13.5000 -14.5000\r\n153.0000 ")) << written.left(60).toStdString();
+    EXPECT_TRUE(written.startsWith("10.00000 -13.5000 -14.5000\r\n13.00000 ")) << written.left(60).toStdString();
     EXPECT_FALSE(written.endsWith("\n"));
 
     dialog->OnOK();
-    EXPECT_EQ(Param().refLab[1][0], 153.0);
+    EXPECT_EQ(Param().refLab[1][0], 13.0);
     // The exported file imports as the same table.
     answers.File(exported);
     dialog->findChild<QPushButton *>(QStringLiteral("btnTextFile"))->click();
     EXPECT_EQ(dialog->Lab(23)[2], -83.5);
 
-    // A refused file leaves the table.
-    answers.File(Write(QStringLiteral("short.txt"), "1 2 3"));
+    // A refused file leaves the table: too few numbers, or a value outside its range.
+    const QString shortText = Write(QStringLiteral("short.txt"), "1 2 3");
+    answers.File(shortText);
     dialog->findChild<QPushButton *>(QStringLiteral("btnTextFile"))->click();
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: ") + CCMLabFiles::TooFewNumbersText);
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: %1 (%2)").arg(CCMLabFiles::TooFewNumbersText, shortText));
     EXPECT_EQ(dialog->Lab(23)[2], -83.5);
+    const std::pair<QByteArray, QString> outside[] = {
+        {QByteArray(text).replace(0, 2, "150"), QStringLiteral("patch 1, L: 150 is not within 0 to 100.")},
+        {QByteArray(text).replace("-14.5", "-128.5"), QStringLiteral("patch 1, b*: -128.5 is not within -128 to 127.")},
+    };
+    for (const auto &[content, what] : outside) {
+        const QString path = Write(QStringLiteral("outside.txt"), content);
+        answers.File(path);
+        dialog->findChild<QPushButton *>(QStringLiteral("btnTextFile"))->click();
+        EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: %1, %2").arg(path, what));
+        EXPECT_EQ(dialog->Lab(0)[0], 10.0);
+        EXPECT_EQ(dialog->Lab(23)[2], -83.5);
+    }
 }
 
 TEST_F(CcmLabDialogTest, AnImatestCsvGivesTheChosenSetClamped)
@@ -276,6 +290,10 @@ TEST_F(CcmLabDialogTest, AnImatestCsvGivesTheChosenSetClamped)
         answers.button = QMessageBox::Yes;
         answers.File(path);
         dialog->findChild<QPushButton *>(QStringLiteral("btnImatest"))->click();
+        const QStringList limited = DrainLog();
+        ASSERT_EQ(limited.size(), 25) << "L of patch 1 and a* of every patch";
+        EXPECT_EQ(limited[0], path + QStringLiteral(", patch 1, L: 101.3 is limited to 100.\n"));
+        EXPECT_EQ(limited[1], path + QStringLiteral(", patch 1, a*: -130 is limited to -128.\n"));
         ASSERT_EQ(answers.Boxes().size(), 1u);
         EXPECT_EQ(answers.Boxes()[0].title, QStringLiteral("Select La*b* Set"));
         EXPECT_EQ(dialog->Lab(0)[0], 100.0);
@@ -299,13 +317,15 @@ TEST_F(CcmLabDialogTest, AnImatestCsvGivesTheChosenSetClamped)
     DialogAnswers answers;
     answers.File(Write(QStringLiteral("short.csv"), shortLine));
     dialog->findChild<QPushButton *>(QStringLiteral("btnImatest"))->click();
-    EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Error: ") + CCMLabFiles::CsvDataMissingText}));
+    EXPECT_EQ(answers.Messages(),
+              QStringList({QStringLiteral("Error: %1 (%2)").arg(CCMLabFiles::CsvDataMissingText, work.FilePath(QStringLiteral("short.csv")))}));
     EXPECT_EQ(dialog->Lab(0)[0], 55.0);
     QByteArray lower = csv;
     lower.replace("\r\nZone,", "\r\nzone,");
     answers.File(Write(QStringLiteral("lower.csv"), lower));
     dialog->findChild<QPushButton *>(QStringLiteral("btnImatest"))->click();
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: ") + CCMLabFiles::CsvHeaderMissingText);
+    EXPECT_EQ(answers.Messages().last(),
+              QStringLiteral("Error: %1 (%2)").arg(CCMLabFiles::CsvHeaderMissingText, work.FilePath(QStringLiteral("lower.csv"))));
 
     // A Lab field that is no number refuses the file, naming its line and column.
     for (const char *text : {"abc", "", "nan", "-nan", "infinity", "inf", "1e999", "12abc", "0x", "1;5"}) {
