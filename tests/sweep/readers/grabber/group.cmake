@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersGrabber grabber PENDING FOLDERS plugins/grabber LIBRARIES TbxGrabberInternal tb_test_kit)
+sweep_reader_group(ReadersGrabber grabber FOLDERS plugins/grabber LIBRARIES TbxGrabberInternal tb_test_kit)
