@@ -14,6 +14,10 @@
 #include "curves/TbxCurveSet.h"
 #include "paramviews/TbxDRCCubicView.h"
 #include "paramviews/TbxMeshShadingView.h"
+#include "paramviews/Tbx3DNRView.h"
+#include "paramviews/TbxBayerShpView.h"
+#include "paramviews/TbxManualIsoText.h"
+#include "paramviews/Tbx3DNRDataText.h"
 
 #include <QPushButton>
 
@@ -121,6 +125,94 @@ FixtureTable MeshTable()
     return table;
 }
 
+const char *const kNrSets[] = {"au16Sa", "au16Sb", "au16Sc", "au16Sd", "au16Se", "au16Sf"};
+
+// The 3DNR curve page and its data page: a manual set and sixteen ISO sets of six 17-value lines.
+FixtureTable NrTable()
+{
+    FixtureTable table(QStringLiteral("KV530"));
+    std::vector<M> lines;
+    for (const char *name : {"au16A", "au16B", "au16C"})
+        lines.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U16"), {17}, QStringLiteral("[0,1023]")});
+    table.Struct(QStringLiteral("CURVES_S"), QStringLiteral("0x1000"), lines);
+    std::vector<M> set;
+    for (const char *name : kNrSets)
+        set.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U16"), {17}, QStringLiteral("[0,1023]")});
+    table.Struct(QStringLiteral("NR_SET_S"), QString(), set);
+    table.Struct(QStringLiteral("NR_DATA_S"), QStringLiteral("0x3000"),
+                 {M{QStringLiteral("u32ParamNum"), QStringLiteral("OSAL_U32"), {}, QStringLiteral("[0,32]")},
+                  M{QStringLiteral("au32Iso"), QStringLiteral("OSAL_U32"), {16}, QStringLiteral("[0,3276800]")},
+                  M{QStringLiteral("stNrManual"), QStringLiteral("NR_SET_S")},
+                  M{QStringLiteral("astNrIso"), QStringLiteral("NR_SET_S"), {16}}});
+    std::vector<std::pair<QString, QString>> curve = {{"Curve_num", "1"},
+                                                      {"page_3DNR", "nr data"},
+                                                      {"curve_model0", "17,0,4,1,GREEN,3,CIRCLE_SOLID,BLUE"},
+                                                      {"coordinate_model0", "0,16,0,1023,4,4,X,Y,0,0,1"},
+                                                      {"Curve_name0.0", "Strength"},
+                                                      {"line_num_per_set", "2"}};
+    for (int k = 0; k < 6; ++k)
+        curve.emplace_back(QStringLiteral("3dnr_set%1").arg(k), QLatin1String(kNrSets[k]));
+    table.Page({QStringLiteral("3DNR"), QStringLiteral("3DNR"), {QStringLiteral("CURVES_S")}, curve});
+    table.Page({QStringLiteral("NR Data"),
+                QStringLiteral("NRDATA"),
+                {QStringLiteral("NR_DATA_S")},
+                {{"item_ParamNum", "u32ParamNum"}, {"item_ISO", "au32Iso"}, {"single_id0", "stNrManual"},
+                 {"multi_id0", "astNrIso"}, {"single_id1", "stNrManual"}, {"multi_id1", "astNrIso"}}});
+    return table;
+}
+
+// Every value of the view's table: (37 row + 11 item + 5 element) mod 1000.
+void FillNrTable(const Tbx3DNRView &view)
+{
+    const auto &rows = view.GetItemTable();
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t k = 0; k < rows[r].size(); ++k)
+            for (quint32 e = 0; e < rows[r][k]->GetElementCount(); ++e)
+                rows[r][k]->SetValue(double((r * 37 + k * 11 + e * 5) % 1000), int(e), false);
+}
+
+void ClearNrTable(const Tbx3DNRView &view)
+{
+    for (const auto &row : view.GetItemTable())
+        for (TbxRegItem *item : row)
+            for (quint32 e = 0; e < item->GetElementCount(); ++e)
+                item->SetValue(3, int(e), false);
+}
+
+const char *const kSharpenCurves[] = {"Luma", "EdgeC", "DetailC", "EdgeF", "DetailF"};
+const char *const kSharpenKeys[] = {"LumaWgt", "EdgeCourse", "DetailCourse", "EdgeFine", "DetailFine"};
+
+// The Bayer sharpen view's page: five curves of a 17-value manual item and a 272-value ISO item.
+FixtureTable SharpenTable()
+{
+    FixtureTable table(QStringLiteral("KV530"));
+    std::vector<M> sharpen;
+    std::vector<std::pair<QString, QString>> params = {{"coordinate_model0", "0,16,0,1023,4,4,X,Y,0,0,1"},
+                                                       {"coordinate_model1", "0,16,0,1024,4,4,X,Y,0,0,1"},
+                                                       {"curve_model0", "17,0,4,1,GREEN,3,CIRCLE_SOLID,BLUE"}};
+    for (int k = 0; k < 5; ++k) {
+        const QString manual = QStringLiteral("au16%1M").arg(QLatin1String(kSharpenCurves[k]));
+        const QString iso = QStringLiteral("au16%1A").arg(QLatin1String(kSharpenCurves[k]));
+        sharpen.push_back(M{manual, QStringLiteral("OSAL_U16"), {17}, QStringLiteral("[0,1023]")});
+        sharpen.push_back(M{iso, QStringLiteral("OSAL_U16"), {272}, QStringLiteral("[0,1023]")});
+        params.emplace_back(QStringLiteral("%1.M").arg(QLatin1String(kSharpenKeys[k])), manual);
+        params.emplace_back(QStringLiteral("%1.A").arg(QLatin1String(kSharpenKeys[k])), iso);
+        params.emplace_back(QStringLiteral("Curve_name0.%1").arg(k), QStringLiteral("Curve %1").arg(k));
+    }
+    table.Struct(QStringLiteral("SHP_S"), QStringLiteral("0x2000"), sharpen);
+    table.Page({QStringLiteral("Bayer Sharpen"), QStringLiteral("BAYERSHP"), {QStringLiteral("SHP_S")}, params});
+    return table;
+}
+
+// 17 values 0, 3, 6, ...
+std::string SharpenText()
+{
+    std::string text = "//Manual:\n";
+    for (int i = 0; i < 17; ++i)
+        text += std::to_string(i * 3) + ",";
+    return text + "\n";
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
@@ -174,6 +266,71 @@ SWEEP_ROW(ReadersCore, "TbxMeshShadingView::OnImport")
             return c.refused(Boxes(answers));
         const TbxRegItem *points = bin->QueryItem(QStringLiteral("au16MeshShaindCtrPoints"));
         c.expect(points && points->GetValue(1) == 20 && points->GetValue(3) == 40, "the points as written");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "Tbx3DNRView::OnBnClickedButtonCurveImport")
+{
+    row.reads = {"app/paramviews/Tbx3DNRView.cpp"};
+    // The call writes the view's own export of its table into the file before importing it.
+    row.text("data", sweep::Kind::FilePath, "nr.txt")
+        .field({"file"})
+        .bound(Tbx3DNRDataText::MAX_FILE_BYTES)
+        .without({"empty path"}, "an empty answer of the file dialog is its cancel, which ends the import silently");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        std::string refusal;
+        TbxRegPage *page = LoadPage(NrTable(), QStringLiteral("3DNR"), refusal);
+        TbxRegPage *data = TbxDebugManager::getInstance()->QueryPage(QStringLiteral("NR Data"));
+        if (!page || !data)
+            return c.refused(refusal);
+        data->QueryItem(QStringLiteral("u32ParamNum"))->SetValue(1, 0, false);
+        data->QueryItem(QStringLiteral("au32Iso"))->SetValue(100, 0, false);
+        Tbx3DNRView view;
+        if (!view.SetRegPage(page))
+            return c.refused("the 3DNR page");
+        FillNrTable(view);
+        const QString path = QString::fromStdString(a.text("data"));
+        if (a["data"].label == "valid") {
+            const QByteArray text = view.FormatTable(Tbx3DNRDataText::TYPE_DEC).toUtf8();
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+                return c.refused("the export of the table could not be written");
+        }
+        ClearNrTable(view);
+        DialogAnswers answers;
+        answers.file = path;
+        c.outputState([data] { return PageValues(data); }, "the 3DNR data");
+        view.OnBnClickedButtonCurveImport();
+        if (Refused(answers, QStringLiteral("Successfully import")))
+            return c.refused(Boxes(answers));
+        const TbxRegItem *manual = data->QueryItem(QStringLiteral("stNrManual.au16Sb"));
+        c.expect(manual && manual->GetValue(2) == 21, "the manual set as exported");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "TbxManualIsoCurveView::OnImport")
+{
+    row.reads = {"app/paramviews/TbxManualIsoCurveView.cpp"};
+    row.textFile("curve", "sharpen.txt", SharpenText()).field({"file"}).bound(TbxManualIsoText::MAX_FILE_BYTES);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        std::string refusal;
+        TbxRegPage *page = LoadPage(SharpenTable(), QStringLiteral("Bayer Sharpen"), refusal);
+        TbxBayerShpView view;
+        if (!page || !view.SetRegPage(page))
+            return c.refused(refusal);
+        view.InitConnections();
+        DialogAnswers answers;
+        answers.file = QString::fromStdString(a.text("curve"));
+        c.outputState([page] { return PageValues(page); }, "the page's values");
+        view.GetPanel(0)->findChild<QPushButton *>(QStringLiteral("btnLoad"))->click();
+        if (Refused(answers, QStringLiteral("Load Success!")))
+            return c.refused(Boxes(answers));
+        const TbxRegItem *manual = page->QueryItem(QStringLiteral("au16LumaM"));
+        c.expect(manual && manual->GetValue(2) == 6 && manual->GetValue(16) == 48, "the manual curve as written");
         return c.accepted();
     };
 }
