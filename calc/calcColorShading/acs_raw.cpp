@@ -1,6 +1,7 @@
 #include "acs_internal.h"
 
 #include "boundscheck.h"
+#include "radial_profile.h"
 #include "regular_file.h"
 
 #include <opencv2/core.hpp>
@@ -147,6 +148,24 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
     return CheckSignal(cfg, slot, r, g, b);
 }
 
+namespace {
+
+/* Spread (between the tenth and the ninetieth percentile) of a plane's samples in the window of
+ * 20 x 20 elements about the centre element, clipped to the plane, and their trimmed mean. */
+uint32_t CentreSpread(const isp_acs_calibration_cfg *cfg, const double *plane, uint32_t &mean)
+{
+    const int rows = PlaneRows(cfg), cols = PlaneCols(cfg);
+    const int row0 = std::max(cfg->img_height / 4 - 10, 0), col0 = std::max(cfg->img_width / 4 - 10, 0);
+    std::vector<uint32_t> values;
+    for (int row = row0; row < std::min(row0 + 20, rows); ++row)
+        for (int col = col0; col < std::min(col0 + 20, cols); ++col)
+            values.push_back(static_cast<uint32_t>(plane[static_cast<size_t>(row) * cols + col]));
+    mean = radialprofile::TrimmedMean(values.data(), values.size());
+    return radialprofile::TrimmedSpread(values.data(), values.size());
+}
+
+} // namespace
+
 int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, const double *g, const double *b)
 {
     const size_t centre = CentreIndex(cfg);
@@ -167,6 +186,15 @@ int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, c
         if (fault != nullptr) {
             printf("%s: the %s channel of %s %s at the frame centre (raw_bit %d, black level %d)!\n", "acs_read_raw",
                    channel.name, cfg->raw_path[slot], fault, cfg->raw_bit, channel.black);
+            return -1;
+        }
+        // A flat field's centre spreads far less than its level; noise over the range spreads further.
+        uint32_t mean = 0;
+        const uint32_t spread = CentreSpread(cfg, channel.plane, mean);
+        if (spread > mean) {
+            printf("%s: the %s channel of %s is no flat field: its samples at the frame centre spread by %u about "
+                   "their level %u (raw_bit %d, black level %d)!\n",
+                   "acs_read_raw", channel.name, cfg->raw_path[slot], spread, mean, cfg->raw_bit, channel.black);
             return -1;
         }
     }

@@ -1,6 +1,7 @@
 // The colour and luminance calibrations on flat fields rendered with known fall-offs.
 
 #include "AcsTestScene.h"
+#include "ShadingScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,13 @@
 using namespace acstest;
 
 namespace {
+
+// Replaces a light's RAW file with the frame.
+void WriteFrame(const std::string &path, const std::vector<uint16_t> &frame)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(frame.data()), std::streamsize(frame.size() * 2));
+}
 
 // Plane coordinates of the 33 grid nodes along a side of `size` pixels: the half extent
 // size / 4 shared by 16 intervals (rounded half up, excess off the outer ones, shortfall
@@ -333,9 +341,7 @@ TEST(AcsCalibration, FramesWithoutSignalAreRefusedAndLeaveTheOutputs)
         for (int &level : cfg.black_level)
             level = 64;
         const std::string path = scene.RawPath(ACS_LIGHT_A);
-        const std::vector<uint16_t> frame(160 * 120, c.value);
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char *>(frame.data()), std::streamsize(frame.size() * 2));
+        WriteFrame(path, std::vector<uint16_t>(160 * 120, c.value));
         isp_cmos_acs acs;
         memset(&acs, 0x33, sizeof(acs));
         const isp_cmos_acs before = acs;
@@ -360,6 +366,33 @@ TEST(AcsCalibration, FramesWithoutSignalAreRefusedAndLeaveTheOutputs)
         EXPECT_EQ(memcmp(&acs, &before, sizeof(acs)), 0) << c.name;
         EXPECT_EQ(memcmp(&coordinate, &pointsBefore, sizeof(coordinate)), 0) << c.name;
     }
+}
+
+// A frame of noise over the whole range is no flat field: both calibrations refuse it naming the
+// channel, the file and the spread of its centre, and leave the outputs alone.
+TEST(AcsCalibration, FramesOfNoiseAreNoFlatField)
+{
+    ScratchFolder scratch;
+    const AcsScene scene(160, 120, 0, scratch.Path());
+    isp_acs_calibration_cfg cfg = scene.Render(StandardLights());
+    const std::string path = scene.RawPath(ACS_LIGHT_A);
+    WriteFrame(path, shadingtest::NoiseFrame(160, 120, 11));
+    isp_cmos_acs acs;
+    memset(&acs, 0x33, sizeof(acs));
+    const isp_cmos_acs before = acs;
+    isp_acs_light_coordinate coordinate;
+    cfg.y_light_type[0] = ACS_LIGHT_A;
+    cfg.y_light_type[1] = ACS_LIGHT_D50;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mpi_isp_acs_calibration(&cfg, &acs, &coordinate), -1);
+    EXPECT_EQ(mpi_isp_y_shading_calibration(&cfg, &acs), -1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("acs_read_raw: the R channel of " + path + " is no flat field: its samples at the frame centre "
+                       "spread by "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("acs_read_raw: the G channel of " + path + " is no flat field"), std::string::npos) << out;
+    EXPECT_EQ(memcmp(&acs, &before, sizeof(acs)), 0);
 }
 
 TEST(AcsYShading, FillsOnlyTheLuminanceTablesWithTheStrongerFallOffAsHigh)

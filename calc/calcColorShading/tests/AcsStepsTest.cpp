@@ -121,7 +121,7 @@ TEST(AcsSingleLightAverage, ClampsSamplesBelowTheBlackLevelToOne)
             const bool blue = (y & 1) == 1 && (x & 1) == 1;
             uint16_t value = 1100;
             if (red)
-                value = x < width / 2 ? 105 : 40;
+                value = x < 3 * width / 4 ? 105 : 40; // the step lies off the centre of the flat field
             else if (blue)
                 value = 600;
             frame[y * width + x] = value;

@@ -50,10 +50,10 @@ bool WriteRaw(const std::string &path, int slot, sweep::Fill fill, std::size_t c
 
 void ConfigParams(sweep::Row &row)
 {
-    // Flat fields of the lights: a uniform frame is one (maps of 1.0). The reader refuses the all-0
-    // and the saturated frames (no signal above the black level, or saturated, at the frame centre);
-    // the two calibrations refuse the noise frames by their table checks (luminance gains beyond
-    // the 16 bits of their table); the steps between take what the reader takes.
+    // Flat fields of the lights: a uniform frame is one (maps of 1.0). The reader refuses, for every
+    // entry that reads the files, the all-0 and the saturated frames (no signal above the black
+    // level, or saturated, at the frame centre) and the noise frames (the centre's samples spread
+    // beyond their level).
     row.frame("frame", kBits).field({"signal", "level", "raw", "table"});
     row.size("image", kWidth, kHeight).field({"img_width", "img_height", "raw"}).domain(120, 8192);
     row.whole("bayer", sweep::Kind::Choice, 0).upTo(3).codes(0, 3);
