@@ -213,23 +213,25 @@ void TbxCalibXriteSelDlg::ParseRoiLines(QTextStream &stream, const QString &path
     XRITE::XRITE_RESULT_S rects;
     int lines = 0;
     QString error;
+    // Each refusal of the content names the file.
+    const QString file = QStringLiteral(" (%1)").arg(path);
     if (!TbxCalibRoiText::Read(stream, path, rects, lines, error)) {
-        Fail(error.isEmpty() ? QStringLiteral("illegal ROI data.") : QStringLiteral("illegal ROI data.\n") + error);
+        Fail(error.isEmpty() ? QStringLiteral("illegal ROI data.") + file : QStringLiteral("illegal ROI data.\n") + error);
         return;
     }
     const XRITE::XriteModeE mode = m_ui->ImgLabel->GetResult()->mode;
     if (lines == 24) {
         if (mode != XRITE::XRITE_MODE_24) {
-            Warn(QStringLiteral("file contain 24 ROI but current mode isn't Color Check 24."));
+            Warn(QStringLiteral("file contain 24 ROI but current mode isn't Color Check 24.") + file);
             return;
         }
     } else if (lines == XRITE::XRITE_PATCH_MAX) {
         if (mode != XRITE::XRITE_MODE_140) {
-            Warn(QStringLiteral("file contain 140 ROI but current mode isn't Color Check 140."));
+            Warn(QStringLiteral("file contain 140 ROI but current mode isn't Color Check 140.") + file);
             return;
         }
     } else {
-        Warn(QStringLiteral("file do not contain 24 or 140 ROI data."));
+        Warn(QStringLiteral("file do not contain 24 or 140 ROI data.") + file);
         return;
     }
     QSize size;
