@@ -26,6 +26,8 @@ constexpr int kMaxBoardCount = 20;
 constexpr float kMinSquareSize = 10.0f;
 constexpr float kMaxSquareSize = 500.0f;
 constexpr int kMinImageSize = 400;
+// The largest side of a camera image the tool takes.
+constexpr int kMaxImageSize = 8192;
 constexpr int kImageNumbers = 200;
 constexpr int kMinImagesPerSet = 10;
 // The folder below the working folder where the library leaves its detection images.
@@ -37,7 +39,7 @@ constexpr int kPathBufferSize = 512;
 QString Number(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // What keeps the frame at path from a calibration, after its name; empty when it loads at
-// 400 x 400 pixels or more.
+// 400 x 400 to 8192 x 8192 pixels.
 QString FrameFault(const QString &path)
 {
     const QString file = QFile::decodeName(QFile::encodeName(path));
@@ -52,6 +54,11 @@ QString FrameFault(const QString &path)
             .arg(image.width())
             .arg(image.height())
             .arg(kMinImageSize);
+    if (image.width() > kMaxImageSize || image.height() > kMaxImageSize)
+        return QStringLiteral(" is %1 x %2 pixels, larger than %3 x %3.")
+            .arg(image.width())
+            .arg(image.height())
+            .arg(kMaxImageSize);
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "common/StitchRunSupport.h"
 
 #include "stitch_tune.h"
+#include "util/TbxBoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,14 @@ QString InputFileError(const QString &path)
         return QStringLiteral("File(%1) is not a valid file!").arg(path);
     if (info.size() == 0)
         return QStringLiteral("File(%1) is empty!").arg(path);
+    return QString();
+}
+
+QString ImageFileError(const QString &path)
+{
+    QString reason;
+    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES, &reason) != TbxBoundedRead::READ)
+        return TbxBoundedRead::Explain(QStringLiteral("Load(%1) Failed!").arg(path), path, reason);
     return QString();
 }
 

@@ -1,5 +1,6 @@
 #include "conversion/TbxStitchConversionManager.h"
 
+#include "common/StitchCalibText.h"
 #include "conversion/StitchLutPayload.h"
 #include "conversion/StitchRoute.h"
 #include "shell/TbxStitchConstants.h"
@@ -26,6 +27,10 @@
 namespace {
 
 constexpr std::uint32_t kNoLens = 0xFFFFFFFFu;
+constexpr std::uint32_t kMostCalLens = 2;
+// The sides of a camera image.
+constexpr qint64 kLeastSide = 1;
+constexpr qint64 kMostSide = 8192;
 // A LUT file of the library is 4 MiB; nothing near this size is a LUT.
 constexpr qint64 kMaxLutBytes = qint64(64) << 20;
 const char *const kAccuracyNames[] = {"HIGH", "LOW"};
@@ -87,7 +92,23 @@ void TbxStitchConversionManager::ClearRoutes() { m_routes.clear(); }
 
 bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
 {
-    ClearRoutes();
+    // A refused file leaves the routes, the data file and the format of the last import as they were.
+    std::vector<std::unique_ptr<StitchRoute>> previous = std::move(m_routes);
+    m_routes.clear();
+    const QString previousFile = m_dataFile;
+    const bool previousFormat = m_ownFormat;
+    if (ImportFile(path))
+        return true;
+    m_routes = std::move(previous);
+    m_dataFile = previousFile;
+    m_ownFormat = previousFormat;
+    if (!m_lastError.contains(path))
+        SetLastError(QStringLiteral("%1\n%2").arg(m_lastError, path));
+    return false;
+}
+
+bool TbxStitchConversionManager::ImportFile(const QString &path)
+{
     if (path.size() < 4) {
         SetLastError(QStringLiteral("Invalid file path."));
         return false;
@@ -124,12 +145,12 @@ bool TbxStitchConversionManager::ImportCalibrationData(const QString &path)
     return true;
 }
 
-bool TbxStitchConversionManager::ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value)
+bool TbxStitchConversionManager::ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value,
+                                          qint64 least, qint64 most)
 {
     qint64 read = 0;
     QString error;
-    if (!TbxFiniteNumber::ReadWholeIn(text, 0, 0xFFFFFFFFLL, TbxFiniteNumber::Field(name, m_dataFile, line), read,
-                                      error)) {
+    if (!TbxFiniteNumber::ReadWholeIn(text, least, most, TbxFiniteNumber::Field(name, m_dataFile, line), read, error)) {
         SetLastError(error);
         return false;
     }
@@ -147,7 +168,8 @@ bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *k
             if (!token.startsWith(key))
                 continue;
             std::uint32_t value = 0;
-            if (!ReadWord(token.mid(key.size()), key, lineNumber, value))
+            if (!ReadWord(token.mid(key.size()), key, lineNumber, value, k < 2 ? kLeastSide : 0,
+                          k < 2 ? kMostSide : 0xFFFFFFFFLL))
                 return false;
             (k == 0 ? record.width : k == 1 ? record.height : record.lens) = value;
             record.found[k] = true;
@@ -175,7 +197,8 @@ bool TbxStitchConversionManager::AddRoute(const Record &record, int lensType)
     return true;
 }
 
-bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens)
+bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens,
+                                                 bool calLens)
 {
     QTextStream stream(&file);
     for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
@@ -185,6 +208,21 @@ bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *st
         Record record;
         if (!ParseKeyValueLine(record, keys[0], keys[1], keys[2], line, lineNumber))
             return false;
+        if (const QString fault = calLens ? StitchCalibText::FieldOfViewFault(line, m_dataFile, lineNumber) : QString();
+            !fault.isEmpty()) {
+            SetLastError(fault);
+            return false;
+        }
+        // The calibration library's cameras are of lens 0, 1 or 2; no lens value means no mask.
+        if (calLens && record.lens > kMostCalLens && record.lens != kNoLens) {
+            SetLastError(QStringLiteral("%1, line %2: %3 %4 is none of 0, 1, 2 (%5: no mask).")
+                             .arg(m_dataFile)
+                             .arg(lineNumber)
+                             .arg(QLatin1String(keys[2]))
+                             .arg(record.lens)
+                             .arg(kNoLens));
+            return false;
+        }
         const int lens = ptoLens && record.lens == 3 ? 1 : int(record.lens);
         if (!AddRoute(record, lens))
             return false;
@@ -195,13 +233,13 @@ bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *st
 bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
 {
     const char *keys[3] = {"Width:", "Height:", "Lens:"};
-    return ParseImageLines(file, "Width:", keys, false);
+    return ParseImageLines(file, "Width:", keys, false, true);
 }
 
 bool TbxStitchConversionManager::ParsePtoFile(QIODevice &file)
 {
     const char *keys[3] = {"w", "h", "f"};
-    return ParseImageLines(file, "i", keys, true);
+    return ParseImageLines(file, "i", keys, true, false);
 }
 
 bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
@@ -217,8 +255,9 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 SetLastError(kPtsIncomplete);
                 return false;
             }
-            if (!ReadWord(tokens[1], QStringLiteral("#-imgfile width"), lineNumber, current.width)
-                || !ReadWord(tokens[2], QStringLiteral("#-imgfile height"), lineNumber, current.height))
+            if (!ReadWord(tokens[1], QStringLiteral("#-imgfile width"), lineNumber, current.width, kLeastSide, kMostSide)
+                || !ReadWord(tokens[2], QStringLiteral("#-imgfile height"), lineNumber, current.height, kLeastSide,
+                             kMostSide))
                 return false;
         } else if (line.startsWith(QLatin1Char('o'))) {
             // The first "o" line describes the panorama, not an image.
@@ -230,7 +269,7 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 return false;
             }
             Record record = current;
-            if (!ReadWord(tokens[1].mid(1), QStringLiteral("o lens"), lineNumber, record.lens))
+            if (!ReadWord(tokens[1].mid(1), QStringLiteral("o lens"), lineNumber, record.lens, 0, 0xFFFFFFFFLL))
                 return false;
             record.lensValid = record.lens != kNoLens;
             if (!AddRoute(record, record.lens == 3 ? 1 : int(record.lens)))

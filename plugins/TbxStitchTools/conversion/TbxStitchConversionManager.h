@@ -40,7 +40,8 @@ public:
     QString TakeLastError();
     void ClearRoutes();
 
-    // Replaces the routes by the cameras of a calibration file; false with the text.
+    // Replaces the routes by the cameras of a calibration file; false with the text naming the
+    // file, the routes of the last import left as they were.
     bool ImportCalibrationData(const QString &path);
     // Starts the conversion on a pool thread; its end is MessageConvertOk. False (with the text)
     // when a route has no mask.
@@ -64,12 +65,13 @@ private:
     bool AddRoute(const Record &record, int lensType);
     bool ParseKeyValueLine(Record &record, const char *key1, const char *key2, const char *key3, const QString &line,
                            int lineNumber);
-    // An unsigned 32-bit number of the data file; false with the last error naming name and line.
-    bool ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value);
+    // A number of the data file within least..most; false with the last error naming name and line.
+    bool ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value, qint64 least, qint64 most);
+    bool ImportFile(const QString &path);
     bool ParseCalFile(QIODevice &file);
     bool ParsePtoFile(QIODevice &file);
     bool ParsePtsFile(QIODevice &file);
-    bool ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens);
+    bool ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens, bool calLens);
     bool PrepareMasks(const QString &prefix);
     void ConvertWorker();
 

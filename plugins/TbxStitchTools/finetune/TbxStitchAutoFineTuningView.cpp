@@ -1,4 +1,5 @@
 #include "finetune/TbxStitchAutoFineTuningView.h"
+#include "common/StitchCalibText.h"
 
 #include "common/StitchPageSupport.h"
 #include "conversion/StitchLutPayload.h"
@@ -1020,13 +1021,21 @@ bool TbxStitchAutoFineTuningView::LoadCalibData(const QString &path)
         m_lastError = QStringLiteral("File(%1) is too large: a calibration file holds less than %2 bytes!").arg(path).arg(kCalibTextBytes);
         return false;
     }
-    const QByteArray bytes = file.read(kCalibTextBytes);
+    QByteArray bytes = file.read(kCalibTextBytes);
     if (bytes.isEmpty()) {
         m_lastError = QStringLiteral("Read File(%1) to buff is failed!").arg(path);
         return false;
     }
     if (bytes.size() >= kCalibTextBytes) {
         m_lastError = QStringLiteral("File(%1) is too large: a calibration file holds less than %2 bytes!").arg(path).arg(kCalibTextBytes);
+        return false;
+    }
+    // A byte-order mark is no part of the first camera line.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QString fault = StitchCalibText::Fault(bytes, path, kColumns);
+    if (!fault.isEmpty()) {
+        m_lastError = fault;
         return false;
     }
     if (!m_calibText) {

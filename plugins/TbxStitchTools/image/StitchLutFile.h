@@ -9,12 +9,16 @@
 
 // The reader of a stitch LUT file: a header of 25 little-endian words (points per row, rows, the
 // cell-size index twice, transform width and height) and from byte 100 the rows at the stride of
-// the transform width. The header is bounded by the file before anything is allocated.
+// the transform width. The header is bounded by the file before anything is allocated, and a
+// header that describes no LUT (no rows, an unknown cell size, a width or height outside 1 to
+// 8192, points that do not cover the width) is refused naming the file and the word.
 class StitchLutFile
 {
 public:
     // Widest transform a LUT may describe.
     static constexpr std::uint32_t kMaxWidth = 8192;
+    // Cells of 16, 32, 64, 128 or 256 pixels.
+    static constexpr std::uint32_t kMaxCellSizeIndex = 4;
     static constexpr qint64 kHeaderBytes = 100;
 
     // On success info describes the file (its data pointing into rows) and rows hold it; on

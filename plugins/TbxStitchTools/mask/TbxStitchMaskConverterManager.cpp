@@ -67,7 +67,7 @@ bool TbxStitchMaskConverterManager::AddFile(const QString &path)
         return false;
     }
     auto item = std::make_unique<TbxStitchMaskItem>();
-    if (!item->Load(path))
+    if (!item->Load(path, &m_errorText))
         return false;
     const auto sameOutput = [&](const std::unique_ptr<TbxStitchMaskItem> &other) {
         return other->GetYuvName() == item->GetYuvName();

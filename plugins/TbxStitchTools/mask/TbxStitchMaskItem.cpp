@@ -13,14 +13,29 @@ constexpr int kWeightShift = 2;
 
 } // namespace
 
-bool TbxStitchMaskItem::Load(const QString &path)
+bool TbxStitchMaskItem::Load(const QString &path, QString *error)
 {
-    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES) != TbxBoundedRead::READ
-        || !m_image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
+    const auto fail = [&](const QString &text) {
+        if (error)
+            *error = text;
         return false;
+    };
+    QString reason;
+    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES, &reason) != TbxBoundedRead::READ)
+        return fail(TbxBoundedRead::Explain(QStringLiteral("File(%1) cannot be read!").arg(path), path, reason));
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
-        return false;
+        return fail(QStringLiteral("File(%1) is named without its folder!").arg(path));
+    QImage image;
+    if (!image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
+        return fail(QStringLiteral("File(%1) is no PNG image!").arg(path));
+    if (image.width() > kMaxSide || image.height() > kMaxSide)
+        return fail(QStringLiteral("File(%1) is %2 x %3 pixels, wider or higher than a camera image of %4 pixels!")
+                        .arg(path)
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(kMaxSide));
+    m_image = image;
     m_width = m_image.width();
     m_height = m_image.height();
     m_name = path.mid(slash + 1);

@@ -11,8 +11,12 @@
 class TbxStitchMaskItem
 {
 public:
-    // Loads the PNG; false when it does not load or the path holds no "/".
-    bool Load(const QString &path);
+    // The largest side of a mask: that of a camera image.
+    static constexpr int kMaxSide = 8192;
+
+    // Loads the PNG; false, the item as it was and error (when given) naming the file, when it
+    // cannot be read, does not decode, is wider or higher than kMaxSide or the path holds no "/".
+    bool Load(const QString &path, QString *error = nullptr);
     // The name up to its last "." followed by ".yuv"; empty when the name has no ".".
     void MakeYuvName(const QString &name);
     // Builds the preview from the converted file in the output folder (once built, it is kept).

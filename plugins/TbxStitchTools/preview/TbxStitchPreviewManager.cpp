@@ -115,6 +115,11 @@ bool TbxStitchPreviewManager::LoadImage(int index, const QString &path)
 {
     if (!CheckFile(index, path))
         return false;
+    // A file that is none is refused before the camera input drops its image.
+    if (const QString unreadable = TbxStitchRun::ImageFileError(path); !unreadable.isEmpty()) {
+        SetLastError(unreadable);
+        return false;
+    }
     if (!TbxStitchRun::CameraFor(m_cameras, index)->LoadImage(path)) {
         SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
         return false;

@@ -264,13 +264,30 @@ TEST_F(AutoFineTuning, TheCalibrationFileAndTheChecksBeforeARun)
     EXPECT_EQ(LastBox(), QStringLiteral("Waring: The imported image Resolution does not match the cal file or camera num is not match "
                                         "the .cal file Route num"));
     c.stAvsStitchConfig.stSrcSize.u32Width = 3840;
-    for (const char *text : {"Width: 3840 Height:2160\n", "Width:3840\n Height:2160\n", "Width:3840 Height:2160 Width:3840\n"}) {
-        SCOPED_TRACE(text);
-        ASSERT_TRUE(page->LoadCalibData(File(QStringLiteral("bad.cal"), text)));
-        c.stAvsStitchConfig.u32Camera = 1;
-        EXPECT_FALSE(page->CheckCalibData());
+    // A camera line without its sizes, or with a value that is none, is refused naming file and line.
+    const struct {
+        QByteArray text;
+        const char *named;
+    } bad[] = {{"Width: 3840 Height:2160\n", "line 1"},
+               {"Width:3840\n Height:2160\n", "line 1"},
+               {"Width:3840 Height:2160 Width:3840\n", "Width: once, not 2 times"},
+               {"Lens:0 Width:3840 Height:2160\nWidth:3840abc Height:2160\n", "line 2"},
+               {"Width:3840 Height:0\n", "Height:"},
+               {"Width:8193 Height:2160\n", "Width:"},
+               {"Width:3840 Height:2160 Lens:3\n", "Lens:"},
+               {"Hfov:90\n", "holds no camera line"},
+               {QByteArray("Width:64 Height:48\n").repeated(View::kColumns + 1), "one more than the"},
+               {"Width:3840 Height:2160\n\x01\x02", "control bytes"}};
+    for (const auto &b : bad) {
+        SCOPED_TRACE(b.text.constData());
+        const QString path = File(QStringLiteral("bad.cal"), b.text);
+        EXPECT_FALSE(page->LoadCalibData(path));
+        EXPECT_TRUE(page->LastError().contains(path)) << page->LastError().toStdString();
+        EXPECT_TRUE(page->LastError().contains(QLatin1String(b.named))) << page->LastError().toStdString();
+        EXPECT_EQ(QByteArray(page->CalibText()), four);
     }
     // A shorter second file leaves only its own text.
+    c.stAvsStitchConfig.u32Camera = 1;
     ASSERT_TRUE(page->LoadCalibData(File(QStringLiteral("one.cal"), "Width:3840 Height:2160")));
     EXPECT_EQ(QByteArray(page->CalibText()), QByteArray("Width:3840 Height:2160"));
     EXPECT_TRUE(page->CheckCalibData());

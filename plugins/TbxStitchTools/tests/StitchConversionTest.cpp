@@ -82,7 +82,10 @@ TEST_F(StitchConversion, ImportReadsTheCamerasOfEachFormat)
          "Width:1920 Height:1080 Lens:0 Hfov:90\nparams 1 2 3\r\nWidth:960 Height:720 Lens:1 Hfov:200\r\n"
          "Width:800 Height:600 Lens:4294967295 Hfov:180\n",
          {"0 1920x1080 mask Non Fisheye", "1 960x720 mask Fisheye Full Fov", "2 800x600 full "}, QString()},
-        {"lens5.CAL", "Width:640 Height:480 Lens:5 Hfov:90\n", {"0 640x480 mask "}, QString()},
+        {"lens5.CAL", "Width:640 Height:480 Lens:5 Hfov:90\n", {}, QStringLiteral("lens5.CAL, line 1: Lens: 5 is none of 0, 1, 2")},
+        {"wide.cal", "Width:8193 Height:480 Lens:0\n", {}, QStringLiteral("Width:")},
+        {"flat.pto", "i w100 h0 f0\n", {}, QStringLiteral("h")},
+        {"narrow.pts", "o f0\n#-imgfile 0 720 \"a.jpg\"\no f2\n", {}, QStringLiteral("#-imgfile width")},
         {"nolens.cal", "Width:640 Height:480 Hfov:90\n", {}, incomplete},
         {"lower.cal", "width:640 Height:480 Lens:0\n", {}, QStringLiteral("No routes available.")},
         {"rig.pto", "p w4000 h2000\ni w100 h50 f0\ni w101 h51 f1\ni w102 h52 f2\ni w103 h53 f3\n",
@@ -96,28 +99,34 @@ TEST_F(StitchConversion, ImportReadsTheCamerasOfEachFormat)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        const QStringList before = Routes();
         const bool imported = Manager().ImportCalibrationData(File(QLatin1String(c.name), c.text));
         EXPECT_EQ(imported, c.error.isEmpty());
-        EXPECT_EQ(Manager().TakeLastError(), c.error);
+        const QString error = Manager().TakeLastError();
         if (imported) {
             EXPECT_EQ(Routes(), c.routes);
+            continue;
         }
+        // A refusal names the file and leaves the routes of the last import.
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        EXPECT_TRUE(error.contains(dir.filePath(QLatin1String(c.name)))) << error.toStdString();
+        EXPECT_EQ(Routes(), before);
     }
-    EXPECT_TRUE(Manager().ImportCalibrationData(dir.filePath(QStringLiteral("lens5.CAL"))));
+    EXPECT_TRUE(Manager().ImportCalibrationData(dir.filePath(QStringLiteral("rig.cal"))));
     EXPECT_TRUE(Manager().IsOwnFormat());
 
-    // A ninth camera: the eight before it stay until the page clears them.
+    // A ninth camera: the routes of the last import stay.
     QByteArray nine;
     for (int i = 0; i < 9; ++i)
         nine += "Width:64 Height:48 Lens:0\n";
     EXPECT_FALSE(Manager().ImportCalibrationData(File(QStringLiteral("nine.cal"), nine)));
-    EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Pipe num is more than 8."));
-    EXPECT_EQ(Manager().GetRouteCount(), 8);
-    EXPECT_EQ(Manager().GetRoute(7)->GetPipe(), 7u);
+    EXPECT_TRUE(Manager().TakeLastError().startsWith(QStringLiteral("Pipe num is more than 8.")));
+    EXPECT_EQ(Manager().GetRouteCount(), 3);
+    EXPECT_TRUE(Manager().IsOwnFormat());
 
     EXPECT_FALSE(Manager().ImportCalibrationData(QStringLiteral("a.b")));
-    EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Invalid file path."));
-    EXPECT_EQ(Manager().GetRouteCount(), 0);
+    EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Invalid file path.\na.b"));
+    EXPECT_EQ(Manager().GetRouteCount(), 3);
     EXPECT_FALSE(Manager().ImportCalibrationData(dir.filePath(QStringLiteral("none.cal"))));
     EXPECT_EQ(Manager().TakeLastError(), QStringLiteral("Cannot open file '%1'.").arg(dir.filePath(QStringLiteral("none.cal"))));
 
@@ -310,7 +319,8 @@ TEST_F(StitchConversionPage, TheTableAndTheFieldsEditTheRoutes)
     EXPECT_EQ(Manager().GetRouteCount(), 0);
     page->SetCalibFile(File(QStringLiteral("bad.cal"), "Width:64 Height:48\n"));
     EXPECT_EQ(LastBox(), QStringLiteral("Error: Failed to import calibration data: "
-                                        "The data file is imcomplete, please check your file and try again."));
+                                        "The data file is imcomplete, please check your file and try again.\n%1")
+                             .arg(dir.filePath(QStringLiteral("bad.cal"))));
     EXPECT_EQ(Manager().GetRouteCount(), 0);
 
     Button("btnApply")->setEnabled(true);

@@ -95,6 +95,8 @@ TEST_F(StitchFolderCheck, EachFaultOfTheFolderGivesItsMessage)
          QStringLiteral("Route count does not match the files in the directory.")},
         {"a small jpg", [](ImageFolder &f) { Complete(f).Add(QStringLiteral("other.jpg"), 399, 800); }, 2,
          tooSmall + QStringLiteral("\nother.jpg is 399 x 800 pixels, smaller than 400 x 400.")},
+        {"a large jpg", [](ImageFolder &f) { Complete(f).Add(QStringLiteral("other.jpg"), 400, 8193); }, 2,
+         tooSmall + QStringLiteral("\nother.jpg is 400 x 8193 pixels, larger than 8192 x 8192.")},
         {"an unreadable jpg", [](ImageFolder &f) { Complete(f).Bytes(QStringLiteral("camera1_99.jpg"), "not a picture"); }, 2,
          tooSmall + QStringLiteral("\ncamera1_99.jpg cannot be read as an image.")},
         {"one-digit numbers",

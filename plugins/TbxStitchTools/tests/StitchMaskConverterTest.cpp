@@ -132,6 +132,9 @@ TEST_F(StitchMaskConverter, RefusedFilesStopTheImportAndKeepTheFilesBefore)
     while (longPath.size() < 560)
         longPath += QLatin1Char('/') + QString(100, QLatin1Char('d'));
     const QString tooLong = Mask(longPath.mid(dir.path().size() + 1) + QStringLiteral("/long.png"));
+    const QString notPng = dir.filePath(QStringLiteral("text.png"));
+    ASSERT_TRUE(WriteBytes(notPng, "no picture"));
+    const QString wide = Mask(QStringLiteral("wide.png"), 8193, 2);
     struct Case {
         QStringList files;
         QString box;
@@ -147,6 +150,9 @@ TEST_F(StitchMaskConverter, RefusedFilesStopTheImportAndKeepTheFilesBefore)
          QStringLiteral("Warning: File(%1) would be converted into a.yuv as a listed file is!").arg(sameOutput),
          QStringLiteral("a.b.png")},
         {{tooLong}, QStringLiteral("Warning: The path of File(%1) is too long!").arg(tooLong), QString()},
+        {{notPng}, QStringLiteral("Warning: File(%1) is no PNG image!").arg(notPng), QString()},
+        {{wide}, QStringLiteral("Warning: File(%1) is 8193 x 2 pixels, wider or higher than a camera image of 8192 pixels!").arg(wide),
+         QString()},
     };
     QStringList expected = {QStringLiteral("a.png")};
     for (const Case &c : cases) {

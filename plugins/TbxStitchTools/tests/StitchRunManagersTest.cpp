@@ -84,6 +84,10 @@ TEST_F(StitchRunManagers, TheLutReaderBoundsTheHeaderByTheFile)
         {"no rows", spec([](LutSpec &s) { s.rows = 0; }), header},
         {"too wide", spec([](LutSpec &s) { s.width = 9000; s.rowBytes = 0; }), header},
         {"points beyond the stride", spec([](LutSpec &s) { s.points = 9; }), header},
+        {"points short of the width", spec([](LutSpec &s) { s.points = 7; }), header},
+        {"no width", spec([](LutSpec &s) { s.width = 0; s.points = 1; }), header},
+        {"no height", spec([](LutSpec &s) { s.height = 0; }), header},
+        {"an unknown cell size", spec([](LutSpec &s) { s.word2 = s.word3 = 5; }), header},
         {"a huge row count", spec([](LutSpec &s) { s.rows = 0x40000000; s.rowBytes = 256; }), end},
         {"a cut header", spec([](LutSpec &s) { s.rowBytes = 0; }), end},
     };
@@ -96,7 +100,10 @@ TEST_F(StitchRunManagers, TheLutReaderBoundsTheHeaderByTheFile)
         QString error;
         const bool read = StitchLutFile::Read(path, info, rows, error);
         EXPECT_EQ(read, c.error.isEmpty());
-        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+        if (!read) {
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        }
         if (!read) {
             EXPECT_TRUE(rows.empty());
             continue;
@@ -149,7 +156,8 @@ TEST_F(StitchRunManagers, TheImageManagerChecksItsFilesSlotsAndSizes)
     EXPECT_TRUE(manager->GetCamera(1)->IsLutLoaded());
     EXPECT_FALSE(manager->LoadLut(1, Lut(QStringLiteral("bad.bin"), [] { LutSpec s; s.word3 = 2; return s; }())));
     EXPECT_FALSE(manager->GetCamera(1)->IsLutLoaded());
-    EXPECT_EQ(manager->TakeLastError(), QStringLiteral("Lut Header Read Failed!"));
+    EXPECT_EQ(manager->TakeLastError(), QStringLiteral("Lut Header Read Failed!\n%1: word 2 (cell-size index) 0 differs from word 3 2")
+                                            .arg(dir.filePath(QStringLiteral("bad.bin"))));
 }
 
 TEST_F(StitchRunManagers, TheImageManagersCheckStopsAtTheFirstIncompleteSlot)

@@ -166,7 +166,8 @@ TEST_F(StitchRunPages, TheImagePageLoadsImagesAndLuts)
     ASSERT_TRUE(WriteLut(dir.filePath(QStringLiteral("bad.bin")), [] { LutSpec s; s.word2 = 3; return s; }()));
     answers.Select(dir.filePath(QStringLiteral("bad.bin")));
     Combo(*page, "cbLoadLut")->setCurrentIndex(2);
-    EXPECT_EQ(LastBox(), QStringLiteral("Error: Lut Header Read Failed!"));
+    EXPECT_EQ(LastBox(), QStringLiteral("Error: Lut Header Read Failed!\n%1: word 2 (cell-size index) 3 differs from word 3 0")
+                             .arg(dir.filePath(QStringLiteral("bad.bin"))));
     EXPECT_EQ(Combo(*page, "cbLoadLut")->currentText(), QStringLiteral("LUT 1"));
     EXPECT_EQ(Label(*page, "labLutFlag1")->text(), QStringLiteral("without Lut"));
 

@@ -124,6 +124,11 @@ bool TbxStitchTuningManager::LoadImage(int slot, const QString &path)
         SetLastError(QStringLiteral("Image number out of range (%1)").arg(kCameras));
         return false;
     }
+    // A file that is none is refused before the camera input drops its image.
+    if (const QString unreadable = TbxStitchRun::ImageFileError(path); !unreadable.isEmpty()) {
+        SetLastError(unreadable);
+        return false;
+    }
     if (!TbxStitchRun::CameraFor(m_cameras, slot)->LoadImage(path)) {
         SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
         return false;

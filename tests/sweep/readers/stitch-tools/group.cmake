@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersStitchTools stitch-tools PENDING FOLDERS plugins/TbxStitchTools LIBRARIES TbxStitchToolsInternal tb_test_kit)
+sweep_reader_group(ReadersStitchTools stitch-tools FOLDERS plugins/TbxStitchTools LIBRARIES TbxStitchToolsInternal tb_test_kit)

@@ -1,0 +1,330 @@
+// The stitching tool's readers of a user's files: the stitch LUT files, the calibration texts of
+// the conversion and the fine tuning, the camera images, the masks and the calibration frames.
+
+#include "reader_kit.h"
+#include "sweep.h"
+
+#include "calibration/TbxStitchCalibrationManager.h"
+#include "cameras/StitchImageCamera.h"
+#include "conversion/StitchRoute.h"
+#include "conversion/TbxStitchConversionManager.h"
+#include "finetune/TbxStitchAutoFineTuningView.h"
+#include "image/StitchLutFile.h"
+#include "image/TbxStitchImageManager.h"
+#include "mask/TbxStitchMaskConverterManager.h"
+#include "mask/TbxStitchMaskItem.h"
+
+#include "util/PathManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+// The path a call's file stands at, absolute as the tool's file dialogs give it.
+QString Absolute(const std::string &path) { return path.empty() ? QString() : QDir::current().absoluteFilePath(Q(path)); }
+
+bool Writable(const sweep::Value &value)
+{
+    return value.form == sweep::FileForm::Written && !value.text.empty() && value.text != "." &&
+           value.text.size() < 255 && value.text.find('/') == std::string::npos;
+}
+
+void WriteBytes(const std::string &path, const QByteArray &bytes)
+{
+    QFile file(Q(path));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// An image of the size when it can have one (a grey square on black), else nothing.
+void WriteImage(const std::string &path, const sweep::Extent &size, const char *format)
+{
+    const long long side = std::strcmp(format, "JPG") == 0 ? 65535 : 1LL << 20;
+    if (size.width < 1 || size.height < 1 || size.width > side || size.height > side ||
+        size.width * size.height > (1LL << 26))
+        return;
+    QImage image(int(size.width), int(size.height), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (int y = int(size.height) / 4; y < int(size.height) * 3 / 4; ++y)
+        for (int x = int(size.width) / 4; x < int(size.width) * 3 / 4; ++x)
+            image.setPixel(x, y, qRgb(200, 200, 200));
+    image.save(Q(path), format);
+}
+
+void Prepare()
+{
+    sweep::readers::Application();
+    PathManager::GetInstance()->InitPaths();
+}
+
+// ---- the stitch LUT file ----
+
+QByteArray LutBytes(const sweep::Args &a)
+{
+    QByteArray bytes(int(StitchLutFile::kHeaderBytes), '\0');
+    const long long words[6] = {a.whole("points per row"), a.whole("rows"), a.whole("cell-size index"),
+                                a.whole("cell-size index"), a.whole("width"), a.whole("height")};
+    for (int i = 0; i < 6; ++i)
+        qToLittleEndian(std::uint32_t(words[i]), bytes.data() + 4 * i);
+    // The rows the valid header asks for, at the stride of the width.
+    const long long stride = kz_gdc_get_lut_buf_stride(100, 0);
+    QByteArray rows(int(stride * 4), '\0');
+    for (int i = 0; i + 4 <= rows.size(); i += 4)
+        qToLittleEndian(std::int32_t(i * 4), rows.data() + i);
+    return bytes + rows;
+}
+
+std::string LutDump(const stitch_lut_info &info, const std::vector<std::int32_t> &rows)
+{
+    std::string dump = std::to_string(info.width) + " " + std::to_string(info.height) + " " +
+                       std::to_string(info.points_per_row) + " " + std::to_string(info.rows) + " " +
+                       std::to_string(info.data_size) + " rows " + std::to_string(rows.size());
+    return dump;
+}
+
+// ---- the calibration texts ----
+
+QByteArray CalibrationText(const sweep::Args &a, const char *lensName)
+{
+    QByteArray text;
+    const long long cameras = a.whole("cameras");
+    for (long long k = 0; k < cameras && k < 64; ++k)
+        text += QStringLiteral("Width:%1 Height:%2 Lens:%3 Hfov:200\n")
+                    .arg(a.whole("width"))
+                    .arg(a.whole("height"))
+                    .arg(a.whole(lensName))
+                    .toUtf8();
+    return text;
+}
+
+// The camera lines of a calibration text: the file the kit wrote, or the one written from the values.
+void WriteCalibration(const sweep::Args &a, const char *lensName)
+{
+    if (a["calibration"].label == "valid")
+        WriteBytes(a.text("calibration"), CalibrationText(a, lensName));
+}
+
+void CalibrationValues(sweep::Row &row, std::vector<long long> lenses)
+{
+    row.textFile("calibration", "rig.cal", "Width:1920 Height:1080 Lens:1 Hfov:200\nWidth:1920 Height:1080 Lens:1 Hfov:200\n")
+        .bound(64 << 20)
+        .field({"rig.cal"});
+    row.whole("width", sweep::Kind::Whole, 1920).domain(1, 8192).field({"Width:"});
+    row.whole("height", sweep::Kind::Whole, 1080).domain(1, 8192).field({"Height:"});
+    row.whole("Lens", sweep::Kind::Choice, 1).codes(std::move(lenses)).field({"Lens:"});
+}
+
+// The lines of the file at path that start with "Width:".
+int CameraLines(const std::string &path)
+{
+    QFile file(Q(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    int lines = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        lines += line.startsWith("Width:") || line.startsWith("\xEF\xBB\xBFWidth:") ? 1 : 0;
+    return lines;
+}
+
+std::string RoutesDump()
+{
+    TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
+    std::string dump = manager->IsOwnFormat() ? "own" : "project";
+    for (int k = 0; k < manager->GetRouteCount(); ++k) {
+        const StitchRoute *route = manager->GetRoute(k);
+        dump += " " + std::to_string(route->GetWidth()) + "x" + std::to_string(route->GetHeight()) +
+                (route->IsMaskWanted() ? " mask " : " full ") + route->GetFisheyeText().toStdString();
+    }
+    return dump;
+}
+
+// ---- the calibration frames ----
+
+QString FrameName(int route, int n) { return QStringLiteral("camera%1_%2.jpg").arg(route).arg(n, 2, 10, QLatin1Char('0')); }
+QString PairName(int route, int n) { return QStringLiteral("camera%1_01_%2.jpg").arg(route).arg(n, 2, 10, QLatin1Char('0')); }
+
+// Ten frames of each of two routes and ten pairs, but for camera0_00.jpg, the call's frame.
+void WriteFolder()
+{
+    const sweep::Extent size{400, 400};
+    for (int route = 0; route < 2; ++route)
+        for (int n = 0; n < 10; ++n) {
+            if (route != 0 || n != 0)
+                WriteImage(FrameName(route, n).toStdString(), size, "JPG");
+            WriteImage(PairName(route, n).toStdString(), size, "JPG");
+        }
+}
+
+} // namespace
+
+SWEEP_ROW(ReadersStitchTools, "StitchLutFile::Read")
+{
+    row.reads = {"plugins/TbxStitchTools/image/StitchLutFile.cpp"};
+    row.text("lut", sweep::Kind::FilePath, "mesh.bin")
+        .field({"mesh input file", "Lut Header"})
+        .without({"beyond the read bound"}, "the header is read first and the rows only as far as it gives them: "
+                                            "bytes after the rows are no part of the LUT");
+    row.whole("points per row", sweep::Kind::Count, 8).domain(1, 514).field({"points per row"});
+    row.whole("rows", sweep::Kind::Count, 4).domain(1, 4).field({"rows"});
+    row.whole("cell-size index", sweep::Kind::Choice, 0).codes(0, 4).field({"cell-size index"});
+    row.whole("width", sweep::Kind::Whole, 100).domain(1, 8192).field({"width"});
+    row.whole("height", sweep::Kind::Whole, 40).domain(1, 8192).field({"height"});
+    row.group("points of the width", {"points per row", "width", "cell-size index"}, [](const sweep::Args &a) {
+        const long long cell = 16LL << a.whole("cell-size index");
+        return a.whole("points per row") == (a.whole("width") + cell - 1) / cell + 1;
+    });
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        if (Writable(a["lut"]))
+            WriteBytes(a.text("lut"), LutBytes(a));
+        stitch_lut_info info{};
+        info.src_width = 640;
+        std::vector<std::int32_t> rows(3, 7);
+        c.output(info, "the LUT record");
+        c.outputState([&] { return LutDump(info, rows); }, "the LUT rows");
+        QString error;
+        if (!StitchLutFile::Read(Absolute(a.text("lut")), info, rows, error))
+            return c.refused(error.toStdString());
+        c.expect(info.data == rows.data(), "the record points into the rows");
+        c.expect(info.data_size == kz_gdc_get_lut_buf_stride(info.width, 0) * info.rows, "the rows at the stride");
+        c.expect(rows.size() * 4 >= info.data_size, "the rows hold the data");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ImportCalibrationData")
+{
+    row.reads = {"plugins/TbxStitchTools/conversion/TbxStitchConversionManager.cpp"};
+    CalibrationValues(row, {0, 1, 2, 0xFFFFFFFFLL});
+    row.whole("cameras", sweep::Kind::Count, 2).domain(1, 8).field({"Pipe num", "No routes"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepare();
+        WriteCalibration(a, "Lens");
+        TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
+        WriteBytes("earlier.pto", "i w640 h480 f0\n");
+        c.expect(manager->ImportCalibrationData(Absolute("earlier.pto")), "the earlier import");
+        c.outputState(RoutesDump, "the routes");
+        if (!manager->ImportCalibrationData(Absolute(a.text("calibration"))))
+            return c.refused(manager->TakeLastError().toStdString());
+        c.expect(manager->GetRouteCount() == CameraLines(a.text("calibration")), "a route per camera line");
+        c.expect(manager->IsOwnFormat(), "the calibration library's own format");
+        for (int k = 0; k < manager->GetRouteCount(); ++k)
+            c.expect(manager->GetRoute(k)->GetWidth() == a.whole("width") &&
+                         manager->GetRoute(k)->GetHeight() == a.whole("height"),
+                     "each route of the camera's size");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchAutoFineTuningView::LoadCalibData")
+{
+    row.reads = {"plugins/TbxStitchTools/finetune/TbxStitchAutoFineTuningView.cpp"};
+    CalibrationValues(row, {0, 1, 2});
+    row.whole("cameras", sweep::Kind::Count, 2).domain(1, TbxStitchAutoFineTuningView::kColumns).field({"camera", "is empty"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepare();
+        WriteCalibration(a, "Lens");
+        TbxStitchAutoFineTuningView view;
+        view.Init();
+        WriteBytes("earlier.cal", "Width:640 Height:480 Lens:0\n");
+        c.expect(view.LoadCalibData(Absolute("earlier.cal")), "the earlier calibration");
+        c.outputState([&] { return std::string(view.CalibText() ? view.CalibText() : "none"); }, "the calibration text");
+        if (!view.LoadCalibData(Absolute(a.text("calibration"))))
+            return c.refused(view.LastError().toStdString());
+        c.expect(QByteArray(view.CalibText()).count("Width:") == CameraLines(a.text("calibration")), "the camera lines");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchImageManager::LoadImage")
+{
+    row.reads = {"plugins/TbxStitchTools/cameras/StitchCameraImage.cpp", "plugins/TbxStitchTools/common/StitchRunSupport.cpp"};
+    row.text("image", sweep::Kind::FilePath, "camera0.png").bound(1LL << 30).field({"File(", "Load("});
+    row.size("size", 640, 480)
+        .field({"size", "File("})
+        .anyValue("a camera input takes an image of any size: the page checks its size against the source range "
+                  "(SetSrcSize) once it is loaded, and the run checks the sizes of the cameras against each other");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepare();
+        if (Writable(a["image"]))
+            WriteImage(a.text("image"), a.extent("size"), "PNG");
+        TbxStitchImageManager *manager = TbxStitchImageManager::GetInstance();
+        WriteImage("earlier.png", {320, 240}, "PNG");
+        c.expect(manager->LoadImage(0, Absolute("earlier.png")), "the earlier image");
+        c.outputState(
+            [manager] {
+                const StitchImageCamera *camera = manager->GetCamera(0);
+                return std::to_string(camera->GetWidth()) + "x" + std::to_string(camera->GetHeight());
+            },
+            "camera 0's image");
+        if (!manager->LoadImage(0, Absolute(a.text("image"))))
+            return c.refused(manager->TakeLastError().toStdString());
+        c.expect(manager->GetCamera(0)->GetWidth() == a.extent("size").width &&
+                     manager->GetCamera(0)->GetHeight() == a.extent("size").height,
+                 "the image's size");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchMaskConverterManager::AddFile")
+{
+    row.reads = {"plugins/TbxStitchTools/mask/TbxStitchMaskItem.cpp"};
+    row.text("mask", sweep::Kind::FilePath, "mask0.png").bound(1LL << 30).field({"File(", "not a file"});
+    row.size("size", 64, 48).domain(1, TbxStitchMaskItem::kMaxSide).field({"pixels", "File(", "not a file"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepare();
+        if (Writable(a["mask"]))
+            WriteImage(a.text("mask"), a.extent("size"), "PNG");
+        TbxStitchMaskConverterManager *manager = TbxStitchMaskConverterManager::GetInstance();
+        WriteImage("earlier.png", {32, 24}, "PNG");
+        c.expect(manager->AddFile(Absolute("earlier.png")), "the earlier mask");
+        c.outputState(
+            [manager] {
+                std::string dump;
+                for (int k = 0; k < manager->GetCount(); ++k)
+                    dump += manager->GetItem(k)->GetName().toStdString() + " ";
+                return dump;
+            },
+            "the listed masks");
+        if (!manager->AddFile(Absolute(a.text("mask"))))
+            return c.refused(manager->GetErrorInfo().toStdString());
+        const TbxStitchMaskItem *item = manager->GetItem(manager->GetCount() - 1);
+        c.expect(item->GetWidth() == a.extent("size").width && item->GetHeight() == a.extent("size").height,
+                 "the mask's size");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchCalibrationManager::PrepareCalibration")
+{
+    row.reads = {"plugins/TbxStitchTools/calibration/TbxStitchCalibrationManager.cpp"};
+    row.text("frame", sweep::Kind::FilePath, "camera0_00.jpg")
+        .bound(1LL << 30)
+        .field({"camera0"})
+        .without({"named pipe", "device /dev/zero", "device /dev/urandom"},
+                 "the frames are the regular files the folder lists: a pipe or a link in it is no frame of the folder");
+    row.size("size", 400, 400).domain(400, 8192).field({"camera0"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        Prepare();
+        WriteFolder();
+        if (Writable(a["frame"]))
+            WriteImage(a.text("frame"), a.extent("size"), "JPG");
+        TbxStitchCalibrationManager *manager = TbxStitchCalibrationManager::GetInstance();
+        manager->Init();
+        manager->SetBaseDirectory(QDir::currentPath());
+        const QString job = manager->GetJobConfigPath();
+        QFile::remove(job);
+        if (!manager->PrepareCalibration())
+            return c.refused(manager->TakeLastError().toStdString());
+        c.expect(QFile::exists(job), "the job configuration is written");
+        return c.accepted();
+    };
+}
