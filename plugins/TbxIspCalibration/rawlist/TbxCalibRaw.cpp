@@ -70,6 +70,8 @@ void TbxCalibRaw::SetTemperature(qint32 kelvin)
 
 int TbxCalibRaw::LoadFromFile(const QString &path, const RAW_OPTIONS_S &options)
 {
+    if (!TbxCalibRawFormat::OptionsError(options).isEmpty())
+        return LOAD_BAD_OPTIONS;
     QFile file(path);
     if (path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return LOAD_UNREADABLE;
@@ -80,7 +82,7 @@ int TbxCalibRaw::LoadFromFile(const QString &path, const RAW_OPTIONS_S &options)
     if (fileSize < frameBytes)
         return LOAD_TOO_SMALL;
     if (fileSize % frameBytes != 0)
-        return LOAD_UNREADABLE;
+        return LOAD_PARTIAL_FRAME;
     const int depth = TbxCalibRawFormat::BitDepth(options.bits);
     if (options.width > TbxCalibRawFormat::MaxFrameSide || options.height > TbxCalibRawFormat::MaxFrameSide
         || !m_buffer.Create(static_cast<int>(options.width), static_cast<int>(options.height), depth))

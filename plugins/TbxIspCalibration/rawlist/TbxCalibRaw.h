@@ -23,6 +23,8 @@ public:
         LOAD_UNREADABLE = 1, // cannot be opened, not whole frames, or a short read
         LOAD_TOO_SMALL = 2,  // smaller than one frame
         LOAD_NO_MEMORY = 3,  // no sample memory, or options without a frame
+        LOAD_BAD_OPTIONS = 4, // options no RAW file can have (TbxCalibRawFormat::OptionsError)
+        LOAD_PARTIAL_FRAME = 5, // not a whole number of frames
     };
 
     // Scene indexes.

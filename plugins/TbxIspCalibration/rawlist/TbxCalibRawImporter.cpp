@@ -16,8 +16,13 @@ TbxCalibImportResult TbxCalibRawImporter::Run(const TbxCalibImportJob &job, cons
                                               QThread *owner)
 {
     TbxCalibImportResult result;
+    const QString optionsError = TbxCalibRawFormat::OptionsError(job.options);
     for (int k = 0; k < job.paths.size() && !cancel.load(); ++k) {
         const QString &path = job.paths.at(k);
+        if (!optionsError.isEmpty()) {
+            result.errors << QString::fromLatin1(kImportFailed).arg(path) + optionsError;
+            continue;
+        }
         if (k >= job.scenes.size() || k >= job.rawIds.size()) {
             result.errors << MissingSettingsMessage(path);
             continue;
@@ -57,6 +62,12 @@ QString TbxCalibRawImporter::LoadErrorMessage(int result, const QString &path)
         break;
     case TbxCalibRaw::LOAD_NO_MEMORY:
         reason = QStringLiteral("Memory allocation failed.");
+        break;
+    case TbxCalibRaw::LOAD_BAD_OPTIONS:
+        reason = QStringLiteral("The RAW options are invalid.");
+        break;
+    case TbxCalibRaw::LOAD_PARTIAL_FRAME:
+        reason = QStringLiteral("The size of the input file is no whole number of frames of the RAW options.");
         break;
     default:
         reason = QStringLiteral("Unknown error.");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Geometry and colour filter arrangement with which RAW files are read. The RAW manager
@@ -42,6 +43,28 @@ inline qint64 FrameBytes(const RAW_OPTIONS_S &options)
     if (depth == 0)
         return 0;
     return static_cast<qint64>(options.width) * options.height * BytesPerSample(depth);
+}
+
+// Why RAW files cannot be read with the options, naming the field; empty when they can: sides
+// of 120 to 8192, a bit-depth index of the table, a Bayer order 0 to 3 and an RGB-IR pattern
+// -1 to 7.
+inline QString OptionsError(const RAW_OPTIONS_S &options)
+{
+    const auto outside = [](const char *field, qint64 value, int low, int high) {
+        return QStringLiteral("The RAW option %1 %2 is not within %3 to %4.")
+            .arg(QLatin1String(field)).arg(value).arg(low).arg(high);
+    };
+    if (options.width < MinFrameSide || options.width > MaxFrameSide)
+        return outside("Width", options.width, int(MinFrameSide), int(MaxFrameSide));
+    if (options.height < MinFrameSide || options.height > MaxFrameSide)
+        return outside("Height", options.height, int(MinFrameSide), int(MaxFrameSide));
+    if (BitDepth(options.bits) == 0)
+        return outside("Bits", options.bits, 0, BitDepthCount - 1);
+    if (options.bayer < 0 || options.bayer > 3)
+        return outside("Bayer", options.bayer, 0, 3);
+    if (options.irPattern < -1 || options.irPattern > 7)
+        return outside("IRPattern", options.irPattern, -1, 7);
+    return QString();
 }
 
 // Options of a RAW that was neither read nor created: no geometry, no bit depth, no pattern.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace synthcap;
 
@@ -61,7 +62,7 @@ TEST_F(CalibRawTest, LoadResultsByFileSize)
         int frames;
     } cases[] = {
         {3 * frame, TbxCalibRaw::LOAD_OK, 3},
-        {3 * frame + 1, TbxCalibRaw::LOAD_UNREADABLE, 0},
+        {3 * frame + 1, TbxCalibRaw::LOAD_PARTIAL_FRAME, 0},
         {frame - 1, TbxCalibRaw::LOAD_TOO_SMALL, 0},
         {0, TbxCalibRaw::LOAD_TOO_SMALL, 0},
     };
@@ -78,7 +79,22 @@ TEST_F(CalibRawTest, LoadResultsByFileSize)
     RAW_OPTIONS_S noDepth = options;
     noDepth.bits = 5;
     EXPECT_EQ(missing.LoadFromFile(work.FilePath(QStringLiteral("f%1.raw").arg(3 * frame)), noDepth),
-              TbxCalibRaw::LOAD_NO_MEMORY);
+              TbxCalibRaw::LOAD_BAD_OPTIONS);
+    // Options no RAW file can have are refused before the file is read, naming the field.
+    const std::pair<std::function<void(RAW_OPTIONS_S &)>, const char *> bad[] = {
+        {[](RAW_OPTIONS_S &o) { o.width = 119; }, "The RAW option Width 119 is not within 120 to 8192."},
+        {[](RAW_OPTIONS_S &o) { o.height = 8193; }, "The RAW option Height 8193 is not within 120 to 8192."},
+        {[](RAW_OPTIONS_S &o) { o.bits = -1; }, "The RAW option Bits -1 is not within 0 to 2."},
+        {[](RAW_OPTIONS_S &o) { o.bayer = 4; }, "The RAW option Bayer 4 is not within 0 to 3."},
+        {[](RAW_OPTIONS_S &o) { o.irPattern = 8; }, "The RAW option IRPattern 8 is not within -1 to 7."},
+    };
+    for (const auto &[change, message] : bad) {
+        RAW_OPTIONS_S wrong = options;
+        change(wrong);
+        EXPECT_EQ(TbxCalibRawFormat::OptionsError(wrong), QString::fromLatin1(message));
+        EXPECT_EQ(missing.LoadFromFile(work.FilePath(QStringLiteral("f%1.raw").arg(3 * frame)), wrong),
+                  TbxCalibRaw::LOAD_BAD_OPTIONS);
+    }
 }
 
 TEST_F(CalibRawTest, RenderedFrameIsReadAsLittleEndianWordsWithItsName)
