@@ -64,6 +64,19 @@ int KeyLine(const QString &path, const char *sectionKey)
     return 0;
 }
 
+// How the sizes give the bytes of the frame file of the slot, with their values.
+QString SizesText(const TbxDpuDataSet &set, int slot)
+{
+    const bool before = slot < 2;
+    const QString sides = QStringLiteral("%1 x %2 = %3 x %4")
+                              .arg(QLatin1String(SIZE_KEYS[before ? 0 : 2]), QLatin1String(SIZE_KEYS[before ? 1 : 3]))
+                              .arg(before ? set.beforeWidth : set.afterWidth)
+                              .arg(before ? set.beforeHeight : set.afterHeight);
+    if (slot == 4 || slot == 6)
+        return QStringLiteral("2 x ") + sides;
+    return slot == 5 ? sides + QStringLiteral(", halved") : sides;
+}
+
 bool FlushAndClose(QFileEx &file)
 {
     QFile *f = file.GetFile();
@@ -143,23 +156,23 @@ bool DpuDataSetStore::ReadIni(const QString &path, TbxDpuDataSet &set, QString &
 
 bool DpuDataSetStore::Check(const TbxDpuDataSet &set, int frameCount, QString &error)
 {
-    const qint32 sizes[4] = {set.beforeWidth, set.beforeHeight, set.afterWidth, set.afterHeight};
-    for (qint32 size : sizes) {
+    TbxDpuDataSet sizes = set;
+    for (int i = 0; i < 4; ++i) {
         // Negative and huge sizes are refused with the message of a missing one.
+        const qint32 size = *SizeField(sizes, i);
         if (size <= 0 || size > MAX_SIDE) {
-            error = QStringLiteral("Dpu width or height can not be 0");
+            error = QStringLiteral("Dpu width or height can not be 0: %1 = %2, not 1 to %3.")
+                        .arg(QLatin1String(SIZE_KEYS[i]))
+                        .arg(size)
+                        .arg(MAX_SIDE);
             return false;
         }
     }
-    for (int slot = 0; slot < 4; ++slot) {
-        if (!set.Path(slot).endsWith(QLatin1String(".yuv"))) {
-            error = QStringLiteral("Dpu yuv file format is wrong");
-            return false;
-        }
-    }
-    for (int slot = 4; slot < TbxDpuDataSet::FILES; ++slot) {
-        if (!set.Path(slot).endsWith(QLatin1String(".bin"))) {
-            error = QStringLiteral("Dpu bin file format is wrong");
+    for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot) {
+        const QLatin1String suffix(slot < 4 ? ".yuv" : ".bin");
+        if (!set.Path(slot).endsWith(suffix)) {
+            error = QStringLiteral("Dpu %1 file format is wrong: %2 = \"%3\".")
+                        .arg(slot < 4 ? QStringLiteral("yuv") : QStringLiteral("bin"), PathKey(slot), set.Path(slot));
             return false;
         }
     }
@@ -168,10 +181,40 @@ bool DpuDataSetStore::Check(const TbxDpuDataSet &set, int frameCount, QString &e
         const QFileInfo info(set.Path(slot));
         const quint64 size = info.exists() ? quint64(info.size()) : 0;
         if (size != set.ExpectedBytes(slot)) {
-            error = QStringLiteral("Dpu file data len is wrong");
+            error = QStringLiteral("Dpu file data len is wrong: %1 (%2) holds %3 bytes, not the %4 of %5.")
+                        .arg(set.Path(slot), PathKey(slot))
+                        .arg(size)
+                        .arg(set.ExpectedBytes(slot))
+                        .arg(SizesText(set, slot));
             return false;
         }
     }
+    return true;
+}
+
+bool DpuDataSetStore::Open(const QString &path, int frameCount, TbxDpuDataSet &set,
+                           OrbBuffer<uchar> (&frames)[TbxDpuDataSet::FILES], QString &error)
+{
+    TbxDpuDataSet read;
+    if (!ReadIni(path, read, error))
+        return false;
+    if (!Check(read, frameCount, error)) {
+        error += QStringLiteral(" (%1)").arg(path);
+        return false;
+    }
+    // Every file is read into a buffer of its own first: a file that fails leaves the frames as they were.
+    const int files = qBound(0, frameCount, int(TbxDpuDataSet::FILES));
+    OrbBuffer<uchar> bytes[TbxDpuDataSet::FILES];
+    for (int slot = 0; slot < files; ++slot) {
+        if (!ReadFrame(read.Path(slot), read.ExpectedBytes(slot), bytes[slot])) {
+            error = QStringLiteral("Dpu file data len is wrong: %1 (%2) cannot be read whole (%3).")
+                        .arg(read.Path(slot), PathKey(slot), path);
+            return false;
+        }
+    }
+    for (int slot = 0; slot < files; ++slot)
+        frames[slot] = std::move(bytes[slot]);
+    set = read;
     return true;
 }
 

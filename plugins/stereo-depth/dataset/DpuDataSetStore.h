@@ -28,8 +28,14 @@ public:
     // The eleven keys; a missing key gives 0 or an empty text.
     // False with error naming the key, file and line when a size is no number; set is then unchanged.
     static bool ReadIni(const QString &path, TbxDpuDataSet &set, QString &error);
-    // The checks of an open for a window keeping frameCount slots; false with the message.
+    // The checks of an open for a window keeping frameCount slots; false with the message, which
+    // names the key and its value or the frame file.
     static bool Check(const TbxDpuDataSet &set, int frameCount, QString &error);
+    // The data set of the INI at path with its first frameCount frame files, each exactly its
+    // expected size; set and frames are written only when every check and read passed. False
+    // with the message naming the INI or the frame file and the key.
+    static bool Open(const QString &path, int frameCount, TbxDpuDataSet &set,
+                     OrbBuffer<uchar> (&frames)[TbxDpuDataSet::FILES], QString &error);
 
     // A camera frame, written as its head describes it (no head in the file); the file is replaced.
     static bool WriteYuvFrame(const QString &path, const TbxYUVData::YUVHead &head, const uchar *data, quint32 count);

@@ -109,7 +109,10 @@ TEST_F(DataSet, ASetOfFiveFramesFailsInASevenFrameWindow)
     depthkit::PutDataSetFrames(64, 48, 32, 24, 9);
     const QByteArray before = Slots();
     Open(*seven, ini);
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Waring: Dpu file data len is wrong"));
+    EXPECT_TRUE(Names(answers.Messages().last(), {QStringLiteral("Waring: Dpu file data len is wrong: "),
+                                                  QStringLiteral("(DPU/conf) holds 0 bytes, not the 384 of DPU/afterWidth x DPU/afterHeight = 32 x 24, halved."),
+                                                  ini}))
+        << answers.Messages().last().toStdString();
     EXPECT_EQ(Slots(), before);
 
     Open(*five, ini);
@@ -130,16 +133,19 @@ TEST_F(DataSet, TheChecksRefuseASetAndLeaveTheSlots)
         const char *what;
         std::function<void(TbxDpuDataSet &)> edit;
         const char *message;
+        const char *key; // the key the message names
     };
     const std::vector<Case> cases = {
-        {"a size of 0", [](TbxDpuDataSet &s) { s.afterHeight = 0; }, "Dpu width or height can not be 0"},
-        {"negative sizes", [](TbxDpuDataSet &s) { s.beforeWidth = -64; s.beforeHeight = -48; }, "Dpu width or height can not be 0"},
-        {"a huge size", [](TbxDpuDataSet &s) { s.afterWidth = 70000; }, "Dpu width or height can not be 0"},
+        {"a size of 0", [](TbxDpuDataSet &s) { s.afterHeight = 0; }, "Dpu width or height can not be 0", "DPU/afterHeight = 0"},
+        {"negative sizes", [](TbxDpuDataSet &s) { s.beforeWidth = -64; s.beforeHeight = -48; }, "Dpu width or height can not be 0",
+         "DPU/beforeWidth = -64"},
+        {"a huge size", [](TbxDpuDataSet &s) { s.afterWidth = 70000; }, "Dpu width or height can not be 0", "DPU/afterWidth = 70000"},
         {"upper-case .YUV", [](TbxDpuDataSet &s) { s.afterCorrectionRight.replace(QStringLiteral(".yuv"), QStringLiteral(".YUV")); },
-         "Dpu yuv file format is wrong"},
-        {"a depth file not .bin", [](TbxDpuDataSet &s) { s.depth += QStringLiteral(".txt"); }, "Dpu bin file format is wrong"},
-        {"a missing file", [](TbxDpuDataSet &s) { s.conf += QStringLiteral("x.bin"); }, "Dpu file data len is wrong"},
-        {"another length", [](TbxDpuDataSet &s) { s.afterWidth = 30; }, "Dpu file data len is wrong"},
+         "Dpu yuv file format is wrong", "DPU/afterCorrectionRight"},
+        {"a depth file not .bin", [](TbxDpuDataSet &s) { s.depth += QStringLiteral(".txt"); }, "Dpu bin file format is wrong",
+         "DPU/depth"},
+        {"a missing file", [](TbxDpuDataSet &s) { s.conf += QStringLiteral("x.bin"); }, "Dpu file data len is wrong", "DPU/conf"},
+        {"another length", [](TbxDpuDataSet &s) { s.afterWidth = 30; }, "Dpu file data len is wrong", "DPU/afterCorrectionLeft"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,9 +154,14 @@ TEST_F(DataSet, TheChecksRefuseASetAndLeaveTheSlots)
         const QString path = QDir(Folder()).filePath(QStringLiteral("edited.ini"));
         QFile::remove(path);
         ASSERT_TRUE(DpuDataSetStore::WriteIni(path, set));
+        const TbxDpuDataSet shown = window->GetDataSet();
         Open(*window, path);
-        EXPECT_EQ(answers.Messages().last(), QStringLiteral("Waring: ") + QLatin1String(c.message));
+        EXPECT_TRUE(Names(answers.Messages().last(),
+                          {QStringLiteral("Waring: ") + QLatin1String(c.message), QLatin1String(c.key), path}))
+            << answers.Messages().last().toStdString();
         EXPECT_EQ(Slots(), before);
+        EXPECT_EQ(window->GetDataSet().afterWidth, shown.afterWidth) << "a refused open keeps the window's data set";
+        EXPECT_EQ(window->GetDataSet().Path(0), shown.Path(0));
     }
 }
 
@@ -186,7 +197,9 @@ TEST_F(DataSet, FramesOfAnotherSizeThanTheSetTheyMakeWriteNoDataSetFile)
     depthkit::PutSlot(4, depthkit::LumaHead(32, 24), QByteArray(2 * 40 * 24, '\1'));
     window->RefreshAllFrames();
     EXPECT_TRUE(Save(*window, Folder()).isEmpty());
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Waring: Saved the frames, but no dpu file: Dpu file data len is wrong"));
+    EXPECT_TRUE(answers.Messages().last().startsWith(
+        QStringLiteral("Waring: Saved the frames, but no dpu file: Dpu file data len is wrong: ")))
+        << answers.Messages().last().toStdString();
 }
 
 TEST_F(DataSet, SizesThatAreNoNumberAreRefusedWithTheirKeyAndLine)

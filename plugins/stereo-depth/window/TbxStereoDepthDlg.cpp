@@ -602,13 +602,6 @@ bool TbxStereoDepthDlg::SaveBinFrameFile(int slot, const QString &path)
     return DpuDataSetStore::WriteBinFrame(path, manager->GetFrameData(slot), manager->GetFrameSize(slot));
 }
 
-bool TbxStereoDepthDlg::LoadDataSetIni(const QString &path, QString &error)
-{
-    return DpuDataSetStore::ReadIni(path, m_dataSet, error);
-}
-
-bool TbxStereoDepthDlg::CheckDataSet(QString &error) const { return DpuDataSetStore::Check(m_dataSet, m_frameCount, error); }
-
 QStringList TbxStereoDepthDlg::UncapturedFrames() const
 {
     QStringList missing;
@@ -685,24 +678,12 @@ void TbxStereoDepthDlg::OnPbtOpenClicked()
     if (path.isEmpty())
         return;
     QString error;
-    if (!LoadDataSetIni(path, error)) {
+    OrbBuffer<uchar> frames[TbxDpuDataSet::FILES];
+    if (!DpuDataSetStore::Open(path, m_frameCount, m_dataSet, frames, error)) {
         TbxMessageBox::Warning(QStringLiteral("Waring"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }
     const int files = std::min(m_frameCount, int(TbxDpuDataSet::FILES));
-    // Every file is read into a buffer of its own first: a file that fails leaves the slots as they were.
-    OrbBuffer<uchar> frames[TbxDpuDataSet::FILES];
-    bool ok = CheckDataSet(error);
-    for (int slot = 0; ok && slot < files; ++slot) {
-        if (!DpuDataSetStore::ReadFrame(m_dataSet.Path(slot), m_dataSet.ExpectedBytes(slot), frames[slot])) {
-            error = QStringLiteral("Dpu file data len is wrong");
-            ok = false;
-        }
-    }
-    if (!ok) {
-        TbxMessageBox::Warning(QStringLiteral("Waring"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
-        return;
-    }
     TbxDepthMapManager *manager = TbxDepthMapManager::getInstance();
     for (int slot = 0; slot < files; ++slot) {
         if (slot < 4) {

@@ -101,8 +101,6 @@ private:
     bool SaveBinFrameFile(int slot, const QString &path);
     // The names of the frames of a data set that no capture or open has filled.
     QStringList UncapturedFrames() const;
-    bool LoadDataSetIni(const QString &path, QString &error);
-    bool CheckDataSet(QString &error) const;
 
     TbxDpuDataSet m_dataSet;
     QImage m_images[4];

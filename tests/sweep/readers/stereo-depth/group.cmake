@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersStereoDepth stereo-depth PENDING FOLDERS plugins/stereo-depth LIBRARIES TbxStereoDepthInternal tb_test_kit)
+sweep_reader_group(ReadersStereoDepth stereo-depth FOLDERS plugins/stereo-depth LIBRARIES TbxStereoDepthInternal tb_test_kit)
