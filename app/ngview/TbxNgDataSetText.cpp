@@ -327,7 +327,10 @@ bool TbxNgDataSetText::Import(TbxRegUIModelPageNG &model, const QString &path, Q
     if (!ReadLines(model, path, lines, error))
         return false;
     model.textKind = TBX_NG_TEXT_NONE;
-    return dataSet == -1 ? ImportAll(model, lines, error) : ImportOne(model, lines, error, dataSet);
+    if (dataSet == -1 ? ImportAll(model, lines, error) : ImportOne(model, lines, error, dataSet))
+        return true;
+    error = QStringLiteral("%1\nFile: %2").arg(error, path);
+    return false;
 }
 
 bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &lines, QString &error)
@@ -348,7 +351,8 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
         error = QStringLiteral("Read 'ThreeDNRCount' error.");
         return false;
     }
-    static const QRegularExpression countLine(QStringLiteral("^ThreeDNRCount\\s*=\\s*\"\\s*([+-]?\\d+)"));
+    // The count is a whole number between its quotation marks: "1abc" is none.
+    static const QRegularExpression countLine(QStringLiteral("^ThreeDNRCount\\s*=\\s*\"\\s*([+-]?\\d+)\\s*\""));
     const QRegularExpressionMatch countMatch = countLine.match(lines[1]);
     int count = 0;
     if (!countMatch.hasMatch() || !TbxFiniteNumber::ReadInt(countMatch.captured(1), 0, model.maxDataSet, count)) {
@@ -357,7 +361,7 @@ bool TbxNgDataSetText::ImportAll(TbxRegUIModelPageNG &model, const QStringList &
     }
 
     // One (threshold, values) pair per section; a section runs up to the next threshold line.
-    static const QRegularExpression isoLine(QStringLiteral("^;ISO\\s*([+-]?\\d+)"));
+    static const QRegularExpression isoLine(QStringLiteral("^;ISO\\s*([+-]?\\d+)\\s*$"));
     const int skipped = model.textKind == TBX_NG_TEXT_STRUCT ? 2 : 1;
     std::vector<std::pair<int, QString>> sections;
     for (int i = 2; i < lines.size(); ++i) {

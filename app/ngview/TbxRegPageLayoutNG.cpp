@@ -122,6 +122,15 @@ bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
         errorText = QStringLiteral("Failed to load %1 XML definition file error(%2)!").arg(path).arg(int(loaded));
         return false;
     }
+    if (!ReadDocument(document)) {
+        errorText = QStringLiteral("%1\nFile: %2").arg(errorText, path);
+        return false;
+    }
+    return true;
+}
+
+bool TbxRegPageLayoutNG::ReadDocument(const tinyxml2::XMLDocument &document)
+{
     const tinyxml2::XMLElement *root = document.FirstChildElement();
     if (!root) {
         errorText = QStringLiteral("The XML file definition is not correct.");

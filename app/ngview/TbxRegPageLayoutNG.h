@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
 }
 
@@ -59,6 +60,8 @@ public:
     TbxRegPage *page = nullptr;
 
 private:
+    // The models, cells and parameters of a parsed layout; false with errorText saying why.
+    bool ReadDocument(const tinyxml2::XMLDocument &document);
     bool ReadControl(const tinyxml2::XMLElement &element, int number, TbxRegControlNG &cell);
     bool ReadParas(const tinyxml2::XMLElement &element);
     QString ModelText(const TbxRegUIModelPageNG &model) const;

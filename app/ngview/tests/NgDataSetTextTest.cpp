@@ -196,7 +196,9 @@ TEST_F(NgText, WholeFileImportsCheckHeaderCountAndSections)
         error.clear();
         ASSERT_TRUE(NgWriteFile(File(QStringLiteral("w.txt")), c.text));
         EXPECT_EQ(Auto()->ImportFile(File(QStringLiteral("w.txt")), error, -1), c.ok) << c.name;
-        EXPECT_EQ(error.toStdString(), std::string(c.error)) << c.name;
+        // A refusal names the file.
+        EXPECT_EQ(error, c.ok ? QString() : QString::fromLatin1(c.error) + QStringLiteral("\nFile: ") + File(QStringLiteral("w.txt")))
+            << c.name;
         if (c.ok) {
             EXPECT_EQ(Auto()->GetDataSetCount(), c.count) << c.name;
         }
@@ -244,7 +246,8 @@ TEST_F(NgText, FilesThatDoNotFitChangeNothing)
         TbxDialogSeam::SetResponder(AnswerAll(QString(), QMessageBox::Yes));
         ASSERT_TRUE(NgWriteFile(File(QStringLiteral("short.txt")), c.text));
         EXPECT_FALSE(Auto()->ImportFile(File(QStringLiteral("short.txt")), error, c.dataSet)) << c.name;
-        EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.")) << c.name;
+        EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.\nFile: ") + File(QStringLiteral("short.txt")))
+            << c.name;
         EXPECT_EQ(Isos(2), (std::vector<double>{100, 200})) << c.name;
         EXPECT_EQ(XValues(2), (std::vector<double>{1, 3})) << c.name;
         EXPECT_EQ(NgValues(Item("G", "astP[0].stB.au8Z")), (std::vector<double>{7, 8, 9})) << c.name;
@@ -297,7 +300,8 @@ TEST_F(NgText, StructBlocksThatDoNotFitAskAndFail)
         TbxDialogSeam::SetResponder(AnswerAll(QString(), QMessageBox::Yes));
         ASSERT_TRUE(NgWriteFile(File(QStringLiteral("s.txt")), c.text));
         EXPECT_FALSE(Auto()->ImportFile(File(QStringLiteral("s.txt")), error, 0)) << c.name;
-        EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.")) << c.name;
+        EXPECT_EQ(error, QStringLiteral("The file format isn't matched with the UI.\nFile: ") + File(QStringLiteral("s.txt")))
+            << c.name;
         ASSERT_EQ(TbxDialogSeam::Requests().size(), 1u) << c.name;
         EXPECT_EQ(TbxDialogSeam::Requests()[0].title, QStringLiteral("ERROR")) << c.name;
         EXPECT_EQ(TbxDialogSeam::Requests()[0].icon, c.icon) << c.name;

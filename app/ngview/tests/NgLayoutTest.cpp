@@ -108,7 +108,10 @@ TEST_F(NgLayoutFile, BadLayoutsAreRefusedWithAClearText)
         TbxRegPage *onPage = *c.page ? manager->QueryPage(QString::fromLatin1(c.page)) : page;
         ASSERT_NE(onPage, nullptr) << c.name;
         EXPECT_EQ(Load(c.xml, onPage), c.loads) << c.name;
-        EXPECT_EQ(layout->errorText.toStdString(), std::string(c.message)) << c.name;
+        // A refusal names the file.
+        const std::string file = "\nFile: " + dir.filePath(QStringLiteral("3DNR/ng_layout.xml")).toStdString();
+        EXPECT_EQ(layout->errorText.toStdString(), c.loads ? std::string(c.message) : std::string(c.message) + file)
+            << c.name;
     }
 }
 

@@ -497,7 +497,7 @@ TEST_F(NgView, ExportAndImportGoThroughTheDialogs)
     emit Bar()->ui->btnImportAll->released();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(Boxes()[0].text, QStringLiteral("The file format error."));
+    EXPECT_EQ(Boxes()[0].text, QStringLiteral("The file format error.\nFile: ") + dir.filePath(QStringLiteral("bad.txt")));
     TbxDialogSeam::SetResponder(AnswerAll(QString()));
     emit Bar()->ui->btnImport->released();
     TbxDialogSeam::SetResponder(AnswerWithKind(QString(), -1));
