@@ -415,12 +415,29 @@ TEST_F(LmfWindow, ImportPutsTheFileIntoTheField)
     const QString path = work.FilePath(QStringLiteral("angles.txt"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0,1,2,\n3,4\n");
+    file.write("0,1,2,3,4\r\n");
     file.close();
     answers.File(path);
     dlg->btnAngleImport->click();
-    EXPECT_EQ(dlg->edAngle->toPlainText(), QStringLiteral("0,1,2,\n3,4\n"));
+    EXPECT_EQ(dlg->edAngle->toPlainText(), QStringLiteral("0,1,2,3,4\n"));
     EXPECT_EQ(TbxDialogSeam::Requests().front().title, QStringLiteral("Open"));
+
+    // A file that is no list of the converter leaves the field as it was.
+    const struct {
+        const char *bytes;
+        const char *why;
+    } refused[] = {{"", "The input Lens Angle Data string contains invalid token."},
+                   {"0,1,2x,3\n", "The input Lens Angle Data string contains invalid token."},
+                   {"0,2,1\n", "The input Lens Angle Data string contains angles that do not strictly increase."}};
+    for (const auto &c : refused) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        answers.File(path);
+        dlg->btnAngleImport->click();
+        EXPECT_EQ(LastMessage(), QStringLiteral("Error: %1: %2").arg(path, QLatin1String(c.why))) << c.bytes;
+        EXPECT_EQ(dlg->edAngle->toPlainText(), QStringLiteral("0,1,2,3,4\n"));
+    }
 
     answers.File(work.FilePath(QStringLiteral("missing.txt")));
     dlg->btnDistImport->click();

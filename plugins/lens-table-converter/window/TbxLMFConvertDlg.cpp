@@ -239,7 +239,8 @@ void TbxLMFConvertDlg::ImportTable(bool angles)
         return;
     QFile file(answer.selected.first());
     QString reason;
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
+    // Text mode: CR LF lines read as the LF lines the list reader takes.
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly | QIODevice::Text, &reason)
         != TbxBoundedRead::READ) {
         Warn(TbxBoundedRead::Explain(QStringLiteral("Open file fail."), file.fileName(), reason));
         return;
@@ -251,6 +252,12 @@ void TbxLMFConvertDlg::ImportTable(bool angles)
         if (zero >= 0)
             line.truncate(zero);
         text += QString::fromUtf8(line);
+    }
+    // A file that is no list of the converter is refused before the field changes.
+    TbxLMFConvertManager *manager = Manager();
+    if (!(angles ? manager->ParseAngles(text) : manager->ParseMapping(text))) {
+        Warn(QStringLiteral("%1: %2").arg(file.fileName(), manager->GetLastError()));
+        return;
     }
     (angles ? edAngle : edDist)->setPlainText(text);
 }

@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersLensTableConverter lens-table-converter PENDING FOLDERS plugins/lens-table-converter LIBRARIES TbxLensTableConverterInternal tb_test_kit)
+sweep_reader_group(ReadersLensTableConverter lens-table-converter FOLDERS plugins/lens-table-converter LIBRARIES TbxLensTableConverterInternal tb_test_kit)
