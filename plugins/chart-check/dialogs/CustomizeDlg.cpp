@@ -8,6 +8,7 @@
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -33,16 +34,6 @@ namespace {
 const QString kWarning = QStringLiteral("Warning");
 const QString kHeader = QStringLiteral("Zone,R-meas,G-meas,B-meas,R-ideal,G-ideal,B-ideal,");
 constexpr int kImatestFields = 13;
-
-void ClampLab(float lab[3])
-{
-    // A component that is not finite would pass the clamp: it reads as 0.
-    for (int k = 0; k < 3; ++k)
-        lab[k] = std::isfinite(lab[k]) ? lab[k] : 0.0f;
-    lab[0] = std::clamp(lab[0], 0.0f, 100.0f);
-    lab[1] = std::clamp(lab[1], -128.0f, 127.0f);
-    lab[2] = std::clamp(lab[2], -128.0f, 127.0f);
-}
 
 constexpr int kFirstLabField = 7;
 const char *const kLabNames[3] = {"L*", "a*", "b*"};
@@ -343,8 +334,10 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
         != TbxBoundedRead::READ) {
         const QString unreadable = QStringLiteral("Cannot read data from the input file! Maybe this file is "
                                                   "invalid, or using by another application.");
-        TbxMessageBox::Warning(kWarning, TbxBoundedRead::Explain(unreadable, path, reason), QMessageBox::Ok,
-                               QMessageBox::NoButton, this);
+        // A missing file gives no reason: the message names it then.
+        const QString explained = TbxBoundedRead::Explain(unreadable, path, reason);
+        TbxMessageBox::Warning(kWarning, explained == unreadable ? unreadable + QStringLiteral("\n") + path : explained,
+                               QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }
     QTextStream in(&file);
@@ -354,8 +347,10 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
     while (!line.contains(kHeader)) {
         const bool empty = line.isEmpty();
         if (empty && previousEmpty) {
-            TbxMessageBox::Warning(kWarning, QStringLiteral("Cannot find the target data lines.Maybe this file is "
-                                                            "modified after exported from imatest"),
+            TbxMessageBox::Warning(kWarning,
+                                   QStringLiteral("Cannot find the target data lines.Maybe this file is "
+                                                  "modified after exported from imatest\n%1")
+                                       .arg(path),
                                    QMessageBox::Ok, QMessageBox::NoButton, this);
             return;
         }
@@ -363,8 +358,8 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
         line = in.readLine();
         ++lineNumber;
     }
-    float measured[CC_PATCH_NUM][3];
-    float ideal[CC_PATCH_NUM][3];
+    double measured[CC_PATCH_NUM][3];
+    double ideal[CC_PATCH_NUM][3];
     const ImatestRows rows{path, line.split(QLatin1Char(',')), lineNumber};
     QString error;
     if (!ReadImatestRows(in, rows, measured, ideal, error)) {
@@ -372,17 +367,23 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
             TbxMessageBox::Error(QStringLiteral("Error"), error, QMessageBox::Ok, QMessageBox::NoButton, this);
             return;
         }
-        TbxMessageBox::Error(QStringLiteral("Error"), QStringLiteral("La * b *data for some patches are missing. "
-                                                                     "Maybe this file is modified after exported "
-                                                                     "from imatest."),
+        TbxMessageBox::Error(QStringLiteral("Error"),
+                             QStringLiteral("La * b *data for some patches are missing. Maybe this file is modified "
+                                            "after exported from imatest.\n%1")
+                                 .arg(path),
                              QMessageBox::Ok, QMessageBox::NoButton, this);
         return;
     }
     file.close();
-    ChooseLabSet(measured, ideal);
+    ChooseLabSet(measured, ideal, rows);
 }
 
-bool CustomizeDlg::ReadImatestRows(QTextStream &in, const ImatestRows &rows, float measured[][3], float ideal[][3],
+QString CustomizeDlg::FieldName(const ImatestRows &rows, int field)
+{
+    return field < rows.header.size() ? rows.header[field] : QString::number(field + 1);
+}
+
+bool CustomizeDlg::ReadImatestRows(QTextStream &in, const ImatestRows &rows, double measured[][3], double ideal[][3],
                                    QString &error)
 {
     for (int k = 0; k < CC_PATCH_NUM; ++k) {
@@ -390,28 +391,45 @@ bool CustomizeDlg::ReadImatestRows(QTextStream &in, const ImatestRows &rows, flo
         const QStringList fields = line.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (line.isEmpty() || fields.size() < kImatestFields)
             return false;
+        // Line k holds patch k: a zone out of its place would give its values to another patch.
+        int zone = 0;
+        if (!TbxFiniteNumber::ReadIntIn(fields[0], k + 1, k + 1,
+                                        TbxFiniteNumber::Field(FieldName(rows, 0), rows.path, rows.headerLine + 1 + k),
+                                        zone, error))
+            return false;
         for (int f = kFirstLabField; f < kImatestFields; ++f) {
-            const QString name = f < rows.header.size() ? rows.header[f] : QString::number(f + 1);
-            const TbxFiniteNumber::Field field(name, rows.path, rows.headerLine + 1 + k);
-            float &value = f < kFirstLabField + 3 ? measured[k][f - kFirstLabField] : ideal[k][f - kFirstLabField - 3];
-            if (!TbxFiniteNumber::ReadFloatIn(fields[f], -FLT_MAX, FLT_MAX, field, value, error))
+            const TbxFiniteNumber::Field field(FieldName(rows, f), rows.path, rows.headerLine + 1 + k);
+            double &value = f < kFirstLabField + 3 ? measured[k][f - kFirstLabField] : ideal[k][f - kFirstLabField - 3];
+            if (!TbxFiniteNumber::ReadDoubleIn(fields[f], -DBL_MAX, DBL_MAX, field, value, error))
                 return false;
         }
     }
     return true;
 }
 
-void CustomizeDlg::ChooseLabSet(const float measured[][3], const float ideal[][3])
+void CustomizeDlg::ChooseLabSet(const double measured[][3], const double ideal[][3], const ImatestRows &rows)
 {
     const QMessageBox::StandardButton answer = TbxMessageBox::Question(
         QStringLiteral("Select La * b *Set"),
         QStringLiteral("Would you like to use 'meas' La * b *set?\r\n\r\n(if you select 'No',the program will use "
                        "the 'ideal' La * b *set"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, this);
-    const float(*chosen)[3] = answer == QMessageBox::Yes ? measured : ideal;
+    const bool measuredSet = answer == QMessageBox::Yes;
+    const double(*chosen)[3] = measuredSet ? measured : ideal;
+    // A value beyond L* 0..100 or a*, b* -128..127 is limited, with a note naming it.
     for (int i = 0; i < CC_PATCH_NUM; ++i) {
-        std::copy(chosen[i], chosen[i] + 3, m_lab[i]);
-        ClampLab(m_lab[i]);
+        for (int k = 0; k < 3; ++k) {
+            const double low = k == 0 ? 0.0 : -128.0, high = k == 0 ? 100.0 : 127.0;
+            const double used = std::clamp(chosen[i][k], low, high);
+            if (used != chosen[i][k])
+                TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n")
+                                                                      .arg(rows.path)
+                                                                      .arg(rows.headerLine + 1 + i)
+                                                                      .arg(FieldName(rows, kFirstLabField + (measuredSet ? 0 : 3) + k))
+                                                                      .arg(chosen[i][k], 0, 'g', QLocale::FloatingPointShortest)
+                                                                      .arg(used));
+            m_lab[i][k] = float(used);
+        }
     }
     FillTable();
 }

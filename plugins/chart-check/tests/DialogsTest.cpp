@@ -6,6 +6,7 @@
 #include "dialogs/ROISelectChart.h"
 
 #include "DialogAnswers.h"
+#include "TestLog.h"
 #include "MessageParts.h"
 #include "WorkFolder.h"
 
@@ -391,6 +392,32 @@ TEST_F(CustomizeTest, ImatestExportsFindTheirHeaderAndChooseASet)
         EXPECT_FLOAT_EQ(dialog.Values()[0][2], c.b0);
     }
     EXPECT_EQ(Cell(0, 2), QStringLiteral("3.00"));
+    // Each value limited is noted with its file, line and field.
+    const QStringList log = DrainLog();
+    const QString path = folder.FilePath(QStringLiteral("chart.csv"));
+    EXPECT_EQ(log.filter(QStringLiteral("%1, line 2, L*-ideal: 104 is limited to 100.").arg(path)).size(), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("%1, line 25, b*-ideal: -140 is limited to -128.").arg(path)).size(), 2);
+    EXPECT_TRUE(log.filter(QStringLiteral("a*-meas")).isEmpty());
+}
+
+TEST_F(CustomizeTest, AZoneOutOfItsPlaceIsRefusedWithItsLine)
+{
+    const QString path = WriteCsv(folder, QString(), 24);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    text.replace("\r\n3,1,2,3", "\r\n33,1,2,3");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    DialogAnswers answers;
+    dialog.ImportImatestCsv(path);
+    ASSERT_EQ(answers.Messages().size(), 1);
+    EXPECT_TRUE(Names(answers.Messages().first(), {QStringLiteral("Error: "), QStringLiteral("Zone"), path,
+                                                   QStringLiteral("line 4")}))
+        << answers.Messages().first().toStdString();
+    EXPECT_TRUE(Unchanged());
 }
 
 TEST_F(CustomizeTest, BrokenExportsAreReportedAndChangeNothing)

@@ -528,8 +528,13 @@ void CheckerDlg::OnOpenImage()
 void CheckerDlg::OpenImageFile(const QString &path)
 {
     QImage loaded;
-    if (!TbxBoundedRead::LoadImage(path, loaded))
+    QString reason;
+    if (!TbxBoundedRead::LoadImage(path, loaded, &reason)) {
+        // The picture is dropped; the user learns which file and why.
+        TbxMessageBox::Error(QStringLiteral("Error"),
+                             TbxBoundedRead::Explain(QStringLiteral("Failed to load %1.").arg(path), path, reason));
         return;
+    }
     if (loaded.depth() < 24) {
         TbxMessageBox::Error(QStringLiteral("Error"),
                              QStringLiteral("Color Checker do not support bitmaps with its BPP lesser than 24."));

@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersChartCheck chart-check PENDING FOLDERS plugins/chart-check LIBRARIES TbxChartCheckInternal tb_test_kit)
+sweep_reader_group(ReadersChartCheck chart-check FOLDERS plugins/chart-check LIBRARIES TbxChartCheckInternal tb_test_kit)

@@ -1,0 +1,143 @@
+// The colour checker's readers of a user's files: the Imatest CSV export of the customise dialog
+// and the chart picture the checker window opens.
+
+#include "reader_kit.h"
+#include "sweep.h"
+
+#include "dialogs/CustomizeDlg.h"
+#include "toolkit/QValueMan.h"
+#include "window/CheckerDlg.h"
+
+#include "DialogAnswers.h"
+#include "TestLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextStream>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+QString Absolute(const std::string &path) { return path.empty() ? QString() : QDir::current().absoluteFilePath(Q(path)); }
+
+// An export of the 24 patches: patch 1's measured L*, a*, b* from the values, the others a grey ramp.
+std::string ImatestText(double L, double a, double b)
+{
+    std::string text = "Imatest export\n"
+                       "Zone,R-meas,G-meas,B-meas,R-ideal,G-ideal,B-ideal,L*-meas,a*-meas,b*-meas,L*-ideal,a*-ideal,b*-ideal\n";
+    char line[512];
+    for (int k = 0; k < 24; ++k) {
+        if (k == 0)
+            std::snprintf(line, sizeof line, "1,0.5,0.5,0.5,0.5,0.5,0.5,%.17g,%.17g,%.17g,50,0,0\n", L, a, b);
+        else
+            std::snprintf(line, sizeof line, "%d,0.5,0.5,0.5,0.5,0.5,0.5,%d,1.5,-2.5,50,0,0\n", k + 1, 20 + 3 * k);
+        text += line;
+    }
+    return text;
+}
+
+std::string ValuesDump(const CustomizeDlg &dialog)
+{
+    std::string dump;
+    for (int i = 0; i < ColorBase::CC_PATCH_NUM; ++i)
+        for (int k = 0; k < 3; ++k)
+            dump += std::to_string(dialog.Values()[i][k]) + " ";
+    return dump;
+}
+
+// The first message box that reports a failure, or empty.
+QString Refusal(const DialogAnswers &answers)
+{
+    for (const QString &message : answers.Messages())
+        if (message.startsWith(QStringLiteral("Warning: ")) || message.startsWith(QStringLiteral("Error: ")))
+            return message;
+    return QString();
+}
+
+} // namespace
+
+SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::ImportImatestCsv")
+{
+    row.reads = {"plugins/chart-check/dialogs/CustomizeDlg.cpp"};
+    row.textFile("export", "chart.csv", ImatestText(40, -40.5, 5)).bound(64 << 20).field({"chart.csv"});
+    row.real("L*", sweep::Kind::Real, 40).domain(0, 100).limited().field({"L*-meas"});
+    row.real("a*", sweep::Kind::Real, -40.5).domain(-128, 127).limited().field({"a*-meas"});
+    row.real("b*", sweep::Kind::Real, 5).domain(-128, 127).limited().field({"b*-meas"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        if (a["export"].label == "valid") {
+            QFile file(Q(a.text("export")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray::fromStdString(ImatestText(a.real("L*"), a.real("a*"), a.real("b*"))));
+        }
+        QValueMan::GetInstance()->Initialize();
+        CustomizeDlg dialog;
+        dialog.SetColorMode(1);
+        dialog.LoadTable();
+        c.outputState([&] { return ValuesDump(dialog); }, "the 24 reference values");
+        DialogAnswers answers;
+        answers.button = QMessageBox::Yes; // the measured set
+        DrainLog();
+        dialog.ImportImatestCsv(Absolute(a.text("export")));
+        const QString refusal = Refusal(answers);
+        if (!refusal.isEmpty())
+            return c.refused(refusal.toStdString());
+        for (const QString &line : DrainLog())
+            c.note(line.toStdString());
+        const char *names[3] = {"L*", "a*", "b*"};
+        for (int k = 0; k < 3; ++k)
+            c.used(names[k], dialog.Values()[0][k]);
+        c.within(dialog.Values()[0][0], 0, 100, "L* of patch 1");
+        c.within(dialog.Values()[0][1], -128, 127, "a* of patch 1");
+        c.within(dialog.Values()[0][2], -128, 127, "b* of patch 1");
+        c.expect(answers.Messages().size() == 1, "the one question for the set");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersChartCheck, "CheckerDlg::OpenImageFile")
+{
+    row.reads = {"plugins/chart-check/window/CheckerDlg.cpp"};
+    row.text("picture", sweep::Kind::FilePath, "chart.png").bound(1LL << 30).field({"Failed to load"});
+    row.size("size", 320, 240)
+        .anyValue("the picture is shown whatever its size: the patches are placed on it afterwards, in the patch "
+                  "grid dialog")
+        .field({"Failed to load"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        const sweep::Extent size = a.extent("size");
+        const std::string &path = a.text("picture");
+        if (a["picture"].form == sweep::FileForm::Written && !path.empty() && path != "." &&
+            path.find('/') == std::string::npos && path.size() < 255 && size.width > 0 && size.height > 0 &&
+            size.width * size.height <= (1LL << 24)) {
+            QImage image(int(size.width), int(size.height), QImage::Format_RGB888);
+            image.fill(QColor(120, 130, 140));
+            image.save(Q(path), "PNG");
+        }
+        CheckerDlg window;
+        window.Initialize();
+        DialogAnswers answers;
+        QImage earlier(64, 48, QImage::Format_RGB888);
+        earlier.fill(Qt::gray);
+        earlier.save(QStringLiteral("earlier.png"), "PNG");
+        window.OpenImageFile(Absolute("earlier.png"));
+        c.outputState(
+            [&] {
+                return std::to_string(window.LocalImage().width()) + "x" + std::to_string(window.LocalImage().height());
+            },
+            "the window's picture");
+        window.OpenImageFile(Absolute(path));
+        const QString refusal = Refusal(answers);
+        if (!refusal.isEmpty())
+            return c.refused(refusal.toStdString());
+        c.expect(window.IsImageReady(), "the picture is ready");
+        c.expect(window.LocalImage().width() == size.width && window.LocalImage().height() == size.height,
+                 "the picture of the file's size");
+        return c.accepted();
+    };
+}
