@@ -150,7 +150,8 @@ private:
     void ShowCaptureFailure(const QString &text);
 
     // Files.
-    bool OpenTextFileForImport(const QString &suffix, const QString &filter, QTextFile &file);
+    // Opens the chosen file (path) for reading; false after a message naming the file.
+    bool OpenTextFileForImport(const QString &suffix, const QString &filter, QTextFile &file, QString &path);
     static QString DefaultFileName(const QString &word);
     void WriteZoneLines(QTextStream &out) const;
     void WriteHsvLut(QTextStream &out) const;

@@ -5,6 +5,7 @@
 
 #include "regview/TbxRWPanelHost.h"
 #include "paramviews/TbxCLutHsvView.h"
+#include "curves/TbxValueTextReader.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
@@ -177,19 +178,19 @@ void TbxClutView::OnExportClutFile()
         Critical(ERROR_TITLE, error.isEmpty() ? CALIBRATE_FAILED : error, this);
 }
 
-bool TbxClutView::OpenTextFileForImport(const QString &suffix, const QString &filter, QTextFile &file)
+bool TbxClutView::OpenTextFileForImport(const QString &suffix, const QString &filter, QTextFile &file, QString &path)
 {
-    QString path;
     QFileDialogEx::CallOpen(suffix, filter, path, QFileDialog::ExistingFile);
     if (path.isEmpty())
         return false;
     QString reason;
-    if (TbxBoundedRead::Check(path, MAX_IMPORT_BYTES, &reason) == TbxBoundedRead::TOO_LARGE) {
-        Critical(ERROR_TITLE, reason, this);
-        return false;
-    }
-    if (!file.Open(path, QIODevice::ReadOnly)) {
-        Critical(ERROR_TITLE, QStringLiteral("Cannot load matrix data from the selected file!\n"), this);
+    if (TbxBoundedRead::Check(path, MAX_IMPORT_BYTES, &reason) != TbxBoundedRead::READ ||
+        !file.Open(path, QIODevice::ReadOnly)) {
+        Critical(ERROR_TITLE,
+                 TbxValueTextReader::WithFile(
+                     TbxBoundedRead::Explain(QStringLiteral("Cannot load matrix data from the selected file!\n"), path, reason),
+                     path),
+                 this);
         return false;
     }
     return true;
@@ -200,7 +201,8 @@ void TbxClutView::OnImportClutFile()
     if (!m_clutItem)
         return;
     QTextFile file;
-    if (!OpenTextFileForImport(TEXT_SUFFIX, CLUT_FILTER, file))
+    QString path;
+    if (!OpenTextFileForImport(TEXT_SUFFIX, CLUT_FILTER, file, path))
         return;
     QString text;
     QString piece;
@@ -208,7 +210,7 @@ void TbxClutView::OnImportClutFile()
         text += TbxClutTable::RemoveWhitespace(piece);
     file.Close();
     if (!m_clutItem->FromValueString(text)) {
-        Critical(ERROR_TITLE, QStringLiteral("The import file is not a clut file."), this);
+        Critical(ERROR_TITLE, TbxValueTextReader::WithFile(QStringLiteral("The import file is not a clut file."), path), this);
         return;
     }
     m_clutItem->OnValueChange(TbxRWPanelHost::IsAutoWrite(), nullptr);
@@ -312,7 +314,8 @@ void TbxClutView::WriteHsvLut(QTextStream &out) const
 void TbxClutView::OnImportHsvFile()
 {
     QTextFile file;
-    if (!OpenTextFileForImport(TEXT_SUFFIX, HSV_FILTER, file))
+    QString path;
+    if (!OpenTextFileForImport(TEXT_SUFFIX, HSV_FILTER, file, path))
         return;
     if (ReadZoneLines(file)) {
         m_hsv->ApplyZones();
@@ -320,7 +323,7 @@ void TbxClutView::OnImportHsvFile()
         m_hsv->UpdatePointsAndRepaint();
     } else {
         file.Close();
-        Critical(ERROR_TITLE, NOT_HSV, this);
+        Critical(ERROR_TITLE, TbxValueTextReader::WithFile(NOT_HSV, path), this);
         return;
     }
     file.Close();

@@ -148,10 +148,10 @@ TEST_F(ClutHsvFile, HeaderCountsOfAnotherGridAreRefused)
     for (const char *count : {"100", "23"}) {
         const TbxHsvTable before = map->GetHsvTable();
         const QStringList messages = Import(TableSection(QLatin1String(count)));
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Error: The import file is not a hsv file.")}) << count;
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Error: The import file is not a hsv file.\nFile: ") + path}) << count;
         EXPECT_TRUE(SameTable(map->GetHsvTable(), before)) << count;
     }
-    EXPECT_EQ(Import(QByteArray()), QStringList{QStringLiteral("Error: The import file is not a hsv file.")});
+    EXPECT_EQ(Import(QByteArray()), QStringList{QStringLiteral("Error: The import file is not a hsv file.\nFile: ") + path});
 }
 
 TEST_F(ClutHsvFile, AZoneThatDoesNotExistIsABadRow)

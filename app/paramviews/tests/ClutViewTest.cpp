@@ -164,7 +164,7 @@ TEST_F(ClutView, ExportsInTheChipsLayoutAndImportsItBack)
     ASSERT_TRUE(WriteFile(path, "1,2,3,"));
     answers.File(path);
     Press("btnImportLut");
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The import file is not a clut file."));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The import file is not a clut file.\nFile: ") + path);
     EXPECT_EQ(Values(ClutItem()), kept);
 }
 

@@ -16,6 +16,7 @@
 #include "paramviews/TbxMeshShadingView.h"
 #include "paramviews/Tbx3DNRView.h"
 #include "paramviews/TbxBayerShpView.h"
+#include "paramviews/TbxClutView.h"
 #include "paramviews/TbxManualIsoText.h"
 #include "paramviews/Tbx3DNRDataText.h"
 
@@ -213,6 +214,43 @@ std::string SharpenText()
     return text + "\n";
 }
 
+constexpr quint32 kClutWords = 5508;
+
+// The CLUT view's page with its gamma, module-control and colour-space pages.
+FixtureTable ClutTable()
+{
+    FixtureTable table(QStringLiteral("KV530"));
+    table.Struct(QStringLiteral("isp_clut_attr"), QStringLiteral("0x7000"),
+                 {M{QStringLiteral("lut"), QStringLiteral("OSAL_U32"), {kClutWords}}});
+    table.Struct(QStringLiteral("isp_gamma_attr"), QStringLiteral("0x5400"),
+                 {M{QStringLiteral("table"), QStringLiteral("OSAL_U16"), {1025}, QStringLiteral("[0,4095]")},
+                  M{QStringLiteral("enable"), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,1]")}});
+    std::vector<M> switches;
+    for (const char *name : {"bit_bypass_dehaze", "bit_bypass_ca", "bit_bypass_sharpen", "bit_bypass_ldci",
+                             "bit_bypass_clut", "bit_bypass_drc", "bit_bypass_awb"})
+        switches.push_back(M{QLatin1String(name), QStringLiteral("OSAL_U8"), {}, QStringLiteral("[0,1]")});
+    table.Struct(QStringLiteral("isp_module_ctrl"), QStringLiteral("0x6000"), switches);
+    table.Struct(QStringLiteral("isp_csc_attr"), QStringLiteral("0x6400"),
+                 {M{QStringLiteral("csc_magtrx"), QStringLiteral("OSAL_S32"), {15}}});
+    table.Page({QStringLiteral("CLUT"),
+                QStringLiteral("CLUT"),
+                {QStringLiteral("isp_clut_attr")},
+                {{"Gamma", "isp_gamma_attr.table"}, {"Result", "isp_clut_attr.lut"}, {"AlgPrint", "17v2"}}});
+    table.Page({QStringLiteral("Top"), QString(), {QStringLiteral("isp_module_ctrl")}, {}});
+    table.Page({QStringLiteral("CSC"), QString(), {QStringLiteral("isp_csc_attr")}, {}});
+    table.Page({QStringLiteral("Gamma"), QString(), {QStringLiteral("isp_gamma_attr")}, {}});
+    return table;
+}
+
+// The CLUT words (7 i) mod 1024.
+std::string ClutText()
+{
+    std::string text;
+    for (quint32 i = 0; i < kClutWords; ++i)
+        text += std::to_string((i * 7) % 1024) + (i % 16 == 15 ? ",\n" : ",");
+    return text;
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
@@ -331,6 +369,33 @@ SWEEP_ROW(ReadersCore, "TbxManualIsoCurveView::OnImport")
             return c.refused(Boxes(answers));
         const TbxRegItem *manual = page->QueryItem(QStringLiteral("au16LumaM"));
         c.expect(manual && manual->GetValue(2) == 6 && manual->GetValue(16) == 48, "the manual curve as written");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "TbxClutView::OnImportClutFile")
+{
+    // The view reads the file through the text file, which opens it through the binary file.
+    row.reads = {"app/paramviews/TbxClutViewFiles.cpp", "core/util/QFileEx.cpp"};
+    row.textFile("clut", "clut.txt", ClutText()).field({"file"}).bound(TbxClutView::MAX_IMPORT_BYTES);
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        std::string refusal;
+        TbxRegPage *page = LoadPage(ClutTable(), QStringLiteral("CLUT"), refusal);
+        TbxClutView view;
+        if (!page || !view.SetRegPage(page))
+            return c.refused(refusal);
+        view.SetTabIndex(0);
+        view.InitConnections();
+        DialogAnswers answers;
+        answers.file = QString::fromStdString(a.text("clut"));
+        c.outputState([page] { return PageValues(page); }, "the CLUT");
+        view.OnImportClutFile();
+        if (Refused(answers, QStringLiteral("imported successfully")))
+            return c.refused(Boxes(answers));
+        const TbxRegItem *lut = page->QueryItem(QStringLiteral("lut"));
+        c.expect(lut && lut->GetValue(2) == 14 && lut->GetValue(kClutWords - 1) == double(((kClutWords - 1) * 7) % 1024),
+                 "the CLUT as written");
         return c.accepted();
     };
 }
