@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersOverlayConverter overlay-converter PENDING FOLDERS plugins/overlay-converter LIBRARIES TbxOverlayConverterInternal tb_test_kit)
+sweep_reader_group(ReadersOverlayConverter overlay-converter FOLDERS plugins/overlay-converter LIBRARIES TbxOverlayConverterInternal tb_test_kit)
