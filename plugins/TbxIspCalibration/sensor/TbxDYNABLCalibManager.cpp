@@ -28,6 +28,9 @@ const QString FileOpenErrorText = QStringLiteral("File open fail.");
 const QString RawImageErrorText = QStringLiteral("Raw image error.");
 const QString NoMemoryText = QStringLiteral("Allocate memory fail.");
 const QString StatisticsErrorText = QStringLiteral("BLC Statistc error.");
+const QString FramesMissingText = QStringLiteral("The RAW file %1 holds %2 frames, fewer than the %3 to use.");
+const QString ThresholdText = QStringLiteral("%1 %2 is not within 0 to %3.");
+const QString ThresholdOrderText = QStringLiteral("ThrLow %1 is not below ThrHigh %2.");
 const QString ExportOpenErrorText = QStringLiteral("Failed to open the target file for writing.");
 const QString AlreadyImportedText = QStringLiteral("'%1' is already imported.");
 
@@ -206,19 +209,27 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
 {
     const qint64 width = unit.width;
     const qint64 height = unit.height;
+    // The OB rows lie in the frame above at least one active row.
     if (in.obWidth < 1 || in.obHeight < 1 || in.obX < 0 || in.obY < 0 || qint64(in.obX) + in.obWidth > width ||
-        qint64(in.obY) + in.obHeight > height) {
+        qint64(in.obY) + in.obHeight >= height) {
         error = ObRectErrorText;
         return false;
     }
     QFile file(unit.path);
-    if (unit.path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ) {
-        error = FileOpenErrorText;
+    QString reason;
+    if (unit.path.isEmpty()
+        || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE, QIODevice::ReadOnly, &reason) != TbxBoundedRead::READ) {
+        error = TbxBoundedRead::Explain(QStringLiteral("%1 (%2)").arg(FileOpenErrorText, unit.path), unit.path, reason);
         return false;
     }
     const qint64 samples = width * height;
     if (samples <= 0 || unit.frames <= 0) {
         error = RawImageErrorText;
+        return false;
+    }
+    // Every frame to use is in the file: a missing one would count as a black frame.
+    if (file.size() / (samples * 2) < unit.frames) {
+        error = FramesMissingText.arg(unit.path).arg(file.size() / (samples * 2)).arg(unit.frames);
         return false;
     }
     std::vector<quint16> frame;
@@ -295,9 +306,28 @@ void TbxDYNABLCalibManager::InterpolateSlots(DYNABLC_ISO_STAT_S (&stats)[IsoSlot
     }
 }
 
+bool TbxDYNABLCalibManager::CheckThresholds(const RunInput &input, QString &error)
+{
+    // Samples strictly between the thresholds count: 0 to the largest 16-bit word plus one.
+    const qint32 top = qint32(1) << 16;
+    for (const auto &[name, value] : {std::make_pair("ThrLow", input.thrLow), std::make_pair("ThrHigh", input.thrHigh)}) {
+        if (value < 0 || value > top) {
+            error = ThresholdText.arg(QLatin1String(name)).arg(value).arg(top);
+            return false;
+        }
+    }
+    if (input.thrLow >= input.thrHigh) {
+        error = ThresholdOrderText.arg(input.thrLow).arg(input.thrHigh);
+        return false;
+    }
+    return true;
+}
+
 TbxDYNABLCalibManager::RunResult TbxDYNABLCalibManager::Run(const RunInput &input)
 {
     RunResult result;
+    if (!input.units.empty() && !CheckThresholds(input, result.error))
+        return result;
     DYNABLC_ISO_STAT_S stats[IsoSlotCount] = {};
     int group = 0;
     quint32 nominal = 100;

@@ -102,6 +102,9 @@ public:
     RunInput MakeRunInput() const;
     // The calibration of a run's input; touches no member (any thread).
     static RunResult Run(const RunInput &input);
+    // Whether the thresholds lie within the 16-bit samples of the files, the lower below the
+    // upper; false with error naming the threshold.
+    static bool CheckThresholds(const RunInput &input, QString &error);
     // Statistics of one unit's frames into its group record; false with error.
     static bool StatUnit(const RunInput &input, const RunUnit &unit, DYNABLC_ISO_STAT_S &stat, QString &error);
     // The slots' offsets and levels from the groups' records 0 .. count - 1.

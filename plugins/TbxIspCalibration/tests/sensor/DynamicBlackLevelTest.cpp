@@ -311,23 +311,38 @@ TEST_F(DynamicBlackLevelTest, RefusedWindowsAndFilesLeaveTheResults)
         std::function<void()> arrange;
         const char *error;
     };
+    const QString path = Dyna()->GetUnit(0)->GetRaw()->GetRawPath();
+    const qint32 frames = Dyna()->GetUnit(0)->GetFrameTotalNum();
     const Case cases[] = {
-        {"default thresholds", [] { SetWindow(0, 0, 160, 8, 0, 0); }, "BLC Statistc error."},
+        {"default thresholds", [] { SetWindow(0, 0, 160, 8, 0, 0); }, "ThrLow 0 is not below ThrHigh 0."},
+        {"thresholds turned round", [] { SetWindow(0, 0, 160, 8, 300, 200); }, "ThrLow 300 is not below ThrHigh 200."},
+        {"a threshold below 0", [] { SetWindow(0, 0, 160, 8, -1, 4095); }, "ThrLow -1 is not within 0 to 65536."},
+        {"a threshold beyond 16 bits", [] { SetWindow(0, 0, 160, 8, 0, 65537); }, "ThrHigh 65537 is not within 0 to 65536."},
         {"window past the right edge", [] { SetWindow(1, 0, 160, 8); }, "Input OB rect parameters error."},
         {"no width", [] { SetWindow(0, 0, 0, 8); }, "Input OB rect parameters error."},
         {"negative start", [] { SetWindow(0, -1, 160, 8); }, "Input OB rect parameters error."},
-        {"no active rows", [] { SetWindow(0, 0, 160, 120); }, "BLC Statistc error."},
-        {"a missing file",
-         [this] {
+        {"no active rows", [] { SetWindow(0, 0, 160, 120); }, "Input OB rect parameters error."},
+        {"more frames to use than the file holds",
+         [frames] {
              SetWindow(0, 0, 160, 8);
-             QFile::remove(Dyna()->GetUnit(0)->GetRaw()->GetRawPath());
+             Dyna()->GetUnit(0)->SetFrameUseNum(frames + 1);
          },
-         "File open fail."},
+         "The RAW file <file> holds <frames> frames, fewer than the <more> to use."},
+        {"a missing file",
+         [frames, path] {
+             Dyna()->GetUnit(0)->SetFrameUseNum(frames);
+             QFile::remove(path);
+         },
+         "File open fail. (<file>)"},
     };
     for (const Case &c : cases) {
         c.arrange();
         EXPECT_FALSE(Dyna()->Calibrate()) << c.what;
-        EXPECT_EQ(Dyna()->GetLastError().toStdString(), c.error) << c.what;
+        EXPECT_EQ(Dyna()->GetLastError(), QString::fromLatin1(c.error)
+                                              .replace(QStringLiteral("<file>"), path)
+                                              .replace(QStringLiteral("<frames>"), QString::number(frames))
+                                              .replace(QStringLiteral("<more>"), QString::number(frames + 1)))
+            << c.what;
         EXPECT_EQ(Offsets(), before) << c.what;
     }
     // The right edge itself is accepted.
@@ -535,7 +550,7 @@ TEST_F(DynamicBlackLevelTest, PageCalibratesOnThePoolAndHoldsItsInputs)
     Click("btnCalib");
     ASSERT_TRUE(WaitUntil([&]() { return finished.count() == 2; }, 30000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Calibration failed! BLC Statistc error."));
+    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Calibration failed! ThrLow 0 is not below ThrHigh 0."));
     EXPECT_FALSE(Child<QPushButton>(page.get(), "btnExport")->isEnabled());
     EXPECT_EQ(Dyna()->GetOffset(0), 32);
 
