@@ -57,8 +57,10 @@ bool DesignCalibManager::LoadImageFolder(const QString &folder)
 {
     m_images.clear();
     m_currentIndex = 0;
-    if (!QFileInfo(folder).isDir())
+    if (!QFileInfo(folder).isDir()) {
+        m_lastMessage = QStringLiteral("The folder '%1' does not exist.").arg(folder);
         return false;
+    }
     // The photographs the calibration will read, so that the list shows exactly those.
     std::vector<std::string> files;
     if (get_files_name(QFile::encodeName(folder).toStdString(), ".jpg", files) == 0) {
@@ -66,7 +68,7 @@ bool DesignCalibManager::LoadImageFolder(const QString &folder)
             m_images.append(QFile::decodeName(QByteArray::fromStdString(file)));
     }
     if (m_images.isEmpty()) {
-        m_lastMessage = QStringLiteral("Not under this path '.jpg' file.");
+        m_lastMessage = QStringLiteral("Not under this path '.jpg' file.\n%1").arg(folder);
         return false;
     }
     return LoadCurrentImage();
@@ -75,8 +77,10 @@ bool DesignCalibManager::LoadImageFolder(const QString &folder)
 bool DesignCalibManager::LoadCurrentImage()
 {
     m_currentImage = QImage();
-    if (!TbxBoundedRead::LoadImage(m_images.at(m_currentIndex), m_currentImage)) {
-        m_lastMessage = QStringLiteral("Load image Failed!");
+    const QString &path = m_images.at(m_currentIndex);
+    QString reason;
+    if (!TbxBoundedRead::LoadImage(path, m_currentImage, &reason)) {
+        m_lastMessage = TbxBoundedRead::Explain(QStringLiteral("Load image Failed!\n%1").arg(path), path, reason);
         return false;
     }
     return true;

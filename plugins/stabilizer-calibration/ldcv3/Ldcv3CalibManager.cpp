@@ -9,6 +9,7 @@
 #include "model/TbxRegPage.h"
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -20,16 +21,31 @@
 
 namespace {
 
-// The field as a finite number, limited to low..high; false with error naming the field when it
-// is none.
+// The field as a finite number, limited to low..high with a note naming the field; false with
+// error naming the field when it is none.
 bool FieldValue(const QByteArray &field, double low, double high, const TbxFiniteNumber::Field &where, double &value,
                 QString &error)
 {
     double read = 0.0;
     if (!TbxFiniteNumber::ReadDoubleIn(QString::fromUtf8(field), -DBL_MAX, DBL_MAX, where, read, error))
         return false;
-    value = read > high ? high : std::max(read, low);
+    value = std::clamp(read, low, high);
+    if (value != read)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1, line %2, %3: %4 is limited to %5.\n")
+                                                              .arg(where.file)
+                                                              .arg(where.line)
+                                                              .arg(where.name)
+                                                              .arg(read, 0, 'g', QLocale::FloatingPointShortest)
+                                                              .arg(value));
     return true;
+}
+
+// "<path>, line <n>: " before a message of the lens table, or nothing for a device without a file.
+QString Where(const QString &path, int line)
+{
+    if (path.isEmpty())
+        return QString();
+    return line > 0 ? QStringLiteral("%1, line %2: ").arg(path).arg(line) : QStringLiteral("%1: ").arg(path);
 }
 
 void PutS32(QByteArray &image, int offset, qint32 value)
@@ -87,14 +103,16 @@ int Ldcv3CalibManager::ReadSourceData(QIODevice &device, QString &message)
     while (!device.atEnd()) {
         QByteArray line = device.readLine();
         ++number;
-        const int nul = line.indexOf('\0');
-        if (nul >= 0)
-            line.truncate(nul);
+        // A number followed by a NUL is no number: a line holding one is no row of the table.
+        if (line.contains('\0')) {
+            message = Where(path, number) + QStringLiteral("a NUL byte inside the row");
+            return -1;
+        }
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         const QList<QByteArray> fields = line.split(',');
         if (fields.size() < 2) {
-            message = QStringLiteral("incorrect file format");
+            message = Where(path, number) + QStringLiteral("incorrect file format");
             return -1;
         }
         if (heights.size() > size_t(kMaxRows))
@@ -107,7 +125,7 @@ int Ldcv3CalibManager::ReadSourceData(QIODevice &device, QString &message)
         angles.push_back(angle);
     }
     if (heights.size() < size_t(kMinRows) || heights.size() > size_t(kMaxRows)) {
-        message = QStringLiteral("Data ItemNum range error should be [4, 1000]");
+        message = Where(path, 0) + QStringLiteral("Data ItemNum range error should be [4, 1000]");
         return -1;
     }
     m_heights = std::move(heights);
@@ -142,18 +160,22 @@ void Ldcv3CalibManager::StartConversion()
     });
 }
 
-int Ldcv3CalibManager::RunConversion(QString &message)
+int Ldcv3CalibManager::ReadSourceFile(QString &message)
 {
     QFile file(m_sourcePath);
     QString reason;
     if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
         != TbxBoundedRead::READ) {
-        message = TbxBoundedRead::Explain(QStringLiteral("Failed to open the target file for read."), m_sourcePath,
-                                          reason);
-        ReleaseColumns();
+        message = TbxBoundedRead::Explain(QStringLiteral("Failed to open the target file for read.\n%1").arg(m_sourcePath),
+                                          m_sourcePath, reason);
         return -1;
     }
-    if (ReadSourceData(file, message) != 0) {
+    return ReadSourceData(file, message);
+}
+
+int Ldcv3CalibManager::RunConversion(QString &message)
+{
+    if (ReadSourceFile(message) != 0) {
         ReleaseColumns();
         return -1;
     }

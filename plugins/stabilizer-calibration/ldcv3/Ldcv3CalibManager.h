@@ -54,6 +54,9 @@ public:
     void WaitForConversion();
     bool IsRunning() const;
 
+    // Opens the source file (a regular text file) and reads its rows; 0, or -1 with message naming
+    // the file (and the line), the columns as they were.
+    int ReadSourceFile(QString &message);
     // Reads the rows of the device into the column copies; 0, or -1 with the last message.
     int ReadSourceData(QIODevice &device);
     // The same, with the failure text in message (the worker's form).

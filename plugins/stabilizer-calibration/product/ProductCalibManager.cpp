@@ -150,11 +150,13 @@ bool ProductCalibManager::LoadImage(const QString &path)
     char field[sizeof(m_options.image_dir)];
     if (!DisImagePath::Store(path, field, sizeof(field), &m_lastMessage))
         return false;
-    m_image = QImage();
-    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), m_image)) {
+    // A picture that does not decode leaves the one loaded before.
+    QImage image;
+    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image)) {
         m_lastMessage = QStringLiteral("Load(%1) failed!").arg(path);
         return false;
     }
+    m_image = image;
     std::copy(std::begin(field), std::end(field), std::begin(m_options.image_dir));
     CentreOpeningPrincipalPoint();
     return true;

@@ -94,9 +94,10 @@ TEST(DesignManager, FolderErrorsAndLongPaths)
     QTemporaryDir folder;
     manager->SetLastMessage(QString());
     EXPECT_FALSE(manager->LoadImageFolder(folder.filePath(QStringLiteral("missing"))));
-    EXPECT_TRUE(manager->GetLastMessage().isEmpty());
+    EXPECT_EQ(manager->GetLastMessage(),
+              QStringLiteral("The folder '%1' does not exist.").arg(folder.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(manager->LoadImageFolder(folder.path()));
-    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Not under this path '.jpg' file."));
+    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Not under this path '.jpg' file.\n%1").arg(folder.path()));
 
     const QString longPath = QStringLiteral("/") + QString(259, QLatin1Char('d'));
     EXPECT_FALSE(manager->SetImageFolder(longPath));

@@ -1,3 +1,4 @@
+#include "TestLog.h"
 #include "TestWait.h"
 #include "ldcv3/Ldcv3CalibManager.h"
 
@@ -70,16 +71,45 @@ TEST(Ldcv3Reader, RowCountsAndLineForms)
 TEST(Ldcv3Reader, ValuesAreClampedAndExtraFieldsIgnored)
 {
     Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
-    ASSERT_EQ(Read(QByteArray("3.5,200\n25,-200\n 2.0 , 30 ,7\n1.5,0\n4.0,9\0junk\n", 46)), 0);
+    ASSERT_EQ(Read(QByteArray("3.5,200\n25,-200\n 2.0 , 30 ,7\n1.5,0\n4.0,9\n")), 0);
     EXPECT_EQ(manager->Heights(), (std::vector<double>{3.5, 20.0, 2.0, 1.5, 4.0}));
     EXPECT_EQ(manager->Angles(), (std::vector<double>{179.0, -179.0, 30.0, 0.0, 9.0}));
 }
 
-TEST(Ldcv3Reader, NulCutsTheLine)
+TEST(Ldcv3Reader, ANulMakesTheRowNone)
 {
-    // The text after the NUL is not read: "4.0" alone has one field.
-    EXPECT_EQ(Read(Rows(4) + QByteArray("4.0\0,9\n", 7)), -1);
-    EXPECT_EQ(Ldcv3CalibManager::GetInstance()->GetLastMessage(), kFormat);
+    for (const QByteArray &row : {QByteArray("4.0\0,9\n", 7), QByteArray("4.0,9\0junk\n", 11)}) {
+        EXPECT_EQ(Read(Rows(4) + row), -1);
+        EXPECT_EQ(Ldcv3CalibManager::GetInstance()->GetLastMessage(), QStringLiteral("a NUL byte inside the row"));
+    }
+}
+
+TEST(Ldcv3Reader, LimitedValuesAreNotedWithTheirFileAndLine)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lens.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("3.5,200\n25,-200\n" + Rows(3));
+    file.close();
+    Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
+    manager->SetSourcePath(path);
+    DrainLog();
+    QString message;
+    ASSERT_EQ(manager->ReadSourceFile(message), 0) << message.toStdString();
+    const QStringList log = DrainLog();
+    EXPECT_EQ(log.filter(QStringLiteral("%1, line 1, angle: 200 is limited to 179.").arg(path)).size(), 1) << log.join('|').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("%1, line 2, height: 25 is limited to 20.").arg(path)).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("%1, line 2, angle: -200 is limited to -179.").arg(path)).size(), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("is limited")).size(), 3);
+
+    // A refused file names itself and its line, and keeps the rows read before.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(Rows(2) + "0.5\n");
+    file.close();
+    EXPECT_EQ(manager->ReadSourceFile(message), -1);
+    EXPECT_EQ(message, QStringLiteral("%1, line 3: incorrect file format").arg(path));
+    EXPECT_EQ(manager->GetRowCount(), 5);
 }
 
 TEST(Ldcv3Manager, GeneratedLensTableConvertsAndExports)
@@ -136,8 +166,9 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.at(0).at(0).toInt(), -1);
-    EXPECT_EQ(finished.at(0).at(1).toString(), QStringLiteral("Failed to open the target file for read."));
-    EXPECT_EQ(manager->GetLastMessage(), QStringLiteral("Failed to open the target file for read."));
+    const QString unopened = QStringLiteral("Failed to open the target file for read.\n%1").arg(folder.filePath(QStringLiteral("missing.txt")));
+    EXPECT_EQ(finished.at(0).at(1).toString(), unopened);
+    EXPECT_EQ(manager->GetLastMessage(), unopened);
     EXPECT_FALSE(manager->HasConversion());
 
     // A row of zeros: the library refuses the zero height with its own text.

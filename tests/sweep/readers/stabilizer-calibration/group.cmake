@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersStabilizerCalibration stabilizer-calibration PENDING FOLDERS plugins/stabilizer-calibration LIBRARIES TbxStabilizerCalibrationInternal tb_test_kit)
+sweep_reader_group(ReadersStabilizerCalibration stabilizer-calibration FOLDERS plugins/stabilizer-calibration LIBRARIES TbxStabilizerCalibrationInternal tb_test_kit)
