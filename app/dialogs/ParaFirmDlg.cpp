@@ -183,25 +183,28 @@ void ParaFirmDlg::OnBnClickedButtonFirmImport()
     if (path.isEmpty())
         return;
 
+    // Each refusal names the file.
+    auto refuse = [&path](const QString &text) { Fail(text + QStringLiteral("File: %1").arg(path)); };
     // Only a regular file: opening a pipe or device would wait on whatever feeds it.
     QFile file(path);
-    if (TbxBoundedRead::Check(path, std::numeric_limits<qint64>::max()) != TbxBoundedRead::READ ||
+    QString reason;
+    if (TbxBoundedRead::Check(path, std::numeric_limits<qint64>::max(), &reason) != TbxBoundedRead::READ ||
         !file.open(QIODevice::ReadOnly)) {
-        Fail(QStringLiteral("Read file data error!\n"));
+        refuse(TbxBoundedRead::Explain(QStringLiteral("Read file data error!"), path, reason) + QLatin1Char('\n'));
         return;
     }
     const qint64 size = file.size();
     if (importLen != 0 && size != qint64(importLen)) {
-        Fail(QStringLiteral("The file size is not match with the length requested.\n"));
+        refuse(QStringLiteral("The file size is not match with the length requested.\n"));
         return;
     }
     if (size > MAX_IMPORT_BYTES) {
-        Fail(QStringLiteral("The file is larger than %1 bytes.\n").arg(MAX_IMPORT_BYTES));
+        refuse(QStringLiteral("The file is larger than %1 bytes.\n").arg(MAX_IMPORT_BYTES));
         return;
     }
     writeRequest->SetAddress(importAddr);
     if (size <= 0 || !writeRequest->SetSendLength(unsigned(size))) {
-        Fail(QStringLiteral("Failed to allocate.\n"));
+        refuse(QStringLiteral("Failed to allocate.\n"));
         return;
     }
     // The whole file goes out in one request: anything less than all of it is refused.
@@ -214,7 +217,7 @@ void ParaFirmDlg::OnBnClickedButtonFirmImport()
         done += got;
     }
     if (done != size) {
-        Fail(QStringLiteral("Read file failed.\n"));
+        refuse(QStringLiteral("Read file failed.\n"));
         return;
     }
     file.close();

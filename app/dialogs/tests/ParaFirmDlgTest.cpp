@@ -252,7 +252,7 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
     };
     const Case cases[] = {
         {work.FilePath(QStringLiteral("missing.bin")), 0, QStringLiteral("Error | Read file data error!\n")},
-        {pipe, 0, QStringLiteral("Error | Read file data error!\n")},
+        {pipe, 0, QStringLiteral("Error | Read file data error! %1 is not a regular file\n").arg(pipe)},
         {wrongSize, 1024, QStringLiteral("Error | The file size is not match with the length requested.\n")},
         {empty, 0, QStringLiteral("Error | Failed to allocate.\n")},
         {huge, 0, QStringLiteral("Error | The file is larger than 268435456 bytes.\n")},
@@ -263,7 +263,8 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
         DialogAnswers script;
         script.File(c.path);
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
-        EXPECT_EQ(script.Messages(" | "), QStringList{c.box});
+        // The refusal names the file.
+        EXPECT_EQ(script.Messages(" | "), QStringList{c.box + QStringLiteral("File: ") + c.path});
         EXPECT_FALSE(Busy());
     }
 
@@ -274,7 +275,7 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
         DialogAnswers script;
         script.File(sysfs);
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
-        EXPECT_EQ(script.Messages(" | "), QStringList{QStringLiteral("Error | Read file failed.\n")});
+        EXPECT_EQ(script.Messages(" | "), QStringList{QStringLiteral("Error | Read file failed.\nFile: ") + sysfs});
     }
     EXPECT_EQ(board.PacketCount(), 0);
 }
