@@ -71,6 +71,13 @@ bool CheckIgnoredParams(const MINSYS_CFG_S &cfg, const MINSYS_PARAM_S &param)
             return false;
         }
     }
+    // The model applies the curve whatever GammaEn says: off, only the linear curve does what it says.
+    if (param.GammaEn == 0 && param.GammaMode != 0) {
+        printf("GammaEn 0 is not taken with GammaMode %d: the model applies the curve of GammaMode whatever GammaEn "
+               "says (GammaMode 0 is the linear curve)\n",
+               param.GammaMode);
+        return false;
+    }
     const struct {
         const char *name;
         int32_t value;
@@ -206,7 +213,7 @@ int RunDemo(int argc, char **argv)
     const MINSYS_PARAM_S &param = stMinSysParam;
 
     printf("\r This is a quick demosaic algorithm structure\n");
-    if (!CheckIgnoredParams(cfg, param) || !CheckModelParams(cfg, param) || !CheckFileNames(cfg))
+    if (!CheckModelParams(cfg, param) || !CheckIgnoredParams(cfg, param) || !CheckFileNames(cfg))
         return -1;
 
     DemoResources res;

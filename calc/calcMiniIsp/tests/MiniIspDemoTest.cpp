@@ -166,6 +166,7 @@ TEST(MiniIspDemo, IgnoredParametersAndOutputsOverTheInputAreRefused)
         {files + QStringList{"-p", "bBLCEnable=2", "-p", "OffsetR=64"}, "bBLCEnable 2 is not taken"},
         {files + QStringList{"-p", "GammaEn=3"}, "GammaEn 3 is not taken"},
         {files + QStringList{"-p", "OffsetGb=64"}, "OffsetGb 64 is not taken while bBLCEnable is 0"},
+        {files + QStringList{"-p", "GammaMode=1"}, "GammaEn 0 is not taken with GammaMode 1"},
         {{"-p", "InFile=" + raw, "-p", "Outfiledm=" + raw, "-p", "BmpOutfiledm=" + bmp},
          "InFile and Outfiledm name the same file"},
         {{"-p", "InFile=" + raw, "-p", "Outfiledm=" + yuv, "-p", "BmpOutfiledm=" + dir.path() + "/./in.raw"},

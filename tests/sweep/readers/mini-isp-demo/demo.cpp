@@ -194,6 +194,9 @@ SWEEP_ROW(ReadersMiniIspDemo, "calcMiniIspDemo")
         return a.text("InFile") != a.text("Outfiledm") && a.text("InFile") != a.text("BmpOutfiledm") &&
                a.text("Outfiledm") != a.text("BmpOutfiledm");
     });
+    row.group("curve", {"GammaEn", "GammaMode"}, [](const sweep::Args &a) {
+        return a.whole("GammaEn") == 1 || a.whole("GammaMode") == 0;
+    });
     row.deadlineSeconds = kDemoSeconds + 4;
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         const std::string raw = a.text("InFile");
