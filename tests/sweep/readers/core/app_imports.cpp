@@ -39,14 +39,28 @@ std::string PaletteText(long long numbers, long long first)
     return text;
 }
 
+// The curve values 0, 100, 200, ...
+std::string CurveText(long long count)
+{
+    return sweep::readers::core::ValueText(count, [](long long i) { return i * 100; });
+}
+
+// The matrix elements 1, 2, 3, ...
+std::string MatrixText(long long count)
+{
+    return sweep::readers::core::ValueText(count, [](long long i) { return i + 1; });
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersCore, "TbxCurveText::ImportCurveText")
 {
     row.reads = {"app/curves/TbxCurveText.cpp"};
-    row.textFile("curve", "curve.txt", "0, 100, 200, 300\n").field({"file"}).bound(kTextBound);
+    row.textFile("curve", "curve.txt", CurveText(4)).field({"file"}).bound(kTextBound);
+    sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
+        sweep::readers::core::WriteWhenValid(a, "curve", CurveText(a.whole("values")));
         DialogAnswers answers;
         answers.file = QString::fromStdString(a.text("curve"));
         std::vector<double> out{-7};
@@ -99,9 +113,12 @@ SWEEP_ROW(ReadersCore, "MatrixEditDlg::OnBnClickedButtonMatrixImport")
 {
     row.reads = {"app/regview/MatrixEditDlg.cpp"};
     // The bound of the item's text: 4096 bytes and 64 a element.
-    row.textFile("matrix", "matrix.txt", "1,2,3,4\n").field({"file"}).bound(4096 + 64 * 4);
+    row.textFile("matrix", "matrix.txt", MatrixText(4)).field({"file"}).bound(4096 + 64 * 4);
+    // The item's four elements; a text of another count does not match its format.
+    sweep::readers::core::AddValueCount(row, 4, {"format"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
+        sweep::readers::core::WriteWhenValid(a, "matrix", MatrixText(a.whole("values")));
         if (!sweep::readers::core::OpenTable({}, "open.xml"))
             return c.refused(sweep::readers::core::LastError());
         TbxRegItem *item = sweep::readers::core::Item("auGrid");

@@ -133,6 +133,23 @@ void WriteWhenValid(const Args &a, const std::string &name, const std::string &t
         file.write(text.data(), qint64(text.size()));
 }
 
+Param &AddValueCount(Row &row, long long expected, std::vector<std::string> words)
+{
+    return row.whole("values", Kind::Count, expected)
+        .domain(double(expected), double(expected))
+        .field(std::move(words))
+        .without({"INT_MAX", "UINT_MAX"}, "a text of 2^31 values is more than the import's file bound holds, which the "
+                                          "file's own 'beyond the read bound' refuses");
+}
+
+std::string ValueText(long long count, const std::function<long long(long long)> &value)
+{
+    std::string text;
+    for (long long i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::to_string(value(i));
+    return text + "\n";
+}
+
 TbxRegItem *Item(const char *name)
 {
     return TbxDebugManager::getInstance()->QueryItem(QStringLiteral("Sweep.SWEEP_S.%1").arg(QLatin1String(name)));

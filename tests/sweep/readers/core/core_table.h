@@ -8,7 +8,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class TbxRegItem;
 
@@ -45,6 +47,12 @@ void AddSavedValueParams(Row &row);
 // Writes text at the path of the text file parameter name when it holds its valid form, so that
 // the file carries the other parameters' values.
 void WriteWhenValid(const Args &a, const std::string &name, const std::string &text);
+
+// The count of the values an import's text holds ("values"), against the count its reader takes;
+// a refusal names one of words.
+Param &AddValueCount(Row &row, long long expected, std::vector<std::string> words);
+// count values of value(i), separated by commas.
+std::string ValueText(long long count, const std::function<long long(long long)> &value);
 
 // The loaded table's items of the register group, or null.
 TbxRegItem *Item(const char *name);

@@ -1,6 +1,7 @@
 // The imports of the program's parameter views: a user's text file read into the items of the
 // view's page, on a small table that holds the page.
 
+#include "core_table.h"
 #include "reader_kit.h"
 #include "sweep.h"
 
@@ -251,17 +252,29 @@ std::string ClutText()
     return text;
 }
 
+// x0..x4, y0..y4, slope0..slope4: 0, 50, 100, ...
+std::string CubicText(long long count)
+{
+    return sweep::readers::core::ValueText(count, [](long long i) { return i * 50; });
+}
+
+// The control points 10, 20, 30, ...
+std::string MeshText(long long count)
+{
+    return sweep::readers::core::ValueText(count, [](long long i) { return (i + 1) * 10; });
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
 {
     row.reads = {"app/paramviews/TbxCubicToneView.cpp"};
     // x0..x4, y0..y4, slope0..slope4.
-    row.textFile("curve", "cubic.txt", "0,250,500,750,0,0,250,500,750,1000,1000,1000,1000,1000,0\n")
-        .field({"file"})
-        .bound(kTextBound);
+    row.textFile("curve", "cubic.txt", CubicText(15)).field({"file"}).bound(kTextBound);
+    sweep::readers::core::AddValueCount(row, 15, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
+        sweep::readers::core::WriteWhenValid(a, "curve", CubicText(a.whole("values")));
         std::string refusal;
         TbxRegPage *page = LoadPage(CubicTable(), QStringLiteral("Tone"), refusal);
         TbxDRCCubicView view;
@@ -275,8 +288,8 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
         view.OnBnClickedButtonCurveImport();
         if (Refused(answers, QStringLiteral("Load Success!")))
             return c.refused(Boxes(answers));
-        c.expect(page->QueryItem(QStringLiteral("u16CubicY4"))->GetValue(0) == 1000 &&
-                     page->QueryItem(QStringLiteral("u16CubicS0"))->GetValue(0) == 1000,
+        c.expect(page->QueryItem(QStringLiteral("u16CubicY4"))->GetValue(0) == 450 &&
+                     page->QueryItem(QStringLiteral("u16CubicS0"))->GetValue(0) == 500,
                  "the points as written");
         return c.accepted();
     };
@@ -285,9 +298,11 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
 SWEEP_ROW(ReadersCore, "TbxMeshShadingView::OnImport")
 {
     row.reads = {"app/paramviews/TbxMeshShadingView.cpp"};
-    row.textFile("points", "points.txt", "10,20,30,40\n").field({"file"}).bound(kTextBound);
+    row.textFile("points", "points.txt", MeshText(4)).field({"file"}).bound(kTextBound);
+    sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
+        sweep::readers::core::WriteWhenValid(a, "points", MeshText(a.whole("values")));
         std::string refusal;
         TbxRegPage *page = LoadPage(MeshTable(), QStringLiteral("Mesh Shading"), refusal);
         TbxMeshShadingView view;
