@@ -314,7 +314,7 @@ double TbxRawFileInst::ClampToRegister(double x, const QString &page, const QStr
 }
 
 bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind,
-                              quint32 &word, QString &error, bool *changed) const
+                              quint32 &word, QString &error, bool *changed, QString *note) const
 {
     double d = 0;
     if (!TbxFiniteNumber::ReadDoubleIn(text, 0, double(std::numeric_limits<quint32>::max()), InfoField(section, key),
@@ -332,6 +332,14 @@ bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const 
     word = quint32(limited);
     if (changed)
         *changed = double(word) != d;
+    if (note && double(word) != d) {
+        const TbxFiniteNumber::Field field = InfoField(section, key);
+        *note = Tr("%1, line %2, %3: %4 is taken as %5, within its register's range.")
+                    .arg(field.file)
+                    .arg(field.line)
+                    .arg(field.name, text.trimmed())
+                    .arg(word);
+    }
     return true;
 }
 
@@ -353,8 +361,14 @@ void TbxRawFileInst::ReadBlackLevels(QStringList &refused, QString &noNumber)
         const QString key = QString::fromLatin1(kKeys[c]);
         const QString text = ReadCommon(key, kMissing);
         QString error;
-        if (text == kMissing || ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error))
+        QString note;
+        if (text == kMissing)
             continue;
+        if (ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error, nullptr, &note)) {
+            if (!note.isEmpty())
+                refused << note;
+            continue;
+        }
         if (!IsNumber(text) && noNumber.isEmpty())
             noNumber = error;
         refused << error;
@@ -428,7 +442,10 @@ quint32 TbxRawFileInst::ReadFrameValue(const QString &section, const QString &ke
     quint32 w = 0;
     QString error;
     bool changed = false;
-    const bool read = ReadWord(section, key, text, kind, w, error, &changed);
+    QString note;
+    const bool read = ReadWord(section, key, text, kind, w, error, &changed, &note);
+    if (!note.isEmpty() && reading.refused.size() < kShownRefusals)
+        reading.refused << note;
     if (!read && reading.noNumber.isEmpty() && !IsNumber(text))
         reading.noNumber = error;
     if (!read && reading.refused.size() < kShownRefusals)

@@ -108,15 +108,17 @@ private:
     CommonRead ReadCommonName(const QString &key, const QStringList &names, const QString &suffix, quint32 &index,
                               QString &message) const;
     // A value limited by its register, stored as an unsigned word; word unchanged when it is refused.
-    // changed (when given) tells whether the word differs from the number the text holds.
+    // changed (when given) tells whether the word differs from the number the text holds; note
+    // (when given) then names the key, its line, the value given and the word taken.
     bool ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind, quint32 &word,
-                  QString &error, bool *changed = nullptr) const;
+                  QString &error, bool *changed = nullptr, QString *note = nullptr) const;
     bool ReadFrameOffset(quint32 &offset, QString &error) const;
     static void AppendLines(QString &message, const QStringList &lines);
     CommonRead ReadCommonInfo(QString &message);
     CommonRead ParseWdrMode(QString &message, const QString &text);
     void UpdateFrameGeometry();
-    // Levels beyond a word are named in refused; the first text that is no number in noNumber.
+    // Levels beyond a word or limited by the register are named in refused; the first text that
+    // is no number in noNumber.
     void ReadBlackLevels(QStringList &refused, QString &noNumber);
     // False when a value is no number: message then names it.
     bool ReadAllFrameInfo(QString &message);

@@ -308,8 +308,24 @@ TEST_F(RawRecord, FrameSectionsAreReadLimitedAndReported)
     EXPECT_EQ(record.FrameInfos()[1].expTime[0], 2000u); // the indexed key wins
     EXPECT_EQ(record.FrameInfos()[1].aGain[0], 1025u);
     EXPECT_EQ(record.FrameInfos()[5].iso, 600u);
-    EXPECT_EQ(r.message, QStringLiteral("Result:Value of ISP information is not correct !\r\nsuch as:ISP_D_GainA_GainRatio \r\n")
-                             + record.infoFilePath);
+    // The values limited by their registers follow, each with its key, line, the value given and the word taken.
+    const QStringList lines = r.message.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 11) << r.message.toStdString();
+    EXPECT_EQ(lines.mid(0, 3).join(QStringLiteral("\r\n")),
+              QStringLiteral("Result:Value of ISP information is not correct !\r\nsuch as:ISP_D_GainA_GainRatio \r\n")
+                  + record.infoFilePath);
+    const QString info = record.infoFilePath;
+    const QStringList limited = {
+        QStringLiteral("%1, line 18, Frame5/ISP_D_Gain_0: 5000 is taken as 4096").arg(info),
+        QStringLiteral("%1, line 17, Frame5/A_Gain_1: 1.5 is taken as 1").arg(info),
+        QStringLiteral("%1, line 19, Frame5/D_Gain_0: 20000 is taken as 16383").arg(info),
+        QStringLiteral("%1, line 20, Frame5/Ratio_0: 1 is taken as 64").arg(info),
+        QStringLiteral("%1, line 21, Frame5/Ratio_1: 2 is taken as 64").arg(info),
+        QStringLiteral("%1, line 8, BlackLevel_R: 200.7 is taken as 200").arg(info),
+        QStringLiteral("%1, line 9, BlackLevel_Gr: 0 is taken as 1").arg(info),
+        QStringLiteral("%1, line 10, BlackLevel_Gb: 4095 is taken as 4094").arg(info)};
+    for (int k = 0; k < limited.size(); ++k)
+        EXPECT_EQ(lines[3 + k].toStdString(), (limited[k] + QStringLiteral(", within its register's range.")).toStdString());
     EXPECT_EQ(record.blackLevel[0], 200u);
     EXPECT_EQ(record.blackLevel[1], 1u);    // a stored 0 is limited: the exclusive lower bound moves it to 1
     EXPECT_EQ(record.blackLevel[2], 4094u);

@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersRawTools raw-tools FOLDERS plugins/raw-tools LIBRARIES TbxRawToolsInternal tb_test_kit)
+sweep_reader_group(ReadersRawTools raw-tools FOLDERS plugins/raw-tools LIBRARIES TbxRawToolsInternal tb_test_kit tb_fixture_table)
