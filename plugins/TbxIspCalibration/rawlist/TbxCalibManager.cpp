@@ -6,6 +6,7 @@
 #include "rawlist/TbxCalibRawImporter.h"
 
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <QByteArray>
 #include <QThread>
@@ -50,6 +51,18 @@ bool SignedOf(const XMLElement *element, const char *attribute, qint64 &value, Q
 bool UnsignedOf(const XMLElement *element, const char *attribute, qint64 &value, QString &error)
 {
     return NumberOf(element, attribute, 0, std::numeric_limits<quint32>::max(), value, error);
+}
+
+// value limited to low..high; a value that is changed is noted with the element and attribute.
+qint64 Limited(const char *element, const char *attribute, qint64 value, qint64 low, qint64 high, QStringList &notes)
+{
+    const qint64 used = std::clamp(value, low, high);
+    if (used != value)
+        notes << QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
+                     .arg(QLatin1String(element), QLatin1String(attribute))
+                     .arg(value)
+                     .arg(used);
+    return used;
 }
 
 int ClampChannel(int channel)
@@ -357,14 +370,18 @@ bool TbxCalibManager::LoadFromXml(const XMLElement *root)
         m_errorText = QStringLiteral("The subnode of commonConfig is empty!");
         return false;
     }
-    if (!ReadRawOptions(options))
+    // Every value is read and checked before any is taken.
+    RAW_OPTIONS_S rawOptions = m_rawOptions;
+    QStringList notes;
+    if (!ReadRawOptions(options, rawOptions, notes))
         return false;
     const XMLElement *levels = options->NextSiblingElement();
     if (!levels) {
         m_errorText = QStringLiteral("The subnode of commonConfig is not complete!");
         return false;
     }
-    if (!ReadBlackLevels(levels))
+    qint64 blackLevels[4] = {-1, -1, -1, -1};
+    if (!ReadBlackLevels(levels, blackLevels, notes))
         return false;
     const XMLElement *raws = levels->NextSiblingElement();
     if (!raws) {
@@ -373,6 +390,13 @@ bool TbxCalibManager::LoadFromXml(const XMLElement *root)
     }
     if (!CheckCalibRaws(raws))
         return false;
+    m_rawOptions = rawOptions;
+    for (int channel = 0; channel < 4; ++channel) {
+        if (blackLevels[channel] >= 0)
+            SetBlackLevel(channel, qint32(blackLevels[channel]));
+    }
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     ClearImportLists();
     m_importPaths.clear();
     ParseProjectRaws(raws->FirstChildElement());
@@ -380,7 +404,7 @@ bool TbxCalibManager::LoadFromXml(const XMLElement *root)
     return true;
 }
 
-bool TbxCalibManager::ReadRawOptions(const XMLElement *element)
+bool TbxCalibManager::ReadRawOptions(const XMLElement *element, RAW_OPTIONS_S &options, QStringList &notes)
 {
     if (!IsNamed(element, "RawOptions")) {
         m_errorText = QStringLiteral("The xml file lost RawOptions node.");
@@ -388,55 +412,52 @@ bool TbxCalibManager::ReadRawOptions(const XMLElement *element)
     }
     using TbxCalibRawFormat::MaxFrameSide;
     using TbxCalibRawFormat::MinFrameSide;
-    // Read whole before any is taken: a number that is none fails the load and changes nothing.
-    RAW_OPTIONS_S options = m_rawOptions;
+    const char *const node = "RawOptions";
     qint64 value = 0;
     if (const char *set = element->Attribute("Set"))
         options.set = std::strcmp(set, "true") == 0;
     if (element->Attribute("Width")) {
         if (!UnsignedOf(element, "Width", value, m_errorText))
             return false;
-        options.width = std::clamp(quint32(value), MinFrameSide, MaxFrameSide);
+        options.width = quint32(Limited(node, "Width", value, MinFrameSide, MaxFrameSide, notes));
     }
     if (element->Attribute("Height")) {
         if (!UnsignedOf(element, "Height", value, m_errorText))
             return false;
-        options.height = std::clamp(quint32(value), MinFrameSide, MaxFrameSide);
+        options.height = quint32(Limited(node, "Height", value, MinFrameSide, MaxFrameSide, notes));
     }
     if (element->Attribute("Bits")) {
         if (!UnsignedOf(element, "Bits", value, m_errorText))
             return false;
-        options.bits = static_cast<qint32>(std::min<quint32>(quint32(value), TbxCalibRawFormat::BitDepthCount - 1));
+        options.bits = qint32(Limited(node, "Bits", value, 0, TbxCalibRawFormat::BitDepthCount - 1, notes));
     }
     if (element->Attribute("Bayer")) {
         if (!SignedOf(element, "Bayer", value, m_errorText))
             return false;
-        options.bayer = std::clamp(qint32(value), 0, 3);
+        options.bayer = qint32(Limited(node, "Bayer", value, 0, 3, notes));
     }
     if (element->Attribute("IRPattern")) {
         if (!SignedOf(element, "IRPattern", value, m_errorText))
             return false;
-        options.irPattern = std::clamp(qint32(value), -1, 7);
+        options.irPattern = qint32(Limited(node, "IRPattern", value, -1, 7, notes));
     }
-    m_rawOptions = options;
     return true;
 }
 
-bool TbxCalibManager::ReadBlackLevels(const XMLElement *element)
+bool TbxCalibManager::ReadBlackLevels(const XMLElement *element, qint64 (&levels)[4], QStringList &notes)
 {
     if (!IsNamed(element, "BlackLevels")) {
         m_errorText = QStringLiteral("The xml file lost BlackLevels node.");
         return false;
     }
     const char *const channelNames[4] = {"R", "GR", "GB", "B"};
-    qint64 levels[4] = {-1, -1, -1, -1};
     for (int channel = 0; channel < 4; ++channel) {
-        if (element->Attribute(channelNames[channel]) && !UnsignedOf(element, channelNames[channel], levels[channel], m_errorText))
+        qint64 level = 0;
+        if (!element->Attribute(channelNames[channel]))
+            continue;
+        if (!UnsignedOf(element, channelNames[channel], level, m_errorText))
             return false;
-    }
-    for (int channel = 0; channel < 4; ++channel) {
-        if (levels[channel] >= 0)
-            SetBlackLevel(channel, static_cast<qint32>(std::min<quint32>(quint32(levels[channel]), kMaxBlackLevel)));
+        levels[channel] = Limited("BlackLevels", channelNames[channel], level, 0, kMaxBlackLevel, notes);
     }
     return true;
 }

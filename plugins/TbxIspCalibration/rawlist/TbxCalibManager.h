@@ -125,8 +125,9 @@ private:
     // Everything a running import needs, taken when it starts.
     struct RunningImport;
 
-    bool ReadRawOptions(const tinyxml2::XMLElement *element);
-    bool ReadBlackLevels(const tinyxml2::XMLElement *element);
+    // The project's values into options and levels (-1: not given), each limited one noted.
+    bool ReadRawOptions(const tinyxml2::XMLElement *element, RAW_OPTIONS_S &options, QStringList &notes);
+    bool ReadBlackLevels(const tinyxml2::XMLElement *element, qint64 (&levels)[4], QStringList &notes);
     bool CheckCalibRaws(const tinyxml2::XMLElement *element);
     void ParseProjectRaws(const tinyxml2::XMLElement *first);
     void StartProjectImport(const tinyxml2::XMLDocument *document);

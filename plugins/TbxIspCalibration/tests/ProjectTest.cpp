@@ -6,6 +6,7 @@
 
 #include "DialogAnswers.h"
 #include "TestChild.h"
+#include "TestLog.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -260,7 +261,10 @@ TEST_F(CalibProjectTest, BadProjectsAreRefusedOrMendedCaseByCase)
          },
          QStringLiteral("Error: The xml file lost RawOptions node."), 2, [] {}},
         {"Width 100", [](QString t) { return t.replace(QStringLiteral("Width=\"160\""), QStringLiteral("Width=\"100\"")); },
-         kLoaded, 0, [m] { EXPECT_EQ(m->m_rawOptions.width, 120u); }},
+         kLoaded, 0, [m] {
+             EXPECT_EQ(m->m_rawOptions.width, 120u);
+             EXPECT_TRUE(DrainLog().contains(QStringLiteral("The project's RawOptions Width 100 is limited to 120.\n")));
+         }},
         {"Width 9000", [](QString t) { return t.replace(QStringLiteral("Width=\"160\""), QStringLiteral("Width=\"9000\"")); },
          kLoaded, 0, [m] { EXPECT_EQ(m->m_rawOptions.width, 8192u); }},
         {"IRPattern -5",
@@ -279,6 +283,13 @@ TEST_F(CalibProjectTest, BadProjectsAreRefusedOrMendedCaseByCase)
         // Numbers that are none fail the load naming the attribute, and the options stay.
         {"Width abc", [](QString t) { return t.replace(QStringLiteral("Width=\"160\""), QStringLiteral("Width=\"abc\"")); },
          QStringLiteral("RawOptions/Width: \"abc\" is not a whole number"), 2,
+         [m] { EXPECT_EQ(m->m_rawOptions.width, 160u); }},
+        {"a level that is no number after a new width",
+         [](QString t) {
+             t.replace(QStringLiteral("Width=\"160\""), QStringLiteral("Width=\"200\""));
+             return t.replace(QRegularExpression(QStringLiteral("(<BlackLevels[^>]* R=\")[0-9]+")), QStringLiteral("\\1abc"));
+         },
+         QStringLiteral("BlackLevels/R: \"abc\" is not a whole number"), 2,
          [m] { EXPECT_EQ(m->m_rawOptions.width, 160u); }},
         {"Bits 1.5", [](QString t) { return t.replace(QStringLiteral("Bits=\"1\""), QStringLiteral("Bits=\"1.5\"")); },
          QStringLiteral("RawOptions/Bits: \"1.5\" is not a whole number"), 2,

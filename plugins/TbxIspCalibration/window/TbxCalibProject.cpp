@@ -88,8 +88,9 @@ bool TbxCalibProject::Read(const QString &path, XMLDocument &document, QString &
         || document.Parse(bytes.constData(), size_t(bytes.size())) != tinyxml2::XML_SUCCESS) {
         message = TbxBoundedRead::Explain(
             QStringLiteral("Cannot read from selected file. Maybe this file is not in XML format,or used by other "
-                           "applications.\nXML Error At row %1.")
-                .arg(document.ErrorLineNum()),
+                           "applications.\nXML Error At row %1. (%2)")
+                .arg(document.ErrorLineNum())
+                .arg(path),
             path, reason);
         return false;
     }

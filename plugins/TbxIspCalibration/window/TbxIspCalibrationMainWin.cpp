@@ -444,7 +444,8 @@ bool TbxIspCalibrationMainWin::ParseProjectRoot(const tinyxml2::XMLElement *root
     EnableControls(false);
     TbxCalibManager *manager = Manager();
     if (!manager->LoadFromXml(root)) {
-        m_loadMessage = manager->m_errorText;
+        m_loadMessage = manager->m_errorText.contains(path) ? manager->m_errorText
+                                                            : QStringLiteral("%1 (%2)").arg(manager->m_errorText, path);
         EnableControls(true);
         return false;
     }

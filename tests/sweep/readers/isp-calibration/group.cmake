@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersIspCalibration isp-calibration PENDING FOLDERS plugins/TbxIspCalibration LIBRARIES TbxIspCalibrationInternal tb_test_kit)
+sweep_reader_group(ReadersIspCalibration isp-calibration FOLDERS plugins/TbxIspCalibration LIBRARIES TbxIspCalibrationInternal tb_test_kit)
