@@ -141,3 +141,43 @@ SWEEP_ROW(ReadersChartCheck, "CheckerDlg::OpenImageFile")
         return c.accepted();
     };
 }
+
+SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::OnClickedImageFile")
+{
+    row.reads = {"plugins/chart-check/dialogs/CustomizeDlg.cpp"};
+    row.text("picture", sweep::Kind::FilePath, "reference.png").bound(1LL << 30).field({"picture files"});
+    row.size("size", 320, 240)
+        .anyValue("the reference chart is measured in the patch grid the user lays on the picture, of whatever size")
+        .field({"picture files"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        const sweep::Extent size = a.extent("size");
+        const std::string &path = a.text("picture");
+        if (a["picture"].form == sweep::FileForm::Written && !path.empty() && path != "." &&
+            path.find('/') == std::string::npos && path.size() < 255 && size.width > 0 && size.height > 0 &&
+            size.width * size.height <= (1LL << 24)) {
+            QImage image(int(size.width), int(size.height), QImage::Format_RGB888);
+            image.fill(QColor(120, 130, 140));
+            image.save(Q(path), "PNG");
+        }
+        QValueMan::GetInstance()->Initialize();
+        CustomizeDlg dialog;
+        dialog.SetColorMode(1);
+        dialog.LoadTable();
+        c.outputState([&] { return ValuesDump(dialog); }, "the 24 reference values");
+        DialogAnswers answers;
+        // An empty answer cancels the file dialog: the empty path is answered as a blank.
+        answers.File(path.empty() ? QString(QLatin1Char(' ')) : Absolute(path));
+        bool gridShown = false;
+        answers.dialog = [&](QDialog *grid) {
+            gridShown = true;
+            grid->reject();
+        };
+        dialog.OnClickedImageFile();
+        const QString refusal = Refusal(answers);
+        if (!refusal.isEmpty())
+            return c.refused(refusal.toStdString());
+        c.expect(gridShown, "the patch grid is laid on the picture");
+        return c.accepted();
+    };
+}
