@@ -286,9 +286,9 @@ SWEEP_ROW(calcMeshShading, "lsc_fisheye_calibration")
         c.output(frame.data(), frame.size() * 2, "data");
         if (lsc_fisheye_calibration(frame.data(), &cfg, &grid, table.get()) != 0)
             return c.refused();
-        const double top = std::ldexp(1.0, int(std::min<uint32_t>(cfg.raw_bit, 16))) - 1;
+        // The frame's samples outside the circle are copies of samples on it: at the RAW's bit depth.
         for (uint16_t sample : frame)
-            c.within(sample, 0, std::max(top, 4095.0), "sample within the bit depth");
+            c.inField(sample, int(std::min<uint32_t>(cfg.raw_bit, 16)), "sample (raw_bit bits)");
         return c.accepted();
     };
 }
