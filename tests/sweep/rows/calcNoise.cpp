@@ -1014,9 +1014,11 @@ SWEEP_ROW(calcNoise, "cacl_ave_var_rect")
         c.expect(r.left >= 0 && r.top >= 0 && r.right <= e.width && r.bottom <= e.height, "a rectangle inside the frame");
         c.finite(means, 4, "means");
         c.finite(vars, 4, "vars");
+        // Samples of the bit depth: a mean within it, half the variance of a difference of two of them.
+        const double white = std::ldexp(1.0, bits) - 1;
         for (int ch = 0; ch < 4; ++ch) {
-            c.within(means[ch], 0, 65535.0 * 4096, "a channel's mean");
-            c.within(vars[ch], -1e-6, 65535.0 * 65535.0 * 4096.0 * 4096.0, "a channel's variance");
+            c.within(means[ch], 0, white, "a channel's mean within bit_depth");
+            c.within(vars[ch], -1e-6, white * white / 2, "a channel's variance within bit_depth");
         }
         return c.accepted();
     };
