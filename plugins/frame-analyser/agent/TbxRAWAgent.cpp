@@ -98,6 +98,7 @@ void TbxRAWAgent::Reset()
     m_frameCount = 0;
     m_currentFrame = 0;
     m_path.clear();
+    m_openInfo = RawFrameInfoS();
     m_samples.reset();
     m_sampleBytes = 0;
     m_lastError.clear();
@@ -209,8 +210,13 @@ bool TbxRAWAgent::ParseFileName(const QString &path)
 
 bool TbxRAWAgent::LoadFrame(quint32 frame, const QString &path)
 {
-    // The path, the frame number and the count become the agent's only once the frame is held.
+    // The path, the frame number and the count become the agent's only once the frame is held. A
+    // description given for a file that did not open leaves the open file's own.
     const QString filePath = path.isEmpty() ? m_path : path;
+    if (path.isEmpty() && !m_path.isEmpty()) {
+        m_pending = m_openInfo;
+        UpdateBasicInfo();
+    }
     QFile file(filePath);
     QString error;
     if (!OpenFrameFile(file, error))
@@ -247,6 +253,7 @@ bool TbxRAWAgent::LoadFrame(quint32 frame, const QString &path)
     if (!CacheRAWImage(samples.get(), qint64(bytes)))
         return Fail(QStringLiteral("CacheRAWImage error, please try again."));
     m_path = filePath;
+    m_openInfo = m_pending;
     m_currentFrame = frame;
     m_frameCount = quint32(count);
     return true;

@@ -49,7 +49,9 @@ public:
     bool SetRawInfo(const RawFrameInfoS &info);
     // Width, height, bits and Bayer order from a file's base name into the pending description.
     bool ParseFileName(const QString &path);
-    // Frame n (from 1) of the file (empty path: the open one) with the pending description.
+    // Frame n (from 1) of the file with the pending description, or (empty path) of the open file
+    // with the description it was opened with. The path, the count and the frame number change
+    // only when the frame loads.
     bool LoadFrame(quint32 frame, const QString &path);
     // (frame count, current frame) as the last load set them.
     std::pair<quint32, quint32> GetFrameCount() const { return {m_frameCount, m_currentFrame}; }
@@ -134,6 +136,8 @@ private:
     quint32 m_frameCount = 0;
     quint32 m_currentFrame = 0;
     QString m_path;
+    // The description the open file was loaded with: its other frames are read with it.
+    RawFrameInfoS m_openInfo;
     std::unique_ptr<char[]> m_samples;
     qint64 m_sampleBytes = 0;
     QString m_lastError;

@@ -250,10 +250,13 @@ TEST_F(RawAgent, FailureTexts)
     ASSERT_TRUE(agent->SetRawInfo(Info(200, 200, 8)));
     EXPECT_TRUE(agent->LoadFrame(1, frame));
     EXPECT_TRUE(agent->LoadFrame(1, QString())) << "the open file again";
-    // A refused load keeps the open file, its frame number and its count.
+    // A refused load keeps the open file, its frame number and its count, and the open file's
+    // frames are read with its own description, not the refused file's.
+    ASSERT_TRUE(agent->SetRawInfo(Info(200, 200, 16)));
     EXPECT_FALSE(agent->LoadFrame(1, empty));
     EXPECT_EQ(agent->GetFrameCount(), std::make_pair(1u, 1u));
     EXPECT_TRUE(agent->LoadFrame(1, QString())) << "the open file, not the refused one";
+    EXPECT_EQ(agent->GetCurrentInfo().bits, 8u);
     QFile::remove(dir.filePath(QStringLiteral("pipe.raw")));
     ASSERT_EQ(::mkfifo(qPrintable(dir.filePath(QStringLiteral("pipe.raw"))), 0600), 0);
     EXPECT_FALSE(agent->LoadFrame(1, dir.filePath(QStringLiteral("pipe.raw"))));
