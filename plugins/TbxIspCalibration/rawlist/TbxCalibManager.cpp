@@ -508,7 +508,11 @@ void TbxCalibManager::ParseProjectRaws(const XMLElement *first)
         m_importRequest.scenes << scene;
         m_importRequest.rawIds << qint32(numbers[1]);
         m_importRequest.selections << (std::strcmp(entry->Attribute("Select"), "true") == 0 ? 1 : 0);
-        m_importRequest.temperatures << qint32(numbers[2]);
+        QStringList limited;
+        m_importRequest.temperatures << qint32(Limited("CalibRaw", "Temperature", numbers[2], TbxCalibRaw::MinTemperature,
+                                                       TbxCalibRaw::MaxTemperature, limited));
+        for (const QString &note : limited)
+            TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
         m_importRequest.elements << entry;
     }
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -294,6 +295,13 @@ TEST_F(CalibProjectTest, BadProjectsAreRefusedOrMendedCaseByCase)
         {"Bits 1.5", [](QString t) { return t.replace(QStringLiteral("Bits=\"1\""), QStringLiteral("Bits=\"1.5\"")); },
          QStringLiteral("RawOptions/Bits: \"1.5\" is not a whole number"), 2,
          [m] { EXPECT_EQ(m->m_rawOptions.bits, 1); }},
+        {"Temperature 1", [](QString t) { return t.replace(QStringLiteral("Temperature=\"5100\""), QStringLiteral("Temperature=\"1\"")); },
+         kLoaded, 2,
+         [m] {
+             EXPECT_TRUE(std::any_of(m->m_raws.begin(), m->m_raws.end(),
+                                     [](const TbxCalibRaw *raw) { return raw->GetTemperature() == 1000; }));
+             EXPECT_TRUE(DrainLog().contains(QStringLiteral("The project's CalibRaw Temperature 1 is limited to 1000.\n")));
+         }},
         {"Temperature warm",
          [](QString t) { return t.replace(QStringLiteral("Temperature=\"5100\""), QStringLiteral("Temperature=\"warm\"")); },
          QStringLiteral("Temperature: \"warm\" is not a whole number"), 1, [] {}},
