@@ -14,6 +14,7 @@
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 #include "util/TbxWholeNumber.h"
 
 #include <QFile>
@@ -780,8 +781,21 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
         delete reg;
         return false;
     }
+    NoteLimitedValue(*reg, value, item->GetLineNum());
     group->AddRegister(reg);
     return true;
+}
+
+void TbxXmlInstance::NoteLimitedValue(const TbxXmlRegDef &reg, double value, int line) const
+{
+    const double used = std::clamp(value, reg.GetMinValue(0).value, reg.GetMaxValue(0).value);
+    if (used == value)
+        return;
+    TbxLogger::getInstance()->AddLog(
+        ORB_LOG_WARNING, QStringLiteral("line %1, register %2: the value %3 given lies beyond its bits %4, %5 used.")
+                             .arg(line)
+                             .arg(reg.GetAlias(), QString::number(value, 'g', 17), reg.GetRangeText(),
+                                  QString::number(used, 'g', 17)));
 }
 
 // ---------------------------------------------------------------------------

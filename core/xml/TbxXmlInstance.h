@@ -163,6 +163,9 @@ public:
     bool ObtainElement(const tinyxml2::XMLElement *firstModule);
     bool ObtainRegGroupDef(const tinyxml2::XMLElement *group, const QString &moduleName, QString &groupId);
     bool ObtainRegister(const tinyxml2::XMLElement *item, TbxXmlRegGroupDef *group);
+    // A listed value beyond the register's bits, which its item limits into them, gets a log note
+    // naming the line, the register, the value given and the value used.
+    void NoteLimitedValue(const TbxXmlRegDef &reg, double value, int line) const;
 
     // Writing. The file is replaced atomically: a failed save leaves the earlier file whole.
     // live gives the values of the live register model: the saved values of a table and the

@@ -9,6 +9,7 @@
 #include "model/TbxRegItem.h"
 #include "xml/TbxXmlInstance.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace sweep::readers::core;
@@ -130,6 +131,46 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadLegacy")
         c.expect(grid != nullptr, "the array of the table");
         for (quint32 i = 0; grid && i < grid->GetValueNum() && i < quint32(kLegacyElements); ++i)
             c.expect(grid->GetValue(i) == double(i + 1), "auGrid element " + std::to_string(i));
+        return c.accepted();
+    };
+}
+
+namespace {
+
+// A register list: one module of one group with one 8-bit register holding value.
+std::string RegisterListText(long long value)
+{
+    return "<Chip>\n  <version>1</version>\n  <name>Sweep register list</name>\n  <IdentificationList/>\n"
+           "  <Module>\n    <name>AE</name>\n    <group>\n      <name>_ATTR</name>\n      <item>\n"
+           "        <name>Gain</name>\n        <signed>unsigned</signed>\n        <addr>0x20001000</addr>\n"
+           "        <range>0~7</range>\n        <propety>rw</propety>\n        <value>" +
+           std::to_string(value) + "</value>\n      </item>\n    </group>\n  </Module>\n</Chip>\n";
+}
+
+} // namespace
+
+SWEEP_ROW(ReadersCore, "TbxXmlInstance::LoadFromFile (register list)")
+{
+    row.reads = {"core/xml/TbxXmlInstance.cpp"};
+    row.textFile("register list", "reglist.xml", RegisterListText(31)).field({"table", "version"}).bound(kTableBound);
+    // The register's bits 0 to 7 hold 0 to 255.
+    row.whole("value", sweep::Kind::Whole, 31).domain(0, 255).limited().field({"value", "Gain"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        WriteWhenValid(a, "register list", RegisterListText(a.whole("value")));
+        auto document = std::make_unique<TbxXmlInstance>();
+        if (!document->LoadFromFile(QString::fromStdString(a.text("register list")), 1, TbxComm::XML_TYPE_REGLIST))
+            return c.refused(document->GetLastError().toStdString());
+        TbxDebugManager *manager = TbxDebugManager::getInstance();
+        if (!manager->AdoptDocument(std::move(document), 1, TbxComm::XML_TYPE_REGLIST))
+            return c.refused(LastError());
+        c.note(DrainedLog());
+        const TbxRegItem *gain = manager->QueryItem(QStringLiteral("AE.AE_ATTR.GAIN"));
+        c.expect(gain != nullptr, "the register of the list");
+        if (gain && a["register list"].label == "valid") {
+            c.expect(gain->GetValue(0) == double(std::clamp(a.whole("value"), 0LL, 255LL)), "the register's value limited into its bits");
+            c.used("value", gain->GetValue(0));
+        }
         return c.accepted();
     };
 }
