@@ -167,7 +167,7 @@ TEST_F(NoiseCheckTest, AnImportedHeaderIsJudgedWithItsSuggestion)
     QFile(empty).open(QIODevice::WriteOnly);
     answers.File(empty);
     QMetaObject::invokeMethod(dialog.get(), "OnBtnBrowseClicked");
-    EXPECT_EQ(answers.Messages(), QStringList({"Error: The input NR file is empty!"}));
+    EXPECT_EQ(answers.Messages(), QStringList({QStringLiteral("Error: The input NR file is empty! (%1)").arg(empty)}));
     EXPECT_TRUE(Text("edFilePath").isEmpty());
 
     const QString header = NoiseHeader();

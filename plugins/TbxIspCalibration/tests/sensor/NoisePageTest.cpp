@@ -539,7 +539,10 @@ TEST_F(NoisePageTest, ExportsNeedARunAndACurveConvertsWithoutOne)
     const int dialogs = answers.FileDialogs();
     answers.File(kPath);
     Click("btnKCurverToHeader");
-    EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: Failed to read file, file's format error."));
+    EXPECT_EQ(answers.Messages().last(),
+              QStringLiteral("Error: Failed to read file, file's format error. It declares no NR_CALIB_CARVE_NUM_XXX count "
+                             "of rows. (%1)")
+                  .arg(kPath));
     answers.File(QString());
     Click("btnKCurverToHeader");
     EXPECT_EQ(answers.FileDialogs(), dialogs + 2);
