@@ -65,11 +65,14 @@ void Inform(const QString &text, QWidget *parent)
 
 // The count in the header line after key: its next three characters, trimmed; -1, which no
 // grid has, when the key is missing or the count is no number.
+// The count between the key and the ":" that follows it; -1 when it is no whole number ("24abc").
 int HeaderCount(const QString &line, const QString &key)
 {
     const int at = line.indexOf(key);
+    const int colon = at < 0 ? -1 : line.indexOf(QLatin1Char(':'), at + key.size());
     int count = -1;
-    if (at < 0 || !TbxFiniteNumber::ReadInt(line.mid(at + key.size(), 3), SHRT_MIN, SHRT_MAX, count))
+    if (colon < 0 ||
+        !TbxFiniteNumber::ReadInt(line.mid(at + key.size(), colon - at - key.size()).trimmed(), SHRT_MIN, SHRT_MAX, count))
         return -1;
     return count;
 }
@@ -334,17 +337,19 @@ void TbxClutView::OnImportHsvFile()
 
 bool TbxClutView::ReadZoneLines(QTextFile &file)
 {
-    bool anyLine = false;
+    // A file of bad rows only holds no zone: it is no zone file.
+    bool anyZone = false;
     int unnumbered = 0;
     QString line;
     while (file.ReadLine(line)) {
-        anyLine = true;
         if (line.contains(HSV_LUT))
             return false;
-        if (!ReadZoneLine(line, unnumbered))
+        if (ReadZoneLine(line, unnumbered))
+            anyZone = true;
+        else
             Critical(QStringLiteral("ERROR"), BadRow(line), this);
     }
-    return anyLine;
+    return anyZone;
 }
 
 bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered)
@@ -398,6 +403,7 @@ bool TbxClutView::ReadHsvLut(QTextFile &file)
         if (!file.ReadLine(line) || HeaderCount(line, keys[i]) != expected[i])
             return false;
     }
+    bool anyEntry = false;
     while (file.ReadLine(line)) {
         const int open = line.indexOf(QLatin1Char('{'));
         const int close = line.indexOf(QLatin1Char('}'));
@@ -413,7 +419,9 @@ bool TbxClutView::ReadHsvLut(QTextFile &file)
             Critical(QStringLiteral("ERROR"), BadRow(line), this);
             continue;
         }
-        m_hsv->SetHsvEntry(plane, saturation, hue, TUNEBENCH::zxHSV_COORDINATE{hsv[0], hsv[1], hsv[2]});
+        if (m_hsv->SetHsvEntry(plane, saturation, hue, TUNEBENCH::zxHSV_COORDINATE{hsv[0], hsv[1], hsv[2]}))
+            anyEntry = true;
     }
-    return true;
+    // A table of bad rows only sets no entry: it is no HSV table.
+    return anyEntry;
 }

@@ -17,6 +17,7 @@
 #include "paramviews/TbxMeshShadingView.h"
 #include "paramviews/Tbx3DNRView.h"
 #include "paramviews/TbxBayerShpView.h"
+#include "paramviews/TbxCLutHsvView.h"
 #include "paramviews/TbxClutView.h"
 #include "paramviews/TbxManualIsoText.h"
 #include "paramviews/Tbx3DNRDataText.h"
@@ -264,6 +265,13 @@ std::string MeshText(long long count)
     return sweep::readers::core::ValueText(count, [](long long i) { return (i + 1) * 10; });
 }
 
+// An HSV LUT text of the view's grid of hues hues, with entry (4, 6, 3) changed.
+std::string HsvText(long long hues)
+{
+    return "HSV Lut:\r\nHue Tab " + std::to_string(hues) +
+           " : 0.0,15.0,\r\nSat Tab 12 : 0.000, \r\nBri Tab 9 : 0.000, \r\n{ 3,  6,  4, 57.0, 0.700, 0.050};\r\n";
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
@@ -411,6 +419,33 @@ SWEEP_ROW(ReadersCore, "TbxClutView::OnImportClutFile")
         const TbxRegItem *lut = page->QueryItem(QStringLiteral("lut"));
         c.expect(lut && lut->GetValue(2) == 14 && lut->GetValue(kClutWords - 1) == double(((kClutWords - 1) * 7) % 1024),
                  "the CLUT as written");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersCore, "TbxClutView::OnImportHsvFile")
+{
+    row.reads = {"app/paramviews/TbxClutViewFiles.cpp", "core/util/QFileEx.cpp"};
+    row.textFile("hsv", "hsv.txt", HsvText(24)).field({"file"}).bound(TbxClutView::MAX_IMPORT_BYTES);
+    // The hues of the view's grid.
+    row.whole("hues", sweep::Kind::Count, 24).domain(24, 24).field({"hsv file"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        sweep::readers::Application();
+        std::string refusal;
+        TbxRegPage *page = LoadPage(ClutTable(), QStringLiteral("CLUT"), refusal);
+        TbxClutView view;
+        if (!page || !view.SetRegPage(page))
+            return c.refused(refusal);
+        view.SetTabIndex(0);
+        view.InitConnections();
+        sweep::readers::core::WriteWhenValid(a, "hsv", HsvText(a.whole("hues")));
+        DialogAnswers answers;
+        answers.file = QString::fromStdString(a.text("hsv"));
+        c.outputState([page] { return PageValues(page); }, "the CLUT");
+        view.OnImportHsvFile();
+        if (Refused(answers, QStringLiteral("imported successfully")))
+            return c.refused(Boxes(answers));
+        c.expect(view.GetHsvMap()->GetHsvTable()[4][6][3].h == 57.0, "the HSV entry as written");
         return c.accepted();
     };
 }
