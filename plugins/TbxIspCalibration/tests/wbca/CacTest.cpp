@@ -397,7 +397,7 @@ TEST_F(CacTest, AFailedRunReportsItsErrorAndKeepsThePage)
 {
     gcactest::CheckerScene scene;
     scene.width = 128;
-    scene.height = 96;
+    scene.height = 120; // the least the RAW options take
     scene.redShift = scene.blueShift = 0.0;
     scene.noise = false;
     scene.blurSigma = 30.0; // no edges: the start-value search finds nothing
