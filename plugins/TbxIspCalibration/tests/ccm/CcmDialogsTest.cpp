@@ -289,6 +289,7 @@ TEST_F(CcmLabDialogTest, AnImatestCsvGivesTheChosenSetClamped)
         DialogAnswers answers;
         answers.button = QMessageBox::Yes;
         answers.File(path);
+        DrainLog();
         dialog->findChild<QPushButton *>(QStringLiteral("btnImatest"))->click();
         const QStringList limited = DrainLog();
         ASSERT_EQ(limited.size(), 25) << "L of patch 1 and a* of every patch";
