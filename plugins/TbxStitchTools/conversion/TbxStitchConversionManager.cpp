@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
@@ -27,7 +28,10 @@
 namespace {
 
 constexpr std::uint32_t kNoLens = 0xFFFFFFFFu;
+// The lenses of the calibration library's cameras (0, 1, 2) and of a PTGui project's images (0 to
+// 3, where 3 is shown as 1); no lens value means no mask.
 constexpr std::uint32_t kMostCalLens = 2;
+constexpr std::uint32_t kMostProjectLens = 3;
 // The sides of a camera image.
 constexpr qint64 kLeastSide = 1;
 constexpr qint64 kMostSide = 8192;
@@ -213,21 +217,30 @@ bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *st
             SetLastError(fault);
             return false;
         }
-        // The calibration library's cameras are of lens 0, 1 or 2; no lens value means no mask.
-        if (calLens && record.lens > kMostCalLens && record.lens != kNoLens) {
-            SetLastError(QStringLiteral("%1, line %2: %3 %4 is none of 0, 1, 2 (%5: no mask).")
-                             .arg(m_dataFile)
-                             .arg(lineNumber)
-                             .arg(QLatin1String(keys[2]))
-                             .arg(record.lens)
-                             .arg(kNoLens));
+        if (!CheckLens(record.lens, calLens ? kMostCalLens : kMostProjectLens, QLatin1String(keys[2]), lineNumber))
             return false;
-        }
         const int lens = ptoLens && record.lens == 3 ? 1 : int(record.lens);
         if (!AddRoute(record, lens))
             return false;
     }
     return true;
+}
+
+bool TbxStitchConversionManager::CheckLens(std::uint32_t lens, std::uint32_t most, const QString &name, int line)
+{
+    if (lens <= most || lens == kNoLens)
+        return true;
+    QStringList codes;
+    for (std::uint32_t code = 0; code <= most; ++code)
+        codes << QString::number(code);
+    SetLastError(QStringLiteral("%1, line %2: %3 %4 is none of %5 (%6: no mask).")
+                     .arg(m_dataFile)
+                     .arg(line)
+                     .arg(name)
+                     .arg(lens)
+                     .arg(codes.join(QStringLiteral(", ")))
+                     .arg(kNoLens));
+    return false;
 }
 
 bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
@@ -270,6 +283,8 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
             }
             Record record = current;
             if (!ReadWord(tokens[1].mid(1), QStringLiteral("o lens"), lineNumber, record.lens, 0, 0xFFFFFFFFLL))
+                return false;
+            if (!CheckLens(record.lens, kMostProjectLens, QStringLiteral("o lens"), lineNumber))
                 return false;
             record.lensValid = record.lens != kNoLens;
             if (!AddRoute(record, record.lens == 3 ? 1 : int(record.lens)))

@@ -68,6 +68,8 @@ private:
     // A number of the data file within least..most; false with the last error naming name and line.
     bool ReadWord(const QString &text, const QString &name, int line, std::uint32_t &value, qint64 least, qint64 most);
     bool ImportFile(const QString &path);
+    // Whether lens is 0 to most or no lens; false with the last error naming file, line and name.
+    bool CheckLens(std::uint32_t lens, std::uint32_t most, const QString &name, int line);
     bool ParseCalFile(QIODevice &file);
     bool ParsePtoFile(QIODevice &file);
     bool ParsePtsFile(QIODevice &file);

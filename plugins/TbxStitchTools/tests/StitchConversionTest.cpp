@@ -86,6 +86,8 @@ TEST_F(StitchConversion, ImportReadsTheCamerasOfEachFormat)
         {"wide.cal", "Width:8193 Height:480 Lens:0\n", {}, QStringLiteral("Width:")},
         {"flat.pto", "i w100 h0 f0\n", {}, QStringLiteral("h")},
         {"narrow.pts", "o f0\n#-imgfile 0 720 \"a.jpg\"\no f2\n", {}, QStringLiteral("#-imgfile width")},
+        {"lens4.pto", "i w100 h50 f4\n", {}, QStringLiteral("lens4.pto, line 1: f 4 is none of 0, 1, 2, 3")},
+        {"lens4.pts", "o f0\n#-imgfile 960 720 \"a.jpg\"\no f4 y0\n", {}, QStringLiteral("line 3: o lens 4 is none of 0, 1, 2, 3")},
         {"nolens.cal", "Width:640 Height:480 Hfov:90\n", {}, incomplete},
         {"lower.cal", "width:640 Height:480 Lens:0\n", {}, QStringLiteral("No routes available.")},
         {"rig.pto", "p w4000 h2000\ni w100 h50 f0\ni w101 h51 f1\ni w102 h52 f2\ni w103 h53 f3\n",

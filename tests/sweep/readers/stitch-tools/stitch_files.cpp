@@ -224,6 +224,81 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ImportCalibrationData
     };
 }
 
+// A PTGui project (".pto"): an image line "i w<w> h<h> f<lens>" per camera.
+QByteArray ProjectText(const sweep::Args &a)
+{
+    QByteArray text = "p w4000 h2000 f2 v360\n";
+    for (long long k = 0; k < a.whole("cameras") && k < 64; ++k)
+        text += QStringLiteral("i w%1 h%2 f%3 v200 y%4\n").arg(a.whole("width")).arg(a.whole("height")).arg(a.whole("f")).arg(90 * k).toUtf8();
+    return text;
+}
+
+// A PTGui points file (".pts"): the panorama's "o" line, then per camera its size and its "o" line.
+QByteArray PointsText(const sweep::Args &a)
+{
+    QByteArray text = "o f2 y0 r0 p0 v360\n";
+    for (long long k = 0; k < a.whole("cameras") && k < 64; ++k)
+        text += QStringLiteral("#-imgfile %1 %2 \"camera%3.jpg\"\no f%4 y%5 r0 p0 v200\n")
+                    .arg(a.whole("width"))
+                    .arg(a.whole("height"))
+                    .arg(k)
+                    .arg(a.whole("f"))
+                    .arg(90 * k)
+                    .toUtf8();
+    return text;
+}
+
+// The routes a project of the values gives, imported as the conversion page does.
+sweep::Outcome ImportProject(const sweep::Args &a, sweep::Call &c, const QByteArray &text)
+{
+    Prepare();
+    if (a["project"].label == "valid")
+        WriteBytes(a.text("project"), text);
+    TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
+    WriteBytes("earlier.cal", "Width:640 Height:480 Lens:0\n");
+    c.expect(manager->ImportCalibrationData(Absolute("earlier.cal")), "the earlier import");
+    c.outputState(RoutesDump, "the routes");
+    if (!manager->ImportCalibrationData(Absolute(a.text("project"))))
+        return c.refused(manager->TakeLastError().toStdString());
+    c.expect(!manager->IsOwnFormat(), "a PTGui file");
+    for (int k = 0; k < manager->GetRouteCount(); ++k)
+        c.within(manager->GetRoute(k)->GetWidth(), 1, 8192, "each route's width");
+    c.expect(manager->GetRouteCount() >= 1, "a route per camera");
+    return c.accepted();
+}
+
+void ProjectValues(sweep::Row &row, const char *name, const std::string &content, std::vector<std::string> sides,
+                   std::vector<std::string> lensFields)
+{
+    row.reads = {"plugins/TbxStitchTools/conversion/TbxStitchConversionManager.cpp"};
+    row.textFile("project", name, content)
+        .bound(64 << 20)
+        .field({name})
+        .knownFault({"number followed by junk (800abc)", "number followed by junk (0.01xyz)"},
+                    "the import reads only the sizes and lenses of the image lines; the panorama line and the "
+                    "angles are read first by the calibration library at the conversion, which refuses them there");
+    row.whole("width", sweep::Kind::Whole, 1920).domain(1, 8192).field({sides[0]});
+    row.whole("height", sweep::Kind::Whole, 1080).domain(1, 8192).field({sides[1]});
+    row.whole("f", sweep::Kind::Choice, 2).codes({0, 1, 2, 3, 0xFFFFFFFFLL}).field(std::move(lensFields));
+    row.whole("cameras", sweep::Kind::Count, 2).domain(1, 8).field({"Pipe num", "No routes"});
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ParsePtoFile")
+{
+    ProjectValues(row, "rig.pto", "p w4000 h2000 f2 v360\ni w1920 h1080 f2 v200 y0\ni w1920 h1080 f2 v200 y90\n",
+                  {", w:", ", h:"}, {", f:", ": f "});
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return ImportProject(a, c, ProjectText(a)); };
+}
+
+SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ParsePtsFile")
+{
+    ProjectValues(row, "rig.pts",
+                  "o f2 y0 r0 p0 v360\n#-imgfile 1920 1080 \"camera0.jpg\"\no f2 y0 r0 p0 v200\n"
+                  "#-imgfile 1920 1080 \"camera1.jpg\"\no f2 y90 r0 p0 v200\n",
+                  {"#-imgfile width", "#-imgfile height"}, {"o lens"});
+    row.call = [](const sweep::Args &a, sweep::Call &c) { return ImportProject(a, c, PointsText(a)); };
+}
+
 SWEEP_ROW(ReadersStitchTools, "TbxStitchAutoFineTuningView::LoadCalibData")
 {
     row.reads = {"plugins/TbxStitchTools/finetune/TbxStitchAutoFineTuningView.cpp"};
