@@ -411,6 +411,7 @@ bool TbxDebugManager::CheckGroups(const tinyxml2::XMLElement *root, const QStrin
     if (!root)
         return false;
     std::vector<std::pair<TbxRegGroup *, std::vector<unsigned char>>> images;
+    QStringList notes;
     for (const tinyxml2::XMLElement *element = root->FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         if (QLatin1String(element->Name()) != QLatin1String(kLegacyGroup)) {
@@ -432,19 +433,42 @@ bool TbxDebugManager::CheckGroups(const tinyxml2::XMLElement *root, const QStrin
         }
         std::vector<unsigned char> bytes;
         QString fault;
+        const TbxSavedValueCheck::Place place{file, element->GetLineNum(), QStringLiteral("group(%1)").arg(group->GetID())};
         if (!DecodeGroupImage(*group, QString::fromUtf8(rawText), bytes, fault)) {
-            if (!fault.isEmpty()) {
-                const TbxSavedValueCheck::Place place{file, element->GetLineNum(),
-                                                      QStringLiteral("group(%1)").arg(group->GetID())};
+            if (!fault.isEmpty())
                 lastError = TbxSavedValueCheck::Where(place, fault);
-            }
             return false;
         }
+        if (!CheckGroupImage(*group, bytes, place, notes))
+            return false;
         images.emplace_back(group, std::move(bytes));
     }
     // Every image fits its group: only now does any group take one.
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     for (auto &[group, bytes] : images)
         group->FromBuffer(bytes.data(), bytes.size(), true);
+    return true;
+}
+
+bool TbxDebugManager::CheckGroupImage(const TbxRegGroup &group, const std::vector<unsigned char> &bytes,
+                                      const TbxSavedValueCheck::Place &place, QStringList &notes)
+{
+    for (const TbxRegItem *item : group.GetItems()) {
+        std::vector<double> values;
+        if (!item->DecodeBytes(bytes.data(), bytes.size(), values))
+            continue;
+        const TbxSavedValueCheck::Place itemPlace{place.file, place.line,
+                                                  QStringLiteral("%1.%2").arg(place.path, item->GetName())};
+        QString fault;
+        if (!TbxSavedValueCheck::CheckEnumValues(*item, values, QStringLiteral("the image"), fault)) {
+            lastError = TbxSavedValueCheck::Where(itemPlace, fault);
+            return false;
+        }
+        const QString note = TbxSavedValueCheck::LimitNote(*item, values, itemPlace);
+        if (!note.isEmpty())
+            notes << note;
+    }
     return true;
 }
 

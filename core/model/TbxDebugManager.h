@@ -56,8 +56,9 @@ public:
     bool AdoptDocument(std::unique_ptr<TbxXmlInstance> document, quint64 flags, TbxComm::XmlTypeE kind);
     bool SaveToFile(const QString &path, TbxComm::XmlTypeE kind);
     bool LoadLegacy(const QString &path);
-    // Every GROUP element of root must fit its group (two hexadecimal digits a byte) before any
-    // group takes its bytes; file names the file in the message of one that does not.
+    // Every GROUP element of root must fit its group (two hexadecimal digits a byte, its
+    // enumerations' values among their items) before any group takes its bytes; file names the
+    // file in the message of one that does not. Values limited into an item's range are noted.
     bool CheckGroups(const tinyxml2::XMLElement *root, const QString &file = QString());
     bool LoadSaveDatas(const QString &path);
     bool LoadSaveDataElement(const tinyxml2::XMLElement *root);
@@ -126,6 +127,11 @@ private:
     // fault saying why the text does not fit, or with lastError when no buffer can be had.
     bool DecodeGroupImage(const TbxRegGroup &group, const QString &text, std::vector<unsigned char> &bytes,
                           QString &fault);
+    // Every item's values in a group image must be its enumeration's items (else false with the
+    // last error naming place and item); notes gets a line for each item the image's values are
+    // limited into the range of.
+    bool CheckGroupImage(const TbxRegGroup &group, const std::vector<unsigned char> &bytes,
+                         const TbxSavedValueCheck::Place &place, QStringList &notes);
     // Every saved value of document that names an item of the pages must fit it (count,
     // numbers, enumeration items); false with the last error naming file, line and path at the
     // first that does not. notes gets a line for each value to be limited into its range.

@@ -453,6 +453,33 @@ bool TbxRegItem::ToBytes(unsigned char *image, size_t size)
     return true;
 }
 
+bool TbxRegItem::DecodeLocked(const unsigned char *image, size_t size, const RegData &placement, size_t elementSize,
+                              std::vector<double> &values) const
+{
+    if (!image)
+        return false;
+    std::vector<double> decoded(m_values.size());
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const size_t offset = size_t(m_byteOffset) + i * elementSize;
+        if (offset + elementSize > size
+            || !TbxBitCodec::GetValFromBuffer(decoded[i], placement.type, image + offset, size - offset, placement.lsb,
+                                              placement.msb))
+            return false;
+    }
+    values = std::move(decoded);
+    return true;
+}
+
+bool TbxRegItem::DecodeBytes(const unsigned char *image, size_t size, std::vector<double> &values) const
+{
+    if (!m_leaf)
+        return false;
+    const RegData placement = Placement();
+    const size_t elementSize = GetByteNum();
+    ValueGuard lock(ValueLock());
+    return DecodeLocked(image, size, placement, elementSize, values);
+}
+
 bool TbxRegItem::FromBytes(const unsigned char *image, bool notify)
 {
     return FromBytes(image, ImpliedImageSize(), notify);
@@ -466,17 +493,10 @@ bool TbxRegItem::FromBytes(const unsigned char *image, size_t size, bool notify)
     const size_t elementSize = GetByteNum();
     {
         ValueGuard lock(ValueLock());
-        if (!image)
-            return false;
         // Every element is decoded before any is taken: an image that fails changes nothing.
-        std::vector<double> decoded(m_values.size());
-        for (size_t i = 0; i < decoded.size(); ++i) {
-            const size_t offset = size_t(m_byteOffset) + i * elementSize;
-            if (offset + elementSize > size
-                || !TbxBitCodec::GetValFromBuffer(decoded[i], placement.type, image + offset, size - offset,
-                                                  placement.lsb, placement.msb))
-                return false;
-        }
+        std::vector<double> decoded;
+        if (!DecodeLocked(image, size, placement, elementSize, decoded))
+            return false;
         if (m_reg)
             m_rawWord = m_byteOffset < size ? TbxBitCodec::ReadWord32(image + m_byteOffset, size - m_byteOffset) : 0;
         for (size_t i = 0; i < decoded.size(); ++i) {

@@ -113,6 +113,9 @@ public:
     bool ToBytes(unsigned char *image, size_t size);
     bool FromBytes(const unsigned char *image, bool notify);
     bool FromBytes(const unsigned char *image, size_t size, bool notify);
+    // The element values an image of size bytes holds for the item, as read before limiting;
+    // nothing is taken. False when the image does not hold them.
+    bool DecodeBytes(const unsigned char *image, size_t size, std::vector<double> &values) const;
     static bool GetValFromBuffer(double &value, TbxComm::TbxDataTypeE type, const unsigned char *buffer,
                                  quint32 lsb, quint32 msb);
     static bool SetValToBuffer(double value, const TbxComm::RegData &placement, unsigned char *buffer);
@@ -148,6 +151,8 @@ private:
     TbxComm::RegData Placement() const;
     size_t ImpliedImageSize() const;
     void CheckValueLocked(double &value, quint32 index) const;
+    bool DecodeLocked(const unsigned char *image, size_t size, const TbxComm::RegData &placement, size_t elementSize,
+                      std::vector<double> &values) const;
     bool ResolveReference(const QString &piece, bool readBoard, double &result);
     bool UpdateRange(bool readBoard);
     QString FormatValue(double value) const;

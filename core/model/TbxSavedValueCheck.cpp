@@ -37,18 +37,26 @@ bool TbxSavedValueCheck::Check(const TbxRegItem &item, const QString &text, std:
         fault = QStringLiteral("the VALUE \"%1\" is not %2 finite number(s).").arg(text).arg(item.GetValueNum());
         return false;
     }
-    if (item.GetEnumCount() > 0) {
-        for (size_t i = 0; i < parsed.size(); ++i) {
-            if (!IsEnumValue(item, parsed[i])) {
-                fault = QStringLiteral("the VALUE \"%1\" holds %2 (element %3), which is none of the values %4.")
-                            .arg(text, Number(parsed[i]))
-                            .arg(i)
-                            .arg(EnumValues(item));
-                return false;
-            }
+    if (!CheckEnumValues(item, parsed, QStringLiteral("the VALUE \"%1\"").arg(text), fault))
+        return false;
+    values = std::move(parsed);
+    return true;
+}
+
+bool TbxSavedValueCheck::CheckEnumValues(const TbxRegItem &item, const std::vector<double> &values, const QString &what,
+                                         QString &fault)
+{
+    if (item.GetEnumCount() == 0)
+        return true;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!IsEnumValue(item, values[i])) {
+            fault = QStringLiteral("%1 holds %2 (element %3), which is none of the values %4.")
+                        .arg(what, Number(values[i]))
+                        .arg(i)
+                        .arg(EnumValues(item));
+            return false;
         }
     }
-    values = std::move(parsed);
     return true;
 }
 

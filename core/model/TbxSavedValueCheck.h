@@ -27,6 +27,10 @@ public:
     // True with the values as the item will hold them; false with fault describing the text
     // ("the VALUE ... is not ..."), values as they were.
     static bool Check(const TbxRegItem &item, const QString &text, std::vector<double> &values, QString &fault);
+    // True when every value of an enumeration item is one of its items' (any value of another
+    // item); false with fault "<what> holds ... which is none of the values ...".
+    static bool CheckEnumValues(const TbxRegItem &item, const std::vector<double> &values, const QString &what,
+                                QString &fault);
     // The note for values the item limits into its range, empty when none is limited.
     static QString LimitNote(const TbxRegItem &item, const std::vector<double> &given, const Place &place);
     // "<file>, line <n>, <path>: <text>", the parts that are known.

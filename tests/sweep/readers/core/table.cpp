@@ -87,17 +87,24 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadSaveDatas")
 
 namespace {
 
-// The legacy file: the register group's bytes as two hexadecimal digits a byte, the array's
-// elements 1, 2, 3, ... (little-endian 16 bits) and zeros after them.
-std::string LegacyText(long long bytes)
+// The legacy file: the register group's bytes of little-endian values as two hexadecimal digits a
+// byte: the array's elements 1, 2, 3, ... (16 bits each), the enumeration (32 bits), the item the
+// range dependency reads (16 bits), then zeros.
+std::string LegacyText(long long bytes, long long elements, long long mode, long long low)
 {
-    std::string image;
-    for (long long i = 0; i < bytes; ++i) {
-        const long long element = i / 2;
-        const int byte = element < kLegacyElements && i % 2 == 0 ? int(element + 1) & 0xFF : 0;
-        image += QString::asprintf("%02X", byte).toStdString();
-    }
-    return "<SAVE_V1>\n  <GROUP ID=\"SWEEP_S\">" + image + "</GROUP>\n</SAVE_V1>\n";
+    std::vector<unsigned char> image(size_t(std::max(bytes, 0LL)), 0);
+    auto put = [&image](long long at, unsigned long long value, int size) {
+        for (int k = 0; k < size && at + k < (long long)image.size(); ++k)
+            image[size_t(at + k)] = (unsigned char)(value >> (8 * k));
+    };
+    for (long long i = 0; i < elements && i < kLegacyElements; ++i)
+        put(2 * i, (unsigned long long)(i + 1), 2);
+    put(2 * elements, (unsigned long long)mode, 4);
+    put(2 * elements + 4, (unsigned long long)low, 2);
+    std::string text;
+    for (unsigned char byte : image)
+        text += QString::asprintf("%02X", byte).toStdString();
+    return "<SAVE_V1>\n  <GROUP ID=\"SWEEP_S\">" + text + "</GROUP>\n</SAVE_V1>\n";
 }
 
 } // namespace
@@ -105,7 +112,7 @@ std::string LegacyText(long long bytes)
 SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadLegacy")
 {
     row.reads = {"core/model/TbxDebugManager.cpp"};
-    row.textFile("legacy", "legacy.xml", LegacyText(kGroupBytes)).field({"legacy", "group(SWEEP_S)"}).bound(kTableBound);
+    row.textFile("legacy", "legacy.xml", LegacyText(kGroupBytes, 4, 1, 100)).field({"legacy", "group(SWEEP_S)"}).bound(kTableBound);
     row.whole("gridCount", sweep::Kind::Count, 4)
         .domain(1, double(TbxXmlInstance::MAX_DEF_ITEMS))
         .field({"auGrid", "COUNT", "SWEEP_S"});
@@ -114,6 +121,13 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadLegacy")
         .field({"group(SWEEP_S)"})
         .without({"INT_MAX", "UINT_MAX"}, "an image of 2^31 bytes is more than the legacy file's bound of 256 MiB "
                                           "holds, which the file's own 'beyond the read bound' refuses");
+    row.whole("mode", sweep::Kind::Choice, 1).upTo(1).codes({0, 1}).field({"enMode"});
+    row.whole("low", sweep::Kind::Whole, 100)
+        .domain(0, 1000)
+        .limited()
+        .field({"uLow"})
+        .without({"-1", "INT_MIN", "INT_MAX", "UINT_MAX", "below low bound"},
+                 "the image holds the item's 16 bits: a value beyond them is no image of it");
     row.group("group image against the group's size", {"gridCount", "imageBytes"}, [](const sweep::Args &a) {
         return a.whole("imageBytes") == 2 * a.whole("gridCount") + kGroupBytes - 8;
     });
@@ -123,14 +137,22 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadLegacy")
         open.gridCount = a.whole("gridCount");
         if (!OpenTable(open, "open.xml"))
             return c.refused(LastError());
-        WriteWhenValid(a, "legacy", LegacyText(a.whole("imageBytes")));
+        WriteWhenValid(a, "legacy", LegacyText(a.whole("imageBytes"), a.whole("gridCount"), a.whole("mode"), a.whole("low")));
         c.outputState(ItemValues, "the open table's values");
         if (!TbxDebugManager::getInstance()->LoadLegacy(QString::fromStdString(a.text("legacy"))))
             return c.refused(LastError());
+        c.note(DrainedLog());
         const TbxRegItem *grid = Item("auGrid");
-        c.expect(grid != nullptr, "the array of the table");
-        for (quint32 i = 0; grid && i < grid->GetValueNum() && i < quint32(kLegacyElements); ++i)
+        const TbxRegItem *mode = Item("enMode");
+        const TbxRegItem *low = Item("uLow");
+        c.expect(grid && mode && low, "the items of the table");
+        if (!grid || !mode || !low)
+            return c.accepted();
+        for (quint32 i = 0; i < grid->GetValueNum() && i < quint32(kLegacyElements); ++i)
             c.expect(grid->GetValue(i) == double(i + 1), "auGrid element " + std::to_string(i));
+        c.expect(mode->GetValue(0) == double(a.whole("mode")), "enMode as written");
+        c.expect(low->GetValue(0) == double(std::min(a.whole("low"), 1000LL)), "uLow limited into [0, 1000]");
+        c.used("low", low->GetValue(0));
         return c.accepted();
     };
 }
