@@ -20,15 +20,9 @@
 
 namespace {
 
-// The network back-end in the program's components folder beside the sweep program, linked from
-// the build's own (the sweep's tree has no application folder of its own).
+// The network back-end, in the components folder beside the sweep program (its build puts it there).
 bool LinkNetworkBackend()
 {
-    const QString components = OrbPathManager::getInstance()->getPath(ORB_FOLDER_COMPONENTS);
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../../../../bin/components/libLinkNetwork.so");
-    const QString linked = components + QStringLiteral("libLinkNetwork.so");
-    if (!QFile::exists(linked) && !QFile::link(built, linked) && !QFile::exists(linked))
-        return false;
     EmulatorLink::Prepare();
     return CommInterfaceManager::GetInstance()->GetInterfaceCount() > 0;
 }
