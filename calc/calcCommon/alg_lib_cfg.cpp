@@ -175,6 +175,19 @@ bool StoreNumber(const CFG_MAP_S &entry, const char *value)
     }
 }
 
+/* Whether a text value fits its field with its terminator, else false after the message: a text cut
+ * to its field would name another file or mode. */
+bool TextFits(const CFG_MAP_S &entry, const char *value)
+{
+    const size_t room = entry.s32CharSize > 0 ? static_cast<size_t>(entry.s32CharSize) - 1 : 0;
+    if (value == nullptr || entry.s32CharSize <= 0 || strlen(value) <= room)
+        return true;
+    printf("Error in input parameter %s. Check configuration file. Its value has %zu characters, more than the %zu "
+           "its field holds.\n",
+           entry.pszName, strlen(value), room);
+    return false;
+}
+
 /* Stores one value; CFG_OK or CFG_STOP_ERROR after the message. */
 int StoreValue(const CFG_MAP_S &entry, const char *value)
 {
@@ -187,11 +200,9 @@ int StoreValue(const CFG_MAP_S &entry, const char *value)
             memset_s(dst, static_cast<size_t>(entry.s32CharSize), 0, static_cast<size_t>(entry.s32CharSize));
             return CFG_OK;
         }
-        const size_t kept = static_cast<size_t>(entry.s32CharSize) - 1;
-        if (strlen(value) > kept)
-            printf("\n Note: the value of %s has %zu characters; the first %zu are kept.\n", entry.pszName, strlen(value),
-                   kept);
-        strncpy_s(dst, static_cast<size_t>(entry.s32CharSize), value, kept);
+        if (!TextFits(entry, value))
+            return CFG_STOP_ERROR;
+        strncpy_s(dst, static_cast<size_t>(entry.s32CharSize), value, static_cast<size_t>(entry.s32CharSize) - 1);
         return CFG_OK;
     }
     case CFG_TYPE_INT:
@@ -317,7 +328,7 @@ bool IsText(const char *bytes, size_t size)
 bool ValueFits(const CFG_MAP_S &entry, const char *value)
 {
     if (entry.s32Type == CFG_TYPE_STRING)
-        return true;
+        return TextFits(entry, value);
     union {
         int i;
         short s;

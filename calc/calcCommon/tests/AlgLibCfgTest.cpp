@@ -82,7 +82,8 @@ TEST(AlgLibCfg, ParsesStatements)
         {"\xEF\xBB\xBFWidth = 9\n", CFG_OK, 9, "old", 0},
         {"Width = 640\r\nName = abc\r\n", CFG_OK, 640, "abc", 0},
         {"# comment = 5\nWidth = 7 # trailing\n", CFG_OK, 7, "old", 0},
-        {"Name = abcdefghij\n", CFG_OK, -1, "abcdefg", 0},
+        {"Name = abcdefghij\n", CFG_STOP_ERROR, -1, "old", 0},
+        {"Width = 5\nName = abcdefghij\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width = 12\nName =", CFG_OK, 12, "", 0},
         {"Width = abc\n", CFG_STOP_ERROR, -1, "old", 0},
         {"Width : 5\n", CFG_STOP_ERROR, -1, "old", 0},
@@ -110,11 +111,13 @@ TEST(AlgLibCfg, ParsesStatements)
     }
     Table t;
     std::string out;
-    // A text longer than its field keeps what fits, and says so.
-    EXPECT_EQ(CFG_OK, t.Parse("Name = abcdefghij\n", &out));
-    EXPECT_EQ(1u, Count(out, "Note: the value of Name has 10 characters; the first 7 are kept."));
+    // A text longer than its field is refused, naming the parameter, and the field keeps its text.
     EXPECT_EQ(CFG_OK, t.Parse("Name = abcdefg\n", &out));
-    EXPECT_EQ(0u, Count(out, "Note:"));
+    EXPECT_STREQ("abcdefg", t.p.name);
+    EXPECT_EQ(CFG_STOP_ERROR, t.Parse("Name = abcdefghij\n", &out));
+    EXPECT_EQ(1u, Count(out, "Error in input parameter Name. Check configuration file. Its value has 10 characters, "
+                             "more than the 7 its field holds."));
+    EXPECT_STREQ("abcdefg", t.p.name);
     EXPECT_EQ(CFG_OK, t.Parse("Gain = 2.25\nLevel = -4\nRatio = 0.5\n", &out));
     EXPECT_DOUBLE_EQ(2.25, t.p.gain);
     EXPECT_EQ(-4, t.p.level);
