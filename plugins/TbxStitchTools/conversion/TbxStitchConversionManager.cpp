@@ -24,6 +24,7 @@
 #include <utility>
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -132,10 +133,10 @@ bool TbxStitchConversionManager::ImportFile(const QString &path)
         parsed = ParseCalFile(file);
     } else if (suffix == QLatin1String(".pto")) {
         m_ownFormat = false;
-        parsed = ParsePtoFile(file);
+        parsed = CheckProjectNumbers(file) && file.seek(0) && ParsePtoFile(file);
     } else if (suffix == QLatin1String(".pts")) {
         m_ownFormat = false;
-        parsed = ParsePtsFile(file);
+        parsed = CheckProjectNumbers(file) && file.seek(0) && ParsePtsFile(file);
     } else {
         SetLastError(QStringLiteral("Wrong file format."));
         return false;
@@ -247,6 +248,38 @@ bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
 {
     const char *keys[3] = {"Width:", "Height:", "Lens:"};
     return ParseImageLines(file, "Width:", keys, false, true);
+}
+
+// The conversion's calibration library reads the panorama ("p") and image ("i", "o") lines' sizes,
+// projections, field of view, angles, radial terms, shifts and shear: each must be a finite
+// number here too (a value "=n" takes image n's), so that the import refuses what the conversion
+// would.
+bool TbxStitchConversionManager::CheckProjectNumbers(QIODevice &file)
+{
+    static const QString kNumberKeys = QStringLiteral("whfvyprabcdeg");
+    QTextStream stream(&file);
+    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
+        const QString line = stream.readLine();
+        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (tokens.isEmpty() || (tokens[0] != QLatin1String("p") && tokens[0] != QLatin1String("i") &&
+                                 tokens[0] != QLatin1String("o")))
+            continue;
+        for (int k = 1; k < tokens.size(); ++k) {
+            const QString &token = tokens[k];
+            if (token.size() < 2 || !kNumberKeys.contains(token[0]) || token[1] == QLatin1Char('='))
+                continue;
+            double value = 0;
+            QString error;
+            const QString name = QStringLiteral("%1 parameter %2").arg(tokens[0], token.left(1));
+            if (!TbxFiniteNumber::ReadDoubleIn(token.mid(1), -std::numeric_limits<double>::max(),
+                                               std::numeric_limits<double>::max(),
+                                               TbxFiniteNumber::Field(name, m_dataFile, lineNumber), value, error)) {
+                SetLastError(error);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool TbxStitchConversionManager::ParsePtoFile(QIODevice &file)

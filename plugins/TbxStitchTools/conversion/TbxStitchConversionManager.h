@@ -71,6 +71,9 @@ private:
     // Whether lens is 0 to most or no lens; false with the last error naming file, line and name.
     bool CheckLens(std::uint32_t lens, std::uint32_t most, const QString &name, int line);
     bool ParseCalFile(QIODevice &file);
+    // Whether every number the calibration library reads of a PTGui project is one; false with the
+    // last error naming file, line and parameter.
+    bool CheckProjectNumbers(QIODevice &file);
     bool ParsePtoFile(QIODevice &file);
     bool ParsePtsFile(QIODevice &file);
     bool ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens, bool calLens);

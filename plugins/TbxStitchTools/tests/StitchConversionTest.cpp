@@ -90,7 +90,12 @@ TEST_F(StitchConversion, ImportReadsTheCamerasOfEachFormat)
         {"lens4.pts", "o f0\n#-imgfile 960 720 \"a.jpg\"\no f4 y0\n", {}, QStringLiteral("line 3: o lens 4 is none of 0, 1, 2, 3")},
         {"nolens.cal", "Width:640 Height:480 Hfov:90\n", {}, incomplete},
         {"lower.cal", "width:640 Height:480 Lens:0\n", {}, QStringLiteral("No routes available.")},
-        {"rig.pto", "p w4000 h2000\ni w100 h50 f0\ni w101 h51 f1\ni w102 h52 f2\ni w103 h53 f3\n",
+        // Every number the conversion's library reads must be one; a value "=n" is image n's.
+        {"junk.pto", "p w4000abc h2000\ni w100 h50 f0\n", {}, QStringLiteral("line 1, p parameter w")},
+        {"yaw.pto", "p w4000 h2000\ni w100 h50 f0 y1e999\n", {}, QStringLiteral("line 2, i parameter y")},
+        {"angle.pts", "o f0 y0\n#-imgfile 960 720 \"a.jpg\"\no f2 r0.01xyz\n", {}, QStringLiteral("line 3, o parameter r")},
+        {"rig.pto", "p w4000 h2000 v360\ni w100 h50 f0 y-90.5 n\"a.jpg\"\ni w101 h51 f1 v=0 Eev0\ni w102 h52 f2\n"
+                    "i w103 h53 f3\n",
          {"0 100x50 mask Non Fisheye", "1 101x51 mask Fisheye Full Fov", "2 102x52 mask Fisheye Circular Fov",
           "3 103x53 mask Fisheye Full Fov"},
          QString()},

@@ -273,10 +273,7 @@ void ProjectValues(sweep::Row &row, const char *name, const std::string &content
     row.reads = {"plugins/TbxStitchTools/conversion/TbxStitchConversionManager.cpp"};
     row.textFile("project", name, content)
         .bound(64 << 20)
-        .field({name})
-        .knownFault({"number followed by junk (800abc)", "number followed by junk (0.01xyz)"},
-                    "the import reads only the sizes and lenses of the image lines; the panorama line and the "
-                    "angles are read first by the calibration library at the conversion, which refuses them there");
+        .field({name});
     row.whole("width", sweep::Kind::Whole, 1920).domain(1, 8192).field({sides[0]});
     row.whole("height", sweep::Kind::Whole, 1080).domain(1, 8192).field({sides[1]});
     row.whole("f", sweep::Kind::Choice, 2).codes({0, 1, 2, 3, 0xFFFFFFFFLL}).field(std::move(lensFields));
