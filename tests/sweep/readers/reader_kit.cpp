@@ -1,6 +1,8 @@
 #include "reader_kit.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <memory>
 
@@ -15,6 +17,24 @@ QApplication &Application()
     if (!application)
         application = std::make_unique<QApplication>(argc, argv);
     return *application;
+}
+
+QString AbsolutePath(const std::string &path)
+{
+    return path.empty() ? QString() : QDir::current().absoluteFilePath(QString::fromStdString(path));
+}
+
+bool Writable(const Value &value)
+{
+    return value.form == FileForm::Written && !value.text.empty() && value.text != "." && value.text.size() < 255 &&
+           value.text.find('/') == std::string::npos;
+}
+
+void WriteBytes(const std::string &path, const QByteArray &bytes)
+{
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
 }
 
 } // namespace sweep::readers

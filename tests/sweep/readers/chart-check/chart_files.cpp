@@ -11,8 +11,6 @@
 #include "DialogAnswers.h"
 #include "TestLog.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTextStream>
 
@@ -21,9 +19,19 @@
 
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+using sweep::readers::AbsolutePath;
+using sweep::readers::Writable;
+using sweep::readers::WriteBytes;
 
-QString Absolute(const std::string &path) { return path.empty() ? QString() : QDir::current().absoluteFilePath(Q(path)); }
+// A picture of the size (one grey) at the file parameter's path, when the call can write it.
+void WritePicture(const sweep::Value &file, const sweep::Extent &size)
+{
+    if (!Writable(file) || size.width < 1 || size.height < 1 || size.width * size.height > (1LL << 24))
+        return;
+    QImage image(int(size.width), int(size.height), QImage::Format_RGB888);
+    image.fill(QColor(120, 130, 140));
+    image.save(QString::fromStdString(file.text), "PNG");
+}
 
 // An export of the 24 patches: patch 1's measured L*, a*, b* from the values, the others a grey ramp.
 std::string ImatestText(double L, double a, double b)
@@ -70,11 +78,8 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::ImportImatestCsv")
     row.real("b*", sweep::Kind::Real, 5).domain(-128, 127).limited().field({"b*-meas"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        if (a["export"].label == "valid") {
-            QFile file(Q(a.text("export")));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(QByteArray::fromStdString(ImatestText(a.real("L*"), a.real("a*"), a.real("b*"))));
-        }
+        if (a["export"].label == "valid")
+            WriteBytes(a.text("export"), QByteArray::fromStdString(ImatestText(a.real("L*"), a.real("a*"), a.real("b*"))));
         QValueMan::GetInstance()->Initialize();
         CustomizeDlg dialog;
         dialog.SetColorMode(1);
@@ -83,7 +88,7 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::ImportImatestCsv")
         DialogAnswers answers;
         answers.button = QMessageBox::Yes; // the measured set
         DrainLog();
-        dialog.ImportImatestCsv(Absolute(a.text("export")));
+        dialog.ImportImatestCsv(AbsolutePath(a.text("export")));
         const QString refusal = Refusal(answers);
         if (!refusal.isEmpty())
             return c.refused(refusal.toStdString());
@@ -112,26 +117,20 @@ SWEEP_ROW(ReadersChartCheck, "CheckerDlg::OpenImageFile")
         sweep::readers::Application();
         const sweep::Extent size = a.extent("size");
         const std::string &path = a.text("picture");
-        if (a["picture"].form == sweep::FileForm::Written && !path.empty() && path != "." &&
-            path.find('/') == std::string::npos && path.size() < 255 && size.width > 0 && size.height > 0 &&
-            size.width * size.height <= (1LL << 24)) {
-            QImage image(int(size.width), int(size.height), QImage::Format_RGB888);
-            image.fill(QColor(120, 130, 140));
-            image.save(Q(path), "PNG");
-        }
+        WritePicture(a["picture"], size);
         CheckerDlg window;
         window.Initialize();
         DialogAnswers answers;
         QImage earlier(64, 48, QImage::Format_RGB888);
         earlier.fill(Qt::gray);
         earlier.save(QStringLiteral("earlier.png"), "PNG");
-        window.OpenImageFile(Absolute("earlier.png"));
+        window.OpenImageFile(AbsolutePath("earlier.png"));
         c.outputState(
             [&] {
                 return std::to_string(window.LocalImage().width()) + "x" + std::to_string(window.LocalImage().height());
             },
             "the window's picture");
-        window.OpenImageFile(Absolute(path));
+        window.OpenImageFile(AbsolutePath(path));
         const QString refusal = Refusal(answers);
         if (!refusal.isEmpty())
             return c.refused(refusal.toStdString());
@@ -153,13 +152,7 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::OnClickedImageFile")
         sweep::readers::Application();
         const sweep::Extent size = a.extent("size");
         const std::string &path = a.text("picture");
-        if (a["picture"].form == sweep::FileForm::Written && !path.empty() && path != "." &&
-            path.find('/') == std::string::npos && path.size() < 255 && size.width > 0 && size.height > 0 &&
-            size.width * size.height <= (1LL << 24)) {
-            QImage image(int(size.width), int(size.height), QImage::Format_RGB888);
-            image.fill(QColor(120, 130, 140));
-            image.save(Q(path), "PNG");
-        }
+        WritePicture(a["picture"], size);
         QValueMan::GetInstance()->Initialize();
         CustomizeDlg dialog;
         dialog.SetColorMode(1);
@@ -167,7 +160,7 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::OnClickedImageFile")
         c.outputState([&] { return ValuesDump(dialog); }, "the 24 reference values");
         DialogAnswers answers;
         // An empty answer cancels the file dialog: the empty path is answered as a blank.
-        answers.File(path.empty() ? QString(QLatin1Char(' ')) : Absolute(path));
+        answers.File(path.empty() ? QString(QLatin1Char(' ')) : AbsolutePath(path));
         bool gridShown = false;
         answers.dialog = [&](QDialog *grid) {
             gridShown = true;

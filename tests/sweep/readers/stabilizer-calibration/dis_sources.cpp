@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 
 #include <cstdio>
@@ -20,15 +19,11 @@
 
 namespace {
 
+using sweep::readers::AbsolutePath;
+using sweep::readers::Writable;
+using sweep::readers::WriteBytes;
+
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-QString Absolute(const std::string &path) { return path.empty() ? QString() : QDir::current().absoluteFilePath(Q(path)); }
-
-bool Writable(const sweep::Value &value)
-{
-    return value.form == sweep::FileForm::Written && !value.text.empty() && value.text != "." &&
-           value.text.size() < 255 && value.text.find('/') == std::string::npos;
-}
 
 // A photograph of the size (a chessboard of 40-pixel squares), when it can have one.
 void WritePhoto(const std::string &path, const sweep::Extent &size)
@@ -108,18 +103,16 @@ SWEEP_ROW(ReadersStabilizerCalibration, "Ldcv3CalibManager::ReadSourceFile")
     row.whole("rows", sweep::Kind::Count, 8).domain(Ldcv3CalibManager::kMinRows, Ldcv3CalibManager::kMaxRows).field({"ItemNum"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        if (a["table"].label == "valid") {
-            QFile file(Q(a.text("table")));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(QByteArray::fromStdString(LensTable(a.real("height"), a.real("angle"), a.whole("rows"))));
-        }
+        if (a["table"].label == "valid")
+            WriteBytes(a.text("table"),
+                       QByteArray::fromStdString(LensTable(a.real("height"), a.real("angle"), a.whole("rows"))));
         Ldcv3CalibManager *manager = Ldcv3CalibManager::GetInstance();
         QByteArray earlier = "1,1\n2,2\n3,3\n4,4\n";
         QBuffer buffer(&earlier);
         buffer.open(QIODevice::ReadOnly);
         c.expect(manager->ReadSourceData(buffer) == 0, "the earlier table");
         c.outputState([manager] { return ColumnsDump(*manager); }, "the lens table's columns");
-        manager->SetSourcePath(Absolute(a.text("table")));
+        manager->SetSourcePath(AbsolutePath(a.text("table")));
         DrainLog();
         QString message;
         if (manager->ReadSourceFile(message) != 0)
@@ -148,9 +141,9 @@ SWEEP_ROW(ReadersStabilizerCalibration, "ProductCalibManager::LoadImage")
             WritePhoto(a.text("photo"), a.extent("size"));
         ProductCalibManager *manager = ProductCalibManager::GetInstance();
         WritePhoto("earlier.jpg", {320, 240});
-        c.expect(manager->LoadImage(Absolute("earlier.jpg")), "the earlier photograph");
+        c.expect(manager->LoadImage(AbsolutePath("earlier.jpg")), "the earlier photograph");
         c.outputState([manager] { return ImageSize(manager->GetImage()); }, "the photograph");
-        if (!manager->LoadImage(Absolute(a.text("photo"))))
+        if (!manager->LoadImage(AbsolutePath(a.text("photo"))))
             return c.refused(manager->GetLastMessage().toStdString());
         c.expect(manager->GetImage().width() == a.extent("size").width &&
                      manager->GetImage().height() == a.extent("size").height,

@@ -27,23 +27,11 @@
 
 namespace {
 
+using sweep::readers::AbsolutePath;
+using sweep::readers::Writable;
+using sweep::readers::WriteBytes;
+
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-// The path a call's file stands at, absolute as the tool's file dialogs give it.
-QString Absolute(const std::string &path) { return path.empty() ? QString() : QDir::current().absoluteFilePath(Q(path)); }
-
-bool Writable(const sweep::Value &value)
-{
-    return value.form == sweep::FileForm::Written && !value.text.empty() && value.text != "." &&
-           value.text.size() < 255 && value.text.find('/') == std::string::npos;
-}
-
-void WriteBytes(const std::string &path, const QByteArray &bytes)
-{
-    QFile file(Q(path));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-}
 
 // An image of the size when it can have one (a grey square on black), else nothing.
 void WriteImage(const std::string &path, const sweep::Extent &size, const char *format)
@@ -191,7 +179,7 @@ SWEEP_ROW(ReadersStitchTools, "StitchLutFile::Read")
         c.output(info, "the LUT record");
         c.outputState([&] { return LutDump(info, rows); }, "the LUT rows");
         QString error;
-        if (!StitchLutFile::Read(Absolute(a.text("lut")), info, rows, error))
+        if (!StitchLutFile::Read(AbsolutePath(a.text("lut")), info, rows, error))
             return c.refused(error.toStdString());
         c.expect(info.data == rows.data(), "the record points into the rows");
         c.expect(info.data_size == kz_gdc_get_lut_buf_stride(info.width, 0) * info.rows, "the rows at the stride");
@@ -210,9 +198,9 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ImportCalibrationData
         WriteCalibration(a, "Lens");
         TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
         WriteBytes("earlier.pto", "i w640 h480 f0\n");
-        c.expect(manager->ImportCalibrationData(Absolute("earlier.pto")), "the earlier import");
+        c.expect(manager->ImportCalibrationData(AbsolutePath("earlier.pto")), "the earlier import");
         c.outputState(RoutesDump, "the routes");
-        if (!manager->ImportCalibrationData(Absolute(a.text("calibration"))))
+        if (!manager->ImportCalibrationData(AbsolutePath(a.text("calibration"))))
             return c.refused(manager->TakeLastError().toStdString());
         c.expect(manager->GetRouteCount() == CameraLines(a.text("calibration")), "a route per camera line");
         c.expect(manager->IsOwnFormat(), "the calibration library's own format");
@@ -256,9 +244,9 @@ sweep::Outcome ImportProject(const sweep::Args &a, sweep::Call &c, const QByteAr
         WriteBytes(a.text("project"), text);
     TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
     WriteBytes("earlier.cal", "Width:640 Height:480 Lens:0\n");
-    c.expect(manager->ImportCalibrationData(Absolute("earlier.cal")), "the earlier import");
+    c.expect(manager->ImportCalibrationData(AbsolutePath("earlier.cal")), "the earlier import");
     c.outputState(RoutesDump, "the routes");
-    if (!manager->ImportCalibrationData(Absolute(a.text("project"))))
+    if (!manager->ImportCalibrationData(AbsolutePath(a.text("project"))))
         return c.refused(manager->TakeLastError().toStdString());
     c.expect(!manager->IsOwnFormat(), "a PTGui file");
     for (int k = 0; k < manager->GetRouteCount(); ++k)
@@ -307,9 +295,9 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchAutoFineTuningView::LoadCalibData")
         TbxStitchAutoFineTuningView view;
         view.Init();
         WriteBytes("earlier.cal", "Width:640 Height:480 Lens:0\n");
-        c.expect(view.LoadCalibData(Absolute("earlier.cal")), "the earlier calibration");
+        c.expect(view.LoadCalibData(AbsolutePath("earlier.cal")), "the earlier calibration");
         c.outputState([&] { return std::string(view.CalibText() ? view.CalibText() : "none"); }, "the calibration text");
-        if (!view.LoadCalibData(Absolute(a.text("calibration"))))
+        if (!view.LoadCalibData(AbsolutePath(a.text("calibration"))))
             return c.refused(view.LastError().toStdString());
         c.expect(QByteArray(view.CalibText()).count("Width:") == CameraLines(a.text("calibration")), "the camera lines");
         return c.accepted();
@@ -330,14 +318,14 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchImageManager::LoadImage")
             WriteImage(a.text("image"), a.extent("size"), "PNG");
         TbxStitchImageManager *manager = TbxStitchImageManager::GetInstance();
         WriteImage("earlier.png", {320, 240}, "PNG");
-        c.expect(manager->LoadImage(0, Absolute("earlier.png")), "the earlier image");
+        c.expect(manager->LoadImage(0, AbsolutePath("earlier.png")), "the earlier image");
         c.outputState(
             [manager] {
                 const StitchImageCamera *camera = manager->GetCamera(0);
                 return std::to_string(camera->GetWidth()) + "x" + std::to_string(camera->GetHeight());
             },
             "camera 0's image");
-        if (!manager->LoadImage(0, Absolute(a.text("image"))))
+        if (!manager->LoadImage(0, AbsolutePath(a.text("image"))))
             return c.refused(manager->TakeLastError().toStdString());
         c.expect(manager->GetCamera(0)->GetWidth() == a.extent("size").width &&
                      manager->GetCamera(0)->GetHeight() == a.extent("size").height,
@@ -357,7 +345,7 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchMaskConverterManager::AddFile")
             WriteImage(a.text("mask"), a.extent("size"), "PNG");
         TbxStitchMaskConverterManager *manager = TbxStitchMaskConverterManager::GetInstance();
         WriteImage("earlier.png", {32, 24}, "PNG");
-        c.expect(manager->AddFile(Absolute("earlier.png")), "the earlier mask");
+        c.expect(manager->AddFile(AbsolutePath("earlier.png")), "the earlier mask");
         c.outputState(
             [manager] {
                 std::string dump;
@@ -366,7 +354,7 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchMaskConverterManager::AddFile")
                 return dump;
             },
             "the listed masks");
-        if (!manager->AddFile(Absolute(a.text("mask"))))
+        if (!manager->AddFile(AbsolutePath(a.text("mask"))))
             return c.refused(manager->GetErrorInfo().toStdString());
         const TbxStitchMaskItem *item = manager->GetItem(manager->GetCount() - 1);
         c.expect(item->GetWidth() == a.extent("size").width && item->GetHeight() == a.extent("size").height,
