@@ -26,6 +26,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using M = FixtureTable::Member;
@@ -65,6 +68,39 @@ bool Refused(const DialogAnswers &answers, const QString &success)
 {
     const QStringList boxes = answers.Messages();
     return !boxes.isEmpty() && !boxes.last().contains(success);
+}
+
+// An import of a view that ends with the success box when it takes the file; its file dialog is
+// answered with the file for the object's lifetime.
+class ViewImport
+{
+public:
+    ViewImport(const std::string &file, const QString &success) : m_success(success)
+    {
+        m_answers.file = QString::fromStdString(file);
+    }
+
+    // Runs the import through press, with the values of page (what) a refusal must leave as they
+    // were; the refusal with the boxes it showed, or none when it ends with the success box.
+    std::optional<sweep::Outcome> Run(sweep::Call &c, const TbxRegPage *page, const std::string &what,
+                                      const std::function<void()> &press)
+    {
+        c.outputState([page] { return PageValues(page); }, what);
+        press();
+        if (Refused(m_answers, m_success))
+            return c.refused(Boxes(m_answers));
+        return std::nullopt;
+    }
+
+private:
+    QString m_success;
+    DialogAnswers m_answers;
+};
+
+// Clicks the load button of a view's panel.
+void ClickLoad(const QWidget *panel)
+{
+    panel->findChild<QPushButton *>(QStringLiteral("btnLoad"))->click();
 }
 
 const char *const kCubicKinds[3] = {"X", "Y", "S"};
@@ -290,12 +326,9 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
             return c.refused(refusal);
         view.SetTabIndex(0);
         view.InitConnections();
-        DialogAnswers answers;
-        answers.file = QString::fromStdString(a.text("curve"));
-        c.outputState([page] { return PageValues(page); }, "the page's values");
-        view.OnBnClickedButtonCurveImport();
-        if (Refused(answers, QStringLiteral("Load Success!")))
-            return c.refused(Boxes(answers));
+        ViewImport import(a.text("curve"), QStringLiteral("Load Success!"));
+        if (auto refused = import.Run(c, page, "the page's values", [&view] { view.OnBnClickedButtonCurveImport(); }))
+            return *refused;
         c.expect(page->QueryItem(QStringLiteral("u16CubicY4"))->GetValue(0) == 450 &&
                      page->QueryItem(QStringLiteral("u16CubicS0"))->GetValue(0) == 500,
                  "the points as written");
@@ -319,12 +352,9 @@ SWEEP_ROW(ReadersCore, "TbxMeshShadingView::OnImport")
         view.SetTabIndex(0);
         view.InitConnections();
         const TbxRegPage *bin = TbxDebugManager::getInstance()->QueryPage(QStringLiteral("Bin"));
-        DialogAnswers answers;
-        answers.file = QString::fromStdString(a.text("points"));
-        c.outputState([bin] { return PageValues(bin); }, "the control points");
-        view.GetPanel()->findChild<QPushButton *>(QStringLiteral("btnLoad"))->click();
-        if (Refused(answers, QStringLiteral("Successfully imported")))
-            return c.refused(Boxes(answers));
+        ViewImport import(a.text("points"), QStringLiteral("Successfully imported"));
+        if (auto refused = import.Run(c, bin, "the control points", [&view] { ClickLoad(view.GetPanel()); }))
+            return *refused;
         const TbxRegItem *points = bin->QueryItem(QStringLiteral("au16MeshShaindCtrPoints"));
         c.expect(points && points->GetValue(1) == 20 && points->GetValue(3) == 40, "the points as written");
         return c.accepted();
@@ -360,12 +390,9 @@ SWEEP_ROW(ReadersCore, "Tbx3DNRView::OnBnClickedButtonCurveImport")
                 return c.refused("the export of the table could not be written");
         }
         ClearNrTable(view);
-        DialogAnswers answers;
-        answers.file = path;
-        c.outputState([data] { return PageValues(data); }, "the 3DNR data");
-        view.OnBnClickedButtonCurveImport();
-        if (Refused(answers, QStringLiteral("Successfully import")))
-            return c.refused(Boxes(answers));
+        ViewImport import(a.text("data"), QStringLiteral("Successfully import"));
+        if (auto refused = import.Run(c, data, "the 3DNR data", [&view] { view.OnBnClickedButtonCurveImport(); }))
+            return *refused;
         const TbxRegItem *manual = data->QueryItem(QStringLiteral("stNrManual.au16Sb"));
         c.expect(manual && manual->GetValue(2) == 21, "the manual set as exported");
         return c.accepted();
@@ -384,12 +411,9 @@ SWEEP_ROW(ReadersCore, "TbxManualIsoCurveView::OnImport")
         if (!page || !view.SetRegPage(page))
             return c.refused(refusal);
         view.InitConnections();
-        DialogAnswers answers;
-        answers.file = QString::fromStdString(a.text("curve"));
-        c.outputState([page] { return PageValues(page); }, "the page's values");
-        view.GetPanel(0)->findChild<QPushButton *>(QStringLiteral("btnLoad"))->click();
-        if (Refused(answers, QStringLiteral("Load Success!")))
-            return c.refused(Boxes(answers));
+        ViewImport import(a.text("curve"), QStringLiteral("Load Success!"));
+        if (auto refused = import.Run(c, page, "the page's values", [&view] { ClickLoad(view.GetPanel(0)); }))
+            return *refused;
         const TbxRegItem *manual = page->QueryItem(QStringLiteral("au16LumaM"));
         c.expect(manual && manual->GetValue(2) == 6 && manual->GetValue(16) == 48, "the manual curve as written");
         return c.accepted();
@@ -410,12 +434,9 @@ SWEEP_ROW(ReadersCore, "TbxClutView::OnImportClutFile")
             return c.refused(refusal);
         view.SetTabIndex(0);
         view.InitConnections();
-        DialogAnswers answers;
-        answers.file = QString::fromStdString(a.text("clut"));
-        c.outputState([page] { return PageValues(page); }, "the CLUT");
-        view.OnImportClutFile();
-        if (Refused(answers, QStringLiteral("imported successfully")))
-            return c.refused(Boxes(answers));
+        ViewImport import(a.text("clut"), QStringLiteral("imported successfully"));
+        if (auto refused = import.Run(c, page, "the CLUT", [&view] { view.OnImportClutFile(); }))
+            return *refused;
         const TbxRegItem *lut = page->QueryItem(QStringLiteral("lut"));
         c.expect(lut && lut->GetValue(2) == 14 && lut->GetValue(kClutWords - 1) == double(((kClutWords - 1) * 7) % 1024),
                  "the CLUT as written");
@@ -439,12 +460,9 @@ SWEEP_ROW(ReadersCore, "TbxClutView::OnImportHsvFile")
         view.SetTabIndex(0);
         view.InitConnections();
         sweep::readers::core::WriteWhenValid(a, "hsv", HsvText(a.whole("hues")));
-        DialogAnswers answers;
-        answers.file = QString::fromStdString(a.text("hsv"));
-        c.outputState([page] { return PageValues(page); }, "the CLUT");
-        view.OnImportHsvFile();
-        if (Refused(answers, QStringLiteral("imported successfully")))
-            return c.refused(Boxes(answers));
+        ViewImport import(a.text("hsv"), QStringLiteral("imported successfully"));
+        if (auto refused = import.Run(c, page, "the CLUT", [&view] { view.OnImportHsvFile(); }))
+            return *refused;
         c.expect(view.GetHsvMap()->GetHsvTable()[4][6][3].h == 57.0, "the HSV entry as written");
         return c.accepted();
     };
