@@ -3,7 +3,9 @@
 #include "TestLog.h"
 
 #include "model/TbxDebugManager.h"
+#include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
+#include "model/TbxRegPage.h"
 #include "xml/TbxXmlInstance.h"
 
 #include <QFile>
@@ -162,6 +164,15 @@ std::string ItemValues()
         const TbxRegItem *item = Item(name);
         dump += std::string(name) + " = " + (item ? item->ToValueString().toStdString() : "(none)") + "\n";
     }
+    return dump;
+}
+
+std::string PageValues(const TbxRegPage *page)
+{
+    std::string dump;
+    for (quint32 g = 0; page && page->GetGroup(g); ++g)
+        for (const TbxRegItem *item : page->GetGroup(g)->GetItems())
+            dump += item->GetName().toStdString() + " = " + item->ToValueString().toStdString() + "\n";
     return dump;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TbxRegItem;
+class TbxRegPage;
 
 namespace sweep::readers::core {
 
@@ -58,6 +59,8 @@ std::string ValueText(long long count, const std::function<long long(long long)>
 TbxRegItem *Item(const char *name);
 // Every item's values, for a refusal that must leave them as they were.
 std::string ItemValues();
+// The values of the page's items, for a refusal that must leave them as they were.
+std::string PageValues(const TbxRegPage *page);
 // The log lines written since the last call.
 std::string DrainedLog();
 

@@ -1,15 +1,13 @@
 // The layout-driven pages: the layout file a page's table names, and a data-set text imported into
 // a page's model, on the NG view's fixture table.
 
+#include "core_table.h"
 #include "reader_kit.h"
 #include "sweep.h"
 
 #include "DialogAnswers.h"
-#include "TestLog.h"
 
 #include "model/TbxDebugManager.h"
-#include "model/TbxRegGroup.h"
-#include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
 #include "ngview/TbxRegPageLayoutNG.h"
 #include "ngview/TbxRegUIModelPageNG.h"
@@ -41,15 +39,6 @@ TbxRegPage *LoadNgTable(std::string &refusal)
         return nullptr;
     }
     return manager->QueryPage(QStringLiteral("P"));
-}
-
-std::string GroupValues(const TbxRegPage *page)
-{
-    std::string dump;
-    for (quint32 g = 0; page && page->GetGroup(g); ++g)
-        for (const TbxRegItem *item : page->GetGroup(g)->GetItems())
-            dump += item->GetName().toStdString() + " = " + item->ToValueString().toStdString() + "\n";
-    return dump;
 }
 
 // A whole-file data-set text of the auto model: count and one section.
@@ -106,18 +95,13 @@ SWEEP_ROW(ReadersCore, "TbxNgDataSetText::Import")
         TbxRegPageLayoutNG layout(page);
         if (!layout.LoadLayout(kData))
             return c.refused(layout.errorText.toStdString());
-        if (a["data sets"].label == "valid") {
-            QFile file(QString::fromStdString(a.text("data sets")));
-            const std::string text = DataSetText(a.whole("count"));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(text.data(), qint64(text.size()));
-        }
+        sweep::readers::core::WriteWhenValid(a, "data sets", DataSetText(a.whole("count")));
         TbxRegUIModelPageNG *model = layout.GetModel(0);
         DialogAnswers answers;
-        c.outputState([page] { return GroupValues(page); }, "the page's values");
+        c.outputState([page] { return sweep::readers::core::PageValues(page); }, "the page's values");
         QString error;
         if (!model->ImportFile(QString::fromStdString(a.text("data sets")), error, -1))
-            return c.refused(error.toStdString() + "\n" + DrainLog().join(QLatin1Char('\n')).toStdString());
+            return c.refused(error.toStdString() + "\n" + sweep::readers::core::DrainedLog());
         c.expect(model->GetDataSetCount() == 1, "one data set");
         return c.accepted();
     };

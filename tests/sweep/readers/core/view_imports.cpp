@@ -9,7 +9,6 @@
 #include "FixtureTable.h"
 
 #include "model/TbxDebugManager.h"
-#include "model/TbxRegGroup.h"
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
 #include "curves/TbxCurveSet.h"
@@ -32,6 +31,7 @@
 namespace {
 
 using M = FixtureTable::Member;
+using sweep::readers::core::PageValues;
 
 constexpr long long kTextBound = 64 * 1024 * 1024;
 
@@ -46,16 +46,6 @@ TbxRegPage *LoadPage(const FixtureTable &table, const QString &id, std::string &
         return nullptr;
     }
     return manager->QueryPage(id);
-}
-
-// The values of the page's items, for a refusal that must leave them as they were.
-std::string PageValues(const TbxRegPage *page)
-{
-    std::string dump;
-    for (quint32 g = 0; page && page->GetGroup(g); ++g)
-        for (const TbxRegItem *item : page->GetGroup(g)->GetItems())
-            dump += item->GetName().toStdString() + " = " + item->ToValueString().toStdString() + "\n";
-    return dump;
 }
 
 std::string Boxes(const DialogAnswers &answers)
