@@ -1,10 +1,9 @@
 // The INI reader: a setting read from a user's INI file, and a setting written into one, which
 // reads the file first.
 
+#include "core_table.h"
 #include "reader_kit.h"
 #include "sweep.h"
-
-#include "TestLog.h"
 
 #include "util/INIAgent.h"
 
@@ -17,10 +16,13 @@ const char kIni[] = "[sweep]\nkey=800\n";
 const char kNoSettings[] = "ReadIni gives the caller's default for a file without the key (no settings yet) and the "
                            "value's text as it stands, which its callers read through the finite-number reader";
 
-std::string Log()
-{
-    return DrainLog().join(QLatin1Char('\n')).toStdString();
-}
+// The forms of the file that neither call refuses.
+const std::vector<std::string> kAnySettings{"missing file",
+                                            "empty file",
+                                            "random bytes",
+                                            "truncated",
+                                            "number followed by junk (800abc)",
+                                            "number followed by junk (0.01xyz)"};
 
 bool Plain(const sweep::Value &file)
 {
@@ -35,15 +37,13 @@ SWEEP_ROW(ReadersCore, "INIAgent::ReadIni")
     row.textFile("settings", "Config.ini", kIni)
         .field({"settings", "Config.ini"})
         .bound(kIniBound)
-        .without({"missing file", "empty file", "random bytes", "truncated", "number followed by junk (800abc)",
-                  "number followed by junk (0.01xyz)"},
-                 kNoSettings);
+        .without(kAnySettings, kNoSettings);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
         const QString def = QStringLiteral("default");
         const QString text = INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("key"), def, 1,
                                                QString::fromStdString(a.text("settings")));
-        const std::string log = Log();
+        const std::string log = sweep::readers::core::DrainedLog();
         if (text == def && !log.empty())
             return c.refused(log);
         if (Plain(a["settings"]))
@@ -60,8 +60,7 @@ SWEEP_ROW(ReadersCore, "INIAgent::WriteIni")
     row.textFile("settings", "Config.ini", kIni)
         .field({"settings", "Config.ini"})
         .bound(kIniBound)
-        .without({"missing file", "empty file", "random bytes", "truncated", "number followed by junk (800abc)",
-                  "number followed by junk (0.01xyz)"},
+        .without(kAnySettings,
                  "a setting is written into any file of settings: the other keys it holds are kept as they read");
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
@@ -69,7 +68,7 @@ SWEEP_ROW(ReadersCore, "INIAgent::WriteIni")
         if (a["settings"].form == sweep::FileForm::Written)
             c.outputFile(a.text("settings"), "the settings file");
         if (!INIAgent::WriteIni(QStringLiteral("sweep"), QStringLiteral("other"), QStringLiteral("7"), path))
-            return c.refused(Log());
+            return c.refused(sweep::readers::core::DrainedLog());
         c.expect(INIAgent::ReadIni(QStringLiteral("sweep"), QStringLiteral("other"), QString(), 1, path) ==
                      QStringLiteral("7"),
                  "the setting written");
