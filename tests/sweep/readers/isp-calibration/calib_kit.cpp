@@ -44,6 +44,21 @@ std::string Number(double value)
     return buffer;
 }
 
+std::string GammaText(long long last)
+{
+    std::string text;
+    for (int i = 0; i < 1024; ++i)
+        text += std::to_string(i * 4) + ",";
+    return text + Number(double(last)) + "\n";
+}
+
+void AddGammaParams(Row &row)
+{
+    row.textFile("gamma", "gamma.txt", GammaText(4100)).field({"gamma", "text file"}).bound(kTextBound);
+    // Integers of any scale: the curve is each value over the last, which may not fall below the one before.
+    row.whole("last", Kind::Whole, 4100).field({"gamma"}).domain(4092, 9223372036854775807.0);
+}
+
 std::string DrainedLog()
 {
     return DrainLog().join(QString()).toStdString();

@@ -25,6 +25,10 @@ void WriteWhenValid(const Args &a, const std::string &name, const std::string &t
 bool WriteFile(const std::string &path, const std::string &bytes);
 // A number as a file holds it: whole numbers without a point, others with every digit.
 std::string Number(double value);
+// A custom gamma text: 1025 integers rising by four, the last one given.
+std::string GammaText(long long last);
+// The custom gamma file parameter "gamma" and the value of its last integer, "last".
+void AddGammaParams(Row &row);
 // The log lines written since the last call, one a line.
 std::string DrainedLog();
 

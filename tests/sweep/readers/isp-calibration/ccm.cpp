@@ -9,25 +9,10 @@
 
 using namespace sweep::readers::calib;
 
-namespace {
-
-// A gamma of 1025 integers rising by four, the last one given.
-std::string GammaText(long long last)
-{
-    std::string text;
-    for (int i = 0; i < 1024; ++i)
-        text += std::to_string(i * 4) + ",";
-    return text + Number(double(last)) + "\n";
-}
-
-} // namespace
-
 SWEEP_ROW(ReadersIspCalibration, "CCMGammaTables::ReadFile")
 {
     row.reads = {"plugins/TbxIspCalibration/ccm/CCMGammaTables.cpp"};
-    row.textFile("gamma", "gamma.txt", GammaText(4100)).field({"gamma", "text file"}).bound(kTextBound);
-    // Integers of any scale: the curve is each value over the last, which may not fall below the one before.
-    row.whole("last", sweep::Kind::Whole, 4100).field({"gamma"}).domain(4092, 9223372036854775807.0);
+    AddGammaParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         WriteWhenValid(a, "gamma", GammaText(a.whole("last")));
         const CCMGammaTables::Import import = CCMGammaTables::ReadFile(QString::fromStdString(a.text("gamma")));

@@ -224,15 +224,6 @@ SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::OnBnClickedButtonClutcalibLoa
 
 namespace {
 
-// A custom gamma of 1025 integers, the last one given.
-std::string GammaText(long long last)
-{
-    std::string text;
-    for (int i = 0; i < 1024; ++i)
-        text += std::to_string(i * 4) + ",";
-    return text + Number(double(last)) + "\n";
-}
-
 // The 64 x 64 x 64 samples of a cube, the second one's red given.
 std::string CubeText(long long secondRed)
 {
@@ -259,9 +250,7 @@ std::string Lut()
 SWEEP_ROW(ReadersIspCalibration, "CLUTCalibWidget::LoadGammaFile")
 {
     row.reads = {"plugins/TbxIspCalibration/clut/CLUTCalibWidget.cpp"};
-    row.textFile("gamma", "gamma.txt", GammaText(4100)).field({"gamma", "text file"}).bound(kTextBound);
-    // Integers of any scale: the curve is each value over the last, which may not fall below the one before.
-    row.whole("last", sweep::Kind::Whole, 4100).field({"gamma"}).domain(4092, 9223372036854775807.0);
+    AddGammaParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Page();
         WriteWhenValid(a, "gamma", GammaText(a.whole("last")));
