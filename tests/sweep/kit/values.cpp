@@ -13,6 +13,9 @@ namespace sweep {
 
 namespace {
 
+// The largest bound a sparse file one byte beyond can be made for (ext4 files end at 16 TiB).
+constexpr long long kLargestSparseFile = 1LL << 40;
+
 struct Registration {
     const char *library;
     const char *entry;
@@ -273,7 +276,9 @@ std::vector<Value> FileFormValues(const Param &param)
     // renames its output onto the path then replaces the link, not the machine's device.
     add("device /dev/zero", FileForm::Zero, "zero-" + base);
     add("device /dev/urandom", FileForm::Urandom, "urandom-" + base);
-    add("beyond the read bound", FileForm::Large, "large-" + base);
+    // A reader without a whole-file bound (a frame file read a frame at a time) has no file beyond it.
+    if (param.readBound < kLargestSparseFile)
+        add("beyond the read bound", FileForm::Large, "large-" + base);
     if (param.kind == Kind::TextFile)
         add("a folder", FileForm::Folder, "");
     return values;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -502,6 +504,22 @@ TEST(SweepKit, ReadersWithoutARowOrAGroupAreFound)
     EXPECT_EQ(readers::Ungrouped(root, {"core", "plugins"}, {"core", "plugins/tool"}),
               std::vector<std::string>{"plugins/other/Import.cpp"});
     ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+}
+
+// A file of a reader without a whole-file bound gets every file that is not one but the sparse file
+// beyond its bound, which no bound past a file system's largest file can have.
+TEST(SweepKit, AReaderWithoutABoundGetsNoFileBeyondIt)
+{
+    for (const long long bound : {1LL << 20, LLONG_MAX}) {
+        Row row;
+        row.text("frames", Kind::FilePath, "frames.raw").field({"frames"}).bound(bound).anyValue("a frame file");
+        std::vector<std::string> labels;
+        for (const sweep::Value &value : sweep::Derived(row.params.front()))
+            labels.push_back(value.label);
+        const bool beyond = std::find(labels.begin(), labels.end(), "beyond the read bound") != labels.end();
+        EXPECT_EQ(beyond, bound < LLONG_MAX) << bound;
+        EXPECT_NE(std::find(labels.begin(), labels.end(), "named pipe"), labels.end()) << bound;
+    }
 }
 
 } // namespace
