@@ -2,10 +2,16 @@
 
 #include "reader_kit.h"
 
+#include "rawlist/TbxCalibManager.h"
 #include "startup/TbxCalibStartup.h"
+#include "window/TbxIspCalibrationMainWin.h"
 
+#include "DialogAnswers.h"
 #include "TestLog.h"
+#include "TestWait.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QStringList>
 
 #include <cmath>
@@ -62,6 +68,41 @@ void AddGammaParams(Row &row)
 std::string DrainedLog()
 {
     return DrainLog().join(QString()).toStdString();
+}
+
+TbxIspCalibrationMainWin *MainWindow()
+{
+    Plugin();
+    static TbxIspCalibrationMainWin *window = new TbxIspCalibrationMainWin;
+    WaitUntil([] {
+        const QLabel *status = window->findChild<QLabel *>(QStringLiteral("labStatus"));
+        return status && status->text() == QStringLiteral("Ready.");
+    });
+    return window;
+}
+
+std::string LoadProject(const std::string &path)
+{
+    TbxIspCalibrationMainWin *window = MainWindow();
+    DialogAnswers answers;
+    answers.File(QDir::current().absoluteFilePath(QString::fromStdString(path)));
+    window->OnLoadISPCalibCfg();
+    TbxCalibManager *manager = TbxCalibManager::GetInstance();
+    WaitUntil([&] { return manager->GetBusyCount() == 0 && !answers.Messages().isEmpty(); });
+    std::string refusal;
+    for (const TbxDialogSeam::Request &box : answers.Boxes())
+        if (box.icon == QMessageBox::Critical)
+            refusal += box.text.toStdString() + "\n";
+    return refusal;
+}
+
+std::string PageProjectText(const std::string &pages)
+{
+    return "<ISPCalibConfig>\n    <CommonConfig>\n"
+           "        <RawOptions Set=\"true\" Width=\"160\" Height=\"120\" Bits=\"1\" Bayer=\"0\" IRPattern=\"-1\"/>\n"
+           "        <BlackLevels R=\"64\" GR=\"66\" GB=\"66\" B=\"68\"/>\n"
+           "        <CalibRaws/>\n    </CommonConfig>\n    <SpecificCalibConfig>\n" +
+           pages + "    </SpecificCalibConfig>\n</ISPCalibConfig>\n";
 }
 
 } // namespace sweep::readers::calib

@@ -9,6 +9,8 @@
 
 #include <string>
 
+class TbxIspCalibrationMainWin;
+
 namespace sweep::readers::calib {
 
 // The Qt application and the plug-in's single objects, built as a load of the plug-in builds them,
@@ -31,5 +33,14 @@ std::string GammaText(long long last);
 void AddGammaParams(Row &row);
 // The log lines written since the last call, one a line.
 std::string DrainedLog();
+
+// The main window, made once in the call's child, once its start-up is done.
+TbxIspCalibrationMainWin *MainWindow();
+// Loads the project at path as the window's Load button does, with the file dialog answered,
+// and waits until the load has ended: the texts of the error boxes it showed, one a line, empty
+// when it showed none.
+std::string LoadProject(const std::string &path);
+// A project of one 160 x 120 RAW format without RAWs whose page settings are pages (elements).
+std::string PageProjectText(const std::string &pages);
 
 } // namespace sweep::readers::calib

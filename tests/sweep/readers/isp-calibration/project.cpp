@@ -4,13 +4,6 @@
 #include "calib_kit.h"
 
 #include "rawlist/TbxCalibManager.h"
-#include "window/TbxIspCalibrationMainWin.h"
-
-#include "DialogAnswers.h"
-#include "TestWait.h"
-
-#include <QDir>
-#include <QLabel>
 
 using namespace sweep::readers::calib;
 
@@ -37,18 +30,6 @@ std::string Common()
     return dump;
 }
 
-// The main window, made once in the call's child, once its start-up is done.
-TbxIspCalibrationMainWin *Window()
-{
-    Plugin();
-    static TbxIspCalibrationMainWin *window = new TbxIspCalibrationMainWin;
-    WaitUntil([] {
-        const QLabel *status = window->findChild<QLabel *>(QStringLiteral("labStatus"));
-        return status && status->text() == QStringLiteral("Ready.");
-    });
-    return window;
-}
-
 } // namespace
 
 SWEEP_ROW(ReadersIspCalibration, "TbxIspCalibrationMainWin::OnLoadISPCalibCfg")
@@ -64,24 +45,16 @@ SWEEP_ROW(ReadersIspCalibration, "TbxIspCalibrationMainWin::OnLoadISPCalibCfg")
     row.whole("Bayer", sweep::Kind::Choice, 0).upTo(3).field({"Bayer"}).codes(0, 3).limited();
     row.whole("R", sweep::Kind::Whole, 64).field({"R"}).domain(0, 4095).limited();
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        TbxIspCalibrationMainWin *window = Window();
+        MainWindow();
         WriteWhenValid(a, "project", ProjectText(Number(double(a.whole("Width"))), Number(double(a.whole("Bits"))),
                                                  Number(double(a.whole("Bayer"))), Number(double(a.whole("R")))));
         DrainedLog();
         c.outputState(Common, "the RAW options and black levels");
-        // As the window's Load button: the file dialog's answer, then the boxes of the load.
-        DialogAnswers answers;
-        answers.File(QDir::current().absoluteFilePath(QString::fromStdString(a.text("project"))));
-        window->OnLoadISPCalibCfg();
-        TbxCalibManager *manager = TbxCalibManager::GetInstance();
-        WaitUntil([&] { return manager->GetBusyCount() == 0 && !answers.Messages().isEmpty(); });
-        std::string refusal;
-        for (const TbxDialogSeam::Request &box : answers.Boxes())
-            if (box.icon == QMessageBox::Critical)
-                refusal += box.text.toStdString() + "\n";
+        const std::string refusal = LoadProject(a.text("project"));
         if (!refusal.empty())
             return c.refused(refusal);
         c.note(DrainedLog());
+        const TbxCalibManager *manager = TbxCalibManager::GetInstance();
         const RAW_OPTIONS_S &o = manager->m_rawOptions;
         c.within(o.width, TbxCalibRawFormat::MinFrameSide, TbxCalibRawFormat::MaxFrameSide, "Width");
         c.within(o.bits, 0, TbxCalibRawFormat::BitDepthCount - 1, "Bits");
