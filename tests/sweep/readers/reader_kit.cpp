@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <memory>
 
@@ -35,6 +36,11 @@ void WriteBytes(const std::string &path, const QByteArray &bytes)
     QFile file(QString::fromStdString(path));
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
+}
+
+bool OfSize(const QImage &image, const Extent &size)
+{
+    return image.width() == size.width && image.height() == size.height;
 }
 
 } // namespace sweep::readers

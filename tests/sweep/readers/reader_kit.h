@@ -11,6 +11,7 @@
 #include <string>
 
 class QApplication;
+class QImage;
 
 namespace sweep::readers {
 
@@ -28,5 +29,8 @@ bool Writable(const Value &value);
 
 // Writes bytes at path, when it can.
 void WriteBytes(const std::string &path, const QByteArray &bytes);
+
+// Whether the image is of the size.
+bool OfSize(const QImage &image, const Extent &size);
 
 } // namespace sweep::readers

@@ -20,6 +20,7 @@
 namespace {
 
 using sweep::readers::AbsolutePath;
+using sweep::readers::OfSize;
 using sweep::readers::Writable;
 using sweep::readers::WriteBytes;
 
@@ -58,6 +59,14 @@ std::string ValuesDump(const CustomizeDlg &dialog)
     return dump;
 }
 
+// Loads the dialog's table of colour mode 1, whose 24 reference values a refusal must leave as they were.
+void LoadTable(CustomizeDlg &dialog, sweep::Call &c)
+{
+    dialog.SetColorMode(1);
+    dialog.LoadTable();
+    c.outputState([&dialog] { return ValuesDump(dialog); }, "the 24 reference values");
+}
+
 // The first message box that reports a failure, or empty.
 QString Refusal(const DialogAnswers &answers)
 {
@@ -82,9 +91,7 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::ImportImatestCsv")
             WriteBytes(a.text("export"), QByteArray::fromStdString(ImatestText(a.real("L*"), a.real("a*"), a.real("b*"))));
         QValueMan::GetInstance()->Initialize();
         CustomizeDlg dialog;
-        dialog.SetColorMode(1);
-        dialog.LoadTable();
-        c.outputState([&] { return ValuesDump(dialog); }, "the 24 reference values");
+        LoadTable(dialog, c);
         DialogAnswers answers;
         answers.button = QMessageBox::Yes; // the measured set
         DrainLog();
@@ -135,8 +142,7 @@ SWEEP_ROW(ReadersChartCheck, "CheckerDlg::OpenImageFile")
         if (!refusal.isEmpty())
             return c.refused(refusal.toStdString());
         c.expect(window.IsImageReady(), "the picture is ready");
-        c.expect(window.LocalImage().width() == size.width && window.LocalImage().height() == size.height,
-                 "the picture of the file's size");
+        c.expect(OfSize(window.LocalImage(), size), "the picture of the file's size");
         return c.accepted();
     };
 }
@@ -155,9 +161,7 @@ SWEEP_ROW(ReadersChartCheck, "CustomizeDlg::OnClickedImageFile")
         WritePicture(a["picture"], size);
         QValueMan::GetInstance()->Initialize();
         CustomizeDlg dialog;
-        dialog.SetColorMode(1);
-        dialog.LoadTable();
-        c.outputState([&] { return ValuesDump(dialog); }, "the 24 reference values");
+        LoadTable(dialog, c);
         DialogAnswers answers;
         // An empty answer cancels the file dialog: the empty path is answered as a blank.
         answers.File(path.empty() ? QString(QLatin1Char(' ')) : AbsolutePath(path));

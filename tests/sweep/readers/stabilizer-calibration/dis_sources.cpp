@@ -20,6 +20,7 @@
 namespace {
 
 using sweep::readers::AbsolutePath;
+using sweep::readers::OfSize;
 using sweep::readers::Writable;
 using sweep::readers::WriteBytes;
 
@@ -87,9 +88,7 @@ SWEEP_ROW(ReadersStabilizerCalibration, "DesignCalibManager::LoadImageFolder")
         if (!manager->LoadImageFolder(QDir::currentPath()))
             return c.refused(manager->GetLastMessage().toStdString());
         c.expect(manager->GetImageList().size() == 1, "the one photograph listed");
-        c.expect(manager->GetCurrentImage().width() == a.extent("size").width &&
-                     manager->GetCurrentImage().height() == a.extent("size").height,
-                 "the photograph of its size");
+        c.expect(OfSize(manager->GetCurrentImage(), a.extent("size")), "the photograph of its size");
         return c.accepted();
     };
 }
@@ -145,9 +144,7 @@ SWEEP_ROW(ReadersStabilizerCalibration, "ProductCalibManager::LoadImage")
         c.outputState([manager] { return ImageSize(manager->GetImage()); }, "the photograph");
         if (!manager->LoadImage(AbsolutePath(a.text("photo"))))
             return c.refused(manager->GetLastMessage().toStdString());
-        c.expect(manager->GetImage().width() == a.extent("size").width &&
-                     manager->GetImage().height() == a.extent("size").height,
-                 "the photograph of its size");
+        c.expect(OfSize(manager->GetImage(), a.extent("size")), "the photograph of its size");
         return c.accepted();
     };
 }
