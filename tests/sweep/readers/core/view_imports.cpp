@@ -87,6 +87,18 @@ private:
     DialogAnswers m_answers;
 };
 
+// Sets the view on the loaded page and connects it on its first tab; false without a page or when
+// the view does not take it.
+template <class View>
+bool OpenOnFirstTab(View &view, TbxRegPage *page)
+{
+    if (!page || !view.SetRegPage(page))
+        return false;
+    view.SetTabIndex(0);
+    view.InitConnections();
+    return true;
+}
+
 // Clicks the load button of a view's panel.
 void ClickLoad(const QWidget *panel)
 {
@@ -312,10 +324,8 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
         std::string refusal;
         TbxRegPage *page = LoadPage(CubicTable(), QStringLiteral("Tone"), refusal);
         TbxDRCCubicView view;
-        if (!page || !view.SetRegPage(page))
+        if (!OpenOnFirstTab(view, page))
             return c.refused(refusal);
-        view.SetTabIndex(0);
-        view.InitConnections();
         ViewImport import(a.text("curve"), QStringLiteral("Load Success!"));
         if (auto refused = import.Run(c, page, "the page's values", [&view] { view.OnBnClickedButtonCurveImport(); }))
             return *refused;
@@ -337,10 +347,8 @@ SWEEP_ROW(ReadersCore, "TbxMeshShadingView::OnImport")
         std::string refusal;
         TbxRegPage *page = LoadPage(MeshTable(), QStringLiteral("Mesh Shading"), refusal);
         TbxMeshShadingView view;
-        if (!page || !view.SetRegPage(page))
+        if (!OpenOnFirstTab(view, page))
             return c.refused(refusal);
-        view.SetTabIndex(0);
-        view.InitConnections();
         const TbxRegPage *bin = TbxDebugManager::getInstance()->QueryPage(QStringLiteral("Bin"));
         ViewImport import(a.text("points"), QStringLiteral("Successfully imported"));
         if (auto refused = import.Run(c, bin, "the control points", [&view] { ClickLoad(view.GetPanel()); }))
@@ -420,10 +428,8 @@ SWEEP_ROW(ReadersCore, "TbxClutView::OnImportClutFile")
         std::string refusal;
         TbxRegPage *page = LoadPage(ClutTable(), QStringLiteral("CLUT"), refusal);
         TbxClutView view;
-        if (!page || !view.SetRegPage(page))
+        if (!OpenOnFirstTab(view, page))
             return c.refused(refusal);
-        view.SetTabIndex(0);
-        view.InitConnections();
         ViewImport import(a.text("clut"), QStringLiteral("imported successfully"));
         if (auto refused = import.Run(c, page, "the CLUT", [&view] { view.OnImportClutFile(); }))
             return *refused;
@@ -445,10 +451,8 @@ SWEEP_ROW(ReadersCore, "TbxClutView::OnImportHsvFile")
         std::string refusal;
         TbxRegPage *page = LoadPage(ClutTable(), QStringLiteral("CLUT"), refusal);
         TbxClutView view;
-        if (!page || !view.SetRegPage(page))
+        if (!OpenOnFirstTab(view, page))
             return c.refused(refusal);
-        view.SetTabIndex(0);
-        view.InitConnections();
         sweep::readers::core::WriteWhenValid(a, "hsv", HsvText(a.whole("hues")));
         ViewImport import(a.text("hsv"), QStringLiteral("imported successfully"));
         if (auto refused = import.Run(c, page, "the CLUT", [&view] { view.OnImportHsvFile(); }))
