@@ -135,6 +135,21 @@ std::string RoutesDump()
     return dump;
 }
 
+// Imports the calibration file at path over the routes of an earlier import of the file earlier
+// (text), which a refusal must leave as they were; false with the manager's error in refusal.
+bool ImportOverEarlier(sweep::Call &c, const std::string &earlier, const QByteArray &text, const std::string &path,
+                       std::string &refusal)
+{
+    TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
+    WriteBytes(earlier, text);
+    c.expect(manager->ImportCalibrationData(AbsolutePath(earlier)), "the earlier import");
+    c.outputState(RoutesDump, "the routes");
+    if (manager->ImportCalibrationData(AbsolutePath(path)))
+        return true;
+    refusal = manager->TakeLastError().toStdString();
+    return false;
+}
+
 // ---- the calibration frames ----
 
 QString FrameName(int route, int n) { return QStringLiteral("camera%1_%2.jpg").arg(route).arg(n, 2, 10, QLatin1Char('0')); }
@@ -196,12 +211,10 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchConversionManager::ImportCalibrationData
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepare();
         WriteCalibration(a, "Lens");
+        std::string refusal;
+        if (!ImportOverEarlier(c, "earlier.pto", "i w640 h480 f0\n", a.text("calibration"), refusal))
+            return c.refused(refusal);
         TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
-        WriteBytes("earlier.pto", "i w640 h480 f0\n");
-        c.expect(manager->ImportCalibrationData(AbsolutePath("earlier.pto")), "the earlier import");
-        c.outputState(RoutesDump, "the routes");
-        if (!manager->ImportCalibrationData(AbsolutePath(a.text("calibration"))))
-            return c.refused(manager->TakeLastError().toStdString());
         c.expect(manager->GetRouteCount() == CameraLines(a.text("calibration")), "a route per camera line");
         c.expect(manager->IsOwnFormat(), "the calibration library's own format");
         for (int k = 0; k < manager->GetRouteCount(); ++k)
@@ -242,12 +255,10 @@ sweep::Outcome ImportProject(const sweep::Args &a, sweep::Call &c, const QByteAr
     Prepare();
     if (a["project"].label == "valid")
         WriteBytes(a.text("project"), text);
+    std::string refusal;
+    if (!ImportOverEarlier(c, "earlier.cal", "Width:640 Height:480 Lens:0\n", a.text("project"), refusal))
+        return c.refused(refusal);
     TbxStitchConversionManager *manager = TbxStitchConversionManager::GetInstance();
-    WriteBytes("earlier.cal", "Width:640 Height:480 Lens:0\n");
-    c.expect(manager->ImportCalibrationData(AbsolutePath("earlier.cal")), "the earlier import");
-    c.outputState(RoutesDump, "the routes");
-    if (!manager->ImportCalibrationData(AbsolutePath(a.text("project"))))
-        return c.refused(manager->TakeLastError().toStdString());
     c.expect(!manager->IsOwnFormat(), "a PTGui file");
     for (int k = 0; k < manager->GetRouteCount(); ++k)
         c.within(manager->GetRoute(k)->GetWidth(), 1, 8192, "each route's width");
