@@ -482,10 +482,11 @@ bool NRCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
                                                          : NRCalibUnit::Bright;
         entries.push_back(entry);
     }
-    if (!CTextDataStorage::LoadFromXml(element))
+    // The coarse-adjust flag is stored as 0 or 1; another value is no flag.
+    if (!CheckWholeSetting(element, "Selected", 0, 1) || !CTextDataStorage::LoadFromXml(element))
         return false;
-    m_patchSizeX = std::clamp(m_patchSizeX, 10, 150);
-    m_patchSizeY = std::clamp(m_patchSizeY, 10, 200);
+    m_patchSizeX = LimitedSetting(element, "SizeX", m_patchSizeX, 10, 150);
+    m_patchSizeY = LimitedSetting(element, "SizeY", m_patchSizeY, 10, 200);
     ClearUnits();
     for (const Entry &entry : entries) {
         if (entry.rawId == 0)

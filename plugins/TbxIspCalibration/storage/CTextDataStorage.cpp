@@ -1,5 +1,6 @@
 #include "storage/CTextDataStorage.h"
 #include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
 
 #include <QByteArray>
 #include <QList>
@@ -432,6 +433,25 @@ bool CTextDataStorage::ReadIntListAttribute(const XMLElement *element, const cha
     }
     numbers = std::move(read);
     return true;
+}
+
+bool CTextDataStorage::CheckWholeSetting(const XMLElement *element, const char *attribute, qint64 min, qint64 max)
+{
+    qint64 value = 0;
+    return !element->Attribute(attribute) || ReadWholeAttribute(element, attribute, min, max, value);
+}
+
+qint32 CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, qint32 value, qint32 low,
+                                        qint32 high)
+{
+    const qint32 used = std::clamp(value, low, high);
+    if (used != value && element->Attribute(attribute))
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
+                                                              .arg(QString::fromUtf8(element->Name()),
+                                                                   QLatin1String(attribute))
+                                                              .arg(value)
+                                                              .arg(used));
+    return used;
 }
 
 void CTextDataStorage::SaveRoiToXml(const CALIB_ROI_S *roi, XMLElement *element, bool only24)

@@ -99,6 +99,14 @@ protected:
     bool ReadIntListAttribute(const tinyxml2::XMLElement *element, const char *attribute, std::vector<int> &numbers,
                               QChar separator = QLatin1Char(','));
 
+    // True when element has no such attribute or its whole number lies within min..max; false
+    // with m_loadError naming element and attribute otherwise.
+    bool CheckWholeSetting(const tinyxml2::XMLElement *element, const char *attribute, qint64 min, qint64 max);
+    // value limited to low..high; a value of the attribute of element that is changed is logged
+    // with element, attribute, the value given and the value used.
+    static qint32 LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, qint32 value, qint32 low,
+                                 qint32 high);
+
     QString m_name;
     // Set by LoadFromXml and by an override that refuses its own children.
     QString m_loadError;

@@ -328,7 +328,7 @@ TEST_F(CalibProjectTest, BadProjectsAreRefusedOrMendedCaseByCase)
     }
 }
 
-TEST_F(CalibProjectTest, ASettingThatIsNoNumberFailsItsStorageAndTheLoadSaysSo)
+TEST_F(CalibProjectTest, ASettingThatIsNoNumberFailsItsStorageAndTheLoadSaysSoNamingTheFile)
 {
     const QString saved = work.FilePath(QStringLiteral("saved.xml"));
     ASSERT_EQ(Save(saved), QStringList({kSaved}));
@@ -339,7 +339,8 @@ TEST_F(CalibProjectTest, ASettingThatIsNoNumberFailsItsStorageAndTheLoadSaysSo)
                        .toUtf8());
     const QStringList boxes = Load(path);
     EXPECT_EQ(boxes, QStringList({QStringLiteral("Error: CCM/Count: \"many\" is not a whole number from -2147483648 to "
-                                                 "2147483647.")}));
+                                                 "2147483647. (%1)")
+                                      .arg(path)}));
     // The storage keeps every setting it had; the others load.
     EXPECT_EQ(modules.Storage(QStringLiteral("CCM"))->count, 5);
     EXPECT_EQ(modules.Storage(QStringLiteral("NR"))->tag, QStringLiteral("noise α"));

@@ -429,6 +429,7 @@ void TbxIspCalibrationMainWin::OnLoadISPCalibCfg()
         }
         // The import reads the document until it ends in OnLoadCalibRawFinish.
         m_loadingDocument = std::move(document);
+        m_loadingPath = path;
         loading = ParseProjectRoot(m_loadingDocument->FirstChildElement(), path);
         if (!loading)
             m_loadingDocument.reset();
@@ -465,7 +466,10 @@ void TbxIspCalibrationMainWin::OnLoadCalibRawFinish(const tinyxml2::XMLDocument 
     UpdateRawOptionsText();
     ShowImportErrors();
     for (const QString &message : refused)
-        TbxMessageBox::Error(QLatin1String(kTitleError), message, QMessageBox::Ok, QMessageBox::NoButton, this);
+        TbxMessageBox::Error(QLatin1String(kTitleError),
+                             message.contains(m_loadingPath) ? message
+                                                             : QStringLiteral("%1 (%2)").arg(message, m_loadingPath),
+                             QMessageBox::Ok, QMessageBox::NoButton, this);
     if (refused.isEmpty())
         TbxMessageBox::Information(QLatin1String(kTitleInformation),
                                    QStringLiteral("Load the configuration of Isp calibration successfully."),

@@ -116,8 +116,9 @@ private:
     std::vector<CTextDataStorage *> m_storages;
     bool m_initialising = false;
     QString m_loadMessage;
-    // The project document of a load in progress.
+    // The project document of a load in progress, and its file.
     std::unique_ptr<tinyxml2::XMLDocument> m_loadingDocument;
+    QString m_loadingPath;
     // The window's previews; waited for before the RAW manager is reset.
     TbxCalibTaskGroup m_tasks{QStringLiteral("TbxIspCalibrationMainWin")};
 };

@@ -485,7 +485,9 @@ TEST_F(NoiseTest, ProjectKeepsUnitsUntilAMissingRaw)
     element->InsertFirstChild(first);
     element->SetAttribute("SizeX", 5);
     QSignalSpy loaded(Nr(), &NRCalibManager::LoadXmlConfigFinish);
+    DrainLog();
     ASSERT_TRUE(Nr()->LoadFromXml(element));
+    EXPECT_TRUE(DrainLog().contains(QStringLiteral("The project's NR SizeX 5 is limited to 10.\n")));
     EXPECT_EQ(loaded.count(), 1);
     ASSERT_EQ(Nr()->GetFlatUnits().size(), 1);
     EXPECT_TRUE(Nr()->GetBlackUnits().isEmpty());
@@ -514,6 +516,15 @@ TEST_F(NoiseTest, ProjectKeepsUnitsUntilAMissingRaw)
     element->SetAttribute("SizeX", "5.5");
     EXPECT_FALSE(Nr()->LoadFromXml(element));
     EXPECT_EQ(Nr()->GetPatchSizeX(), 10);
+
+    // A coarse-adjust flag other than 0 or 1 is refused, naming it, and nothing is taken.
+    first->SetAttribute("iso", 300);
+    element->SetAttribute("SizeX", 60);
+    element->SetAttribute("Selected", 2);
+    EXPECT_FALSE(Nr()->LoadFromXml(element));
+    EXPECT_TRUE(Nr()->GetLoadError().startsWith(QStringLiteral("NR/Selected"))) << Nr()->GetLoadError().toStdString();
+    EXPECT_EQ(Nr()->GetPatchSizeX(), 10);
+    EXPECT_EQ(Nr()->GetBlackUnits(), QList<NRCalibUnit *>{held});
 }
 
 class NoiseBoardTest : public NoiseTest
