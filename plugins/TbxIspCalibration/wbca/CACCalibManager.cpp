@@ -500,6 +500,23 @@ void CACCalibManager::SaveToXml(tinyxml2::XMLElement *element)
         element->SetAttribute(kCurRawAttribute, m_curRaw->GetRawID());
 }
 
+void CACCalibManager::LimitLoadedSettings(const tinyxml2::XMLElement *element)
+{
+    const qint32 thresholdMax = qint32(MaxVarMapThd);
+    m_calibrateMode = LimitedSetting(element, "CalibrateMode", m_calibrateMode, 0, 1);
+    // Compared unsigned: a negative threshold is above the largest one.
+    m_varMapThd = m_varMapThd < 0 ? LimitedSetting(element, "VarMapThd", m_varMapThd, thresholdMax, thresholdMax)
+                                  : LimitedSetting(element, "VarMapThd", m_varMapThd, 0, thresholdMax);
+    m_hOffset = LimitedSetting(element, "HOffset", m_hOffset, -OffsetLimit, OffsetLimit);
+    m_vOffset = LimitedSetting(element, "VOffset", m_vOffset, -OffsetLimit, OffsetLimit);
+    m_iteTimes = LimitedSetting(element, "IteTimes", m_iteTimes, 0, MaxIteTimes);
+    for (int colour = 0; colour < 2; ++colour) {
+        for (int index = 0; index < 3; ++index)
+            m_params[colour][index] =
+                LimitedSetting(element, kParamKeys[colour][index], m_params[colour][index], ParamMin, ParamMax);
+    }
+}
+
 bool CACCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
 {
     if (!element)
@@ -510,15 +527,7 @@ bool CACCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    m_calibrateMode = std::clamp(m_calibrateMode, 0, 1);
-    SetVarMapThd(quint32(m_varMapThd));
-    SetHOffset(m_hOffset);
-    SetVOffset(m_vOffset);
-    SetIteTimes(m_iteTimes);
-    for (int colour = 0; colour < 2; ++colour) {
-        for (int index = 0; index < 3; ++index)
-            SetParam(colour, index, m_params[colour][index]);
-    }
+    LimitLoadedSettings(element);
     if (id >= 0) {
         for (TbxCalibRaw *raw : TbxCalibManager::GetInstance()->m_raws) {
             if (raw->GetRawID() == id)

@@ -107,6 +107,8 @@ private:
     struct RunOutput;
 
     void RegisterSettings();
+    // The settings a load has taken limited to their ranges, each changed one logged.
+    void LimitLoadedSettings(const tinyxml2::XMLElement *element);
     void SetDefaults();
     // The chosen RAW's samples scaled to 12 bits, and its black levels on the same scale.
     static std::vector<uint16_t> SamplesTo12Bits(const TbxCalibRaw &raw);

@@ -6,7 +6,10 @@
 #include "startup/TbxCalibStartup.h"
 #include "window/TbxIspCalibrationMainWin.h"
 
+#include "model/TbxDebugManager.h"
+
 #include "DialogAnswers.h"
+#include "FixtureTable.h"
 #include "TestLog.h"
 #include "TestWait.h"
 
@@ -68,6 +71,20 @@ void AddGammaParams(Row &row)
 std::string DrainedLog()
 {
     return DrainLog().join(QString()).toStdString();
+}
+
+void UseChipTable(const char *codeName)
+{
+    static const bool loaded = [codeName] {
+        Plugin();
+        FixtureTable table{QString::fromLatin1(codeName)};
+        table.Struct(QStringLiteral("probe_attr"), QStringLiteral("0x1000"),
+                     {FixtureTable::Member(QStringLiteral("enable"), QStringLiteral("OSAL_U32"))});
+        table.Page({QStringLiteral("Probe"), QString(), {QStringLiteral("probe_attr")}, {}});
+        const QString path = QStringLiteral("chip-table.xml");
+        return table.Write(path) && TbxDebugManager::getInstance()->LoadFromFile(path, 1, TbxComm::XML_TYPE_TBX);
+    }();
+    Q_UNUSED(loaded)
 }
 
 TbxIspCalibrationMainWin *MainWindow()

@@ -34,6 +34,9 @@ void AddGammaParams(Row &row);
 // The log lines written since the last call, one a line.
 std::string DrainedLog();
 
+// Loads a small register table of the chip (a code name of the chip support table), so that a
+// main window made afterwards has the pages that chip supports; once per call's child.
+void UseChipTable(const char *codeName);
 // The main window, made once in the call's child, once its start-up is done.
 TbxIspCalibrationMainWin *MainWindow();
 // Loads the project at path as the window's Load button does, with the file dialog answered,

@@ -1,1 +1,1 @@
-sweep_reader_group(ReadersIspCalibration isp-calibration FOLDERS plugins/TbxIspCalibration LIBRARIES TbxIspCalibrationInternal tb_test_kit)
+sweep_reader_group(ReadersIspCalibration isp-calibration FOLDERS plugins/TbxIspCalibration LIBRARIES TbxIspCalibrationInternal tb_test_kit tb_fixture_table)
