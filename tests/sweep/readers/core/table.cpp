@@ -10,7 +10,9 @@
 #include "xml/TbxXmlInstance.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace sweep::readers::core;
 
@@ -20,6 +22,37 @@ constexpr long long kTableBound = TbxXmlInstance::MAX_FILE_SIZE;
 // The register group's bytes with an array of 4 elements, and the elements a legacy image numbers.
 constexpr long long kGroupBytes = 16;
 constexpr long long kLegacyElements = 50;
+
+// Opens the table file at path as the program opens one: the document is read alone, then the
+// manager takes it; false with the document's or the manager's error in refusal.
+bool OpenAsProgram(const std::string &path, quint64 flags, TbxComm::XmlTypeE type, std::string &refusal)
+{
+    auto document = std::make_unique<TbxXmlInstance>();
+    if (!document->LoadFromFile(QString::fromStdString(path), flags, type)) {
+        refusal = document->GetLastError().toStdString();
+        return false;
+    }
+    if (TbxDebugManager::getInstance()->AdoptDocument(std::move(document), flags, type))
+        return true;
+    refusal = LastError();
+    return false;
+}
+
+// Loads the saved values of the text file parameter file, written with text() when valid once the
+// table of open is open, into that table through load, with the open table's values recorded for
+// a refusal; the refusal with the manager's error, or none.
+std::optional<sweep::Outcome> LoadIntoOpenTable(const sweep::Args &a, sweep::Call &c, const TableValues &open,
+                                                const std::string &file, const std::function<std::string()> &text,
+                                                const std::function<bool(const QString &)> &load)
+{
+    if (!OpenTable(open, "open.xml"))
+        return c.refused(LastError());
+    WriteWhenValid(a, file, text());
+    c.outputState(ItemValues, "the open table's values");
+    if (!load(QString::fromStdString(a.text(file))))
+        return c.refused(LastError());
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -32,14 +65,9 @@ SWEEP_ROW(ReadersCore, "TbxXmlInstance::LoadFromFile")
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
         WriteWhenValid(a, "table", TableText(ValuesOf(a)));
-        // As the program opens a table: the document is read alone, then the manager takes it.
-        auto document = std::make_unique<TbxXmlInstance>();
-        const QString path = QString::fromStdString(a.text("table"));
-        if (!document->LoadFromFile(path, 5, TbxComm::XML_TYPE_TBX))
-            return c.refused(document->GetLastError().toStdString());
-        TbxDebugManager *manager = TbxDebugManager::getInstance();
-        if (!manager->AdoptDocument(std::move(document), 5, TbxComm::XML_TYPE_TBX))
-            return c.refused(LastError());
+        std::string refusal;
+        if (!OpenAsProgram(a.text("table"), 5, TbxComm::XML_TYPE_TBX, refusal))
+            return c.refused(refusal);
         CheckLoaded(a, c, "table");
         return c.accepted();
     };
@@ -53,14 +81,14 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadFromFile")
     AddSavedValueParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        if (!OpenTable(ValuesOf(a), "open.xml")) // the array's COUNT is the open table's
-            return c.refused(LastError());
-        WriteWhenValid(a, "values", ValuesTableText(ValuesOf(a)));
-        c.outputState(ItemValues, "the open table's values");
-        TbxDebugManager *manager = TbxDebugManager::getInstance();
-        if (!manager->LoadFromFile(QString::fromStdString(a.text("values")), TbxXmlInstance::LOAD_SAVE_DATAS,
-                                   TbxComm::XML_TYPE_TBX))
-            return c.refused(LastError());
+        // The array's COUNT is the open table's.
+        const auto load = [](const QString &path) {
+            return TbxDebugManager::getInstance()->LoadFromFile(path, TbxXmlInstance::LOAD_SAVE_DATAS,
+                                                                TbxComm::XML_TYPE_TBX);
+        };
+        const auto text = [&a] { return ValuesTableText(ValuesOf(a)); };
+        if (auto refused = LoadIntoOpenTable(a, c, ValuesOf(a), "values", text, load))
+            return *refused;
         CheckLoaded(a, c, "values");
         return c.accepted();
     };
@@ -74,12 +102,10 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadSaveDatas")
     AddSavedValueParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
-        if (!OpenTable(ValuesOf(a), "open.xml"))
-            return c.refused(LastError());
-        WriteWhenValid(a, "tuning data", TuningDataText(ValuesOf(a)));
-        c.outputState(ItemValues, "the open table's values");
-        if (!TbxDebugManager::getInstance()->LoadSaveDatas(QString::fromStdString(a.text("tuning data"))))
-            return c.refused(LastError());
+        const auto load = [](const QString &path) { return TbxDebugManager::getInstance()->LoadSaveDatas(path); };
+        const auto text = [&a] { return TuningDataText(ValuesOf(a)); };
+        if (auto refused = LoadIntoOpenTable(a, c, ValuesOf(a), "tuning data", text, load))
+            return *refused;
         CheckLoaded(a, c, "tuning data");
         return c.accepted();
     };
@@ -135,12 +161,12 @@ SWEEP_ROW(ReadersCore, "TbxDebugManager::LoadLegacy")
         sweep::readers::Application();
         TableValues open;
         open.gridCount = a.whole("gridCount");
-        if (!OpenTable(open, "open.xml"))
-            return c.refused(LastError());
-        WriteWhenValid(a, "legacy", LegacyText(a.whole("imageBytes"), a.whole("gridCount"), a.whole("mode"), a.whole("low")));
-        c.outputState(ItemValues, "the open table's values");
-        if (!TbxDebugManager::getInstance()->LoadLegacy(QString::fromStdString(a.text("legacy"))))
-            return c.refused(LastError());
+        const auto text = [&a] {
+            return LegacyText(a.whole("imageBytes"), a.whole("gridCount"), a.whole("mode"), a.whole("low"));
+        };
+        const auto load = [](const QString &path) { return TbxDebugManager::getInstance()->LoadLegacy(path); };
+        if (auto refused = LoadIntoOpenTable(a, c, open, "legacy", text, load))
+            return *refused;
         c.note(DrainedLog());
         const TbxRegItem *grid = Item("auGrid");
         const TbxRegItem *mode = Item("enMode");
@@ -180,12 +206,10 @@ SWEEP_ROW(ReadersCore, "TbxXmlInstance::LoadFromFile (register list)")
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
         WriteWhenValid(a, "register list", RegisterListText(a.whole("value")));
-        auto document = std::make_unique<TbxXmlInstance>();
-        if (!document->LoadFromFile(QString::fromStdString(a.text("register list")), 1, TbxComm::XML_TYPE_REGLIST))
-            return c.refused(document->GetLastError().toStdString());
+        std::string refusal;
+        if (!OpenAsProgram(a.text("register list"), 1, TbxComm::XML_TYPE_REGLIST, refusal))
+            return c.refused(refusal);
         TbxDebugManager *manager = TbxDebugManager::getInstance();
-        if (!manager->AdoptDocument(std::move(document), 1, TbxComm::XML_TYPE_REGLIST))
-            return c.refused(LastError());
         c.note(DrainedLog());
         const TbxRegItem *gain = manager->QueryItem(QStringLiteral("AE.AE_ATTR.GAIN"));
         c.expect(gain != nullptr, "the register of the list");
