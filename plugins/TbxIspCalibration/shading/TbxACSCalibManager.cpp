@@ -327,10 +327,10 @@ bool TbxACSCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    SetModelArMin(float(m_cfg->model_ar_min));
-    SetModelArStep(float(m_cfg->model_ar_step));
-    SetModelAbMin(float(m_cfg->model_ab_min));
-    SetModelAbStep(float(m_cfg->model_ab_step));
+    SetModelArMin(float(LimitedSetting(element, "RMin", m_cfg->model_ar_min, -1.0, 1.0)));
+    SetModelArStep(float(LimitedSetting(element, "RStep", m_cfg->model_ar_step, 0.0, 1.0)));
+    SetModelAbMin(float(LimitedSetting(element, "BMin", m_cfg->model_ab_min, -1.0, 1.0)));
+    SetModelAbStep(float(LimitedSetting(element, "BStep", m_cfg->model_ab_step, 0.0, 1.0)));
     if (listed) {
         ClearUnits();
         for (size_t i = 0; i < ids.size(); ++i) {

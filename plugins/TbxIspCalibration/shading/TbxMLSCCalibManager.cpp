@@ -186,12 +186,15 @@ void TbxMLSCCalibManager::SetRadius(quint32 value)
     m_radius = ClampCenter(value, kMaxRadius, kMinRadius);
 }
 
-void TbxMLSCCalibManager::ClampSettings()
+void TbxMLSCCalibManager::LimitLoadedSettings(const tinyxml2::XMLElement *element)
 {
-    SetCenterX(quint32(std::max(m_centerX, 0)));
-    SetCenterY(quint32(std::max(m_centerY, 0)));
-    SetRadius(quint32(std::max(m_radius, 0)));
-    SetMeshScale(m_meshScale);
+    // As the setters limit them; an upper bound below the lower one gives the lower.
+    const RAW_OPTIONS_S &options = Raws()->m_rawOptions;
+    m_centerX = LimitedSetting(element, "CenterX", m_centerX, kMinCenterX, std::max(TwoThirds(options.width), kMinCenterX));
+    m_centerY =
+        LimitedSetting(element, "CenterY", m_centerY, kMinCenterY, std::max(TwoThirds(options.height), kMinCenterY));
+    m_radius = LimitedSetting(element, "Radius", m_radius, kMinRadius, kMaxRadius);
+    m_meshScale = LimitedSetting(element, "MeshScale", m_meshScale, 0, kMaxMeshScale);
 }
 
 quint32 TbxMLSCCalibManager::ChipType(const QString &codeName)
@@ -564,7 +567,7 @@ bool TbxMLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    ClampSettings();
+    LimitLoadedSettings(element);
     if (ids)
         ShadingProject::RestoreUnits(*ids, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
     emit LoadXmlConfigFinish();

@@ -144,7 +144,8 @@ private:
                        std::vector<quint16> &output);
     void RunCorrection(CorrectionRequest request, mlsc_calib_table table);
     bool Correct(const CorrectionRequest &request, const mlsc_calib_table &table);
-    void ClampSettings();
+    // The settings a project gave, limited as the setters limit them, each changed one logged.
+    void LimitLoadedSettings(const tinyxml2::XMLElement *element);
     // The mesh shading group and items on the page's platform; false with the last error
     // when the group is missing or the grid does not fit.
     bool FindBoardTable(bool withBnr, RegisterResolution &resolution);

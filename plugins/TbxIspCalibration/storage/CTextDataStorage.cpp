@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QStringList>
 #include <QVector>
 
@@ -441,17 +442,43 @@ bool CTextDataStorage::CheckWholeSetting(const XMLElement *element, const char *
     return !element->Attribute(attribute) || ReadWholeAttribute(element, attribute, min, max, value);
 }
 
-qint32 CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, qint32 value, qint32 low,
-                                        qint32 high)
+namespace {
+
+QString SettingText(qint32 value)
 {
-    const qint32 used = std::clamp(value, low, high);
+    return QString::number(value);
+}
+
+QString SettingText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// value limited to low..high, a change noted when element has the attribute.
+template <typename T>
+T LimitedValue(const XMLElement *element, const char *attribute, T value, T low, T high)
+{
+    const T used = std::clamp(value, low, high);
     if (used != value && element->Attribute(attribute))
         TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
                                                               .arg(QString::fromUtf8(element->Name()),
                                                                    QLatin1String(attribute))
-                                                              .arg(value)
-                                                              .arg(used));
+                                                              .arg(SettingText(value), SettingText(used)));
     return used;
+}
+
+} // namespace
+
+qint32 CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, qint32 value, qint32 low,
+                                        qint32 high)
+{
+    return LimitedValue(element, attribute, value, low, high);
+}
+
+double CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, double value, double low,
+                                        double high)
+{
+    return LimitedValue(element, attribute, value, low, high);
 }
 
 void CTextDataStorage::SaveRoiToXml(const CALIB_ROI_S *roi, XMLElement *element, bool only24)

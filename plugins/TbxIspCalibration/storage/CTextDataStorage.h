@@ -106,6 +106,8 @@ protected:
     // with element, attribute, the value given and the value used.
     static qint32 LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, qint32 value, qint32 low,
                                  qint32 high);
+    static double LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, double value, double low,
+                                 double high);
 
     QString m_name;
     // Set by LoadFromXml and by an override that refuses its own children.

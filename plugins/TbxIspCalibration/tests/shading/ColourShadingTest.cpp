@@ -13,6 +13,7 @@
 #include "shading/TbxACSCalibManager.h"
 
 #include "DialogAnswers.h"
+#include "TestLog.h"
 #include "TestWait.h"
 
 #include <QCheckBox>
@@ -332,9 +333,12 @@ TEST_F(ColourShadingTest, ModelEditsAreClampedAndTheProjectRoundTrips)
     element->SetAttribute("CSel", "0,1,1,1,");
     element->SetAttribute("YSel", "1,0,1,0,");
     element->SetAttribute("LType", "5,3,10,2,");
+    DrainLog();
     ASSERT_TRUE(Acs()->LoadFromXml(element));
     EXPECT_FLOAT_EQ(Acs()->GetModelArMin(), 1.0f);
     EXPECT_FLOAT_EQ(Acs()->GetModelAbStep(), 0.0f);
+    EXPECT_EQ(DrainLog(), QStringList({QStringLiteral("The project's ACS RMin 2.5 is limited to 1.\n"),
+                                       QStringLiteral("The project's ACS BStep -0.3 is limited to 0.\n")}));
     ASSERT_EQ(Acs()->GetUnits().size(), 3);
     EXPECT_EQ(table->rowCount(), 3);
     QStringList units;

@@ -11,6 +11,7 @@
 
 #include "DialogAnswers.h"
 #include "EmulatorLink.h"
+#include "TestLog.h"
 #include "TestWait.h"
 #include "ThreadSignalSpy.h"
 
@@ -267,7 +268,9 @@ TEST_F(MeshShadingTest, TheProjectKeepsUnitsAndTheCurrentOne)
         SCOPED_TRACE(c.text);
         element->SetAttribute("RawIDs", c.text);
         element->SetAttribute("CenterX", "5000");
+        DrainLog();
         ASSERT_TRUE(Mesh()->LoadFromXml(element));
+        EXPECT_TRUE(DrainLog().contains(QStringLiteral("The project's MLSC CenterX 5000 is limited to 1280.\n")));
         QStringList names;
         for (const MLSCCalibUnit *unit : Mesh()->GetUnits()) {
             names << unit->GetRawName();

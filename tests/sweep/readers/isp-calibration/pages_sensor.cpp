@@ -4,6 +4,8 @@
 #include "calib_kit.h"
 
 #include "sensor/NRCalibManager.h"
+#include "shading/TbxACSCalibManager.h"
+#include "shading/TbxMLSCCalibManager.h"
 
 #include <initializer_list>
 
@@ -11,18 +13,30 @@ using namespace sweep::readers::calib;
 
 namespace {
 
-// The page element name with the whole-number parameters given as its attributes.
-std::string PageElement(const sweep::Args &a, const std::string &name, std::initializer_list<const char *> attributes)
+// The page element name with the whole-number (or, with reals, real) parameters given as its
+// attributes.
+std::string PageElement(const sweep::Args &a, const std::string &name, std::initializer_list<const char *> attributes,
+                        bool reals = false)
 {
     std::string element = "        <" + name;
     for (const char *attribute : attributes)
-        element += std::string(" ") + attribute + "=\"" + Number(double(a.whole(attribute))) + "\"";
+        element += std::string(" ") + attribute + "=\"" +
+                   Number(reals ? a.real(attribute) : double(a.whole(attribute))) + "\"";
     return element + "/>\n";
+}
+
+// A page project whose RAW options are 1920 x 1080, for the settings bounded by the frame.
+std::string FullHdProject(const std::string &pages)
+{
+    std::string text = PageProjectText(pages);
+    const std::string small = "Width=\"160\" Height=\"120\"";
+    text.replace(text.find(small), small.size(), "Width=\"1920\" Height=\"1080\"");
+    return text;
 }
 
 void AddProjectParam(sweep::Row &row, const std::string &page, const std::string &valid)
 {
-    row.textFile("project", "project.xml", PageProjectText(valid))
+    row.textFile("project", "project.xml", valid)
         .field({"XML", "xml", "file", page})
         .bound(kTextBound);
 }
@@ -37,13 +51,29 @@ void Prepare(sweep::Call &c, std::string (*settings)(), const char *what)
 
 // Writes the project with the page element, loads it; false with the refusal. The log of a load
 // that is taken becomes the call's note.
-bool Load(const sweep::Args &a, sweep::Call &c, const std::string &element, std::string &refusal)
+bool Load(const sweep::Args &a, sweep::Call &c, const std::string &project, std::string &refusal)
 {
-    WriteWhenValid(a, "project", PageProjectText(element));
+    WriteWhenValid(a, "project", project);
     refusal = LoadProject(a.text("project"));
     if (refusal.empty())
         c.note(DrainedLog());
     return refusal.empty();
+}
+
+std::string AcsSettings()
+{
+    const TbxACSCalibManager *m = TbxACSCalibManager::GetInstance();
+    return Number(m->GetModelArMin()) + " " + Number(m->GetModelArStep()) + " " + Number(m->GetModelAbMin()) + " " +
+           Number(m->GetModelAbStep()) + " " + std::to_string(m->GetUnits().size());
+}
+
+std::string MlscSettings()
+{
+    const TbxMLSCCalibManager *m = TbxMLSCCalibManager::GetInstance();
+    return std::to_string(m->GetMeshScale()) + " " + std::to_string(m->GetCenterX()) + " " +
+           std::to_string(m->GetCenterY()) + " " + std::to_string(m->GetRadius()) + " " +
+           std::to_string(m->GetShowGrid()) + " " + std::to_string(m->GetFishEyeEn()) + " " +
+           std::to_string(m->GetUnits().size());
 }
 
 std::string NrSettings()
@@ -59,7 +89,7 @@ std::string NrSettings()
 SWEEP_ROW(ReadersIspCalibration, "NRCalibManager::LoadFromXml")
 {
     const auto element = [](const sweep::Args &a) { return PageElement(a, "NR", {"SizeX", "SizeY", "Selected"}); };
-    AddProjectParam(row, "NR", "        <NR SizeX=\"60\" SizeY=\"80\" Selected=\"1\"/>\n");
+    AddProjectParam(row, "NR", PageProjectText("        <NR SizeX=\"60\" SizeY=\"80\" Selected=\"1\"/>\n"));
     // Patch sizes in thousandths of the image side, limited on load.
     row.whole("SizeX", sweep::Kind::Whole, 60).field({"SizeX"}).domain(10, 150).limited();
     row.whole("SizeY", sweep::Kind::Whole, 80).field({"SizeY"}).domain(10, 200).limited();
@@ -68,7 +98,7 @@ SWEEP_ROW(ReadersIspCalibration, "NRCalibManager::LoadFromXml")
     row.call = [element](const sweep::Args &a, sweep::Call &c) {
         Prepare(c, NrSettings, "the noise page's settings");
         std::string refusal;
-        if (!Load(a, c, element(a), refusal))
+        if (!Load(a, c, PageProjectText(element(a)), refusal))
             return c.refused(refusal);
         const NRCalibManager *m = NRCalibManager::GetInstance();
         c.within(m->GetPatchSizeX(), 10, 150, "SizeX");
@@ -76,6 +106,70 @@ SWEEP_ROW(ReadersIspCalibration, "NRCalibManager::LoadFromXml")
         c.used("SizeX", m->GetPatchSizeX());
         c.used("SizeY", m->GetPatchSizeY());
         c.used("Selected", m->IsSelected() ? 1 : 0);
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "TbxACSCalibManager::LoadFromXml")
+{
+    const auto element = [](const sweep::Args &a) {
+        return PageElement(a, "ACS", {"RMin", "RStep", "BMin", "BStep"}, true);
+    };
+    AddProjectParam(row, "ACS",
+                    PageProjectText("        <ACS RMin=\"-0.5\" RStep=\"0.1\" BMin=\"0\" BStep=\"0.15\"/>\n"));
+    // The colour-shading model's origins and steps of R/G and B/G, limited on load.
+    row.real("RMin", sweep::Kind::Ratio, -0.5).field({"RMin"}).domain(-1, 1).limited();
+    row.real("RStep", sweep::Kind::Ratio, 0.1).field({"RStep"}).domain(0, 1).limited();
+    row.real("BMin", sweep::Kind::Ratio, 0).field({"BMin"}).domain(-1, 1).limited();
+    row.real("BStep", sweep::Kind::Ratio, 0.15).field({"BStep"}).domain(0, 1).limited();
+    row.call = [element](const sweep::Args &a, sweep::Call &c) {
+        Prepare(c, AcsSettings, "the colour-shading page's settings");
+        std::string refusal;
+        if (!Load(a, c, PageProjectText(element(a)), refusal))
+            return c.refused(refusal);
+        const TbxACSCalibManager *m = TbxACSCalibManager::GetInstance();
+        const struct {
+            const char *name;
+            double value, low;
+        } settings[] = {{"RMin", m->GetModelArMin(), -1},
+                        {"RStep", m->GetModelArStep(), 0},
+                        {"BMin", m->GetModelAbMin(), -1},
+                        {"BStep", m->GetModelAbStep(), 0}};
+        for (const auto &setting : settings) {
+            c.within(setting.value, setting.low, 1, setting.name);
+            c.used(setting.name, setting.value);
+        }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "TbxMLSCCalibManager::LoadFromXml")
+{
+    const auto element = [](const sweep::Args &a) {
+        return PageElement(a, "MLSC", {"MeshScale", "CenterX", "CenterY", "Radius"});
+    };
+    AddProjectParam(row, "MLSC",
+                    FullHdProject("        <MLSC MeshScale=\"4\" CenterX=\"960\" CenterY=\"540\" Radius=\"1000\"/>\n"));
+    // Limited on load as the page's setters limit them: the centre to two thirds of the 1920 x 1080
+    // frame of the RAW options.
+    row.whole("MeshScale", sweep::Kind::Whole, 4).field({"MeshScale"}).domain(0, 8).limited();
+    row.whole("CenterX", sweep::Kind::Coordinate, 960).field({"CenterX"}).domain(480, 1280).limited();
+    row.whole("CenterY", sweep::Kind::Coordinate, 540).field({"CenterY"}).domain(240, 720).limited();
+    row.whole("Radius", sweep::Kind::Whole, 1000).field({"Radius"}).domain(480, 4608).limited();
+    row.call = [element](const sweep::Args &a, sweep::Call &c) {
+        Prepare(c, MlscSettings, "the mesh-shading page's settings");
+        std::string refusal;
+        if (!Load(a, c, FullHdProject(element(a)), refusal))
+            return c.refused(refusal);
+        const TbxMLSCCalibManager *m = TbxMLSCCalibManager::GetInstance();
+        c.within(m->GetMeshScale(), 0, 8, "MeshScale");
+        c.within(m->GetCenterX(), 480, 1280, "CenterX");
+        c.within(m->GetCenterY(), 240, 720, "CenterY");
+        c.within(m->GetRadius(), 480, 4608, "Radius");
+        c.used("MeshScale", m->GetMeshScale());
+        c.used("CenterX", m->GetCenterX());
+        c.used("CenterY", m->GetCenterY());
+        c.used("Radius", m->GetRadius());
         return c.accepted();
     };
 }
