@@ -33,7 +33,6 @@ const QString TooManyText = QStringLiteral("The input AWB Data string contains t
 const QString IncompleteText = QStringLiteral("The input AWB Data parameters is not complete.");
 const QString MissingKeyText = QStringLiteral("The input AWB Data parameters '%1' missing.");
 constexpr int kMaxParts = 5;
-constexpr float kMaxRatio = 16.0f;
 
 // The line without its line end.
 QString ReadLine(QFile &file)
@@ -88,7 +87,7 @@ struct RecordNumbers
         float given = 0;
         if (!TbxFiniteNumber::ReadFloatIn(record.value(key), FLT_MIN, FLT_MAX, {key, file, line}, given, error))
             return false;
-        value = std::min(given, kMaxRatio);
+        value = std::min(given, AWBCalibUnit::MaxRatio);
         if (value != given)
             NoteLimited(key, QString::number(double(given), 'g', 9), QString::number(double(value)));
         return true;

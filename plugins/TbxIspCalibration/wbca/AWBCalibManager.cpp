@@ -252,6 +252,8 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (!element)
         return false;
     // The units are read before anything is taken: a load that fails changes nothing.
+    if (!CheckWholeSetting(element, "ShowDecimal", 0, 1))
+        return false;
     std::vector<std::unique_ptr<AWBCalibUnit>> units;
     const TbxCalibManager *raws = TbxCalibManager::GetInstance();
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
@@ -270,7 +272,7 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     }
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    m_mode = m_mode > 0 ? 1 : 0;
+    m_mode = LimitedSetting(element, "Mode", m_mode, 0, 1);
     m_userGain = m_mode == 1;
     ClearUnits();
     for (std::unique_ptr<AWBCalibUnit> &unit : units)

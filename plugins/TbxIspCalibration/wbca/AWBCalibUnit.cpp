@@ -2,9 +2,13 @@
 
 #include "rawlist/TbxCalibRaw.h"
 
+#include "util/TbxFiniteNumber.h"
+#include "util/TbxLogger.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <limits>
 
 namespace {
@@ -139,8 +143,8 @@ bool AWBCalibUnit::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    m_weight = std::clamp(m_weight, 0, MaxWeight);
-    m_inputTemperature = std::clamp(m_inputTemperature, MinTemperature, MaxTemperature);
+    m_weight = LimitedSetting(element, "Weight", m_weight, 0, MaxWeight);
+    m_inputTemperature = LimitedSetting(element, "InputTemp", m_inputTemperature, MinTemperature, MaxTemperature);
     // Every zone is read before any is taken: a number that is none changes no zone.
     QList<AWBWhiteZone> zones;
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
@@ -176,8 +180,19 @@ bool AWBCalibUnit::ReadZone(const tinyxml2::XMLElement &element, AWBWhiteZone &z
         float &value;
     } ratios[] = {{"Rg", zone.rg}, {"Bg", zone.bg}};
     for (const auto &ratio : ratios) {
-        if (element.Attribute(ratio.attribute) && !ReadFloatAttribute(&element, ratio.attribute, ratio.value))
+        const char *text = element.Attribute(ratio.attribute);
+        if (!text)
+            continue;
+        const QString field = QStringLiteral("%1/%2").arg(QString::fromUtf8(element.Name()), QLatin1String(ratio.attribute));
+        float given = 0;
+        if (!TbxFiniteNumber::ReadFloatIn(QString::fromUtf8(text), FLT_MIN, FLT_MAX, TbxFiniteNumber::Field(field),
+                                          given, m_loadError))
             return false;
+        ratio.value = std::min(given, MaxRatio);
+        if (ratio.value != given)
+            TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("The project's %1 %2 is limited to %3.\n")
+                                                                  .arg(field, QString::number(double(given), 'g', 9),
+                                                                       QString::number(double(ratio.value))));
     }
     return true;
 }

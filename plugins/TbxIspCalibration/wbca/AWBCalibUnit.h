@@ -18,6 +18,8 @@ public:
     static constexpr qint32 MaxWeight = 15;
     static constexpr qint32 MinTemperature = 1000;
     static constexpr qint32 MaxTemperature = 20000;
+    // A white zone's R/G and B/G: normal floats above 0, at most MaxRatio.
+    static constexpr float MaxRatio = 16.0f;
 
     // raw may be null; a RAW's name becomes the unit's name.
     explicit AWBCalibUnit(TbxCalibRaw *raw);

@@ -4,8 +4,12 @@
 
 #include "calib_kit.h"
 
+#include "wbca/AWBCalibManager.h"
+#include "wbca/AWBCalibUnit.h"
 #include "wbca/CACCalibManager.h"
 
+#include <cfloat>
+#include <functional>
 #include <vector>
 
 using namespace sweep::readers::calib;
@@ -15,36 +19,56 @@ namespace {
 // A chip with every colour page.
 const char kColourChip[] = "KV520";
 
-// A whole-number setting of a page element, limited on load to lo..hi.
+// A whole-number setting of a page element within lo..hi, limited on load to them or refused
+// beyond them.
 struct WholeSetting {
     const char *attribute;
     long long valid;
     long long lo;
     long long hi;
+    bool limited = true;
 };
 
-// The element of the page with each setting's value of the call as its attribute.
-std::string PageElement(const sweep::Args &a, const std::string &page, const std::vector<WholeSetting> &settings)
+// The settings as attributes of an element, each with the value given.
+std::string Attributes(const std::vector<WholeSetting> &settings, const std::function<long long(const char *)> &value)
 {
-    std::string element = "        <" + page;
+    std::string attributes;
     for (const WholeSetting &setting : settings)
-        element += std::string(" ") + setting.attribute + "=\"" + Number(double(a.whole(setting.attribute))) + "\"";
-    return element + "/>\n";
+        attributes += std::string(" ") + setting.attribute + "=\"" + Number(double(value(setting.attribute))) + "\"";
+    return attributes;
 }
 
-// The project file parameter and one limited parameter a setting, the project's valid text
-// holding every valid value.
-void AddPageParams(sweep::Row &row, const std::string &page, const std::vector<WholeSetting> &settings)
+std::string Attributes(const sweep::Args &a, const std::vector<WholeSetting> &settings)
 {
-    std::string valid = "        <" + page;
-    for (const WholeSetting &setting : settings)
-        valid += std::string(" ") + setting.attribute + "=\"" + std::to_string(setting.valid) + "\"";
-    row.textFile("project", "project.xml", PageProjectText(valid + "/>\n"))
+    return Attributes(settings, [&a](const char *attribute) { return a.whole(attribute); });
+}
+
+std::string ValidAttributes(const std::vector<WholeSetting> &settings)
+{
+    return Attributes(settings, [&settings](const char *attribute) {
+        for (const WholeSetting &setting : settings)
+            if (std::string(setting.attribute) == attribute)
+                return setting.valid;
+        return 0LL;
+    });
+}
+
+// The project file parameter of the page whose valid element is given.
+void AddProjectParam(sweep::Row &row, const std::string &page, const std::string &element)
+{
+    row.textFile("project", "project.xml", PageProjectText(element))
         .field({"XML", "xml", "file", page})
         .bound(kTextBound);
+}
+
+// One parameter a setting: a choice when it has two values, else a range.
+void AddSettingParams(sweep::Row &row, const std::vector<WholeSetting> &settings)
+{
     for (const WholeSetting &setting : settings) {
         const sweep::Kind kind = setting.hi - setting.lo == 1 ? sweep::Kind::Choice : sweep::Kind::Whole;
-        sweep::Param &param = row.whole(setting.attribute, kind, setting.valid).field({setting.attribute}).limited();
+        sweep::Param &param = row.whole(setting.attribute, kind, setting.valid).field({setting.attribute});
+        if (setting.limited)
+            param.limited();
         if (kind == sweep::Kind::Choice)
             param.upTo(setting.hi).codes(setting.lo, setting.hi);
         else
@@ -114,17 +138,99 @@ std::string CacDump()
     return dump + std::to_string(CACCalibManager::GetInstance()->GetCurRaw() != nullptr);
 }
 
+// The white balance page's own settings and those of its unit; a unit's zone has the ratios Rg and Bg.
+const std::vector<WholeSetting> &AwbSettings()
+{
+    static const std::vector<WholeSetting> settings = {
+        {"Mode", 1, 0, 1},
+        // Gains in 1/256, the unsigned 16-bit field of the attribute.
+        {"RGain", 300, 0, 65535, false},
+        {"BGain", 400, 0, 65535, false},
+        // 1 decimal, 0 hexadecimal: no other choice.
+        {"ShowDecimal", 0, 0, 1, false},
+    };
+    return settings;
+}
+
+const std::vector<WholeSetting> &AwbUnitSettings()
+{
+    static const std::vector<WholeSetting> settings = {
+        {"Weight", 3, 0, AWBCalibUnit::MaxWeight},
+        {"InputTemp", 5000, AWBCalibUnit::MinTemperature, AWBCalibUnit::MaxTemperature},
+    };
+    return settings;
+}
+
+std::string AwbElement(const std::string &manager, const std::string &unit, const std::string &rg, const std::string &bg)
+{
+    return "        <AWB" + manager + ">\n            <AWBCalibUnit KI=\"true\"" + unit + ">\n                <WZ Rg=\"" + rg +
+           "\" Bg=\"" + bg + "\"/>\n            </AWBCalibUnit>\n        </AWB>\n";
+}
+
+std::vector<long long> AwbValues()
+{
+    const AWBCalibManager *m = AWBCalibManager::GetInstance();
+    return {m->m_mode, m->m_rGain, m->m_bGain, m->m_showDecimal};
+}
+
+std::string AwbDump()
+{
+    std::string dump;
+    for (long long value : AwbValues())
+        dump += std::to_string(value) + " ";
+    for (const AWBCalibUnit *unit : AWBCalibManager::GetInstance()->m_units) {
+        dump += "[" + std::to_string(unit->GetWeight()) + " " + std::to_string(unit->GetInputTemperature());
+        for (const AWBWhiteZone *zone : unit->GetZones())
+            dump += " " + Number(double(zone->rg)) + "/" + Number(double(zone->bg));
+        dump += "]";
+    }
+    return dump;
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersIspCalibration, "CACCalibManager::LoadFromXml")
 {
-    AddPageParams(row, "CAC", CacSettings());
+    AddProjectParam(row, "CAC", "        <CAC" + ValidAttributes(CacSettings()) + "/>\n");
+    AddSettingParams(row, CacSettings());
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::string refusal;
-        if (!LoadPage(a, c, PageElement(a, "CAC", CacSettings()), CacDump, "the chromatic aberration page's settings",
+        if (!LoadPage(a, c, "        <CAC" + Attributes(a, CacSettings()) + "/>\n", CacDump, "the chromatic aberration page's settings",
                       refusal))
             return c.refused(refusal);
         UseSettings(c, CacSettings(), CacValues());
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "AWBCalibManager::LoadFromXml")
+{
+    AddProjectParam(row, "AWB", AwbElement(ValidAttributes(AwbSettings()), ValidAttributes(AwbUnitSettings()), "0.5", "0.75"));
+    AddSettingParams(row, AwbSettings());
+    AddSettingParams(row, AwbUnitSettings());
+    // A white zone's ratios, as the white balance data file gives them: a 32-bit float, so the
+    // doubles just beyond its bounds read as the bounds.
+    for (const char *ratio : {"Rg", "Bg"})
+        row.real(ratio, sweep::Kind::Ratio, 0.5).field({ratio}).domain(FLT_MIN, AWBCalibUnit::MaxRatio).limited()
+            .without({"below low bound", "above high bound"}, "a 32-bit float attribute: the double next to a bound reads as the bound");
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::string refusal;
+        const std::string element = AwbElement(Attributes(a, AwbSettings()), Attributes(a, AwbUnitSettings()),
+                                               Number(a.real("Rg")), Number(a.real("Bg")));
+        if (!LoadPage(a, c, element, AwbDump, "the white balance page's settings and units", refusal))
+            return c.refused(refusal);
+        UseSettings(c, AwbSettings(), AwbValues());
+        const QList<AWBCalibUnit *> &units = AWBCalibManager::GetInstance()->m_units;
+        c.expect(units.size() == 1 && units.front()->GetZones().size() == 1, "one unit with one white zone");
+        if (units.size() != 1 || units.front()->GetZones().size() != 1)
+            return c.accepted();
+        const AWBCalibUnit *unit = units.front();
+        UseSettings(c, AwbUnitSettings(), {unit->GetWeight(), unit->GetInputTemperature()});
+        const AWBWhiteZone *zone = unit->GetZones().front();
+        for (const auto &ratio : {std::make_pair("Rg", zone->rg), std::make_pair("Bg", zone->bg)}) {
+            c.within(double(ratio.second), FLT_MIN, AWBCalibUnit::MaxRatio, ratio.first);
+            c.used(ratio.first, double(ratio.second));
+        }
         return c.accepted();
     };
 }
