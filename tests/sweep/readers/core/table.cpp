@@ -121,7 +121,8 @@ std::string LegacyText(long long bytes, long long elements, long long mode, long
     std::vector<unsigned char> image(size_t(std::max(bytes, 0LL)), 0);
     auto put = [&image](long long at, unsigned long long value, int size) {
         for (int k = 0; k < size && at + k < (long long)image.size(); ++k)
-            image[size_t(at + k)] = (unsigned char)(value >> (8 * k));
+            if (at + k >= 0)
+                image[size_t(at + k)] = (unsigned char)(value >> (8 * k));
     };
     for (long long i = 0; i < elements && i < kLegacyElements; ++i)
         put(2 * i, (unsigned long long)(i + 1), 2);
