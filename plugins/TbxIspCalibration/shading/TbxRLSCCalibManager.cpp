@@ -14,6 +14,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <new>
 
@@ -121,16 +122,28 @@ void TbxRLSCCalibManager::ResetParams()
     m_beginY = qint32(Options().height / 2u);
 }
 
-void TbxRLSCCalibManager::ClampSettings()
+bool TbxRLSCCalibManager::CheckLoadedSettings(const tinyxml2::XMLElement *element)
 {
-    SetBeginX(quint32(m_beginX));
-    SetBeginY(quint32(m_beginY));
-    m_manualEnable = quint32(m_manualEnable) > 1u ? 1 : m_manualEnable;
-    SetEndX(quint32(m_endX));
-    SetEndY(quint32(m_endY));
-    SetGainScale(quint32(m_gainScale));
-    SetGainB(quint32(m_gainB));
-    SetGainR(quint32(m_gainR));
+    // Every setting is a position, a flag or a gain: none is negative.
+    for (const char *name : {"ManualEnable", "BeginX", "BeginY", "EndX", "EndY", "GainScale", "GainB", "GainR"}) {
+        if (!CheckWholeSetting(element, name, 0, INT_MAX))
+            return false;
+    }
+    return true;
+}
+
+void TbxRLSCCalibManager::LimitLoadedSettings(const tinyxml2::XMLElement *element)
+{
+    const qint32 width = qint32(Options().width);
+    const qint32 height = qint32(Options().height);
+    m_beginX = LimitedSetting(element, "BeginX", m_beginX, width * 3 / 8, width * 5 / 8);
+    m_beginY = LimitedSetting(element, "BeginY", m_beginY, height * 3 / 8, height * 5 / 8);
+    m_manualEnable = LimitedSetting(element, "ManualEnable", m_manualEnable, 0, 1);
+    m_endX = LimitedSetting(element, "EndX", m_endX, 0, width);
+    m_endY = LimitedSetting(element, "EndY", m_endY, 0, height);
+    m_gainScale = LimitedSetting(element, "GainScale", m_gainScale, 0, qint32(kMaxGainScale));
+    m_gainB = LimitedSetting(element, "GainB", m_gainB, 0, qint32(kMaxGain));
+    m_gainR = LimitedSetting(element, "GainR", m_gainR, 0, qint32(kMaxGain));
 }
 
 void TbxRLSCCalibManager::FillConfig()
@@ -336,9 +349,9 @@ bool TbxRLSCCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     std::optional<ShadingProject::RawIds> ids;
     if (!ShadingProject::ReadRawIds(*element, ids, m_loadError))
         return false;
-    if (!CTextDataStorage::LoadFromXml(element))
+    if (!CheckLoadedSettings(element) || !CTextDataStorage::LoadFromXml(element))
         return false;
-    ClampSettings();
+    LimitLoadedSettings(element);
     if (ids) {
         ShadingProject::RestoreUnits(*ids, m_units, [this](TbxCalibRaw *raw) { return AddUnit(raw); });
         m_units.SetCurrent(m_units.At(m_units.Count() - 1)); // the last unit restored

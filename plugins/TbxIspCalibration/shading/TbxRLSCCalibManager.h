@@ -107,7 +107,10 @@ signals:
 
 private:
     void RunCalibration(rlsc_calib_cfg cfg, std::vector<RLSCCalibUnit *> units);
-    void ClampSettings();
+    // False with the load error naming the attribute when a setting a project gives is negative.
+    bool CheckLoadedSettings(const tinyxml2::XMLElement *element);
+    // The settings a project gave, limited as the setters limit them, each changed one logged.
+    void LimitLoadedSettings(const tinyxml2::XMLElement *element);
 
     ShadingUnitList<RLSCCalibUnit> m_units;
     rlsc_calib_cfg m_cfg{};

@@ -10,6 +10,7 @@
 #include "shading/TbxRLSCCalibManager.h"
 
 #include "DialogAnswers.h"
+#include "TestLog.h"
 #include "EmulatorLink.h"
 #include "TestWait.h"
 #include "ThreadSignalSpy.h"
@@ -371,7 +372,12 @@ TEST_F(RadialShadingTest, TheProjectKeepsSettingsAndUnits)
         element->SetAttribute("BeginX", "0");
         element->SetAttribute("GainScale", "99");
         element->SetAttribute("ManualEnable", "7");
+        DrainLog();
         ASSERT_TRUE(Radial()->LoadFromXml(element));
+        const QStringList log = DrainLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("The project's RLSC BeginX 0 is limited to 720.\n"))) << log.join("").toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("The project's RLSC GainScale 99 is limited to 13.\n")));
+        EXPECT_TRUE(log.contains(QStringLiteral("The project's RLSC ManualEnable 7 is limited to 1.\n")));
         QStringList names;
         for (const RLSCCalibUnit *unit : Radial()->GetUnits())
             names << unit->GetRawName();
@@ -382,6 +388,13 @@ TEST_F(RadialShadingTest, TheProjectKeepsSettingsAndUnits)
         EXPECT_EQ(Radial()->GetGainScale(), 13u);
         EXPECT_EQ(Radial()->GetManualEnable(), 1u);
     }
+
+    // A negative setting is refused, naming it, and nothing is taken.
+    element->SetAttribute("GainScale", "5");
+    element->SetAttribute("EndX", "-1");
+    EXPECT_FALSE(Radial()->LoadFromXml(element));
+    EXPECT_TRUE(Radial()->GetLoadError().startsWith(QStringLiteral("RLSC/EndX"))) << Radial()->GetLoadError().toStdString();
+    EXPECT_EQ(Radial()->GetGainScale(), 13u);
 }
 
 TEST_F(RadialShadingTest, ApplyWritesTheUnitsGroupAndSurvivesBoardFaults)

@@ -6,6 +6,7 @@
 #include "sensor/NRCalibManager.h"
 #include "shading/TbxACSCalibManager.h"
 #include "shading/TbxMLSCCalibManager.h"
+#include "shading/TbxRLSCCalibManager.h"
 
 #include <initializer_list>
 
@@ -41,9 +42,17 @@ void AddProjectParam(sweep::Row &row, const std::string &page, const std::string
         .bound(kTextBound);
 }
 
-// The main window made, the page's settings recorded as they stand before the load.
-void Prepare(sweep::Call &c, std::string (*settings)(), const char *what)
+// A chip whose table gives the radial shading page, and one that gives the dynamic black-level
+// and RGB-IR pages.
+const char kRadialShadingChip[] = "KV520";
+const char kBlackLevelChip[] = "KV530";
+
+// The main window made (after the chip table, when a page needs one), the page's settings
+// recorded as they stand before the load.
+void Prepare(sweep::Call &c, std::string (*settings)(), const char *what, const char *chip = nullptr)
 {
+    if (chip)
+        UseChipTable(chip);
     MainWindow();
     DrainedLog();
     c.outputState(settings, what);
@@ -74,6 +83,16 @@ std::string MlscSettings()
            std::to_string(m->GetCenterY()) + " " + std::to_string(m->GetRadius()) + " " +
            std::to_string(m->GetShowGrid()) + " " + std::to_string(m->GetFishEyeEn()) + " " +
            std::to_string(m->GetUnits().size());
+}
+
+std::string RlscSettings()
+{
+    const TbxRLSCCalibManager *m = TbxRLSCCalibManager::GetInstance();
+    std::string dump;
+    for (quint32 value : {m->GetManualEnable(), m->GetBeginX(), m->GetBeginY(), m->GetEndX(), m->GetEndY(),
+                          m->GetGainScale(), m->GetGainB(), m->GetGainR()})
+        dump += std::to_string(value) + " ";
+    return dump + std::to_string(m->GetUnits().size());
 }
 
 std::string NrSettings()
@@ -170,6 +189,43 @@ SWEEP_ROW(ReadersIspCalibration, "TbxMLSCCalibManager::LoadFromXml")
         c.used("CenterX", m->GetCenterX());
         c.used("CenterY", m->GetCenterY());
         c.used("Radius", m->GetRadius());
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "TbxRLSCCalibManager::LoadFromXml")
+{
+    static const char *const names[] = {"ManualEnable", "BeginX", "BeginY", "EndX", "EndY", "GainScale", "GainB", "GainR"};
+    const auto element = [](const sweep::Args &a) {
+        return PageElement(a, "RLSC", {"ManualEnable", "BeginX", "BeginY", "EndX", "EndY", "GainScale", "GainB", "GainR"});
+    };
+    AddProjectParam(row, "RLSC",
+                    FullHdProject("        <RLSC ManualEnable=\"1\" BeginX=\"960\" BeginY=\"540\" EndX=\"1900\" "
+                                  "EndY=\"1000\" GainScale=\"3\" GainB=\"100\" GainR=\"200\"/>\n"));
+    // Limited on load as the page's setters limit them, against the 1920 x 1080 frame: the centre to
+    // 3/8 .. 5/8 of each side, the end to the side.
+    row.whole("ManualEnable", sweep::Kind::Choice, 1).upTo(1).field({"ManualEnable"}).codes(0, 1).limited();
+    row.whole("BeginX", sweep::Kind::Coordinate, 960).field({"BeginX"}).domain(720, 1200).limited();
+    row.whole("BeginY", sweep::Kind::Coordinate, 540).field({"BeginY"}).domain(405, 675).limited();
+    row.whole("EndX", sweep::Kind::Coordinate, 1900).field({"EndX"}).domain(0, 1920).limited();
+    row.whole("EndY", sweep::Kind::Coordinate, 1000).field({"EndY"}).domain(0, 1080).limited();
+    row.whole("GainScale", sweep::Kind::Whole, 3).field({"GainScale"}).domain(0, 13).limited();
+    row.whole("GainB", sweep::Kind::Whole, 100).field({"GainB"}).domain(0, 4095).limited();
+    row.whole("GainR", sweep::Kind::Whole, 200).field({"GainR"}).domain(0, 4095).limited();
+    row.call = [element](const sweep::Args &a, sweep::Call &c) {
+        Prepare(c, RlscSettings, "the radial-shading page's settings", kRadialShadingChip);
+        std::string refusal;
+        if (!Load(a, c, FullHdProject(element(a)), refusal))
+            return c.refused(refusal);
+        const TbxRLSCCalibManager *m = TbxRLSCCalibManager::GetInstance();
+        const quint32 used[] = {m->GetManualEnable(), m->GetBeginX(), m->GetBeginY(), m->GetEndX(),
+                                m->GetEndY(),        m->GetGainScale(), m->GetGainB(), m->GetGainR()};
+        const quint32 low[] = {0, 720, 405, 0, 0, 0, 0, 0};
+        const quint32 high[] = {1, 1200, 675, 1920, 1080, 13, 4095, 4095};
+        for (int i = 0; i < 8; ++i) {
+            c.within(used[i], low[i], high[i], names[i]);
+            c.used(names[i], used[i]);
+        }
         return c.accepted();
     };
 }
