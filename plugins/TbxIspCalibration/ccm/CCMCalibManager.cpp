@@ -461,11 +461,16 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
     CCMCalibParam &p = m_calibData.GetParam();
-    m_ispGamma = ClampUnsigned(m_ispGamma, 0, kMaxIspGamma);
-    m_targetGamma = ClampUnsigned(m_targetGamma, 0, kMaxTargetGamma);
-    m_labReference = ClampUnsigned(m_labReference, 0, kMaxLabReference);
-    p.errCriterion = std::clamp(p.errCriterion, 0, 2);
-    p.errMetric = std::clamp(p.errMetric, 0, 1);
+    // The choices are compared unsigned: a negative one is above the highest.
+    const auto limitedChoice = [element](const char *attribute, qint32 value, quint32 highest) {
+        const qint32 high = qint32(highest);
+        return LimitedSetting(element, attribute, value, value < 0 ? high : 0, high);
+    };
+    m_ispGamma = limitedChoice("ISPGamma", m_ispGamma, kMaxIspGamma);
+    m_targetGamma = limitedChoice("TargetGamma", m_targetGamma, kMaxTargetGamma);
+    m_labReference = limitedChoice("LabReference", m_labReference, kMaxLabReference);
+    p.errCriterion = LimitedSetting(element, "ErrCrit", p.errCriterion, 0, 2);
+    p.errMetric = LimitedSetting(element, "ErrMtx", p.errMetric, 0, 1);
     for (double &weight : p.patchWeight)
         weight = std::isnan(weight) ? 1.0 : std::clamp(weight, 1.0, 16.0);
     if (TbxCalibRaw *raw = hasRawId ? TbxCalibManager::GetInstance()->GetRawByID(int(rawId)) : nullptr)

@@ -4,6 +4,7 @@
 
 #include "calib_kit.h"
 
+#include "ccm/CCMCalibManager.h"
 #include "wbca/AWBCalibManager.h"
 #include "wbca/AWBCalibUnit.h"
 #include "wbca/CACCalibManager.h"
@@ -19,13 +20,14 @@ namespace {
 // A chip with every colour page.
 const char kColourChip[] = "KV520";
 
-// A whole-number setting of a page element within lo..hi, limited on load to them or refused
-// beyond them.
+// A whole-number setting of a page element within lo..hi (a choice: the codes lo to hi), limited
+// on load to them or refused beyond them.
 struct WholeSetting {
     const char *attribute;
     long long valid;
     long long lo;
     long long hi;
+    bool choice = false;
     bool limited = true;
 };
 
@@ -61,11 +63,11 @@ void AddProjectParam(sweep::Row &row, const std::string &page, const std::string
         .bound(kTextBound);
 }
 
-// One parameter a setting: a choice when it has two values, else a range.
+// One parameter a setting.
 void AddSettingParams(sweep::Row &row, const std::vector<WholeSetting> &settings)
 {
     for (const WholeSetting &setting : settings) {
-        const sweep::Kind kind = setting.hi - setting.lo == 1 ? sweep::Kind::Choice : sweep::Kind::Whole;
+        const sweep::Kind kind = setting.choice ? sweep::Kind::Choice : sweep::Kind::Whole;
         sweep::Param &param = row.whole(setting.attribute, kind, setting.valid).field({setting.attribute});
         if (setting.limited)
             param.limited();
@@ -104,7 +106,7 @@ void UseSettings(sweep::Call &c, const std::vector<WholeSetting> &settings, cons
 const std::vector<WholeSetting> &CacSettings()
 {
     static const std::vector<WholeSetting> settings = {
-        {"CalibrateMode", 1, 0, 1},
+        {"CalibrateMode", 1, 0, 1, true},
         {"VarMapThd", 2000, 0, CACCalibManager::MaxVarMapThd},
         {"HOffset", 10, -CACCalibManager::OffsetLimit, CACCalibManager::OffsetLimit},
         {"VOffset", -10, -CACCalibManager::OffsetLimit, CACCalibManager::OffsetLimit},
@@ -142,12 +144,12 @@ std::string CacDump()
 const std::vector<WholeSetting> &AwbSettings()
 {
     static const std::vector<WholeSetting> settings = {
-        {"Mode", 1, 0, 1},
+        {"Mode", 1, 0, 1, true},
         // Gains in 1/256, the unsigned 16-bit field of the attribute.
-        {"RGain", 300, 0, 65535, false},
-        {"BGain", 400, 0, 65535, false},
+        {"RGain", 300, 0, 65535, false, false},
+        {"BGain", 400, 0, 65535, false, false},
         // 1 decimal, 0 hexadecimal: no other choice.
-        {"ShowDecimal", 0, 0, 1, false},
+        {"ShowDecimal", 0, 0, 1, true, false},
     };
     return settings;
 }
@@ -184,6 +186,32 @@ std::string AwbDump()
             dump += " " + Number(double(zone->rg)) + "/" + Number(double(zone->bg));
         dump += "]";
     }
+    return dump;
+}
+
+// The colour matrix page's choices: ISP gamma, target gamma (custom being 2), Lab reference,
+// colour-difference criterion (CIE2000, CIE76, none) and metric (dCab, dEab).
+const std::vector<WholeSetting> &CcmSettings()
+{
+    static const std::vector<WholeSetting> settings = {
+        {"ISPGamma", 2, 0, 3, true}, {"TargetGamma", 1, 0, 2, true}, {"LabReference", 1, 0, 1, true},
+        {"ErrCrit", 1, 0, 2, true},  {"ErrMtx", 1, 0, 1, true},
+    };
+    return settings;
+}
+
+std::vector<long long> CcmValues()
+{
+    CCMCalibManager *m = CCMCalibManager::GetInstance();
+    const CCMCalibParam &p = m->GetCalibData().GetParam();
+    return {m->GetISPGamma(), m->GetTargetGamma(), m->GetLabReference(), p.errCriterion, p.errMetric};
+}
+
+std::string CcmDump()
+{
+    std::string dump;
+    for (long long value : CcmValues())
+        dump += std::to_string(value) + " ";
     return dump;
 }
 
@@ -231,6 +259,20 @@ SWEEP_ROW(ReadersIspCalibration, "AWBCalibManager::LoadFromXml")
             c.within(double(ratio.second), FLT_MIN, AWBCalibUnit::MaxRatio, ratio.first);
             c.used(ratio.first, double(ratio.second));
         }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadFromXml")
+{
+    AddProjectParam(row, "CCM", "        <CCM" + ValidAttributes(CcmSettings()) + "/>\n");
+    AddSettingParams(row, CcmSettings());
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        std::string refusal;
+        if (!LoadPage(a, c, "        <CCM" + Attributes(a, CcmSettings()) + "/>\n", CcmDump,
+                      "the colour matrix page's settings", refusal))
+            return c.refused(refusal);
+        UseSettings(c, CcmSettings(), CcmValues());
         return c.accepted();
     };
 }
