@@ -467,7 +467,10 @@ bool TbxDYNABLCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (!ReadIntListAttribute(element, "RawIDs", ids) || !ReadIntListAttribute(element, "ISO", isos) ||
         !ReadIntListAttribute(element, "FrameUseNum", used) || !ReadIntListAttribute(element, "FrameTotalNum", totals))
         return false;
-    if (!CTextDataStorage::LoadFromXml(element))
+    // The page keeps the OB window's sides within the frame.
+    using TbxCalibRawFormat::MaxFrameSide;
+    if (!CheckWholeSetting(element, "OBWidth", 0, MaxFrameSide) ||
+        !CheckWholeSetting(element, "OBHeight", 0, MaxFrameSide) || !CTextDataStorage::LoadFromXml(element))
         return false;
     ClearUnits();
     const QList<TbxCalibRaw *> &raws = TbxCalibManager::GetInstance()->m_raws;

@@ -418,6 +418,16 @@ TEST_F(DynamicBlackLevelTest, ProjectElementKeepsSettingsAndUnits)
         << Dyna()->GetLoadError().toStdString();
     ASSERT_EQ(Dyna()->GetUnits().size(), 1);
     EXPECT_EQ(Dyna()->GetUnit(0)->GetISO(), 800);
+
+    // An OB window side beyond any frame, or negative, is refused naming it; nothing is taken.
+    element->SetAttribute("ISO", "800,");
+    for (const char *side : {"9000", "-1"}) {
+        element->SetAttribute("OBWidth", side);
+        EXPECT_FALSE(Dyna()->LoadFromXml(element));
+        EXPECT_EQ(Dyna()->GetOBY(), 2) << "no setting is taken";
+        EXPECT_TRUE(Dyna()->GetLoadError().startsWith(QStringLiteral("DYNABLC/OBWidth")))
+            << Dyna()->GetLoadError().toStdString();
+    }
 }
 
 TEST_F(DynamicBlackLevelTest, ImportTakesSelectedBlackRawsOfSixteenFrames)

@@ -3,7 +3,9 @@
 
 #include "calib_kit.h"
 
+#include "rawlist/TbxCalibRawOptions.h"
 #include "sensor/NRCalibManager.h"
+#include "sensor/TbxDYNABLCalibManager.h"
 #include "shading/TbxACSCalibManager.h"
 #include "shading/TbxMLSCCalibManager.h"
 #include "shading/TbxRLSCCalibManager.h"
@@ -91,6 +93,15 @@ std::string RlscSettings()
     std::string dump;
     for (quint32 value : {m->GetManualEnable(), m->GetBeginX(), m->GetBeginY(), m->GetEndX(), m->GetEndY(),
                           m->GetGainScale(), m->GetGainB(), m->GetGainR()})
+        dump += std::to_string(value) + " ";
+    return dump + std::to_string(m->GetUnits().size());
+}
+
+std::string DynablcSettings()
+{
+    const TbxDYNABLCalibManager *m = TbxDYNABLCalibManager::GetInstance();
+    std::string dump;
+    for (qint32 value : {m->GetOBX(), m->GetOBY(), m->GetOBWidth(), m->GetOBHeight(), m->GetThrLow(), m->GetThrHigh()})
         dump += std::to_string(value) + " ";
     return dump + std::to_string(m->GetUnits().size());
 }
@@ -226,6 +237,38 @@ SWEEP_ROW(ReadersIspCalibration, "TbxRLSCCalibManager::LoadFromXml")
             c.within(used[i], low[i], high[i], names[i]);
             c.used(names[i], used[i]);
         }
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "TbxDYNABLCalibManager::LoadFromXml")
+{
+    const auto element = [](const sweep::Args &a) {
+        return PageElement(a, "DYNABLC", {"OBx", "OBy", "OBWidth", "OBHeight", "ThrLow", "ThrHigh"});
+    };
+    AddProjectParam(row, "DYNABLC",
+                    PageProjectText("        <DYNABLC OBx=\"0\" OBy=\"0\" OBWidth=\"160\" OBHeight=\"8\" ThrLow=\"0\" "
+                                    "ThrHigh=\"4096\"/>\n"));
+    const char *const stored = "the page stores any 32-bit integer its edit takes, and the calibration refuses a "
+                               "window outside the frame or thresholds outside the samples, naming the setting";
+    row.whole("OBx", sweep::Kind::Coordinate, 0).field({"OBx"}).anyValue(stored);
+    row.whole("OBy", sweep::Kind::Coordinate, 0).field({"OBy"}).anyValue(stored);
+    // The page limits the OB window's sides to the frame.
+    row.whole("OBWidth", sweep::Kind::Whole, 160).field({"OBWidth"}).domain(0, TbxCalibRawFormat::MaxFrameSide);
+    row.whole("OBHeight", sweep::Kind::Whole, 8).field({"OBHeight"}).domain(0, TbxCalibRawFormat::MaxFrameSide);
+    row.whole("ThrLow", sweep::Kind::Whole, 0).field({"ThrLow"}).anyValue(stored);
+    row.whole("ThrHigh", sweep::Kind::Whole, 4096).field({"ThrHigh"}).anyValue(stored);
+    row.call = [element](const sweep::Args &a, sweep::Call &c) {
+        Prepare(c, DynablcSettings, "the dynamic black-level page's settings", kBlackLevelChip);
+        std::string refusal;
+        if (!Load(a, c, PageProjectText(element(a)), refusal))
+            return c.refused(refusal);
+        const TbxDYNABLCalibManager *m = TbxDYNABLCalibManager::GetInstance();
+        c.within(m->GetOBWidth(), 0, TbxCalibRawFormat::MaxFrameSide, "OBWidth");
+        c.within(m->GetOBHeight(), 0, TbxCalibRawFormat::MaxFrameSide, "OBHeight");
+        c.expect(m->GetOBX() == a.whole("OBx") && m->GetThrLow() == a.whole("ThrLow") &&
+                     m->GetThrHigh() == a.whole("ThrHigh"),
+                 "the settings as the project gives them");
         return c.accepted();
     };
 }
