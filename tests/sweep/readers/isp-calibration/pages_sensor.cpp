@@ -4,6 +4,7 @@
 #include "calib_kit.h"
 
 #include "rawlist/TbxCalibRawOptions.h"
+#include "sensor/IRCalibManager.h"
 #include "sensor/NRCalibManager.h"
 #include "sensor/TbxDYNABLCalibManager.h"
 #include "shading/TbxACSCalibManager.h"
@@ -104,6 +105,11 @@ std::string DynablcSettings()
     for (qint32 value : {m->GetOBX(), m->GetOBY(), m->GetOBWidth(), m->GetOBHeight(), m->GetThrLow(), m->GetThrHigh()})
         dump += std::to_string(value) + " ";
     return dump + std::to_string(m->GetUnits().size());
+}
+
+std::string RgbIrSettings()
+{
+    return std::to_string(IRCalibManager::GetInstance()->GetUnits().size());
 }
 
 std::string NrSettings()
@@ -269,6 +275,31 @@ SWEEP_ROW(ReadersIspCalibration, "TbxDYNABLCalibManager::LoadFromXml")
         c.expect(m->GetOBX() == a.whole("OBx") && m->GetThrLow() == a.whole("ThrLow") &&
                      m->GetThrHigh() == a.whole("ThrHigh"),
                  "the settings as the project gives them");
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "IRCalibManager::LoadFromXml")
+{
+    const auto element = [](const sweep::Args &a) {
+        return "        <RGBIR>\n            <CalibUnit WithIrRawid=\"" + Number(double(a.whole("WithIrRawid"))) +
+               "\" WithoutIrRawid=\"" + Number(double(a.whole("WithoutIrRawid"))) + "\"/>\n        </RGBIR>\n";
+    };
+    AddProjectParam(row, "RGBIR",
+                    PageProjectText("        <RGBIR>\n            <CalibUnit WithIrRawid=\"1\" WithoutIrRawid=\"2\"/>\n"
+                                    "        </RGBIR>\n"));
+    // The page has no settings of its own, only its pairs of RAWs.
+    const char *const identifier = "a RAW identifier: a pair with a negative one is skipped, and one that names no "
+                                   "RAW of the project ends the pairs";
+    row.whole("WithIrRawid", sweep::Kind::Whole, 1).field({"WithIrRawid"}).anyValue(identifier);
+    row.whole("WithoutIrRawid", sweep::Kind::Whole, 2).field({"WithoutIrRawid"}).anyValue(identifier);
+    row.call = [element](const sweep::Args &a, sweep::Call &c) {
+        Prepare(c, RgbIrSettings, "the RGB-IR page's pairs", kBlackLevelChip);
+        std::string refusal;
+        if (!Load(a, c, PageProjectText(element(a)), refusal))
+            return c.refused(refusal);
+        // The project imports no RAW, so no pair can name one.
+        c.expect(IRCalibManager::GetInstance()->GetUnits().isEmpty(), "no pair without its RAWs");
         return c.accepted();
     };
 }
