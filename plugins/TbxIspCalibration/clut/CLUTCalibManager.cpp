@@ -9,10 +9,12 @@
 #include "model/TbxDebugManager.h"
 #include "util/PathManager.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <tinyxml2.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QStringList>
 
@@ -234,15 +236,22 @@ void CLUTCalibManager::ClampSettings()
     m_smoothness = std::clamp(m_smoothness, 1.0, 100.0);
 }
 
-// What a project holds is kept in the ranges the page and the calculations use; the mode
-// keeps the page's two entries (1 linear, 2 HDR).
-void CLUTCalibManager::ClampLoadedSettings()
+// What a project holds is kept in the ranges the page and the calculations use, each value it
+// changes logged; the mode keeps the page's two entries (1 linear, 2 HDR).
+void CLUTCalibManager::ClampLoadedSettings(const tinyxml2::XMLElement *element)
 {
-    m_colorSpace = std::clamp(m_colorSpace, 0, 1);
-    m_ispGamma = std::clamp(m_ispGamma, 0, 2);
-    m_targetGamma = std::clamp(m_targetGamma, 0, 2);
-    m_mode = std::clamp(m_mode, 1, 2);
-    m_smoothness = std::isnan(m_smoothness) ? DefaultSmoothness : std::clamp(m_smoothness, 1.0, 100.0);
+    m_colorSpace = LimitedSetting(element, "ColorSpace", m_colorSpace, 0, 1);
+    m_ispGamma = LimitedSetting(element, "ISPGamma", m_ispGamma, 0, 2);
+    m_targetGamma = LimitedSetting(element, "TargetGamma", m_targetGamma, 0, 2);
+    m_mode = LimitedSetting(element, "Mode", m_mode, 1, 2);
+    const double smoothness = std::isnan(m_smoothness) ? DefaultSmoothness : std::clamp(m_smoothness, 1.0, 100.0);
+    if (smoothness != m_smoothness)
+        TbxLogger::getInstance()->AddLog(
+            ORB_LOG_WARNING, QStringLiteral("The project's %1 Smoothness %2 is limited to %3.\n")
+                                 .arg(QString::fromUtf8(element->Name()),
+                                      QString::number(m_smoothness, 'g', QLocale::FloatingPointShortest),
+                                      QString::number(smoothness, 'g', QLocale::FloatingPointShortest)));
+    m_smoothness = smoothness;
 }
 
 void CLUTCalibManager::RemoveRaw(TbxCalibRaw *raw)
@@ -450,7 +459,7 @@ bool CLUTCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     ClampSettings();
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    ClampLoadedSettings();
+    ClampLoadedSettings(element);
 
     if (!hasRawId) {
         m_calibData.ClearRaw();

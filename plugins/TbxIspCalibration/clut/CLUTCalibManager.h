@@ -181,7 +181,7 @@ signals:
 private:
     void RegisterSettings();
     void ResetCalibration();
-    void ClampLoadedSettings();
+    void ClampLoadedSettings(const tinyxml2::XMLElement *element);
     void ReadRois(const tinyxml2::XMLElement *element);
     bool LoadImage(const QString &path, QImage &image, QString &suffix, QString &fileName, QString &pathSetting,
                    const QString &failure);

@@ -966,8 +966,14 @@ int CLUTCalibWidget::OnRefreshAllDisplay()
     m_colorSpace->setCurrentIndex(std::clamp(Clut()->GetColorSpace(), 0, 2));
     m_ispGamma->setCurrentIndex(std::clamp(Clut()->GetIspGamma(), 0, 2));
     m_previousIspGamma = m_ispGamma->currentIndex();
-    m_mode->setCurrentIndex(std::clamp(Clut()->GetMode() - 1, 0, m_mode->count() - 1));
-    Clut()->SetMode(m_mode->currentIndex() + 1);
+    // A chip without the HDR mode has the linear one only.
+    const int mode = std::clamp(Clut()->GetMode() - 1, 0, m_mode->count() - 1) + 1;
+    if (mode != Clut()->GetMode())
+        TbxLogger::getInstance()->AddLog(
+            ORB_LOG_WARNING,
+            QStringLiteral("The project's CLUT Mode %1 is limited to %2.\n").arg(Clut()->GetMode()).arg(mode));
+    m_mode->setCurrentIndex(mode - 1);
+    Clut()->SetMode(mode);
     m_smoothness->setText(QString::number(Clut()->GetSmoothness()));
     RefreshCcmTable();
     RefreshCscTable();

@@ -9,6 +9,7 @@
 #include "rawlist/TbxCalibManager.h"
 
 #include "DialogAnswers.h"
+#include "TestLog.h"
 #include "TestWait.h"
 #include "WorkFolder.h"
 
@@ -346,6 +347,14 @@ TEST_F(ClutPageTest, AProjectRestoresTheControls)
     ASSERT_TRUE(Clut()->LoadFromXml(element));
     EXPECT_EQ(answers.FileDialogs(), 1);
     EXPECT_EQ(Child<QComboBox>("cbISPGamma")->currentIndex(), 1);
+
+    // The HDR mode on a chip without it becomes the linear one, with a note.
+    element->SetAttribute("ISPGamma", 1);
+    element->SetAttribute("Mode", 2);
+    DrainLog();
+    ASSERT_TRUE(Clut()->LoadFromXml(element));
+    EXPECT_EQ(Clut()->GetMode(), 1);
+    EXPECT_EQ(DrainLog(), QStringList{QStringLiteral("The project's CLUT Mode 2 is limited to 1.\n")});
 }
 
 // The page's imports (cube, matrix texts, RGB pairs, custom gamma) take regular files only: a

@@ -98,11 +98,13 @@ TbxIspCalibrationMainWin *MainWindow()
     return window;
 }
 
-std::string LoadProject(const std::string &path)
+std::string LoadProject(const std::string &path, const std::vector<std::string> &nextFiles)
 {
     TbxIspCalibrationMainWin *window = MainWindow();
     DialogAnswers answers;
     answers.File(QDir::current().absoluteFilePath(QString::fromStdString(path)));
+    for (const std::string &next : nextFiles)
+        answers.File(QDir::current().absoluteFilePath(QString::fromStdString(next)));
     window->OnLoadISPCalibCfg();
     TbxCalibManager *manager = TbxCalibManager::GetInstance();
     WaitUntil([&] { return manager->GetBusyCount() == 0 && !answers.Messages().isEmpty(); });

@@ -8,6 +8,7 @@
 #include "util/TbxBoundedRead.h"
 
 #include <string>
+#include <vector>
 
 class TbxIspCalibrationMainWin;
 
@@ -39,10 +40,10 @@ std::string DrainedLog();
 void UseChipTable(const char *codeName);
 // The main window, made once in the call's child, once its start-up is done.
 TbxIspCalibrationMainWin *MainWindow();
-// Loads the project at path as the window's Load button does, with the file dialog answered,
-// and waits until the load has ended: the texts of the error boxes it showed, one a line, empty
-// when it showed none.
-std::string LoadProject(const std::string &path);
+// Loads the project at path as the window's Load button does, with the file dialog answered
+// (and the file dialogs the load opens then with nextFiles, in turn), and waits until the load has
+// ended: the texts of the error boxes it showed, one a line, empty when it showed none.
+std::string LoadProject(const std::string &path, const std::vector<std::string> &nextFiles = {});
 // A project of one 160 x 120 RAW format without RAWs whose page settings are pages (elements).
 std::string PageProjectText(const std::string &pages);
 

@@ -5,6 +5,7 @@
 #include "calib_kit.h"
 
 #include "ccm/CCMCalibManager.h"
+#include "clut/CLUTCalibManager.h"
 #include "wbca/AWBCalibManager.h"
 #include "wbca/AWBCalibUnit.h"
 #include "wbca/CACCalibManager.h"
@@ -19,6 +20,7 @@ namespace {
 
 // A chip with every colour page.
 const char kColourChip[] = "KV520";
+const char kCustomGamma[] = "custom-gamma.txt";
 
 // A whole-number setting of a page element within lo..hi (a choice: the codes lo to hi), limited
 // on load to them or refused beyond them.
@@ -79,16 +81,17 @@ void AddSettingParams(sweep::Row &row, const std::vector<WholeSetting> &settings
 }
 
 // Loads the project of the call's page element with the page's settings recorded before; false
-// with the refusal. The log of a load that is taken becomes the call's note.
+// with the refusal. nextFiles answer the file dialogs the load opens. The log of a load that is
+// taken becomes the call's note.
 bool LoadPage(const sweep::Args &a, sweep::Call &c, const std::string &element, std::string (*settings)(),
-              const std::string &what, std::string &refusal)
+              const std::string &what, std::string &refusal, const std::vector<std::string> &nextFiles = {})
 {
     UseChipTable(kColourChip);
     MainWindow();
     DrainedLog();
     c.outputState(settings, what);
     WriteWhenValid(a, "project", PageProjectText(element));
-    refusal = LoadProject(a.text("project"));
+    refusal = LoadProject(a.text("project"), nextFiles);
     if (refusal.empty())
         c.note(DrainedLog());
     return refusal.empty();
@@ -215,6 +218,36 @@ std::string CcmDump()
     return dump;
 }
 
+// The colour LUT page's choices: colour space (sRGB, BT2020), ISP and target gamma (sRGB,
+// BT2020, custom) and mode (1 linear, 2 HDR, which the chip has); its smoothness is a real.
+const std::vector<WholeSetting> &ClutSettings()
+{
+    static const std::vector<WholeSetting> settings = {
+        {"ColorSpace", 1, 0, 1, true}, {"ISPGamma", 1, 0, 2, true}, {"TargetGamma", 1, 0, 2, true},
+        {"Mode", 2, 1, 2, true},
+    };
+    return settings;
+}
+
+std::string ClutElement(const std::string &attributes, const std::string &smoothness)
+{
+    return "        <CLUT" + attributes + " Smoothness=\"" + smoothness + "\"/>\n";
+}
+
+std::vector<long long> ClutValues()
+{
+    const CLUTCalibManager *m = CLUTCalibManager::GetInstance();
+    return {m->GetColorSpace(), m->GetIspGamma(), m->GetTargetGamma(), m->GetMode()};
+}
+
+std::string ClutDump()
+{
+    std::string dump;
+    for (long long value : ClutValues())
+        dump += std::to_string(value) + " ";
+    return dump + Number(CLUTCalibManager::GetInstance()->GetSmoothness());
+}
+
 } // namespace
 
 SWEEP_ROW(ReadersIspCalibration, "CACCalibManager::LoadFromXml")
@@ -273,6 +306,26 @@ SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadFromXml")
                       "the colour matrix page's settings", refusal))
             return c.refused(refusal);
         UseSettings(c, CcmSettings(), CcmValues());
+        return c.accepted();
+    };
+}
+
+SWEEP_ROW(ReadersIspCalibration, "CLUTCalibManager::LoadFromXml")
+{
+    AddProjectParam(row, "CLUT", ClutElement(ValidAttributes(ClutSettings()), "40"));
+    AddSettingParams(row, ClutSettings());
+    row.real("Smoothness", sweep::Kind::Real, 40).field({"Smoothness"}).domain(1, 100).limited();
+    row.call = [](const sweep::Args &a, sweep::Call &c) {
+        // The custom ISP gamma choice asks for its file, which the user then gives.
+        WriteFile(kCustomGamma, GammaText(4100));
+        std::string refusal;
+        if (!LoadPage(a, c, ClutElement(Attributes(a, ClutSettings()), Number(a.real("Smoothness"))), ClutDump,
+                      "the colour LUT page's settings", refusal, {kCustomGamma}))
+            return c.refused(refusal);
+        UseSettings(c, ClutSettings(), ClutValues());
+        const double smoothness = CLUTCalibManager::GetInstance()->GetSmoothness();
+        c.within(smoothness, 1, 100, "Smoothness");
+        c.used("Smoothness", smoothness);
         return c.accepted();
     };
 }
