@@ -174,6 +174,17 @@ bool TakeList(const TextDataItem &item, const QByteArray &text, const QString &n
     return true;
 }
 
+// A flag's text: true exactly when it is "true"; a text that is neither "true" nor "false" is
+// logged with the setting's name as taken for false.
+bool TakeFlag(const QByteArray &text, const QString &name)
+{
+    if (text != "true" && text != "false")
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("The project's %1 \"%2\" is neither true nor "
+                                                                         "false and is taken as false.\n")
+                                                              .arg(name, QString::fromUtf8(text)));
+    return text == "true";
+}
+
 // Reads the attribute text for the setting and, when store is true, stores it into the
 // setting's variable. A number that is none is refused: false with error naming name, and
 // the variable keeps its value.
@@ -185,7 +196,7 @@ bool ParseItem(const TextDataItem &item, const char *value, const QString &name,
         return TakeNumber<quint16>(item, text, name, store, error, ReadUInt16);
     case TEXT_DATA_BOOL:
         if (store)
-            VariableOf<bool>(item) = text == "true";
+            VariableOf<bool>(item) = TakeFlag(text, name);
         return true;
     case TEXT_DATA_INT32:
         return TakeNumber<qint32>(item, text, name, store, error, ReadInt32);

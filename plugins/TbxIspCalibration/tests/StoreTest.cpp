@@ -1,5 +1,7 @@
 #include "storage/CTextDataStorage.h"
 
+#include "TestLog.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -180,6 +182,32 @@ TEST(TextDataStorage, ANumberThatIsNoneFailsTheLoadNamingItAndChangesNothing)
         EXPECT_EQ(store.i32, 7) << c.text;
         EXPECT_EQ(store.real, 7.0) << c.text;
         EXPECT_EQ(store.ints, QVector<qint32>({7})) << c.text;
+    }
+}
+
+TEST(TextDataStorage, AFlagOtherThanTrueOrFalseIsTakenAsFalseWithANote)
+{
+    struct Case {
+        const char *text;
+        bool flag;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"true", true, {}},
+        {"false", false, {}},
+        {"TRUE", false, {"The project's E/Flag \"TRUE\" is neither true nor false and is taken as false.\n"}},
+        {"", false, {"The project's E/Flag \"\" is neither true nor false and is taken as false.\n"}},
+    };
+    for (const Case &c : cases) {
+        AllTypesStore store;
+        store.flag = !c.flag;
+        XMLDocument document;
+        XMLElement *element = NewElement(document);
+        element->SetAttribute("Flag", c.text);
+        DrainLog();
+        ASSERT_TRUE(store.LoadFromXml(element)) << c.text;
+        EXPECT_EQ(store.flag, c.flag) << c.text;
+        EXPECT_EQ(DrainLog(), c.log) << c.text;
     }
 }
 

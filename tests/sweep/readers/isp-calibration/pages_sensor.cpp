@@ -182,10 +182,16 @@ SWEEP_ROW(ReadersIspCalibration, "TbxACSCalibManager::LoadFromXml")
 SWEEP_ROW(ReadersIspCalibration, "TbxMLSCCalibManager::LoadFromXml")
 {
     const auto element = [](const sweep::Args &a) {
-        return PageElement(a, "MLSC", {"MeshScale", "CenterX", "CenterY", "Radius"});
+        std::string text = PageElement(a, "MLSC", {"MeshScale", "CenterX", "CenterY", "Radius"});
+        return text.insert(text.rfind("/>"),
+                           " ShowGrid=\"" + a.text("ShowGrid") + "\" FishEyeEn=\"" + a.text("FishEyeEn") + "\"");
     };
     AddProjectParam(row, "MLSC",
-                    FullHdProject("        <MLSC MeshScale=\"4\" CenterX=\"960\" CenterY=\"540\" Radius=\"1000\"/>\n"));
+                    FullHdProject("        <MLSC MeshScale=\"4\" CenterX=\"960\" CenterY=\"540\" Radius=\"1000\" "
+                                  "ShowGrid=\"true\" FishEyeEn=\"false\"/>\n"));
+    // Flags: true exactly for "true"; another text is taken for false with a note.
+    row.text("ShowGrid", sweep::Kind::Text, "true").field({"ShowGrid"}).names({"true", "false"}).limited();
+    row.text("FishEyeEn", sweep::Kind::Text, "false").field({"FishEyeEn"}).names({"true", "false"}).limited();
     // Limited on load as the page's setters limit them: the centre to two thirds of the 1920 x 1080
     // frame of the RAW options.
     row.whole("MeshScale", sweep::Kind::Whole, 4).field({"MeshScale"}).domain(0, 8).limited();
@@ -206,6 +212,8 @@ SWEEP_ROW(ReadersIspCalibration, "TbxMLSCCalibManager::LoadFromXml")
         c.used("CenterX", m->GetCenterX());
         c.used("CenterY", m->GetCenterY());
         c.used("Radius", m->GetRadius());
+        c.expect(m->GetShowGrid() == (a.text("ShowGrid") == "true") && m->GetFishEyeEn() == (a.text("FishEyeEn") == "true"),
+                 "each flag true exactly for \"true\"");
         return c.accepted();
     };
 }
