@@ -13,11 +13,13 @@
 #include "util/TbxFiniteNumber.h"
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxLogger.h"
 
 #include <tinyxml2.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
 #include <QTextStream>
 
@@ -456,7 +458,8 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         && !ReadWholeAttribute(element, kCurRawId, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), rawId))
         return false;
     std::vector<double> weights;
-    if (!ReadPatchWeights(element, weights))
+    QStringList notes;
+    if (!ReadPatchWeights(element, weights, notes))
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
@@ -476,11 +479,14 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (TbxCalibRaw *raw = hasRawId ? TbxCalibManager::GetInstance()->GetRawByID(int(rawId)) : nullptr)
         m_calibData.SetCurRaw(raw);
     std::copy(weights.cbegin(), weights.cend(), p.patchWeight);
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     emit LoadXmlConfigFinish();
     return true;
 }
 
-bool CCMCalibManager::ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights)
+bool CCMCalibManager::ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights,
+                                       QStringList &notes)
 {
     const char *text = element->Attribute(kPatchWeight);
     if (!text || !*text)
@@ -495,6 +501,12 @@ bool CCMCalibManager::ReadPatchWeights(const tinyxml2::XMLElement *element, std:
                                            m_loadError))
             return false;
         weights.push_back(std::clamp(value, 0.0, 16.0));
+        if (weights.back() != value)
+            notes << QStringLiteral("The project's %1[%2] %3 is limited to %4.\n")
+                         .arg(name)
+                         .arg(i)
+                         .arg(QString::number(value, 'g', QLocale::FloatingPointShortest),
+                              QString::number(weights.back(), 'g', QLocale::FloatingPointShortest));
     }
     return true;
 }

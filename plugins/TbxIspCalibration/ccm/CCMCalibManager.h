@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -117,9 +118,10 @@ signals:
     void LoadXmlConfigFinish();
 
 private:
-    // The "PatchWeight" list (at most one weight a patch, each held within 0..16); false with
-    // the load error naming the entry that is no number. Empty without the attribute.
-    bool ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights);
+    // The "PatchWeight" list (at most one weight a patch, each held within 0..16, a changed one
+    // noted in notes); false with the load error naming the entry that is no number. Empty
+    // without the attribute.
+    bool ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights, QStringList &notes);
     void RegisterSettings();
     bool SaveBitmaps(const QString &folder, const QString &stamp, bool checked);
     bool WriteText(const QString &path, const QString &text, const QString &failure);

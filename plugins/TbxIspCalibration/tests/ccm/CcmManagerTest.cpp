@@ -9,6 +9,7 @@
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 
+#include "TestLog.h"
 #include "WorkFolder.h"
 
 #include <tinyxml2.h>
@@ -114,8 +115,17 @@ TEST_F(CcmManagerTest, AProjectRoundTripKeepsTheSettingsAndClampsWhatIsOutOfRang
     }
     element->SetAttribute("PatchWeight", "20,-1,0,1e-3,3.5,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,9,word");
     QSignalSpy loaded(Ccm(), SIGNAL(LoadXmlConfigFinish()));
+    DrainLog();
     ASSERT_TRUE(Ccm()->LoadFromXml(element)) << qPrintable(Ccm()->GetLoadError());
     EXPECT_EQ(loaded.count(), 1);
+    // Each value limited is noted with the attribute, the value given and the value used.
+    EXPECT_EQ(DrainLog(), QStringList({QStringLiteral("The project's CCM ISPGamma 7 is limited to 3.\n"),
+                                       QStringLiteral("The project's CCM TargetGamma -1 is limited to 2.\n"),
+                                       QStringLiteral("The project's CCM LabReference 5 is limited to 1.\n"),
+                                       QStringLiteral("The project's CCM ErrCrit 9 is limited to 2.\n"),
+                                       QStringLiteral("The project's CCM ErrMtx -4 is limited to 0.\n"),
+                                       QStringLiteral("The project's CCM/PatchWeight[0] 20 is limited to 16.\n"),
+                                       QStringLiteral("The project's CCM/PatchWeight[1] -1 is limited to 0.\n")}));
     EXPECT_EQ(Ccm()->GetISPGamma(), 3);
     EXPECT_EQ(Ccm()->GetTargetGamma(), 2);
     EXPECT_EQ(Ccm()->GetLabReference(), 1);
