@@ -467,8 +467,17 @@ bool CLUTCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         m_calibData.SetRaw(raw);
         m_calibData.MakePreview();
     }
-    for (size_t k = 0; k < matrix.size() && k < 9; ++k)
-        m_ccm[k / 3][k % 3] = matrix[k];
+    for (size_t k = 0; k < matrix.size() && k < 9; ++k) {
+        const int used = std::clamp(matrix[k], 0, CcmMax);
+        if (used != matrix[k])
+            TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING,
+                                             QStringLiteral("The project's %1 %2[%3] %4 is limited to %5.\n")
+                                                 .arg(QString::fromUtf8(element->Name()), QLatin1String(kCcmMatrix))
+                                                 .arg(k)
+                                                 .arg(matrix[k])
+                                                 .arg(used));
+        m_ccm[k / 3][k % 3] = used;
+    }
     for (auto &row : m_ccm)
         for (int &value : row)
             value = std::clamp(value, 0, CcmMax);

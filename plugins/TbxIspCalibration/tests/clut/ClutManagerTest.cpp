@@ -7,6 +7,7 @@
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
 
+#include "TestLog.h"
 #include "WorkFolder.h"
 
 #include <tinyxml2.h>
@@ -177,8 +178,14 @@ TEST_F(ClutManagerTest, TheProjectRoundTripKeepsValuesInRange)
     element->SetAttribute("ColorSpace", "7");
     Clut()->Reset();
     QSignalSpy finished(Clut(), SIGNAL(LoadXmlConfigFinish()));
+    DrainLog();
     ASSERT_TRUE(Clut()->LoadFromXml(element));
     EXPECT_EQ(finished.count(), 1);
+    // Each value limited is noted with the attribute, the value given and the value used.
+    EXPECT_EQ(DrainLog().join(QString()).toStdString(), "The project's CLUT ColorSpace 7 is limited to 1.\n"
+                                                        "The project's CLUT Smoothness -5 is limited to 1.\n"
+                                                        "The project's CLUT CCMMatrix[4] 70000 is limited to 65535.\n"
+                                                        "The project's CLUT CCMMatrix[8] -5 is limited to 0.\n");
     EXPECT_EQ(Clut()->GetCcm(0, 0), 300);
     EXPECT_EQ(Clut()->GetCcm(1, 1), 65535);
     EXPECT_EQ(Clut()->GetCcm(2, 2), 0);
