@@ -459,7 +459,7 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     std::vector<double> weights;
     QStringList notes;
-    if (!ReadPatchWeights(element, weights, notes))
+    if (!ReadPatchWeights(element, weights, notes) || !CheckCorrections(element))
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
@@ -482,6 +482,24 @@ bool CCMCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     for (const QString &note : notes)
         TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     emit LoadXmlConfigFinish();
+    return true;
+}
+
+bool CCMCalibManager::CheckCorrections(const tinyxml2::XMLElement *element)
+{
+    const struct {
+        const char *attribute;
+        double low, high;
+    } corrections[] = {{"HueCorr", -1.0, 1.0}, {"SatCorr", 0.0, 4.0}};
+    for (const auto &correction : corrections) {
+        const char *text = element->Attribute(correction.attribute);
+        const QString field =
+            QStringLiteral("%1/%2").arg(QString::fromUtf8(element->Name()), QLatin1String(correction.attribute));
+        double value = 0.0;
+        if (text && !TbxFiniteNumber::ReadDoubleIn(QString::fromUtf8(text), correction.low, correction.high,
+                                                   TbxFiniteNumber::Field(field), value, m_loadError))
+            return false;
+    }
     return true;
 }
 

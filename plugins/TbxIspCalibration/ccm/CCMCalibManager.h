@@ -122,6 +122,9 @@ private:
     // noted in notes); false with the load error naming the entry that is no number. Empty
     // without the attribute.
     bool ReadPatchWeights(const tinyxml2::XMLElement *element, std::vector<double> &weights, QStringList &notes);
+    // True when the hue and saturation corrections the element holds lie within the page's
+    // ranges (-1..1 and 0..4); false with the load error naming the attribute otherwise.
+    bool CheckCorrections(const tinyxml2::XMLElement *element);
     void RegisterSettings();
     bool SaveBitmaps(const QString &folder, const QString &stamp, bool checked);
     bool WriteText(const QString &path, const QString &text, const QString &failure);

@@ -215,7 +215,14 @@ std::string CcmDump()
     std::string dump;
     for (long long value : CcmValues())
         dump += std::to_string(value) + " ";
-    return dump;
+    const CCMCalibParam &p = CCMCalibManager::GetInstance()->GetCalibData().GetParam();
+    return dump + Number(p.hueCorr) + " " + Number(p.satCorr);
+}
+
+// The page element with the hue and saturation corrections given.
+std::string CcmElement(const std::string &attributes, double hue, double saturation)
+{
+    return "        <CCM" + attributes + " HueCorr=\"" + Number(hue) + "\" SatCorr=\"" + Number(saturation) + "\"/>\n";
 }
 
 // The colour LUT page's choices: colour space (sRGB, BT2020), ISP and target gamma (sRGB,
@@ -298,14 +305,20 @@ SWEEP_ROW(ReadersIspCalibration, "AWBCalibManager::LoadFromXml")
 
 SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadFromXml")
 {
-    AddProjectParam(row, "CCM", "        <CCM" + ValidAttributes(CcmSettings()) + "/>\n");
+    AddProjectParam(row, "CCM", CcmElement(ValidAttributes(CcmSettings()), 0.25, 1.5));
     AddSettingParams(row, CcmSettings());
+    // The manual hue shift and saturation factor, in the page's ranges.
+    row.real("HueCorr", sweep::Kind::Real, 0.25).field({"HueCorr"}).domain(-1, 1);
+    row.real("SatCorr", sweep::Kind::Ratio, 1.5).field({"SatCorr"}).domain(0, 4);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         std::string refusal;
-        if (!LoadPage(a, c, "        <CCM" + Attributes(a, CcmSettings()) + "/>\n", CcmDump,
+        if (!LoadPage(a, c, CcmElement(Attributes(a, CcmSettings()), a.real("HueCorr"), a.real("SatCorr")), CcmDump,
                       "the colour matrix page's settings", refusal))
             return c.refused(refusal);
         UseSettings(c, CcmSettings(), CcmValues());
+        const CCMCalibParam &p = CCMCalibManager::GetInstance()->GetCalibData().GetParam();
+        c.within(p.hueCorr, -1, 1, "HueCorr");
+        c.within(p.satCorr, 0, 4, "SatCorr");
         return c.accepted();
     };
 }
