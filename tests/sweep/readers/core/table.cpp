@@ -128,9 +128,13 @@ std::string LegacyText(long long bytes, long long elements, long long mode, long
         put(2 * i, (unsigned long long)(i + 1), 2);
     put(2 * elements, (unsigned long long)mode, 4);
     put(2 * elements + 4, (unsigned long long)low, 2);
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned char byte : image)
-        text += QString::asprintf("%02X", byte).toStdString();
+    text.reserve(2 * image.size());
+    for (unsigned char byte : image) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
     return "<SAVE_V1>\n  <GROUP ID=\"SWEEP_S\">" + text + "</GROUP>\n</SAVE_V1>\n";
 }
 
