@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -144,11 +145,13 @@ QAbstractButton *AcceptButton(QDialog &dialog)
     return nullptr;
 }
 
+// Walks one tool window after another. It answers the program's dialogs for as long as it lives,
+// so that a box an action opens once its walk is over (a capture that ends late) is answered too.
 class ActionWalk
 {
 public:
-    ActionWalk(QWidget &window, const QString &tool, const QRect &screen, const QString &folder, const QString &frames)
-        : m_window(window), m_tool(tool), m_screen(screen), m_folder(folder), m_frames(frames),
+    ActionWalk(const QRect &screen, const QString &folder, const QString &frames)
+        : m_screen(screen), m_folder(folder), m_frames(frames),
           m_answers([this](const TbxDialogSeam::Request &request) { return Answer(request); })
     {
         // A dialog or menu run outside the seam is closed, so that the walk goes on.
@@ -157,14 +160,49 @@ public:
         m_stray.start();
     }
 
-    // Every page reached by choosing each tab or stacked page in turn, nested ones depth first.
-    void Walk()
+    // Every page reached by choosing each tab or stacked page in turn, nested ones depth first;
+    // then the board is left to finish what the last actions sent.
+    void Walk(QWidget &window, const QString &tool)
     {
-        ExpectFits(m_window, m_tool + QStringLiteral(" as placed"));
-        WalkPages(m_window, QString());
+        m_window = &window;
+        m_tool = tool;
+        m_varied.clear();
+        ExpectFits(window, tool + QStringLiteral(" as placed"));
+        WalkPages(window, QString());
+        m_action = tool + QStringLiteral(" after its walk");
+        const size_t shown = m_boxes.size();
+        Settle();
+        ExpectNoRefusal(shown, m_action);
     }
 
 private:
+    // Until done() holds or the board has had nothing to do for a while, within the time of an action.
+    static void Settle(const std::function<bool()> &done = []() { return false; })
+    {
+        Communicator *comm = Communicator::GetInstance();
+        QElapsedTimer idle;
+        WaitUntil(
+            [&]() {
+                if (done())
+                    return true;
+                if (!comm->IsReadFinished())
+                    idle.invalidate();
+                else if (!idle.isValid())
+                    idle.start();
+                return idle.isValid() && idle.elapsed() > IDLE_MS;
+            },
+            ACTION_MS);
+        QApplication::processEvents();
+    }
+
+    void ExpectNoRefusal(size_t shown, const QString &what) const
+    {
+        for (size_t i = shown; i < m_boxes.size(); ++i) {
+            if (IsRefusal(m_boxes[i]))
+                ADD_FAILURE() << what.toStdString() << " refuses a value the tool gave: " << m_boxes[i].toStdString();
+        }
+    }
+
     void WalkPages(QWidget &root, const QString &where)
     {
         PressOnPage(where);
@@ -173,7 +211,7 @@ private:
                 continue;
             const int kept = stack->currentIndex();
             for (int i = 0; i < stack->count(); ++i) {
-                if (m_window.isHidden())
+                if (m_window->isHidden())
                     return;
                 Choose(*stack, i);
                 WalkPages(*stack->widget(i), where + QStringLiteral(" > ") + PageName(*stack, i));
@@ -189,7 +227,7 @@ private:
         for (QWidget *w = stack.parentWidget(); w; inner = w, w = w->parentWidget()) {
             if (qobject_cast<QStackedWidget *>(w))
                 return const_cast<QWidget *>(inner);
-            if (w == &m_window)
+            if (w == m_window)
                 return w;
         }
         return nullptr;
@@ -214,8 +252,8 @@ private:
     // The page's buttons with its settings as they are, then after each choice of a mode.
     void PressOnPage(const QString &where)
     {
-        PressButtons(m_window, where);
-        for (const QPointer<QComboBox> &combo : Held<QComboBox>(m_window)) {
+        PressButtons(*m_window, where);
+        for (const QPointer<QComboBox> &combo : Held<QComboBox>(*m_window)) {
             if (!combo || !Usable(*combo) || m_varied.count(combo))
                 continue;
             m_varied.insert(combo);
@@ -230,7 +268,7 @@ private:
             if (combo && combo->isEnabled())
                 combo->setCurrentIndex(kept);
         }
-        for (const QPointer<QAbstractButton> &box : Held<QAbstractButton>(m_window)) {
+        for (const QPointer<QAbstractButton> &box : Held<QAbstractButton>(*m_window)) {
             if (!box || !(qobject_cast<QCheckBox *>(box) || qobject_cast<QRadioButton *>(box)) || !Usable(*box) ||
                 m_varied.count(box) || (qobject_cast<QRadioButton *>(box) && box->isChecked()))
                 continue;
@@ -262,7 +300,7 @@ private:
         std::stable_partition(buttons.begin(), buttons.end(),
                               [](const QPointer<QAbstractButton> &button) { return !TakesAway(*button); });
         for (const QPointer<QAbstractButton> &button : buttons) {
-            if (m_window.isHidden())
+            if (m_window->isHidden())
                 return;
             if (qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
                 Press(*button, where);
@@ -282,34 +320,18 @@ private:
         const size_t shown = m_boxes.size();
         QPointer<QAbstractButton> pressed(&button);
         button.click();
-        Communicator *comm = Communicator::GetInstance();
         // Done once its button is enabled again, or once the board has had nothing to do for a while
         // (a start that leaves its button disabled until a stop).
-        QElapsedTimer idle;
-        WaitUntil(
-            [&]() {
-                if (pressed.isNull() || pressed->isEnabled())
-                    return true;
-                if (!comm->IsReadFinished())
-                    idle.invalidate();
-                else if (!idle.isValid())
-                    idle.start();
-                return idle.isValid() && idle.elapsed() > IDLE_MS;
-            },
-            ACTION_MS);
-        QApplication::processEvents();
-        for (size_t i = shown; i < m_boxes.size(); ++i) {
-            if (IsRefusal(m_boxes[i]))
-                ADD_FAILURE() << what.toStdString() << " refuses a value the tool gave: " << m_boxes[i].toStdString();
-        }
-        ExpectFits(m_window, what);
+        Settle([&]() { return pressed.isNull() || pressed->isEnabled(); });
+        ExpectNoRefusal(shown, what);
+        ExpectFits(*m_window, what);
     }
 
     // Every row a list or table of the window lets the user tick (a checkable item, or a check box
     // in the first column alone) is ticked, as a user picks the files an action works on.
     void TickRows()
     {
-        for (QAbstractItemView *view : m_window.findChildren<QAbstractItemView *>()) {
+        for (QAbstractItemView *view : m_window->findChildren<QAbstractItemView *>()) {
             QAbstractItemModel *model = view->model();
             if (!view->isVisible() || !view->isEnabled() || !model)
                 continue;
@@ -451,7 +473,7 @@ private:
             dialog->reject();
     }
 
-    QWidget &m_window;
+    QWidget *m_window = nullptr;
     QString m_tool;
     QRect m_screen;
     QString m_folder;
@@ -496,6 +518,7 @@ TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
     main.moveCenter(screen.center());
     shell.setGeometry(main);
     shell.show();
+    ActionWalk walk(desktop, folder, frames);
     for (OrbComponentInternal *record : manager.components) {
         OrbComponent *component = record->component;
         const QString tool = component->name;
@@ -506,7 +529,7 @@ TEST_P(AllToolActions, TakeTheirOwnDefaultsAndKeepTheWindowOnTheScreen)
         TbxFormFit::PlaceWindow(*window, &shell, desktop);
         window->showNormal();
         QApplication::processEvents();
-        ActionWalk(*window, tool, desktop, folder, frames).Walk();
+        walk.Walk(*window, tool);
         component->Release();
     }
     manager.UnloadComponents();
