@@ -244,14 +244,7 @@ void CLUTCalibManager::ClampLoadedSettings(const tinyxml2::XMLElement *element)
     m_ispGamma = LimitedSetting(element, "ISPGamma", m_ispGamma, 0, 2);
     m_targetGamma = LimitedSetting(element, "TargetGamma", m_targetGamma, 0, 2);
     m_mode = LimitedSetting(element, "Mode", m_mode, 1, 2);
-    const double smoothness = std::isnan(m_smoothness) ? DefaultSmoothness : std::clamp(m_smoothness, 1.0, 100.0);
-    if (smoothness != m_smoothness)
-        TbxLogger::getInstance()->AddLog(
-            ORB_LOG_WARNING, QStringLiteral("The project's %1 Smoothness %2 is limited to %3.\n")
-                                 .arg(QString::fromUtf8(element->Name()),
-                                      QString::number(m_smoothness, 'g', QLocale::FloatingPointShortest),
-                                      QString::number(smoothness, 'g', QLocale::FloatingPointShortest)));
-    m_smoothness = smoothness;
+    m_smoothness = LimitedSetting(element, "Smoothness", m_smoothness, 1.0, 100.0);
 }
 
 void CLUTCalibManager::RemoveRaw(TbxCalibRaw *raw)
