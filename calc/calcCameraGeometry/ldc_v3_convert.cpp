@@ -299,19 +299,24 @@ int ScaleConfiguration(const gdc_ldc_v3_attr &attr, const gdc_fw_comm_param &com
 }
 
 /* A firmware field's value limited to the field's range, as the firmware defines; a value beyond
- * it is noted with the field, the attribute it comes from, the value given and the value used. */
+ * it adds a note to notes with the field, the attribute it comes from, the value given and the
+ * value used. */
 int32_t FieldValue(int64_t value, int64_t lowest, int64_t highest, const char *field, int index, const char *from,
-                   int32_t source)
+                   int32_t source, std::string &notes)
 {
     const int64_t used = Clamp(value, lowest, highest);
-    if (used != value)
-        printf("gdc_ldc_exp_cfg: note: %s[%d] of %s = %d is %lld, beyond its field: limited to %lld\n", field, index,
-               from, source, static_cast<long long>(value), static_cast<long long>(used));
+    if (used != value) {
+        char note[160];
+        snprintf(note, sizeof(note),
+                 "gdc_ldc_exp_cfg: note: %s[%d] of %s = %d is %lld, beyond its field: limited to %lld\n", field,
+                 index, from, source, static_cast<long long>(value), static_cast<long long>(used));
+        notes += note;
+    }
     return static_cast<int32_t>(used);
 }
 
 void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &attr, gdc_fw_comm_param &fwComm,
-                            gdc_fw_ldc_exp_param &fw)
+                            gdc_fw_ldc_exp_param &fw, std::string &notes)
 {
     fwComm = {};
     fwComm.type = 7;
@@ -327,13 +332,13 @@ void FillFirmwareParameters(const gdc_comm_cfg &comm, const gdc_ldc_v3_attr &att
     const char *shiftName[2] = {"coord_shift_x", "coord_shift_y"};
     for (int i = 0; i < 2; ++i) {
         fw.focal_q2[i] =
-            FieldValue((4 * int64_t(focal[i]) + 50) / 100, 0, 0x1ffff, "focal_q2", i, focalName[i], focal[i]);
+            FieldValue((4 * int64_t(focal[i]) + 50) / 100, 0, 0x1ffff, "focal_q2", i, focalName[i], focal[i], notes);
         fw.center_q2[i] =
-            FieldValue((4 * int64_t(shift[i]) + 50) / 100, 0, 0x3fff, "center_q2", i, shiftName[i], shift[i]);
+            FieldValue((4 * int64_t(shift[i]) + 50) / 100, 0, 0x3fff, "center_q2", i, shiftName[i], shift[i], notes);
         fw.inv_focal[i] =
-            FieldValue(int64_t(6710886400) / focal[i], 0, 0xfffff, "inv_focal", i, focalName[i], focal[i]);
+            FieldValue(int64_t(6710886400) / focal[i], 0, 0xfffff, "inv_focal", i, focalName[i], focal[i], notes);
         fw.offset[i] = FieldValue(-(int64_t(shift[i]) * (int64_t(1) << 26)) / focal[i], -0x1fffffff, 0, "offset", i,
-                                  shiftName[i], shift[i]);
+                                  shiftName[i], shift[i], notes);
         fw.scale_q13[i] = 8192;
     }
     for (int i = 0; i < 3; ++i)
@@ -452,8 +457,18 @@ int gdc_ldc_exp_cfg(const gdc_comm_cfg *comm, const gdc_ldc_v3_attr *attr, gdc_f
                attr->coord_shift_x, attr->coord_shift_y, comm->width, comm->height);
         return -1;
     }
-    FillFirmwareParameters(*comm, *attr, *fw_comm, *fw_ldc);
-    return ScaleConfiguration(*attr, *fw_comm, *fw_ldc);
+    // Filled apart, so that a scale that cannot be configured leaves the outputs as they were.
+    gdc_fw_comm_param fwComm{};
+    gdc_fw_ldc_exp_param fw{};
+    std::string notes;
+    FillFirmwareParameters(*comm, *attr, fwComm, fw, notes);
+    const int result = ScaleConfiguration(*attr, fwComm, fw);
+    if (result != 0)
+        return result;
+    printf("%s", notes.c_str());
+    *fw_comm = fwComm;
+    *fw_ldc = fw;
+    return 0;
 }
 
 int cal_scale_with_bi_search(gdc_pointquery_cfg *cfg, uint8_t direction, kz_point border, kz_point centre,

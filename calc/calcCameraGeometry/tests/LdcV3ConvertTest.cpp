@@ -232,13 +232,40 @@ TEST(LdcFirmware, FieldsBeyondTheirWidthAreLimitedWithANote)
 
     attr.focal_len_x = 10000000;
     testing::internal::CaptureStdout();
-    gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
+    const int result = gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
     const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(0, result) << out;
     EXPECT_EQ(0x1ffff, fw.focal_q2[0]);
     EXPECT_NE(std::string::npos,
               out.find("gdc_ldc_exp_cfg: note: focal_q2[0] of focal_len_x = 10000000 is 400000, beyond its field: "
                        "limited to 131071\n"))
         << out;
+}
+
+// A scale the search cannot find leaves both outputs as they were, and notes none of the fields it
+// would have limited.
+TEST(LdcFirmware, AScaleThatCannotBeFoundLeavesTheOutputs)
+{
+    const gdc_comm_cfg comm{1920, 1080};
+    gdc_ldc_v3_attr attr = BarrelAttributes();
+    attr.src_calibration_ratio[1] = -80000;
+    attr.focal_len_x = 10000000; // beyond focal_q2[0]
+    gdc_fw_comm_param fwComm;
+    gdc_fw_ldc_exp_param fw;
+    memset(&fwComm, 0x33, sizeof(fwComm));
+    memset(&fw, 0x33, sizeof(fw));
+    gdc_fw_comm_param fwCommBefore;
+    gdc_fw_ldc_exp_param fwBefore;
+    memcpy(&fwCommBefore, &fwComm, sizeof(fwComm));
+    memcpy(&fwBefore, &fw, sizeof(fw));
+    testing::internal::CaptureStdout();
+    const int result = gdc_ldc_exp_cfg(&comm, &attr, &fwComm, &fw);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(10, result) << out;
+    EXPECT_NE(std::string::npos, out.find("scale cannot converge")) << out;
+    EXPECT_EQ(std::string::npos, out.find("note")) << out;
+    EXPECT_EQ(0, memcmp(&fwCommBefore, &fwComm, sizeof(fwComm)));
+    EXPECT_EQ(0, memcmp(&fwBefore, &fw, sizeof(fw)));
 }
 
 TEST(LdcFirmware, FinalScaleHalvesDownTo13FractionBits)
