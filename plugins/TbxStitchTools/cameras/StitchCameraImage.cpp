@@ -53,36 +53,26 @@ QString StitchCameraImage::FormatName(int format)
     return extension.isEmpty() ? QStringLiteral("unkown") : extension.mid(1);
 }
 
-void StitchCameraImage::Clear()
+bool StitchCameraImage::Load(const QString &path, const QString &baseName, QString *reason)
 {
-    m_image = QImage();
-    m_loaded = false;
-    m_format = NONE;
-    if (!m_copyPath.isEmpty())
-        QFile::remove(m_copyPath);
-    m_copyPath.clear();
-}
-
-bool StitchCameraImage::Load(const QString &path, const QString &baseName)
-{
+    if (reason)
+        reason->clear();
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return false;
     const QString extension = path.mid(dot);
     const int format = FormatOfExtension(extension);
     const QString copyExtension = format == NONE ? extension.toLower() : ExtensionOfFormat(format);
+    const QString name = QFile::decodeName(QFile::encodeName(path));
+    if (TbxBoundedRead::Check(name, TbxBoundedRead::IMAGE_FILE_BYTES, reason) != TbxBoundedRead::READ)
+        return false;
     QImage image;
     QByteArray bytes;
-    if (!TbxBoundedRead::LoadImage(QFile::decodeName(QFile::encodeName(path)), image)
-        || !Encode(image, copyExtension, bytes)) {
-        Clear();
+    if (!TbxBoundedRead::LoadImage(name, image) || !Encode(image, copyExtension, bytes))
         return false;
-    }
     const QString copyPath = TbxStitch::TempFolder() + baseName + copyExtension;
-    if (!TbxAtomicWriter::Write(copyPath, bytes)) {
-        Clear();
+    if (!TbxAtomicWriter::Write(copyPath, bytes))
         return false;
-    }
     if (!m_copyPath.isEmpty() && m_copyPath != copyPath)
         QFile::remove(m_copyPath);
     m_copyPath = copyPath;

@@ -17,8 +17,10 @@ public:
     static QString FormatName(int format);
 
     // Decodes path and writes its copy as temporary folder + baseName + extension. A failure
-    // leaves the camera without an image: null image, not loaded, format 5, no old copy.
-    bool Load(const QString &path, const QString &baseName);
+    // keeps the current image, format and copy; reason then tells why the file was refused (no
+    // regular file, beyond the bound of an image file) and is empty for a file that does not
+    // decode or a copy that cannot be written.
+    bool Load(const QString &path, const QString &baseName, QString *reason = nullptr);
 
     QImage &GetImage() { return m_image; }
     const QImage &GetImage() const { return m_image; }
@@ -30,8 +32,6 @@ public:
     QString CopyPath() const { return m_copyPath; }
 
 private:
-    void Clear();
-
     QImage m_image;
     bool m_loaded = false;
     int m_format = NONE;

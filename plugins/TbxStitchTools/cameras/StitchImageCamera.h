@@ -8,7 +8,7 @@ class StitchImageCamera
 {
 public:
     void SetIndex(int n);
-    bool LoadImage(const QString &path) { return m_image.Load(path, m_name); }
+    bool LoadImage(const QString &path, QString *reason = nullptr) { return m_image.Load(path, m_name, reason); }
 
     QImage &GetImage() { return m_image.GetImage(); }
     int GetWidth() const { return m_image.GetWidth(); }

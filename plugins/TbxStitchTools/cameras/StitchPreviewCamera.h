@@ -11,7 +11,7 @@ public:
     // The name prefix of the image copy; takes effect with the next SetIndex.
     void SetPrefix(const QString &prefix) { m_prefix = prefix; }
     void SetIndex(int n);
-    bool LoadImage(const QString &path) { return m_image.Load(path, m_imageName); }
+    bool LoadImage(const QString &path, QString *reason = nullptr) { return m_image.Load(path, m_imageName, reason); }
     // Copies the mesh file; a failure leaves the camera without a mesh.
     bool LoadLut(const QString &path);
 

@@ -8,7 +8,7 @@ class StitchTuningCamera
 {
 public:
     void SetIndex(int n);
-    bool LoadImage(const QString &path) { return m_image.Load(path, m_name); }
+    bool LoadImage(const QString &path, QString *reason = nullptr) { return m_image.Load(path, m_name, reason); }
     // Copies the calibration file; a failure leaves no calibration copy.
     bool LoadCal(const QString &path);
 

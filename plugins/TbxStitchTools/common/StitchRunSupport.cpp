@@ -30,12 +30,9 @@ QString InputFileError(const QString &path)
     return QString();
 }
 
-QString ImageFileError(const QString &path)
+QString LoadError(const QString &path, const QString &reason)
 {
-    QString reason;
-    if (TbxBoundedRead::Check(path, TbxBoundedRead::IMAGE_FILE_BYTES, &reason) != TbxBoundedRead::READ)
-        return TbxBoundedRead::Explain(QStringLiteral("Load(%1) Failed!").arg(path), path, reason);
-    return QString();
+    return TbxBoundedRead::Explain(QStringLiteral("Load(%1) Failed!").arg(path), path, reason);
 }
 
 QString SourceSizeError(int width, int height, const QString &prefix)

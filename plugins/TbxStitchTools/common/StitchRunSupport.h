@@ -24,9 +24,8 @@ private:
 
 // "File(<path>) is not a valid file!" or "File(<path>) is empty!"; empty for a file with data.
 QString InputFileError(const QString &path);
-// What keeps the image file at path from a camera input before the input is touched (no regular
-// file, beyond the bound of an image file), naming the file; empty when it may be decoded.
-QString ImageFileError(const QString &path);
+// "Load(<path>) Failed!", followed by the reason when the bounded read refused the file.
+QString LoadError(const QString &path, const QString &reason = QString());
 // "<prefix>SrcWidth <w> out of range[256~8192]" or the same of the height; empty within the range.
 QString SourceSizeError(int width, int height, const QString &prefix = QString());
 

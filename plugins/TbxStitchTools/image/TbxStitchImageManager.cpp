@@ -131,13 +131,9 @@ bool TbxStitchImageManager::LoadImage(int slot, const QString &path)
 {
     if (!CheckFile(slot, path, "Image"))
         return false;
-    // A file that is none is refused before the camera input drops its image.
-    if (const QString unreadable = TbxStitchRun::ImageFileError(path); !unreadable.isEmpty()) {
-        SetLastError(unreadable);
-        return false;
-    }
-    if (!TbxStitchRun::CameraFor(m_cameras, slot)->LoadImage(path)) {
-        SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
+    QString reason;
+    if (!TbxStitchRun::CameraFor(m_cameras, slot)->LoadImage(path, &reason)) {
+        SetLastError(TbxStitchRun::LoadError(path, reason));
         return false;
     }
     return true;

@@ -115,13 +115,9 @@ bool TbxStitchPreviewManager::LoadImage(int index, const QString &path)
 {
     if (!CheckFile(index, path))
         return false;
-    // A file that is none is refused before the camera input drops its image.
-    if (const QString unreadable = TbxStitchRun::ImageFileError(path); !unreadable.isEmpty()) {
-        SetLastError(unreadable);
-        return false;
-    }
-    if (!TbxStitchRun::CameraFor(m_cameras, index)->LoadImage(path)) {
-        SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
+    QString reason;
+    if (!TbxStitchRun::CameraFor(m_cameras, index)->LoadImage(path, &reason)) {
+        SetLastError(TbxStitchRun::LoadError(path, reason));
         return false;
     }
     return true;
@@ -132,7 +128,7 @@ bool TbxStitchPreviewManager::LoadLut(int index, const QString &path)
     if (!CheckFile(index, path))
         return false;
     if (!TbxStitchRun::CameraFor(m_cameras, index)->LoadLut(path)) {
-        SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
+        SetLastError(TbxStitchRun::LoadError(path));
         return false;
     }
     return true;

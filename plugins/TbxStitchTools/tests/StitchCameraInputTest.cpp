@@ -10,6 +10,7 @@
 
 #include "util/PathManager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -88,21 +89,29 @@ TEST_F(StitchCameraInput, APathWithoutADotIsRefusedBeforeAnyFileAccess)
     EXPECT_EQ(camera.GetFormat(), 5);
 }
 
-TEST_F(StitchCameraInput, AFailedReloadLeavesTheCameraWithoutImageOrCopy)
+TEST_F(StitchCameraInput, AFailedReloadKeepsTheImageAndItsCopy)
 {
     StitchImageCamera camera;
     camera.SetIndex(2);
     ASSERT_TRUE(camera.LoadImage(Source(QStringLiteral("good.png"))));
     const QString copy = TempFile(QStringLiteral("camera_image_2.png"));
     ASSERT_TRUE(QFile::exists(copy));
-    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    // A regular file that does not decode, and a folder, which the bounded read refuses.
+    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
     ASSERT_TRUE(WriteBytes(broken, "not a picture"));
-    EXPECT_FALSE(camera.LoadImage(broken));
-    EXPECT_FALSE(camera.IsLoaded());
-    EXPECT_EQ(camera.GetFormat(), 5);
-    EXPECT_TRUE(camera.GetImage().isNull());
-    EXPECT_EQ(camera.GetWidth(), 0);
-    EXPECT_FALSE(QFile::exists(copy));
+    const QString folder = dir.filePath(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.png")));
+    for (const QString &path : {broken, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        QString reason = QStringLiteral("stale");
+        EXPECT_FALSE(camera.LoadImage(path, &reason));
+        EXPECT_EQ(reason.isEmpty(), path == broken) << reason.toStdString();
+        EXPECT_TRUE(camera.IsLoaded());
+        EXPECT_EQ(camera.GetFormat(), 3);
+        EXPECT_EQ(camera.GetImage().size(), QSize(320, 260));
+        EXPECT_TRUE(QFile::exists(copy));
+        EXPECT_FALSE(QFile::exists(TempFile(QStringLiteral("camera_image_2.jpg"))));
+    }
 }
 
 TEST_F(StitchCameraInput, ByteCopiesOfMeshesAndCalibrations)

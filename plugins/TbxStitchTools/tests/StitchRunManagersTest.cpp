@@ -2,6 +2,8 @@
 // and their ranges, the checks before a run and the texts of failed runs.
 
 #include "cameras/StitchImageCamera.h"
+#include "cameras/StitchPreviewCamera.h"
+#include "cameras/StitchTuningCamera.h"
 #include "image/StitchLutFile.h"
 #include "image/TbxStitchImageManager.h"
 #include "preview/TbxStitchPreviewManager.h"
@@ -127,6 +129,26 @@ TEST_F(StitchRunManagers, TheLutReaderBoundsTheHeaderByTheFile)
     ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("short.bin")), QByteArray(20, '\1')));
     EXPECT_FALSE(StitchLutFile::Read(dir.filePath(QStringLiteral("short.bin")), info, rows, error));
     EXPECT_EQ(error, header);
+}
+
+// A refused image leaves each run's camera with the image it had.
+TEST_F(StitchRunManagers, AnImageThatDoesNotDecodeKeepsTheLoadedOne)
+{
+    const QString good = Image(QStringLiteral("good.png"), 640, 480);
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    ASSERT_TRUE(WriteBytes(broken, "not a picture"));
+    const QString failed = QStringLiteral("Load(%1) Failed!").arg(broken);
+    auto check = [&](auto *manager) {
+        ASSERT_TRUE(manager->LoadImage(1, good));
+        EXPECT_FALSE(manager->LoadImage(1, broken));
+        EXPECT_EQ(manager->TakeLastError(), failed);
+        EXPECT_TRUE(manager->GetCamera(1)->IsLoaded());
+        EXPECT_EQ(manager->GetCamera(1)->GetWidth(), 640);
+        EXPECT_EQ(manager->GetCamera(1)->GetHeight(), 480);
+    };
+    check(TbxStitchImageManager::GetInstance());
+    check(TbxStitchPreviewManager::GetInstance());
+    check(TbxStitchTuningManager::GetInstance());
 }
 
 TEST_F(StitchRunManagers, TheImageManagerChecksItsFilesSlotsAndSizes)

@@ -124,13 +124,9 @@ bool TbxStitchTuningManager::LoadImage(int slot, const QString &path)
         SetLastError(QStringLiteral("Image number out of range (%1)").arg(kCameras));
         return false;
     }
-    // A file that is none is refused before the camera input drops its image.
-    if (const QString unreadable = TbxStitchRun::ImageFileError(path); !unreadable.isEmpty()) {
-        SetLastError(unreadable);
-        return false;
-    }
-    if (!TbxStitchRun::CameraFor(m_cameras, slot)->LoadImage(path)) {
-        SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
+    QString reason;
+    if (!TbxStitchRun::CameraFor(m_cameras, slot)->LoadImage(path, &reason)) {
+        SetLastError(TbxStitchRun::LoadError(path, reason));
         return false;
     }
     return true;
@@ -141,7 +137,7 @@ bool TbxStitchTuningManager::LoadCal(int slot, const QString &path)
     if (!CheckFiles(path) || !InCameras(slot))
         return false;
     if (!TbxStitchRun::CameraFor(m_cameras, slot)->LoadCal(path)) {
-        SetLastError(QStringLiteral("Load(%1) Failed!").arg(path));
+        SetLastError(TbxStitchRun::LoadError(path));
         return false;
     }
     return true;
