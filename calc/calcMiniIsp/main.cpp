@@ -263,7 +263,7 @@ int RunDemo(int argc, char **argv)
 
     MINSYS_RGB_S rgb = {Plane16(res.demosaiced, Y_INDEX), Plane16(res.demosaiced, U_INDEX),
                         Plane16(res.demosaiced, V_INDEX)};
-    const uint32_t outMax = cfg.BitDepthOut >= 16 || cfg.BitDepthOut < 0 ? 0xFFFFu : (1u << cfg.BitDepthOut) - 1u;
+    const uint32_t outMax = (1u << cfg.BitDepthOut) - 1u; // BitDepthOut is 8, 10 or 12 (CheckModelParams)
     const size_t count = static_cast<size_t>(width) * height;
     for (int frame = 1; frame <= cfg.FrmNum; ++frame) {
         s32Ret = ALG_LIB_ReadOneRawFrameEx(&res.raw, static_cast<uint32_t>(cfg.BitDepthIn), res.in);
