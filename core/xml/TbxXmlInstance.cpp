@@ -661,14 +661,18 @@ bool TbxXmlInstance::LoadRegListFromFile(const QString &path, const XMLElement *
     const XMLElement *first = identification->NextSiblingElement();
     if (!first)
         return true;
-    if (!ObtainElement(first)) {
+    QStringList notes;
+    if (!ObtainElement(first, notes)) {
         m_lastError = QString::fromLatin1(kLoadFailed1).arg(m_lastError, path);
         return false;
     }
+    // Only a list that loads whole has its limited values noted.
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     return true;
 }
 
-bool TbxXmlInstance::ObtainElement(const XMLElement *firstModule)
+bool TbxXmlInstance::ObtainElement(const XMLElement *firstModule, QStringList &notes)
 {
     for (const XMLElement *module = firstModule; module; module = module->NextSiblingElement()) {
         if (!IsNamed(module, TbxXmlTags::RL_TAG_MODULE))
@@ -683,7 +687,7 @@ bool TbxXmlInstance::ObtainElement(const XMLElement *firstModule)
                 function->SetModule(QString());
             } else if (IsNamed(child, TbxXmlTags::RL_TAG_GROUP)) {
                 QString groupId;
-                if (!ObtainRegGroupDef(child, function->GetID(), groupId)) {
+                if (!ObtainRegGroupDef(child, function->GetID(), groupId, notes)) {
                     delete function;
                     return false;
                 }
@@ -695,7 +699,8 @@ bool TbxXmlInstance::ObtainElement(const XMLElement *firstModule)
     return true;
 }
 
-bool TbxXmlInstance::ObtainRegGroupDef(const XMLElement *group, const QString &moduleName, QString &groupId)
+bool TbxXmlInstance::ObtainRegGroupDef(const XMLElement *group, const QString &moduleName, QString &groupId,
+                                       QStringList &notes)
 {
     if (!group)
         return false;
@@ -709,7 +714,7 @@ bool TbxXmlInstance::ObtainRegGroupDef(const XMLElement *group, const QString &m
             def->SetAlias(name.toUpper());
             def->SetRadix(TbxComm::RADIX_DEC);
         } else if (IsNamed(child, TbxXmlTags::RL_TAG_ITEM)) {
-            if (!ObtainRegister(child, def)) {
+            if (!ObtainRegister(child, def, notes)) {
                 delete def;
                 return false;
             }
@@ -736,7 +741,7 @@ bool TbxXmlInstance::ObtainRegGroupDef(const XMLElement *group, const QString &m
     return true;
 }
 
-bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *group)
+bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *group, QStringList &notes)
 {
     if (!item || !group)
         return false;
@@ -781,21 +786,21 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
         delete reg;
         return false;
     }
-    NoteLimitedValue(*reg, value, item->GetLineNum());
+    const QString note = LimitNote(*reg, value, item->GetLineNum());
+    if (!note.isEmpty())
+        notes << note;
     group->AddRegister(reg);
     return true;
 }
 
-void TbxXmlInstance::NoteLimitedValue(const TbxXmlRegDef &reg, double value, int line) const
+QString TbxXmlInstance::LimitNote(const TbxXmlRegDef &reg, double value, int line)
 {
     const double used = std::clamp(value, reg.GetMinValue(0).value, reg.GetMaxValue(0).value);
     if (used == value)
-        return;
-    TbxLogger::getInstance()->AddLog(
-        ORB_LOG_WARNING, QStringLiteral("line %1, register %2: the value %3 given lies beyond its bits %4, %5 used.")
-                             .arg(line)
-                             .arg(reg.GetAlias(), QString::number(value, 'g', 17), reg.GetRangeText(),
-                                  QString::number(used, 'g', 17)));
+        return QString();
+    return QStringLiteral("line %1, register %2: the value %3 given lies beyond its bits %4, %5 used.")
+        .arg(line)
+        .arg(reg.GetAlias(), QString::number(value, 'g', 17), reg.GetRangeText(), QString::number(used, 'g', 17));
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tinyxml2 {
@@ -160,12 +161,14 @@ public:
 
     // Register-list reading.
     bool LoadRegListFromFile(const QString &path, const tinyxml2::XMLElement *root);
-    bool ObtainElement(const tinyxml2::XMLElement *firstModule);
-    bool ObtainRegGroupDef(const tinyxml2::XMLElement *group, const QString &moduleName, QString &groupId);
-    bool ObtainRegister(const tinyxml2::XMLElement *item, TbxXmlRegGroupDef *group);
-    // A listed value beyond the register's bits, which its item limits into them, gets a log note
-    // naming the line, the register, the value given and the value used.
-    void NoteLimitedValue(const TbxXmlRegDef &reg, double value, int line) const;
+    // notes gathers the notes of limited values, logged only once the whole list has loaded.
+    bool ObtainElement(const tinyxml2::XMLElement *firstModule, QStringList &notes);
+    bool ObtainRegGroupDef(const tinyxml2::XMLElement *group, const QString &moduleName, QString &groupId,
+                           QStringList &notes);
+    bool ObtainRegister(const tinyxml2::XMLElement *item, TbxXmlRegGroupDef *group, QStringList &notes);
+    // For a listed value beyond the register's bits, which its item limits into them, the note
+    // naming the line, the register, the value given and the value used; empty otherwise.
+    static QString LimitNote(const TbxXmlRegDef &reg, double value, int line);
 
     // Writing. The file is replaced atomically: a failed save leaves the earlier file whole.
     // live gives the values of the live register model: the saved values of a table and the

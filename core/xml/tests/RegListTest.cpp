@@ -1,4 +1,5 @@
 #include "TableFileTestUtil.h"
+#include "TestLog.h"
 
 #include "model/TbxRegPageValues.h"
 #include "model/TbxDebugManager.h"
@@ -113,6 +114,43 @@ TEST(RegList, RegisterValueTexts)
         TbxXmlInstance doc;
         EXPECT_FALSE(doc.LoadFromFile(files.Write(QStringLiteral("value.xml"), text), 1, XML_TYPE_REGLIST)) << value;
         EXPECT_TRUE(doc.GetLastError().contains(QStringLiteral("ERROR:value ") + QLatin1String(value))) << value;
+    }
+}
+
+TEST(RegList, LimitedValuesAreNotedOnlyForAListThatLoads)
+{
+    // Two registers of bits 0 to 7; the first value lies beyond them.
+    const auto list = [](const char *type, const char *first, const char *second) {
+        const QByteArray item = QByteArray("<item><name>r%1</name><value>%2</value><signed>") + type
+            + "</signed><range>0~7</range></item>";
+        return QByteArray("<Chip><version>1</version><name>x</name><IdentificationList/><Module><name>M</name>"
+                          "<group><name>_G</name>")
+            + QByteArray(item).replace("%1", "1").replace("%2", first)
+            + QByteArray(item).replace("%1", "2").replace("%2", second) + "</group></Module></Chip>";
+    };
+    struct Case {
+        const char *type, *first, *second;
+        bool loads;
+        QStringList notes;
+    };
+    const Case cases[] = {
+        {"unsigned", "300", "1", true,
+         {QStringLiteral("line 1, register r1: the value 300 given lies beyond its bits 0~7, 255 used.")}},
+        {"signed", "-200", "1", true,
+         {QStringLiteral("line 1, register r1: the value -200 given lies beyond its bits 0~7, -128 used.")}},
+        {"unsigned", "255", "1", true, {}},
+        // The second register fails the load: the first one's note is for a list never taken.
+        {"unsigned", "300", "1F", false, {}},
+    };
+    TempFiles files;
+    for (const Case &c : cases) {
+        DrainLog();
+        TbxXmlInstance doc;
+        EXPECT_EQ(doc.LoadFromFile(files.Write(QStringLiteral("limited.xml"), list(c.type, c.first, c.second)), 1,
+                                   XML_TYPE_REGLIST),
+                  c.loads)
+            << c.first << " " << c.second;
+        EXPECT_EQ(DrainLog(), c.notes) << c.first << " " << c.second;
     }
 }
 
