@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -155,9 +156,17 @@ private:
     static QString DefaultFileName(const QString &word);
     void WriteZoneLines(QTextStream &out) const;
     void WriteHsvLut(QTextStream &out) const;
-    bool ReadZoneLines(QTextFile &file);
+    // The zone lines of a file: the zones as the lines leave them, and the zones in the order
+    // of their lines. The view takes them only once the whole file is accepted.
+    struct ZoneLines
+    {
+        std::array<TbxClutZone, TbxClutZone::ZONES> zones;
+        std::vector<int> order;
+    };
+    bool ReadZoneLines(QTextFile &file, ZoneLines &read);
     bool ReadHsvLut(QTextFile &file);
-    bool ReadZoneLine(const QString &line, int &unnumbered);
+    bool ReadZoneLine(const QString &line, int &unnumbered, ZoneLines &read) const;
+    void TakeZones(const ZoneLines &read);
 
     // Form.
     TbxCLutHsvView *m_hsv = nullptr;

@@ -320,9 +320,12 @@ void TbxClutView::OnImportHsvFile()
     QString path;
     if (!OpenTextFileForImport(TEXT_SUFFIX, HSV_FILTER, file, path))
         return;
-    if (ReadZoneLines(file)) {
+    ZoneLines zones{m_hsv->zones, {}};
+    if (ReadZoneLines(file, zones)) {
+        TakeZones(zones);
         m_hsv->ApplyZones();
     } else if (ReadHsvLut(file)) {
+        TakeZones(zones);
         m_hsv->UpdatePointsAndRepaint();
     } else {
         file.Close();
@@ -335,7 +338,7 @@ void TbxClutView::OnImportHsvFile()
     Inform(QStringLiteral("The hsv file have been imported successfully."), this);
 }
 
-bool TbxClutView::ReadZoneLines(QTextFile &file)
+bool TbxClutView::ReadZoneLines(QTextFile &file, ZoneLines &read)
 {
     // A file of bad rows only holds no zone: it is no zone file.
     bool anyZone = false;
@@ -344,7 +347,7 @@ bool TbxClutView::ReadZoneLines(QTextFile &file)
     while (file.ReadLine(line)) {
         if (line.contains(HSV_LUT))
             return false;
-        if (ReadZoneLine(line, unnumbered))
+        if (ReadZoneLine(line, unnumbered, read))
             anyZone = true;
         else
             Critical(QStringLiteral("ERROR"), BadRow(line), this);
@@ -352,7 +355,7 @@ bool TbxClutView::ReadZoneLines(QTextFile &file)
     return anyZone;
 }
 
-bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered)
+bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered, ZoneLines &read) const
 {
     const QStringList parts = TbxClutTable::RemoveWhitespace(line).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const int p = parts.size();
@@ -364,7 +367,7 @@ bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered)
         return false;
     if (zone < 0 || zone >= TbxClutZone::ZONES)
         return false;
-    TbxClutZone &z = m_hsv->zones[size_t(zone)];
+    TbxClutZone &z = read.zones[size_t(zone)];
     int exponents[3] = {z.hueExp, z.satExp, z.briExp};
     for (int i = 0; i + 6 < p && i < 3; ++i) {
         if (!ReadWhole(parts[6 + i], exponents[i]))
@@ -384,12 +387,21 @@ bool TbxClutView::ReadZoneLine(const QString &line, int &unnumbered)
         (c < 3 ? z.origRgb : z.targetRgb)[size_t(c % 3)] = v;
     }
     z.sampled = true;
-    {
-        const QSignalBlocker block(m_cbZone);
-        m_cbZone->setCurrentIndex(zone);
-    }
-    OnZoneSelect(zone);
+    read.order.push_back(zone);
     return true;
+}
+
+void TbxClutView::TakeZones(const ZoneLines &read)
+{
+    m_hsv->zones = read.zones;
+    // Each zone read is selected in turn, as its line would select it.
+    for (int zone : read.order) {
+        {
+            const QSignalBlocker block(m_cbZone);
+            m_cbZone->setCurrentIndex(zone);
+        }
+        OnZoneSelect(zone);
+    }
 }
 
 bool TbxClutView::ReadHsvLut(QTextFile &file)

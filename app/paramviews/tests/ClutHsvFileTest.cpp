@@ -171,3 +171,32 @@ TEST_F(ClutHsvFile, AZoneThatDoesNotExistIsABadRow)
     EXPECT_DOUBLE_EQ(e.v, 0.05);
     EXPECT_EQ(Child<QComboBox>("cbZone")->currentIndex(), 4);
 }
+
+TEST_F(ClutHsvFile, ZonesBeforeARefusedTableAreNotTaken)
+{
+    const QByteArray zones = ZoneLine({0.4, 0.1, 0.05, 0.3, 0.2, 0.05, 6, 10, 8, 3});
+    const QByteArray badRowsOnly =
+        "HSV Lut:\r\nHue Tab 24 : 0.0,\r\nSat Tab 12 : 0.000, \r\nBri Tab 9 : 0.000, \r\n{ 3,  6,  4, 57.0, x, 0.050};\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        QStringList boxes;
+    } cases[] = {
+        {"another grid", zones + TableSection(QStringLiteral("100")), {}},
+        {"bad rows only", zones + badRowsOnly, {QStringLiteral("ERROR: Contain a bad row!\n{ 3,  6,  4, 57.0, x, 0.050};")}},
+    };
+    for (const auto &c : cases) {
+        const int selected = Child<QComboBox>("cbZone")->currentIndex();
+        const TbxHsvTable table = map->GetHsvTable();
+        const QStringList messages = Import(c.text);
+        EXPECT_EQ(messages, c.boxes + QStringList{QStringLiteral("Error: The import file is not a hsv file.\nFile: ") + path})
+            << c.name;
+        EXPECT_FALSE(map->zones[3].sampled) << c.name;
+        EXPECT_EQ(map->zones[3].hueExp, 1) << c.name;
+        EXPECT_EQ(map->zones[3].origRgb[0], 0) << c.name;
+        EXPECT_EQ(Child<QComboBox>("cbZone")->currentIndex(), selected) << c.name;
+        EXPECT_NE(selected, 3) << c.name;
+        EXPECT_TRUE(SameTable(map->GetHsvTable(), table)) << c.name;
+    }
+}
