@@ -24,11 +24,6 @@ constexpr double kHighestSaturation = 4.0;
 constexpr double kHighestLightness = 100.0;
 constexpr double kFarthestChroma = 500.0;
 
-bool AllFinite(const double *values, int count)
-{
-    return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
-}
-
 bool Within(double value, double lo, double hi)
 {
     return value >= lo && value <= hi; // false for NaN
@@ -36,6 +31,7 @@ bool Within(double value, double lo, double hi)
 
 bool AllCoefficients(const double *values, int count)
 {
+    // false for NaN and infinities
     return std::all_of(values, values + count, [](double v) { return std::fabs(v) <= kLargestCoefficient; });
 }
 
@@ -90,7 +86,7 @@ void manual_adjust_in(const double *in, double *out, double hue, double saturati
     double adjusted[9];
     ccmcalib::ManualAdjust(in, adjusted, hue, saturation);
     // The adjusted CCM goes to the board as the input did: a coefficient beyond it has no field.
-    if (AllFinite(adjusted, 9) && AllCoefficients(adjusted, 9))
+    if (AllCoefficients(adjusted, 9))
         std::copy(adjusted, adjusted + 9, out);
 }
 
