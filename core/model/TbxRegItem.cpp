@@ -343,20 +343,7 @@ void TbxRegItem::CheckValue(double &value, quint32 index) const
 
 void TbxRegItem::CheckValueLocked(double &value, quint32 index) const
 {
-    const TbxDataTypeE type = GetDataType();
-    const double step = (type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE) ? 0.001 : 1.0;
-    const RangeInfo lower = GetMinValue(index);
-    const RangeInfo upper = GetMaxValue(index);
-    if (IsOneBitBool())
-        value = TbxBitCodec::OneBitBoolValue(value);
-    if (value > upper.value)
-        value = upper.value;
-    if (value < lower.value)
-        value = lower.value;
-    if (!lower.closed && value == lower.value)
-        value += step;
-    else if (!upper.closed && value == upper.value)
-        value -= step;
+    value = TbxXmlLeafDef::LimitToBounds(value, GetDataType(), IsOneBitBool(), GetMinValue(index), GetMaxValue(index));
 }
 
 void TbxRegItem::SetValue(double value, int index, bool keepOld)

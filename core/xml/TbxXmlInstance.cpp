@@ -795,7 +795,7 @@ bool TbxXmlInstance::ObtainRegister(const XMLElement *item, TbxXmlRegGroupDef *g
 
 QString TbxXmlInstance::LimitNote(const TbxXmlRegDef &reg, double value, int line)
 {
-    const double used = std::clamp(value, reg.GetMinValue(0).value, reg.GetMaxValue(0).value);
+    const double used = reg.LimitToBounds(value, 0);
     if (used == value)
         return QString();
     return QStringLiteral("line %1, register %2: the value %3 given lies beyond its bits %4, %5 used.")

@@ -1,5 +1,6 @@
 #include "xml/TbxXmlLeafDef.h"
 
+#include "xml/TbxBitCodec.h"
 #include "xml/TbxXmlTags.h"
 
 #include <tinyxml2.h>
@@ -87,6 +88,29 @@ RangeInfo TbxXmlLeafDef::GetMinValue(quint32 index) const
 RangeInfo TbxXmlLeafDef::GetMaxValue(quint32 index) const
 {
     return BoundAt(m_uppers, index, false);
+}
+
+double TbxXmlLeafDef::LimitToBounds(double value, TbxDataTypeE type, bool oneBitBool, const RangeInfo &lower,
+                                    const RangeInfo &upper)
+{
+    const double step = (type == TBX_TYPE_FLOAT || type == TBX_TYPE_DOUBLE) ? 0.001 : 1.0;
+    if (oneBitBool)
+        value = TbxBitCodec::OneBitBoolValue(value);
+    if (value > upper.value)
+        value = upper.value;
+    if (value < lower.value)
+        value = lower.value;
+    if (!lower.closed && value == lower.value)
+        value += step;
+    else if (!upper.closed && value == upper.value)
+        value -= step;
+    return value;
+}
+
+double TbxXmlLeafDef::LimitToBounds(double value, quint32 index) const
+{
+    return LimitToBounds(value, m_type, TbxBitCodec::IsOneBitBool(GetPlacement()), GetMinValue(index),
+                         GetMaxValue(index));
 }
 
 void TbxXmlLeafDef::SetMinValue(double value, quint32 index)

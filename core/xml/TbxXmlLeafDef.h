@@ -21,6 +21,12 @@ public:
     TbxComm::RangeInfo GetMaxValue(quint32 index) const;
     void SetMinValue(double value, quint32 index);
     void SetMaxValue(double value, quint32 index);
+    // A value as a field's item holds it: a one-bit flag 0 or 1, then limited into the bounds and
+    // stepped inside an open one (by 0.001 for a floating-point type, else by 1).
+    static double LimitToBounds(double value, TbxComm::TbxDataTypeE type, bool oneBitBool,
+                                const TbxComm::RangeInfo &lower, const TbxComm::RangeInfo &upper);
+    // The same for element index of this field.
+    double LimitToBounds(double value, quint32 index) const;
 
     const std::vector<TbxComm::RangeInfo> &GetLowerBounds() const { return m_lowers; }
     const std::vector<TbxComm::RangeInfo> &GetUpperBounds() const { return m_uppers; }
