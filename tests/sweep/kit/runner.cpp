@@ -208,6 +208,39 @@ bool IsNumber(Kind kind)
            kind != Kind::FilePath && kind != Kind::TextFile;
 }
 
+double GivenNumber(const Param &param, const Value &value)
+{
+    return param.kind == Kind::Real || param.kind == Kind::Ratio || param.kind == Kind::Angle ||
+                   param.kind == Kind::Gain || param.kind == Kind::Temperature
+               ? value.real
+               : double(value.whole);
+}
+
+// A value inside its domain that the call took is the value it used: a reported value that differs
+// is a loader that kept another (a default) in its place. Checked for every parameter of the valid
+// call and for the parameter a derived call replaces (the others may depend on it, or lie in a file
+// it replaced). A float field holds the value to its precision.
+void JudgeUsedInside(const Row &row, const Case &call, const Call &context, std::vector<std::string> &problems)
+{
+    if (call.group)
+        return;
+    const Args given = PlainArgs(row, call);
+    for (const auto &used : context.usedValues) {
+        const Param *param = ParamOf(row, used.first);
+        if (!param || !IsNumber(param->kind) || param->allowed.shape == Domain::Shape::None ||
+            (!call.param.empty() && call.param != param->name))
+            continue;
+        const Value &value = given[param->name];
+        const double number = GivenNumber(*param, value);
+        if (Outside(*param, value) || !std::isfinite(number))
+            continue;
+        if (!(std::fabs(used.second - number) <= 1e-6 * std::max(1.0, std::fabs(number))))
+            problems.push_back("took " + param->name + " = " + value.label + " (" + NumberTexts(number).back() +
+                               ", inside " + DomainText(param->allowed) + ") but used " +
+                               NumberTexts(used.second).back());
+    }
+}
+
 // A value outside the domain that the call took: limited to the domain with a note naming the
 // field, the value given and the value used.
 void JudgeLimited(const Param &param, const Value &value, const Call &context, const std::string &printed,
@@ -219,10 +252,7 @@ void JudgeLimited(const Param &param, const Value &value, const Call &context, c
         named = named || Mentions(note, word);
     std::string missing = named ? "" : " the field";
     if (IsNumber(param.kind)) {
-        const double given = param.kind == Kind::Real || param.kind == Kind::Ratio || param.kind == Kind::Angle ||
-                                     param.kind == Kind::Gain || param.kind == Kind::Temperature
-                                 ? value.real
-                                 : double(value.whole);
+        const double given = GivenNumber(param, value);
         const auto used = std::find_if(context.usedValues.begin(), context.usedValues.end(),
                                        [&](const std::pair<std::string, double> &u) { return u.first == param.name; });
         if (used == context.usedValues.end()) {
@@ -281,6 +311,7 @@ void JudgeAcceptance(const Row &row, const Case &call, const Call &context, cons
         JudgeLimited(*param, call.value, context, printed, problems);
     else if (call.value.outside && param)
         problems.push_back("accepted a value outside its domain " + DomainText(param->allowed));
+    JudgeUsedInside(row, call, context, problems);
     std::string figures;
     for (const std::string &figure : context.fitErrors)
         figures += (figures.empty() ? "" : "; ") + figure;

@@ -259,6 +259,11 @@ TEST(SweepKit, DomainsDeriveBoundsAndTheValuesOutside)
         c.expect(true, "L");
         return c.accepted();
     };
+    const CallFn keepsDefault = [](const sweep::Args &, sweep::Call &c) {
+        c.used("L", 25);
+        c.expect(true, "L");
+        return c.accepted();
+    };
     struct Expectation {
         const char *what;
         Row row;
@@ -273,6 +278,9 @@ TEST(SweepKit, DomainsDeriveBoundsAndTheValuesOutside)
         {"limited with a note", Lightness(notes, true), "above high bound", ""},
         {"limited without a note", Lightness(clamps, true), "-1", "without reporting the value it used"},
         {"the bound taken", Lightness(refuses), "high bound", ""},
+        {"the bound noted as taken", Lightness(notes, true), "high bound", ""},
+        {"a default kept for the bound", Lightness(keepsDefault, true), "low bound", "= low bound (0, inside [0, 100]) but used 25"},
+        {"a default kept for the valid value", Lightness(keepsDefault), "valid", "but used 25"},
     };
     for (const Expectation &test : cases) {
         const std::string problems = Problems(sweep::RunCase(test.row, Valued(test.row, test.label)));

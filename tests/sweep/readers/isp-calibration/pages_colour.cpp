@@ -319,6 +319,8 @@ SWEEP_ROW(ReadersIspCalibration, "CCMCalibManager::LoadFromXml")
         const CCMCalibParam &p = CCMCalibManager::GetInstance()->GetCalibData().GetParam();
         c.within(p.hueCorr, -1, 1, "HueCorr");
         c.within(p.satCorr, 0, 4, "SatCorr");
+        c.used("HueCorr", p.hueCorr);
+        c.used("SatCorr", p.satCorr);
         return c.accepted();
     };
 }

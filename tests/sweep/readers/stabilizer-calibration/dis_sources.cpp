@@ -122,7 +122,10 @@ SWEEP_ROW(ReadersStabilizerCalibration, "Ldcv3CalibManager::ReadSourceFile")
         c.used("angle", manager->Angles().at(0));
         c.within(manager->Heights().at(0), -20, 20, "the first height");
         c.within(manager->Angles().at(0), -179, 179, "the first angle");
-        c.expect(manager->GetRowCount() >= Ldcv3CalibManager::kMinRows, "the rows read");
+        if (a["table"].label == "valid")
+            c.expect(manager->GetRowCount() == a.whole("rows"), "the rows of the table");
+        else
+            c.expect(manager->GetRowCount() >= Ldcv3CalibManager::kMinRows, "the rows read");
         return c.accepted();
     };
 }
