@@ -141,7 +141,7 @@ SWEEP_ROW(ReadersIspCalibration, "NRCalibManager::LoadFromXml")
         c.within(m->GetPatchSizeY(), 10, 200, "SizeY");
         c.used("SizeX", m->GetPatchSizeX());
         c.used("SizeY", m->GetPatchSizeY());
-        c.used("Selected", m->IsSelected() ? 1 : 0);
+        c.expect(m->IsSelected() == (a.whole("Selected") == 1), "Selected as the project gives it");
         return c.accepted();
     };
 }
@@ -280,8 +280,9 @@ SWEEP_ROW(ReadersIspCalibration, "TbxDYNABLCalibManager::LoadFromXml")
         const TbxDYNABLCalibManager *m = TbxDYNABLCalibManager::GetInstance();
         c.within(m->GetOBWidth(), 0, TbxCalibRawFormat::MaxFrameSide, "OBWidth");
         c.within(m->GetOBHeight(), 0, TbxCalibRawFormat::MaxFrameSide, "OBHeight");
-        c.expect(m->GetOBX() == a.whole("OBx") && m->GetThrLow() == a.whole("ThrLow") &&
-                     m->GetThrHigh() == a.whole("ThrHigh"),
+        c.expect(m->GetOBX() == a.whole("OBx") && m->GetOBY() == a.whole("OBy") &&
+                     m->GetOBWidth() == a.whole("OBWidth") && m->GetOBHeight() == a.whole("OBHeight") &&
+                     m->GetThrLow() == a.whole("ThrLow") && m->GetThrHigh() == a.whole("ThrHigh"),
                  "the settings as the project gives them");
         return c.accepted();
     };
