@@ -520,18 +520,12 @@ bool TbxDebugManager::LoadSaveDatas(const QString &path)
                         .arg(path);
         return false;
     }
-    const tinyxml2::XMLElement *root = document.FirstChildElement();
-    if (!root) {
-        lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:The input data file's format is "
-                                   "wrong.\r\nLOCATION:%1")
-                        .arg(path);
-        return false;
-    }
     if (!m_document) {
         lastError = QStringLiteral("Load a Tbx Table first!");
         return false;
     }
-    if (QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS)) {
+    const tinyxml2::XMLElement *root = document.FirstChildElement();
+    if (!root || QLatin1String(root->Name()) != QLatin1String(TbxXmlTags::TAG_SAVE_DATAS)) {
         lastError = QStringLiteral("Failed to load  AI tuning data.\r\nERROR:The input data file's format is "
                                    "wrong.\r\nLOCATION:%1")
                         .arg(path);
