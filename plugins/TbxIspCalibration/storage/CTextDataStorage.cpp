@@ -465,31 +465,35 @@ QString SettingText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// value limited to low..high, a change noted when element has the attribute.
+// value limited to low..high, a change noted (in notes, else in the log) when element has the attribute.
 template <typename T>
-T LimitedValue(const XMLElement *element, const char *attribute, T value, T low, T high)
+T LimitedValue(const XMLElement *element, const char *attribute, T value, T low, T high, QStringList *notes)
 {
     const T used = std::clamp(value, low, high);
-    if (used != value && element->Attribute(attribute))
-        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
-                                                              .arg(QString::fromUtf8(element->Name()),
-                                                                   QLatin1String(attribute))
-                                                              .arg(SettingText(value), SettingText(used)));
+    if (used == value || !element->Attribute(attribute))
+        return used;
+    const QString note = QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
+                             .arg(QString::fromUtf8(element->Name()), QLatin1String(attribute))
+                             .arg(SettingText(value), SettingText(used));
+    if (notes)
+        notes->append(note);
+    else
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     return used;
 }
 
 } // namespace
 
 qint32 CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, qint32 value, qint32 low,
-                                        qint32 high)
+                                        qint32 high, QStringList *notes)
 {
-    return LimitedValue(element, attribute, value, low, high);
+    return LimitedValue(element, attribute, value, low, high, notes);
 }
 
 double CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, double value, double low,
-                                        double high)
+                                        double high, QStringList *notes)
 {
-    return LimitedValue(element, attribute, value, low, high);
+    return LimitedValue(element, attribute, value, low, high, notes);
 }
 
 void CTextDataStorage::SaveRoiToXml(const CALIB_ROI_S *roi, XMLElement *element, bool only24)

@@ -4,6 +4,7 @@
 #include "storage/TextDataItem.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstddef>
@@ -102,12 +103,13 @@ protected:
     // True when element has no such attribute or its whole number lies within min..max; false
     // with m_loadError naming element and attribute otherwise.
     bool CheckWholeSetting(const tinyxml2::XMLElement *element, const char *attribute, qint64 min, qint64 max);
-    // value limited to low..high; a value of the attribute of element that is changed is logged
-    // with element, attribute, the value given and the value used.
+    // value limited to low..high; a value of the attribute of element that is changed is noted
+    // with element, attribute, the value given and the value used: in notes when given (for the
+    // caller to log once its load is taken), else in the log at once.
     static qint32 LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, qint32 value, qint32 low,
-                                 qint32 high);
+                                 qint32 high, QStringList *notes = nullptr);
     static double LimitedSetting(const tinyxml2::XMLElement *element, const char *attribute, double value, double low,
-                                 double high);
+                                 double high, QStringList *notes = nullptr);
 
     QString m_name;
     // Set by LoadFromXml and by an override that refuses its own children.

@@ -9,6 +9,7 @@
 
 #include "model/CommProxy.h"
 #include "model/TbxRegItem.h"
+#include "util/TbxLogger.h"
 #include "util/TbxWholeNumber.h"
 
 #include <tinyxml2.h>
@@ -255,6 +256,7 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
     if (!CheckWholeSetting(element, "ShowDecimal", 0, 1))
         return false;
     std::vector<std::unique_ptr<AWBCalibUnit>> units;
+    QStringList notes;
     const TbxCalibManager *raws = TbxCalibManager::GetInstance();
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
@@ -269,9 +271,13 @@ bool AWBCalibManager::LoadFromXml(const tinyxml2::XMLElement *element)
             m_loadError = units.back()->GetLoadError();
             return false;
         }
+        notes += units.back()->TakeLoadNotes();
     }
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
+    // The units' limited values are noted only for a project that is taken.
+    for (const QString &note : notes)
+        TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, note);
     m_mode = LimitedSetting(element, "Mode", m_mode, 0, 1);
     m_userGain = m_mode == 1;
     ClearUnits();

@@ -3,7 +3,6 @@
 #include "rawlist/TbxCalibRaw.h"
 
 #include "util/TbxFiniteNumber.h"
-#include "util/TbxLogger.h"
 
 #include <tinyxml2.h>
 
@@ -143,8 +142,10 @@ bool AWBCalibUnit::LoadFromXml(const tinyxml2::XMLElement *element)
         return false;
     if (!CTextDataStorage::LoadFromXml(element))
         return false;
-    m_weight = LimitedSetting(element, "Weight", m_weight, 0, MaxWeight);
-    m_inputTemperature = LimitedSetting(element, "InputTemp", m_inputTemperature, MinTemperature, MaxTemperature);
+    m_loadNotes.clear();
+    m_weight = LimitedSetting(element, "Weight", m_weight, 0, MaxWeight, &m_loadNotes);
+    m_inputTemperature =
+        LimitedSetting(element, "InputTemp", m_inputTemperature, MinTemperature, MaxTemperature, &m_loadNotes);
     // Every zone is read before any is taken: a number that is none changes no zone.
     QList<AWBWhiteZone> zones;
     for (const tinyxml2::XMLElement *child = element->FirstChildElement(); child;
@@ -190,9 +191,9 @@ bool AWBCalibUnit::ReadZone(const tinyxml2::XMLElement &element, AWBWhiteZone &z
             return false;
         ratio.value = std::min(given, MaxRatio);
         if (ratio.value != given)
-            TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("The project's %1 %2 is limited to %3.\n")
-                                                                  .arg(field, QString::number(double(given), 'g', 9),
-                                                                       QString::number(double(ratio.value))));
+            m_loadNotes.append(QStringLiteral("The project's %1 %2 is limited to %3.\n")
+                                   .arg(field, QString::number(double(given), 'g', 9),
+                                        QString::number(double(ratio.value))));
     }
     return true;
 }

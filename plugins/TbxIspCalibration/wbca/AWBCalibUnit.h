@@ -5,6 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 class TbxCalibRaw;
 
@@ -67,8 +70,11 @@ public:
     // The unit's element: "RawID" (with a RAW), its keys, one "WZ" per zone.
     void SaveToXml(tinyxml2::XMLElement *element) override;
     // False with the load error naming the element and attribute when a number is none; the
-    // zones are then unchanged.
+    // zones are then unchanged. The values it limits are noted in TakeLoadNotes, not logged.
     bool LoadFromXml(const tinyxml2::XMLElement *element) override;
+    // The notes of the values the last LoadFromXml limited, for the caller to log once the
+    // project is taken; empty afterwards.
+    QStringList TakeLoadNotes() { return std::exchange(m_loadNotes, QStringList()); }
 
 private:
     // The corners and ratios a zone element holds into zone (the others stay as they are).
@@ -77,6 +83,7 @@ private:
     TbxCalibRaw *m_raw;
     QString m_name;
     QList<AWBWhiteZone *> m_zones;
+    QStringList m_loadNotes;
     bool m_keyIlluminant = false;
     qint32 m_weight = 1;
     qint32 m_inputTemperature = 0;

@@ -519,6 +519,42 @@ TEST_F(AwbManagerTest, ProjectElementKeepsUnitsAndNormalisesItsKeys)
     EXPECT_EQ(Awb()->m_units.size(), 3);
 }
 
+TEST_F(AwbManagerTest, ProjectValuesLimitedAreLoggedOnlyForAProjectThatIsTaken)
+{
+    AddRatioUnit(1.0f, 1.0f);
+    AddRatioUnit(0.5f, 0.5f);
+    tinyxml2::XMLDocument doc;
+    tinyxml2::XMLElement *element = doc.NewElement("AWB");
+    doc.InsertEndChild(element);
+    Awb()->SaveToXml(element);
+    tinyxml2::XMLElement *first = element->FirstChildElement();
+    first->SetAttribute("Weight", 20);
+    first->SetAttribute("InputTemp", 500);
+    first->FirstChildElement("WZ")->SetAttribute("Rg", "20");
+    const QList<AWBCalibUnit *> held = Awb()->m_units;
+
+    // Refused on the later unit, then on the manager's own setting: no note of the first unit.
+    const std::pair<const char *, bool> faults[] = {{"Bg", false}, {"RGain", true}};
+    for (const auto &[attribute, onManager] : faults) {
+        SCOPED_TRACE(attribute);
+        tinyxml2::XMLDocument copy;
+        copy.InsertEndChild(element->DeepClone(&copy));
+        tinyxml2::XMLElement *owner = onManager ? copy.FirstChildElement()
+                                                : copy.FirstChildElement()->LastChildElement()->FirstChildElement("WZ");
+        owner->SetAttribute(attribute, "abc");
+        DrainLog();
+        ASSERT_FALSE(Awb()->LoadFromXml(copy.FirstChildElement()));
+        EXPECT_TRUE(DrainLog().isEmpty());
+        EXPECT_EQ(Awb()->m_units, held);
+    }
+
+    DrainLog();
+    ASSERT_TRUE(Awb()->LoadFromXml(element));
+    EXPECT_EQ(DrainLog(), QStringList({QStringLiteral("The project's AWBCalibUnit Weight 20 is limited to 15.\n"),
+                                       QStringLiteral("The project's AWBCalibUnit InputTemp 500 is limited to 1000.\n"),
+                                       QStringLiteral("The project's WZ/Rg 20 is limited to 16.\n")}));
+}
+
 TEST_F(AwbManagerTest, ProjectNumbersThatAreNoneFailTheLoadAndChangeNothing)
 {
     TbxCalibRaw *raw = wbcakit::AddChartRaw(wbcakit::ChartScene("D65"), work.Path(), nullptr);
