@@ -29,6 +29,7 @@ const QString RawImageErrorText = QStringLiteral("Raw image error.");
 const QString NoMemoryText = QStringLiteral("Allocate memory fail.");
 const QString StatisticsErrorText = QStringLiteral("BLC Statistc error.");
 const QString FramesMissingText = QStringLiteral("The RAW file %1 holds %2 frames, fewer than the %3 to use.");
+const QString FrameReadErrorText = QStringLiteral("Failed to read frame %1 of the RAW file %2.");
 const QString ThresholdText = QStringLiteral("%1 %2 is not within 0 to %3.");
 const QString ThresholdOrderText = QStringLiteral("ThrLow %1 is not below ThrHigh %2.");
 const QString ExportOpenErrorText = QStringLiteral("Failed to open the target file for writing.");
@@ -228,8 +229,9 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
         return false;
     }
     // Every frame to use is in the file: a missing one would count as a black frame.
-    if (file.size() / (samples * 2) < unit.frames) {
-        error = FramesMissingText.arg(unit.path).arg(file.size() / (samples * 2)).arg(unit.frames);
+    const qint64 frameBytes = samples * 2;
+    if (file.size() / frameBytes < unit.frames) {
+        error = FramesMissingText.arg(unit.path).arg(file.size() / frameBytes).arg(unit.frames);
         return false;
     }
     std::vector<quint16> frame;
@@ -239,13 +241,10 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
         error = NoMemoryText;
         return false;
     }
-    const qint64 frameBytes = samples * 2;
     const qint64 activeStart = qint64(in.obY) + in.obHeight;
     Sum ob;
     Sum active;
-    // Frame by frame; what the file does not hold reads as 0.
     for (qint32 f = 0; f < unit.frames; ++f) {
-        std::fill(frame.begin(), frame.end(), quint16(0));
         char *bytes = reinterpret_cast<char *>(frame.data());
         qint64 got = 0;
         while (got < frameBytes) {
@@ -253,6 +252,11 @@ bool TbxDYNABLCalibManager::StatUnit(const RunInput &in, const RunUnit &unit, DY
             if (n <= 0)
                 break;
             got += n;
+        }
+        // A file that shrank or failed to read since its size was taken counts no frame it lacks.
+        if (got < frameBytes) {
+            error = FrameReadErrorText.arg(f + 1).arg(unit.path);
+            return false;
         }
         qFromLittleEndian<quint16>(frame.data(), samples, frame.data());
         for (qint64 y = in.obY; y < activeStart; ++y)
