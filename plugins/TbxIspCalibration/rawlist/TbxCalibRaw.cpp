@@ -76,16 +76,13 @@ int TbxCalibRaw::LoadFromFile(const QString &path, const RAW_OPTIONS_S &options)
     if (path.isEmpty() || TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
         return LOAD_UNREADABLE;
     const qint64 frameBytes = TbxCalibRawFormat::FrameBytes(options);
-    if (frameBytes < 1)
-        return LOAD_NO_MEMORY;
     const qint64 fileSize = file.size();
     if (fileSize < frameBytes)
         return LOAD_TOO_SMALL;
     if (fileSize % frameBytes != 0)
         return LOAD_PARTIAL_FRAME;
     const int depth = TbxCalibRawFormat::BitDepth(options.bits);
-    if (options.width > TbxCalibRawFormat::MaxFrameSide || options.height > TbxCalibRawFormat::MaxFrameSide
-        || !m_buffer.Create(static_cast<int>(options.width), static_cast<int>(options.height), depth))
+    if (!m_buffer.Create(static_cast<int>(options.width), static_cast<int>(options.height), depth))
         return LOAD_NO_MEMORY;
     if (file.read(reinterpret_cast<char *>(m_buffer.GetData()), frameBytes) != frameBytes)
         return LOAD_UNREADABLE;

@@ -20,9 +20,9 @@ public:
     // Results of LoadFromFile and CreateBuffer.
     enum LoadResult {
         LOAD_OK = 0,
-        LOAD_UNREADABLE = 1, // cannot be opened, not whole frames, or a short read
+        LOAD_UNREADABLE = 1, // cannot be opened, or a short read
         LOAD_TOO_SMALL = 2,  // smaller than one frame
-        LOAD_NO_MEMORY = 3,  // no sample memory, or options without a frame
+        LOAD_NO_MEMORY = 3,  // no sample memory
         LOAD_BAD_OPTIONS = 4, // options no RAW file can have (TbxCalibRawFormat::OptionsError)
         LOAD_PARTIAL_FRAME = 5, // not a whole number of frames
     };

@@ -16,13 +16,8 @@ TbxCalibImportResult TbxCalibRawImporter::Run(const TbxCalibImportJob &job, cons
                                               QThread *owner)
 {
     TbxCalibImportResult result;
-    const QString optionsError = TbxCalibRawFormat::OptionsError(job.options);
     for (int k = 0; k < job.paths.size() && !cancel.load(); ++k) {
         const QString &path = job.paths.at(k);
-        if (!optionsError.isEmpty()) {
-            result.errors << QString::fromLatin1(kImportFailed).arg(path) + optionsError;
-            continue;
-        }
         if (k >= job.scenes.size() || k >= job.rawIds.size()) {
             result.errors << MissingSettingsMessage(path);
             continue;
@@ -31,7 +26,7 @@ TbxCalibImportResult TbxCalibRawImporter::Run(const TbxCalibImportJob &job, cons
         if (!raw) {
             // No memory for another RAW: the files not reached fail alike.
             for (int rest = k; rest < job.paths.size(); ++rest)
-                result.errors << LoadErrorMessage(TbxCalibRaw::LOAD_NO_MEMORY, job.paths.at(rest));
+                result.errors << LoadErrorMessage(TbxCalibRaw::LOAD_NO_MEMORY, job.paths.at(rest), job.options);
             break;
         }
         raw->SetScene(job.scenes.at(k));
@@ -39,7 +34,7 @@ TbxCalibImportResult TbxCalibRawImporter::Run(const TbxCalibImportJob &job, cons
         raw->SetRawID(job.rawIds.at(k));
         const int loaded = raw->LoadFromFile(path, job.options);
         if (loaded != TbxCalibRaw::LOAD_OK) {
-            result.errors << LoadErrorMessage(loaded, path);
+            result.errors << LoadErrorMessage(loaded, path, job.options);
             continue;
         }
         if (owner)
@@ -50,7 +45,7 @@ TbxCalibImportResult TbxCalibRawImporter::Run(const TbxCalibImportJob &job, cons
     return result;
 }
 
-QString TbxCalibRawImporter::LoadErrorMessage(int result, const QString &path)
+QString TbxCalibRawImporter::LoadErrorMessage(int result, const QString &path, const RAW_OPTIONS_S &options)
 {
     QString reason;
     switch (result) {
@@ -64,7 +59,7 @@ QString TbxCalibRawImporter::LoadErrorMessage(int result, const QString &path)
         reason = QStringLiteral("Memory allocation failed.");
         break;
     case TbxCalibRaw::LOAD_BAD_OPTIONS:
-        reason = QStringLiteral("The RAW options are invalid.");
+        reason = TbxCalibRawFormat::OptionsError(options);
         break;
     case TbxCalibRaw::LOAD_PARTIAL_FRAME:
         reason = QStringLiteral("The size of the input file is no whole number of frames of the RAW options.");

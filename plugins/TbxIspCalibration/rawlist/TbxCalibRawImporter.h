@@ -41,8 +41,8 @@ public:
     // Stops before the next file once cancel is set.
     static TbxCalibImportResult Run(const TbxCalibImportJob &job, const std::atomic<bool> &cancel, QThread *owner);
 
-    // The import message of a LoadFromFile result for a path.
-    static QString LoadErrorMessage(int result, const QString &path);
+    // The import message of a LoadFromFile result for a path read with options.
+    static QString LoadErrorMessage(int result, const QString &path, const RAW_OPTIONS_S &options);
     // The import message of a file that has no scene or RawID in its request.
     static QString MissingSettingsMessage(const QString &path);
 };

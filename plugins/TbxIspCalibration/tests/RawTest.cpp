@@ -3,6 +3,7 @@
 #include "buffers/TbxCalibRGBBuffer.h"
 #include "rawlist/TbxCalibManager.h"
 #include "rawlist/TbxCalibRaw.h"
+#include "rawlist/TbxCalibRawImporter.h"
 
 #include "OrbFrameworkDefs.h"
 #include "OrbPathManager.h"
@@ -92,8 +93,14 @@ TEST_F(CalibRawTest, LoadResultsByFileSize)
         RAW_OPTIONS_S wrong = options;
         change(wrong);
         EXPECT_EQ(TbxCalibRawFormat::OptionsError(wrong), QString::fromLatin1(message));
-        EXPECT_EQ(missing.LoadFromFile(work.FilePath(QStringLiteral("f%1.raw").arg(3 * frame)), wrong),
-                  TbxCalibRaw::LOAD_BAD_OPTIONS);
+        const QString path = work.FilePath(QStringLiteral("f%1.raw").arg(3 * frame));
+        EXPECT_EQ(missing.LoadFromFile(path, wrong), TbxCalibRaw::LOAD_BAD_OPTIONS);
+        // An import with them names the file and the field.
+        const TbxCalibImportResult imported =
+            TbxCalibRawImporter::Run({wrong, {path}, {TbxCalibRaw::SCENE_FLAT}, {1}}, std::atomic<bool>(false), nullptr);
+        EXPECT_TRUE(imported.raws.empty());
+        EXPECT_EQ(imported.errors,
+                  QStringList(QStringLiteral("Failed to import Raw file '%1':\r\n%2").arg(path, QLatin1String(message))));
     }
 }
 
