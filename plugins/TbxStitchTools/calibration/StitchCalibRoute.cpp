@@ -1,11 +1,13 @@
 #include "calibration/StitchCalibRoute.h"
 
+#include "shell/TbxStitchConstants.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr uint32_t kMinSize = 400;
-constexpr uint32_t kMaxSize = 8192;
+constexpr uint32_t kMaxSize = TbxStitch::kMostCameraSide;
 constexpr uint32_t kMinFov = 20;
 constexpr uint32_t kMaxFov = 360;
 

@@ -26,8 +26,6 @@ constexpr int kMaxBoardCount = 20;
 constexpr float kMinSquareSize = 10.0f;
 constexpr float kMaxSquareSize = 500.0f;
 constexpr int kMinImageSize = 400;
-// The largest side of a camera image the tool takes.
-constexpr int kMaxImageSize = 8192;
 constexpr int kImageNumbers = 200;
 constexpr int kMinImagesPerSet = 10;
 // The folder below the working folder where the library leaves its detection images.
@@ -54,11 +52,11 @@ QString FrameFault(const QString &path)
             .arg(image.width())
             .arg(image.height())
             .arg(kMinImageSize);
-    if (image.width() > kMaxImageSize || image.height() > kMaxImageSize)
+    if (image.width() > TbxStitch::kMostCameraSide || image.height() > TbxStitch::kMostCameraSide)
         return QStringLiteral(" is %1 x %2 pixels, larger than %3 x %3.")
             .arg(image.width())
             .arg(image.height())
-            .arg(kMaxImageSize);
+            .arg(TbxStitch::kMostCameraSide);
     return QString();
 }
 

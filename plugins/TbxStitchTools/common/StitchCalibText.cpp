@@ -1,5 +1,7 @@
 #include "common/StitchCalibText.h"
 
+#include "shell/TbxStitchConstants.h"
+
 #include "util/TbxFiniteNumber.h"
 
 #include <QStringList>
@@ -48,7 +50,8 @@ QString StitchCalibText::LineFault(const QString &line, const QString &path, int
     const struct {
         QLatin1String key;
         qint64 most;
-    } fields[] = {{QLatin1String("Width:"), kMostSide}, {QLatin1String("Height:"), kMostSide},
+    } fields[] = {{QLatin1String("Width:"), TbxStitch::kMostCameraSide},
+                  {QLatin1String("Height:"), TbxStitch::kMostCameraSide},
                   {QLatin1String("Lens:"), kMostLens}};
     int found[3] = {0, 0, 0};
     for (const QString &word : line.split(QLatin1Char(' '))) {

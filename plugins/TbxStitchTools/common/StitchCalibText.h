@@ -10,7 +10,6 @@
 class StitchCalibText
 {
 public:
-    static constexpr qint64 kMostSide = 8192;
     static constexpr qint64 kMostLens = 2;
     static constexpr double kMostFieldOfView = 360.0;
 

@@ -1,5 +1,7 @@
 #include "common/StitchRunSupport.h"
 
+#include "shell/TbxStitchConstants.h"
+
 #include "stitch_tune.h"
 #include "util/TbxBoundedRead.h"
 
@@ -37,7 +39,7 @@ QString LoadError(const QString &path, const QString &reason)
 
 QString SourceSizeError(int width, int height, const QString &prefix)
 {
-    constexpr int kMin = 256, kMax = 8192;
+    constexpr int kMin = 256, kMax = TbxStitch::kMostCameraSide;
     if (width < kMin || width > kMax)
         return prefix + QStringLiteral("SrcWidth %1 out of range[%2~%3]").arg(width).arg(kMin).arg(kMax);
     if (height < kMin || height > kMax)

@@ -29,13 +29,10 @@
 namespace {
 
 constexpr std::uint32_t kNoLens = 0xFFFFFFFFu;
-// The lenses of the calibration library's cameras (0, 1, 2) and of a PTGui project's images (0 to
-// 3, where 3 is shown as 1); no lens value means no mask.
-constexpr std::uint32_t kMostCalLens = 2;
+// The lenses of a PTGui project's images (0 to 3, where 3 is shown as 1); no lens value means no
+// mask.
 constexpr std::uint32_t kMostProjectLens = 3;
-// The sides of a camera image.
 constexpr qint64 kLeastSide = 1;
-constexpr qint64 kMostSide = 8192;
 // A LUT file of the library is 4 MiB; nothing near this size is a LUT.
 constexpr qint64 kMaxLutBytes = qint64(64) << 20;
 const char *const kAccuracyNames[] = {"HIGH", "LOW"};
@@ -174,7 +171,7 @@ bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *k
                 continue;
             std::uint32_t value = 0;
             if (!ReadWord(token.mid(key.size()), key, lineNumber, value, k < 2 ? kLeastSide : 0,
-                          k < 2 ? kMostSide : 0xFFFFFFFFLL))
+                          k < 2 ? TbxStitch::kMostCameraSide : 0xFFFFFFFFLL))
                 return false;
             (k == 0 ? record.width : k == 1 ? record.height : record.lens) = value;
             record.found[k] = true;
@@ -218,7 +215,8 @@ bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *st
             SetLastError(fault);
             return false;
         }
-        if (!CheckLens(record.lens, calLens ? kMostCalLens : kMostProjectLens, QLatin1String(keys[2]), lineNumber))
+        const std::uint32_t mostLens = calLens ? std::uint32_t(StitchCalibText::kMostLens) : kMostProjectLens;
+        if (!CheckLens(record.lens, mostLens, QLatin1String(keys[2]), lineNumber))
             return false;
         const int lens = ptoLens && record.lens == 3 ? 1 : int(record.lens);
         if (!AddRoute(record, lens))
@@ -301,9 +299,10 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 SetLastError(kPtsIncomplete);
                 return false;
             }
-            if (!ReadWord(tokens[1], QStringLiteral("#-imgfile width"), lineNumber, current.width, kLeastSide, kMostSide)
+            if (!ReadWord(tokens[1], QStringLiteral("#-imgfile width"), lineNumber, current.width, kLeastSide,
+                          TbxStitch::kMostCameraSide)
                 || !ReadWord(tokens[2], QStringLiteral("#-imgfile height"), lineNumber, current.height, kLeastSide,
-                             kMostSide))
+                             TbxStitch::kMostCameraSide))
                 return false;
         } else if (line.startsWith(QLatin1Char('o'))) {
             // The first "o" line describes the panorama, not an image.

@@ -1,4 +1,5 @@
 #include "mask/TbxStitchMaskItem.h"
+#include "shell/TbxStitchConstants.h"
 #include "util/TbxBoundedRead.h"
 
 #include <QFile>
@@ -29,12 +30,12 @@ bool TbxStitchMaskItem::Load(const QString &path, QString *error)
     QImage image;
     if (!image.load(QFile::decodeName(QFile::encodeName(path)), "png"))
         return fail(QStringLiteral("File(%1) is no PNG image!").arg(path));
-    if (image.width() > kMaxSide || image.height() > kMaxSide)
+    if (image.width() > TbxStitch::kMostCameraSide || image.height() > TbxStitch::kMostCameraSide)
         return fail(QStringLiteral("File(%1) is %2 x %3 pixels, wider or higher than a camera image of %4 pixels!")
                         .arg(path)
                         .arg(image.width())
                         .arg(image.height())
-                        .arg(kMaxSide));
+                        .arg(TbxStitch::kMostCameraSide));
     m_image = image;
     m_width = m_image.width();
     m_height = m_image.height();

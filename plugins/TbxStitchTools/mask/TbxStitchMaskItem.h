@@ -11,11 +11,8 @@
 class TbxStitchMaskItem
 {
 public:
-    // The largest side of a mask: that of a camera image.
-    static constexpr int kMaxSide = 8192;
-
     // Loads the PNG; false, the item as it was and error (when given) naming the file, when it
-    // cannot be read, does not decode, is wider or higher than kMaxSide or the path holds no "/".
+    // cannot be read, does not decode, is wider or higher than a camera image or the path holds no "/".
     bool Load(const QString &path, QString *error = nullptr);
     // The name up to its last "." followed by ".yuv"; empty when the name has no ".".
     void MakeYuvName(const QString &name);

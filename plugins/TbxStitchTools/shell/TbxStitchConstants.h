@@ -7,6 +7,10 @@
 // with later parts of the tool add theirs here.
 namespace TbxStitch {
 
+// The largest side of a camera image the tool takes: its images, masks, calibration frames and the
+// cameras of a calibration text.
+constexpr int kMostCameraSide = 8192;
+
 // LUT file dialog
 inline const QString kLutSuffix = QStringLiteral(".bin");
 inline const QString kLutFilter = QStringLiteral("BIN data Files (*.bin)");

@@ -13,6 +13,7 @@
 #include "image/TbxStitchImageManager.h"
 #include "mask/TbxStitchMaskConverterManager.h"
 #include "mask/TbxStitchMaskItem.h"
+#include "shell/TbxStitchConstants.h"
 
 #include "util/PathManager.h"
 
@@ -349,7 +350,7 @@ SWEEP_ROW(ReadersStitchTools, "TbxStitchMaskConverterManager::AddFile")
 {
     row.reads = {"plugins/TbxStitchTools/mask/TbxStitchMaskItem.cpp"};
     row.text("mask", sweep::Kind::FilePath, "mask0.png").bound(1LL << 30).field({"File(", "not a file"});
-    row.size("size", 64, 48).domain(1, TbxStitchMaskItem::kMaxSide).field({"pixels", "File(", "not a file"});
+    row.size("size", 64, 48).domain(1, TbxStitch::kMostCameraSide).field({"pixels", "File(", "not a file"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         Prepare();
         if (Writable(a["mask"]))
