@@ -158,31 +158,27 @@ public:
     {
     }
 
-    Eigen::Vector3d Mean(const std::vector<int> &half) const
+    /* A cell's R, mean G and B. */
+    auto Cell() const
     {
-        double sums[3];
-        const auto pixel = [this](int x, int y, double v[3]) {
+        return [this](int x, int y, double v[3]) {
             v[0] = Value(y, x, 0);
             v[1] = (Value(y, x, 1) + Value(y, x, 2)) * 0.5;
             v[2] = Value(y, x, 3);
         };
-        const double n = static_cast<double>(clut_detail::SumRect<double, double>(half, pixel, sums));
+    }
+
+    Eigen::Vector3d Mean(const std::vector<int> &half) const
+    {
+        double sums[3];
+        const double n = static_cast<double>(clut_detail::SumRect<double, double>(half, Cell(), sums));
         return Eigen::Vector3d(sums[0] / n, sums[1] / n, sums[2] / n);
     }
 
-    /* How far the sample noise inside a patch lets its mean wander: the cells' variance about
-     * the mean divided by their count, summed over R, G and B. */
+    /* How far the sample noise inside a patch lets its mean wander. */
     double MeanNoise(const std::vector<int> &half, const Eigen::Vector3d &mean) const
     {
-        double sums[3];
-        const auto deviation = [this, &mean](int x, int y, double v[3]) {
-            const double g = (Value(y, x, 1) + Value(y, x, 2)) * 0.5;
-            v[0] = (Value(y, x, 0) - mean[0]) * (Value(y, x, 0) - mean[0]);
-            v[1] = (g - mean[1]) * (g - mean[1]);
-            v[2] = (Value(y, x, 3) - mean[2]) * (Value(y, x, 3) - mean[2]);
-        };
-        const double n = static_cast<double>(clut_detail::SumRect<double, double>(half, deviation, sums));
-        return n > 0 ? (sums[0] + sums[1] + sums[2]) / (n * n) : 0.0;
+        return clut_detail::MeanNoise(half, Cell(), mean);
     }
 
 private:

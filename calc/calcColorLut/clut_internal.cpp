@@ -201,23 +201,30 @@ bool ImagePatchMeans(const cv::Mat &image, const clut_int_rows &rects, int count
         v[2] = back[2];
     };
     means = ZeroColours(static_cast<size_t>(count));
-    for (int p = 0; p < count; ++p) {
-        int64_t sums[3];
-        StoreMeans(sums, SumRect<int64_t, int64_t>(rects[p], pixel, sums), means[p]);
-    }
-    if (noise) {
+    if (noise)
         noise->assign(static_cast<size_t>(count), 0.0);
-        for (int p = 0; p < count; ++p) {
-            const std::vector<double> &mean = means[static_cast<size_t>(p)];
-            const auto deviation = [&pixel, &mean](int x, int y, double v[3]) {
-                int64_t value[3];
-                pixel(x, y, value);
+    std::vector<uint8_t> converted; // the rectangle's pixels as its mean took them, for its noise
+    for (int p = 0; p < count; ++p) {
+        const std::vector<int> &rect = rects[p];
+        const size_t columns = static_cast<size_t>(std::max(0, rect[2] - rect[0] + 1));
+        const size_t rows = static_cast<size_t>(std::max(0, rect[3] - rect[1] + 1));
+        const auto slot = [&rect, columns](int x, int y) {
+            return 3 * (static_cast<size_t>(y - (rect[1] - 1)) * columns + static_cast<size_t>(x - (rect[0] - 1)));
+        };
+        const auto convertOnce = [&](int x, int y, int64_t v[3]) {
+            pixel(x, y, v);
+            for (int k = 0; k < 3; ++k)
+                converted[slot(x, y) + static_cast<size_t>(k)] = static_cast<uint8_t>(v[k]);
+        };
+        converted.assign(3 * rows * columns, 0);
+        int64_t sums[3];
+        StoreMeans(sums, SumRect<int64_t, int64_t>(rect, convertOnce, sums), means[p]);
+        if (noise) {
+            const auto stored = [&](int x, int y, double v[3]) {
                 for (int k = 0; k < 3; ++k)
-                    v[k] = (static_cast<double>(value[k]) - mean[k]) * (static_cast<double>(value[k]) - mean[k]);
+                    v[k] = converted[slot(x, y) + static_cast<size_t>(k)];
             };
-            double squares[3];
-            const double n = static_cast<double>(SumRect<double, double>(rects[p], deviation, squares));
-            (*noise)[static_cast<size_t>(p)] = n > 0 ? (squares[0] + squares[1] + squares[2]) / (n * n) : 0.0;
+            (*noise)[static_cast<size_t>(p)] = MeanNoise(rect, stored, means[p]);
         }
     }
     return true;

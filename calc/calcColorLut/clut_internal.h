@@ -116,15 +116,30 @@ int64_t SumRect(const std::vector<int> &rect, Pixel pixel, Acc sums[3])
     return (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(y1) - y0 + 1);
 }
 
+/* How far the pixel noise inside a rectangle lets its mean wander: the pixels' variance about
+ * mean divided by their count, summed over the three channels, with pixel(x, y, v) the pixels
+ * the mean was formed from (visited as SumRect visits them). 0 for an empty rectangle. */
+template <typename Pixel, typename Mean>
+double MeanNoise(const std::vector<int> &rect, Pixel pixel, const Mean &mean)
+{
+    const auto deviation = [&pixel, &mean](int x, int y, double v[3]) {
+        pixel(x, y, v);
+        for (int k = 0; k < 3; ++k)
+            v[k] = (v[k] - mean[k]) * (v[k] - mean[k]);
+    };
+    double squares[3];
+    const double n = static_cast<double>(SumRect<double, double>(rect, deviation, squares));
+    return n > 0 ? (squares[0] + squares[1] + squares[2]) / (n * n) : 0.0;
+}
+
 /* Reads an image in colour mode (8-bit B, G, R). False for an empty or unreadable image. */
 bool ReadColourImage(const char *path, size_t pathSize, cv::Mat &image);
 
 /* Patch means of the first count rectangles of an image, R, G, B on the scale 0 ... 255, as
  * mean_3d forms them; with roundTrip the pixels pass the JPEG YUV round trip first (JFIF
- * matrix, then yuv2rgb). Only the pixels inside the rectangles are converted. With noise, also
- * how far the pixel noise lets each mean wander: the pixels' variance about the mean divided by
- * their count, summed over R, G and B. False when a rectangle is missing or reaches outside the
- * image. */
+ * matrix, then yuv2rgb). Only the pixels inside the rectangles are converted, each once. With
+ * noise, also how far the pixel noise lets each mean wander (MeanNoise). False when a rectangle
+ * is missing or reaches outside the image. */
 bool ImagePatchMeans(const cv::Mat &image, const clut_int_rows &rects, int count, bool roundTrip,
                      const clut_colors &yuv2rgb, clut_colors &means, std::vector<double> *noise = nullptr);
 
