@@ -124,12 +124,12 @@ bool TbxCurveText::ReadCurveTextFile(QString &out, QString *chosen)
     QByteArray bytes;
     QString reason;
     if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::Explain(OPEN_FAILED, path, reason));
+        TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::NamingFile(OPEN_FAILED, path, reason));
         return false;
     }
     const QString compact = TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (compact.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, TbxValueTextReader::WithFile(FILE_EMPTY, path));
+        TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::NamingFile(FILE_EMPTY, path));
         return false;
     }
     out += compact;

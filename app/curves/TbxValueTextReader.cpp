@@ -4,16 +4,12 @@
 
 #include "util/ConvertUtils.h"
 #include "util/QRegexEx.h"
+#include "util/TbxBoundedRead.h"
 #include "util/TbxLogger.h"
 #include "util/TbxMessageBox.h"
 #include "util/TbxFiniteNumber.h"
 
 #include <QStringList>
-
-QString TbxValueTextReader::WithFile(const QString &message, const QString &file)
-{
-    return file.isEmpty() ? message : QStringLiteral("%1\nFile: %2").arg(message, file);
-}
 
 QString TbxValueTextReader::Compact(const QString &text)
 {
@@ -85,13 +81,14 @@ bool TbxValueTextReader::Parse(const QString &compact, int count, const TbxValue
         if (!ReadPiece(piece, i, rules, value)) {
             const bool named = rules.invalidText.contains(QLatin1String("%1"));
             TbxMessageBox::Error(rules.errorTitle,
-                                 WithFile(named ? rules.invalidText.arg(piece) : rules.invalidText, rules.file));
+                                 TbxBoundedRead::NamingFile(named ? rules.invalidText.arg(piece) : rules.invalidText,
+                                                            rules.file));
             return false;
         }
         read.push_back(value);
     }
     if ((read.size() != size_t(count) || nullValues != 0) &&
-        TbxMessageBox::Question(rules.questionTitle, WithFile(rules.countQuestion, rules.file),
+        TbxMessageBox::Question(rules.questionTitle, TbxBoundedRead::NamingFile(rules.countQuestion, rules.file),
                                 QMessageBox::Yes | QMessageBox::No, rules.questionDefault) != QMessageBox::Yes)
         return false;
     out.insert(out.end(), read.begin(), read.end());

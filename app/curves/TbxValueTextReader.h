@@ -34,8 +34,6 @@ struct TbxValueTextRules
 class TbxValueTextReader
 {
 public:
-    // A message about a file's text followed by the file, when known.
-    static QString WithFile(const QString &message, const QString &file);
     // The text without blanks and line breaks, with a "," appended when it holds none.
     static QString Compact(const QString &text);
 

@@ -184,13 +184,15 @@ void ParaFirmDlg::OnBnClickedButtonFirmImport()
         return;
 
     // Each refusal names the file.
-    auto refuse = [&path](const QString &text) { Fail(text + QStringLiteral("File: %1").arg(path)); };
+    auto refuse = [&path](const QString &text, const QString &reason = QString()) {
+        Fail(TbxBoundedRead::NamingFile(text, path, reason));
+    };
     // Only a regular file: opening a pipe or device would wait on whatever feeds it.
     QFile file(path);
     QString reason;
     if (TbxBoundedRead::Check(path, std::numeric_limits<qint64>::max(), &reason) != TbxBoundedRead::READ ||
         !file.open(QIODevice::ReadOnly)) {
-        refuse(TbxBoundedRead::Explain(QStringLiteral("Read file data error!"), path, reason) + QLatin1Char('\n'));
+        refuse(QStringLiteral("Read file data error!\n"), reason);
         return;
     }
     const qint64 size = file.size();

@@ -329,7 +329,7 @@ bool TbxNgDataSetText::Import(TbxRegUIModelPageNG &model, const QString &path, Q
     model.textKind = TBX_NG_TEXT_NONE;
     if (dataSet == -1 ? ImportAll(model, lines, error) : ImportOne(model, lines, error, dataSet))
         return true;
-    error = QStringLiteral("%1\nFile: %2").arg(error, path);
+    error = TbxBoundedRead::NamingFile(error, path);
     return false;
 }
 

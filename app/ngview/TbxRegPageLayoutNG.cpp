@@ -123,7 +123,7 @@ bool TbxRegPageLayoutNG::LoadLayout(const QString &templateFolder)
         return false;
     }
     if (!ReadDocument(document)) {
-        errorText = QStringLiteral("%1\nFile: %2").arg(errorText, path);
+        errorText = TbxBoundedRead::NamingFile(errorText, path);
         return false;
     }
     return true;

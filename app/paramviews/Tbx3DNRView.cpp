@@ -446,14 +446,12 @@ bool Tbx3DNRView::ReadDataFile(const QString &path, QString &data, QStringList &
     if (TbxBoundedRead::Read(path, Tbx3DNRDataText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(
             ERROR_TITLE,
-            TbxValueTextReader::WithFile(
-                TbxBoundedRead::Explain(QStringLiteral("Cannot load 3DNR data from the selected file!"), path, reason),
-                path));
+            TbxBoundedRead::NamingFile(QStringLiteral("Cannot load 3DNR data from the selected file!"), path, reason));
         return false;
     }
     m_text.SplitFile(QString::fromUtf8(bytes.constData(), bytes.size()), SelectorTexts(), headers, data);
     if (data.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, TbxValueTextReader::WithFile(QStringLiteral("Imported file is empty!"), path));
+        TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::NamingFile(QStringLiteral("Imported file is empty!"), path));
         return false;
     }
     return true;
@@ -497,17 +495,17 @@ bool Tbx3DNRView::ParseDataFile(const QString &path, const QString &data, const 
         double value = 0;
         if (!TbxValueTextReader::ReadPiece(numbers[i], i, rules, value)) {
             TbxMessageBox::Error(ERROR_TITLE,
-                                 TbxValueTextReader::WithFile(QStringLiteral("The text file contains invalid string!"), path));
+                                 TbxBoundedRead::NamingFile(QStringLiteral("The text file contains invalid string!"), path));
             return false;
         }
     }
     if (headersMatch && allUsed && numbers.size() == expected)
         return true;
     return TbxMessageBox::Question(ERROR_TITLE,
-                                   TbxValueTextReader::WithFile(QStringLiteral("The imported file's number count is not "
-                                                                               "match with exported file, Do you want to "
-                                                                               "continue?"),
-                                                                path),
+                                   TbxBoundedRead::NamingFile(QStringLiteral("The imported file's number count is not "
+                                                                             "match with exported file, Do you want to "
+                                                                             "continue?"),
+                                                              path),
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
                                    this) == QMessageBox::Yes;
 }

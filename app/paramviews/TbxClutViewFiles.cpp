@@ -5,7 +5,6 @@
 
 #include "regview/TbxRWPanelHost.h"
 #include "paramviews/TbxCLutHsvView.h"
-#include "curves/TbxValueTextReader.h"
 
 #include "model/TbxDebugManager.h"
 #include "model/TbxRegItem.h"
@@ -190,9 +189,7 @@ bool TbxClutView::OpenTextFileForImport(const QString &suffix, const QString &fi
     if (TbxBoundedRead::Check(path, MAX_IMPORT_BYTES, &reason) != TbxBoundedRead::READ ||
         !file.Open(path, QIODevice::ReadOnly)) {
         Critical(ERROR_TITLE,
-                 TbxValueTextReader::WithFile(
-                     TbxBoundedRead::Explain(QStringLiteral("Cannot load matrix data from the selected file!\n"), path, reason),
-                     path),
+                 TbxBoundedRead::NamingFile(QStringLiteral("Cannot load matrix data from the selected file!\n"), path, reason),
                  this);
         return false;
     }
@@ -213,7 +210,7 @@ void TbxClutView::OnImportClutFile()
         text += TbxClutTable::RemoveWhitespace(piece);
     file.Close();
     if (!m_clutItem->FromValueString(text)) {
-        Critical(ERROR_TITLE, TbxValueTextReader::WithFile(QStringLiteral("The import file is not a clut file."), path), this);
+        Critical(ERROR_TITLE, TbxBoundedRead::NamingFile(QStringLiteral("The import file is not a clut file."), path), this);
         return;
     }
     m_clutItem->OnValueChange(TbxRWPanelHost::IsAutoWrite(), nullptr);
@@ -329,7 +326,7 @@ void TbxClutView::OnImportHsvFile()
         m_hsv->UpdatePointsAndRepaint();
     } else {
         file.Close();
-        Critical(ERROR_TITLE, TbxValueTextReader::WithFile(NOT_HSV, path), this);
+        Critical(ERROR_TITLE, TbxBoundedRead::NamingFile(NOT_HSV, path), this);
         return;
     }
     file.Close();

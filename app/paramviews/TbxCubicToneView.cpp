@@ -228,14 +228,13 @@ bool TbxCubicToneView::ReadTextFile(QString &text, QString &path) const
     QByteArray bytes;
     QString reason;
     if (TbxBoundedRead::Read(path, MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
-        TbxMessageBox::Error(QStringLiteral("ERROR"), TbxValueTextReader::WithFile(
-                                                          TbxBoundedRead::Explain(m_family.openFailedText, path, reason), path));
+        TbxMessageBox::Error(QStringLiteral("ERROR"), TbxBoundedRead::NamingFile(m_family.openFailedText, path, reason));
         return false;
     }
     text += TbxValueTextReader::Compact(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (text.isEmpty()) {
         TbxMessageBox::Error(QStringLiteral("ERROR"),
-                             TbxValueTextReader::WithFile(QStringLiteral("Imported file is empty!"), path));
+                             TbxBoundedRead::NamingFile(QStringLiteral("Imported file is empty!"), path));
         return false;
     }
     return true;

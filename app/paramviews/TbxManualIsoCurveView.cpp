@@ -8,7 +8,6 @@
 #include "curves/TbxCurveSet.h"
 #include "curves/TbxCurveText.h"
 #include "curves/TextTypeDlg.h"
-#include "curves/TbxValueTextReader.h"
 #include "regview/TbxRWPanelHost.h"
 
 #include "model/ModifyRecorder.h"
@@ -467,13 +466,12 @@ void TbxManualIsoCurveView::OnImport(TbxCurveSet &curveSets)
     QString reason;
     if (TbxBoundedRead::Read(path, TbxManualIsoText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(m_spec.text.errorTitle,
-                             TbxValueTextReader::WithFile(TbxBoundedRead::Explain(m_spec.text.openFailed, path, reason),
-                                                          path));
+                             TbxBoundedRead::NamingFile(m_spec.text.openFailed, path, reason));
         return;
     }
     const QString compact = TbxManualIsoText::Strip(QString::fromUtf8(bytes.constData(), bytes.size()));
     if (compact.isEmpty()) {
-        TbxMessageBox::Error(m_spec.text.errorTitle, TbxValueTextReader::WithFile(m_spec.text.emptyFile, path));
+        TbxMessageBox::Error(m_spec.text.errorTitle, TbxBoundedRead::NamingFile(m_spec.text.emptyFile, path));
         return;
     }
     const bool withIso = IsIsoIncluded(k);

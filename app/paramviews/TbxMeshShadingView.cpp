@@ -646,14 +646,13 @@ bool TbxMeshShadingView::ReadImportText(QString &text, QString &path)
     QString reason;
     if (TbxBoundedRead::Read(path, TbxCurveText::MAX_FILE_BYTES, bytes, &reason) != TbxBoundedRead::READ) {
         TbxMessageBox::Error(ERROR_TITLE,
-                             TbxValueTextReader::WithFile(
-                                 TbxBoundedRead::Explain(QStringLiteral("Cannot open the text file!"), path, reason), path));
+                             TbxBoundedRead::NamingFile(QStringLiteral("Cannot open the text file!"), path, reason));
         return false;
     }
     QString read = QString::fromUtf8(bytes.constData(), bytes.size());
     read.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t')).remove(QLatin1Char(' '));
     if (read.isEmpty()) {
-        TbxMessageBox::Error(ERROR_TITLE, TbxValueTextReader::WithFile(QStringLiteral("Imported file is empty!"), path));
+        TbxMessageBox::Error(ERROR_TITLE, TbxBoundedRead::NamingFile(QStringLiteral("Imported file is empty!"), path));
         return false;
     }
     text = TbxValueTextReader::Compact(read);

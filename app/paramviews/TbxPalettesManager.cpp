@@ -127,7 +127,7 @@ bool TbxPalettesManager::LoadPaletteFile(const QString &path, QString &error)
     auto palette = std::make_unique<TbxPalette>();
     QString note;
     if (!ParsePalette(QString::fromUtf8(bytes.constData(), bytes.size()), *palette, error, &note)) {
-        error += QStringLiteral("\nFile: %1").arg(path);
+        error = TbxBoundedRead::NamingFile(error, path);
         return false;
     }
     if (!note.isEmpty())

@@ -494,17 +494,15 @@ void MatrixEditDlg::OnBnClickedButtonMatrixImport()
     QString reason;
     auto refuseFormat = [&path, &reason]() {
         TbxMessageBox::Error(QStringLiteral("Error"),
-                             TbxBoundedRead::Explain(QStringLiteral("The file format does not match!\n"), path, reason) +
-                                 QStringLiteral("\nFile: %1").arg(path),
+                             TbxBoundedRead::NamingFile(QStringLiteral("The file format does not match!\n"), path, reason),
                              QMessageBox::Ok);
     };
     QByteArray bytes;
     switch (TbxBoundedRead::Read(path, MatrixTextBound(*m_item), bytes, &reason)) {
     case TbxBoundedRead::OPEN_FAILED:
         TbxMessageBox::Error(QStringLiteral("Error"),
-                             TbxBoundedRead::Explain(QStringLiteral("Cannot load matrix data from the selected file!\n"),
-                                                     path, reason) +
-                                 QStringLiteral("\nFile: %1").arg(path),
+                             TbxBoundedRead::NamingFile(QStringLiteral("Cannot load matrix data from the selected file!\n"),
+                                                        path, reason),
                              QMessageBox::Ok);
         return;
     case TbxBoundedRead::TOO_LARGE:

@@ -115,3 +115,11 @@ QString TbxBoundedRead::Explain(const QString &message, const QString &path, con
         return message;
     return message + QLatin1Char(' ') + reason;
 }
+
+QString TbxBoundedRead::NamingFile(const QString &message, const QString &path, const QString &reason)
+{
+    if (path.isEmpty())
+        return message;
+    const QString naming = reason.isEmpty() || !QFileInfo::exists(path) ? QStringLiteral("File: ") + path : reason;
+    return message.endsWith(QLatin1Char('\n')) ? message + naming : message + QLatin1Char('\n') + naming;
+}

@@ -40,4 +40,8 @@ public:
     // A reader's refusal text for path: message, followed by the reason when the file exists
     // but was refused (no regular file, beyond the bound); a missing file needs none.
     static QString Explain(const QString &message, const QString &path, const QString &reason);
+    // A message about the file at path that names it once: message, then on a line of its own
+    // the reason when the file exists but was refused (the reason names the file), otherwise
+    // "File: " and the path. An empty path: the message alone.
+    static QString NamingFile(const QString &message, const QString &path, const QString &reason = QString());
 };

@@ -286,7 +286,8 @@ TEST_F(CurveText, ReadFailures)
 
     answers.File(dir.filePath(QStringLiteral("missing.txt")));
     EXPECT_FALSE(TbxCurveText::ImportCurveText(3, 1, out));
-    EXPECT_EQ(answers.Messages(), QStringList(QStringLiteral("ERROR: Cannot open the text file!")));
+    EXPECT_EQ(answers.Messages(),
+              QStringList(QStringLiteral("ERROR: Cannot open the text file!\nFile: ") + dir.filePath(QStringLiteral("missing.txt"))));
     EXPECT_TRUE(out.empty());
 }
 

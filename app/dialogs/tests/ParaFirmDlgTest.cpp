@@ -250,12 +250,14 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
         quint32 length;
         QString box;
     };
+    const QString missing = work.FilePath(QStringLiteral("missing.bin"));
+    const auto named = [](const QString &path) { return QStringLiteral("File: ") + path; };
     const Case cases[] = {
-        {work.FilePath(QStringLiteral("missing.bin")), 0, QStringLiteral("Error | Read file data error!\n")},
-        {pipe, 0, QStringLiteral("Error | Read file data error! %1 is not a regular file\n").arg(pipe)},
-        {wrongSize, 1024, QStringLiteral("Error | The file size is not match with the length requested.\n")},
-        {empty, 0, QStringLiteral("Error | Failed to allocate.\n")},
-        {huge, 0, QStringLiteral("Error | The file is larger than 268435456 bytes.\n")},
+        {missing, 0, QStringLiteral("Error | Read file data error!\n") + named(missing)},
+        {pipe, 0, QStringLiteral("Error | Read file data error!\n%1 is not a regular file").arg(pipe)},
+        {wrongSize, 1024, QStringLiteral("Error | The file size is not match with the length requested.\n") + named(wrongSize)},
+        {empty, 0, QStringLiteral("Error | Failed to allocate.\n") + named(empty)},
+        {huge, 0, QStringLiteral("Error | The file is larger than 268435456 bytes.\n") + named(huge)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -263,8 +265,8 @@ TEST_F(ParaFirmDlgTest, ImportRefusesFilesThatCannotBeSentWhole)
         DialogAnswers script;
         script.File(c.path);
         QTest::mouseClick(Child<QPushButton>("btnImport"), Qt::LeftButton);
-        // The refusal names the file.
-        EXPECT_EQ(script.Messages(" | "), QStringList{c.box + QStringLiteral("File: ") + c.path});
+        // The refusal names the file once.
+        EXPECT_EQ(script.Messages(" | "), QStringList{c.box});
         EXPECT_FALSE(Busy());
     }
 

@@ -332,7 +332,7 @@ TEST_F(MatrixEditTest, ExportThenImportRoundTripsAndAWrongCountIsRefused)
             EXPECT_EQ(Cell(dialog, 0, 0)->text(), QString::asprintf("%.0f", c.first));
         } else {
             ASSERT_EQ(answers.Messages().size(), shown + 1) << c.text;
-            EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The file format does not match!\n\nFile: ") + path);
+            EXPECT_EQ(answers.Messages().last(), QStringLiteral("Error: The file format does not match!\nFile: ") + path);
         }
     }
 
@@ -351,12 +351,15 @@ TEST_F(MatrixEditTest, ExportThenImportRoundTripsAndAWrongCountIsRefused)
         const int shown = answers.Messages().size();
         Button(dialog, "btnImport")->click();
         ASSERT_EQ(answers.Messages().size(), shown + 1) << path.toStdString();
-        // The message names the file, and why it is none to read.
+        // The message names the file once, in why it is none to read.
         const QString shownText = answers.Messages().last();
         EXPECT_TRUE(shownText.startsWith(path == large ? QStringLiteral("Error: The file format does not match!\n")
                                                        : QStringLiteral("Error: Cannot load matrix data from the selected file!\n")))
             << qPrintable(shownText);
-        EXPECT_TRUE(shownText.endsWith(QStringLiteral("\nFile: ") + path)) << qPrintable(shownText);
+        EXPECT_TRUE(shownText.contains(path == large ? QStringLiteral("!\n%1 is larger than ").arg(path)
+                                                     : QStringLiteral("!\n%1 is not a regular file").arg(path)))
+            << qPrintable(shownText);
+        EXPECT_EQ(shownText.count(path), 1) << qPrintable(shownText);
         EXPECT_EQ(item->GetValue(0), 8.0) << path.toStdString();
     }
 

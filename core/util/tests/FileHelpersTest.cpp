@@ -1,4 +1,5 @@
 #include "util/QFileEx.h"
+#include "util/TbxBoundedRead.h"
 #include "util/QFileUtils.h"
 #include "util/QTextFile.h"
 
@@ -174,3 +175,30 @@ TEST(QFileUtils, PathCanonicalizeEx)
 }
 
 } // namespace
+
+TEST(BoundedReadNamingFile, NamesTheFileOnce)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    QByteArray bytes;
+    QString folderReason;
+    QString missingReason;
+    ASSERT_NE(TbxBoundedRead::Read(folder, 100, bytes, &folderReason), TbxBoundedRead::READ);
+    ASSERT_NE(TbxBoundedRead::Read(missing, 100, bytes, &missingReason), TbxBoundedRead::READ);
+    ASSERT_EQ(folderReason, folder + QStringLiteral(" is not a regular file"));
+    ASSERT_FALSE(missingReason.isEmpty());
+    const struct
+    {
+        QString message, path, reason, expected;
+    } cases[] = {
+        {QStringLiteral("Cannot open!"), folder, folderReason, QStringLiteral("Cannot open!\n") + folderReason},
+        {QStringLiteral("Cannot open!\n"), folder, folderReason, QStringLiteral("Cannot open!\n") + folderReason},
+        {QStringLiteral("Cannot open!"), missing, missingReason, QStringLiteral("Cannot open!\nFile: ") + missing},
+        {QStringLiteral("Bad rows."), folder, QString(), QStringLiteral("Bad rows.\nFile: ") + folder},
+        {QStringLiteral("Bad rows.\n"), missing, QString(), QStringLiteral("Bad rows.\nFile: ") + missing},
+        {QStringLiteral("Bad rows."), QString(), QString(), QStringLiteral("Bad rows.")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TbxBoundedRead::NamingFile(c.message, c.path, c.reason), c.expected) << qPrintable(c.expected);
+}

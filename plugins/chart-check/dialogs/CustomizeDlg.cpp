@@ -38,13 +38,6 @@ constexpr int kImatestFields = 13;
 constexpr int kFirstLabField = 7;
 const char *const kLabNames[3] = {"L*", "a*", "b*"};
 
-// A reader's refusal naming the file: the reason, or the path when the reason is none (a missing file).
-QString Unreadable(const QString &message, const QString &path, const QString &reason)
-{
-    const QString explained = TbxBoundedRead::Explain(message, path, reason);
-    return explained == message ? message + QStringLiteral("\n") + path : explained;
-}
-
 QString OpenFile(const QString &filter, QWidget *parent)
 {
     TbxDialogSeam::Request request;
@@ -275,7 +268,7 @@ void CustomizeDlg::OnClickedImageFile()
     QImage image;
     QString reason;
     if (!TbxBoundedRead::LoadImage(QString::fromLocal8Bit(path.toLocal8Bit()), image, &reason)) {
-        TbxMessageBox::Warning(kWarning, Unreadable(QStringLiteral("Failed to load selected picture files!"), path, reason));
+        TbxMessageBox::Warning(kWarning, TbxBoundedRead::NamingFile(QStringLiteral("Failed to load selected picture files!"), path, reason));
         return;
     }
     if (image.bitPlaneCount() < 24) {
@@ -339,7 +332,7 @@ void CustomizeDlg::ImportImatestCsv(const QString &path)
         != TbxBoundedRead::READ) {
         const QString unreadable = QStringLiteral("Cannot read data from the input file! Maybe this file is "
                                                   "invalid, or using by another application.");
-        TbxMessageBox::Warning(kWarning, Unreadable(unreadable, path, reason), QMessageBox::Ok, QMessageBox::NoButton,
+        TbxMessageBox::Warning(kWarning, TbxBoundedRead::NamingFile(unreadable, path, reason), QMessageBox::Ok, QMessageBox::NoButton,
                                this);
         return;
     }

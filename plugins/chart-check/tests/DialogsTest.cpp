@@ -443,6 +443,9 @@ TEST_F(CustomizeTest, BrokenExportsAreReportedAndChangeNothing)
     dialog.ImportImatestCsv(folder.FilePath(QStringLiteral("missing.csv")));
     ASSERT_EQ(answers.Messages().size(), 1);
     EXPECT_TRUE(answers.Messages().front().startsWith(QStringLiteral("Warning: Cannot read data")));
+    EXPECT_TRUE(answers.Messages().front().endsWith(QStringLiteral("application.\nFile: ") +
+                                                    folder.FilePath(QStringLiteral("missing.csv"))))
+        << qPrintable(answers.Messages().front());
 }
 
 TEST_F(CustomizeTest, CellEditsAreClampedAndOtherCellsCleared)

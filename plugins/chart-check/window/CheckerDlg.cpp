@@ -532,7 +532,7 @@ void CheckerDlg::OpenImageFile(const QString &path)
     if (!TbxBoundedRead::LoadImage(path, loaded, &reason)) {
         // The picture is dropped; the user learns which file and why.
         TbxMessageBox::Error(QStringLiteral("Error"),
-                             TbxBoundedRead::Explain(QStringLiteral("Failed to load %1.").arg(path), path, reason));
+                             TbxBoundedRead::NamingFile(QStringLiteral("Failed to load the picture."), path, reason));
         return;
     }
     if (loaded.depth() < 24) {

@@ -80,7 +80,7 @@ bool DesignCalibManager::LoadCurrentImage()
     const QString &path = m_images.at(m_currentIndex);
     QString reason;
     if (!TbxBoundedRead::LoadImage(path, m_currentImage, &reason)) {
-        m_lastMessage = TbxBoundedRead::Explain(QStringLiteral("Load image Failed!\n%1").arg(path), path, reason);
+        m_lastMessage = TbxBoundedRead::NamingFile(QStringLiteral("Load image Failed!"), path, reason);
         return false;
     }
     return true;

@@ -166,8 +166,8 @@ int Ldcv3CalibManager::ReadSourceFile(QString &message)
     QString reason;
     if (TbxBoundedRead::Open(file, TbxBoundedRead::TEXT_FILE_BYTES, QIODevice::ReadOnly, &reason)
         != TbxBoundedRead::READ) {
-        message = TbxBoundedRead::Explain(QStringLiteral("Failed to open the target file for read.\n%1").arg(m_sourcePath),
-                                          m_sourcePath, reason);
+        message = TbxBoundedRead::NamingFile(QStringLiteral("Failed to open the target file for read."), m_sourcePath,
+                                             reason);
         return -1;
     }
     return ReadSourceData(file, message);

@@ -166,7 +166,7 @@ TEST(Ldcv3Manager, FailedRunsHoldNoConversion)
     ASSERT_TRUE(WaitUntil([&] { return finished.count() >= 1; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.at(0).at(0).toInt(), -1);
-    const QString unopened = QStringLiteral("Failed to open the target file for read.\n%1").arg(folder.filePath(QStringLiteral("missing.txt")));
+    const QString unopened = QStringLiteral("Failed to open the target file for read.\nFile: %1").arg(folder.filePath(QStringLiteral("missing.txt")));
     EXPECT_EQ(finished.at(0).at(1).toString(), unopened);
     EXPECT_EQ(manager->GetLastMessage(), unopened);
     EXPECT_FALSE(manager->HasConversion());
