@@ -2,6 +2,7 @@
 
 #include "util/TbxAtomicWriter.h"
 #include "util/TbxBoundedRead.h"
+#include "util/TbxFiniteNumber.h"
 #include "util/TbxLogger.h"
 
 #include <QDateTime>
@@ -9,7 +10,10 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 namespace {
@@ -18,6 +22,7 @@ const QString kDefaultIniFile = QStringLiteral("./Config.ini");
 const QString kKeyPattern = QStringLiteral("/%1/%2");
 // An INI file holds settings; a larger file is none.
 constexpr qint64 kMaxIniBytes = 16 << 20;
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 QString settingsFile(const QString &file)
 {
@@ -75,7 +80,6 @@ bool updateSettings(const QString &file, const std::function<void(QSettings &)> 
         return false;
     const QString scratch = scratchFolder.filePath(QStringLiteral("settings.ini"));
     // QSettings takes a UTF-8 byte-order mark for a format error.
-    static const QByteArray kByteOrderMark("\xEF\xBB\xBF");
     if (bytes.startsWith(kByteOrderMark))
         bytes.remove(0, kByteOrderMark.size());
     if (!TbxAtomicWriter::Write(scratch, bytes))
@@ -92,6 +96,123 @@ bool updateSettings(const QString &file, const std::function<void(QSettings &)> 
         return false;
     keepNewer(path, before);
     return true;
+}
+
+// A key as QSettings takes it: its parts joined by "/", without empty ones.
+QString normalizedKey(const QString &key)
+{
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// The character of the escape "%XX" or "%UXXXX" at i of an INI name and the index after it; false
+// when none stands there.
+bool escapedChar(const QByteArray &name, int i, QChar &c, int &next)
+{
+    if (name.at(i) != '%')
+        return false;
+    const int first = i + 1 < name.size() && name.at(i + 1) == 'U' ? i + 2 : i + 1;
+    const int digits = first == i + 2 ? 4 : 2;
+    const QByteArray code = name.mid(first, digits);
+    const bool hex = code.size() == digits && std::all_of(code.begin(), code.end(), [](char d) {
+        return std::isxdigit(static_cast<unsigned char>(d)) != 0;
+    });
+    quint32 value = 0;
+    if (!hex || !TbxFiniteNumber::ReadUInt(QString::fromLatin1(code), 0, 0xFFFF, value, TbxFiniteNumber::HEXADECIMAL))
+        return false;
+    c = QChar(ushort(value));
+    next = first + digits;
+    return true;
+}
+
+// A section or key name of an INI file as QSettings reads it: "\\" separates parts, "%XX" and
+// "%UXXXX" are the characters of those hexadecimal codes, any other byte is a Latin-1 character.
+QString unescapedName(const QByteArray &name)
+{
+    QString result;
+    for (int i = 0; i < name.size();) {
+        QChar c;
+        int next = i + 1;
+        if (name.at(i) == '\\')
+            c = QLatin1Char('/');
+        else if (!escapedChar(name, i, c, next))
+            c = QLatin1Char(name.at(i));
+        result += c;
+        i = next;
+    }
+    return result;
+}
+
+// Where a line's key ends ("=") and its value ends (a ";" comment or the line's end), outside quotes.
+void splitIniLine(const QByteArray &line, int &equals, int &end)
+{
+    equals = -1;
+    end = line.size();
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const char ch = line.at(i);
+        if (ch == '\\')
+            ++i;
+        else if (ch == '"')
+            quoted = !quoted;
+        else if (ch == '=' && !quoted && equals < 0)
+            equals = i;
+        else if (ch == ';' && !quoted) {
+            end = i;
+            return;
+        }
+    }
+}
+
+// The text of key's value in the INI bytes as it stands (of its last line); false when no line holds the key.
+bool rawIniValue(QByteArray bytes, const QString &key, const QTextCodec *codec, QString &text)
+{
+    if (bytes.startsWith(kByteOrderMark)) {
+        bytes.remove(0, kByteOrderMark.size());
+        codec = QTextCodec::codecForName("UTF-8");
+    }
+    bytes.replace('\r', '\n');
+    QString section;
+    bool found = false;
+    for (const QByteArray &whole : bytes.split('\n')) {
+        const QByteArray line = whole.trimmed();
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            const QByteArray name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                section.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
+            else
+                section = unescapedName(name) + QLatin1Char('/');
+            continue;
+        }
+        int equals = -1, end = 0;
+        splitIniLine(line, equals, end);
+        if (equals < 0 || end < equals || normalizedKey(section + unescapedName(line.left(equals).trimmed())) != key)
+            continue;
+        const QByteArray value = line.mid(equals + 1, end - equals - 1).trimmed();
+        text = codec ? codec->toUnicode(value) : QString::fromLatin1(value);
+        found = true;
+    }
+    return found;
+}
+
+// A value holding commas, which QSettings reads as a list without the spaces and quotes around its
+// items: the text of its line as it stands, or the items joined by commas when the file does not hold
+// that list (changed since, or written with escapes).
+QString listText(const QSettings &settings, const QString &key, const QStringList &items)
+{
+    const QString joined = items.join(QLatin1Char(','));
+    const auto bare = [](QString text) {
+        return text.remove(QLatin1Char('"')).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    };
+    QByteArray bytes;
+    QString raw;
+    const QString fullKey = normalizedKey(settings.group() + QLatin1Char('/') + key);
+    if (settings.format() != QSettings::IniFormat || !readWhole(settings.fileName(), bytes)
+        || !rawIniValue(bytes, fullKey, settings.iniCodec(), raw) || bare(raw) != bare(joined))
+        return joined;
+    return raw;
 }
 
 } // namespace
@@ -114,9 +235,10 @@ QString INIAgent::ReadIniFromQSettings(const QString &group, const QString &key,
     if (enable <= 0 || settings == nullptr)
         return def;
     // A value holding commas reads as a list: its text is given as it stands.
-    const QVariant value = settings->value(kKeyPattern.arg(group, key));
-    const QString text = value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(','))
-                                                              : value.toString();
+    const QString path = kKeyPattern.arg(group, key);
+    const QVariant value = settings->value(path);
+    const QString text =
+        value.type() == QVariant::StringList ? listText(*settings, path, value.toStringList()) : value.toString();
     return text.isEmpty() ? def : text;
 }
 

@@ -68,6 +68,38 @@ TEST(INIAgent, ReadIniCases)
               QStringLiteral("def"));
 }
 
+TEST(INIAgent, ValuesWithCommasAndQuotesReadAsTheyStand)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("text.ini"));
+    // Written by hand, and written and read again through the agent.
+    writeFile(ini, "[H]\r\nlist=x, y\r\n[G]\r\nlist=a, b\r\nspaced=a ,  b,c\r\nquoted=\"a, b\"\r\n"
+                   "noted=a, \"b\" ;comment\r\n[My%20Group]\r\na%20key=c, d\n");
+    struct Typed {
+        const char *group, *key, *expected;
+    };
+    const Typed typed[] = {{"G", "list", "a, b"},
+                           {"G", "spaced", "a ,  b,c"},
+                           {"G", "quoted", "a, b"},
+                           {"G", "noted", "a, \"b\""},
+                           {"My Group", "a key", "c, d"}};
+    for (const Typed &t : typed)
+        EXPECT_EQ(INIAgent::ReadIni(QString::fromUtf8(t.group), QString::fromUtf8(t.key), QString(), 1, ini),
+                  QString::fromUtf8(t.expected))
+            << t.key;
+    const QSettings settings(ini, QSettings::IniFormat);
+    EXPECT_EQ(INIAgent::ReadIniFromQSettings(QStringLiteral("G"), QStringLiteral("list"), QString(), 1, &settings),
+              QStringLiteral("a, b"));
+
+    const char *const written[] = {"a, b", "\"a, b\"", "\"quoted\"", " a,b ", "a,\"b\", c"};
+    for (const char *value : written) {
+        ASSERT_TRUE(INIAgent::WriteIni(QStringLiteral("W"), QStringLiteral("k"), QString::fromUtf8(value), ini));
+        EXPECT_EQ(INIAgent::ReadIni(QStringLiteral("W"), QStringLiteral("k"), QString(), 1, ini),
+                  QString::fromUtf8(value));
+    }
+}
+
 TEST(INIAgent, WriteIniWithoutFileNameWritesConfigIniInCurrentFolder)
 {
     QTemporaryDir dir;
