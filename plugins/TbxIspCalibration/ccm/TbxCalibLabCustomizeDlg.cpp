@@ -9,6 +9,7 @@
 #include "ccm/TbxCCMLabImageDlg.h"
 #include "colour/XriteSelDlg.h"
 #include "rawlist/TbxCalibManager.h"
+#include "storage/CTextDataStorage.h"
 
 #include "colorimetry.h"
 
@@ -78,9 +79,8 @@ QString LabOutside(const QString &path, const double (&lab)[24][3])
         for (int c = 0; c < 3; ++c)
             if (CCMLabFiles::ClampLab(c, lab[patch][c]) != lab[patch][c])
                 return QStringLiteral("%1: %2 is not within %3.")
-                    .arg(LabField(path, patch, c))
-                    .arg(lab[patch][c])
-                    .arg(c == 0 ? QStringLiteral("0 to 100") : QStringLiteral("-128 to 127"));
+                    .arg(LabField(path, patch, c), CTextDataStorage::NumberText(lab[patch][c]),
+                         c == 0 ? QStringLiteral("0 to 100") : QStringLiteral("-128 to 127"));
     return QString();
 }
 
@@ -355,10 +355,11 @@ bool TbxCalibLabCustomizeDlg::ImportImatestCSV(const QString &path)
         for (int c = 0; c < 3; ++c) {
             m_lab[patch][c] = CCMLabFiles::ClampLab(c, double(chosen[patch][c]));
             if (m_lab[patch][c] != double(chosen[patch][c]))
-                TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING, QStringLiteral("%1: %2 is limited to %3.\n")
-                                                                      .arg(LabField(path, patch, c))
-                                                                      .arg(double(chosen[patch][c]))
-                                                                      .arg(m_lab[patch][c]));
+                TbxLogger::getInstance()->AddLog(ORB_LOG_WARNING,
+                                                 QStringLiteral("%1: %2 is limited to %3.\n")
+                                                     .arg(LabField(path, patch, c),
+                                                          CTextDataStorage::NumberText(chosen[patch][c]),
+                                                          CTextDataStorage::NumberText(m_lab[patch][c])));
         }
     }
     RefreshTableQuietly();

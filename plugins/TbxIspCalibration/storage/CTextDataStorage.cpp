@@ -11,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <limits>
 #include <cstring>
@@ -455,16 +456,6 @@ bool CTextDataStorage::CheckWholeSetting(const XMLElement *element, const char *
 
 namespace {
 
-QString SettingText(qint32 value)
-{
-    return QString::number(value);
-}
-
-QString SettingText(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 // value limited to low..high, a change noted (in notes, else in the log) when element has the attribute.
 template <typename T>
 T LimitedValue(const XMLElement *element, const char *attribute, T value, T low, T high, QStringList *notes)
@@ -474,7 +465,7 @@ T LimitedValue(const XMLElement *element, const char *attribute, T value, T low,
         return used;
     const QString note = QStringLiteral("The project's %1 %2 %3 is limited to %4.\n")
                              .arg(QString::fromUtf8(element->Name()), QLatin1String(attribute))
-                             .arg(SettingText(value), SettingText(used));
+                             .arg(CTextDataStorage::NumberText(value), CTextDataStorage::NumberText(used));
     if (notes)
         notes->append(note);
     else
@@ -483,6 +474,28 @@ T LimitedValue(const XMLElement *element, const char *attribute, T value, T low,
 }
 
 } // namespace
+
+QString CTextDataStorage::NumberText(qint32 value)
+{
+    return QString::number(value);
+}
+
+QString CTextDataStorage::NumberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString CTextDataStorage::NumberText(float value)
+{
+    // The float's shortest digits, written as the double they spell.
+    char text[32];
+    const std::to_chars_result shortest = std::to_chars(text, text + sizeof text, value);
+    double spelt = 0.0;
+    if (TbxFiniteNumber::ReadDouble(QString::fromLatin1(text, int(shortest.ptr - text)), spelt)
+        != TbxFiniteNumber::NUMBER)
+        return NumberText(double(value));
+    return NumberText(spelt);
+}
 
 qint32 CTextDataStorage::LimitedSetting(const XMLElement *element, const char *attribute, qint32 value, qint32 low,
                                         qint32 high, QStringList *notes)

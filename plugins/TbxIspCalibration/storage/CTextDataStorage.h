@@ -82,6 +82,12 @@ public:
     static bool ParseRoiRectsFrom(CALIB_ROI_S *roi, const tinyxml2::XMLElement *element, quint32 width,
                                   quint32 height, const tinyxml2::XMLAttribute *first, QString *error);
 
+    // A number as the load's notes and messages show it: the shortest text that reads back as
+    // value (a float's own shortest digits, not those of its double).
+    static QString NumberText(qint32 value);
+    static QString NumberText(double value);
+    static QString NumberText(float value);
+
     // The first element called name in the tree under and including root (pre-order,
     // document order); null when none or without a root.
     static const tinyxml2::XMLElement *FindXmlElement(const tinyxml2::XMLElement *root, const QString &name);

@@ -264,6 +264,7 @@ TEST_F(CcmLabDialogTest, ATextImportReplacesTheTableAndTheExportReadsBack)
     EXPECT_EQ(dialog->Lab(23)[2], -83.5);
     const std::pair<QByteArray, QString> outside[] = {
         {QByteArray(text).replace(0, 2, "150"), QStringLiteral("patch 1, L: 150 is not within 0 to 100.")},
+        {QByteArray(text).replace(0, 2, "100.0000001"), QStringLiteral("patch 1, L: 100.0000001 is not within 0 to 100.")},
         {QByteArray(text).replace("-14.5", "-128.5"), QStringLiteral("patch 1, b*: -128.5 is not within -128 to 127.")},
     };
     for (const auto &[content, what] : outside) {
