@@ -22,18 +22,21 @@ const char *const SIZE_KEYS[4] = {"DPU/beforeWidth", "DPU/beforeHeight", "DPU/af
 
 QString PathKey(int slot) { return QStringLiteral("DPU/") + TbxDpuDataSet::NamePart(slot); }
 
+const qint32 *SizeField(const TbxDpuDataSet &set, int i)
+{
+    const qint32 *fields[4] = {&set.beforeWidth, &set.beforeHeight, &set.afterWidth, &set.afterHeight};
+    return fields[i];
+}
+
 qint32 *SizeField(TbxDpuDataSet &set, int i)
 {
-    qint32 *fields[4] = {&set.beforeWidth, &set.beforeHeight, &set.afterWidth, &set.afterHeight};
-    return fields[i];
+    return const_cast<qint32 *>(SizeField(static_cast<const TbxDpuDataSet &>(set), i));
 }
 
 bool SameSet(const TbxDpuDataSet &a, const TbxDpuDataSet &b)
 {
-    TbxDpuDataSet x = a;
-    TbxDpuDataSet y = b;
     for (int i = 0; i < 4; ++i) {
-        if (*SizeField(x, i) != *SizeField(y, i))
+        if (*SizeField(a, i) != *SizeField(b, i))
             return false;
     }
     for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot) {
@@ -116,9 +119,8 @@ bool DpuDataSetStore::WriteIni(const QString &path, const TbxDpuDataSet &set)
     {
         QSettings ini(path, QSettings::IniFormat);
         ini.setIniCodec(CODEC);
-        TbxDpuDataSet values = set;
         for (int i = 0; i < 4; ++i)
-            ini.setValue(QLatin1String(SIZE_KEYS[i]), *SizeField(values, i));
+            ini.setValue(QLatin1String(SIZE_KEYS[i]), *SizeField(set, i));
         for (int slot = 0; slot < TbxDpuDataSet::FILES; ++slot)
             ini.setValue(PathKey(slot), set.Path(slot));
         ini.sync();
@@ -156,10 +158,9 @@ bool DpuDataSetStore::ReadIni(const QString &path, TbxDpuDataSet &set, QString &
 
 bool DpuDataSetStore::Check(const TbxDpuDataSet &set, int frameCount, QString &error)
 {
-    TbxDpuDataSet sizes = set;
     for (int i = 0; i < 4; ++i) {
         // Negative and huge sizes are refused with the message of a missing one.
-        const qint32 size = *SizeField(sizes, i);
+        const qint32 size = *SizeField(set, i);
         if (size <= 0 || size > MAX_SIDE) {
             error = QStringLiteral("Dpu width or height can not be 0: %1 = %2, not 1 to %3.")
                         .arg(QLatin1String(SIZE_KEYS[i]))
@@ -206,9 +207,13 @@ bool DpuDataSetStore::Open(const QString &path, int frameCount, TbxDpuDataSet &s
     const int files = qBound(0, frameCount, int(TbxDpuDataSet::FILES));
     OrbBuffer<uchar> bytes[TbxDpuDataSet::FILES];
     for (int slot = 0; slot < files; ++slot) {
-        if (!ReadFrame(read.Path(slot), read.ExpectedBytes(slot), bytes[slot])) {
-            error = QStringLiteral("Dpu file data len is wrong: %1 (%2) cannot be read whole (%3).")
-                        .arg(read.Path(slot), PathKey(slot), path);
+        QString reason;
+        if (!ReadFrame(read.Path(slot), read.ExpectedBytes(slot), bytes[slot], &reason)) {
+            // The reason, when there is one, names the frame file.
+            error = reason.isEmpty() ? QStringLiteral("Dpu file data len is wrong: %1 (%2) cannot be read whole (%3).")
+                                           .arg(read.Path(slot), PathKey(slot), path)
+                                     : QStringLiteral("Dpu file data len is wrong: %1 cannot be read whole (%2): %3.")
+                                           .arg(PathKey(slot), path, reason);
             return false;
         }
     }
@@ -242,12 +247,12 @@ bool DpuDataSetStore::WriteBinFrame(const QString &path, const uchar *data, quin
     return FlushAndClose(file) && written;
 }
 
-bool DpuDataSetStore::ReadFrame(const QString &path, quint64 count, OrbBuffer<uchar> &out)
+bool DpuDataSetStore::ReadFrame(const QString &path, quint64 count, OrbBuffer<uchar> &out, QString *reason)
 {
     if (count == 0 || count > 0xFFFFFFFFull)
         return false;
     QFile file(path);
-    if (TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE) != TbxBoundedRead::READ)
+    if (TbxBoundedRead::Open(file, TbxBoundedRead::ANY_SIZE, QIODevice::ReadOnly, reason) != TbxBoundedRead::READ)
         return false;
     OrbBuffer<uchar> bytes;
     if (!bytes.Alloc(quint32(count)))

@@ -42,8 +42,9 @@ public:
     // The bytes as they are; the file is replaced.
     static bool WriteBinFrame(const QString &path, const uchar *data, quint32 count);
     // Exactly count bytes of the file into a new buffer; false when the file holds fewer or they
-    // cannot be read.
-    static bool ReadFrame(const QString &path, quint64 count, OrbBuffer<uchar> &out);
+    // cannot be read, with reason (when given) naming the file when it is no regular file or
+    // cannot be opened.
+    static bool ReadFrame(const QString &path, quint64 count, OrbBuffer<uchar> &out, QString *reason = nullptr);
 };
 
 } // namespace TbxStereoDepth

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace TbxStereoDepth;
 
 namespace {
@@ -281,4 +283,18 @@ TEST_F(DataSet, ASecondSaveReplacesTheFilesItFinds)
     ASSERT_TRUE(DpuDataSetStore::WriteYuvFrame(set.beforeCorrectionLeft, manager->GetFrameHead(0), manager->GetFrameData(0),
                                                manager->GetFrameSize(0)));
     EXPECT_EQ(SizeOf(set.beforeCorrectionLeft), 64 * 48);
+}
+
+TEST_F(DataSet, AFrameThatIsNoRegularFileIsRefusedWithTheReason)
+{
+    const QString pipe = QDir(Folder()).filePath(QStringLiteral("frame.yuv"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {pipe, Folder()}) {
+        OrbBuffer<uchar> out;
+        ASSERT_TRUE(out.Alloc(4));
+        QString reason;
+        EXPECT_FALSE(DpuDataSetStore::ReadFrame(path, 16, out, &reason));
+        EXPECT_EQ(reason, path + QStringLiteral(" is not a regular file"));
+        EXPECT_EQ(out.count, 4u) << "the buffer given stays";
+    }
 }
