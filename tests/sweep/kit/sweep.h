@@ -102,6 +102,7 @@ struct Param {
     std::vector<std::string> refuse; // further labels the call must refuse
     Domain allowed;
     bool limits = false;        // the entry limits a value outside the domain (and notes it)
+    bool takesInside = false;   // the entry takes every value inside the domain
     bool scene = false;         // a frame the entry measures as a scene (a chart, a dark frame)
     long long readBound = 1LL << 30; // a file reader's bound, in bytes
     std::vector<std::pair<std::string, std::string>> faults; // label, the known fault
@@ -126,6 +127,8 @@ struct Param {
     // A value outside the domain may be limited to it: the call then reports the value it used
     // (Call::used) and notes field, given value and used value (printed or Call::note).
     Param &limited() { limits = true; return *this; }
+    // Every value inside the domain must be taken (a count the input it counts holds, say).
+    Param &taken() { takesInside = true; return *this; }
     Param &measuredAsScene() { scene = true; return *this; }
     Param &bound(long long bytes) { readBound = bytes; return *this; }
     // A derived value whose demand is not enforced yet, naming the library's fault.

@@ -583,6 +583,8 @@ std::vector<Value> Derived(const Param &param, bool strict)
         if (Listed(param.refuse, value.label))
             value.mustRefuse = true;
         value.outside = (strict || param.kind != Kind::Frame) && Outside(param, value);
+        if (param.takesInside && !value.outside && !value.mustRefuse)
+            value.mustAccept = true;
         value.notScene = param.scene && param.kind == Kind::Frame && value.fill != Fill::Valid &&
                          value.fill != Fill::AboveDepth;
         for (const auto &fault : param.faults)

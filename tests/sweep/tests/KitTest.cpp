@@ -264,6 +264,14 @@ TEST(SweepKit, DomainsDeriveBoundsAndTheValuesOutside)
         c.expect(true, "L");
         return c.accepted();
     };
+    const CallFn refusesTheBound = [](const sweep::Args &a, sweep::Call &c) {
+        if (!(a.real("L") >= 0 && a.real("L") < 100))
+            return c.refused("L outside 0 to 100");
+        c.expect(true, "L");
+        return c.accepted();
+    };
+    Row mustTake = Lightness(refusesTheBound);
+    mustTake.params.front().taken();
     struct Expectation {
         const char *what;
         Row row;
@@ -281,6 +289,9 @@ TEST(SweepKit, DomainsDeriveBoundsAndTheValuesOutside)
         {"the bound noted as taken", Lightness(notes, true), "high bound", ""},
         {"a default kept for the bound", Lightness(keepsDefault, true), "low bound", "= low bound (0, inside [0, 100]) but used 25"},
         {"a default kept for the valid value", Lightness(keepsDefault), "valid", "but used 25"},
+        {"the bound refused", Lightness(refusesTheBound), "high bound", ""},
+        {"the bound refused where it must be taken", mustTake, "high bound", "refuses a value it must take"},
+        {"the value below refused where the others must be taken", mustTake, "below low bound", ""},
     };
     for (const Expectation &test : cases) {
         const std::string problems = Problems(sweep::RunCase(test.row, Valued(test.row, test.label)));

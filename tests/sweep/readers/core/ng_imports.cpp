@@ -84,8 +84,9 @@ SWEEP_ROW(ReadersCore, "TbxNgDataSetText::Import")
     // The bound of the auto model's texts: 64 KiB, 64 bytes a data set and each item's name, 64
     // bytes and 48 an element.
     row.textFile("data sets", "datasets.txt", DataSetText(1)).field({"file"}).bound(72556);
-    // A model holds at most its 16 data sets.
-    row.whole("count", sweep::Kind::Count, 1).domain(0, 16).field({"ThreeDNRCount", "Resolve ISO"});
+    // The least count of data sets the text holds: up to its one section (a model holds at most 16),
+    // each taken.
+    row.whole("count", sweep::Kind::Count, 1).domain(0, 1).taken().field({"ThreeDNRCount", "Resolve ISO"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
         std::string refusal;
