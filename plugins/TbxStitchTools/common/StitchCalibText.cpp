@@ -47,40 +47,56 @@ QString StitchCalibText::Fault(const QByteArray &bytes, const QString &path, int
 
 QString StitchCalibText::LineFault(const QString &line, const QString &path, int lineNumber)
 {
+    Camera camera;
+    if (const QString fault = ReadCamera(line, path, lineNumber, Lens::CODE, camera); !fault.isEmpty())
+        return fault;
+    return CountFault(camera, path, lineNumber);
+}
+
+QString StitchCalibText::ReadCamera(const QString &line, const QString &path, int lineNumber, Lens lens,
+                                    Camera &camera)
+{
     const struct {
         QLatin1String key;
+        qint64 least;
         qint64 most;
-    } fields[] = {{QLatin1String("Width:"), TbxStitch::kMostCameraSide},
-                  {QLatin1String("Height:"), TbxStitch::kMostCameraSide},
-                  {QLatin1String("Lens:"), kMostLens}};
-    int found[3] = {0, 0, 0};
+        qint64 *value;
+    } fields[] = {{QLatin1String("Width:"), 1, TbxStitch::kMostCameraSide, &camera.width},
+                  {QLatin1String("Height:"), 1, TbxStitch::kMostCameraSide, &camera.height},
+                  {QLatin1String("Lens:"), 0, lens == Lens::CODE ? kMostLens : kNoLens, &camera.lens}};
     for (const QString &word : line.split(QLatin1Char(' '))) {
         for (int f = 0; f < 3; ++f) {
             if (!word.contains(fields[f].key))
                 continue;
-            qint64 value = 0;
             QString error;
-            const qint64 least = f < 2 ? 1 : 0;
+            const TbxFiniteNumber::Field field(fields[f].key, path, lineNumber);
             if (!word.startsWith(fields[f].key)
-                || !TbxFiniteNumber::ReadWholeIn(QStringView(word).mid(fields[f].key.size()), least, fields[f].most,
-                                                 TbxFiniteNumber::Field(fields[f].key, path, lineNumber), value, error))
+                || !TbxFiniteNumber::ReadWholeIn(QStringView(word).mid(fields[f].key.size()), fields[f].least,
+                                                 fields[f].most, field, *fields[f].value, error))
                 return error.isEmpty() ? QStringLiteral("%1, line %2: \"%3\" is no %4 value").arg(path).arg(lineNumber).arg(word, fields[f].key)
                                        : error;
-            ++found[f];
+            ++camera.found[f];
         }
     }
-    if (const QString fault = FieldOfViewFault(line, path, lineNumber); !fault.isEmpty())
-        return fault;
+    return FieldOfViewFault(line, path, lineNumber);
+}
+
+QString StitchCalibText::CountFault(const Camera &camera, const QString &path, int lineNumber)
+{
+    const QLatin1String sides[] = {QLatin1String("Width:"), QLatin1String("Height:")};
     for (int f = 0; f < 2; ++f) {
-        if (found[f] != 1)
+        if (camera.found[f] != 1)
             return QStringLiteral("%1, line %2: a camera line gives %3 once, not %4 times")
                 .arg(path)
                 .arg(lineNumber)
-                .arg(fields[f].key)
-                .arg(found[f]);
+                .arg(sides[f])
+                .arg(camera.found[f]);
     }
-    return found[2] > 1 ? QStringLiteral("%1, line %2: a camera line gives Lens: once, not %3 times").arg(path).arg(lineNumber).arg(found[2])
-                        : QString();
+    return camera.found[2] > 1 ? QStringLiteral("%1, line %2: a camera line gives Lens: once, not %3 times")
+                                     .arg(path)
+                                     .arg(lineNumber)
+                                     .arg(camera.found[2])
+                               : QString();
 }
 
 QString StitchCalibText::FieldOfViewFault(const QString &line, const QString &path, int lineNumber)

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr std::uint32_t kNoLens = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoLens = std::uint32_t(StitchCalibText::kNoLens);
 // The lenses of a PTGui project's images (0 to 3, where 3 is shown as 1); no lens value means no
 // mask.
 constexpr std::uint32_t kMostProjectLens = 3;
@@ -171,7 +171,7 @@ bool TbxStitchConversionManager::ParseKeyValueLine(Record &record, const char *k
                 continue;
             std::uint32_t value = 0;
             if (!ReadWord(token.mid(key.size()), key, lineNumber, value, k < 2 ? kLeastSide : 0,
-                          k < 2 ? TbxStitch::kMostCameraSide : 0xFFFFFFFFLL))
+                          k < 2 ? TbxStitch::kMostCameraSide : StitchCalibText::kNoLens))
                 return false;
             (k == 0 ? record.width : k == 1 ? record.height : record.lens) = value;
             record.found[k] = true;
@@ -199,32 +199,6 @@ bool TbxStitchConversionManager::AddRoute(const Record &record, int lensType)
     return true;
 }
 
-bool TbxStitchConversionManager::ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens,
-                                                 bool calLens)
-{
-    QTextStream stream(&file);
-    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
-        const QString line = stream.readLine();
-        if (!line.startsWith(QLatin1String(start)))
-            continue;
-        Record record;
-        if (!ParseKeyValueLine(record, keys[0], keys[1], keys[2], line, lineNumber))
-            return false;
-        if (const QString fault = calLens ? StitchCalibText::FieldOfViewFault(line, m_dataFile, lineNumber) : QString();
-            !fault.isEmpty()) {
-            SetLastError(fault);
-            return false;
-        }
-        const std::uint32_t mostLens = calLens ? std::uint32_t(StitchCalibText::kMostLens) : kMostProjectLens;
-        if (!CheckLens(record.lens, mostLens, QLatin1String(keys[2]), lineNumber))
-            return false;
-        const int lens = ptoLens && record.lens == 3 ? 1 : int(record.lens);
-        if (!AddRoute(record, lens))
-            return false;
-    }
-    return true;
-}
-
 bool TbxStitchConversionManager::CheckLens(std::uint32_t lens, std::uint32_t most, const QString &name, int line)
 {
     if (lens <= most || lens == kNoLens)
@@ -242,10 +216,36 @@ bool TbxStitchConversionManager::CheckLens(std::uint32_t lens, std::uint32_t mos
     return false;
 }
 
+// The camera lines of the conversion's own format, checked as the fine tuning checks them but for
+// the lens: every line gives one, and a camera without a mask has lens kNoLens.
 bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
 {
-    const char *keys[3] = {"Width:", "Height:", "Lens:"};
-    return ParseImageLines(file, "Width:", keys, false, true);
+    QTextStream stream(&file);
+    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
+        const QString line = stream.readLine();
+        if (!line.startsWith(QLatin1String("Width:")))
+            continue;
+        StitchCalibText::Camera camera;
+        QString fault =
+            StitchCalibText::ReadCamera(line, m_dataFile, lineNumber, StitchCalibText::Lens::ANY_WORD, camera);
+        if (fault.isEmpty() && std::count(std::begin(camera.found), std::end(camera.found), 0) > 0)
+            fault = kIncomplete;
+        if (fault.isEmpty())
+            fault = StitchCalibText::CountFault(camera, m_dataFile, lineNumber);
+        if (!fault.isEmpty()) {
+            SetLastError(fault);
+            return false;
+        }
+        Record record;
+        record.width = std::uint32_t(camera.width);
+        record.height = std::uint32_t(camera.height);
+        record.lens = std::uint32_t(camera.lens);
+        record.lensValid = record.lens != kNoLens;
+        if (!CheckLens(record.lens, StitchCalibText::kMostLens, QStringLiteral("Lens:"), lineNumber)
+            || !AddRoute(record, int(record.lens)))
+            return false;
+    }
+    return true;
 }
 
 // The conversion's calibration library reads the panorama ("p") and image ("i", "o") lines' sizes,
@@ -282,8 +282,18 @@ bool TbxStitchConversionManager::CheckProjectNumbers(QIODevice &file)
 
 bool TbxStitchConversionManager::ParsePtoFile(QIODevice &file)
 {
-    const char *keys[3] = {"w", "h", "f"};
-    return ParseImageLines(file, "i", keys, true, false);
+    QTextStream stream(&file);
+    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
+        const QString line = stream.readLine();
+        if (!line.startsWith(QLatin1Char('i')))
+            continue;
+        Record record;
+        if (!ParseKeyValueLine(record, "w", "h", "f", line, lineNumber)
+            || !CheckLens(record.lens, kMostProjectLens, QStringLiteral("f"), lineNumber)
+            || !AddRoute(record, record.lens == 3 ? 1 : int(record.lens)))
+            return false;
+    }
+    return true;
 }
 
 bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
@@ -314,7 +324,8 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
                 return false;
             }
             Record record = current;
-            if (!ReadWord(tokens[1].mid(1), QStringLiteral("o lens"), lineNumber, record.lens, 0, 0xFFFFFFFFLL))
+            if (!ReadWord(tokens[1].mid(1), QStringLiteral("o lens"), lineNumber, record.lens, 0,
+                          StitchCalibText::kNoLens))
                 return false;
             if (!CheckLens(record.lens, kMostProjectLens, QStringLiteral("o lens"), lineNumber))
                 return false;

@@ -76,7 +76,6 @@ private:
     bool CheckProjectNumbers(QIODevice &file);
     bool ParsePtoFile(QIODevice &file);
     bool ParsePtsFile(QIODevice &file);
-    bool ParseImageLines(QIODevice &file, const char *start, const char *keys[3], bool ptoLens, bool calLens);
     bool PrepareMasks(const QString &prefix);
     void ConvertWorker();
 

@@ -275,6 +275,10 @@ TEST_F(AutoFineTuning, TheCalibrationFileAndTheChecksBeforeARun)
                {"Width:3840 Height:0\n", "Height:"},
                {"Width:8193 Height:2160\n", "Width:"},
                {"Width:3840 Height:2160 Lens:3\n", "Lens:"},
+               // The conversion's camera without a mask is no lens here.
+               {"Width:3840 Height:2160 Lens:4294967295\n",
+                "line 1, Lens:: \"4294967295\" is not a whole number from 0 to 2."},
+               {"Width:3840 Height:2160 xWidth:5\n", "line 1: \"xWidth:5\" is no Width: value"},
                {"Hfov:90\n", "holds no camera line"},
                {QByteArray("Width:64 Height:48\n").repeated(View::kColumns + 1), "one more than the"},
                {"Width:3840 Height:2160\n\x01\x02", "control bytes"}};

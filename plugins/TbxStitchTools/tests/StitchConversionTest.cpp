@@ -91,6 +91,11 @@ TEST_F(StitchConversion, ImportReadsTheCamerasOfEachFormat)
         {"lens4.pto", "i w100 h50 f4\n", {}, QStringLiteral("lens4.pto, line 1: f 4 is none of 0, 1, 2, 3")},
         {"lens4.pts", "o f0\n#-imgfile 960 720 \"a.jpg\"\no f4 y0\n", {}, QStringLiteral("line 3: o lens 4 is none of 0, 1, 2, 3")},
         {"nolens.cal", "Width:640 Height:480 Hfov:90\n", {}, incomplete},
+        // A camera line is checked as the fine tuning checks it, but for the lens.
+        {"xwidth.cal", "Width:640 Height:480 Lens:0 xWidth:5\n", {},
+         QStringLiteral("xwidth.cal, line 1: \"xWidth:5\" is no Width: value")},
+        {"twice.cal", "Width:640 Height:480 Lens:0 Width:320\n", {},
+         QStringLiteral("twice.cal, line 1: a camera line gives Width: once, not 2 times")},
         {"lower.cal", "width:640 Height:480 Lens:0\n", {}, QStringLiteral("No routes available.")},
         // Every number the conversion's library reads must be one; a value "=n" is image n's.
         {"junk.pto", "p w4000abc h2000\ni w100 h50 f0\n", {}, QStringLiteral("line 1, p parameter w")},
