@@ -26,7 +26,6 @@ namespace {
 
 const char *const POINT_KEYS[3] = {"PointX", "PointY", "PointSlope"};
 constexpr int FIRST_ITEM_ROW = 2;
-constexpr qint64 MAX_FILE_BYTES = 1024 * 1024;
 constexpr double MAX_WORD = 4294967295.0;
 
 QPushButton *Button(QWidget *parent, const char *name, const char *text)

@@ -36,6 +36,8 @@ class TbxCubicToneView : public TbxToneCurveView
 public:
     static constexpr int POINTS = 5;
     static constexpr int VALUES = 15;
+    // The bound of an imported curve text.
+    static constexpr qint64 MAX_FILE_BYTES = 1024 * 1024;
 
     TbxCubicToneView(const TbxCubicToneFamily &family, QWidget *parent);
     ~TbxCubicToneView() override;

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr long long kTextBound = 64 * 1024 * 1024;
-
 // The message boxes shown, joined.
 std::string Boxes(const DialogAnswers &answers)
 {
@@ -56,7 +54,7 @@ std::string MatrixText(long long count)
 SWEEP_ROW(ReadersCore, "TbxCurveText::ImportCurveText")
 {
     row.reads = {"app/curves/TbxCurveText.cpp"};
-    row.textFile("curve", "curve.txt", CurveText(4)).field({"file"}).bound(kTextBound);
+    row.textFile("curve", "curve.txt", CurveText(4)).field({"file"}).bound(TbxCurveText::MAX_FILE_BYTES);
     sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();

@@ -12,6 +12,7 @@
 #include "model/TbxRegItem.h"
 #include "model/TbxRegPage.h"
 #include "curves/TbxCurveSet.h"
+#include "curves/TbxCurveText.h"
 #include "paramviews/TbxDRCCubicView.h"
 #include "paramviews/TbxMeshShadingView.h"
 #include "paramviews/Tbx3DNRView.h"
@@ -32,8 +33,6 @@ namespace {
 
 using M = FixtureTable::Member;
 using sweep::readers::core::PageValues;
-
-constexpr long long kTextBound = 64 * 1024 * 1024;
 
 // Loads table from path and gives its page id; null with the manager's error in refusal.
 TbxRegPage *LoadPage(const FixtureTable &table, const QString &id, std::string &refusal)
@@ -316,7 +315,7 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
 {
     row.reads = {"app/paramviews/TbxCubicToneView.cpp"};
     // x0..x4, y0..y4, slope0..slope4.
-    row.textFile("curve", "cubic.txt", CubicText(15)).field({"file"}).bound(kTextBound);
+    row.textFile("curve", "cubic.txt", CubicText(15)).field({"file"}).bound(TbxCubicToneView::MAX_FILE_BYTES);
     sweep::readers::core::AddValueCount(row, 15, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
@@ -339,7 +338,7 @@ SWEEP_ROW(ReadersCore, "TbxCubicToneView::OnBnClickedButtonCurveImport")
 SWEEP_ROW(ReadersCore, "TbxMeshShadingView::OnImport")
 {
     row.reads = {"app/paramviews/TbxMeshShadingView.cpp"};
-    row.textFile("points", "points.txt", MeshText(4)).field({"file"}).bound(kTextBound);
+    row.textFile("points", "points.txt", MeshText(4)).field({"file"}).bound(TbxCurveText::MAX_FILE_BYTES);
     sweep::readers::core::AddValueCount(row, 4, {"count", "empty"});
     row.call = [](const sweep::Args &a, sweep::Call &c) {
         sweep::readers::Application();
