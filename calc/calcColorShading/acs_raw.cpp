@@ -150,9 +150,9 @@ int acs_read_raw(const isp_acs_calibration_cfg *cfg, int slot, double *r, double
 
 namespace {
 
-/* Spread (between the tenth and the ninetieth percentile) of a plane's samples in the window of
- * 20 x 20 elements about the centre element, clipped to the plane, and their trimmed mean. */
-uint32_t CentreSpread(const isp_acs_calibration_cfg *cfg, const double *plane, uint32_t &mean)
+/* Trimmed mean of a plane's samples in the window of 20 x 20 elements about the centre element,
+ * clipped to the plane, and their spread between the tenth and the ninetieth percentile. */
+radialprofile::TrimmedLevel CentreLevel(const isp_acs_calibration_cfg *cfg, const double *plane)
 {
     const int rows = PlaneRows(cfg), cols = PlaneCols(cfg);
     const int row0 = std::max(cfg->img_height / 4 - 10, 0), col0 = std::max(cfg->img_width / 4 - 10, 0);
@@ -160,8 +160,7 @@ uint32_t CentreSpread(const isp_acs_calibration_cfg *cfg, const double *plane, u
     for (int row = row0; row < std::min(row0 + 20, rows); ++row)
         for (int col = col0; col < std::min(col0 + 20, cols); ++col)
             values.push_back(static_cast<uint32_t>(plane[static_cast<size_t>(row) * cols + col]));
-    mean = radialprofile::TrimmedMean(values.data(), values.size());
-    return radialprofile::TrimmedSpread(values.data(), values.size());
+    return radialprofile::TrimmedMeanAndSpread(values.data(), values.size());
 }
 
 } // namespace
@@ -189,12 +188,12 @@ int CheckSignal(const isp_acs_calibration_cfg *cfg, int slot, const double *r, c
             return -1;
         }
         // A flat field's centre spreads far less than its level; noise over the range spreads further.
-        uint32_t mean = 0;
-        const uint32_t spread = CentreSpread(cfg, channel.plane, mean);
-        if (spread > mean) {
+        const radialprofile::TrimmedLevel centreLevel = CentreLevel(cfg, channel.plane);
+        if (centreLevel.spread > centreLevel.mean) {
             printf("%s: the %s channel of %s is no flat field: its samples at the frame centre spread by %u about "
                    "their level %u (raw_bit %d, black level %d)!\n",
-                   "acs_read_raw", channel.name, cfg->raw_path[slot], spread, mean, cfg->raw_bit, channel.black);
+                   "acs_read_raw", channel.name, cfg->raw_path[slot], centreLevel.spread, centreLevel.mean,
+                   cfg->raw_bit, channel.black);
             return -1;
         }
     }

@@ -113,7 +113,8 @@ int CheckSignal(const uint16_t *data, const mlsc_calib_cfg *cfg, const lsc_grid_
         NodePositions(grid->step_y, grid->grid_num_y, nodeY);
         uint32_t values[kTrimWindow];
         const uint32_t spread =
-            radialprofile::TrimmedSpread(values, NodeValues(data, cfg, c, nodeX[column], nodeY[row], values));
+            radialprofile::TrimmedMeanAndSpread(values, NodeValues(data, cfg, c, nodeX[column], nodeY[row], values))
+                .spread;
         const char *level = channel[brightest] == 0 ? "black" : channel[brightest] + black >= white ? "white" : nullptr;
         if (level == nullptr && spread <= channel[brightest])
             continue;

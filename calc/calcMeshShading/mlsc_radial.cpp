@@ -54,8 +54,10 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_gain_cfg *cfg, uint32
     // Windows wider than the frame sample the same cells as the frame itself.
     int half = static_cast<int>(std::min<uint32_t>(cfg->win_size >> 1, 1u << 16));
 
-    levels[0] = level(halfWidth, halfHeight, 2 * half);
-    *centreSpread = radialprofile::TrimmedSpread(scratch.data(), scratch.size());
+    const radialprofile::TrimmedLevel centre =
+        radialprofile::PointWindow(frame, halfWidth, halfHeight, 2 * half, channel, black, scratch).trimmed;
+    levels[0] = centre.mean;
+    *centreSpread = centre.spread;
     int previousX = halfWidth;
     int previousY = halfHeight;
     for (int k = 1; k < MLSC_RADIAL_NODES; ++k) {

@@ -146,22 +146,23 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
     const int64_t white = ((int64_t(1) << std::min<uint32_t>(cfg->raw_bit, 32)) - 1) - static_cast<int64_t>(black);
     UnusableWindow unusable;
     int node = 0;
-    // rlsc_point_level: the trimmed window mean of the channel inside the radius.
+    // rlsc_point_level: the trimmed window mean of the channel inside the radius, with its spread.
     auto rlsc_point_level = [&](int64_t x, int64_t y, int window) {
-        bool measured = false;
-        const uint32_t level = radialprofile::PointLevel(frame, x, y, window, ch, black, values, measured);
-        if (measured && unusable.level == nullptr && (level == 0 || static_cast<int64_t>(level) >= white))
+        const radialprofile::WindowLevel point = radialprofile::PointWindow(frame, x, y, window, ch, black, values);
+        const uint32_t level = point.trimmed.mean;
+        if (point.measured && unusable.level == nullptr && (level == 0 || static_cast<int64_t>(level) >= white))
             unusable = {level == 0 ? "black" : "white", node, x, y};
-        return level;
+        return point.trimmed;
     };
     const uint32_t step = static_cast<uint32_t>(radiusSquared / 128);
     const float root = static_cast<float>(std::sqrt(static_cast<double>(radiusSquared)));
     const float ux = static_cast<float>(dx) / root;
     const float uy = static_cast<float>(dy) / root;
 
-    profile[0] = rlsc_point_level(cx, cy, kCentreWindow);
+    const radialprofile::TrimmedLevel centre = rlsc_point_level(cx, cy, kCentreWindow);
+    profile[0] = centre.mean;
     // A flat field's centre window spreads far less than its level; noise spreads further.
-    const uint32_t centreSpread = radialprofile::TrimmedSpread(values.data(), values.size());
+    const uint32_t centreSpread = centre.spread;
     if (unusable.level == nullptr && centreSpread > profile[0]) {
         RLSC_REPORT(kName,
                     "%s: LINE: %d no flat field in the %s channel: the samples of the centre window at (%lld, %lld) "
@@ -188,7 +189,7 @@ int get_rlsc_data_channel(const uint16_t *data, const rlsc_calib_cfg *cfg, uint3
         uint64_t sum = 0;
         uint32_t count = 0;
         for (int k = 0; k < 4; ++k) {
-            const uint32_t level = rlsc_point_level(px[k], py[k], 2 * half);
+            const uint32_t level = rlsc_point_level(px[k], py[k], 2 * half).mean;
             if (level != 0) {
                 sum += level;
                 ++count;

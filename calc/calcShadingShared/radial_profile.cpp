@@ -7,23 +7,20 @@ namespace radialprofile {
 
 uint32_t TrimmedMean(uint32_t *values, size_t count)
 {
-    std::sort(values, values + count);
-    const size_t low = count / 10;
-    const size_t high = 9 * count / 10;
-    if (low >= high)
-        return 0;
-    uint64_t sum = 0;
-    for (size_t i = low; i < high; ++i)
-        sum += values[i];
-    return static_cast<uint32_t>(sum / (high - low));
+    return TrimmedMeanAndSpread(values, count).mean;
 }
 
-uint32_t TrimmedSpread(uint32_t *values, size_t count)
+TrimmedLevel TrimmedMeanAndSpread(uint32_t *values, size_t count)
 {
     std::sort(values, values + count);
     const size_t low = count / 10;
     const size_t high = 9 * count / 10;
-    return low >= high ? 0 : values[high - 1] - values[low];
+    if (low >= high)
+        return {0, 0};
+    uint64_t sum = 0;
+    for (size_t i = low; i < high; ++i)
+        sum += values[i];
+    return {static_cast<uint32_t>(sum / (high - low)), values[high - 1] - values[low]};
 }
 
 namespace {
@@ -45,16 +42,14 @@ bool WithinRadius(int64_t dx, int64_t dy, uint64_t r2)
 uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
                     std::vector<uint32_t> &scratch)
 {
-    bool measured = false;
-    return PointLevel(frame, x, y, window, channel, black, scratch, measured);
+    return PointWindow(frame, x, y, window, channel, black, scratch).trimmed.mean;
 }
 
-uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
-                    std::vector<uint32_t> &scratch, bool &measured)
+WindowLevel PointWindow(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel,
+                        uint32_t black, std::vector<uint32_t> &scratch)
 {
-    measured = false;
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
-        return 0;
+        return {{0, 0}, false};
     // A window wider than the frame samples the same cells as the frame itself.
     const int64_t half = std::min(window / 2, std::max(frame.width, frame.height));
     const int64_t rowBegin = std::max<int64_t>(y - half, 0);
@@ -74,8 +69,8 @@ uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t win
             scratch.push_back(static_cast<uint32_t>(std::clamp<int64_t>(sample, 0, 65535)));
         }
     }
-    measured = scratch.size() / 10 < 9 * scratch.size() / 10;
-    return TrimmedMean(scratch.data(), scratch.size());
+    const bool measured = scratch.size() / 10 < 9 * scratch.size() / 10;
+    return {TrimmedMeanAndSpread(scratch.data(), scratch.size()), measured};
 }
 
 namespace {

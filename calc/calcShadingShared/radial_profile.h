@@ -16,10 +16,15 @@ namespace radialprofile {
  * division; 0 for fewer than two values. Sorts the values. */
 uint32_t TrimmedMean(uint32_t *values, size_t count);
 
-/* Spread of the values a trimmed mean keeps (sorted values[k / 10 .. 9k / 10 - 1]): the largest
- * kept less the smallest kept; 0 for fewer than two values. Sorts the values. A flat field's
- * window spreads far less than its level; samples of noise over the whole range spread further. */
-uint32_t TrimmedSpread(uint32_t *values, size_t count);
+/* A trimmed mean and the spread of the values it keeps. A flat field's window spreads far less
+ * than its level; samples of noise over the whole range spread further. */
+struct TrimmedLevel {
+    uint32_t mean;
+    uint32_t spread; /* the largest kept value less the smallest kept; 0 for fewer than two values */
+};
+
+/* TrimmedMean of the values with the spread of the values it keeps, sorting them once. */
+TrimmedLevel TrimmedMeanAndSpread(uint32_t *values, size_t count);
 
 /* A Bayer frame with the circle the profile is measured in. */
 struct ProfileFrame {
@@ -40,10 +45,16 @@ struct ProfileFrame {
 uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
                     std::vector<uint32_t> &scratch);
 
-/* PointLevel that also tells whether the window held enough cells for a mean (two or more):
- * a level of 0 with `measured` set is a window at the black level. */
-uint32_t PointLevel(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel, uint32_t black,
-                    std::vector<uint32_t> &scratch, bool &measured);
+/* The level of a window as PointLevel takes it, the spread of the cells its trimmed mean keeps,
+ * and whether it held enough cells for a mean (two or more): a level of 0 that is measured is a
+ * window at the black level. */
+struct WindowLevel {
+    TrimmedLevel trimmed;
+    bool measured;
+};
+
+WindowLevel PointWindow(const ProfileFrame &frame, int64_t x, int64_t y, int64_t window, uint32_t channel,
+                        uint32_t black, std::vector<uint32_t> &scratch);
 
 /* Gain code of a level against the channel's largest level: gain = largest / level
  * (largest for a level of 0); for scale s of 6 or less gain x 2^(15 - s), above 6

@@ -51,24 +51,26 @@ void CheckCode(sweep::Call &c, uint32_t code, uint32_t level, uint32_t largest, 
         c.within(code, std::min(65535.0, std::ldexp(1.0, 15 - int(scale))), 65535, "gain of at least unity");
 }
 
-sweep::Outcome PointLevelCall(bool withMeasured, const sweep::Args &a, sweep::Call &c)
+sweep::Outcome PointLevelCall(bool withSpread, const sweep::Args &a, sweep::Call &c)
 {
     const std::vector<uint16_t> samples =
         sweep::SamplesAs<uint16_t>(a.fill("frame"), std::size_t(kWidth) * kHeight, 16, Ramp);
     const radialprofile::ProfileFrame frame{samples.data(), kWidth, kHeight, kWidth, 1, a.whole("centre"), kHeight / 2,
                                             uint64_t(a.whole("radiusSquared"))};
     std::vector<uint32_t> scratch;
-    bool measured = false;
-    const uint32_t level =
-        withMeasured
-            ? radialprofile::PointLevel(frame, a.whole("x"), a.whole("y"), a.whole("window"),
-                                        uint32_t(a.whole("channel")), uint32_t(a.whole("black")), scratch, measured)
-            : radialprofile::PointLevel(frame, a.whole("x"), a.whole("y"), a.whole("window"),
-                                        uint32_t(a.whole("channel")), uint32_t(a.whole("black")), scratch);
+    const int64_t x = a.whole("x"), y = a.whole("y"), window = a.whole("window");
+    const uint32_t channel = uint32_t(a.whole("channel")), black = uint32_t(a.whole("black"));
     const uint16_t high = *std::max_element(samples.begin(), samples.end());
-    c.within(level, 0, high, "level below the frame's largest sample");
-    if (withMeasured)
-        c.expect(measured || level == 0, "an unmeasured window has level 0");
+    if (!withSpread) {
+        const uint32_t level = radialprofile::PointLevel(frame, x, y, window, channel, black, scratch);
+        c.within(level, 0, high, "level below the frame's largest sample");
+        return c.accepted();
+    }
+    const radialprofile::WindowLevel point = radialprofile::PointWindow(frame, x, y, window, channel, black, scratch);
+    c.within(point.trimmed.mean, 0, high, "level below the frame's largest sample");
+    c.within(point.trimmed.spread, 0, high, "spread below the frame's largest sample");
+    c.expect(point.measured || (point.trimmed.mean == 0 && point.trimmed.spread == 0),
+             "an unmeasured window has level 0 and spread 0");
     return c.accepted();
 }
 
@@ -152,13 +154,22 @@ SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMean")
     };
 }
 
-SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedSpread")
+SWEEP_ROW(calcShadingShared, "radialprofile::TrimmedMeanAndSpread")
 {
     row.frame("levels", 16); // levels of 16-bit samples; the callers judge what spread is a flat field's
     CountParam(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) {
-        return TrimmedCall(radialprofile::TrimmedSpread, a, c, [&c](uint32_t spread, uint32_t low, uint32_t high) {
+        const auto spread = [](uint32_t *values, std::size_t count) {
+            return radialprofile::TrimmedMeanAndSpread(values, count).spread;
+        };
+        const auto mean = [](uint32_t *values, std::size_t count) {
+            return radialprofile::TrimmedMeanAndSpread(values, count).mean;
+        };
+        TrimmedCall(spread, a, c, [&c](uint32_t spread, uint32_t low, uint32_t high) {
             c.within(spread, 0, high - low, "spread within the values' range");
+        });
+        return TrimmedCall(mean, a, c, [&c](uint32_t mean, uint32_t low, uint32_t high) {
+            c.within(mean, low, high, "mean within the values");
         });
     };
 }
@@ -204,7 +215,7 @@ SWEEP_ROW(calcShadingShared, "radialprofile::PointLevel(radialprofile::ProfileFr
     row.call = [](const sweep::Args &a, sweep::Call &c) { return PointLevelCall(false, a, c); };
 }
 
-SWEEP_ROW(calcShadingShared, "radialprofile::PointLevel(radialprofile::ProfileFrame const&, long, long, long, unsigned int, unsigned int, std::vector<unsigned int>&, bool&)")
+SWEEP_ROW(calcShadingShared, "radialprofile::PointWindow(radialprofile::ProfileFrame const&, long, long, long, unsigned int, unsigned int, std::vector<unsigned int>&)")
 {
     PointLevelParams(row);
     row.call = [](const sweep::Args &a, sweep::Call &c) { return PointLevelCall(true, a, c); };
