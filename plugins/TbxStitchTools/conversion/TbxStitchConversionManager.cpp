@@ -130,10 +130,10 @@ bool TbxStitchConversionManager::ImportFile(const QString &path)
         parsed = ParseCalFile(file);
     } else if (suffix == QLatin1String(".pto")) {
         m_ownFormat = false;
-        parsed = CheckProjectNumbers(file) && file.seek(0) && ParsePtoFile(file);
+        parsed = ParsePtoFile(file);
     } else if (suffix == QLatin1String(".pts")) {
         m_ownFormat = false;
-        parsed = CheckProjectNumbers(file) && file.seek(0) && ParsePtsFile(file);
+        parsed = ParsePtsFile(file);
     } else {
         SetLastError(QStringLiteral("Wrong file format."));
         return false;
@@ -252,29 +252,25 @@ bool TbxStitchConversionManager::ParseCalFile(QIODevice &file)
 // projections, field of view, angles, radial terms, shifts and shear: each must be a finite
 // number here too (a value "=n" takes image n's), so that the import refuses what the conversion
 // would.
-bool TbxStitchConversionManager::CheckProjectNumbers(QIODevice &file)
+bool TbxStitchConversionManager::CheckProjectNumbers(const QString &line, int lineNumber)
 {
     static const QString kNumberKeys = QStringLiteral("whfvyprabcdeg");
-    QTextStream stream(&file);
-    for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
-        const QString line = stream.readLine();
-        const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (tokens.isEmpty() || (tokens[0] != QLatin1String("p") && tokens[0] != QLatin1String("i") &&
-                                 tokens[0] != QLatin1String("o")))
+    const QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (tokens.isEmpty() || (tokens[0] != QLatin1String("p") && tokens[0] != QLatin1String("i") &&
+                             tokens[0] != QLatin1String("o")))
+        return true;
+    for (int k = 1; k < tokens.size(); ++k) {
+        const QString &token = tokens[k];
+        if (token.size() < 2 || !kNumberKeys.contains(token[0]) || token[1] == QLatin1Char('='))
             continue;
-        for (int k = 1; k < tokens.size(); ++k) {
-            const QString &token = tokens[k];
-            if (token.size() < 2 || !kNumberKeys.contains(token[0]) || token[1] == QLatin1Char('='))
-                continue;
-            double value = 0;
-            QString error;
-            const QString name = QStringLiteral("%1 parameter %2").arg(tokens[0], token.left(1));
-            if (!TbxFiniteNumber::ReadDoubleIn(token.mid(1), -std::numeric_limits<double>::max(),
-                                               std::numeric_limits<double>::max(),
-                                               TbxFiniteNumber::Field(name, m_dataFile, lineNumber), value, error)) {
-                SetLastError(error);
-                return false;
-            }
+        double value = 0;
+        QString error;
+        const QString name = QStringLiteral("%1 parameter %2").arg(tokens[0], token.left(1));
+        if (!TbxFiniteNumber::ReadDoubleIn(token.mid(1), -std::numeric_limits<double>::max(),
+                                           std::numeric_limits<double>::max(),
+                                           TbxFiniteNumber::Field(name, m_dataFile, lineNumber), value, error)) {
+            SetLastError(error);
+            return false;
         }
     }
     return true;
@@ -285,6 +281,8 @@ bool TbxStitchConversionManager::ParsePtoFile(QIODevice &file)
     QTextStream stream(&file);
     for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
         const QString line = stream.readLine();
+        if (!CheckProjectNumbers(line, lineNumber))
+            return false;
         if (!line.startsWith(QLatin1Char('i')))
             continue;
         Record record;
@@ -303,6 +301,8 @@ bool TbxStitchConversionManager::ParsePtsFile(QIODevice &file)
     int imageLines = 0;
     for (int lineNumber = 1; !stream.atEnd(); ++lineNumber) {
         const QString line = stream.readLine();
+        if (!CheckProjectNumbers(line, lineNumber))
+            return false;
         if (line.startsWith(QLatin1String("#-imgfile"))) {
             const QStringList tokens = line.split(QLatin1Char(' '));
             if (tokens.size() < 3) {

@@ -71,9 +71,9 @@ private:
     // Whether lens is 0 to most or no lens; false with the last error naming file, line and name.
     bool CheckLens(std::uint32_t lens, std::uint32_t most, const QString &name, int line);
     bool ParseCalFile(QIODevice &file);
-    // Whether every number the calibration library reads of a PTGui project is one; false with the
-    // last error naming file, line and parameter.
-    bool CheckProjectNumbers(QIODevice &file);
+    // Whether every number the calibration library reads of a PTGui project's line is one; false
+    // with the last error naming file, line and parameter.
+    bool CheckProjectNumbers(const QString &line, int lineNumber);
     bool ParsePtoFile(QIODevice &file);
     bool ParsePtsFile(QIODevice &file);
     bool PrepareMasks(const QString &prefix);
