@@ -314,12 +314,19 @@ double TbxRawFileInst::ClampToRegister(double x, const QString &page, const QStr
 }
 
 bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind,
-                              quint32 &word, QString &error, bool *changed, QString *note) const
+                              quint32 &word, QString &error, bool *changed, QString *note, bool *number) const
 {
     double d = 0;
-    if (!TbxFiniteNumber::ReadDoubleIn(text, 0, double(std::numeric_limits<quint32>::max()), InfoField(section, key),
-                                       d, error))
+    const bool isNumber = TbxFiniteNumber::ReadDouble(text, d) == TbxFiniteNumber::NUMBER;
+    if (number)
+        *number = isNumber;
+    const double wordMax = double(std::numeric_limits<quint32>::max());
+    if (!isNumber || !(d >= 0 && d <= wordMax)) {
+        // The ranged read words the refusal: the field, its file and line, and why.
+        double refused = 0;
+        TbxFiniteNumber::ReadDoubleIn(text, 0, wordMax, InfoField(section, key), refused, error);
         return false;
+    }
     const RegisterPath names = RegisterNames(kind, devicePlatform);
     const double limited = names.valid ? ClampToRegister(d, names.page, names.group, names.member) : d;
     // The register's range may reach beyond a word: the limited value is taken only when it fits.
@@ -343,16 +350,6 @@ bool TbxRawFileInst::ReadWord(const QString &section, const QString &key, const 
     return true;
 }
 
-namespace {
-
-bool IsNumber(const QString &text)
-{
-    double value = 0;
-    return TbxFiniteNumber::ReadDouble(text, value) == TbxFiniteNumber::NUMBER;
-}
-
-} // namespace
-
 void TbxRawFileInst::ReadBlackLevels(QStringList &refused, QString &noNumber)
 {
     static const char *const kKeys[4] = {"BlackLevel_R", "BlackLevel_Gr", "BlackLevel_Gb", "BlackLevel_B"};
@@ -364,12 +361,13 @@ void TbxRawFileInst::ReadBlackLevels(QStringList &refused, QString &noNumber)
         QString note;
         if (text == kMissing)
             continue;
-        if (ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error, nullptr, &note)) {
+        bool number = true;
+        if (ReadWord(kCommon, key, text, RegisterValue::BlackLevel, blackLevel[c], error, nullptr, &note, &number)) {
             if (!note.isEmpty())
                 refused << note;
             continue;
         }
-        if (!IsNumber(text) && noNumber.isEmpty())
+        if (!number && noNumber.isEmpty())
             noNumber = error;
         refused << error;
     }
@@ -443,10 +441,11 @@ quint32 TbxRawFileInst::ReadFrameValue(const QString &section, const QString &ke
     QString error;
     bool changed = false;
     QString note;
-    const bool read = ReadWord(section, key, text, kind, w, error, &changed, &note);
+    bool number = true;
+    const bool read = ReadWord(section, key, text, kind, w, error, &changed, &note, &number);
     if (!note.isEmpty() && reading.refused.size() < kShownRefusals)
         reading.refused << note;
-    if (!read && reading.noNumber.isEmpty() && !IsNumber(text))
+    if (!read && reading.noNumber.isEmpty() && !number)
         reading.noNumber = error;
     if (!read && reading.refused.size() < kShownRefusals)
         reading.refused << error;

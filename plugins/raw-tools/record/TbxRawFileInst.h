@@ -109,9 +109,10 @@ private:
                               QString &message) const;
     // A value limited by its register, stored as an unsigned word; word unchanged when it is refused.
     // changed (when given) tells whether the word differs from the number the text holds; note
-    // (when given) then names the key, its line, the value given and the word taken.
+    // (when given) then names the key, its line, the value given and the word taken; number
+    // (when given) tells whether the text is a number at all, which a refused one may be.
     bool ReadWord(const QString &section, const QString &key, const QString &text, RegisterValue kind, quint32 &word,
-                  QString &error, bool *changed = nullptr, QString *note = nullptr) const;
+                  QString &error, bool *changed = nullptr, QString *note = nullptr, bool *number = nullptr) const;
     bool ReadFrameOffset(quint32 &offset, QString &error) const;
     static void AppendLines(QString &message, const QStringList &lines);
     CommonRead ReadCommonInfo(QString &message);
